@@ -61,7 +61,7 @@ QString textLine(int i)
 // (and "$" in the old layout), the bank's reference and a word of its own.
 QString delimitedLine(int i, bool old)
 {
-    const QString abono = Money::fromCents(10000 + i).format(), saldo = Money::fromCents(5000000 + i).format();
+    const QString abono = platform::Money::fromCents(10000 + i).format(), saldo = platform::Money::fromCents(5000000 + i).format();
     const QString dia = QStringLiteral("%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0'));
     const QString concepto = QStringLiteral("CE TST%1").arg(i, 7, 10, QLatin1Char('0'));
     const QString referencia = QString::number(i).rightJustified(8, QLatin1Char('0')) + QStringLiteral(" DEPOSITO EFECTIVO");

@@ -49,13 +49,13 @@ void cobra(Cajero* c)
                              "ORDER BY fecha_aux_recargos, ec_idconcepto, idmov LIMIT 1"));
         q.param(":m", m).open();
         if (q.eof()) continue;
-        ReceiptLine l{q.field("ec_idconcepto").str(), q.field("ec_concepto").str(), q.field("diferencia").money(),
+        billing::ReceiptLine l{q.field("ec_idconcepto").str(), q.field("ec_concepto").str(), q.field("diferencia").money(),
                       q.field("diferencia").money(), q.field("idmov").integer()};
         q.close();
         const bench::Clock::time_point t0 = bench::Clock::now();
         try {
-            const SavedReceipt g = billing::saveReceipt(conn, {m, QStringLiteral("2026-2027"), QStringLiteral("EFECTIVO"), ChargeKind::Cuota, {l}});
-            if (g.estado != SavedReceipt::State::Saved) ++c->failed;
+            const billing::SavedReceipt g = billing::saveReceipt(conn, {m, QStringLiteral("2026-2027"), QStringLiteral("EFECTIVO"), billing::ChargeKind::Cuota, {l}});
+            if (g.estado != billing::SavedReceipt::State::Saved) ++c->failed;
         } catch (const std::exception&) {
             ++c->failed;
         }

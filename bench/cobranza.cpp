@@ -112,7 +112,7 @@ int main(int argc, char** argv)
 
     // August: one overdue fee per student; October: three.
     for (const QDate fecha : {QDate(2026, 8, 15), QDate(2026, 10, 15)}) {
-        SurchargeRun r;
+        billing::SurchargeRun r;
         const Medida m = mide([&] { r = billing::generateSurcharges(conn, kCiclo, fecha, QStringLiteral("bench")); });
         std::printf("surcharge run %s: %d surcharges, %d students, %s, %.0f ms, %llu statements\n",
                     qPrintable(fecha.toString(Qt::ISODate)), r.cargos, r.alumnos, qPrintable(r.cantidad.format()), m.ms,

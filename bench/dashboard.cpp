@@ -39,7 +39,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int students = argc > 1 ? std::atoi(argv[1]) : 3000;
     const int refreshes = argc > 2 ? std::max(3, std::atoi(argv[2])) : 30;
-    const Settings& s = platform::appSettings();
+    const platform::Settings& s = platform::appSettings();
     db::Connection c(QStringLiteral("bench"), db::OnLostConnection::Rerun);
     db::ConnectionParams p;
     p.host = QStringLiteral("127.0.0.1");
@@ -77,7 +77,7 @@ int main(int argc, char** argv)
     std::vector<double> refresh, bareMs;
     std::vector<double> read;
     uint64_t statements = 0;
-    DashboardFigures d;
+    core::DashboardFigures d;
     for (int i = 0; i <= refreshes; ++i) {
         // The office between two refreshes, on the same session.
         const int m = 1 + (i * 7919) % std::max(1, students);

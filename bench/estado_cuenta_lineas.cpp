@@ -133,10 +133,10 @@ void estadoCuenta(int n, int rounds)
         mide(antes, [&] {
             db::Query q(conn);
             q.sql(QString::fromLatin1(todo)).open();
-            std::vector<LedgerRow> rows;
+            std::vector<core::LedgerRow> rows;
             std::vector<QStringList> cells;
             for (; !q.eof(); q.next()) {
-                LedgerRow l;
+                core::LedgerRow l;
                 l.ec_cargo = q.field("ec_cargo").money();
                 l.ec_abono = q.field("ec_abono").money();
                 rows.push_back(l);
@@ -146,7 +146,7 @@ void estadoCuenta(int n, int rounds)
                                  q.field("num_recibo").str()});
             }
             q.close();
-            const std::vector<Money> saldos = core::runningBalance(rows);
+            const std::vector<platform::Money> saldos = core::runningBalance(rows);
             g0->clearRows();
             for (size_t i = 0; i < rows.size(); ++i) {
                 cells[i][6] = saldos[i].format();
@@ -159,7 +159,7 @@ void estadoCuenta(int n, int rounds)
         std::unique_ptr<ui::Grid> grid(nuevaGrid(9));
         mide(first, [&] {
             billing::openStatement(*grid, conn, 1);
-            const StatementTotals t = billing::statementTotals(conn, 1);
+            const billing::StatementTotals t = billing::statementTotals(conn, 1);
             (void)t;
             QCoreApplication::processEvents();
             return long(grid->rows() - 1);

@@ -167,7 +167,7 @@ int main(int argc, char** argv)
     h.ciclo = QStringLiteral("2026-2027");
     h.matricula = QStringLiteral("1234");
     h.nombre = QStringLiteral("PEÑA LÓPEZ MARÍA JOSÉ");
-    h.pendingBalance = Money::fromCents(250000);
+    h.pendingBalance = platform::Money::fromCents(250000);
     std::vector<double> times, cpu;
     for (int i = 0; i <= later; ++i) {
         h.recibo = 1001 + i;

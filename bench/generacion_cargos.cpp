@@ -25,7 +25,7 @@ const QString kCiclo = QStringLiteral("2026-2027");
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 // Level 1: enrolment, insurance, internet, raffle and ten monthly fees.
-std::vector<PlanRow> prepara(int students)
+std::vector<billing::ChargePlanRow> prepara(int students)
 {
     auto& server = testsupport::TestServer::instance();
     QString sql = QStringLiteral(
@@ -42,7 +42,7 @@ std::vector<PlanRow> prepara(int students)
         {"MENSUALIDAD ABRIL", "2027-04-05", 2500},     {"MENSUALIDAD MAYO", "2027-05-05", 2500},
         {"MENSUALIDAD JUNIO", "2027-06-05", 2500},
     };
-    std::vector<PlanRow> plan;
+    std::vector<billing::ChargePlanRow> plan;
     int id = 0;
     for (const Concept& c : conceptos) {
         ++id;
@@ -51,7 +51,7 @@ std::vector<PlanRow> prepara(int students)
         sql += QStringLiteral("INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuota, precio, "
                               "fecha_pago, recargo, ciclo_actual) VALUES (%1, 1, 'SI', %2, '%3', 1, '2026-2027');\n")
                    .arg(id).arg(c.precio).arg(QString::fromLatin1(c.fecha));
-        plan.push_back({id, QString::fromUtf8(c.nombre), QStringLiteral("SI"), Money::fromUnits(c.precio),
+        plan.push_back({id, QString::fromUtf8(c.nombre), QStringLiteral("SI"), platform::Money::fromUnits(c.precio),
                         QDate::fromString(QString::fromLatin1(c.fecha), Qt::ISODate), true, std::nullopt});
     }
     QStringList alumnos, historial;
@@ -78,13 +78,13 @@ int main(int argc, char** argv)
     const int students = argc > 1 ? std::max(1, atoi(argv[1])) : 3000;
 
     auto& server = testsupport::TestServer::instance();
-    const std::vector<PlanRow> plan = prepara(students);
+    const std::vector<billing::ChargePlanRow> plan = prepara(students);
 
     db::Connection conn(QStringLiteral("bench"), db::OnLostConnection::Report);
     conn.setParams(server.params(QStringLiteral("aulario_TST")));
     conn.open();
 
-    StudentForCharges alumno;
+    billing::StudentForCharges alumno;
     alumno.nivel = 1;
     alumno.grado = QStringLiteral("PRIMERO");
     alumno.correo = true;
@@ -100,9 +100,9 @@ int main(int argc, char** argv)
     for (int m = 1; m <= students; ++m) {
         const QDate inscrito = m % 4 == 0 ? QDate(2026, 9, 16 + m % 10) : QDate(2026, 8, 1);
         const Clock::time_point s0 = Clock::now();
-        const Generation g = billing::generateCharges(alumno, kCiclo, inscrito, plan, QStringLiteral("DGB"));
+        const billing::Generation g = billing::generateCharges(alumno, kCiclo, inscrito, plan, QStringLiteral("DGB"));
         const Clock::time_point s1 = Clock::now();
-        if (billing::saveGeneratedCharges(conn, m, kCiclo, g.charges) != SaveResult::Saved) {
+        if (billing::saveGeneratedCharges(conn, m, kCiclo, g.charges) != billing::SaveResult::Saved) {
             std::fprintf(stderr, "student %d was not saved\n", m);
             return 1;
         }

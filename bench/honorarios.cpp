@@ -35,11 +35,11 @@ int main(int argc, char** argv)
     std::printf("recorded year: %lld class rows, %lld staff clock records\n", q.field("clases").integer(),
                 q.field("movtos").integer());
     std::vector<double> t;
-    Money total;
+    platform::Money total;
     for (int r = 0; r < rondas; ++r) {
         const auto a = Clock::now();
         const auto res = academics::honorarios::fetchHours(dm->CONEXION_COLEGIO, QString::number(r % 100 + 1), "2026-2027",
-                                                QDate(2027, 3, 1), QDate(2027, 3, 17), Money::fromUnits(150));
+                                                QDate(2027, 3, 1), QDate(2027, 3, 17), platform::Money::fromUnits(150));
         t.push_back(std::chrono::duration<double, std::milli>(Clock::now() - a).count());
         total = res.total;
     }

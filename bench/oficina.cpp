@@ -181,13 +181,13 @@ void cajero(int k, int n, Clock::time_point fin, Serie* out)
             continue;
         }
         vacios = 0;
-        ReceiptLine l{q.field("ec_idconcepto").str(), q.field("ec_concepto").str(), q.field("diferencia").money(),
+        billing::ReceiptLine l{q.field("ec_idconcepto").str(), q.field("ec_concepto").str(), q.field("diferencia").money(),
                       q.field("diferencia").money(), q.field("idmov").integer()};
         q.close();
         const Clock::time_point t0 = Clock::now();
         try {
-            const SavedReceipt g = billing::saveReceipt(conn, {m, kCiclo, kCash, ChargeKind::Cuota, {l}});
-            if (g.estado != SavedReceipt::State::Saved) ++rech;
+            const billing::SavedReceipt g = billing::saveReceipt(conn, {m, kCiclo, kCash, billing::ChargeKind::Cuota, {l}});
+            if (g.estado != billing::SavedReceipt::State::Saved) ++rech;
         } catch (const std::exception& e) {
             if (fallo.empty()) fallo = e.what();
             ++fall;
@@ -198,9 +198,9 @@ void cajero(int k, int n, Clock::time_point fin, Serie* out)
 }
 
 // The student form's capture of student m as stored, with another remark.
-StudentCapture captura(int m, int vuelta)
+students::StudentCapture captura(int m, int vuelta)
 {
-    StudentCapture c;
+    students::StudentCapture c;
     const int grupo = 1 + (m - 1) % 12, grado = 1 + (grupo - 1) / 2, nivel = 1 + (grupo - 1) / 4;
     c.matricula = QString::number(m);
     c.apellidop = QStringLiteral("APELLIDO");
@@ -235,16 +235,16 @@ void actualizador(int k, Clock::time_point fin, Serie* out)
 {
     db::Connection conn(QStringLiteral("alumnos%1").arg(k), db::OnLostConnection::Report);
     conn.setParams(params());
-    const SaveContext ctx{QStringLiteral("1"), kCiclo, QStringLiteral("TST"), QDate(2026, 10, 15)};
+    const students::SaveContext ctx{QStringLiteral("1"), kCiclo, QStringLiteral("TST"), QDate(2026, 10, 15)};
     std::vector<double> v;
     int rech = 0, fall = 0;
     std::string fallo;
     for (int i = 0; Clock::now() < fin; ++i) {
         const int m = 1 + (k * 797 + i * 61) % kAlumnos;
-        const StudentCapture c = captura(m, i);
+        const students::StudentCapture c = captura(m, i);
         const Clock::time_point t0 = Clock::now();
         try {
-            const UpdateResult r = students::updateStudent(conn, c, ctx);
+            const students::UpdateResult r = students::updateStudent(conn, c, ctx);
             if (r.rejection) {
                 if (fallo.empty()) fallo = r.rejection->content.toStdString();
                 ++rech;

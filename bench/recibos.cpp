@@ -77,14 +77,14 @@ void cobra(Cajero* c)
                              "ORDER BY fecha_aux_recargos, ec_idconcepto, idmov LIMIT 1"));
         q.param(":m", m).open();
         if (q.eof()) continue;
-        ReceiptLine l{q.field("ec_idconcepto").str(), q.field("ec_concepto").str(), q.field("diferencia").money(),
+        billing::ReceiptLine l{q.field("ec_idconcepto").str(), q.field("ec_concepto").str(), q.field("diferencia").money(),
                       q.field("diferencia").money(), q.field("idmov").integer()};
         q.close();
         const Clock::time_point t0 = Clock::now();
         const uint64_t r0 = db::roundTrips();
         try {
-            const SavedReceipt g = billing::saveReceipt(conn, {m, kCiclo, QStringLiteral("EFECTIVO"), ChargeKind::Cuota, {l}});
-            if (g.estado != SavedReceipt::State::Saved) ++c->refused;
+            const billing::SavedReceipt g = billing::saveReceipt(conn, {m, kCiclo, QStringLiteral("EFECTIVO"), billing::ChargeKind::Cuota, {l}});
+            if (g.estado != billing::SavedReceipt::State::Saved) ++c->refused;
         } catch (const db::Error& e) {
             std::fprintf(stderr, "receipt failed: %s\n", e.what());
             ++c->refused;
@@ -156,13 +156,13 @@ void insercion(int rows)
             const QString n = QString::number(r);
             q.param(QStringLiteral(":a") + n, r)
                 .param(QStringLiteral(":b") + n, QStringLiteral("NOMBRE %1").arg(r))
-                .param(QStringLiteral(":c") + n, Money::fromCents(r * 101))
+                .param(QStringLiteral(":c") + n, platform::Money::fromCents(r * 101))
                 .param(QStringLiteral(":d") + n, d0.addDays(r % 300))
                 .param(QStringLiteral(":e") + n, t0.addSecs(r))
                 .param(QStringLiteral(":f") + n, QStringLiteral("CONCEPTO %1").arg(r % 17))
                 .param(QStringLiteral(":g") + n, r % 7)
                 .param(QStringLiteral(":h") + n, QStringLiteral("REFERENCIA %1").arg(r))
-                .param(QStringLiteral(":i") + n, Money::fromCents(r))
+                .param(QStringLiteral(":i") + n, platform::Money::fromCents(r))
                 .param(QStringLiteral(":j") + n, QStringLiteral("OBSERVACION"));
         }
     });
@@ -172,11 +172,11 @@ void insercion(int rows)
             sql += QStringLiteral("%1(%2, 'NOMBRE %2', %3, '%4', '%5', 'CONCEPTO %6', %7, 'REFERENCIA %2', %8, 'OBSERVACION %9')")
                        .arg(r ? "," : "")
                        .arg(r)
-                       .arg(Money::fromCents(r * 101).plain(), d0.addDays(r % 300).toString(Qt::ISODate),
+                       .arg(platform::Money::fromCents(r * 101).plain(), d0.addDays(r % 300).toString(Qt::ISODate),
                             t0.addSecs(r).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
                        .arg(r % 17)
                        .arg(r % 7)
-                       .arg(Money::fromCents(r).plain())
+                       .arg(platform::Money::fromCents(r).plain())
                        .arg(vuelta);
         q.sql(sql);
     });

@@ -342,7 +342,7 @@ int main(int argc, char** argv)
     loadDemo();
     testsupport::MessageRecorder messages;
     dm->pointAtUnit(QStringLiteral("MCE"), kCompany);
-    sesion = Session{};
+    sesion = core::Session{};
     sesion.id_usuario = QStringLiteral("1");
     sesion.username = QStringLiteral("admin");
     sesion.id_colegio = QStringLiteral("1");

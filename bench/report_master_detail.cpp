@@ -32,7 +32,7 @@ struct Run {
     QStringList texts;
 };
 
-Run printOnce(db::Connection& c, bool keyed, const Session& s)
+Run printOnce(db::Connection& c, bool keyed, const core::Session& s)
 {
     db::Query masters(c), children(c);
     const uint64_t before = db::Connection::statementsSent();
@@ -89,7 +89,7 @@ int main(int argc, char** argv)
     fill();
     db::Connection c(QStringLiteral("bench"), db::OnLostConnection::Rerun);
     c.setParams(server.params(QStringLiteral("aulario_TST")));
-    Session s;
+    core::Session s;
     s.nombre_colegio = QStringLiteral("COLEGIO PRUEBA");
     s.ciclo_escolar = QStringLiteral("2026-2027");
     std::printf("%d masters, %d children each, %d runs per way\n", kMasters, kChildren, runs);

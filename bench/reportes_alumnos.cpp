@@ -217,7 +217,7 @@ int main(int argc, char** argv)
     for (int n : {300, 3000}) {
         fill(n);
         dm->pointAtUnit(QStringLiteral("TST"), QStringLiteral("brz_tst"));
-        sesion = Session{};
+        sesion = core::Session{};
         sesion.nombre_colegio = QStringLiteral("COLEGIO PRUEBA");
         sesion.homoclave = QStringLiteral("TST");
         sesion.ciclo_escolar = QStringLiteral("2026-2027");

@@ -46,11 +46,11 @@ int main(int argc, char** argv)
     db::Connection conn(QStringLiteral("bench"), db::OnLostConnection::Report);
     conn.setParams(server.params(QStringLiteral("aulario_TST")));
     const QByteArray bytes = dataFile(n);
-    ImportOptions o;
+    billing::ImportOptions o;
 
     const uint64_t s0 = db::Connection::statementsSent();
     const Clock::time_point t0 = Clock::now();
-    const BalanceReading l = billing::readBalanceFile(bytes, o, text::Encoding::Windows1252);
+    const billing::BalanceReading l = billing::readBalanceFile(bytes, o, text::Encoding::Windows1252);
     const Clock::time_point t1 = Clock::now();
     QString faltante;
     const auto m = billing::mapReferences(conn, l.rowList, &faltante);

@@ -4,7 +4,7 @@
 
 namespace academics {
 
-report::Layout adminTimetableLayout(db::Query& q, const Session& s)
+report::Layout adminTimetableLayout(db::Query& q, const core::Session& s)
 {
     report::Layout l;
     const QString titleText = QStringLiteral("Reporte  Tipo Horarios Administrativos");

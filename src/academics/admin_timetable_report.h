@@ -7,6 +7,6 @@
 namespace academics {
 
 // The schedule list over an open query of cat_hr_admin rows.
-report::Layout adminTimetableLayout(db::Query& q, const Session& s);
+report::Layout adminTimetableLayout(db::Query& q, const core::Session& s);
 
 } // namespace academics

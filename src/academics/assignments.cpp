@@ -82,7 +82,7 @@ Outcome saveTeacherList(db::Connection& c, const QString& id_maestro, const QStr
         db::Query q(c);
         // The teacher's row, written, keeps this save apart from another one
         // of the teacher's list and from a group save assigning the teacher.
-        if (!core::takeTurn(c, TurnOf::Employee, id_maestro.toLongLong())) return Outcome::NoTeacher;
+        if (!core::takeTurn(c, core::TurnOf::Employee, id_maestro.toLongLong())) return Outcome::NoTeacher;
         q.sql(QStringLiteral("SELECT id_asignatura FROM relacion_maestros_asignaturas WHERE id_maestro = :t FOR UPDATE"));
         q.param(":t", id_maestro);
         q.open();
@@ -117,10 +117,10 @@ Outcome saveGroup(db::Connection& c, const QString& id_grupo, const QString& cic
         db::Query q(c);
         // The group's row, then the rows of the teachers it is given, written
         // (as the timetable save does), in that order.
-        if (!core::takeTurn(c, TurnOf::Group, id_grupo.toLongLong())) return Outcome::NoGroup;
+        if (!core::takeTurn(c, core::TurnOf::Group, id_grupo.toLongLong())) return Outcome::NoGroup;
         std::vector<qint64> maestros;
         for (const auto& f : rowList) maestros.push_back(f.first.toLongLong());
-        if (!core::takeTurns(c, TurnOf::Employee, maestros).empty()) return Outcome::NoTeacher;
+        if (!core::takeTurns(c, core::TurnOf::Employee, maestros).empty()) return Outcome::NoTeacher;
         q.sql(QStringLiteral("SELECT id_maestro, id_materia FROM relacion_maestros_grupo "
                              "WHERE id_grupo = :g AND ciclo_escolar = :c FOR UPDATE"));
         q.param(":g", id_grupo);

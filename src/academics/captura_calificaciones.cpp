@@ -104,7 +104,7 @@ Saved saveGrades(db::Connection& c, const StudentGrades& a, const QString& ciclo
         db::Query q(c);
         // The student's row, written, serialises two workstations saving the
         // same student, and the save with a change of the student's status.
-        if (!core::takeTurn(c, TurnOf::Student, a.matricula.toLongLong())) return Saved::NoStudent;
+        if (!core::takeTurn(c, core::TurnOf::Student, a.matricula.toLongLong())) return Saved::NoStudent;
         q.sql(QStringLiteral("SELECT status FROM alumnos WHERE matricula = :m"));
         q.param(":m", a.matricula).open();
         if (q.eof()) return Saved::NoStudent;

@@ -15,7 +15,7 @@ Rejection employeeRuleNotice(const QString& m, Tab p = Tab::NoTab, const QString
 // "0", "00", "0.00" and empty are no hours and no pay.
 bool noValue(const QString& t)
 {
-    const std::optional<Money> m = Money::parse(t);
+    const std::optional<platform::Money> m = platform::Money::parse(t);
     return !m || m->isZero();
 }
 
@@ -73,7 +73,7 @@ void bindEmployeeRules(db::Query& q, const Employee& e)
     q.param(":obs", e.observaciones);
     q.param(":cedula", e.cedula_profesional);
     q.param(":horas", hoursOf(e.horas));
-    q.param(":costo", Money::parseOr0(e.cost));
+    q.param(":costo", platform::Money::parseOr0(e.cost));
     q.param(":hr", e.clave_hr);
 }
 

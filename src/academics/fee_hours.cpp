@@ -24,7 +24,7 @@ QString checkPeriod(const QDate& a, const QDate& b)
 int columna(const QDate& start, const QDate& d) { return 8 + start.dayOfWeek() + int(start.daysTo(d)); }
 
 Outcome calcula(const QDate& since, const QDate& upTo, const std::vector<Programada>& programadas,
-                  const std::vector<Dada>& dadas, Money hourCost)
+                  const std::vector<Dada>& dadas, platform::Money hourCost)
 {
     Outcome r;
     std::map<QString, size_t> rowOf;
@@ -73,7 +73,7 @@ Outcome calcula(const QDate& since, const QDate& upTo, const std::vector<Program
         f[15] = QString::number(weeks[0]);
         f[22] = QString::number(weeks[1]);
         f[29] = QString::number(weeks[2]);
-        const Money payment = hourCost.times(weeks[0] + weeks[1] + weeks[2]);
+        const platform::Money payment = hourCost.times(weeks[0] + weeks[1] + weeks[2]);
         f[30] = core::formato_mascara(kFeePaidHoursMask, payment);
         r.total += payment;
     }
@@ -81,7 +81,7 @@ Outcome calcula(const QDate& since, const QDate& upTo, const std::vector<Program
 }
 
 Outcome fetchHours(db::Connection& c, const QString& idMaestro, const QString& ciclo, QDate a, QDate b,
-                     Money hourCost)
+                     platform::Money hourCost)
 {
     if (b < a) std::swap(a, b);
     db::Query q(c);

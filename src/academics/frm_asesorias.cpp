@@ -27,7 +27,7 @@ const QString kModuloLog = QStringLiteral("Catalogo Asesorias");
 } // namespace
 
 Tf_asesorias::Tf_asesorias(QWidget* parent)
-    : CatalogScreen({.clear = [this] { btnLimpiarClick(); },
+    : students::CatalogScreen({.clear = [this] { btnLimpiarClick(); },
                      .added = {QStringLiteral("Expediente guardado !"), kAdvisingTitle},
                      .changed = {QStringLiteral("Expediente guardado !"), kAdvisingTitle},
                      .deleted = {QStringLiteral("Asesoría eliminada correctamente !"), kAdvisingTitle},
@@ -129,7 +129,7 @@ Tf_asesorias::Tf_asesorias(QWidget* parent)
     ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_asesorias::btnLimpiarClick);
     ui::connect(btnSalir, &QPushButton::clicked, this, &Tf_asesorias::btnSalirClick);
 
-    students::registerStudentAnswer(StudentWaiter::Asesorias, [this](const QStringList& fila) {
+    students::registerStudentAnswer(students::StudentWaiter::Asesorias, [this](const QStringList& fila) {
         if (modulo != kAdvisingModule) return;
         Edit1->setText(fila.value(Tf_busqueda_alumnos::kSurnamesColumn) + u' ' + fila.value(Tf_busqueda_alumnos::kNameColumn));
         Edit2->setText(fila.value(Tf_busqueda_alumnos::kEnrolmentColumn));
@@ -262,16 +262,16 @@ academics::tutoring::AdvisingFile advisingFile(const Tf_asesorias& f)
 }
 } // namespace
 
-std::optional<QString> Tf_asesorias::write(CatalogWrite w)
+std::optional<QString> Tf_asesorias::write(students::CatalogWrite w)
 {
     switch (w) {
-    case CatalogWrite::Add:
+    case students::CatalogWrite::Add:
         academics::tutoring::addAdvising(dm->q1, advisingFile(*this));
         return Edit2->text();
-    case CatalogWrite::Change:
+    case students::CatalogWrite::Change:
         academics::tutoring::changeAdvising(dm->q1, Edit6->text(), advisingFile(*this));
         return Edit2->text();
-    case CatalogWrite::Delete:
+    case students::CatalogWrite::Delete:
         academics::tutoring::removeAdvising(dm->q1, Edit6->text());
         return Edit2->text();
     }
@@ -279,9 +279,9 @@ std::optional<QString> Tf_asesorias::write(CatalogWrite w)
 }
 
 // A new file leaves "Imprimir" as it was.
-void Tf_asesorias::afterWrite(CatalogWrite w)
+void Tf_asesorias::afterWrite(students::CatalogWrite w)
 {
-    if (w != CatalogWrite::Add) return btnLimpiarClick();
+    if (w != students::CatalogWrite::Add) return btnLimpiarClick();
     limpiar();
     nuevo();
 }

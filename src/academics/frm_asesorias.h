@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-class Tf_asesorias : public CatalogScreen {
+class Tf_asesorias : public students::CatalogScreen {
     Q_OBJECT
 public:
     explicit Tf_asesorias(QWidget* parent = nullptr);
@@ -58,8 +58,8 @@ public slots:
 protected:
     // Trimmed for Altas, as typed for Actualizar.
     bool checks(bool adding) override;
-    std::optional<QString> write(CatalogWrite w) override;
-    void afterWrite(CatalogWrite w) override;
+    std::optional<QString> write(students::CatalogWrite w) override;
+    void afterWrite(students::CatalogWrite w) override;
 
 private:
     void nuevo();

@@ -5,9 +5,9 @@
 Tf_busqueda_materia* f_busqueda_materia = nullptr;
 
 namespace {
-SubjectAnswer& subjectAnswer()
+academics::SubjectAnswer& subjectAnswer()
 {
-    static SubjectAnswer r;
+    static academics::SubjectAnswer r;
     return r;
 }
 

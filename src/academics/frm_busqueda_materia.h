@@ -6,11 +6,11 @@
 #include "platform/ui/search_dialog.h"
 #include <functional>
 
+namespace academics {
+
 // The event log's answer for the request word "asignatura": takes the chosen
 // subject's id. Installed by that form when it is created.
 using SubjectAnswer = std::function<void(const QString& idmaterias)>;
-
-namespace academics {
 
 void registerSubjectAnswer(SubjectAnswer reply);
 

@@ -157,7 +157,7 @@ Tf_captura_calificaciones::Tf_captura_calificaciones(QWidget* parent) : QDialog(
     ui::connect(btnSalir, &QPushButton::clicked, this, &Tf_captura_calificaciones::btnSalirClick);
 
     // The student search writes the pick here while this form asked for it.
-    students::registerStudentAnswer(StudentWaiter::CapturaCalificaciones, [this](const QStringList& fila) {
+    students::registerStudentAnswer(students::StudentWaiter::CapturaCalificaciones, [this](const QStringList& fila) {
         if (!buscar_alumno) return;
         lblMatricula->setText(fila.value(0));
         tMatricula->setText(fila.value(0));

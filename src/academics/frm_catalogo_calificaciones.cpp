@@ -24,7 +24,7 @@ const QString kChooseType = QStringLiteral("Seleccionar Tipo");
 void Tf_menu_principal::showGradeScaleCatalogue() { ui::showModal(*f_catalogo_calificaciones); }
 
 Tf_catalogo_calificaciones::Tf_catalogo_calificaciones(QWidget* parent)
-    : CatalogScreen({.clear = [this] { limpiar(); },
+    : students::CatalogScreen({.clear = [this] { limpiar(); },
                      .added = {QStringLiteral("Calificación insertada correctamente !"), kGradeScaleCatalogueTitle},
                      .changed = {QStringLiteral("Calificación modificada correctamente !"), kGradeScaleCatalogueTitle},
                      .deleted = {QStringLiteral("Calificación eliminada correctamente !"), kGradeScaleCatalogueTitle},
@@ -155,16 +155,16 @@ academics::grade_scale::GradeScale gradeScale(const Tf_catalogo_calificaciones& 
 }
 } // namespace
 
-std::optional<QString> Tf_catalogo_calificaciones::write(CatalogWrite w)
+std::optional<QString> Tf_catalogo_calificaciones::write(students::CatalogWrite w)
 {
     switch (w) {
-    case CatalogWrite::Add:
+    case students::CatalogWrite::Add:
         academics::grade_scale::addGradeScale(dm->q1, gradeScale(*this));
         return Edit1->text();
-    case CatalogWrite::Change:
+    case students::CatalogWrite::Change:
         academics::grade_scale::changeGradeScale(dm->q1, Edit4->text(), gradeScale(*this));
         return Edit1->text();
-    case CatalogWrite::Delete:
+    case students::CatalogWrite::Delete:
         academics::grade_scale::removeGradeScale(dm->q1, Edit4->text());
         return Edit1->text();
     }

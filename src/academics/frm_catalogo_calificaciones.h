@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-class Tf_catalogo_calificaciones : public CatalogScreen {
+class Tf_catalogo_calificaciones : public students::CatalogScreen {
     Q_OBJECT
 public:
     explicit Tf_catalogo_calificaciones(QWidget* parent = nullptr);
@@ -34,7 +34,7 @@ public slots:
 protected:
     // Trimmed for Altas, as typed for Actualizar.
     bool checks(bool adding) override;
-    std::optional<QString> write(CatalogWrite w) override;
+    std::optional<QString> write(students::CatalogWrite w) override;
 };
 
 extern Tf_catalogo_calificaciones* f_catalogo_calificaciones;

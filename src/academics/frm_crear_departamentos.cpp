@@ -19,7 +19,7 @@ const QString kDepartmentsModule = QStringLiteral("Catalogo Departamentos");
 } // namespace
 
 Tf_crear_departamentos::Tf_crear_departamentos(QWidget* parent)
-    : CatalogScreen({.clear = [this] { limpiar(); },
+    : students::CatalogScreen({.clear = [this] { limpiar(); },
                      .added = {QStringLiteral("Descripcion capturada correctamente !"), kDepartmentsTitle},
                      .changed = {QStringLiteral("Registro modificado correctamente !"), kDepartmentsTitle},
                      .deleted = {QStringLiteral("Departamento eliminado correctamente !"), kDepartmentsTitle},
@@ -86,11 +86,11 @@ bool Tf_crear_departamentos::checks(bool adding)
     return false;
 }
 
-std::optional<QString> Tf_crear_departamentos::write(CatalogWrite w)
+std::optional<QString> Tf_crear_departamentos::write(students::CatalogWrite w)
 {
     const QString d = edDescripcion->text().trimmed();
     switch (w) {
-    case CatalogWrite::Add: {
+    case students::CatalogWrite::Add: {
         if (academics::personal::existe(dm->query_kvr1, academics::personal::kDepartmentsCatalogue, d)) {
             ui::error(QStringLiteral("Este Departamento ya esta dado de alta!"), kDepartmentsTitle);
             edDescripcion->clear();
@@ -100,11 +100,11 @@ std::optional<QString> Tf_crear_departamentos::write(CatalogWrite w)
         academics::personal::insert(dm->query_kvr1, academics::personal::kDepartmentsCatalogue, {d});
         return d;
     }
-    case CatalogWrite::Change: {
+    case students::CatalogWrite::Change: {
         academics::personal::actualiza(dm->query_kvr1, academics::personal::kDepartmentsCatalogue, Edit3->text(), {d});
         return d;
     }
-    case CatalogWrite::Delete: {
+    case students::CatalogWrite::Delete: {
         academics::personal::remove(dm->query_kvr1, academics::personal::kDepartmentsCatalogue, Edit3->text());
         return edDescripcion->text();
     }

@@ -4,7 +4,7 @@
 #include "students/catalog_screen.h"
 #include <QLineEdit>
 
-class Tf_crear_departamentos : public CatalogScreen {
+class Tf_crear_departamentos : public students::CatalogScreen {
     Q_OBJECT
 public:
     explicit Tf_crear_departamentos(QWidget* parent = nullptr);
@@ -26,7 +26,7 @@ public slots:
 
 protected:
     bool checks(bool adding) override;
-    std::optional<QString> write(CatalogWrite w) override;
+    std::optional<QString> write(students::CatalogWrite w) override;
 };
 
 extern Tf_crear_departamentos* f_crear_departamentos;

@@ -21,7 +21,7 @@ QString iso(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 } // namespace
 
 Tf_dias_inhabiles::Tf_dias_inhabiles(QWidget* parent)
-    : CatalogScreen({.clear = [this] { limpiar(); },
+    : students::CatalogScreen({.clear = [this] { limpiar(); },
                      .added = {QStringLiteral("Fecha capturada correctamente !"), kHolidaysTitle},
                      .changed = {QStringLiteral("Fecha modificada correctamente !"), kHolidaysTitle},
                      .deleted = {QStringLiteral("Fecha eliminada correctamente !"), kHolidaysTitle},
@@ -99,11 +99,11 @@ bool Tf_dias_inhabiles::checks(bool)
     return false;
 }
 
-std::optional<QString> Tf_dias_inhabiles::write(CatalogWrite w)
+std::optional<QString> Tf_dias_inhabiles::write(students::CatalogWrite w)
 {
     const QDate fecha = dtpFecha->date();
     switch (w) {
-    case CatalogWrite::Add: {
+    case students::CatalogWrite::Add: {
         if (academics::personal::existe(dm->q1, academics::personal::kHolidaysCatalogue, fecha)) {
             ui::error(QStringLiteral("Esta fecha ya esta dada de alta!"), kHolidaysTitle);
             edDescripcion->clear();
@@ -113,11 +113,11 @@ std::optional<QString> Tf_dias_inhabiles::write(CatalogWrite w)
         academics::personal::insert(dm->q1, academics::personal::kHolidaysCatalogue, {fecha, edDescripcion->text().trimmed()});
         return iso(fecha);
     }
-    case CatalogWrite::Change: {
+    case students::CatalogWrite::Change: {
         academics::personal::actualiza(dm->q1, academics::personal::kHolidaysCatalogue, Edit3->text(), {fecha, edDescripcion->text().trimmed()});
         return iso(fecha);
     }
-    case CatalogWrite::Delete: {
+    case students::CatalogWrite::Delete: {
         academics::personal::remove(dm->q1, academics::personal::kHolidaysCatalogue, Edit3->text());
         return iso(dtpFecha->date());
     }

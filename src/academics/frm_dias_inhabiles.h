@@ -5,7 +5,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 
-class Tf_dias_inhabiles : public CatalogScreen {
+class Tf_dias_inhabiles : public students::CatalogScreen {
     Q_OBJECT
 public:
     explicit Tf_dias_inhabiles(QWidget* parent = nullptr);
@@ -28,7 +28,7 @@ public slots:
 
 protected:
     bool checks(bool adding) override;
-    std::optional<QString> write(CatalogWrite w) override;
+    std::optional<QString> write(students::CatalogWrite w) override;
 };
 
 extern Tf_dias_inhabiles* f_dias_inhabiles;

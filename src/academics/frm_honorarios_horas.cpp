@@ -179,7 +179,7 @@ void TForm_Honorarios_Horas::TraeHoras()
     const int r = GridEmpleados->row();
     const QString id = r >= 1 ? GridEmpleados->cell(2, r) : QString();
     if (id.isEmpty()) return;
-    const Money cost = Money::parseOr0(GridEmpleados->cell(3, r));
+    const platform::Money cost = platform::Money::parseOr0(GridEmpleados->cell(3, r));
     const academics::honorarios::Outcome res =
         academics::honorarios::fetchHours(dm->CONEXION_COLEGIO, id, sesion.ciclo_escolar, dFecIni->date(), dFecFin->date(), cost);
     GridHorarios->clearRows();

@@ -51,7 +51,7 @@ const std::array<const char*, Tf_informe_tutorias::kSections>& Tf_informe_tutori
 }
 
 Tf_informe_tutorias::Tf_informe_tutorias(QWidget* parent)
-    : CatalogScreen({.clear = [this] { btnLimpiarClick(); },
+    : students::CatalogScreen({.clear = [this] { btnLimpiarClick(); },
                      .added = {QStringLiteral("Guardado con Éxito"), kTutoringReportTitle},
                      .changed = {QStringLiteral("Actualizado con Éxito"), kTutoringReportTitle},
                      .deleted = {QStringLiteral("Registro Eliminado con Éxito"), kTutoringReportTitle},
@@ -228,19 +228,19 @@ academics::tutoring::MonthlyReport Tf_informe_tutorias::monthlyReport() const
     return r;
 }
 
-std::optional<QString> Tf_informe_tutorias::write(CatalogWrite w)
+std::optional<QString> Tf_informe_tutorias::write(students::CatalogWrite w)
 {
     switch (w) {
-    case CatalogWrite::Add:
+    case students::CatalogWrite::Add:
         if (!academics::tutoring::addMonthlyReport(dm->q1, monthlyReport())) {
             ui::error(QStringLiteral("La asesoria del mes seleccionado ya fue registrada"), kTutoringReportTitle);
             return std::nullopt;
         }
         return Combomes->currentText();
-    case CatalogWrite::Change:
+    case students::CatalogWrite::Change:
         academics::tutoring::changeMonthlyReport(dm->q1, monthlyReport());
         return Combomes->currentText();
-    case CatalogWrite::Delete:
+    case students::CatalogWrite::Delete:
         academics::tutoring::removeMonthlyReport(dm->q1, id_tutores, Combomes->currentText());
         return Combomes->currentText();
     }

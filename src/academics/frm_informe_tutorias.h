@@ -12,7 +12,7 @@
 
 namespace db { class Query; }
 
-class Tf_informe_tutorias : public CatalogScreen {
+class Tf_informe_tutorias : public students::CatalogScreen {
     Q_OBJECT
 public:
     explicit Tf_informe_tutorias(QWidget* parent = nullptr);
@@ -50,7 +50,7 @@ public slots:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
     bool checks(bool adding) override;
-    std::optional<QString> write(CatalogWrite w) override;
+    std::optional<QString> write(students::CatalogWrite w) override;
 
 private:
     academics::tutoring::MonthlyReport monthlyReport() const;

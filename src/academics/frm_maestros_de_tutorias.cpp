@@ -19,7 +19,7 @@ const QString kTutorTeachersTitle = QStringLiteral("Tutorías");
 } // namespace
 
 Tf_maestros_de_tutorias::Tf_maestros_de_tutorias(QWidget* parent)
-    : CatalogScreen({.clear = [this] { btnlimpiarClick(); },
+    : students::CatalogScreen({.clear = [this] { btnlimpiarClick(); },
                      .added = {QStringLiteral("Guardado con Éxito"), kTutorTeachersTitle},
                      .changed = {QStringLiteral("Guardado con Éxito"), kTutorTeachersTitle},
                      .deleted = {QStringLiteral("Registro Eliminado con Éxito"), kTutorTeachersTitle},
@@ -157,14 +157,14 @@ bool Tf_maestros_de_tutorias::checks(bool)
     return true;
 }
 
-std::optional<QString> Tf_maestros_de_tutorias::write(CatalogWrite w)
+std::optional<QString> Tf_maestros_de_tutorias::write(students::CatalogWrite w)
 {
     const academics::tutoring::TutorPair pair{Combociclo_escolar->currentText(), ltutor->text(), lasesor->text(),
                                               tasignatura->text()};
     switch (w) {
-    case CatalogWrite::Add:
-    case CatalogWrite::Change: {
-        const bool written = w == CatalogWrite::Add ? academics::tutoring::addTutorPair(dm->q1, pair)
+    case students::CatalogWrite::Add:
+    case students::CatalogWrite::Change: {
+        const bool written = w == students::CatalogWrite::Add ? academics::tutoring::addTutorPair(dm->q1, pair)
                                                     : academics::tutoring::changeTutorPair(dm->q1, id_tutores, pair);
         if (!written) {
             ui::error(QStringLiteral("La asignacion ya esta registrada"), kTutorTeachersTitle);
@@ -172,7 +172,7 @@ std::optional<QString> Tf_maestros_de_tutorias::write(CatalogWrite w)
         }
         return tasignatura->text();
     }
-    case CatalogWrite::Delete:
+    case students::CatalogWrite::Delete:
         academics::tutoring::removeTutorPair(dm->q1, id_tutores);
         return tasignatura->text();
     }
@@ -180,10 +180,10 @@ std::optional<QString> Tf_maestros_de_tutorias::write(CatalogWrite w)
 }
 
 // A delete also reloads the cycles.
-void Tf_maestros_de_tutorias::afterWrite(CatalogWrite w)
+void Tf_maestros_de_tutorias::afterWrite(students::CatalogWrite w)
 {
     btnlimpiarClick();
-    if (w == CatalogWrite::Delete) FormShow();
+    if (w == students::CatalogWrite::Delete) FormShow();
 }
 
 void Tf_maestros_de_tutorias::btnlimpiarClick()

@@ -6,7 +6,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-class Tf_maestros_de_tutorias : public CatalogScreen {
+class Tf_maestros_de_tutorias : public students::CatalogScreen {
     Q_OBJECT
 public:
     explicit Tf_maestros_de_tutorias(QWidget* parent = nullptr);
@@ -33,8 +33,8 @@ public slots:
 
 protected:
     bool checks(bool adding) override;
-    std::optional<QString> write(CatalogWrite w) override;
-    void afterWrite(CatalogWrite w) override;
+    std::optional<QString> write(students::CatalogWrite w) override;
+    void afterWrite(students::CatalogWrite w) override;
 };
 
 extern Tf_maestros_de_tutorias* f_maestros_de_tutorias;

@@ -26,7 +26,7 @@ const QString kDuplicateSubject = QStringLiteral("Ya existe la materia, favor de
 } // namespace
 
 Tf_materias::Tf_materias(QWidget* parent)
-    : CatalogScreen({.clear = [this] { limpiar(); },
+    : students::CatalogScreen({.clear = [this] { limpiar(); },
                      .added = {QStringLiteral("Materia guardada correctamente !"), kSubjectsNotice},
                      .changed = {QStringLiteral("Materia modificada correctamente !"), kSubjectsNotice},
                      .deleted = {QStringLiteral("Materia eliminada correctamente !"), QStringLiteral("Matereias")},
@@ -187,22 +187,22 @@ bool Tf_materias::checks(bool adding)
     return checkSubjects(*this, adding, adding ? QStringLiteral("Seleccione un grado !") : QStringLiteral("Seleccionar grado !"));
 }
 
-std::optional<QString> Tf_materias::write(CatalogWrite w)
+std::optional<QString> Tf_materias::write(students::CatalogWrite w)
 {
     switch (w) {
-    case CatalogWrite::Add: {
+    case students::CatalogWrite::Add: {
         if (academics::materias::insert(dm->q1, materia(*this))) return Edit2->text();
         ui::error(kDuplicateSubject, QStringLiteral("Atención"));
         Edit1->setFocus();
         return std::nullopt;
     }
-    case CatalogWrite::Change: {
+    case students::CatalogWrite::Change: {
         if (academics::materias::actualiza(dm->q1, Edit3->text(), materia(*this))) return Edit2->text();
         ui::error(kDuplicateSubject, QStringLiteral("Atención"));
         Edit1->setFocus();
         return std::nullopt;
     }
-    case CatalogWrite::Delete: {
+    case students::CatalogWrite::Delete: {
         switch (academics::materias::remove(dm->q1, Edit3->text())) {
         case academics::materias::Baja::Deleted:
             return Edit2->text();

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-class Tf_materias : public CatalogScreen {
+class Tf_materias : public students::CatalogScreen {
     Q_OBJECT
 public:
     explicit Tf_materias(QWidget* parent = nullptr);
@@ -37,7 +37,7 @@ public slots:
 
 protected:
     bool checks(bool adding) override;
-    std::optional<QString> write(CatalogWrite w) override;
+    std::optional<QString> write(students::CatalogWrite w) override;
 };
 
 extern Tf_materias* f_materias;

@@ -23,7 +23,7 @@ const QString kSinIp = QStringLiteral("0.0.0.0");
 } // namespace
 
 Tf_reloj_checador::Tf_reloj_checador(QWidget* parent)
-    : CatalogScreen({.clear = [this] { limpiar(); },
+    : students::CatalogScreen({.clear = [this] { limpiar(); },
                      .added = {QStringLiteral("Reloj checador insertado correctamente !"), kTimeClockTitle},
                      .changed = {QStringLiteral("Reloj checador modificado correctamente !"), kTimeClockTitle},
                      .deleted = {QStringLiteral("Reloj eliminado correctamente !"), QStringLiteral("Reloj Checador")},
@@ -138,18 +138,18 @@ std::vector<db::Value> timeClockValues(const Tf_reloj_checador& f)
 }
 } // namespace
 
-std::optional<QString> Tf_reloj_checador::write(CatalogWrite w)
+std::optional<QString> Tf_reloj_checador::write(students::CatalogWrite w)
 {
     switch (w) {
-    case CatalogWrite::Add: {
+    case students::CatalogWrite::Add: {
         academics::personal::insert(dm->q1, academics::personal::kClocksCatalogue, timeClockValues(*this));
         return Edit1->text();
     }
-    case CatalogWrite::Change: {
+    case students::CatalogWrite::Change: {
         academics::personal::actualiza(dm->q1, academics::personal::kClocksCatalogue, Edit4->text(), timeClockValues(*this));
         return Edit1->text();
     }
-    case CatalogWrite::Delete: {
+    case students::CatalogWrite::Delete: {
         academics::personal::remove(dm->q1, academics::personal::kClocksCatalogue, Edit4->text());
         return Edit1->text();
     }

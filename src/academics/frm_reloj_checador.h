@@ -6,7 +6,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-class Tf_reloj_checador : public CatalogScreen {
+class Tf_reloj_checador : public students::CatalogScreen {
     Q_OBJECT
 public:
     explicit Tf_reloj_checador(QWidget* parent = nullptr);
@@ -30,7 +30,7 @@ public slots:
 
 protected:
     bool checks(bool adding) override;
-    std::optional<QString> write(CatalogWrite w) override;
+    std::optional<QString> write(students::CatalogWrite w) override;
 };
 
 extern Tf_reloj_checador* f_reloj_checador;

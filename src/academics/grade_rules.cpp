@@ -94,11 +94,11 @@ std::optional<Hundredths> Hundredths::parse(const QString& text)
     return de(integer * 100 + decimales);
 }
 
-Hundredths Hundredths::lee(const QString& text) { return de(Money::parseOr0(text).cents()); }
+Hundredths Hundredths::lee(const QString& text) { return de(platform::Money::parseOr0(text).cents()); }
 
-QString Hundredths::content() const { return Money::fromCents(v_).plain(); }
+QString Hundredths::content() const { return platform::Money::fromCents(v_).plain(); }
 
-QString Hundredths::mean() const { return Money::fromCents(v_).format() + QLatin1Char(' '); }
+QString Hundredths::mean() const { return platform::Money::fromCents(v_).format() + QLatin1Char(' '); }
 
 Scale scale(const QString& semestral)
 {
@@ -126,7 +126,7 @@ QStringList savedOfficialRow(QStringList f)
 {
     while (f.size() < kColumnCount) f << QString();
     for (int c = kDiagnosticColumn; c <= kTerm5Column; ++c)
-        if (const auto m = Money::parse(f[c])) f[c] = Hundredths::de(m->cents()).content();
+        if (const auto m = platform::Money::parse(f[c])) f[c] = Hundredths::de(m->cents()).content();
     return f;
 }
 

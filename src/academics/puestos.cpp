@@ -22,7 +22,7 @@ QStringList positionRow(const db::Query& q) { return {q.field("id").str(), q.fie
 } // namespace
 
 Tfrm_puestos::Tfrm_puestos(QWidget* parent)
-    : CatalogScreen({.clear = [this] { limpiar(); },
+    : students::CatalogScreen({.clear = [this] { limpiar(); },
                      .added = {QStringLiteral("Puesto insertado correctamente !"), kPositionsTitle},
                      .changed = {QStringLiteral("Puesto modificado correctamente !"), kPositionsTitle},
                      .deleted = {QStringLiteral("Puesto eliminado correctamente !"), kPositionsTitle},
@@ -128,11 +128,11 @@ bool Tfrm_puestos::checks(bool)
     return false;
 }
 
-std::optional<QString> Tfrm_puestos::write(CatalogWrite w)
+std::optional<QString> Tfrm_puestos::write(students::CatalogWrite w)
 {
     const QString d = Edit1->text().trimmed();
     switch (w) {
-    case CatalogWrite::Add: {
+    case students::CatalogWrite::Add: {
         if (academics::personal::existe(dm->query_kvr1, academics::personal::kPositionsCatalogue, d)) {
             ui::error(QStringLiteral("Ya existe el puesto, favor de corregirlo."), QStringLiteral("Atención"));
             Edit1->setFocus();
@@ -141,11 +141,11 @@ std::optional<QString> Tfrm_puestos::write(CatalogWrite w)
         academics::personal::insert(dm->query_kvr1, academics::personal::kPositionsCatalogue, {d});
         return d;
     }
-    case CatalogWrite::Change: {
+    case students::CatalogWrite::Change: {
         academics::personal::actualiza(dm->query_kvr1, academics::personal::kPositionsCatalogue, Edit3->text(), {d});
         return d;
     }
-    case CatalogWrite::Delete: {
+    case students::CatalogWrite::Delete: {
         academics::personal::remove(dm->query_kvr1, academics::personal::kPositionsCatalogue, Edit3->text());
         return Edit1->text();
     }
@@ -153,7 +153,7 @@ std::optional<QString> Tfrm_puestos::write(CatalogWrite w)
     return std::nullopt;
 }
 
-void Tfrm_puestos::afterWrite(CatalogWrite)
+void Tfrm_puestos::afterWrite(students::CatalogWrite)
 {
     cargaGrid();
     limpiar();

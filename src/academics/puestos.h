@@ -5,7 +5,7 @@
 #include "students/catalog_screen.h"
 #include <QLineEdit>
 
-class Tfrm_puestos : public CatalogScreen {
+class Tfrm_puestos : public students::CatalogScreen {
     Q_OBJECT
 public:
     explicit Tfrm_puestos(QWidget* parent = nullptr);
@@ -27,8 +27,8 @@ public slots:
 
 protected:
     bool checks(bool adding) override;
-    std::optional<QString> write(CatalogWrite w) override;
-    void afterWrite(CatalogWrite) override;
+    std::optional<QString> write(students::CatalogWrite w) override;
+    void afterWrite(students::CatalogWrite) override;
 };
 
 extern Tfrm_puestos* frm_puestos;

@@ -33,7 +33,7 @@ bool openGrades(db::Query& q, const QString& matricula, const QString& ciclo)
     return !q.eof();
 }
 
-report::Document gradesDocument(db::Query& q, const Session& s, const GradesHeader& e,
+report::Document gradesDocument(db::Query& q, const core::Session& s, const GradesHeader& e,
                                          const QDate& today)
 {
     report::Layout l;

@@ -90,7 +90,7 @@ Registro registra(db::Connection& c, const QString& idMaestro, const QString& su
     return db::inTransaction(c, [&](db::Transaction& t) -> Registro {
         db::Query q(c);
         // The teacher's row, written, serialises two workstations registering the same teacher.
-        if (!core::takeTurn(c, TurnOf::Employee, idMaestro.toLongLong())) return Registro::SinMaestro;
+        if (!core::takeTurn(c, core::TurnOf::Employee, idMaestro.toLongLong())) return Registro::SinMaestro;
         if (hasRecord(q, idMaestro, fecha)) return Registro::YaRegistrada;
         for (const Lesson& k : lessons) {
             q.sql(QStringLiteral("INSERT INTO suplencias (id_maestro, suplente, tipo_suplencia, fecha, hora_suplir, "

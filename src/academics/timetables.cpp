@@ -153,7 +153,7 @@ Saved saveTimetable(db::Connection& c, const QString& id_grupo, const QString& c
         db::Query q(c);
 
         // Saves of one group wait for each other here, on the group's row they write.
-        if (!core::takeTurn(c, TurnOf::Group, id_grupo.toLongLong())) return {false, kGroupGone};
+        if (!core::takeTurn(c, core::TurnOf::Group, id_grupo.toLongLong())) return {false, kGroupGone};
 
         // Every teacher whose week this save may change, locked in id order, so that
         // two groups' saves sharing a teacher run one after the other.
@@ -166,7 +166,7 @@ Saved saveTimetable(db::Connection& c, const QString& id_grupo, const QString& c
         q.open();
         for (; !q.eof(); q.next()) maestros.insert(q.field("id_maestro").integer());
         const std::vector<qint64> ids(maestros.begin(), maestros.end());
-        if (!core::takeTurns(c, TurnOf::Employee, ids).empty()) return {false, kTeacherGone};
+        if (!core::takeTurns(c, core::TurnOf::Employee, ids).empty()) return {false, kTeacherGone};
 
         // The assignments and their hours as they stand now.
         q.sql(QStringLiteral("SELECT r.id_maestro, r.id_materia, m.horas FROM relacion_maestros_grupo r "

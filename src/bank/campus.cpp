@@ -10,12 +10,12 @@ namespace bank {
 
 namespace {
 
-std::optional<Money> cantidad(const QString& text, bool pointIsZero)
+std::optional<platform::Money> cantidad(const QString& text, bool pointIsZero)
 {
     static const QRegularExpression wellFormed(QStringLiteral("^[0-9]*\\.?[0-9]*$"));
     if (text.isEmpty() || !wellFormed.match(text).hasMatch()) return std::nullopt;
     if (!text.contains(QRegularExpression(QStringLiteral("[0-9]")))) {
-        if (pointIsZero) return Money();
+        if (pointIsZero) return platform::Money();
         return std::nullopt;
     }
     QString t = text;
@@ -24,16 +24,16 @@ std::optional<Money> cantidad(const QString& text, bool pointIsZero)
     // Text with more than two decimals would be rounded by Money::parse; the
     // dialogs' validators take two at most, so this only guards pasted text.
     // The savings and cafeteria amounts are DECIMAL(12,2).
-    const std::optional<Money> m = Money::parse(t);
-    if (m && *m > Money::fromCents(999'999'999'999)) return std::nullopt;
+    const std::optional<platform::Money> m = platform::Money::parse(t);
+    if (m && *m > platform::Money::fromCents(999'999'999'999)) return std::nullopt;
     return m;
 }
 
 } // namespace
 
-std::optional<Money> capturedAmount(const QString& text) { return cantidad(text, true); }
+std::optional<platform::Money> capturedAmount(const QString& text) { return cantidad(text, true); }
 
-std::optional<Money> cafeteriaAmount(const QString& text) { return cantidad(text, false); }
+std::optional<platform::Money> cafeteriaAmount(const QString& text) { return cantidad(text, false); }
 
 Period cafeteriaPeriod(const QString& ciclo)
 {
@@ -117,7 +117,7 @@ void saveSavings(db::Query& q, const std::vector<SavingsDeposit>& deposits, cons
               valores.join(QStringLiteral(", ")));
         for (size_t i = 0; i < deposits.size(); ++i) {
             q.param(QStringLiteral(":m%1").arg(i), deposits[i].matricula.toLongLong());
-            q.param(QStringLiteral(":c%1").arg(i), Money::parseOr0(deposits[i].cantidad));
+            q.param(QStringLiteral(":c%1").arg(i), platform::Money::parseOr0(deposits[i].cantidad));
         }
         q.param(":ciclo", ciclo);
         q.exec();
@@ -169,7 +169,7 @@ void saveVotes(db::Query& q, const std::vector<VoteCount>& votes, const QString&
             q.param(":n", v.nombre).param(":m", v.matricula);
             q.param(":gr", v.grupo).param(":gd", v.grado);
             q.param(":nv", v.nivel).param(":c", ciclo);
-            q.param(":q", Money::parseOr0(v.cantidad));
+            q.param(":q", platform::Money::parseOr0(v.cantidad));
             q.exec();
             q.close();
             log(QStringLiteral("Catalogo Votos"), v.nombre.left(100), QStringLiteral("ALTAS"));
@@ -178,7 +178,7 @@ void saveVotes(db::Query& q, const std::vector<VoteCount>& votes, const QString&
     });
 }
 
-bool saveCafeteria(db::Query& q, const QDate& fecha, const Money& cantidad, const QString& observacion)
+bool saveCafeteria(db::Query& q, const QDate& fecha, const platform::Money& cantidad, const QString& observacion)
 {
     // The day's UNIQUE key is the check, so two workstations cannot both save it.
     q.sql(QStringLiteral("INSERT INTO cafe_captura (fecha, cantidad, observacion) VALUES (:f, :c, :o)"));

@@ -16,11 +16,11 @@ namespace bank {
 // An amount typed in the savings or votes dialog: digits and one point. Text
 // without digits but a point (".") and "0", "0.0" are zero. Empty text, two
 // points, any other character or more than DECIMAL(12,2) holds: nullopt.
-std::optional<Money> capturedAmount(const QString& text);
+std::optional<platform::Money> capturedAmount(const QString& text);
 
 // The cafeteria's amount: as above, but text without a digit (".") is no
 // number: nullopt.
-std::optional<Money> cafeteriaAmount(const QString& text);
+std::optional<platform::Money> cafeteriaAmount(const QString& text);
 
 // The cafeteria days that belong to a cycle "2014-2015": 1 July of its first
 // year to 30 June of its second. Invalid dates for a cycle without its years.
@@ -35,7 +35,7 @@ QString noticeBoardMemo(const QString& cafeteria, const QString& talleres, const
 // The campus services compared with their bank deposits.
 enum class Campus { Savings, Votes, Cafeteria };
 struct Reconciliation {
-    Money capturado, banco, diferencia;   // diferencia = capturado - banco
+    platform::Money capturado, banco, diferencia; // diferencia = capturado - banco
 };
 // The service's total of the cycle and the sum of abono of every movbancos row
 // whose concept is the reference (sameReference), in one statement.
@@ -48,7 +48,7 @@ Reconciliation concilia(db::Connection& escuela, Campus service, const QString& 
 // without rows took the same gap lock, and their inserts deadlocked).
 struct SavingsLine {
     QString concepto;
-    Money cantidad;
+    platform::Money cantidad;
 };
 void writeSavingsTmp(db::Connection& escuela, const QString& usuario, const std::vector<SavingsLine>& lines);
 // Empties the user's scratch rows (one statement), closing q after.
@@ -92,7 +92,7 @@ void saveVotes(db::Query& q, const std::vector<VoteCount>& votes, const QString&
 
 // The day's cafeteria income. False when that day is saved already (the
 // table's unique key, also from another workstation): nothing written.
-bool saveCafeteria(db::Query& q, const QDate& fecha, const Money& cantidad, const QString& observacion);
+bool saveCafeteria(db::Query& q, const QDate& fecha, const platform::Money& cantidad, const QString& observacion);
 
 // The day's notice board and one audit entry per memo (its first 100
 // characters), in one transaction on q's connection. False when that day's

@@ -455,9 +455,9 @@ StatementLine lineOfRow(const DelimitedRow& f, const QString& cuenta)
     l.sucursal = kZero;
     l.codigo = f.codigo;
     l.descripcion = f.descripcion.trimmed();
-    l.cargo = statementAmount(f.cargo).value_or(Money());
-    l.abono = statementAmount(f.abono).value_or(Money());
-    l.saldo = statementAmount(f.saldo).value_or(Money());
+    l.cargo = statementAmount(f.cargo).value_or(platform::Money());
+    l.abono = statementAmount(f.abono).value_or(platform::Money());
+    l.saldo = statementAmount(f.saldo).value_or(platform::Money());
     l.referencia = f.referencia;
     l.concepto = f.concepto.trimmed();
     l.fingerprint = f.clave.fingerprint;

@@ -17,7 +17,7 @@ struct LineToReconcile {
     QString cuenta;
     QDate fecha;
     QString hora, sucursal, codigo, descripcion;
-    Money abono;
+    platform::Money abono;
     QString referencia;       // the bank's reference
     QString concepto;         // the depositor's reference ("Ref. Banco")
     qint64 matricula = 0;     // the student of a books, uniforms or fee deposit

@@ -10,15 +10,15 @@
 
 namespace bank {
 
-std::vector<ChargePayment> splitPayment(Money total, const std::vector<OpenCharge>& cargos)
+std::vector<ChargePayment> splitPayment(platform::Money total, const std::vector<OpenCharge>& cargos)
 {
     std::vector<ChargePayment> out;
-    Money remainder = total;
+    platform::Money remainder = total;
     for (const OpenCharge& c : cargos) {
-        if (remainder <= Money()) break;
-        if (c.diferencia <= Money()) continue;
+        if (remainder <= platform::Money()) break;
+        if (c.diferencia <= platform::Money()) continue;
         const bool complete = c.diferencia <= remainder;
-        const Money part = complete ? c.diferencia : remainder;
+        const platform::Money part = complete ? c.diferencia : remainder;
         out.push_back({c.idmov, c.conceptId, (complete ? kPaymentPrefix : kCreditPrefix) + c.concepto, c.ciclo, part});
         remainder -= part;
     }
@@ -32,7 +32,7 @@ struct FeeReceipt {
     const FeeGroup* grupo = nullptr;
     int number = 0;
     std::vector<ChargePayment> payments;
-    Money aplicado, creditBalance;
+    platform::Money aplicado, creditBalance;
 };
 
 // Rows per statement of the receipts' inserts.
@@ -122,7 +122,7 @@ void writeReceipts(db::Connection& escuela, const std::vector<FeeReceipt>& recib
 
     std::vector<const FeeReceipt*> withBalance;
     for (const FeeReceipt& r : recibos)
-        if (r.creditBalance > Money()) withBalance.push_back(&r);
+        if (r.creditBalance > platform::Money()) withBalance.push_back(&r);
     for (size_t since = 0; since < withBalance.size(); since += kRowsPerReceiptBatch) {
         const size_t n = std::min(kRowsPerReceiptBatch, withBalance.size() - since);
         QStringList rowList;
@@ -176,7 +176,7 @@ qint64 writeFeeDeposit(db::Connection& escuela, const QString& companyDatabase, 
         return 0;   // rolls back the lines
     }
     FeeReceipt recibo{&grupo, 0, splitPayment(r.total, cargos), {}, {}};
-    r.aplicado = Money();   // a try run again after a conflict starts afresh
+    r.aplicado = platform::Money(); // a try run again after a conflict starts afresh
     if (recibo.payments.empty()) {
         r.estado = FeeResult::State::NoAmount;
         return 0;
@@ -193,9 +193,9 @@ qint64 writeFeeDeposit(db::Connection& escuela, const QString& companyDatabase, 
     return recibo.number;
 }
 
-Money totalDe(const FeeGroup& g)
+platform::Money totalDe(const FeeGroup& g)
 {
-    Money t;
+    platform::Money t;
     for (const LineToReconcile& l : g.lines) t += l.abono;
     return t;
 }
@@ -289,7 +289,7 @@ FeeResult applyFeeDeposit(db::Connection& escuela, const QString& companyDatabas
     FeeResult r;
     if (grupo.lines.empty()) return r;
     for (const LineToReconcile& l : grupo.lines) r.total += l.abono;
-    if (r.total <= Money()) {
+    if (r.total <= platform::Money()) {
         // A blank amount reads 0.00 and the second bank takes negative ones:
         // such a group pays nothing and makes no receipt.
         r.estado = FeeResult::State::NoAmount;
@@ -321,7 +321,7 @@ std::vector<FeeOutput> applyFeeDeposits(db::Connection& escuela, const QString& 
         std::set<qint64> alumnos;
         for (; i < grupos.size() && batch.size() < std::max<size_t>(byBatch, 1); ++i) {
             const FeeGroup& g = grupos[i];
-            if (g.lines.empty() || totalDe(g) <= Money()) {
+            if (g.lines.empty() || totalDe(g) <= platform::Money()) {
                 if (batch.empty()) {
                     solo(i);   // decides without the database
                     continue;

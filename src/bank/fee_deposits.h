@@ -30,16 +30,16 @@ struct FeeGroup {
 struct ChargePayment {
     qint64 idmov = 0;
     QString conceptId, concepto, ciclo;
-    Money monto;
+    platform::Money monto;
 };
 
 // How R pays the open charges given in due order (their diferencia).
 struct OpenCharge {
     qint64 idmov = 0;
     QString conceptId, concepto, ciclo;
-    Money diferencia;
+    platform::Money diferencia;
 };
-std::vector<ChargePayment> splitPayment(Money total, const std::vector<OpenCharge>& cargos);
+std::vector<ChargePayment> splitPayment(platform::Money total, const std::vector<OpenCharge>& cargos);
 
 struct FeeResult {
     enum class State {
@@ -53,9 +53,9 @@ struct FeeResult {
     };
     State estado = State::SinCargos;
     int recibo = 0;
-    Money total;          // the deposits
-    Money aplicado;       // what the charges took
-    Money creditBalance;    // the credit left in cancela_recibo
+    platform::Money total; // the deposits
+    platform::Money aplicado; // what the charges took
+    platform::Money creditBalance; // the credit left in cancela_recibo
 };
 
 inline const QString kCreditBalance = QStringLiteral("Saldo a favor de depósito bancario");

@@ -64,13 +64,13 @@ int digitsFixedWidthStatement(QStringView s)
 // 12 integer digits and 2 decimals; an all-blank field reads 0.00. The bank's
 // amounts are wider than an amount typed in a form (the store's columns are
 // DECIMAL(14,2)), so the cents are read directly rather than through Money::parse.
-std::optional<Money> fixedWidthStatementAmount(QStringView field)
+std::optional<platform::Money> fixedWidthStatementAmount(QStringView field)
 {
-    if (field.trimmed().isEmpty()) return Money();
+    if (field.trimmed().isEmpty()) return platform::Money();
     if (!digitsOnlyFixedWidthStatement(field)) return std::nullopt;
     qint64 cents = 0;
     for (QChar c : field) cents = cents * 10 + (c.unicode() - '0');
-    return Money::fromCents(cents);
+    return platform::Money::fromCents(cents);
 }
 
 std::optional<QString> lineToStatement(QStringView content, int number, StatementLine& l, TextPool& repetidos)

@@ -25,7 +25,7 @@ Tf_ahorro_captura_cantidad::Tf_ahorro_captura_cantidad(QWidget* parent)
     : AmountDialog(QStringLiteral("f_ahorro_captura_cantidad"), QStringLiteral("Cantidad"), true, parent)
 {
     commit = [](const QString& text) {
-        const std::optional<Money> m = bank::capturedAmount(text);
+        const std::optional<platform::Money> m = bank::capturedAmount(text);
         if (!m) {
             ui::error(ui::kBadAmount);
             return false;

@@ -107,7 +107,7 @@ Tf_ahorro_consulta::Tf_ahorro_consulta(QWidget* parent)
     ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_ahorro_consulta::btnLimpiarClick);
     ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_ahorro_consulta::btnImprimirClick);
 
-    students::registerStudentAnswer(StudentWaiter::AhorroConsulta, [this](const QStringList& fila) {
+    students::registerStudentAnswer(students::StudentWaiter::AhorroConsulta, [this](const QStringList& fila) {
         if (buscar_alumno) cargar_alumno(fila.value(0));
     });
 }
@@ -240,7 +240,7 @@ void Tf_ahorro_consulta::plain(reports::PrintRun& run, bool byGroup, const QStri
 {
     struct Total {
         QString id, concepto;
-        Money cantidad;
+        platform::Money cantidad;
     };
     std::vector<Total> totales;
     db::Query& t = run.statement(dm->q1, byGroup ? sqlTotales(true) : sqlTotalsByLevel());
@@ -251,14 +251,14 @@ void Tf_ahorro_consulta::plain(reports::PrintRun& run, bool byGroup, const QStri
     } else {
         // The levels' totals apart from the levels: joined to the levels in
         // one statement, the server summed the cycle's deposits once per level.
-        std::map<QString, Money> byLevel;
+        std::map<QString, platform::Money> byLevel;
         for (; !t.eof(); t.next()) byLevel[t.field("clave").str()] = t.field("total").money();
         run.statement(t, QStringLiteral("SELECT idniveles AS id, descripcion AS concepto FROM niveles WHERE status = '1' "
                                         "ORDER BY idniveles"));
         t.open();
         for (; !t.eof(); t.next()) {
             const auto it = byLevel.find(t.field("id").str());
-            totales.push_back({t.field("id").str(), t.field("concepto").str(), it == byLevel.end() ? Money() : it->second});
+            totales.push_back({t.field("id").str(), t.field("concepto").str(), it == byLevel.end() ? platform::Money() : it->second});
         }
     }
     t.close();
@@ -278,7 +278,7 @@ void Tf_ahorro_consulta::plain(reports::PrintRun& run, bool byGroup, const QStri
     // The user's own scratch rows, replaced and read back; no transaction, so
     // two users printing at once never wait on each other.
     std::vector<bank::SavingsLine> tmpLines;
-    for (int r = 1; r <= lines; ++r) tmpLines.push_back({g->cell(1, r), Money::parseOr0(g->cell(2, r))});
+    for (int r = 1; r <= lines; ++r) tmpLines.push_back({g->cell(1, r), platform::Money::parseOr0(g->cell(2, r))});
     bank::writeSavingsTmp(dm->CONEXION_COLEGIO, sesion.id_usuario, tmpLines);
     db::Query& q = run.statement(dm->q2, QStringLiteral("SELECT concepto, cantidad FROM ahorro_tmp WHERE id_usuario = :u ORDER BY orden"));
     q.param(":u", sesion.id_usuario);

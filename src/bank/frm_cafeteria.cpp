@@ -77,7 +77,7 @@ void TfrmCaptCafe::btnGuardarClick()
         ui::info(QStringLiteral("Cantidad no puede estar vacío"), kCafeteriaTitle);
         return;
     }
-    const std::optional<Money> cantidad = bank::cafeteriaAmount(txtIngreso->text());
+    const std::optional<platform::Money> cantidad = bank::cafeteriaAmount(txtIngreso->text());
     if (!cantidad) {
         ui::error(QStringLiteral("Cantidad no válida"), kCafeteriaTitle);
         return;
@@ -155,7 +155,7 @@ void Tfrmconsultacafe::FormShow()
 
 void Tfrmconsultacafe::btnLimpiarClick() { FormShow(); }
 
-bool Tfrmconsultacafe::range(reports::PrintRun& run, Money* total)
+bool Tfrmconsultacafe::range(reports::PrintRun& run, platform::Money* total)
 {
     const QString where = QStringLiteral(" FROM cafe_captura WHERE fecha BETWEEN :Fecha1 AND :Fecha2");
     db::Query& q = run.statement(dm->q1, QStringLiteral("SELECT id, fecha, cantidad, observacion") + where +
@@ -172,12 +172,12 @@ void Tfrmconsultacafe::btnBuscarClick()
 {
     lblTotalCaption->show();
     reports::PrintRun run(*this);
-    Money total;
+    platform::Money total;
     if (!range(run, &total)) return;
     list(dm->q1);
 }
 
-report::Layout Tfrmconsultacafe::qr(std::shared_ptr<const report::RowSource> rows, Money total)
+report::Layout Tfrmconsultacafe::qr(std::shared_ptr<const report::RowSource> rows, platform::Money total)
 {
     using namespace reports;
     report::CommonHeader h = commonHeader(sesion, QStringLiteral("Reporte de Cafetería"), {});
@@ -198,7 +198,7 @@ report::Layout Tfrmconsultacafe::qr(std::shared_ptr<const report::RowSource> row
 void Tfrmconsultacafe::btnReporteClick()
 {
     reports::PrintRun run(*this);
-    Money total;
+    platform::Money total;
     if (!range(run, &total)) return;
     lblTotalCaption->show();
     run.preview(qr(reports::rowsOf(dm->q1), total));

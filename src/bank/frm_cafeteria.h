@@ -38,7 +38,7 @@ public:
     QPushButton* btnReporte;   // the form's print button
     QPushButton* btnLimpiar;
 
-    static report::Layout qr(std::shared_ptr<const report::RowSource> rows, Money total);
+    static report::Layout qr(std::shared_ptr<const report::RowSource> rows, platform::Money total);
 
 public slots:
     void FormShow() override;
@@ -50,7 +50,7 @@ public slots:
 private:
     void list(db::Query& q);
     // The range's rows on q1 and their sum; false (and the notice) without rows.
-    bool range(reports::PrintRun& run, Money* total);
+    bool range(reports::PrintRun& run, platform::Money* total);
 };
 
 extern TfrmCaptCafe* frmCaptCafe;

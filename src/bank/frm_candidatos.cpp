@@ -98,7 +98,7 @@ Tf_candidatos::Tf_candidatos(QWidget* parent) : QDialog(parent)
     ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_candidatos::limpiar);
     ui::connect(btnSalir, &QPushButton::clicked, this, &Tf_candidatos::btnSalirClick);
 
-    students::registerStudentAnswer(StudentWaiter::Candidatos, [this](const QStringList& fila) {
+    students::registerStudentAnswer(students::StudentWaiter::Candidatos, [this](const QStringList& fila) {
         if (modulo != QLatin1String("candidatos")) return;
         Edit1->setText(fila.value(1) + QLatin1Char(' ') + fila.value(2));
         Edit2->setText(fila.value(0));
@@ -251,7 +251,7 @@ Tf_cantidad_votos::Tf_cantidad_votos(QWidget* parent)
             ui::error(QStringLiteral("Capture cantidad !"), QString());
             return false;
         }
-        const std::optional<Money> m = bank::capturedAmount(text);
+        const std::optional<platform::Money> m = bank::capturedAmount(text);
         if (!m) {
             ui::error(ui::kBadAmount);
             return false;

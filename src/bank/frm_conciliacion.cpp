@@ -589,9 +589,9 @@ void TF_Conciliacion::saveService(bank::Service service, Page& p, QLabel* total,
         return;
     }
     serviceTokens_.erase(clave);
-    Money sum = r.total;
+    platform::Money sum = r.total;
     if (r.estado == E::AlreadySavedReceipt) {
-        sum = Money();
+        sum = platform::Money();
         for (const bank::LineToReconcile& l : p.lines) sum += l.abono;
     }
     for (int row = 1; row <= int(p.lines.size()); ++row) p.grid->setCell(kReconciledDone, row, QStringLiteral("1"));
@@ -737,7 +737,7 @@ void TF_Conciliacion::conciliar_v3()
             lalumno->setText(students_[gr.first]);
             ltotal->setText(r.total.plain());
             const int ledger = showLedger(g.matricula);
-            if (r.creditBalance > Money())
+            if (r.creditBalance > platform::Money())
                 ui::info(QStringLiteral("El depósito excede los cargos del alumno; quedan $ %1 como saldo a favor.")
                              .arg(r.creditBalance.format()),
                          QStringLiteral("Estado de Cuenta"));

@@ -11,6 +11,8 @@ Tf_conciliar_ahorro* f_conciliar_ahorro = nullptr;
 Tf_conciliar_votos* f_conciliar_votos = nullptr;
 Tf_conciliar_cafeteria* f_conciliar_cafeteria = nullptr;
 
+namespace bank {
+
 TConciliarServicio::TConciliarServicio(const QString& instanceName, const QString& caption, const QString& capturedCaption,
                                        QWidget* parent)
     : QDialog(parent)
@@ -54,8 +56,10 @@ void TConciliarServicio::display(bank::Campus service, const QString& referencia
     lblDiferencia->setText(report::formatMoney(c.diferencia, formato));
 }
 
+} // namespace bank
+
 Tf_conciliar_ahorro::Tf_conciliar_ahorro(QWidget* parent)
-    : TConciliarServicio(QStringLiteral("f_conciliar_ahorro"), QStringLiteral("Conciliación de ahorro"),
+    : bank::TConciliarServicio(QStringLiteral("f_conciliar_ahorro"), QStringLiteral("Conciliación de ahorro"),
                          QStringLiteral("Suma ahorros"), parent)
 {
 }
@@ -63,7 +67,7 @@ Tf_conciliar_ahorro::Tf_conciliar_ahorro(QWidget* parent)
 void Tf_conciliar_ahorro::sumaAhorro() { display(bank::Campus::Savings, sesion.referencia_ahorro); }
 
 Tf_conciliar_votos::Tf_conciliar_votos(QWidget* parent)
-    : TConciliarServicio(QStringLiteral("f_conciliar_votos"), QStringLiteral("Conciliación de votos"),
+    : bank::TConciliarServicio(QStringLiteral("f_conciliar_votos"), QStringLiteral("Conciliación de votos"),
                          QStringLiteral("Suma votos"), parent)
 {
 }
@@ -71,7 +75,7 @@ Tf_conciliar_votos::Tf_conciliar_votos(QWidget* parent)
 void Tf_conciliar_votos::sumaVotos() { display(bank::Campus::Votes, sesion.referencia_votos); }
 
 Tf_conciliar_cafeteria::Tf_conciliar_cafeteria(QWidget* parent)
-    : TConciliarServicio(QStringLiteral("f_conciliar_cafeteria"), QStringLiteral("Conciliación de cafetería"),
+    : bank::TConciliarServicio(QStringLiteral("f_conciliar_cafeteria"), QStringLiteral("Conciliación de cafetería"),
                          QStringLiteral("Suma Cafetería"), parent)
 {
 }

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QLabel>
 
+namespace bank {
+
 class TConciliarServicio : public QDialog {
     Q_OBJECT
 public:
@@ -23,7 +25,9 @@ protected:
     void showEvent(QShowEvent* e) override;
 };
 
-class Tf_conciliar_ahorro : public TConciliarServicio {
+} // namespace bank
+
+class Tf_conciliar_ahorro : public bank::TConciliarServicio {
     Q_OBJECT
 public:
     explicit Tf_conciliar_ahorro(QWidget* parent = nullptr);
@@ -32,7 +36,7 @@ public slots:
     void sumaAhorro();
 };
 
-class Tf_conciliar_votos : public TConciliarServicio {
+class Tf_conciliar_votos : public bank::TConciliarServicio {
     Q_OBJECT
 public:
     explicit Tf_conciliar_votos(QWidget* parent = nullptr);
@@ -41,7 +45,7 @@ public slots:
     void sumaVotos();
 };
 
-class Tf_conciliar_cafeteria : public TConciliarServicio {
+class Tf_conciliar_cafeteria : public bank::TConciliarServicio {
     Q_OBJECT
 public:
     explicit Tf_conciliar_cafeteria(QWidget* parent = nullptr);

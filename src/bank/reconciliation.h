@@ -37,7 +37,7 @@ struct PendingLine {
     QString cuenta;
     QDate fecha;
     QString hora, sucursal, codigo, descripcion;
-    Money cargo, abono, saldo;
+    platform::Money cargo, abono, saldo;
     QString referencia, concepto;
     bool conciliado = false;
 };

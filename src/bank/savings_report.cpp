@@ -49,7 +49,7 @@ void blocks(report::Layout& l, report::ChildRows childItems)
 
 } // namespace
 
-report::Layout frame(const Session& s, const QString& ciclo, const QString& by, std::vector<report::Column> columns)
+report::Layout frame(const core::Session& s, const QString& ciclo, const QString& by, std::vector<report::Column> columns)
 {
     report::Layout l;
     l.name = QStringLiteral("Reporte de Ahorro Escolar");
@@ -62,7 +62,7 @@ report::Layout frame(const Session& s, const QString& ciclo, const QString& by, 
     return l;
 }
 
-report::Layout detailed(const Session& s, const QString& ciclo, const QString& by,
+report::Layout detailed(const core::Session& s, const QString& ciclo, const QString& by,
                         std::shared_ptr<const report::RowSource> maestros, report::ChildRows deposits)
 {
     report::Layout l = frame(s, ciclo, by);

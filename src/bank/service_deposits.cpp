@@ -12,7 +12,7 @@ namespace {
 qint64 writeServiceDeposits(db::Connection& escuela, const QString& companyDatabase, Service service,
                                 const std::vector<LineToReconcile>& lines, const QDateTime& fecha, ServiceResult& r)
 {
-    r.total = Money();
+    r.total = platform::Money();
     std::vector<qint64> ids;
     for (const LineToReconcile& l : lines) ids.push_back(l.id);
     const std::vector<qint64> takenIds = takeLines(escuela, companyDatabase, ids);

@@ -23,7 +23,7 @@ struct ServiceResult {
     State estado = State::Saved;
     int taken = 0;
     int omitidas = 0;      // taken by someone else before
-    Money total;           // of the lines taken
+    platform::Money total; // of the lines taken
 };
 
 ServiceResult saveServiceDeposits(db::Connection& escuela, const QString& companyDatabase, Service service,

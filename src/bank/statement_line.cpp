@@ -34,7 +34,7 @@ void appendStatementLineUtf8(std::string& b, QStringView t)
 }
 
 // Money::plain(), written straight into the buffer.
-void appendStatementLineAmount(std::string& b, const Money& m)
+void appendStatementLineAmount(std::string& b, const platform::Money& m)
 {
     char buf[32];
     char* e = buf + sizeof buf;
@@ -100,7 +100,7 @@ std::array<char, 32> lineDigest(const StatementLine& l)
         campos.push_back('\x1F');
         appendStatementLineUtf8(campos, *t);
     }
-    for (const Money* m : {&l.cargo, &l.abono, &l.saldo}) {
+    for (const platform::Money* m : {&l.cargo, &l.abono, &l.saldo}) {
         campos.push_back('\x1F');
         appendStatementLineAmount(campos, *m);
     }
@@ -225,7 +225,7 @@ constexpr int kIntegerDigits = 12;
 struct Amount {
     bool wellFormed = false;      // optional "-", digits, optional "." and one or two decimals
     bool fits = false;       // within DECIMAL(14,2)
-    Money valor;
+    platform::Money valor;
 };
 
 bool asciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
@@ -260,13 +260,13 @@ Amount readAmount(const QString& text)
     if (!decimals.isEmpty()) cents += (decimals[0].unicode() - '0') * 10;
     if (decimals.size() > 1) cents += decimals[1].unicode() - '0';
     m.fits = true;
-    m.valor = Money::fromCents(negative ? -cents : cents);
+    m.valor = platform::Money::fromCents(negative ? -cents : cents);
     return m;
 }
 
 } // namespace
 
-std::optional<Money> statementAmount(const QString& text)
+std::optional<platform::Money> statementAmount(const QString& text)
 {
     const Amount m = readAmount(text);
     if (!m.fits) return std::nullopt;

@@ -24,9 +24,9 @@ struct StatementLine {
     QString sucursal;
     QString codigo;
     QString descripcion;
-    Money cargo;
-    Money abono;
-    Money saldo;
+    platform::Money cargo;
+    platform::Money abono;
+    platform::Money saldo;
     QString referencia;
     QString concepto;
 
@@ -87,7 +87,7 @@ void assignKeys(std::vector<StatementLine>& lines);
 // An amount of a statement: optional "-", digits, optional "." with one or two
 // decimals; blanks around are ignored. The store's columns are DECIMAL(14,2):
 // beyond 999,999,999,999.99 (see amountExceeded) or anything else is std::nullopt.
-std::optional<Money> statementAmount(const QString& text);
+std::optional<platform::Money> statementAmount(const QString& text);
 // Whether the text has the form of an amount but more than the store holds.
 bool amountExceeded(const QString& text);
 // The reason for an amount field that statementAmount() does not take: "el cargo

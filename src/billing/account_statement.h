@@ -5,12 +5,12 @@
 #include "platform/money.h"
 #include <QString>
 
+namespace billing {
+
 // The totals of that ledger, in one statement: charged, paid, balance.
 struct StatementTotals {
-    Money cargo, abono, saldo;
+    platform::Money cargo, abono, saldo;
 };
-
-namespace billing {
 
 // The rows of a student's (:m) ledger that the screen shows.
 inline const QString kStatementFilter = QStringLiteral("ec_matricula = :m AND status <> 'C'");

@@ -94,10 +94,10 @@ constexpr CellColumn kTextColumns[] = {
     {8, "movimientos_edocuenta", "status"},
 };
 
-QStringList divide(const QString& textLine, const ImportOptions& o, QChar automatic)
+QStringList divide(const QString& textLine, const billing::ImportOptions& o, QChar automatic)
 {
     QStringList c;
-    if (o.mode == ImportOptions::Mode::Positions) {
+    if (o.mode == billing::ImportOptions::Mode::Positions) {
         for (size_t i = 0; i < o.positions.size(); ++i) {
             const int since = o.positions[i];
             const int upTo = i + 1 < o.positions.size() ? o.positions[i + 1] : int(textLine.size());
@@ -105,7 +105,7 @@ QStringList divide(const QString& textLine, const ImportOptions& o, QChar automa
         }
         return c;
     }
-    const QChar d = o.mode == ImportOptions::Mode::Delimitado ? o.delimitador : automatic;
+    const QChar d = o.mode == billing::ImportOptions::Mode::Delimitado ? o.delimitador : automatic;
     c = balanceImportFields(textLine, d);
     // A delimiter at the end of the line leaves empty cells, not columns.
     while (c.size() > kBalanceImportColumns && c.back().isEmpty()) c.removeLast();
@@ -163,7 +163,7 @@ BalanceReading readBalanceFile(const QByteArray& bytes, const ImportOptions& o, 
             return failure(n, QStringLiteral("el ciclo escolar \"%1\" no tiene la forma aaaa-aaaa.").arg(f.gridCells[3]));
         f.fecha = balanceImportDate(f.gridCells[4]);
         if (!f.fecha.isValid()) return failure(n, QStringLiteral("la fecha \"%1\" no es válida.").arg(f.gridCells[4]));
-        const auto monto = Money::parse(f.gridCells[5]);
+        const auto monto = platform::Money::parse(f.gridCells[5]);
         if (!monto || monto->cents() >= 1'000'000'000'000 || monto->cents() <= -1'000'000'000'000)
             return failure(n, QStringLiteral("el importe \"%1\" no es válido.").arg(f.gridCells[5]));
         f.monto = *monto;
@@ -219,7 +219,7 @@ namespace {
 
 // A charge as the duplicate test sees it.
 QString chargeKey(qint64 matricula, const QString& conceptId, const QString& concepto, const QString& ciclo,
-                   const QDate& fecha, Money monto)
+                   const QDate& fecha, platform::Money monto)
 {
     return QStringLiteral("%1\x1f%2\x1f%3\x1f%4\x1f%5\x1f%6")
         .arg(matricula)
@@ -251,7 +251,7 @@ int saveImportedCharges(db::Connection& c, const std::vector<BalanceRow>& rowLis
         {
             std::vector<qint64> all;
             for (const QString& a : alumnos) all.push_back(a.toLongLong());
-            const std::vector<qint64> missing = core::takeTurns(c, TurnOf::Student, all);
+            const std::vector<qint64> missing = core::takeTurns(c, core::TurnOf::Student, all);
             if (!missing.empty())
                 throw db::Error(0, QStringLiteral("HY000"),
                                 QStringLiteral("Datos incompletos... alumnos con matricula %1 no esta dado de alta")
@@ -329,7 +329,7 @@ AppliedAdvances applyAdvances(db::Connection& c, const std::vector<BalanceRow>& 
         AppliedAdvances out;   // a try run again starts afresh
         db::Query q(c);
         QHash<QString, int> ordinales;
-        const auto credit = [&](qint64 m, Money monto, const QString& ciclo) {
+        const auto credit = [&](qint64 m, platform::Money monto, const QString& ciclo) {
             q.sql(QStringLiteral("INSERT INTO cancela_recibo (matricula, recibo, saldo_cancelado, observaciones, status, "
                                  "fecha_cancelacion, ciclo_escolar) VALUES (:m, NULL, :s, 'Saldo a favor exportado del aulario', "
                                  "'P', NOW(), :c)"));
@@ -357,7 +357,7 @@ AppliedAdvances applyAdvances(db::Connection& c, const std::vector<BalanceRow>& 
                 credit(m, f.monto, f.gridCells[3]);
                 continue;
             }
-            Money remainder = f.monto;
+            platform::Money remainder = f.monto;
             const QString monthlyFee = advanceMonthlyFee(f.gridCells[2]);
             if (!monthlyFee.isEmpty()) {
                 q.sql(QStringLiteral("SELECT idmov, diferencia FROM movimientos_edocuenta WHERE ec_matricula = :m "
@@ -367,9 +367,9 @@ AppliedAdvances applyAdvances(db::Connection& c, const std::vector<BalanceRow>& 
                 q.param(":m", m).param(":c", monthlyFee).param(":y", f.gridCells[3]).open();
                 if (!q.eof()) {
                     const qint64 idmov = q.field("idmov").integer();
-                    const Money owes = q.field("diferencia").money();
-                    const Money reduce = std::max(Money(), std::min(remainder, owes));
-                    if (reduce > Money()) {
+                    const platform::Money owes = q.field("diferencia").money();
+                    const platform::Money reduce = std::max(platform::Money(), std::min(remainder, owes));
+                    if (reduce > platform::Money()) {
                         q.sql(QStringLiteral("UPDATE movimientos_edocuenta SET ec_cargo = ec_cargo - :r, "
                                              "diferencia = diferencia - :r WHERE idmov = :id"));
                         q.param(":r", reduce).param(":id", idmov).exec();
@@ -380,7 +380,7 @@ AppliedAdvances applyAdvances(db::Connection& c, const std::vector<BalanceRow>& 
                     out.withoutMovements << QString::number(m);
                 }
             }
-            if (remainder > Money()) credit(m, remainder, f.gridCells[3]);
+            if (remainder > platform::Money()) credit(m, remainder, f.gridCells[3]);
         }
         tx.commit();
         return out;

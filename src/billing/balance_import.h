@@ -14,6 +14,8 @@
 // Rows dated before this day are charges; from it on, advance payments.
 inline const QDate kBalanceCutoff{2014, 9, 1};
 
+namespace billing {
+
 struct ImportOptions {
     enum class Mode { Delimitado, Positions, Automatic };
     Mode mode = Mode::Automatic;
@@ -28,7 +30,7 @@ struct BalanceRow {
     int textLine = 0;          // line of the file, 1-based
     QStringList gridCells;     // the 9 columns as read
     QDate fecha;            // column 4
-    Money monto;            // column 5
+    platform::Money monto;  // column 5
     QDate auxDate;         // column 6
     int cuota = 0;          // column 7
     bool advance() const { return fecha >= kBalanceCutoff; }
@@ -40,8 +42,6 @@ struct BalanceReading {
     QString error;          // "Línea N del archivo: " and the reason
     bool ok() const { return errorLine == 0; }
 };
-
-namespace billing {
 
 BalanceReading readBalanceFile(const QByteArray& bytes, const ImportOptions& o, text::Encoding codePage);
 
@@ -56,16 +56,12 @@ std::optional<std::vector<qint64>> mapReferences(db::Connection& escuela, const 
 int saveImportedCharges(db::Connection& escuela, const std::vector<BalanceRow>& rowList,
                            const std::vector<qint64>& enrolmentIds);
 
-} // namespace billing
-
 struct AppliedAdvances {
     QStringList withoutMovements;   // students without any ledger row, in order
     int reduced = 0;            // charges reduced
     int credits = 0;             // pending credits written
     int repetidos = 0;            // advances applied by an earlier run
 };
-
-namespace billing {
 
 // Applies the advances (rows from the cut-off) in one transaction: each one is
 // recorded once; a "COLEGIATURA (...) ANTPO." reduces the "MENSUALIDAD" charge of

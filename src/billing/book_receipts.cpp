@@ -5,16 +5,16 @@
 #include "platform/db/query.h"
 #include <cmath>
 
-Money SaleArticle::tax() const { return saldo().percentHundredths(std::llround(iva * 100)); }
-
 namespace billing {
 
-Distribution distributePayment(const std::vector<Money>& balances, Money deposit, bool banco, bool otro)
+platform::Money SaleArticle::tax() const { return saldo().percentHundredths(std::llround(iva * 100)); }
+
+Distribution distributePayment(const std::vector<platform::Money>& balances, platform::Money deposit, bool banco, bool otro)
 {
     Distribution d;
-    d.payments.assign(balances.size(), Money());
+    d.payments.assign(balances.size(), platform::Money());
     if (banco && !balances.empty()) {
-        Money remainder = deposit;
+        platform::Money remainder = deposit;
         for (size_t i = 0; i < balances.size(); ++i) {
             if (balances[i] <= remainder) {
                 d.payments[i] = balances[i];
@@ -42,7 +42,7 @@ SaleTotals saleTotals(const std::vector<SaleArticle>& rowList)
     return t;
 }
 
-QString totalText(Money total) { return QStringLiteral("%1").arg(total.plain(), 14); }
+QString totalText(platform::Money total) { return QStringLiteral("%1").arg(total.plain(), 14); }
 
 PendingDeposits pendingDeposits(db::Connection& escuela, const QString& studentReference)
 {
@@ -113,8 +113,8 @@ qint64 writeBookReceipt(db::Connection& c, const BookReceiptData& r, SavedBookRe
                   .arg(ids.join(QStringLiteral(", "))));
         for (size_t i = 0; i < r.deposits.ids.size(); ++i) q.param(ids[qsizetype(i)], r.deposits.ids[i]);
         q.exec();
-        const Money remainder = r.deposits.total - totales.total();
-        if (remainder > Money()) {
+        const platform::Money remainder = r.deposits.total - totales.total();
+        if (remainder > platform::Money()) {
             // What the sale leaves of the deposits stays pending.
             q.sql(QStringLiteral("INSERT INTO conciliacion_libros_uniformes "
                                  "(referencia_alumno, referencia_deposito, fecha, total_deposito, estatus) "

@@ -10,62 +10,52 @@
 
 inline const QString kCashPayment = QStringLiteral("Efectivo");
 
+namespace billing {
+
 // One article row of the sale.
 struct SaleArticle {
     QString clave;        // ERP key as chosen; the article id once the note box took the focus
     qint64 articulo = 0;  // the ERP article the row was chosen as (its stock is checked)
     QString concepto;     // article name
     qint64 cantidad = 0;
-    Money precio;         // unit price without tax
-    Money payment;           // what the receipt pays on the row
+    platform::Money precio; // unit price without tax
+    platform::Money payment; // what the receipt pays on the row
     double iva = 0;       // tax rate in percent
-    Money saldo() const { return precio.times(cantidad); }
+    platform::Money saldo() const { return precio.times(cantidad); }
     // The row's tax, rounded to the cent.
-    Money tax() const;
+    platform::Money tax() const;
 };
 
 // The payment column and the remaining label after a distribution.
 struct Distribution {
-    std::vector<Money> payments;
+    std::vector<platform::Money> payments;
     QString lresto;
 };
-
-namespace billing {
 
 // Spreads the deposit over the rows in order (bank mode with rows): a row that
 // fits takes its amount and lowers the remaining ("$" + remaining); the first
 // that does not takes the remaining ("Otro": its amount) and leaves "$0.00".
 // Otherwise the label is the deposit without "$" and, in cash mode, every row
 // is paid in full; in bank mode without rows nothing is paid.
-Distribution distributePayment(const std::vector<Money>& balances, Money deposit, bool banco, bool otro);
-
-} // namespace billing
+Distribution distributePayment(const std::vector<platform::Money>& balances, platform::Money deposit, bool banco, bool otro);
 
 struct SaleTotals {
-    Money subtotal;
-    Money tax;
-    Money total() const { return subtotal + tax; }
+    platform::Money subtotal;
+    platform::Money tax;
+    platform::Money total() const { return subtotal + tax; }
 };
-
-namespace billing {
 
 SaleTotals saleTotals(const std::vector<SaleArticle>& rowList);
 // "%14.2f" of the total.
-QString totalText(Money total);
-
-} // namespace billing
+QString totalText(platform::Money total);
 
 // The pending deposits of a student reference: the rows ("NC") and their sum.
 struct PendingDeposits {
     std::vector<qint64> ids;
-    Money total;
+    platform::Money total;
 };
 
-namespace billing {
-
 PendingDeposits pendingDeposits(db::Connection& escuela, const QString& studentReference);
-
-} // namespace billing
 
 struct BookReceiptData {
     qint64 matricula = 0;
@@ -93,8 +83,6 @@ struct SavedBookReceipt {
     State estado = State::NoArticles;
     int recibo = 0;
 };
-
-namespace billing {
 
 // In one transaction: re-reads the deposits FOR UPDATE (they must still be the
 // ones loaded, all "NC"), takes the receipt number, writes one applied charge

@@ -52,9 +52,9 @@ namespace {
 // What one receipt line took: its amount, and the tax an article line charged
 // on top of it, rounded as the sale rounded it. The query's row holds
 // r_abono, r_cantidad, r_precio and r_iva.
-Money takenByLine(const db::Query& q)
+platform::Money takenByLine(const db::Query& q)
 {
-    Money m = q.field("r_abono").money();
+    platform::Money m = q.field("r_abono").money();
     if (q.field("r_iva").isNull() || q.field("r_precio").isNull() || q.field("r_cantidad").isNull()) return m;
     SaleArticle a;
     a.precio = q.field("r_precio").money();
@@ -65,9 +65,9 @@ Money takenByLine(const db::Query& q)
 
 } // namespace
 
-std::map<int, Money> cancellableBalances(db::Connection& escuela, qint64 matricula, const std::vector<int>& recibos)
+std::map<int, platform::Money> cancellableBalances(db::Connection& escuela, qint64 matricula, const std::vector<int>& recibos)
 {
-    std::map<int, Money> out;
+    std::map<int, platform::Money> out;
     if (recibos.empty()) return out;
     db::Query q(escuela);
     std::vector<qint64> ids(recibos.begin(), recibos.end());
@@ -93,7 +93,7 @@ qint64 writeCancellation(db::Connection& c, const ReceiptCancellation& r, Cancel
     if (q.eof()) return 0;
     // The balance is all the receipt took: its lines and the tax an article
     // line charged on top of its amount, rounded as the sale rounded it.
-    Money saldo;
+    platform::Money saldo;
     for (; !q.eof(); q.next()) saldo += takenByLine(q);
 
     // Each charge the receipt only paid gets back exactly what the lines had
@@ -143,7 +143,7 @@ qint64 writeApplication(db::Connection& c, qint64 id, AppliedBalance& out)
     q.sql(QStringLiteral("SELECT matricula, saldo_cancelado, ciclo_escolar FROM cancela_recibo WHERE id = :id"));
     q.param(":id", id).open();
     const qint64 matricula = q.field("matricula").integer();
-    const Money saldo = q.field("saldo_cancelado").money();
+    const platform::Money saldo = q.field("saldo_cancelado").money();
     const QString ciclo = q.field("ciclo_escolar").str();
 
     q.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, diferencia "
@@ -151,28 +151,28 @@ qint64 writeApplication(db::Connection& c, qint64 id, AppliedBalance& out)
           + core::openCharge() + QStringLiteral(" ORDER BY ")
           + core::dueOrder() + QStringLiteral(" FOR UPDATE"));
     q.param(":m", matricula).open();
-    if (q.eof() || !(saldo > Money())) {
+    if (q.eof() || !(saldo > platform::Money())) {
         out.estado = AppliedBalance::State::SinCargos;
         return 0;
     }
 
-    struct Line { qint64 idmov; QString conceptId, concepto, ciclo; QDate fecha; Money abono; };
+    struct Line { qint64 idmov; QString conceptId, concepto, ciclo; QDate fecha; platform::Money abono; };
     std::vector<Line> lines;
-    Money remainder = saldo;
-    for (; !q.eof() && remainder > Money(); q.next()) {
-        const Money dif = q.field("diferencia").money();
+    platform::Money remainder = saldo;
+    for (; !q.eof() && remainder > platform::Money(); q.next()) {
+        const platform::Money dif = q.field("diferencia").money();
         const bool complete = dif <= remainder;
-        const Money abono = complete ? dif : remainder;
+        const platform::Money abono = complete ? dif : remainder;
         lines.push_back({q.field("idmov").integer(), q.field("ec_idconcepto").str(),
                           (complete ? kPaymentPrefix : kCreditPrefix) + q.field("ec_concepto").str(),
                           q.field("ec_ciclo_escolar").str(), q.field("ec_fecha").date(), abono});
         remainder -= abono;
     }
 
-    const Money aplicado = saldo - remainder;
+    const platform::Money aplicado = saldo - remainder;
     q.sql(QStringLiteral("CALL AplicaSaldo(:m, :importe, :ciclo)"));
     q.param(":m", QString::number(matricula)).param(":importe", aplicado.plain()).param(":ciclo", ciclo).exec();
-    if (remainder > Money()) {
+    if (remainder > platform::Money()) {
         // A credit never vanishes: what the charges leave stays pending.
         q.sql(QStringLiteral("INSERT INTO cancela_recibo (matricula, recibo, saldo_cancelado, observaciones, status, "
                              "fecha_cancelacion, ciclo_escolar) SELECT matricula, recibo, :saldo, observaciones, 'P', "

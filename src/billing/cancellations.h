@@ -19,8 +19,6 @@ namespace billing {
 void saveChargeStates(db::Connection& escuela, qint64 matricula, const std::vector<qint64>& canceladas,
                          const std::vector<qint64>& activeOnes);
 
-} // namespace billing
-
 struct ReceiptCancellation {
     qint64 matricula = 0;
     int recibo = 0;
@@ -40,11 +38,9 @@ struct CancelledReceipt {
         Unknown,     // lost, and the look-up failed too; trying again is safe
     };
     State estado = State::YaCancelado;
-    Money saldo;                  // the receipt's stored amount, now the balance
+    platform::Money saldo;        // the receipt's stored amount, now the balance
     qint64 id = 0;                // the cancela_recibo row
 };
-
-namespace billing {
 
 // Cancels the receipt from its stored lines, locked: each line's amount goes
 // back onto the charge it paid (aplicado down, diferencia up), except that the
@@ -58,9 +54,7 @@ CancelledReceipt cancelReceipt(db::Connection& escuela, const ReceiptCancellatio
 // What cancelling each of the student's receipts credits (its lines still in
 // force and the tax of its article lines), by number, as cancelReceipt
 // computes it; a number without such lines is left out.
-std::map<int, Money> cancellableBalances(db::Connection& escuela, qint64 matricula, const std::vector<int>& recibos);
-
-} // namespace billing
+std::map<int, platform::Money> cancellableBalances(db::Connection& escuela, qint64 matricula, const std::vector<int>& recibos);
 
 struct AppliedBalance {
     enum class State {
@@ -73,11 +67,9 @@ struct AppliedBalance {
     };
     State estado = State::AlreadyApplied;
     int recibo = 0;
-    Money aplicado;               // the sum of the receipt's lines
-    Money remainder;                  // what stays pending (a new "P" row), 0.00 when all was taken
+    platform::Money aplicado;     // the sum of the receipt's lines
+    platform::Money remainder;        // what stays pending (a new "P" row), 0.00 when all was taken
 };
-
-namespace billing {
 
 // Applies the pending balance `id` over the student's open charges of every
 // cycle in due order (full payments "PAGO ", the last one in part "ABONO "),

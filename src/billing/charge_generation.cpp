@@ -84,10 +84,10 @@ struct Fraction {
     int64_t num = 1;
     int64_t den = 1;
     void times(int64_t n, int64_t d) { num *= n; den *= d; }
-    Money of(Money precio) const { return Money::fromCents(platform::roundedDivide(precio.cents() * num, den)); }
+    platform::Money of(platform::Money precio) const { return platform::Money::fromCents(platform::roundedDivide(precio.cents() * num, den)); }
 };
 
-bool selected(const PlanRow& r, const QString& folded, const QDate& e)
+bool selected(const ChargePlanRow& r, const QString& folded, const QDate& e)
 {
     const bool dated = r.fecha_pago.isValid();
     if (foldConceptName(r.es_cuota) == QLatin1String("SI") && dated && r.fecha_pago > e) return true;
@@ -101,7 +101,7 @@ bool selected(const PlanRow& r, const QString& folded, const QDate& e)
 } // namespace
 
 Generation generateCharges(const StudentForCharges& student, const QString& cycle,
-                           const QDate& enrolmentDate, const std::vector<PlanRow>& plan,
+                           const QDate& enrolmentDate, const std::vector<ChargePlanRow>& plan,
                            const QString& chargeMode)
 {
     Generation out;
@@ -124,13 +124,13 @@ Generation generateCharges(const StudentForCharges& student, const QString& cycl
     const int64_t scholarship = student.schoolScholarshipHundredths;
 
     QDate planEnrolmentDate;   // I
-    for (const PlanRow& r : plan)
+    for (const ChargePlanRow& r : plan)
         if (foldConceptName(r.concepto) == kEnrolmentConcept) { planEnrolmentDate = r.fecha_pago; break; }
     const bool late = planEnrolmentDate.isValid() && planEnrolmentDate < e;
 
-    struct Candidate { const PlanRow* row; QString folded; };
+    struct Candidate { const ChargePlanRow* row; QString folded; };
     std::vector<Candidate> rows;
-    for (const PlanRow& r : plan) {
+    for (const ChargePlanRow& r : plan) {
         QString folded = foldConceptName(r.concepto);
         if (selected(r, folded, e)) rows.push_back({&r, std::move(folded)});
     }
@@ -152,7 +152,7 @@ Generation generateCharges(const StudentForCharges& student, const QString& cycl
     const QDate april(cycleYearOfMonth(cycle, 4), 4, 1);        // 1 April of the second year
 
     for (const Candidate& c : rows) {
-        const PlanRow& r = *c.row;
+        const ChargePlanRow& r = *c.row;
         const QString& k = c.folded;
         QDate d = r.fecha_pago.isValid() ? r.fecha_pago : e;
         Fraction f;
@@ -229,7 +229,7 @@ Generation generateCharges(const StudentForCharges& student, const QString& cycl
                     f = Fraction{5 - q, 5};
                     if (scholarship != 0) f.times(10000 - scholarship, 10000);
                     d = e;
-                    if (f.of(r.precio) <= Money()) dropped = true;
+                    if (f.of(r.precio) <= platform::Money()) dropped = true;
                 }
             }
         }
@@ -264,7 +264,7 @@ SaveResult saveGeneratedCharges(db::Connection& c, qint64 matricula, const QStri
         db::Query q(c);
         // The student's row, written, is the lock that keeps two workstations from saving
         // the same student's charges at once: the second waits here, then finds the first's rows.
-        if (!core::takeTurn(c, TurnOf::Student, matricula)) return SaveResult::NoSuchStudent;
+        if (!core::takeTurn(c, core::TurnOf::Student, matricula)) return SaveResult::NoSuchStudent;
         q.sql(QStringLiteral("SELECT id_grado, id_nivel FROM alumnos WHERE matricula = :m"));
         q.param(QStringLiteral(":m"), matricula).open();
         if (q.eof()) return SaveResult::NoSuchStudent;

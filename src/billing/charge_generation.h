@@ -35,8 +35,6 @@ int cycleYearOfMonth(const QString& cycle, int month);
 // day instead (the clone of a plan into a cycle where February is shorter).
 QDate planDueDate(const QString& cycle, int month, int day, bool clampDay = false);
 
-} // namespace billing
-
 // What the rules need of the student (alumnos joined with grados and niveles).
 struct StudentForCharges {
     int nivel = 0;                  // niveles.idniveles; 4 and 5 have rules of their own
@@ -53,11 +51,11 @@ struct StudentForCharges {
 
 // One row of the level's fee plan for the cycle (relacion_nivel_cuotas_concepto
 // joined with cuotas_concepto).
-struct PlanRow {
+struct ChargePlanRow {
     qint64 id_cuotas_concepto = 0;
     QString concepto;
     QString es_cuota;               // "SI" / "NO"
-    Money precio;
+    platform::Money precio;
     QDate fecha_pago;               // invalid when the row has no due date
     bool recargo = false;
     std::optional<int> mes1;        // NULL when the plan row has none
@@ -67,7 +65,7 @@ struct GeneratedCharge {
     qint64 id_cuotas_concepto = 0;
     QString concepto;               // the concept's name as stored
     QDate fecha;                    // due date
-    Money amountValue;
+    platform::Money amountValue;
 };
 
 enum class GenerationRefusal {
@@ -81,8 +79,6 @@ struct Generation {
     std::vector<GeneratedCharge> charges;   // in plan order; may be empty when every row was dropped
 };
 
-namespace billing {
-
 // The student's charges of the cycle from all plan rows of the student's level
 // and that cycle. enrolmentDate: the enrolment date (the student's latest
 // open enrolment-history row of the cycle). modoCobro: "DGB" or "UNISON".
@@ -91,7 +87,7 @@ namespace billing {
 // taken as due on the enrolment date. An enrolment without date has nothing to
 // charge.
 Generation generateCharges(const StudentForCharges& student, const QString& cycle,
-                           const QDate& enrolmentDate, const std::vector<PlanRow>& plan,
+                           const QDate& enrolmentDate, const std::vector<ChargePlanRow>& plan,
                            const QString& chargeMode);
 
 // Whether the ledger holds fee charges of the cycle written by a generation:
@@ -102,16 +98,12 @@ Generation generateCharges(const StudentForCharges& student, const QString& cycl
 // statement screen (stored view or generation) and the save.
 bool cargosYaGenerados(db::Connection& c, qint64 matricula, const QString& cycle, qint64 nivel);
 
-} // namespace billing
-
 enum class SaveResult {
     Saved,
     NoSuchStudent,      // no alumnos row with this matricula
     NothingToSave,      // no charge given
     AlreadyGenerated,   // the cycle's fee charges were written before; nothing written
 };
-
-namespace billing {
 
 // Writes the generated charges of a student and cycle into the ledger, in one
 // transaction on c: locks the student's alumnos row, refuses when the ledger

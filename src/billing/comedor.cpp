@@ -14,22 +14,22 @@ std::vector<CafeteriaMonth> genera_comedor(const QDate& diningDate, const QDate&
     const int segundo = cycleYearOfMonth(ciclo, 1);
     if (!diningDate.isValid() || segundo == 0) return out;
     QDate s = diningDate;
-    Money firstValue = kCafeteriaMonthlyFee;
+    platform::Money firstValue = kCafeteriaMonthlyFee;
     QDate fin;
     if (chargeMode == QLatin1String("DGB")) {
         fin = QDate(segundo, 6, 30);
         if (enrolment.isValid() && enrolment > s)
             s = enrolment;
         else if (s.day() != 1)
-            firstValue = Money::fromUnits(15 * (31 - s.day()));
+            firstValue = platform::Money::fromUnits(15 * (31 - s.day()));
     } else {
         fin = QDate(segundo, 5, 30);
         if (enrolment.isValid() && enrolment > s) s = enrolment;
     }
     bool first = true;
     while (fin > s) {
-        const Money amountValue = first ? firstValue : kCafeteriaMonthlyFee;
-        if (amountValue > Money())
+        const platform::Money amountValue = first ? firstValue : kCafeteriaMonthlyFee;
+        if (amountValue > platform::Money())
             out.push_back({QStringLiteral("COMEDOR ") + core::monthName(s.month()),
                            QDate(cycleYearOfMonth(ciclo, s.month()), s.month(), 1), amountValue});
         first = false;
@@ -45,7 +45,7 @@ CafeteriaSave saveCafeteria(db::Connection& c, qint64 matricula, const QString& 
         db::Query q(c);
         // The student's row written first: two workstations saving the same
         // student run one after the other, and the second finds the months.
-        if (!core::takeTurn(c, TurnOf::Student, matricula)) return CafeteriaSave::NoSuchStudent;
+        if (!core::takeTurn(c, core::TurnOf::Student, matricula)) return CafeteriaSave::NoSuchStudent;
         q.sql(QStringLiteral("SELECT id_grado FROM alumnos WHERE matricula = :m"));
         q.param(":m", matricula).open();
         if (q.eof()) return CafeteriaSave::NoSuchStudent;

@@ -8,15 +8,15 @@
 #include <QString>
 #include <vector>
 
-inline constexpr Money kCafeteriaMonthlyFee = Money::fromUnits(450);
+inline constexpr platform::Money kCafeteriaMonthlyFee = platform::Money::fromUnits(450);
+
+namespace billing {
 
 struct CafeteriaMonth {
     QString concepto;    // "COMEDOR " + the month's name
     QDate fecha;         // the first day of the month, in its year within the cycle
-    Money amountValue;
+    platform::Money amountValue;
 };
-
-namespace billing {
 
 // The rows from `fechaComedor` (nothing when it is invalid): under "DGB" up to
 // 30 June of the cycle's second year, the first month by the days left when
@@ -28,8 +28,6 @@ namespace billing {
 std::vector<CafeteriaMonth> genera_comedor(const QDate& diningDate, const QDate& enrolment, const QString& chargeMode,
                                        const QString& ciclo);
 
-} // namespace billing
-
 enum class CafeteriaSave {
     Saved,
     NoSuchStudent,      // no alumnos row with this matricula
@@ -37,8 +35,6 @@ enum class CafeteriaSave {
     NoConcept,         // no fee concept named with "COMEDOR"
     YaGenerado,          // the ledger holds the concept for the student and cycle; nothing written
 };
-
-namespace billing {
 
 // Writes the months into the ledger in one transaction on `escuela`, the
 // student's alumnos row locked first: concept the lowest-id one whose name

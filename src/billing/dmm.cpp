@@ -11,7 +11,7 @@ TDMM::TDMM(QObject* parent) : QObject(parent)
 
 erp::Params TDMM::parameters()
 {
-    const Settings& s = platform::appSettings();
+    const platform::Settings& s = platform::appSettings();
     erp::Params p;
     p.host = s.value(QStringLiteral("erp_servidor")).toString();
     p.port = s.value(QStringLiteral("erp_puerto"), 0).toInt();

@@ -112,9 +112,9 @@ void AbreConsultaInventario(const QString& warehouse)
     ui::showModal(*FRMConsultaInv);
 }
 
-Money priceWithTax(const QString& precio, double tax)
+platform::Money priceWithTax(const QString& precio, double tax)
 {
-    const Money p = Money::parseOr0(precio);
+    const platform::Money p = platform::Money::parseOr0(precio);
     return p + p.percentHundredths(std::llround(tax * 100));
 }
 

@@ -33,18 +33,14 @@ QString BuscaArticuloClave(const QString& clave);
 QString BuscaArticulo();
 void AbreConsultaInventario(const QString& warehouse);
 
-} // namespace billing
-
 // One row of the stock list.
 struct InventoryRow {
     QString clave;
     QString nombre;
     QString stock;   // whole units; empty when the ERP holds no stock row
     QString textLine;
-    Money priceWithVat;   // unit price with its tax, to the cent
+    platform::Money priceWithVat; // unit price with its tax, to the cent
 };
-
-namespace billing {
 
 // The stock list in one statement: every key with its article, line, stock,
 // price and tax; `soloExistencias`: stock > 0; a non-empty `linea`: that line
@@ -53,6 +49,6 @@ std::vector<InventoryRow> inventoryQuery(erp::Database& erp, const QString& ware
                                                bool inStockOnly, const QString& textLine,
                                                const QDate& today = QDate::currentDate());
 // Unit price (decimal text) with a tax rate in percent, rounded to the cent.
-Money priceWithTax(const QString& precio, double tax);
+platform::Money priceWithTax(const QString& precio, double tax);
 
 } // namespace billing

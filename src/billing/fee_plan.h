@@ -7,14 +7,14 @@
 #include <QDate>
 #include <QString>
 
+namespace billing {
+
 enum class ClonePlanResult {
     Cloned,          // every row of the source cycle copied
     SourceEmpty,     // the source cycle has no rows: nothing written
     TargetHasRows,   // the target cycle already has rows (also when another workstation
                      // cloned into it a moment before): nothing written
 };
-
-namespace billing {
 
 // Copies every plan row of cycle `source` into cycle `target` in one INSERT:
 // concept, level, kind, price, due day and month, surcharge flag, day,
@@ -28,7 +28,7 @@ ClonePlanResult clonePlan(db::Connection& school, const QString& source, const Q
 struct PlanRow {
     QString concepto, nivel;
     QString esCuota;               // "SI" or "NO"
-    Money precio;
+    platform::Money precio;
     QString diaAplicar, mesAplicar;
     QDate fechaPago;               // invalid: NULL
     QString recargo, porcRecargo, dia, ciclo;

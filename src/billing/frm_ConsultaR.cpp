@@ -41,7 +41,7 @@ struct ListColumns {
 QStringList receiptCells(int number, const db::Query& q, const ListColumns& k, const QString& alumno, bool conStatus,
                          QHash<QDate, QString>& days)
 {
-    const Money total = q.field(k.total).money();
+    const platform::Money total = q.field(k.total).money();
     const QDate fecha = q.field(k.fecha).date();
     auto dia = days.find(fecha);
     if (dia == days.end()) dia = days.insert(fecha, platform::shortDate(fecha));
@@ -299,10 +299,10 @@ void TFConsultaR::GrSrDblClickCell(int, int row)
     lblFecha->setText(GrSr->cell(kDateColumn, row));
     lblAlumno->setText(GrSr->cell(kStudentColumn, row));
     sgr->clearRows();
-    Money total;
+    platform::Money total;
     int n = 0;
     for (; !q.eof(); q.next()) {
-        const Money abono = q.field("r_abono").money();
+        const platform::Money abono = q.field("r_abono").money();
         sgr->addRow({QString::number(++n), q.field("r_concepto").str(), abono.plain()});
         total += abono;
     }

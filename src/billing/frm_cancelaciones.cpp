@@ -370,14 +370,14 @@ void Tf_cancelaciones::mark(int row, bool on)
 void Tf_cancelaciones::llena_grid_movimientos()
 {
     g->clearRows();
-    Money cargo, abono;
+    platform::Money cargo, abono;
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_concepto, ec_fecha, ec_cargo, ec_abono, status "
                          "FROM movimientos_edocuenta WHERE ec_matricula = :m AND ec_ciclo_escolar = :ciclo "
                          "AND diferencia <> 0 ORDER BY ec_fecha, idmov"));
     q.param(":m", tmatricula->text().trimmed().toLongLong()).param(":ciclo", ciclo(Combociclo_escolar)).open();
     for (; !q.eof(); q.next()) {
-        const Money c = q.field("ec_cargo").money(), a = q.field("ec_abono").money();
+        const platform::Money c = q.field("ec_cargo").money(), a = q.field("ec_abono").money();
         const int r = g->addRow({QString(), q.field("ec_idconcepto").str(), q.field("ec_concepto").str(),
                                  platform::shortDate(q.field("ec_fecha").date()), c.format(), a.format(),
                                  q.field("idmov").str(), QString()});
@@ -456,7 +456,7 @@ void Tf_cancelaciones::llena_grid_recibos()
     }
     q.close();
     // The total shown is what cancelling the receipt credits, tax included.
-    const std::map<int, Money> balances = billing::cancellableBalances(dm->CONEXION_COLEGIO, matricula, numbers);
+    const std::map<int, platform::Money> balances = billing::cancellableBalances(dm->CONEXION_COLEGIO, matricula, numbers);
     for (size_t i = 0; i < rowList.size(); ++i) {
         if (const auto s = balances.find(numbers[i]); s != balances.end()) rowList[i][kReceiptTotal] = s->second.format();
         g2->addRow(rowList[i]);
@@ -469,7 +469,7 @@ void Tf_cancelaciones::g2DblClickCell(int, int row)
     const QString recibo = g2->cell(kReceiptNumber, row);
     const QString matricula = g2->cell(kReceiptEnrolment, row);
     sgr->clearRows();
-    Money total;
+    platform::Money total;
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT id_recibo, r_idmov, r_concepto, r_abono FROM recibos "
                          "WHERE recibo = :n AND r_matricula = :m ORDER BY id_recibo"));
@@ -504,15 +504,15 @@ void Tf_cancelaciones::bcerrarClick()
 void Tf_cancelaciones::bcancelarClick()
 {
     if (!ui::ask(QStringLiteral("¿Desea Cancelar el recibo?"), kCancellationsTitle)) return;
-    ReceiptCancellation c;
+    billing::ReceiptCancellation c;
     c.applyAfter = ui::ask(QStringLiteral("¿Desea Aplicar el saldo Posteriormente?"), kCancellationsTitle);
     c.matricula = receiptEnrolment_.toLongLong();
     c.recibo = lrecibo->text().toInt();
     c.observaciones = Memo1->toPlainText();
     c.ciclo = ciclo(Combociclo_escolar3);
     c.token = cancellationToken_;
-    const CancelledReceipt r = billing::cancelReceipt(dm->CONEXION_COLEGIO, c);
-    using E = CancelledReceipt::State;
+    const billing::CancelledReceipt r = billing::cancelReceipt(dm->CONEXION_COLEGIO, c);
+    using E = billing::CancelledReceipt::State;
     switch (r.estado) {
     case E::YaCancelado: ui::error(kYaCancelado, kCancellationsTitle); return;
     case E::NotSaved: ui::error(kCancellationNotSaved, kCancellationsTitle); return;
@@ -550,8 +550,8 @@ void Tf_cancelaciones::g3DblClickCell(int, int row)
     if (row < g3->fixedRows() || row >= g3->rows()) return;
     if (!ui::ask(QStringLiteral("¿Desea Aplicar el saldo Pendiente?"), kCancellationsTitle)) return;
     const qint64 id = g3->cell(kBalanceId, row).toLongLong();
-    const AppliedBalance r = billing::applyPendingBalance(dm->CONEXION_COLEGIO, id, balanceTokens_[id]);
-    using E = AppliedBalance::State;
+    const billing::AppliedBalance r = billing::applyPendingBalance(dm->CONEXION_COLEGIO, id, balanceTokens_[id]);
+    using E = billing::AppliedBalance::State;
     switch (r.estado) {
     case E::AlreadyApplied: ui::error(kAlreadyApplied, kCancellationsTitle); break;
     case E::SinCargos: ui::error(kNoBalanceCharges, kCancellationsTitle); break;

@@ -236,7 +236,7 @@ void TF_cob_recibos::LimpiaForm()
         const QSignalBlocker b1(rbcuota), b2(rbnocuota);
         rbcuota->setChecked(true);
     }
-    type_ = ChargeKind::Cuota;
+    type_ = billing::ChargeKind::Cuota;
     btnImprimir->setEnabled(false);
     btnGuardar->setEnabled(false);
     Ematricula->setFocus();
@@ -345,7 +345,7 @@ std::vector<bool> TF_cob_recibos::takenCharges() const
 
 void TF_cob_recibos::abreSelector()
 {
-    if (type_ == ChargeKind::Cuota) {
+    if (type_ == billing::ChargeKind::Cuota) {
         CPanel3->hide();
         CPanel1->show();
         // The cursor on the charge that can be taken next, so that Enter takes it.
@@ -375,7 +375,7 @@ void TF_cob_recibos::minigridDblClickCell(int, int row)
 {
     const int last = lastLine();
     // Charges go on the empty entry line of a fee receipt only.
-    if (type_ != ChargeKind::Cuota || !StringGrid1->cell(kIdColumn, last).isEmpty()) return;
+    if (type_ != billing::ChargeKind::Cuota || !StringGrid1->cell(kIdColumn, last).isEmpty()) return;
     if (!billing::canTakeCharge(takenCharges(), row - 1)) return;
     StringGrid1->setCell(kIdColumn, last, minigrid->cell(kChargeId, row));
     StringGrid1->setCell(kConceptColumn, last, minigrid->cell(kChargeConcept, row));
@@ -394,7 +394,7 @@ void TF_cob_recibos::minigridDblClickCell(int, int row)
 void TF_cob_recibos::lbExtraDblClickCell(int, int row)
 {
     const int last = lastLine();
-    if (type_ != ChargeKind::NotFee || !StringGrid1->cell(kIdColumn, last).isEmpty() || row < 1 || row >= lbExtra->rows()) return;
+    if (type_ != billing::ChargeKind::NotFee || !StringGrid1->cell(kIdColumn, last).isEmpty() || row < 1 || row >= lbExtra->rows()) return;
     StringGrid1->setCell(kIdColumn, last, lbExtra->cell(0, row));
     StringGrid1->setCell(kConceptColumn, last, lbExtra->cell(1, row));
     StringGrid1->setCell(kChargeColumn, last, billing::amountText(billing::amountCell(lbExtra->cell(2, row))));
@@ -423,20 +423,20 @@ void TF_cob_recibos::EabonoKeyPress()
         return;
     }
     const QString typed = Eabono->text().trimmed();
-    if (!typed.isEmpty() && !Money::parse(typed)) {
+    if (!typed.isEmpty() && !platform::Money::parse(typed)) {
         ui::error(ui::kBadAmount, kReceiptCollectionTitle);
         Eabono->setFocus();
         return;
     }
-    const Money cargo = billing::amountCell(StringGrid1->cell(kChargeColumn, last));
-    const Money abono = billing::amountCell(typed);
+    const platform::Money cargo = billing::amountCell(StringGrid1->cell(kChargeColumn, last));
+    const platform::Money abono = billing::amountCell(typed);
     StringGrid1->setCell(kCreditColumn, last, billing::amountText(abono));
     recalculaTotal();
     CPanel2->hide();
     btnGuardar->setEnabled(true);
     StringGrid1->setCell(kBalanceColumn, last, billing::amountText(cargo - abono));
     switch (billing::classifyCredit(cargo, abono)) {
-    case CreditResult::Complete: {
+    case billing::CreditResult::Complete: {
         StringGrid1->setCell(kConceptColumn, last, billing::withoutCredit(StringGrid1->cell(kConceptColumn, last)));
         const int fresh = StringGrid1->addRow();
         for (int c = 0; c < StringGrid1->cols(); ++c) StringGrid1->setCell(c, fresh, QString());
@@ -444,12 +444,12 @@ void TF_cob_recibos::EabonoKeyPress()
         StringGrid1->setCurrent(kIdColumn, fresh);
         break;
     }
-    case CreditResult::Partial:
+    case billing::CreditResult::Partial:
         StringGrid1->setCell(kConceptColumn, last, billing::withCredit(StringGrid1->cell(kConceptColumn, last)));
         StringGrid1->setFocus();
         break;
-    case CreditResult::Excede:
-        StringGrid1->setCell(kCreditColumn, last, billing::amountText(Money()));
+    case billing::CreditResult::Excede:
+        StringGrid1->setCell(kCreditColumn, last, billing::amountText(platform::Money()));
         StringGrid1->setCell(kBalanceColumn, last, billing::amountText(cargo));
         recalculaTotal();
         Eabono->setText(billing::amountText(cargo));
@@ -462,7 +462,7 @@ void TF_cob_recibos::EabonoKeyPress()
 void TF_cob_recibos::StringGrid1KeyUp(int key)
 {
     if (key == Qt::Key_F10) {
-        if (type_ == ChargeKind::Cuota) {
+        if (type_ == billing::ChargeKind::Cuota) {
             ui::error(QStringLiteral("No puede generar conceptos de tipo no cuota"));
             StringGrid1->setFocus();
             return;
@@ -493,14 +493,14 @@ void TF_cob_recibos::StringGrid1KeyUp(int key)
 
 void TF_cob_recibos::recalculaTotal()
 {
-    Money total;
+    platform::Money total;
     for (int r = 1; r < StringGrid1->rows(); ++r) total += billing::amountCell(StringGrid1->cell(kCreditColumn, r));
     Etotal->setText(report::formatMoney(total, QStringLiteral("###,###.00")));
 }
 
-void TF_cob_recibos::changeType(ChargeKind t)
+void TF_cob_recibos::changeType(billing::ChargeKind t)
 {
-    if (t == ChargeKind::Cuota) {
+    if (t == billing::ChargeKind::Cuota) {
         txtreferencia->setEnabled(true);
         txtreferencia->clear();
     } else {
@@ -516,19 +516,19 @@ void TF_cob_recibos::changeType(ChargeKind t)
 
 void TF_cob_recibos::rbcuotaClick()
 {
-    changeType(ChargeKind::Cuota);
+    changeType(billing::ChargeKind::Cuota);
 }
 
 void TF_cob_recibos::rbnocuotaClick()
 {
-    changeType(ChargeKind::NotFee);
+    changeType(billing::ChargeKind::NotFee);
 }
 
-std::vector<ReceiptLine> TF_cob_recibos::lines() const
+std::vector<billing::ReceiptLine> TF_cob_recibos::lines() const
 {
-    std::vector<ReceiptLine> out;
+    std::vector<billing::ReceiptLine> out;
     for (int r = 1; r < StringGrid1->rows(); ++r) {
-        ReceiptLine l;
+        billing::ReceiptLine l;
         l.conceptId = StringGrid1->cell(kIdColumn, r);
         l.concepto = StringGrid1->cell(kConceptColumn, r);
         l.cargo = billing::amountCell(StringGrid1->cell(kChargeColumn, r));
@@ -553,19 +553,19 @@ void TF_cob_recibos::btnGuardarClick()
         Ematricula->setFocus();
         return;
     }
-    const std::vector<ReceiptLine> all = lines();
-    if (type_ == ChargeKind::NotFee)
-        for (const ReceiptLine& l : all)
+    const std::vector<billing::ReceiptLine> all = lines();
+    if (type_ == billing::ChargeKind::NotFee)
+        for (const billing::ReceiptLine& l : all)
             if (l.abono < l.cargo) {
                 ui::error(QStringLiteral("Pagos incompletos para cobro tipo : No Cuotas"), kReceiptCollectionTitle);
                 return;
             }
-    if (type_ == ChargeKind::Cuota && txtreferencia->text().trimmed().isEmpty()) {
+    if (type_ == billing::ChargeKind::Cuota && txtreferencia->text().trimmed().isEmpty()) {
         ui::error(QStringLiteral("La referencia no puede estar vacia"), kReceiptCollectionTitle);
         txtreferencia->setFocus();
         return;
     }
-    ReceiptData d;
+    billing::ReceiptData d;
     d.lines = billing::linesToSave(all);
     for (size_t i = 0; i < d.lines.size(); ++i)
         if (d.lines[i].abono > d.lines[i].cargo) {
@@ -578,17 +578,17 @@ void TF_cob_recibos::btnGuardarClick()
     d.matricula = student_.toLongLong();
     d.ciclo = cycle_;
     d.token = token_;
-    d.referencia = type_ == ChargeKind::NotFee ? kCash : txtreferencia->text().trimmed();
+    d.referencia = type_ == billing::ChargeKind::NotFee ? kCash : txtreferencia->text().trimmed();
     d.tipo = type_;
 
-    SavedReceipt g;
+    billing::SavedReceipt g;
     try {
         g = billing::saveReceipt(dm->CONEXION_COLEGIO, d);
-    } catch (const ReceiptFolioError& e) {
+    } catch (const core::ReceiptFolioError& e) {
         ui::error(errors::userText(e), kReceiptCollectionTitle);
         return;
     }
-    using E = SavedReceipt::State;
+    using E = billing::SavedReceipt::State;
     switch (g.estado) {
     case E::CargosCambiaron: ui::error(kCargosCambiaron, kReceiptCollectionTitle); return;
     case E::NoStudent: ui::error(kNoStudentMessage.arg(student_), kReceiptCollectionTitle); return;

@@ -49,9 +49,9 @@ public:
     int ult_recibo = 0;
 
     // The collection type the lines belong to.
-    ChargeKind tipo() const { return type_; }
+    billing::ChargeKind tipo() const { return type_; }
     // The grid's lines (the entry line included), as the save reads them.
-    std::vector<ReceiptLine> lines() const;
+    std::vector<billing::ReceiptLine> lines() const;
 
 public slots:
     void FormShow();
@@ -87,9 +87,9 @@ private:
     void markCharge(int row, bool taken);
     std::vector<bool> takenCharges() const;   // the "Sel" marks of the open-charge list, from its first row
     void abreSelector();
-    void changeType(ChargeKind t);
+    void changeType(billing::ChargeKind t);
 
-    ChargeKind type_ = ChargeKind::Cuota;
+    billing::ChargeKind type_ = billing::ChargeKind::Cuota;
     // The student and cycle loaded, which the save uses whatever the box shows
     // by then, and the token of the receipt being built (drawn at the load).
     QString student_, cycle_, token_;

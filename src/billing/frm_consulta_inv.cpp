@@ -127,7 +127,7 @@ void TFRMConsultaInv::BitBtn1Click()
                                           CBLin->isChecked() ? QString() : cbl->currentText());
     if (rowList.empty()) return;
     SG1->clearRows();
-    for (const InventoryRow& f : rowList) {
+    for (const billing::InventoryRow& f : rowList) {
         const QString stock = f.stock.isEmpty() ? QString() : QString::number(f.stock.toLongLong());
         SG1->addRow({f.clave, f.nombre, stock, f.priceWithVat.format(), f.textLine});
     }

@@ -387,8 +387,8 @@ bool Tf_cuotas_relacion_nivel::validate(bool guardando)
     if (cmbConcepto->currentIndex() <= 0)
         return rechaza(QStringLiteral("Seleccione el concepto de la cuota."), cmbConcepto);
     if (cmbNivel->currentIndex() <= 0) return rechaza(QStringLiteral("Seleccione el nivel."), cmbNivel);
-    const std::optional<Money> precio = Money::parse(tCantidad->text());
-    if (!precio || *precio <= Money()) return rechaza(QStringLiteral("El precio debe ser mayor a cero."), tCantidad);
+    const std::optional<platform::Money> precio = platform::Money::parse(tCantidad->text());
+    if (!precio || *precio <= platform::Money()) return rechaza(QStringLiteral("El precio debe ser mayor a cero."), tCantidad);
     if (chkRecargo->isChecked()) {
         if (cmbDia->currentIndex() <= 0) return rechaza(QStringLiteral("Seleccione el día."), cmbDia);
         const QString porc = typedDecimal(tPorc->text());
@@ -432,7 +432,7 @@ void Tf_cuotas_relacion_nivel::escribe(const QString& id)
     row.concepto = cmbConcepto->currentText();
     row.nivel = cmbNivel->currentText();
     row.esCuota = rdCuotaSI->isChecked() ? QStringLiteral("SI") : QStringLiteral("NO");
-    row.precio = Money::parseOr0(tCantidad->text());
+    row.precio = platform::Money::parseOr0(tCantidad->text());
     row.diaAplicar = dia;
     row.mesAplicar = mes;
     row.fechaPago = fecha;
@@ -534,12 +534,12 @@ void Tf_cuotas_relacion_nivel::bClonarCuotasClick()
     if (clave(source) >= clave(destination))
         return ui::error(QStringLiteral("El ciclo a clonar no puede mayor o igual al ciclo a guardar"), kClonar);
     switch (billing::clonePlan(dm->CONEXION_COLEGIO, source, destination)) {
-    case ClonePlanResult::TargetHasRows:
+    case billing::ClonePlanResult::TargetHasRows:
         return ui::error(QStringLiteral("Ya hay cuotas generadas para ese ciclo escolar"), kClonar);
-    case ClonePlanResult::Cloned:
+    case billing::ClonePlanResult::Cloned:
         ui::info(QStringLiteral("Cuotas duplicadas con éxito"), kClonar);
         break;
-    case ClonePlanResult::SourceEmpty:
+    case billing::ClonePlanResult::SourceEmpty:
         break;
     }
     habilitaClonar(false);

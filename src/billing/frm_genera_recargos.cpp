@@ -74,7 +74,7 @@ void Tf_genera_recargos::FormShow()
     g->clearRows();
     // A run stopped part way (or still going on another workstation) is told
     // apart: its figures are only what it wrote so far.
-    for (const SurchargeHistoryRow& r : billing::surchargeHistory(dm->CONEXION_COLEGIO))
+    for (const billing::SurchargeHistoryRow& r : billing::surchargeHistory(dm->CONEXION_COLEGIO))
         g->addRow({QString::number(r.id), core::monthName(r.mes) + (r.terminado ? QString() : kUnfinishedRun),
                    QString::number(r.alumnos), r.cantidad.format()});
 }
@@ -84,8 +84,8 @@ void Tf_genera_recargos::AdvSmoothToggleButton1Click()
     pespera->show();
     pespera->repaint();
     ProgressBar1->setValue(0);
-    SurchargeRun r;
-    SurchargeSteps steps;
+    billing::SurchargeRun r;
+    billing::SurchargeSteps steps;
     // One run as the user sees it: the bar goes through the students, step by step.
     steps.progressed = [this](int facts, int total) {
         ProgressBar1->setMaximum(qMax(1, total));
@@ -100,14 +100,14 @@ void Tf_genera_recargos::AdvSmoothToggleButton1Click()
     }
     pespera->hide();
     // Finishing an earlier month's run is work done, even when this month's is.
-    if (r.estado == SurchargeRun::State::YaGenerado && r.finishedEarlier.empty()) {
+    if (r.estado == billing::SurchargeRun::State::YaGenerado && r.finishedEarlier.empty()) {
         ui::error(kSurchargesAlreadyGenerated, QStringLiteral("AVISO"));
         return;
     }
     ProgressBar1->setValue(ProgressBar1->maximum());
     for (const qint64 id : r.finishedEarlier)
         dm->log(QStringLiteral("Genera Recargos"), QString::number(id), QStringLiteral("ALTAS"));
-    if (r.estado == SurchargeRun::State::Generado)
+    if (r.estado == billing::SurchargeRun::State::Generado)
         dm->log(QStringLiteral("Genera Recargos"), QString::number(r.id), QStringLiteral("ALTAS"));
     ui::info(QStringLiteral("Guardado con éxito"), QStringLiteral("Estado de Cuenta"));
     FormShow();

@@ -82,7 +82,7 @@ Tf_importar_saldos::Tf_importar_saldos(QWidget* parent) : QDialog(parent)
 void Tf_importar_saldos::fill(ui::Grid* grid)
 {
     grid->clearRows();
-    for (const BalanceRow& f : rows_) grid->addRow(f.gridCells);
+    for (const billing::BalanceRow& f : rows_) grid->addRow(f.gridCells);
     if (rows_.empty()) grid->addRow();
     grid->resizeColumnsToContents();
 }
@@ -95,16 +95,16 @@ void Tf_importar_saldos::AdvSmoothButton1Click()
         ui::error(QStringLiteral("No se pudo leer el archivo."), kBalanceImportNotice);
         return;
     }
-    ImportOptions o;
+    billing::ImportOptions o;
     switch (dlgImportar->split()) {
-    case ui::TextImportDialog::Split::Delimiter: o.mode = ImportOptions::Mode::Delimitado; break;
-    case ui::TextImportDialog::Split::Positions: o.mode = ImportOptions::Mode::Positions; break;
-    case ui::TextImportDialog::Split::Automatic: o.mode = ImportOptions::Mode::Automatic; break;
+    case ui::TextImportDialog::Split::Delimiter: o.mode = billing::ImportOptions::Mode::Delimitado; break;
+    case ui::TextImportDialog::Split::Positions: o.mode = billing::ImportOptions::Mode::Positions; break;
+    case ui::TextImportDialog::Split::Automatic: o.mode = billing::ImportOptions::Mode::Automatic; break;
     }
     o.delimitador = dlgImportar->delimiter();
     o.positions = dlgImportar->positions();
     o.fixedCells = dlgImportar->cbCeldasFijas->isChecked();
-    const BalanceReading l = billing::readBalanceFile(file.readAll(), o, text::codePageSetting());
+    const billing::BalanceReading l = billing::readBalanceFile(file.readAll(), o, text::codePageSetting());
     if (!l.ok()) {
         ui::error(l.error, kBalanceImportNotice);
         return;
@@ -151,7 +151,7 @@ void Tf_importar_saldos::bguardar2Click()
     if (rows_.empty()) return;
     std::vector<qint64> enrolmentIds;
     if (!mapea(&enrolmentIds)) return;
-    const AppliedAdvances a = billing::applyAdvances(dm->CONEXION_COLEGIO, rows_, enrolmentIds);
+    const billing::AppliedAdvances a = billing::applyAdvances(dm->CONEXION_COLEGIO, rows_, enrolmentIds);
     for (const QString& m : a.withoutMovements)
         ui::info(QStringLiteral("El alumno con matricula ") + m + QStringLiteral(" no tiene movimientos para ")
                      + QStringLiteral("actualizarle el saldo"),

@@ -28,7 +28,7 @@ public:
     QPushButton* bsalir2;
     ui::TextImportDialog* dlgImportar;
 
-    const std::vector<BalanceRow>& rowList() const { return rows_; }
+    const std::vector<billing::BalanceRow>& rowList() const { return rows_; }
 
 public slots:
     void AdvSmoothButton1Click();
@@ -40,7 +40,7 @@ public slots:
 private:
     bool mapea(std::vector<qint64>* enrolmentIds);
     void fill(ui::Grid* grid);
-    std::vector<BalanceRow> rows_;
+    std::vector<billing::BalanceRow> rows_;
 };
 
 extern Tf_importar_saldos* f_importar_saldos;

@@ -341,7 +341,7 @@ void Tf_movimientos_estado_de_cuenta::vaciaTotales()
     for (QLabel* l : {Pcargo, Pabono, Psaldo, pcargo2, pabono2, psaldo2}) l->clear();
 }
 
-void Tf_movimientos_estado_de_cuenta::showTotals(Money cargo, Money abono, Money saldo)
+void Tf_movimientos_estado_de_cuenta::showTotals(platform::Money cargo, platform::Money abono, platform::Money saldo)
 {
     Pcargo->setText(cargo.format());
     Pabono->setText(abono.format());
@@ -450,7 +450,7 @@ void Tf_movimientos_estado_de_cuenta::generar_edocuenta()
         q.close();
         return;
     }
-    StudentForCharges s;
+    billing::StudentForCharges s;
     s.nivel = int(q.field("id_nivel").integer());
     s.grado = q.field("grado").str();
     s.correo = q.field("correo").str() == QLatin1String("1");
@@ -465,7 +465,7 @@ void Tf_movimientos_estado_de_cuenta::generar_edocuenta()
     }
 
     const QString scholarship = pbeca_colegio->text().trimmed();
-    if (!scholarship.isEmpty() && scholarship != QLatin1String("0")) s.schoolScholarshipHundredths = Money::parseOr0(scholarship).cents();
+    if (!scholarship.isEmpty() && scholarship != QLatin1String("0")) s.schoolScholarshipHundredths = platform::Money::parseOr0(scholarship).cents();
     s.enrolmentScholarship = Checkbeca_inscripcion->isChecked();
 
     q.sql(QStringLiteral("SELECT fecha FROM historial_insc WHERE matricula_alumno = :m AND ciclo_escolar = :c "
@@ -476,21 +476,21 @@ void Tf_movimientos_estado_de_cuenta::generar_edocuenta()
     q.close();
     if (!withHistory) {
         // A dropped or pre-enrolled student is refused before the missing history.
-        const Generation withoutDate = billing::generateCharges(s, c, QDate(), {}, sesion.modo_cobro);
-        refusal(withoutDate.refusal == GenerationRefusal::BajaOrPreinscription
+        const billing::Generation withoutDate = billing::generateCharges(s, c, QDate(), {}, sesion.modo_cobro);
+        refusal(withoutDate.refusal == billing::GenerationRefusal::BajaOrPreinscription
                     ? QStringLiteral("El Alumno es BAJA ó PREINSCRIPCIÓN no es posible generar Estado de cuenta")
                     : QStringLiteral("El Alumno no ha sido actualizado y no cuenta con historial de inscripción"));
         return;
     }
 
-    std::vector<PlanRow> plan;
+    std::vector<billing::ChargePlanRow> plan;
     q.sql(QStringLiteral("SELECT r.id_cuotas_concepto, k.concepto, r.es_cuota, r.precio, r.fecha_pago, r.recargo, r.mes1 "
                          "FROM relacion_nivel_cuotas_concepto r JOIN cuotas_concepto k ON k.id = r.id_cuotas_concepto "
                          "WHERE r.id_nivel = :n AND r.ciclo_actual = :c "
                          "ORDER BY r.fecha_pago, r.mes1 IS NULL, r.mes1 DESC, r.recargo DESC, r.id_cuotas_concepto"));
     q.param(QStringLiteral(":n"), s.nivel).param(QStringLiteral(":c"), c).open();
     for (; !q.eof(); q.next()) {
-        PlanRow r;
+        billing::ChargePlanRow r;
         r.id_cuotas_concepto = q.field("id_cuotas_concepto").integer();
         r.concepto = q.field("concepto").str();
         r.es_cuota = q.field("es_cuota").str();
@@ -502,23 +502,23 @@ void Tf_movimientos_estado_de_cuenta::generar_edocuenta()
     }
     q.close();
 
-    const Generation gen = billing::generateCharges(s, c, e, plan, sesion.modo_cobro);
-    if (gen.refusal == GenerationRefusal::BajaOrPreinscription) {
+    const billing::Generation gen = billing::generateCharges(s, c, e, plan, sesion.modo_cobro);
+    if (gen.refusal == billing::GenerationRefusal::BajaOrPreinscription) {
         refusal(QStringLiteral("El Alumno es BAJA ó PREINSCRIPCIÓN no es posible generar Estado de cuenta"));
         return;
     }
-    if (gen.refusal == GenerationRefusal::NothingToCharge) {
+    if (gen.refusal == billing::GenerationRefusal::NothingToCharge) {
         refusal(QStringLiteral("No es posible generar Estado de cuenta, no hay registros que cobrar"));
         return;
     }
-    Money total;
+    platform::Money total;
     int row = g->fixedRows();
-    for (const GeneratedCharge& ch : gen.charges) {
+    for (const billing::GeneratedCharge& ch : gen.charges) {
         total += ch.amountValue;
         putRow(g, row++,
                    {QString(), QString::number(ch.id_cuotas_concepto), ch.concepto, platform::shortDate(ch.fecha),
-                    ch.amountValue.format(), Money().format(), total.format(), Money().format(), QString()});
-        showTotals(total, Money(), total);
+                    ch.amountValue.format(), platform::Money().format(), total.format(), platform::Money().format(), QString()});
+        showTotals(total, platform::Money(), total);
     }
     cargos_ = gen.charges;
     cargosDe_ = QString::number(m);
@@ -557,8 +557,8 @@ public:
         // given ended with; any other page (one fetched again) starts from the
         // rows before it as they are now.
         const bool sigue = upTo.isEmpty() && continued_ && from == next_ && first == nextRow_;
-        Money saldo;
-        if (from.isValid()) saldo = sigue ? Money::fromCents(k.value(2).toLongLong()) : balanceUntil(fecha, id);
+        platform::Money saldo;
+        if (from.isValid()) saldo = sigue ? platform::Money::fromCents(k.value(2).toLongLong()) : balanceUntil(fecha, id);
         q_.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_concepto, ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, "
                               "aplicado, num_recibo FROM movimientos_edocuenta WHERE ")
                + kStatementFilter + (!from.isValid() ? QString() : fecha.isValid() ? kAfterDate : kAfterNull)
@@ -606,14 +606,14 @@ public:
 
 private:
     // The balance after the row at key (fecha, id): every row up to it.
-    Money balanceUntil(const QDate& fecha, qint64 id)
+    platform::Money balanceUntil(const QDate& fecha, qint64 id)
     {
         q_.sql(QStringLiteral("SELECT SUM(ec_cargo) - SUM(ec_abono) AS saldo FROM movimientos_edocuenta WHERE ")
                + kStatementFilter + (fecha.isValid() ? kUntilDate : kUntilNull));
         q_.param(QStringLiteral(":m"), enrolment_).param(QStringLiteral(":id2"), id);
         if (fecha.isValid()) q_.param(QStringLiteral(":f2"), fecha);
         q_.open();
-        const Money s = q_.field("saldo").money();
+        const platform::Money s = q_.field("saldo").money();
         q_.close();
         return s;
     }
@@ -650,7 +650,7 @@ void Tf_movimientos_estado_de_cuenta::showStatement()
     const qint64 m = matricula_alumno.trimmed().toLongLong();
     if (billing::openStatement(*g, c, m, movementsPerPage) == 0) vaciaGrid(g);
     const auto totales = [this, conn = &c, m] {
-        const StatementTotals t = billing::statementTotals(*conn, m);
+        const billing::StatementTotals t = billing::statementTotals(*conn, m);
         showTotals(t.cargo, t.abono, t.saldo);
     };
     totales();
@@ -672,15 +672,15 @@ void Tf_movimientos_estado_de_cuenta::bguardarClick()
     const qint64 m = content.toLongLong(&ok);
     // The charges shown belong to the student they were generated for; another
     // matricula typed in the edit has nothing to save.
-    const std::vector<GeneratedCharge> cargos =
-        ok && cargosDe_ == QString::number(m) ? cargos_ : std::vector<GeneratedCharge>{};
-    const SaveResult r = ok ? billing::saveGeneratedCharges(dm->CONEXION_COLEGIO, m, ciclo(), cargos) : SaveResult::NoSuchStudent;
+    const std::vector<billing::GeneratedCharge> cargos =
+        ok && cargosDe_ == QString::number(m) ? cargos_ : std::vector<billing::GeneratedCharge>{};
+    const billing::SaveResult r = ok ? billing::saveGeneratedCharges(dm->CONEXION_COLEGIO, m, ciclo(), cargos) : billing::SaveResult::NoSuchStudent;
     switch (r) {
-    case SaveResult::NoSuchStudent: return rechaza(QStringLiteral("La matricula del alumno no existe"));
-    case SaveResult::NothingToSave: return rechaza(QStringLiteral("No hay datos que guardar"));
-    case SaveResult::AlreadyGenerated:
+    case billing::SaveResult::NoSuchStudent: return rechaza(QStringLiteral("La matricula del alumno no existe"));
+    case billing::SaveResult::NothingToSave: return rechaza(QStringLiteral("No hay datos que guardar"));
+    case billing::SaveResult::AlreadyGenerated:
         return rechaza(QStringLiteral("El estado de cuenta ya ha sido Generado anteriormente"));
-    case SaveResult::Saved: break;
+    case billing::SaveResult::Saved: break;
     }
     dm->log(QStringLiteral("Mov. Edo. Cuenta"), QString::number(m), QStringLiteral("Guardar"));
     ui::info(QStringLiteral("Guardado con éxito"), kStatementMovementsTitle);
@@ -721,18 +721,18 @@ void Tf_movimientos_estado_de_cuenta::genera_comedor()
 
     vaciaGrid(gcomedor);
     if (current) cafeteria_ = billing::genera_comedor(start, enrolment, sesion.modo_cobro, ciclo());
-    Money cargo;
+    platform::Money cargo;
     int row = gcomedor->fixedRows();
-    for (const CafeteriaMonth& mes : cafeteria_) {
+    for (const billing::CafeteriaMonth& mes : cafeteria_) {
         // The date cell is display only; the save takes the QDate.
         putRow(gcomedor, row++,
                    {QString(), QStringLiteral("comedor "), mes.concepto, platform::shortDate(mes.fecha),
-                    mes.amountValue.format(), Money().format(), Money().format(), QString(), QString()});
+                    mes.amountValue.format(), platform::Money().format(), platform::Money().format(), QString(), QString()});
         cargo += mes.amountValue;
     }
     pcargo2->setText(cargo.format());
-    pabono2->setText(Money().format());
-    psaldo2->setText(Money().format());
+    pabono2->setText(platform::Money().format());
+    psaldo2->setText(platform::Money().format());
     cafeteriaOf_ = QString::number(m);
     bguardar2->setEnabled(true);
     bimprimir2->setEnabled(true);
@@ -747,15 +747,15 @@ void Tf_movimientos_estado_de_cuenta::bguardar2Click()
     if (content.isEmpty()) return rechaza(QStringLiteral("La matricula del alumno no puede estar vacia"));
     bool ok = false;
     const qint64 m = content.toLongLong(&ok);
-    const std::vector<CafeteriaMonth> months = ok && cafeteriaOf_ == QString::number(m) ? cafeteria_ : std::vector<CafeteriaMonth>{};
-    const CafeteriaSave r = ok ? billing::saveCafeteria(dm->CONEXION_COLEGIO, m, ciclo(), months) : CafeteriaSave::NoSuchStudent;
+    const std::vector<billing::CafeteriaMonth> months = ok && cafeteriaOf_ == QString::number(m) ? cafeteria_ : std::vector<billing::CafeteriaMonth>{};
+    const billing::CafeteriaSave r = ok ? billing::saveCafeteria(dm->CONEXION_COLEGIO, m, ciclo(), months) : billing::CafeteriaSave::NoSuchStudent;
     switch (r) {
-    case CafeteriaSave::NoSuchStudent: return rechaza(QStringLiteral("La matricula del alumno no existe"));
-    case CafeteriaSave::NoData: return rechaza(QStringLiteral("No hay datos que guardar"));
-    case CafeteriaSave::NoConcept: return rechaza(kNoCafeteriaConcept);
-    case CafeteriaSave::YaGenerado:
+    case billing::CafeteriaSave::NoSuchStudent: return rechaza(QStringLiteral("La matricula del alumno no existe"));
+    case billing::CafeteriaSave::NoData: return rechaza(QStringLiteral("No hay datos que guardar"));
+    case billing::CafeteriaSave::NoConcept: return rechaza(kNoCafeteriaConcept);
+    case billing::CafeteriaSave::YaGenerado:
         return rechaza(QStringLiteral("El estado de cuenta ya ha sido Generado anteriormente"));
-    case CafeteriaSave::Saved: break;
+    case billing::CafeteriaSave::Saved: break;
     }
     dm->log(QStringLiteral("Edo cuenta - comedor"), QString::number(m), QStringLiteral("Guardar"));
     ui::info(QStringLiteral("Guardado con éxito"), kStatementMovementsTitle);
@@ -821,23 +821,23 @@ void Tf_movimientos_estado_de_cuenta::bAlumnosClick()
 
 report::Layout Tf_movimientos_estado_de_cuenta::statementLayout(const Encabezado& e,
                                                                    std::shared_ptr<const report::RowSource> rows,
-                                                                   Money* cargo, Money* abono, Money* saldo)
+                                                                   platform::Money* cargo, platform::Money* abono, platform::Money* saldo)
 {
     // The running balance of each line, and the totals, over the rows in order.
-    std::vector<LedgerRow> ledger;
+    std::vector<core::LedgerRow> ledger;
     ledger.reserve(size_t(rows->rowCount()));
-    Money totalCargo, creditTotal;
+    platform::Money totalCargo, creditTotal;
     for (int i = 0; i < rows->rowCount(); ++i) {
         const report::Row row(rows.get(), i);
-        LedgerRow r;
+        core::LedgerRow r;
         r.ec_cargo = row.field(QStringLiteral("ec_cargo")).money();
         r.ec_abono = row.field(QStringLiteral("ec_abono")).money();
         totalCargo += r.ec_cargo;
         creditTotal += r.ec_abono;
         ledger.push_back(r);
     }
-    auto balances = std::make_shared<std::vector<Money>>(core::runningBalance(ledger));
-    const Money balanceTotal = core::totalBalance(ledger);
+    auto balances = std::make_shared<std::vector<platform::Money>>(core::runningBalance(ledger));
+    const platform::Money balanceTotal = core::totalBalance(ledger);
     if (cargo) *cargo = totalCargo;
     if (abono) *abono = creditTotal;
     if (saldo) *saldo = balanceTotal;
@@ -900,7 +900,7 @@ report::Layout Tf_movimientos_estado_de_cuenta::statementLayout(const Encabezado
 
 void Tf_movimientos_estado_de_cuenta::bimprimirClick()
 {
-    totalcargo = totalabono = totalsaldo = Money();
+    totalcargo = totalabono = totalsaldo = platform::Money();
     bool ok = false;
     const qint64 m = matricula_alumno.trimmed().toLongLong(&ok);
     db::Query& q = dm->q2;

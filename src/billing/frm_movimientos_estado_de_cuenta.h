@@ -74,7 +74,7 @@ public:
     QString matricula_alumno;        // the student being shown
     int movementsPerPage = kMovementsPerPage;   // ledger rows the view fetches per statement
     // Totals of the last printed statement.
-    Money totalcargo, totalabono, totalsaldo;
+    platform::Money totalcargo, totalabono, totalsaldo;
 
     // The printed statement of a student and cycle over its ledger rows (ordered
     // by ec_fecha, then idmov; cancelled rows already left out). Pure layout,
@@ -86,7 +86,7 @@ public:
         QString ciclo;
     };
     static report::Layout statementLayout(const Encabezado& e, std::shared_ptr<const report::RowSource> rows,
-                                             Money* cargo = nullptr, Money* abono = nullptr, Money* saldo = nullptr);
+                                             platform::Money* cargo = nullptr, platform::Money* abono = nullptr, platform::Money* saldo = nullptr);
 
 public slots:
     void FormShow();
@@ -114,15 +114,15 @@ private:
     bool canClose();
     void vaciaGrid(ui::Grid* grid);
     void vaciaTotales();
-    void showTotals(Money cargo, Money abono, Money saldo);
+    void showTotals(platform::Money cargo, platform::Money abono, platform::Money saldo);
     void refusal(const QString& text);
     QString ciclo() const { return Combociclo_escolar->currentText(); }
     void selectCycle(const QString& ciclo);
 
     bool fromStudents_ = false;      // opened by the student screen's request
-    std::vector<GeneratedCharge> cargos_;   // the candidate charges shown in g
+    std::vector<billing::GeneratedCharge> cargos_; // the candidate charges shown in g
     QString cargosDe_;               // the matricula they were generated for
-    std::vector<CafeteriaMonth> cafeteria_;       // the cafeteria months shown in gcomedor
+    std::vector<billing::CafeteriaMonth> cafeteria_; // the cafeteria months shown in gcomedor
     QString cafeteriaOf_;              // the matricula they were computed for
 };
 

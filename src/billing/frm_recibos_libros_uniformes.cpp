@@ -278,7 +278,7 @@ void Tf_recibos_libros_uniformes::refectivoClick()
     txtreferencia->clear();
     Edit3->setEnabled(true);
     clearDeposits();
-    saldolb = Money();
+    saldolb = platform::Money();
     deposits_ = {};
 }
 
@@ -325,7 +325,7 @@ void Tf_recibos_libros_uniformes::EmatriculaEnter()
         treferencia_alumno->clear();
         clearDeposits();
         ui::notice(QStringLiteral("La matricula no existe"));
-        saldolb = Money();
+        saldolb = platform::Money();
         deposits_ = {};
         return;
     }
@@ -364,8 +364,8 @@ void Tf_recibos_libros_uniformes::bbuscarClick()
 
 void Tf_recibos_libros_uniformes::depositsTotal(bool byEnter)
 {
-    const PendingDeposits d = billing::pendingDeposits(dm->CONEXION_COLEGIO, treferencia_alumno->text());
-    if (!d.ids.empty() && d.total > Money()) {
+    const billing::PendingDeposits d = billing::pendingDeposits(dm->CONEXION_COLEGIO, treferencia_alumno->text());
+    if (!d.ids.empty() && d.total > platform::Money()) {
         deposits_ = d;
         saldolb = d.total;
         lsaldo->setText(QStringLiteral("$") + d.total.format());
@@ -374,7 +374,7 @@ void Tf_recibos_libros_uniformes::depositsTotal(bool byEnter)
         return;
     }
     if (!byEnter) return;
-    saldolb = Money();
+    saldolb = platform::Money();
     deposits_ = {};
     ui::notice(QStringLiteral("El alumno no tiene depositos bancarios"));
     Ematricula->clear();
@@ -386,9 +386,9 @@ void Tf_recibos_libros_uniformes::depositsTotal(bool byEnter)
 
 void Tf_recibos_libros_uniformes::distribuye()
 {
-    std::vector<Money> balances;
-    for (const SaleArticle& f : rows_) balances.push_back(f.saldo());
-    const Distribution d = billing::distributePayment(balances, saldolb, banco(), rotro->isChecked());
+    std::vector<platform::Money> balances;
+    for (const billing::SaleArticle& f : rows_) balances.push_back(f.saldo());
+    const billing::Distribution d = billing::distributePayment(balances, saldolb, banco(), rotro->isChecked());
     for (size_t i = 0; i < rows_.size(); ++i) rows_[i].payment = d.payments[i];
     lresto->setText(d.lresto);
     paint();
@@ -398,7 +398,7 @@ void Tf_recibos_libros_uniformes::paint()
 {
     StringGrid1->setRows(int(rows_.size()) + 2);   // titles, rows, the blank row
     for (size_t i = 0; i < rows_.size(); ++i) {
-        const SaleArticle& f = rows_[i];
+        const billing::SaleArticle& f = rows_[i];
         const int r = int(i) + 1;
         const bool article = !f.concepto.isEmpty();
         StringGrid1->setCell(kBookKeyColumn, r, f.clave);
@@ -446,17 +446,17 @@ void Tf_recibos_libros_uniformes::pickArticle(int row)
     erp::Database& erp = DMM->ZConnection1;
     const qint64 id = billing::IdArticuloPorClave(erp, clave).toLongLong();
     if (fresh) {
-        rows_.push_back(SaleArticle{});
+        rows_.push_back(billing::SaleArticle{});
         stock_.resize(rows_.size());
     }
-    SaleArticle& f = rows_[i];
+    billing::SaleArticle& f = rows_[i];
     f.clave = clave;
     if (billing::EsJuego(erp, id)) {
         if (ui::ask(QStringLiteral("Es paquete de libros, ¿ Cargar el paquete ?"), QStringLiteral("Juego de Libros"))) {
             expandSet(row, id);
             distribuye();
         } else {
-            f = SaleArticle{};
+            f = billing::SaleArticle{};
             f.clave = clave;
             paint();
         }
@@ -469,7 +469,7 @@ void Tf_recibos_libros_uniformes::pickArticle(int row)
         paint();
         return;
     }
-    f.precio = Money::parseOr0(billing::PrecioArticulo(erp, id));
+    f.precio = platform::Money::parseOr0(billing::PrecioArticulo(erp, id));
     f.iva = billing::ImpuestoArticulo(erp, clave);
     distribuye();
     totalsAndStock();
@@ -483,12 +483,12 @@ void Tf_recibos_libros_uniformes::expandSet(int row, qint64 set)
     stock_.resize(rows_.size());
     for (const QString& clave : billing::ComponentesJuego(erp, set)) {
         const qint64 id = billing::IdArticuloPorClave(erp, clave).toLongLong();
-        SaleArticle f;
+        billing::SaleArticle f;
         f.clave = clave;
         f.articulo = id;
         f.concepto = billing::NombreArticulo(erp, id);
         f.cantidad = 1;
-        f.precio = Money::parseOr0(billing::PrecioArticulo(erp, id));
+        f.precio = platform::Money::parseOr0(billing::PrecioArticulo(erp, id));
         f.iva = billing::ImpuestoArticulo(erp, clave);
         rows_.push_back(f);
     }
@@ -504,7 +504,7 @@ void Tf_recibos_libros_uniformes::ECantidadEnter()
     if (row < 1 || row - 1 >= int(rows_.size())) return;
     const QString t = ECantidad->text().trimmed();
     if (t.isEmpty()) return;   // an empty quantity is refused
-    SaleArticle& f = rows_[size_t(row - 1)];
+    billing::SaleArticle& f = rows_[size_t(row - 1)];
     if (f.concepto.isEmpty()) {
         vaA(kBookKeyColumn, row);
         return;
@@ -517,11 +517,11 @@ void Tf_recibos_libros_uniformes::ECantidadEnter()
 
 void Tf_recibos_libros_uniformes::totalsAndStock()
 {
-    const SaleTotals t = billing::saleTotals(rows_);
+    const billing::SaleTotals t = billing::saleTotals(rows_);
     Etotal->setText(billing::totalText(t.total()));
     erp::Database& erp = DMM->ZConnection1;
     for (size_t i = 0; i < rows_.size(); ++i) {
-        const SaleArticle& f = rows_[i];
+        const billing::SaleArticle& f = rows_[i];
         if (f.concepto.isEmpty()) continue;
         // By the article the row was chosen as: its "Clave" may hold the article id by now.
         const QString ex = billing::ExistenciaArticulo(erp, QString::number(f.articulo), sesion.almacen_microsip);
@@ -547,7 +547,7 @@ void Tf_recibos_libros_uniformes::totalsAndStock()
 void Tf_recibos_libros_uniformes::Memo1Enter()
 {
     erp::Database& erp = DMM->ZConnection1;
-    for (SaleArticle& f : rows_)
+    for (billing::SaleArticle& f : rows_)
         if (!f.concepto.isEmpty()) f.clave = billing::IdArticuloPorNombre(erp, f.concepto);
     paint();
 }
@@ -575,11 +575,11 @@ void Tf_recibos_libros_uniformes::btnGuardarClick()
         txtreferencia->setFocus();
         return;
     }
-    std::vector<SaleArticle> sold;
-    for (const SaleArticle& f : rows_)
+    std::vector<billing::SaleArticle> sold;
+    for (const billing::SaleArticle& f : rows_)
         if (!f.concepto.isEmpty() && f.cantidad > 0) sold.push_back(f);
     if (banco()) {
-        for (const SaleArticle& f : sold)
+        for (const billing::SaleArticle& f : sold)
             if (f.payment < f.saldo()) {
                 ui::error(QStringLiteral("El pago es menor al saldo"), kCollectionTitle);
                 return;
@@ -591,7 +591,7 @@ void Tf_recibos_libros_uniformes::btnGuardarClick()
     }
     if (sold.empty()) return;   // nothing to sell: no number is taken
 
-    BookReceiptData d;
+    billing::BookReceiptData d;
     d.matricula = m.toLongLong();
     d.ciclo = sesion.ciclo_escolar;
     d.rowList = sold;
@@ -606,34 +606,34 @@ void Tf_recibos_libros_uniformes::btnGuardarClick()
     } else {
         d.paymentReference = Edit3->text();
     }
-    SavedBookReceipt g;
+    billing::SavedBookReceipt g;
     try {
         g = billing::saveBookReceipt(dm->CONEXION_COLEGIO, d);
-    } catch (const ReceiptFolioError& e) {
+    } catch (const core::ReceiptFolioError& e) {
         ui::error(errors::userText(e), kCollectionTitle);
         return;
     }
     switch (g.estado) {
-    case SavedBookReceipt::State::DepositsChanged:
+    case billing::SavedBookReceipt::State::DepositsChanged:
         ui::error(kDepositsChanged, kCollectionTitle);
         return;
-    case SavedBookReceipt::State::TotalAboveDeposit:
+    case billing::SavedBookReceipt::State::TotalAboveDeposit:
         ui::error(QStringLiteral("El Total es mayor al deposito"), kCollectionTitle);
         return;
-    case SavedBookReceipt::State::NoArticles:
+    case billing::SavedBookReceipt::State::NoArticles:
         return;
-    case SavedBookReceipt::State::NotSaved:
+    case billing::SavedBookReceipt::State::NotSaved:
         ui::error(kNotSaved, kCollectionTitle);
         return;
-    case SavedBookReceipt::State::Unknown:
+    case billing::SavedBookReceipt::State::Unknown:
         ui::error(kUnknownOutcome, kCollectionTitle);
         return;
-    case SavedBookReceipt::State::Saved:
-    case SavedBookReceipt::State::AlreadySavedReceipt:
+    case billing::SavedBookReceipt::State::Saved:
+    case billing::SavedBookReceipt::State::AlreadySavedReceipt:
         break;
     }
     ult_recibo = g.recibo;
-    ui::info(g.estado == SavedBookReceipt::State::Saved ? QStringLiteral("Guardado con éxito") : kAlreadySaved,
+    ui::info(g.estado == billing::SavedBookReceipt::State::Saved ? QStringLiteral("Guardado con éxito") : kAlreadySaved,
              QStringLiteral("Recibo #%1").arg(g.recibo));
     btnImprimir->setEnabled(true);
     btnGuardar->setEnabled(false);

@@ -18,7 +18,7 @@ public:
     explicit Tf_recibos_libros_uniformes(QWidget* parent = nullptr);
 
     int ult_recibo = 0;
-    Money saldolb;   // the loaded student's pending deposits of the chosen kind
+    platform::Money saldolb; // the loaded student's pending deposits of the chosen kind
 
     QLabel* lblTitulo;
     QRadioButton* refectivo;
@@ -49,7 +49,7 @@ public:
     QPushButton* btnSalir;
 
     // The article rows as Money (the grid only shows them).
-    const std::vector<SaleArticle>& rowList() const { return rows_; }
+    const std::vector<billing::SaleArticle>& rowList() const { return rows_; }
 
 public slots:
     void FormShow();
@@ -84,9 +84,9 @@ private:
     void paint();
     void vaA(int col, int row);
 
-    std::vector<SaleArticle> rows_;
+    std::vector<billing::SaleArticle> rows_;
     std::vector<QString> stock_;
-    PendingDeposits deposits_;
+    billing::PendingDeposits deposits_;
     QString token_;   // the money-save token of the sale being captured
 };
 

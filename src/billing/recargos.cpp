@@ -21,7 +21,7 @@ struct MonthRun {
     bool terminado = false;
     qint64 last = 0;   // the last student gone through (matricula)
     int alumnos = 0;
-    Money cantidad;
+    platform::Money cantidad;
 };
 
 const QString kRunColumns =
@@ -159,7 +159,7 @@ SurchargeStep surchargeStep(db::Connection& c, const QString& ciclo, const QDate
     out.alumnos = int(alumnos.size());
 
     int newOnes = 0;
-    Money sum;
+    platform::Money sum;
     if (!alumnos.empty()) {
         // The qualifying charges of these students, read plainly, then locked
         // by id and checked again: what another save wrote meanwhile counts.
@@ -246,10 +246,10 @@ std::pair<int, int> surchargeableStudents(db::Connection& c, qint64 upTo)
 }
 
 // Goes through one run step by step: the run `vista` (0: the month of `fecha`).
-SurchargeRun runSteps(db::Connection& c, const QString& ciclo, const QDate& fecha, const QString& usuario,
-                      const SurchargeSteps& steps, qint64 vista)
+billing::SurchargeRun runSteps(db::Connection& c, const QString& ciclo, const QDate& fecha, const QString& usuario,
+                      const billing::SurchargeSteps& steps, qint64 vista)
 {
-    SurchargeRun out;
+    billing::SurchargeRun out;
     const int perStep = std::max(1, steps.studentsPerStep);
     int total = -1, facts = 0;
     for (;;) {
@@ -264,10 +264,10 @@ SurchargeRun runSteps(db::Connection& c, const QString& ciclo, const QDate& fech
         out.cargos += p.cargos;
         switch (p.fin) {
         case SurchargeStep::Fin::YaTerminado:
-            out.estado = SurchargeRun::State::YaGenerado;
+            out.estado = billing::SurchargeRun::State::YaGenerado;
             return out;
         case SurchargeStep::Fin::Vacio:
-            out.estado = SurchargeRun::State::NoSurcharges;
+            out.estado = billing::SurchargeRun::State::NoSurcharges;
             return out;
         case SurchargeStep::Fin::Terminado:
         case SurchargeStep::Fin::Sigue:
@@ -284,7 +284,7 @@ SurchargeRun runSteps(db::Connection& c, const QString& ciclo, const QDate& fech
             steps.progressed(std::min(facts, total), total);
         }
         if (p.fin == SurchargeStep::Fin::Terminado) {
-            out.estado = SurchargeRun::State::Generado;
+            out.estado = billing::SurchargeRun::State::Generado;
             out.id = p.run.id;
             out.alumnos = p.run.alumnos;
             out.cantidad = p.run.cantidad;
@@ -293,19 +293,19 @@ SurchargeRun runSteps(db::Connection& c, const QString& ciclo, const QDate& fech
     }
 }
 
-SurchargeRun corre(db::Connection& c, const QString& ciclo, const QDate& fecha, const QString& usuario,
-                      const SurchargeSteps& steps)
+billing::SurchargeRun corre(db::Connection& c, const QString& ciclo, const QDate& fecha, const QString& usuario,
+                      const billing::SurchargeSteps& steps)
 {
     // A month stopped part way is finished before another month runs, or its
     // fees would never get that month's surcharge.
     std::vector<qint64> finished;
     int cargos = 0;
     for (qint64 id = 0; (id = unfinishedRun(c, ciclo, fecha.month(), id)) != 0;) {
-        const SurchargeRun earlier = runSteps(c, ciclo, fecha, usuario, steps, id);
+        const billing::SurchargeRun earlier = runSteps(c, ciclo, fecha, usuario, steps, id);
         cargos += earlier.cargos;
-        if (earlier.estado == SurchargeRun::State::Generado) finished.push_back(id);
+        if (earlier.estado == billing::SurchargeRun::State::Generado) finished.push_back(id);
     }
-    SurchargeRun out = runSteps(c, ciclo, fecha, usuario, steps, 0);
+    billing::SurchargeRun out = runSteps(c, ciclo, fecha, usuario, steps, 0);
     out.cargos += cargos;
     out.finishedEarlier = std::move(finished);
     return out;

@@ -11,6 +11,8 @@
 #include <functional>
 #include <vector>
 
+namespace billing {
+
 struct SurchargeRun {
     enum class State {
         Generado,
@@ -21,7 +23,7 @@ struct SurchargeRun {
     qint64 id = 0;                // the recargos row
     int cargos = 0;               // surcharges written by this press of the button
     int alumnos = 0;              // distinct students surcharged by the whole run
-    Money cantidad;               // the whole run's sum
+    platform::Money cantidad;     // the whole run's sum
     // Runs of other months of the cycle left unfinished that this press
     // finished first (recargos ids, in their order).
     std::vector<qint64> finishedEarlier;
@@ -32,20 +34,22 @@ struct SurchargeHistoryRow {
     qint64 id = 0;
     int mes = 0;
     int alumnos = 0;
-    Money cantidad;
+    platform::Money cantidad;
     bool terminado = true;
 };
 
+} // namespace billing
+
 // Students per step: each step is one short transaction.
 inline constexpr int kStudentsPerStep = 40;
+
+namespace billing {
 
 struct SurchargeSteps {
     int studentsPerStep = kStudentsPerStep;
     // Called after each step with the students gone through and their total.
     std::function<void(int done, int total)> progressed;
 };
-
-namespace billing {
 
 // The run of the working date's month on `escuela`, in short steps, each its
 // own transaction (run again whole after a deadlock or a cluster's

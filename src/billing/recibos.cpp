@@ -7,21 +7,21 @@
 
 namespace billing {
 
-Money amountCell(const QString& text)
+platform::Money amountCell(const QString& text)
 {
-    return Money::parseOr0(text);
+    return platform::Money::parseOr0(text);
 }
 
-QString amountText(Money m)
+QString amountText(platform::Money m)
 {
     return m.plain();
 }
 
-CreditResult classifyCredit(Money cargo, Money abono)
+CreditResult classifyCredit(platform::Money cargo, platform::Money abono)
 {
-    const Money remainder = cargo - abono;
+    const platform::Money remainder = cargo - abono;
     if (remainder.isZero()) return CreditResult::Complete;
-    return remainder > Money() ? CreditResult::Partial : CreditResult::Excede;
+    return remainder > platform::Money() ? CreditResult::Partial : CreditResult::Excede;
 }
 
 QString withCredit(const QString& concepto)
@@ -105,7 +105,7 @@ qint64 writeReceipt(db::Connection& c, const ReceiptData& r, SavedReceipt& out)
     std::vector<qint64> idmovs;
     idmovs.reserve(r.lines.size());
     QStringList lines, payments;
-    Money total;
+    platform::Money total;
     for (size_t i = 0; i < r.lines.size(); ++i) {
         const ReceiptLine& l = r.lines[i];
         const QString p = QStringLiteral(":l%1_").arg(i);

@@ -12,6 +12,8 @@ inline const QString kPaymentPrefix = QStringLiteral("PAGO ");
 inline const QString kCreditPrefix = QStringLiteral("ABONO ");
 inline const QString kCash = QStringLiteral("EFECTIVO");
 
+namespace billing {
+
 // "Cuota": every line pays an open charge of the ledger. "No Cuota": every
 // line sells another concept of the student's level, paid in full.
 enum class ChargeKind { Cuota, NotFee };
@@ -20,20 +22,16 @@ enum class ChargeKind { Cuota, NotFee };
 struct ReceiptLine {
     QString conceptId;     // ec_idconcepto of the charge, or the other concept's id
     QString concepto;       // as shown: carries "ABONO " while paid in part
-    Money cargo;            // what the line owes
-    Money abono;            // what this receipt pays on it
+    platform::Money cargo;  // what the line owes
+    platform::Money abono;  // what this receipt pays on it
     qint64 idmov = 0;       // the charge paid (fee lines)
-    Money saldo() const { return cargo - abono; }
+    platform::Money saldo() const { return cargo - abono; }
 };
 
-namespace billing {
-
 // An amount cell of the grid: its two-decimal value, 0.00 when empty or not a number.
-Money amountCell(const QString& text);
+platform::Money amountCell(const QString& text);
 // An amount as the grid cells show it: two decimals, no separators.
-QString amountText(Money m);
-
-} // namespace billing
+QString amountText(platform::Money m);
 
 // What Enter in the amount box does with the typed amount on a line of that Cargo.
 enum class CreditResult {
@@ -42,9 +40,7 @@ enum class CreditResult {
     Excede,     // more than due: refused, the line stays unpaid
 };
 
-namespace billing {
-
-CreditResult classifyCredit(Money cargo, Money abono);
+CreditResult classifyCredit(platform::Money cargo, platform::Money abono);
 // The concept with one leading "ABONO " put / taken away (never doubled).
 QString withCredit(const QString& concepto);
 QString withoutCredit(const QString& concepto);
@@ -58,8 +54,6 @@ int nextChargeToTake(const std::vector<bool>& takenLines);
 // The lines that are saved: from the first down to, not including, the first
 // whose Abono is zero (normally the empty entry line).
 std::vector<ReceiptLine> linesToSave(const std::vector<ReceiptLine>& lines);
-
-} // namespace billing
 
 struct ReceiptData {
     qint64 matricula = 0;
@@ -85,11 +79,9 @@ struct SavedReceipt {
     };
     State estado = State::NoLines;
     int recibo = 0;
-    Money total;
+    platform::Money total;
     bool afterLoss = false;   // the outcome was learned after a lost connection
 };
-
-namespace billing {
 
 // Saves the receipt in one transaction on `escuela`: checks that the fee
 // lines are still the student's first open charges in due order owing the

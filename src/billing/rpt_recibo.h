@@ -22,7 +22,7 @@ struct ReceiptHeader {
     QString ciclo;              // the session's working cycle
     QString matricula;
     QString nombre;             // apellidop apellidom nombres; empty: not printed
-    Money pendingBalance;
+    platform::Money pendingBalance;
 };
 
 // The layout over the receipt's lines (columns r_concepto, r_abono).

@@ -354,9 +354,9 @@ bool TfrmColegios::duplicado(const db::Error& e)
     return true;
 }
 
-SchoolColumns TfrmColegios::columns(bool withName) const
+core::SchoolColumns TfrmColegios::columns(bool withName) const
 {
-    SchoolColumns c;
+    core::SchoolColumns c;
     if (withName) c.emplace_back(QStringLiteral("nombre_colegio"), Edit1->text());
     c.emplace_back(QStringLiteral("calle"), Edit2->text());
     c.emplace_back(QStringLiteral("numext"), Edit3->text());

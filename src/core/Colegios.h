@@ -44,7 +44,7 @@ private:
     bool verificaCampos();
     bool duplicado(const db::Error& e);
     void newState();
-    SchoolColumns columns(bool withName) const;
+    core::SchoolColumns columns(bool withName) const;
     bool limpiando_ = false;
 };
 

@@ -43,13 +43,13 @@ int digitalRoot(int n)
 
 } // namespace
 
+namespace core {
+
 CheckDigitError::CheckDigitError(QChar character)
     : errors::Refused<>(QStringLiteral("Carácter no válido en la referencia: '%1'.").arg(character)),
       ch_(character)
 {
 }
-
-namespace core {
 
 QString s_digito(const QString& base)
 {

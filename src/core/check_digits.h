@@ -6,6 +6,8 @@
 #include <QString>
 #include <stdexcept>
 
+namespace core {
+
 // Thrown by s_digito for a character that is neither a digit nor a capital A-Z.
 // what() (UTF-8) names the character; the operation that asked for the reference
 // must not complete.
@@ -17,8 +19,6 @@ public:
 private:
     QChar ch_;
 };
-
-namespace core {
 
 // Mod-10 rule of the bank "SANTANDER": letters become one digit (A-I 1-9, J-R 1-9,
 // S-Z 1-8), weights 2,1,2,1... from the right, every decimal digit of every product

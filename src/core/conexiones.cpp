@@ -60,7 +60,7 @@ Tdm::Tdm(QObject* parent) : QObject(parent)
 
 db::ConnectionParams Tdm::parameters(const QString& database, bool databaseAccount) const
 {
-    const Settings& s = platform::appSettings();
+    const platform::Settings& s = platform::appSettings();
     db::ConnectionParams p;
     p.host = sesion.servidor;
     p.port = s.puertoBd;
@@ -80,7 +80,7 @@ db::ConnectionParams Tdm::parameters(const QString& database, bool databaseAccou
 
 void Tdm::DataModuleCreate()
 {
-    const Settings& s = platform::appSettings();
+    const platform::Settings& s = platform::appSettings();
     sesion.servidor = core::chooseServer(s.lanServer, s.internetServer, s.puertoBd, s.connectTimeoutMs);
 
     CONEXION_COLEGIO.setParams(parameters(QString()));

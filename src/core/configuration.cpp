@@ -12,7 +12,7 @@ const QStringList& configurationColumns()
     return c;
 }
 
-QString* field(Configuration& c, int i)
+QString* field(core::Configuration& c, int i)
 {
     QString* campos[] = {&c.homoclave, &c.nombre,         &c.direccion, &c.id_estado,  &c.id_municipio,
                          &c.rfc,       &c.telefono,       &c.cp,        &c.ciclo,      &c.dominio_correo,

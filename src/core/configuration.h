@@ -5,6 +5,8 @@
 #include <QString>
 #include <optional>
 
+namespace core {
+
 struct Configuration {
     QString homoclave, nombre, direccion, id_estado, id_municipio, rfc, telefono, cp, ciclo, dominio_correo,
         banco, modo_cobro, ahorro, votos, cafeteria;
@@ -13,8 +15,6 @@ struct Configuration {
 struct ServiceReferences {
     QString ahorro, votos, cafeteria;
 };
-
-namespace core {
 
 // The savings, votes and cafeteria references of a school code under a cycle
 // ("2014-2015" gives the year "14") and the school's bank: code + "a"/"v"/"c" +
@@ -29,14 +29,10 @@ std::optional<Configuration> readConfiguration(db::Query& q);
 // empty text when its folio is empty.
 std::optional<QString> configuredFolio(db::Query& q);
 
-} // namespace core
-
 struct ConfigurationSave {
     bool saved = false;
     int folioActual = 0;   // when refused: the number the counter holds
 };
-
-namespace core {
 
 // In one transaction on conn: inserts the row (nueva) or updates every row, and
 // when folio is given sets the counter to it (creating the "Recibo" row when

@@ -13,11 +13,7 @@ bool validCycle(const QString& ciclo);
 // Every stored cycle, ascending or newest first.
 QStringList cycleList(db::Query& q, bool recentFirst);
 
-} // namespace core
-
 enum class NewCycle { Saved, Duplicate };
-
-namespace core {
 
 // Adds the cycle unless it is already stored (also when another workstation
 // stored it a moment before: the unique key answers Duplicado).

@@ -6,10 +6,12 @@
 #include "platform/db/query.h"
 #include <QDate>
 
+namespace core {
+
 struct ChargesSummary {
-    Money saldo;             // what the open charges due by the working date still owe
+    platform::Money saldo;   // what the open charges due by the working date still owe
     qint64 alumnos = 0;      // students with such charges
-    Money overdue;           // of that, what fell due before the working date
+    platform::Money overdue; // of that, what fell due before the working date
     qint64 cargos = 0;       // how many open charges
 };
 
@@ -19,8 +21,6 @@ struct DashboardFigures {
     QString antigua;         // matricula of the oldest open charge due; empty when none
     qint64 activos = 0;      // enrolled active students of the cycle
 };
-
-namespace core {
 
 // One aggregate statement over the open charges due on or before `hoy`.
 ChargesSummary chargesSummary(db::Query& q, const QDate& today);

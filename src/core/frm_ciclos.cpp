@@ -78,7 +78,7 @@ void Tf_ciclos::btnGuardarClick()
         tciclo->setFocus();
         return;
     }
-    if (core::addCycle(dm->q4, ciclo) == NewCycle::Duplicate) {
+    if (core::addCycle(dm->q4, ciclo) == core::NewCycle::Duplicate) {
         ui::notice(QStringLiteral("Ya existe este ciclo registrado."));
         return;
     }

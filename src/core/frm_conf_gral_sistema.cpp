@@ -227,7 +227,7 @@ void Tf_conf_gral_sistema::verificar_datos()
 void Tf_conf_gral_sistema::cargar_datos()
 {
     limpiar();
-    const std::optional<Configuration> c = core::readConfiguration(dm->q1);
+    const std::optional<core::Configuration> c = core::readConfiguration(dm->q1);
     if (!c) return;
     tClave->setText(c->homoclave);
     tNombre->setText(c->nombre);
@@ -328,7 +328,7 @@ void Tf_conf_gral_sistema::setReferences()
 {
     tClave->setText(sesion.homoclave);
     tNombre->setText(sesion.nombre_colegio);
-    const ServiceReferences r = core::serviceReferences(sesion.homoclave, cmbCiclo->currentText(), cmbBanco->currentText());
+    const core::ServiceReferences r = core::serviceReferences(sesion.homoclave, cmbCiclo->currentText(), cmbBanco->currentText());
     tAhorro->setText(r.ahorro);
     tVotos->setText(r.votos);
     tcafeteria->setText(r.cafeteria);
@@ -336,7 +336,7 @@ void Tf_conf_gral_sistema::setReferences()
 
 bool Tf_conf_gral_sistema::guarda(bool fresh, bool escribeFolio)
 {
-    Configuration c;
+    core::Configuration c;
     c.homoclave = tClave->text();
     c.nombre = tNombre->text();
     c.direccion = tDireccion->toPlainText();
@@ -354,7 +354,7 @@ bool Tf_conf_gral_sistema::guarda(bool fresh, bool escribeFolio)
     c.cafeteria = tcafeteria->text();
     std::optional<int> folio;
     if (escribeFolio) folio = tfolio_recibos->text().toInt();
-    const ConfigurationSave r = core::saveConfiguration(dm->CONEXION_COLEGIO, c, fresh, folio);
+    const core::ConfigurationSave r = core::saveConfiguration(dm->CONEXION_COLEGIO, c, fresh, folio);
     if (!r.saved) {
         ui::notice(QStringLiteral("El folio no puede ser menor que el folio actual de recibos (%1).").arg(r.folioActual));
         tfolio_recibos->setFocus();

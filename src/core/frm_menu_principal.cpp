@@ -168,7 +168,7 @@ void Tf_menu_principal::construyeMenu()
     std::vector<QMenu*> parents(5, nullptr);
     items.clear();
     for (size_t i = 0; i < table.size(); ++i) {
-        const MenuEntry& e = table[i];
+        const core::MenuEntry& e = table[i];
         const bool hasChildren = i + 1 < table.size() && table[i + 1].level > e.level;
         QAction* a = nullptr;
         if (e.caption.isEmpty()) {
@@ -263,7 +263,7 @@ void Tf_menu_principal::openScreen(const QString& formClass)
 
 void Tf_menu_principal::abre(size_t index)
 {
-    const MenuEntry& e = core::mainMenuItems()[index];
+    const core::MenuEntry& e = core::mainMenuItems()[index];
     if (e.objectName == QLatin1String("cambiodeunidad1")) { cambiodeunidad1Click(); return; }
     if (e.objectName == QLatin1String("Salir1")) { close(); return; }
     if (e.objectName == QLatin1String("RegistroAsistencias1")) { RegistroAsistencias1Click(); return; }
@@ -276,7 +276,7 @@ void Tf_menu_principal::initialMenuState()
 {
     const auto& table = core::mainMenuItems();
     for (size_t i = 0; i < items.size(); ++i) {
-        const MenuEntry& e = table[i];
+        const core::MenuEntry& e = table[i];
         items[i]->setEnabled(e.caption.isEmpty() || e.alwaysEnabled);
         if (toolbarFollowers_[i]) toolbarFollowers_[i]->setEnabled(false);
     }
@@ -349,7 +349,7 @@ void Tf_menu_principal::recargamenu()
 
     Timer1Timer();
 
-    const Settings& s = platform::appSettings();
+    const platform::Settings& s = platform::appSettings();
     if (!s.lanServer.isEmpty() && sesion.servidor == s.lanServer)
         LHost->setText(QStringLiteral("Conexión por Intranet"));
     else if (sesion.servidor == s.internetServer && sesion.servidor != QLatin1String("localhost"))
@@ -403,7 +403,7 @@ void Tf_menu_principal::Timer1Timer()
             qWarning("keep-alive of %s failed: error %d", qPrintable(k->connection().name()), e.code());
         }
     }
-    const auto showCharges = [this](const ChargesSummary& r) {
+    const auto showCharges = [this](const core::ChargesSummary& r) {
         LSaldo->setText(r.saldo.format());
         LASaldo->setText(r.cargos > 0 ? QString::number(r.alumnos) : QStringLiteral("0.00"));
     };
@@ -416,7 +416,7 @@ void Tf_menu_principal::Timer1Timer()
     try {
         try {
             // Every figure in one statement.
-            const DashboardFigures d = core::dashboardFigures(dm->QMenu, sesion.fecha_sistema, lblCiclo->text());
+            const core::DashboardFigures d = core::dashboardFigures(dm->QMenu, sesion.fecha_sistema, lblCiclo->text());
             showCharges(d.cargos);
             showOldest(d.cargos.cargos > 0 ? d.antigua : QString());
             showActive(d.activos);
@@ -424,7 +424,7 @@ void Tf_menu_principal::Timer1Timer()
         } catch (const db::Error&) {
             // One at a time, so a figure that cannot be read hides none of
             // those read before it.
-            const ChargesSummary r = core::chargesSummary(dm->QMenu, sesion.fecha_sistema);
+            const core::ChargesSummary r = core::chargesSummary(dm->QMenu, sesion.fecha_sistema);
             showCharges(r);
             showOldest(r.cargos > 0 ? core::oldestBalanceEnrolment(dm->QMenu, sesion.fecha_sistema) : QString());
             showActive(core::activeStudents(dm->QMenu, lblCiclo->text()));

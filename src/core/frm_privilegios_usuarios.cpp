@@ -151,7 +151,7 @@ void Tf_privilegios_usuarios::VerificaMenu()
     const auto& table = core::mainMenuItems();
     std::vector<QTreeWidgetItem*> parents(8, nullptr);
     for (size_t i = 0; i < table.size(); ++i) {
-        const MenuEntry& e = table[i];
+        const core::MenuEntry& e = table[i];
         if (e.caption.isEmpty()) continue;
         QString caption = e.caption;
         const qsizetype amp = caption.indexOf(QLatin1Char('&'));

@@ -66,7 +66,7 @@ void TFupdate::BitBtn1Click()
     using namespace core::actualizacion;
     // The kept copy belongs to the update that downloads: a click reached
     // during a download (its progress handles events) starts nothing.
-    const UpdateTurn turno;
+    const core::UpdateTurn turno;
     if (!turno.concedido()) return;
     BitBtn1->setEnabled(false);
     const auto habilita = qScopeGuard([this] { BitBtn1->setEnabled(true); });
@@ -88,7 +88,7 @@ void TFupdate::BitBtn1Click()
     Outcome r;
     {
         net::Ftp ftp(core::ftpDownloads());
-        ProgressWindow topWindow(this, QStringLiteral("Descargando ") + QFileInfo(program).fileName());
+        core::ProgressWindow topWindow(this, QStringLiteral("Descargando ") + QFileInfo(program).fileName());
         r = core::verifiedDownload(ftp, QFileInfo(program).fileName(), folder, ready, topWindow.progress());
     }
     if (r == Outcome::VersionNoPublicada) {

@@ -429,7 +429,7 @@ core::UserAccount Tf_usuarios::account()
     return a;
 }
 
-void Tf_usuarios::enviaPanel(PanelRequest p, const net::FormFields& campos)
+void Tf_usuarios::enviaPanel(core::PanelRequest p, const net::FormFields& campos)
 {
     const QString reply = net::HttpForm::panel().post(core::requestPath(p), campos);
     // Any other reply is silent: the database write goes on all the same.
@@ -438,7 +438,7 @@ void Tf_usuarios::enviaPanel(PanelRequest p, const net::FormFields& campos)
 
 void Tf_usuarios::crear_correo()
 {
-    MailboxCreation a;
+    core::MailboxCreation a;
     a.nombre = txtNombre->text();
     a.paternalSurname = txtApellidoP->text();
     a.maternalSurname = txtApellidoM->text();
@@ -449,17 +449,17 @@ void Tf_usuarios::crear_correo()
     a.depto = cmbDepto->currentText();
     a.deruna = chkDeruna->isChecked();
     a.tipo = lstTipo->currentItem() ? lstTipo->currentItem()->text() : QString();
-    enviaPanel(PanelRequest::CreateMailbox, core::createMailboxFields(a));
+    enviaPanel(core::PanelRequest::CreateMailbox, core::createMailboxFields(a));
 }
 
 void Tf_usuarios::eliminar_correo()
 {
-    enviaPanel(PanelRequest::DeleteMailbox, core::withdrawalFields(txtUser->text(), dominio, chkDeruna->isChecked()));
+    enviaPanel(core::PanelRequest::DeleteMailbox, core::withdrawalFields(txtUser->text(), dominio, chkDeruna->isChecked()));
 }
 
 void Tf_usuarios::elimina_deruna()
 {
-    enviaPanel(PanelRequest::EliminaDeruna, core::withdrawalFields(txtUser->text(), dominio, chkDeruna->isChecked()));
+    enviaPanel(core::PanelRequest::EliminaDeruna, core::withdrawalFields(txtUser->text(), dominio, chkDeruna->isChecked()));
 }
 
 void Tf_usuarios::btnGuardarClick()
@@ -503,21 +503,21 @@ void Tf_usuarios::btnActualizarClick()
     const bool derunaSaved = !q.eof() && q.field("deruna").integer() == 1;
     const QString domainSaved = q.eof() ? QString() : q.field("domain").str();
     q.close();
-    const std::vector<PanelRequest> requests =
+    const std::vector<core::PanelRequest> requests =
         core::updateRequests(chkCorreo->isChecked(), emailSaved, chkDeruna->isChecked(), derunaSaved);
     // A new mailbox takes the typed password; the stored hash cannot give it.
-    const bool creating = std::find(requests.begin(), requests.end(), PanelRequest::CreateMailbox) != requests.end();
+    const bool creating = std::find(requests.begin(), requests.end(), core::PanelRequest::CreateMailbox) != requests.end();
     if (creating && !typedPassword()) {
         ui::error(QStringLiteral("El password es requerido"), kUsersNotice);
         txtPass->setFocus();
         return;
     }
-    for (PanelRequest p : requests) {
-        if (p == PanelRequest::CreateMailbox) {
+    for (core::PanelRequest p : requests) {
+        if (p == core::PanelRequest::CreateMailbox) {
             crear_correo();
         } else {
             dominio = domainSaved;
-            p == PanelRequest::DeleteMailbox ? eliminar_correo() : elimina_deruna();
+            p == core::PanelRequest::DeleteMailbox ? eliminar_correo() : elimina_deruna();
         }
     }
 

@@ -63,7 +63,7 @@ private:
     bool typedPassword() const;
     core::UserAccount account();
     void fillGrid(db::Query& q);
-    void enviaPanel(PanelRequest p, const net::FormFields& campos);
+    void enviaPanel(core::PanelRequest p, const net::FormFields& campos);
     bool passEditado_ = false;
 };
 

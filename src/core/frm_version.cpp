@@ -77,7 +77,7 @@ void TFVersion::Timer1Timer()
             bool ok = false;
             {
                 net::Ftp ftp(core::ftpPublishing());
-                ProgressWindow topWindow(this, QStringLiteral("Cargando ") + QFileInfo(core::programPath()).fileName(), true);
+                core::ProgressWindow topWindow(this, QStringLiteral("Cargando ") + QFileInfo(core::programPath()).fileName(), true);
                 ok = core::publishVersion(ftp, sesion.version_sistema, seed, topWindow.progress());
             }
             sodium_memzero(seed.data(), size_t(seed.size()));

@@ -18,11 +18,11 @@ QString dueOrder(const QString& alias)
     return QStringLiteral("%1fecha_aux_recargos, %1ec_idconcepto, %1idmov").arg(ledgerColumnPrefix(alias));
 }
 
-std::vector<Money> runningBalance(const std::vector<LedgerRow>& rowsInDueOrder)
+std::vector<platform::Money> runningBalance(const std::vector<LedgerRow>& rowsInDueOrder)
 {
-    std::vector<Money> out;
+    std::vector<platform::Money> out;
     out.reserve(rowsInDueOrder.size());
-    Money balance;
+    platform::Money balance;
     for (const LedgerRow& r : rowsInDueOrder) {
         balance += r.ec_cargo - r.ec_abono;
         out.push_back(balance);
@@ -30,9 +30,9 @@ std::vector<Money> runningBalance(const std::vector<LedgerRow>& rowsInDueOrder)
     return out;
 }
 
-Money totalBalance(const std::vector<LedgerRow>& rows)
+platform::Money totalBalance(const std::vector<LedgerRow>& rows)
 {
-    Money total;
+    platform::Money total;
     for (const LedgerRow& r : rows) total += r.ec_cargo - r.ec_abono;
     return total;
 }

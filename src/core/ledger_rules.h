@@ -26,25 +26,25 @@ QString dueOrder(const QString& alias = QString());
 // so the running balance between rows of one date follows what happened.
 constexpr const char* kStatementOrder = "fecha_aux_recargos, idmov";
 
+namespace core {
+
 // A ledger row as the statement view reads it.
 struct LedgerRow {
     qint64 idmov = 0;
     QString ec_idconcepto;
     QDate fecha_aux_recargos;   // invalid for NULL; surcharges carry 0001-01-01
-    Money ec_cargo;
-    Money ec_abono;
-    Money diferencia;
+    platform::Money ec_cargo;
+    platform::Money ec_abono;
+    platform::Money diferencia;
     QString status;
 };
-
-namespace core {
 
 // The running balance over rows already in due order (the rows a list shows:
 // the caller leaves out cancelled ones): element i is the balance after row i,
 // starting from 0.00 and adding ec_cargo - ec_abono of each row.
-std::vector<Money> runningBalance(const std::vector<LedgerRow>& rowsInDueOrder);
+std::vector<platform::Money> runningBalance(const std::vector<LedgerRow>& rowsInDueOrder);
 
 // The balance of those rows: the sum of ec_cargo - ec_abono (0.00 when none).
-Money totalBalance(const std::vector<LedgerRow>& rows);
+platform::Money totalBalance(const std::vector<LedgerRow>& rows);
 
 } // namespace core

@@ -163,15 +163,11 @@ QString busca_maestro(int honorarios, const QStringList& types)
 
 QString busca_grupo() { return screens::pick(QStringLiteral("Tf_busqueda_grupo")); }
 
-} // namespace core
-
 ReceiptFolioError::ReceiptFolioError()
     : errors::Refused<>(QStringLiteral("No existe el folio de recibos: capture \"Iniciar Folio Recibos en:\" en la "
                                      "Configuración General del Sistema antes de emitir recibos."))
 {
 }
-
-namespace core {
 
 int folio_recibo()
 {

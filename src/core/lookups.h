@@ -48,15 +48,11 @@ QString busca_maestro(int honorarios, const QStringList& types);
 // text when the dialog was left without a choice.
 QString busca_grupo();
 
-} // namespace core
-
 // Receipt counter: the docfolios row "Recibo", whose folio is the next number.
 class ReceiptFolioError : public errors::Refused<> {
 public:
     ReceiptFolioError();
 };
-
-namespace core {
 
 // The number the next receipt is expected to take (1 when empty or without a
 // row); for display only.
@@ -70,8 +66,6 @@ int toma_folio_recibo(db::Connection& conn);
 // the "Recibo" row throws ReceiptFolioError.
 void incrementa_folio_recibo(db::Connection& conn);
 
-} // namespace core
-
 // Saves that must not run at once on one subject (a student, a group, an
 // employee) both write that subject's row in their transaction: each adds one
 // to its `turno`. On one server the second waits for the first; on a cluster,
@@ -83,6 +77,8 @@ void incrementa_folio_recibo(db::Connection& conn);
 // its save must not go on. A school database without the column throws
 // db::Error with a Spanish text.
 enum class TurnOf { Student, Group, Employee };
+
+} // namespace core
 
 // What a save tells when its group, or a teacher it names, has no row any more.
 inline const QString kGroupGone = QStringLiteral("El grupo ya no existe. Vuelva a abrir la pantalla.");

@@ -5,6 +5,8 @@
 #include <QString>
 #include <vector>
 
+namespace core {
+
 struct MenuEntry {
     int level;               // 0 = menu bar
     QString caption;         // empty for a separator
@@ -13,8 +15,6 @@ struct MenuEntry {
     bool hidden = false;
     QString objectName;      // the item's name where a handler or the toolbar needs it
 };
-
-namespace core {
 
 const std::vector<MenuEntry>& mainMenuItems();
 

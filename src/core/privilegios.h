@@ -5,11 +5,11 @@
 #include <QStringList>
 #include <vector>
 
+namespace core {
+
 struct CatalogueRights {
     bool nuevo = false, editar = false, eliminar = false;
 };
-
-namespace core {
 
 // Which menu-table entries (mainMenuItems() order) the stored rows tick,
 // by the main window's own walk; separators never.

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
+namespace core {
+
 // The colegios columns an add or a change writes, in order, with their values.
 using SchoolColumns = std::vector<std::pair<QString, db::Value>>;
-
-namespace core {
 
 // Inserts the school and seeds `companyDatabase`.conceptos (8 rows) and
 // com_movimientos (15 rows) with homo = homoclabe. Returns the new id_colegio.

@@ -1,3 +1,3 @@
 #include "core/sesion.h"
 
-Session sesion;
+core::Session sesion;

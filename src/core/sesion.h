@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QString>
 
+namespace core {
+
 struct Session {
     QString id_usuario;
     QString nombre_usuario;
@@ -29,4 +31,6 @@ struct Session {
     int duracion_clase = 50;
 };
 
-extern Session sesion;
+} // namespace core
+
+extern core::Session sesion;

@@ -22,7 +22,7 @@ QString& pathSet()
 
 net::FtpConfig ftpEn(const QString& host)
 {
-    const Settings& s = platform::appSettings();
+    const platform::Settings& s = platform::appSettings();
     net::FtpConfig c;
     c.host = host;
     c.port = s.value(QStringLiteral("puerto_ftp"), 21).toInt();
@@ -124,7 +124,7 @@ QString ftpFolder()
 
 net::FtpConfig ftpDownloads()
 {
-    const Settings& s = platform::appSettings();
+    const platform::Settings& s = platform::appSettings();
     const bool internet = !s.internetServer.isEmpty() && sesion.servidor == s.internetServer;
     return ftpEn(internet ? s.internetServer : s.ftpLanServer);
 }
@@ -133,8 +133,6 @@ net::FtpConfig ftpPublishing()
 {
     return ftpEn(platform::appSettings().ftpLanServer);
 }
-
-} // namespace core
 
 struct ProgressWindow::Impl {
     QProgressDialog dlg;
@@ -182,8 +180,6 @@ net::Ftp::Progress ProgressWindow::progress()
     };
 }
 
-namespace core {
-
 actualizacion::Outcome verifiedDownload(net::Ftp& ftp, const QString& nombre, const QString& folder,
                               std::unique_ptr<actualizacion::VerifiedFile>& ready, const net::Ftp::Progress& progress)
 {
@@ -201,8 +197,6 @@ actualizacion::Outcome verifiedDownload(net::Ftp& ftp, const QString& nombre, co
     return actualizacion::prepara(s, [&](const actualizacion::Sink& sink) { return ftp.download(remote(nombre), sink, progress).ok; }, ready);
 }
 
-} // namespace core
-
 UpdateTurn::UpdateTurn() : concedido_(!inProgress())
 {
     if (concedido_) inProgress() = true;
@@ -212,8 +206,6 @@ UpdateTurn::~UpdateTurn()
 {
     if (concedido_) inProgress() = false;
 }
-
-namespace core {
 
 bool updateInProgress()
 {

@@ -43,8 +43,6 @@ QString ftpFolder();
 net::FtpConfig ftpDownloads();
 net::FtpConfig ftpPublishing();
 
-} // namespace core
-
 // The progress window of the transfers, captioned "Descargando"; with
 // transcurrido it also shows the elapsed time. Cancel stops the transfer.
 // Neither copied nor moved: progreso() hands out callbacks bound to this object.
@@ -61,15 +59,11 @@ private:
     std::unique_ptr<Impl> d;
 };
 
-namespace core {
-
 // The record and its signature of the update folder, then the file nombre
 // verified into carpeta. On Listo, listo holds it ready to install.
 actualizacion::Outcome verifiedDownload(net::Ftp& ftp, const QString& nombre, const QString& folder,
                                              std::unique_ptr<actualizacion::VerifiedFile>& ready,
                                              const net::Ftp::Progress& progress = {});
-
-} // namespace core
 
 // One update or library check at a time: their downloads handle events, so a
 // second click could start another inside the first. A turn is granted only
@@ -85,8 +79,6 @@ public:
 private:
     bool concedido_;
 };
-
-namespace core {
 
 // An update or a library check is running.
 bool updateInProgress();

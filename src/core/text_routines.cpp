@@ -53,7 +53,7 @@ Decimal fromDouble(double x)
     return d;
 }
 
-Decimal fromMoney(Money m)
+Decimal fromMoney(platform::Money m)
 {
     Decimal d;
     const int64_t c = m.cents();
@@ -284,7 +284,7 @@ QString numero_a_texto_dec(int colWidth, int decimales, double number)
     return rightAligned(fixedText(fromDouble(number), std::max(decimales, 0)), colWidth);
 }
 
-QString numero_a_texto_dec(int colWidth, int decimales, Money amountValue)
+QString numero_a_texto_dec(int colWidth, int decimales, platform::Money amountValue)
 {
     return rightAligned(fixedText(fromMoney(amountValue), std::max(decimales, 0)), colWidth);
 }
@@ -296,7 +296,7 @@ QString formato_mascara(const QString& mascara, double number)
     return maskFormat(mascara, &d);
 }
 
-QString formato_mascara(const QString& mascara, Money amountValue)
+QString formato_mascara(const QString& mascara, platform::Money amountValue)
 {
     const Decimal d = fromMoney(amountValue);
     return maskFormat(mascara, &d);

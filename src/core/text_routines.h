@@ -31,7 +31,7 @@ QString numero_a_texto_10(double number);
 // Right-aligned in at least ancho characters with exactly decimales decimals
 // (negative counts as 0).
 QString numero_a_texto_dec(int colWidth, int decimales, double number);
-QString numero_a_texto_dec(int colWidth, int decimales, Money amountValue);
+QString numero_a_texto_dec(int colWidth, int decimales, platform::Money amountValue);
 
 // Formats by a mask of "9"s: each "9" a digit always written, a "," asks for
 // thousands separators, the first "." places the decimals; other characters are
@@ -40,7 +40,7 @@ QString numero_a_texto_dec(int colWidth, int decimales, Money amountValue);
 // (negative ones never do) gives "***.**" cut to the mask's length, or blank-
 // padded in front to it when the mask is longer than six characters.
 QString formato_mascara(const QString& mascara, double number);
-QString formato_mascara(const QString& mascara, Money amountValue);
+QString formato_mascara(const QString& mascara, platform::Money amountValue);
 
 // Leading blanks, an optional sign, then decimal digits (hexadecimal after "$" or
 // "0x"); reading stops at the first other character. 0 when no digit was read;

@@ -5,9 +5,9 @@
 #include <QString>
 #include <vector>
 
-enum class PanelRequest { CreateMailbox, DeleteMailbox, EliminaDeruna };
-
 namespace core {
+
+enum class PanelRequest { CreateMailbox, DeleteMailbox, EliminaDeruna };
 
 // "Actualizar": the mailbox row first, then the DERUNA row; both may ask for
 // CreateMailbox, which is then sent twice.
@@ -16,15 +16,11 @@ std::vector<PanelRequest> updateRequests(bool correo, bool emailSaved, bool deru
 QString requestPath(PanelRequest p);
 QString requestSucceeded(PanelRequest p);
 
-} // namespace core
-
 // What crear_correo sends, in order.
 struct MailboxCreation {
     QString nombre, paternalSurname, maternalSurname, email, passmail, domain, puesto, depto, tipo;
     bool deruna = false;
 };
-
-namespace core {
 
 net::FormFields createMailboxFields(const MailboxCreation& a);
 // What the two removals send: the user name, the domain and the DERUNA flag.

@@ -6,13 +6,13 @@
 #include <functional>
 #include <initializer_list>
 
+namespace core {
+
 struct FieldRule {
     bool failure;
     const char* messageText;   // UTF-8
     QWidget* field;        // nullptr: no field to focus
 };
-
-namespace core {
 
 // True when every rule passes.
 bool passesRules(std::initializer_list<FieldRule> rules, const std::function<void(const QString&)>& display);

@@ -12,8 +12,6 @@ int64_t roundedDivide(int64_t num, int64_t den)
     return q;
 }
 
-} // namespace platform
-
 std::optional<Money> Money::parse(const QString& text)
 {
     QString s = text.trimmed();
@@ -78,8 +76,6 @@ QString Money::plain() const
     return QString::fromLatin1(p, int(e - p));
 }
 
-namespace platform {
-
 QString groupThousands(QString digits)
 {
     for (qsizetype i = digits.size() - 3; i > 0; i -= 3) digits.insert(i, QLatin1Char(','));
@@ -97,8 +93,6 @@ QString formatGrouped(int64_t scaled, int places)
     return out;
 }
 
-} // namespace platform
-
 QString Money::format() const { return platform::formatGrouped(c_, 2); }
 
 Money Money::percentHundredths(int64_t p) const
@@ -110,3 +104,5 @@ Money Money::dividedBy(int64_t n) const
 {
     return fromCents(platform::roundedDivide(c_, n));
 }
+
+} // namespace platform

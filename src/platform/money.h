@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace platform {
+
 class Money {
 public:
     constexpr Money() = default;
@@ -48,8 +50,6 @@ public:
 private:
     int64_t c_ = 0;
 };
-
-namespace platform {
 
 // A comma every three digits from the right of a run of digits (no sign, no
 // point): "1234567" gives "1,234,567".

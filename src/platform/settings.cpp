@@ -3,6 +3,8 @@
 #include <QStandardPaths>
 #include <memory>
 
+namespace platform {
+
 QString Settings::defaultPath()
 {
     const QByteArray env = qgetenv("NUBRA_SETTINGS");
@@ -10,15 +12,19 @@ QString Settings::defaultPath()
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/nubra.ini");
 }
 
+} // namespace platform
+
 namespace {
-Account readAccount(QSettings& s, const QString& group)
+platform::Account readAccount(QSettings& s, const QString& group)
 {
-    Account a;
+    platform::Account a;
     a.user = s.value(group + QStringLiteral("/usuario")).toString();
     a.password = s.value(group + QStringLiteral("/password")).toString();
     return a;
 }
 }
+
+namespace platform {
 
 Settings Settings::load(const QString& path)
 {
@@ -48,10 +54,12 @@ QVariant Settings::value(const QString& key, const QVariant& def) const
     return s.value(key, def);
 }
 
+} // namespace platform
+
 namespace {
-std::unique_ptr<Settings>& holder()
+std::unique_ptr<platform::Settings>& holder()
 {
-    static std::unique_ptr<Settings> s;
+    static std::unique_ptr<platform::Settings> s;
     return s;
 }
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+namespace platform {
+
 struct Account {
     QString user;
     QString password;
@@ -35,8 +37,6 @@ struct Settings {
     static QString defaultPath();
     static Settings load(const QString& path = defaultPath());
 };
-
-namespace platform {
 
 // The settings of this run, loaded on first use.
 Settings& appSettings();

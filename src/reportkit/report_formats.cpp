@@ -9,7 +9,7 @@ QString amountValue(const report::Cell& cell, const QString& pattern)
     return report::formatMoney(cell.text(), pattern);
 }
 
-QString amountValue(Money amount, const QString& pattern)
+QString amountValue(platform::Money amount, const QString& pattern)
 {
     return report::formatMoney(amount, pattern);
 }

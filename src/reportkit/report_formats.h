@@ -18,7 +18,7 @@ inline const QString kNoDate = QStringLiteral("         -");
 // An amount in a picture of report::formatMoney; "" for NULL, and text that
 // is not an amount prints as it stands.
 QString amountValue(const report::Cell& cell, const QString& pattern = kAmountFormat);
-QString amountValue(Money amount, const QString& pattern = kAmountFormat);
+QString amountValue(platform::Money amount, const QString& pattern = kAmountFormat);
 
 // A date in the short date format; `missing` for NULL, a zero date or text
 // that is not a date.

@@ -2,7 +2,7 @@
 
 namespace reports {
 
-report::CommonHeader commonHeader(const Session& s, const QString& title, std::vector<report::Column> columns,
+report::CommonHeader commonHeader(const core::Session& s, const QString& title, std::vector<report::Column> columns,
                                   const QDate& today)
 {
     report::CommonHeader h;
@@ -16,7 +16,7 @@ report::CommonHeader commonHeader(const Session& s, const QString& title, std::v
     return h;
 }
 
-report::CommonHeader schoolHeader(const Session& s, const QString& title, std::vector<report::Column> columns,
+report::CommonHeader schoolHeader(const core::Session& s, const QString& title, std::vector<report::Column> columns,
                                   const QDate& date)
 {
     report::CommonHeader h = commonHeader(s, title, std::move(columns), date);

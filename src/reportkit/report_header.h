@@ -16,13 +16,13 @@ inline const QString kSchoolGroup = QStringLiteral("SISTEMA EDUCATIVO MONTALBO")
 // The common header: `s.nombre_colegio` and `s.ciclo_escolar` as they stand
 // when the report is laid out, and the workstation's date of `today` in the
 // short date format. Labels may be changed on the result ("CICLO ESCOLAR:").
-report::CommonHeader commonHeader(const Session& s, const QString& title,
+report::CommonHeader commonHeader(const core::Session& s, const QString& title,
                                   std::vector<report::Column> columns,
                                   const QDate& today = QDate::currentDate());
 
 // The second style. `date` is today, or the session's working date where a
 // report prints that one.
-report::CommonHeader schoolHeader(const Session& s, const QString& title,
+report::CommonHeader schoolHeader(const core::Session& s, const QString& title,
                                   std::vector<report::Column> columns,
                                   const QDate& date = QDate::currentDate());
 

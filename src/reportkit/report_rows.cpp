@@ -73,12 +73,12 @@ void bindRange(db::Query& q, const QDate& since, const QDate& upTo)
     q.param(QStringLiteral(":Fecha2"), upTo);
 }
 
-Money totalOf(db::Query& q, const QString& sql, const QDate& since, const QDate& upTo)
+platform::Money totalOf(db::Query& q, const QString& sql, const QDate& since, const QDate& upTo)
 {
     q.sql(sql);
     bindRange(q, since, upTo);
     q.open();
-    if (q.eof()) return Money();
+    if (q.eof()) return platform::Money();
     return q.field(QStringLiteral("total")).money();
 }
 

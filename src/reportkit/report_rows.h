@@ -60,7 +60,7 @@ void bindRange(db::Query& q, const QDate& since, const QDate& upTo);
 
 // Runs `sql` (a sum named `total` under ":Fecha1" and ":Fecha2") on `q` and
 // returns the total; 0.00 when it is NULL. The query keeps its row.
-Money totalOf(db::Query& q, const QString& sql, const QDate& since, const QDate& upTo);
+platform::Money totalOf(db::Query& q, const QString& sql, const QDate& since, const QDate& upTo);
 
 // The figures of a figures report: the first row's columns as whole numbers
 // (NULL as 0), by column name in lower case. Empty when there is no row.

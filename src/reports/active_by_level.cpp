@@ -46,7 +46,7 @@ void bind(db::Query& q, const QString& nivel, const QString& ciclo, const QDate&
     q.param(QStringLiteral(":baja"), QStringLiteral("Baja"));
 }
 
-report::Layout layout(std::shared_ptr<const report::RowSource> grupos, const QString& nivel, const Session& s)
+report::Layout layout(std::shared_ptr<const report::RowSource> grupos, const QString& nivel, const core::Session& s)
 {
     report::Layout l;
     l.name = QStringLiteral("Reporte de Alumnos por Nivel");

@@ -14,7 +14,7 @@ QString alumnos()
                           "OR fecha_reinscripcion BETWEEN :Fecha1 AND :Fecha2) ORDER BY fecha_reinscripcion");
 }
 
-report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const Session& s)
+report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const core::Session& s)
 {
     const QString title = QStringLiteral("Reporte de Alumnos activos");
     report::Layout l;

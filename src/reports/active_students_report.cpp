@@ -26,7 +26,7 @@ QString alumnos(bool bajas)
 
 std::vector<report::Layout> layouts(std::shared_ptr<const report::RowSource> activos,
                                     std::shared_ptr<const report::RowSource> bajas, const QString& grado,
-                                    const QString& grupo, const Session& s)
+                                    const QString& grupo, const core::Session& s)
 {
     const qint64 activeCount = activos ? activos->rowCount() : 0;
     const qint64 droppedCount = bajas ? bajas->rowCount() : 0;

@@ -14,5 +14,5 @@ QString alumnos(bool bajas);
 // The three layouts, in printing order.
 std::vector<report::Layout> layouts(std::shared_ptr<const report::RowSource> activos,
                                     std::shared_ptr<const report::RowSource> bajas, const QString& grado,
-                                    const QString& grupo, const Session& s);
+                                    const QString& grupo, const core::Session& s);
 } // namespace reports::active_students_report

@@ -25,7 +25,7 @@ QString total()
 }
 
 report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const QString& grupo, qint64 total,
-                      const Session& s)
+                      const core::Session& s)
 {
     report::Layout l;
     l.name = QStringLiteral("Lista de Asistencia");

@@ -10,5 +10,5 @@ QString alumnos();   // the group's binds, :ciclo, :pre, :baja
 // The total of the summary: counts students whose cycle or re-enrolment cycle is :ciclo.
 QString total();
 report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const QString& grupo, qint64 total,
-                      const Session& s);
+                      const core::Session& s);
 } // namespace reports::attendance_list

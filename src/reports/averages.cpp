@@ -5,7 +5,7 @@ namespace reports::averages {
 
 qint64 hundredths(const QString& content)
 {
-    const auto m = Money::parse(content.trimmed());
+    const auto m = platform::Money::parse(content.trimmed());
     return m ? m->cents() : 0;
 }
 

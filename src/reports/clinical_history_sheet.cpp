@@ -65,7 +65,7 @@ const std::vector<ClinicalHistoryReportSection>& sections()
 
 namespace reports {
 
-report::Layout clinicalHistoryLayout(const db::Query& fila, const Session& session)
+report::Layout clinicalHistoryLayout(const db::Query& fila, const core::Session& session)
 {
     report::Layout l;
     l.name = QStringLiteral("Reporte del Historial Clínico Del Alumno");

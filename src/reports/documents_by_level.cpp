@@ -26,7 +26,7 @@ QString documentsOfLevel()
     return QStringLiteral("SELECT id, documento, id_nivel FROM documentos WHERE id_nivel = :idniveles ORDER BY id");
 }
 
-report::Layout layout(std::shared_ptr<const report::RowSource> niveles, report::ChildRows documentos, const Session& s)
+report::Layout layout(std::shared_ptr<const report::RowSource> niveles, report::ChildRows documentos, const core::Session& s)
 {
     report::Layout l;
     l.name = kDocumentsByLevelReportTitle;

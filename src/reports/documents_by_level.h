@@ -17,6 +17,6 @@ QString documentsOfLevels(bool uno);
 QString documentsOfLevel();
 // The layout over the levels and their documents.
 report::Layout layout(std::shared_ptr<const report::RowSource> niveles, report::ChildRows documentos,
-                      const Session& s);
+                      const core::Session& s);
 
 } // namespace reports::documents_by_level

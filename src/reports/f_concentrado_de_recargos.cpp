@@ -54,7 +54,7 @@ report::Layout Tf_concentrado_de_recargos::QuickRep1(const QString& ciclo, const
     l.pageHeader.text(QStringLiteral("mes"), QRectF(c.right(), c.top(), l.page.bodyWidth() - c.right(), c.height()),
                       QStringLiteral("Mes Seleccionado: ") + mes, l.pageHeader.item(QStringLiteral("cycle")).font);
     const report::Font f = report::font(QStringLiteral("Arial"), 10, true);
-    const Money fee = Money::parseOr0(precio);
+    const platform::Money fee = platform::Money::parseOr0(precio);
     l.summary.height = 7;
     l.summary.text(QStringLiteral("precio"), QRectF(0, 1, 60, 5), u'$' + fee.plain(), f);
     l.summary.text(QStringLiteral("recargo"), QRectF(65, 1, 60, 5), u'$' + reports::exactSurcharge(precio, porcentaje), f);

@@ -32,7 +32,7 @@ void Tf_reporte_ingresos_mensualidades::FormShow()
     reports::today(dtp2);
 }
 
-report::Layout Tf_reporte_ingresos_mensualidades::layout(std::shared_ptr<const report::RowSource> rows, Money total)
+report::Layout Tf_reporte_ingresos_mensualidades::layout(std::shared_ptr<const report::RowSource> rows, platform::Money total)
 {
     using namespace reports;
     report::Layout l = collectionList(
@@ -68,6 +68,6 @@ void Tf_reporte_ingresos_mensualidades::btnImprimirClick()
     t.sql(QStringLiteral("SELECT SUM(e.ec_abono) AS total FROM movimientos_edocuenta e WHERE") + kConditions);
     reports::bindRange(t, dtp1->date(), dtp2->date());
     t.param(":ciclo", sesion.ciclo_escolar).open();
-    const Money total = t.eof() ? Money() : t.field("total").money();
+    const platform::Money total = t.eof() ? platform::Money() : t.field("total").money();
     run.preview(layout(reports::rowsOf(q), total));
 }

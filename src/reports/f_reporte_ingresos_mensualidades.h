@@ -7,7 +7,7 @@ class Tf_reporte_ingresos_mensualidades : public reports::ReportForm {
 public:
     explicit Tf_reporte_ingresos_mensualidades(QWidget* parent = nullptr);
     QDateEdit *dtp1, *dtp2;
-    static report::Layout layout(std::shared_ptr<const report::RowSource> rows, Money total);
+    static report::Layout layout(std::shared_ptr<const report::RowSource> rows, platform::Money total);
 
 public slots:
     void FormShow() override;

@@ -7,7 +7,7 @@ TfrmReporteAlumnosPre* frmReporteAlumnosPre = nullptr;
 
 namespace {
 
-report::Layout preLayout(std::shared_ptr<const report::RowSource> alumnos, const Session& s)
+report::Layout preLayout(std::shared_ptr<const report::RowSource> alumnos, const core::Session& s)
 {
     const QString title = QStringLiteral("Reporte de Alumnos Preinscritos");
     report::Layout l;

@@ -26,7 +26,7 @@ report::CommonHeader withCycle(const QString& title)
     return h;
 }
 
-void bankReportsTotal(report::Layout& l, double x, double width, Money sum)
+void bankReportsTotal(report::Layout& l, double x, double width, platform::Money sum)
 {
     const report::Font fb = report::font(QStringLiteral("Arial"), 9, true);
     l.summary.height = 7;
@@ -65,7 +65,7 @@ void TfrmReporteMovNoConciliados::btnImprimirClick()
     db::Query& t = run.statement(dm->QBrz2, QStringLiteral("SELECT SUM(abono) AS total") + where);
     t.param(":cuenta", cuenta);
     t.open();
-    const Money sum = t.field("total").money();
+    const platform::Money sum = t.field("total").money();
     report::Layout l = collectionList(
         withCycle(QStringLiteral("Reporte de Movimientos No Conciliados")),
         {{QStringLiteral("fecha"), {QStringLiteral("FECHA")}, 0, 18, Qt::AlignLeft, dateOf(QStringLiteral("fecha"))},
@@ -109,7 +109,7 @@ void Tfrmreporteingresodiarioban::btnImprimirClick()
                                              where + QStringLiteral(" ORDER BY m.fecha, m.hora, m.id"));
     bindRange(q, dtp1->date(), dtp2->date());
     if (!run.open(q, EmptyResult::notice(kNoDataMessage))) return;
-    const Money sum = totalOf(run.use(dm->q3), QStringLiteral("SELECT SUM(m.abono) AS total") + where, dtp1->date(), dtp2->date());
+    const platform::Money sum = totalOf(run.use(dm->q3), QStringLiteral("SELECT SUM(m.abono) AS total") + where, dtp1->date(), dtp2->date());
     const CellMaker reconciliation = [](const report::Row& r) {
         const QDateTime t = QDateTime::fromString(r.field(QStringLiteral("fecha_conciliacion")).str().left(19),
                                                   QStringLiteral("yyyy-MM-dd HH:mm:ss"));

@@ -30,7 +30,7 @@ void Tfrmreporteingresos::FormShow()
     reports::today(dtp2);
 }
 
-report::Layout Tfrmreporteingresos::layout(std::shared_ptr<const report::RowSource> rows, Money total)
+report::Layout Tfrmreporteingresos::layout(std::shared_ptr<const report::RowSource> rows, platform::Money total)
 {
     using namespace reports;
     report::Layout l = collectionList(commonHeader(sesion, kIncomeReportTitle, {}),
@@ -52,7 +52,7 @@ void Tfrmreporteingresos::btnImprimirClick()
                                              QStringLiteral(" ORDER BY ec_fecha, idmov"));
     reports::bindRange(q, dtp1->date(), dtp2->date());
     if (!run.open(q, reports::EmptyResult::notice(QStringLiteral("No hay datos para mostrar")))) return;
-    const Money total = reports::totalOf(run.use(dm->q3), QStringLiteral("SELECT SUM(ec_abono) AS total") + kIncomeReportRange,
+    const platform::Money total = reports::totalOf(run.use(dm->q3), QStringLiteral("SELECT SUM(ec_abono) AS total") + kIncomeReportRange,
                                          dtp1->date(), dtp2->date());
     run.preview(layout(reports::rowsOf(q), total));
 }

@@ -8,7 +8,7 @@ class Tfrmreporteingresos : public reports::ReportForm {
 public:
     explicit Tfrmreporteingresos(QWidget* parent = nullptr);
     QDateEdit *dtp1, *dtp2;
-    static report::Layout layout(std::shared_ptr<const report::RowSource> rows, Money total);
+    static report::Layout layout(std::shared_ptr<const report::RowSource> rows, platform::Money total);
 
 public slots:
     void FormShow() override;

@@ -26,7 +26,7 @@ QString rowList()
 }
 
 report::Layout layout(std::shared_ptr<const report::RowSource> rowList, const QString& grado, const QString& grupo,
-                      const QString& mes, const Session& s)
+                      const QString& mes, const core::Session& s)
 {
     report::Layout l;
     l.name = QStringLiteral("Reporte de asistencia por mes");

@@ -13,5 +13,5 @@ namespace reports::monthly_attendance_report {
 QString rowList();
 // The layout; grado, grupo and mes are the lists' texts.
 report::Layout layout(std::shared_ptr<const report::RowSource> rowList, const QString& grado, const QString& grupo,
-                      const QString& mes, const Session& s);
+                      const QString& mes, const core::Session& s);
 } // namespace reports::monthly_attendance_report

@@ -60,7 +60,7 @@ void bind(db::Query& q, const QString& ciclo)
     q.param(QStringLiteral(":pre"), QStringLiteral("Preinscripción"));
 }
 
-report::Layout general(std::shared_ptr<const report::RowSource> families, const Session& s)
+report::Layout general(std::shared_ptr<const report::RowSource> families, const core::Session& s)
 {
     const QString title = QStringLiteral("Reporte General de Padres de Familia Activos");
     report::Layout l;
@@ -72,7 +72,7 @@ report::Layout general(std::shared_ptr<const report::RowSource> families, const 
     return l;
 }
 
-report::Layout detail(std::shared_ptr<const report::RowSource> families, report::ChildRows childItems, const Session& s)
+report::Layout detail(std::shared_ptr<const report::RowSource> families, report::ChildRows childItems, const core::Session& s)
 {
     const QString title = QStringLiteral("Reporte a Detalle de Padres de Familia Activos");
     report::Layout l;

@@ -27,7 +27,7 @@ QString n(qint64 v) { return QString::number(v); }
 
 const report::Font kBoldEnrolment = report::font(QStringLiteral("Arial"), 9, true);
 
-report::Layout enrolmentBase(const QString& title, const Session& s, QPageSize::PageSizeId size = QPageSize::Letter)
+report::Layout enrolmentBase(const QString& title, const core::Session& s, QPageSize::PageSizeId size = QPageSize::Letter)
 {
     report::Layout l;
     l.name = title;
@@ -55,7 +55,7 @@ QString porcentaje(qint64 num, qint64 den)
     qint64 q = scaled / den;
     const qint64 r = scaled % den;
     if (std::llabs(r) * 2 >= std::llabs(den)) q += ((scaled < 0) != (den < 0)) ? -1 : 1;
-    return reports::amountValue(Money::fromCents(q));
+    return reports::amountValue(platform::Money::fromCents(q));
 }
 
 QString percent15(qint64 num, qint64 den)
@@ -113,7 +113,7 @@ void bindEstatus(db::Query& q, const QString& ciclo)
     q.param(QStringLiteral(":pre"), kPreStatus);
 }
 
-report::Layout layoutEstatus(const reports::Figures& f, const Session& s)
+report::Layout layoutEstatus(const reports::Figures& f, const core::Session& s)
 {
     const QString title = QStringLiteral("Conteo de alumnos por estatus");
     report::Layout l;
@@ -158,7 +158,7 @@ void bindWithdrawals(db::Query& q, const QString& ciclo, const QString& anterior
     q.param(QStringLiteral(":p"), anterior);
 }
 
-report::Layout withdrawalsLayout(const reports::Figures& f, const QString& ciclo, const QString& anterior, const Session& s)
+report::Layout withdrawalsLayout(const reports::Figures& f, const QString& ciclo, const QString& anterior, const core::Session& s)
 {
     report::Layout l = enrolmentBase(QStringLiteral("  COMPARATIVO DE BAJAS INTRACICLO-INTERCICLO "), s);
     subtitle(l, QStringLiteral("Reporte Comparativo de Bajas Intraciclo-Interciclo ") + ciclo);
@@ -197,7 +197,7 @@ void bindDropout(db::Query& q, const QString& ciclo, const QString& anterior)
 }
 
 report::Layout dropoutLayout(const reports::Figures& f, const QString& ciclo, const QString& anterior,
-                               const Session& s)
+                               const core::Session& s)
 {
     report::Layout l = enrolmentBase(QStringLiteral("PORCENTAJE DESERCION"), s);
     subtitle(l, QStringLiteral("Reporte Porcentaje Desercion") + quoted(anterior) + u'/' + quoted(ciclo));
@@ -239,7 +239,7 @@ void bindStartEnd(db::Query& q, const QString& ciclo)
     q.param(QStringLiteral(":baja"), kWithdrawnLowercase);
 }
 
-report::Layout startEndLayout(const reports::Figures& f, const QString& ciclo, const Session& s)
+report::Layout startEndLayout(const reports::Figures& f, const QString& ciclo, const core::Session& s)
 {
     report::Layout l = enrolmentBase(QStringLiteral("COMPARATIVO INICIO-TERMINO Y BAJAS"), s);
     subtitle(l, QStringLiteral("Reporte Comparativo Inicio-Termino y Bajas ") + ciclo);
@@ -297,7 +297,7 @@ void bindEnrolments(db::Query& q, const QString& ciclo)
     q.param(QStringLiteral(":insc"), kEnrolmentStatus);
 }
 
-report::Layout enrolmentsLayout(const reports::Figures& f, const QString& ciclo, const Session& s)
+report::Layout enrolmentsLayout(const reports::Figures& f, const QString& ciclo, const core::Session& s)
 {
     report::Layout l = enrolmentBase(QStringLiteral("  COMPARATIVO DE INSCRIPCIONES"), s);
     subtitle(l, QStringLiteral("Reporte Comparativo de Inscripciones ") + ciclo);
@@ -345,7 +345,7 @@ QString sqlByGrade()
         .arg(kinder.join(u'+'), pri.join(u'+'), sec.join(u'+'), select(c));
 }
 
-report::Layout byGradeLayout(const reports::Figures& f, const Session& s)
+report::Layout byGradeLayout(const reports::Figures& f, const core::Session& s)
 {
     const QString title = QStringLiteral("Reporte Población por grado, nivel y ciclo");
     report::Layout l;

@@ -27,7 +27,7 @@ report::Layout layout(std::shared_ptr<const report::RowSource> solicitudes, cons
     l.name = QStringLiteral("REPORTE DETALLES DE SOLICITUDES DE FACTURA POR ALUMNO");
     l.page.size = QPageSize::Letter;
     l.rows = std::move(solicitudes);
-    report::CommonHeader h = reports::commonHeader(Session{}, l.name, {});
+    report::CommonHeader h = reports::commonHeader(core::Session{}, l.name, {});
     h.schoolLabel.clear();
     h.cycleLabel.clear();
     reports::frame(l, h);

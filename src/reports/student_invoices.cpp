@@ -13,7 +13,7 @@ QString alumnos()
                           "WHERE a.factura = 'SI' ORDER BY a.apellidop");
 }
 
-report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const Session& s)
+report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const core::Session& s)
 {
     const QString title = QStringLiteral("Reporte de alumnos que solicitan factura");
     report::Layout l;

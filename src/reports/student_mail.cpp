@@ -13,7 +13,7 @@ QString alumnos()
 }
 
 report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const QString& nivel, const QString& grado,
-                      const QString& grupo, const Session& s)
+                      const QString& grupo, const core::Session& s)
 {
     const QString title = QStringLiteral("Reporte de Correos de Alumnos");
     report::Layout l;

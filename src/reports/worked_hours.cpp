@@ -99,7 +99,7 @@ void textLine(report::Band& b, const std::vector<Field>& cs)
         b.field(QString::fromLatin1(c.columna), QRectF(c.x, 0.3, c.colWidth, 4), QString::fromLatin1(c.columna), f);
 }
 
-report::Layout hoursWorkedBase(const Session& s)
+report::Layout hoursWorkedBase(const core::Session& s)
 {
     report::Layout l;
     l.name = kHoursWorkedTitle;
@@ -164,7 +164,7 @@ QString recordsOfDates()
 QString employeeRecords() { return kRecords + QStringLiteral("a.id_empleado = :id") + kRecordsOrder; }
 
 report::Layout byDates(Report r, std::shared_ptr<const report::RowSource> personas, report::ChildRows rowList,
-                         const Session& s)
+                         const core::Session& s)
 {
     const bool maestro = esMaestro(r);
     report::Layout l = hoursWorkedBase(s);
@@ -177,7 +177,7 @@ report::Layout byDates(Report r, std::shared_ptr<const report::RowSource> person
     return l;
 }
 
-report::Layout dePersona(Report r, std::shared_ptr<const report::RowSource> rowList, const Session& s)
+report::Layout dePersona(Report r, std::shared_ptr<const report::RowSource> rowList, const core::Session& s)
 {
     const bool maestro = esMaestro(r);
     report::Layout l = hoursWorkedBase(s);

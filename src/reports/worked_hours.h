@@ -50,7 +50,7 @@ QString employeeRecords();   // clock records of :id, with nombre
 
 // Layouts. The one-person layouts print the name of their first row.
 report::Layout byDates(Report r, std::shared_ptr<const report::RowSource> personas, report::ChildRows rowList,
-                         const Session& s);
-report::Layout dePersona(Report r, std::shared_ptr<const report::RowSource> rowList, const Session& s);
+                         const core::Session& s);
+report::Layout dePersona(Report r, std::shared_ptr<const report::RowSource> rowList, const core::Session& s);
 
 } // namespace reports::hours_worked

@@ -6,6 +6,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+namespace students {
+
 CatalogScreen::CatalogScreen(CatalogFlow flow, QWidget* parent) : QDialog(parent), flow_(std::move(flow))
 {
     setModal(true);
@@ -87,3 +89,5 @@ void CatalogScreen::btnBajasClick()
     // A delete the screen refused (a row still in use) ends the same way.
     afterWrite(CatalogWrite::Delete);
 }
+
+} // namespace students

@@ -13,6 +13,8 @@
 class QShowEvent;
 class QVBoxLayout;
 
+namespace students {
+
 struct CatalogBox {
     QString text;
     QString title;
@@ -74,3 +76,5 @@ private:
     CatalogFlow flow_;
     QWidget* refusalFocus_ = nullptr;
 };
+
+} // namespace students

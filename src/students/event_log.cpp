@@ -151,7 +151,7 @@ QString parentMailboxes(db::Query& q, const QString& matricula)
 
 net::SmtpServer eventLogServer()
 {
-    const Settings& s = platform::appSettings();
+    const platform::Settings& s = platform::appSettings();
     net::SmtpServer server;
     server.host = s.value(QStringLiteral("correo_bitacora/host")).toString();
     server.port = s.value(QStringLiteral("correo_bitacora/puerto"), 25).toInt();

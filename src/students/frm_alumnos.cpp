@@ -356,9 +356,9 @@ void Tf_alumnos::bsalirClick() { close(); }
 namespace {
 
 // What the form shows, as the save rules take it.
-StudentCapture studentsCapture(const Tf_alumnos& f)
+students::StudentCapture studentsCapture(const Tf_alumnos& f)
 {
-    StudentCapture c;
+    students::StudentCapture c;
     c.matricula = f.tmatricula->text();
     c.apellidop = f.tapellidop->text();
     c.apellidom = f.tapellidom->text();
@@ -408,14 +408,14 @@ StudentCapture studentsCapture(const Tf_alumnos& f)
     return c;
 }
 
-SaveContext studentsContext()
+students::SaveContext studentsContext()
 {
     return {sesion.id_usuario, sesion.ciclo_escolar, sesion.homoclave, sesion.fecha_sistema};
 }
 
 } // namespace
 
-void Tf_alumnos::showRejection(const Rejection& r)
+void Tf_alumnos::showRejection(const students::Rejection& r)
 {
     if (r.activa_cliente_fiscal) {
         tcliente_fiscal->setEnabled(true);
@@ -435,12 +435,12 @@ void Tf_alumnos::bguardarClick()
         tmatricula->setFocus();
         return;
     }
-    StudentCapture c = studentsCapture(*this);
+    students::StudentCapture c = studentsCapture(*this);
     c.id_grupo = id_grupook;
-    const AddResult r = students::addStudent(dm->CONEXION_COLEGIO, c, studentsContext());
+    const students::AddResult r = students::addStudent(dm->CONEXION_COLEGIO, c, studentsContext());
     if (r.rejection) return showRejection(*r.rejection);
 
-    const AddDone& a = r.alta;
+    const students::AddDone& a = r.alta;
     id_grado = a.id_grado;
     id_nivel = a.id_nivel;
     {
@@ -465,13 +465,13 @@ void Tf_alumnos::bguardarClick()
 void Tf_alumnos::bactualizarClick()
 {
     if (!core::checkPermission(QStringLiteral("CAMBIOS"))) return;
-    StudentCapture c = studentsCapture(*this);
+    students::StudentCapture c = studentsCapture(*this);
     c.id_grupo = id_grupo;
     c.inserta_actualiza_HClinico = [this](const QString& matricula) { inserta_actualiza_HClinico(matricula); };
-    const UpdateResult r = students::updateStudent(dm->CONEXION_COLEGIO, c, studentsContext());
+    const students::UpdateResult r = students::updateStudent(dm->CONEXION_COLEGIO, c, studentsContext());
     if (r.rejection) return showRejection(*r.rejection);
 
-    const UpdateDone& h = r.done;
+    const students::UpdateDone& h = r.done;
     id_grado = h.id_grado;
     id_nivel = h.id_nivel;
     {

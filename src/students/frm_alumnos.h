@@ -20,7 +20,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+namespace students {
 struct Rejection;
+}
 
 namespace ui {
 class Grid;
@@ -213,7 +215,7 @@ private:
     // Shows a refusal (title "Alumnos", error icon) on a page, focusing a control.
     void rechaza(const QString& content, int currentPage, QWidget* focus);
     // A refusal of the save rules, shown as rechaza does.
-    void showRejection(const Rejection& r);
+    void showRejection(const students::Rejection& r);
     void documentButtons();
     int yearList_ = 0;
 };

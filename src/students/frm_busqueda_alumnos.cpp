@@ -9,9 +9,9 @@ Tf_busqueda_alumnos* f_busqueda_alumnos = nullptr;
 namespace {
 
 // One slot per waiting form, in answering order.
-std::array<StudentAnswer, 5>& answers()
+std::array<students::StudentAnswer, 5>& answers()
 {
-    static std::array<StudentAnswer, 5> r;
+    static std::array<students::StudentAnswer, 5> r;
     return r;
 }
 
@@ -110,6 +110,6 @@ void Tf_busqueda_alumnos::chosen(const QStringList& row)
 {
     salir = false;
     salir2 = true;
-    for (const StudentAnswer& responde : answers())
+    for (const students::StudentAnswer& responde : answers())
         if (responde) responde(row);
 }

@@ -5,14 +5,14 @@
 #include "platform/ui/search_dialog.h"
 #include <functional>
 
+namespace students {
+
 // The forms that wait for a pushed pick, in the order a double click answers them.
 enum class StudentWaiter { V7Registro, Candidatos, Asesorias, CapturaCalificaciones, AhorroConsulta };
 // A waiting form's answer: it tests its own request (v7reg, modulo, buscar_alumno)
 // and, when set, takes the chosen row (grid columns 0 to 7). Each form installs
 // its own when it is created; it never clears its request here.
 using StudentAnswer = std::function<void(const QStringList& fila)>;
-
-namespace students {
 
 void registerStudentAnswer(StudentWaiter quien, StudentAnswer reply);
 

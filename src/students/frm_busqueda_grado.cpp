@@ -34,7 +34,7 @@ ui::SearchDescriptor gradeSearchDescriptor()
 }
 } // namespace
 
-Tf_busqueda_grado::Tf_busqueda_grado(QWidget* parent) : StructureSearch(gradeSearchDescriptor(), parent)
+Tf_busqueda_grado::Tf_busqueda_grado(QWidget* parent) : students::StructureSearch(gradeSearchDescriptor(), parent)
 {
     ui::noDigits(Edit1, ui::Letters::Upper, ui::KeyRefusal{ui::kNoNumbers});
 }

@@ -4,7 +4,7 @@
 // screen then loads.
 #include "students/structure_search.h"
 
-class Tf_busqueda_grado : public StructureSearch {
+class Tf_busqueda_grado : public students::StructureSearch {
     Q_OBJECT
 public:
     explicit Tf_busqueda_grado(QWidget* parent = nullptr);

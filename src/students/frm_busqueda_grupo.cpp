@@ -48,7 +48,7 @@ void registerStudentGroupCard(QString* modulo, QString* id_grupo)
 
 } // namespace students
 
-Tf_busqueda_grupo::Tf_busqueda_grupo(QWidget* parent) : StructureSearch(groupSearchDescriptor(), parent)
+Tf_busqueda_grupo::Tf_busqueda_grupo(QWidget* parent) : students::StructureSearch(groupSearchDescriptor(), parent)
 {
     ui::noDigits(Edit1, ui::Letters::Upper, ui::KeyRefusal{ui::kNoNumbers});
 }
@@ -57,7 +57,7 @@ void Tf_busqueda_grupo::showList()
 {
     // The request word is read before the list is.
     studentMode_ = studentsModule && *studentsModule == QLatin1String("grupo");
-    StructureSearch::showList();
+    students::StructureSearch::showList();
 }
 
 QString Tf_busqueda_grupo::listStatement() const
@@ -87,6 +87,6 @@ void Tf_busqueda_grupo::done(int r)
 {
     ui::guarded([&] {
     if (studentsModule) studentsModule->clear();
-    StructureSearch::done(r);
+    students::StructureSearch::done(r);
     });
 }

@@ -14,7 +14,7 @@ void registerStudentGroupCard(QString* modulo, QString* id_grupo);
 
 } // namespace students
 
-class Tf_busqueda_grupo : public StructureSearch {
+class Tf_busqueda_grupo : public students::StructureSearch {
     Q_OBJECT
 public:
     explicit Tf_busqueda_grupo(QWidget* parent = nullptr);

@@ -34,4 +34,4 @@ ui::SearchDescriptor levelSearchDescriptor()
 }
 } // namespace
 
-Tf_busqueda_nivel::Tf_busqueda_nivel(QWidget* parent) : StructureSearch(levelSearchDescriptor(), parent) {}
+Tf_busqueda_nivel::Tf_busqueda_nivel(QWidget* parent) : students::StructureSearch(levelSearchDescriptor(), parent) {}

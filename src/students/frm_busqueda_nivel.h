@@ -3,7 +3,7 @@
 // click chooses a level (chosenId), which the levels screen then loads.
 #include "students/structure_search.h"
 
-class Tf_busqueda_nivel : public StructureSearch {
+class Tf_busqueda_nivel : public students::StructureSearch {
     Q_OBJECT
 public:
     explicit Tf_busqueda_nivel(QWidget* parent = nullptr);

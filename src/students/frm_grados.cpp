@@ -12,7 +12,7 @@ namespace {
 const QString kGradesCatalogueTitle = QStringLiteral("Grados");
 const QString kGradesPrompt = QStringLiteral("Seleccione un nivel");
 
-StructureScreenTexts gradesTexts()
+students::StructureScreenTexts gradesTexts()
 {
     return {"f_grados", QStringLiteral("Catálogo de Grados"), QStringLiteral("   Grados"),
             students::structure::Table::Grades, kGradesCatalogueTitle, QStringLiteral("Catalogo Grados"),
@@ -27,7 +27,7 @@ StructureScreenTexts gradesTexts()
 }
 } // namespace
 
-Tf_grados::Tf_grados(QWidget* parent) : StructureScreen(gradesTexts(), parent)
+Tf_grados::Tf_grados(QWidget* parent) : students::StructureScreen(gradesTexts(), parent)
 {
     QGridLayout* g = campos;
     Edit2 = firstRow(QStringLiteral("Descripción :"), "Edit2");

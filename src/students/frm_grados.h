@@ -5,7 +5,7 @@
 #include <QComboBox>
 #include <QRadioButton>
 
-class Tf_grados : public StructureScreen {
+class Tf_grados : public students::StructureScreen {
     Q_OBJECT
 public:
     explicit Tf_grados(QWidget* parent = nullptr);

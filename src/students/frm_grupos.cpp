@@ -13,7 +13,7 @@ const QString kGroupsPrompt = QStringLiteral("Seleccione un grado");
 // A grade as the list shows it: its description and its level's, joined by one blank.
 const QString kGradeLevel = QStringLiteral("CONCAT(g.descripcion, ' ', IFNULL(n.descripcion, ''))");
 
-StructureScreenTexts groupsTexts()
+students::StructureScreenTexts groupsTexts()
 {
     return {"f_grupos", QStringLiteral("Catálogo de Grupos"), QStringLiteral("   Grupos"),
             students::structure::Table::Groups, kGroupsTitle, QStringLiteral("Catalogo Grupos"),
@@ -27,7 +27,7 @@ StructureScreenTexts groupsTexts()
 }
 } // namespace
 
-Tf_grupos::Tf_grupos(QWidget* parent) : StructureScreen(groupsTexts(), parent)
+Tf_grupos::Tf_grupos(QWidget* parent) : students::StructureScreen(groupsTexts(), parent)
 {
     Edit1 = firstRow(QStringLiteral("Grupo :"), "Edit1");
     ui::upperCase(Edit1);

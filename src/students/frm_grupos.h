@@ -4,7 +4,7 @@
 #include "students/structure_screen.h"
 #include <QComboBox>
 
-class Tf_grupos : public StructureScreen {
+class Tf_grupos : public students::StructureScreen {
     Q_OBJECT
 public:
     explicit Tf_grupos(QWidget* parent = nullptr);

@@ -11,7 +11,7 @@ Tf_niveles* f_niveles = nullptr;
 namespace {
 const QString kLevelsTitle = QStringLiteral("Niveles");
 
-StructureScreenTexts levelsTexts()
+students::StructureScreenTexts levelsTexts()
 {
     return {"f_niveles", QStringLiteral("Catálogo de Niveles"), QStringLiteral("   Niveles"),
             students::structure::Table::Levels, kLevelsTitle, QStringLiteral("Catalogo Nivel"),
@@ -28,7 +28,7 @@ StructureScreenTexts levelsTexts()
 }
 } // namespace
 
-Tf_niveles::Tf_niveles(QWidget* parent) : StructureScreen(levelsTexts(), parent)
+Tf_niveles::Tf_niveles(QWidget* parent) : students::StructureScreen(levelsTexts(), parent)
 {
     QGridLayout* g = campos;
     Edit2 = firstRow(QStringLiteral("Descripción :"), "Edit2");

@@ -4,7 +4,7 @@
 #include "students/structure_screen.h"
 #include <QRadioButton>
 
-class Tf_niveles : public StructureScreen {
+class Tf_niveles : public students::StructureScreen {
     Q_OBJECT
 public:
     explicit Tf_niveles(QWidget* parent = nullptr);

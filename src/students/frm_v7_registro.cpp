@@ -117,7 +117,7 @@ Tf_v7_registro::Tf_v7_registro(QWidget* parent) : QDialog(parent)
     ui::connect(bnuevo, &QPushButton::clicked, this, &Tf_v7_registro::bnuevoClick);
     ui::connect(bsalir, &QPushButton::clicked, this, &Tf_v7_registro::bsalirClick);
 
-    students::registerStudentAnswer(StudentWaiter::V7Registro, [this](const QStringList& fila) {
+    students::registerStudentAnswer(students::StudentWaiter::V7Registro, [this](const QStringList& fila) {
         if (v7reg == 1 && !fila.isEmpty()) matricula = fila.at(0);
     });
     limpia();

@@ -11,11 +11,11 @@
 #include <QString>
 #include <optional>
 
+namespace students {
+
 struct StudentReferences {
     QString referencia, books, uniformes;
 };
-
-namespace students {
 
 // The base of a student's references: homoclave in capitals + matricula
 // without leading zeros.

@@ -7,6 +7,8 @@
 #include <QHBoxLayout>
 #include <QSignalBlocker>
 
+namespace students {
+
 StructureScreen::StructureScreen(StructureScreenTexts texts, QWidget* parent)
     : CatalogScreen({.clear = [this] { limpiar(); },
                      .askChange = {texts.changeQuestion, texts.titleText},
@@ -157,3 +159,5 @@ void StructureScreen::AdvSmoothButton3Click()
     ui::showModal(searchDialog);
     ui::loadChosen(searchDialog, Edit3);
 }
+
+} // namespace students

@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+namespace students {
+
 struct StructureScreenTexts {
     const char* nombre;        // the screen's object name
     QString caption;           // window title
@@ -88,3 +90,5 @@ private:
     QLineEdit* parentKey_ = nullptr;
     StructureScreenTexts t_;
 };
+
+} // namespace students

@@ -3,6 +3,8 @@
 // filter "Edit1", "AdvSmoothButton7" (Salir) and the grid "gridBusqueda".
 #include "platform/ui/search_dialog.h"
 
+namespace students {
+
 class StructureSearch : public ui::SearchDialog {
     Q_OBJECT
 public:
@@ -19,3 +21,5 @@ public slots:
     void gridBusquedaDblClick() { chooseRow(); }
     void AdvSmoothButton7Click() { leave(); }
 };
+
+} // namespace students

@@ -4,7 +4,7 @@
 #include "platform/ui/messages.h"
 
 namespace {
-bool writeStructureChange(const StructureWrite& e, const students::structure::Row& fila, bool fresh, const QString& id,
+bool writeStructureChange(const students::StructureWrite& e, const students::structure::Row& fila, bool fresh, const QString& id,
              const QString& doneText, const QString& documento)
 {
     const auto duplicado = [&e] {

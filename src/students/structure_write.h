@@ -5,6 +5,8 @@
 #include "students/structure.h"
 #include <functional>
 
+namespace students {
+
 struct StructureWrite {
     students::structure::Table table;
     QString titleText;                     // title of the result boxes
@@ -12,8 +14,6 @@ struct StructureWrite {
     QString duplicado;                  // box text when the row exists already
     std::function<void()> onDuplicate;   // what the screen does after that box
 };
-
-namespace students {
 
 // Inserts fila. Returns true when written, after the box textoHecho and the
 // audit entry "ALTAS" of documento.
@@ -23,8 +23,6 @@ bool addStructure(const StructureWrite& e, const structure::Row& fila, const QSt
 bool changeStructure(const StructureWrite& e, const structure::Row& fila, const QString& id,
                        const QString& doneText, const QString& documento);
 
-} // namespace students
-
 struct RemovalTexts {
     QString eliminado;    // the row was deleted
     QString withStudents;   // students refer to it
@@ -32,8 +30,6 @@ struct RemovalTexts {
     QString withFees{};       // fee-plan rows refer to it (levels only)
     QString withDocuments{};   // documents refer to it (levels only)
 };
-
-namespace students {
 
 // Deletes row id unless something refers to it, with the box of what happened
 // and, when deleted, the audit entry of documento.

@@ -16,19 +16,19 @@ const QString kNamesExist = QStringLiteral("El Alumno ya fue dado de alta, Los n
 
 // A CURP already stored for another student, or a foreign student of the same
 // names: every stored row of that CURP is looked at.
-std::optional<Rejection> checkDuplicate(db::Query& q, const StudentCapture& c)
+std::optional<students::Rejection> checkDuplicate(db::Query& q, const students::StudentCapture& c)
 {
     const QString curp = c.curp.trimmed();
     q.sql(QStringLiteral("SELECT curp, apellidop, apellidom, nombres FROM alumnos WHERE curp = :c"));
     q.param(":c", curp);
     q.open();
-    std::optional<Rejection> r;
+    std::optional<students::Rejection> r;
     for (; !q.eof() && !r; q.next()) {
         if (q.field("curp").str().trimmed().compare(kForeignCurp, Qt::CaseInsensitive) != 0)
-            r = Rejection{kCurpExiste, 0, QStringLiteral("tcurp")};
+            r = students::Rejection{kCurpExiste, 0, QStringLiteral("tcurp")};
         else if (q.field("apellidop").str() == c.apellidop && q.field("apellidom").str() == c.apellidom &&
                  q.field("nombres").str() == c.nombres)
-            r = Rejection{kNamesExist, 0, QStringLiteral("tapellidop")};
+            r = students::Rejection{kNamesExist, 0, QStringLiteral("tapellidop")};
     }
     q.close();
     return r;
@@ -117,7 +117,7 @@ std::optional<Rejection> checkDiscounts(const StudentCapture& c)
     // A discount is hundredths of a percent here: 0 to 10000.
     const auto outside = [](const QString& t) {
         if (core::vacio(t)) return false;
-        const auto m = Money::parse(t);
+        const auto m = platform::Money::parse(t);
         return !m || m->cents() < 0 || m->cents() > 10000 || t.contains(QLatin1Char(','));
     };
     if (c.beca_sep == QLatin1String("SI") && outside(c.descuento_beca))
@@ -250,7 +250,7 @@ AddResult addStudent(db::Connection& conn, const StudentCapture& c, const SaveCo
     if (banco) {
         try {
             (void)studentReferences(*banco, s.homoclave, QStringLiteral("1"));
-        } catch (const CheckDigitError& e) {
+        } catch (const core::CheckDigitError& e) {
             return rejection({errors::userText(e), 0, {}});
         }
     }

@@ -16,6 +16,8 @@
 #include <functional>
 #include <optional>
 
+namespace students {
+
 // What the student form holds when it saves.
 struct StudentCapture {
     QString matricula;                     // tmatricula
@@ -78,8 +80,6 @@ struct AddResult {
     std::optional<Rejection> rejection;
     AddDone alta;
 };
-
-namespace students {
 
 AddResult addStudent(db::Connection& conn, const StudentCapture& c, const SaveContext& s);
 

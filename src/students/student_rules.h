@@ -39,14 +39,10 @@ QString GenerarClave(int n);
 // empty table. Only a proposal: the insert takes the database's own number.
 QString nextEnrolment(db::Query& q);
 
-} // namespace students
-
 // A group with its grade and level.
 struct StudentGroup {
     QString idgrupo, grupo, idgrado, grado, idnivel, nivel;
 };
-
-namespace students {
 
 // Nothing when the group, its grade or its level is missing.
 std::optional<StudentGroup> readGroup(db::Query& q, const QString& groupId);

@@ -3,7 +3,7 @@
 
 namespace students::student_sheet {
 
-std::optional<report::Layout> layout(db::Query& q, const QString& matricula, const Session& s, const QDate& today)
+std::optional<report::Layout> layout(db::Query& q, const QString& matricula, const core::Session& s, const QDate& today)
 {
     q.sql(QStringLiteral(
         "SELECT a.matricula, CONCAT_WS(' ', a.apellidop, a.apellidom, a.nombres) AS alumno, a.fecha_nacimiento,"

@@ -50,38 +50,38 @@ Saved readSaved(db::Query& q, const QString& matricula)
     return g;
 }
 
-std::optional<Rejection> checkCurp(db::Query& q, const StudentCapture& c)
+std::optional<students::Rejection> checkCurp(db::Query& q, const students::StudentCapture& c)
 {
     q.sql(QStringLiteral("SELECT matricula, curp, apellidop, apellidom, nombres FROM alumnos WHERE curp = :c"));
     q.param(":c", c.curp);
     q.open();
-    std::optional<Rejection> r;
+    std::optional<students::Rejection> r;
     for (; !q.eof() && !r; q.next()) {
         if (q.field("matricula").str() == c.matricula.trimmed()) continue;
         if (q.field("curp").str().trimmed().compare(kForeignCurp, Qt::CaseInsensitive) != 0)
-            r = Rejection{kCurpRegistrada, 0, QStringLiteral("tcurp")};
+            r = students::Rejection{kCurpRegistrada, 0, QStringLiteral("tcurp")};
         else if (q.field("apellidop").str() == c.apellidop && q.field("apellidom").str() == c.apellidom &&
                  q.field("nombres").str() == c.nombres)
-            r = Rejection{QStringLiteral("El Alumno ya fue dado de alta, Los nombres y apellidos ya existen"), 0,
+            r = students::Rejection{QStringLiteral("El Alumno ya fue dado de alta, Los nombres y apellidos ya existen"), 0,
                         QStringLiteral("tapellidop")};
     }
     q.close();
     return r;
 }
 
-std::optional<Rejection> checkSavings(const StudentCapture& c)
+std::optional<students::Rejection> checkSavings(const students::StudentCapture& c)
 {
     if (!c.ahorro) return std::nullopt;
     if (c.banco_ahorro.isEmpty())
-        return Rejection{QStringLiteral("Debe seleccionar banco de ahorrro"), 6, QStringLiteral("Comboahorro")};
+        return students::Rejection{QStringLiteral("Debe seleccionar banco de ahorrro"), 6, QStringLiteral("Comboahorro")};
     if (core::vacio(c.clabe_ahorro))
-        return Rejection{QStringLiteral("La clabe interbancaria del ahorro no puede estar vacia"), 6,
+        return students::Rejection{QStringLiteral("La clabe interbancaria del ahorro no puede estar vacia"), 6,
                        QStringLiteral("tahorroclabe")};
     if (c.clabe_ahorro.trimmed().size() != 18)
-        return Rejection{QStringLiteral("La longitud de la clabe interbancaria del ahorro debe de ser 18 digitos"), 6,
+        return students::Rejection{QStringLiteral("La longitud de la clabe interbancaria del ahorro debe de ser 18 digitos"), 6,
                        QStringLiteral("tahorroclabe")};
     if (core::vacio(c.titular_ahorro))
-        return Rejection{QStringLiteral("El titular de la cuenta de ahorro no puede estar vacio"), 6,
+        return students::Rejection{QStringLiteral("El titular de la cuenta de ahorro no puede estar vacio"), 6,
                        QStringLiteral("ttitular_cuenta")};
     return std::nullopt;
 }
@@ -111,14 +111,14 @@ void insertHistory(db::Query& q, const QString& matricula, const QString& status
 int repriceMonthlyFees(db::Query& q, const QString& matricula, const QString& ciclo, const QString& levelId,
                             const QString& discount)
 {
-    const Money nuevo = Money::parseOr0(discount);   // the percentage, to two decimals
+    const platform::Money nuevo = platform::Money::parseOr0(discount); // the percentage, to two decimals
     // The plan prices of the level in that cycle (the first row of a concept).
     q.sql(QStringLiteral("SELECT id_cuotas_concepto, precio FROM relacion_nivel_cuotas_concepto "
                          "WHERE id_nivel = :n AND ciclo_actual = :c ORDER BY id"));
     q.param(":n", students::textOrNull(levelId));
     q.param(":c", ciclo);
     q.open();
-    QHash<QString, Money> prices;
+    QHash<QString, platform::Money> prices;
     for (; !q.eof(); q.next())
         if (!prices.contains(q.field("id_cuotas_concepto").str()))
             prices.insert(q.field("id_cuotas_concepto").str(), q.field("precio").money());
@@ -136,7 +136,7 @@ int repriceMonthlyFees(db::Query& q, const QString& matricula, const QString& ci
     q.open();
     struct Cargo {
         QString idmov;
-        Money cargo, discount;
+        platform::Money cargo, discount;
     };
     std::vector<Cargo> cargos;
     int readOnes = 0;
@@ -144,11 +144,11 @@ int repriceMonthlyFees(db::Query& q, const QString& matricula, const QString& ci
         const auto precio = prices.constFind(q.field("ec_idconcepto").str());
         if (precio == prices.constEnd()) continue;   // no plan price: not a charge of the plan
         ++readOnes;
-        const Money cargo = q.field("ec_cargo").money();
-        const Money llevado = q.field("ec_descuento_sep").money();
-        const Money goal = precio->percentHundredths(nuevo.cents());
-        Money part = goal - llevado;   // negative: a smaller discount gives back
-        if (part > Money()) part = std::min(part, std::max(cargo - q.field("aplicado").money(), Money()));
+        const platform::Money cargo = q.field("ec_cargo").money();
+        const platform::Money llevado = q.field("ec_descuento_sep").money();
+        const platform::Money goal = precio->percentHundredths(nuevo.cents());
+        platform::Money part = goal - llevado; // negative: a smaller discount gives back
+        if (part > platform::Money()) part = std::min(part, std::max(cargo - q.field("aplicado").money(), platform::Money()));
         if (part.isZero()) continue;
         cargos.push_back({q.field("idmov").str(), cargo - part, llevado + part});
     }

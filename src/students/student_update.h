@@ -9,6 +9,8 @@
 // std::invalid_argument before any write.
 #include "students/student_insert.h"
 
+namespace students {
+
 struct UpdateDone {
     QString hermanos;             // the family's children count now
     QString id_grado, id_nivel;   // of the student's group
@@ -23,8 +25,6 @@ struct UpdateResult {
     std::optional<Rejection> rejection;
     UpdateDone done;
 };
-
-namespace students {
 
 // The cycle a save writes: the re-enrolment list's cycle when one is chosen,
 // else the enrolment cycle shown.

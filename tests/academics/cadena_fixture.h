@@ -52,7 +52,7 @@ protected:
         dm->pointAtUnit(QStringLiteral("TST"), QStringLiteral("brz_tst"));
         TestServer::instance().sql(QStringLiteral("INSERT INTO permisos_catalogos VALUES (1, '1', '1', '1');"),
                                    QStringLiteral("kvr"));
-        sesion = Session{};
+        sesion = core::Session{};
         sesion.id_usuario = QStringLiteral("1");
         sesion.username = QStringLiteral("prueba");
         sesion.nombre_colegio = QStringLiteral("COLEGIO PRUEBA");

@@ -23,7 +23,7 @@ enum class OnRefusal { FocusStays, FocusToFirstField, NoRightAsked };
 
 struct FlowCase {
     const char* name;
-    std::function<CatalogScreen*()> screen;
+    std::function<students::CatalogScreen*()> screen;
     std::function<void()> emptyRequired;   // empties the first field the checks want
     std::function<QLineEdit*()> probe;     // a field a clearing empties
     std::function<QWidget*()> first, other;
@@ -34,7 +34,7 @@ struct FlowCase {
 
 class CatalogueFlow : public Cadena {
 protected:
-    CatalogScreen* show(CatalogScreen* f) { return open(f); }
+    students::CatalogScreen* show(students::CatalogScreen* f) { return open(f); }
 };
 
 TEST_F(CatalogueFlow, EachScreenKeepsItsQuestionOrderClearingAndRefusalFocus)
@@ -71,7 +71,7 @@ TEST_F(CatalogueFlow, EachScreenKeepsItsQuestionOrderClearingAndRefusalFocus)
     const QString noRight = QStringLiteral("No tiene permiso para dar de alta");
     for (const FlowCase& c : cases) {
         SCOPED_TRACE(c.name);
-        CatalogScreen* f = show(c.screen());
+        students::CatalogScreen* f = show(c.screen());
         const auto count = [&](ui::Icon icon) {
             return std::count_if(msgs.messages.begin(), msgs.messages.end(), [icon](const auto& m) { return m.icon == icon; });
         };

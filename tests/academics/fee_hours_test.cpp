@@ -39,7 +39,7 @@ TEST(HonorariosReglas, PeriodsAndColumns)
     p.perDay[0] = 2;
     const std::vector<academics::honorarios::Dada> dadas = {{"1", "ESPAÑOL", dia(16), 3}, {"1", "ESPAÑOL", dia(19), 4},
                                                  {"1", "ESPAÑOL", dia(20), 5}};
-    const auto r = academics::honorarios::calcula(dia(16), dia(30), {p}, dadas, Money::fromUnits(150));
+    const auto r = academics::honorarios::calcula(dia(16), dia(30), {p}, dadas, platform::Money::fromUnits(150));
     ASSERT_EQ(r.rowList.size(), 1u);
     EXPECT_EQ(r.rowList[0][30], "  1,050.00");
     EXPECT_EQ(core::formato_mascara("999,999.99", r.total), "  1,050.00");
@@ -157,8 +157,8 @@ TEST_F(Honorarios, RecordedSliceOfTheClockProgram)
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM asistencia_movtos_maestros WHERE trabajador = '1'", QString()), "12");   // employee 5, weekdays
     const QString trab = schoolValue("SELECT COUNT(*) FROM log_asistencia WHERE id_maestro = 1 AND incidencia = 'TRAB'", QString());
     const auto r = academics::honorarios::fetchHours(dm->CONEXION_COLEGIO, "1", "2026-2027", QDate(2026, 9, 14),
-                                          QDate(2026, 9, 29), Money::fromUnits(100));
-    EXPECT_EQ(r.total, Money::fromUnits(100).times(trab.toInt()));
+                                          QDate(2026, 9, 29), platform::Money::fromUnits(100));
+    EXPECT_EQ(r.total, platform::Money::fromUnits(100).times(trab.toInt()));
 }
 
 } // namespace

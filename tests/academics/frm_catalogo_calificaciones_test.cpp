@@ -181,7 +181,7 @@ TEST_F(CatalogoCalificaciones, TheMainWindowRoutineShowsItModally)
     EXPECT_TRUE(limpio);
     EXPECT_TRUE(catalogo()->Edit1->text().isEmpty());
     // No menu item carries it.
-    for (const MenuEntry& m : core::mainMenuItems())
+    for (const core::MenuEntry& m : core::mainMenuItems())
         EXPECT_NE(m.formClass, "Tf_catalogo_calificaciones") << m.caption.toStdString();
 }
 

@@ -1,8 +1,9 @@
-// Every free function a header of src/ declares lives in its layer's namespace
-// (src/core in core::, src/students in students::, a platform kit in its kit's
-// namespace), so that a caller names the layer it reaches into. Operators and
-// the hooks Qt and the standard library find by argument-dependent lookup stay
-// where that lookup finds them.
+// Every free function and every own type a header of src/ declares lives in
+// its layer's namespace (src/core in core::, src/students in students::, a
+// platform kit in its kit's namespace), so that a caller names the layer it
+// reaches into. Operators and the hooks Qt and the standard library find by
+// argument-dependent lookup stay where that lookup finds them (beside their
+// types); the screen classes and their global instances stay global.
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
@@ -16,6 +17,9 @@ struct FreeFunction {
     QString outerNamespace;   // empty: the global namespace
     int line = 0;
 };
+
+// A class, struct, union or enum defined, or an alias declared, at namespace scope.
+using OwnType = FreeFunction;
 
 // The text with comments, literals and preprocessor lines blanked out (line
 // breaks kept, so that positions still give line numbers).
@@ -128,11 +132,54 @@ QString declaredFunction(const QString& rawHead)
     return m.captured(3);
 }
 
-// The free functions declared in a header's text, with their outermost namespace.
-QList<FreeFunction> freeFunctions(const QString& text)
+// The type a declaration at namespace scope defines or names: the text before
+// its body's "{" (definition true) or before its ";". Forward declarations name
+// types defined elsewhere (Qt's among them), explicit specializations and
+// out-of-line nested classes ("struct A::B {") someone else's: none of them count.
+QString declaredType(const QString& rawHead, bool definition)
+{
+    static const QRegularExpression macroLine(QStringLiteral(R"(^\s*[A-Z_][A-Z0-9_]*\s*\([^;{}\n]*\)\s*$)"),
+                                              QRegularExpression::MultilineOption);
+    static const QRegularExpression specialization(QStringLiteral(R"(^\s*template\s*<\s*>)"));
+    QString head = rawHead;
+    head.remove(macroLine);
+    if (head.contains(specialization)) return {};
+    head = withoutTemplateHead(head).trimmed();
+    if (definition) {
+        static const QRegularExpression classHead(
+            QStringLiteral(R"(^(?:class|struct|union)\s+(?:\[\[[^\]]*\]\]\s*)?([A-Za-z_]\w*)\s*(?:final\b)?\s*(?::(?!:)[^(){}=]*)?$)"),
+            QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression enumHead(
+            QStringLiteral(R"(^enum\s+(?:(?:class|struct)\s+)?([A-Za-z_]\w*)\s*(?::[^{}]*)?$)"),
+            QRegularExpression::DotMatchesEverythingOption);
+        QRegularExpressionMatch m = classHead.match(head);
+        if (!m.hasMatch()) m = enumHead.match(head);
+        return m.hasMatch() ? m.captured(1) : QString();
+    }
+    static const QRegularExpression alias(QStringLiteral(R"(^using\s+([A-Za-z_]\w*)\s*=)"));
+    const QRegularExpressionMatch a = alias.match(head);
+    if (a.hasMatch()) return a.captured(1);
+    if (head.startsWith(QLatin1String("typedef"))) {
+        static const QRegularExpression pointer(QStringLiteral(R"(\(\s*\*\s*([A-Za-z_]\w*)\s*\))"));
+        static const QRegularExpression last(QStringLiteral(R"(([A-Za-z_]\w*)\s*(?:\[[^\]]*\]\s*)*$)"));
+        QRegularExpressionMatch t = pointer.match(head);
+        if (!t.hasMatch()) t = last.match(head);
+        return t.hasMatch() ? t.captured(1) : QString();
+    }
+    return {};
+}
+
+struct Declarations {
+    QList<FreeFunction> functions;
+    QList<OwnType> types;
+};
+
+// The free functions and own types declared in a header's text, with their
+// outermost namespace.
+Declarations declarations(const QString& text)
 {
     const QString code = codeOnly(text);
-    QList<FreeFunction> out;
+    Declarations out;
     struct Scope {
         enum Kind { Namespace, Other } kind;
         QString name;
@@ -154,10 +201,12 @@ QList<FreeFunction> freeFunctions(const QString& text)
             if (!s.name.isEmpty()) return s.name.section(QStringLiteral("::"), 0, 0);
         return QString();
     };
-    const auto check = [&] {
+    const auto check = [&](bool body) {
         if (!atNamespaceScope()) return;
         const QString name = declaredFunction(head);
-        if (!name.isEmpty()) out << FreeFunction{name, outer(), headLine};
+        if (!name.isEmpty()) out.functions << FreeFunction{name, outer(), headLine};
+        const QString type = declaredType(head, body);
+        if (!type.isEmpty()) out.types << OwnType{type, outer(), headLine};
     };
     const auto restart = [&] {
         head.clear();
@@ -173,13 +222,13 @@ QList<FreeFunction> freeFunctions(const QString& text)
             continue;
         }
         if (c == QLatin1Char('(')) { ++parens; head += c; continue; }
-        if (c == QLatin1Char(';')) { check(); restart(); continue; }
+        if (c == QLatin1Char(';')) { check(false); restart(); continue; }
         if (c == QLatin1Char('{')) {
             const QRegularExpressionMatch ns = namespaceHead.match(head);
             if (ns.hasMatch()) scopes << Scope{Scope::Namespace, ns.captured(1)};
             else if (head.contains(linkageHead)) scopes << Scope{Scope::Namespace, QString()};
             else {
-                check();
+                check(true);
                 scopes << Scope{Scope::Other, QString()};
             }
             restart();
@@ -193,6 +242,16 @@ QList<FreeFunction> freeFunctions(const QString& text)
         head += c;
     }
     return out;
+}
+
+QList<FreeFunction> freeFunctions(const QString& text)
+{
+    return declarations(text).functions;
+}
+
+QList<OwnType> ownTypes(const QString& text)
+{
+    return declarations(text).types;
 }
 
 // The namespaces a header of src/ may hold free functions in, by its folder.
@@ -260,6 +319,34 @@ TEST(LayerNamespaces, TheScannerGivesTheLineOfEachFunction)
     EXPECT_EQ(found[1].line, 8);
 }
 
+TEST(LayerNamespaces, TheScannerSeesEveryOwnTypeAndNothingElse)
+{
+    struct Case {
+        const char* text;
+        const char* expected;   // "name@namespace" of each type found, space-separated
+    };
+    const Case cases[] = {
+        {"struct Fila { int a; };", "Fila@"},
+        {"namespace billing {\nenum class Kind { A, B };\nusing Filas = std::vector<Fila>;\n}", "Kind@billing Filas@billing"},
+        {"namespace core::curp {\nstruct Partes {};\n}\nstruct Par { int a; } par;", "Partes@core Par@"},
+        {"class QWidget;\nstruct st_mysql;\nnamespace ui { class Grid; }\nenum class Opaco : int;", ""},
+        {"template <typename T>\nclass Caja : public Base<T> {\n};", "Caja@"},
+        {"template <> struct std::hash<Fila> { size_t operator()(const Fila&) const; };\nstruct Ventana::Impl { int x; };", ""},
+        {"class Tf_x : public QDialog {\n    Q_OBJECT\n    struct Dentro { int a; };\n    enum Page { p0 };\n    using Fn = int;\n};", "Tf_x@"},
+        {"void f() { struct Local { int a; }; }\ninline int g() { using T = int; return T(); }", ""},
+        {"typedef void (*Cb)(int);\ntypedef std::vector<int> Cuentas;\nenum Libre : int { a };", "Cb@ Cuentas@ Libre@"},
+        {"extern Tf_x* f_x;\nusing core::Session;\nusing namespace billing;\nQ_DECLARE_METATYPE(Fila)", ""},
+        {"class Error : public std::runtime_error {\n    using runtime_error::runtime_error;\n};\nsize_t qHash(const Error& k, size_t seed = 0);", "Error@"},
+        {"// struct Comentada {};\nconst char* t = \"struct EnTexto {};\";\n#define TIPO(x) struct x {};", ""},
+    };
+    for (const Case& c : cases) {
+        QStringList found;
+        for (const OwnType& t : ownTypes(QString::fromUtf8(c.text)))
+            found << t.name + QLatin1Char('@') + t.outerNamespace;
+        EXPECT_EQ(found.join(QLatin1Char(' ')).toStdString(), c.expected) << c.text;
+    }
+}
+
 TEST(LayerNamespaces, EveryFreeFunctionOfAHeaderIsInItsLayersNamespace)
 {
     const QString root = QStringLiteral(NUBRA_SOURCE_DIR "/src/");
@@ -287,6 +374,48 @@ TEST(LayerNamespaces, EveryFreeFunctionOfAHeaderIsInItsLayersNamespace)
     EXPECT_GT(headers, 200);
     EXPECT_GT(functions, 500);
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " free functions outside their layer's namespace:\n"
+                                  << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+// A screen class is a Tf_... class or one whose global instance the header declares.
+bool isScreenClass(const QString& name, const QString& header)
+{
+    if (name.startsWith(QLatin1String("Tf_"))) return true;
+    const QRegularExpression instance(QStringLiteral(R"(\bextern\s+%1\s*\*)").arg(QRegularExpression::escape(name)));
+    return header.contains(instance);
+}
+
+TEST(LayerNamespaces, EveryOwnTypeOfAHeaderIsInItsLayersNamespace)
+{
+    const QString root = QStringLiteral(NUBRA_SOURCE_DIR "/src/");
+    QStringList faults;
+    int types = 0;
+    int screens = 0;
+    for (QDirIterator it(root, {QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString path = it.next();
+        const QString rel = path.mid(root.size());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+        const QString text = QString::fromUtf8(f.readAll());
+        const QStringList allowed = allowedNamespaces(rel);
+        for (const OwnType& t : ownTypes(text)) {
+            ++types;
+            if (t.outerNamespace.isEmpty() && isScreenClass(t.name, text)) {
+                ++screens;
+                continue;
+            }
+            if (allowed.contains(t.outerNamespace)) continue;
+            faults << QStringLiteral("%1:%2: %3 in %4 (expected %5)")
+                          .arg(rel)
+                          .arg(t.line)
+                          .arg(t.name, t.outerNamespace.isEmpty() ? QStringLiteral("the global namespace")
+                                                                  : t.outerNamespace + QLatin1String("::"),
+                               allowed.join(QLatin1String("::, ")) + QLatin1String("::"));
+        }
+    }
+    EXPECT_GT(types, 400);
+    EXPECT_GT(screens, 100);
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " own types outside their layer's namespace:\n"
                                   << faults.join(QLatin1Char('\n')).toStdString();
 }
 

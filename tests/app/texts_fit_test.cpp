@@ -408,7 +408,7 @@ protected:
     {
         createProgramForms();
         cargaDemo();
-        sesion = Session{};
+        sesion = core::Session{};
         sesion.servidor = QStringLiteral("localhost");
         modales.on(QStringLiteral("f_login"), [](QDialog& d) {
             auto& l = static_cast<Tf_login&>(d);

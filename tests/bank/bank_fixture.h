@@ -68,7 +68,7 @@ protected:
                 .arg(kCuentaTst, kCuentaDos),
             QStringLiteral("kvr"));
         dm->pointAtUnit(QStringLiteral("TST"), QStringLiteral("brz_tst"));
-        sesion = Session{};
+        sesion = core::Session{};
         sesion.id_usuario = QStringLiteral("1");
         sesion.username = QStringLiteral("banco");
         sesion.id_colegio = QStringLiteral("1");

@@ -145,7 +145,7 @@ TEST_F(Campus, ReconciliationTotals)
         if (!c.deposits.isEmpty())
             escuela(QStringLiteral("INSERT INTO movbancos (concepto, abono, fecha, fecha_conciliacion) SELECT c, a, '2026-09-01', NOW() "
                                    "FROM (SELECT '' AS c, 0 AS a UNION ALL VALUES %1) t WHERE a <> 0;").arg(c.deposits));
-        TConciliarServicio* f = nullptr;
+        bank::TConciliarServicio* f = nullptr;
         switch (c.servicio) {
         case bank::Campus::Savings: sesion.referencia_ahorro = c.referencia; f = f_conciliar_ahorro; break;
         case bank::Campus::Votes: sesion.referencia_votos = c.referencia; f = f_conciliar_votos; break;

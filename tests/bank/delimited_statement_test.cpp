@@ -228,8 +228,8 @@ TEST(FixedWidthStatement, ImportKeyIsThePinnedFingerprint)
     l.sucursal = QStringLiteral("0123");
     l.codigo = QStringLiteral("DEPO");
     l.descripcion = QStringLiteral("DEPO DEPÓSITO");
-    l.abono = Money::fromCents(10050);
-    l.saldo = Money::fromCents(500000);
+    l.abono = platform::Money::fromCents(10050);
+    l.saldo = platform::Money::fromCents(500000);
     l.referencia = QStringLiteral("123");
     l.concepto = QStringLiteral("PEÑA NIÑO");
     std::vector<StatementLine> lines{l, l};

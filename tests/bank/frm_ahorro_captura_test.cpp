@@ -71,8 +71,8 @@ TEST_F(Savings, TwoUsersWritingTheirScratchRowsAtOnceNeverMeet)
         for (int i = 0; i < 2; ++i)
             hilos[i] = std::thread([&, i] {
                 const QString usuario = QString::number(1000 + 2 * par + i);
-                const std::vector<bank::SavingsLine> lines = {{QStringLiteral("A ") + usuario, Money::fromCents(100 + i)},
-                                                               {QStringLiteral("B ") + usuario, Money::fromCents(200 + i)}};
+                const std::vector<bank::SavingsLine> lines = {{QStringLiteral("A ") + usuario, platform::Money::fromCents(100 + i)},
+                                                               {QStringLiteral("B ") + usuario, platform::Money::fromCents(200 + i)}};
                 salida.arrive_and_wait();
                 try {
                     bank::writeSavingsTmp(*estaciones[i], usuario, lines);
@@ -90,8 +90,8 @@ TEST_F(Savings, TwoUsersWritingTheirScratchRowsAtOnceNeverMeet)
             if (!errores[i].isEmpty()) {
                 ++fallos;
                 if (primerError.isEmpty()) primerError = errores[i];
-            } else if (leidas[i] != QStringList{QStringLiteral("A %1=%2").arg(usuario, Money::fromCents(100 + i).plain()),
-                                                QStringLiteral("B %1=%2").arg(usuario, Money::fromCents(200 + i).plain())}) {
+            } else if (leidas[i] != QStringList{QStringLiteral("A %1=%2").arg(usuario, platform::Money::fromCents(100 + i).plain()),
+                                                QStringLiteral("B %1=%2").arg(usuario, platform::Money::fromCents(200 + i).plain())}) {
                 ++ajenas;
             }
         }

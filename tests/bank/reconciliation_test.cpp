@@ -84,8 +84,8 @@ TEST(Classification, RulesInOrderAsTheSchoolFindsThem)
 
 TEST(Classification, PaymentSpreadInDueOrder)
 {
-    const std::vector<OpenCharge> cargos = {{1, QStringLiteral("2"), QStringLiteral("SEP"), QStringLiteral("c"), Money::fromUnits(600)},
-                                              {2, QStringLiteral("3"), QStringLiteral("OCT"), QStringLiteral("c"), Money::fromUnits(700)}};
+    const std::vector<OpenCharge> cargos = {{1, QStringLiteral("2"), QStringLiteral("SEP"), QStringLiteral("c"), platform::Money::fromUnits(600)},
+                                              {2, QStringLiteral("3"), QStringLiteral("OCT"), QStringLiteral("c"), platform::Money::fromUnits(700)}};
     struct Case { const char* name; int64_t total; QStringList esperado; };
     const Case cases[] = {
         {"part of the second", 100000, {"PAGO SEP=600.00", "ABONO OCT=400.00"}},
@@ -95,7 +95,7 @@ TEST(Classification, PaymentSpreadInDueOrder)
     };
     for (const auto& c : cases) {
         QStringList got;
-        for (const ChargePayment& p : splitPayment(Money::fromCents(c.total), cargos)) got << p.concepto + "=" + p.monto.plain();
+        for (const ChargePayment& p : splitPayment(platform::Money::fromCents(c.total), cargos)) got << p.concepto + "=" + p.monto.plain();
         EXPECT_EQ(got, c.esperado) << c.name;
     }
 }
@@ -154,7 +154,7 @@ INSERT INTO movimientos_edocuenta (idmov, ec_matricula, ec_idconcepto, ec_concep
             l.id = deposito(g.concepto, QString::number(abono), QStringLiteral("P%1").arg(matricula));
             l.cuenta = kCuentaTst;
             l.fecha = QDate(2026, 3, 5);
-            l.abono = Money::fromUnits(abono);
+            l.abono = platform::Money::fromUnits(abono);
             l.referencia = QStringLiteral("P%1").arg(matricula);
             l.concepto = g.concepto;
             l.matricula = matricula;
@@ -368,7 +368,7 @@ TEST_F(Reconciliation, TwoWorkstationsApplyEachDepositOnce)
         l.id = id;
         l.cuenta = kCuentaTst;
         l.fecha = QDate(2026, 3, 5);
-        l.abono = Money::fromUnits(100);
+        l.abono = platform::Money::fromUnits(100);
         l.referencia = ref;
         l.concepto = ref;
         l.matricula = m;
@@ -441,7 +441,7 @@ TEST_F(Reconciliation, ReceiptLinesNameWhatAplicaSaldoApplied)
         l.id = deposito(g.concepto, QString::fromLatin1(amountValue), QStringLiteral("Q") + QString::fromLatin1(amountValue));
         l.cuenta = kCuentaTst;
         l.fecha = QDate(2026, 3, 5);
-        l.abono = *Money::parse(QString::fromLatin1(amountValue));
+        l.abono = *platform::Money::parse(QString::fromLatin1(amountValue));
         l.referencia = QStringLiteral("Q");
         l.concepto = g.concepto;
         l.matricula = 20;
@@ -512,7 +512,7 @@ TEST_F(Reconciliation, AGroupThatCannotBeAppliedLeavesTheOthersApplied)
     mensajes.clear();
     ASSERT_NO_THROW(f->btnguardar2Click());
     const QString cero = QStringLiteral("Referencia TST0000103 (matrícula 10): los depósitos suman $ %1; no hay importe que aplicar")
-                             .arg(Money::fromCents(-1000).format());
+                             .arg(platform::Money::fromCents(-1000).format());
     EXPECT_TRUE(mensajes.last(QStringLiteral("No se aplicaron estos depósitos; quedan pendientes:\n") + cero
                               + QStringLiteral("\nReferencia TST0000114 (matrícula 11): falla inyectada")))
         << mensajes.texts().join('\n').toStdString();
@@ -581,7 +581,7 @@ TEST_F(Reconciliation, BatchesEndAsOneByOne)
             l.id = deposito(g.concepto, QString::fromLatin1(d.abono), QString::fromLatin1(d.ref));
             l.cuenta = kCuentaTst;
             l.fecha = QDate(2026, 3, 5);
-            l.abono = *Money::parse(QString::fromLatin1(d.abono));
+            l.abono = *platform::Money::parse(QString::fromLatin1(d.abono));
             l.referencia = QString::fromLatin1(d.ref);
             l.concepto = g.concepto;
             l.matricula = d.matricula;
@@ -675,7 +675,7 @@ TEST_F(Reconciliation, ABatchTakesItsNumbersOnceItsChargesAreLocked)
         l.id = deposito(g.concepto, QString::fromLatin1(d.abono), QString::fromLatin1(d.ref));
         l.cuenta = kCuentaTst;
         l.fecha = QDate(2026, 3, 5);
-        l.abono = *Money::parse(QString::fromLatin1(d.abono));
+        l.abono = *platform::Money::parse(QString::fromLatin1(d.abono));
         l.referencia = QString::fromLatin1(d.ref);
         l.concepto = g.concepto;
         l.matricula = d.matricula;
@@ -699,12 +699,12 @@ TEST_F(Reconciliation, ABatchTakesItsNumbersOnceItsChargesAreLocked)
         fin = true;
     });
     const bool espera = testsupport::waitsForLock(params, lote->serverThreadId(), [&] { return fin.load(); });
-    SavedReceipt g;
+    billing::SavedReceipt g;
     QString error;
     try {
-        g = billing::saveReceipt(*cajero, {12, QStringLiteral("2026-2027"), QStringLiteral("REF"), ChargeKind::Cuota,
-                                   {{QStringLiteral("2"), QStringLiteral("MENSUALIDAD SEPTIEMBRE"), Money::fromUnits(800),
-                                     Money::fromUnits(800), 4}}});
+        g = billing::saveReceipt(*cajero, {12, QStringLiteral("2026-2027"), QStringLiteral("REF"), billing::ChargeKind::Cuota,
+                                   {{QStringLiteral("2"), QStringLiteral("MENSUALIDAD SEPTIEMBRE"), platform::Money::fromUnits(800),
+                                     platform::Money::fromUnits(800), 4}}});
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());
     }

@@ -134,7 +134,7 @@ TEST_F(Importacion, TwoWorkstationsSavingOneFileStoreEachLineOnce)
         l.cuenta = kCuentaTst;
         l.fecha = QDate(2026, 3, 5);
         l.hora = QStringLiteral("09:15");
-        l.abono = Money::fromUnits(100 + i);
+        l.abono = platform::Money::fromUnits(100 + i);
         l.referencia = QString::number(i);
         lines.push_back(l);
     }
@@ -197,8 +197,8 @@ TEST_F(Importacion, SaveStoresEachFieldAsParsed)
         l.sucursal = QString::fromUtf8(c.sucursal);
         l.descripcion = QString::fromUtf8(c.descripcion);
         l.concepto = QString::fromUtf8(c.concepto);
-        l.abono = Money::fromCents(c.abonoCentavos);
-        l.saldo = Money::fromCents(c.saldoCentavos);
+        l.abono = platform::Money::fromCents(c.abonoCentavos);
+        l.saldo = platform::Money::fromCents(c.saldoCentavos);
         l.referencia = QStringLiteral("R");
         lines.push_back(l);
     }
@@ -242,7 +242,7 @@ TEST_F(Importacion, DuplicateTestOfManyLinesNamesExactlyTheStoredOnes)
         l.cuenta = kCuentaTst;
         l.fecha = QDate(2026, 3, 5).addDays(i % 20);
         l.hora = QStringLiteral("09:15");
-        l.abono = Money::fromCents(100 + i % 50);
+        l.abono = platform::Money::fromCents(100 + i % 50);
         l.referencia = QString::number(i % 1000);
         lines.push_back(l);
     }

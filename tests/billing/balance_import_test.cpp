@@ -20,11 +20,11 @@ using namespace testsupport;
 
 namespace {
 
-using Mode = ImportOptions::Mode;
+using Mode = billing::ImportOptions::Mode;
 
-ImportOptions opciones(Mode m, QChar d = QLatin1Char('\t'), bool fijas = false, std::vector<int> pos = {})
+billing::ImportOptions opciones(Mode m, QChar d = QLatin1Char('\t'), bool fijas = false, std::vector<int> pos = {})
 {
-    ImportOptions o;
+    billing::ImportOptions o;
     o.mode = m;
     o.delimitador = d;
     o.fixedCells = fijas;
@@ -32,10 +32,10 @@ ImportOptions opciones(Mode m, QChar d = QLatin1Char('\t'), bool fijas = false, 
     return o;
 }
 
-QString filasLeidas(const BalanceReading& l)
+QString filasLeidas(const billing::BalanceReading& l)
 {
     QStringList out;
-    for (const BalanceRow& f : l.rowList) out << QString::number(f.textLine) + QLatin1Char(':') + f.gridCells.join(QLatin1Char('|'));
+    for (const billing::BalanceRow& f : l.rowList) out << QString::number(f.textLine) + QLatin1Char(':') + f.gridCells.join(QLatin1Char('|'));
     return out.join(QLatin1Char('/'));
 }
 
@@ -46,7 +46,7 @@ TEST(BalanceReading, SplitModesAndErrors)
     struct Caso {
         const char* nombre;
         QByteArray bytes;
-        ImportOptions o;
+        billing::ImportOptions o;
         QString rowList;
         QString error;
     };
@@ -96,12 +96,12 @@ TEST(BalanceReading, SplitModesAndErrors)
          "Línea 1 del archivo: la columna 0 (referencia_antigua) tiene 32 caracteres y admite a lo más 30."},
     };
     for (const Caso& c : casos) {
-        const BalanceReading l = billing::readBalanceFile(c.bytes, c.o, text::Encoding::Windows1252);
+        const billing::BalanceReading l = billing::readBalanceFile(c.bytes, c.o, text::Encoding::Windows1252);
         EXPECT_EQ(filasLeidas(l), c.rowList) << c.nombre;
         EXPECT_EQ(l.error, c.error) << c.nombre;
     }
     // A byte the code page refuses names its line.
-    const BalanceReading l = billing::readBalanceFile(tab + "A3|X|C\x81|2014-2015|2014-09-15|10|2014-10-05|1|0\n",
+    const billing::BalanceReading l = billing::readBalanceFile(tab + "A3|X|C\x81|2014-2015|2014-09-15|10|2014-10-05|1|0\n",
                                              opciones(Mode::Automatic), text::Encoding::Windows1252);
     EXPECT_EQ(l.errorLine, 4);
     EXPECT_TRUE(l.error.startsWith(QStringLiteral("Línea 4 del archivo: "))) << l.error.toStdString();

@@ -29,16 +29,16 @@ namespace {
 
 const QString kRefLibros = QStringLiteral("TST7L5");
 
-Money m(const char* t) { return *Money::parse(QString::fromLatin1(t)); }
+platform::Money m(const char* t) { return *platform::Money::parse(QString::fromLatin1(t)); }
 
 TEST(RecibosLibrosReglas, Distribution)
 {
     struct Caso {
         const char* nombre;
-        std::vector<Money> saldos;
-        Money deposito;
+        std::vector<platform::Money> saldos;
+        platform::Money deposito;
         bool banco, otro;
-        std::vector<Money> payments;
+        std::vector<platform::Money> payments;
         QString lresto;
     };
     const std::vector<Caso> casos = {
@@ -47,21 +47,21 @@ TEST(RecibosLibrosReglas, Distribution)
          {m("300"), m("200"), m("10")}, "$190.00"},
         {"the last does not fit", {m("300"), m("250")}, m("500"), true, false, {m("300"), m("200")}, "$0.00"},
         {"Otro pays the row in full", {m("600")}, m("500"), true, true, {m("600")}, "$0.00"},
-        {"cash pays every row", {m("300"), m("120")}, Money(), false, false, {m("300"), m("120")}, "0.00"},
+        {"cash pays every row", {m("300"), m("120")}, platform::Money(), false, false, {m("300"), m("120")}, "0.00"},
         {"bank without rows", {}, m("1234.5"), true, false, {}, "1,234.50"},
     };
     for (const Caso& c : casos) {
-        const Distribution d = billing::distributePayment(c.saldos, c.deposito, c.banco, c.otro);
+        const billing::Distribution d = billing::distributePayment(c.saldos, c.deposito, c.banco, c.otro);
         EXPECT_EQ(d.payments, c.payments) << c.nombre;
         EXPECT_EQ(d.lresto, c.lresto) << c.nombre;
     }
-    std::vector<SaleArticle> rowList(2);
+    std::vector<billing::SaleArticle> rowList(2);
     rowList[0].cantidad = 3;
     rowList[0].precio = m("35.55");
     rowList[0].iva = 16;
     rowList[1].cantidad = 1;
     rowList[1].precio = m("150");
-    const SaleTotals t = billing::saleTotals(rowList);
+    const billing::SaleTotals t = billing::saleTotals(rowList);
     EXPECT_EQ(t.subtotal, m("256.65"));
     EXPECT_EQ(t.tax, m("17.06"));   // 106.65 x 16 % = 17.064
     EXPECT_EQ(billing::totalText(t.total()), QStringLiteral("        273.71"));
@@ -79,7 +79,7 @@ protected:
         TestServer::instance().resetData();
         addTestGroup();
         dm->pointAtUnit(QStringLiteral("TST"), QStringLiteral("brz_tst"));
-        sesion = Session{};
+        sesion = core::Session{};
         sesion.id_usuario = QStringLiteral("1");
         sesion.homoclave = QStringLiteral("TST");
         sesion.ciclo_escolar = kCycle;
@@ -408,15 +408,15 @@ TEST_F(RecibosLibros, PendingDepositList)
     EXPECT_TRUE(f->btnGuardar->isEnabled());
 }
 
-BookReceiptData venta(db::Connection& c, const QString& ref)
+billing::BookReceiptData venta(db::Connection& c, const QString& ref)
 {
-    BookReceiptData d;
+    billing::BookReceiptData d;
     d.matricula = 7;
     d.ciclo = kCycle;
     d.paymentReference = QStringLiteral("DEP001");
     d.studentReference = ref;
     d.deposits = billing::pendingDeposits(c, ref);
-    SaleArticle a;
+    billing::SaleArticle a;
     a.clave = QStringLiteral("LM1");
     a.concepto = QStringLiteral("LIBRO MATEMATICAS 1");
     a.cantidad = 1;
@@ -431,15 +431,15 @@ TEST_F(RecibosLibros, TwoWorkstationsOneSale)
     db::Connection a{QStringLiteral("a"), db::OnLostConnection::Report}, b{QStringLiteral("b"), db::OnLostConnection::Report};
     a.setParams(TestServer::instance().params(QStringLiteral("aulario_TST")));
     b.setParams(TestServer::instance().params(QStringLiteral("aulario_TST")));
-    const BookReceiptData da = venta(a, kRefLibros), dbb = venta(b, kRefLibros);
-    SavedBookReceipt ga, gb;
+    const billing::BookReceiptData da = venta(a, kRefLibros), dbb = venta(b, kRefLibros);
+    billing::SavedBookReceipt ga, gb;
     std::thread ta([&] { ga = billing::saveBookReceipt(a, da); }), tb([&] { gb = billing::saveBookReceipt(b, dbb); });
     ta.join();
     tb.join();
-    std::vector<SavedBookReceipt::State> states{ga.estado, gb.estado};
+    std::vector<billing::SavedBookReceipt::State> states{ga.estado, gb.estado};
     std::sort(states.begin(), states.end());
-    EXPECT_EQ(states, (std::vector<SavedBookReceipt::State>{SavedBookReceipt::State::Saved,
-                                                                  SavedBookReceipt::State::DepositsChanged}));
+    EXPECT_EQ(states, (std::vector<billing::SavedBookReceipt::State>{billing::SavedBookReceipt::State::Saved,
+                                                                  billing::SavedBookReceipt::State::DepositsChanged}));
     EXPECT_EQ(folio(), 16);
     EXPECT_EQ(rowList("SELECT COUNT(DISTINCT recibo), COUNT(*) FROM recibos"), QStringList{"1|1"});
     EXPECT_EQ(rowList("SELECT total_deposito FROM conciliacion_libros_uniformes WHERE referencia_alumno = 'TST7L5' "
@@ -450,13 +450,13 @@ TEST_F(RecibosLibros, FailureAfterTheNumberLeavesNothing)
 {
     schoolSql(QStringLiteral("CREATE TRIGGER falla_recibo BEFORE INSERT ON recibos FOR EACH ROW "
                               "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada';"), Names::Utf8mb4);
-    const BookReceiptData d = venta(conn, kRefLibros);
+    const billing::BookReceiptData d = venta(conn, kRefLibros);
     EXPECT_THROW(billing::saveBookReceipt(conn, d), db::Error);
     schoolSql(QStringLiteral("DROP TRIGGER falla_recibo;"), Names::Utf8mb4);
     EXPECT_EQ(folio(), 15);
     EXPECT_EQ(rowList("SELECT COUNT(*) FROM movimientos_edocuenta"), QStringList{"0"});
     EXPECT_EQ(rowList("SELECT COUNT(*) FROM conciliacion_libros_uniformes WHERE estatus = 'NC'"), QStringList{"3"});
-    EXPECT_EQ(billing::saveBookReceipt(conn, d).estado, SavedBookReceipt::State::Saved);
+    EXPECT_EQ(billing::saveBookReceipt(conn, d).estado, billing::SavedBookReceipt::State::Saved);
 }
 
 // The connection lost at the COMMIT or inside the save: the screen tells the

@@ -44,14 +44,14 @@ protected:
                              "ec_fecha, fecha_aux_recargos, ec_cargo, diferencia, status) "
                              "VALUES (7, :k, :c, :ciclo, :f, :f, :cargo, :cargo, :s)"));
         q.param(":k", QString::number(++conceptos_)).param(":c", concepto).param(":ciclo", ciclo);
-        q.param(":f", QDate::fromString(auxDate, Qt::ISODate)).param(":cargo", Money::parseOr0(QString::fromLatin1(cargo)));
+        q.param(":f", QDate::fromString(auxDate, Qt::ISODate)).param(":cargo", platform::Money::parseOr0(QString::fromLatin1(cargo)));
         q.param(":s", QString::fromLatin1(status)).exec();
         return qint64(q.lastInsertId());
     }
     // The cashier's receipt over the given charges and amounts.
-    int paga(const std::vector<std::pair<qint64, Money>>& payments)
+    int paga(const std::vector<std::pair<qint64, platform::Money>>& payments)
     {
-        ReceiptData r{7, kCycle, QStringLiteral("REF"), ChargeKind::Cuota, {}};
+        billing::ReceiptData r{7, kCycle, QStringLiteral("REF"), billing::ChargeKind::Cuota, {}};
         for (auto [idmov, abono] : payments) {
             db::Query q(conn);
             q.sql(QStringLiteral("SELECT ec_idconcepto, ec_concepto, diferencia FROM movimientos_edocuenta WHERE idmov = :i"));
@@ -59,8 +59,8 @@ protected:
             r.lines.push_back({q.field("ec_idconcepto").str(), q.field("ec_concepto").str(),
                                 q.field("diferencia").money(), abono, idmov});
         }
-        const SavedReceipt g = billing::saveReceipt(conn, r);
-        EXPECT_EQ(g.estado, SavedReceipt::State::Saved);
+        const billing::SavedReceipt g = billing::saveReceipt(conn, r);
+        EXPECT_EQ(g.estado, billing::SavedReceipt::State::Saved);
         return g.recibo;
     }
     QStringList rowList(const QString& sql) { return queryRows(conn, sql); }
@@ -87,7 +87,7 @@ protected:
         db::Query q(conn);
         q.sql(QStringLiteral("INSERT INTO cancela_recibo (matricula, recibo, saldo_cancelado, observaciones, status, "
                              "fecha_cancelacion, ciclo_escolar) VALUES (7, 12, :s, :o, 'P', '2026-09-01 10:00:00', :c)"));
-        q.param(":s", Money::parseOr0(QString::fromLatin1(amountValue))).param(":o", obs).param(":c", kCycle).exec();
+        q.param(":s", platform::Money::parseOr0(QString::fromLatin1(amountValue))).param(":o", obs).param(":c", kCycle).exec();
         return qint64(q.lastInsertId());
     }
 
@@ -113,10 +113,10 @@ TEST_F(Cancelaciones, CancellingAReceiptReversesItsStoredLinesOnce)
     const qint64 b = cargo(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "800", "2026-09-01");
     for (const bool despues : {true, false}) {
         SCOPED_TRACE(despues);
-        const int n = paga({{a, Money::fromUnits(500)}, {b, Money::fromUnits(300)}});
+        const int n = paga({{a, platform::Money::fromUnits(500)}, {b, platform::Money::fromUnits(300)}});
         EXPECT_EQ(cargos(), (QStringList{"INSCRIPCION|500.00|0.00|", "MENSUALIDAD SEPTIEMBRE|300.00|500.00|"}));
-        const CancelledReceipt r = billing::cancelReceipt(conn, {7, n, despues, QStringLiteral("error de captura"), kCycle});
-        ASSERT_EQ(r.estado, CancelledReceipt::State::Cancelado);
+        const billing::CancelledReceipt r = billing::cancelReceipt(conn, {7, n, despues, QStringLiteral("error de captura"), kCycle});
+        ASSERT_EQ(r.estado, billing::CancelledReceipt::State::Cancelado);
         EXPECT_EQ(r.saldo.format(), "800.00");
         EXPECT_EQ(cargos(), (QStringList{"INSCRIPCION|0.00|500.00|", "MENSUALIDAD SEPTIEMBRE|0.00|800.00|"}));
         EXPECT_EQ(rowList(QStringLiteral("SELECT status FROM recibos WHERE recibo = %1").arg(n)), (QStringList{"C", "C"}));
@@ -126,7 +126,7 @@ TEST_F(Cancelaciones, CancellingAReceiptReversesItsStoredLinesOnce)
                                        .arg(n).arg(despues ? "P" : "C"));
         // Twice: refused, nothing written.
         const QStringList antes = foto();
-        EXPECT_EQ(billing::cancelReceipt(conn, {7, n, true, QString(), kCycle}).estado, CancelledReceipt::State::YaCancelado);
+        EXPECT_EQ(billing::cancelReceipt(conn, {7, n, true, QString(), kCycle}).estado, billing::CancelledReceipt::State::YaCancelado);
         EXPECT_EQ(foto(), antes);
     }
     // Lines without a charge (a bank receipt's) reverse nothing, and still count in the balance.
@@ -140,7 +140,7 @@ TEST_F(Cancelaciones, AFailureMidwayOrTwoWorkstationsLeaveOneReversalOrNone)
 {
     const qint64 a = cargo(QStringLiteral("INSCRIPCION"), "500", "2026-08-01");
     const qint64 b = cargo(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "800", "2026-09-01");
-    const int n = paga({{a, Money::fromUnits(500)}, {b, Money::fromUnits(300)}});
+    const int n = paga({{a, platform::Money::fromUnits(500)}, {b, platform::Money::fromUnits(300)}});
     // The ledger reversal runs first; the receipt lines' update then fails.
     schoolSql(QStringLiteral("CREATE TRIGGER falla BEFORE UPDATE ON recibos FOR EACH ROW "
                               "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada';"), Names::Utf8mb4);
@@ -154,8 +154,8 @@ TEST_F(Cancelaciones, AFailureMidwayOrTwoWorkstationsLeaveOneReversalOrNone)
     const auto cancel = [&] {
         db::Connection c(QStringLiteral("otra"), db::OnLostConnection::Report);
         c.setParams(schoolParams());
-        const CancelledReceipt r = billing::cancelReceipt(c, {7, n, true, QString(), kCycle});
-        (r.estado == CancelledReceipt::State::Cancelado ? canceladas : rechazadas)++;
+        const billing::CancelledReceipt r = billing::cancelReceipt(c, {7, n, true, QString(), kCycle});
+        (r.estado == billing::CancelledReceipt::State::Cancelado ? canceladas : rechazadas)++;
     };
     std::thread t1(cancel), t2(cancel);
     t1.join();
@@ -194,8 +194,8 @@ TEST_F(Cancelaciones, ApplyingABalancePaysTheOpenChargesInDueOrderUnderOneNumber
         cargo(QStringLiteral("INSCRIPCION"), "500", "2026-08-01");
         cargo(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "1000", "2026-09-01");
         const qint64 id = pendingBalance(c.saldo);
-        const AppliedBalance r = billing::applyPendingBalance(conn, id);
-        ASSERT_EQ(r.estado, AppliedBalance::State::Applied);
+        const billing::AppliedBalance r = billing::applyPendingBalance(conn, id);
+        ASSERT_EQ(r.estado, billing::AppliedBalance::State::Applied);
         EXPECT_EQ(r.recibo, 40);
         EXPECT_EQ(rowList(QStringLiteral("SELECT r_concepto, r_abono FROM recibos WHERE recibo = 40 ORDER BY id_recibo")),
                   c.lines);
@@ -213,7 +213,7 @@ TEST_F(Cancelaciones, ApplyingABalancePaysTheOpenChargesInDueOrderUnderOneNumber
         EXPECT_EQ(rowList(QStringLiteral("SELECT folio FROM docfolios")), QStringList{"41"});
         // The same balance again: refused, nothing written.
         const QStringList antes = foto();
-        EXPECT_EQ(billing::applyPendingBalance(conn, id).estado, AppliedBalance::State::AlreadyApplied);
+        EXPECT_EQ(billing::applyPendingBalance(conn, id).estado, billing::AppliedBalance::State::AlreadyApplied);
         EXPECT_EQ(foto(), antes);
     }
 }
@@ -223,7 +223,7 @@ TEST_F(Cancelaciones, ABalanceNoChargeTakesIsRefusedAndTwoWorkstationsApplyOnce)
     cargo(QStringLiteral("CANCELADO"), "50", "2026-08-01", kCycle, "C");
     const qint64 id = pendingBalance("300");
     const QStringList antes = foto();
-    EXPECT_EQ(billing::applyPendingBalance(conn, id).estado, AppliedBalance::State::SinCargos);
+    EXPECT_EQ(billing::applyPendingBalance(conn, id).estado, billing::AppliedBalance::State::SinCargos);
     EXPECT_EQ(foto(), antes) << "no number taken, still pending";
 
     cargo(QStringLiteral("INSCRIPCION"), "500", "2026-08-01");
@@ -231,7 +231,7 @@ TEST_F(Cancelaciones, ABalanceNoChargeTakesIsRefusedAndTwoWorkstationsApplyOnce)
     const auto aplica = [&] {
         db::Connection c(QStringLiteral("otra"), db::OnLostConnection::Report);
         c.setParams(schoolParams());
-        (billing::applyPendingBalance(c, id).estado == AppliedBalance::State::Applied ? aplicados : rechazados)++;
+        (billing::applyPendingBalance(c, id).estado == billing::AppliedBalance::State::Applied ? aplicados : rechazados)++;
     };
     std::thread t1(aplica), t2(aplica);
     t1.join();
@@ -250,32 +250,32 @@ TEST_F(Cancelaciones, CancellingASaleCancelsTheChargesItCreated)
     schoolSql(QStringLiteral("INSERT INTO conciliacion_libros_uniformes (referencia_alumno, referencia_deposito, fecha, "
                               "total_deposito, estatus) VALUES ('TSTL7', 'D1', NOW(), 600, 'NC'), ('TSTL7', 'D2', NOW(), 700, 'NC');"), Names::Utf8mb4);
     const auto articulo = [](const char* clave, const char* concepto, qint64 cantidad, qint64 precio, double iva) {
-        SaleArticle a;
+        billing::SaleArticle a;
         a.clave = QLatin1String(clave);
         a.concepto = QLatin1String(concepto);
         a.cantidad = cantidad;
-        a.precio = Money::fromUnits(precio);
+        a.precio = platform::Money::fromUnits(precio);
         a.payment = a.saldo();
         a.iva = iva;
         return a;
     };
     const auto books = [&] {
-        BookReceiptData d;
+        billing::BookReceiptData d;
         d.matricula = 7;
         d.ciclo = kCycle;
         d.paymentReference = QStringLiteral("D2");
         d.studentReference = QStringLiteral("TSTL7");
         d.deposits = billing::pendingDeposits(conn, d.studentReference);
         d.rowList = {articulo("L1", "LIBRO", 1, 500, 16), articulo("U1", "CAMISA", 2, 300, 0)};
-        const SavedBookReceipt g = billing::saveBookReceipt(conn, d);
-        EXPECT_EQ(g.estado, SavedBookReceipt::State::Saved);
+        const billing::SavedBookReceipt g = billing::saveBookReceipt(conn, d);
+        EXPECT_EQ(g.estado, billing::SavedBookReceipt::State::Saved);
         return g.recibo;
     };
     const auto noCuota = [&] {
-        ReceiptData r{7, kCycle, kCash, ChargeKind::NotFee, {}};
-        r.lines.push_back({QStringLiteral("12"), QStringLiteral("CREDENCIAL"), Money::fromUnits(250), Money::fromUnits(250), 0});
-        const SavedReceipt g = billing::saveReceipt(conn, r);
-        EXPECT_EQ(g.estado, SavedReceipt::State::Saved);
+        billing::ReceiptData r{7, kCycle, kCash, billing::ChargeKind::NotFee, {}};
+        r.lines.push_back({QStringLiteral("12"), QStringLiteral("CREDENCIAL"), platform::Money::fromUnits(250), platform::Money::fromUnits(250), 0});
+        const billing::SavedReceipt g = billing::saveReceipt(conn, r);
+        EXPECT_EQ(g.estado, billing::SavedReceipt::State::Saved);
         return g.recibo;
     };
     struct Case { const char* name; std::function<int()> venta; QStringList cargos; const char* saldo; };
@@ -288,8 +288,8 @@ TEST_F(Cancelaciones, CancellingASaleCancelsTheChargesItCreated)
         schoolSql(QStringLiteral("DELETE FROM movimientos_edocuenta; DELETE FROM recibos; DELETE FROM cancela_recibo;"), Names::Utf8mb4);
         const qint64 cuota = cargo(QStringLiteral("MENSUALIDAD"), "900", "2026-09-01");
         const int n = c.venta();
-        const CancelledReceipt r = billing::cancelReceipt(conn, {7, n, true, QStringLiteral("devolución"), kCycle});
-        ASSERT_EQ(r.estado, CancelledReceipt::State::Cancelado);
+        const billing::CancelledReceipt r = billing::cancelReceipt(conn, {7, n, true, QStringLiteral("devolución"), kCycle});
+        ASSERT_EQ(r.estado, billing::CancelledReceipt::State::Cancelado);
         EXPECT_EQ(r.saldo.format(), QLatin1String(c.saldo));
         QStringList esperados{"MENSUALIDAD|0.00|900.00|"};
         esperados += c.cargos;
@@ -298,7 +298,7 @@ TEST_F(Cancelaciones, CancellingASaleCancelsTheChargesItCreated)
         EXPECT_EQ(rowList(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ec_cargo <> 0 AND diferencia <> 0 "
                                        "AND status <> 'C'")),
                   QStringList{QString::number(cuota)});
-        EXPECT_EQ(saldos().last(), QStringLiteral("7|%1|%2|devolución|P|2026-2027|0").arg(n).arg(Money::parseOr0(c.saldo).plain()));
+        EXPECT_EQ(saldos().last(), QStringLiteral("7|%1|%2|devolución|P|2026-2027|0").arg(n).arg(platform::Money::parseOr0(c.saldo).plain()));
     }
 }
 
@@ -306,10 +306,10 @@ TEST_F(Cancelaciones, PayCancelApplyLeavesTheChargesAsExpected)
 {
     const qint64 a = cargo(QStringLiteral("INSCRIPCION"), "500", "2026-08-01");
     const qint64 b = cargo(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "1000", "2026-09-01");
-    const int n = paga({{a, Money::fromUnits(500)}, {b, Money::fromUnits(300)}});
-    const CancelledReceipt c = billing::cancelReceipt(conn, {7, n, true, QString(), kCycle});
-    const AppliedBalance s = billing::applyPendingBalance(conn, c.id);
-    ASSERT_EQ(s.estado, AppliedBalance::State::Applied);
+    const int n = paga({{a, platform::Money::fromUnits(500)}, {b, platform::Money::fromUnits(300)}});
+    const billing::CancelledReceipt c = billing::cancelReceipt(conn, {7, n, true, QString(), kCycle});
+    const billing::AppliedBalance s = billing::applyPendingBalance(conn, c.id);
+    ASSERT_EQ(s.estado, billing::AppliedBalance::State::Applied);
     EXPECT_EQ(cargos(), (QStringList{"INSCRIPCION|500.00|0.00|", "MENSUALIDAD SEPTIEMBRE|300.00|700.00|"}));
     // Cancelling the application's receipt undoes it exactly.
     billing::cancelReceipt(conn, {7, s.recibo, false, QString(), kCycle});
@@ -338,13 +338,13 @@ TEST_F(Cancelaciones, ALostConnectionIsLookedUpAndATokenWritesOnce)
          [&] {
              const qint64 a = cargo(QStringLiteral("INSCRIPCION"), "500", "2026-08-01");
              const qint64 b = cargo(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "800", "2026-09-01");
-             const int n = paga({{a, Money::fromUnits(500)}, {b, Money::fromUnits(300)}});
+             const int n = paga({{a, platform::Money::fromUnits(500)}, {b, platform::Money::fromUnits(300)}});
              return [n](db::Connection& c, const QString& token) -> std::string {
-                 ReceiptCancellation r{7, n, true, QStringLiteral("nota"), kCycle, token};
+                 billing::ReceiptCancellation r{7, n, true, QStringLiteral("nota"), kCycle, token};
                  switch (billing::cancelReceipt(c, r).estado) {
-                 case CancelledReceipt::State::Cancelado: return "saved";
-                 case CancelledReceipt::State::AlreadySavedReceipt: return "already";
-                 case CancelledReceipt::State::NotSaved: return "lost";
+                 case billing::CancelledReceipt::State::Cancelado: return "saved";
+                 case billing::CancelledReceipt::State::AlreadySavedReceipt: return "already";
+                 case billing::CancelledReceipt::State::NotSaved: return "lost";
                  default: return "other";
                  }
              };
@@ -360,9 +360,9 @@ TEST_F(Cancelaciones, ALostConnectionIsLookedUpAndATokenWritesOnce)
              const qint64 id = pendingBalance("800");
              return [id](db::Connection& c, const QString& token) -> std::string {
                  switch (billing::applyPendingBalance(c, id, token).estado) {
-                 case AppliedBalance::State::Applied: return "saved";
-                 case AppliedBalance::State::AlreadySavedReceipt: return "already";
-                 case AppliedBalance::State::NotSaved: return "lost";
+                 case billing::AppliedBalance::State::Applied: return "saved";
+                 case billing::AppliedBalance::State::AlreadySavedReceipt: return "already";
+                 case billing::AppliedBalance::State::NotSaved: return "lost";
                  default: return "other";
                  }
              };
@@ -408,7 +408,7 @@ protected:
         Cancelaciones::SetUp();
         addTestGroup();
         dm->pointAtUnit(QStringLiteral("TST"), QStringLiteral("brz_tst"));
-        sesion = Session{};
+        sesion = core::Session{};
         sesion.ciclo_escolar = kCycle;
         schoolSql(QStringLiteral(
             "INSERT INTO niveles (idniveles, descripcion, status) VALUES (1, 'PRIMARIA', '1');"
@@ -434,7 +434,7 @@ TEST_F(PantallaCancelaciones, CancelsAReceiptAndAppliesTheCreditThroughTheScreen
 {
     const qint64 a = cargo(QStringLiteral("INSCRIPCION"), "500", "2026-08-01");
     const qint64 b = cargo(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "800", "2026-09-01");
-    const int n = paga({{a, Money::fromUnits(500)}, {b, Money::fromUnits(300)}});
+    const int n = paga({{a, platform::Money::fromUnits(500)}, {b, platform::Money::fromUnits(300)}});
     EXPECT_EQ(f->Combociclo_escolar3->currentText(), kCycle);
     load();
     EXPECT_EQ(f->palumno->text(), QStringLiteral("LOPEZ PEREZ ANA"));
@@ -492,8 +492,8 @@ TEST_F(PantallaCancelaciones, AReceiptOverTwoCyclesIsListedWithItsWholeTotal)
 {
     cargo(QStringLiteral("MENSUALIDAD JUNIO"), "200", "2026-06-01", QStringLiteral("2025-2026"));
     cargo(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "1833.33", "2026-09-01");
-    const AppliedBalance a = billing::applyPendingBalance(conn, pendingBalance("2033.33"));
-    ASSERT_EQ(a.estado, AppliedBalance::State::Applied);
+    const billing::AppliedBalance a = billing::applyPendingBalance(conn, pendingBalance("2033.33"));
+    ASSERT_EQ(a.estado, billing::AppliedBalance::State::Applied);
     const int n = a.recibo;
     EXPECT_EQ(rowList(QStringLiteral("SELECT ec_ciclo_escolar, ec_abono FROM movimientos_edocuenta WHERE num_recibo = %1 "
                                    "ORDER BY idmov").arg(n)),
@@ -543,22 +543,22 @@ TEST_F(PantallaCancelaciones, ASalesReceiptShowsWhatItsCancellationCredits)
     schoolSql(QStringLiteral("UPDATE alumnos SET referencia_libros = 'TSTL7' WHERE matricula = 7;"
                               "INSERT INTO conciliacion_libros_uniformes (referencia_alumno, referencia_deposito, fecha, "
                               "total_deposito, estatus) VALUES ('TSTL7', 'D1', NOW(), 1200, 'NC');"), Names::Utf8mb4);
-    SaleArticle libro;
+    billing::SaleArticle libro;
     libro.clave = QStringLiteral("L1");
     libro.concepto = QStringLiteral("LIBRO");
     libro.cantidad = 2;
-    libro.precio = Money::parseOr0(QStringLiteral("290.17"));
+    libro.precio = platform::Money::parseOr0(QStringLiteral("290.17"));
     libro.payment = libro.saldo();
     libro.iva = 16;
-    BookReceiptData d;
+    billing::BookReceiptData d;
     d.matricula = 7;
     d.ciclo = kCycle;
     d.paymentReference = QStringLiteral("D1");
     d.studentReference = QStringLiteral("TSTL7");
     d.deposits = billing::pendingDeposits(conn, d.studentReference);
     d.rowList = {libro};
-    const SavedBookReceipt g = billing::saveBookReceipt(conn, d);
-    ASSERT_EQ(g.estado, SavedBookReceipt::State::Saved);
+    const billing::SavedBookReceipt g = billing::saveBookReceipt(conn, d);
+    ASSERT_EQ(g.estado, billing::SavedBookReceipt::State::Saved);
     const QString credito = (libro.saldo() + libro.tax()).format();
     ASSERT_EQ(credito, QStringLiteral("673.19"));
 

@@ -43,10 +43,10 @@ INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuo
             "(%1, 'Inscripción', '2025-08-01', '2025-2026', '0');").arg(matricula), Names::Utf8mb4);
     }
 
-    static std::vector<GeneratedCharge> cargos()
+    static std::vector<billing::GeneratedCharge> cargos()
     {
-        return {{1, QStringLiteral("INSCRIPCIÓN"), QDate(2026, 8, 1), Money::fromUnits(3000)},
-                {2, QStringLiteral("MENSUALIDAD SEPTIEMBRE"), QDate(2026, 9, 5), Money::fromCents(99950)}};
+        return {{1, QStringLiteral("INSCRIPCIÓN"), QDate(2026, 8, 1), platform::Money::fromUnits(3000)},
+                {2, QStringLiteral("MENSUALIDAD SEPTIEMBRE"), QDate(2026, 9, 5), platform::Money::fromCents(99950)}};
     }
 
     int cuenta(const QString& where)
@@ -70,7 +70,7 @@ INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuo
 
 TEST_F(GuardadoCargos, WritesTheChargesOnceAndMarksTheEnrolmentGenerated)
 {
-    ASSERT_EQ(billing::saveGeneratedCharges(conn, 1, kCycle, cargos()), SaveResult::Saved);
+    ASSERT_EQ(billing::saveGeneratedCharges(conn, 1, kCycle, cargos()), billing::SaveResult::Saved);
     db::Query q(conn);
     q.sql(QStringLiteral("SELECT * FROM movimientos_edocuenta ORDER BY idmov")).open();
     ASSERT_EQ(q.rowCount(), 2);
@@ -94,11 +94,11 @@ TEST_F(GuardadoCargos, WritesTheChargesOnceAndMarksTheEnrolmentGenerated)
     EXPECT_EQ(generadas(1), (QStringList{"2026-2027=1", "2026-2027=1", "2025-2026=0"}));
 
     // A second save, from this workstation or another, is refused and writes nothing.
-    EXPECT_EQ(billing::saveGeneratedCharges(conn, 1, kCycle, cargos()), SaveResult::AlreadyGenerated);
+    EXPECT_EQ(billing::saveGeneratedCharges(conn, 1, kCycle, cargos()), billing::SaveResult::AlreadyGenerated);
     EXPECT_EQ(cuenta(QStringLiteral("1")), 2);
     // Cancelling the generated charges does not make the cycle generable again.
     schoolSql(QStringLiteral("UPDATE movimientos_edocuenta SET status = 'C';"), Names::Utf8mb4);
-    EXPECT_EQ(billing::saveGeneratedCharges(conn, 1, kCycle, cargos()), SaveResult::AlreadyGenerated);
+    EXPECT_EQ(billing::saveGeneratedCharges(conn, 1, kCycle, cargos()), billing::SaveResult::AlreadyGenerated);
     EXPECT_EQ(cuenta(QStringLiteral("1")), 2);
 }
 
@@ -126,7 +126,7 @@ TEST_F(GuardadoCargos, OtherRowsOfTheCycleDoNotBlockTheGeneration)
                                   "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, "
                                   "ec_ciclo_escolar, fecha_aux_recargos, ec_cargo, ec_abono, aplicado, diferencia, cuota, "
                                   "num_recibo, status) VALUES ") + QString::fromUtf8(c.row) + QLatin1Char(';'), Names::Utf8mb4);
-        EXPECT_EQ(billing::saveGeneratedCharges(conn, 1, kCycle, cargos()), SaveResult::Saved) << c.name;
+        EXPECT_EQ(billing::saveGeneratedCharges(conn, 1, kCycle, cargos()), billing::SaveResult::Saved) << c.name;
         EXPECT_EQ(cuenta(QStringLiteral("status = '0' AND cuota = 1 AND ec_matricula = 1 AND ec_ciclo_escolar = '2026-2027' "
                                         "AND ec_idconcepto IN ('1', '2')")),
                   2)
@@ -136,8 +136,8 @@ TEST_F(GuardadoCargos, OtherRowsOfTheCycleDoNotBlockTheGeneration)
 
 TEST_F(GuardadoCargos, RefusalsWriteNothing)
 {
-    EXPECT_EQ(billing::saveGeneratedCharges(conn, 99, kCycle, cargos()), SaveResult::NoSuchStudent);
-    EXPECT_EQ(billing::saveGeneratedCharges(conn, 1, kCycle, {}), SaveResult::NothingToSave);
+    EXPECT_EQ(billing::saveGeneratedCharges(conn, 99, kCycle, cargos()), billing::SaveResult::NoSuchStudent);
+    EXPECT_EQ(billing::saveGeneratedCharges(conn, 1, kCycle, {}), billing::SaveResult::NothingToSave);
     EXPECT_EQ(cuenta(QStringLiteral("1")), 0);
     EXPECT_EQ(generadas(1), (QStringList{"2026-2027=0", "2026-2027=0", "2025-2026=0"}));
 }
@@ -153,7 +153,7 @@ TEST_F(GuardadoCargos, AFailureInTheMiddleLeavesNothing)
     EXPECT_EQ(generadas(1), (QStringList{"2026-2027=0", "2026-2027=0", "2025-2026=0"}));
     EXPECT_FALSE(conn.inTransaction());
     // The same save goes through afterwards.
-    EXPECT_EQ(billing::saveGeneratedCharges(conn, 1, kCycle, cargos()), SaveResult::Saved);
+    EXPECT_EQ(billing::saveGeneratedCharges(conn, 1, kCycle, cargos()), billing::SaveResult::Saved);
 }
 
 TEST_F(GuardadoCargos, TwoWorkstationsSavingOneStudentAtOnceGiveOneSetOfCharges)
@@ -172,8 +172,8 @@ TEST_F(GuardadoCargos, TwoWorkstationsSavingOneStudentAtOnceGiveOneSetOfCharges)
                     ++ready;
                     while (ready.load() < 2) std::this_thread::yield();
                     switch (billing::saveGeneratedCharges(c, m, kCycle, cargos())) {
-                    case SaveResult::Saved: ++saved; break;
-                    case SaveResult::AlreadyGenerated: ++refused; break;
+                    case billing::SaveResult::Saved: ++saved; break;
+                    case billing::SaveResult::AlreadyGenerated: ++refused; break;
                     default: ++failed; break;
                     }
                 } catch (const std::exception&) {

@@ -8,19 +8,19 @@ const QString kCicloCargos = QStringLiteral("2014-2015");
 
 QDate fecha(const char* iso) { return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate); }
 
-PlanRow plan(qint64 id, const char* concepto, const char* vence, const char* precio, bool recargo = true,
+billing::ChargePlanRow plan(qint64 id, const char* concepto, const char* vence, const char* precio, bool recargo = true,
              const char* esCuota = "SI")
 {
-    return {id, QString::fromUtf8(concepto), QString::fromLatin1(esCuota), Money::parseOr0(QString::fromLatin1(precio)),
+    return {id, QString::fromUtf8(concepto), QString::fromLatin1(esCuota), platform::Money::parseOr0(QString::fromLatin1(precio)),
             vence ? fecha(vence) : QDate(), recargo, std::nullopt};
 }
 
 // The enrolment fee, due 2014-08-15: enrolling after that day is late.
-PlanRow inscripcion(const char* precio = "3000") { return plan(1, "INSCRIPCIÓN", "2014-08-15", precio); }
+billing::ChargePlanRow inscripcion(const char* precio = "3000") { return plan(1, "INSCRIPCIÓN", "2014-08-15", precio); }
 
-StudentForCharges alumno(int nivel = 1, const char* grado = "PRIMERO", const char* tipo = "Inscripción")
+billing::StudentForCharges alumno(int nivel = 1, const char* grado = "PRIMERO", const char* tipo = "Inscripción")
 {
-    StudentForCharges s;
+    billing::StudentForCharges s;
     s.nivel = nivel;
     s.grado = QString::fromLatin1(grado);
     s.correo = true;
@@ -30,46 +30,46 @@ StudentForCharges alumno(int nivel = 1, const char* grado = "PRIMERO", const cha
     return s;
 }
 
-StudentForCharges con(StudentForCharges s, void (*cambio)(StudentForCharges&))
+billing::StudentForCharges con(billing::StudentForCharges s, void (*cambio)(billing::StudentForCharges&))
 {
     cambio(s);
     return s;
 }
 
-QStringList textoGeneracion(const Generation& g)
+QStringList textoGeneracion(const billing::Generation& g)
 {
     QStringList l;
-    for (const GeneratedCharge& c : g.charges)
+    for (const billing::GeneratedCharge& c : g.charges)
         l << c.concepto + QLatin1Char(' ') + c.fecha.toString(Qt::ISODate) + QLatin1Char(' ') + c.amountValue.plain();
     return l;
 }
 
 struct Case {
     const char* name;
-    StudentForCharges alumno;
+    billing::StudentForCharges alumno;
     const char* inscrito;   // enrolment date E
-    std::vector<PlanRow> plan;
+    std::vector<billing::ChargePlanRow> plan;
     const char* mode;
     QStringList esperado;   // "CONCEPTO yyyy-mm-dd importe", in plan order
 };
 
 TEST(GeneracionCargos, FeePolicyTable)
 {
-    const PlanRow septiembre = plan(2, "MENSUALIDAD SEPTIEMBRE", "2014-09-05", "1000");
-    const PlanRow julioSin = plan(3, "MENSUALIDAD JULIO", "2014-07-01", "1000", false);
-    const PlanRow agostoSin = plan(4, "MENSUALIDAD AGOSTO", "2014-08-01", "1000", false);
-    const PlanRow sorteo = plan(5, "SORTEO", "2014-09-01", "200");
-    const PlanRow seguro = plan(6, "SEGURO", "2014-08-20", "400");
-    const PlanRow internet = plan(7, "INTERNET", "2014-10-01", "300");
-    const PlanRow diciembre = plan(8, "MENSUALIDAD DICIEMBRE", "2014-12-05", "1000");
-    const PlanRow enero = plan(9, "MENSUALIDAD ENERO", "2015-01-05", "1000");
-    const PlanRow noviembre = plan(10, "MENSUALIDAD NOVIEMBRE", "2014-11-05", "1000");
-    const PlanRow marzo = plan(11, "MENSUALIDAD MARZO", "2015-03-05", "1000");
-    const PlanRow abril = plan(12, "MENSUALIDAD ABRIL", "2015-04-05", "1000");
-    const PlanRow mant1 = plan(13, "I CUOTA DE MANTENIMIENTO", "2014-08-01", "1000");
-    const PlanRow mant2 = plan(14, "II CUOTA DE MANTENIMIENTO", "2015-01-01", "500");
-    const PlanRow insc = inscripcion();
-    const auto beca10 = [](StudentForCharges& s) { s.schoolScholarshipHundredths = 1000; };
+    const billing::ChargePlanRow septiembre = plan(2, "MENSUALIDAD SEPTIEMBRE", "2014-09-05", "1000");
+    const billing::ChargePlanRow julioSin = plan(3, "MENSUALIDAD JULIO", "2014-07-01", "1000", false);
+    const billing::ChargePlanRow agostoSin = plan(4, "MENSUALIDAD AGOSTO", "2014-08-01", "1000", false);
+    const billing::ChargePlanRow sorteo = plan(5, "SORTEO", "2014-09-01", "200");
+    const billing::ChargePlanRow seguro = plan(6, "SEGURO", "2014-08-20", "400");
+    const billing::ChargePlanRow internet = plan(7, "INTERNET", "2014-10-01", "300");
+    const billing::ChargePlanRow diciembre = plan(8, "MENSUALIDAD DICIEMBRE", "2014-12-05", "1000");
+    const billing::ChargePlanRow enero = plan(9, "MENSUALIDAD ENERO", "2015-01-05", "1000");
+    const billing::ChargePlanRow noviembre = plan(10, "MENSUALIDAD NOVIEMBRE", "2014-11-05", "1000");
+    const billing::ChargePlanRow marzo = plan(11, "MENSUALIDAD MARZO", "2015-03-05", "1000");
+    const billing::ChargePlanRow abril = plan(12, "MENSUALIDAD ABRIL", "2015-04-05", "1000");
+    const billing::ChargePlanRow mant1 = plan(13, "I CUOTA DE MANTENIMIENTO", "2014-08-01", "1000");
+    const billing::ChargePlanRow mant2 = plan(14, "II CUOTA DE MANTENIMIENTO", "2015-01-01", "500");
+    const billing::ChargePlanRow insc = inscripcion();
+    const auto beca10 = [](billing::StudentForCharges& s) { s.schoolScholarshipHundredths = 1000; };
 
     const Case cases[] = {
         // Enrolment month.
@@ -81,19 +81,19 @@ TEST(GeneracionCargos, FeePolicyTable)
          {"INSCRIPCIÓN 2014-09-20 3000.00", "MENSUALIDAD SEPTIEMBRE 2014-09-20 500.00"}},
         // Scholarships.
         {"enrolment scholarship halves the enrolment fee",
-         con(alumno(), [](StudentForCharges& s) { s.enrolmentScholarship = true; }), "2014-09-20", {insc, septiembre}, "DGB",
+         con(alumno(), [](billing::StudentForCharges& s) { s.enrolmentScholarship = true; }), "2014-09-20", {insc, septiembre}, "DGB",
          {"INSCRIPCIÓN 2014-09-20 1500.00", "MENSUALIDAD SEPTIEMBRE 2014-09-20 500.00"}},
         {"10 % school scholarship", con(alumno(), beca10), "2014-09-10", {insc, septiembre}, "DGB",
          {"INSCRIPCIÓN 2014-09-10 3000.00", "MENSUALIDAD SEPTIEMBRE 2014-09-10 900.00"}},
         {"school scholarship, then the half", con(alumno(), beca10), "2014-09-20", {insc, septiembre}, "DGB",
          {"INSCRIPCIÓN 2014-09-20 3000.00", "MENSUALIDAD SEPTIEMBRE 2014-09-20 450.00"}},
         {"scholarship and half round once, half away from zero",
-         con(alumno(), [](StudentForCharges& s) { s.schoolScholarshipHundredths = 1500; }), "2014-09-20",
+         con(alumno(), [](billing::StudentForCharges& s) { s.schoolScholarshipHundredths = 1500; }), "2014-09-20",
          {insc, plan(2, "MENSUALIDAD SEPTIEMBRE", "2014-09-05", "1000.01")}, "DGB",
          {"INSCRIPCIÓN 2014-09-20 3000.00", "MENSUALIDAD SEPTIEMBRE 2014-09-20 425.00"}},
         // Accent-insensitive concept names.
         {"the enrolment concept without accent is the same concept",
-         con(alumno(), [](StudentForCharges& s) { s.enrolmentScholarship = true; }), "2014-09-20",
+         con(alumno(), [](billing::StudentForCharges& s) { s.enrolmentScholarship = true; }), "2014-09-20",
          {plan(1, "INSCRIPCION", "2014-08-15", "3000"), septiembre}, "DGB",
          {"INSCRIPCION 2014-09-20 1500.00", "MENSUALIDAD SEPTIEMBRE 2014-09-20 500.00"}},
         // Late months of the cycle's start.
@@ -143,9 +143,9 @@ TEST(GeneracionCargos, FeePolicyTable)
         // Raffle.
         {"raffle taken", alumno(), "2014-08-01", {insc, sorteo}, "DGB",
          {"INSCRIPCIÓN 2014-08-01 3000.00", "SORTEO 2014-09-01 200.00"}},
-        {"raffle declined", con(alumno(), [](StudentForCharges& s) { s.sorteo = QStringLiteral("0"); }), "2014-08-01",
+        {"raffle declined", con(alumno(), [](billing::StudentForCharges& s) { s.sorteo = QStringLiteral("0"); }), "2014-08-01",
          {insc, sorteo}, "DGB", {"INSCRIPCIÓN 2014-08-01 3000.00"}},
-        {"raffle not answered is charged", con(alumno(), [](StudentForCharges& s) { s.sorteo.clear(); }), "2014-08-01",
+        {"raffle not answered is charged", con(alumno(), [](billing::StudentForCharges& s) { s.sorteo.clear(); }), "2014-08-01",
          {insc, sorteo}, "DGB", {"INSCRIPCIÓN 2014-08-01 3000.00", "SORTEO 2014-09-01 200.00"}},
         {"raffle due before enrolment", alumno(), "2014-09-10", {insc, sorteo}, "DGB", {"INSCRIPCIÓN 2014-09-10 3000.00"}},
         {"raffle: level 4 even grade", alumno(4, "SEGUNDO"), "2014-08-01", {insc, sorteo}, "DGB",
@@ -167,7 +167,7 @@ TEST(GeneracionCargos, FeePolicyTable)
          {"INSCRIPCIÓN 2014-09-10 3000.00", "INTERNET 2014-09-10 300.00"}},
         {"internet on time keeps its date", alumno(), "2014-08-01", {insc, internet}, "DGB",
          {"INSCRIPCIÓN 2014-08-01 3000.00", "INTERNET 2014-10-01 300.00"}},
-        {"internet: grade without mail", con(alumno(), [](StudentForCharges& s) { s.correo = false; }), "2014-09-10",
+        {"internet: grade without mail", con(alumno(), [](billing::StudentForCharges& s) { s.correo = false; }), "2014-09-10",
          {insc, internet}, "DGB", {"INSCRIPCIÓN 2014-09-10 3000.00"}},
         {"internet: level 4 even grade re-enrolling", alumno(4, "CUARTO", "Reinscripción"), "2014-09-10", {insc, internet},
          "DGB", {"INSCRIPCIÓN 2014-09-10 3000.00"}},
@@ -190,8 +190,8 @@ TEST(GeneracionCargos, FeePolicyTable)
          {"MENSUALIDAD SEPTIEMBRE 2014-09-05 1000.00"}},
     };
     for (const Case& c : cases) {
-        const Generation g = billing::generateCharges(c.alumno, kCicloCargos, fecha(c.inscrito), c.plan, QString::fromLatin1(c.mode));
-        EXPECT_EQ(g.refusal, GenerationRefusal::None) << c.name;
+        const billing::Generation g = billing::generateCharges(c.alumno, kCicloCargos, fecha(c.inscrito), c.plan, QString::fromLatin1(c.mode));
+        EXPECT_EQ(g.refusal, billing::GenerationRefusal::None) << c.name;
         EXPECT_EQ(textoGeneracion(g), c.esperado) << c.name;
     }
 }
@@ -200,11 +200,11 @@ TEST(GeneracionCargos, FeePolicyTable)
 // surcharged ones, then the concept key; whatever order the plan came in.
 TEST(GeneracionCargos, RowsOfOneDueDateFollowMes1ThenSurchargeThenKey)
 {
-    auto conMes1 = [](PlanRow r, std::optional<int> mes1) {
+    auto conMes1 = [](billing::ChargePlanRow r, std::optional<int> mes1) {
         r.mes1 = mes1;
         return r;
     };
-    const std::vector<PlanRow> rowList = {
+    const std::vector<billing::ChargePlanRow> rowList = {
         inscripcion(),
         conMes1(plan(5, "TALLER A", "2014-09-05", "100", true), std::nullopt),
         conMes1(plan(6, "TALLER B", "2014-09-05", "200", false), 3),
@@ -215,26 +215,26 @@ TEST(GeneracionCargos, RowsOfOneDueDateFollowMes1ThenSurchargeThenKey)
     const QStringList esperado = {"INSCRIPCIÓN 2014-08-01 3000.00", "TALLER C 2014-09-05 300.00",
                                   "TALLER D 2014-09-05 400.00",     "TALLER B 2014-09-05 200.00",
                                   "TALLER A 2014-09-05 100.00",     "TALLER E 2014-09-05 500.00"};
-    std::vector<PlanRow> alReves(rowList.rbegin(), rowList.rend());
+    std::vector<billing::ChargePlanRow> alReves(rowList.rbegin(), rowList.rend());
     for (const auto& p : {rowList, alReves})
         EXPECT_EQ(textoGeneracion(billing::generateCharges(alumno(), kCicloCargos, fecha("2014-08-01"), p, "DGB")), esperado);
 }
 
 TEST(GeneracionCargos, Refusals)
 {
-    const std::vector<PlanRow> plan1 = {inscripcion()};
-    const auto baja = con(alumno(), [](StudentForCharges& s) { s.status = QStringLiteral("Baja"); });
+    const std::vector<billing::ChargePlanRow> plan1 = {inscripcion()};
+    const auto baja = con(alumno(), [](billing::StudentForCharges& s) { s.status = QStringLiteral("Baja"); });
     const auto pre = alumno(1, "PRIMERO", "Preinscripción");
     EXPECT_EQ(billing::generateCharges(baja, kCicloCargos, fecha("2014-08-01"), plan1, "DGB").refusal,
-              GenerationRefusal::BajaOrPreinscription);
+              billing::GenerationRefusal::BajaOrPreinscription);
     EXPECT_EQ(billing::generateCharges(pre, kCicloCargos, fecha("2014-08-01"), plan1, "DGB").refusal,
-              GenerationRefusal::BajaOrPreinscription);
-    const std::vector<PlanRow> soloVentas = {plan(3, "UNIFORME", nullptr, "800", false, "NO")};
+              billing::GenerationRefusal::BajaOrPreinscription);
+    const std::vector<billing::ChargePlanRow> soloVentas = {plan(3, "UNIFORME", nullptr, "800", false, "NO")};
     EXPECT_EQ(billing::generateCharges(alumno(), kCicloCargos, fecha("2014-08-01"), soloVentas, "DGB").refusal,
-              GenerationRefusal::NothingToCharge);
+              billing::GenerationRefusal::NothingToCharge);
     EXPECT_EQ(billing::generateCharges(alumno(), kCicloCargos, fecha("2014-08-01"), {}, "DGB").refusal,
-              GenerationRefusal::NothingToCharge);
-    EXPECT_EQ(billing::generateCharges(alumno(), kCicloCargos, QDate(), plan1, "DGB").refusal, GenerationRefusal::NothingToCharge);
+              billing::GenerationRefusal::NothingToCharge);
+    EXPECT_EQ(billing::generateCharges(alumno(), kCicloCargos, QDate(), plan1, "DGB").refusal, billing::GenerationRefusal::NothingToCharge);
 }
 
 TEST(GeneracionCargos, DiffMonthsTable)

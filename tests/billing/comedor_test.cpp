@@ -23,18 +23,18 @@ const QString kCicloComedor = QStringLiteral("2014-2015");
 
 QDate d(const char* iso) { return QDate::fromString(QLatin1String(iso), Qt::ISODate); }
 
-QStringList textoMeses(const std::vector<CafeteriaMonth>& months)
+QStringList textoMeses(const std::vector<billing::CafeteriaMonth>& months)
 {
     QStringList l;
-    for (const CafeteriaMonth& m : months)
+    for (const billing::CafeteriaMonth& m : months)
         l << m.concepto + u'|' + m.fecha.toString(Qt::ISODate) + u'|' + m.amountValue.plain();
     return l;
 }
 
-Money total(const std::vector<CafeteriaMonth>& months)
+platform::Money total(const std::vector<billing::CafeteriaMonth>& months)
 {
-    Money t;
-    for (const CafeteriaMonth& m : months) t += m.amountValue;
+    platform::Money t;
+    for (const billing::CafeteriaMonth& m : months) t += m.amountValue;
     return t;
 }
 
@@ -100,13 +100,13 @@ protected:
 TEST_F(Comedor, SavesTheMonthsOnceUnderTheLowestComedorConcept)
 {
     const auto months = billing::genera_comedor(d("2014-09-15"), d("2014-08-15"), "DGB", kCicloComedor);
-    EXPECT_EQ(billing::saveCafeteria(conn, 8, kCicloComedor, months), CafeteriaSave::NoSuchStudent);
-    EXPECT_EQ(billing::saveCafeteria(conn, 7, kCicloComedor, {}), CafeteriaSave::NoData);
+    EXPECT_EQ(billing::saveCafeteria(conn, 8, kCicloComedor, months), billing::CafeteriaSave::NoSuchStudent);
+    EXPECT_EQ(billing::saveCafeteria(conn, 7, kCicloComedor, {}), billing::CafeteriaSave::NoData);
     std::atomic<int> guardados{0}, rechazados{0};
     const auto guarda = [&] {
         db::Connection c(QStringLiteral("estacion"), db::OnLostConnection::Report);
         c.setParams(TestServer::instance().params(QStringLiteral("aulario_TST")));
-        (billing::saveCafeteria(c, 7, kCicloComedor, months) == CafeteriaSave::Saved ? guardados : rechazados)++;
+        (billing::saveCafeteria(c, 7, kCicloComedor, months) == billing::CafeteriaSave::Saved ? guardados : rechazados)++;
     };
     std::thread t1(guarda), t2(guarda);
     t1.join();
@@ -119,10 +119,10 @@ TEST_F(Comedor, SavesTheMonthsOnceUnderTheLowestComedorConcept)
     ASSERT_EQ(rows.size(), 10);
     EXPECT_EQ(rows.first(), "5|COMEDOR SEPTIEMBRE|2014-2015|3|2014-09-01|240.00|0.00|0.00|240.00|2014-09-01|");
     EXPECT_EQ(rowList(QStringLiteral("SELECT comedor_generado FROM alumnos")), QStringList{"1"});
-    EXPECT_EQ(billing::saveCafeteria(conn, 7, kCicloComedor, months), CafeteriaSave::YaGenerado);
+    EXPECT_EQ(billing::saveCafeteria(conn, 7, kCicloComedor, months), billing::CafeteriaSave::YaGenerado);
 
     sql(QStringLiteral("DELETE FROM cuotas_concepto WHERE concepto LIKE '%COMEDOR%';"));
-    EXPECT_EQ(billing::saveCafeteria(conn, 7, kCicloComedor, months), CafeteriaSave::NoConcept);
+    EXPECT_EQ(billing::saveCafeteria(conn, 7, kCicloComedor, months), billing::CafeteriaSave::NoConcept);
 }
 
 class PaginaComedor : public Comedor {
@@ -133,7 +133,7 @@ protected:
         Comedor::SetUp();
         addTestGroup();
         dm->pointAtUnit(QStringLiteral("TST"), QStringLiteral("brz_tst"));
-        sesion = Session{};
+        sesion = core::Session{};
         sesion.id_usuario = QStringLiteral("1");
         sesion.ciclo_escolar = kCicloComedor;
         sesion.modo_cobro = QStringLiteral("DGB");

@@ -35,7 +35,7 @@ protected:
     {
         createProgramForms();
         erpDb();
-        sesion = Session{};
+        sesion = core::Session{};
         sesion.nombre_colegio = QStringLiteral("COLEGIO PRUEBA");
         sesion.ciclo_escolar = QStringLiteral("2024-2025");
         sesion.almacen_microsip = QStringLiteral("MCE");

@@ -73,7 +73,7 @@ protected:
         addTestGroup();
         ASSERT_GT(servidor->port(), 0);
         TestServer::instance().writeSettings({QStringLiteral("facturacion_web=http://127.0.0.1:%1").arg(servidor->port())});
-        sesion = Session{};
+        sesion = core::Session{};
         sesion.homoclave = QStringLiteral("TST");
         TestServer::instance().sql(QStringLiteral(R"SQL(
 INSERT INTO registro (usuario, homo) VALUES ('TST7', 'TST'), ('TST8', 'TST'), ('DOS7', 'DOS');

@@ -39,7 +39,7 @@ protected:
     void SetUp() override
     {
         openTestSchool();
-        sesion = Session{};
+        sesion = core::Session{};
         sesion.id_usuario = QStringLiteral("1");
         sesion.username = QStringLiteral("cajero");
         sesion.homoclave = QStringLiteral("TST");
@@ -67,10 +67,10 @@ INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 15);
                                       "100, '2026-2027', 'Inscripción', 'Activo');")
                            .arg(m), Names::Utf8mb4);
             ASSERT_EQ(billing::saveGeneratedCharges(conn, m, kCycle,
-                                            {{1, QStringLiteral("INSCRIPCIÓN"), hoy.addDays(-60), Money::fromUnits(3000)},
-                                             {2, QStringLiteral("MENSUALIDAD SEPTIEMBRE"), hoy.addDays(-30), Money::fromUnits(1500)},
-                                             {3, QStringLiteral("MENSUALIDAD OCTUBRE"), hoy.addDays(10), Money::fromUnits(1500)}}),
-                      SaveResult::Saved);
+                                            {{1, QStringLiteral("INSCRIPCIÓN"), hoy.addDays(-60), platform::Money::fromUnits(3000)},
+                                             {2, QStringLiteral("MENSUALIDAD SEPTIEMBRE"), hoy.addDays(-30), platform::Money::fromUnits(1500)},
+                                             {3, QStringLiteral("MENSUALIDAD OCTUBRE"), hoy.addDays(10), platform::Money::fromUnits(1500)}}),
+                      billing::SaveResult::Saved);
         }
         f = F_cob_recibos;
         f->show();
@@ -186,7 +186,7 @@ TEST_F(Cobro, PaysTwoChargesInFullAndAThirdInPart)
 
     // The dashboard sees the new balance: students 8 and 9 still owe everything.
     db::Query q(conn);
-    const ChargesSummary r = core::chargesSummary(q, hoy.addDays(30));
+    const core::ChargesSummary r = core::chargesSummary(q, hoy.addDays(30));
     EXPECT_EQ(r.saldo.format(), "12,500.00");
     EXPECT_EQ(r.alumnos, 3);
     EXPECT_EQ(core::chargesSummary(q, hoy).saldo.format(), "9,000.00");
@@ -458,7 +458,7 @@ TEST_F(Cobro, RefusalsWriteNothingAndTakeNoNumber)
     msgs.clear();
     f->btnGuardarClick();
     ASSERT_EQ(msgs.messages.size(), 1u);
-    EXPECT_EQ(msgs.messages[0].text, QString::fromUtf8(ReceiptFolioError().what()));
+    EXPECT_EQ(msgs.messages[0].text, QString::fromUtf8(core::ReceiptFolioError().what()));
     EXPECT_EQ(msgs.messages[0].title, kTituloCobro);
     EXPECT_EQ(foto(), sinContador);
     EXPECT_TRUE(f->btnGuardar->isEnabled());
@@ -497,7 +497,7 @@ TEST_F(Cobro, SwitchingTheTypeClearsTheLinesAndOtherConceptsAreSoldPaid)
     EXPECT_TRUE(f->CPanel3->isHidden());
 
     f->rbnocuota->click();
-    EXPECT_EQ(f->tipo(), ChargeKind::NotFee);
+    EXPECT_EQ(f->tipo(), billing::ChargeKind::NotFee);
     EXPECT_EQ(last(), 1);
     EXPECT_TRUE(celda(TF_cob_recibos::kIdColumn, 1).isEmpty());
     EXPECT_EQ(f->minigrid->cell(TF_cob_recibos::kChargeSelected, 1), "") << "the charge is free to take again";
@@ -558,10 +558,10 @@ TEST_F(Cobro, TwoCashiersAtOnceGetDistinctNumbersAndApplyEachChargeOnce)
                                  "ec_idconcepto, idmov LIMIT 1"));
             q.param(":m", c->matricula).open();
             if (q.eof()) break;
-            ReceiptLine l{QStringLiteral("x"), q.field("ec_concepto").str(), q.field("diferencia").money(),
+            billing::ReceiptLine l{QStringLiteral("x"), q.field("ec_concepto").str(), q.field("diferencia").money(),
                           q.field("diferencia").money(), q.field("idmov").integer()};
-            const SavedReceipt g = billing::saveReceipt(conn, {c->matricula, kCycle, QStringLiteral("REF"), ChargeKind::Cuota, {l}});
-            if (g.estado == SavedReceipt::State::Saved) c->numeros.push_back(g.recibo);
+            const billing::SavedReceipt g = billing::saveReceipt(conn, {c->matricula, kCycle, QStringLiteral("REF"), billing::ChargeKind::Cuota, {l}});
+            if (g.estado == billing::SavedReceipt::State::Saved) c->numeros.push_back(g.recibo);
             else ++c->refusals;
         }
     };
@@ -608,11 +608,11 @@ TEST_F(Cobro, TheCounterIsTakenOnlyOnceTheChargesAreLocked)
                                                    "WHERE ec_matricula = %1 AND ec_cargo <> 0 ORDER BY fecha_aux_recargos, "
                                                    "ec_idconcepto, idmov LIMIT 1 OFFSET %2").arg(m).arg(orden))
                                 .value(0).split(QLatin1Char('|'));
-        return ReceiptLine{QStringLiteral("x"), f.value(2), *Money::parse(f.value(1)), *Money::parse(f.value(1)),
+        return billing::ReceiptLine{QStringLiteral("x"), f.value(2), *platform::Money::parse(f.value(1)), *platform::Money::parse(f.value(1)),
                            f.value(0).toLongLong()};
     };
-    const auto recibo = [&](int m, const ReceiptLine& l) {
-        return ReceiptData{m, kCycle, QStringLiteral("REF"), ChargeKind::Cuota, {l}};
+    const auto recibo = [&](int m, const billing::ReceiptLine& l) {
+        return billing::ReceiptData{m, kCycle, QStringLiteral("REF"), billing::ChargeKind::Cuota, {l}};
     };
     const auto conexion = [&](const char* nombre) {
         auto c = std::make_unique<db::Connection>(QString::fromLatin1(nombre), db::OnLostConnection::Report);
@@ -629,7 +629,7 @@ TEST_F(Cobro, TheCounterIsTakenOnlyOnceTheChargesAreLocked)
     db::Query(*x).sql(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE idmov = %1 FOR UPDATE")
                           .arg(cargo(7, 0).idmov)).open();
     std::atomic<bool> terminado{false};
-    SavedReceipt deA;
+    billing::SavedReceipt deA;
     QString errorA;
     std::thread ta([&] {
         try {
@@ -640,7 +640,7 @@ TEST_F(Cobro, TheCounterIsTakenOnlyOnceTheChargesAreLocked)
         terminado = true;
     });
     const bool espera = waitsForLock(params, a->serverThreadId(), [&] { return terminado.load(); });
-    SavedReceipt deB;
+    billing::SavedReceipt deB;
     QString errorB;
     try {
         deB = billing::saveReceipt(*b, recibo(8, cargo(8, 0)));
@@ -650,7 +650,7 @@ TEST_F(Cobro, TheCounterIsTakenOnlyOnceTheChargesAreLocked)
     // Student 9's third charge held by X does not hold up a receipt of its first.
     db::Query(*x).sql(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE idmov = %1 FOR UPDATE")
                           .arg(cargo(9, 2).idmov)).open();
-    SavedReceipt deC;
+    billing::SavedReceipt deC;
     QString errorC;
     try {
         deC = billing::saveReceipt(*b, recibo(9, cargo(9, 0)));
@@ -662,13 +662,13 @@ TEST_F(Cobro, TheCounterIsTakenOnlyOnceTheChargesAreLocked)
 
     EXPECT_TRUE(espera) << "cashier A waits for the charge X holds";
     EXPECT_EQ(errorB, QString());
-    EXPECT_EQ(deB.estado, SavedReceipt::State::Saved);
+    EXPECT_EQ(deB.estado, billing::SavedReceipt::State::Saved);
     EXPECT_EQ(deB.recibo, 15) << "B took the counter while A waited for its charge";
     EXPECT_EQ(errorC, QString());
-    EXPECT_EQ(deC.estado, SavedReceipt::State::Saved);
+    EXPECT_EQ(deC.estado, billing::SavedReceipt::State::Saved);
     EXPECT_EQ(deC.recibo, 16);
     EXPECT_EQ(errorA, QString());
-    EXPECT_EQ(deA.estado, SavedReceipt::State::Saved);
+    EXPECT_EQ(deA.estado, billing::SavedReceipt::State::Saved);
     EXPECT_EQ(deA.recibo, 17);
     EXPECT_EQ(folio(), 18);
     EXPECT_EQ(rowList(QStringLiteral("SELECT recibo, r_matricula, r_abono FROM recibos ORDER BY recibo")),
@@ -739,9 +739,9 @@ TEST_F(Cobro, SavesOnlyUnderTheStudentItLoaded)
 
     // The save itself refuses a matricula without a student row.
     const QStringList antes = foto();
-    const SavedReceipt g = billing::saveReceipt(
-        conn, {999, kCycle, kCash, ChargeKind::NotFee, {{"4", "UNIFORME", Money::fromUnits(800), Money::fromUnits(800), 0}}});
-    EXPECT_EQ(g.estado, SavedReceipt::State::NoStudent);
+    const billing::SavedReceipt g = billing::saveReceipt(
+        conn, {999, kCycle, kCash, billing::ChargeKind::NotFee, {{"4", "UNIFORME", platform::Money::fromUnits(800), platform::Money::fromUnits(800), 0}}});
+    EXPECT_EQ(g.estado, billing::SavedReceipt::State::NoStudent);
     EXPECT_EQ(foto(), antes);
 }
 

@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         openTestSchool();
-        sesion = Session{};
+        sesion = core::Session{};
         sesion.id_usuario = QStringLiteral("1");
         sesion.empresa = QStringLiteral("EMPRESA PRUEBA SC");
         sesion.ciclo_escolar = QStringLiteral("2026-2027");

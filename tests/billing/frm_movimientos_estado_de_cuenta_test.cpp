@@ -588,7 +588,7 @@ TEST(EstadoCuentaLayout, TitleOnTheFirstPageOnlyAndPageNumbers)
                    QStringLiteral("10.00"), QStringLiteral("0.00"), std::nullopt});
     Tf_movimientos_estado_de_cuenta::Encabezado e{QStringLiteral("LOPEZ DIAZ ANA"), QStringLiteral("1"),
                                                  QStringLiteral("PRIMERO \"A\" DE PRIMARIA"), QStringLiteral("2026-2027")};
-    Money cargo, abono, saldo;
+    platform::Money cargo, abono, saldo;
     const report::Document d = report::layOut(Tf_movimientos_estado_de_cuenta::statementLayout(e, rows, &cargo, &abono, &saldo));
     ASSERT_GE(d.pageCount(), 2);
     EXPECT_EQ(d.page(0).texts("nombre"), QStringList{"LOPEZ DIAZ ANA"});
@@ -673,8 +673,8 @@ TEST_F(EstadoCuenta, ALongLedgerComesByPagesWithTheBalanceOfTheWholeList)
                                                    "movimientos_edocuenta WHERE ec_matricula = 1 AND status <> 'C'"))
                               .value(0);
     const QStringList s = sumas.split(QLatin1Char('|'));
-    EXPECT_EQ(totales(), (QStringList{Money::parseOr0(s[0]).format(), Money::parseOr0(s[1]).format(),
-                                      Money::parseOr0(s[2]).format()}));
+    EXPECT_EQ(totales(), (QStringList{platform::Money::parseOr0(s[0]).format(), platform::Money::parseOr0(s[1]).format(),
+                                      platform::Money::parseOr0(s[2]).format()}));
     EXPECT_EQ(f->Psaldo->text(), whole.last().section(QLatin1Char('|'), 3, 3));
 
     // Small pages: every boundary carries its balance on.
@@ -704,7 +704,7 @@ TEST_F(EstadoCuenta, ALongLedgerComesByPagesWithTheBalanceOfTheWholeList)
 
     // Loaded again: the new row in its place, the totals and the walk over every row.
     load(QStringLiteral("1"));
-    EXPECT_EQ(f->Pcargo->text(), (Money::parseOr0(s[0]) + Money::fromUnits(1000)).format());
+    EXPECT_EQ(f->Pcargo->text(), (platform::Money::parseOr0(s[0]) + platform::Money::fromUnits(1000)).format());
     EXPECT_EQ(f->Psaldo->text(), ahora.last().section(QLatin1Char('|'), 3, 3));
     ui::GridPages* feed = ui::GridPages::keyed(g);
     ASSERT_NE(feed, nullptr);
@@ -725,7 +725,7 @@ TEST_F(EstadoCuenta, ALongLedgerComesByPagesWithTheBalanceOfTheWholeList)
                                 .value(0);
     EXPECT_GT(d.pageCount(), 5);
     EXPECT_EQ(d.texts("saldo").size(), impreso.section(QLatin1Char('|'), 0, 0).toInt());
-    EXPECT_EQ(d.texts("saldo").last(), Money::parseOr0(impreso.section(QLatin1Char('|'), 1, 1)).format());
+    EXPECT_EQ(d.texts("saldo").last(), platform::Money::parseOr0(impreso.section(QLatin1Char('|'), 1, 1)).format());
     EXPECT_EQ(d.page(d.pageCount() - 1).texts("totalSaldo"), QStringList{d.texts("saldo").last()});
 }
 
@@ -787,8 +787,8 @@ TEST_F(EstadoCuenta, ALedgerChangedWhileTheListIsOpenIsShownAsItNowIs)
                                                        "FROM movimientos_edocuenta WHERE ec_matricula = 1 AND status <> 'C'"))
                                   .value(0)
                                   .split(QLatin1Char('|'));
-        return QStringList{Money::parseOr0(s.value(0)).format(), Money::parseOr0(s.value(1)).format(),
-                           Money::parseOr0(s.value(2)).format()};
+        return QStringList{platform::Money::parseOr0(s.value(0)).format(), platform::Money::parseOr0(s.value(1)).format(),
+                           platform::Money::parseOr0(s.value(2)).format()};
     };
     // Every row of the list, each read with its page in view, from the top down
     // (again from the top if rows above moved meanwhile).

@@ -59,7 +59,7 @@ INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio
                              "VALUES (:m, :k, :c, :ciclo, :f, :f, :cargo, :cargo - :dif, :dif, :st)"));
         q.param(":m", m).param(":k", QString::number(concepto)).param(":c", QStringLiteral("CUOTA %1").arg(concepto));
         q.param(":ciclo", ciclo).param(":f", QDate::fromString(QLatin1String(fecha), Qt::ISODate));
-        q.param(":cargo", Money::parseOr0(QLatin1String(cargo))).param(":dif", Money::parseOr0(QLatin1String(diferencia)));
+        q.param(":cargo", platform::Money::parseOr0(QLatin1String(cargo))).param(":dif", platform::Money::parseOr0(QLatin1String(diferencia)));
         q.param(":st", QString::fromLatin1(estado)).exec();
     }
     QStringList rowList(const QString& sql) { return queryRows(conn, sql); }
@@ -94,8 +94,8 @@ TEST_F(Recargos, OnlyOwedOverdueSurchargedFeesDrawASurcharge)
     alumnoConCargo(12, 6, "333.33", "333.33");                             // 12.5 %: 41.67
     alumnoConCargo(13, 7, "1000", "1000");                                 // no day
 
-    const SurchargeRun r = billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 15), QStringLiteral("caja"));
-    ASSERT_EQ(r.estado, SurchargeRun::State::Generado);
+    const billing::SurchargeRun r = billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 15), QStringLiteral("caja"));
+    ASSERT_EQ(r.estado, billing::SurchargeRun::State::Generado);
     EXPECT_EQ(r.cargos, 3);
     EXPECT_EQ(r.alumnos, 3);
     EXPECT_EQ(r.cantidad.format(), "181.67");
@@ -108,11 +108,11 @@ TEST_F(Recargos, OnlyOwedOverdueSurchargedFeesDrawASurcharge)
     // The month again: refused, nothing written.
     const QStringList antes = recargos();
     EXPECT_EQ(billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 28), QStringLiteral("caja")).estado,
-              SurchargeRun::State::YaGenerado);
+              billing::SurchargeRun::State::YaGenerado);
     EXPECT_EQ(recargos(), antes);
     // The next month surcharges what is still owed again, and November's day 31 is its 30th.
-    const SurchargeRun nov = billing::generateSurcharges(conn, kCycle, QDate(2026, 11, 30), QStringLiteral("caja"));
-    ASSERT_EQ(nov.estado, SurchargeRun::State::Generado);
+    const billing::SurchargeRun nov = billing::generateSurcharges(conn, kCycle, QDate(2026, 11, 30), QStringLiteral("caja"));
+    ASSERT_EQ(nov.estado, billing::SurchargeRun::State::Generado);
     EXPECT_EQ(nov.cargos, 5);
     EXPECT_EQ(recargos().mid(3), (QStringList{"1|0|RECARGO CUOTA 2|2026-11-30|0001-01-01|100.00|0.00|0.00|100.00|0.00|",
                                               "2|0|RECARGO CUOTA 2|2026-11-30|0001-01-01|40.00|0.00|0.00|40.00|0.00|",
@@ -126,10 +126,10 @@ TEST_F(Recargos, AnEmptyRunLeavesTheMonthOpen)
     alumnoConCargo(1, 2, "1000", "1000", "Activo", "Inscripción", kCycle, "", "2026-10-15");
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 15), QStringLiteral("caja")).estado,
-                  SurchargeRun::State::NoSurcharges);
+                  billing::SurchargeRun::State::NoSurcharges);
     EXPECT_TRUE(corridas().isEmpty());
     EXPECT_EQ(billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 16), QStringLiteral("caja")).estado,
-              SurchargeRun::State::Generado);
+              billing::SurchargeRun::State::Generado);
 }
 
 TEST_F(Recargos, TwoWorkstationsGiveOneRunAndAFailureNone)
@@ -146,8 +146,8 @@ TEST_F(Recargos, TwoWorkstationsGiveOneRunAndAFailureNone)
     const auto corre = [&] {
         db::Connection c(QStringLiteral("estacion"), db::OnLostConnection::Report);
         c.setParams(schoolParams());
-        const SurchargeRun r = billing::generateSurcharges(c, kCycle, QDate(2026, 10, 15), QStringLiteral("caja"));
-        (r.estado == SurchargeRun::State::Generado ? generadas : rechazadas)++;
+        const billing::SurchargeRun r = billing::generateSurcharges(c, kCycle, QDate(2026, 10, 15), QStringLiteral("caja"));
+        (r.estado == billing::SurchargeRun::State::Generado ? generadas : rechazadas)++;
     };
     std::thread t1(corre), t2(corre);
     t1.join();
@@ -205,13 +205,13 @@ TEST_F(Recargos, TheRunAndAnotherSaveAtOnceNeverFail)
             const qint64 idmov = q.field("idmov").integer();
             q.close();
 
-            SurchargeRun corridas[2];
-            SavedReceipt recibo;
+            billing::SurchargeRun corridas[2];
+            billing::SavedReceipt recibo;
             const bool ambos = fallos.add(saveTwoAtOnce([&](int i, const std::function<void()>& start) {
                 db::Connection& c = *estaciones[size_t(i)];
-                const ReceiptData details{m, kCycle, QStringLiteral("REF"), ChargeKind::Cuota,
-                                        {{QStringLiteral("2"), QStringLiteral("CUOTA 2"), Money::fromUnits(1000),
-                                          Money::fromUnits(1000), idmov}}};
+                const billing::ReceiptData details{m, kCycle, QStringLiteral("REF"), billing::ChargeKind::Cuota,
+                                        {{QStringLiteral("2"), QStringLiteral("CUOTA 2"), platform::Money::fromUnits(1000),
+                                          platform::Money::fromUnits(1000), idmov}}};
                 start();
                 if (i == 1 && otra == Otra::Recibo) recibo = billing::saveReceipt(c, details);
                 else corridas[i] = billing::generateSurcharges(c, kCycle, fecha, QStringLiteral("caja%1").arg(i));
@@ -222,15 +222,15 @@ TEST_F(Recargos, TheRunAndAnotherSaveAtOnceNeverFail)
             // What the month must hold after the pair.
             bool pagado = false;
             if (otra == Otra::Recibo) {
-                pagado = recibo.estado == SavedReceipt::State::Saved;
-                if (!pagado && recibo.estado != SavedReceipt::State::CargosCambiaron) ++malos;
-                if (corridas[0].estado != SurchargeRun::State::Generado) ++malos;
+                pagado = recibo.estado == billing::SavedReceipt::State::Saved;
+                if (!pagado && recibo.estado != billing::SavedReceipt::State::CargosCambiaron) ++malos;
+                if (corridas[0].estado != billing::SurchargeRun::State::Generado) ++malos;
                 guardados += pagado;
             } else {
-                const int generadas = int(corridas[0].estado == SurchargeRun::State::Generado) +
-                                      int(corridas[1].estado == SurchargeRun::State::Generado);
-                const int ya = int(corridas[0].estado == SurchargeRun::State::YaGenerado) +
-                               int(corridas[1].estado == SurchargeRun::State::YaGenerado);
+                const int generadas = int(corridas[0].estado == billing::SurchargeRun::State::Generado) +
+                                      int(corridas[1].estado == billing::SurchargeRun::State::Generado);
+                const int ya = int(corridas[0].estado == billing::SurchargeRun::State::YaGenerado) +
+                               int(corridas[1].estado == billing::SurchargeRun::State::YaGenerado);
                 if (generadas != 1 || ya != 1) ++malos;
             }
             const QString esperado = pagado ? QStringLiteral("199|22400.00|1|100|22400.00|0.00")
@@ -262,7 +262,7 @@ struct CorridaEnCurso {
         sesion = conn.serverThreadId();
         hilo = std::thread([this, porPaso, usuario] {
             try {
-                SurchargeSteps p;
+                billing::SurchargeSteps p;
                 p.studentsPerStep = porPaso;
                 r = billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 15), usuario, p);
             } catch (const std::exception& e) {
@@ -281,7 +281,7 @@ struct CorridaEnCurso {
     db::Connection conn{QStringLiteral("corrida"), db::OnLostConnection::Report};
     unsigned long sesion = 0;
     std::atomic<bool> fin{false};
-    SurchargeRun r;
+    billing::SurchargeRun r;
     QString error;
     std::thread hilo;
 };
@@ -342,13 +342,13 @@ TEST_F(RecargosPorPasos, ACashierIsNotHeldUpWhileTheRunWaitsInAStep)
     // Student 3's surcharge, first in its due order, then its fee.
     const QStringList firstValue = rowList(QStringLiteral("SELECT idmov, diferencia FROM movimientos_edocuenta WHERE ec_matricula = 3 "
                                                      "AND ec_idconcepto = '0'")).value(0).split(QLatin1Char('|'));
-    SavedReceipt g;
+    billing::SavedReceipt g;
     QString error;
     try {
-        g = billing::saveReceipt(cajero, {3, kCycle, QStringLiteral("REF"), ChargeKind::Cuota,
-                                  {{QStringLiteral("0"), QStringLiteral("RECARGO CUOTA 2"), Money::fromUnits(100),
-                                    Money::fromUnits(100), firstValue.value(0).toLongLong()},
-                                   {QStringLiteral("2"), QStringLiteral("CUOTA 2"), Money::fromUnits(1000), Money::fromUnits(1000),
+        g = billing::saveReceipt(cajero, {3, kCycle, QStringLiteral("REF"), billing::ChargeKind::Cuota,
+                                  {{QStringLiteral("0"), QStringLiteral("RECARGO CUOTA 2"), platform::Money::fromUnits(100),
+                                    platform::Money::fromUnits(100), firstValue.value(0).toLongLong()},
+                                   {QStringLiteral("2"), QStringLiteral("CUOTA 2"), platform::Money::fromUnits(1000), platform::Money::fromUnits(1000),
                                     idmovDe(3)}}});
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());
@@ -356,10 +356,10 @@ TEST_F(RecargosPorPasos, ACashierIsNotHeldUpWhileTheRunWaitsInAStep)
     otra.rollback();
     run.espera();
     EXPECT_EQ(error, QString());
-    EXPECT_EQ(g.estado, SavedReceipt::State::Saved);
+    EXPECT_EQ(g.estado, billing::SavedReceipt::State::Saved);
     EXPECT_EQ(g.recibo, 1);
     EXPECT_EQ(run.error, QString());
-    EXPECT_EQ(run.r.estado, SurchargeRun::State::Generado);
+    EXPECT_EQ(run.r.estado, billing::SurchargeRun::State::Generado);
     EXPECT_EQ(porAlumno(), all(1, 12));
     EXPECT_EQ(corridas(), QStringList{"10|12|1200.00|caja|2026-10-15|2026-2027"});
     EXPECT_EQ(mes(), "12|1200.00|1|12");
@@ -402,7 +402,7 @@ TEST_F(RecargosPorPasos, ARunStoppedPartWayIsFinishedByTheNextPress)
         CorridaEnCurso otraVez(5, QStringLiteral("otra"));
         otraVez.espera();
         EXPECT_EQ(otraVez.error, QString());
-        EXPECT_EQ(otraVez.r.estado, SurchargeRun::State::Generado);
+        EXPECT_EQ(otraVez.r.estado, billing::SurchargeRun::State::Generado);
         EXPECT_EQ(otraVez.r.cargos, 7);
         EXPECT_EQ(otraVez.r.alumnos, 12);
         EXPECT_EQ(otraVez.r.cantidad.format(), "1,200.00");
@@ -410,7 +410,7 @@ TEST_F(RecargosPorPasos, ARunStoppedPartWayIsFinishedByTheNextPress)
         EXPECT_EQ(corridas(), QStringList{"10|12|1200.00|caja|2026-10-15|2026-2027"});
         EXPECT_EQ(mes(), "12|1200.00|1|12");
         EXPECT_EQ(billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 20), QStringLiteral("caja")).estado,
-                  SurchargeRun::State::YaGenerado);
+                  billing::SurchargeRun::State::YaGenerado);
     }
 }
 
@@ -424,7 +424,7 @@ TEST_F(RecargosPorPasos, AStepWritesTheFeesItSurcharges)
     EXPECT_TRUE(run.esperaBloqueo());
     otra.commit();
     run.espera();
-    EXPECT_EQ(run.r.estado, SurchargeRun::State::Generado);
+    EXPECT_EQ(run.r.estado, billing::SurchargeRun::State::Generado);
     EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_idconcepto = '2' AND recargo_corrida = %1")
                         .arg(run.r.id)),
               QStringList{"12"});
@@ -459,14 +459,14 @@ TEST_F(RecargosPorPasos, CashiersAndARunKilledAndPressedAgain)
                                          "ORDER BY fecha_aux_recargos, ec_idconcepto, idmov LIMIT 1"));
                     q.param(":m", m).open();
                     if (q.eof()) continue;
-                    const Money debe = q.field("diferencia").money();
-                    const Money abono = std::min(debe, Money::fromUnits(250));
+                    const platform::Money debe = q.field("diferencia").money();
+                    const platform::Money abono = std::min(debe, platform::Money::fromUnits(250));
                     const QString concepto = q.field("ec_concepto").str();
-                    const ReceiptLine l{q.field("ec_idconcepto").str(), abono < debe ? billing::withCredit(concepto) : concepto, debe,
+                    const billing::ReceiptLine l{q.field("ec_idconcepto").str(), abono < debe ? billing::withCredit(concepto) : concepto, debe,
                                         abono, q.field("idmov").integer()};
                     q.close();
-                    const SavedReceipt g = billing::saveReceipt(c, {m, kCycle, QStringLiteral("REF"), ChargeKind::Cuota, {l}});
-                    (g.estado == SavedReceipt::State::Saved ? recibos : rechazos)++;
+                    const billing::SavedReceipt g = billing::saveReceipt(c, {m, kCycle, QStringLiteral("REF"), billing::ChargeKind::Cuota, {l}});
+                    (g.estado == billing::SavedReceipt::State::Saved ? recibos : rechazos)++;
                 } catch (const std::exception& e) {
                     const std::lock_guard<std::mutex> l(mu);
                     if (fallo.isEmpty()) fallo = QString::fromUtf8(e.what());
@@ -492,7 +492,7 @@ TEST_F(RecargosPorPasos, CashiersAndARunKilledAndPressedAgain)
 
     EXPECT_EQ(fallo, QString());
     EXPECT_EQ(otraVez.error, QString());
-    EXPECT_EQ(otraVez.r.estado, SurchargeRun::State::Generado);
+    EXPECT_EQ(otraVez.r.estado, billing::SurchargeRun::State::Generado);
     EXPECT_GT(recibos.load(), 0);
     const int n = recibos.load();
     EXPECT_EQ(rowList(QStringLiteral("SELECT CONCAT_WS('|', COUNT(DISTINCT recibo), MIN(recibo), MAX(recibo)) FROM recibos")),
@@ -517,7 +517,7 @@ TEST_F(RecargosPorPasos, CashiersAndARunKilledAndPressedAgain)
 struct StoppedHere {};
 void press(db::Connection& c, const QDate& fecha, int stopAfter, int perStep = 5)
 {
-    SurchargeSteps p;
+    billing::SurchargeSteps p;
     p.studentsPerStep = perStep;
     int done = 0;
     p.progressed = [&](int, int) {
@@ -579,7 +579,7 @@ TEST_F(RecargosPorPasos, ARunFinishedOnAnotherDayOrMonthEndsAsIfNeverStopped)
         for (const Press& p : k.presses) press(conn, p.fecha, p.stopAfter);
         EXPECT_EQ(outcome(), expected);
         EXPECT_EQ(billing::generateSurcharges(conn, kCycle, k.presses.back().fecha, QStringLiteral("caja")).estado,
-                  SurchargeRun::State::YaGenerado);
+                  billing::SurchargeRun::State::YaGenerado);
     }
     // What the never-stopped work writes: October leaves out what is due or
     // charged after its day; November takes it.
@@ -600,7 +600,7 @@ protected:
         Recargos::SetUp();
         addTestGroup();
         dm->pointAtUnit(QStringLiteral("TST"), QStringLiteral("brz_tst"));
-        sesion = Session{};
+        sesion = core::Session{};
         sesion.ciclo_escolar = kCycle;
         sesion.username = QStringLiteral("caja");
         sesion.fecha_sistema = QDate(2026, 10, 15);

@@ -34,8 +34,8 @@ protected:
     {
         db::Query q(conn);
         for (const Cargo& c : cargos) {
-            const Money cargo = Money::parseOr0(QString::fromLatin1(c.cargo));
-            const Money dif = c.diferencia ? Money::parseOr0(QString::fromLatin1(c.diferencia)) : cargo;
+            const platform::Money cargo = platform::Money::parseOr0(QString::fromLatin1(c.cargo));
+            const platform::Money dif = c.diferencia ? platform::Money::parseOr0(QString::fromLatin1(c.diferencia)) : cargo;
             q.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, "
                                  "ec_ciclo_escolar, ec_fecha, fecha_aux_recargos, ec_cargo, aplicado, diferencia, status) "
                                  "VALUES (:m, :k, 'CARGO', :c, :f, :f, :cargo, :ap, :dif, :s)"));

@@ -61,17 +61,17 @@ protected:
     {
         try {
             if (k.receipt) {
-                const SavedReceipt r = billing::saveReceipt(
-                    c, {1, kCycle, QStringLiteral("REF"), ChargeKind::Cuota,
-                        {{QStringLiteral("2"), QStringLiteral("CUOTA 2"), Money::fromUnits(1000), Money::fromUnits(1000), fee}}});
-                return r.estado == SavedReceipt::State::Saved      ? Told::Saved
-                       : r.estado == SavedReceipt::State::NotSaved ? Told::NotSaved
+                const billing::SavedReceipt r = billing::saveReceipt(
+                    c, {1, kCycle, QStringLiteral("REF"), billing::ChargeKind::Cuota,
+                        {{QStringLiteral("2"), QStringLiteral("CUOTA 2"), platform::Money::fromUnits(1000), platform::Money::fromUnits(1000), fee}}});
+                return r.estado == billing::SavedReceipt::State::Saved      ? Told::Saved
+                       : r.estado == billing::SavedReceipt::State::NotSaved ? Told::NotSaved
                                                                    : Told::Other;
             }
-            SurchargeSteps steps;
+            billing::SurchargeSteps steps;
             steps.studentsPerStep = 5;
-            const SurchargeRun r = billing::generateSurcharges(c, kCycle, kWorkingDay, QStringLiteral("caja"), steps);
-            return r.estado == SurchargeRun::State::Generado ? Told::Saved : Told::Other;
+            const billing::SurchargeRun r = billing::generateSurcharges(c, kCycle, kWorkingDay, QStringLiteral("caja"), steps);
+            return r.estado == billing::SurchargeRun::State::Generado ? Told::Saved : Told::Other;
         } catch (const db::Error& e) {
             if (e.isLostConnection()) return Told::LostConnection;
             error = e.message();
@@ -90,7 +90,7 @@ TEST_P(VanishedWorkstation, TheOtherWorkstationsSaveGoesThroughAndNothingIsLostO
         // An earlier press stopped after the run's first step (5 students).
         db::Connection earlier(QStringLiteral("antes"), db::OnLostConnection::Report);
         earlier.setParams(schoolParams());
-        SurchargeSteps steps;
+        billing::SurchargeSteps steps;
         steps.studentsPerStep = 5;
         steps.progressed = [](int, int) { throw std::runtime_error("stopped"); };
         EXPECT_THROW(billing::generateSurcharges(earlier, kCycle, kWorkingDay, QStringLiteral("caja"), steps),

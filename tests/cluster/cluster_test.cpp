@@ -115,11 +115,11 @@ void cobra(Caja& caja, const std::atomic<bool>* alto = nullptr, Numeros* numeros
                                  "ORDER BY fecha_aux_recargos, ec_idconcepto, idmov LIMIT 1"));
             q.param(":m", m).open();
             if (q.eof()) continue;
-            const ReceiptLine l{q.field("ec_idconcepto").str(), q.field("ec_concepto").str(), q.field("diferencia").money(),
+            const billing::ReceiptLine l{q.field("ec_idconcepto").str(), q.field("ec_concepto").str(), q.field("diferencia").money(),
                                 q.field("diferencia").money(), q.field("idmov").integer()};
             q.close();
-            const SavedReceipt g = billing::saveReceipt(conn, {m, kCycle, QStringLiteral("REF"), ChargeKind::Cuota, {l}});
-            if (g.estado == SavedReceipt::State::Saved) {
+            const billing::SavedReceipt g = billing::saveReceipt(conn, {m, kCycle, QStringLiteral("REF"), billing::ChargeKind::Cuota, {l}});
+            if (g.estado == billing::SavedReceipt::State::Saved) {
                 caja.guardados.push_back({g.recibo, l.idmov});
                 if (numeros) numeros->dicho(g.recibo);
             } else {
@@ -244,7 +244,7 @@ TEST_F(Cluster, ReconciliationOnOneNodeWhileCashiersWorkOnAnother)
             l.id = fila.section('|', 0, 0).toInt();
             l.cuenta = kReconciledAccount;
             l.fecha = QDate(2026, 3, 5);
-            l.abono = Money::fromUnits(500);
+            l.abono = platform::Money::fromUnits(500);
             l.referencia = QStringLiteral("D%1").arg(m);
             l.concepto = g.concepto;
             l.matricula = m;
@@ -321,24 +321,24 @@ TEST_F(Cluster, SurchargeRunOnOneNodeAgainstReceiptsOnAnother)
         const qint64 m = 1 + par % kAlumnos;
         const qint64 idmov = nodes().value(1, kEscuela, QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ec_matricula = %1").arg(m))
                                  .toLongLong();
-        SurchargeRun run;
-        SavedReceipt recibo;
+        billing::SurchargeRun run;
+        billing::SavedReceipt recibo;
         const std::array<QString, 2> errores = saveTwoAtOnce([&](int i, const std::function<void()>& start) {
             db::Connection& c = *estaciones[size_t(i)];
-            const ReceiptData details{m, kCycle, QStringLiteral("REF"), ChargeKind::Cuota,
-                                    {{QStringLiteral("2"), QStringLiteral("CUOTA 2"), Money::fromUnits(1000), Money::fromUnits(1000), idmov}}};
+            const billing::ReceiptData details{m, kCycle, QStringLiteral("REF"), billing::ChargeKind::Cuota,
+                                    {{QStringLiteral("2"), QStringLiteral("CUOTA 2"), platform::Money::fromUnits(1000), platform::Money::fromUnits(1000), idmov}}};
             start();
             if (i == 0) run = billing::generateSurcharges(c, kCycle, QDate(2026, 10, 15), QStringLiteral("caja"));
             else recibo = billing::saveReceipt(c, details);
             return QString();
         });
         fallos.add(errores);
-        if (!errores[0].isEmpty() || run.estado != SurchargeRun::State::Generado) {
+        if (!errores[0].isEmpty() || run.estado != billing::SurchargeRun::State::Generado) {
             ++corridaFallida;
             if (firstValue.isEmpty()) firstValue = errores[0];
         }
-        const bool pagado = errores[1].isEmpty() && recibo.estado == SavedReceipt::State::Saved;
-        if (errores[1].isEmpty() && !pagado && recibo.estado != SavedReceipt::State::CargosCambiaron) ++reciboMal;
+        const bool pagado = errores[1].isEmpty() && recibo.estado == billing::SavedReceipt::State::Saved;
+        if (errores[1].isEmpty() && !pagado && recibo.estado != billing::SavedReceipt::State::CargosCambiaron) ++reciboMal;
         guardadosPrimero += pagado;
         const QStringList estado = rowList(QStringLiteral(
             "SELECT (SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_concepto LIKE 'RECARGO %' AND ec_matricula = %1), "

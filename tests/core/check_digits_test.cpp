@@ -54,7 +54,7 @@ TEST_P(SantanderDigitRefuses, NamesTheCharacter)
     try {
         core::s_digito(QString::fromUtf8(c.base));
         FAIL() << "no error for " << c.base;
-    } catch (const CheckDigitError& e) {
+    } catch (const core::CheckDigitError& e) {
         EXPECT_EQ(e.character(), QChar(c.bad));
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("'%1'").arg(QChar(c.bad))))
             << e.what();

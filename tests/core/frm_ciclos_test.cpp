@@ -100,11 +100,11 @@ TEST_F(Ciclos, RefusesEmptyMisshapenAndRepeatedCycles)
 TEST_F(Ciclos, TheUniqueKeyAnswersLikeTheCheck)
 {
     // Stored by another workstation between the check and the insert: the key refuses it.
-    EXPECT_EQ(core::addCycle(dm->q4, QStringLiteral("2030-2031")), NewCycle::Saved);
+    EXPECT_EQ(core::addCycle(dm->q4, QStringLiteral("2030-2031")), core::NewCycle::Saved);
     EXPECT_THROW(TestServer::instance().sql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2030-2031')"),
                                             QStringLiteral("aulario")),
                  std::exception);
-    EXPECT_EQ(core::addCycle(dm->q4, QStringLiteral("2030-2031")), NewCycle::Duplicate);
+    EXPECT_EQ(core::addCycle(dm->q4, QStringLiteral("2030-2031")), core::NewCycle::Duplicate);
     for (const char* c : {"2014-2015", "1999-2000", "2099-2100"}) EXPECT_TRUE(core::validCycle(QString::fromLatin1(c))) << c;
 }
 

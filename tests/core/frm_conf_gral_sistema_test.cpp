@@ -38,7 +38,7 @@ protected:
         adminSql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2025-2026'), ('2026-2027'), ('2027-2028')"), QStringLiteral("aulario"));
         schoolSql(QStringLiteral("UPDATE configuracion_sistema SET id_estado = '26', id_municipio = '5', direccion = 'CALLE 1', rfc = 'RFC1', telefono = '662-1', cp = '83000';"
                            "INSERT INTO docfolios (documento, folio) VALUES ('Recibo', 100)"));
-        sesion = Session{};
+        sesion = core::Session{};
         sesion.id_usuario = QStringLiteral("40");
         sesion.homoclave = QStringLiteral("TST");
         sesion.nombre_colegio = QStringLiteral("COLEGIO PRUEBA");
@@ -52,13 +52,13 @@ protected:
 
 TEST_F(ConfGral, ReferencesFollowTheBanksRule)
 {
-    const ServiceReferences s = core::serviceReferences(QStringLiteral("ABC"), QStringLiteral("2014-2015"), QStringLiteral("SANTANDER"));
+    const core::ServiceReferences s = core::serviceReferences(QStringLiteral("ABC"), QStringLiteral("2014-2015"), QStringLiteral("SANTANDER"));
     EXPECT_EQ(s.ahorro, core::s_digito(QStringLiteral("ABCA14")));
     EXPECT_EQ(s.votos, core::s_digito(QStringLiteral("ABCV14")));
     EXPECT_EQ(s.cafeteria, core::s_digito(QStringLiteral("ABCC14")));
     EXPECT_EQ(s.ahorro.size(), 7);
 
-    const ServiceReferences b = core::serviceReferences(QStringLiteral("abc"), QStringLiteral("2014-2015"), QStringLiteral("BANCOMER"));
+    const core::ServiceReferences b = core::serviceReferences(QStringLiteral("abc"), QStringLiteral("2014-2015"), QStringLiteral("BANCOMER"));
     // Worked by hand: ABCA14 -> 4+6+6+4+3+5 = 28, digit 2; filled with blanks to 20.
     EXPECT_EQ(b.ahorro, QStringLiteral("ABCA142             "));
     EXPECT_EQ(b.votos, QStringLiteral("ABCV149             "));

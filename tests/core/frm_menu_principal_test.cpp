@@ -20,7 +20,7 @@ protected:
         createProgramForms();
         TestServer::instance().resetData();
         addTestGroup();
-        sesion = Session{};
+        sesion = core::Session{};
         sesion.servidor = QStringLiteral("localhost");
         f_menu_principal->show();
     }

@@ -39,10 +39,10 @@ protected:
                                  "VALUES (7, :k, 'CARGO', '2026-2027', '2026-09-01', :f, :cargo, :abono, :ap, :dif, :s)"));
             q.param(":k", QString::fromLatin1(f.concepto));
             q.param(":f", f.fecha ? QDate::fromString(QString::fromLatin1(f.fecha), Qt::ISODate) : QDate());
-            const Money cargo = Money::parseOr0(QString::fromLatin1(f.cargo));
-            const Money dif = Money::parseOr0(QString::fromLatin1(f.diferencia));
+            const platform::Money cargo = platform::Money::parseOr0(QString::fromLatin1(f.cargo));
+            const platform::Money dif = platform::Money::parseOr0(QString::fromLatin1(f.diferencia));
             q.param(":cargo", cargo).param(":ap", cargo - dif).param(":dif", dif);
-            q.param(":abono", Money::parseOr0(QString::fromLatin1(f.abono)));
+            q.param(":abono", platform::Money::parseOr0(QString::fromLatin1(f.abono)));
             q.param(":s", QString::fromLatin1(f.status));
             q.exec();
         }
@@ -67,12 +67,12 @@ TEST_F(LedgerRules, OpenChargeRuleOnTheServer)
     };
     std::vector<Row> lines;
     QStringList abiertos;
-    Money debe;
+    platform::Money debe;
     for (size_t i = 0; i < std::size(cases); ++i) {
         lines.push_back(cases[i].fila);
         if (!cases[i].abierto) continue;
         abiertos << QString::number(i + 1);
-        debe += Money::parseOr0(QString::fromLatin1(cases[i].fila.diferencia));
+        debe += platform::Money::parseOr0(QString::fromLatin1(cases[i].fila.diferencia));
     }
     load(lines);
 
@@ -96,7 +96,7 @@ TEST_F(LedgerRules, OpenChargeRuleOnTheServer)
 
     // The dashboard's figures count exactly those charges.
     db::Query q(conn);
-    const ChargesSummary r = core::chargesSummary(q, QDate(2026, 9, 14));
+    const core::ChargesSummary r = core::chargesSummary(q, QDate(2026, 9, 14));
     EXPECT_EQ(r.cargos, abiertos.size());
     EXPECT_EQ(r.saldo.plain(), debe.plain());
     EXPECT_EQ(r.alumnos, 1);
@@ -137,18 +137,18 @@ TEST_F(LedgerRules, DueOrderOnTheServerIsTheOrderAplicaSaldoPays)
                                     "8|100.00"}));
 }
 
-LedgerRow row(const char* cargo, const char* abono)
+core::LedgerRow row(const char* cargo, const char* abono)
 {
-    LedgerRow r;
-    r.ec_cargo = Money::parseOr0(QString::fromLatin1(cargo));
-    r.ec_abono = Money::parseOr0(QString::fromLatin1(abono));
+    core::LedgerRow r;
+    r.ec_cargo = platform::Money::parseOr0(QString::fromLatin1(cargo));
+    r.ec_abono = platform::Money::parseOr0(QString::fromLatin1(abono));
     return r;
 }
 
 TEST(LedgerBalance, RunningBalanceAddsChargesLessPayments)
 {
-    const std::vector<LedgerRow> rows = {row("50.10", "0"), row("1000", "0"), row("0", "600.25"), row("1000", "0")};
-    const std::vector<Money> balance = core::runningBalance(rows);
+    const std::vector<core::LedgerRow> rows = {row("50.10", "0"), row("1000", "0"), row("0", "600.25"), row("1000", "0")};
+    const std::vector<platform::Money> balance = core::runningBalance(rows);
     ASSERT_EQ(balance.size(), 4u);
     EXPECT_EQ(balance[0].plain(), "50.10");
     EXPECT_EQ(balance[1].plain(), "1050.10");
@@ -262,7 +262,7 @@ TEST_F(LedgerRules, EachDashboardFigureReadsOnlyItsRowsWhateverRanBefore)
                 else office.exec();
             }
             qint64 n0 = rowsRead();
-            const ChargesSummary r = core::chargesSummary(q, hoy);
+            const core::ChargesSummary r = core::chargesSummary(q, hoy);
             qint64 n1 = rowsRead();
             EXPECT_EQ(r.cargos, vencidos);
             EXPECT_EQ(r.saldo.plain(), "52000.00");
@@ -280,7 +280,7 @@ TEST_F(LedgerRules, EachDashboardFigureReadsOnlyItsRowsWhateverRanBefore)
 
             // The main window's refresh: the three in one statement, the same rows read.
             n0 = rowsRead();
-            const DashboardFigures d = core::dashboardFigures(q, hoy, QStringLiteral("2026-2027"));
+            const core::DashboardFigures d = core::dashboardFigures(q, hoy, QStringLiteral("2026-2027"));
             n1 = rowsRead();
             EXPECT_EQ(d.cargos.cargos, vencidos);
             EXPECT_EQ(d.cargos.saldo.plain(), "52000.00");

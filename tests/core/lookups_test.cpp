@@ -119,10 +119,10 @@ TEST_F(Consultas, WithoutTheCounterRowNoNumberIsTaken)
     EXPECT_EQ(core::folio_recibo(), 1);   // only what the next receipt is expected to take
     {
         db::Transaction tx(dm->CONEXION_COLEGIO);
-        EXPECT_THROW(core::toma_folio_recibo(dm->CONEXION_COLEGIO), ReceiptFolioError);
+        EXPECT_THROW(core::toma_folio_recibo(dm->CONEXION_COLEGIO), core::ReceiptFolioError);
         tx.commit();
     }
-    EXPECT_THROW(core::incrementa_folio_recibo(dm->CONEXION_COLEGIO), ReceiptFolioError);
+    EXPECT_THROW(core::incrementa_folio_recibo(dm->CONEXION_COLEGIO), core::ReceiptFolioError);
     EXPECT_EQ(filasFolios(), 1);
     EXPECT_EQ(folioGuardado(), -1);
 }
@@ -145,9 +145,9 @@ TEST_F(Consultas, TurnsOnTheRowsOfTheirSubjects)
     db::Connection& c = dm->CONEXION_COLEGIO;
     {
         db::Transaction t(c);
-        EXPECT_EQ(core::takeTurns(c, TurnOf::Group, {2, 1, 2, 99}), std::vector<qint64>{99}) << "the one without a row";
-        EXPECT_TRUE(core::takeTurn(c, TurnOf::Group, 1));
-        EXPECT_FALSE(core::takeTurn(c, TurnOf::Employee, 5));
+        EXPECT_EQ(core::takeTurns(c, core::TurnOf::Group, {2, 1, 2, 99}), std::vector<qint64>{99}) << "the one without a row";
+        EXPECT_TRUE(core::takeTurn(c, core::TurnOf::Group, 1));
+        EXPECT_FALSE(core::takeTurn(c, core::TurnOf::Employee, 5));
         t.commit();
     }
     EXPECT_EQ(queryValue(c, QStringLiteral("SELECT GROUP_CONCAT(turno ORDER BY idgrupos) FROM grupos")), "2,1");
@@ -159,7 +159,7 @@ TEST_F(Consultas, TurnsOnTheRowsOfTheirSubjects)
     const Column vuelve;
     db::Transaction t(c);
     try {
-        (void)core::takeTurn(c, TurnOf::Student, 1);
+        (void)core::takeTurn(c, core::TurnOf::Student, 1);
         ADD_FAILURE() << "no error";
     } catch (const db::Error& e) {
         EXPECT_EQ(db::userText(e), QStringLiteral("La base de datos de la unidad no está actualizada (falta la columna \"turno\" "

@@ -120,7 +120,7 @@ TEST_F(Privilegios, SavingReplacesEverythingStored)
     f_privilegios_usuarios->AdvSmoothButton4Click();
     f_privilegios_usuarios->btnAltasClick();
     QStringList esperado;
-    for (const MenuEntry& e : core::mainMenuItems())
+    for (const core::MenuEntry& e : core::mainMenuItems())
         if (!e.caption.isEmpty()) esperado << e.caption;
     db::Query q(dm->CONEXION_KVR);
     q.sql(QStringLiteral("SELECT privilegio FROM privilegios WHERE id_usuario = :u ORDER BY id")).param(":u", usuario).open();
@@ -204,7 +204,7 @@ TEST_F(PrivilegiosArbol, EveryRepeatedCaptionGrantsTheItemTicked)
 {
     const auto& table = core::mainMenuItems();
     QMap<QString, int> veces;
-    for (const MenuEntry& e : table)
+    for (const core::MenuEntry& e : table)
         if (!e.caption.isEmpty()) ++veces[e.caption];
     int repetidos = 0;
     for (size_t i = 0; i < table.size(); ++i) {

@@ -37,8 +37,8 @@ namespace {
 
 // A copy would own the same dialog twice, and a moved window would strand the
 // callbacks progreso() handed out.
-static_assert(!std::is_copy_constructible_v<ProgressWindow> && !std::is_copy_assignable_v<ProgressWindow>);
-static_assert(!std::is_move_constructible_v<ProgressWindow> && !std::is_move_assignable_v<ProgressWindow>);
+static_assert(!std::is_copy_constructible_v<core::ProgressWindow> && !std::is_copy_assignable_v<core::ProgressWindow>);
+static_assert(!std::is_move_constructible_v<core::ProgressWindow> && !std::is_move_assignable_v<core::ProgressWindow>);
 
 struct Llave {
     QByteArray seed, pk;
@@ -96,7 +96,7 @@ public:
         createProgramForms();
         TestServer::instance().resetData();
         addTestGroup();
-        sesion = Session{};
+        sesion = core::Session{};
         sesion.servidor = QStringLiteral("localhost");
         sesion.version_sistema = programVersion();
         f_menu_principal->argumentList.clear();

@@ -90,8 +90,8 @@ INSTANTIATE_TEST_SUITE_P(Rutinas, RutinasNumber, testing::Values(
     NumberCase{"DecNoDecimals", [] { return core::numero_a_texto_dec(3, 0, 2.5); }, "  3"},
     NumberCase{"DecNegativeDecimalsCountZero", [] { return core::numero_a_texto_dec(1, -2, 7.4); }, "7"},
     NumberCase{"DecNoNegativeZero", [] { return core::numero_a_texto_dec(1, 2, -0.001); }, "0.00"},
-    NumberCase{"DecMoney", [] { return core::numero_a_texto_dec(9, 2, Money::fromCents(-123456)); }, " -1234.56"},
-    NumberCase{"DecMoneyRounded", [] { return core::numero_a_texto_dec(1, 1, Money::fromCents(105)); }, "1.1"},
+    NumberCase{"DecMoney", [] { return core::numero_a_texto_dec(9, 2, platform::Money::fromCents(-123456)); }, " -1234.56"},
+    NumberCase{"DecMoneyRounded", [] { return core::numero_a_texto_dec(1, 1, platform::Money::fromCents(105)); }, "1.1"},
     NumberCase{"DecNotANumber", [] { return core::numero_a_texto_dec(5, 2, std::nan("")); }, "  NAN"}),
     testsupport::caseName<NumberCase>);
 
@@ -145,9 +145,9 @@ INSTANTIATE_TEST_SUITE_P(Rutinas, RutinasMask, testing::Values(
 
 TEST(RutinasMaskMoney, FormatsCentsExactly)
 {
-    EXPECT_EQ(core::formato_mascara(u8("999,999.99"), Money::fromUnits(150).times(7)), u8("  1,050.00"));
-    EXPECT_EQ(core::formato_mascara(u8("999,999.99"), Money::fromCents(123456789)), u8("    ***.**"));
-    EXPECT_EQ(core::formato_mascara(u8("999.9"), Money::fromCents(1005)), u8(" 10.1"));
+    EXPECT_EQ(core::formato_mascara(u8("999,999.99"), platform::Money::fromUnits(150).times(7)), u8("  1,050.00"));
+    EXPECT_EQ(core::formato_mascara(u8("999,999.99"), platform::Money::fromCents(123456789)), u8("    ***.**"));
+    EXPECT_EQ(core::formato_mascara(u8("999.9"), platform::Money::fromCents(1005)), u8(" 10.1"));
 }
 
 // ---------------------------------------------------------------- texto_a_entero

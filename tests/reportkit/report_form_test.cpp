@@ -60,7 +60,7 @@ public:
         q.param(QStringLiteral(":tipo"), cmbTipo->currentText());
         reports::bindRange(q, since->date(), upTo->date());
         if (!run.open(q)) return;
-        const Money total = reports::totalOf(run.use(dm->q3),
+        const platform::Money total = reports::totalOf(run.use(dm->q3),
             QStringLiteral("SELECT SUM(importe) AS total FROM prueba_reporte WHERE fecha BETWEEN :Fecha1 AND :Fecha2"),
             since->date(), upTo->date());
         report::Layout l;

@@ -21,9 +21,9 @@ report::Layout linesUnder(const report::CommonHeader& h, int lines)
     return l;
 }
 
-Session session(const QString& school, const QString& cycle)
+core::Session session(const QString& school, const QString& cycle)
 {
-    Session s;
+    core::Session s;
     s.nombre_colegio = school;
     s.ciclo_escolar = cycle;
     s.fecha_sistema = QDate(2026, 9, 14);
@@ -53,7 +53,7 @@ TEST(ReportHeader, TheCommonHeaderPrintsTheSessionsSchoolCycleAndTodayOnEveryPag
 TEST(ReportHeader, HeaderVariants)
 {
     const QDate today(2026, 11, 3);
-    const Session s = session("COLEGIO PRUEBA", "2026-2027");
+    const core::Session s = session("COLEGIO PRUEBA", "2026-2027");
     struct Case {
         const char* name;
         report::CommonHeader header;
@@ -109,7 +109,7 @@ TEST(ReportFormats, AmountsAndDatesAsTheBandsPrintThem)
         {"negative", reports::amountValue(Cell(QString("-1500.00"))), "-1,500.00"},
         {"NULL prints empty", reports::amountValue(Cell(std::nullopt)), ""},
         {"NULL prints empty with the blank picture too", reports::amountValue(Cell(std::nullopt), reports::kAmountBlankFormat), ""},
-        {"a sum in cents", reports::amountValue(Money::fromCents(123456789)), "1,234,567.89"},
+        {"a sum in cents", reports::amountValue(platform::Money::fromCents(123456789)), "1,234,567.89"},
         {"a date", reports::fecha(Cell(QString("2026-09-14"))), ""},
         {"a date and time", reports::fecha(Cell(QString("2026-09-14 10:30:00"))), ""},
         {"a NULL date with the missing-date text", reports::fecha(Cell(std::nullopt), reports::kNoDate), "         -"},

@@ -31,7 +31,7 @@ protected:
         TestServer::instance().resetData();
         testsupport::addTestGroup();
         dm->pointAtUnit(QStringLiteral("TST"), QStringLiteral("brz_tst"));
-        sesion = Session{};
+        sesion = core::Session{};
         sesion.id_usuario = QStringLiteral("1");
         sesion.nombre_colegio = QStringLiteral("COLEGIO PRUEBA");
         sesion.homoclave = QStringLiteral("TST");

@@ -171,8 +171,8 @@ TEST_F(BusquedaAlumnos, AnswersTheWaitingFormsInOrderWhileTheirRequestIsSet)
             e.edit3 = fila[4];
         };
     };
-    students::registerStudentAnswer(StudentWaiter::Asesorias, responde(asesorias, "asesorias", "asesorias"));
-    students::registerStudentAnswer(StudentWaiter::Candidatos, responde(candidatos, "candidatos", "candidatos"));
+    students::registerStudentAnswer(students::StudentWaiter::Asesorias, responde(asesorias, "asesorias", "asesorias"));
+    students::registerStudentAnswer(students::StudentWaiter::Candidatos, responde(candidatos, "candidatos", "candidatos"));
 
     // The candidates form asks, shows the dialog and withdraws its request at once.
     candidatos.modulo = QStringLiteral("candidatos");
@@ -196,8 +196,8 @@ TEST_F(BusquedaAlumnos, AnswersTheWaitingFormsInOrderWhileTheirRequestIsSet)
     pick([](Tf_busqueda_alumnos& f) { f.bsalirClick(); });
     EXPECT_EQ(asesorias.veces, 2);
 
-    students::registerStudentAnswer(StudentWaiter::Asesorias, {});
-    students::registerStudentAnswer(StudentWaiter::Candidatos, {});
+    students::registerStudentAnswer(students::StudentWaiter::Asesorias, {});
+    students::registerStudentAnswer(students::StudentWaiter::Candidatos, {});
 }
 
 // The group search answering the student record (request word "grupo").

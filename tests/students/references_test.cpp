@@ -25,7 +25,7 @@ TEST(StudentReferences, ThreeReferencesByTheBanksRule)
         {"SANTANDER", "TST", "1234", "TST12345", "TST1234L4", "TST1234U4"},
     };
     for (const auto& c : cases) {
-        const StudentReferences r = students::studentReferences(c.banco, c.homoclave, c.matricula);
+        const students::StudentReferences r = students::studentReferences(c.banco, c.homoclave, c.matricula);
         const std::string name = std::string(c.banco) + " " + c.homoclave + c.matricula;
         EXPECT_EQ(r.referencia, c.r) << name;
         EXPECT_EQ(r.books, c.l) << name;

@@ -186,7 +186,7 @@ TEST_F(AltaAlumno, SavesTheStudentUnderTheDatabasesNumberWithReferencesHistoryAn
                                     "", "1"}));
 
     // The configuration's bank (not "SANTANDER") gives 20-character references.
-    const StudentReferences esperadas = students::studentReferences(QStringLiteral("BANCOMER"), "TST", "41");
+    const students::StudentReferences esperadas = students::studentReferences(QStringLiteral("BANCOMER"), "TST", "41");
     EXPECT_EQ(esperadas.referencia.size(), 20);
     EXPECT_EQ(alumno(m, "referencia"), esperadas.referencia);
     EXPECT_EQ(alumno(m, "referencia_libros"), esperadas.books);

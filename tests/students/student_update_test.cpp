@@ -604,9 +604,9 @@ TEST_F(ActualizaAlumno, FamilyFiguresFollowMovesDropsAndReactivations)
 
 // What the form holds for child 57 or 58 of family 3 as loaded, or for a new
 // child of that family (matricula 0, its own CURP), as the saves take it.
-StudentCapture capturaFamilia3(int m, const QString& status, int nuevo = 0)
+students::StudentCapture capturaFamilia3(int m, const QString& status, int nuevo = 0)
 {
-    StudentCapture c;
+    students::StudentCapture c;
     c.matricula = QString::number(m);
     c.apellidop = QStringLiteral("GARCIA");
     c.apellidom = QStringLiteral("LOPEZ");
@@ -655,7 +655,7 @@ struct DosEstaciones {
     }
     std::vector<std::unique_ptr<db::Connection>> estaciones;
     db::Connection prepara{QStringLiteral("prepara"), db::OnLostConnection::Report};
-    const SaveContext ctx{QStringLiteral("20"), QStringLiteral("2026-2027"), QStringLiteral("TST"), QDate(2026, 8, 20)};
+    const students::SaveContext ctx{QStringLiteral("20"), QStringLiteral("2026-2027"), QStringLiteral("TST"), QDate(2026, 8, 20)};
 };
 
 // Two workstations save into family 3 at the same moment, 200 times: two of
@@ -667,7 +667,7 @@ TEST_F(ActualizaAlumno, TwoSavesIntoOneFamilyAtOnceCountEveryChild)
     DosEstaciones dos;
     auto& estaciones = dos.estaciones;
     db::Connection& prepara = dos.prepara;
-    const SaveContext& ctx = dos.ctx;
+    const students::SaveContext& ctx = dos.ctx;
     const bool alta[] = {false, true};
     for (const bool conAlta : alta) {
         SCOPED_TRACE(conAlta ? "re-activation and enrolment" : "two re-activations");
@@ -684,10 +684,10 @@ TEST_F(ActualizaAlumno, TwoSavesIntoOneFamilyAtOnceCountEveryChild)
                 db::Connection& c = *estaciones[size_t(i)];
                 start();
                 if (i == 1 && conAlta) {
-                    const AddResult r = students::addStudent(c, capturaFamilia3(0, QStringLiteral("Activo"), par), ctx);
+                    const students::AddResult r = students::addStudent(c, capturaFamilia3(0, QStringLiteral("Activo"), par), ctx);
                     return r.rejection ? r.rejection->content : QString();
                 }
-                const UpdateResult r =
+                const students::UpdateResult r =
                     students::updateStudent(c, capturaFamilia3(57 + i, QStringLiteral("Reactivar")), ctx);
                 return r.rejection ? r.rejection->content : QString();
             }));
@@ -713,17 +713,17 @@ TEST_F(ActualizaAlumno, AnEnrolmentIntoAFamilyBeingDeletedNeverLeavesAStudentWit
     DosEstaciones dos;
     auto& estaciones = dos.estaciones;
     db::Connection& prepara = dos.prepara;
-    const SaveContext& ctx = dos.ctx;
+    const students::SaveContext& ctx = dos.ctx;
     PairFailures fallos;
     int inscritos = 0, rechazados = 0;
     for (int par = 0; par < 200; ++par) {
         const QString familia = QString::number(100 + par);
         ejecutaTodas(prepara, {QStringLiteral("INSERT INTO datos_padres (id, pa_nombre, ma_nombre, hermanos, estatus) "
                                          "VALUES (%1, 'PADRE %1', 'MADRE %1', '0', 'Ninguno')").arg(familia)});
-        std::optional<Rejection> rejection;
+        std::optional<students::Rejection> rejection;
         const bool ambos = fallos.add(saveTwoAtOnce([&](int i, const std::function<void()>& start) {
             if (i == 0) {
-                StudentCapture c = capturaFamilia3(0, QStringLiteral("Activo"), par);
+                students::StudentCapture c = capturaFamilia3(0, QStringLiteral("Activo"), par);
                 c.id_padre = familia;
                 start();
                 rejection = students::addStudent(*estaciones[0], c, ctx).rejection;
@@ -811,7 +811,7 @@ TEST_F(ActualizaAlumno, EditsTakeAtMostTheirColumnsWidth)
 // once, with its rows as when it was alone.
 TEST_F(ActualizaAlumno, SavesEndedByADeadlockRunAgainWhole)
 {
-    const SaveContext ctx{QStringLiteral("20"), QStringLiteral("2026-2027"), QStringLiteral("TST"), QDate(2026, 8, 20)};
+    const students::SaveContext ctx{QStringLiteral("20"), QStringLiteral("2026-2027"), QStringLiteral("TST"), QDate(2026, 8, 20)};
     struct Caso {
         const char* nombre;
         const char* table;
@@ -823,9 +823,9 @@ TEST_F(ActualizaAlumno, SavesEndedByADeadlockRunAgainWhole)
     const Caso casos[] = {
         {"the student update", "alumnos", "UPDATE",
          [&] {
-             StudentCapture c = capturaFamilia3(57, QStringLiteral("Activo"));
+             students::StudentCapture c = capturaFamilia3(57, QStringLiteral("Activo"));
              c.nombres = QStringLiteral("ANA MARIA");
-             const UpdateResult r = students::updateStudent(dm->CONEXION_COLEGIO, c, ctx);
+             const students::UpdateResult r = students::updateStudent(dm->CONEXION_COLEGIO, c, ctx);
              return r.rejection ? r.rejection->content : QString();
          },
          "SELECT CONCAT(nombres, '|', (SELECT COUNT(*) FROM historial_insc WHERE matricula_alumno = 57)) "
@@ -833,7 +833,7 @@ TEST_F(ActualizaAlumno, SavesEndedByADeadlockRunAgainWhole)
          "ANA MARIA|1"},
         {"the new student", "alumnos", "INSERT",
          [&] {
-             const AddResult r = students::addStudent(dm->CONEXION_COLEGIO, capturaFamilia3(0, QStringLiteral("Activo"), 1), ctx);
+             const students::AddResult r = students::addStudent(dm->CONEXION_COLEGIO, capturaFamilia3(0, QStringLiteral("Activo"), 1), ctx);
              return r.rejection ? r.rejection->content : QString();
          },
          "SELECT CONCAT(COUNT(*), '|', (SELECT COUNT(*) FROM historial_insc WHERE matricula_alumno > 59)) "
@@ -884,10 +884,10 @@ TEST_F(ActualizaAlumno, AScholarshipSavedWhileAPaymentIsSavedKeepsThePaidMonthsP
         "UPDATE movimientos_edocuenta SET ec_cargo = 2000, aplicado = 0, diferencia = 2000, ec_descuento_sep = 0 WHERE idmov IN (3, 4);"
         "UPDATE movimientos_edocuenta SET aplicado = 100, diferencia = 0 WHERE idmov = 5");
     sql(QStringLiteral("REPLACE INTO docfolios (documento, folio) VALUES ('Recibo', 1)"));
-    StudentCapture beca = capturaFamilia3(57, QStringLiteral("Activo"));
+    students::StudentCapture beca = capturaFamilia3(57, QStringLiteral("Activo"));
     beca.beca_sep = QStringLiteral("SI");
     beca.descuento_beca = QStringLiteral("10");
-    const SaveContext ctx{QStringLiteral("20"), QStringLiteral("2026-2027"), QStringLiteral("TST"), QDate(2026, 8, 20)};
+    const students::SaveContext ctx{QStringLiteral("20"), QStringLiteral("2026-2027"), QStringLiteral("TST"), QDate(2026, 8, 20)};
     // September and October as idmov:ec_cargo:ec_descuento_sep:aplicado:diferencia.
     const auto months = [] {
         return schoolValue("SELECT GROUP_CONCAT(CONCAT_WS(':', idmov, ec_cargo, ec_descuento_sep, aplicado, diferencia) "
@@ -906,7 +906,7 @@ TEST_F(ActualizaAlumno, AScholarshipSavedWhileAPaymentIsSavedKeepsThePaidMonthsP
         QString rejection = QStringLiteral("<not run>");
         std::thread a([&] {
             try {
-                const UpdateResult r = students::updateStudent(*dos.estaciones[0], beca, ctx);
+                const students::UpdateResult r = students::updateStudent(*dos.estaciones[0], beca, ctx);
                 rejection = r.rejection ? r.rejection->content : QString();
             } catch (const std::exception& e) {
                 rejection = QString::fromUtf8(e.what());
@@ -925,27 +925,27 @@ TEST_F(ActualizaAlumno, AScholarshipSavedWhileAPaymentIsSavedKeepsThePaidMonthsP
     const int pares = 200;
     for (int par = 0; par < pares; ++par) {
         sql(inicio);
-        SavedReceipt recibo;
+        billing::SavedReceipt recibo;
         fallos.add(saveTwoAtOnce([&](int i, const std::function<void()>& start) {
             db::Connection& c = *dos.estaciones[size_t(i)];
-            const ReceiptData details{57, kCycle, QStringLiteral("REF"), ChargeKind::Cuota,
-                                    {{QStringLiteral("2"), QStringLiteral("MENSUALIDAD SEPTIEMBRE"), Money::fromUnits(1500),
-                                      Money::fromUnits(1500), 2}}};
+            const billing::ReceiptData details{57, kCycle, QStringLiteral("REF"), billing::ChargeKind::Cuota,
+                                    {{QStringLiteral("2"), QStringLiteral("MENSUALIDAD SEPTIEMBRE"), platform::Money::fromUnits(1500),
+                                      platform::Money::fromUnits(1500), 2}}};
             start();
             if (i == 1) {
                 recibo = billing::saveReceipt(c, details);
                 return QString();
             }
-            const UpdateResult r = students::updateStudent(c, beca, ctx);
+            const students::UpdateResult r = students::updateStudent(c, beca, ctx);
             return r.rejection ? r.rejection->content : QString();
         }));
         // Paid first, then re-priced around the payment; or re-priced first,
         // and the receipt of the old amount refused as the charges changed.
-        const bool pagado = recibo.estado == SavedReceipt::State::Saved;
+        const bool pagado = recibo.estado == billing::SavedReceipt::State::Saved;
         pagados += pagado;
         const QString hecho = months();
         const bool bien = pagado ? hecho == pagadoYBeca
-                                 : recibo.estado == SavedReceipt::State::CargosCambiaron
+                                 : recibo.estado == billing::SavedReceipt::State::CargosCambiaron
                                        && hecho == QStringLiteral("2:1800.00:200.00:500.00:1300.00,3:1800.00:200.00:0.00:1800.00");
         if (!bien) {
             ++malos;

@@ -49,7 +49,7 @@ void appendText(std::string& out, const Value& v)
         ts->date().getDate(&y, &m, &dd);
         const QTime t = ts->time();
         appendDateTime(out, y, m, dd, t);
-    } else if (auto mv = std::get_if<Money>(&d)) {
+    } else if (auto mv = std::get_if<platform::Money>(&d)) {
         const long long c = mv->cents();
         const unsigned long long a = c < 0 ? 0ULL - (unsigned long long)c : (unsigned long long)c;
         char buf[32];

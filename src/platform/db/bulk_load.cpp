@@ -114,7 +114,7 @@ LoadRows& LoadRows::text(const QString& s)
     return *this;
 }
 
-LoadRows& LoadRows::money(const Money& m)
+LoadRows& LoadRows::money(const platform::Money& m)
 {
     separate();
     // As Money::plain() writes it.

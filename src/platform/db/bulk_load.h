@@ -20,7 +20,7 @@ namespace db {
 class LoadRows {
 public:
     LoadRows& text(const QString& s);
-    LoadRows& money(const Money& m);
+    LoadRows& money(const platform::Money& m);
     LoadRows& date(const QDate& d);
     LoadRows& integer(qint64 n);
     void endRow();

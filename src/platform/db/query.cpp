@@ -31,18 +31,18 @@ double Field::dbl() const
     return isNull() ? 0.0 : (**v_).trimmed().toDouble();
 }
 
-Money Field::money() const
+platform::Money Field::money() const
 {
-    if (isNull()) return Money();
+    if (isNull()) return platform::Money();
     const QString text = QString::fromLatin1(**v_);
-    if (const std::optional<Money> m = Money::parse(text)) return *m;
+    if (const std::optional<platform::Money> m = platform::Money::parse(text)) return *m;
     // A number too wide is never read as 0.00; a text that is no number is.
     static const QRegularExpression number(QStringLiteral("^\\s*[-+]?[0-9]+(\\.[0-9]*)?\\s*$"));
     if (number.match(text).hasMatch())
         throw Error(0, QStringLiteral("22003"),
                     QStringLiteral("El importe %1 de \"%2\" es mayor que el que el programa maneja.")
                         .arg(text.trimmed(), column_ ? *column_ : QStringLiteral("?")));
-    return Money();
+    return platform::Money();
 }
 
 QDate Field::date() const

@@ -22,7 +22,7 @@ public:
     qint64 integer() const;        // NULL or non-numeric gives 0
     double dbl() const;
     // NULL gives 0.00; an amount wider than Money holds throws db::Error naming the column.
-    Money money() const;
+    platform::Money money() const;
     QDate date() const;            // NULL or a zero date gives an invalid QDate
     QDateTime dateTime() const;
     bool boolean() const { return integer() != 0; }

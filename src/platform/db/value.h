@@ -11,7 +11,7 @@ namespace db {
 
 class Value {
 public:
-    using Data = std::variant<std::monostate, qint64, double, QString, QDate, QDateTime, Money>;
+    using Data = std::variant<std::monostate, qint64, double, QString, QDate, QDateTime, platform::Money>;
     Value() = default;
     Value(std::nullptr_t) {}
     Value(int v) : d_(qint64(v)) {}
@@ -26,7 +26,7 @@ public:
     Value(const char* v) : d_(QString::fromUtf8(v)) {}
     Value(const QDate& v) : d_(v) {}
     Value(const QDateTime& v) : d_(v) {}
-    Value(Money v) : d_(v) {}
+    Value(platform::Money v) : d_(v) {}
     const Data& data() const { return d_; }
     bool isNull() const { return std::holds_alternative<std::monostate>(d_); }
 

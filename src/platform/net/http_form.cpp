@@ -21,7 +21,7 @@ HttpForm::HttpForm(QString baseUrl, int connectTimeoutMs, int totalTimeoutMs)
 
 HttpForm HttpForm::panel()
 {
-    const Settings& s = platform::appSettings();
+    const platform::Settings& s = platform::appSettings();
     const int total = s.value(QStringLiteral("panel/tiempo_ms"), 20000).toInt();
     // The connect part of the limit never exceeds the whole.
     return HttpForm(s.value(QStringLiteral("panel/url")).toString().trimmed(), std::min(total, 6000), total);

@@ -135,7 +135,7 @@ private:
             for (const Aggregate& a : defs) {
                 if (aggs_.contains(a.name))
                     throw Error(QStringLiteral("Two aggregates of the layout are named \"%1\"").arg(a.name));
-                aggs_.insert(a.name, BandContext::AggValue{a, Money(), 0});
+                aggs_.insert(a.name, BandContext::AggValue{a, platform::Money(), 0});
             }
         };
         declare(L_.aggregates);
@@ -147,7 +147,7 @@ private:
     {
         for (const Aggregate& a : defs) {
             BandContext::AggValue& v = aggs_[a.name];
-            v.sum = Money();
+            v.sum = platform::Money();
             v.count = 0;
         }
     }
@@ -160,7 +160,7 @@ private:
             const Cell c = row.field(a.field);
             if (c.isNull()) continue;
             if (a.op == Aggregate::Op::Count) { ++v.count; continue; }
-            if (const auto m = Money::parse(*c.text())) { v.sum += *m; ++v.count; }
+            if (const auto m = platform::Money::parse(*c.text())) { v.sum += *m; ++v.count; }
         }
     }
 

@@ -75,7 +75,7 @@ QString render(int64_t cents, const Picture& p)
 
 } // namespace
 
-QString formatMoney(Money amount, const QString& pattern)
+QString formatMoney(platform::Money amount, const QString& pattern)
 {
     return render(amount.cents(), picture(pattern));
 }
@@ -83,7 +83,7 @@ QString formatMoney(Money amount, const QString& pattern)
 QString formatMoney(const CellText& cell, const QString& pattern)
 {
     if (!cell) return QString();
-    const auto m = Money::parse(*cell);
+    const auto m = platform::Money::parse(*cell);
     return m ? formatMoney(*m, pattern) : *cell;
 }
 

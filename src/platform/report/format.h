@@ -9,7 +9,7 @@
 
 namespace report {
 
-QString formatMoney(Money amount, const QString& pattern = QString());
+QString formatMoney(platform::Money amount, const QString& pattern = QString());
 // A cell as money: NULL prints empty; text that is not an amount prints as it is.
 QString formatMoney(const CellText& cell, const QString& pattern = QString());
 // A count in the same syntax (decimals are printed as zeros).

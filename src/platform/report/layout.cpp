@@ -121,7 +121,7 @@ bool Band::has(const QString& name) const
     return false;
 }
 
-Money BandContext::sum(const QString& aggregateName) const
+platform::Money BandContext::sum(const QString& aggregateName) const
 {
     auto it = aggs_ ? aggs_->constFind(aggregateName) : AggMap::const_iterator();
     if (!aggs_ || it == aggs_->constEnd())

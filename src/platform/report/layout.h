@@ -148,14 +148,14 @@ public:
     // the next page prints there (its page-number items show that page).
     int pageNumber() const { return page_; }
     // Throws report::Error for an unknown aggregate.
-    Money sum(const QString& aggregateName) const;
+    platform::Money sum(const QString& aggregateName) const;
     qint64 count(const QString& aggregateName) const;
     // Leaves this print of the band out (the rows still count in aggregates).
     void skip() { print_ = false; }
 
 private:
     friend class Engine;
-    struct AggValue { Aggregate def; Money sum; qint64 count = 0; };
+    struct AggValue { Aggregate def; platform::Money sum; qint64 count = 0; };
     using AggMap = QHash<QString, AggValue>;
     Band* band_ = nullptr;
     Row row_, master_;

@@ -43,7 +43,7 @@ public:
     bool isNull() const { return !t_.has_value(); }
     QString str() const { return t_.value_or(QString()); }
     const CellText& text() const { return t_; }
-    Money money() const { return t_ ? Money::parseOr0(*t_) : Money(); }
+    platform::Money money() const { return t_ ? platform::Money::parseOr0(*t_) : platform::Money(); }
     qint64 integer() const;
     QDate date() const;     // "yyyy-MM-dd" or "yyyy/MM/dd"; otherwise invalid
 

@@ -19,7 +19,7 @@
 namespace ui {
 
 // A grid column: its caption and width (0: the column is there but not seen).
-using SearchColumn = ::CatalogueSearchColumn;
+using SearchColumn = CatalogueSearchColumn;
 
 enum class SearchFilter {
     Changed,   // a text; the list follows every change of it

@@ -6,12 +6,12 @@
 #include <functional>
 #include <vector>
 
+namespace ui {
+
 struct CatalogueSearchColumn {
     QString titleText;
     int colWidth;   // 0: the column is there but not seen
 };
-
-namespace ui {
 
 void prepareSearch(ui::Grid* grid, const std::vector<CatalogueSearchColumn>& columns);
 // Writes one row per result from row 1 and closes the query; an empty result

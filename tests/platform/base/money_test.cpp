@@ -34,7 +34,7 @@ TEST(Money, ParsesServerAndTypedText)
         {"far too long", "99999999999999999999999", false, 0},
     };
     for (const auto& c : cases) {
-        const auto m = Money::parse(QString::fromUtf8(c.text));
+        const auto m = platform::Money::parse(QString::fromUtf8(c.text));
         EXPECT_EQ(m.has_value(), c.ok) << c.name;
         if (m && c.ok) {
             EXPECT_EQ(m->cents(), c.cents) << c.name;
@@ -49,12 +49,12 @@ TEST(Money, FormatsWithSeparatorsAndTwoDecimals)
         {100000000, "1,000,000.00"}, {-123456, "-1,234.56"}, {-5, "-0.05"},
     };
     for (const auto& [cents, text] : cases)
-        EXPECT_EQ(Money::fromCents(cents).format(), QString::fromUtf8(text)) << cents;
+        EXPECT_EQ(platform::Money::fromCents(cents).format(), QString::fromUtf8(text)) << cents;
     const std::pair<int64_t, const char*> plain[] = {
         {0, "0.00"}, {5, "0.05"}, {100, "1.00"}, {-5, "-0.05"}, {-123456, "-1234.56"}, {100000000, "1000000.00"},
     };
     for (const auto& [cents, text] : plain)
-        EXPECT_EQ(Money::fromCents(cents).plain(), QString::fromUtf8(text)) << cents;
+        EXPECT_EQ(platform::Money::fromCents(cents).plain(), QString::fromUtf8(text)) << cents;
 }
 
 TEST(Money, GroupedFormatOfScaledDecimals)
@@ -77,7 +77,7 @@ TEST(Money, GroupedFormatOfScaledDecimals)
         EXPECT_EQ(platform::formatGrouped(c.scaled, c.places), QString::fromUtf8(c.text)) << c.name;
     for (const Case& c : cases) {
         if (c.places == 2) {
-            EXPECT_EQ(Money::fromCents(c.scaled).format(), QString::fromUtf8(c.text)) << c.name;
+            EXPECT_EQ(platform::Money::fromCents(c.scaled).format(), QString::fromUtf8(c.text)) << c.name;
         }
     }
 
@@ -91,14 +91,14 @@ TEST(Money, GroupedFormatOfScaledDecimals)
 
 TEST(Money, PercentagesAndDivisionRoundHalfAwayFromZero)
 {
-    EXPECT_EQ(Money::fromCents(1000).percent(15).cents(), 150);
-    EXPECT_EQ(Money::fromCents(333).percent(50).cents(), 167);     // 166.5 -> 167
-    EXPECT_EQ(Money::fromCents(-333).percent(50).cents(), -167);
-    EXPECT_EQ(Money::fromCents(10000).percentHundredths(1550).cents(), 1550);
-    EXPECT_EQ(Money::fromCents(1000).dividedBy(3).cents(), 333);
-    EXPECT_EQ(Money::fromCents(500).dividedBy(3).cents(), 167);
-    EXPECT_EQ(Money::fromCents(-500).dividedBy(3).cents(), -167);
-    EXPECT_EQ((Money::fromUnits(2) - Money::fromCents(1)).format(), QStringLiteral("1.99"));
+    EXPECT_EQ(platform::Money::fromCents(1000).percent(15).cents(), 150);
+    EXPECT_EQ(platform::Money::fromCents(333).percent(50).cents(), 167); // 166.5 -> 167
+    EXPECT_EQ(platform::Money::fromCents(-333).percent(50).cents(), -167);
+    EXPECT_EQ(platform::Money::fromCents(10000).percentHundredths(1550).cents(), 1550);
+    EXPECT_EQ(platform::Money::fromCents(1000).dividedBy(3).cents(), 333);
+    EXPECT_EQ(platform::Money::fromCents(500).dividedBy(3).cents(), 167);
+    EXPECT_EQ(platform::Money::fromCents(-500).dividedBy(3).cents(), -167);
+    EXPECT_EQ((platform::Money::fromUnits(2) - platform::Money::fromCents(1)).format(), QStringLiteral("1.99"));
 }
 
 } // namespace

@@ -127,7 +127,7 @@ TEST_F(Db, ValuesTravelAsBoundParametersAndComeBackTyped)
     db::Query q(conn);
     q.sql(QStringLiteral("INSERT INTO t (txt, n, d, ts, m, big) VALUES (:txt, :n, :d, :ts, :m, :big)"));
     q.param(":txt", tricky).param(":n", 42).param(":d", QDate(2026, 2, 28))
-        .param(":ts", QDateTime(QDate(2026, 12, 15), QTime(13, 4, 5))).param(":m", Money::fromCents(-123456))
+        .param(":ts", QDateTime(QDate(2026, 12, 15), QTime(13, 4, 5))).param(":m", platform::Money::fromCents(-123456))
         .param(":big", QString(5000, QLatin1Char('x')));
     EXPECT_EQ(q.exec(), 1u);
     const uint64_t id = q.lastInsertId();
@@ -140,7 +140,7 @@ TEST_F(Db, ValuesTravelAsBoundParametersAndComeBackTyped)
     EXPECT_EQ(q.field("d").date(), QDate(2026, 2, 28));
     EXPECT_EQ(q.field("ts").date(), QDate(2026, 12, 15));
     EXPECT_EQ(q.field("ts").dateTime(), QDateTime(QDate(2026, 12, 15), QTime(13, 4, 5)));
-    EXPECT_EQ(q.field("m").money(), Money::fromCents(-123456));
+    EXPECT_EQ(q.field("m").money(), platform::Money::fromCents(-123456));
     EXPECT_EQ(q.field("big").str().size(), 5000);
     EXPECT_TRUE(q.field("nada").isNull());
     EXPECT_EQ(q.field("nada").str(), QString());
@@ -193,9 +193,9 @@ TEST_F(Db, AMultiRowInsertStoresEveryRowAsBound)
     const QString tricky = QStringLiteral("O'Brien, (x) ñ");
     const Case cases[] = {
         {"every type and NULLs", "(:t%1, :n%1, :d%1, :s%1, :m%1)", "",
-         {{tricky, 1, QDate(2026, 2, 28), at, Money::fromCents(-123456)},
+         {{tricky, 1, QDate(2026, 2, 28), at, platform::Money::fromCents(-123456)},
           {db::Value(), db::Value(), QDate(), QDateTime(), db::Value()},
-          {QString(), -7, QDate(2026, 12, 31), at.addDays(1), Money::fromCents(5)}},
+          {QString(), -7, QDate(2026, 12, 31), at.addDays(1), platform::Money::fromCents(5)}},
          {tricky + "|1|2026-02-28|2026-03-01 07:30:05|-1234.56", "N|N|N|N|N", "|-7|2026-12-31|2026-03-02 07:30:05|0.05"}},
         {"literals and functions in each row", "(UPPER(:t%1), :n%1 + 1, '2026-01-01', NULL, 2.50)", "",
          {{"a", 1, {}, {}, {}}, {"b", 2, {}, {}, {}}},
@@ -258,9 +258,9 @@ TEST_F(Db, ALocalLoadStoresRowsAsSentAndSendsNoFile)
     const auto hex = [](const QString& s) { return QString::fromLatin1(s.toUtf8().toHex().toUpper()); };
     const QString raro = QStringLiteral("a\tb\nc\rd\\e \\N O'Brien ñ") + QChar(0) + QStringLiteral("z");
     db::LoadRows rowList;
-    rowList.text(raro).integer(-7).date(QDate(2026, 2, 28)).money(Money::fromCents(-123456)).endRow();
-    rowList.text(QString()).integer(0).date(QDate()).money(Money()).endRow();
-    rowList.text(QStringLiteral("\\N")).integer(1).date(QDate(2026, 12, 31)).money(Money::fromCents(5)).endRow();
+    rowList.text(raro).integer(-7).date(QDate(2026, 2, 28)).money(platform::Money::fromCents(-123456)).endRow();
+    rowList.text(QString()).integer(0).date(QDate()).money(platform::Money()).endRow();
+    rowList.text(QStringLiteral("\\N")).integer(1).date(QDate(2026, 12, 31)).money(platform::Money::fromCents(5)).endRow();
     {
         db::Transaction tx(conn);
         EXPECT_EQ(db::loadLocalRows(conn, QStringLiteral("t"), columns, rowList), std::optional<uint64_t>(3));
@@ -279,7 +279,7 @@ TEST_F(Db, ALocalLoadStoresRowsAsSentAndSendsNoFile)
         server.sql(QStringLiteral("SET GLOBAL local_infile = %1;").arg(QString::fromLatin1(k.global)));
         server.sql(QStringLiteral("TRUNCATE t"), QStringLiteral("aulario_TST"));
         db::LoadRows una;
-        una.text(k.txt).integer(1).date(QDate(2026, 1, 1)).money(Money()).endRow();
+        una.text(k.txt).integer(1).date(QDate(2026, 1, 1)).money(platform::Money()).endRow();
         db::Transaction tx(conn);
         EXPECT_EQ(db::loadLocalRows(conn, QStringLiteral("t"), columns, una), std::nullopt);
     }
@@ -315,7 +315,7 @@ TEST_F(Db, ALocalLoadWrittenOnDemandStoresEveryRowOnceAndEndsOnAFailure)
             for (int k = 0; k < kPorVez && i < kFilas; ++k, ++i) {
                 const QString txt = i == malaEn ? QString(201, QLatin1Char('x'))
                                                 : QStringLiteral("fila %1 ").arg(i) + QString(100, QLatin1Char('a' + i % 26));
-                f.text(txt).integer(i).date(QDate(2026, 1, 1).addDays(i % 365)).money(Money::fromCents(i)).endRow();
+                f.text(txt).integer(i).date(QDate(2026, 1, 1).addDays(i % 365)).money(platform::Money::fromCents(i)).endRow();
             }
             return i < kFilas;
         });
@@ -946,7 +946,7 @@ TEST_F(Db, AStatementWithoutValuesGoesAsTextInOneRoundTrip)
     q.first();
     EXPECT_EQ(q.columnName(0), QStringLiteral("txt"));
     EXPECT_EQ(q.field(QStringLiteral("d")).date(), QDate(2026, 3, 5));
-    EXPECT_EQ(q.field(QStringLiteral("m")).money(), Money::fromCents(-1250));
+    EXPECT_EQ(q.field(QStringLiteral("m")).money(), platform::Money::fromCents(-1250));
     EXPECT_EQ(db::detail::keptStatements(&conn), kept + 1) << "only the read with a value is kept";
 
     {

@@ -45,7 +45,7 @@ protected:
     {
         return db::saveOnce(conn, token, QStringLiteral("pago"), [refuse](db::Connection& c) -> qint64 {
             db::Query q(c);
-            q.sql(QStringLiteral("INSERT INTO pagos (importe) VALUES (:i)")).param(":i", Money::fromUnits(10)).exec();
+            q.sql(QStringLiteral("INSERT INTO pagos (importe) VALUES (:i)")).param(":i", platform::Money::fromUnits(10)).exec();
             return refuse ? 0 : qint64(q.lastInsertId());
         });
     }
@@ -134,7 +134,7 @@ TEST_F(SaveToken, ALookUpLostAfterADeclinedSaveTellsTheTrueOutcome)
         const auto payment = [](bool refuse) {
             return [refuse](db::Connection& x) -> qint64 {
                 db::Query q(x);
-                q.sql(QStringLiteral("INSERT INTO pagos (importe) VALUES (:i)")).param(":i", Money::fromUnits(10)).exec();
+                q.sql(QStringLiteral("INSERT INTO pagos (importe) VALUES (:i)")).param(":i", platform::Money::fromUnits(10)).exec();
                 return refuse ? 0 : qint64(q.lastInsertId());
             };
         };
@@ -179,7 +179,7 @@ TEST_F(SaveToken, AConflictRunsTheSaveAgainAndStillWritesOnce)
         int tries = 0;
         const auto payment = [&](db::Connection& k) -> qint64 {
             db::Query q(k);
-            q.sql(QStringLiteral("INSERT INTO pagos (importe) VALUES (:i)")).param(":i", Money::fromUnits(10)).exec();
+            q.sql(QStringLiteral("INSERT INTO pagos (importe) VALUES (:i)")).param(":i", platform::Money::fromUnits(10)).exec();
             if (++tries <= c.failingTries) throw db::Error(c.code, QStringLiteral("40001"), QStringLiteral("Deadlock found"));
             return qint64(q.lastInsertId());
         };

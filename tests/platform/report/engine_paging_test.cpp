@@ -46,7 +46,7 @@ TEST_P(Paging, BandsLandOnTheExpectedPages)
     EXPECT_EQ(line, c.rows);
     int sum = c.rows * (c.rows + 1) / 2;
     EXPECT_EQ(doc.page(c.summaryPage).texts("total"),
-              QStringList{"TOTAL " + formatMoney(Money::fromUnits(sum))});
+              QStringList{"TOTAL " + formatMoney(platform::Money::fromUnits(sum))});
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, Paging, ::testing::Values(
@@ -123,7 +123,7 @@ TEST(StretchedBands, AMemoGrowsItsBandWhichMovesWholeToTheNextPage)
         EXPECT_LE(textWidthMm(l.detail.items[0].font, t->text), 100.0 + 1e-6);
     }
     // The summary comes after the whole memo band.
-    const TextElement* sum = doc.page(1).findText("TOTAL " + formatMoney(Money::fromUnits(37 * 38 / 2 + 1)));
+    const TextElement* sum = doc.page(1).findText("TOTAL " + formatMoney(platform::Money::fromUnits(37 * 38 / 2 + 1)));
     ASSERT_NE(sum, nullptr);
     EXPECT_GT(sum->rect.top(), y);
 }
