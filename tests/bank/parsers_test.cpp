@@ -376,6 +376,64 @@ TEST(DelimitedStatement, OldLayoutAccountDollarsAndCorrection)
     EXPECT_FALSE(proposedCorrection(r.rowList[4], nullptr).has_value());
 }
 
+// A row keeps each date and amount text as the file wrote it (after the
+// layout's own cleaning: thousands commas go, "Viejo" loses "$"), whatever its
+// spelling, and its import key is the fingerprint of those texts: stored keys
+// must keep matching the rows of files imported earlier, so the keys are pinned.
+TEST(DelimitedStatement, DatesAndAmountsAsWrittenAndTheirPinnedKeys)
+{
+    const QByteArray nuevo = "Dia\tDescripcion\tReferencia\tCargo\tAbono\tSaldo\r\n";
+    const QByteArray viejo = "BANCOMER\r\n\r\n\r\n\r\nCUENTA\t0445566778\r\n\r\n\r\n\r\nDIA\tDESCRIPCION\r\n";
+    struct Case {
+        const char* name; FormatoDelimitado formato; QByteArray record;
+        const char* fields;   // fecha|cargo|abono|saldo|error|the line's amounts
+        const char* key;
+    };
+    const Case cases[] = {
+        {"plain amounts", FormatoDelimitado::New, "05/03/2026\tCE TST1\t4512\t10.00\t0.00\t-20.50",
+         "2026-03-05|10.00|0.00|-20.50||10.00 0.00 -20.50",
+         "bddc473c31c136dcfb59f83d28e2cd686c2d36285b1be8d55dc4b1be2dd55191-1"},
+        {"blank charge, thousands commas", FormatoDelimitado::New, "05/03/2026\tCE TST1\t4512\t\t1,234.50\t21,234.50",
+         "2026-03-05|0.00|1234.50|21234.50||0.00 1234.50 21234.50",
+         "4bcafeffbe84adfb65abf2aabf612332d7eae6378d9940dd202fb0d420351fca-1"},
+        {"one decimal, leading zeros, minus zero", FormatoDelimitado::New, "5/3/2026\tCE TST1\t4512\t12.5\t007.10\t-0.00",
+         "2026-03-05|12.5|007.10|-0.00||12.50 7.10 0.00",
+         "4dfc31280f22d2b5b41f204c865acea23a8efa7b3f2fbb8d9532f4a0f80b31c6-1"},
+        {"a dollar sign and a dash are no amounts", FormatoDelimitado::New, "05/03/2026\tCE TST1\t4512\t-\t$ 12.00\t20.00",
+         "2026-03-05|-|$ 12.00|20.00|Línea 2 del archivo: el cargo \"-\" no es un número|",
+         "5c06e82aeed5f5d1b4bc9e6bb92417b97146bc1763c5a3df5302ef6e4dc33a25-1"},
+        {"a missing balance", FormatoDelimitado::New, "05/03/2026\tCE TST1\t4512\t\t10.00",
+         "2026-03-05|0.00|10.00||Línea 2 del archivo: el registro está incompleto|",
+         "b5cac65275cf37c7442740ac8d181fccd57c861a480d68fcf4b7db978f744270-1"},
+        {"a date that is none", FormatoDelimitado::New, "31/02/2026\tCE TST1\t4512\t\t10.00\t20.00",
+         "2026-02-31|0.00|10.00|20.00|Línea 2 del archivo: la fecha \"2026-02-31\" no es una fecha|",
+         "42e857394b2d86faf7a6627aa7122bb61cb25c2f722b96ddb8273e95c7c90199-1"},
+        {"Viejo: \"$-\" is 0, \"$\" alone is blank", FormatoDelimitado::Old, "05\tCE TST1\t4512\t$-\t$ 1,234.50\t$",
+         "2026-03-05|0|1234.50|0.00||0.00 1234.50 0.00",
+         "b10d6725efc1c97905e4e7a402d51dc5fde7a9610a995aab286200f7b9c48538-1"},
+        {"Viejo: a day beyond the month", FormatoDelimitado::Old, "32\tCE TST1\t4512\t$-\t$ 12.5\t$ 20.00",
+         "2026-03-32|0|12.5|20.00|Línea 10 del archivo: la fecha \"2026-03-32\" no es una fecha|",
+         "667c2b9b39958da875d578b34b9a769e0690eabc8ecf9e6994ef17c5a39e109b-1"},
+    };
+    for (const auto& c : cases) {
+        const auto r = readDelimitedStatement((c.formato == FormatoDelimitado::New ? nuevo : viejo) + c.record,
+                                              text::Encoding::Windows1252, c.formato, 3, 2026);
+        ASSERT_EQ(r.rowList.size(), 1u) << c.name;
+        const DelimitedRow& f = r.rowList[0];
+        const auto e = rowError(f);
+        QString amounts;
+        if (!e) {
+            const StatementLine l = lineOfRow(f, QStringLiteral("0445566778"));
+            EXPECT_EQ(l.fecha.toString(Qt::ISODate), f.fecha) << c.name;
+            amounts = QStringList{l.cargo.plain(), l.abono.plain(), l.saldo.plain()}.join(QLatin1Char(' '));
+        }
+        EXPECT_EQ(QStringList({f.fecha, f.cargo, f.abono, f.saldo, e ? errorMessage(*e) : QString(), amounts}).join(QLatin1Char('|')),
+                  QString::fromUtf8(c.fields))
+            << c.name;
+        EXPECT_EQ(f.clave.text(), QLatin1String(c.key)) << c.name;
+    }
+}
+
 // A file handed over as a pipe hands it: in pieces that end at the offsets
 // given, then of at most `most` bytes each; it counts the bytes it gave.
 class PiecesDevice : public QIODevice {
