@@ -28,8 +28,8 @@ QString render(const DelimitedStatementResult& e)
     QString out = QStringLiteral("cuenta=") + e.cuenta + QLatin1Char('\n');
     for (const DelimitedRow& f : e.rowList) {
         const auto err = rowError(f);
-        out += QStringList{QString::number(f.fileLine), f.fecha, f.codigo, f.descripcion, f.referencia, f.concepto,
-                           f.cargo, f.abono, f.saldo, err ? errorMessage(*err) : QString()}
+        out += QStringList{QString::number(f.fileLine), f.fecha(), f.codigo(), f.descripcion, f.referencia, f.concepto,
+                           f.cargo(), f.abono(), f.saldo(), err ? errorMessage(*err) : QString()}
                    .join(QLatin1Char('|'))
                + QLatin1Char('\n');
     }
@@ -298,7 +298,7 @@ TEST(DelimitedStatement, RecordsOfTheNewLayout)
         const auto r = readDelimitedStatement(head + c.record, text::Encoding::Windows1252, FormatoDelimitado::New, 1, 2020);
         ASSERT_EQ(r.rowList.size(), 1u) << c.name;   // the last record is kept without a closing line break
         const DelimitedRow& f = r.rowList[0];
-        EXPECT_EQ(f.codigo, QLatin1String(c.codigo)) << c.name;
+        EXPECT_EQ(f.codigo(), QLatin1String(c.codigo)) << c.name;
         EXPECT_EQ(f.descripcion, QString::fromUtf8(c.descripcion)) << c.name;
         EXPECT_EQ(f.referencia, QLatin1String(c.referencia)) << c.name;
         EXPECT_EQ(f.concepto, QLatin1String(c.concepto)) << c.name;
@@ -350,7 +350,7 @@ TEST(DelimitedStatement, OldLayoutAccountDollarsAndCorrection)
     EXPECT_TRUE(sameAccount(r.cuenta, QStringLiteral("0445566778")));
     EXPECT_FALSE(sameAccount(r.cuenta, QStringLiteral("0445566779")));
     ASSERT_EQ(r.rowList.size(), 5u);
-    EXPECT_EQ(r.rowList[0].cargo, QStringLiteral("0"));   // "$-"
+    EXPECT_EQ(r.rowList[0].cargo(), QStringLiteral("0"));   // "$-"
     EXPECT_FALSE(rowError(r.rowList[0]).has_value());
     // "DE LA CUENTA " and two words: the last character goes, the digits of the
     // first word are the reference, the second word joins the description.
@@ -359,18 +359,18 @@ TEST(DelimitedStatement, OldLayoutAccountDollarsAndCorrection)
     // A "/" in the reference shifted the fields: the charge is not a number.
     const DelimitedRow& mala = r.rowList[3];
     ASSERT_TRUE(rowError(mala).has_value());
-    EXPECT_EQ(mala.cargo, QStringLiteral("B"));
+    EXPECT_EQ(mala.cargo(), QStringLiteral("B"));
     const auto p = proposedCorrection(mala, &r.rowList[4]);
     ASSERT_TRUE(p.has_value());
     EXPECT_EQ(p->descripcion, QStringLiteral("SUC B"));
     EXPECT_EQ(p->cargo, QStringLiteral("0.00"));
-    EXPECT_EQ(p->abono, mala.saldo);
+    EXPECT_EQ(p->abono, mala.saldo());
     EXPECT_EQ(p->saldo, QStringLiteral("10755.44"));
     DelimitedRow corregida = mala;
     corregida.descripcion = p->descripcion;
-    corregida.cargo = p->cargo;
-    corregida.abono = p->abono;
-    corregida.saldo = p->saldo;
+    corregida.setCargo(p->cargo);
+    corregida.setAbono(p->abono);
+    corregida.setSaldo(p->saldo);
     EXPECT_FALSE(rowError(corregida).has_value());
     EXPECT_EQ(corregida.clave, mala.clave);   // the key stays the one parsed
     EXPECT_FALSE(proposedCorrection(r.rowList[4], nullptr).has_value());
@@ -424,13 +424,60 @@ TEST(DelimitedStatement, DatesAndAmountsAsWrittenAndTheirPinnedKeys)
         QString amounts;
         if (!e) {
             const StatementLine l = lineOfRow(f, QStringLiteral("0445566778"));
-            EXPECT_EQ(l.fecha.toString(Qt::ISODate), f.fecha) << c.name;
+            EXPECT_EQ(l.fecha.toString(Qt::ISODate), f.fecha()) << c.name;
             amounts = QStringList{l.cargo.plain(), l.abono.plain(), l.saldo.plain()}.join(QLatin1Char(' '));
         }
-        EXPECT_EQ(QStringList({f.fecha, f.cargo, f.abono, f.saldo, e ? errorMessage(*e) : QString(), amounts}).join(QLatin1Char('|')),
+        EXPECT_EQ(QStringList({f.fecha(), f.cargo(), f.abono(), f.saldo(), e ? errorMessage(*e) : QString(), amounts}).join(QLatin1Char('|')),
                   QString::fromUtf8(c.fields))
             << c.name;
         EXPECT_EQ(f.clave.text(), QLatin1String(c.key)) << c.name;
+    }
+}
+
+// The correction panel sets amounts from what a person typed: each reads back
+// exactly as typed, whatever its spelling, its value as statementAmount()
+// reads it, and the row's other texts (a date that is none, "$-" read as "0",
+// "12.5") stay as they were.
+TEST(DelimitedStatement, AnAmountSetReadsBackAsTyped)
+{
+    const auto r = readDelimitedStatement("BANCOMER\r\n\r\n\r\n\r\nCUENTA\t0445566778\r\n\r\n\r\n\r\nDIA\r\n"
+                                          "32\tCE TST1\t4512\t$-\t$ 12.5\t$ 20.00",
+                                          text::Encoding::Windows1252, FormatoDelimitado::Old, 3, 2026);
+    ASSERT_EQ(r.rowList.size(), 1u);
+    const DelimitedRow parsed = r.rowList[0];
+    const auto texts = [](const DelimitedRow& f) { return QStringList{f.fecha(), f.cargo(), f.abono(), f.saldo()}; };
+    ASSERT_EQ(texts(parsed), QStringList({"2026-03-32", "0", "12.5", "20.00"}));
+    struct Case { const char* typed; const char* value; };
+    const Case cases[] = {
+        {"1,234.50", "none"}, {"$ 12.00", "none"}, {"12.5", "12.50"}, {"-", "none"}, {"", "none"}, {"0.00", "0.00"},
+        {"-12.50", "-12.50"}, {"-0.00", "0.00"}, {"007.10", "7.10"}, {" 7.10", "7.10"},
+        {"999999999999.99", "999999999999.99"}, {"1000000000000.00", "none"}, {"PEÑA \U0001F600", "none"},
+    };
+    struct Amount {
+        const char* name;
+        QString (DelimitedRow::*text)() const;
+        std::optional<Money> (DelimitedRow::*value)() const;
+        void (DelimitedRow::*set)(QStringView);
+    };
+    const Amount amounts[] = {
+        {"cargo", &DelimitedRow::cargo, &DelimitedRow::cargoValue, &DelimitedRow::setCargo},
+        {"abono", &DelimitedRow::abono, &DelimitedRow::abonoValue, &DelimitedRow::setAbono},
+        {"saldo", &DelimitedRow::saldo, &DelimitedRow::saldoValue, &DelimitedRow::setSaldo},
+    };
+    for (size_t k = 0; k < std::size(amounts); ++k) {
+        const Amount& a = amounts[k];
+        for (const Case& c : cases) {
+            const QString typed = QString::fromUtf8(c.typed);
+            DelimitedRow f = parsed;
+            (f.*a.set)(typed);
+            QStringList expected = texts(parsed);
+            expected[qsizetype(k) + 1] = typed;
+            EXPECT_EQ(texts(f), expected) << a.name << " \"" << c.typed << '"';
+            const auto v = (f.*a.value)();
+            EXPECT_EQ(v ? v->plain() : QStringLiteral("none"), QLatin1String(c.value)) << a.name << " \"" << c.typed << '"';
+            (f.*a.set)((parsed.*a.text)());
+            EXPECT_EQ(texts(f), texts(parsed)) << a.name << " \"" << c.typed << "\", set back";
+        }
     }
 }
 
