@@ -124,7 +124,8 @@ QDate delimitedStatementDate(QStringView t)
 // "yyyy-MM-dd" of a date of four-digit year, into `c` (ten characters).
 QStringView isoDate(const QDate& d, QChar* c)
 {
-    const int y = d.year(), m = d.month(), n = d.day();
+    int y = 0, m = 0, n = 0;
+    d.getDate(&y, &m, &n);   // the calendar's parts at once: each of year(), month(), day() finds them all
     const int digits[8] = {y / 1000, y / 100 % 10, y / 10 % 10, y % 10, m / 10, m % 10, n / 10, n % 10};
     for (int i = 0, k = 0; i < 10; ++i) c[i] = i == 4 || i == 7 ? QLatin1Char('-') : QChar(char16_t(u'0' + digits[k++]));
     return QStringView(c, 10);
@@ -170,12 +171,6 @@ void DelimitedRow::setAmount(Field f, QStringView text)
     QChar room[32];
     const bool printsBack = v ? plainIn(*v, room) == text : text.isEmpty();
     setWritten(f, printsBack ? std::nullopt : std::optional<QStringView>(text));
-}
-
-std::optional<Money> DelimitedRow::value(Field f) const
-{
-    if (notAmounts_ & (1u << f)) return std::nullopt;
-    return amounts_[f - kCargo];
 }
 
 std::optional<QStringView> DelimitedRow::written(Field f) const

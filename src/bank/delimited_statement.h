@@ -70,7 +70,11 @@ public:
 private:
     enum Field : uint8_t { kFecha, kCargo, kAbono, kSaldo, kFields };
     QString text(Field f) const;
-    std::optional<Money> value(Field f) const;
+    std::optional<Money> value(Field f) const
+    {
+        if (notAmounts_ & (1u << f)) return std::nullopt;
+        return amounts_[f - kCargo];
+    }
     void setAmount(Field f, QStringView text);
     // The text kept for `f` (written_ holds it), or std::nullopt when the
     // value prints it back.
