@@ -23,10 +23,10 @@ const QStringList kMonths = {
     QStringLiteral("09 - Septiembre"), QStringLiteral("10 - Octubre"), QStringLiteral("11 - Noviembre"),
     QStringLiteral("12 - Diciembre")};
 
-QString visibleAmount(const QString& t)
+// An amount as the grid shows it: formatted, or its text when it is no amount.
+QString visibleAmount(const std::optional<platform::Money>& value, const QString& text)
 {
-    const auto m = bank::statementAmount(t);
-    return m ? m->format() : t;
+    return value ? value->format() : text;
 }
 
 } // namespace
@@ -250,14 +250,14 @@ void TfImportBancomer::showRow(int row)
     const bank::DelimitedRow& f = rows_[size_t(row - 1)];
     stg1->setCell(kNoColumn, row, QString::number(row));
     stg1->setCell(kAccountColumn, row, Ecta->text());
-    stg1->setCell(kDateColumn, row, f.fecha);
+    stg1->setCell(kDateColumn, row, f.fecha());
     stg1->setCell(kTimeColumn, row, QStringLiteral("00:00"));
     stg1->setCell(kBranchColumn, row, QStringLiteral("0"));
-    stg1->setCell(kCodeColumn, row, f.codigo);
+    stg1->setCell(kCodeColumn, row, f.codigo());
     stg1->setCell(kDescriptionColumn, row, f.descripcion);
-    stg1->setCell(kChargeColumn, row, visibleAmount(f.cargo));
-    stg1->setCell(kCreditColumn, row, visibleAmount(f.abono));
-    stg1->setCell(kBalanceColumn, row, visibleAmount(f.saldo));
+    stg1->setCell(kChargeColumn, row, visibleAmount(f.cargoValue(), f.cargo()));
+    stg1->setCell(kCreditColumn, row, visibleAmount(f.abonoValue(), f.abono()));
+    stg1->setCell(kBalanceColumn, row, visibleAmount(f.saldoValue(), f.saldo()));
     stg1->setCell(kReferenceColumn, row, f.referencia);
     stg1->setCell(kConceptColumn, row, f.concepto);
     stg1->setCell(kActiveColumn, row, QStringLiteral("NO"));
@@ -329,7 +329,7 @@ void TfImportBancomer::stg1DblClickCell(int, int row)
 {
     if (row < 1 || row > int(rows_.size())) return;
     const bank::DelimitedRow& f = rows_[size_t(row - 1)];
-    if (bank::statementAmount(f.cargo)) return;
+    if (f.cargoValue()) return;
     const bank::DelimitedRow* next = size_t(row) < rows_.size() ? &rows_[size_t(row)] : nullptr;
     const auto p = bank::proposedCorrection(f, next);
     if (!p) {
@@ -339,9 +339,9 @@ void TfImportBancomer::stg1DblClickCell(int, int row)
     }
     Label17->setText(QString::number(row));
     Edit3->setText(f.descripcion);
-    Edit4->setText(f.cargo);
-    Edit7->setText(f.abono);
-    Edit8->setText(f.saldo);
+    Edit4->setText(f.cargo());
+    Edit7->setText(f.abono());
+    Edit8->setText(f.saldo());
     Edit5->setText(p->descripcion);
     Edit6->setText(p->cargo);
     Edit9->setText(p->abono);
@@ -356,9 +356,9 @@ void TfImportBancomer::Button2Click()
     if (row < 1 || row > int(rows_.size())) return;
     bank::DelimitedRow& f = rows_[size_t(row - 1)];
     f.descripcion = Edit5->text().trimmed();
-    f.cargo = Edit6->text().trimmed();
-    f.abono = Edit9->text().trimmed();
-    f.saldo = Edit10->text().trimmed();
+    f.setCargo(Edit6->text().trimmed());
+    f.setAbono(Edit9->text().trimmed());
+    f.setSaldo(Edit10->text().trimmed());
     showRow(row);
     if (school_) stg1->setCell(kAccountColumn, row, school_->cuenta);
     bank::rowBackground(stg1, row, QColor(Qt::white));

@@ -10,13 +10,15 @@ namespace {
 // Bytes read at a time, as the first bank's parser reads them.
 constexpr qsizetype kDelimitedPieceSize = qsizetype(1) << 15;
 
-const QString kDep = QStringLiteral("DEP");
-const QString kSpei = QStringLiteral("SPEI");
-const QString kTef = QStringLiteral("TEF");
-const QString kCgo = QStringLiteral("CGO");
-const QString kIva = QStringLiteral("IVA");
-const QString kCom = QStringLiteral("COM");
-const QString kIntereses = QStringLiteral("INTERESES");
+// The texts of DelimitedCode, by its value.
+const QString kDelimitedCodes[] = {QString(),
+                                   QStringLiteral("DEP"),
+                                   QStringLiteral("SPEI"),
+                                   QStringLiteral("TEF"),
+                                   QStringLiteral("CGO"),
+                                   QStringLiteral("IVA"),
+                                   QStringLiteral("COM"),
+                                   QStringLiteral("INTERESES")};
 const QString kZero = QStringLiteral("0");
 const QString kBlankAmount = QStringLiteral("0.00");
 constexpr QLatin1String kFromAccount("DE LA CUENTA ");
@@ -119,14 +121,110 @@ QDate delimitedStatementDate(QStringView t)
     return QDate(value(0, 4), value(m0, m1), value(d0, i));
 }
 
-// "yyyy-MM-dd" of a date of four-digit year, into `c`.
-QStringView isoDate(const QDate& d, QChar (&c)[10])
+// "yyyy-MM-dd" of a date of four-digit year, into `c` (ten characters).
+QStringView isoDate(const QDate& d, QChar* c)
 {
-    const int y = d.year(), m = d.month(), n = d.day();
+    int y = 0, m = 0, n = 0;
+    d.getDate(&y, &m, &n);   // the calendar's parts at once: each of year(), month(), day() finds them all
     const int digits[8] = {y / 1000, y / 100 % 10, y / 10 % 10, y % 10, m / 10, m % 10, n / 10, n % 10};
     for (int i = 0, k = 0; i < 10; ++i) c[i] = i == 4 || i == 7 ? QLatin1Char('-') : QChar(char16_t(u'0' + digits[k++]));
     return QStringView(c, 10);
 }
+
+// Money::plain(), into the end of `room`.
+QStringView plainIn(platform::Money m, QChar (&room)[32])
+{
+    qsizetype p = std::size(room);
+    const auto put = [&](char c) { room[--p] = QLatin1Char(c); };
+    const qint64 c = m.cents();
+    uint64_t a = c < 0 ? uint64_t(0) - uint64_t(c) : uint64_t(c);
+    put(char('0' + a % 10)), a /= 10;
+    put(char('0' + a % 10)), a /= 10;
+    put('.');
+    do put(char('0' + a % 10)), a /= 10;
+    while (a);
+    if (c < 0) put('-');
+    return QStringView(room + p, qsizetype(std::size(room)) - p);
+}
+
+} // namespace
+
+const QString& DelimitedRow::codigo() const
+{
+    return kDelimitedCodes[size_t(code_)];
+}
+
+void DelimitedRow::setFecha(QStringView text)
+{
+    date_ = delimitedStatementDate(text);
+    QChar room[32];
+    const bool printsBack = date_.isValid() ? isoDate(date_, room) == text : text.isEmpty();
+    setWritten(kFecha, printsBack ? std::nullopt : std::optional<QStringView>(text));
+}
+
+void DelimitedRow::setAmount(Field f, QStringView text)
+{
+    const std::optional<platform::Money> v = statementAmount(text);
+    const uint8_t bit = uint8_t(1u << f);
+    amounts_[f - kCargo] = v.value_or(platform::Money());
+    notAmounts_ = v ? uint8_t(notAmounts_ & ~bit) : uint8_t(notAmounts_ | bit);
+    QChar room[32];
+    const bool printsBack = v ? plainIn(*v, room) == text : text.isEmpty();
+    setWritten(f, printsBack ? std::nullopt : std::optional<QStringView>(text));
+}
+
+std::optional<QStringView> DelimitedRow::written(Field f) const
+{
+    if (!(writtenFields_ & (1u << f))) return std::nullopt;
+    qsizetype at = 0;
+    for (int g = 0;; ++g) {
+        if (!(writtenFields_ & (1u << g))) continue;
+        const qsizetype n = qsizetype(written_[at].unicode()) << 16 | written_[at + 1].unicode();
+        if (g == f) return QStringView(written_).mid(at + 2, n);
+        at += 2 + n;
+    }
+}
+
+void DelimitedRow::setWritten(Field f, std::optional<QStringView> text)
+{
+    const uint8_t bit = uint8_t(1u << f);
+    if (!text && !(writtenFields_ & bit)) return;   // the usual row: no text to keep
+    QString out;
+    for (int g = 0; g < kFields; ++g) {
+        const std::optional<QStringView> t = g == f ? text : written(Field(g));
+        if (!t) continue;
+        out.append(QChar(char16_t(uint32_t(t->size()) >> 16))).append(QChar(char16_t(t->size() & 0xFFFF))).append(*t);
+    }
+    writtenFields_ = text ? uint8_t(writtenFields_ | bit) : uint8_t(writtenFields_ & ~bit);
+    written_ = std::move(out);
+}
+
+QStringView DelimitedRow::textIn(Field f, QChar (&room)[32]) const
+{
+    if (const auto w = written(f)) return *w;
+    if (f == kFecha) return date_.isValid() ? isoDate(date_, room) : QStringView();
+    return notAmounts_ & (1u << f) ? QStringView() : plainIn(amounts_[f - kCargo], room);
+}
+
+QString DelimitedRow::text(Field f) const
+{
+    QChar room[32];
+    return textIn(f, room).toString();
+}
+
+std::array<char, 32> DelimitedRow::fieldsFingerprint() const
+{
+    QChar fecha[32], cargo[32], abono[32], saldo[32];
+    return fieldsDigest({textIn(kFecha, fecha), codigo(), descripcion, referencia, concepto, textIn(kCargo, cargo),
+                         textIn(kAbono, abono), textIn(kSaldo, saldo)});
+}
+
+void DelimitedRow::shareTexts(TextPool& pool)
+{
+    if (!written_.isEmpty()) written_ = pool(written_);
+}
+
+namespace {
 
 // A record's fields into its row. The texts that repeat from row to row (the
 // date, the description, the codes) are shared.
@@ -153,9 +251,9 @@ public:
                 case 1: dia = c.trimmed(); break;
                 case 2: descriptionField(f, c, otherDescription); break;
                 case 3: referenceField(f, c); break;
-                case 4: f.cargo = amount(c); break;
-                case 5: f.abono = amount(c); break;
-                case 6: f.saldo = amount(c); break;
+                case 4: f.setCargo(amount(c)); break;
+                case 5: f.setAbono(amount(c)); break;
+                case 6: f.setSaldo(amount(c)); break;
                 default: break;
                 }
             } else {
@@ -165,9 +263,9 @@ public:
                 case 3: yearText = c.trimmed(); break;
                 case 4: descriptionField(f, c, otherDescription); break;
                 case 5: referenceField(f, c); break;
-                case 6: f.cargo = amount(c); break;
-                case 7: f.abono = amount(c); break;
-                case 8: f.saldo = amount(c); break;
+                case 6: f.setCargo(amount(c)); break;
+                case 7: f.setAbono(amount(c)); break;
+                case 8: f.setSaldo(amount(c)); break;
                 default: break;
                 }
             }
@@ -180,8 +278,9 @@ public:
         date_.append(dia);
         const QDate d = delimitedStatementDate(date_);
         QChar iso[10];
-        f.fecha = d.isValid() ? shared_(isoDate(d, iso)) : shared_(date_);
+        f.setFecha(d.isValid() ? isoDate(d, iso) : QStringView(date_));
         f.descripcion = shared_(QStringView(descripcion_).trimmed());
+        f.shareTexts(shared_);
         return f;
     }
 
@@ -192,10 +291,10 @@ private:
         to += t;
     }
 
-    static QString amount(QStringView field)
+    static QStringView amount(QStringView field)
     {
         const QStringView t = field.trimmed();
-        return t.isEmpty() ? kBlankAmount : t.toString();
+        return t.isEmpty() ? QStringView(kBlankAmount) : t;
     }
 
     void descriptionField(DelimitedRow& f, QStringView c, bool& otherDescription)
@@ -204,28 +303,28 @@ private:
         const auto empieza = [&](const char* p) { return d.startsWith(QLatin1String(p)); };
         if (empieza("CE") || empieza("CB") || empieza("CC")) {
             d = d.mid(2).trimmed();
-            f.codigo = kDep;
+            f.setCode(DelimitedCode::Dep);
         }
-        if (empieza("SPEI")) f.codigo = kSpei;
-        if (empieza("TEF")) f.codigo = kTef;
+        if (empieza("SPEI")) f.setCode(DelimitedCode::Spei);
+        if (empieza("TEF")) f.setCode(DelimitedCode::Tef);
         if (empieza("TRASPASO")) {
-            f.codigo = kCgo;
+            f.setCode(DelimitedCode::Cgo);
             if (!old_) setText(descripcion_, d);
         }
-        if (empieza("PAGO")) f.codigo = kDep;
-        else if (empieza("DEPOSITO")) f.codigo = kDep;
+        if (empieza("PAGO")) f.setCode(DelimitedCode::Dep);
+        else if (empieza("DEPOSITO")) f.setCode(DelimitedCode::Dep);
         f.concepto = d.toString();
         if (empieza("IVA")) {
-            f.codigo = kIva;
+            f.setCode(DelimitedCode::Iva);
             setText(descripcion_, d);
         }
         if (!old_ && empieza("INTERESES")) {
-            f.codigo = kIntereses;
+            f.setCode(DelimitedCode::Intereses);
             setText(descripcion_, d);
         }
         if (empieza("COM")) {
-            if (f.codigo != kCom) {
-                f.codigo = kCom;
+            if (f.code() != DelimitedCode::Com) {
+                f.setCode(DelimitedCode::Com);
                 setText(descripcion_, d);
                 otherDescription = true;   // a commission record has two description fields
             } else {
@@ -237,7 +336,9 @@ private:
     void referenceField(DelimitedRow& f, QStringView field)
     {
         QStringView r = field.trimmed();
-        const bool withoutReference = f.codigo == kIva || f.codigo == kCom || (!old_ && f.codigo == kIntereses);
+        const DelimitedCode code = f.code();
+        const bool withoutReference =
+            code == DelimitedCode::Iva || code == DelimitedCode::Com || (!old_ && code == DelimitedCode::Intereses);
         bool first = true;
         if (old_) {
             // The last character of the field as read goes, blank or not.
@@ -410,12 +511,11 @@ DelimitedStatementResult readDelimitedStatement(QIODevice& in, text::Encoding co
                               QStringLiteral("el archivo no tiene el encabezado del formato Viejo")};
         return out;
     }
-    if (waiting && (waitingFields >= layoutFields || delimitedStatementDate(waiting->fecha).isValid()))
+    if (waiting && (waitingFields >= layoutFields || waiting->date().isValid()))
         out.rowList.push_back(std::move(*waiting));
     // Each row's key: the fingerprint of its fields as parsed and its
     // ordinal among the rows of the same fingerprint, in file order.
-    for (DelimitedRow& f : out.rowList)
-        f.clave.fingerprint = fieldsDigest({f.fecha, f.codigo, f.descripcion, f.referencia, f.concepto, f.cargo, f.abono, f.saldo});
+    for (DelimitedRow& f : out.rowList) f.clave.fingerprint = f.fieldsFingerprint();
     std::vector<uint32_t> orden(out.rowList.size());
     std::iota(orden.begin(), orden.end(), 0u);
     const auto before = [&](uint32_t a, uint32_t b) {
@@ -430,14 +530,16 @@ DelimitedStatementResult readDelimitedStatement(QIODevice& in, text::Encoding co
 std::optional<LineError> rowError(const DelimitedRow& f)
 {
     const auto failure = [&](const QString& reason) { return LineError{f.fileLine, reason}; };
-    if (f.cargo.isEmpty() || f.abono.isEmpty() || f.saldo.isEmpty())
+    const auto cargo = f.cargoValue(), abono = f.abonoValue(), saldo = f.saldoValue();
+    // An amount is missing when its text is empty (a value's never is).
+    if ((!cargo && f.cargo().isEmpty()) || (!abono && f.abono().isEmpty()) || (!saldo && f.saldo().isEmpty()))
         return failure(QStringLiteral("el registro está incompleto"));
-    if (!delimitedStatementDate(f.fecha).isValid()) return failure(QStringLiteral("la fecha \"%1\" no es una fecha").arg(f.fecha));
-    if (!statementAmount(f.cargo)) return failure(amountReason("cargo", f.cargo));
-    if (!statementAmount(f.abono)) return failure(amountReason("abono", f.abono));
-    if (!statementAmount(f.saldo)) return failure(amountReason("saldo", f.saldo));
+    if (!f.date().isValid()) return failure(QStringLiteral("la fecha \"%1\" no es una fecha").arg(f.fecha()));
+    if (!cargo) return failure(amountReason("cargo", f.cargo()));
+    if (!abono) return failure(amountReason("abono", f.abono()));
+    if (!saldo) return failure(amountReason("saldo", f.saldo()));
     const std::pair<const char*, const QString*> texts[] = {
-        {"codigo", &f.codigo}, {"descripcion", &f.descripcion}, {"referencia", &f.referencia}, {"concepto", &f.concepto},
+        {"codigo", &f.codigo()}, {"descripcion", &f.descripcion}, {"referencia", &f.referencia}, {"concepto", &f.concepto},
     };
     for (const auto& [columna, valor] : texts)
         if (auto reason = exceedsColumn(columna, valor->trimmed())) return failure(*reason);
@@ -450,14 +552,14 @@ StatementLine lineOfRow(const DelimitedRow& f, const QString& cuenta)
     StatementLine l;
     l.fileLine = f.fileLine;
     l.cuenta = cuenta;
-    l.fecha = delimitedStatementDate(f.fecha);
+    l.fecha = f.date();
     l.hora = kHour;
     l.sucursal = kZero;
-    l.codigo = f.codigo;
+    l.codigo = f.codigo();
     l.descripcion = f.descripcion.trimmed();
-    l.cargo = statementAmount(f.cargo).value_or(platform::Money());
-    l.abono = statementAmount(f.abono).value_or(platform::Money());
-    l.saldo = statementAmount(f.saldo).value_or(platform::Money());
+    l.cargo = f.cargoValue().value_or(platform::Money());
+    l.abono = f.abonoValue().value_or(platform::Money());
+    l.saldo = f.saldoValue().value_or(platform::Money());
     l.referencia = f.referencia;
     l.concepto = f.concepto.trimmed();
     l.fingerprint = f.clave.fingerprint;
@@ -468,13 +570,13 @@ StatementLine lineOfRow(const DelimitedRow& f, const QString& cuenta)
 std::optional<RowCorrection> proposedCorrection(const DelimitedRow& fila, const DelimitedRow* next)
 {
     if (!next) return std::nullopt;
-    const auto nextBalance = statementAmount(next->saldo);
-    const auto abono = statementAmount(fila.saldo);
+    const auto nextBalance = next->saldoValue();
+    const auto abono = fila.saldoValue();
     if (!nextBalance || !abono) return std::nullopt;
     RowCorrection c;
-    c.descripcion = fila.descripcion + QLatin1Char(' ') + fila.cargo;
+    c.descripcion = fila.descripcion + QLatin1Char(' ') + fila.cargo();
     c.cargo = QStringLiteral("0.00");
-    c.abono = fila.saldo;
+    c.abono = fila.saldo();
     c.saldo = (*nextBalance + *abono).plain();
     return c;
 }

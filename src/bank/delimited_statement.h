@@ -12,6 +12,8 @@
 #include "bank/statement_line.h"
 #include "platform/text_decoder.h"
 #include <QByteArray>
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -19,15 +21,78 @@ namespace bank {
 
 enum class FormatoDelimitado { New, Old };
 
-struct DelimitedRow {
+// The codes a row's description gives it.
+enum class DelimitedCode : uint8_t { None, Dep, Spei, Tef, Cgo, Iva, Com, Intereses };
+
+// One record of the file. The date and the amounts are held as values; the
+// text a person sees and repairs is the one the file wrote, kept beside the
+// value only when it is not what the value prints back ("yyyy-MM-dd",
+// Money::plain()), so that a row of the usual spelling holds no text of its
+// own for them. Each text reads back exactly as it was set.
+class DelimitedRow {
+public:
     int fileLine = 0;
-    QString fecha;             // "yyyy-mm-dd" as built from the fields
-    QString codigo;            // "DEP", "SPEI", "TEF", "CGO", "IVA", "COM", "INTERESES" or empty
+    ImportKey clave;           // import key, from the fields as parsed
     QString descripcion;
     QString referencia;
     QString concepto;
-    QString cargo, abono, saldo;   // as written; "0.00" for a blank field, empty for a missing one
-    ImportKey clave;           // import key, from the fields as parsed
+
+    // "yyyy-mm-dd" as built from the fields, and the date it names (invalid
+    // when it names none).
+    QString fecha() const { return text(kFecha); }
+    QDate date() const { return date_; }
+    void setFecha(QStringView text);
+
+    // "DEP", "SPEI", "TEF", "CGO", "IVA", "COM", "INTERESES" or empty.
+    const QString& codigo() const;
+    DelimitedCode code() const { return code_; }
+    void setCode(DelimitedCode c) { code_ = c; }
+
+    // The amounts as written: "0.00" for a blank field, empty for a missing one.
+    QString cargo() const { return text(kCargo); }
+    QString abono() const { return text(kAbono); }
+    QString saldo() const { return text(kSaldo); }
+    void setCargo(QStringView text) { setAmount(kCargo, text); }
+    void setAbono(QStringView text) { setAmount(kAbono, text); }
+    void setSaldo(QStringView text) { setAmount(kSaldo, text); }
+    // Those texts as statementAmount() reads them.
+    std::optional<platform::Money> cargoValue() const { return value(kCargo); }
+    std::optional<platform::Money> abonoValue() const { return value(kAbono); }
+    std::optional<platform::Money> saldoValue() const { return value(kSaldo); }
+
+    // SHA-256 of the fields' texts as they stand (fecha, codigo, descripcion,
+    // referencia, concepto, cargo, abono, saldo; fieldsDigest()).
+    std::array<char, 32> fieldsFingerprint() const;
+    // The texts kept beside the values taken from `pool`, so that rows that
+    // spell alike ("$-" read as "0") share them.
+    void shareTexts(TextPool& pool);
+
+private:
+    enum Field : uint8_t { kFecha, kCargo, kAbono, kSaldo, kFields };
+    QString text(Field f) const;
+    std::optional<platform::Money> value(Field f) const
+    {
+        if (notAmounts_ & (1u << f)) return std::nullopt;
+        return amounts_[f - kCargo];
+    }
+    void setAmount(Field f, QStringView text);
+    // The text kept for `f` (written_ holds it), or std::nullopt when the
+    // value prints it back.
+    std::optional<QStringView> written(Field f) const;
+    void setWritten(Field f, std::optional<QStringView> text);
+    // The text of `f` as a view, printed into `room` when the value gives it.
+    QStringView textIn(Field f, QChar (&room)[32]) const;
+
+    DelimitedCode code_ = DelimitedCode::None;
+    uint8_t writtenFields_ = 0;   // bit per field whose text is in written_
+    // Bit per amount whose text statementAmount() does not take; a row's
+    // amounts are missing (empty) until set.
+    uint8_t notAmounts_ = 1u << kCargo | 1u << kAbono | 1u << kSaldo;
+    QDate date_;
+    platform::Money amounts_[kFields - kCargo] = {}; // by Field, from kCargo
+    // The texts of the fields of writtenFields_, in field order, each after
+    // its length in two units (high, low); empty for the usual row.
+    QString written_;
 };
 
 struct DelimitedStatementResult {

@@ -232,10 +232,10 @@ bool asciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9')
 
 // Optional "-", digits, optional "." and one or two decimals, blanks around
 // ignored; read by hand, as every amount of a statement passes here.
-Amount readAmount(const QString& text)
+Amount readAmount(QStringView text)
 {
     Amount m;
-    const QStringView t = QStringView(text).trimmed();
+    const QStringView t = text.trimmed();
     qsizetype i = 0;
     const bool negative = i < t.size() && t[i] == QLatin1Char('-');
     if (negative) ++i;
@@ -266,20 +266,20 @@ Amount readAmount(const QString& text)
 
 } // namespace
 
-std::optional<platform::Money> statementAmount(const QString& text)
+std::optional<platform::Money> statementAmount(QStringView text)
 {
     const Amount m = readAmount(text);
     if (!m.fits) return std::nullopt;
     return m.valor;
 }
 
-bool amountExceeded(const QString& text)
+bool amountExceeded(QStringView text)
 {
     const Amount m = readAmount(text);
     return m.wellFormed && !m.fits;
 }
 
-QString amountReason(const char* field, const QString& text)
+QString amountReason(const char* field, QStringView text)
 {
     if (amountExceeded(text))
         return QStringLiteral("el %1 \"%2\" pasa del máximo que se puede guardar (999,999,999,999.99)")

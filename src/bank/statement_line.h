@@ -87,12 +87,12 @@ void assignKeys(std::vector<StatementLine>& lines);
 // An amount of a statement: optional "-", digits, optional "." with one or two
 // decimals; blanks around are ignored. The store's columns are DECIMAL(14,2):
 // beyond 999,999,999,999.99 (see amountExceeded) or anything else is std::nullopt.
-std::optional<platform::Money> statementAmount(const QString& text);
+std::optional<platform::Money> statementAmount(QStringView text);
 // Whether the text has the form of an amount but more than the store holds.
-bool amountExceeded(const QString& text);
+bool amountExceeded(QStringView text);
 // The reason for an amount field that statementAmount() does not take: "el cargo
 // "x" no es un número" or that it passes the most the store holds.
-QString amountReason(const char* field, const QString& text);
+QString amountReason(const char* field, QStringView text);
 
 // Characters (code points) of a text, as a VARCHAR column counts them.
 qsizetype characters(QStringView s);

@@ -28,8 +28,8 @@ QString render(const DelimitedStatementResult& e)
     QString out = QStringLiteral("cuenta=") + e.cuenta + QLatin1Char('\n');
     for (const DelimitedRow& f : e.rowList) {
         const auto err = rowError(f);
-        out += QStringList{QString::number(f.fileLine), f.fecha, f.codigo, f.descripcion, f.referencia, f.concepto,
-                           f.cargo, f.abono, f.saldo, err ? errorMessage(*err) : QString()}
+        out += QStringList{QString::number(f.fileLine), f.fecha(), f.codigo(), f.descripcion, f.referencia, f.concepto,
+                           f.cargo(), f.abono(), f.saldo(), err ? errorMessage(*err) : QString()}
                    .join(QLatin1Char('|'))
                + QLatin1Char('\n');
     }
@@ -298,7 +298,7 @@ TEST(DelimitedStatement, RecordsOfTheNewLayout)
         const auto r = readDelimitedStatement(head + c.record, text::Encoding::Windows1252, FormatoDelimitado::New, 1, 2020);
         ASSERT_EQ(r.rowList.size(), 1u) << c.name;   // the last record is kept without a closing line break
         const DelimitedRow& f = r.rowList[0];
-        EXPECT_EQ(f.codigo, QLatin1String(c.codigo)) << c.name;
+        EXPECT_EQ(f.codigo(), QLatin1String(c.codigo)) << c.name;
         EXPECT_EQ(f.descripcion, QString::fromUtf8(c.descripcion)) << c.name;
         EXPECT_EQ(f.referencia, QLatin1String(c.referencia)) << c.name;
         EXPECT_EQ(f.concepto, QLatin1String(c.concepto)) << c.name;
@@ -350,7 +350,7 @@ TEST(DelimitedStatement, OldLayoutAccountDollarsAndCorrection)
     EXPECT_TRUE(sameAccount(r.cuenta, QStringLiteral("0445566778")));
     EXPECT_FALSE(sameAccount(r.cuenta, QStringLiteral("0445566779")));
     ASSERT_EQ(r.rowList.size(), 5u);
-    EXPECT_EQ(r.rowList[0].cargo, QStringLiteral("0"));   // "$-"
+    EXPECT_EQ(r.rowList[0].cargo(), QStringLiteral("0"));   // "$-"
     EXPECT_FALSE(rowError(r.rowList[0]).has_value());
     // "DE LA CUENTA " and two words: the last character goes, the digits of the
     // first word are the reference, the second word joins the description.
@@ -359,21 +359,126 @@ TEST(DelimitedStatement, OldLayoutAccountDollarsAndCorrection)
     // A "/" in the reference shifted the fields: the charge is not a number.
     const DelimitedRow& mala = r.rowList[3];
     ASSERT_TRUE(rowError(mala).has_value());
-    EXPECT_EQ(mala.cargo, QStringLiteral("B"));
+    EXPECT_EQ(mala.cargo(), QStringLiteral("B"));
     const auto p = proposedCorrection(mala, &r.rowList[4]);
     ASSERT_TRUE(p.has_value());
     EXPECT_EQ(p->descripcion, QStringLiteral("SUC B"));
     EXPECT_EQ(p->cargo, QStringLiteral("0.00"));
-    EXPECT_EQ(p->abono, mala.saldo);
+    EXPECT_EQ(p->abono, mala.saldo());
     EXPECT_EQ(p->saldo, QStringLiteral("10755.44"));
     DelimitedRow corregida = mala;
     corregida.descripcion = p->descripcion;
-    corregida.cargo = p->cargo;
-    corregida.abono = p->abono;
-    corregida.saldo = p->saldo;
+    corregida.setCargo(p->cargo);
+    corregida.setAbono(p->abono);
+    corregida.setSaldo(p->saldo);
     EXPECT_FALSE(rowError(corregida).has_value());
     EXPECT_EQ(corregida.clave, mala.clave);   // the key stays the one parsed
     EXPECT_FALSE(proposedCorrection(r.rowList[4], nullptr).has_value());
+}
+
+// A row keeps each date and amount text as the file wrote it (after the
+// layout's own cleaning: thousands commas go, "Viejo" loses "$"), whatever its
+// spelling, and its import key is the fingerprint of those texts: stored keys
+// must keep matching the rows of files imported earlier, so the keys are pinned.
+TEST(DelimitedStatement, DatesAndAmountsAsWrittenAndTheirPinnedKeys)
+{
+    const QByteArray nuevo = "Dia\tDescripcion\tReferencia\tCargo\tAbono\tSaldo\r\n";
+    const QByteArray viejo = "BANCOMER\r\n\r\n\r\n\r\nCUENTA\t0445566778\r\n\r\n\r\n\r\nDIA\tDESCRIPCION\r\n";
+    struct Case {
+        const char* name; FormatoDelimitado formato; QByteArray record;
+        const char* fields;   // fecha|cargo|abono|saldo|error|the line's amounts
+        const char* key;
+    };
+    const Case cases[] = {
+        {"plain amounts", FormatoDelimitado::New, "05/03/2026\tCE TST1\t4512\t10.00\t0.00\t-20.50",
+         "2026-03-05|10.00|0.00|-20.50||10.00 0.00 -20.50",
+         "bddc473c31c136dcfb59f83d28e2cd686c2d36285b1be8d55dc4b1be2dd55191-1"},
+        {"blank charge, thousands commas", FormatoDelimitado::New, "05/03/2026\tCE TST1\t4512\t\t1,234.50\t21,234.50",
+         "2026-03-05|0.00|1234.50|21234.50||0.00 1234.50 21234.50",
+         "4bcafeffbe84adfb65abf2aabf612332d7eae6378d9940dd202fb0d420351fca-1"},
+        {"one decimal, leading zeros, minus zero", FormatoDelimitado::New, "5/3/2026\tCE TST1\t4512\t12.5\t007.10\t-0.00",
+         "2026-03-05|12.5|007.10|-0.00||12.50 7.10 0.00",
+         "4dfc31280f22d2b5b41f204c865acea23a8efa7b3f2fbb8d9532f4a0f80b31c6-1"},
+        {"a dollar sign and a dash are no amounts", FormatoDelimitado::New, "05/03/2026\tCE TST1\t4512\t-\t$ 12.00\t20.00",
+         "2026-03-05|-|$ 12.00|20.00|Línea 2 del archivo: el cargo \"-\" no es un número|",
+         "5c06e82aeed5f5d1b4bc9e6bb92417b97146bc1763c5a3df5302ef6e4dc33a25-1"},
+        {"a missing balance", FormatoDelimitado::New, "05/03/2026\tCE TST1\t4512\t\t10.00",
+         "2026-03-05|0.00|10.00||Línea 2 del archivo: el registro está incompleto|",
+         "b5cac65275cf37c7442740ac8d181fccd57c861a480d68fcf4b7db978f744270-1"},
+        {"a date that is none", FormatoDelimitado::New, "31/02/2026\tCE TST1\t4512\t\t10.00\t20.00",
+         "2026-02-31|0.00|10.00|20.00|Línea 2 del archivo: la fecha \"2026-02-31\" no es una fecha|",
+         "42e857394b2d86faf7a6627aa7122bb61cb25c2f722b96ddb8273e95c7c90199-1"},
+        {"Viejo: \"$-\" is 0, \"$\" alone is blank", FormatoDelimitado::Old, "05\tCE TST1\t4512\t$-\t$ 1,234.50\t$",
+         "2026-03-05|0|1234.50|0.00||0.00 1234.50 0.00",
+         "b10d6725efc1c97905e4e7a402d51dc5fde7a9610a995aab286200f7b9c48538-1"},
+        {"Viejo: a day beyond the month", FormatoDelimitado::Old, "32\tCE TST1\t4512\t$-\t$ 12.5\t$ 20.00",
+         "2026-03-32|0|12.5|20.00|Línea 10 del archivo: la fecha \"2026-03-32\" no es una fecha|",
+         "667c2b9b39958da875d578b34b9a769e0690eabc8ecf9e6994ef17c5a39e109b-1"},
+    };
+    for (const auto& c : cases) {
+        const auto r = readDelimitedStatement((c.formato == FormatoDelimitado::New ? nuevo : viejo) + c.record,
+                                              text::Encoding::Windows1252, c.formato, 3, 2026);
+        ASSERT_EQ(r.rowList.size(), 1u) << c.name;
+        const DelimitedRow& f = r.rowList[0];
+        const auto e = rowError(f);
+        QString amounts;
+        if (!e) {
+            const StatementLine l = lineOfRow(f, QStringLiteral("0445566778"));
+            EXPECT_EQ(l.fecha.toString(Qt::ISODate), f.fecha()) << c.name;
+            amounts = QStringList{l.cargo.plain(), l.abono.plain(), l.saldo.plain()}.join(QLatin1Char(' '));
+        }
+        EXPECT_EQ(QStringList({f.fecha(), f.cargo(), f.abono(), f.saldo(), e ? errorMessage(*e) : QString(), amounts}).join(QLatin1Char('|')),
+                  QString::fromUtf8(c.fields))
+            << c.name;
+        EXPECT_EQ(f.clave.text(), QLatin1String(c.key)) << c.name;
+    }
+}
+
+// The correction panel sets amounts from what a person typed: each reads back
+// exactly as typed, whatever its spelling, its value as statementAmount()
+// reads it, and the row's other texts (a date that is none, "$-" read as "0",
+// "12.5") stay as they were.
+TEST(DelimitedStatement, AnAmountSetReadsBackAsTyped)
+{
+    const auto r = readDelimitedStatement("BANCOMER\r\n\r\n\r\n\r\nCUENTA\t0445566778\r\n\r\n\r\n\r\nDIA\r\n"
+                                          "32\tCE TST1\t4512\t$-\t$ 12.5\t$ 20.00",
+                                          text::Encoding::Windows1252, FormatoDelimitado::Old, 3, 2026);
+    ASSERT_EQ(r.rowList.size(), 1u);
+    const DelimitedRow parsed = r.rowList[0];
+    const auto texts = [](const DelimitedRow& f) { return QStringList{f.fecha(), f.cargo(), f.abono(), f.saldo()}; };
+    ASSERT_EQ(texts(parsed), QStringList({"2026-03-32", "0", "12.5", "20.00"}));
+    struct Case { const char* typed; const char* value; };
+    const Case cases[] = {
+        {"1,234.50", "none"}, {"$ 12.00", "none"}, {"12.5", "12.50"}, {"-", "none"}, {"", "none"}, {"0.00", "0.00"},
+        {"-12.50", "-12.50"}, {"-0.00", "0.00"}, {"007.10", "7.10"}, {" 7.10", "7.10"},
+        {"999999999999.99", "999999999999.99"}, {"1000000000000.00", "none"}, {"PEÑA \U0001F600", "none"},
+    };
+    struct Amount {
+        const char* name;
+        QString (DelimitedRow::*text)() const;
+        std::optional<platform::Money> (DelimitedRow::*value)() const;
+        void (DelimitedRow::*set)(QStringView);
+    };
+    const Amount amounts[] = {
+        {"cargo", &DelimitedRow::cargo, &DelimitedRow::cargoValue, &DelimitedRow::setCargo},
+        {"abono", &DelimitedRow::abono, &DelimitedRow::abonoValue, &DelimitedRow::setAbono},
+        {"saldo", &DelimitedRow::saldo, &DelimitedRow::saldoValue, &DelimitedRow::setSaldo},
+    };
+    for (size_t k = 0; k < std::size(amounts); ++k) {
+        const Amount& a = amounts[k];
+        for (const Case& c : cases) {
+            const QString typed = QString::fromUtf8(c.typed);
+            DelimitedRow f = parsed;
+            (f.*a.set)(typed);
+            QStringList expected = texts(parsed);
+            expected[qsizetype(k) + 1] = typed;
+            EXPECT_EQ(texts(f), expected) << a.name << " \"" << c.typed << '"';
+            const auto v = (f.*a.value)();
+            EXPECT_EQ(v ? v->plain() : QStringLiteral("none"), QLatin1String(c.value)) << a.name << " \"" << c.typed << '"';
+            (f.*a.set)((parsed.*a.text)());
+            EXPECT_EQ(texts(f), texts(parsed)) << a.name << " \"" << c.typed << "\", set back";
+        }
+    }
 }
 
 // A file handed over as a pipe hands it: in pieces that end at the offsets
