@@ -12,6 +12,7 @@ import email.parser
 import email.policy
 import json
 import os
+import sys
 import threading
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
@@ -74,4 +75,7 @@ class Handler(BaseHTTPRequestHandler):
 
 
 ThreadingHTTPServer.daemon_threads = True
-ThreadingHTTPServer(("127.0.0.1", args.port), Handler).serve_forever()
+server = ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
+print("ready", flush=True)   # this peer listens (a connection could reach another process)
+sys.stdout.close()
+server.serve_forever()

@@ -6,30 +6,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QThread>
-#include <arpa/inet.h>
 #include <csignal>
-#include <netinet/in.h>
 #include <stdexcept>
 #include <sys/prctl.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace testsupport {
 
 namespace {
-
-bool accepts(int port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    sa.sin_port = htons(static_cast<uint16_t>(port));
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
-    ::close(fd);
-    return ok;
-}
 
 QString supportFile(const QString& name)
 {
@@ -55,7 +39,6 @@ void PeerProcess::start(const QString& script, const QStringList& args)
         port_ = freePort();
         proc_ = std::make_unique<QProcess>();
         proc_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        proc_->setStandardOutputFile(QProcess::nullDevice());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PYTHONWARNINGS"), QStringLiteral("ignore"));
         proc_->setProcessEnvironment(env);
@@ -68,10 +51,16 @@ void PeerProcess::start(const QString& script, const QStringList& args)
         });
         proc_->start(python3(), QStringList{supportFile(script), QStringLiteral("--port"), QString::number(port_)} + args);
         if (!proc_->waitForStarted(10000)) throw std::runtime_error("peer did not start: " + script.toStdString());
+        // The peer says "ready" once it listens itself: a connection that goes
+        // through may reach another process that took the port first.
         QElapsedTimer t;
         t.start();
-        while (proc_->state() == QProcess::Running && !accepts(port_) && t.elapsed() < 20000) QThread::msleep(30);
-        if (proc_->state() == QProcess::Running && accepts(port_)) return;
+        QByteArray said;
+        while (proc_->state() == QProcess::Running && !said.contains("ready\n") && t.elapsed() < 20000) {
+            proc_->waitForReadyRead(100);
+            said += proc_->readAllStandardOutput();
+        }
+        if (proc_->state() == QProcess::Running && said.contains("ready\n")) return;
         stop();
         // The free port may have been taken by another binary meanwhile.
         if (attempt == 3) throw std::runtime_error("peer did not listen: " + script.toStdString());

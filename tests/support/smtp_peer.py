@@ -12,6 +12,7 @@ import json
 import os
 import socket
 import ssl
+import sys
 import threading
 import time
 
@@ -26,11 +27,20 @@ parser.add_argument("--silent", action="store_true")
 args = parser.parse_args()
 os.makedirs(args.dir, exist_ok=True)
 
+
+def ready():
+    # Told once this peer itself listens: a connection alone could reach
+    # another process that took the port first.
+    print("ready", flush=True)
+    sys.stdout.close()
+
+
 if args.silent:
     srv = socket.socket()
     srv.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     srv.bind(("127.0.0.1", args.port))
     srv.listen(16)
+    ready()
     held = []
     while True:
         conn, _ = srv.accept()
@@ -81,4 +91,5 @@ def factory():
 loop = asyncio.new_event_loop()
 asyncio.set_event_loop(loop)
 server = loop.run_until_complete(loop.create_server(factory, host="127.0.0.1", port=args.port))
+ready()
 loop.run_forever()
