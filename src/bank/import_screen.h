@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <optional>
@@ -24,6 +25,12 @@ public:
     // The connection of this screen to the file's company database.
     db::Connection& companyConnection() { return connection_; }
     const std::optional<SchoolStatement>& escuela() const { return school_; }
+
+public slots:
+    // What "Importar" does once the file is chosen: the screen starts over,
+    // then shows the file's lines; a file that cannot be opened is refused
+    // with a message.
+    void importFile(const QString& path);
 
 protected:
     ImportScreen(QWidget* parent, const QString& connectionName);
@@ -44,6 +51,10 @@ protected:
     bool saveNew(const LineSource& lines, const std::vector<int>& rowList);
     void vaciaGrid();
     void done(int r) override;
+    // The screen's own parts of importFile: its "Nuevo", and the reading of
+    // the opened file (`path` is its name) into the grid.
+    virtual void startOver() = 0;
+    virtual void readStatement(QFile& file, const QString& path) = 0;
 
     ui::Grid* grid_ = nullptr;
     QCheckBox* apply_ = nullptr;
