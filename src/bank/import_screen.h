@@ -1,5 +1,6 @@
 #pragma once
-// What both statement import screens share: the 13-column grid, the school of
+// What both statement import screens share: the opening of the chosen file
+// (each reads its own format), the 13-column grid, the school of
 // the file and its company database reached by a connection of the screen's
 // own (the shared company connection stays where the session put it), the
 // duplicate test and the save.
