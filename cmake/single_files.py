@@ -62,6 +62,9 @@ def checks(compile_commands, folders):
 
 def run(compile_commands, folders, jobs):
     todo = list(checks(compile_commands, folders))
+    if not todo:
+        print("no unity batches: the build compiled every source alone")
+        return 0
 
     def compile_alone(check):
         directory, source, command = check
