@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks that every source compiles alone, as the build without unity batches
 compiles it: a unity batch hides a missing include (an earlier file of the
-batch brought it) and a clash of two files' private names.
+batch brought it).
 
 Reads the build's compile_commands.json; each unity batch's command is run
 again, with -fsyntax-only, on every source the batch includes after its first
@@ -65,6 +65,8 @@ def run(compile_commands, folders, jobs):
     if not todo:
         print("no unity batches: the build compiled every source alone")
         return 0
+    # The largest first, so that no long one starts last.
+    todo.sort(key=lambda check: -os.path.getsize(check[1]))
 
     def compile_alone(check):
         directory, source, command = check
