@@ -1,5 +1,6 @@
 #include "academics/frm_busqueda_maestros.h"
 #include "core/conexiones.h"
+#include "platform/ui/guard.h"
 #include <QKeyEvent>
 
 Tf_busqueda_maestros* f_busqueda_maestros = nullptr;

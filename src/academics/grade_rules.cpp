@@ -68,32 +68,6 @@ std::optional<TypedGradeEntry> readTypedGradeEntry(const QString& text)
 
 } // namespace
 
-std::optional<Hundredths> Hundredths::parse(const QString& text)
-{
-    int64_t integer = 0, decimales = 0;
-    int digits = 0, nDecimales = 0;
-    bool point = false;
-    for (QChar ch : text) {
-        if (ch == QLatin1Char('.')) {
-            if (point) return std::nullopt;
-            point = true;
-            continue;
-        }
-        if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) return std::nullopt;
-        const int d = ch.unicode() - '0';
-        if (point) {
-            if (++nDecimales > 2) return std::nullopt;
-            decimales = decimales * 10 + d;
-        } else {
-            if (++digits > 12) return std::nullopt;
-            integer = integer * 10 + d;
-        }
-    }
-    if (digits + nDecimales == 0) return std::nullopt;
-    if (nDecimales == 1) decimales *= 10;
-    return de(integer * 100 + decimales);
-}
-
 Hundredths Hundredths::lee(const QString& text) { return de(platform::Money::parseOr0(text).cents()); }
 
 QString Hundredths::content() const { return platform::Money::fromCents(v_).plain(); }

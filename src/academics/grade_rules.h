@@ -28,9 +28,6 @@ class Hundredths {
 public:
     constexpr Hundredths() = default;
     static constexpr Hundredths de(int64_t hundredths) { Hundredths c; c.v_ = hundredths; return c; }
-    // What the entry box takes: digits, at most one "." and at most two
-    // decimals ("8", "8.5", "85.25", "8."); anything else gives nullopt.
-    static std::optional<Hundredths> parse(const QString& text);
     // A cell read as a number: blanks and thousands separators ignored, more
     // decimals rounded; text that is not a number ("--", "A", "") counts as 0.
     static Hundredths lee(const QString& text);

@@ -12,15 +12,6 @@ const QStringList& days()
 
 int dayPosition(const QString& nombre_tab) { return int(days().indexOf(nombre_tab)); }
 
-QString printedDay(const QString& nombre_tab)
-{
-    const int i = dayPosition(nombre_tab);
-    if (i < 0) return {};
-    QString s = days()[i];
-    s[0] = s[0].toUpper();
-    return s;
-}
-
 int hhmm(const QString& hora, const QString& minutes) { return (hora + minutes).toInt(); }
 
 namespace {

@@ -11,8 +11,6 @@ namespace academics::timetable {
 
 // "lunes" .. "sabado", in page order.
 const QStringList& days();
-// "Lunes" .. "Sabado" for the stored names; "" for any other text.
-QString printedDay(const QString& nombre_tab);
 // Position of a weekday name in dias(); -1 for any other text.
 int dayPosition(const QString& nombre_tab);
 

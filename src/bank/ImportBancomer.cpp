@@ -219,14 +219,10 @@ void TfImportBancomer::Button1Click()
     importFile(path);
 }
 
-void TfImportBancomer::importFile(const QString& path)
+void TfImportBancomer::startOver() { bnuevoClick(); }
+
+void TfImportBancomer::readStatement(QFile& f, const QString& path)
 {
-    bnuevoClick();
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        ui::error(QStringLiteral("No se pudo leer el archivo ") + path, QStringLiteral("Aviso"));
-        return;
-    }
     Button1->setEnabled(false);
     Panel2->setText(path);
     bank::DelimitedStatementResult r = bank::readDelimitedStatement(f, text::codePageSetting(), formato(),

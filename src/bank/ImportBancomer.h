@@ -39,14 +39,11 @@ public:
     QPushButton* bnuevo;
     QPushButton* bsalir;
 
-    const std::vector<bank::DelimitedRow>& fileRows() const { return rows_; }
-
 public slots:
     void FormShow();
     void RadioGroup1Click();
     void bnuevoClick();
     void Button1Click();
-    void importFile(const QString& path);
     void SeleccionaEsuela(const QString& path);
     void ComboBox1Change(int index);
     void ActualizaStatus();
@@ -58,6 +55,8 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void startOver() override;
+    void readStatement(QFile& f, const QString& path) override;
 
 private:
     void showRow(int row);

@@ -109,14 +109,10 @@ void TFormImportSantander::Button1Click()
     importFile(path);
 }
 
-void TFormImportSantander::importFile(const QString& path)
+void TFormImportSantander::startOver() { bnuevoClick(); }
+
+void TFormImportSantander::readStatement(QFile& f, const QString& path)
 {
-    bnuevoClick();
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        ui::error(QStringLiteral("No se pudo leer el archivo ") + path, QStringLiteral("Aviso"));
-        return;
-    }
     Panel2->setText(path);
     ClasificaDatos(f);
     if (lines_.empty()) return;

@@ -27,8 +27,6 @@ public slots:
     void FormShow();
     void bnuevoClick();
     void Button1Click();
-    // What "Importar" does once the file is chosen.
-    void importFile(const QString& path);
     void ClasificaDatos(QIODevice& dataFile);
     void SeleccionaEsuela();
     void ActualizaStatus();
@@ -37,6 +35,8 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void startOver() override;
+    void readStatement(QFile& f, const QString& path) override;
 
 private:
     std::vector<int> rowList() const;

@@ -3,6 +3,7 @@
 #include "core/conexiones.h"
 #include "core/sesion.h"
 #include "platform/report/format.h"
+#include "platform/ui/guard.h"
 #include <QGridLayout>
 #include <QShowEvent>
 #include <QVBoxLayout>

@@ -37,6 +37,17 @@ QPushButton* ImportScreen::button(const char* name, const QString& text)
     return b;
 }
 
+void ImportScreen::importFile(const QString& path)
+{
+    startOver();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        ui::error(QStringLiteral("No se pudo leer el archivo ") + path, QStringLiteral("Aviso"));
+        return;
+    }
+    readStatement(f, path);
+}
+
 void ImportScreen::setSchool(const std::optional<SchoolStatement>& e)
 {
     school_ = e;

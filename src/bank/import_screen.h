@@ -1,5 +1,6 @@
 #pragma once
-// What both statement import screens share: the 13-column grid, the school of
+// What both statement import screens share: the opening of the chosen file
+// (each reads its own format), the 13-column grid, the school of
 // the file and its company database reached by a connection of the screen's
 // own (the shared company connection stays where the session put it), the
 // duplicate test and the save.
@@ -9,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <optional>
@@ -24,6 +26,12 @@ public:
     // The connection of this screen to the file's company database.
     db::Connection& companyConnection() { return connection_; }
     const std::optional<SchoolStatement>& escuela() const { return school_; }
+
+public slots:
+    // What "Importar" does once the file is chosen: the screen starts over,
+    // then shows the file's lines; a file that cannot be opened is refused
+    // with a message.
+    void importFile(const QString& path);
 
 protected:
     ImportScreen(QWidget* parent, const QString& connectionName);
@@ -44,6 +52,10 @@ protected:
     bool saveNew(const LineSource& lines, const std::vector<int>& rowList);
     void vaciaGrid();
     void done(int r) override;
+    // The screen's own parts of importFile: its "Nuevo", and the reading of
+    // the opened file (`path` is its name) into the grid.
+    virtual void startOver() = 0;
+    virtual void readStatement(QFile& file, const QString& path) = 0;
 
     ui::Grid* grid_ = nullptr;
     QCheckBox* apply_ = nullptr;

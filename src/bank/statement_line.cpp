@@ -5,7 +5,6 @@
 #include <array>
 #include <cstring>
 #include <numeric>
-#include <stdexcept>
 #include <string>
 #include <openssl/evp.h>
 
@@ -113,16 +112,6 @@ std::array<char, 32> lineDigest(const StatementLine& l)
 
 constexpr char kHexStatementLine[] = "0123456789abcdef";
 
-} // namespace
-
-QString lineFingerprint(const StatementLine& l)
-{
-    const std::array<char, 32> d = lineDigest(l);
-    return QString::fromLatin1(QByteArray(d.data(), qsizetype(d.size())).toHex());
-}
-
-namespace {
-
 // The stored form of a key: the fingerprint in hexadecimal, "-", the ordinal;
 // without the formatting machinery, as this runs for every line of a
 // statement, twice.
@@ -181,18 +170,6 @@ QString TextPool::operator()(QStringView v)
     ++used_;
     slots_[i] = {h, v.toString()};
     return slots_[i].content;
-}
-
-void StatementLine::setKey(const QString& content)
-{
-    const qsizetype dash = content.indexOf(QLatin1Char('-'));
-    bool ok = dash == 64;
-    const int n = ok ? content.mid(65).toInt(&ok) : 0;
-    const QByteArray h = QByteArray::fromHex(content.left(64).toLatin1());
-    if (!ok || n < 1 || h.size() != 32 || QString::fromLatin1(h.toHex()) != content.left(64))
-        throw std::invalid_argument("not an import key");
-    std::copy(h.begin(), h.end(), fingerprint.begin());
-    ordinal = n;
 }
 
 void assignKeys(std::vector<StatementLine>& lines)
@@ -335,14 +312,6 @@ std::optional<QString> fieldExceeded(const StatementLine& l)
     for (size_t i = 0; i < std::size(kTextColumns); ++i)
         if (auto reason = statementLineExceedsWidth(kTextColumns[i], textColumnWidth(kTextColumns[i]), *valores[i])) return reason;
     return std::nullopt;
-}
-
-QStringView withoutEndOfFile(const QString& text)
-{
-    qsizetype n = text.size();
-    while (n > 0 && (text[n - 1] == QChar(0x1A) || text[n - 1] == QLatin1Char('\r') || text[n - 1] == QLatin1Char('\n')))
-        --n;
-    return QStringView(text).left(n);
 }
 
 } // namespace bank

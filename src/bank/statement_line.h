@@ -32,9 +32,6 @@ struct StatementLine {
 
     // The key as stored: the fingerprint in hexadecimal, "-", the ordinal.
     QString clave() const;
-    // Sets the key from its stored text; a text of another form is no key
-    // (std::invalid_argument).
-    void setKey(const QString& content);
 };
 
 // An import key held in place: the fingerprint of the fields as parsed and the
@@ -76,9 +73,6 @@ struct LineError {
 // "Línea N del archivo: " followed by the reason.
 QString errorMessage(const LineError& e);
 
-// The fields of a line as parsed, without the account (the account is part of
-// the stored unique key beside it): their SHA-256.
-QString lineFingerprint(const StatementLine& l);
 // Sets each line's key: its fingerprint, "-", and its ordinal among the lines of
 // the same account and fingerprint in this file (1 for the first). Call before
 // any correction of the lines.
@@ -101,9 +95,5 @@ qsizetype characters(QStringView s);
 std::optional<QString> exceedsColumn(const char* columna, const QString& valor);
 // The first field of the line that does not fit its column.
 std::optional<QString> fieldExceeded(const StatementLine& l);
-
-// The decoded text without the end-of-file bytes (0x1A) an old program left at
-// its end: they are no record.
-QStringView withoutEndOfFile(const QString& text);
 
 } // namespace bank

@@ -1,6 +1,7 @@
 #include "billing/frm_busqueda_pagos_libros_uniformes.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
+#include "platform/ui/guard.h"
 
 Tf_busqueda_pagos_libros_uniformes* f_busqueda_pagos_libros_uniformes = nullptr;
 

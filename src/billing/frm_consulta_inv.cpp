@@ -4,6 +4,7 @@
 #include "core/sesion.h"
 #include "platform/report/engine.h"
 #include "platform/report/render.h"
+#include "platform/ui/guard.h"
 #include "reportkit/report_form.h"
 #include "reportkit/report_header.h"
 #include <QApplication>

@@ -106,7 +106,6 @@ public:
     void descarta();
 
     QString destination() const;
-    qint64 recibidos() const { return recibidos_; }
 
 private:
     struct Impl;

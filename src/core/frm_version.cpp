@@ -3,6 +3,7 @@
 #include "core/conexiones.h"
 #include "core/frm_menu_principal.h"
 #include "core/sesion.h"
+#include "platform/ui/guard.h"
 #include <QApplication>
 #include <QDate>
 #include <QFileInfo>

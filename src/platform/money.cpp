@@ -100,9 +100,5 @@ Money Money::percentHundredths(int64_t p) const
     return fromCents(platform::roundedDivide(c_ * p, 10000));
 }
 
-Money Money::dividedBy(int64_t n) const
-{
-    return fromCents(platform::roundedDivide(c_, n));
-}
-
 } // namespace platform
+

@@ -36,9 +36,7 @@ public:
     // decimals, given as hundredths: 1550 = 15.50 %).
     Money percentHundredths(int64_t percentTimes100) const;
     Money percent(int64_t wholePercent) const { return percentHundredths(wholePercent * 100); }
-    // Multiply/divide with rounding half away from zero.
     Money times(int64_t n) const { return fromCents(c_ * n); }
-    Money dividedBy(int64_t n) const;
 
     constexpr Money operator-() const { return fromCents(-c_); }
     constexpr Money operator+(Money o) const { return fromCents(c_ + o.c_); }

@@ -240,12 +240,6 @@ int RadioGroup::itemIndex() const
     return -1;
 }
 
-QString RadioGroup::itemText() const
-{
-    const int i = itemIndex();
-    return i < 0 ? QString() : buttons_.at(size_t(i))->text();
-}
-
 void RadioGroup::setItemIndex(int index)
 {
     // An exclusive group keeps one button checked; it lets go only while it

@@ -133,7 +133,6 @@ public:
     RadioGroup(const QString& objectName, const QString& caption, const QStringList& items,
                QWidget* parent = nullptr);
     int itemIndex() const;
-    QString itemText() const;                 // "" without a choice
     void setItemIndex(int index);             // -1 takes the choice away
     QRadioButton* button(int index) const { return buttons_.at(size_t(index)); }
     int count() const { return int(buttons_.size()); }

@@ -1,5 +1,6 @@
 #include "reports/f_reporte_activos_nivel.h"
 #include "core/conexiones.h"
+#include "platform/ui/guard.h"
 #include "reportkit/report_header.h"
 #include "reportkit/report_rows.h"
 #include "platform/report/fonts.h"

@@ -1,5 +1,6 @@
 #include "reports/f_reporte_alumnos.h"
 #include "core/conexiones.h"
+#include "platform/ui/guard.h"
 
 Tf_reporte_alumnos* f_reporte_alumnos = nullptr;
 

@@ -1,5 +1,6 @@
 #include "reports/f_reporte_alumnos_activos.h"
 #include "core/conexiones.h"
+#include "platform/ui/guard.h"
 #include "reportkit/report_header.h"
 #include "reportkit/report_rows.h"
 

@@ -1,6 +1,7 @@
 #include "reports/f_reporte_asistencia_mes.h"
 #include "academics/attendance_rules.h"
 #include "core/conexiones.h"
+#include "platform/ui/guard.h"
 #include "reportkit/report_header.h"
 #include "reportkit/report_rows.h"
 

@@ -1,6 +1,7 @@
 #include "reports/f_reporte_ingresos_mensualidades.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
+#include "platform/ui/guard.h"
 #include "reportkit/collection_layout.h"
 #include "reportkit/report_formats.h"
 #include "reportkit/report_header.h"

@@ -1,5 +1,6 @@
 #include "reports/f_reporte_padres_familia.h"
 #include "core/conexiones.h"
+#include "platform/ui/guard.h"
 #include "reportkit/report_header.h"
 
 Tf_reporte_padres_familia* f_reporte_padres_familia = nullptr;

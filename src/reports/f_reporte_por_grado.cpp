@@ -1,5 +1,6 @@
 #include "reports/f_reporte_por_grado.h"
 #include "core/conexiones.h"
+#include "platform/ui/guard.h"
 
 Tf_reporte_por_grado* f_reporte_por_grado = nullptr;
 

@@ -3,6 +3,7 @@
 #include "core/conexiones.h"
 #include "core/sesion.h"
 #include "platform/report/format.h"
+#include "platform/ui/guard.h"
 #include "reportkit/collection_layout.h"
 #include "reportkit/report_formats.h"
 #include "reportkit/report_header.h"

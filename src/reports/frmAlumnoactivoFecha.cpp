@@ -1,5 +1,6 @@
 #include "reports/frmAlumnoactivoFecha.h"
 #include "core/conexiones.h"
+#include "platform/ui/guard.h"
 #include "reportkit/report_formats.h"
 #include "reportkit/report_header.h"
 #include "reportkit/report_rows.h"

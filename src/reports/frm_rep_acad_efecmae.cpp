@@ -2,6 +2,7 @@
 #include "core/conexiones.h"
 #include "core/lookups.h"
 #include "core/sesion.h"
+#include "platform/ui/guard.h"
 #include "reportkit/header_lines.h"
 #include "reports/averages.h"
 #include "reportkit/report_header.h"

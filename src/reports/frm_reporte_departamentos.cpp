@@ -1,6 +1,7 @@
 #include "reports/frm_reporte_departamentos.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
+#include "platform/ui/guard.h"
 #include "reports/staff_list.h"
 
 Tf_reporte_departamentos* f_reporte_departamentos = nullptr;

@@ -1,6 +1,7 @@
 #include "reports/frm_reporte_dias_inhabiles.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
+#include "platform/ui/guard.h"
 #include "reportkit/header_lines.h"
 #include "reports/staff_list.h"
 

@@ -1,6 +1,7 @@
 #include "reports/frm_reporte_fiscal.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
+#include "platform/ui/guard.h"
 #include "reportkit/report_header.h"
 #include "reportkit/report_rows.h"
 

@@ -2,6 +2,7 @@
 #include "core/conexiones.h"
 #include "core/sesion.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/guard.h"
 #include "reportkit/report_header.h"
 #include "platform/ui/search_grid.h"
 

@@ -3,6 +3,7 @@
 #include "core/lookups.h"
 #include "core/sesion.h"
 #include "platform/db/connection.h"
+#include "platform/ui/guard.h"
 #include "reportkit/header_lines.h"
 #include "reportkit/report_header.h"
 #include "reportkit/report_rows.h"

@@ -1,6 +1,7 @@
 #include "reports/frm_reporte_maestros_honorarios.h"
 #include "core/conexiones.h"
 #include "core/frm_menu_principal.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/modal.h"
 #include "reports/teacher_hours.h"
 

@@ -1,6 +1,7 @@
 #include "students/frm_busqueda_alumnos.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
+#include "platform/ui/guard.h"
 #include <QHeaderView>
 #include <array>
 

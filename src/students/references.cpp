@@ -35,14 +35,6 @@ std::optional<QString> completeReference(db::Query& q, const QString& ciclo, con
     return core::bankReference(*banco, content);
 }
 
-std::optional<StudentReferences> studentReferences(db::Query& q, const QString& ciclo, const QString& homoclave,
-                                                    const QString& matricula)
-{
-    const auto banco = cycleBank(q, ciclo);
-    if (!banco) return std::nullopt;
-    return studentReferences(*banco, homoclave, matricula);
-}
-
 void saveReferences(db::Query& q, const QString& matricula, const StudentReferences& r)
 {
     q.sql(QStringLiteral("UPDATE alumnos SET referencia = :r, referencia_libros = :l, referencia_uniformes = :u "

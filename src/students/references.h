@@ -32,10 +32,6 @@ std::optional<QString> cycleBank(db::Query& q, const QString& ciclo);
 // nothing without a configuration row for the cycle.
 std::optional<QString> completeReference(db::Query& q, const QString& ciclo, const QString& content);
 
-// The three references of a student under the cycle's bank (the configuration
-// read once); nothing without a configuration row for the cycle.
-std::optional<StudentReferences> studentReferences(db::Query& q, const QString& ciclo, const QString& homoclave,
-                                                    const QString& matricula);
 
 // Writes the three texts into the student's row in one statement.
 void saveReferences(db::Query& q, const QString& matricula, const StudentReferences& r);

@@ -20,21 +20,8 @@ std::string s(const QString& t) { return t.toStdString(); }
 
 } // namespace
 
-TEST(ReglasCalificacion, HundredthsParseAndFormatWithOneDecimalMark)
+TEST(ReglasCalificacion, HundredthsFormatWithOneDecimalMark)
 {
-    struct Case { const char* in; std::optional<int64_t> v; };
-    const Case cases[] = {
-        {"8", 800}, {"8.5", 850}, {"85.25", 8525}, {"8.", 800}, {".5", 50}, {"100", 10000},
-        {"", std::nullopt}, {".", std::nullopt}, {"--", std::nullopt}, {"8..5", std::nullopt},
-        {"8.555", std::nullopt}, {"8,5", std::nullopt}, {"-8", std::nullopt}, {"A", std::nullopt},
-    };
-    for (const Case& c : cases) {
-        const auto v = Hundredths::parse(QString::fromLatin1(c.in));
-        EXPECT_EQ(v.has_value(), c.v.has_value()) << c.in;
-        if (v && c.v) {
-            EXPECT_EQ(v->valor(), *c.v) << c.in;
-        }
-    }
     // The workstation's locale does not reach the texts.
     const QLocale previo;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));

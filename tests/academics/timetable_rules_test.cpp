@@ -97,10 +97,8 @@ TEST(ReglasHorario, RemainingHoursAndSaveChecks)
     EXPECT_EQ(checkSave({musica, mat, fis}), "Faltan horas por asignar de la materia PRIMERO - MATEMATICAS");
 }
 
-TEST(ReglasHorario, WeekdayNames)
+TEST(ReglasHorario, WeekdayPositions)
 {
-    EXPECT_EQ(printedDay("miercoles"), "Miercoles");
-    EXPECT_EQ(printedDay("domingo"), "");
     EXPECT_EQ(dayPosition("sabado"), 5);
 }
 

@@ -238,10 +238,8 @@ TEST_F(PrintFlow, RadioGroupsLoseTheirChoiceAndSignalOnlyAPersonsClick)
     EXPECT_EQ(g.itemIndex(), -1);
     g.button(1)->click();
     EXPECT_EQ(g.itemIndex(), 1);
-    EXPECT_EQ(g.itemText(), QStringLiteral("No activo"));
     g.setItemIndex(-1);
     EXPECT_EQ(g.itemIndex(), -1);
-    EXPECT_EQ(g.itemText(), QString());
     g.setItemIndex(0);
     EXPECT_EQ(g.itemIndex(), 0);
     EXPECT_EQ(clicks, QList<int>{1});

@@ -39,17 +39,18 @@ class Referencias : public Escuela {};
 TEST_F(Referencias, TheBankIsThatOfTheCurrentCyclesConfiguration)
 {
     db::Query q(dm->CONEXION_COLEGIO);
-    auto r = students::studentReferences(q, "2026-2027", "TST", "57");
-    ASSERT_TRUE(r.has_value());
-    EXPECT_EQ(r->referencia, a20("TST577")) << "TST's configuration names BANCOMER";
-    EXPECT_FALSE(students::studentReferences(q, "2030-2031", "TST", "57").has_value()) << "no row, no reference";
+    const auto banco = students::cycleBank(q, "2026-2027");
+    ASSERT_TRUE(banco.has_value());
+    const students::StudentReferences r = students::studentReferences(*banco, "TST", "57");
+    EXPECT_EQ(r.referencia, a20("TST577")) << "TST's configuration names BANCOMER";
+    EXPECT_FALSE(students::cycleBank(q, "2030-2031").has_value()) << "no row, no reference";
     EXPECT_FALSE(students::completeReference(q, "2030-2031", "TST57L").has_value());
 
     sql(QStringLiteral("INSERT INTO configuracion_sistema (homoclave, ciclo, banco) VALUES ('TST', '2030-2031', 'SANTANDER')"));
     EXPECT_EQ(students::completeReference(q, "2030-2031", "TST57L").value_or("?"), QStringLiteral("TST57L0"));
 
     sql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop) VALUES (57, 'X')"));
-    students::saveReferences(q, "57", *r);
+    students::saveReferences(q, "57", r);
     EXPECT_EQ(schoolValue("SELECT CONCAT(referencia, '|', referencia_libros, '|', referencia_uniformes) FROM alumnos"),
               a20("TST577") + '|' + a20("TST57L1") + '|' + a20("TST57U1")) << "the blanks are kept";
 }

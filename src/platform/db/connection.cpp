@@ -85,10 +85,6 @@ void Connection::setDatabase(const QString& database)
 {
     if (database != p_.database) { close(); p_.database = database; }
 }
-void Connection::setAccount(const QString& user, const QString& password)
-{
-    if (user != p_.user || password != p_.password) { close(); p_.user = user; p_.password = password; }
-}
 
 void Connection::open()
 {

@@ -62,7 +62,6 @@ public:
     void setHost(const QString& host);
     void setPort(int port);
     void setDatabase(const QString& database);
-    void setAccount(const QString& user, const QString& password);
 
     bool isOpen() const { return m_ != nullptr; }
     void open();   // throws db::Error

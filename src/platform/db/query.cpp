@@ -26,11 +26,6 @@ qint64 Field::integer() const
     return ok ? qint64(d) : 0;
 }
 
-double Field::dbl() const
-{
-    return isNull() ? 0.0 : (**v_).trimmed().toDouble();
-}
-
 platform::Money Field::money() const
 {
     if (isNull()) return platform::Money();

@@ -20,7 +20,6 @@ public:
     bool isNull() const { return !v_ || !v_->has_value(); }
     QString str() const;           // NULL gives ""
     qint64 integer() const;        // NULL or non-numeric gives 0
-    double dbl() const;
     // NULL gives 0.00; an amount wider than Money holds throws db::Error naming the column.
     platform::Money money() const;
     QDate date() const;            // NULL or a zero date gives an invalid QDate
@@ -75,7 +74,6 @@ public:
     Field field(int index) const;
 
     uint64_t lastInsertId() const { return insertId_; }
-    uint64_t affectedRows() const { return affected_; }
 
     // Named parameters rewritten to "?" in order of appearance; quoted text,
     // identifiers and comments are left alone. Exposed for tests.

@@ -227,6 +227,4 @@ QString Query::str(const QString& column) const
     return v ? *v : QString();
 }
 
-bool Query::isNull(const QString& column) const { return !at(column).has_value(); }
-
 } // namespace erp

@@ -76,7 +76,6 @@ public:
     // Column of the current row by name (case-insensitive); NULL gives "".
     // Throws erp::Error for an unknown column or without a current row.
     QString str(const QString& column) const;
-    bool isNull(const QString& column) const;
 private:
     const std::optional<QString>& at(const QString& column) const;
     Database* d_;

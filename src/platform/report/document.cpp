@@ -2,12 +2,6 @@
 
 namespace report {
 
-QSizeF Page::sizeMm() const
-{
-    const QSizeF s = pageSize.size(QPageSize::Millimeter);
-    return orientation == QPageLayout::Landscape ? s.transposed() : s;
-}
-
 QStringList Page::texts() const
 {
     QStringList out;

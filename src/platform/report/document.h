@@ -53,7 +53,6 @@ struct Page {
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     std::vector<Element> elements;
 
-    QSizeF sizeMm() const;
     // The texts of the page in the order they were laid out.
     QStringList texts() const;
     // The texts of the elements of one layout item, in order.

@@ -109,18 +109,6 @@ Item& Band::item(const QString& name)
     throw Error(QStringLiteral("The band has no item \"%1\"").arg(name));
 }
 
-const Item& Band::item(const QString& name) const
-{
-    return const_cast<Band*>(this)->item(name);
-}
-
-bool Band::has(const QString& name) const
-{
-    for (const Item& it : items)
-        if (it.name == name) return true;
-    return false;
-}
-
 platform::Money BandContext::sum(const QString& aggregateName) const
 {
     auto it = aggs_ ? aggs_->constFind(aggregateName) : AggMap::const_iterator();

@@ -75,13 +75,11 @@ struct Item {
     Item& setAlign(Qt::Alignment a) { align = a; return *this; }
     Item& setColor(const QColor& c) { color = c; return *this; }
     Item& setFill(const QColor& c) { fill = c; return *this; }
-    Item& setFormat(const QString& f) { format = f; return *this; }
     Item& setPrefix(const QString& p) { prefix = p; return *this; }
     Item& setVisible(bool v) { visible = v; return *this; }
     Item& setStretch(bool s) { stretch = s; return *this; }
     Item& setFit(bool f) { fit = f; return *this; }
     Item& setChecked(bool c) { checked = c; return *this; }
-    Item& setPenWidth(double w) { penWidth = w; return *this; }
 };
 
 class BandContext;
@@ -117,8 +115,6 @@ public:
 
     // Throws report::Error when the band has no item of that name.
     Item& item(const QString& name);
-    const Item& item(const QString& name) const;
-    bool has(const QString& name) const;
 };
 
 // A sum (of a money column; NULL and non-amount cells add nothing) or a count
@@ -144,9 +140,6 @@ public:
     Cell field(const QString& column) const { return row_.field(column); }
     // The master row, in the bands of a sub-detail.
     const Row& master() const { return master_; }
-    // The current page when the callback runs; a band that then moves whole to
-    // the next page prints there (its page-number items show that page).
-    int pageNumber() const { return page_; }
     // Throws report::Error for an unknown aggregate.
     platform::Money sum(const QString& aggregateName) const;
     qint64 count(const QString& aggregateName) const;

@@ -45,14 +45,6 @@ Cell Row::field(const QString& column) const
     return Cell(src_->value(row_, i));
 }
 
-Cell Row::field(int column) const
-{
-    if (!src_) return Cell();
-    if (column < 0 || column >= src_->columnCount())
-        throw Error(QStringLiteral("The report's rows have no column %1").arg(column));
-    return Cell(src_->value(row_, column));
-}
-
 Table& Table::add(std::vector<CellText> cells)
 {
     if (int(cells.size()) != cols_.size())

@@ -61,7 +61,6 @@ public:
     const RowSource* source() const { return src_; }
     // Throws report::Error when the source has no such column.
     Cell field(const QString& column) const;
-    Cell field(int column) const;
 
 private:
     const RowSource* src_ = nullptr;

@@ -25,7 +25,6 @@ void shareColumns(Grid& lead, Grid& other);
 
 // A column of check boxes: every data row of it shows a box.
 void setCheckColumn(QTableView& grid, int col);
-bool isCheckColumn(const QTableView& grid, int col);
 
 } // namespace ui
 

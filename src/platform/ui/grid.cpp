@@ -456,8 +456,6 @@ void setCheckColumn(QTableView& grid, int col)
     grid.setProperty(kCheckColumns, cols);
 }
 
-bool isCheckColumn(const QTableView& grid, int col) { return grid.property(kCheckColumns).toList().contains(col); }
-
 void Grid::setRows(int n)
 {
     model_->setRowCount(n - fixed_);
@@ -506,13 +504,6 @@ Qt::Alignment Grid::cellAlign(int col, int row) const
     const GridCell* c = row < fixed_ ? nullptr : model_->at(col, row - fixed_);
     if (c && c->format && c->format->align) return c->format->align;
     return model_->columnAlign(col);
-}
-
-void Grid::setCellColor(int col, int row, const QColor& color)
-{
-    if (col < 0 || row < fixed_) return;
-    model_->cellAt(col, row - fixed_).fmt().foreground = color;
-    model_->changed(col, row - fixed_);
 }
 
 void Grid::setRowColor(int row, const QColor& color)

@@ -103,7 +103,6 @@ public:
     void setColAlign(int col, Qt::Alignment a);
     void setCellAlign(int col, int row, Qt::Alignment a);
     Qt::Alignment cellAlign(int col, int row) const;
-    void setCellColor(int col, int row, const QColor& c);
     void setRowColor(int row, const QColor& c);
     QColor cellColor(int col, int row) const;  // invalid when the default
     void setCellBackground(int col, int row, const QColor& c);

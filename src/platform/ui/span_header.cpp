@@ -33,13 +33,6 @@ void SpanHeader::setSpan(int first, int last, const QString& caption)
     viewport()->update();
 }
 
-bool SpanHeader::inSpan(int col) const
-{
-    for (const Span& s : spans_)
-        if (col >= s.first && col <= s.last) return true;
-    return false;
-}
-
 QString SpanHeader::spanCaption(int col) const
 {
     for (const Span& s : spans_)

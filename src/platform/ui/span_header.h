@@ -22,7 +22,6 @@ public:
     void setSpan(int first, int last, const QString& caption);
     // The caption shown over the column: its span's, or "" when the column has none.
     QString spanCaption(int col) const;
-    bool inSpan(int col) const;
 
 protected:
     void paintEvent(QPaintEvent* e) override;

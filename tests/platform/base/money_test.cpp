@@ -89,15 +89,12 @@ TEST(Money, GroupedFormatOfScaledDecimals)
         EXPECT_EQ(platform::groupThousands(QString::fromLatin1(in)), QString::fromLatin1(out)) << in;
 }
 
-TEST(Money, PercentagesAndDivisionRoundHalfAwayFromZero)
+TEST(Money, PercentagesRoundHalfAwayFromZero)
 {
     EXPECT_EQ(platform::Money::fromCents(1000).percent(15).cents(), 150);
     EXPECT_EQ(platform::Money::fromCents(333).percent(50).cents(), 167); // 166.5 -> 167
     EXPECT_EQ(platform::Money::fromCents(-333).percent(50).cents(), -167);
     EXPECT_EQ(platform::Money::fromCents(10000).percentHundredths(1550).cents(), 1550);
-    EXPECT_EQ(platform::Money::fromCents(1000).dividedBy(3).cents(), 333);
-    EXPECT_EQ(platform::Money::fromCents(500).dividedBy(3).cents(), 167);
-    EXPECT_EQ(platform::Money::fromCents(-500).dividedBy(3).cents(), -167);
     EXPECT_EQ((platform::Money::fromUnits(2) - platform::Money::fromCents(1)).format(), QStringLiteral("1.99"));
 }
 

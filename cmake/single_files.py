@@ -1,0 +1,128 @@
+#!/usr/bin/env python3
+"""Checks that every source compiles alone, as the build without unity batches
+compiles it: a unity batch hides a missing include (an earlier file of the
+batch brought it).
+
+Reads the build's compile_commands.json; each unity batch's command is run
+again, with -fsyntax-only, on every source the batch includes after its first
+(same flags, the precompiled header's -include too). The first source of a
+batch, and a source built outside any batch, the build itself compiled with
+nothing before it: they need no second look. Only the sources under the given
+folders are checked. Fails naming the sources that do not compile alone.
+
+Usage: single_files.py COMPILE_COMMANDS FOLDER...   (NUBRA_SINGLE_FILES_JOBS: how many at once)
+       single_files.py --self-test COMPILER         (the check fails on a missing include)
+"""
+import json
+import os
+import re
+import shlex
+import subprocess
+import sys
+import tempfile
+from concurrent.futures import ThreadPoolExecutor
+
+UNITY_BATCH = re.compile(r"/Unity/unity_\d+_cxx\.cxx$")
+BATCH_INCLUDE = re.compile(r'^#include "(.+)"$', re.M)
+# What the object file needs and a syntax check does not.
+DROPPED_WITH_VALUE = {"-o", "-c", "-MT", "-MF", "-MQ"}
+DROPPED = {"-MD", "-MMD"}
+
+
+def syntax_command(entry, source):
+    args = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
+    out = [args[0]]
+    skip = False
+    for arg in args[1:]:
+        if skip:
+            skip = False
+        elif arg in DROPPED_WITH_VALUE:
+            skip = True
+        elif arg not in DROPPED and os.path.normpath(os.path.join(entry["directory"], arg)) != entry["file"]:
+            out.append(arg)
+    return out + ["-fsyntax-only", source]
+
+
+def checks(compile_commands, folders):
+    folders = [os.path.join(os.path.abspath(f), "") for f in folders]
+    wanted = lambda path: path.endswith(".cpp") and any(path.startswith(f) for f in folders)
+    seen = set()
+    for entry in json.load(open(compile_commands)):
+        entry["file"] = os.path.normpath(os.path.join(entry["directory"], entry["file"]))
+        if not UNITY_BATCH.search(entry["file"]):
+            continue
+        with open(entry["file"]) as batch:
+            sources = BATCH_INCLUDE.findall(batch.read())
+        for source in sources[1:]:
+            command = syntax_command(entry, source)
+            if wanted(source) and (source, tuple(command)) not in seen:
+                seen.add((source, tuple(command)))
+                yield entry["directory"], source, command
+
+
+def run(compile_commands, folders, jobs):
+    todo = list(checks(compile_commands, folders))
+    if not todo:
+        print("no unity batches: the build compiled every source alone")
+        return 0
+    # The largest first, so that no long one starts last.
+    todo.sort(key=lambda check: -os.path.getsize(check[1]))
+
+    def compile_alone(check):
+        directory, source, command = check
+        done = subprocess.run(command, cwd=directory, capture_output=True, text=True)
+        return source, done.returncode, done.stderr
+
+    failed = []
+    with ThreadPoolExecutor(max_workers=jobs) as pool:
+        for source, code, errors in pool.map(compile_alone, todo):
+            if code != 0:
+                failed.append(source)
+                print("\n".join(errors.splitlines()[:20]), file=sys.stderr)
+    if failed:
+        print(f"{len(failed)} of {len(todo)} sources do not compile alone:")
+        for source in sorted(set(failed)):
+            print(f"  {source}")
+        return 1
+    print(f"{len(todo)} sources compile alone")
+    return 0
+
+
+def self_test(compiler):
+    """A batch of two sources where the second uses std::string and only the
+    first includes <string>: the batch compiles, the second alone does not."""
+    with tempfile.TemporaryDirectory() as tmp:
+        src = os.path.join(tmp, "src")
+        os.makedirs(os.path.join(tmp, "build", "Unity"))
+        os.makedirs(src)
+        files = {"includes_string.cpp": "#include <string>\nstd::string first() { return \"a\"; }\n",
+                 "missing_include.cpp": "std::string second() { return \"b\"; }\n"}
+        for name, text in files.items():
+            with open(os.path.join(src, name), "w") as f:
+                f.write(text)
+        batch = os.path.join(tmp, "build", "Unity", "unity_0_cxx.cxx")
+        with open(batch, "w") as f:
+            f.write("".join(f'#include "{os.path.join(src, name)}"\n\n' for name in files))
+        command = f"{shlex.quote(compiler)} -std=c++20 -Wall -Werror -o batch.o -c {shlex.quote(batch)}"
+        if subprocess.run(shlex.split(command), cwd=os.path.join(tmp, "build")).returncode != 0:
+            print("the fixture's batch does not compile")
+            return 1
+        db = os.path.join(tmp, "build", "compile_commands.json")
+        with open(db, "w") as f:
+            json.dump([{"directory": os.path.join(tmp, "build"), "command": command, "file": batch}], f)
+        done = subprocess.run([sys.executable, __file__, db, src], capture_output=True, text=True)
+        print(done.stdout, end="")
+        named = [line.strip() for line in done.stdout.splitlines() if line.startswith("  ")]
+        if done.returncode != 1 or named != [os.path.join(src, "missing_include.cpp")]:
+            print("the check did not name exactly the source that misses its include")
+            return 1
+    return 0
+
+
+if __name__ == "__main__":
+    if len(sys.argv) == 3 and sys.argv[1] == "--self-test":
+        sys.exit(self_test(sys.argv[2]))
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    jobs = int(os.environ.get("NUBRA_SINGLE_FILES_JOBS", "0")) or os.cpu_count()
+    sys.exit(run(sys.argv[1], sys.argv[2:], jobs))
