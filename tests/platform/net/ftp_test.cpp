@@ -49,7 +49,7 @@ TEST_F(FtpTest, DownloadsInPiecesWithProgressInActiveMode)
     writeFile(root.filePath(QStringLiteral("brezal/un archivo;x.bin")), data);
     net::Ftp ftp(peer->writable());
     ASSERT_TRUE(ftp.config().active);
-    qint64 ultimo = 0, total = 0;
+    qint64 last = 0, total = 0;
     QByteArray got;
     int piezas = 0;
     const net::FtpResult r = ftp.download(
@@ -60,14 +60,14 @@ TEST_F(FtpTest, DownloadsInPiecesWithProgressInActiveMode)
             return true;
         },
         [&](qint64 hechos, qint64 t) {
-            ultimo = hechos;
+            last = hechos;
             if (t > 0) total = t;
             return true;
         });
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(got, data);
     EXPECT_GT(piezas, 1);
-    EXPECT_EQ(ultimo, data.size());
+    EXPECT_EQ(last, data.size());
     EXPECT_EQ(total, data.size());
 }
 
@@ -82,14 +82,14 @@ TEST_F(FtpTest, UploadRenameAndDeleteWithTheWritableAccountOnly)
     EXPECT_FALSE(QFile::exists(root.filePath(QStringLiteral("brezal/.tmp-subir"))));
     EXPECT_EQ(bajar(ftp, QStringLiteral("brezal/final.bin")), QByteArray("contenido de prueba"));
 
-    net::Ftp lector(peer->readonly());
-    const net::FtpResult r = lector.sube(QStringLiteral("brezal/otro.bin"), dataFile);
+    net::Ftp reader(peer->readonly());
+    const net::FtpResult r = reader.sube(QStringLiteral("brezal/otro.bin"), dataFile);
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.error.contains(QStringLiteral("clave-lector")));
     EXPECT_FALSE(QFile::exists(root.filePath(QStringLiteral("brezal/otro.bin"))));
-    EXPECT_FALSE(lector.renombra(QStringLiteral("brezal/final.bin"), QStringLiteral("brezal/x")).ok);
-    EXPECT_FALSE(lector.remove(QStringLiteral("brezal/final.bin")).ok);
-    EXPECT_EQ(bajar(lector, QStringLiteral("brezal/final.bin")), QByteArray("contenido de prueba"));
+    EXPECT_FALSE(reader.renombra(QStringLiteral("brezal/final.bin"), QStringLiteral("brezal/x")).ok);
+    EXPECT_FALSE(reader.remove(QStringLiteral("brezal/final.bin")).ok);
+    EXPECT_EQ(bajar(reader, QStringLiteral("brezal/final.bin")), QByteArray("contenido de prueba"));
 
     ASSERT_TRUE(ftp.remove(QStringLiteral("brezal/final.bin")).ok);
     EXPECT_FALSE(QFile::exists(root.filePath(QStringLiteral("brezal/final.bin"))));
@@ -112,9 +112,9 @@ TEST_F(FtpTest, FailuresAreReportedNotHidden)
     EXPECT_FALSE(ftp.remove(QStringLiteral("brezal/a.bin\r\nDELE brezal/a.bin")).ok);
     EXPECT_TRUE(QFile::exists(root.filePath(QStringLiteral("brezal/a.bin"))));
 
-    net::FtpConfig mal = peer->writable();
-    mal.password = QStringLiteral("equivocada");
-    bajar(*std::make_unique<net::Ftp>(mal), QStringLiteral("brezal/a.bin"), &r);
+    net::FtpConfig bad = peer->writable();
+    bad.password = QStringLiteral("equivocada");
+    bajar(*std::make_unique<net::Ftp>(bad), QStringLiteral("brezal/a.bin"), &r);
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.error.contains(QStringLiteral("equivocada")));
 
