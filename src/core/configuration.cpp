@@ -85,8 +85,8 @@ ConfigurationSave saveConfiguration(db::Connection& conn, const Configuration& c
                       .arg(configurationColumns().join(", "), marks.join(", ")));
         else
             q.sql(QStringLiteral("UPDATE configuracion_sistema SET %1").arg(sets.join(", ")));
-        Configuration valores = c;
-        for (int i = 0; i < configurationColumns().size(); ++i) q.param(QLatin1Char(':') + configurationColumns()[i], *field(valores, i));
+        Configuration values = c;
+        for (int i = 0; i < configurationColumns().size(); ++i) q.param(QLatin1Char(':') + configurationColumns()[i], *field(values, i));
         q.exec();
 
         if (folio) {

@@ -2,11 +2,11 @@
 
 namespace core {
 
-std::vector<PanelRequest> updateRequests(bool correo, bool emailSaved, bool deruna, bool derunaSaved)
+std::vector<PanelRequest> updateRequests(bool mail, bool emailSaved, bool deruna, bool derunaSaved)
 {
     std::vector<PanelRequest> r;
-    if (correo && !emailSaved) r.push_back(PanelRequest::CreateMailbox);
-    if (!correo && emailSaved) r.push_back(PanelRequest::DeleteMailbox);
+    if (mail && !emailSaved) r.push_back(PanelRequest::CreateMailbox);
+    if (!mail && emailSaved) r.push_back(PanelRequest::DeleteMailbox);
     if (deruna && !derunaSaved) r.push_back(PanelRequest::CreateMailbox);
     if (!deruna && derunaSaved) r.push_back(PanelRequest::EliminaDeruna);
     return r;

@@ -11,7 +11,7 @@ namespace core {
 
 // "Actualizar": the mailbox row first, then the DERUNA row; both may ask for
 // CreateMailbox, which is then sent twice.
-std::vector<PanelRequest> updateRequests(bool correo, bool emailSaved, bool deruna, bool derunaSaved);
+std::vector<PanelRequest> updateRequests(bool mail, bool emailSaved, bool deruna, bool derunaSaved);
 
 QString requestPath(PanelRequest p);
 QString requestSucceeded(PanelRequest p);

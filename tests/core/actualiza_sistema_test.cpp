@@ -36,7 +36,7 @@ using namespace core::actualizacion;
 namespace {
 
 // A copy would own the same dialog twice, and a moved window would strand the
-// callbacks progreso() handed out.
+// callbacks progress() handed out.
 static_assert(!std::is_copy_constructible_v<ProgressWindow> && !std::is_copy_assignable_v<ProgressWindow>);
 static_assert(!std::is_move_constructible_v<ProgressWindow> && !std::is_move_assignable_v<ProgressWindow>);
 
@@ -147,10 +147,10 @@ public:
         TestServer::instance().writeSettings(extra);
     }
 
-    // Publishes files under a record signed by firmante; servido replaces what
+    // Publishes files under a record signed by signer; servido replaces what
     // the server actually holds for a name.
     void publica(const std::map<QString, QByteArray>& files, const std::map<QString, QByteArray>& servido = {},
-                 const Llave* firmante = nullptr, bool conFirma = true)
+                 const Llave* signer = nullptr, bool withSignature = true)
     {
         Record r;
         r.version = QStringLiteral("9.9");
@@ -160,7 +160,7 @@ public:
         }
         const QByteArray content = writeRecord(r);
         writeFile(ftpRoot + QStringLiteral("/brezal/release.txt"), content);
-        if (conFirma) writeFile(ftpRoot + QStringLiteral("/brezal/release.sig"), signature(content, (firmante ? *firmante : key).seed));
+        if (withSignature) writeFile(ftpRoot + QStringLiteral("/brezal/release.sig"), signature(content, (signer ? *signer : key).seed));
         // The release tool publishes the version last.
         TestServer::instance().sql(QStringLiteral("DELETE FROM versionsis; INSERT INTO versionsis (app, version, urgent, fecha) "
                                                   "VALUES ('nubra', '%1', 0, '')").arg(r.version),
@@ -228,13 +228,13 @@ TEST_F(Actualiza, TheUpdaterInstallsTheVouchedProgramKeepsTheOldOneAndStartsTheN
 
 TEST_F(Actualiza, EveryRefusedOrBrokenDownloadLeavesTheProgramUntouched)
 {
-    const Llave otra;
+    const Llave other;
     QByteArray cambiado = nuevo;
     cambiado[3] = 'X';
-    QByteArray grande(2 << 20, 'g');
+    QByteArray large(2 << 20, 'g');
     struct Caso {
-        const char* nombre;
-        std::function<void(Actualiza&)> prepara;
+        const char* name;
+        std::function<void(Actualiza&)> prepare;
     };
     const std::vector<Caso> casos = {
         {"a byte of the file changed", [&](Actualiza& t) { t.publica({{"nubra", t.nuevo}}, {{"nubra", cambiado}}); }},
@@ -244,18 +244,18 @@ TEST_F(Actualiza, EveryRefusedOrBrokenDownloadLeavesTheProgramUntouched)
              QByteArray r = readFile(t.ftpRoot + "/brezal/release.txt");
              writeFile(t.ftpRoot + "/brezal/release.txt", r.replace("version 9.9", "version 9.8"));
          }},
-        {"another key", [&](Actualiza& t) { t.publica({{"nubra", t.nuevo}}, {}, &otra); }},
+        {"another key", [&](Actualiza& t) { t.publica({{"nubra", t.nuevo}}, {}, &other); }},
         {"no signature", [&](Actualiza& t) { t.publica({{"nubra", t.nuevo}}, {}, nullptr, false); }},
-        {"file larger than recorded", [&](Actualiza& t) { t.publica({{"nubra", t.nuevo}}, {{"nubra", t.nuevo + grande}}); }},
+        {"file larger than recorded", [&](Actualiza& t) { t.publica({{"nubra", t.nuevo}}, {{"nubra", t.nuevo + large}}); }},
         {"file not in the record", [&](Actualiza& t) { t.publica({{"otro", t.nuevo}}); writeFile(t.ftpRoot + "/brezal/nubra", t.nuevo); }},
         {"a program that cannot start", [&](Actualiza& t) { t.publica({{"nubra", QByteArray(5000, '\x01')}}); }},
     };
     inicia();
     for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nombre);
+        SCOPED_TRACE(c.name);
         QDir(ftpRoot + QStringLiteral("/brezal")).removeRecursively();
         QDir().mkpath(ftpRoot + QStringLiteral("/brezal"));
-        c.prepara(*this);
+        c.prepare(*this);
         msgs.clear();
         f_menu_principal->show();
         Fupdate->BitBtn1Click();
@@ -269,8 +269,8 @@ TEST_F(Actualiza, EveryRefusedOrBrokenDownloadLeavesTheProgramUntouched)
 
 TEST_F(Actualiza, TheServerKilledMidFileLeavesTheProgramUntouched)
 {
-    const QByteArray grande = nuevo + QByteArray(1 << 20, '#');
-    publica({{QStringLiteral("nubra"), grande}});
+    const QByteArray large = nuevo + QByteArray(1 << 20, '#');
+    publica({{QStringLiteral("nubra"), large}});
     inicia(100 * 1024);
     // Kill the server once the download has begun writing its temporary file.
     std::atomic<bool> fin{false};
@@ -336,12 +336,12 @@ TEST_F(Actualiza, TheLibraryCheckFetchesMissingFilesInListOrderAndOnlyVouchedOne
     EXPECT_EQ(readFile(folder + "/libb.so"), QByteArray("BBBB"));
 
     // All present: no notice and no connection.
-    Escucha escucha;
-    configura(escucha.port(), QStringLiteral("liba.so,libb.so"));
+    Escucha listener;
+    configura(listener.port(), QStringLiteral("liba.so,libb.so"));
     msgs.clear();
     core::verifica_librerias();
     EXPECT_TRUE(msgs.messages.empty());
-    EXPECT_FALSE(escucha.alguienConecto());
+    EXPECT_FALSE(listener.alguienConecto());
 }
 
 // A signed record of another version put back in the update folder would
@@ -349,9 +349,9 @@ TEST_F(Actualiza, TheLibraryCheckFetchesMissingFilesInListOrderAndOnlyVouchedOne
 TEST_F(Actualiza, OnlyThePublishedVersionIsInstalled)
 {
     struct Caso {
-        const char* nombre;
+        const char* name;
         const char* publicada;   // nullptr: no row
-        bool instala;
+        bool install;
     };
     const Caso casos[] = {
         {"an older signed record replayed", "10.1", false},
@@ -360,7 +360,7 @@ TEST_F(Actualiza, OnlyThePublishedVersionIsInstalled)
     };
     inicia();
     for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nombre);
+        SCOPED_TRACE(c.name);
         publica({{QStringLiteral("nubra"), nuevo}});
         TestServer::instance().sql(c.publicada ? QStringLiteral("UPDATE versionsis SET version = '%1'").arg(QLatin1String(c.publicada))
                                                : QStringLiteral("DELETE FROM versionsis"),
@@ -368,7 +368,7 @@ TEST_F(Actualiza, OnlyThePublishedVersionIsInstalled)
         msgs.clear();
         f_menu_principal->show();
         Fupdate->BitBtn1Click();
-        if (c.instala) {
+        if (c.install) {
             EXPECT_EQ(readFile(program), nuevo);
             EXPECT_FALSE(f_menu_principal->isVisible());
             continue;
@@ -409,17 +409,17 @@ TEST_F(Actualiza, LibraryNamesWithFolderPartsAreRefused)
 // window keeps handling events while nothing arrives.
 TEST_F(Actualiza, AStalledServerEndsTheDownloadAndTheWindowKeepsAnswering)
 {
-    constexpr int kParada = 64 * 1024;
+    constexpr int kStop = 64 * 1024;
     publica({{QStringLiteral("nubra"), nuevo + QByteArray(1 << 20, '#')}});
-    peer = std::make_unique<FtpPeer>(ftpRoot, 0, kParada);
+    peer = std::make_unique<FtpPeer>(ftpRoot, 0, kStop);
     configura(peer->port());
     EXPECT_LE(core::ftpDownloads().stalledS, 5);
-    int duranteParada = 0;
+    int duringStop = 0;
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         for (const QFileInfo& f : QDir(folder).entryInfoList({kTemporaryPrefix + "*"}, QDir::Files | QDir::Hidden))
-            if (f.size() >= kParada) ++duranteParada;
+            if (f.size() >= kStop) ++duringStop;
     });
     poll.start();
     Fupdate->BitBtn1Click();
@@ -427,7 +427,7 @@ TEST_F(Actualiza, AStalledServerEndsTheDownloadAndTheWindowKeepsAnswering)
     EXPECT_EQ(readFile(program), viejo);
     EXPECT_EQ(archivosPrograma(), QStringList{QStringLiteral("nubra")});
     EXPECT_EQ(memo(Fupdate->Memo1).mid(4), kTresLineas);
-    EXPECT_GE(duranteParada, 3) << "events handled while the server sent nothing";
+    EXPECT_GE(duringStop, 3) << "events handled while the server sent nothing";
 }
 
 // A second click on "Actualizar" while the download runs (its progress handles
@@ -438,8 +438,8 @@ TEST_F(Actualiza, ASecondClickDuringTheDownloadStartsNothing)
 {
     // About a second and a half at the peer's pace, so that a busy machine still
     // sees the download's temporary file before it ends.
-    const QByteArray grande = nuevo + QByteArray(384 * 1024, '#');
-    publica({{QStringLiteral("nubra"), grande}});
+    const QByteArray large = nuevo + QByteArray(384 * 1024, '#');
+    publica({{QStringLiteral("nubra"), large}});
     inicia(256 * 1024);
     Fupdate->show();
     bool clicked = false;
@@ -456,7 +456,7 @@ TEST_F(Actualiza, ASecondClickDuringTheDownloadStartsNothing)
     Fupdate->BitBtn1->click();
     poll.stop();
     EXPECT_TRUE(clicked) << "the download ran long enough for a second click";
-    EXPECT_EQ(readFile(program), grande);
+    EXPECT_EQ(readFile(program), large);
     EXPECT_EQ(readFile(program + QStringLiteral(".001")), viejo);
     EXPECT_EQ(marks(1), QStringList{program + QStringLiteral("|0|nuevo")});
     EXPECT_EQ(memo(Fupdate->Memo1),
@@ -469,9 +469,9 @@ TEST_F(Actualiza, UrgentUpdateQuestionAsATable)
 {
     configura(21);
     struct Caso {
-        const char* nombre;
+        const char* name;
         QString fila;
-        bool esperado;
+        bool expected;
     };
     const QString v = programVersion();
     const std::vector<Caso> casos = {
@@ -481,12 +481,12 @@ TEST_F(Actualiza, UrgentUpdateQuestionAsATable)
         {"no row", QString(), false},
     };
     for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nombre);
+        SCOPED_TRACE(c.name);
         TestServer::instance().sql(QStringLiteral("DELETE FROM versionsis"), QStringLiteral("kvr"));
         if (!c.fila.isEmpty())
             TestServer::instance().sql(QStringLiteral("INSERT INTO versionsis (app, version, urgent, fecha) VALUES ") + c.fila,
                                        QStringLiteral("kvr"));
-        EXPECT_EQ(core::requiere_actualizacion(), c.esperado);
+        EXPECT_EQ(core::requiere_actualizacion(), c.expected);
     }
 }
 
@@ -545,11 +545,11 @@ TEST_F(Actualiza, ReleasePublishesASignedRecordThenTheRow)
     };
     const QString v = programVersion();
     const QStringList inicio{"Sistema Nubra ", "Versión actual " + v, ""};
-    const QStringList correcto{"Consultando la versión.", "Cargando al ftp.", "Correcto...", "Actualizando Base de Datos.",
+    const QStringList correct{"Consultando la versión.", "Cargando al ftp.", "Correcto...", "Actualizando Base de Datos.",
                                "Correcto...", "Fin."};
 
     fila(QStringLiteral("0.1"));
-    EXPECT_EQ(registra({"registra", "urgente"}), inicio + correcto);
+    EXPECT_EQ(registra({"registra", "urgente"}), inicio + correct);
     EXPECT_FALSE(FVersion->Timer1->isActive());
     EXPECT_EQ(valor("SELECT urgent AS v FROM versionsis"), "1");
     EXPECT_EQ(valor("SELECT version AS v FROM versionsis"), v);
@@ -566,8 +566,8 @@ TEST_F(Actualiza, ReleasePublishesASignedRecordThenTheRow)
     EXPECT_EQ(readFile(ftpRoot + "/brezal/nubra"), viejo);
     EXPECT_TRUE(content.contains(sha256(viejo).toHex() + ' ' + QByteArray::number(viejo.size()) + " nubra\n"));
     EXPECT_TRUE(content.startsWith("version " + v.toUtf8() + '\n'));
-    const QStringList servidor = QDir(ftpRoot + "/brezal").entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    EXPECT_EQ(servidor, (QStringList{"nubra", "release.sig", "release.txt"}));
+    const QStringList server = QDir(ftpRoot + "/brezal").entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    EXPECT_EQ(server, (QStringList{"nubra", "release.sig", "release.txt"}));
 
     // The same version again: nothing uploaded.
     writeFile(program, nuevo);
@@ -576,7 +576,7 @@ TEST_F(Actualiza, ReleasePublishesASignedRecordThenTheRow)
     EXPECT_EQ(readFile(ftpRoot + "/brezal/release.txt"), content);
 
     fila(QStringLiteral("0.2"));
-    EXPECT_EQ(registra({"registra"}), inicio + correcto);
+    EXPECT_EQ(registra({"registra"}), inicio + correct);
     EXPECT_EQ(valor("SELECT urgent AS v FROM versionsis"), "0");
     EXPECT_EQ(readFile(ftpRoot + "/brezal/nubra"), nuevo);
 

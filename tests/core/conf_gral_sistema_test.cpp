@@ -246,8 +246,8 @@ TEST_F(ConfGral, AnUpdateEndedByADeadlockRunsAgainWhole)
     f.tRFC->setText(QStringLiteral("NUEVO"));
     f.tfolio_recibos->setText(QStringLiteral("500"));
     {
-        ForcedDeadlock bloqueo(kSchoolDb, QStringLiteral("configuracion_sistema"), QStringLiteral("UPDATE"));
-        EXPECT_EQ(bloqueo.around([&] { f.btnActualizarClick(); }), 1) << "the save met one deadlock";
+        ForcedDeadlock deadlock(kSchoolDb, QStringLiteral("configuracion_sistema"), QStringLiteral("UPDATE"));
+        EXPECT_EQ(deadlock.around([&] { f.btnActualizarClick(); }), 1) << "the save met one deadlock";
     }
     EXPECT_EQ(msgs.texts(), QStringList{"Se actualizó la información."});
     EXPECT_EQ(schoolValue("SELECT CONCAT(COUNT(*), ':', MAX(rfc)) FROM configuracion_sistema"), "1:NUEVO");
