@@ -32,12 +32,12 @@ bool isAtom(ushort c)
 
 } // namespace
 
-bool ValidEmail(const QString& correo)
+bool ValidEmail(const QString& mail)
 {
     enum State { PieceStart, Atom, Quoted, Escape, QuotedEnd, LabelStart, Label, Hyphen };
     State st = PieceStart;
     int labels = 0;
-    for (const QChar ch : correo) {
+    for (const QChar ch : mail) {
         const ushort c = ch.unicode();
         switch (st) {
         case PieceStart:
@@ -142,8 +142,8 @@ QString parentMailboxes(db::Query& q, const QString& matricula)
     if (!q.eof())
         for (const char* c : {"pa_correo", "ma_correo"}) {
             const db::Field f = q.field(QString::fromLatin1(c));
-            const QString correo = f.str().trimmed();
-            if (!f.isNull() && ValidEmail(correo)) r += correo + QLatin1Char(';');
+            const QString mail = f.str().trimmed();
+            if (!f.isNull() && ValidEmail(mail)) r += mail + QLatin1Char(';');
         }
     q.close();
     return r;

@@ -20,7 +20,7 @@ QString dateText(const QDate& d);
 
 // Whether an address is acceptable for the parents' notice: an atom or quoted
 // local part, an at sign and two or more letter-led labels.
-bool ValidEmail(const QString& correo);
+bool ValidEmail(const QString& mail);
 
 // "<", ">", "&" and quotes as entities; nothing else changes.
 QString escapeHtml(const QString& content);

@@ -14,7 +14,7 @@ using StudentAnswer = std::function<void(const QStringList& fila)>;
 
 namespace students {
 
-void registerStudentAnswer(StudentWaiter quien, StudentAnswer reply);
+void registerStudentAnswer(StudentWaiter who, StudentAnswer reply);
 
 } // namespace students
 

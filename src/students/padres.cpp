@@ -37,15 +37,15 @@ std::optional<Row> lee(db::Query& q, const QString& id)
     return r;
 }
 
-bool duplicado(db::Query& q, const QString& pa_nombre, const QString& ma_nombre)
+bool duplicado(db::Query& q, const QString& parentName, const QString& teacherName)
 {
     q.sql(QStringLiteral("SELECT 1 FROM datos_padres WHERE pa_nombre = :p AND ma_nombre = :m LIMIT 1"));
-    q.param(":p", pa_nombre);
-    q.param(":m", ma_nombre);
+    q.param(":p", parentName);
+    q.param(":m", teacherName);
     q.open();
-    const bool hay = !q.eof();
+    const bool any = !q.eof();
     q.close();
-    return hay;
+    return any;
 }
 
 namespace {

@@ -23,7 +23,7 @@ const QStringList& schoolings();
 std::optional<Row> lee(db::Query& q, const QString& id);
 
 // Whether a family has exactly these father's and mother's names.
-bool duplicado(db::Query& q, const QString& pa_nombre, const QString& ma_nombre);
+bool duplicado(db::Query& q, const QString& parentName, const QString& teacherName);
 
 // Inserts the captured columns with hermanos "0" and estatus "Ninguno" (no
 // pass_fweb) and returns the new id, from the insert itself.

@@ -15,13 +15,13 @@ struct StructureWrite {
 
 namespace students {
 
-// Inserts fila. Returns true when written, after the box textoHecho and the
-// audit entry "ALTAS" of documento.
-bool addStructure(const StructureWrite& e, const structure::Row& fila, const QString& doneText,
-                     const QString& documento);
-// Updates row id with fila; the same, with the audit entry "CAMBIOS".
-bool changeStructure(const StructureWrite& e, const structure::Row& fila, const QString& id,
-                       const QString& doneText, const QString& documento);
+// Inserts row. Returns true when written, after the box doneText and the
+// audit entry "ALTAS" of document.
+bool addStructure(const StructureWrite& e, const structure::Row& row, const QString& doneText,
+                     const QString& document);
+// Updates row id with row; the same, with the audit entry "CAMBIOS".
+bool changeStructure(const StructureWrite& e, const structure::Row& row, const QString& id,
+                       const QString& doneText, const QString& document);
 
 } // namespace students
 
@@ -36,8 +36,8 @@ struct RemovalTexts {
 namespace students {
 
 // Deletes row id unless something refers to it, with the box of what happened
-// and, when deleted, the audit entry of documento.
+// and, when deleted, the audit entry of document.
 void deleteStructure(const StructureWrite& e, const QString& id, const RemovalTexts& texts,
-                      const QString& documento);
+                      const QString& document);
 
 } // namespace students

@@ -49,9 +49,9 @@ QString nextEnrolment(db::Query& q)
 {
     q.sql(QStringLiteral("SELECT MAX(matricula) AS ultimo FROM alumnos"));
     q.open();
-    const qint64 ultimo = q.eof() || q.field("ultimo").isNull() ? 0 : q.field("ultimo").integer();
+    const qint64 last = q.eof() || q.field("ultimo").isNull() ? 0 : q.field("ultimo").integer();
     q.close();
-    return QString::number(ultimo <= 0 ? 1 : ultimo + 1);
+    return QString::number(last <= 0 ? 1 : last + 1);
 }
 
 std::optional<StudentGroup> readGroup(db::Query& q, const QString& groupId)

@@ -29,13 +29,13 @@ QString registra(db::Query& q, const Record& r, const Clock& now)
 {
     const QDateTime start = now();
     for (int i = 0;; ++i) {
-        const QString usuario = clave(r.homo, start.addSecs(i));
+        const QString user = clave(r.homo, start.addSecs(i));
         q.sql(QStringLiteral(
             "INSERT INTO user_encuesta (nombre, clave, pswd, homo, grupo, nivel, grado, maestro, celular, telefono,"
             " telwork, mail, asistio, matricula, fec_insc) VALUES (:nombre, :clave, :pswd, :homo, :grupo, :nivel,"
             " :grado, :maestro, :celular, :telefono, :telwork, :mail, '0', :matricula, NOW())"));
         q.param(":nombre", r.nombre);
-        q.param(":clave", usuario);
+        q.param(":clave", user);
         q.param(":pswd", pswd());
         q.param(":homo", r.homo);
         q.param(":grupo", r.grupo);
@@ -49,7 +49,7 @@ QString registra(db::Query& q, const Record& r, const Clock& now)
         q.param(":matricula", r.matricula);
         try {
             q.exec();
-            return usuario;
+            return user;
         } catch (const db::Error& e) {
             if (!e.isDuplicateKey() || i + 1 >= kAttempts) throw;
         }

@@ -308,29 +308,29 @@ TEST_F(ActualizaAlumno, WritesTheFormBackLogsAndKeepsTheDiningDate)
 TEST_F(ActualizaAlumno, TheSepScholarshipRepricesMonthlyChargesOnceFromThePlan)
 {
     Tf_alumnos* f = f_alumnos;
-    const QString sinBeca = cargos();
-    ASSERT_EQ(sinBeca, "1:3000.00:3000.00,2:2000.00:1500.00,3:2000.00:2000.00,4:2000.00:2000.00,5:100.00:100.00");
+    const QString withoutScholarship = cargos();
+    ASSERT_EQ(withoutScholarship, "1:3000.00:3000.00,2:2000.00:1500.00,3:2000.00:2000.00,4:2000.00:2000.00,5:100.00:100.00");
 
     choose(f->Combobeca, "SI", Qt::MatchExactly);
     f->tdescuento_beca->setText("10");
     f->bactualizarClick();
     // 10 % of the plan's 2000.00 of the charge's own cycle, on live monthly charges only;
     // what is owed is recomputed over what was already applied.
-    const QString conBeca = "1:3000.00:3000.00,2:1800.00:1300.00,3:1800.00:1800.00,4:2000.00:2000.00,5:100.00:100.00";
-    EXPECT_EQ(cargos(), conBeca);
+    const QString withScholarship = "1:3000.00:3000.00,2:1800.00:1300.00,3:1800.00:1800.00,4:2000.00:2000.00,5:100.00:100.00";
+    EXPECT_EQ(cargos(), withScholarship);
 
     choose(f->Combobeca, "NO", Qt::MatchExactly);
     f->bactualizarClick();
-    EXPECT_EQ(cargos(), conBeca) << "turning it off changes no charge";
+    EXPECT_EQ(cargos(), withScholarship) << "turning it off changes no charge";
 
     choose(f->Combobeca, "SI", Qt::MatchExactly);
     f->tdescuento_beca->setText("10");
     f->bactualizarClick();
-    EXPECT_EQ(cargos(), conBeca) << "on again: still one discount";
+    EXPECT_EQ(cargos(), withScholarship) << "on again: still one discount";
 
     f->tdescuento_beca->setText("20");
     f->bactualizarClick();
-    EXPECT_EQ(cargos(), conBeca) << "saved again with SI unchanged: no re-pricing";
+    EXPECT_EQ(cargos(), withScholarship) << "saved again with SI unchanged: no re-pricing";
     EXPECT_EQ(alumno(57, "descuento_beca_sep"), "20.00");
 }
 
@@ -595,8 +595,8 @@ TEST_F(ActualizaAlumno, FamilyFiguresFollowMovesDropsAndReactivations)
         EXPECT_TRUE(msgs.texts().contains("Alumno Actualizado con Éxito")) << msgs.texts().join(" | ").toStdString();
         EXPECT_EQ(familia(3, "hermanos") + ":" + familia(3, "estatus"), QString::fromLatin1(c.familia3));
         EXPECT_EQ(familia(4, "hermanos") + ":" + familia(4, "estatus"), QString::fromLatin1(c.familia4));
-        const int nueva = f->tid_padre->text().toInt();
-        EXPECT_EQ(f->thermanos->text(), familia(nueva, "hermanos"));
+        const int newValue = f->tid_padre->text().toInt();
+        EXPECT_EQ(f->thermanos->text(), familia(newValue, "hermanos"));
     }
 }
 
@@ -691,13 +691,13 @@ TEST_F(ActualizaAlumno, TwoSavesIntoOneFamilyAtOnceCountEveryChild)
                     students::updateStudent(c, capturaFamilia3(57 + i, QStringLiteral("Reactivar")), ctx);
                 return r.rejection ? r.rejection->content : QString();
             }));
-            const QString hecho = schoolValue("SELECT CONCAT(h.hermanos, '|', "
+            const QString done = schoolValue("SELECT CONCAT(h.hermanos, '|', "
                                       "(SELECT COUNT(*) FROM alumnos WHERE id_papa = 3 AND status <> 'Baja'), '|', "
                                       "(SELECT COUNT(*) FROM alumnos WHERE id_papa = 3 AND sorteo = '1')) "
                                       "FROM datos_padres h WHERE h.id = 3");
-            if (hecho != QLatin1String("2|2|1")) {
+            if (done != QLatin1String("2|2|1")) {
                 ++malos;
-                if (firstValue.isEmpty()) firstValue = QStringLiteral("pair %1: %2").arg(par).arg(hecho);
+                if (firstValue.isEmpty()) firstValue = QStringLiteral("pair %1: %2").arg(par).arg(done);
             }
         }
         EXPECT_EQ(fallos.count, 0) << fallos.first.toStdString();
@@ -717,24 +717,24 @@ TEST_F(ActualizaAlumno, AnEnrolmentIntoAFamilyBeingDeletedNeverLeavesAStudentWit
     PairFailures fallos;
     int inscritos = 0, rechazados = 0;
     for (int par = 0; par < 200; ++par) {
-        const QString familia = QString::number(100 + par);
+        const QString family = QString::number(100 + par);
         ejecutaTodas(prepara, {QStringLiteral("INSERT INTO datos_padres (id, pa_nombre, ma_nombre, hermanos, estatus) "
-                                         "VALUES (%1, 'PADRE %1', 'MADRE %1', '0', 'Ninguno')").arg(familia)});
+                                         "VALUES (%1, 'PADRE %1', 'MADRE %1', '0', 'Ninguno')").arg(family)});
         std::optional<Rejection> rejection;
-        const bool ambos = fallos.add(saveTwoAtOnce([&](int i, const std::function<void()>& start) {
+        const bool both = fallos.add(saveTwoAtOnce([&](int i, const std::function<void()>& start) {
             if (i == 0) {
                 StudentCapture c = capturaFamilia3(0, QStringLiteral("Activo"), par);
-                c.id_padre = familia;
+                c.id_padre = family;
                 start();
                 rejection = students::addStudent(*estaciones[0], c, ctx).rejection;
             } else {
                 db::Query q(*estaciones[1]);
                 start();
-                students::padres::remove(q, familia);
+                students::padres::remove(q, family);
             }
             return QString();
         }));
-        if (!ambos) continue;
+        if (!both) continue;
         if (rejection) {
             EXPECT_EQ(rejection->content, QStringLiteral("El Id del Padre de familia no existe")) << par;
             ++rechazados;
@@ -852,8 +852,8 @@ TEST_F(ActualizaAlumno, SavesEndedByADeadlockRunAgainWhole)
         SCOPED_TRACE(k.nombre);
         QString rejection = QStringLiteral("<not run>");
         {
-            ForcedDeadlock bloqueo(kSchoolDb, QString::fromLatin1(k.table), QString::fromLatin1(k.evento));
-            EXPECT_EQ(bloqueo.around([&] {
+            ForcedDeadlock deadlock(kSchoolDb, QString::fromLatin1(k.table), QString::fromLatin1(k.evento));
+            EXPECT_EQ(deadlock.around([&] {
                 try {
                     rejection = k.guarda();
                 } catch (const db::Error& e) {
@@ -893,7 +893,7 @@ TEST_F(ActualizaAlumno, AScholarshipSavedWhileAPaymentIsSavedKeepsThePaidMonthsP
         return schoolValue("SELECT GROUP_CONCAT(CONCAT_WS(':', idmov, ec_cargo, ec_descuento_sep, aplicado, diferencia) "
                            "ORDER BY idmov) FROM movimientos_edocuenta WHERE idmov IN (2, 3)");
     };
-    const QString pagadoYBeca = QStringLiteral("2:2000.00:0.00:2000.00:0.00,3:1800.00:200.00:0.00:1800.00");
+    const QString paidAndScholarship = QStringLiteral("2:2000.00:0.00:2000.00:0.00,3:1800.00:200.00:0.00:1800.00");
     DosEstaciones dos;
 
     {
@@ -916,7 +916,7 @@ TEST_F(ActualizaAlumno, AScholarshipSavedWhileAPaymentIsSavedKeepsThePaidMonthsP
         payment.commit();
         a.join();
         EXPECT_EQ(rejection, QString());
-        EXPECT_EQ(months(), pagadoYBeca);
+        EXPECT_EQ(months(), paidAndScholarship);
     }
 
     PairFailures fallos;
@@ -925,7 +925,7 @@ TEST_F(ActualizaAlumno, AScholarshipSavedWhileAPaymentIsSavedKeepsThePaidMonthsP
     const int pares = 200;
     for (int par = 0; par < pares; ++par) {
         sql(inicio);
-        SavedReceipt recibo;
+        SavedReceipt receipt;
         fallos.add(saveTwoAtOnce([&](int i, const std::function<void()>& start) {
             db::Connection& c = *dos.estaciones[size_t(i)];
             const ReceiptData details{57, kCycle, QStringLiteral("REF"), ChargeKind::Cuota,
@@ -933,7 +933,7 @@ TEST_F(ActualizaAlumno, AScholarshipSavedWhileAPaymentIsSavedKeepsThePaidMonthsP
                                       Money::fromUnits(1500), 2}}};
             start();
             if (i == 1) {
-                recibo = billing::saveReceipt(c, details);
+                receipt = billing::saveReceipt(c, details);
                 return QString();
             }
             const UpdateResult r = students::updateStudent(c, beca, ctx);
@@ -941,15 +941,15 @@ TEST_F(ActualizaAlumno, AScholarshipSavedWhileAPaymentIsSavedKeepsThePaidMonthsP
         }));
         // Paid first, then re-priced around the payment; or re-priced first,
         // and the receipt of the old amount refused as the charges changed.
-        const bool pagado = recibo.estado == SavedReceipt::State::Saved;
-        pagados += pagado;
-        const QString hecho = months();
-        const bool bien = pagado ? hecho == pagadoYBeca
-                                 : recibo.estado == SavedReceipt::State::CargosCambiaron
-                                       && hecho == QStringLiteral("2:1800.00:200.00:500.00:1300.00,3:1800.00:200.00:0.00:1800.00");
-        if (!bien) {
+        const bool paid = receipt.estado == SavedReceipt::State::Saved;
+        pagados += paid;
+        const QString done = months();
+        const bool good = paid ? done == paidAndScholarship
+                                 : receipt.estado == SavedReceipt::State::CargosCambiaron
+                                       && done == QStringLiteral("2:1800.00:200.00:500.00:1300.00,3:1800.00:200.00:0.00:1800.00");
+        if (!good) {
             ++malos;
-            if (firstValue.isEmpty()) firstValue = QStringLiteral("pair %1 (receipt %2): %3").arg(par).arg(int(recibo.estado)).arg(hecho);
+            if (firstValue.isEmpty()) firstValue = QStringLiteral("pair %1 (receipt %2): %3").arg(par).arg(int(receipt.estado)).arg(done);
         }
     }
     EXPECT_EQ(fallos.count, 0) << fallos.first.toStdString();

@@ -24,14 +24,14 @@ protected:
             .join(QLatin1Char('/'));
     }
     // Another student already stored (matricula 40) of family 4.
-    static void otroAlumno(const char* curp, const char* apellidop, const char* nombres, const char* status = "Activo",
-                           int matricula = 40, int familia = 4)
+    static void otroAlumno(const char* curp, const char* paternalSurname, const char* names, const char* status = "Activo",
+                           int enrolment = 40, int family = 4)
     {
         sql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, curp, id_papa, status, "
                            "ciclo_escolar) VALUES (%1, '%2', 'LOPEZ', '%3', '%4', %5, '%6', '2026-2027')")
-                .arg(matricula)
-                .arg(QLatin1String(apellidop), QLatin1String(nombres), QLatin1String(curp))
-                .arg(familia)
+                .arg(enrolment)
+                .arg(QLatin1String(paternalSurname), QLatin1String(names), QLatin1String(curp))
+                .arg(family)
                 .arg(QLatin1String(status)));
     }
 };
@@ -178,9 +178,9 @@ TEST_F(AltaAlumno, SavesTheStudentUnderTheDatabasesNumberWithReferencesHistoryAn
                                "tipo_insc", "status", "aut_beca_sep", "id_papa", "estancia", "comedor",
                                "fecha_comedor", "esc_procedencia", "fecha_inscripcion", "fecha_reinscripcion",
                                "factura", "cliente_fiscal", "descuento_beca_sep", "dias_recargos", "sorteo"};
-    QStringList valores;
-    for (const QString& c : columns) valores << alumno(m, c.toLatin1().constData());
-    EXPECT_EQ(valores, (QStringList{"GARCIA", "LOPEZ", "ANA", "Femenino", "SONORA", "2015-03-05",
+    QStringList values;
+    for (const QString& c : columns) values << alumno(m, c.toLatin1().constData());
+    EXPECT_EQ(values, (QStringList{"GARCIA", "LOPEZ", "ANA", "Femenino", "SONORA", "2015-03-05",
                                     "GALA150305MSRRPNA1", "2", "2", "2", "2026-2027", "", "Preinscripción", "Activo",
                                     "NO", "3", "1", "0", "", "KINDER SOL", "2026-08-20", "2026-08-20", "NO", "", "",
                                     "", "1"}));

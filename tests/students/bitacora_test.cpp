@@ -68,13 +68,13 @@ TEST(AvisoEvento, ExactHtml)
 }
 
 // The decoded text of the MIME part of a content type.
-QString parte(const QByteArray& messageText, const QByteArray& tipo)
+QString parte(const QByteArray& messageText, const QByteArray& kind)
 {
-    const qsizetype i = messageText.indexOf("Content-Type: " + tipo);
+    const qsizetype i = messageText.indexOf("Content-Type: " + kind);
     if (i < 0) return QStringLiteral("<no part>");
-    const qsizetype cuerpo = messageText.indexOf("\r\n\r\n", i) + 4;
-    const qsizetype fin = messageText.indexOf("\r\n--", cuerpo);
-    return QString::fromUtf8(QByteArray::fromBase64(messageText.mid(cuerpo, fin < 0 ? -1 : fin - cuerpo)));
+    const qsizetype body = messageText.indexOf("\r\n\r\n", i) + 4;
+    const qsizetype fin = messageText.indexOf("\r\n--", body);
+    return QString::fromUtf8(QByteArray::fromBase64(messageText.mid(body, fin < 0 ? -1 : fin - body)));
 }
 
 SmtpPeer& personal()
@@ -125,10 +125,10 @@ protected:
         f_alumnos->matricula_alumno = QLatin1String(m);
         f_alumnos->consulta_alumno(QLatin1String(m));
     }
-    static void fill(const char* tipo, const char* detalles, QDate sucedio = QDate(2026, 9, 3))
+    static void fill(const char* kind, const char* detalles, QDate sucedio = QDate(2026, 9, 3))
     {
         Tf_bitacora_de_eventos* b = f_bitacora_de_eventos;
-        b->Combotipo_evento->setCurrentIndex(b->Combotipo_evento->findText(QString::fromUtf8(tipo)));
+        b->Combotipo_evento->setCurrentIndex(b->Combotipo_evento->findText(QString::fromUtf8(kind)));
         b->combopersona_que_reporta->setCurrentIndex(b->combopersona_que_reporta->findText(QStringLiteral("SOTO VEGA MARIA")));
         b->Memodetalles->setPlainText(QString::fromUtf8(detalles));
         b->Datesucedio->setDate(sucedio);
@@ -310,14 +310,14 @@ TEST_F(Bitacora, StudentSheet)
 {
 
     std::vector<report::Document> docs;
-    const auto previo = report::setPreviewHandler([&docs](const report::Document& d, report::Zoom) { docs.push_back(d); });
+    const auto previous = report::setPreviewHandler([&docs](const report::Document& d, report::Zoom) { docs.push_back(d); });
     sesion.nombre_colegio = QStringLiteral("COLEGIO PRUEBA");
     f_alumnos->bimprimirClick();
     load("58");
     f_alumnos->bimprimirClick();
     f_alumnos->tmatricula->setText(QStringLiteral("999"));
     f_alumnos->bimprimirClick();
-    report::setPreviewHandler(previo);
+    report::setPreviewHandler(previous);
 
     ASSERT_EQ(docs.size(), 2u);
     const QStringList t = docs[0].texts();

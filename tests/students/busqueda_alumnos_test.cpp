@@ -112,15 +112,15 @@ TEST_F(BusquedaAlumnos, AnEmptiedFilterListsEveryoneWithoutTheCycleColour)
 {
     pick([](Tf_busqueda_alumnos& f) {
         ASSERT_EQ(color(2), QColor(Qt::blue));
-        const auto tecla = [&f](Qt::Key k, const QString& t) {
+        const auto key = [&f](Qt::Key k, const QString& t) {
             QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, t);
             QCoreApplication::sendEvent(f.tbusqueda, &press);
             QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, t);
             QCoreApplication::sendEvent(f.tbusqueda, &release);
         };
-        tecla(Qt::Key_A, QStringLiteral("a"));
+        key(Qt::Key_A, QStringLiteral("a"));
         ASSERT_EQ(f.tbusqueda->text(), QStringLiteral("A"));
-        tecla(Qt::Key_Backspace, QString());
+        key(Qt::Key_Backspace, QString());
         ASSERT_TRUE(f.tbusqueda->text().isEmpty());
         EXPECT_EQ(matriculas(), (QStringList{"1", "2", "3", "4"}));
         EXPECT_EQ(color(1), QColor(Qt::red)) << "Baja";
@@ -160,11 +160,11 @@ TEST_F(BusquedaAlumnos, AnswersTheWaitingFormsInOrderWhileTheirRequestIsSet)
     // pick fills. The dialog never clears a request.
     struct WaitNotice { QString modulo; QString edit1, edit2, edit3; int veces = 0; };
     WaitNotice candidatos, asesorias;
-    QStringList orden;
-    auto responde = [&orden](WaitNotice& e, const char* palabra, const char* nombre) {
-        return [&e, &orden, palabra, nombre](const QStringList& fila) {
-            if (e.modulo != QLatin1String(palabra)) return;
-            orden << QString::fromLatin1(nombre);
+    QStringList order;
+    auto responde = [&order](WaitNotice& e, const char* word, const char* nombre) {
+        return [&e, &order, word, nombre](const QStringList& fila) {
+            if (e.modulo != QLatin1String(word)) return;
+            order << QString::fromLatin1(nombre);
             ++e.veces;
             e.edit1 = fila[1] + QLatin1Char(' ') + fila[2];
             e.edit2 = fila[0];
@@ -179,7 +179,7 @@ TEST_F(BusquedaAlumnos, AnswersTheWaitingFormsInOrderWhileTheirRequestIsSet)
     asesorias.modulo = QStringLiteral("asesorias");
     pick([](Tf_busqueda_alumnos& f) { f.grid_alumnos->setRow(2); f.grid_alumnosDblClick(); });
     candidatos.modulo.clear();
-    EXPECT_EQ(orden, (QStringList{"candidatos", "asesorias"}));
+    EXPECT_EQ(order, (QStringList{"candidatos", "asesorias"}));
     EXPECT_EQ(candidatos.edit1, QStringLiteral("RUIZ PEREZ EVA"));
     EXPECT_EQ(candidatos.edit2, QStringLiteral("2"));
     EXPECT_EQ(candidatos.edit3, QStringLiteral("2")) << "the student's group id";
@@ -203,8 +203,8 @@ TEST_F(BusquedaAlumnos, AnswersTheWaitingFormsInOrderWhileTheirRequestIsSet)
 // The group search answering the student record (request word "grupo").
 TEST_F(BusquedaAlumnos, GroupPickForTheStudentRecordHoldsForOneShowing)
 {
-    QString modulo, id_grupo;
-    students::registerStudentGroupCard(&modulo, &id_grupo);
+    QString modulo, groupId;
+    students::registerStudentGroupCard(&modulo, &groupId);
     auto display = [](std::function<void(Tf_busqueda_grupo&)> act) {
         ModalScript modal;
         modal.on("f_busqueda_grupo", [act](QDialog& d) {
@@ -231,15 +231,15 @@ TEST_F(BusquedaAlumnos, GroupPickForTheStudentRecordHoldsForOneShowing)
         f.gridBusqueda->setRow(1);
         f.gridBusquedaDblClick();
     });
-    EXPECT_EQ(id_grupo, QStringLiteral("1"));
+    EXPECT_EQ(groupId, QStringLiteral("1"));
     EXPECT_TRUE(modulo.isEmpty());
 
     // Cleared on every close, also without a choice.
     modulo = QStringLiteral("grupo");
-    id_grupo.clear();
+    groupId.clear();
     display([](Tf_busqueda_grupo& f) { f.AdvSmoothButton7Click(); });
     EXPECT_TRUE(modulo.isEmpty());
-    EXPECT_TRUE(id_grupo.isEmpty());
+    EXPECT_TRUE(groupId.isEmpty());
 
     // Without the request the dialog is the catalogue's search: every group.
     display([&](Tf_busqueda_grupo& f) {
@@ -250,7 +250,7 @@ TEST_F(BusquedaAlumnos, GroupPickForTheStudentRecordHoldsForOneShowing)
         f.gridBusqueda->setRow(1);
         f.gridBusquedaDblClick();
     });
-    EXPECT_TRUE(id_grupo.isEmpty());
+    EXPECT_TRUE(groupId.isEmpty());
     students::registerStudentGroupCard(nullptr, nullptr);
 }
 

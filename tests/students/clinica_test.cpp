@@ -64,14 +64,14 @@ protected:
         return l;
     }
     // A whole questionnaire: texts per column, yes/no answers and frequencies as given.
-    static std::vector<std::optional<QString>> answers(const QString& si_no, const QString& frecuencia)
+    static std::vector<std::optional<QString>> answers(const QString& si_no, const QString& frequency)
     {
         std::vector<std::optional<QString>> v;
         for (const students::clinic::Field& c : students::clinic::campos()) {
             switch (c.tipo) {
             case students::clinic::Kind::Slot:
             case students::clinic::Kind::SiNo: v.push_back(si_no); break;
-            case students::clinic::Kind::Frecuencia: v.push_back(frecuencia); break;
+            case students::clinic::Kind::Frecuencia: v.push_back(frequency); break;
             default:
                 v.push_back(c.memo ? QStringLiteral("LINEA UNO\nLINEA DE %1").arg(QString::fromLatin1(c.columna).toUpper())
                                    : QString::fromLatin1(c.columna).toUpper() + si_no);
@@ -89,19 +89,19 @@ protected:
 TEST_F(Clinica, EveryAnswerTravelsBothWays)
 {
     ASSERT_EQ(students::clinic::campos().size(), 46u);
-    for (const auto& [sino, frecuencia] : {std::pair{"1", "Diario"}, std::pair{"0", "A Veces"}}) {
+    for (const auto& [sino, frequency] : {std::pair{"1", "Diario"}, std::pair{"0", "A Veces"}}) {
         SCOPED_TRACE(sino);
-        const auto fila = answers(QLatin1String(sino), QLatin1String(frecuencia));
-        guardaFila(fila);
+        const auto row = answers(QLatin1String(sino), QLatin1String(frequency));
+        guardaFila(row);
         msgs.clear();
         load();
         EXPECT_TRUE(msgs.messages.empty()) << msgs.texts().join(';').toStdString();
         QStringList esperada;
-        for (const auto& v : fila) esperada << *v;
+        for (const auto& v : row) esperada << *v;
         EXPECT_EQ(f_alumnos->clinicalAnswers(), esperada);
         EXPECT_EQ(f_alumnos->Chasma->isChecked(), QLatin1String(sino) == QLatin1String("1"));
         EXPECT_EQ(f_alumnos->rbvacunas_si->isChecked(), QLatin1String(sino) == QLatin1String("1"));
-        EXPECT_EQ(f_alumnos->cespalda->currentText(), QLatin1String(frecuencia));
+        EXPECT_EQ(f_alumnos->cespalda->currentText(), QLatin1String(frequency));
 
         sql(QStringLiteral("DELETE FROM historial_clinico"));
         actualiza();
@@ -119,7 +119,7 @@ TEST_F(Clinica, EveryAnswerTravelsBothWays)
 
 TEST_F(Clinica, NullsEmptiesAndUnknownWords)
 {
-    auto fila = answers(QStringLiteral("1"), QStringLiteral("Nunca"));
+    auto row = answers(QStringLiteral("1"), QStringLiteral("Nunca"));
     const int alergias = int(columns().indexOf(QStringLiteral("alergias")));
     const int enfermedades = int(columns().indexOf(QStringLiteral("enfermedades")));
     const int sangrado = int(columns().indexOf(QStringLiteral("sangrado_nariz")));
@@ -135,20 +135,20 @@ TEST_F(Clinica, NullsEmptiesAndUnknownWords)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        fila[size_t(alergias)] = c.alergias;
-        fila[size_t(enfermedades)] = c.enfermedades;
-        fila[size_t(sangrado)] = c.sangrado;
-        guardaFila(fila);
+        row[size_t(alergias)] = c.alergias;
+        row[size_t(enfermedades)] = c.enfermedades;
+        row[size_t(sangrado)] = c.sangrado;
+        guardaFila(row);
         load();
         EXPECT_TRUE(f_alumnos->rbalergias_no->isChecked());
         EXPECT_FALSE(f_alumnos->rbalergias->isChecked());
         EXPECT_EQ(f_alumnos->Memoenfermedades->toPlainText(), QString());
         EXPECT_EQ(f_alumnos->csangrado->currentIndex(), -1);
         actualiza();
-        const QStringList guardada = filaGuardada();
-        ASSERT_EQ(guardada.size(), 46);
-        EXPECT_EQ(guardada[alergias], QStringLiteral("0"));
-        EXPECT_EQ(guardada[sangrado], QString()) << "an unanswered frequency stores an empty text";
+        const QStringList saved = filaGuardada();
+        ASSERT_EQ(saved.size(), 46);
+        EXPECT_EQ(saved[alergias], QStringLiteral("0"));
+        EXPECT_EQ(saved[sangrado], QString()) << "an unanswered frequency stores an empty text";
     }
 }
 

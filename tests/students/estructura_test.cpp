@@ -38,10 +38,10 @@ protected:
         derechos("1", "1", "1");
         sesion.username = QStringLiteral("capturista");
     }
-    void derechos(const char* nuevo, const char* editar, const char* eliminar)
+    void derechos(const char* newValue, const char* edit, const char* remove)
     {
         TestServer::instance().sql(QStringLiteral("REPLACE INTO permisos_catalogos VALUES (20, '%1', '%2', '%3')")
-                                       .arg(QLatin1String(nuevo), QLatin1String(editar), QLatin1String(eliminar)),
+                                       .arg(QLatin1String(newValue), QLatin1String(edit), QLatin1String(remove)),
                                    QStringLiteral("kvr"));
         sesion.id_usuario = QStringLiteral("20");
     }

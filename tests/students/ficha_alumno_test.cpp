@@ -109,11 +109,11 @@ TEST_F(FichaAlumno, OpeningShowsTheValueListsInNewMode)
     EXPECT_EQ(comboItems(f->Comboautoriza), (QStringList{"", "DG", "CP"}));
     EXPECT_EQ(comboItems(f->combodias_recargos).size(), 31);
     EXPECT_EQ(comboItems(f->combodias_recargos).first(), QStringLiteral("1"));
-    const QStringList bancos = comboItems(f->Comboahorro);
-    ASSERT_EQ(bancos.size(), 26);
-    EXPECT_EQ(bancos.first(), QStringLiteral("Banamex"));
-    EXPECT_EQ(bancos[20], QStringLiteral("BBVA Bancomer"));
-    EXPECT_EQ(bancos.last(), QStringLiteral("Scotiabank"));
+    const QStringList banks = comboItems(f->Comboahorro);
+    ASSERT_EQ(banks.size(), 26);
+    EXPECT_EQ(banks.first(), QStringLiteral("Banamex"));
+    EXPECT_EQ(banks[20], QStringLiteral("BBVA Bancomer"));
+    EXPECT_EQ(banks.last(), QStringLiteral("Scotiabank"));
 
     // New mode.
     EXPECT_EQ(f->tmatricula->text(), QStringLiteral("1")) << "an empty table proposes 1";
@@ -467,8 +467,8 @@ TEST_F(FichaAlumno, LoadingAStoredStudentFillsEveryPage)
     f->tmatriculaKeyPress();
     EXPECT_EQ(f->matricula_alumno, QStringLiteral("57"));
     // Only the clinical page speaks: the student has no clinical history.
-    const QStringList sinHistorial{QStringLiteral("No Cuenta Con Historial Clinico Favor de Registrarlo")};
-    EXPECT_EQ(msgs.texts(), sinHistorial);
+    const QStringList withoutHistory{QStringLiteral("No Cuenta Con Historial Clinico Favor de Registrarlo")};
+    EXPECT_EQ(msgs.texts(), withoutHistory);
 
     EXPECT_FALSE(f->tmatricula->isEnabled());
     EXPECT_EQ(fondo(f->tmatricula), kSilver);
@@ -583,7 +583,7 @@ TEST_F(FichaAlumno, LoadingAStoredStudentFillsEveryPage)
     msgs.clear();
     f->tmatricula->setText(QStringLiteral("999"));
     f->tmatriculaKeyPress();
-    EXPECT_EQ(msgs.texts(), sinHistorial);
+    EXPECT_EQ(msgs.texts(), withoutHistory);
     EXPECT_EQ(f->tmatricula->text(), QStringLiteral("999"));
     EXPECT_TRUE(f->tnombre->text().isEmpty());
     EXPECT_TRUE(f->bactualizar->isEnabled()) << "the mode stays";
@@ -682,9 +682,9 @@ TEST_F(FichaAlumno, InvoicesAndTheWebPassword)
 
     f->tid_padre->setText(QStringLiteral("4"));
     choose(f->Combofactura, "SI", Qt::MatchExactly);
-    const QString propuesta = f->tPassFact->text();
-    ASSERT_EQ(propuesta.size(), 6) << "a family without one gets six digits";
-    EXPECT_NE(propuesta[0], QLatin1Char('0'));
+    const QString proposed = f->tPassFact->text();
+    ASSERT_EQ(proposed.size(), 6) << "a family without one gets six digits";
+    EXPECT_NE(proposed[0], QLatin1Char('0'));
 
     f->tcliente_fiscal->setText(QStringLiteral("2"));
     f->lcliente_fiscal->setText(QStringLiteral("X"));
@@ -786,14 +786,14 @@ TEST_F(FichaAlumno, FiscalCustomerLinks)
 TEST_F(FichaAlumno, StudentScreensOpenFromTheirMenuItems)
 {
     ModalScript modal;
-    const std::pair<QStringList, const char*> rutas[] = {
+    const std::pair<QStringList, const char*> paths[] = {
         {{"Catálogos", "Alumnos"}, "f_alumnos"},
         {{"Catálogos", "Documentos"}, "f_alum_doctos"},
         {{"Catálogos", "Padres de Fam."}, "f_padres"},
         {{"Catálogos", "Facturación clientes"}, "f_catalogo_fiscal"},
     };
     QStringList esperados;
-    for (const auto& [ruta, wellFormed] : rutas) {
+    for (const auto& [ruta, wellFormed] : paths) {
         QAction* a = f_menu_principal->itemByPath(ruta);
         ASSERT_NE(a, nullptr) << ruta.join('/').toStdString();
         a->setEnabled(true);

@@ -165,9 +165,9 @@ TEST_F(Padres, TabFollowsTheFieldsThenTheSearchButton)
         {f->tnombrem, f->tdomiciliom, f->ttelm, f->tcelm, f->tcorreom, f->comboescolaridadm, f->ttrabajom,
          f->tpuestom, f->ttel_trabajom, f->AdvSmoothButton1},
     };
-    for (const auto& orden : pages)
-        for (size_t i = 0; i + 1 < orden.size(); ++i)
-            EXPECT_EQ(next(orden[i]), orden[i + 1]) << orden[i]->objectName().toStdString();
+    for (const auto& order : pages)
+        for (size_t i = 0; i + 1 < order.size(); ++i)
+            EXPECT_EQ(next(order[i]), order[i + 1]) << order[i]->objectName().toStdString();
 }
 
 TEST_F(Padres, SavingAFamily)

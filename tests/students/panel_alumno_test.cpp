@@ -43,9 +43,9 @@ protected:
         f->ComboSexo->setCurrentIndex(f->ComboSexo->findText(QString::fromUtf8(sexo)));
         choose(f->Combociudad_nacimiento, QString::fromUtf8(estado), Qt::MatchExactly);
     }
-    static void load(const char* matricula)
+    static void load(const char* enrolment)
     {
-        f_alumnos->tmatricula->setText(QLatin1String(matricula));
+        f_alumnos->tmatricula->setText(QLatin1String(enrolment));
         f_alumnos->tmatriculaKeyPress();
     }
     static QString alumno(int m, const char* col)

@@ -155,11 +155,11 @@ TEST_F(Vinculo7, RegistrationWritesNewCredentials)
                   "SELECT CONCAT_WS('|', nombre, homo, grupo, nivel, grado, maestro, celular, telefono, telwork, mail,"
                   " asistio, matricula, fec_insc IS NOT NULL, fecha IS NULL) FROM user_encuesta")),
               QStringLiteral("ROSA DIAZ|TST|A|PRIMARIA|PRIMERO|LUIS MORA PAZ|4|3|5|r@d.mx|0|61|1|1"));
-    const QString clave = unoEncuesta(QStringLiteral("SELECT clave FROM user_encuesta"));
+    const QString code = unoEncuesta(QStringLiteral("SELECT clave FROM user_encuesta"));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^TST[0-3][0-9][01][0-9][0-9]{2}[0-2][0-9][0-5][0-9][0-5][0-9]$"))
-                    .match(clave)
+                    .match(code)
                     .hasMatch())
-        << clave.toStdString();
+        << code.toStdString();
     EXPECT_TRUE(f->EditMatricula->text().isEmpty()) << "the screen is cleared";
 
     // A whole number from 0 to 999998, written plainly in decimal.
