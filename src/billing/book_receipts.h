@@ -37,7 +37,7 @@ namespace billing {
 // that does not takes the remaining ("Otro": its amount) and leaves "$0.00".
 // Otherwise the label is the deposit without "$" and, in cash mode, every row
 // is paid in full; in bank mode without rows nothing is paid.
-Distribution distributePayment(const std::vector<Money>& balances, Money deposit, bool banco, bool otro);
+Distribution distributePayment(const std::vector<Money>& balances, Money deposit, bool bank, bool other);
 
 } // namespace billing
 
@@ -63,7 +63,7 @@ struct PendingDeposits {
 
 namespace billing {
 
-PendingDeposits pendingDeposits(db::Connection& escuela, const QString& studentReference);
+PendingDeposits pendingDeposits(db::Connection& school, const QString& studentReference);
 
 } // namespace billing
 
@@ -103,7 +103,7 @@ namespace billing {
 // as a new "NC" row of the same references; with the sale's token
 // (db::saveOnce), so it is never written twice. On any failure nothing is written:
 // ReceiptFolioError without the counter row, db::Error for the database.
-SavedBookReceipt saveBookReceipt(db::Connection& escuela, const BookReceiptData& details);
+SavedBookReceipt saveBookReceipt(db::Connection& school, const BookReceiptData& details);
 
 } // namespace billing
 

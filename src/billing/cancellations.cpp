@@ -36,11 +36,11 @@ void markState(db::Query& q, qint64 matricula, const std::vector<qint64>& ids, c
 
 namespace billing {
 
-void saveChargeStates(db::Connection& escuela, qint64 matricula, const std::vector<qint64>& canceladas,
+void saveChargeStates(db::Connection& school, qint64 matricula, const std::vector<qint64>& canceladas,
                          const std::vector<qint64>& activeOnes)
 {
-    db::inTransaction(escuela, [&](db::Transaction& tx) {
-        db::Query q(escuela);
+    db::inTransaction(school, [&](db::Transaction& tx) {
+        db::Query q(school);
         markState(q, matricula, canceladas, QStringLiteral("C"));
         markState(q, matricula, activeOnes, QString());
         tx.commit();
@@ -65,12 +65,12 @@ Money takenByLine(const db::Query& q)
 
 } // namespace
 
-std::map<int, Money> cancellableBalances(db::Connection& escuela, qint64 matricula, const std::vector<int>& recibos)
+std::map<int, Money> cancellableBalances(db::Connection& school, qint64 matricula, const std::vector<int>& receipts)
 {
     std::map<int, Money> out;
-    if (recibos.empty()) return out;
-    db::Query q(escuela);
-    std::vector<qint64> ids(recibos.begin(), recibos.end());
+    if (receipts.empty()) return out;
+    db::Query q(school);
+    std::vector<qint64> ids(receipts.begin(), receipts.end());
     q.sql(QStringLiteral("SELECT recibo, r_abono, r_cantidad, r_precio, r_iva FROM recibos WHERE r_matricula = :m "
                          "AND status <> 'C' AND recibo IN ") + idList(q, QStringLiteral("r"), ids, false));
     idList(q, QStringLiteral("r"), ids, true);
@@ -122,10 +122,10 @@ qint64 writeCancellation(db::Connection& c, const ReceiptCancellation& r, Cancel
 
 } // namespace
 
-CancelledReceipt cancelReceipt(db::Connection& escuela, const ReceiptCancellation& c)
+CancelledReceipt cancelReceipt(db::Connection& school, const ReceiptCancellation& c)
 {
     CancelledReceipt out;
-    out.id = saveWithToken(escuela, c.token, QStringLiteral("cancelacion"), out, CancelledReceipt::State::Cancelado,
+    out.id = saveWithToken(school, c.token, QStringLiteral("cancelacion"), out, CancelledReceipt::State::Cancelado,
                             [&](db::Connection& con) { return writeCancellation(con, c, out); })
                  .document;
     return out;
@@ -183,10 +183,10 @@ qint64 writeApplication(db::Connection& c, qint64 id, AppliedBalance& out)
     // order of locks (charges, then the counter), held for the last few
     // statements; a failure rolls it back with the rest.
     const int number = core::toma_folio_recibo(c);
-    QStringList recibos, payments;
+    QStringList receipts, payments;
     for (size_t i = 0; i < lines.size(); ++i) {
         const QString p = QStringLiteral(":l%1_").arg(i);
-        recibos << QStringLiteral("(:num, :m, %1id, %1c, %1ciclo, %1f, %1mov, %1a)").arg(p);
+        receipts << QStringLiteral("(:num, :m, %1id, %1c, %1ciclo, %1f, %1mov, %1a)").arg(p);
         payments << QStringLiteral("(:m, %1id, %1c, %1ciclo, NOW(), NOW(), %1a, :num)").arg(p);
     }
     const auto bind = [&] {
@@ -200,7 +200,7 @@ qint64 writeApplication(db::Connection& c, qint64 id, AppliedBalance& out)
         }
     };
     q.sql(QStringLiteral("INSERT INTO recibos (recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_escolar, r_fecha, "
-                         "r_idmov, r_abono) VALUES ") + recibos.join(QStringLiteral(", ")));
+                         "r_idmov, r_abono) VALUES ") + receipts.join(QStringLiteral(", ")));
     bind();
     q.exec();
     q.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
@@ -215,10 +215,10 @@ qint64 writeApplication(db::Connection& c, qint64 id, AppliedBalance& out)
 
 } // namespace
 
-AppliedBalance applyPendingBalance(db::Connection& escuela, qint64 id, const QString& token)
+AppliedBalance applyPendingBalance(db::Connection& school, qint64 id, const QString& token)
 {
     AppliedBalance out;
-    out.recibo = int(saveWithToken(escuela, token, QStringLiteral("aplicacion_saldo"), out, AppliedBalance::State::Applied,
+    out.recibo = int(saveWithToken(school, token, QStringLiteral("aplicacion_saldo"), out, AppliedBalance::State::Applied,
                                     [&](db::Connection& con) { return writeApplication(con, id, out); })
                          .document);
     return out;

@@ -106,8 +106,8 @@ Generation generateCharges(const StudentForCharges& student, const QString& cycl
 {
     Generation out;
     const QString status = foldConceptName(student.status);
-    const QString tipo = foldConceptName(student.tipo_insc);
-    if (status == QLatin1String("BAJA") || tipo == QLatin1String("PREINSCRIPCION")) {
+    const QString kind = foldConceptName(student.tipo_insc);
+    if (status == QLatin1String("BAJA") || kind == QLatin1String("PREINSCRIPCION")) {
         out.refusal = GenerationRefusal::BajaOrPreinscription;
         return out;
     }
@@ -119,7 +119,7 @@ Generation generateCharges(const StudentForCharges& student, const QString& cycl
     }
     const QString g = foldConceptName(student.grado);
     const int nivel = student.nivel;
-    const bool reinscripcion = tipo == QLatin1String("REINSCRIPCION");
+    const bool reinscripcion = kind == QLatin1String("REINSCRIPCION");
     const QString mode = chargeMode.trimmed().toUpper();
     const int64_t scholarship = student.schoolScholarshipHundredths;
 
@@ -239,7 +239,7 @@ Generation generateCharges(const StudentForCharges& student, const QString& cycl
     return out;
 }
 
-bool cargosYaGenerados(db::Connection& c, qint64 matricula, const QString& cycle, qint64 nivel)
+bool cargosYaGenerados(db::Connection& c, qint64 enrolment, const QString& cycle, qint64 nivel)
 {
     // Fee charges of the cycle made from the level's plan; the cashier's sales
     // (cuota 0), payments (no charge, a reference as concept), surcharges ("0"),
@@ -252,27 +252,27 @@ bool cargosYaGenerados(db::Connection& c, qint64 matricula, const QString& cycle
         "  FROM relacion_nivel_cuotas_concepto r JOIN cuotas_concepto k ON k.id = r.id_cuotas_concepto "
         "  WHERE r.id_nivel = :nivel AND r.ciclo_actual = :ciclo AND k.concepto NOT LIKE '%COMEDOR%') "
         "LIMIT 1"));
-    q.param(QStringLiteral(":m"), matricula).param(QStringLiteral(":ciclo"), cycle).param(QStringLiteral(":nivel"), nivel);
+    q.param(QStringLiteral(":m"), enrolment).param(QStringLiteral(":ciclo"), cycle).param(QStringLiteral(":nivel"), nivel);
     q.open();
     return !q.eof();
 }
 
-SaveResult saveGeneratedCharges(db::Connection& c, qint64 matricula, const QString& cycle,
+SaveResult saveGeneratedCharges(db::Connection& c, qint64 enrolment, const QString& cycle,
                                  const std::vector<GeneratedCharge>& charges)
 {
     return db::inTransaction(c, [&](db::Transaction& tx) -> SaveResult {
         db::Query q(c);
         // The student's row, written, is the lock that keeps two workstations from saving
         // the same student's charges at once: the second waits here, then finds the first's rows.
-        if (!core::takeTurn(c, TurnOf::Student, matricula)) return SaveResult::NoSuchStudent;
+        if (!core::takeTurn(c, TurnOf::Student, enrolment)) return SaveResult::NoSuchStudent;
         q.sql(QStringLiteral("SELECT id_grado, id_nivel FROM alumnos WHERE matricula = :m"));
-        q.param(QStringLiteral(":m"), matricula).open();
+        q.param(QStringLiteral(":m"), enrolment).open();
         if (q.eof()) return SaveResult::NoSuchStudent;
         const qint64 grado = q.field(QStringLiteral("id_grado")).integer();
         const qint64 nivel = q.field(QStringLiteral("id_nivel")).integer();
         if (charges.empty()) return SaveResult::NothingToSave;
 
-        if (cargosYaGenerados(c, matricula, cycle, nivel)) return SaveResult::AlreadyGenerated;
+        if (cargosYaGenerados(c, enrolment, cycle, nivel)) return SaveResult::AlreadyGenerated;
 
         QString sql = QStringLiteral(
             "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, "
@@ -282,7 +282,7 @@ SaveResult saveGeneratedCharges(db::Connection& c, qint64 matricula, const QStri
             sql += QStringLiteral("(:m, :k%1, :n%1, :ciclo, :grado, :f%1, :a%1, 0, :a%1, :f%1, '0')").arg(i);
         }
         q.sql(sql);
-        q.param(QStringLiteral(":m"), matricula).param(QStringLiteral(":ciclo"), cycle).param(QStringLiteral(":grado"), grado);
+        q.param(QStringLiteral(":m"), enrolment).param(QStringLiteral(":ciclo"), cycle).param(QStringLiteral(":grado"), grado);
         for (size_t i = 0; i < charges.size(); ++i) {
             const GeneratedCharge& g = charges[i];
             q.param(QStringLiteral(":k%1").arg(i), QString::number(g.id_cuotas_concepto));
@@ -294,7 +294,7 @@ SaveResult saveGeneratedCharges(db::Connection& c, qint64 matricula, const QStri
 
         q.sql(QStringLiteral("UPDATE historial_insc SET cuota_generada = '1' "
                              "WHERE matricula_alumno = :m AND ciclo_escolar = :ciclo AND cuota_generada = '0'"));
-        q.param(QStringLiteral(":m"), matricula).param(QStringLiteral(":ciclo"), cycle);
+        q.param(QStringLiteral(":m"), enrolment).param(QStringLiteral(":ciclo"), cycle);
         q.exec();
 
         tx.commit();

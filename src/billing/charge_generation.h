@@ -85,7 +85,7 @@ namespace billing {
 
 // The student's charges of the cycle from all plan rows of the student's level
 // and that cycle. enrolmentDate: the enrolment date (the student's latest
-// open enrolment-history row of the cycle). modoCobro: "DGB" or "UNISON".
+// open enrolment-history row of the cycle). chargeMode: "DGB" or "UNISON".
 // The enrolment fee's due date is that of the plan's "INSCRIPCIÓN" row; without
 // such a row no enrolment counts as late. A selected row without due date is
 // taken as due on the enrolment date. An enrolment without date has nothing to
@@ -100,7 +100,7 @@ Generation generateCharges(const StudentForCharges& student, const QString& cycl
 // level `nivel`, other than the cafeteria. Payments, surcharges, imported
 // balances, cafeteria months and sales do not count. The one test of both the
 // statement screen (stored view or generation) and the save.
-bool cargosYaGenerados(db::Connection& c, qint64 matricula, const QString& cycle, qint64 nivel);
+bool cargosYaGenerados(db::Connection& c, qint64 enrolment, const QString& cycle, qint64 nivel);
 
 } // namespace billing
 
@@ -121,7 +121,7 @@ namespace billing {
 // months), inserts the charges (ec_grado = the student's current grade,
 // status "0") and marks the cycle's enrolment-history rows generated. Throws
 // db::Error on a database failure, with nothing written.
-SaveResult saveGeneratedCharges(db::Connection& c, qint64 matricula, const QString& cycle,
+SaveResult saveGeneratedCharges(db::Connection& c, qint64 enrolment, const QString& cycle,
                                  const std::vector<GeneratedCharge>& charges);
 
 } // namespace billing

@@ -112,9 +112,9 @@ void AbreConsultaInventario(const QString& warehouse)
     ui::showModal(*FRMConsultaInv);
 }
 
-Money priceWithTax(const QString& precio, double tax)
+Money priceWithTax(const QString& price, double tax)
 {
-    const Money p = Money::parseOr0(precio);
+    const Money p = Money::parseOr0(price);
     return p + p.percentHundredths(std::llround(tax * 100));
 }
 

@@ -47,12 +47,12 @@ struct InventoryRow {
 namespace billing {
 
 // The stock list in one statement: every key with its article, line, stock,
-// price and tax; `soloExistencias`: stock > 0; a non-empty `linea`: that line
+// price and tax; `inStockOnly`: stock > 0; a non-empty `textLine`: that line
 // only. Ordered by line name, then article name.
 std::vector<InventoryRow> inventoryQuery(erp::Database& erp, const QString& warehouse,
                                                bool inStockOnly, const QString& textLine,
                                                const QDate& today = QDate::currentDate());
 // Unit price (decimal text) with a tax rate in percent, rounded to the cent.
-Money priceWithTax(const QString& precio, double tax);
+Money priceWithTax(const QString& price, double tax);
 
 } // namespace billing

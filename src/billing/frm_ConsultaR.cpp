@@ -67,20 +67,20 @@ public:
         q_.sql(receiptPageStatement());
         q_.param(":desde", since).param(":hoy", today_).param(":n", perPage_).open();
         const ListColumns k(q_);
-        const QHash<qint64, QString> alumnos = nombres(k);
+        const QHash<qint64, QString> students = nombres(k);
         out.reserve(size_t(q_.rowCount()));
         int number = first;
-        qint64 ultimo = since;
+        qint64 last = since;
         for (q_.first(); !q_.eof(); q_.next()) {
             ui::FetchedRow f;
-            f.cells = receiptCells(++number, q_, k, alumnos.value(q_.field(k.matricula).integer()), true, days_);
+            f.cells = receiptCells(++number, q_, k, students.value(q_.field(k.matricula).integer()), true, days_);
             if (f.cells[TFConsultaR::kStatusColumn] == QLatin1String("C")) f.color = Qt::red;
-            ultimo = q_.field(k.recibo).integer();
+            last = q_.field(k.recibo).integer();
             out.push_back(std::move(f));
         }
         const bool more = q_.rowCount() == perPage_;
         q_.close();
-        next = ultimo;
+        next = last;
         if (!from.isValid() && limit_ == kOverAll && !out.empty()) limit_ = out.front().cells[TFConsultaR::kReceiptColumn].toLongLong() + 1;
         if (days_.size() > 4000) days_.clear();
         return more;
@@ -302,9 +302,9 @@ void TFConsultaR::GrSrDblClickCell(int, int row)
     Money total;
     int n = 0;
     for (; !q.eof(); q.next()) {
-        const Money abono = q.field("r_abono").money();
-        sgr->addRow({QString::number(++n), q.field("r_concepto").str(), abono.plain()});
-        total += abono;
+        const Money payment = q.field("r_abono").money();
+        sgr->addRow({QString::number(++n), q.field("r_concepto").str(), payment.plain()});
+        total += payment;
     }
     q.close();
     lblTotal->setText(report::formatMoney(total, QStringLiteral("###,###.00")));

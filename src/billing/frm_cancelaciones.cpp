@@ -267,13 +267,13 @@ void Tf_cancelaciones::FormShow()
     q4.close();
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT ciclo FROM configuracion_sistema LIMIT 1")).open();
-    const QString ciclo_actual = q.eof() ? QString() : q.field("ciclo").str();
+    const QString currentCycle = q.eof() ? QString() : q.field("ciclo").str();
     q.close();
     for (QComboBox* c : {Combociclo_escolar, Combociclo_escolar2, Combociclo_escolar3}) {
         const QSignalBlocker b(c);
         c->clear();
         c->addItems(cycles);
-        c->setCurrentIndex(c->findText(ciclo_actual));
+        c->setCurrentIndex(c->findText(currentCycle));
     }
 }
 
@@ -330,23 +330,23 @@ void Tf_cancelaciones::consulta_alumno()
     bool ok = false;
     const qint64 m = matricula_alumno.trimmed().toLongLong(&ok);
     db::Query& q = dm->q1;
-    bool existe = false;
-    QString nombre;
+    bool exists = false;
+    QString name;
     if (ok) {
         q.sql(QStringLiteral("SELECT ") + kCancellationsName + QStringLiteral(" AS nombre FROM alumnos a WHERE a.matricula = :m"));
         q.param(":m", m).open();
-        existe = !q.eof();
-        if (existe) nombre = q.field("nombre").str();
+        exists = !q.eof();
+        if (exists) name = q.field("nombre").str();
         q.close();
     }
-    if (existe) {
+    if (exists) {
         const QString matricula = QString::number(m);
         const QString grado = core::grado_grupo_alumno(matricula);
         for (QLineEdit* e : {tmatricula, tmatricula2, tmatricula3}) {
             const QSignalBlocker b(e);
             e->setText(matricula);
         }
-        for (QLabel* l : {palumno, palumno2, palumno3}) l->setText(nombre);
+        for (QLabel* l : {palumno, palumno2, palumno3}) l->setText(name);
         for (QLabel* l : {pgrado, pgrado2, pgrado3}) l->setText(grado);
     } else {
         palumno->clear();
@@ -370,7 +370,7 @@ void Tf_cancelaciones::mark(int row, bool on)
 void Tf_cancelaciones::llena_grid_movimientos()
 {
     g->clearRows();
-    Money cargo, abono;
+    Money cargo, payment;
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_concepto, ec_fecha, ec_cargo, ec_abono, status "
                          "FROM movimientos_edocuenta WHERE ec_matricula = :m AND ec_ciclo_escolar = :ciclo "
@@ -383,12 +383,12 @@ void Tf_cancelaciones::llena_grid_movimientos()
                                  q.field("idmov").str(), QString()});
         mark(r, q.field("status").str() == QLatin1String("C"));
         cargo += c;
-        abono += a;
+        payment += a;
     }
     q.close();
-    const bool hay = g->rows() > g->fixedRows();
-    pcargo->setText(hay ? cargo.format() : QString());
-    pabono->setText(hay ? abono.format() : QString());
+    const bool any = g->rows() > g->fixedRows();
+    pcargo->setText(any ? cargo.format() : QString());
+    pabono->setText(any ? payment.format() : QString());
     bguardar->setEnabled(true);
 }
 
@@ -466,14 +466,14 @@ void Tf_cancelaciones::llena_grid_recibos()
 void Tf_cancelaciones::g2DblClickCell(int, int row)
 {
     if (row < g2->fixedRows() || row >= g2->rows()) return;
-    const QString recibo = g2->cell(kReceiptNumber, row);
+    const QString receipt = g2->cell(kReceiptNumber, row);
     const QString matricula = g2->cell(kReceiptEnrolment, row);
     sgr->clearRows();
     Money total;
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT id_recibo, r_idmov, r_concepto, r_abono FROM recibos "
                          "WHERE recibo = :n AND r_matricula = :m ORDER BY id_recibo"));
-    q.param(":n", recibo.toLongLong()).param(":m", matricula.toLongLong()).open();
+    q.param(":n", receipt.toLongLong()).param(":m", matricula.toLongLong()).open();
     for (; !q.eof(); q.next()) {
         sgr->addRow({q.field("r_idmov").str(), q.field("r_concepto").str(), q.field("r_abono").money().format()});
         total += q.field("r_abono").money();
@@ -481,9 +481,9 @@ void Tf_cancelaciones::g2DblClickCell(int, int row)
     q.close();
     if (sgr->rows() <= sgr->fixedRows()) return;
     // "TOTAL:" is what the cancellation credits: with the tax of article lines.
-    if (const auto s = billing::cancellableBalances(dm->CONEXION_COLEGIO, matricula.toLongLong(), {recibo.toInt()}); !s.empty())
+    if (const auto s = billing::cancellableBalances(dm->CONEXION_COLEGIO, matricula.toLongLong(), {receipt.toInt()}); !s.empty())
         total = s.begin()->second;
-    lrecibo->setText(recibo);
+    lrecibo->setText(receipt);
     lfecha->setText(g2->cell(kReceiptDate, row));
     lmatricula->setText(matricula);
     lalumno->setText(g2->cell(kReceiptStudent, row));

@@ -96,14 +96,14 @@ StatementMovementsHeader statementMovementsHeader(QWidget* page, QGridLayout* gr
 }
 
 // The totals panel: "$" charged, paid and balance.
-QHBoxLayout* totales(QWidget* page, QLabel** cargo, QLabel** abono, QLabel** saldo, const char* nc, const char* na,
+QHBoxLayout* totales(QWidget* page, QLabel** cargo, QLabel** payment, QLabel** balance, const char* nc, const char* na,
                      const char* ns)
 {
     // Each total under the title of the column it sums.
     auto* h = new QHBoxLayout;
     h->addStretch();
-    for (auto [p, n, titleText] : {std::tuple{cargo, nc, "Cargo"}, std::tuple{abono, na, "Abono"},
-                                std::tuple{saldo, ns, "Saldo"}}) {
+    for (auto [p, n, titleText] : {std::tuple{cargo, nc, "Cargo"}, std::tuple{payment, na, "Abono"},
+                                std::tuple{balance, ns, "Saldo"}}) {
         auto* col = new QGridLayout;
         auto* t = new QLabel(QString::fromLatin1(titleText), page);
         t->setAlignment(Qt::AlignRight | Qt::AlignBottom);
@@ -341,11 +341,11 @@ void Tf_movimientos_estado_de_cuenta::vaciaTotales()
     for (QLabel* l : {Pcargo, Pabono, Psaldo, pcargo2, pabono2, psaldo2}) l->clear();
 }
 
-void Tf_movimientos_estado_de_cuenta::showTotals(Money cargo, Money abono, Money saldo)
+void Tf_movimientos_estado_de_cuenta::showTotals(Money cargo, Money payment, Money balance)
 {
     Pcargo->setText(cargo.format());
-    Pabono->setText(abono.format());
-    Psaldo->setText(saldo.format());
+    Pabono->setText(payment.format());
+    Psaldo->setText(balance.format());
 }
 
 void Tf_movimientos_estado_de_cuenta::Limpiar()
@@ -383,15 +383,15 @@ void Tf_movimientos_estado_de_cuenta::consulta_alumno()
     bool ok = false;
     const qint64 m = matricula_alumno.trimmed().toLongLong(&ok);
     db::Query& q = dm->q1;
-    bool existe = false;
+    bool exists = false;
     QString nombre, scholarship;
     bool enrolmentScholarship = false;
     if (ok) {
         q.sql(QStringLiteral("SELECT apellidop, apellidom, nombres, descuento_beca_emp, beca_inscripcion "
                              "FROM alumnos WHERE matricula = :m"));
         q.param(QStringLiteral(":m"), m).open();
-        existe = !q.eof();
-        if (existe) {
+        exists = !q.eof();
+        if (exists) {
             nombre = statementMovementsFullName(q.field("apellidop").str(), q.field("apellidom").str(), q.field("nombres").str());
             if (!q.field("descuento_beca_emp").isNull() && !q.field("descuento_beca_emp").money().isZero())
                 scholarship = q.field("descuento_beca_emp").str();
@@ -401,7 +401,7 @@ void Tf_movimientos_estado_de_cuenta::consulta_alumno()
     }
     cargos_.clear();
     cargosDe_.clear();
-    if (!existe) {
+    if (!exists) {
         // Nothing of a previous student stays on the screen.
         for (QLabel* l : {palumno, palumno2, pgrado, pgrado2}) l->clear();
         vaciaGrid(g);
@@ -557,8 +557,8 @@ public:
         // given ended with; any other page (one fetched again) starts from the
         // rows before it as they are now.
         const bool sigue = upTo.isEmpty() && continued_ && from == next_ && first == nextRow_;
-        Money saldo;
-        if (from.isValid()) saldo = sigue ? Money::fromCents(k.value(2).toLongLong()) : balanceUntil(fecha, id);
+        Money balance;
+        if (from.isValid()) balance = sigue ? Money::fromCents(k.value(2).toLongLong()) : balanceUntil(fecha, id);
         q_.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_concepto, ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, "
                               "aplicado, num_recibo FROM movimientos_edocuenta WHERE ")
                + kStatementFilter + (!from.isValid() ? QString() : fecha.isValid() ? kAfterDate : kAfterNull)
@@ -583,20 +583,20 @@ public:
         const auto amountValue = [this](int c) { return q_.field(c).isNull() ? QString() : q_.field(c).money().format(); };
         out.reserve(size_t(q_.rowCount()));
         QDate lastDate;
-        qint64 ultimo = 0;
+        qint64 last = 0;
         for (q_.first(); !q_.eof(); q_.next()) {
-            saldo += q_.field(kChargeColumn).money() - q_.field(kCreditColumn).money();
+            balance += q_.field(kChargeColumn).money() - q_.field(kCreditColumn).money();
             ui::FetchedRow f;
             f.cells = QStringList{QString(), q_.field(kRefColumn).str(), q_.field(cDesc).str(),
                                   reports::fecha(q_.field(kDateColumn).date()), amountValue(kChargeColumn), amountValue(kCreditColumn),
-                                  saldo.format(), amountValue(kAppliedColumn), q_.field(kReceiptColumn).str()};
+                                  balance.format(), amountValue(kAppliedColumn), q_.field(kReceiptColumn).str()};
             out.push_back(std::move(f));
             lastDate = q_.field(cAux).date();
-            ultimo = q_.field(kIdColumn).integer();
+            last = q_.field(kIdColumn).integer();
         }
         const bool more = upTo.isEmpty() && q_.rowCount() == perPage_;
         q_.close();
-        next = QVariantList{lastDate, ultimo, qint64(saldo.cents())};
+        next = QVariantList{lastDate, last, qint64(balance.cents())};
         if (out.empty()) next = QVariant();
         next_ = next;
         nextRow_ = first + int(out.size());
@@ -699,14 +699,14 @@ void Tf_movimientos_estado_de_cuenta::genera_comedor()
     q.sql(QStringLiteral("SELECT id_nivel, comedor, comedor_generado, fecha_comedor, "
                          "(status <> 'Baja' AND tipo_insc <> 'Preinscripción') AS vigente FROM alumnos WHERE matricula = :m"));
     q.param(QStringLiteral(":m"), m).open();
-    const bool existe = !q.eof();
-    const qint64 nivel = existe ? q.field("id_nivel").integer() : 0;
-    const bool take = existe && q.field("comedor").integer() == 1;
-    const bool generado = existe && q.field("comedor_generado").str() == QLatin1String("1");
-    const bool current = existe && q.field("vigente").integer() == 1;
-    const QDate start = existe ? q.field("fecha_comedor").date() : QDate();
+    const bool exists = !q.eof();
+    const qint64 nivel = exists ? q.field("id_nivel").integer() : 0;
+    const bool take = exists && q.field("comedor").integer() == 1;
+    const bool generado = exists && q.field("comedor_generado").str() == QLatin1String("1");
+    const bool current = exists && q.field("vigente").integer() == 1;
+    const QDate start = exists ? q.field("fecha_comedor").date() : QDate();
     q.close();
-    if (!existe || generado || !take) {
+    if (!exists || generado || !take) {
         for (QPushButton* b : {bguardar2, bactualizar2, bimprimir2}) b->setEnabled(false);
         PageControl1->setCurrentIndex(pEstadoCuenta);
         PageControl1->setTabEnabled(pComedor, false);
@@ -776,10 +776,10 @@ bool Tf_movimientos_estado_de_cuenta::canClose()
         db::Query& q = dm->q1;
         q.sql(QStringLiteral("SELECT id_nivel FROM alumnos WHERE matricula = :m"));
         q.param(QStringLiteral(":m"), m).open();
-        const bool existe = !q.eof();
-        const qint64 nivel = existe ? q.field("id_nivel").integer() : 0;
+        const bool exists = !q.eof();
+        const qint64 nivel = exists ? q.field("id_nivel").integer() : 0;
         q.close();
-        if (existe && billing::cargosYaGenerados(dm->CONEXION_COLEGIO, m, ciclo(), nivel)) return true;
+        if (exists && billing::cargosYaGenerados(dm->CONEXION_COLEGIO, m, ciclo(), nivel)) return true;
     }
     ui::error(QStringLiteral("El Estado de cuenta no ha sido guardado"), kStatementMovementsTitle);
     return false;
@@ -821,7 +821,7 @@ void Tf_movimientos_estado_de_cuenta::bAlumnosClick()
 
 report::Layout Tf_movimientos_estado_de_cuenta::statementLayout(const Encabezado& e,
                                                                    std::shared_ptr<const report::RowSource> rows,
-                                                                   Money* cargo, Money* abono, Money* saldo)
+                                                                   Money* cargo, Money* payment, Money* balance)
 {
     // The running balance of each line, and the totals, over the rows in order.
     std::vector<LedgerRow> ledger;
@@ -839,8 +839,8 @@ report::Layout Tf_movimientos_estado_de_cuenta::statementLayout(const Encabezado
     auto balances = std::make_shared<std::vector<Money>>(core::runningBalance(ledger));
     const Money balanceTotal = core::totalBalance(ledger);
     if (cargo) *cargo = totalCargo;
-    if (abono) *abono = creditTotal;
-    if (saldo) *saldo = balanceTotal;
+    if (payment) *payment = creditTotal;
+    if (balance) *balance = balanceTotal;
 
     report::Layout l;
     l.name = kStatementMovementsTitle;

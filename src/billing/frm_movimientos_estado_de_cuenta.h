@@ -86,7 +86,7 @@ public:
         QString ciclo;
     };
     static report::Layout statementLayout(const Encabezado& e, std::shared_ptr<const report::RowSource> rows,
-                                             Money* cargo = nullptr, Money* abono = nullptr, Money* saldo = nullptr);
+                                             Money* cargo = nullptr, Money* payment = nullptr, Money* balance = nullptr);
 
 public slots:
     void FormShow();
@@ -114,7 +114,7 @@ private:
     bool canClose();
     void vaciaGrid(ui::Grid* grid);
     void vaciaTotales();
-    void showTotals(Money cargo, Money abono, Money saldo);
+    void showTotals(Money cargo, Money payment, Money balance);
     void refusal(const QString& text);
     QString ciclo() const { return Combociclo_escolar->currentText(); }
     void selectCycle(const QString& ciclo);

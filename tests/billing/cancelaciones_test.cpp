@@ -36,14 +36,14 @@ protected:
     }
 
     // A charge of the student; returns its idmov.
-    qint64 cargo(const QString& concepto, const char* cargo, const QString& auxDate, const QString& ciclo = kCycle,
+    qint64 cargo(const QString& feeConcept, const char* cargo, const QString& auxDate, const QString& cycle = kCycle,
                  const char* status = "")
     {
         db::Query q(conn);
         q.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
                              "ec_fecha, fecha_aux_recargos, ec_cargo, diferencia, status) "
                              "VALUES (7, :k, :c, :ciclo, :f, :f, :cargo, :cargo, :s)"));
-        q.param(":k", QString::number(++conceptos_)).param(":c", concepto).param(":ciclo", ciclo);
+        q.param(":k", QString::number(++conceptos_)).param(":c", feeConcept).param(":ciclo", cycle);
         q.param(":f", QDate::fromString(auxDate, Qt::ISODate)).param(":cargo", Money::parseOr0(QString::fromLatin1(cargo)));
         q.param(":s", QString::fromLatin1(status)).exec();
         return qint64(q.lastInsertId());
@@ -249,12 +249,12 @@ TEST_F(Cancelaciones, CancellingASaleCancelsTheChargesItCreated)
 {
     schoolSql(QStringLiteral("INSERT INTO conciliacion_libros_uniformes (referencia_alumno, referencia_deposito, fecha, "
                               "total_deposito, estatus) VALUES ('TSTL7', 'D1', NOW(), 600, 'NC'), ('TSTL7', 'D2', NOW(), 700, 'NC');"), Names::Utf8mb4);
-    const auto articulo = [](const char* clave, const char* concepto, qint64 cantidad, qint64 precio, double iva) {
+    const auto article = [](const char* code, const char* feeConcept, qint64 quantity, qint64 price, double iva) {
         SaleArticle a;
-        a.clave = QLatin1String(clave);
-        a.concepto = QLatin1String(concepto);
-        a.cantidad = cantidad;
-        a.precio = Money::fromUnits(precio);
+        a.clave = QLatin1String(code);
+        a.concepto = QLatin1String(feeConcept);
+        a.cantidad = quantity;
+        a.precio = Money::fromUnits(price);
         a.payment = a.saldo();
         a.iva = iva;
         return a;
@@ -266,12 +266,12 @@ TEST_F(Cancelaciones, CancellingASaleCancelsTheChargesItCreated)
         d.paymentReference = QStringLiteral("D2");
         d.studentReference = QStringLiteral("TSTL7");
         d.deposits = billing::pendingDeposits(conn, d.studentReference);
-        d.rowList = {articulo("L1", "LIBRO", 1, 500, 16), articulo("U1", "CAMISA", 2, 300, 0)};
+        d.rowList = {article("L1", "LIBRO", 1, 500, 16), article("U1", "CAMISA", 2, 300, 0)};
         const SavedBookReceipt g = billing::saveBookReceipt(conn, d);
         EXPECT_EQ(g.estado, SavedBookReceipt::State::Saved);
         return g.recibo;
     };
-    const auto noCuota = [&] {
+    const auto notFee = [&] {
         ReceiptData r{7, kCycle, kCash, ChargeKind::NotFee, {}};
         r.lines.push_back({QStringLiteral("12"), QStringLiteral("CREDENCIAL"), Money::fromUnits(250), Money::fromUnits(250), 0});
         const SavedReceipt g = billing::saveReceipt(conn, r);
@@ -281,12 +281,12 @@ TEST_F(Cancelaciones, CancellingASaleCancelsTheChargesItCreated)
     struct Case { const char* name; std::function<int()> venta; QStringList cargos; const char* saldo; };
     const Case cases[] = {
         {"books and uniforms over deposits", books, {"LIBRO|500.00|0.00|C", "CAMISA|600.00|0.00|C"}, "1,180.00"},
-        {"cash No Cuota sale", noCuota, {"CREDENCIAL|250.00|0.00|C"}, "250.00"},
+        {"cash No Cuota sale", notFee, {"CREDENCIAL|250.00|0.00|C"}, "250.00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         schoolSql(QStringLiteral("DELETE FROM movimientos_edocuenta; DELETE FROM recibos; DELETE FROM cancela_recibo;"), Names::Utf8mb4);
-        const qint64 cuota = cargo(QStringLiteral("MENSUALIDAD"), "900", "2026-09-01");
+        const qint64 fee = cargo(QStringLiteral("MENSUALIDAD"), "900", "2026-09-01");
         const int n = c.venta();
         const CancelledReceipt r = billing::cancelReceipt(conn, {7, n, true, QStringLiteral("devolución"), kCycle});
         ASSERT_EQ(r.estado, CancelledReceipt::State::Cancelado);
@@ -297,7 +297,7 @@ TEST_F(Cancelaciones, CancellingASaleCancelsTheChargesItCreated)
         // Nothing of the sale is owed: the fee is the only open charge.
         EXPECT_EQ(rowList(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ec_cargo <> 0 AND diferencia <> 0 "
                                        "AND status <> 'C'")),
-                  QStringList{QString::number(cuota)});
+                  QStringList{QString::number(fee)});
         EXPECT_EQ(saldos().last(), QStringLiteral("7|%1|%2|devolución|P|2026-2027|0").arg(n).arg(Money::parseOr0(c.saldo).plain()));
     }
 }
@@ -543,23 +543,23 @@ TEST_F(PantallaCancelaciones, ASalesReceiptShowsWhatItsCancellationCredits)
     schoolSql(QStringLiteral("UPDATE alumnos SET referencia_libros = 'TSTL7' WHERE matricula = 7;"
                               "INSERT INTO conciliacion_libros_uniformes (referencia_alumno, referencia_deposito, fecha, "
                               "total_deposito, estatus) VALUES ('TSTL7', 'D1', NOW(), 1200, 'NC');"), Names::Utf8mb4);
-    SaleArticle libro;
-    libro.clave = QStringLiteral("L1");
-    libro.concepto = QStringLiteral("LIBRO");
-    libro.cantidad = 2;
-    libro.precio = Money::parseOr0(QStringLiteral("290.17"));
-    libro.payment = libro.saldo();
-    libro.iva = 16;
+    SaleArticle book;
+    book.clave = QStringLiteral("L1");
+    book.concepto = QStringLiteral("LIBRO");
+    book.cantidad = 2;
+    book.precio = Money::parseOr0(QStringLiteral("290.17"));
+    book.payment = book.saldo();
+    book.iva = 16;
     BookReceiptData d;
     d.matricula = 7;
     d.ciclo = kCycle;
     d.paymentReference = QStringLiteral("D1");
     d.studentReference = QStringLiteral("TSTL7");
     d.deposits = billing::pendingDeposits(conn, d.studentReference);
-    d.rowList = {libro};
+    d.rowList = {book};
     const SavedBookReceipt g = billing::saveBookReceipt(conn, d);
     ASSERT_EQ(g.estado, SavedBookReceipt::State::Saved);
-    const QString credito = (libro.saldo() + libro.tax()).format();
+    const QString credito = (book.saldo() + book.tax()).format();
     ASSERT_EQ(credito, QStringLiteral("673.19"));
 
     load();

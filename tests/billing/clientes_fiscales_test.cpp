@@ -23,7 +23,7 @@ protected:
             " (7, '19', 'MONTERREY')"));
         f_catalogo_fiscal->FormShow();
     }
-    static void captura(const QString& nombre, const QString& rfc, const QString& estado, const QString& municipio)
+    static void captura(const QString& nombre, const QString& rfc, const QString& state, const QString& municipality)
     {
         Tf_catalogo_fiscal* f = f_catalogo_fiscal;
         f->tnombre->setText(nombre);
@@ -31,8 +31,8 @@ protected:
         f->tCalle->setText(QStringLiteral("AV. REFORMA"));
         f->tCol->setText(QStringLiteral("CENTRO"));
         f->tcp->setText(QStringLiteral("83000"));
-        choose(f->cmbEdo, estado, Qt::MatchExactly);
-        choose(f->cmbMuni, municipio, Qt::MatchExactly);
+        choose(f->cmbEdo, state, Qt::MatchExactly);
+        choose(f->cmbMuni, municipality, Qt::MatchExactly);
     }
     static QString saved(const QString& rfc)
     {

@@ -90,10 +90,10 @@ INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 15);
         f->StringGrid1ClickCell(TF_cob_recibos::kIdColumn, last());
         f->minigridDblClickCell(0, fila);
     }
-    void abona(const QString& monto)
+    void abona(const QString& amount)
     {
         f->StringGrid1ClickCell(TF_cob_recibos::kCreditColumn, last());
-        f->Eabono->setText(monto);
+        f->Eabono->setText(amount);
         f->EabonoKeyPress();
     }
     QString celda(int col, int row) const { return f->StringGrid1->cell(col, row); }
@@ -454,13 +454,13 @@ TEST_F(Cobro, RefusalsWriteNothingAndTakeNoNumber)
     abona(QStringLiteral("3000"));
     f->txtreferencia->setText(QStringLiteral("REF"));
     schoolSql(QStringLiteral("DELETE FROM docfolios;"), Names::Utf8mb4);
-    const QStringList sinContador = foto();
+    const QStringList withoutCounter = foto();
     msgs.clear();
     f->btnGuardarClick();
     ASSERT_EQ(msgs.messages.size(), 1u);
     EXPECT_EQ(msgs.messages[0].text, QString::fromUtf8(ReceiptFolioError().what()));
     EXPECT_EQ(msgs.messages[0].title, kTituloCobro);
-    EXPECT_EQ(foto(), sinContador);
+    EXPECT_EQ(foto(), withoutCounter);
     EXPECT_TRUE(f->btnGuardar->isEnabled());
 }
 
@@ -603,18 +603,18 @@ TEST_F(Cobro, TheCounterIsTakenOnlyOnceTheChargesAreLocked)
 {
     SeeLockWaits ver;
     const db::ConnectionParams params = TestServer::instance().params(QStringLiteral("aulario_TST"));
-    const auto cargo = [&](int m, int orden) {
+    const auto cargo = [&](int m, int order) {
         const QStringList f = rowList(QStringLiteral("SELECT idmov, diferencia, ec_concepto FROM movimientos_edocuenta "
                                                    "WHERE ec_matricula = %1 AND ec_cargo <> 0 ORDER BY fecha_aux_recargos, "
-                                                   "ec_idconcepto, idmov LIMIT 1 OFFSET %2").arg(m).arg(orden))
+                                                   "ec_idconcepto, idmov LIMIT 1 OFFSET %2").arg(m).arg(order))
                                 .value(0).split(QLatin1Char('|'));
         return ReceiptLine{QStringLiteral("x"), f.value(2), *Money::parse(f.value(1)), *Money::parse(f.value(1)),
                            f.value(0).toLongLong()};
     };
-    const auto recibo = [&](int m, const ReceiptLine& l) {
+    const auto receipt = [&](int m, const ReceiptLine& l) {
         return ReceiptData{m, kCycle, QStringLiteral("REF"), ChargeKind::Cuota, {l}};
     };
-    const auto conexion = [&](const char* nombre) {
+    const auto connection = [&](const char* nombre) {
         auto c = std::make_unique<db::Connection>(QString::fromLatin1(nombre), db::OnLostConnection::Report);
         c->setParams(params);
         // A lock held for the whole of another receipt fails this one's tries at once.
@@ -623,7 +623,7 @@ TEST_F(Cobro, TheCounterIsTakenOnlyOnceTheChargesAreLocked)
     };
 
     // Workstation X holds student 7's first charge; cashier A pays it.
-    auto x = conexion("x"), a = conexion("cajero-a"), b = conexion("cajero-b");
+    auto x = connection("x"), a = connection("cajero-a"), b = connection("cajero-b");
     db::Query(*a).sql(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 50")).exec();
     x->begin();
     db::Query(*x).sql(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE idmov = %1 FOR UPDATE")
@@ -633,17 +633,17 @@ TEST_F(Cobro, TheCounterIsTakenOnlyOnceTheChargesAreLocked)
     QString errorA;
     std::thread ta([&] {
         try {
-            deA = billing::saveReceipt(*a, recibo(7, cargo(7, 0)));
+            deA = billing::saveReceipt(*a, receipt(7, cargo(7, 0)));
         } catch (const std::exception& e) {
             errorA = QString::fromUtf8(e.what());
         }
         terminado = true;
     });
-    const bool espera = waitsForLock(params, a->serverThreadId(), [&] { return terminado.load(); });
+    const bool wait = waitsForLock(params, a->serverThreadId(), [&] { return terminado.load(); });
     SavedReceipt deB;
     QString errorB;
     try {
-        deB = billing::saveReceipt(*b, recibo(8, cargo(8, 0)));
+        deB = billing::saveReceipt(*b, receipt(8, cargo(8, 0)));
     } catch (const std::exception& e) {
         errorB = QString::fromUtf8(e.what());
     }
@@ -653,14 +653,14 @@ TEST_F(Cobro, TheCounterIsTakenOnlyOnceTheChargesAreLocked)
     SavedReceipt deC;
     QString errorC;
     try {
-        deC = billing::saveReceipt(*b, recibo(9, cargo(9, 0)));
+        deC = billing::saveReceipt(*b, receipt(9, cargo(9, 0)));
     } catch (const std::exception& e) {
         errorC = QString::fromUtf8(e.what());
     }
     x->rollback();
     ta.join();
 
-    EXPECT_TRUE(espera) << "cashier A waits for the charge X holds";
+    EXPECT_TRUE(wait) << "cashier A waits for the charge X holds";
     EXPECT_EQ(errorB, QString());
     EXPECT_EQ(deB.estado, SavedReceipt::State::Saved);
     EXPECT_EQ(deB.recibo, 15) << "B took the counter while A waited for its charge";
@@ -704,7 +704,7 @@ TEST_F(Cobro, StudentsThatCannotPay)
 TEST_F(Cobro, SavesOnlyUnderTheStudentItLoaded)
 {
     schoolSql(QStringLiteral("UPDATE alumnos SET status = 'Baja' WHERE matricula = 8;"), Names::Utf8mb4);
-    const QString kOtro = QStringLiteral("La matrícula no es la del alumno cargado. Presione Enter en la matrícula "
+    const QString kOther = QStringLiteral("La matrícula no es la del alumno cargado. Presione Enter en la matrícula "
                                          "para cargar al alumno antes de guardar.");
     struct Case {
         const char* name;
@@ -726,7 +726,7 @@ TEST_F(Cobro, SavesOnlyUnderTheStudentItLoaded)
         if (c.enter) f->EmatriculaKeyUp();
         msgs.clear();
         f->btnGuardarClick();
-        ASSERT_TRUE(msgs.last(kOtro)) << msgs.texts().join('\n').toStdString();
+        ASSERT_TRUE(msgs.last(kOther)) << msgs.texts().join('\n').toStdString();
         EXPECT_EQ(msgs.messages.back().title, kTituloCobro);
         EXPECT_EQ(foto(), antes);
         EXPECT_EQ(f->ult_recibo, 0);

@@ -102,16 +102,16 @@ TEST_F(Comedor, SavesTheMonthsOnceUnderTheLowestComedorConcept)
     const auto months = billing::genera_comedor(d("2014-09-15"), d("2014-08-15"), "DGB", kCicloComedor);
     EXPECT_EQ(billing::saveCafeteria(conn, 8, kCicloComedor, months), CafeteriaSave::NoSuchStudent);
     EXPECT_EQ(billing::saveCafeteria(conn, 7, kCicloComedor, {}), CafeteriaSave::NoData);
-    std::atomic<int> guardados{0}, rechazados{0};
-    const auto guarda = [&] {
+    std::atomic<int> saved{0}, rechazados{0};
+    const auto save = [&] {
         db::Connection c(QStringLiteral("estacion"), db::OnLostConnection::Report);
         c.setParams(TestServer::instance().params(QStringLiteral("aulario_TST")));
-        (billing::saveCafeteria(c, 7, kCicloComedor, months) == CafeteriaSave::Saved ? guardados : rechazados)++;
+        (billing::saveCafeteria(c, 7, kCicloComedor, months) == CafeteriaSave::Saved ? saved : rechazados)++;
     };
-    std::thread t1(guarda), t2(guarda);
+    std::thread t1(save), t2(save);
     t1.join();
     t2.join();
-    EXPECT_EQ(guardados.load(), 1);
+    EXPECT_EQ(saved.load(), 1);
     EXPECT_EQ(rechazados.load(), 1);
     const QStringList rows = rowList(QStringLiteral(
         "SELECT ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, ec_fecha, ec_cargo, ec_abono, saldo, diferencia, "

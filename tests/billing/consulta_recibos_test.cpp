@@ -58,10 +58,10 @@ INSERT INTO recibos (recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_esco
         }
         return out;
     }
-    int fila(const QString& recibo) const
+    int fila(const QString& receipt) const
     {
         for (int r = 1; r < f->GrSr->rows(); ++r)
-            if (f->GrSr->cell(TFConsultaR::kReceiptColumn, r) == recibo) return r;
+            if (f->GrSr->cell(TFConsultaR::kReceiptColumn, r) == receipt) return r;
         return -1;
     }
     bool rojo(int row) const { return f->GrSr->cellColor(1, row) == QColor(Qt::red); }

@@ -31,10 +31,10 @@ protected:
                            "(1, 'INSCRIPCIÓN', 'Único', 1), (2, 'MENSUALIDAD SEPTIEMBRE', 'Mensual', 2), "
                            "(3, 'UNIFORME', 'Único', 3), (4, 'MENSUALIDAD ENERO', 'Mensual', 4);"), Names::Utf8mb4);
     }
-    static void permisos(const char* nuevo, const char* editar, const char* eliminar)
+    static void permisos(const char* newValue, const char* edit, const char* remove)
     {
         TestServer::instance().sql(QStringLiteral("DELETE FROM permisos_catalogos; INSERT INTO permisos_catalogos VALUES (1, '%1', '%2', '%3');")
-                                       .arg(QLatin1String(nuevo), QLatin1String(editar), QLatin1String(eliminar)),
+                                       .arg(QLatin1String(newValue), QLatin1String(edit), QLatin1String(remove)),
                                    QStringLiteral("kvr"));
     }
     void expectOne(const QString& text, const QString& title, ui::Icon icon, const char* where)
@@ -221,17 +221,17 @@ protected:
         emit c->activated(i);
     }
     // Fills the data panel as a person would.
-    void captura(const char* concepto, const char* nivel, const char* precio, const char* dia, const char* mes,
-                 bool cuota = true)
+    void captura(const char* concepto, const char* level, const char* price, const char* dia, const char* mes,
+                 bool fee = true)
     {
         f->limpiar();
         if (concepto) elige(f->cmbConcepto, QString::fromUtf8(concepto));
-        if (nivel) elige(f->cmbNivel, QString::fromUtf8(nivel));
-        if (!cuota) {
+        if (level) elige(f->cmbNivel, QString::fromUtf8(level));
+        if (!fee) {
             f->rdCuotaNO->setChecked(true);
             f->rdCuotaClick();
         }
-        f->tCantidad->setText(QString::fromLatin1(precio));
+        f->tCantidad->setText(QString::fromLatin1(price));
         if (dia) elige(f->cmbDiaAplicar, QString::fromLatin1(dia));
         if (mes) elige(f->cmbMesAplicar, QString::fromLatin1(mes));
     }
@@ -268,13 +268,13 @@ protected:
 
 TEST_F(Plan, ShowFillsTheListsAndClears)
 {
-    QStringList ciclos;
-    for (int i = 0; i < f->cmbCiclo->count(); ++i) ciclos << f->cmbCiclo->itemText(i);
-    EXPECT_EQ(ciclos, (QStringList{".::SELECCIONE::.", "2028-2029", "2027-2028", "2026-2027", "2025-2026"}));
+    QStringList cycles;
+    for (int i = 0; i < f->cmbCiclo->count(); ++i) cycles << f->cmbCiclo->itemText(i);
+    EXPECT_EQ(cycles, (QStringList{".::SELECCIONE::.", "2028-2029", "2027-2028", "2026-2027", "2025-2026"}));
     EXPECT_EQ(f->cmbCiclo->currentText(), QStringLiteral("2026-2027"));
-    QStringList niveles;
-    for (int i = 0; i < f->cmbNivel->count(); ++i) niveles << f->cmbNivel->itemText(i);
-    EXPECT_EQ(niveles, (QStringList{".::SELECCIONE::.", "PRIMARIA", "SECUNDARIA"}));   // active levels only
+    QStringList levels;
+    for (int i = 0; i < f->cmbNivel->count(); ++i) levels << f->cmbNivel->itemText(i);
+    EXPECT_EQ(levels, (QStringList{".::SELECCIONE::.", "PRIMARIA", "SECUNDARIA"}));   // active levels only
     EXPECT_EQ(f->cmbConcepto->count(), 5);
     EXPECT_EQ(f->tCantidad->text(), QStringLiteral("0.00"));
     EXPECT_EQ(f->tPorc->text(), QStringLiteral("0.000000000"));

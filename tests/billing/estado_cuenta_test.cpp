@@ -30,17 +30,17 @@ const QString kTituloEstadoCuenta = QStringLiteral("Estado de Cuenta");
 // A ledger row: matricula, concept key, description, cycle, due-order date,
 // charge, payment, receipt (0: none), cuota flag, status; ec_fecha = the date
 // unless given.
-QString mov(int m, const char* ref, const char* desc, const char* ciclo, const char* fecha, const char* cargo,
-            const char* abono, int recibo = 0, int cuota = 1, const char* status = "0", const char* ecFecha = nullptr)
+QString mov(int m, const char* ref, const char* desc, const char* ciclo, const char* date, const char* cargo,
+            const char* payment, int receipt = 0, int fee = 1, const char* status = "0", const char* chargeDate = nullptr)
 {
     return QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
                           "ec_grado, ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, aplicado, diferencia, num_recibo, "
                           "cuota, status) VALUES (%1, '%2', '%3', '%4', 3, '%5', '%6', %7, %8, 0, %7, %9, %10, '%11');")
         .arg(m)
         .arg(QString::fromUtf8(ref), QString::fromUtf8(desc), QLatin1String(ciclo),
-             QLatin1String(ecFecha ? ecFecha : fecha), QLatin1String(fecha), QLatin1String(cargo), QLatin1String(abono),
-             recibo ? QString::number(recibo) : QStringLiteral("NULL"))
-        .arg(cuota)
+             QLatin1String(chargeDate ? chargeDate : date), QLatin1String(date), QLatin1String(cargo), QLatin1String(payment),
+             receipt ? QString::number(receipt) : QStringLiteral("NULL"))
+        .arg(fee)
         .arg(QLatin1String(status));
 }
 
@@ -212,13 +212,13 @@ TEST_F(EstadoCuenta, RowsOfOneDateKeepTheirInsertionOrder)
     abre();
     load(QStringLiteral("1"));
     ASSERT_EQ(f->g->rows(), 4);
-    QStringList conceptos, saldos;
+    QStringList feeConcepts, balances;
     for (int r = 1; r <= 3; ++r) {
-        conceptos << f->g->cell(2, r);
-        saldos << f->g->cell(6, r);
+        feeConcepts << f->g->cell(2, r);
+        balances << f->g->cell(6, r);
     }
-    EXPECT_EQ(conceptos, (QStringList{"UNIFORME", "PAGO UNIFORME", "MENSUALIDAD SEPTIEMBRE"}));
-    EXPECT_EQ(saldos, (QStringList{"800.00", "0.00", "1,000.00"}));
+    EXPECT_EQ(feeConcepts, (QStringList{"UNIFORME", "PAGO UNIFORME", "MENSUALIDAD SEPTIEMBRE"}));
+    EXPECT_EQ(balances, (QStringList{"800.00", "0.00", "1,000.00"}));
     EXPECT_EQ(totales(), (QStringList{"1,800.00", "800.00", "1,000.00"}));
 }
 
@@ -383,15 +383,15 @@ TEST_F(EstadoCuenta, SaveRefusals)
 TEST_F(EstadoCuenta, GenerationRefusals)
 {
     struct Case { const char* name; const char* tipo; const char* status; const char* historial; const char* extra; const char* text; };
-    const char* baja = "El Alumno es BAJA ó PREINSCRIPCIÓN no es posible generar Estado de cuenta";
-    const char* sinHistorial = "El Alumno no ha sido actualizado y no cuenta con historial de inscripción";
+    const char* dropped = "El Alumno es BAJA ó PREINSCRIPCIÓN no es posible generar Estado de cuenta";
+    const char* withoutHistory = "El Alumno no ha sido actualizado y no cuenta con historial de inscripción";
     const Case cases[] = {
-        {"dropped", "Inscripción", "Baja", "2026-09-20", "", baja},
-        {"pre-enrolled", "Preinscripción", "Activo", "2026-09-20", "", baja},
-        {"dropped without history", "Inscripción", "Baja", nullptr, "", baja},
-        {"no history", "Inscripción", "Activo", nullptr, "", sinHistorial},
+        {"dropped", "Inscripción", "Baja", "2026-09-20", "", dropped},
+        {"pre-enrolled", "Preinscripción", "Activo", "2026-09-20", "", dropped},
+        {"dropped without history", "Inscripción", "Baja", nullptr, "", dropped},
+        {"no history", "Inscripción", "Activo", nullptr, "", withoutHistory},
         {"history already generated", "Inscripción", "Activo", "2026-09-20",
-         "UPDATE historial_insc SET cuota_generada = '1';", sinHistorial},
+         "UPDATE historial_insc SET cuota_generada = '1';", withoutHistory},
         {"no plan for the level", "Inscripción", "Activo", "2026-09-20",
          "DELETE FROM relacion_nivel_cuotas_concepto;", "No es posible generar Estado de cuenta, no hay registros que cobrar"},
     };
@@ -484,20 +484,20 @@ TEST_F(EstadoCuenta, StudentScreenRequestShowsTheChosenCycle)
         }
         ModalScript modal;
         QStringList seen;
-        bool alumnosOn = true, guardarOn = false;
+        bool studentsOn = true, saveOn = false;
         modal.on(QStringLiteral("f_movimientos_estado_de_cuenta"), [&](QDialog&) {
             seen << f->Combociclo_escolar->currentText() << f->combociclo_escolar2->currentText() << f->tmatricula->text()
                  << f->g->cell(2, 1);
-            alumnosOn = f->bAlumnos->isEnabled();
-            guardarOn = f->bguardar->isEnabled();
+            studentsOn = f->bAlumnos->isEnabled();
+            saveOn = f->bguardar->isEnabled();
             return int(QDialog::Accepted);
         });
         f_alumnos->modulo = QStringLiteral("genera_edo_cuenta");
         ui::showModal(*f);
         f_alumnos->modulo.clear();
         EXPECT_EQ(seen, (QStringList{QLatin1String(c.ciclo), QLatin1String(c.ciclo), "1", "INSCRIPCIÓN"})) << c.name;
-        EXPECT_FALSE(alumnosOn) << c.name;
-        EXPECT_EQ(guardarOn, !c.stored) << c.name;
+        EXPECT_FALSE(studentsOn) << c.name;
+        EXPECT_EQ(saveOn, !c.stored) << c.name;
         EXPECT_TRUE(msgs.messages.empty()) << c.name << ": " << msgs.texts().join(" / ").toStdString();
         f->Limpiar();
     }
@@ -588,8 +588,8 @@ TEST(EstadoCuentaLayout, TitleOnTheFirstPageOnlyAndPageNumbers)
                    QStringLiteral("10.00"), QStringLiteral("0.00"), std::nullopt});
     Tf_movimientos_estado_de_cuenta::Encabezado e{QStringLiteral("LOPEZ DIAZ ANA"), QStringLiteral("1"),
                                                  QStringLiteral("PRIMERO \"A\" DE PRIMARIA"), QStringLiteral("2026-2027")};
-    Money cargo, abono, saldo;
-    const report::Document d = report::layOut(Tf_movimientos_estado_de_cuenta::statementLayout(e, rows, &cargo, &abono, &saldo));
+    Money cargo, payment, balance;
+    const report::Document d = report::layOut(Tf_movimientos_estado_de_cuenta::statementLayout(e, rows, &cargo, &payment, &balance));
     ASSERT_GE(d.pageCount(), 2);
     EXPECT_EQ(d.page(0).texts("nombre"), QStringList{"LOPEZ DIAZ ANA"});
     EXPECT_TRUE(d.page(1).texts("nombre").isEmpty());
@@ -599,7 +599,7 @@ TEST(EstadoCuentaLayout, TitleOnTheFirstPageOnlyAndPageNumbers)
     EXPECT_EQ(d.texts("saldo").last(), "1,200.00");
     EXPECT_EQ(d.page(d.pageCount() - 1).texts("totalSaldo"), QStringList{"1,200.00"});
     EXPECT_EQ(cargo.plain(), "1200.00");
-    EXPECT_EQ(saldo.plain(), "1200.00");
+    EXPECT_EQ(balance.plain(), "1200.00");
 }
 
 
@@ -695,37 +695,37 @@ TEST_F(EstadoCuenta, ALongLedgerComesByPagesWithTheBalanceOfTheWholeList)
     // for the current row): the page fetched again shows other balances, so the
     // pages held come again too and the list is in line, the new row included.
     schoolSql(mov(1, "9", "CARGO NUEVO", "2026-2027", "2000-01-01", "1000", "0"), Names::Utf8mb4);
-    const QStringList ahora = vistaCompletaEstadoCuenta();
-    ASSERT_EQ(ahora.size(), whole.size() + 1);
+    const QStringList now = vistaCompletaEstadoCuenta();
+    ASSERT_EQ(now.size(), whole.size() + 1);
     g.scrollTo(g.model()->index(401 - 1, 1), QAbstractItemView::PositionAtTop);
     QCoreApplication::processEvents();
-    ASSERT_EQ(g.rows() - 1, ahora.size());
-    for (int r = 401; r <= 440; ++r) ASSERT_EQ(fila(r), ahora[r - 1]) << r;
+    ASSERT_EQ(g.rows() - 1, now.size());
+    for (int r = 401; r <= 440; ++r) ASSERT_EQ(fila(r), now[r - 1]) << r;
 
     // Loaded again: the new row in its place, the totals and the walk over every row.
     load(QStringLiteral("1"));
     EXPECT_EQ(f->Pcargo->text(), (Money::parseOr0(s[0]) + Money::fromUnits(1000)).format());
-    EXPECT_EQ(f->Psaldo->text(), ahora.last().section(QLatin1Char('|'), 3, 3));
+    EXPECT_EQ(f->Psaldo->text(), now.last().section(QLatin1Char('|'), 3, 3));
     ui::GridPages* feed = ui::GridPages::keyed(g);
     ASSERT_NE(feed, nullptr);
     QStringList walked;
     feed->walk([&walked](int, const ui::FetchedRow& r) {
         walked << QStringList{r.cells[2], r.cells[4], r.cells[5], r.cells[6], r.cells[8]}.join(QLatin1Char('|'));
     });
-    EXPECT_EQ(walked, ahora);
+    EXPECT_EQ(walked, now);
 
     // The print: every row of the cycle, its running balance over them all.
     PreviewCapture previews;
     f->bimprimirClick();
     ASSERT_EQ(previews.docs.size(), 1u);
     const report::Document& d = previews.docs[0];
-    const QString impreso = queryRows(dm->q1.connection(),
+    const QString printed = queryRows(dm->q1.connection(),
                                       QStringLiteral("SELECT COUNT(*), SUM(ec_cargo) - SUM(ec_abono) FROM movimientos_edocuenta "
                                                      "WHERE ec_matricula = 1 AND ec_ciclo_escolar = '2026-2027' AND status <> 'C'"))
                                 .value(0);
     EXPECT_GT(d.pageCount(), 5);
-    EXPECT_EQ(d.texts("saldo").size(), impreso.section(QLatin1Char('|'), 0, 0).toInt());
-    EXPECT_EQ(d.texts("saldo").last(), Money::parseOr0(impreso.section(QLatin1Char('|'), 1, 1)).format());
+    EXPECT_EQ(d.texts("saldo").size(), printed.section(QLatin1Char('|'), 0, 0).toInt());
+    EXPECT_EQ(d.texts("saldo").last(), Money::parseOr0(printed.section(QLatin1Char('|'), 1, 1)).format());
     EXPECT_EQ(d.page(d.pageCount() - 1).texts("totalSaldo"), QStringList{d.texts("saldo").last()});
 }
 
@@ -757,7 +757,7 @@ TEST_F(EstadoCuenta, ALedgerChangedWhileTheListIsOpenIsShownAsItNowIs)
         "(1, '9', 'CARGO NUEVO', '2026-2027', 3, '%2', '%2', 1000, 0, 0, 1000, NULL, 1, '0')");
     const QString cancel = QStringLiteral("UPDATE movimientos_edocuenta SET status = 'C' WHERE idmov = %1");
     const QString remove = QStringLiteral("DELETE FROM movimientos_edocuenta WHERE idmov = %1");
-    const QString recarga = QStringLiteral("UPDATE movimientos_edocuenta SET ec_cargo = ec_cargo + 1000 WHERE idmov = %1");
+    const QString reload = QStringLiteral("UPDATE movimientos_edocuenta SET ec_cargo = ec_cargo + 1000 WHERE idmov = %1");
     struct Caso {
         const char* nombre;
         int porPagina;   // 0: one whose fifth page starts on a new due date
@@ -772,11 +772,11 @@ TEST_F(EstadoCuenta, ALedgerChangedWhileTheListIsOpenIsShownAsItNowIs)
         {"a charge inserted on a page boundary", 0, -1, insert, -1},
         {"a row cancelled inside a released page", 40, 140, cancel, 121},
         {"the row that ends a released page deleted", 40, 159, remove, 150},
-        {"a charge raised: every balance after it", 40, 130, recarga, 121},
+        {"a charge raised: every balance after it", 40, 130, reload, 121},
         {"a charge inserted pages above the one fetched again", 40, 50, insert, 401},
     };
-    db::Connection otra(QStringLiteral("otra"), db::OnLostConnection::Report);
-    otra.setParams(schoolParams());
+    db::Connection other(QStringLiteral("otra"), db::OnLostConnection::Report);
+    other.setParams(schoolParams());
     ui::Grid& g = *f->g;
     const auto fila = [&g](int r) {
         return QStringList{g.cell(2, r), g.cell(4, r), g.cell(5, r), g.cell(6, r), g.cell(8, r)}.join(QLatin1Char('|'));
@@ -797,12 +797,12 @@ TEST_F(EstadoCuenta, ALedgerChangedWhileTheListIsOpenIsShownAsItNowIs)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         schoolSql(QStringLiteral("DELETE FROM movimientos_edocuenta;") + ledgerLargoEstadoCuenta(), Names::Utf8mb4);
-        const auto claves = clavesEstadoCuenta();
+        const auto codes = clavesEstadoCuenta();
         int porPagina = c.porPagina;
         for (int p = 25; !porPagina && p < 60; ++p)
-            if (claves[size_t(4 * p - 1)].second != claves[size_t(4 * p)].second) porPagina = p;
+            if (codes[size_t(4 * p - 1)].second != codes[size_t(4 * p)].second) porPagina = p;
         ASSERT_GT(porPagina, 0);
-        const int objetivo = c.fila >= 0 ? c.fila : 4 * porPagina - 1;
+        const int target = c.fila >= 0 ? c.fila : 4 * porPagina - 1;
         const int vuelta = c.vuelta > 0 ? c.vuelta : 4 * porPagina - 5;
         f->movementsPerPage = porPagina;
         load(QStringLiteral("1"));
@@ -811,31 +811,31 @@ TEST_F(EstadoCuenta, ALedgerChangedWhileTheListIsOpenIsShownAsItNowIs)
             g.scrollToBottom();
             QCoreApplication::processEvents();
         }
-        ASSERT_EQ(g.rows() - 1, int(claves.size()));
+        ASSERT_EQ(g.rows() - 1, int(codes.size()));
         ASSERT_EQ(g.cell(2, vuelta), "") << "the page scrolled back to was let go";
 
-        db::Query q(otra);
+        db::Query q(other);
         q.sql(QString(c.cambio)
-                  .replace(QLatin1String("%1"), QString::number(claves[size_t(objetivo)].first))
-                  .replace(QLatin1String("%2"), claves[size_t(objetivo)].second))
+                  .replace(QLatin1String("%1"), QString::number(codes[size_t(target)].first))
+                  .replace(QLatin1String("%2"), codes[size_t(target)].second))
             .exec();
-        const QStringList ahora = vistaCompletaEstadoCuenta();
-        ASSERT_NE(ahora.size(), 0);
+        const QStringList now = vistaCompletaEstadoCuenta();
+        ASSERT_NE(now.size(), 0);
 
         g.scrollTo(g.model()->index(vuelta - 1, 1), QAbstractItemView::PositionAtTop);
         QCoreApplication::processEvents();
-        const int arriba = g.rowAt(0) + g.fixedRows();
-        int abajo = g.rowAt(g.viewport()->height() - 1) + g.fixedRows();
-        if (abajo < g.fixedRows()) abajo = g.rows() - 1;
-        ASSERT_GT(abajo, arriba);
-        const qsizetype en = ahora.indexOf(fila(arriba));
-        ASSERT_GE(en, 0) << fila(arriba).toStdString();
-        for (int r = arriba; r <= abajo; ++r) ASSERT_EQ(fila(r), ahora.value(en + r - arriba)) << r;
+        const int above = g.rowAt(0) + g.fixedRows();
+        int below = g.rowAt(g.viewport()->height() - 1) + g.fixedRows();
+        if (below < g.fixedRows()) below = g.rows() - 1;
+        ASSERT_GT(below, above);
+        const qsizetype en = now.indexOf(fila(above));
+        ASSERT_GE(en, 0) << fila(above).toStdString();
+        for (int r = above; r <= below; ++r) ASSERT_EQ(fila(r), now.value(en + r - above)) << r;
         EXPECT_EQ(totales(), sumas()) << "the totals as the ledger now is";
 
         const QStringList vistas = recorre();
-        ASSERT_EQ(vistas.size(), ahora.size());
-        for (qsizetype i = 0; i < ahora.size(); ++i) ASSERT_EQ(vistas[i], ahora[i]) << "row " << i + 1;
+        ASSERT_EQ(vistas.size(), now.size());
+        for (qsizetype i = 0; i < now.size(); ++i) ASSERT_EQ(vistas[i], now[i]) << "row " << i + 1;
         EXPECT_EQ(ui::GridPages::of(g), nullptr);
         EXPECT_EQ(g.cell(6, g.rows() - 1), f->Psaldo->text()) << "the last balance is the totals panel's";
         EXPECT_EQ(totales(), sumas());

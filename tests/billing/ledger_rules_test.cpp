@@ -67,12 +67,12 @@ TEST_F(LedgerRules, OpenChargeRuleOnTheServer)
     };
     std::vector<Row> lines;
     QStringList abiertos;
-    Money debe;
+    Money owed;
     for (size_t i = 0; i < std::size(cases); ++i) {
         lines.push_back(cases[i].fila);
         if (!cases[i].abierto) continue;
         abiertos << QString::number(i + 1);
-        debe += Money::parseOr0(QString::fromLatin1(cases[i].fila.diferencia));
+        owed += Money::parseOr0(QString::fromLatin1(cases[i].fila.diferencia));
     }
     load(lines);
 
@@ -98,7 +98,7 @@ TEST_F(LedgerRules, OpenChargeRuleOnTheServer)
     db::Query q(conn);
     const ChargesSummary r = core::chargesSummary(q, QDate(2026, 9, 14));
     EXPECT_EQ(r.cargos, abiertos.size());
-    EXPECT_EQ(r.saldo.plain(), debe.plain());
+    EXPECT_EQ(r.saldo.plain(), owed.plain());
     EXPECT_EQ(r.alumnos, 1);
 }
 
@@ -115,15 +115,15 @@ TEST_F(LedgerRules, DueOrderOnTheServerIsTheOrderAplicaSaldoPays)
         {"2026-10-05", "b", "100", "0", "100", "0"},    // 8
         {"2026-10-05", "A", "100", "0", "100", "0"},    // 9: concepts compare without regard to case
     });
-    const QStringList orden = queryRows(conn, QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ec_matricula = 7 ORDER BY ")
+    const QStringList order = queryRows(conn, QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ec_matricula = 7 ORDER BY ")
                                               + core::dueOrder());
-    EXPECT_EQ(orden, (QStringList{"7", "3", "5", "2", "4", "1", "6", "9", "8"}));
+    EXPECT_EQ(order, (QStringList{"7", "3", "5", "2", "4", "1", "6", "9", "8"}));
     // Over an alias, in a join where the bare column names would be ambiguous.
     const QStringList alias = queryRows(conn, QStringLiteral("SELECT e.idmov FROM movimientos_edocuenta e "
                                                              "JOIN movimientos_edocuenta o ON o.idmov = e.idmov "
                                                              "WHERE e.ec_matricula = 7 ORDER BY ")
                                               + core::dueOrder(QStringLiteral("e")));
-    EXPECT_EQ(alias, orden);
+    EXPECT_EQ(alias, order);
 
     // AplicaSaldo spreads money in that same order: 520.00 pays the first six
     // rows and 20.00 of the seventh.
@@ -229,7 +229,7 @@ TEST_F(LedgerRules, EachDashboardFigureReadsOnlyItsRowsWhateverRanBefore)
         "SELECT seq, CONCAT('AP', seq), 'NOMBRE', IF(seq <= 700, '2026-2027', '2025-2026'), 'Activo', "
         "IF(seq > 600 AND seq <= 700, 'Preinscripción', 'Inscripción') FROM seq_1_to_900;"
         "ANALYZE TABLE movimientos_edocuenta, alumnos;"));
-    const QDate hoy(2026, 9, 14);
+    const QDate today(2026, 9, 14);
     const qint64 vencidos = 520, activos = 600;
 
     const auto rowsRead = [&] {
@@ -262,14 +262,14 @@ TEST_F(LedgerRules, EachDashboardFigureReadsOnlyItsRowsWhateverRanBefore)
                 else office.exec();
             }
             qint64 n0 = rowsRead();
-            const ChargesSummary r = core::chargesSummary(q, hoy);
+            const ChargesSummary r = core::chargesSummary(q, today);
             qint64 n1 = rowsRead();
             EXPECT_EQ(r.cargos, vencidos);
             EXPECT_EQ(r.saldo.plain(), "52000.00");
             EXPECT_LE(n1 - n0, vencidos + 1) << "the open charges due, not the ledger";
 
             n0 = rowsRead();
-            EXPECT_EQ(core::oldestBalanceEnrolment(q, hoy), "1000");
+            EXPECT_EQ(core::oldestBalanceEnrolment(q, today), "1000");
             n1 = rowsRead();
             EXPECT_LT(n1 - n0, 5) << "the first open charge, not the ledger";
 
@@ -280,7 +280,7 @@ TEST_F(LedgerRules, EachDashboardFigureReadsOnlyItsRowsWhateverRanBefore)
 
             // The main window's refresh: the three in one statement, the same rows read.
             n0 = rowsRead();
-            const DashboardFigures d = core::dashboardFigures(q, hoy, QStringLiteral("2026-2027"));
+            const DashboardFigures d = core::dashboardFigures(q, today, QStringLiteral("2026-2027"));
             n1 = rowsRead();
             EXPECT_EQ(d.cargos.cargos, vencidos);
             EXPECT_EQ(d.cargos.saldo.plain(), "52000.00");

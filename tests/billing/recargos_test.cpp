@@ -46,21 +46,21 @@ INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio
 )SQL"), Names::Utf8mb4);
     }
     // A student and one charge of it.
-    void alumnoConCargo(int m, int concepto, const char* cargo, const char* diferencia, const char* status = "Activo",
-                        const char* tipo = "Inscripción", const QString& ciclo = kCycle, const char* estado = "",
+    void alumnoConCargo(int m, int feeConcept, const char* cargo, const char* difference, const char* status = "Activo",
+                        const char* kind = "Inscripción", const QString& cycle = kCycle, const char* state = "",
                         const char* fecha = "2026-09-05")
     {
         schoolSql(QStringLiteral("INSERT IGNORE INTO alumnos (matricula, apellidop, nombres, id_nivel, ciclo_escolar, "
                                   "tipo_insc, status) VALUES (%1, 'P', 'N', 1, '2026-2027', '%2', '%3');")
-                       .arg(m).arg(QString::fromUtf8(tipo), QString::fromUtf8(status)), Names::Utf8mb4);
+                       .arg(m).arg(QString::fromUtf8(kind), QString::fromUtf8(status)), Names::Utf8mb4);
         db::Query q(conn);
         q.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
                              "ec_fecha, fecha_aux_recargos, ec_cargo, aplicado, diferencia, status) "
                              "VALUES (:m, :k, :c, :ciclo, :f, :f, :cargo, :cargo - :dif, :dif, :st)"));
-        q.param(":m", m).param(":k", QString::number(concepto)).param(":c", QStringLiteral("CUOTA %1").arg(concepto));
-        q.param(":ciclo", ciclo).param(":f", QDate::fromString(QLatin1String(fecha), Qt::ISODate));
-        q.param(":cargo", Money::parseOr0(QLatin1String(cargo))).param(":dif", Money::parseOr0(QLatin1String(diferencia)));
-        q.param(":st", QString::fromLatin1(estado)).exec();
+        q.param(":m", m).param(":k", QString::number(feeConcept)).param(":c", QStringLiteral("CUOTA %1").arg(feeConcept));
+        q.param(":ciclo", cycle).param(":f", QDate::fromString(QLatin1String(fecha), Qt::ISODate));
+        q.param(":cargo", Money::parseOr0(QLatin1String(cargo))).param(":dif", Money::parseOr0(QLatin1String(difference)));
+        q.param(":st", QString::fromLatin1(state)).exec();
     }
     QStringList rowList(const QString& sql) { return queryRows(conn, sql); }
     QStringList recargos()
@@ -95,7 +95,7 @@ TEST_F(Recargos, OnlyOwedOverdueSurchargedFeesDrawASurcharge)
     alumnoConCargo(13, 7, "1000", "1000");                                 // no day
 
     const SurchargeRun r = billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 15), QStringLiteral("caja"));
-    ASSERT_EQ(r.estado, SurchargeRun::State::Generado);
+    ASSERT_EQ(r.estado, SurchargeRun::State::Generated);
     EXPECT_EQ(r.cargos, 3);
     EXPECT_EQ(r.alumnos, 3);
     EXPECT_EQ(r.cantidad.format(), "181.67");
@@ -108,11 +108,11 @@ TEST_F(Recargos, OnlyOwedOverdueSurchargedFeesDrawASurcharge)
     // The month again: refused, nothing written.
     const QStringList antes = recargos();
     EXPECT_EQ(billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 28), QStringLiteral("caja")).estado,
-              SurchargeRun::State::YaGenerado);
+              SurchargeRun::State::AlreadyGenerated);
     EXPECT_EQ(recargos(), antes);
     // The next month surcharges what is still owed again, and November's day 31 is its 30th.
     const SurchargeRun nov = billing::generateSurcharges(conn, kCycle, QDate(2026, 11, 30), QStringLiteral("caja"));
-    ASSERT_EQ(nov.estado, SurchargeRun::State::Generado);
+    ASSERT_EQ(nov.estado, SurchargeRun::State::Generated);
     EXPECT_EQ(nov.cargos, 5);
     EXPECT_EQ(recargos().mid(3), (QStringList{"1|0|RECARGO CUOTA 2|2026-11-30|0001-01-01|100.00|0.00|0.00|100.00|0.00|",
                                               "2|0|RECARGO CUOTA 2|2026-11-30|0001-01-01|40.00|0.00|0.00|40.00|0.00|",
@@ -129,7 +129,7 @@ TEST_F(Recargos, AnEmptyRunLeavesTheMonthOpen)
                   SurchargeRun::State::NoSurcharges);
     EXPECT_TRUE(corridas().isEmpty());
     EXPECT_EQ(billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 16), QStringLiteral("caja")).estado,
-              SurchargeRun::State::Generado);
+              SurchargeRun::State::Generated);
 }
 
 TEST_F(Recargos, TwoWorkstationsGiveOneRunAndAFailureNone)
@@ -143,13 +143,13 @@ TEST_F(Recargos, TwoWorkstationsGiveOneRunAndAFailureNone)
     EXPECT_TRUE(corridas().isEmpty());
 
     std::atomic<int> generadas{0}, rechazadas{0};
-    const auto corre = [&] {
+    const auto runs = [&] {
         db::Connection c(QStringLiteral("estacion"), db::OnLostConnection::Report);
         c.setParams(schoolParams());
         const SurchargeRun r = billing::generateSurcharges(c, kCycle, QDate(2026, 10, 15), QStringLiteral("caja"));
-        (r.estado == SurchargeRun::State::Generado ? generadas : rechazadas)++;
+        (r.estado == SurchargeRun::State::Generated ? generadas : rechazadas)++;
     };
-    std::thread t1(corre), t2(corre);
+    std::thread t1(runs), t2(runs);
     t1.join();
     t2.join();
     EXPECT_EQ(generadas.load(), 1);
@@ -166,17 +166,17 @@ TEST_F(Recargos, TwoWorkstationsGiveOneRunAndAFailureNone)
 // surcharge is right to the cent.
 TEST_F(Recargos, TheRunAndAnotherSaveAtOnceNeverFail)
 {
-    constexpr int kAlumnos = 100;
-    QStringList alumnos, cargos;
-    for (int m = 1; m <= kAlumnos; ++m) {
-        alumnos << QStringLiteral("(%1, 'P', 'N', 1, '2026-2027', 'Inscripción', 'Activo')").arg(m);
+    constexpr int kStudents = 100;
+    QStringList students, cargos;
+    for (int m = 1; m <= kStudents; ++m) {
+        students << QStringLiteral("(%1, 'P', 'N', 1, '2026-2027', 'Inscripción', 'Activo')").arg(m);
         for (int k : {2, 6})
             cargos << QStringLiteral("(%1, '%2', 'CUOTA %2', '2026-2027', '2026-09-05', '2026-09-05', 1000, 0, 1000, '')")
                           .arg(m).arg(k);
     }
     db::Query q(conn);
     q.sql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop, nombres, id_nivel, ciclo_escolar, tipo_insc, status) VALUES ")
-          + alumnos.join(QStringLiteral(", "))).exec();
+          + students.join(QStringLiteral(", "))).exec();
     q.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
                          "ec_fecha, fecha_aux_recargos, ec_cargo, aplicado, diferencia, status) VALUES ")
           + cargos.join(QStringLiteral(", "))).exec();
@@ -192,48 +192,48 @@ TEST_F(Recargos, TheRunAndAnotherSaveAtOnceNeverFail)
     for (const Otra otra : {Otra::Recibo, Otra::Corrida}) {
         SCOPED_TRACE(otra == Otra::Recibo ? "against a receipt" : "against a second run");
         PairFailures fallos;
-        int malos = 0, guardados = 0;
+        int malos = 0, saved = 0;
         QString firstValue;
         for (int par = 0; par < 200; ++par) {
             for (const char* s : {"DELETE FROM movimientos_edocuenta WHERE ec_idconcepto = '0' OR num_recibo IS NOT NULL",
                                   "UPDATE movimientos_edocuenta SET aplicado = 0, diferencia = ec_cargo WHERE aplicado <> 0",
                                   "DELETE FROM recargos", "DELETE FROM recibos"})
                 q.sql(QString::fromLatin1(s)).exec();
-            const qint64 m = 1 + par % kAlumnos;
+            const qint64 m = 1 + par % kStudents;
             q.sql(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ec_matricula = :m AND ec_idconcepto = '2'"));
             q.param(":m", m).open();
             const qint64 idmov = q.field("idmov").integer();
             q.close();
 
             SurchargeRun corridas[2];
-            SavedReceipt recibo;
-            const bool ambos = fallos.add(saveTwoAtOnce([&](int i, const std::function<void()>& start) {
+            SavedReceipt receipt;
+            const bool both = fallos.add(saveTwoAtOnce([&](int i, const std::function<void()>& start) {
                 db::Connection& c = *estaciones[size_t(i)];
                 const ReceiptData details{m, kCycle, QStringLiteral("REF"), ChargeKind::Cuota,
                                         {{QStringLiteral("2"), QStringLiteral("CUOTA 2"), Money::fromUnits(1000),
                                           Money::fromUnits(1000), idmov}}};
                 start();
-                if (i == 1 && otra == Otra::Recibo) recibo = billing::saveReceipt(c, details);
+                if (i == 1 && otra == Otra::Recibo) receipt = billing::saveReceipt(c, details);
                 else corridas[i] = billing::generateSurcharges(c, kCycle, fecha, QStringLiteral("caja%1").arg(i));
                 return QString();
             }));
-            if (!ambos) continue;
+            if (!both) continue;
 
             // What the month must hold after the pair.
-            bool pagado = false;
+            bool paid = false;
             if (otra == Otra::Recibo) {
-                pagado = recibo.estado == SavedReceipt::State::Saved;
-                if (!pagado && recibo.estado != SavedReceipt::State::CargosCambiaron) ++malos;
-                if (corridas[0].estado != SurchargeRun::State::Generado) ++malos;
-                guardados += pagado;
+                paid = receipt.estado == SavedReceipt::State::Saved;
+                if (!paid && receipt.estado != SavedReceipt::State::CargosCambiaron) ++malos;
+                if (corridas[0].estado != SurchargeRun::State::Generated) ++malos;
+                saved += paid;
             } else {
-                const int generadas = int(corridas[0].estado == SurchargeRun::State::Generado) +
-                                      int(corridas[1].estado == SurchargeRun::State::Generado);
-                const int ya = int(corridas[0].estado == SurchargeRun::State::YaGenerado) +
-                               int(corridas[1].estado == SurchargeRun::State::YaGenerado);
+                const int generadas = int(corridas[0].estado == SurchargeRun::State::Generated) +
+                                      int(corridas[1].estado == SurchargeRun::State::Generated);
+                const int ya = int(corridas[0].estado == SurchargeRun::State::AlreadyGenerated) +
+                               int(corridas[1].estado == SurchargeRun::State::AlreadyGenerated);
                 if (generadas != 1 || ya != 1) ++malos;
             }
-            const QString esperado = pagado ? QStringLiteral("199|22400.00|1|100|22400.00|0.00")
+            const QString esperado = paid ? QStringLiteral("199|22400.00|1|100|22400.00|0.00")
                                             : QStringLiteral("200|22500.00|1|100|22500.00|1000.00");
             const QString hecho =
                 rowList(QStringLiteral("SELECT CONCAT_WS('|', COUNT(*), SUM(ec_cargo), (SELECT COUNT(*) FROM recargos), "
@@ -248,23 +248,23 @@ TEST_F(Recargos, TheRunAndAnotherSaveAtOnceNeverFail)
         }
         EXPECT_EQ(fallos.count, 0) << fallos.first.toStdString();
         EXPECT_EQ(malos, 0) << firstValue.toStdString();
-        RecordProperty(otra == Otra::Recibo ? "receipts_saved_first" : "runs", guardados);
+        RecordProperty(otra == Otra::Recibo ? "receipts_saved_first" : "runs", saved);
     }
 }
 
 // A run going on in another thread on its own connection, told to go in steps
 // of `porPaso` students.
 struct CorridaEnCurso {
-    CorridaEnCurso(int porPaso, const QString& usuario = QStringLiteral("caja"))
+    CorridaEnCurso(int porPaso, const QString& user = QStringLiteral("caja"))
     {
         conn.setParams(schoolParams());
         db::Query(conn).sql(QStringLiteral("SELECT 1")).open();
         sesion = conn.serverThreadId();
-        hilo = std::thread([this, porPaso, usuario] {
+        hilo = std::thread([this, porPaso, user] {
             try {
                 SurchargeSteps p;
                 p.studentsPerStep = porPaso;
-                r = billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 15), usuario, p);
+                r = billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 15), user, p);
             } catch (const std::exception& e) {
                 error = QString::fromUtf8(e.what());
             }
@@ -336,16 +336,16 @@ TEST_F(RecargosPorPasos, ACashierIsNotHeldUpWhileTheRunWaitsInAStep)
     EXPECT_TRUE(run.esperaBloqueo()) << run.error.toStdString();
     EXPECT_EQ(porAlumno(), all(1, 5));
 
-    db::Connection cajero(QStringLiteral("cajero"), db::OnLostConnection::Report);
-    cajero.setParams(schoolParams());
-    db::Query(cajero).sql(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1")).exec();
+    db::Connection cashier(QStringLiteral("cajero"), db::OnLostConnection::Report);
+    cashier.setParams(schoolParams());
+    db::Query(cashier).sql(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1")).exec();
     // Student 3's surcharge, first in its due order, then its fee.
     const QStringList firstValue = rowList(QStringLiteral("SELECT idmov, diferencia FROM movimientos_edocuenta WHERE ec_matricula = 3 "
                                                      "AND ec_idconcepto = '0'")).value(0).split(QLatin1Char('|'));
     SavedReceipt g;
     QString error;
     try {
-        g = billing::saveReceipt(cajero, {3, kCycle, QStringLiteral("REF"), ChargeKind::Cuota,
+        g = billing::saveReceipt(cashier, {3, kCycle, QStringLiteral("REF"), ChargeKind::Cuota,
                                   {{QStringLiteral("0"), QStringLiteral("RECARGO CUOTA 2"), Money::fromUnits(100),
                                     Money::fromUnits(100), firstValue.value(0).toLongLong()},
                                    {QStringLiteral("2"), QStringLiteral("CUOTA 2"), Money::fromUnits(1000), Money::fromUnits(1000),
@@ -359,7 +359,7 @@ TEST_F(RecargosPorPasos, ACashierIsNotHeldUpWhileTheRunWaitsInAStep)
     EXPECT_EQ(g.estado, SavedReceipt::State::Saved);
     EXPECT_EQ(g.recibo, 1);
     EXPECT_EQ(run.error, QString());
-    EXPECT_EQ(run.r.estado, SurchargeRun::State::Generado);
+    EXPECT_EQ(run.r.estado, SurchargeRun::State::Generated);
     EXPECT_EQ(porAlumno(), all(1, 12));
     EXPECT_EQ(corridas(), QStringList{"10|12|1200.00|caja|2026-10-15|2026-2027"});
     EXPECT_EQ(mes(), "12|1200.00|1|12");
@@ -399,18 +399,18 @@ TEST_F(RecargosPorPasos, ARunStoppedPartWayIsFinishedByTheNextPress)
         EXPECT_EQ(porAlumno(), all(1, 5)) << "the first step stays written";
         EXPECT_EQ(mes(), "5|500.00|0|5") << "the month's run is open where it stopped";
 
-        CorridaEnCurso otraVez(5, QStringLiteral("otra"));
-        otraVez.espera();
-        EXPECT_EQ(otraVez.error, QString());
-        EXPECT_EQ(otraVez.r.estado, SurchargeRun::State::Generado);
-        EXPECT_EQ(otraVez.r.cargos, 7);
-        EXPECT_EQ(otraVez.r.alumnos, 12);
-        EXPECT_EQ(otraVez.r.cantidad.format(), "1,200.00");
+        CorridaEnCurso again(5, QStringLiteral("otra"));
+        again.espera();
+        EXPECT_EQ(again.error, QString());
+        EXPECT_EQ(again.r.estado, SurchargeRun::State::Generated);
+        EXPECT_EQ(again.r.cargos, 7);
+        EXPECT_EQ(again.r.alumnos, 12);
+        EXPECT_EQ(again.r.cantidad.format(), "1,200.00");
         EXPECT_EQ(porAlumno(), all(1, 12));
         EXPECT_EQ(corridas(), QStringList{"10|12|1200.00|caja|2026-10-15|2026-2027"});
         EXPECT_EQ(mes(), "12|1200.00|1|12");
         EXPECT_EQ(billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 20), QStringLiteral("caja")).estado,
-                  SurchargeRun::State::YaGenerado);
+                  SurchargeRun::State::AlreadyGenerated);
     }
 }
 
@@ -424,7 +424,7 @@ TEST_F(RecargosPorPasos, AStepWritesTheFeesItSurcharges)
     EXPECT_TRUE(run.esperaBloqueo());
     otra.commit();
     run.espera();
-    EXPECT_EQ(run.r.estado, SurchargeRun::State::Generado);
+    EXPECT_EQ(run.r.estado, SurchargeRun::State::Generated);
     EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_idconcepto = '2' AND recargo_corrida = %1")
                         .arg(run.r.id)),
               QStringList{"12"});
@@ -436,21 +436,21 @@ TEST_F(RecargosPorPasos, AStepWritesTheFeesItSurcharges)
 // and the month's row adding up its surcharges.
 TEST_F(RecargosPorPasos, CashiersAndARunKilledAndPressedAgain)
 {
-    constexpr int kAlumnos = 60;
-    for (int m = 13; m <= kAlumnos; ++m) alumnoConCargo(m, 2, "1000", "1000");
-    for (int m = 1; m <= kAlumnos; ++m) alumnoConCargo(m, 6, "1000", "1000");
+    constexpr int kStudents = 60;
+    for (int m = 13; m <= kStudents; ++m) alumnoConCargo(m, 2, "1000", "1000");
+    for (int m = 1; m <= kStudents; ++m) alumnoConCargo(m, 6, "1000", "1000");
     std::atomic<bool> alto{false};
-    std::atomic<int> recibos{0}, rechazos{0};
+    std::atomic<int> receipts{0}, rechazos{0};
     std::mutex mu;
-    QString fallo;
-    const auto cajero = [&](int firstValue) {
+    QString failure;
+    const auto cashier = [&](int firstValue) {
         db::Connection c(QStringLiteral("cajero"), db::OnLostConnection::Report);
         c.setParams(schoolParams());
         // Part payments of 250.00, so that there is still something to pay
         // while the run goes; a last round once it is done.
-        for (int vuelta = 0, despues = 0; despues < 2 && vuelta < 40; ++vuelta) {
+        for (int round = 0, despues = 0; despues < 2 && round < 40; ++round) {
             if (alto.load()) ++despues;
-            for (int m = firstValue; m <= kAlumnos; m += 3) {
+            for (int m = firstValue; m <= kStudents; m += 3) {
                 if (m == 30) continue;   // the fee the run is stopped on
                 try {
                     db::Query q(c);
@@ -459,22 +459,22 @@ TEST_F(RecargosPorPasos, CashiersAndARunKilledAndPressedAgain)
                                          "ORDER BY fecha_aux_recargos, ec_idconcepto, idmov LIMIT 1"));
                     q.param(":m", m).open();
                     if (q.eof()) continue;
-                    const Money debe = q.field("diferencia").money();
-                    const Money abono = std::min(debe, Money::fromUnits(250));
-                    const QString concepto = q.field("ec_concepto").str();
-                    const ReceiptLine l{q.field("ec_idconcepto").str(), abono < debe ? billing::withCredit(concepto) : concepto, debe,
-                                        abono, q.field("idmov").integer()};
+                    const Money owed = q.field("diferencia").money();
+                    const Money payment = std::min(owed, Money::fromUnits(250));
+                    const QString feeConcept = q.field("ec_concepto").str();
+                    const ReceiptLine l{q.field("ec_idconcepto").str(), payment < owed ? billing::withCredit(feeConcept) : feeConcept, owed,
+                                        payment, q.field("idmov").integer()};
                     q.close();
                     const SavedReceipt g = billing::saveReceipt(c, {m, kCycle, QStringLiteral("REF"), ChargeKind::Cuota, {l}});
-                    (g.estado == SavedReceipt::State::Saved ? recibos : rechazos)++;
+                    (g.estado == SavedReceipt::State::Saved ? receipts : rechazos)++;
                 } catch (const std::exception& e) {
                     const std::lock_guard<std::mutex> l(mu);
-                    if (fallo.isEmpty()) fallo = QString::fromUtf8(e.what());
+                    if (failure.isEmpty()) failure = QString::fromUtf8(e.what());
                 }
             }
         }
     };
-    std::thread cajeros[3] = {std::thread(cajero, 1), std::thread(cajero, 2), std::thread(cajero, 3)};
+    std::thread cashiers[3] = {std::thread(cashier, 1), std::thread(cashier, 2), std::thread(cashier, 3)};
 
     retiene(30);
     {
@@ -485,16 +485,16 @@ TEST_F(RecargosPorPasos, CashiersAndARunKilledAndPressedAgain)
         otra.rollback();
         run.espera();
     }
-    CorridaEnCurso otraVez(7);
-    otraVez.espera();
+    CorridaEnCurso again(7);
+    again.espera();
     alto = true;
-    for (std::thread& t : cajeros) t.join();
+    for (std::thread& t : cashiers) t.join();
 
-    EXPECT_EQ(fallo, QString());
-    EXPECT_EQ(otraVez.error, QString());
-    EXPECT_EQ(otraVez.r.estado, SurchargeRun::State::Generado);
-    EXPECT_GT(recibos.load(), 0);
-    const int n = recibos.load();
+    EXPECT_EQ(failure, QString());
+    EXPECT_EQ(again.error, QString());
+    EXPECT_EQ(again.r.estado, SurchargeRun::State::Generated);
+    EXPECT_GT(receipts.load(), 0);
+    const int n = receipts.load();
     EXPECT_EQ(rowList(QStringLiteral("SELECT CONCAT_WS('|', COUNT(DISTINCT recibo), MIN(recibo), MAX(recibo)) FROM recibos")),
               QStringList{QStringLiteral("%1|1|%1").arg(n)});
     EXPECT_EQ(rowList(QStringLiteral("SELECT folio FROM docfolios WHERE documento = 'Recibo'")), QStringList{QString::number(n + 1)});
@@ -579,7 +579,7 @@ TEST_F(RecargosPorPasos, ARunFinishedOnAnotherDayOrMonthEndsAsIfNeverStopped)
         for (const Press& p : k.presses) press(conn, p.fecha, p.stopAfter);
         EXPECT_EQ(outcome(), expected);
         EXPECT_EQ(billing::generateSurcharges(conn, kCycle, k.presses.back().fecha, QStringLiteral("caja")).estado,
-                  SurchargeRun::State::YaGenerado);
+                  SurchargeRun::State::AlreadyGenerated);
     }
     // What the never-stopped work writes: October leaves out what is due or
     // charged after its day; November takes it.

@@ -71,7 +71,7 @@ protected:
             SurchargeSteps steps;
             steps.studentsPerStep = 5;
             const SurchargeRun r = billing::generateSurcharges(c, kCycle, kWorkingDay, QStringLiteral("caja"), steps);
-            return r.estado == SurchargeRun::State::Generado ? Told::Saved : Told::Other;
+            return r.estado == SurchargeRun::State::Generated ? Told::Saved : Told::Other;
         } catch (const db::Error& e) {
             if (e.isLostConnection()) return Told::LostConnection;
             error = e.message();

@@ -50,19 +50,19 @@ TEST(BalanceReading, SplitModesAndErrors)
         QString rowList;
         QString error;
     };
-    const QString uno = QStringLiteral("A1|PREVA|COLEGIATURA JUNIO|2013-2014|2014-06-01|1,500.00|2014-06-05|1|0");
+    const QString one = QStringLiteral("A1|PREVA|COLEGIATURA JUNIO|2013-2014|2014-06-01|1,500.00|2014-06-05|1|0");
     const QString dos = QStringLiteral("A2|X|COLEGIATURA (OCT/2014) ANTPO.|2014-2015|2014-09-15|1200|2014-10-05|1|0");
     const std::vector<Caso> casos = {
-        {"tab, from row 1", tab, opciones(Mode::Delimitado), "1:" + uno + "/2:" + dos, ""},
+        {"tab, from row 1", tab, opciones(Mode::Delimitado), "1:" + one + "/2:" + dos, ""},
         {"tab, first line in the title row", tab, opciones(Mode::Delimitado, '\t', true), "2:" + dos, ""},
-        {"automatic finds the tab", tab, opciones(Mode::Automatic), "1:" + uno + "/2:" + dos, ""},
+        {"automatic finds the tab", tab, opciones(Mode::Automatic), "1:" + one + "/2:" + dos, ""},
         {"semicolons with quotes and a trailing delimiter",
          "\"A1\";PREVA;\"COLEGIATURA JUNIO\";2013-2014;2014-06-01;\"1,500.00\";2014-06-05;1;0;\n",
-         opciones(Mode::Delimitado, ';'), "1:" + uno, ""},
+         opciones(Mode::Delimitado, ';'), "1:" + one, ""},
         {"automatic finds the bar", "A1|PREVA|COLEGIATURA JUNIO|2013-2014|2014-06-01|1,500.00|2014-06-05|1|0\n",
-         opciones(Mode::Automatic), "1:" + uno, ""},
+         opciones(Mode::Automatic), "1:" + one, ""},
         {"fixed positions", "A1   PREVA COLEGIATURA JUNIO   2013-20142014-06-01  1,500.002014-06-0510\n",
-         opciones(Mode::Positions, QLatin1Char(0x9), false, {0, 5, 11, 31, 40, 50, 60, 70, 71}), "1:" + uno, ""},
+         opciones(Mode::Positions, QLatin1Char(0x9), false, {0, 5, 11, 31, 40, 50, 60, 70, 71}), "1:" + one, ""},
         {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" "A1|PREVA|LIBRO ESPA\xC3\x91OL|2013-2014|2014-06-01|10|2014-06-05|1|0\n",
          opciones(Mode::Automatic), "1:A1|PREVA|LIBRO ESPAÑOL|2013-2014|2014-06-01|10|2014-06-05|1|0", ""},
         {"Windows-1252 without a mark", "A1|PREVA|LIBRO ESPA\xD1OL|2013-2014|2014-06-01|10|2014-06-05|1|0\n",
@@ -246,8 +246,8 @@ TEST_F(ImportarSaldos, AdvancesReduceTheirMonthOrBecomeCredits)
     // The second page maps by itself, before the first page's save.
     f->pages->setCurrentIndex(1);
     f->bguardar2Click();
-    const QStringList avisos = rec.texts();
-    EXPECT_EQ(avisos.mid(avisos.size() - 3),
+    const QStringList notices = rec.texts();
+    EXPECT_EQ(notices.mid(notices.size() - 3),
               (QStringList{"El alumno con matricula 7 no tiene movimientos para actualizarle el saldo",
                            "El alumno con matricula 9 no tiene movimientos para actualizarle el saldo",
                            "Actualizado con éxito"}));
@@ -303,8 +303,8 @@ TEST_F(ImportarSaldos, ASaveEndedByADeadlockRunsAgainWhole)
         SCOPED_TRACE(k.nombre);
         importa(kArchivo);
         {
-            ForcedDeadlock bloqueo(QStringLiteral("aulario_TST"), QString::fromLatin1(k.table), QStringLiteral("INSERT"));
-            EXPECT_EQ(bloqueo.around(k.guarda), 1) << "the save met one deadlock";
+            ForcedDeadlock deadlock(QStringLiteral("aulario_TST"), QString::fromLatin1(k.table), QStringLiteral("INSERT"));
+            EXPECT_EQ(deadlock.around(k.guarda), 1) << "the save met one deadlock";
         }
         EXPECT_EQ(rec.messages.back().text, QString::fromUtf8(k.notice));
         EXPECT_EQ(rowList(QString::fromLatin1(k.consulta)), k.esperado);

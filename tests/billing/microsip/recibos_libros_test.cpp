@@ -121,24 +121,24 @@ INSERT INTO conciliacion_libros_uniformes (referencia_alumno, referencia_deposit
     int folio() { return rowList(QStringLiteral("SELECT folio FROM docfolios")).value(0).toInt(); }
 
     // What a person does on the screen.
-    void load(QRadioButton* payment, QRadioButton* tipo, const QString& matricula)
+    void load(QRadioButton* payment, QRadioButton* kind, const QString& enrolment)
     {
         payment->click();
-        tipo->setChecked(true);
-        f->Ematricula->setText(matricula);
+        kind->setChecked(true);
+        f->Ematricula->setText(enrolment);
         f->EmatriculaEnter();
     }
-    void articulo(const QString& clave, int cantidad = 0)
+    void articulo(const QString& code, int quantity = 0)
     {
-        script.on(QStringLiteral("FrmInvConsClave"), [clave](QDialog&) {
-            FrmInvConsClave->InvClavArt = clave;
+        script.on(QStringLiteral("FrmInvConsClave"), [code](QDialog&) {
+            FrmInvConsClave->InvClavArt = code;
             return int(QDialog::Accepted);
         });
         const int row = int(f->rowList().size()) + 1;
         f->StringGrid1Click(0, row);
-        if (cantidad > 0 && int(f->rowList().size()) >= row) {
+        if (quantity > 0 && int(f->rowList().size()) >= row) {
             f->StringGrid1->setRow(row);
-            f->ECantidad->setText(QString::number(cantidad));
+            f->ECantidad->setText(QString::number(quantity));
             f->ECantidadEnter();
         }
     }
@@ -210,7 +210,7 @@ TEST_F(RecibosLibros, BankSaleOverSeveralRows)
 TEST_F(RecibosLibros, Refusals)
 {
     const QString kSaveCaption = QStringLiteral("LIBROS Y UNIFORMES - Recibos");
-    const QString kCobranza = QStringLiteral("Cobranza - Recibo");
+    const QString kCollections = QStringLiteral("Cobranza - Recibo");
     // Without a kind, nothing loads.
     f->rbanco->click();
     f->Ematricula->setText(QStringLiteral("7"));
@@ -241,10 +241,10 @@ TEST_F(RecibosLibros, Refusals)
          "La referencia no puede estar vacia", kSaveCaption},
         {"payment below the row", [&] { load(f->rbanco, f->runiformes, QStringLiteral("7")); articulo("LM1", 2);
                                         f->txtreferencia->setText("DEP003"); },
-         "El pago es menor al saldo", kCobranza},
+         "El pago es menor al saldo", kCollections},
         {"total with tax above the deposit", [&] { load(f->rbanco, f->runiformes, QStringLiteral("7"));
                                                    articulo("UPD-CH", 1); f->txtreferencia->setText("DEP003"); },
-         "El Total es mayor al deposito", kCobranza},
+         "El Total es mayor al deposito", kCollections},
         {"no right to create", [&] {
              TestServer::instance().sql("UPDATE permisos_catalogos SET nuevo = '0'", "kvr");
              load(f->rbanco, f->rlibros, QStringLiteral("7")); articulo("LM1", 1); f->txtreferencia->setText("X"); },
