@@ -47,11 +47,11 @@ struct MailboxState {
     bool create;      // "Crear" enabled
     QString messageText;
 };
-MailboxState mailboxState(int tipo, bool correo);
+MailboxState mailboxState(int kind, bool mail);
 // The proposed user name: school code, "-", the RFC's first four characters,
 // the employee id, in lower case ("xyz-goma57").
 QString proposedUser(const QString& homoclave, const QString& rfc, const QString& id);
 // Marks the mailbox created with its user name and password.
-void saveMailbox(db::Connection& c, const QString& employeeId, const QString& usuario, const QString& password);
+void saveMailbox(db::Connection& c, const QString& employeeId, const QString& user, const QString& password);
 
 } // namespace academics::empleados

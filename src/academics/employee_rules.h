@@ -49,7 +49,7 @@ bool askPassword(int tipo, bool honorarios);
 bool isFeePaid(int tipo, bool honorarios);
 
 // The checks of an add or a change that need no other row, in the screen's
-// order. `checadorUsado` answers the add's clock-number test (step 9), which
+// order. `clockUsed` answers the add's clock-number test (step 9), which
 // stands between them; a change passes none.
 std::optional<Rejection> revisa(const Employee& e, Operation op,
                               const std::function<bool(const QString&)>& clockUsed = {});

@@ -49,7 +49,7 @@ Outcome calcula(const QDate& since, const QDate& upTo, const std::vector<Program
 
 // Two statements: the teacher's slots of the cycle, then the classes given in
 // the period (dates put in order first).
-Outcome fetchHours(db::Connection& c, const QString& idMaestro, const QString& ciclo, QDate a, QDate b,
+Outcome fetchHours(db::Connection& c, const QString& idMaestro, const QString& cycle, QDate a, QDate b,
                      Money hourCost);
 
 } // namespace academics::honorarios

@@ -118,7 +118,7 @@ void Tf_crear_departamentos::btnBuscarClick()
 {
     ui::showModal(*f_busqueda_departamentos);
     if (f_busqueda_departamentos->choice) {
-        const QStringList& fila = f_busqueda_departamentos->chosenRow();
-        elige(fila.value(0), fila.value(1));
+        const QStringList& row = f_busqueda_departamentos->chosenRow();
+        elige(row.value(0), row.value(1));
     }
 }

@@ -137,8 +137,8 @@ void Tf_dias_inhabiles::btnBuscarClick()
 {
     ui::showModal(*f_busqueda_fechas_inhabiles);
     if (f_busqueda_fechas_inhabiles->choice) {
-        const QStringList& fila = f_busqueda_fechas_inhabiles->chosenRow();
-        elige(fila.value(Tf_busqueda_fechas_inhabiles::kIdColumn), fila.value(Tf_busqueda_fechas_inhabiles::kDescriptionColumn),
-              QDate::fromString(fila.value(Tf_busqueda_fechas_inhabiles::kDayColumn), Qt::ISODate));
+        const QStringList& row = f_busqueda_fechas_inhabiles->chosenRow();
+        elige(row.value(Tf_busqueda_fechas_inhabiles::kIdColumn), row.value(Tf_busqueda_fechas_inhabiles::kDescriptionColumn),
+              QDate::fromString(row.value(Tf_busqueda_fechas_inhabiles::kDayColumn), Qt::ISODate));
     }
 }

@@ -68,9 +68,9 @@ Baja remove(db::Query& q, const QString& id)
     q.sql(QStringLiteral("SELECT idmaterias FROM materias WHERE idmaterias = :id"));
     q.param(":id", id);
     q.open();
-    const bool hay = !q.eof();
+    const bool any = !q.eof();
     q.close();
-    return hay ? Baja::Assigned : Baja::Missing;
+    return any ? Baja::Assigned : Baja::Missing;
 }
 
 } // namespace academics::materias

@@ -45,20 +45,20 @@ Tfrm_puestos::Tfrm_puestos(QWidget* parent)
     Edit3 = ui::lineEdit(this, "Edit3");
     Edit3->hide();
     v->addLayout(g);
-    auto* caja = new QGroupBox(QStringLiteral("Búsqueda"), this);
-    auto* cv = new QVBoxLayout(caja);
+    auto* cashDesk = new QGroupBox(QStringLiteral("Búsqueda"), this);
+    auto* cv = new QVBoxLayout(cashDesk);
     auto* ch = new QHBoxLayout;
-    ch->addWidget(new QLabel(QStringLiteral("Descripción :"), caja));
-    Edit2 = ui::lineEdit(caja, "Edit2");
+    ch->addWidget(new QLabel(QStringLiteral("Descripción :"), cashDesk));
+    Edit2 = ui::lineEdit(cashDesk, "Edit2");
     ui::upperCase(Edit2);
     Edit2->setMaxLength(100);
     ch->addWidget(Edit2, 1);
     cv->addLayout(ch);
-    gridBusqueda = new ui::Grid(caja);
+    gridBusqueda = new ui::Grid(cashDesk);
     gridBusqueda->setObjectName(QStringLiteral("gridBusqueda"));
     ui::prepareSearch(gridBusqueda, {{QString(), 0}, {QStringLiteral("Puesto"), 500}});
     cv->addWidget(gridBusqueda, 1);
-    v->addWidget(caja, 1);
+    v->addWidget(cashDesk, 1);
     v->addLayout(ui::buttonRow(this, {{&btnBajas, "btnBajas", QStringLiteral("Bajas")},
             {&btnAltas, "btnAltas", QStringLiteral("Altas")},
             {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},

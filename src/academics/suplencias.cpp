@@ -12,10 +12,10 @@ const QString kJoins = QStringLiteral(
     "LEFT JOIN grupos gr ON gr.idgrupos = s.id_grupo LEFT JOIN grados g ON g.idgrados = gr.clave_grado "
     "LEFT JOIN niveles n ON n.idniveles = g.clave_nivel LEFT JOIN materias m ON m.idmaterias = s.id_materia ");
 
-QString dia(const QDate& d, const QStringList& nombres)
+QString dia(const QDate& d, const QStringList& names)
 {
     const int i = d.dayOfWeek();
-    return i >= 1 && i <= 6 ? nombres[i - 1] : QString();
+    return i >= 1 && i <= 6 ? names[i - 1] : QString();
 }
 
 bool hasRecord(db::Query& q, const QString& idMaestro, const QDate& fecha)
@@ -63,7 +63,7 @@ std::vector<Lesson> registradas(db::Connection& c, const QString& idMaestro, con
 }
 
 std::vector<Lesson> classesOfDay(db::Connection& c, const QString& idMaestro, const QDate& fecha,
-                                  const QString& ciclo)
+                                  const QString& cycle)
 {
     const QString tab = nombre_tab(fecha);
     if (tab.isEmpty()) return {};
@@ -75,7 +75,7 @@ std::vector<Lesson> classesOfDay(db::Connection& c, const QString& idMaestro, co
                          "ORDER BY s.nombre_tab, s.hora_entrada, s.minutos_entrada"));
     q.param(":m", idMaestro);
     q.param(":t", tab);
-    q.param(":c", ciclo);
+    q.param(":c", cycle);
     q.open();
     std::vector<Lesson> r;
     for (; !q.eof(); q.next())
@@ -84,7 +84,7 @@ std::vector<Lesson> classesOfDay(db::Connection& c, const QString& idMaestro, co
     return r;
 }
 
-Registro registra(db::Connection& c, const QString& idMaestro, const QString& suplente, int tipo, const QDate& fecha,
+Registro registra(db::Connection& c, const QString& idMaestro, const QString& substitute, int kind, const QDate& fecha,
                   const std::vector<Lesson>& lessons)
 {
     return db::inTransaction(c, [&](db::Transaction& t) -> Registro {
@@ -96,8 +96,8 @@ Registro registra(db::Connection& c, const QString& idMaestro, const QString& su
             q.sql(QStringLiteral("INSERT INTO suplencias (id_maestro, suplente, tipo_suplencia, fecha, hora_suplir, "
                                  "id_grupo, id_materia) VALUES (:m, :s, :t, :f, :h, :g, :mat)"));
             q.param(":m", idMaestro);
-            q.param(":s", suplente);
-            q.param(":t", tipo);
+            q.param(":s", substitute);
+            q.param(":t", kind);
             q.param(":f", fecha);
             q.param(":h", k.hora);
             q.param(":g", k.groupId.isEmpty() ? db::Value() : db::Value(k.groupId));

@@ -10,11 +10,11 @@ const QStringList& days()
     return d;
 }
 
-int dayPosition(const QString& nombre_tab) { return int(days().indexOf(nombre_tab)); }
+int dayPosition(const QString& tableName) { return int(days().indexOf(tableName)); }
 
-QString printedDay(const QString& nombre_tab)
+QString printedDay(const QString& tableName)
 {
-    const int i = dayPosition(nombre_tab);
+    const int i = dayPosition(tableName);
     if (i < 0) return {};
     QString s = days()[i];
     s[0] = s[0].toUpper();

@@ -12,9 +12,9 @@ namespace academics::timetable {
 // "lunes" .. "sabado", in page order.
 const QStringList& days();
 // "Lunes" .. "Sabado" for the stored names; "" for any other text.
-QString printedDay(const QString& nombre_tab);
+QString printedDay(const QString& tableName);
 // Position of a weekday name in dias(); -1 for any other text.
-int dayPosition(const QString& nombre_tab);
+int dayPosition(const QString& tableName);
 
 // The hour text followed by the minutes text, read as a whole number ("07", "50" -> 750).
 int hhmm(const QString& hora, const QString& minutes);

@@ -39,7 +39,7 @@ struct Reconciliation {
 };
 // The service's total of the cycle and the sum of abono of every movbancos row
 // whose concept is the reference (sameReference), in one statement.
-Reconciliation concilia(db::Connection& escuela, Campus service, const QString& referencia, const QString& ciclo);
+Reconciliation concilia(db::Connection& school, Campus service, const QString& reference, const QString& ciclo);
 
 // The savings report's scratch rows of one user (ahorro_tmp): the user's rows
 // are replaced by lineas, numbered 1, 2, ... in order. Each statement commits
@@ -50,9 +50,9 @@ struct SavingsLine {
     QString concepto;
     Money cantidad;
 };
-void writeSavingsTmp(db::Connection& escuela, const QString& usuario, const std::vector<SavingsLine>& lines);
+void writeSavingsTmp(db::Connection& school, const QString& user, const std::vector<SavingsLine>& lines);
 // Empties the user's scratch rows (one statement), closing q after.
-void clearSavingsTmp(db::Query& q, const QString& usuario);
+void clearSavingsTmp(db::Query& q, const QString& user);
 
 // The day's savings capture: one amount per student (matricula and the amount
 // as typed, "" or no number saving 0.00), stored with today's date and the
@@ -72,10 +72,10 @@ struct Candidate {
     qint64 matricula = 0;
 };
 enum class CandidateAdd { Added, Exists };
-// Exists when the name is a candidate of `cicloActual` already, or the
+// Exists when the name is a candidate of `currentCycle` already, or the
 // matricula is one (the unique key, also when another workstation added him a
 // moment before): nothing written. q is closed after.
-CandidateAdd addCandidate(db::Query& q, const Candidate& c, const QString& cicloActual);
+CandidateAdd addCandidate(db::Query& q, const Candidate& c, const QString& currentCycle);
 // Deletes the candidate in one statement while no vote names him, so a vote
 // saved meanwhile elsewhere keeps him; false when one does (nothing deleted).
 bool removeCandidate(db::Query& q, qint64 matricula);
@@ -92,12 +92,12 @@ void saveVotes(db::Query& q, const std::vector<VoteCount>& votes, const QString&
 
 // The day's cafeteria income. False when that day is saved already (the
 // table's unique key, also from another workstation): nothing written.
-bool saveCafeteria(db::Query& q, const QDate& fecha, const Money& cantidad, const QString& observacion);
+bool saveCafeteria(db::Query& q, const QDate& date, const Money& cantidad, const QString& observacion);
 
 // The day's notice board and one audit entry per memo (its first 100
 // characters), in one transaction on q's connection. False when that day's
 // board exists already (nothing written); q is closed after.
-bool saveNoticeBoard(db::Query& q, const QDate& fecha, const QString& cafeteria, const QString& taller,
+bool saveNoticeBoard(db::Query& q, const QDate& date, const QString& cafeteria, const QString& taller,
                      const QString& prov, const core::AuditLog& log);
 
 } // namespace bank

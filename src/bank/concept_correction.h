@@ -20,7 +20,7 @@ struct Correction {
     QDateTime moment;          // the workstation clock
 };
 
-CorrectionResult correctConcept(db::Connection& escuela, const QString& companyDatabase, const Correction& c);
+CorrectionResult correctConcept(db::Connection& school, const QString& companyDatabase, const Correction& c);
 
 inline const QString kLineAlreadyReconciled =
     QStringLiteral("La línea ya fue conciliada; su concepto no se puede corregir.");

@@ -40,10 +40,10 @@ void cleanRecord(QStringView t, bool quoted, bool old, QString& out)
     if (quoted) {
         const qsizetype n = characters(t);
         if (n >= 12) {
-            const qsizetype doce = offset(t, 11);
-            if (t[doce] == QLatin1Char('"')) {
+            const qsizetype twelve = offset(t, 11);
+            if (t[twelve] == QLatin1Char('"')) {
                 const qsizetype last = t.lastIndexOf(QLatin1Char('/'), offset(t, n - 2));
-                blank = last > doce ? last : doce;
+                blank = last > twelve ? last : twelve;
             }
         }
     }
@@ -416,14 +416,14 @@ DelimitedStatementResult readDelimitedStatement(QIODevice& in, text::Encoding co
     // ordinal among the rows of the same fingerprint, in file order.
     for (DelimitedRow& f : out.rowList)
         f.clave.fingerprint = fieldsDigest({f.fecha, f.codigo, f.descripcion, f.referencia, f.concepto, f.cargo, f.abono, f.saldo});
-    std::vector<uint32_t> orden(out.rowList.size());
-    std::iota(orden.begin(), orden.end(), 0u);
+    std::vector<uint32_t> order(out.rowList.size());
+    std::iota(order.begin(), order.end(), 0u);
     const auto before = [&](uint32_t a, uint32_t b) {
         return out.rowList[a].clave.fingerprint < out.rowList[b].clave.fingerprint;
     };
-    std::stable_sort(orden.begin(), orden.end(), before);
-    for (size_t k = 0; k < orden.size(); ++k)
-        out.rowList[orden[k]].clave.ordinal = k > 0 && !before(orden[k - 1], orden[k]) ? out.rowList[orden[k - 1]].clave.ordinal + 1 : 1;
+    std::stable_sort(order.begin(), order.end(), before);
+    for (size_t k = 0; k < order.size(); ++k)
+        out.rowList[order[k]].clave.ordinal = k > 0 && !before(order[k - 1], order[k]) ? out.rowList[order[k - 1]].clave.ordinal + 1 : 1;
     return out;
 }
 

@@ -77,12 +77,12 @@ void TfrmCaptCafe::btnGuardarClick()
         ui::info(QStringLiteral("Cantidad no puede estar vacío"), kCafeteriaTitle);
         return;
     }
-    const std::optional<Money> cantidad = bank::cafeteriaAmount(txtIngreso->text());
-    if (!cantidad) {
+    const std::optional<Money> quantity = bank::cafeteriaAmount(txtIngreso->text());
+    if (!quantity) {
         ui::error(QStringLiteral("Cantidad no válida"), kCafeteriaTitle);
         return;
     }
-    if (!bank::saveCafeteria(dm->q1, dtp->date(), *cantidad, mObservacion->toPlainText())) {
+    if (!bank::saveCafeteria(dm->q1, dtp->date(), *quantity, mObservacion->toPlainText())) {
         ui::error(kYaExisteCafeteria, QStringLiteral("Atención"));
         return;
     }

@@ -38,9 +38,9 @@ void bindSameReference(db::Query& q, const QString& param, const QString& refere
     q.param(param, trimmedBlanks(referencia));
 }
 
-ServiceReferences readServiceReferences(db::Connection& escuela)
+ServiceReferences readServiceReferences(db::Connection& school)
 {
-    db::Query q(escuela);
+    db::Query q(school);
     q.sql(QStringLiteral("SELECT ahorro, votos, cafeteria FROM configuracion_sistema LIMIT 1")).open();
     ServiceReferences r;
     if (q.eof()) return r;
@@ -77,9 +77,9 @@ PendingLine pendingLineOf(const db::Query& q)
 
 } // namespace
 
-std::vector<PendingLine> pendingLines(db::Connection& empresa, const QString& cuenta)
+std::vector<PendingLine> pendingLines(db::Connection& company, const QString& cuenta)
 {
-    db::Query q(empresa);
+    db::Query q(company);
     q.sql(kPendingColumns + QStringLiteral("WHERE cuenta = :cuenta AND conciliado = 0 ORDER BY fecha, hora, concepto, id"));
     q.param(":cuenta", cuenta).open();
     std::vector<PendingLine> out;
@@ -88,11 +88,11 @@ std::vector<PendingLine> pendingLines(db::Connection& empresa, const QString& cu
     return out;
 }
 
-bool pendingPage(db::Connection& empresa, const QString& cuenta, qint64 ceiling, const PendingLine* despues,
+bool pendingPage(db::Connection& company, const QString& cuenta, qint64 ceiling, const PendingLine* despues,
                       const PendingLine* upTo, int n, std::vector<PendingLine>& out)
 {
     n = std::max(1, n);
-    db::Query q(empresa);
+    db::Query q(company);
     q.sql(kPendingColumns
           + QStringLiteral("FORCE INDEX (ix_pendientes) WHERE cuenta = :cuenta AND conciliado = 0 AND id <= :tope ")
           + (despues ? QStringLiteral("AND (fecha > :f OR (fecha = :f AND (hora > :h OR (hora = :h AND (concepto > :c "
@@ -111,9 +111,9 @@ bool pendingPage(db::Connection& empresa, const QString& cuenta, qint64 ceiling,
     return q.rowCount() == n;
 }
 
-qint64 lastImportedLine(db::Connection& empresa)
+qint64 lastImportedLine(db::Connection& company)
 {
-    db::Query q(empresa);
+    db::Query q(company);
     q.sql(QStringLiteral("SELECT MAX(id) AS id FROM ban_movbancos_imp")).open();
     return q.field("id").integer();
 }
@@ -123,12 +123,12 @@ QString classifiedConcept(const QString& concepto)
     return concepto.isEmpty() ? QStringLiteral("0") : concepto;
 }
 
-std::vector<StudentMatch> studentMatches(db::Connection& escuela, const QStringList& conceptos)
+std::vector<StudentMatch> studentMatches(db::Connection& school, const QStringList& feeConcepts)
 {
     std::vector<StudentMatch> out;
-    if (conceptos.isEmpty()) return out;
+    if (feeConcepts.isEmpty()) return out;
     QJsonArray list;
-    for (const QString& c : conceptos) list.append(c);
+    for (const QString& c : feeConcepts) list.append(c);
     // The concepts travel as one JSON parameter; each reference column is
     // joined through its own index and compared in the school's collation.
     const QString tableConcepts = QStringLiteral(
@@ -139,7 +139,7 @@ std::vector<StudentMatch> studentMatches(db::Connection& escuela, const QStringL
                + tableConcepts + QStringLiteral("JOIN alumnos a ON a.") + QLatin1String(columna)
                + QStringLiteral(" = c.t COLLATE utf8mb4_spanish_ci ");
     };
-    db::Query q(escuela);
+    db::Query q(school);
     q.sql(part(4, "referencia_libros") + QStringLiteral("UNION ALL ") + part(5, "referencia_uniformes")
           + QStringLiteral("UNION ALL ") + part(6, "referencia") + QStringLiteral("UNION ALL ")
           + part(6, "referencia_antigua"));
@@ -158,15 +158,15 @@ std::vector<StudentMatch> studentMatches(db::Connection& escuela, const QStringL
     return out;
 }
 
-std::vector<Classification> clasifica(const QStringList& conceptos, const ServiceReferences& service,
+std::vector<Classification> clasifica(const QStringList& feeConcepts, const ServiceReferences& service,
                                      const std::vector<StudentMatch>& matches)
 {
     // concept -> rule -> matricula -> the match
     std::map<QString, std::map<int, std::map<qint64, const StudentMatch*>>> byConcept;
     for (const StudentMatch& c : matches) byConcept[c.concepto][c.rule][c.matricula] = &c;
     std::vector<Classification> out;
-    out.reserve(size_t(conceptos.size()));
-    for (const QString& concepto : conceptos) {
+    out.reserve(size_t(feeConcepts.size()));
+    for (const QString& concepto : feeConcepts) {
         const QString t = classifiedConcept(concepto);
         Classification r;
         if (sameReference(t, service.ahorro)) r.destination = Destination::SavingsLines;
@@ -191,14 +191,14 @@ std::vector<Classification> clasifica(const QStringList& conceptos, const Servic
     return out;
 }
 
-std::set<qint64> studentsOwing(db::Connection& escuela, const std::vector<qint64>& enrolmentIds)
+std::set<qint64> studentsOwing(db::Connection& school, const std::vector<qint64>& enrolmentIds)
 {
     std::set<qint64> out;
     if (enrolmentIds.empty()) return out;
     // Each student once: a student's many deposits would read his ledger as many times.
     QJsonArray list;
     for (qint64 m : std::set<qint64>(enrolmentIds.begin(), enrolmentIds.end())) list.append(m);
-    db::Query q(escuela);
+    db::Query q(school);
     q.sql(QStringLiteral("SELECT DISTINCT e.ec_matricula FROM JSON_TABLE(:m, '$[*]' COLUMNS (m INT PATH '$')) AS j "
                          "JOIN movimientos_edocuenta e ON e.ec_matricula = j.m WHERE ")
           + core::openCharge(QStringLiteral("e")));

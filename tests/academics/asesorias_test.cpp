@@ -16,12 +16,12 @@ namespace {
 Tf_asesorias* asesorias() { return f_asesorias; }
 Tf_lista_asesorias* fl() { return f_lista_asesorias; }
 
-ModalScript::Action eligeAlumno(const QString& matricula)
+ModalScript::Action eligeAlumno(const QString& enrolment)
 {
-    return [matricula](QDialog& d) {
+    return [enrolment](QDialog& d) {
         auto& b = static_cast<Tf_busqueda_alumnos&>(d);
         for (int r = 1; r < b.grid_alumnos->rows(); ++r)
-            if (b.grid_alumnos->cell(0, r) == matricula) b.grid_alumnos->setRow(r);
+            if (b.grid_alumnos->cell(0, r) == enrolment) b.grid_alumnos->setRow(r);
         b.grid_alumnosDblClick();
         return b.result();
     };
@@ -43,9 +43,9 @@ protected:
         asesorias()->modulo.clear();
         ui::showModal(*asesorias());
     }
-    void alumno(const char* matricula)
+    void alumno(const char* enrolment)
     {
-        modal.on("f_busqueda_alumnos", eligeAlumno(QLatin1String(matricula)));
+        modal.on("f_busqueda_alumnos", eligeAlumno(QLatin1String(enrolment)));
         asesorias()->bbuscarClick();
     }
     void maestro(const char* id)
@@ -78,12 +78,12 @@ protected:
         return l;
     }
     // Opens the list from the advising screen and double-clicks the row of the student's name.
-    void revisa(const char* nombre)
+    void revisa(const char* name)
     {
-        modal.on("f_lista_asesorias", [nombre](QDialog& d) {
+        modal.on("f_lista_asesorias", [name](QDialog& d) {
             auto& l = static_cast<Tf_lista_asesorias&>(d);
             for (int r = 1; r < l.gridBusqueda->rows(); ++r)
-                if (l.gridBusqueda->cell(3, r) == QLatin1String(nombre)) l.gridBusqueda->setRow(r);
+                if (l.gridBusqueda->cell(3, r) == QLatin1String(name)) l.gridBusqueda->setRow(r);
             l.gridBusquedaDblClick();
             return l.result();
         });
@@ -218,7 +218,7 @@ TEST_F(Asesorias, ListLoadsFiltersAndPrints)
     EXPECT_TRUE(asesorias()->btnImprimir->isEnabled());
 
     std::vector<report::Document> docs;
-    const auto previo = report::setPreviewHandler([&](const report::Document& d, report::Zoom) { docs.push_back(d); });
+    const auto previous = report::setPreviewHandler([&](const report::Document& d, report::Zoom) { docs.push_back(d); });
     asesorias()->btnImprimirClick();
     ASSERT_EQ(docs.size(), 1u);
     for (const char* t : {"SISTEMA EDUCATIVO MONTALBO", "Reporte de Asesorías", "ESCUELA: COLEGIO PRUEBA",
@@ -242,7 +242,7 @@ TEST_F(Asesorias, ListLoadsFiltersAndPrints)
         return l.result();
     });
     ui::showModal(*fl());
-    report::setPreviewHandler(previo);
+    report::setPreviewHandler(previous);
     EXPECT_TRUE(msgs.texts().contains("No existen datos para imprimir."));
     ASSERT_EQ(docs.size(), 1u);
     for (const char* t : {"Reporte de Asesorías", "ALUMNO: GARCIA LOPEZ ANA", "FECHA", "ASESOR", "CANALIZACIÓN",

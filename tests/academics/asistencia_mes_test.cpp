@@ -123,8 +123,8 @@ TEST_F(AsistenciaGuardado, ASaveEndedByADeadlockRunsAgainWhole)
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
         {
-            ForcedDeadlock bloqueo(kSchoolDb, QStringLiteral("asistencia_mes"), QString::fromLatin1(k.evento));
-            EXPECT_EQ(bloqueo.around([&] {
+            ForcedDeadlock deadlock(kSchoolDb, QStringLiteral("asistencia_mes"), QString::fromLatin1(k.evento));
+            EXPECT_EQ(deadlock.around([&] {
                 try {
                     k.guarda();
                 } catch (const db::Error& e) {
@@ -192,19 +192,19 @@ protected:
         fm()->btnAltasClick();
     }
     // Cells with a box in a row, as "k" numbers joined by commas, ticked ones with "*".
-    static QString cells(int fila)
+    static QString cells(int row)
     {
         QStringList l;
         for (int k = 1; k <= 25; ++k) {
             const int col = C::kFirstCellColumn + k - 1;
-            if (fm()->gridBusqueda->hasCheck(col, fila))
-                l << QString::number(k) + (fm()->gridBusqueda->isChecked(col, fila) ? "*" : "");
+            if (fm()->gridBusqueda->hasCheck(col, row))
+                l << QString::number(k) + (fm()->gridBusqueda->isChecked(col, row) ? "*" : "");
         }
         return l.join(',');
     }
-    static void mark(int fila, int k, bool v = true)
+    static void mark(int row, int k, bool v = true)
     {
-        fm()->gridBusqueda->setCheckCell(C::kFirstCellColumn + k - 1, fila, v);
+        fm()->gridBusqueda->setCheckCell(C::kFirstCellColumn + k - 1, row, v);
     }
     static QStringList guardadas()
     {
@@ -244,8 +244,8 @@ TEST_F(AsistenciaPantalla, NewListSavedReloadedAndUpdated)
     ASSERT_EQ(fm()->gridBusqueda->rows(), 4);
     EXPECT_TRUE(fm()->guardar->isEnabled());
     EXPECT_FALSE(fm()->btnActualizar->isEnabled());
-    const QString marzo = "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23";
-    for (int r = 1; r <= 3; ++r) EXPECT_EQ(cells(r), marzo) << r;
+    const QString march = "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23";
+    for (int r = 1; r <= 3; ++r) EXPECT_EQ(cells(r), march) << r;
     EXPECT_EQ(fm()->gridBusqueda->cell(C::kNameColumn, 1), "AP001 AM NOMBRE");
     mark(1, 1);
     mark(1, 23);
@@ -263,8 +263,8 @@ TEST_F(AsistenciaPantalla, NewListSavedReloadedAndUpdated)
     load();
     EXPECT_FALSE(fm()->guardar->isEnabled());
     EXPECT_TRUE(fm()->btnActualizar->isEnabled());
-    EXPECT_EQ(cells(1), QString(marzo).replace("1,2,", "1*,2,").replace("23", "23*"));
-    EXPECT_EQ(cells(2), QString(marzo).replace("1,2,3", "1,2*,3"));
+    EXPECT_EQ(cells(1), QString(march).replace("1,2,", "1*,2,").replace("23", "23*"));
+    EXPECT_EQ(cells(2), QString(march).replace("1,2,3", "1,2*,3"));
     const QString ids = schoolValue("SELECT GROUP_CONCAT(idasistencia_mes ORDER BY id_alumno) FROM asistencia_mes");
     mark(1, 23, false);
     mark(3, 20);
@@ -336,9 +336,9 @@ TEST_F(AsistenciaPantalla, RefusalsAndAListSavedElsewhere)
     derechos("1", "1", "1");
 
     // Another workstation saves the same list while this one is ticking.
-    db::Connection otra(QStringLiteral("otra"), db::OnLostConnection::Report);
-    otra.setParams(dm->CONEXION_COLEGIO.params());
-    academics::asistencia::saveList(otra, kMarzo, filasAsistencia(1));
+    db::Connection other(QStringLiteral("otra"), db::OnLostConnection::Report);
+    other.setParams(dm->CONEXION_COLEGIO.params());
+    academics::asistencia::saveList(other, kMarzo, filasAsistencia(1));
     mark(1, 5);
     fm()->guardarClick();
     EXPECT_TRUE(msgs.last("La lista de asistencia de ese grupo y mes ya fue guardada."));

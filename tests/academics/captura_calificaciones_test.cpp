@@ -49,13 +49,13 @@ protected:
     void TearDown() override { sql(QStringLiteral("DROP TRIGGER IF EXISTS falla_calificaciones")); }
 
     // Loads a student in the current cycle (the list's first is the next one).
-    static void load(const char* matricula)
+    static void load(const char* enrolment)
     {
         {
             const QSignalBlocker block(formaCaptura()->cmbCiclo);
             formaCaptura()->cmbCiclo->setCurrentIndex(formaCaptura()->cmbCiclo->findText(QStringLiteral("2026-2027")));
         }
-        formaCaptura()->tMatricula->setText(QLatin1String(matricula));
+        formaCaptura()->tMatricula->setText(QLatin1String(enrolment));
         emit formaCaptura()->tMatricula->textEdited(formaCaptura()->tMatricula->text());
         formaCaptura()->tMatriculaEnter();
     }
@@ -71,7 +71,7 @@ protected:
         for (int r = 0; r < g->rows(); ++r) l << g->cell(c, r);
         return l;
     }
-    // A double click on g1 (or g2) answered in the entry box with `texto`
+    // A double click on g1 (or g2) answered in the entry box with `content`
     // (a number, or "A"/"NA" for the choice).
     void captura(ui::Grid* g, int col, int row, const QString& content)
     {
@@ -94,13 +94,13 @@ protected:
         for (QLineEdit* t : formaCaptura()->tProm) l << t->text();
         return l << formaCaptura()->lblProm->text();
     }
-    static QStringList guardadas(const char* matricula)
+    static QStringList guardadas(const char* enrolment)
     {
         db::Query q(dm->CONEXION_COLEGIO);
         q.sql(QStringLiteral("SELECT orden, materia, tipo_materia, `1bim`, `2bim`, regularizacion, promedio_materias, "
                              "ciclo, id_grupo, grupo FROM captura_calificaciones WHERE matricula = :m "
                              "ORDER BY CAST(orden AS UNSIGNED)"));
-        q.param(":m", QString::fromLatin1(matricula)).open();
+        q.param(":m", QString::fromLatin1(enrolment)).open();
         QStringList l;
         for (; !q.eof(); q.next()) {
             QStringList r;
@@ -160,9 +160,9 @@ TEST_F(Calificaciones, LoadRefusalsAndTheStudentSearch)
     EXPECT_TRUE(msgs.last("No existe la matricula solicitada."));
     EXPECT_TRUE(formaCaptura()->tAlumno->text().isEmpty());
 
-    bool pedido = false;
+    bool requested = false;
     modal.on("f_busqueda_alumnos", [&](QDialog& d) {
-        pedido = formaCaptura()->buscar_alumno;
+        requested = formaCaptura()->buscar_alumno;
         auto& b = static_cast<Tf_busqueda_alumnos&>(d);
         for (int r = 1; r < b.grid_alumnos->rows(); ++r)
             if (b.grid_alumnos->cell(0, r) == QLatin1String("201")) b.grid_alumnos->setRow(r);
@@ -170,7 +170,7 @@ TEST_F(Calificaciones, LoadRefusalsAndTheStudentSearch)
         return b.result();
     });
     formaCaptura()->btnBuscarAlumnoClick();
-    EXPECT_TRUE(pedido);
+    EXPECT_TRUE(requested);
     EXPECT_FALSE(formaCaptura()->buscar_alumno);
     EXPECT_EQ(formaCaptura()->tMatricula->text(), "201");
     EXPECT_EQ(formaCaptura()->tAlumno->text(), "MENDEZ SOTO IVAN");
@@ -212,7 +212,7 @@ TEST_F(Calificaciones, DroppedStudentIsRedAndRefused)
 TEST_F(Calificaciones, BimesterCaptureInOrderSavesAndReloads)
 {
     // A workstation whose decimal mark is ",".
-    const QLocale previo;
+    const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
     load("101");
     ui::Grid* g1 = formaCaptura()->g1;
@@ -234,7 +234,7 @@ TEST_F(Calificaciones, BimesterCaptureInOrderSavesAndReloads)
     captura(formaCaptura()->g2, 1, 0, "8.5");    // complementary on the bimester scale: a number
     EXPECT_EQ(formaCaptura()->g2->cell(1, 0), "8.50");
     EXPECT_EQ(averages().last(), "4.25 ");
-    QLocale::setDefault(previo);
+    QLocale::setDefault(previous);
 
     formaCaptura()->btnGuardarClick();
     EXPECT_TRUE(msgs.last("Se han guardado las calificaciones."));
@@ -402,15 +402,15 @@ TEST_F(Calificaciones, SaveIsOneTransaction)
     StudentGrades a;
     a.matricula = QStringLiteral("101");
     a.groupId = QStringLiteral("2");
-    auto juego = [](const QString& mark, int n) {
+    auto set = [](const QString& mark, int n) {
         Rows r;
         for (int i = 0; i < n; ++i)
             r.official.push_back(academics::calificacion::newRow(mark + QString::number(i), QString::number(100 + i), QStringLiteral("1")));
         return r;
     };
-    const Rows ra = juego(QStringLiteral("A"), 5), rb = juego(QStringLiteral("B"), 8);
+    const Rows ra = set(QStringLiteral("A"), 5), rb = set(QStringLiteral("B"), 8);
     std::atomic<int> errores{0};
-    auto guarda = [&](const Rows& r) {
+    auto save = [&](const Rows& r) {
         db::Connection c(QStringLiteral("workstation"), db::OnLostConnection::Report);
         c.setParams(TestServer::instance().params(kSchoolDb));
         for (int i = 0; i < 15; ++i) {
@@ -421,7 +421,7 @@ TEST_F(Calificaciones, SaveIsOneTransaction)
             }
         }
     };
-    std::thread t1(guarda, std::cref(ra)), t2(guarda, std::cref(rb));
+    std::thread t1(save, std::cref(ra)), t2(save, std::cref(rb));
     t1.join();
     t2.join();
     EXPECT_EQ(errores.load(), 0);
@@ -442,10 +442,10 @@ TEST_F(Calificaciones, TwoStudentsOfOneGroupSaveAtOnce)
     using namespace academics::calificacion;
     sql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, id_nivel, id_grado, id_grupo, status) "
                        "SELECT 5000 + seq, 'PAR', 'DE', 'ALUMNOS', 2, 2, 2, 'Activo' FROM seq_0_to_399"));
-    const auto lado = [](int cual) {
-        return [=](db::Connection& c, int vuelta) {
+    const auto side = [](int which) {
+        return [=](db::Connection& c, int round) {
             StudentGrades a;
-            a.matricula = QString::number(5000 + 2 * vuelta + cual);
+            a.matricula = QString::number(5000 + 2 * round + which);
             a.groupId = QStringLiteral("2");
             Rows r;
             for (int i = 0; i < 3; ++i)
@@ -454,7 +454,7 @@ TEST_F(Calificaciones, TwoStudentsOfOneGroupSaveAtOnce)
                 throw db::Error(0, {}, QStringLiteral("no guardado"));
         };
     };
-    const PairsOutcome r = savePairs(TestServer::instance().params(kSchoolDb), 200, lado(0), lado(1));
+    const PairsOutcome r = savePairs(TestServer::instance().params(kSchoolDb), 200, side(0), side(1));
     EXPECT_EQ(r.failures, 0) << r.firstError.toStdString();
     db::Query q(dm->CONEXION_COLEGIO);
     q.sql(QStringLiteral("SELECT COUNT(*) AS n, COUNT(DISTINCT matricula) AS a FROM captura_calificaciones "
@@ -472,7 +472,7 @@ TEST_F(Calificaciones, PrintShowsTheSavedRows)
     captura(formaCaptura()->g1, 2, 0, "8");
     formaCaptura()->btnGuardarClick();
     std::vector<report::Document> docs;
-    const auto previo = report::setPreviewHandler([&](const report::Document& d, report::Zoom) { docs.push_back(d); });
+    const auto previous = report::setPreviewHandler([&](const report::Document& d, report::Zoom) { docs.push_back(d); });
     formaCaptura()->btnImprimirClick();
     ASSERT_EQ(docs.size(), 1u);
     const report::Page& p = docs[0].pages.at(0);
@@ -499,7 +499,7 @@ TEST_F(Calificaciones, PrintShowsTheSavedRows)
     // Extra exams not taken print empty; three bimester averages only.
     EXPECT_EQ(s.texts(QStringLiteral("especial")), (QStringList{"", "", "--"}));
     EXPECT_FALSE(s.texts(QStringLiteral("promBim4")).size());
-    report::setPreviewHandler(previo);
+    report::setPreviewHandler(previous);
 }
 
 } // namespace

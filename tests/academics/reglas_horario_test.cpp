@@ -6,17 +6,17 @@ using namespace academics::timetable;
 namespace {
 
 Slot slot(const QString& he, const QString& me, const QString& hs, const QString& ms, const QString& dia = "lunes",
-             const QString& materia = "ESPAÑOL Y LECTURA", const QString& maestro = "1", const QString& id_materia = "1")
+             const QString& subject = "ESPAÑOL Y LECTURA", const QString& maestro = "1", const QString& subjectId = "1")
 {
     Slot c;
     c.id_maestro = maestro;
-    c.id_materia = id_materia;
+    c.id_materia = subjectId;
     c.hora_entrada = he;
     c.minutos_entrada = me;
     c.hora_salida = hs;
     c.minutos_salida = ms;
     c.dia = dia;
-    c.materia = materia;
+    c.materia = subject;
     return c;
 }
 
@@ -88,12 +88,12 @@ TEST(ReglasHorario, RemainingHoursAndSaveChecks)
     EXPECT_EQ(checkSave({esp}), "Una asignatura tiene horas en contra. Actualice las horas que ya estan divididas.");
 
     Assignment musica{"2", "3", "MORA DIAZ BETO", "PRIMERO - MUSICA", "MUSICA", "0", 0};
-    Assignment arte{"2", "4", "MORA DIAZ BETO", "PRIMERO - ARTE", "ARTE", "2.5", 0};
+    Assignment art{"2", "4", "MORA DIAZ BETO", "PRIMERO - ARTE", "ARTE", "2.5", 0};
     Assignment mat{"3", "2", "NUÑEZ SOTO CARLA", "PRIMERO - MATEMATICAS", "MATEMATICAS", "3", 2};
     Assignment fis{"3", "5", "NUÑEZ SOTO CARLA", "PRIMERO - FISICA", "FISICA", "2", 1};
-    arte.missingOnes = missingOnes(arte, {});
-    EXPECT_EQ(arte.missingOnes, 0);
-    EXPECT_EQ(checkSave({musica, arte}), "");   // 0-hour and non-whole subjects never block
+    art.missingOnes = missingOnes(art, {});
+    EXPECT_EQ(art.missingOnes, 0);
+    EXPECT_EQ(checkSave({musica, art}), "");   // 0-hour and non-whole subjects never block
     EXPECT_EQ(checkSave({musica, mat, fis}), "Faltan horas por asignar de la materia PRIMERO - MATEMATICAS");
 }
 

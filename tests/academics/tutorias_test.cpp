@@ -53,11 +53,11 @@ protected:
         ui::showModal(*fa());   // FormShow as the menu opens it
     }
     // An assignment row written as another workstation would.
-    static QString asignacion(const char* ciclo, const char* tutor, const char* asesor, const char* asignatura)
+    static QString asignacion(const char* cycle, const char* tutor, const char* asesor, const char* asignatura)
     {
         db::Query q(dm->CONEXION_COLEGIO);
         q.sql("INSERT INTO maestros_tutorias (ciclo_escolar, tutor, asesor, asignatura) VALUES (:c, :t, :a, :s)");
-        q.param(":c", ciclo).param(":t", tutor).param(":a", asesor).param(":s", asignatura).exec();
+        q.param(":c", cycle).param(":t", tutor).param(":a", asesor).param(":s", asignatura).exec();
         return QString::number(q.lastInsertId());
     }
     static QStringList assignments()
@@ -80,9 +80,9 @@ protected:
 
 TEST_F(Tutorias, AssignmentsAreUniqueOnInsertUpdateAndAcrossWorkstations)
 {
-    QStringList ciclos = comboItems(fa()->Combociclo_escolar);
-    ciclos.sort();
-    EXPECT_EQ(ciclos, (QStringList{"2025-2026", "2026-2027", "2027-2028"}));
+    QStringList cycles = comboItems(fa()->Combociclo_escolar);
+    cycles.sort();
+    EXPECT_EQ(cycles, (QStringList{"2025-2026", "2026-2027", "2027-2028"}));
     EXPECT_EQ(fa()->Combociclo_escolar->currentText(), "2026-2027");
     modal.on("f_busqueda_maestros", elige_fila<Tf_busqueda_maestros>(0, "1"));
     fa()->btutorClick();
@@ -215,9 +215,9 @@ protected:
         fi()->bbuscarClick();
     }
     static void mes(const char* m) { choose(fi()->Combomes, QString::fromLatin1(m), Qt::MatchExactly); }
-    void f1(const char* matricula)
+    void f1(const char* enrolment)
     {
-        if (matricula) modal.on("f_busqueda_alumnos", elige_fila<Tf_busqueda_alumnos>(0, QLatin1String(matricula)));
+        if (enrolment) modal.on("f_busqueda_alumnos", elige_fila<Tf_busqueda_alumnos>(0, QLatin1String(enrolment)));
         QKeyEvent k(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
         QCoreApplication::sendEvent(fi()->Memo1, &k);
     }
@@ -238,8 +238,8 @@ protected:
 
 TEST_F(InformeTutorias, StudentsTakenOnThroughF1)
 {
-    QKeyEvent letra(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-    QCoreApplication::sendEvent(fi()->Memo1, &letra);
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QCoreApplication::sendEvent(fi()->Memo1, &letter);
     EXPECT_TRUE(fi()->Memo1->toPlainText().isEmpty());
     f1("101");
     f1("102");
@@ -307,9 +307,9 @@ TEST_F(InformeTutorias, SaveUpdateReloadPrintAndDelete)
     EXPECT_TRUE(seccion("dificultades")->toPlainText().isEmpty());
 
     std::vector<report::Document> docs;
-    const auto previo = report::setPreviewHandler([&](const report::Document& d, report::Zoom) { docs.push_back(d); });
+    const auto previous = report::setPreviewHandler([&](const report::Document& d, report::Zoom) { docs.push_back(d); });
     fi()->bimprimirClick();
-    report::setPreviewHandler(previo);
+    report::setPreviewHandler(previous);
     ASSERT_EQ(docs.size(), 1u);
     QStringList lines;
     for (const report::Page& p : docs[0].pages) lines += p.texts("linea");

@@ -64,21 +64,21 @@ TEST_F(Savings, TwoUsersWritingTheirScratchRowsAtOnceNeverMeet)
     int fallos = 0, ajenas = 0;
     QString primerError;
     for (int par = 0; par < 200; ++par) {
-        std::latch salida(2);
+        std::latch output(2);
         QString errores[2];
         QStringList leidas[2];
         std::thread hilos[2];
         for (int i = 0; i < 2; ++i)
             hilos[i] = std::thread([&, i] {
-                const QString usuario = QString::number(1000 + 2 * par + i);
-                const std::vector<bank::SavingsLine> lines = {{QStringLiteral("A ") + usuario, Money::fromCents(100 + i)},
-                                                               {QStringLiteral("B ") + usuario, Money::fromCents(200 + i)}};
-                salida.arrive_and_wait();
+                const QString user = QString::number(1000 + 2 * par + i);
+                const std::vector<bank::SavingsLine> lines = {{QStringLiteral("A ") + user, Money::fromCents(100 + i)},
+                                                               {QStringLiteral("B ") + user, Money::fromCents(200 + i)}};
+                output.arrive_and_wait();
                 try {
-                    bank::writeSavingsTmp(*estaciones[i], usuario, lines);
+                    bank::writeSavingsTmp(*estaciones[i], user, lines);
                     db::Query q(*estaciones[i]);
                     q.sql(QStringLiteral("SELECT concepto, cantidad FROM ahorro_tmp WHERE id_usuario = :u ORDER BY orden"));
-                    q.param(":u", usuario).open();
+                    q.param(":u", user).open();
                     for (; !q.eof(); q.next()) leidas[i] << q.field("concepto").str() + "=" + q.field("cantidad").str();
                 } catch (const db::Error& e) {
                     errores[i] = e.message();
@@ -86,12 +86,12 @@ TEST_F(Savings, TwoUsersWritingTheirScratchRowsAtOnceNeverMeet)
             });
         for (auto& h : hilos) h.join();
         for (int i = 0; i < 2; ++i) {
-            const QString usuario = QString::number(1000 + 2 * par + i);
+            const QString user = QString::number(1000 + 2 * par + i);
             if (!errores[i].isEmpty()) {
                 ++fallos;
                 if (primerError.isEmpty()) primerError = errores[i];
-            } else if (leidas[i] != QStringList{QStringLiteral("A %1=%2").arg(usuario, Money::fromCents(100 + i).plain()),
-                                                QStringLiteral("B %1=%2").arg(usuario, Money::fromCents(200 + i).plain())}) {
+            } else if (leidas[i] != QStringList{QStringLiteral("A %1=%2").arg(user, Money::fromCents(100 + i).plain()),
+                                                QStringLiteral("B %1=%2").arg(user, Money::fromCents(200 + i).plain())}) {
                 ++ajenas;
             }
         }
@@ -128,9 +128,9 @@ TEST_F(Savings, GroupListAndDialogKeys)
 {
     Tf_ahorro_captura* f = abre(f_ahorro_captura);
     // Groups of inactive levels are not offered; the id list runs parallel.
-    QStringList grupos;
-    for (int i = 0; i < f->cmbGrupo->count(); ++i) grupos << f->cmbGrupo->itemText(i);
-    EXPECT_EQ(grupos, (QStringList{"SELECCIONAR", "PRIMERO A PRIMARIA", "PRIMERO B PRIMARIA", "SEGUNDO A PRIMARIA",
+    QStringList groups;
+    for (int i = 0; i < f->cmbGrupo->count(); ++i) groups << f->cmbGrupo->itemText(i);
+    EXPECT_EQ(groups, (QStringList{"SELECCIONAR", "PRIMERO A PRIMARIA", "PRIMERO B PRIMARIA", "SEGUNDO A PRIMARIA",
                                    "PRIMERO A SECUNDARIA"}));
     EXPECT_FALSE(f->btnGuardar->isEnabled());
     f->gDblClickCell();
@@ -223,8 +223,8 @@ TEST_F(Savings, ASaveEndedByADeadlockRunsAgainWhole)
     captura(f, 1, QStringLiteral("10\n"));
     captura(f, 2, QStringLiteral("20\n"));
     {
-        testsupport::ForcedDeadlock bloqueo(QStringLiteral("aulario_TST"), QStringLiteral("ahorro_captura"), QStringLiteral("INSERT"));
-        EXPECT_EQ(bloqueo.around([f] { f->btnGuardarClick(); }), 1) << "the save met one deadlock";
+        testsupport::ForcedDeadlock deadlock(QStringLiteral("aulario_TST"), QStringLiteral("ahorro_captura"), QStringLiteral("INSERT"));
+        EXPECT_EQ(deadlock.around([f] { f->btnGuardarClick(); }), 1) << "the save met one deadlock";
     }
     EXPECT_TRUE(mensajes.last("Se guardo el ahorro."));
     EXPECT_EQ(filasEscuela(QStringLiteral("SELECT id_alumno, cantidad FROM ahorro_captura ORDER BY id")),

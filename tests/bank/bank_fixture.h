@@ -46,13 +46,13 @@ inline int cuenta(const QString& database, const QString& text)
 }
 
 // One first-bank statement line; `importe` in cents, as the file writes it.
-inline QString lineaSantander(const QString& cuenta, const QString& hora, QChar signo, const QString& amountValue,
-                              const QString& ref, const QString& concepto)
+inline QString lineaSantander(const QString& cuenta, const QString& hour, QChar sign, const QString& amountValue,
+                              const QString& ref, const QString& feeConcept)
 {
-    return cuenta.leftJustified(16) + QStringLiteral("05032026") + hora + QStringLiteral("0123")
-           + QStringLiteral("DEPO DEPOSITO").leftJustified(36) + QStringLiteral("    ") + signo
+    return cuenta.leftJustified(16) + QStringLiteral("05032026") + hour + QStringLiteral("0123")
+           + QStringLiteral("DEPO DEPOSITO").leftJustified(36) + QStringLiteral("    ") + sign
            + amountValue.rightJustified(14, QLatin1Char('0')) + QStringLiteral("00000001250000") + ref.leftJustified(8)
-           + concepto;
+           + feeConcept;
 }
 
 class BankTest : public ::testing::Test {

@@ -229,14 +229,14 @@ protected:
         sql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2025-2026'), ('2026-2027');"), QStringLiteral("aulario"));
     }
     // Picks the search dialog's row of that matricula.
-    void elige(Tf_candidatos* f, const QString& matricula)
+    void elige(Tf_candidatos* f, const QString& enrolment)
     {
         testsupport::ModalScript modal;
         modal.on(QStringLiteral("f_busqueda_alumnos"), [&](QDialog& d) {
             auto* b = static_cast<Tf_busqueda_alumnos*>(&d);
             b->FormShow();
             for (int r = 1; r < b->grid_alumnos->rows(); ++r)
-                if (b->grid_alumnos->cell(0, r) == matricula) b->grid_alumnos->setRow(r);
+                if (b->grid_alumnos->cell(0, r) == enrolment) b->grid_alumnos->setRow(r);
             b->grid_alumnosDblClick();
             return 1;
         });
@@ -294,10 +294,10 @@ TEST_F(Votes, CandidatesAreRegisteredOncePerCycleAndKeptWhileVoted)
     f->btnBajasClick();
     expectMensaje(mensajes, "Seleccione un candidato", "Candidatos", ui::Icon::Error);
     mensajes.answers = {true, true};
-    for (const auto& [matricula, content] : {std::pair{QStringLiteral("3"), QStringLiteral("Tiene voto registrados,no se puede eliminar")},
+    for (const auto& [enrolment, content] : {std::pair{QStringLiteral("3"), QStringLiteral("Tiene voto registrados,no se puede eliminar")},
                                            std::pair{QStringLiteral("1"), QStringLiteral("Candidato eliminado !")}}) {
         for (int r = 1; r < f->gridBusqueda->rows(); ++r)
-            if (f->gridBusqueda->cell(0, r) == matricula) f->gridBusquedaClick(0, r);
+            if (f->gridBusqueda->cell(0, r) == enrolment) f->gridBusquedaClick(0, r);
         f->btnBajasClick();
         EXPECT_EQ(mensajes.messages.back().text, content);
     }
@@ -355,7 +355,7 @@ TEST_F(Votes, VotesSaveInOneTransaction)
 // deadlock's victim, run again whole: their rows and log rows once, told as saved.
 TEST_F(Campus, SavesEndedByADeadlockRunAgainWhole)
 {
-    const QDate hoy = QDate::currentDate();
+    const QDate today = QDate::currentDate();
     struct Case {
         const char* name;
         const char* table;
@@ -377,7 +377,7 @@ TEST_F(Campus, SavesEndedByADeadlockRunAgainWhole)
          },
          "Pizarra guardada con éxito", "Pizarra", ui::Icon::None,
          "SELECT fecha, cafeteria, taller, prov, (SELECT COUNT(*) FROM log) FROM pizarra",
-         {hoy.toString(Qt::ISODate) + "|Sopa|Pintura|Útiles|3"}},
+         {today.toString(Qt::ISODate) + "|Sopa|Pintura|Útiles|3"}},
         {"the votes", "votos",
          [this] {
              escuela(QStringLiteral("INSERT INTO candidatos (nombre, grado, grupo, nivel, ciclo_escolar, matricula) VALUES"
@@ -395,8 +395,8 @@ TEST_F(Campus, SavesEndedByADeadlockRunAgainWhole)
         TearDown();
         SetUp();
         {
-            testsupport::ForcedDeadlock bloqueo(QStringLiteral("aulario_TST"), QString::fromLatin1(k.table), QStringLiteral("INSERT"));
-            EXPECT_EQ(bloqueo.around(k.save), 1) << "the save met one deadlock";
+            testsupport::ForcedDeadlock deadlock(QStringLiteral("aulario_TST"), QString::fromLatin1(k.table), QStringLiteral("INSERT"));
+            EXPECT_EQ(deadlock.around(k.save), 1) << "the save met one deadlock";
         }
         expectMensaje(mensajes, QString::fromUtf8(k.notice), QString::fromUtf8(k.title), k.icon);
         EXPECT_EQ(filasEscuela(QString::fromUtf8(k.rows)), k.expected);

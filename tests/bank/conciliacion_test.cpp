@@ -69,10 +69,10 @@ TEST(Classification, RulesInOrderAsTheSchoolFindsThem)
         {"an empty concept reads 0", "", Destination::Receipts, 20},
         {"nothing matches", "XYZ", Destination::Pending, 0},
     };
-    QStringList conceptos;
-    for (const auto& k : cases) conceptos << QString::fromUtf8(k.concepto);
+    QStringList feeConcepts;
+    for (const auto& k : cases) feeConcepts << QString::fromUtf8(k.concepto);
     // The concepts as sent ("0" for an empty one) are what the database returns.
-    const auto r = clasifica(conceptos, s, c);
+    const auto r = clasifica(feeConcepts, s, c);
     ASSERT_EQ(r.size(), std::size(cases));
     for (size_t i = 0; i < r.size(); ++i) {
         EXPECT_EQ(int(r[i].destination), int(cases[i].destination)) << cases[i].name;
@@ -130,13 +130,13 @@ INSERT INTO movimientos_edocuenta (idmov, ec_matricula, ec_idconcepto, ec_concep
         if (f->isVisible()) f->close();
     }
     // A pending deposit of COLEGIO PRUEBA's account; returns its id.
-    int deposito(const QString& concepto, const QString& abono, const QString& referencia = QStringLiteral("R1"),
-                 const QString& hora = QStringLiteral("09:00"))
+    int deposito(const QString& concepto, const QString& abono, const QString& reference = QStringLiteral("R1"),
+                 const QString& hour = QStringLiteral("09:00"))
     {
         static int n = 0;
         sql(QStringLiteral("INSERT INTO ban_movbancos_imp (cuenta, fecha, hora, abono, referencia, concepto, conciliado, "
                            "clave_importacion) VALUES ('%1', '2026-03-05', '%2', %3, '%4', '%5', 0, 'k%6');")
-                .arg(kCuentaTst, hora, abono, referencia, concepto)
+                .arg(kCuentaTst, hour, abono, reference, concepto)
                 .arg(++n),
             kEmpresa);
         return cuenta(kEmpresa, QStringLiteral("SELECT MAX(id) FROM ban_movbancos_imp"));
@@ -144,7 +144,7 @@ INSERT INTO movimientos_edocuenta (idmov, ec_matricula, ec_idconcepto, ec_concep
     // Two groups of one deposit each, students 10 (700.00) and 11 (500.00): one batch.
     std::vector<FeeGroup> dosGrupos()
     {
-        std::vector<FeeGroup> grupos;
+        std::vector<FeeGroup> groups;
         for (const auto& [concepto, matricula, abono] :
              {std::tuple{"TST0000103", 10, 700}, std::tuple{"TST0000114", 11, 500}}) {
             FeeGroup g;
@@ -159,9 +159,9 @@ INSERT INTO movimientos_edocuenta (idmov, ec_matricula, ec_idconcepto, ec_concep
             l.concepto = g.concepto;
             l.matricula = matricula;
             g.lines.push_back(l);
-            grupos.push_back(g);
+            groups.push_back(g);
         }
-        return grupos;
+        return groups;
     }
     void abre()
     {
@@ -237,7 +237,7 @@ TEST_F(Reconciliation, CampusDepositsAreSavedOnConciliar)
 TEST_F(Reconciliation, ConciliarShowsThatItWorksWhileItWorks)
 {
     sql(QStringLiteral("UPDATE configuracion_sistema SET ahorro = 'AH001';"), kEscuela);
-    const int tomada = deposito(QStringLiteral("AH001"), QStringLiteral("100"), QStringLiteral("A1"));
+    const int taken = deposito(QStringLiteral("AH001"), QStringLiteral("100"), QStringLiteral("A1"));
     deposito(QStringLiteral("AH001"), QStringLiteral("50"), QStringLiteral("A2"), QStringLiteral("09:01"));
     deposito(QStringLiteral("TST00001L0"), QStringLiteral("300"), QStringLiteral("L1"));
     deposito(QStringLiteral("TST0000103"), QStringLiteral("700"), QStringLiteral("B1"));
@@ -261,7 +261,7 @@ TEST_F(Reconciliation, ConciliarShowsThatItWorksWhileItWorks)
     const ui::Working::Observer observerBefore = ui::Working::setObserver([&](const char* phase) {
         steps.push_back(look());
         if (takeMeanwhile && QByteArray(phase) == "classification")
-            sql(QStringLiteral("UPDATE ban_movbancos_imp SET conciliado = 1 WHERE id = %1;").arg(tomada), kEmpresa);
+            sql(QStringLiteral("UPDATE ban_movbancos_imp SET conciliado = 1 WHERE id = %1;").arg(taken), kEmpresa);
     });
     std::vector<Seen> atMessages;
     ui::Presenter recorder;
@@ -360,7 +360,7 @@ TEST_F(Reconciliation, TwoWorkstationsApplyEachDepositOnce)
 {
     const int a = deposito(QStringLiteral("TST0000103"), QStringLiteral("100"), QStringLiteral("W1"));
     const int b = deposito(QStringLiteral("TST0000114"), QStringLiteral("100"), QStringLiteral("W2"));
-    const auto grupo = [](int id, qint64 m, const QString& ref) {
+    const auto group = [](int id, qint64 m, const QString& ref) {
         FeeGroup g;
         g.concepto = ref;
         g.matricula = m;
@@ -375,7 +375,7 @@ TEST_F(Reconciliation, TwoWorkstationsApplyEachDepositOnce)
         g.lines.push_back(l);
         return g;
     };
-    const std::vector<FeeGroup> grupos = {grupo(a, 10, QStringLiteral("TST0000103")), grupo(b, 11, QStringLiteral("TST0000114"))};
+    const std::vector<FeeGroup> groups = {group(a, 10, QStringLiteral("TST0000103")), group(b, 11, QStringLiteral("TST0000114"))};
     std::vector<std::vector<FeeResult>> r(2);
     std::vector<std::thread> ts;
     for (int k = 0; k < 2; ++k)
@@ -383,7 +383,7 @@ TEST_F(Reconciliation, TwoWorkstationsApplyEachDepositOnce)
             db::Connection c(QStringLiteral("ws%1").arg(k), db::OnLostConnection::Report);
             c.setParams(TestServer::instance().params(kEscuela));
             for (int i = 0; i < 2; ++i)
-                r[size_t(k)].push_back(applyFeeDeposit(c, kEmpresa, grupos[size_t(k == 0 ? i : 1 - i)],
+                r[size_t(k)].push_back(applyFeeDeposit(c, kEmpresa, groups[size_t(k == 0 ? i : 1 - i)],
                                                             QStringLiteral("2026-2027"), QDateTime::currentDateTime()));
         });
     for (auto& t : ts) t.join();
@@ -415,7 +415,7 @@ TEST_F(Reconciliation, ReceiptLinesNameWhatAplicaSaldoApplied)
         kEscuela);
     // Per charge: what its receipt lines paid and its aplicado (which started
     // at 100.00 for "10" and 150.00 for the credit "5", at 0.00 for the others).
-    const auto lineasYLibro = [] {
+    const auto linesAndBook = [] {
         return rowList(kEscuela, QStringLiteral(
                                    "SELECT m.ec_idconcepto, IFNULL(SUM(r.r_abono), 0), m.aplicado FROM movimientos_edocuenta m "
                                    "LEFT JOIN recibos r ON r.r_idmov = m.idmov WHERE m.ec_matricula = 20 AND m.ec_cargo <> 0 "
@@ -448,7 +448,7 @@ TEST_F(Reconciliation, ReceiptLinesNameWhatAplicaSaldoApplied)
         g.lines.push_back(l);
         EXPECT_EQ(int(applyFeeDeposit(c, kEmpresa, g, QStringLiteral("2026-2027"), QDateTime::currentDateTime()).estado),
                   int(FeeResult::State::Applied));
-        EXPECT_EQ(lineasYLibro(), esperado);
+        EXPECT_EQ(linesAndBook(), esperado);
     }
     EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT saldo_cancelado FROM cancela_recibo WHERE matricula = 20")),
               QStringList{"600.00"});
@@ -511,9 +511,9 @@ TEST_F(Reconciliation, AGroupThatCannotBeAppliedLeavesTheOthersApplied)
     f->btnconciliarClick();
     mensajes.clear();
     ASSERT_NO_THROW(f->btnguardar2Click());
-    const QString cero = QStringLiteral("Referencia TST0000103 (matrícula 10): los depósitos suman $ %1; no hay importe que aplicar")
+    const QString zero = QStringLiteral("Referencia TST0000103 (matrícula 10): los depósitos suman $ %1; no hay importe que aplicar")
                              .arg(Money::fromCents(-1000).format());
-    EXPECT_TRUE(mensajes.last(QStringLiteral("No se aplicaron estos depósitos; quedan pendientes:\n") + cero
+    EXPECT_TRUE(mensajes.last(QStringLiteral("No se aplicaron estos depósitos; quedan pendientes:\n") + zero
                               + QStringLiteral("\nReferencia TST0000114 (matrícula 11): falla inyectada")))
         << mensajes.texts().join('\n').toStdString();
     EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT recibo, r_matricula, r_concepto, r_abono FROM recibos ORDER BY id_recibo")),
@@ -528,7 +528,7 @@ TEST_F(Reconciliation, AGroupThatCannotBeAppliedLeavesTheOthersApplied)
     EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT recibo, r_matricula, r_abono FROM recibos ORDER BY id_recibo")),
               (QStringList{"40|10|300.00", "41|11|500.00"}));
     EXPECT_EQ(pendientesBd(), (QStringList{"TST0000103", "TST0000103"}));
-    EXPECT_TRUE(mensajes.last(QStringLiteral("No se aplicaron estos depósitos; quedan pendientes:\n") + cero))
+    EXPECT_TRUE(mensajes.last(QStringLiteral("No se aplicaron estos depósitos; quedan pendientes:\n") + zero))
         << mensajes.texts().join('\n').toStdString();
     EXPECT_EQ(folio(), 42);
 }
@@ -571,12 +571,12 @@ TEST_F(Reconciliation, BatchesEndAsOneByOne)
             {"TST0000103", 10, "700", "B1"}, {"TST0000114", 11, "650.25", "B2"}, {"OLD10", 10, "300", "B3"},
             {"R20", 20, "300", "B4"},        {"R21", 21, "50", "B5"},            {"TST0000125", 12, "90", "B6"},
         };
-        std::vector<FeeGroup> grupos;
+        std::vector<FeeGroup> groups;
         for (const auto& d : details) {
             FeeGroup g;
             g.concepto = QString::fromLatin1(d.concepto);
             g.matricula = d.matricula;
-            g.token = tokens[grupos.size()];
+            g.token = tokens[groups.size()];
             LineToReconcile l;
             l.id = deposito(g.concepto, QString::fromLatin1(d.abono), QString::fromLatin1(d.ref));
             l.cuenta = kCuentaTst;
@@ -586,14 +586,14 @@ TEST_F(Reconciliation, BatchesEndAsOneByOne)
             l.concepto = g.concepto;
             l.matricula = d.matricula;
             g.lines.push_back(l);
-            grupos.push_back(g);
+            groups.push_back(g);
         }
-        sql(QString::fromUtf8(k.failure).replace(QStringLiteral("{C}"), QString::number(grupos[3].lines[0].id))
+        sql(QString::fromUtf8(k.failure).replace(QStringLiteral("{C}"), QString::number(groups[3].lines[0].id))
                 .replace(QStringLiteral("{T}"), token21),
             kEscuela);
-        return grupos;
+        return groups;
     };
-    const auto estado = [&](const std::vector<FeeOutput>& salidas) {
+    const auto state = [&](const std::vector<FeeOutput>& salidas) {
         QStringList out;
         for (const FeeOutput& s : salidas)
             out << QStringLiteral("%1 %2 %3 %4 %5 [%6]")
@@ -612,29 +612,29 @@ TEST_F(Reconciliation, BatchesEndAsOneByOne)
         sql(QStringLiteral("DROP TRIGGER IF EXISTS falla_lote;"), kEscuela);
         return out;
     };
-    const QDateTime ahora(QDate(2026, 3, 10), QTime(12, 0));
+    const QDateTime now(QDate(2026, 3, 10), QTime(12, 0));
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        std::vector<FeeGroup> grupos = prepara(k);
+        std::vector<FeeGroup> groups = prepara(k);
         db::Connection c(QStringLiteral("lotes"), db::OnLostConnection::Report);
         c.setParams(TestServer::instance().params(kEscuela));
         const uint64_t s0 = db::Connection::statementsSent();
-        const QStringList enLotes = estado(applyFeeDeposits(c, kEmpresa, grupos, QStringLiteral("2026-2027"), ahora, 3));
+        const QStringList enLotes = state(applyFeeDeposits(c, kEmpresa, groups, QStringLiteral("2026-2027"), now, 3));
         const uint64_t sentenciasLotes = db::Connection::statementsSent() - s0;
 
-        grupos = prepara(k);
+        groups = prepara(k);
         const uint64_t s1 = db::Connection::statementsSent();
-        std::vector<FeeOutput> solos(grupos.size());
-        for (size_t i = 0; i < grupos.size(); ++i) {
+        std::vector<FeeOutput> solos(groups.size());
+        for (size_t i = 0; i < groups.size(); ++i) {
             try {
-                solos[i].result = applyFeeDeposit(c, kEmpresa, grupos[i], QStringLiteral("2026-2027"), ahora);
+                solos[i].result = applyFeeDeposit(c, kEmpresa, groups[i], QStringLiteral("2026-2027"), now);
             } catch (const std::exception& e) {
                 solos[i].error = QString::fromUtf8(e.what());
             }
         }
         const uint64_t sentenciasSolos = db::Connection::statementsSent() - s1;
-        const QStringList unoAUno = estado(solos);
-        EXPECT_EQ(enLotes, unoAUno);
+        const QStringList oneByOne = state(solos);
+        EXPECT_EQ(enLotes, oneByOne);
         if (k.failure[0] == '\0') {
             // Both batches of three were written as batches.
             EXPECT_LT(sentenciasLotes + 8, sentenciasSolos);
@@ -664,7 +664,7 @@ TEST_F(Reconciliation, ABatchTakesItsNumbersOnceItsChargesAreLocked)
                        "ec_fecha, fecha_aux_recargos, ec_cargo, diferencia, status) VALUES "
                        "(4, 12, '2', 'MENSUALIDAD SEPTIEMBRE', '2026-2027', '2026-01-01', '2026-01-10', 800, 800, '0');"),
         kEscuela);
-    std::vector<FeeGroup> grupos;
+    std::vector<FeeGroup> groups;
     const struct { const char* concepto; qint64 matricula; const char* abono; const char* ref; } details[] = {
         {"TST0000103", 10, "600", "B1"}, {"TST0000114", 11, "500", "B2"}};
     for (const auto& d : details) {
@@ -680,29 +680,29 @@ TEST_F(Reconciliation, ABatchTakesItsNumbersOnceItsChargesAreLocked)
         l.concepto = g.concepto;
         l.matricula = d.matricula;
         g.lines.push_back(l);
-        grupos.push_back(g);
+        groups.push_back(g);
     }
-    const auto conexion = [&](const char* nombre) {
+    const auto connection = [&](const char* nombre) {
         auto c = std::make_unique<db::Connection>(QString::fromLatin1(nombre), db::OnLostConnection::Report);
         c->setParams(params);
         db::Query(*c).sql(QStringLiteral("SELECT 1")).open();
         return c;
     };
-    auto x = conexion("x"), lote = conexion("lote"), cajero = conexion("cajero");
-    db::Query(*cajero).sql(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1")).exec();
+    auto x = connection("x"), lote = connection("lote"), cashier = connection("cajero");
+    db::Query(*cashier).sql(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1")).exec();
     x->begin();
     db::Query(*x).sql(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE idmov = 3 FOR UPDATE")).open();
     std::atomic<bool> fin{false};
     std::vector<FeeOutput> salidas;
     std::thread t([&] {
-        salidas = applyFeeDeposits(*lote, kEmpresa, grupos, QStringLiteral("2026-2027"), QDateTime::currentDateTime());
+        salidas = applyFeeDeposits(*lote, kEmpresa, groups, QStringLiteral("2026-2027"), QDateTime::currentDateTime());
         fin = true;
     });
-    const bool espera = testsupport::waitsForLock(params, lote->serverThreadId(), [&] { return fin.load(); });
+    const bool wait = testsupport::waitsForLock(params, lote->serverThreadId(), [&] { return fin.load(); });
     SavedReceipt g;
     QString error;
     try {
-        g = billing::saveReceipt(*cajero, {12, QStringLiteral("2026-2027"), QStringLiteral("REF"), ChargeKind::Cuota,
+        g = billing::saveReceipt(*cashier, {12, QStringLiteral("2026-2027"), QStringLiteral("REF"), ChargeKind::Cuota,
                                    {{QStringLiteral("2"), QStringLiteral("MENSUALIDAD SEPTIEMBRE"), Money::fromUnits(800),
                                      Money::fromUnits(800), 4}}});
     } catch (const std::exception& e) {
@@ -710,7 +710,7 @@ TEST_F(Reconciliation, ABatchTakesItsNumbersOnceItsChargesAreLocked)
     }
     x->rollback();
     t.join();
-    EXPECT_TRUE(espera);
+    EXPECT_TRUE(wait);
     EXPECT_EQ(error, QString());
     EXPECT_EQ(g.recibo, 40) << "the cashier took the counter while the batch waited for its charges";
     ASSERT_EQ(salidas.size(), 2u);
@@ -729,13 +729,13 @@ TEST_F(Reconciliation, ABatchLostOnItsWayWritesEachReceiptOnce)
         SCOPED_TRACE(k.name);
         TearDown();
         SetUp();
-        const std::vector<FeeGroup> grupos = dosGrupos();
+        const std::vector<FeeGroup> groups = dosGrupos();
         db::ConnectionParams p = TestServer::instance().params(kEscuela);
         p.port = relay.port();
         db::Connection c(QStringLiteral("lote-perdido"), db::OnLostConnection::Rerun);
         c.setParams(p);
         if (k.cut) relay.armCut(k.at, *k.cut);
-        const std::vector<FeeOutput> r = applyFeeDeposits(c, kEmpresa, grupos, QStringLiteral("2026-2027"),
+        const std::vector<FeeOutput> r = applyFeeDeposits(c, kEmpresa, groups, QStringLiteral("2026-2027"),
                                                                   QDateTime::currentDateTime());
         EXPECT_EQ(relay.cutDone(), k.cut.has_value());
         ASSERT_EQ(r.size(), 2u);
@@ -744,11 +744,11 @@ TEST_F(Reconciliation, ABatchLostOnItsWayWritesEachReceiptOnce)
             EXPECT_EQ(r[i].result.estado, FeeResult::State::Applied) << i;
             EXPECT_EQ(r[i].result.recibo, 40 + int(i));
         }
-        const std::vector<FeeOutput> otra = applyFeeDeposits(c, kEmpresa, grupos, QStringLiteral("2026-2027"),
+        const std::vector<FeeOutput> other = applyFeeDeposits(c, kEmpresa, groups, QStringLiteral("2026-2027"),
                                                                      QDateTime::currentDateTime());
         for (size_t i = 0; i < 2; ++i) {
-            EXPECT_EQ(otra[i].result.estado, FeeResult::State::AlreadySavedReceipt) << i;
-            EXPECT_EQ(otra[i].result.recibo, 40 + int(i));
+            EXPECT_EQ(other[i].result.estado, FeeResult::State::AlreadySavedReceipt) << i;
+            EXPECT_EQ(other[i].result.recibo, 40 + int(i));
         }
         EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT recibo, COUNT(*) FROM recibos GROUP BY recibo")),
                   (QStringList{"40|2", "41|1"}));
@@ -767,8 +767,8 @@ TEST_F(Reconciliation, AConceptCorrectionEndedByADeadlockRunsAgainWhole)
     const int id = deposito(QStringLiteral("MCE73"), QStringLiteral("100"));
     bank::CorrectionResult r = bank::CorrectionResult::NotPending;
     {
-        testsupport::ForcedDeadlock bloqueo(kEmpresa, QStringLiteral("ban_movbancos_imp"), QStringLiteral("UPDATE"));
-        EXPECT_EQ(bloqueo.around([&] {
+        testsupport::ForcedDeadlock deadlock(kEmpresa, QStringLiteral("ban_movbancos_imp"), QStringLiteral("UPDATE"));
+        EXPECT_EQ(deadlock.around([&] {
             r = bank::correctConcept(dm->CONEXION_COLEGIO, kEmpresa,
                                       {id, QStringLiteral("MCE37"), QStringLiteral("tecleado mal"), QStringLiteral("banco"),
                                        QDateTime(QDate(2026, 3, 6), QTime(10, 0))});
@@ -788,7 +788,7 @@ TEST_F(Reconciliation, AConceptCorrectionEndedByADeadlockRunsAgainWhole)
 TEST_F(Reconciliation, ABatchOnAConnectionThatDiedWhileIdleEndsItsOwnSessionAfterALostCommit)
 {
     testsupport::TcpRelay relay(TestServer::instance().port());
-    const std::vector<FeeGroup> grupos = dosGrupos();
+    const std::vector<FeeGroup> groups = dosGrupos();
     db::ConnectionParams p = TestServer::instance().params(kEscuela);
     p.port = relay.port();
     db::Connection c(QStringLiteral("lote-dormido"), db::OnLostConnection::Rerun);
@@ -796,15 +796,15 @@ TEST_F(Reconciliation, ABatchOnAConnectionThatDiedWhileIdleEndsItsOwnSessionAfte
     // An earlier save's statements and its mark, on the session about to die.
     db::Query(c).sql(QStringLiteral("SELECT 1")).open();
     (void)db::sessionMark(c);
-    const unsigned long dormida = c.serverThreadId();
+    const unsigned long asleep = c.serverThreadId();
     {
-        db::Connection otra(QStringLiteral("otra"), db::OnLostConnection::Report);
-        otra.setParams(TestServer::instance().params(kEscuela));
-        db::Query q(otra);
-        q.sql(QStringLiteral("KILL CONNECTION :id")).param(":id", qint64(dormida)).exec();
+        db::Connection other(QStringLiteral("otra"), db::OnLostConnection::Report);
+        other.setParams(TestServer::instance().params(kEscuela));
+        db::Query q(other);
+        q.sql(QStringLiteral("KILL CONNECTION :id")).param(":id", qint64(asleep)).exec();
         for (int i = 0; i < 200; ++i) {
             q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM information_schema.PROCESSLIST WHERE ID = :id"))
-                .param(":id", qint64(dormida)).open();
+                .param(":id", qint64(asleep)).open();
             if (q.field("n").integer() == 0) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -815,7 +815,7 @@ TEST_F(Reconciliation, ABatchOnAConnectionThatDiedWhileIdleEndsItsOwnSessionAfte
         ~Restore() { sql(QStringLiteral("SET GLOBAL innodb_lock_wait_timeout = 50"), kEscuela); }
     } restore;
     relay.armCut(testsupport::kCommitPacket, testsupport::TcpRelay::Cut::DropKeepServer);
-    const std::vector<FeeOutput> r = applyFeeDeposits(c, kEmpresa, grupos, QStringLiteral("2026-2027"),
+    const std::vector<FeeOutput> r = applyFeeDeposits(c, kEmpresa, groups, QStringLiteral("2026-2027"),
                                                               QDateTime::currentDateTime());
     EXPECT_TRUE(relay.cutDone());
     ASSERT_EQ(r.size(), 2u);
@@ -916,13 +916,13 @@ TEST_F(Reconciliation, ALostConnectionOnTheCampusDepositsIsLookedUp)
 // gives back exactly what it applied.
 TEST_F(Reconciliation, TheRoadOfADepositThroughTheScreens)
 {
-    const auto tablero = [] {
+    const auto board = [] {
         f_menu_principal->lblCiclo->setText(QStringLiteral("2026-2027"));
         f_menu_principal->Timer1Timer();
         const Tf_menu_principal* m = f_menu_principal;
         return QStringList{m->LSaldo->text(), m->LASaldo->text(), m->LSant->text(), m->LSaldoven->text()}.join('|');
     };
-    EXPECT_EQ(tablero(), QStringLiteral("1,800.00|2|10|1,800.00"));
+    EXPECT_EQ(board(), QStringLiteral("1,800.00|2|10|1,800.00"));
 
     // The bank's file: two fee deposits and a commission.
     const QString path = dataFile(
@@ -966,7 +966,7 @@ TEST_F(Reconciliation, TheRoadOfADepositThroughTheScreens)
     for (const char* t : {"Recibo: 40", "PAGO MENSUALIDAD SEPTIEMBRE", "ABONO MENSUALIDAD OCTUBRE", "1,000.00"})
         EXPECT_TRUE(impresos[0].texts().contains(QString::fromUtf8(t))) << t << "\n" << impresos[0].texts().join('\n').toStdString();
     EXPECT_TRUE(impresos[1].texts().contains(QStringLiteral("Recibo: 41")));
-    EXPECT_EQ(tablero(), QStringLiteral("300.00|1|10|300.00"));
+    EXPECT_EQ(board(), QStringLiteral("300.00|1|10|300.00"));
     EXPECT_TRUE(pendientesBd().isEmpty());
     f->close();
 
@@ -991,19 +991,19 @@ TEST_F(Reconciliation, TheRoadOfADepositThroughTheScreens)
               antes);
     EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT matricula, recibo, saldo_cancelado, status FROM cancela_recibo ORDER BY id")),
               (QStringList{"11|41|150.25|P", "10|40|1000.00|P"}));
-    EXPECT_EQ(tablero(), QStringLiteral("1,300.00|1|10|1,300.00"));
+    EXPECT_EQ(board(), QStringLiteral("1,300.00|1|10|1,300.00"));
 }
 
 TEST_F(Reconciliation, ConceptCorrection)
 {
     const int id = deposito(QStringLiteral("TST000010"), QStringLiteral("700"), QStringLiteral("C1"));
     abre();
-    const auto corrige = [&](const QString& concepto, const QString& obs, const QString& clave) {
+    const auto fixes = [&](const QString& concepto, const QString& obs, const QString& code) {
         f->GridMovto->setRow(1);
         f->GridMovtoDblClickCell(TF_Conciliacion::kChargeConcept, 1);
         f->CurvyEdit1->setText(concepto);
         f->CurvyMemo1->setPlainText(obs);
-        f->CurvyEdit2->setText(clave);
+        f->CurvyEdit2->setText(code);
         f->btnValidarClick();
     };
     // Refusals first.
@@ -1016,20 +1016,20 @@ TEST_F(Reconciliation, ConceptCorrection)
     f->GridMovtoDblClickCell(TF_Conciliacion::kChargeConcept, 1);
     EXPECT_FALSE(f->CurvyPanel1->isHidden());
     EXPECT_EQ(f->CurvyEdit1->text(), QStringLiteral("TST000010"));
-    corrige(QStringLiteral("TST0000103"), QStringLiteral("primera"), QString());
+    fixes(QStringLiteral("TST0000103"), QStringLiteral("primera"), QString());
     EXPECT_TRUE(mensajes.last(QStringLiteral("Escriba Contraseña")));
-    corrige(QStringLiteral("TST0000103"), QStringLiteral("primera"), QStringLiteral("mala"));
+    fixes(QStringLiteral("TST0000103"), QStringLiteral("primera"), QStringLiteral("mala"));
     EXPECT_TRUE(mensajes.last(QStringLiteral("No tienes permiso")));
     EXPECT_EQ(cuenta(kEscuela, QStringLiteral("SELECT COUNT(*) FROM movbancos_ajuste")), 0);
 
-    corrige(QStringLiteral("TST0000103"), QStringLiteral("primera"), QStringLiteral("clave"));
+    fixes(QStringLiteral("TST0000103"), QStringLiteral("primera"), QStringLiteral("clave"));
     EXPECT_TRUE(f->CurvyPanel1->isHidden());
     EXPECT_EQ(f->GridMovto->cell(TF_Conciliacion::kChargeConcept, 1), QStringLiteral("TST0000103"));
     EXPECT_EQ(rowList(kEmpresa, QStringLiteral("SELECT concepto FROM ban_movbancos_imp")), QStringList{"TST0000103"});
     EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT id_ban_brz, cuenta, concepto_ant, concepto_nuevo, observacion, "
                                              "registro_usuario, modifico_usuario IS NULL FROM movbancos_ajuste")),
               QStringList{QStringLiteral("%1|%2|TST000010|TST0000103|primera|banco|1").arg(id).arg(kCuentaTst)});
-    corrige(QStringLiteral("TST0000114"), QStringLiteral("segunda"), QStringLiteral("clave"));
+    fixes(QStringLiteral("TST0000114"), QStringLiteral("segunda"), QStringLiteral("clave"));
     const QStringList r = rowList(kEscuela, QStringLiteral("SELECT concepto_ant, concepto_nuevo, observacion, modifico_usuario, "
                                                          "fecha_m IS NOT NULL, COUNT(*) FROM movbancos_ajuste"));
     ASSERT_EQ(r.size(), 1);
@@ -1059,7 +1059,7 @@ TEST_F(Reconciliation, ConceptCorrection)
 
     // A line reconciled meanwhile (another workstation) is not corrected.
     sql(QStringLiteral("UPDATE ban_movbancos_imp SET conciliado = 1;"), kEmpresa);
-    corrige(QStringLiteral("OTRO"), QStringLiteral("tercera"), QStringLiteral("clave"));
+    fixes(QStringLiteral("OTRO"), QStringLiteral("tercera"), QStringLiteral("clave"));
     EXPECT_TRUE(mensajes.last(kLineAlreadyReconciled));
     EXPECT_EQ(rowList(kEmpresa, QStringLiteral("SELECT concepto FROM ban_movbancos_imp")), QStringList{"TST0000114"});
     EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT concepto_nuevo FROM movbancos_ajuste")), QStringList{"TST0000114"});
@@ -1135,7 +1135,7 @@ TEST_F(Reconciliation, ALongPendingListComesByPagesAndConciliarTakesEveryLine)
     const QStringList whole = ids(QString());
     ASSERT_EQ(whole.size(), 1000);
     ui::Grid& g = *f->GridMovto;
-    const auto renglon = [&g](int r) {
+    const auto line = [&g](int r) {
         return g.cell(TF_Conciliacion::kMovementNo, r) + QLatin1Char('|') + g.cell(TF_Conciliacion::kChargeConcept, r);
     };
     const auto rojo = [&g](int r) { return bank::cellBackground(&g, 0, r) == QColor(Qt::red); };
@@ -1150,7 +1150,7 @@ TEST_F(Reconciliation, ALongPendingListComesByPagesAndConciliarTakesEveryLine)
     abre();
     ASSERT_NE(ui::GridPages::of(g), nullptr) << "the first screen only";
     EXPECT_LT(g.rows() - 1, 1000);
-    EXPECT_EQ(renglon(1), whole[0]);
+    EXPECT_EQ(line(1), whole[0]);
     g.setRow(3);
     // Imported after the showing, first in the order: not part of this list.
     sql(QStringLiteral("INSERT INTO ban_movbancos_imp (cuenta, fecha, abono, concepto, conciliado, clave_importacion) "
@@ -1160,12 +1160,12 @@ TEST_F(Reconciliation, ALongPendingListComesByPagesAndConciliarTakesEveryLine)
 
     scrollToEnd();
     ASSERT_EQ(g.rows() - 1, 1000);
-    EXPECT_EQ(renglon(1000), whole[999]);
-    EXPECT_EQ(renglon(3), whole[2]) << "the current row keeps its cells";
+    EXPECT_EQ(line(1000), whole[999]);
+    EXPECT_EQ(line(3), whole[2]) << "the current row keeps its cells";
     EXPECT_EQ(g.cell(TF_Conciliacion::kMovementNo, 200), "") << "a page scrolled far out holds no cells";
     g.scrollTo(g.model()->index(81 - 1, 0), QAbstractItemView::PositionAtTop);
     QCoreApplication::processEvents();
-    for (int r = 81; r <= 120; ++r) ASSERT_EQ(renglon(r), whole[r - 1]) << r;
+    for (int r = 81; r <= 120; ++r) ASSERT_EQ(line(r), whole[r - 1]) << r;
     EXPECT_EQ(g.cell(TF_Conciliacion::kMovementNo, 81 + 40 * 6), "") << "the window stays bounded";
 
     f->btnconciliarClick();
@@ -1173,37 +1173,37 @@ TEST_F(Reconciliation, ALongPendingListComesByPagesAndConciliarTakesEveryLine)
     EXPECT_EQ(f->lahorros->text(), QStringLiteral("Ahorros: 20"));
     EXPECT_EQ(f->lsaldo_ahorros->text(), QStringLiteral("TOTAL AHORROS: $10,500.00"));
     EXPECT_EQ(ids(QStringLiteral("AND concepto = 'AH001'")), QStringList()) << "the savings were saved";
-    const auto tomada = [](const QString& fila) {
+    const auto taken = [](const QString& fila) {
         return fila.endsWith(QLatin1String("|AH001")) || fila.endsWith(QLatin1String("|TST0000103"));
     };
     // The rows the grid holds turn red at once (the current row's page and the one in view).
     for (int r = 1; r <= 120; r += r == 40 ? 41 : 1) {
-        ASSERT_EQ(renglon(r), whole[r - 1]) << r;
-        EXPECT_EQ(rojo(r), tomada(whole[r - 1])) << r;
+        ASSERT_EQ(line(r), whole[r - 1]) << r;
+        EXPECT_EQ(rojo(r), taken(whole[r - 1])) << r;
     }
     // A page out of the window, fetched again after "Conciliar": its lines in place, the saved ones too.
     g.scrollTo(g.model()->index(401 - 1, 0), QAbstractItemView::PositionAtTop);
     QCoreApplication::processEvents();
     int rojas = 0;
     for (int r = 401; r <= 440; ++r) {
-        ASSERT_EQ(renglon(r), whole[r - 1]) << r;
-        EXPECT_EQ(rojo(r), tomada(whole[r - 1])) << r;
+        ASSERT_EQ(line(r), whole[r - 1]) << r;
+        EXPECT_EQ(rojo(r), taken(whole[r - 1])) << r;
         rojas += rojo(r);
     }
     EXPECT_GT(rojas, 2);
 
     // Reloaded: what is still pending, the new import included, walked through the pages.
     f->btnlimpiarClick();
-    const QStringList ahora = ids(QString());
-    ASSERT_EQ(ahora.size(), 1000 - 20 + 1);
-    EXPECT_EQ(ahora[0].section(QLatin1Char('|'), 1), "NUEVA");
+    const QStringList now = ids(QString());
+    ASSERT_EQ(now.size(), 1000 - 20 + 1);
+    EXPECT_EQ(now[0].section(QLatin1Char('|'), 1), "NUEVA");
     ui::GridPages* feed = ui::GridPages::keyed(g);
     ASSERT_NE(feed, nullptr);
     QStringList walked;
     feed->walk([&walked](int, const ui::FetchedRow& f) {
         walked << f.cells[TF_Conciliacion::kMovementNo] + QLatin1Char('|') + f.cells[TF_Conciliacion::kChargeConcept];
     });
-    EXPECT_EQ(walked, ahora);
+    EXPECT_EQ(walked, now);
 }
 
 // Another workstation changes the pending lines while the list is open,
@@ -1238,10 +1238,10 @@ TEST_F(Reconciliation, PendingLinesChangedWhileTheListIsOpenAreShownAsTheyNowAre
         return out;
     };
     ui::Grid& g = *f->GridMovto;
-    const auto renglon = [&g](int r) {
+    const auto line = [&g](int r) {
         return g.cell(TF_Conciliacion::kMovementNo, r) + QLatin1Char('|') + g.cell(TF_Conciliacion::kChargeConcept, r);
     };
-    const auto recorre = [&] { return testsupport::walkPagedGrid(g, TF_Conciliacion::kMovementNo, 0, renglon); };
+    const auto recorre = [&] { return testsupport::walkPagedGrid(g, TF_Conciliacion::kMovementNo, 0, line); };
     f->linesPerPage = 40;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -1271,21 +1271,21 @@ TEST_F(Reconciliation, PendingLinesChangedWhileTheListIsOpenAreShownAsTheyNowAre
                 .replace(QLatin1String("%2"), l[2])
                 .replace(QLatin1String("%3"), l[3]),
             kEmpresa);
-        const QStringList ahora = list();
-        ASSERT_NE(ahora, antes);
+        const QStringList now = list();
+        ASSERT_NE(now, antes);
 
         g.scrollTo(g.model()->index(c.vuelta - 1, 0), QAbstractItemView::PositionAtTop);
         QCoreApplication::processEvents();
-        const int arriba = g.rowAt(0) + g.fixedRows();
-        const int abajo = g.rowAt(g.viewport()->height() - 1) + g.fixedRows();
-        ASSERT_GT(abajo, arriba);
-        const qsizetype en = ahora.indexOf(renglon(arriba));
-        ASSERT_GE(en, 0) << renglon(arriba).toStdString();
-        for (int r = arriba; r <= abajo; ++r) ASSERT_EQ(renglon(r), ahora.value(en + r - arriba)) << r;
+        const int above = g.rowAt(0) + g.fixedRows();
+        const int below = g.rowAt(g.viewport()->height() - 1) + g.fixedRows();
+        ASSERT_GT(below, above);
+        const qsizetype en = now.indexOf(line(above));
+        ASSERT_GE(en, 0) << line(above).toStdString();
+        for (int r = above; r <= below; ++r) ASSERT_EQ(line(r), now.value(en + r - above)) << r;
 
         const QStringList vistas = recorre();
-        ASSERT_EQ(vistas.size(), ahora.size());
-        for (qsizetype i = 0; i < ahora.size(); ++i) ASSERT_EQ(vistas[i], ahora[i]) << "row " << i + 1;
+        ASSERT_EQ(vistas.size(), now.size());
+        for (qsizetype i = 0; i < now.size(); ++i) ASSERT_EQ(vistas[i], now[i]) << "row " << i + 1;
         EXPECT_EQ(ui::GridPages::of(g), nullptr);
         ASSERT_NE(ui::GridPages::keyed(g), nullptr);
         EXPECT_LE(ui::GridPages::keyed(g)->heldPages(), ui::GridPages::kWindow + 1);

@@ -149,9 +149,9 @@ TEST_F(Importacion, TwoWorkstationsSavingOneFileStoreEachLineOnce)
         });
     for (auto& t : ts) t.join();
     EXPECT_EQ(guardadas(), 300);
-    const int guardados = int(r[0].estado == SaveResult::State::Saved)
+    const int saved = int(r[0].estado == SaveResult::State::Saved)
                           + int(r[1].estado == SaveResult::State::Saved);
-    EXPECT_EQ(guardados, 1);
+    EXPECT_EQ(saved, 1);
 }
 
 TEST_F(Importacion, FailureMidSaveStoresNothing)
@@ -247,18 +247,18 @@ TEST_F(Importacion, DuplicateTestOfManyLinesNamesExactlyTheStoredOnes)
         lines.push_back(l);
     }
     assignKeys(lines);   // many lines repeat: their ordinals tell them apart
-    const std::vector<size_t> guardar{0, 1, 1999, 2000, 2001, 3999, 4000, 4498, 4499};
+    const std::vector<size_t> save{0, 1, 1999, 2000, 2001, 3999, 4000, 4498, 4499};
     std::vector<StatementLine> antes;
-    for (size_t i : guardar) antes.push_back(lines[i]);
+    for (size_t i : save) antes.push_back(lines[i]);
     db::Connection c(QStringLiteral("muchas"), db::OnLostConnection::Report);
     c.setParams(TestServer::instance().params(QStringLiteral("brz_dos")));
-    ASSERT_EQ(saveLines(c, antes, true).rowList, int(guardar.size()));
+    ASSERT_EQ(saveLines(c, antes, true).rowList, int(save.size()));
     const std::vector<bool> guardadas = savedLines(c, lines);
     ASSERT_EQ(guardadas.size(), lines.size());
     std::vector<size_t> halladas;
     for (size_t i = 0; i < guardadas.size(); ++i)
         if (guardadas[i]) halladas.push_back(i);
-    EXPECT_EQ(halladas, guardar);
+    EXPECT_EQ(halladas, save);
 }
 
 // The connection lost at the COMMIT or inside the save: the outcome is
@@ -303,9 +303,9 @@ TEST_F(Importacion, ALostConnectionIsLookedUpAndTheLinesAreStoredOnce)
     c.setParams(TestServer::instance().params(QStringLiteral("brz_dos")));
     const QString token = db::newSaveToken();
     EXPECT_EQ(int(saveLines(c, lines, true, token).estado), int(SaveResult::State::Saved));
-    const SaveResult otra = saveLines(c, lines, true, token);
-    EXPECT_EQ(int(otra.estado), int(SaveResult::State::AlreadySavedReceipt));
-    EXPECT_EQ(otra.rowList, 2);
+    const SaveResult other = saveLines(c, lines, true, token);
+    EXPECT_EQ(int(other.estado), int(SaveResult::State::AlreadySavedReceipt));
+    EXPECT_EQ(other.rowList, 2);
     EXPECT_EQ(guardadas(), 2);
 }
 
@@ -316,11 +316,11 @@ TEST_F(Importacion, BancomerFieldOverItsColumnIsAnErrorRow)
     auto* b = fImportBancomer;
     b->show();
     QCoreApplication::processEvents();
-    const QByteArray archivoNuevo = "Dia\tDescripcion\tReferencia\tCargo\tAbono\tSaldo\r\n"
+    const QByteArray newFile = "Dia\tDescripcion\tReferencia\tCargo\tAbono\tSaldo\r\n"
                                     "05/03/2026\tCE TST1\t4512\t\t10.00\t20.00\r\n"
                                     "05/03/2026\tCE " + QByteArray(101, 'C') + "\t4513\t\t10.00\t30.00\r\n"
                                     "Total de movimientos: 2\r\n";
-    b->importFile(dataFile(QStringLiteral("66778.txt"), archivoNuevo));
+    b->importFile(dataFile(QStringLiteral("66778.txt"), newFile));
     EXPECT_EQ(b->ComboBox1->currentText(), QStringLiteral("COLEGIO DOS"));
     ASSERT_EQ(b->stg1->rows(), 3) << "the summary line is no row";
     EXPECT_EQ(b->EError->text(), QStringLiteral("1"));

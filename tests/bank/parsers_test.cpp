@@ -111,9 +111,9 @@ TEST(FixedWidthStatement, FieldsOfOneLine)
         EXPECT_EQ(l.codigo, QStringLiteral("DEPO")) << c.name;
     }
     // 109 characters: the concept is empty, the line is a record.
-    const QString corta = textLine(con([](Campos& c) { c.concepto.clear(); }));
-    ASSERT_EQ(corta.size(), 109);
-    const auto r = readFixedWidthStatement(corta.toLatin1(), text::Encoding::Windows1252);
+    const QString shortLine = textLine(con([](Campos& c) { c.concepto.clear(); }));
+    ASSERT_EQ(shortLine.size(), 109);
+    const auto r = readFixedWidthStatement(shortLine.toLatin1(), text::Encoding::Windows1252);
     ASSERT_EQ(r.lines.size(), 1u);
     EXPECT_EQ(r.lines[0].referencia, QStringLiteral("00004521"));
     EXPECT_TRUE(r.lines[0].concepto.isEmpty());
@@ -166,19 +166,19 @@ TEST(FixedWidthStatement, AFileOfManyPiecesGivesEachLineAsAlone)
         // Concepts of every length up to the widest, some with a letter beyond ASCII.
         c.concepto = (i % 7 == 0 ? QStringLiteral("PEÑA ") : QStringLiteral("TST ")) + QString::number(i);
         c.concepto = c.concepto.leftJustified(i % 45, QLatin1Char('X'));
-        const QByteArray sola = textLine(c).toLatin1();
-        solas.push_back(sola);
-        dataFile += sola + (i % 3 == 0 ? "\n" : i % 3 == 1 ? "\r\n" : "\r");
+        const QByteArray single = textLine(c).toLatin1();
+        solas.push_back(single);
+        dataFile += single + (i % 3 == 0 ? "\n" : i % 3 == 1 ? "\r\n" : "\r");
     }
     ASSERT_GT(dataFile.size(), 4 << 15);   // several pieces
     const auto r = readFixedWidthStatement(dataFile, text::Encoding::Windows1252);
     ASSERT_FALSE(r.error.has_value()) << errorMessage(*r.error).toStdString();
     ASSERT_EQ(r.lines.size(), solas.size());
     for (size_t i = 0; i < solas.size(); ++i) {
-        const auto sola = readFixedWidthStatement(solas[i], text::Encoding::Windows1252);
-        ASSERT_EQ(sola.lines.size(), 1u) << i;
+        const auto single = readFixedWidthStatement(solas[i], text::Encoding::Windows1252);
+        ASSERT_EQ(single.lines.size(), 1u) << i;
         EXPECT_EQ(r.lines[i].fileLine, int(i) + 1);
-        EXPECT_EQ(render({r.lines[i]}).section(QLatin1Char('|'), 1), render(sola.lines).section(QLatin1Char('|'), 1)) << i;
+        EXPECT_EQ(render({r.lines[i]}).section(QLatin1Char('|'), 1), render(single.lines).section(QLatin1Char('|'), 1)) << i;
     }
     const auto malo = readFixedWidthStatement(dataFile + textLine().left(100).toLatin1() + "\r\n" + solas.front(),
                                          text::Encoding::Windows1252);
@@ -241,14 +241,14 @@ TEST(FixedWidthStatement, ImportKeyIsThePinnedFingerprint)
 
 TEST(DelimitedStatement, SampleFilesOfBothLayouts)
 {
-    const auto nuevo = readDelimitedStatement(readData(QStringLiteral("bancomer_nuevo.txt")), text::Encoding::Windows1252,
+    const auto newValue = readDelimitedStatement(readData(QStringLiteral("bancomer_nuevo.txt")), text::Encoding::Windows1252,
                                            FormatoDelimitado::New, 1, 2020);
-    ASSERT_FALSE(nuevo.error.has_value());
-    expectGolden(QStringLiteral("bancomer_nuevo.golden"), render(nuevo));
-    const auto viejo = readDelimitedStatement(readData(QStringLiteral("bancomer_viejo.txt")), text::Encoding::Windows1252,
+    ASSERT_FALSE(newValue.error.has_value());
+    expectGolden(QStringLiteral("bancomer_nuevo.golden"), render(newValue));
+    const auto old = readDelimitedStatement(readData(QStringLiteral("bancomer_viejo.txt")), text::Encoding::Windows1252,
                                            FormatoDelimitado::Old, 3, 2026);
-    ASSERT_FALSE(viejo.error.has_value());
-    expectGolden(QStringLiteral("bancomer_viejo.golden"), render(viejo));
+    ASSERT_FALSE(old.error.has_value());
+    expectGolden(QStringLiteral("bancomer_viejo.golden"), render(old));
 }
 
 TEST(DelimitedStatement, RecordsOfTheNewLayout)
@@ -357,22 +357,22 @@ TEST(DelimitedStatement, OldLayoutAccountDollarsAndCorrection)
     EXPECT_EQ(r.rowList[1].referencia, QStringLiteral("4455"));
     EXPECT_EQ(r.rowList[1].descripcion, QStringLiteral("NOMBRE"));
     // A "/" in the reference shifted the fields: the charge is not a number.
-    const DelimitedRow& mala = r.rowList[3];
-    ASSERT_TRUE(rowError(mala).has_value());
-    EXPECT_EQ(mala.cargo, QStringLiteral("B"));
-    const auto p = proposedCorrection(mala, &r.rowList[4]);
+    const DelimitedRow& bad = r.rowList[3];
+    ASSERT_TRUE(rowError(bad).has_value());
+    EXPECT_EQ(bad.cargo, QStringLiteral("B"));
+    const auto p = proposedCorrection(bad, &r.rowList[4]);
     ASSERT_TRUE(p.has_value());
     EXPECT_EQ(p->descripcion, QStringLiteral("SUC B"));
     EXPECT_EQ(p->cargo, QStringLiteral("0.00"));
-    EXPECT_EQ(p->abono, mala.saldo);
+    EXPECT_EQ(p->abono, bad.saldo);
     EXPECT_EQ(p->saldo, QStringLiteral("10755.44"));
-    DelimitedRow corregida = mala;
-    corregida.descripcion = p->descripcion;
-    corregida.cargo = p->cargo;
-    corregida.abono = p->abono;
-    corregida.saldo = p->saldo;
-    EXPECT_FALSE(rowError(corregida).has_value());
-    EXPECT_EQ(corregida.clave, mala.clave);   // the key stays the one parsed
+    DelimitedRow corrected = bad;
+    corrected.descripcion = p->descripcion;
+    corrected.cargo = p->cargo;
+    corrected.abono = p->abono;
+    corrected.saldo = p->saldo;
+    EXPECT_FALSE(rowError(corrected).has_value());
+    EXPECT_EQ(corrected.clave, bad.clave);   // the key stays the one parsed
     EXPECT_FALSE(proposedCorrection(r.rowList[4], nullptr).has_value());
 }
 
@@ -431,29 +431,29 @@ QByteArray utf16le(const QString& s)
 // those of the file read whole.
 TEST(DelimitedStatement, PiecesCutAnywhereGiveTheSameRows)
 {
-    const QString nuevo = QStringLiteral(
+    const QString newValue = QStringLiteral(
         "Dia\tDescripcion\tReferencia\tCargo\tAbono\tSaldo\r\n"
         "05/03/2026\tCE PEÑA1\t4512 DEPÓSITO\t\t1,500.00\t21,500.00|06/03/2026\tSPEI €\tDE LA CUENTA 0123 ANA 😀\t\t10.00\t21,510.00\r"
         "07/03/2026\tCOM MANEJO\tCOMISION\tX9\t58.00\t\t21,452.00|07/03/2026\tDEPOSITO\t5566 SUC/B\t\t20.00\t21,472.00\n"
         "05/03/2026\tCE PEÑA1\t4512 DEPÓSITO\t\t1,500.00\t21,500.00\r\n"
         " |\t\r\n"
         "Total de movimientos: 4\r\n");
-    const QString viejo = QStringLiteral(
+    const QString old = QStringLiteral(
         "BANCOMER|ESTADO DE CUENTA\r\rPERIODO\rCUENTA\t0445566778\tMXN\r\r\r\rDIA\tDESCRIPCION\r"
         "05\tCE MCE000034U2\t1234 DEPOSITO\t$-\t$ 800.00\t$ 10,800.00|06\tDEPOSITO EFECTIVO\tDE LA CUENTA 4455X NOMBREZ\t$-\t$ 50.00\t$ 10,850.00\r"
         "07\t\"PAGO SUC 1/A\"\t77\t$-\t$ 20.00\t$ 10,870.00\r"
         "TOTAL\t$ 870.00\x1A");
     struct Case { const char* name; QByteArray bytes; text::Encoding codePage; FormatoDelimitado formato; const char* rows; };
     const Case cases[] = {
-        {"nuevo in UTF-8", nuevo.toUtf8(), text::Encoding::Utf8, FormatoDelimitado::New,
+        {"nuevo in UTF-8", newValue.toUtf8(), text::Encoding::Utf8, FormatoDelimitado::New,
          "cuenta=\n"
          "2|2026-03-05|DEP|DEPÓSITO|4512|PEÑA1|0.00|1500.00|21500.00|\n"
          "2|2026-03-06|SPEI|DE LA CUENTA 0123 ANA 😀|0123|SPEI €|0.00|10.00|21510.00|\n"
          "3|2026-03-07|COM|COM MANEJOCOMISION|0|COMISION|58.00|0.00|21452.00|\n"
          "3|2026-03-07|DEP|SUC|5566|DEPOSITO|B|0.00|20.00|Línea 3 del archivo: el cargo \"B\" no es un número\n"
          "4|2026-03-05|DEP|DEPÓSITO|4512|PEÑA1|0.00|1500.00|21500.00|\n"},
-        {"nuevo in UTF-16", utf16le(nuevo), text::Encoding::Windows1252, FormatoDelimitado::New, nullptr},
-        {"Viejo in Windows-1252", viejo.toLatin1(), text::Encoding::Windows1252, FormatoDelimitado::Old,
+        {"nuevo in UTF-16", utf16le(newValue), text::Encoding::Windows1252, FormatoDelimitado::New, nullptr},
+        {"Viejo in Windows-1252", old.toLatin1(), text::Encoding::Windows1252, FormatoDelimitado::Old,
          "cuenta=0445566778\n"
          "9|2026-03-05|DEP|DEPOSITO|1234|MCE000034U2|0|800.00|10800.00|\n"
          "9|2026-03-06|DEP|NOMBRE|4455|DEPOSITO EFECTIVO|0|50.00|10850.00|\n"

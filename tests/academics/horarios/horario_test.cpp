@@ -12,12 +12,12 @@ using academics::timetable::Slot;
 
 namespace {
 
-Slot slot(const QString& maestro, const QString& materia, const QString& he, const QString& me, const QString& hs,
+Slot slot(const QString& maestro, const QString& subject, const QString& he, const QString& me, const QString& hs,
              const QString& ms, const QString& dia)
 {
     Slot c;
     c.id_maestro = maestro;
-    c.id_materia = materia;
+    c.id_materia = subject;
     c.hora_entrada = he;
     c.minutos_entrada = me;
     c.hora_salida = hs;
@@ -54,10 +54,10 @@ protected:
         f->cmbGrupos->setCurrentIndex(i);
         f->cmbGruposChange(i);
     }
-    void elige(const QString& maestro, const QString& materia)
+    void elige(const QString& maestro, const QString& subject)
     {
         for (int r = 1; r < f->g->rows(); ++r)
-            if (f->g->cell(0, r) == maestro && f->g->cell(3, r) == materia) f->g->setRow(r);
+            if (f->g->cell(0, r) == maestro && f->g->cell(3, r) == subject) f->g->setRow(r);
         f->gDblClickCell();
     }
     void agrega(int currentPage, const QString& he, const QString& me, const QString& hs = {}, const QString& ms = {})
@@ -72,10 +72,10 @@ protected:
         msgs.clear();
         f->btnAgregarClick();
     }
-    QString faltan(const QString& maestro, const QString& materia)
+    QString faltan(const QString& maestro, const QString& subject)
     {
         for (int r = 1; r < f->g->rows(); ++r)
-            if (f->g->cell(0, r) == maestro && f->g->cell(3, r) == materia) return f->g->cell(6, r);
+            if (f->g->cell(0, r) == maestro && f->g->cell(3, r) == subject) return f->g->cell(6, r);
         return "?";
     }
 };
@@ -173,14 +173,14 @@ TEST_F(Horario, LoweredHoursBlockAndAFailedInsertKeepsTheSet)
 // Two workstations save two groups at once, both placing teacher 3 on Monday.
 void aLaVez(const std::vector<Slot>& a, const std::vector<Slot>& b, academics::timetable::Saved* ra, academics::timetable::Saved* rb)
 {
-    const auto guarda = [](const QString& g, const std::vector<Slot>& s, academics::timetable::Saved* r) {
+    const auto save = [](const QString& g, const std::vector<Slot>& s, academics::timetable::Saved* r) {
         db::Connection c(QStringLiteral("puesto") + g, db::OnLostConnection::Report);
         c.setParams(dm->parameters(QStringLiteral("aulario_TST")));
         const std::vector<Assignment> screen = {{"3", "2", "", "", "", "1", 0}};
         *r = academics::timetable::saveTimetable(c, g, "2026-2027", screen, s);
     };
-    std::thread ta(guarda, QStringLiteral("101"), a, ra);
-    std::thread tb(guarda, QStringLiteral("102"), b, rb);
+    std::thread ta(save, QStringLiteral("101"), a, ra);
+    std::thread tb(save, QStringLiteral("102"), b, rb);
     ta.join();
     tb.join();
 }
@@ -214,18 +214,18 @@ TEST_F(Horario, TwoGroupsWithoutACommonTeacherSaveAtOnce)
     schoolSql("UPDATE materias SET horas = '2' WHERE idmaterias IN (1, 2);"
         "DELETE FROM relacion_maestros_grupo; DELETE FROM relacion_grupo_horarios;"
         "INSERT INTO relacion_maestros_grupo VALUES (1, 101, 1, '2026-2027'), (2, 102, 2, '2026-2027');");
-    const auto lado = [](const QString& grupo, const QString& maestro, const QString& materia) {
-        return [=](db::Connection& c, int vuelta) {
-            const QString hora = vuelta % 2 ? QStringLiteral("07") : QStringLiteral("09");
-            const std::vector<Assignment> screen = {{maestro, materia, "", "", "", "2", 0}};
-            const std::vector<Slot> cells = {slot(maestro, materia, hora, "00", hora, "50", "lunes"),
-                                                   slot(maestro, materia, hora, "00", hora, "50", "martes")};
+    const auto side = [](const QString& grupo, const QString& maestro, const QString& subject) {
+        return [=](db::Connection& c, int round) {
+            const QString hour = round % 2 ? QStringLiteral("07") : QStringLiteral("09");
+            const std::vector<Assignment> screen = {{maestro, subject, "", "", "", "2", 0}};
+            const std::vector<Slot> cells = {slot(maestro, subject, hour, "00", hour, "50", "lunes"),
+                                                   slot(maestro, subject, hour, "00", hour, "50", "martes")};
             const academics::timetable::Saved r = academics::timetable::saveTimetable(c, grupo, "2026-2027", screen, cells);
             if (!r.written) throw db::Error(0, {}, r.notice);
         };
     };
     const testsupport::PairsOutcome r = testsupport::savePairs(dm->parameters(QStringLiteral("aulario_TST")), 200,
-                                                               lado("101", "1", "1"), lado("102", "2", "2"));
+                                                               side("101", "1", "1"), side("102", "2", "2"));
     EXPECT_EQ(r.failures, 0) << r.firstError.toStdString();
     EXPECT_EQ(guardados("101"), "lunes 0700-0750 1, martes 0700-0750 1");
     EXPECT_EQ(guardados("102"), "lunes 0700-0750 2, martes 0700-0750 2");
@@ -236,7 +236,7 @@ TEST_F(Horario, TheKeysAnswerWithTheScreensMessages)
     schoolSql("INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
         "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES (101, 2, 3, '07', '00', '07', '50', 'lunes', '2026-2027')");
     db::Query q(dm->CONEXION_COLEGIO);
-    const auto clave = [&](const QString& grupo, const QString& maestro) {
+    const auto code = [&](const QString& grupo, const QString& maestro) {
         try {
             q.sql("INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
                   "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES "
@@ -249,9 +249,9 @@ TEST_F(Horario, TheKeysAnswerWithTheScreensMessages)
         }
         return QString("stored");
     };
-    EXPECT_EQ(clave("101", "3"), "Ya existe ese horario de entrada.");
-    EXPECT_EQ(clave("103", "2"), "El maestro ya tiene una asignatura con este horario de entrada el dia: ");
-    EXPECT_EQ(clave("103", "3"), "stored");
+    EXPECT_EQ(code("101", "3"), "Ya existe ese horario de entrada.");
+    EXPECT_EQ(code("103", "2"), "El maestro ya tiene una asignatura con este horario de entrada el dia: ");
+    EXPECT_EQ(code("103", "3"), "stored");
 }
 
 } // namespace

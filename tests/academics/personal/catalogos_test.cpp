@@ -298,10 +298,10 @@ TEST_F(Personal, ClocksAddressPortAndNames)
 
     // The dialog lists both, kind as words, and loads the chosen one.
     ModalScript modal;
-    QStringList tipos;
+    QStringList kinds;
     modal.on("f_busqueda_reloj_checador", [&](QDialog& d) {
         auto& b = static_cast<Tf_busqueda_reloj_checador&>(d);
-        for (int r = 1; r < b.gridBusqueda->rows(); ++r) tipos << b.gridBusqueda->cell(2, r);
+        for (int r = 1; r < b.gridBusqueda->rows(); ++r) kinds << b.gridBusqueda->cell(2, r);
         b.Edit1->setText("PERS");
         EXPECT_EQ(b.gridBusqueda->rows(), 2);
         b.gridBusqueda->setRow(1);
@@ -309,7 +309,7 @@ TEST_F(Personal, ClocksAddressPortAndNames)
         return b.result();
     });
     f->btnBuscarClick();
-    EXPECT_EQ(tipos, QStringList({"Alumnos", "Empleados"}));
+    EXPECT_EQ(kinds, QStringList({"Alumnos", "Empleados"}));
     EXPECT_EQ(f->Edit1->text(), "PERSONAL");
     EXPECT_EQ(f->ComboBox1->currentText(), "Empleados");
     EXPECT_TRUE(f->btnActualizar->isEnabled());

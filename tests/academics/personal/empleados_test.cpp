@@ -218,9 +218,9 @@ TEST_F(Empleados, TwoWorkstationsAddingOneRfcGiveOneRow)
 // elsewhere does not hold an add up.
 TEST_F(Empleados, AnAddTakesNoNamedLock)
 {
-    db::Connection otra(QStringLiteral("otra"), db::OnLostConnection::Report);
-    otra.setParams(dm->parameters(QStringLiteral("aulario_TST")));
-    db::Query q(otra);
+    db::Connection other(QStringLiteral("otra"), db::OnLostConnection::Report);
+    other.setParams(dm->parameters(QStringLiteral("aulario_TST")));
+    db::Query q(other);
     q.sql("SELECT GET_LOCK(CONCAT('empleados_', DATABASE()), 0) AS ok").open();
     ASSERT_EQ(q.field("ok").integer(), 1);
     qint64 id = 0;

@@ -227,7 +227,7 @@ TEST_F(EmployeeRecord, MailboxStateAtEachLoad)
 
 TEST_F(EmployeeRecord, MailboxCreationOnThePanel)
 {
-    const auto fila = [] {
+    const auto row = [] {
         return schoolValue(QStringLiteral("SELECT CONCAT_WS('|', correo, usuario, password) FROM empleados WHERE id = 1"), QString());
     };
     load("1");
@@ -238,7 +238,7 @@ TEST_F(EmployeeRecord, MailboxCreationOnThePanel)
         panel().reply(kAlta, QLatin1String(r.respuesta), r.status);
         msgs.clear();
         testsupport::clickAsUser(f->btnCorreo);
-        EXPECT_EQ(fila(), QStringLiteral("0||"));
+        EXPECT_EQ(row(), QStringLiteral("0||"));
         EXPECT_EQ(f->id_empleado_privada, QStringLiteral("1"));
         EXPECT_EQ(f->tPassword->text(), password);
         EXPECT_TRUE(f->btnCorreo->isEnabled());
@@ -261,7 +261,7 @@ TEST_F(EmployeeRecord, MailboxCreationOnThePanel)
     EXPECT_EQ(reqs[0].field("email"), QStringLiteral("tst-goma1"));
     EXPECT_EQ(reqs[0].field("passmail"), password);
     EXPECT_EQ(reqs[0].field("domain"), QStringLiteral("prueba.edu.mx"));
-    EXPECT_EQ(fila(), QStringLiteral("1|tst-goma1|") + password);
+    EXPECT_EQ(row(), QStringLiteral("1|tst-goma1|") + password);
     ASSERT_FALSE(msgs.messages.empty());
     EXPECT_EQ(msgs.messages.back().text, QStringLiteral("Correo Generado con éxito"));
     EXPECT_EQ(msgs.messages.back().title, QStringLiteral("Empleados"));
@@ -311,9 +311,9 @@ TEST_F(EmployeeRecord, CurpLookUpOnThePanel)
         EXPECT_EQ(reqs[0].path, kCurp);
         EXPECT_EQ(reqs[0].names(), (QStringList{"primerapellido", "segundoapellido", "nombre", "dianacimiento",
                                                 "mesnacimiento", "anionacimiento", "sexo", "entidadnacimiento"}));
-        QStringList valores;
-        for (const auto& [n, v] : reqs[0].fields) valores << v;
-        EXPECT_EQ(valores, (QStringList{"LOPEZ", "RUIZ", "ANA", "07", "03", "1985", "M", "JC"}));
+        QStringList values;
+        for (const auto& [n, v] : reqs[0].fields) values << v;
+        EXPECT_EQ(values, (QStringList{"LOPEZ", "RUIZ", "ANA", "07", "03", "1985", "M", "JC"}));
         EXPECT_EQ(f->tCurp->text().trimmed(), QLatin1String(c.curp));
         EXPECT_TRUE(f->pnlEspera->isHidden());
     }

@@ -129,10 +129,10 @@ TEST_F(HorasTrabajadas, FourReportsOnARecordedSlice)
 
     sesion.fecha_sistema = QDate(2026, 9, 30);   // the pickers reach the whole slice
     Tfm_hrtrabajadas* f = open(fm_hrtrabajadas);
-    auto elige = [f](QRadioButton* empleados, QRadioButton* tipo, QRadioButton* reporte, const QString& id) {
+    auto elige = [f](QRadioButton* employees, QRadioButton* kind, QRadioButton* reporte, const QString& id) {
         f->FormShow();
-        empleados->click();
-        if (tipo) tipo->click();
+        employees->click();
+        if (kind) kind->click();
         reporte->click();
         f->dtpDesde->setDate(QDate(2026, 9, 14));
         f->dtpHasta->setDate(QDate(2026, 9, 25));

@@ -27,7 +27,7 @@ protected:
             "(101, 1, 1, '10', '00', '10', '50', 'lunes', '2025-2026'),"
             "(101, 1, 1, '07', '00', '07', '50', 'miercoles', '2026-2027');");
     }
-    Tf_suplencias* elige(const QDate& fecha, int tipo)
+    Tf_suplencias* elige(const QDate& date, int kind)
     {
         Tf_suplencias* f = open(f_suplencias);
         ModalScript modal;
@@ -37,8 +37,8 @@ protected:
             b.grid1DblClick();
             return b.result();
         });
-        f->dtfecha->setDate(fecha);
-        f->rgtipo->setItemIndex(tipo);
+        f->dtfecha->setDate(date);
+        f->rgtipo->setItemIndex(kind);
         f->bbuscar_alumnoClick();
         return f;
     }
@@ -129,7 +129,7 @@ TEST_F(Suplencias, TwoWorkstationsRegisteringOneDayGiveOneSet)
     qb.sql("INSERT INTO suplencias (id_maestro, suplente, fecha, hora_suplir) VALUES (1, 'B', '2026-09-14', '07:00 - 07:50')")
         .exec();
     std::optional<academics::suplencias::Registro> deA;
-    std::atomic<bool> listo{false};
+    std::atomic<bool> ready{false};
     std::thread a([&] {
         db::Connection ca(QStringLiteral("a"), db::OnLostConnection::Report);
         ca.setParams(dm->parameters(QStringLiteral("aulario_TST")));
@@ -138,11 +138,11 @@ TEST_F(Suplencias, TwoWorkstationsRegisteringOneDayGiveOneSet)
         } catch (...) {
             deA = academics::suplencias::Registro::Registrada;   // shows as a failure below
         }
-        listo = true;
+        ready = true;
     });
     // Wait until A's write of the row is running (our account sees its own sessions
     // without the PROCESS privilege), so B commits while A waits on the row.
-    for (int i = 0; i < 250 && !listo; ++i) {
+    for (int i = 0; i < 250 && !ready; ++i) {
         if (schoolValue("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID <> CONNECTION_ID() "
                 "AND INFO LIKE 'UPDATE empleados SET turno = turno + 1 WHERE id IN %'", QString()).toInt() >= 1)
             break;
