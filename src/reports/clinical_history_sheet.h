@@ -9,6 +9,6 @@ namespace reports {
 
 // The sheet of one row of the clinical statement (historial_clinico joined
 // with the student as nombre_alumno, Grado, grupo, status).
-report::Layout clinicalHistoryLayout(const db::Query& fila, const Session& s);
+report::Layout clinicalHistoryLayout(const db::Query& row, const Session& s);
 
 } // namespace reports

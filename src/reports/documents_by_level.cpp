@@ -8,17 +8,17 @@ namespace {
 const QString kDocumentsByLevelReportTitle = QStringLiteral("Reporte de Documentos por Nivel");
 }
 
-QString niveles(bool uno)
+QString niveles(bool one)
 {
     return QStringLiteral("SELECT * FROM niveles WHERE status <> 0") +
-           (uno ? QStringLiteral(" AND descripcion = :nivel") : QString());
+           (one ? QStringLiteral(" AND descripcion = :nivel") : QString());
 }
 
-QString documentsOfLevels(bool uno)
+QString documentsOfLevels(bool one)
 {
     return QStringLiteral("SELECT d.id, d.documento, d.id_nivel FROM documentos d "
                           "JOIN niveles n ON d.id_nivel = n.idniveles WHERE n.status <> 0") +
-           (uno ? QStringLiteral(" AND n.descripcion = :nivel") : QString()) + QStringLiteral(" ORDER BY d.id");
+           (one ? QStringLiteral(" AND n.descripcion = :nivel") : QString()) + QStringLiteral(" ORDER BY d.id");
 }
 
 QString documentsOfLevel()

@@ -8,11 +8,11 @@
 
 namespace reports::documents_by_level {
 
-// The master statement (the active levels; with `uno`, the one of :nivel).
-QString niveles(bool uno);
+// The master statement (the active levels; with `one`, the one of :nivel).
+QString niveles(bool one);
 // The children of every master row in one statement (same :nivel), in the
 // order the per-level statement gives them; keyed by id_nivel.
-QString documentsOfLevels(bool uno);
+QString documentsOfLevels(bool one);
 // The children of one master row (":idniveles").
 QString documentsOfLevel();
 // The layout over the levels and their documents.

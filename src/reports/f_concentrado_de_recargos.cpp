@@ -38,8 +38,8 @@ void Tf_concentrado_de_recargos::FormShow()
     cmbMeses->setFocus();
 }
 
-report::Layout Tf_concentrado_de_recargos::QuickRep1(const QString& ciclo, const QString& mes, const QString& precio,
-                                                     const QString& porcentaje)
+report::Layout Tf_concentrado_de_recargos::QuickRep1(const QString& ciclo, const QString& mes, const QString& price,
+                                                     const QString& percentage)
 {
     report::Layout l;
     l.name = QStringLiteral("CONCENTRADO DE RECARGOS");
@@ -54,11 +54,11 @@ report::Layout Tf_concentrado_de_recargos::QuickRep1(const QString& ciclo, const
     l.pageHeader.text(QStringLiteral("mes"), QRectF(c.right(), c.top(), l.page.bodyWidth() - c.right(), c.height()),
                       QStringLiteral("Mes Seleccionado: ") + mes, l.pageHeader.item(QStringLiteral("cycle")).font);
     const report::Font f = report::font(QStringLiteral("Arial"), 10, true);
-    const Money fee = Money::parseOr0(precio);
+    const Money fee = Money::parseOr0(price);
     l.summary.height = 7;
     l.summary.text(QStringLiteral("precio"), QRectF(0, 1, 60, 5), u'$' + fee.plain(), f);
-    l.summary.text(QStringLiteral("recargo"), QRectF(65, 1, 60, 5), u'$' + reports::exactSurcharge(precio, porcentaje), f);
-    l.summary.text(QStringLiteral("porcentaje"), QRectF(130, 1, 60, 5), QStringLiteral("% ") + reports::shortForm(porcentaje), f);
+    l.summary.text(QStringLiteral("recargo"), QRectF(65, 1, 60, 5), u'$' + reports::exactSurcharge(price, percentage), f);
+    l.summary.text(QStringLiteral("porcentaje"), QRectF(130, 1, 60, 5), QStringLiteral("% ") + reports::shortForm(percentage), f);
     return l;
 }
 

@@ -23,22 +23,22 @@ TfrmReporteCancelaciones::TfrmReporteCancelaciones(QWidget* parent)
     rbTipo = new reports::RadioGroup(QStringLiteral("rbTipo"), QStringLiteral("Tipo"),
                                      {QStringLiteral("Fecha"), QStringLiteral("Matricula/Nombre alumno")});
     addFilterRow(rbTipo);
-    auto* alumno = new QWidget;
-    auto* h = new QHBoxLayout(alumno);
+    auto* student = new QWidget;
+    auto* h = new QHBoxLayout(student);
     h->setContentsMargins(0, 0, 0, 0);
-    txtMatricula = new QLineEdit(alumno);
+    txtMatricula = new QLineEdit(student);
     txtMatricula->setObjectName(QStringLiteral("txtMatricula"));
     ui::digitsOnly(txtMatricula);
-    btnBuscar = new QPushButton(QStringLiteral("..."), alumno);
+    btnBuscar = new QPushButton(QStringLiteral("..."), student);
     btnBuscar->setObjectName(QStringLiteral("btnBuscar"));
     btnBuscar->setAutoDefault(false);
-    lblNombre = new QLabel(alumno);
+    lblNombre = new QLabel(student);
     lblNombre->setObjectName(QStringLiteral("lblNombre"));
     lblNombre->setMinimumWidth(220);
     h->addWidget(txtMatricula);
     h->addWidget(btnBuscar);
     h->addWidget(lblNombre, 1);
-    addFilter(QStringLiteral("Alumno :"), alumno);
+    addFilter(QStringLiteral("Alumno :"), student);
     dtp1 = reports::datePicker(QStringLiteral("dtp1"));
     dtp2 = reports::datePicker(QStringLiteral("dtp2"));
     addFilter(QStringLiteral("Del :"), dtp1);

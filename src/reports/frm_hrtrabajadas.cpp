@@ -34,11 +34,11 @@ Tfm_hrtrabajadas::Tfm_hrtrabajadas(QWidget* parent)
                                           {QStringLiteral("Fechas"), QStringLiteral("Nombre")});
     rb_fechas = named(gb_opciones, 0, "rb_fechas");
     rb_nombre = named(gb_opciones, 1, "rb_nombre");
-    auto* grupos = new QWidget;
-    auto* h = new QHBoxLayout(grupos);
+    auto* groups = new QWidget;
+    auto* h = new QHBoxLayout(groups);
     h->setContentsMargins(0, 0, 0, 0);
     for (QWidget* g : std::initializer_list<QWidget*>{gb_empleados, gp_tipoEmp, gb_opciones}) h->addWidget(g);
-    addFilterRow(grupos);
+    addFilterRow(groups);
     dtpDesde = reports::datePicker(QStringLiteral("dtpDesde"));
     lblDesde = addFilter(QStringLiteral("Desde:"), dtpDesde);
     dtpHasta = reports::datePicker(QStringLiteral("dtpHasta"));
@@ -205,6 +205,6 @@ void Tfm_hrtrabajadas::btnImprimirClick()
     reports::bindRange(rowList, dtpDesde->date(), dtpHasta->date());
     if (maestros) rowList.param(QStringLiteral(":honorarios"), honorarios.toInt());
     rowList.open();
-    const QString clave = maestros ? QStringLiteral("id_maestro") : QStringLiteral("id_empleado");
-    run.preview(ht::byDates(r, reports::rowsOf(q), reports::childrenByKey(rowList, clave, clave), sesion));
+    const QString code = maestros ? QStringLiteral("id_maestro") : QStringLiteral("id_empleado");
+    run.preview(ht::byDates(r, reports::rowsOf(q), reports::childrenByKey(rowList, code, code), sesion));
 }

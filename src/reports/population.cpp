@@ -222,13 +222,13 @@ report::Layout dropoutLayout(const reports::Figures& f, const QString& ciclo, co
 QString sqlStartEnd()
 {
     QStringList c;
-    const char* niveles[] = {"Pre", "Pri", "Sec"};
+    const char* levels[] = {"Pre", "Pri", "Sec"};
     for (int i = 0; i < 3; ++i)
         c << count(QStringLiteral("ciclo_escolar = :ciclo AND status = :activo AND id_nivel = %1").arg(i + 1),
-                   QString::fromLatin1(niveles[i]) + QStringLiteral("Inicio"));
+                   QString::fromLatin1(levels[i]) + QStringLiteral("Inicio"));
     for (int i = 0; i < 3; ++i)
         c << count(QStringLiteral("ciclo_escolar = :ciclo AND status = :baja AND id_nivel = %1").arg(i + 1),
-                   QString::fromLatin1(niveles[i]) + QStringLiteral("Baja"));
+                   QString::fromLatin1(levels[i]) + QStringLiteral("Baja"));
     return select(c);
 }
 

@@ -22,7 +22,7 @@ const QString kHoursWorkedTitle = QStringLiteral("Reporte Horas Trabajadas del M
 const QString kHoursWorkedFullName = QStringLiteral("CONCAT_WS(' ', e.nombre, e.ap_paterno, e.ap_materno) AS nombre");
 
 // Every class row prints: a missing group, subject or clock record leaves its cells empty.
-// `origen` joins the class log to its teacher; `nombre` adds the teacher's name.
+// `source` joins the class log to its teacher; `nombre` adds the teacher's name.
 QString lessons(const QString& source, const QString& condition, bool nombre)
 {
     return QStringLiteral(
@@ -182,8 +182,8 @@ report::Layout dePersona(Report r, std::shared_ptr<const report::RowSource> rowL
     const bool maestro = esMaestro(r);
     report::Layout l = hoursWorkedBase(s);
     const int col = rowList ? rowList->columnIndex(QStringLiteral("nombre")) : -1;
-    const QString quien = col >= 0 && rowList->rowCount() > 0 ? rowList->value(0, col).value_or(QString()) : QString();
-    nombre(l.title, 1, quien, false);
+    const QString who = col >= 0 && rowList->rowCount() > 0 ? rowList->value(0, col).value_or(QString()) : QString();
+    nombre(l.title, 1, who, false);
     l.title.height = 6.5 + headings(l.title, maestro ? kClassHeadings : kRecordHeadings, 6.5) + 2;
     l.rows = std::move(rowList);
     textLine(l.detail, maestro ? kClassFields : kRecordFields);

@@ -98,19 +98,19 @@ TEST_F(AttendanceSheets, BlankSheetLinesBoxesAndTotal)
 }
 
 // One saved row of a monthly list: the student, the 25 marks, grade, group, month and cycle.
-void asistenciaMes(int matricula, const std::vector<int>& marks, int grado, int grupo, const QString& mes,
-                   const QString& ciclo = QStringLiteral("2026-2027"))
+void asistenciaMes(int enrolment, const std::vector<int>& marks, int grado, int grupo, const QString& mes,
+                   const QString& cycle = QStringLiteral("2026-2027"))
 {
     QStringList v;
     for (int k = 0; k < 25; ++k) v << QString::number(k < int(marks.size()) ? marks[size_t(k)] : 0);
     schoolSql(QStringLiteral("INSERT INTO asistencia_mes (id_alumno, %1, id_nivel, id_grado, id_grupo, mes, ciclo) "
                        "VALUES (%2, %3, 1, %4, %5, '%6', '%7')")
             .arg(academics::asistencia::columns().join(u','))
-            .arg(matricula)
+            .arg(enrolment)
             .arg(v.join(u','))
             .arg(grado)
             .arg(grupo)
-            .arg(mes, ciclo));
+            .arg(mes, cycle));
 }
 
 // Types into an editable list as a person would.
@@ -202,8 +202,8 @@ TEST_F(MonthlyAttendance, SavedMarksInTheCellsOfTheMonth)
     EXPECT_EQ(d.texts("nombreC"), (QStringList{"ALBA SOTO LUIS", "RUIZ ANA"}));
     EXPECT_EQ(d.texts("id_alumno"), (QStringList{"8", "7"}));
     for (int k = 1; k <= 25; ++k) {
-        const QString ruizMarca = (k == 3 || k == 25) ? QStringLiteral("*") : QString();
-        EXPECT_EQ(d.texts(QStringLiteral("marca%1").arg(k)), (QStringList{"*", ruizMarca})) << k;
+        const QString ruizMark = (k == 3 || k == 25) ? QStringLiteral("*") : QString();
+        EXPECT_EQ(d.texts(QStringLiteral("marca%1").arg(k)), (QStringList{"*", ruizMark})) << k;
         // One box per line in the cell's place, its mark inside it.
         const std::vector<QRectF> b = boxes(d.page(0), QStringLiteral("casilla%1").arg(k));
         ASSERT_EQ(b.size(), 2u) << k;

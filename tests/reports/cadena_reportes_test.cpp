@@ -19,11 +19,11 @@ using testsupport::documentLines;
 
 namespace {
 
-QString slot(int grupo, int maestro, int materia, const char* he, const char* me, const char* hs, const char* ms,
-             const char* dia, const char* ciclo = "2026-2027")
+QString slot(int group, int maestro, int subject, const char* he, const char* me, const char* hs, const char* ms,
+             const char* dia, const char* cycle = "2026-2027")
 {
     return QStringLiteral("(%1, %2, %3, '%4', '%5', '%6', '%7', '%8', '%9')")
-        .arg(grupo).arg(maestro).arg(materia).arg(he, me, hs, ms, dia, ciclo);
+        .arg(group).arg(maestro).arg(subject).arg(he, me, hs, ms, dia, cycle);
 }
 
 class Cadena : public ReportScreen {
@@ -127,9 +127,9 @@ TEST_F(Cadena, GroupTimetableWithItsLegend)
     sesion.id_usuario = "1";
     db::Query q(dm->CONEXION_COLEGIO);
     q.sql("SELECT id_usuario, COUNT(*) AS n FROM grupo_horarios_tmp GROUP BY id_usuario ORDER BY id_usuario").open();
-    QStringList cuentas;
-    for (; !q.eof(); q.next()) cuentas << q.field("id_usuario").str() + "=" + q.field("n").str();
-    EXPECT_EQ(cuentas, (QStringList{"1=3", "2=1"}));
+    QStringList accounts;
+    for (; !q.eof(); q.next()) accounts << q.field("id_usuario").str() + "=" + q.field("n").str();
+    EXPECT_EQ(accounts, (QStringList{"1=3", "2=1"}));
     f->cmbGrupos->setCurrentIndex(f->cmbGrupos->findText("PRIMERO A PRIMARIA"));   // shown, not rebuilt
     f->btnImprimirClick();
     ASSERT_EQ(previews.docs.size(), 1u);
@@ -161,11 +161,11 @@ TEST_F(Cadena, TwoUsersBuildingTheGroupTimetableAtOnceNeverMeet)
     testsupport::PairFailures fallos;
     for (int par = 0; par < 200; ++par)
         fallos.add(testsupport::saveTwoAtOnce([&](int i, const std::function<void()>& start) {
-            const QString usuario = QString::number(1000 + 2 * par + i);
+            const QString user = QString::number(1000 + 2 * par + i);
             const std::vector<reports::GroupTimetableRow> rowList = {
-                {"07:00", "07:50", usuario, "", "", "", "", ""}, {"08:00", "08:50", "", usuario, "", "", "", ""}};
+                {"07:00", "07:50", user, "", "", "", "", ""}, {"08:00", "08:50", "", user, "", "", "", ""}};
             start();
-            reports::writeGroupTimetablesTmp(*estaciones[size_t(i)], usuario, rowList);
+            reports::writeGroupTimetablesTmp(*estaciones[size_t(i)], user, rowList);
             return QString();
         }));
     EXPECT_EQ(fallos.count, 0) << fallos.first.toStdString();

@@ -95,11 +95,11 @@ TEST(StartUp, DatesShowTheWholeYearInTheLocalesOrder)
         ui::applyLocale(QString::fromLatin1(c.locale));
         EXPECT_EQ(platform::shortDate(QDate(2026, 12, 16)), QString::fromLatin1(c.fecha)) << c.locale;
         EXPECT_EQ(platform::shortDate(QDate(1950, 1, 2)).count(QStringLiteral("1950")), 1) << c.locale;
-        QDateEdit caja(QDate(2026, 12, 16));   // a date box as the forms make it
-        caja.show();
+        QDateEdit cashDesk(QDate(2026, 12, 16));   // a date box as the forms make it
+        cashDesk.show();
         QCoreApplication::processEvents();
-        EXPECT_EQ(caja.text(), QString::fromLatin1(c.fecha)) << c.locale << ": the date box";
-        caja.hide();
+        EXPECT_EQ(cashDesk.text(), QString::fromLatin1(c.fecha)) << c.locale << ": the date box";
+        cashDesk.hide();
     }
     ui::applyLocale(QString::fromLatin1(ui::kDefaultLocale));
 }
