@@ -119,21 +119,21 @@ int main(int argc, char** argv)
 
     auto& server = testsupport::TestServer::instance();
     auto& cluster = testsupport::TestCluster::instance();
-    const auto enServidor = [&](const QStringList& s) { server.sql(s.join(QStringLiteral(";\n")) + ';', kEscuela); };
+    const auto onServer = [&](const QStringList& s) { server.sql(s.join(QStringLiteral(";\n")) + ';', kEscuela); };
     const auto enCluster = [&](const QStringList& s) {
         cluster.exec(1, kEscuela, s);
         cluster.settle();
     };
-    const Cifras solo = corre(enServidor, [&](int) { return server.params(kEscuela); }, cashiers, perCashier);
-    const Cifras unNodo = corre(enCluster, [&](int) { return cluster.params(1, kEscuela); }, cashiers, perCashier);
-    const Cifras tres = corre(enCluster, [&](int k) { return cluster.params(1 + k % 3, kEscuela); }, cashiers, perCashier);
+    const Cifras solo = corre(onServer, [&](int) { return server.params(kEscuela); }, cashiers, perCashier);
+    const Cifras oneNode = corre(enCluster, [&](int) { return cluster.params(1, kEscuela); }, cashiers, perCashier);
+    const Cifras three = corre(enCluster, [&](int k) { return cluster.params(1 + k % 3, kEscuela); }, cashiers, perCashier);
 
     std::printf("%d cashiers, %d receipts each\n", cashiers, perCashier);
     std::printf("  %-22s %16s %16s %16s\n", "", "one server", "cluster, 1 node", "cluster, 3 nodes");
-    std::printf("  %-22s %16.1f %16.1f %16.1f\n", "receipts per second", solo.porSegundo, unNodo.porSegundo, tres.porSegundo);
-    std::printf("  %-22s %16.2f %16.2f %16.2f\n", "p50 of a save (ms)", solo.p50, unNodo.p50, tres.p50);
-    std::printf("  %-22s %16.2f %16.2f %16.2f\n", "p99 of a save (ms)", solo.p99, unNodo.p99, tres.p99);
-    std::printf("  %-22s %16zu %16zu %16zu\n", "receipts saved", solo.recibos, unNodo.recibos, tres.recibos);
-    std::printf("  %-22s %16d %16d %16d\n", "saves not saved", solo.fallidos, unNodo.fallidos, tres.fallidos);
+    std::printf("  %-22s %16.1f %16.1f %16.1f\n", "receipts per second", solo.porSegundo, oneNode.porSegundo, three.porSegundo);
+    std::printf("  %-22s %16.2f %16.2f %16.2f\n", "p50 of a save (ms)", solo.p50, oneNode.p50, three.p50);
+    std::printf("  %-22s %16.2f %16.2f %16.2f\n", "p99 of a save (ms)", solo.p99, oneNode.p99, three.p99);
+    std::printf("  %-22s %16zu %16zu %16zu\n", "receipts saved", solo.recibos, oneNode.recibos, three.recibos);
+    std::printf("  %-22s %16d %16d %16d\n", "saves not saved", solo.fallidos, oneNode.fallidos, three.fallidos);
     return 0;
 }

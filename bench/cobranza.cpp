@@ -142,11 +142,11 @@ int main(int argc, char** argv)
     // The reports, through their forms; the document is what the preview gets.
     testsupport::MessageRecorder msgs;
     report::Document doc;
-    const report::PreviewHandler previo = report::setPreviewHandler([&](const report::Document& d, report::Zoom) { doc = d; });
-    const auto reporte = [&](const char* nombre, const std::function<void()>& imprime) {
+    const report::PreviewHandler previous = report::setPreviewHandler([&](const report::Document& d, report::Zoom) { doc = d; });
+    const auto reporte = [&](const char* name, const std::function<void()>& imprime) {
         doc = report::Document{};
         const Medida m = mide(imprime);
-        std::printf("%-34s %6d pages %8.0f ms %3llu statements\n", nombre, doc.pageCount(), m.ms,
+        std::printf("%-34s %6d pages %8.0f ms %3llu statements\n", name, doc.pageCount(), m.ms,
                     static_cast<unsigned long long>(m.statements));
     };
     for (QDialog* d : std::initializer_list<QDialog*>{fr_reporte_ingreso_dia, frmreporteingresos, f_reporte_ingresos_mensualidades,
@@ -211,7 +211,7 @@ int main(int argc, char** argv)
         });
         std::printf("income summary of the cycle, statements + layout + PDF: %.0f ms, %d pages\n", m.ms, doc.pageCount());
     }
-    report::setPreviewHandler(previo);
+    report::setPreviewHandler(previous);
     for (const ui::Message& msg : msgs.messages) std::printf("message: %s\n", qPrintable(msg.text));
     return 0;
 }

@@ -49,19 +49,19 @@ int main(int argc, char** argv)
     p.password = s.databaseAccount.password;
     c.setParams(p);
     db::Query q(c), office(c);
-    const QDate hoy(2026, 12, 15);
-    const QString ciclo = QStringLiteral("2026-2027");
+    const QDate today(2026, 12, 15);
+    const QString cycle = QStringLiteral("2026-2027");
 
     // The rows of the answer, in tables of their own.
     office.sql(QStringLiteral("DROP TABLE IF EXISTS bench_vencidos, bench_activos")).exec();
     office.sql(QStringLiteral("CREATE TABLE bench_vencidos (PRIMARY KEY (idmov)) AS SELECT idmov, ec_matricula, ec_fecha, "
                               "diferencia FROM movimientos_edocuenta WHERE ec_fecha <= :hoy AND ")
                + core::openCharge())
-        .param(":hoy", hoy)
+        .param(":hoy", today)
         .exec();
     office.sql(QStringLiteral("CREATE TABLE bench_activos (PRIMARY KEY (matricula)) AS SELECT matricula FROM alumnos "
                               "WHERE ciclo_escolar = :ciclo AND status = 'Activo' AND tipo_insc <> 'Preinscripción'"))
-        .param(":ciclo", ciclo)
+        .param(":ciclo", cycle)
         .exec();
     office.sql(QStringLiteral("SELECT (SELECT COUNT(*) FROM bench_vencidos) AS v, (SELECT COUNT(*) FROM bench_activos) AS a, "
                               "(SELECT COUNT(*) FROM movimientos_edocuenta) AS l"))
@@ -84,10 +84,10 @@ int main(int argc, char** argv)
         office.sql(QStringLiteral("SELECT * FROM movimientos_edocuenta WHERE ec_matricula = :m ORDER BY ") + core::dueOrder())
             .param(":m", m)
             .open();
-        const qint64 pago = office.isEmpty() ? 0 : office.field("idmov").integer();
+        const qint64 payment = office.isEmpty() ? 0 : office.field("idmov").integer();
         office.sql(QStringLiteral("UPDATE movimientos_edocuenta SET aplicado = aplicado + :d WHERE idmov = :id"))
             .param(":d", i % 2 ? -1 : 1)
-            .param(":id", pago)
+            .param(":id", payment)
             .exec();
         office.sql(QStringLiteral("SELECT * FROM alumnos WHERE matricula = :m")).param(":m", m).open();
         office.close();
@@ -95,7 +95,7 @@ int main(int argc, char** argv)
         const qint64 r0 = rowsRead(c);
         const uint64_t s0 = db::Connection::statementsSent();
         const auto t0 = bench::Clock::now();
-        d = core::dashboardFigures(q, hoy, ciclo);
+        d = core::dashboardFigures(q, today, cycle);
         const double t = bench::ms(bench::Clock::now() - t0);
         statements = db::Connection::statementsSent() - s0;
         const qint64 r1 = rowsRead(c);

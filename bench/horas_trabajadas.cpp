@@ -160,7 +160,7 @@ int main(int argc, char** argv)
 
     const QString pdf = QDir::temp().filePath(QStringLiteral("bench_horas_trabajadas.pdf"));
     desdeLaBase(pdf);   // warms the server's caches and the fonts
-    std::vector<double> first, documento, aPdf, memoria, memoriaPdf;
+    std::vector<double> first, documento, aPdf, memory, memoryPdf;
     bool iguales = true;
     for (int i = 0; i < rondas; ++i) {
         const Vuelta v = desdeLaBase(pdf);
@@ -169,19 +169,19 @@ int main(int argc, char** argv)
         aPdf.push_back(v.pdf);
         QStringList textos;
         const auto [m, mPdf] = desdeMemoria(v, pdf, &textos);
-        memoria.push_back(m);
-        memoriaPdf.push_back(mPdf);
+        memory.push_back(m);
+        memoryPdf.push_back(mPdf);
         iguales = iguales && textos == v.textos;
     }
-    const double doc = mediana(documento), mem = mediana(memoria);
+    const double doc = mediana(documento), mem = mediana(memory);
     std::printf("100 teachers, March, median of %d runs:\n", rondas);
     std::printf("  to the first page  %8.1f ms\n", mediana(first));
     std::printf("  to the Document    %8.1f ms\n", doc);
     std::printf("  to the PDF         %8.1f ms\n", mediana(aPdf));
     std::printf("  from memory        %8.1f ms to the Document, %8.1f ms to the PDF (the same rows)\n", mem,
-                mediana(memoriaPdf));
+                mediana(memoryPdf));
     std::printf("  ratio              %8.2fx to the Document, %5.2fx to the PDF (target <= 1.5x)\n", doc / mem,
-                mediana(aPdf) / mediana(memoriaPdf));
+                mediana(aPdf) / mediana(memoryPdf));
     std::printf("same printed texts: %s\n", iguales ? "yes" : "NO");
     QFile::remove(pdf);
     return iguales && con10 == con100 ? 0 : 1;

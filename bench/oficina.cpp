@@ -143,13 +143,13 @@ struct Serie {
     std::vector<double> ms;
     int rechazados = 0, fallidos = 0;
     std::string primerFallo;
-    void agrega(const std::vector<double>& v, int rech, int fall, const std::string& fallo)
+    void agrega(const std::vector<double>& v, int rech, int fall, const std::string& failure)
     {
         std::lock_guard<std::mutex> l(m);
         ms.insert(ms.end(), v.begin(), v.end());
         rechazados += rech;
         fallidos += fall;
-        if (primerFallo.empty()) primerFallo = fallo;
+        if (primerFallo.empty()) primerFallo = failure;
     }
     double maximo() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
 };
@@ -165,7 +165,7 @@ void cajero(int k, int n, Clock::time_point fin, Serie* out)
     db::Query q(conn);
     std::vector<double> v;
     int rech = 0, fall = 0;
-    std::string fallo;
+    std::string failure;
     std::vector<qint64> mios;
     for (int s = 1 + k; s <= kAlumnos; s += n) mios.push_back(s);
     size_t i = 0, vacios = 0;
@@ -189,19 +189,19 @@ void cajero(int k, int n, Clock::time_point fin, Serie* out)
             const SavedReceipt g = billing::saveReceipt(conn, {m, kCiclo, kCash, ChargeKind::Cuota, {l}});
             if (g.estado != SavedReceipt::State::Saved) ++rech;
         } catch (const std::exception& e) {
-            if (fallo.empty()) fallo = e.what();
+            if (failure.empty()) failure = e.what();
             ++fall;
         }
         v.push_back(msDesde(t0));
     }
-    out->agrega(v, rech, fall, fallo);
+    out->agrega(v, rech, fall, failure);
 }
 
 // The student form's capture of student m as stored, with another remark.
-StudentCapture captura(int m, int vuelta)
+StudentCapture captura(int m, int round)
 {
     StudentCapture c;
-    const int grupo = 1 + (m - 1) % 12, grado = 1 + (grupo - 1) / 2, nivel = 1 + (grupo - 1) / 4;
+    const int group = 1 + (m - 1) % 12, grade = 1 + (group - 1) / 2, level = 1 + (group - 1) / 4;
     c.matricula = QString::number(m);
     c.apellidop = QStringLiteral("APELLIDO");
     c.apellidom = QStringLiteral("MATERNO");
@@ -212,11 +212,11 @@ StudentCapture captura(int m, int vuelta)
     c.ano = QStringLiteral("2015");
     c.sexo = QStringLiteral("Masculino");
     c.ciudad_nacimiento = QStringLiteral("SONORA");
-    c.grupo = grupo % 2 == 0 ? QStringLiteral("A") : QStringLiteral("B");
-    c.nivel = nivel == 1 ? QStringLiteral("PRIMARIA") : nivel == 2 ? QStringLiteral("SECUNDARIA") : QStringLiteral("PREPARATORIA");
-    c.id_grupo = QString::number(grupo);
-    c.id_grado = QString::number(grado);
-    c.id_nivel = QString::number(nivel);
+    c.grupo = group % 2 == 0 ? QStringLiteral("A") : QStringLiteral("B");
+    c.nivel = level == 1 ? QStringLiteral("PRIMARIA") : level == 2 ? QStringLiteral("SECUNDARIA") : QStringLiteral("PREPARATORIA");
+    c.id_grupo = QString::number(group);
+    c.id_grado = QString::number(grade);
+    c.id_nivel = QString::number(level);
     c.ciclo_escolar = kCiclo;
     c.ciclo_reinscripcion = kNoReEnrolmentCycle;
     c.tipo_insc = QStringLiteral("Inscripción");
@@ -226,7 +226,7 @@ StudentCapture captura(int m, int vuelta)
     c.fecha_inscripcion = c.fecha_reinscripcion = QDate(2026, 8, 1);
     c.factura = QStringLiteral("NO");
     c.referencia = QStringLiteral("TST%1").arg(m);
-    c.observaciones = QStringLiteral("ACTUALIZACION %1").arg(vuelta);
+    c.observaciones = QStringLiteral("ACTUALIZACION %1").arg(round);
     return c;
 }
 
@@ -238,7 +238,7 @@ void actualizador(int k, Clock::time_point fin, Serie* out)
     const SaveContext ctx{QStringLiteral("1"), kCiclo, QStringLiteral("TST"), QDate(2026, 10, 15)};
     std::vector<double> v;
     int rech = 0, fall = 0;
-    std::string fallo;
+    std::string failure;
     for (int i = 0; Clock::now() < fin; ++i) {
         const int m = 1 + (k * 797 + i * 61) % kAlumnos;
         const StudentCapture c = captura(m, i);
@@ -246,16 +246,16 @@ void actualizador(int k, Clock::time_point fin, Serie* out)
         try {
             const UpdateResult r = students::updateStudent(conn, c, ctx);
             if (r.rejection) {
-                if (fallo.empty()) fallo = r.rejection->content.toStdString();
+                if (failure.empty()) failure = r.rejection->content.toStdString();
                 ++rech;
             }
         } catch (const std::exception& e) {
-            if (fallo.empty()) fallo = e.what();
+            if (failure.empty()) failure = e.what();
             ++fall;
         }
         v.push_back(msDesde(t0));
     }
-    out->agrega(v, rech, fall, fallo);
+    out->agrega(v, rech, fall, failure);
 }
 
 // One teacher's capture: each student's grades (his group's subjects or his
@@ -268,7 +268,7 @@ void capturista(int k, Clock::time_point fin, Serie* out)
     db::Query q(conn);
     std::vector<double> v;
     int rech = 0, fall = 0;
-    std::string fallo;
+    std::string failure;
     for (int i = 0; Clock::now() < fin; ++i) {
         const int m = 1 + (k * 600 + i) % kAlumnos;
         try {
@@ -291,11 +291,11 @@ void capturista(int k, Clock::time_point fin, Serie* out)
             if (saveGrades(conn, *al, kCiclo, g) != Saved::Saved) ++rech;
             v.push_back(msDesde(t0));
         } catch (const std::exception& e) {
-            if (fallo.empty()) fallo = e.what();
+            if (failure.empty()) failure = e.what();
             ++fall;
         }
     }
-    out->agrega(v, rech, fall, fallo);
+    out->agrega(v, rech, fall, failure);
 }
 
 struct Outcome {
@@ -309,37 +309,37 @@ struct Outcome {
     QString cargaFin;
 };
 
-// One configuration: `cajeros` cashiers, `actualizadores` student updates and
-// `capturistas` grade captures at once for `segundos`; `corridas` surcharge
+// One configuration: `cashiers` cashiers, `updaters` student updates and
+// `capturistas` grade captures at once for `segundos`; `runs` surcharge
 // runs (each a month of its own, from October on) start a third of the way in.
-void corre(Outcome& r, int segundos, int extra, int cajeros, int actualizadores, int capturistas, int corridas)
+void corre(Outcome& r, int segundos, int extra, int cashiers, int updaters, int capturistas, int runs)
 {
     reinicia(extra);
     r.segundos = segundos;
-    const Clock::time_point inicio = Clock::now();
-    const Clock::time_point fin = inicio + std::chrono::seconds(segundos);
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point fin = start + std::chrono::seconds(segundos);
     std::vector<std::thread> hilos;
-    for (int k = 0; k < cajeros; ++k) hilos.emplace_back(cajero, k, cajeros, fin, &r.recibos);
-    for (int k = 0; k < actualizadores; ++k) hilos.emplace_back(actualizador, k, fin, &r.alumnos);
+    for (int k = 0; k < cashiers; ++k) hilos.emplace_back(cajero, k, cashiers, fin, &r.recibos);
+    for (int k = 0; k < updaters; ++k) hilos.emplace_back(actualizador, k, fin, &r.alumnos);
     for (int k = 0; k < capturistas; ++k) hilos.emplace_back(capturista, k, fin, &r.calificaciones);
-    for (int k = 0; k < corridas; ++k)
-        hilos.emplace_back([&r, inicio, segundos, k] {
+    for (int k = 0; k < runs; ++k)
+        hilos.emplace_back([&r, start, segundos, k] {
             db::Connection conn(QStringLiteral("recargos%1").arg(k), db::OnLostConnection::Report);
             conn.setParams(params());
-            std::this_thread::sleep_until(inicio + std::chrono::milliseconds(segundos * 1000 / 3));
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(segundos * 1000 / 3));
             const Clock::time_point t0 = Clock::now();
             int cargos = 0;
-            std::string fallo;
+            std::string failure;
             try {
                 cargos = billing::generateSurcharges(conn, kCiclo, kFechaRecargos.addMonths(k), QStringLiteral("bench")).cargos;
             } catch (const std::exception& e) {
-                fallo = e.what();
+                failure = e.what();
             }
             const double ms = msDesde(t0);
             std::lock_guard<std::mutex> l(r.m);
             r.recargos += cargos;
             r.recargosMs = std::max(r.recargosMs, ms);
-            if (r.falloRecargos.empty()) r.falloRecargos = fallo;
+            if (r.falloRecargos.empty()) r.falloRecargos = failure;
         });
     for (std::thread& h : hilos) h.join();
     r.cargaFin = load();
@@ -372,49 +372,49 @@ int main(int argc, char** argv)
     bench::printLoad("at the start");
     escuela();
 
-    const int cajeros[] = {1, 10, 25, 50};
-    std::vector<std::unique_ptr<Outcome>> caja;
-    for (int n : cajeros) {
-        caja.push_back(std::make_unique<Outcome>());
-        corre(*caja.back(), segundos, extra, n, 0, 0, 0);
+    const int cashiers[] = {1, 10, 25, 50};
+    std::vector<std::unique_ptr<Outcome>> cashDesk;
+    for (int n : cashiers) {
+        cashDesk.push_back(std::make_unique<Outcome>());
+        corre(*cashDesk.back(), segundos, extra, n, 0, 0, 0);
         std::fprintf(stderr, "%d cashier(s) done\n", n);
     }
-    Outcome sin, con, cinco;
+    Outcome sin, con, five;
     corre(sin, segundos, extra, 30, 10, 5, 0);
     std::fprintf(stderr, "mixed office done\n");
     corre(con, segundos, extra, 30, 10, 5, 1);
     std::fprintf(stderr, "mixed office with the surcharge run done\n");
-    corre(cinco, segundos, extra, 30, 10, 5, kCorridasJuntas);
+    corre(five, segundos, extra, 30, 10, 5, kCorridasJuntas);
     std::fprintf(stderr, "mixed office with five surcharge runs done\n");
 
     std::printf("\nreceipts (guardaRecibo), %d students, %d s per configuration:\n", kAlumnos, segundos);
     std::printf("  %8s %9s %9s %9s %11s %13s %6s\n", "cashiers", "receipts", "p50 ms", "p99 ms", "receipts/s", "x 1 cashier",
                 "load");
-    const double uno = caja.front()->recibos.ms.size() / double(segundos);
-    for (size_t i = 0; i < caja.size(); ++i) {
-        const Outcome& r = *caja[i];
-        const double tasa = r.recibos.ms.size() / double(segundos);
-        std::printf("  %8d %9zu %9.1f %9.1f %11.1f %13.2f %6s\n", cajeros[i], r.recibos.ms.size(), pct(r.recibos.ms, 0.5),
-                    pct(r.recibos.ms, 0.99), tasa, uno > 0 ? tasa / uno : 0, qPrintable(r.cargaFin));
+    const double one = cashDesk.front()->recibos.ms.size() / double(segundos);
+    for (size_t i = 0; i < cashDesk.size(); ++i) {
+        const Outcome& r = *cashDesk[i];
+        const double rate = r.recibos.ms.size() / double(segundos);
+        std::printf("  %8d %9zu %9.1f %9.1f %11.1f %13.2f %6s\n", cashiers[i], r.recibos.ms.size(), pct(r.recibos.ms, 0.5),
+                    pct(r.recibos.ms, 0.99), rate, one > 0 ? rate / one : 0, qPrintable(r.cargaFin));
     }
-    for (size_t i = 0; i < caja.size(); ++i) fallos(qPrintable(QStringLiteral("%1 cashier(s), receipts").arg(cajeros[i])), caja[i]->recibos);
+    for (size_t i = 0; i < cashDesk.size(); ++i) fallos(qPrintable(QStringLiteral("%1 cashier(s), receipts").arg(cashiers[i])), cashDesk[i]->recibos);
 
     std::printf("\nmixed office: 30 cashiers, 10 student updates, 5 grade captures, %d s each:\n", segundos);
     std::printf("  %-26s %9s %9s %9s %11s %17s %17s %13s %22s %6s\n", "", "receipts", "p50 ms", "p99 ms", "receipts/s",
                 "updates (p99 ms)", "grades (p99 ms)", "longest ms", "surcharge runs", "load");
-    for (Outcome* r : {&sin, &con, &cinco}) {
+    for (Outcome* r : {&sin, &con, &five}) {
         const double mayor = std::max({r->recibos.maximo(), r->alumnos.maximo(), r->calificaciones.maximo()});
-        const char* cual = mayor == r->recibos.maximo() ? "receipt" : mayor == r->alumnos.maximo() ? "update" : "grades";
+        const char* which = mayor == r->recibos.maximo() ? "receipt" : mayor == r->alumnos.maximo() ? "update" : "grades";
         char run[64] = "-";
         if (r->recargosMs >= 0) std::snprintf(run, sizeof run, "%d in %.0f ms", r->recargos, r->recargosMs);
         std::printf("  %-26s %9zu %9.1f %9.1f %11.1f %9zu (%5.0f) %9zu (%5.0f) %6.0f %-6s %22s %6s\n",
                     r == &sin ? "without surcharge run" : r == &con ? "with surcharge run" : "with five runs at once",
                     r->recibos.ms.size(), pct(r->recibos.ms, 0.5),
                     pct(r->recibos.ms, 0.99), r->recibos.ms.size() / double(segundos), r->alumnos.ms.size(),
-                    pct(r->alumnos.ms, 0.99), r->calificaciones.ms.size(), pct(r->calificaciones.ms, 0.99), mayor, cual,
+                    pct(r->alumnos.ms, 0.99), r->calificaciones.ms.size(), pct(r->calificaciones.ms, 0.99), mayor, which,
                     run, qPrintable(r->cargaFin));
     }
-    for (Outcome* r : {&sin, &con, &cinco}) {
+    for (Outcome* r : {&sin, &con, &five}) {
         const char* n = r == &sin ? "without run" : r == &con ? "with run" : "with five runs";
         fallos(qPrintable(QStringLiteral("%1, receipts").arg(QLatin1String(n))), r->recibos);
         fallos(qPrintable(QStringLiteral("%1, student updates").arg(QLatin1String(n))), r->alumnos);

@@ -133,10 +133,10 @@ void insercion(int rows)
     const QString cols = QStringLiteral("INSERT INTO carga_masiva (a, b, c, d, e, f, g, h, i, j) VALUES ");
     const QDate d0(2026, 1, 1);
     const QDateTime t0(d0, QTime(8, 0));
-    int vuelta = 0;   // plain text differs on every run, as pasted values do
+    int round = 0;   // plain text differs on every run, as pasted values do
     auto corre = [&](const std::function<void()>& fill) {
         std::vector<double> t;
-        for (int k = 0; k < 5; ++k, ++vuelta) {
+        for (int k = 0; k < 5; ++k, ++round) {
             const Clock::time_point a = Clock::now();
             db::Transaction tx(conn);
             fill();
@@ -177,7 +177,7 @@ void insercion(int rows)
                        .arg(r % 17)
                        .arg(r % 7)
                        .arg(Money::fromCents(r).plain())
-                       .arg(vuelta);
+                       .arg(round);
         q.sql(sql);
     });
     std::printf("one insert of %d rows x 10 columns: bound median %.0f ms, plain text median %.0f ms (ratio %.2f)\n", rows,

@@ -102,8 +102,8 @@ int main(int argc, char** argv)
     v.bmarcarClick();
     const Clock::time_point t0 = Clock::now();
     v.bvalidarClick();
-    const double validar = ms(Clock::now() - t0);
+    const double validate = ms(Clock::now() - t0);
     std::printf("Validar of %d ticked rows: %.0f ms; the %d sends alone %.0f ms; ratio %.2f (target <= 1.2); %zu mails\n",
-                records, validar, records, envios, validar / envios, sink.mails().size());
+                records, validate, records, envios, validate / envios, sink.mails().size());
     return 0;
 }
