@@ -68,25 +68,25 @@ void Tfrmfunciones::enviacorreo(const QString& content, const QString& mail)
                   setting("host"));
 }
 
-void Tfrmfunciones::enviarmensaje(const QString& sUsuario, const QString& sClave, const QString& message,
-                                  const QString& recipient, const QString& sAsunto, const QString& sHost)
+void Tfrmfunciones::enviarmensaje(const QString& userName, const QString& secret, const QString& message,
+                                  const QString& recipient, const QString& subjectText, const QString& sHost)
 {
     net::SmtpServer server;
     server.host = sHost;
     server.port = setting("puerto", 587).toInt();
-    server.user = sUsuario;
-    server.password = sClave;
+    server.user = userName;
+    server.password = secret;
     server.startTls = true;
     server.caFile = setting("ca");
     server.connectTimeoutMs = 6000;
 
     net::MailMessage m;
     m.fromName = QStringLiteral("NUBRA");
-    m.fromAddress = sUsuario;
+    m.fromAddress = userName;
     m.to << recipient;
     const QString segundo = setting("segundo_destinatario").trimmed();
     if (!segundo.isEmpty()) m.to << segundo;
-    m.subject = sAsunto;
+    m.subject = subjectText;
     m.html = message;
     net::Smtp::send(server, m);
 }

@@ -22,8 +22,8 @@ public:
     void enviacorreo(const QString& content, const QString& mail);
     // One HTML message to recipient and the configured second recipient. Throws
     // net::Error: "Error al conectar con el servidor.", "Error al enviar el mensaje.".
-    void enviarmensaje(const QString& sUsuario, const QString& sClave, const QString& message, const QString& recipient,
-                       const QString& sAsunto, const QString& sHost);
+    void enviarmensaje(const QString& user, const QString& password, const QString& message, const QString& recipient,
+                       const QString& subject, const QString& sHost);
 
 public slots:
     void FormCreate();

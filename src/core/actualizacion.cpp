@@ -21,7 +21,7 @@
 namespace core::actualizacion {
 namespace {
 
-QByteArray desdeHex(const QString& hex, int bytes)
+QByteArray fromHex(const QString& hex, int bytes)
 {
     const QByteArray h = hex.trimmed().toLatin1();
     if (h.size() != bytes * 2) return {};
@@ -30,7 +30,7 @@ QByteArray desdeHex(const QString& hex, int bytes)
     return QByteArray::fromHex(h);
 }
 
-void fsyncCarpeta(const QString& folder)
+void fsyncFolder(const QString& folder)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
     if (fd >= 0) {
@@ -49,7 +49,7 @@ QString programVersion()
 QByteArray publicKey(const QString& hexSetting)
 {
     const QString hex = hexSetting.trimmed().isEmpty() ? QStringLiteral(NUBRA_UPDATE_PUBLIC_KEY) : hexSetting;
-    return desdeHex(hex, crypto_sign_PUBLICKEYBYTES);
+    return fromHex(hex, crypto_sign_PUBLICKEYBYTES);
 }
 
 const Entry* Record::find(const QString& name) const
@@ -78,7 +78,7 @@ std::optional<Record> readRecord(const QByteArray& content)
         const int b = a < 0 ? -1 : textLine.indexOf(' ', a + 1);
         if (b < 0) return std::nullopt;
         Entry e;
-        e.sha256 = desdeHex(QString::fromLatin1(textLine.left(a)), crypto_hash_sha256_BYTES);
+        e.sha256 = fromHex(QString::fromLatin1(textLine.left(a)), crypto_hash_sha256_BYTES);
         bool ok = false;
         e.size = textLine.mid(a + 1, b - a - 1).toLongLong(&ok);
         e.name = QString::fromUtf8(textLine.mid(b + 1));
@@ -127,24 +127,24 @@ bool acceptableName(const QString& name, const QString& program, const QStringLi
     return plainName(name) && (name == program || libraries.contains(name));
 }
 
-QByteArray publicKeyOfSeed(const QByteArray& semilla)
+QByteArray publicKeyOfSeed(const QByteArray& seed)
 {
     core::ensureSodium();
-    if (semilla.size() != crypto_sign_SEEDBYTES) return {};
+    if (seed.size() != crypto_sign_SEEDBYTES) return {};
     unsigned char pk[crypto_sign_PUBLICKEYBYTES];
     unsigned char sk[crypto_sign_SECRETKEYBYTES];
-    crypto_sign_seed_keypair(pk, sk, reinterpret_cast<const unsigned char*>(semilla.constData()));
+    crypto_sign_seed_keypair(pk, sk, reinterpret_cast<const unsigned char*>(seed.constData()));
     sodium_memzero(sk, sizeof sk);
     return QByteArray(reinterpret_cast<const char*>(pk), sizeof pk);
 }
 
-QByteArray signature(const QByteArray& content, const QByteArray& semilla)
+QByteArray signature(const QByteArray& content, const QByteArray& seed)
 {
     core::ensureSodium();
-    if (semilla.size() != crypto_sign_SEEDBYTES) return {};
+    if (seed.size() != crypto_sign_SEEDBYTES) return {};
     unsigned char pk[crypto_sign_PUBLICKEYBYTES];
     unsigned char sk[crypto_sign_SECRETKEYBYTES];
-    crypto_sign_seed_keypair(pk, sk, reinterpret_cast<const unsigned char*>(semilla.constData()));
+    crypto_sign_seed_keypair(pk, sk, reinterpret_cast<const unsigned char*>(seed.constData()));
     unsigned char sig[crypto_sign_BYTES];
     crypto_sign_detached(sig, nullptr, reinterpret_cast<const unsigned char*>(content.constData()),
                          static_cast<unsigned long long>(content.size()), sk);
@@ -176,9 +176,9 @@ QByteArray Sha256::result()
     return QByteArray(reinterpret_cast<const char*>(out), int(len));
 }
 
-QByteArray fileSha256(const QString& ruta, qint64* size)
+QByteArray fileSha256(const QString& path, qint64* size)
 {
-    QFile f(ruta);
+    QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
     Sha256 h;
     QByteArray buf(1 << 16, Qt::Uninitialized);
@@ -299,10 +299,10 @@ bool VerifiedFile::install(bool backup)
     if (!d->terminado || d->instalado) return false;
     const QString target = destination();
     if (backup && QFileInfo::exists(target)) {
-        const QString copia = target + QStringLiteral(".001");
-        QFile::remove(copia);
-        if (::link(QFile::encodeName(target).constData(), QFile::encodeName(copia).constData()) != 0
-            && !QFile::copy(target, copia))
+        const QString duplicate = target + QStringLiteral(".001");
+        QFile::remove(duplicate);
+        if (::link(QFile::encodeName(target).constData(), QFile::encodeName(duplicate).constData()) != 0
+            && !QFile::copy(target, duplicate))
             return false;
     }
     // Closed first: a program still open for writing cannot be started.
@@ -311,7 +311,7 @@ bool VerifiedFile::install(bool backup)
     if (::rename(QFile::encodeName(tmpName).constData(), QFile::encodeName(target).constData()) != 0)
         return false;
     d->instalado = true;
-    fsyncCarpeta(d->folder);
+    fsyncFolder(d->folder);
     return true;
 }
 

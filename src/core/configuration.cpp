@@ -23,12 +23,12 @@ QString* field(Configuration& c, int i)
 
 namespace core {
 
-ServiceReferences serviceReferences(const QString& homoclave, const QString& ciclo, const QString& banco)
+ServiceReferences serviceReferences(const QString& homoclave, const QString& cycle, const QString& bank)
 {
-    const QString anio = ciclo.mid(2, 2);
-    return {bankReference(banco, (homoclave + QLatin1Char('a') + anio).toUpper()),
-            bankReference(banco, (homoclave + QLatin1Char('v') + anio).toUpper()),
-            bankReference(banco, (homoclave + QLatin1Char('c') + anio).toUpper())};
+    const QString anio = cycle.mid(2, 2);
+    return {bankReference(bank, (homoclave + QLatin1Char('a') + anio).toUpper()),
+            bankReference(bank, (homoclave + QLatin1Char('v') + anio).toUpper()),
+            bankReference(bank, (homoclave + QLatin1Char('c') + anio).toUpper())};
 }
 
 std::optional<Configuration> readConfiguration(db::Query& q)

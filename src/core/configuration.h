@@ -20,7 +20,7 @@ namespace core {
 // ("2014-2015" gives the year "14") and the school's bank: code + "a"/"v"/"c" +
 // year, in capitals, completed by the bank's check-digit rule (20 characters,
 // blanks kept, for any bank but "SANTANDER"). Throws CheckDigitError.
-ServiceReferences serviceReferences(const QString& homoclave, const QString& ciclo, const QString& banco);
+ServiceReferences serviceReferences(const QString& homoclave, const QString& cycle, const QString& bank);
 
 // The first configuration row, if any.
 std::optional<Configuration> readConfiguration(db::Query& q);

@@ -398,12 +398,12 @@ core::UserAccount Tf_usuarios::account()
 {
     db::Query& look = dm->query_kvr2;
     core::UserAccount a;
-    a.apellidoPaterno = txtApellidoP->text();
-    a.apellidoMaterno = txtApellidoM->text();
+    a.paternalSurname = txtApellidoP->text();
+    a.maternalSurname = txtApellidoM->text();
     a.nombre = txtNombre->text();
     a.idDepto = idDe(look, QStringLiteral("SELECT id FROM departamentos WHERE descripcion = :t ORDER BY id LIMIT 1"),
                      cmbDepto->currentText());
-    a.idPuesto = idDe(look, QStringLiteral("SELECT id FROM puestos WHERE descripcion = :t ORDER BY id LIMIT 1"),
+    a.positionId = idDe(look, QStringLiteral("SELECT id FROM puestos WHERE descripcion = :t ORDER BY id LIMIT 1"),
                       cmbPuesto->currentText());
     a.correo = flag(chkCorreo->isChecked());
     a.mensajero = flag(chkMensajero->isChecked());

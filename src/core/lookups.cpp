@@ -209,12 +209,12 @@ std::vector<qint64> takeTurns(db::Connection& conn, TurnOf of, std::vector<qint6
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     if (ids.empty()) return {};
     const char* table = of == TurnOf::Student ? "alumnos" : of == TurnOf::Group ? "grupos" : "empleados";
-    const char* clave = of == TurnOf::Student ? "matricula" : of == TurnOf::Group ? "idgrupos" : "id";
+    const char* key = of == TurnOf::Student ? "matricula" : of == TurnOf::Group ? "idgrupos" : "id";
     QStringList marks;
     for (size_t i = 0; i < ids.size(); ++i) marks << QStringLiteral(":t%1").arg(i);
     db::Query q(conn);
     q.sql(QStringLiteral("UPDATE %1 SET turno = turno + 1 WHERE %2 IN (%3) ORDER BY %2")
-              .arg(QLatin1String(table), QLatin1String(clave), marks.join(QStringLiteral(", "))));
+              .arg(QLatin1String(table), QLatin1String(key), marks.join(QStringLiteral(", "))));
     for (size_t i = 0; i < ids.size(); ++i) q.param(marks[qsizetype(i)], ids[i]);
     uint64_t taken = 0;
     try {
@@ -228,7 +228,7 @@ std::vector<qint64> takeTurns(db::Connection& conn, TurnOf of, std::vector<qint6
     if (taken == ids.size()) return {};
     // Which ones are missing: read under the locks just taken, so the answer holds until the commit.
     q.sql(QStringLiteral("SELECT %2 AS id FROM %1 WHERE %2 IN (%3)")
-              .arg(QLatin1String(table), QLatin1String(clave), marks.join(QStringLiteral(", "))));
+              .arg(QLatin1String(table), QLatin1String(key), marks.join(QStringLiteral(", "))));
     for (size_t i = 0; i < ids.size(); ++i) q.param(marks[qsizetype(i)], ids[i]);
     q.open();
     std::vector<qint64> missing = ids;

@@ -47,9 +47,9 @@ net::FormFields createMailboxFields(const MailboxCreation& a)
             {QStringLiteral("tipo"), a.tipo}};
 }
 
-net::FormFields withdrawalFields(const QString& username, const QString& dominio, bool deruna)
+net::FormFields withdrawalFields(const QString& username, const QString& domain, bool deruna)
 {
-    return {{QStringLiteral("email"), username}, {QStringLiteral("domain"), dominio}, {QStringLiteral("deruna"), siNo(deruna)}};
+    return {{QStringLiteral("email"), username}, {QStringLiteral("domain"), domain}, {QStringLiteral("deruna"), siNo(deruna)}};
 }
 
 bool panelAnswerOk(const QString& reply)

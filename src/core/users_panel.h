@@ -28,7 +28,7 @@ namespace core {
 
 net::FormFields createMailboxFields(const MailboxCreation& a);
 // What the two removals send: the user name, the domain and the DERUNA flag.
-net::FormFields withdrawalFields(const QString& username, const QString& dominio, bool deruna);
+net::FormFields withdrawalFields(const QString& username, const QString& domain, bool deruna);
 
 // A panel reply means success when it is "TRUE" once surrounding blanks and line breaks are removed.
 bool panelAnswerOk(const QString& reply);

@@ -72,7 +72,7 @@ public:
     }
     ~Escucha() { ::close(fd_); }
     int port() const { return port_; }
-    bool alguienConecto() const
+    bool someoneConnected() const
     {
         pollfd p{fd_, POLLIN, 0};
         return ::poll(&p, 1, 0) > 0;
@@ -167,7 +167,7 @@ public:
                                    QStringLiteral("kvr"));
     }
 
-    QStringList archivosPrograma() const
+    QStringList programFiles() const
     {
         return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
@@ -216,7 +216,7 @@ TEST_F(Actualiza, TheUpdaterInstallsTheVouchedProgramKeepsTheOldOneAndStartsTheN
 
     EXPECT_EQ(readFile(program), nuevo);
     EXPECT_EQ(readFile(program + QStringLiteral(".001")), viejo);
-    EXPECT_EQ(archivosPrograma(), (QStringList{QStringLiteral("nubra"), QStringLiteral("nubra.001")}));
+    EXPECT_EQ(programFiles(), (QStringList{QStringLiteral("nubra"), QStringLiteral("nubra.001")}));
     EXPECT_EQ(QFile::permissions(program), QFile::permissions(program + QStringLiteral(".001")));
     EXPECT_EQ(marks(1), QStringList{program + QStringLiteral("|0|nuevo")});
     EXPECT_EQ(memo(Fupdate->Memo1),
@@ -260,7 +260,7 @@ TEST_F(Actualiza, EveryRefusedOrBrokenDownloadLeavesTheProgramUntouched)
         f_menu_principal->show();
         Fupdate->BitBtn1Click();
         EXPECT_EQ(readFile(program), viejo);
-        EXPECT_EQ(archivosPrograma(), QStringList{QStringLiteral("nubra")});
+        EXPECT_EQ(programFiles(), QStringList{QStringLiteral("nubra")});
         EXPECT_EQ(memo(Fupdate->Memo1).mid(2), (QStringList{"Iniciando descarga...", "Fin de la descarga..."} + kTresLineas));
         EXPECT_FALSE(f_menu_principal->isVisible());
         EXPECT_FALSE(QFile::exists(marcador));
@@ -289,7 +289,7 @@ TEST_F(Actualiza, TheServerKilledMidFileLeavesTheProgramUntouched)
     fin = true;
     vigia.join();
     EXPECT_EQ(readFile(program), viejo);
-    EXPECT_EQ(archivosPrograma(), QStringList{QStringLiteral("nubra")});
+    EXPECT_EQ(programFiles(), QStringList{QStringLiteral("nubra")});
     EXPECT_EQ(memo(Fupdate->Memo1).mid(4), kTresLineas);
 }
 
@@ -328,7 +328,7 @@ TEST_F(Actualiza, TheLibraryCheckFetchesMissingFilesInListOrderAndOnlyVouchedOne
     core::verifica_librerias();
     EXPECT_EQ(msgs.texts(), QStringList{"URGENTE!!!, Requiere actualizar unas Librerias libb.so"});
     EXPECT_FALSE(QFile::exists(folder + "/libb.so"));
-    EXPECT_EQ(archivosPrograma(), (QStringList{"liba.so", "nubra"}));
+    EXPECT_EQ(programFiles(), (QStringList{"liba.so", "nubra"}));
     publica({{QStringLiteral("liba.so"), "AAAA"}, {QStringLiteral("libb.so"), "BBBB"}});
     msgs.clear();
     core::verifica_librerias();
@@ -341,7 +341,7 @@ TEST_F(Actualiza, TheLibraryCheckFetchesMissingFilesInListOrderAndOnlyVouchedOne
     msgs.clear();
     core::verifica_librerias();
     EXPECT_TRUE(msgs.messages.empty());
-    EXPECT_FALSE(listener.alguienConecto());
+    EXPECT_FALSE(listener.someoneConnected());
 }
 
 // A signed record of another version put back in the update folder would
@@ -378,7 +378,7 @@ TEST_F(Actualiza, OnlyThePublishedVersionIsInstalled)
         EXPECT_EQ(msgs.texts(), QStringList{notice});
         EXPECT_TRUE(memo(Fupdate->Memo1).contains(notice));
         EXPECT_EQ(readFile(program), viejo);
-        EXPECT_EQ(archivosPrograma(), QStringList{QStringLiteral("nubra")});
+        EXPECT_EQ(programFiles(), QStringList{QStringLiteral("nubra")});
         EXPECT_TRUE(f_menu_principal->isVisible()) << "the program goes on untouched";
         EXPECT_FALSE(QFile::exists(marcador));
     }
@@ -401,7 +401,7 @@ TEST_F(Actualiza, LibraryNamesWithFolderPartsAreRefused)
     core::verifica_librerias();
     EXPECT_EQ(msgs.texts(), QStringList{notice});
     EXPECT_FALSE(QFile::exists(base.path() + "/evil.so"));
-    EXPECT_EQ(archivosPrograma(), (QStringList{"liba.so", "nubra"}));
+    EXPECT_EQ(programFiles(), (QStringList{"liba.so", "nubra"}));
 }
 
 // The update server stops sending in the middle of the file: the transfer
@@ -425,7 +425,7 @@ TEST_F(Actualiza, AStalledServerEndsTheDownloadAndTheWindowKeepsAnswering)
     Fupdate->BitBtn1Click();
     poll.stop();
     EXPECT_EQ(readFile(program), viejo);
-    EXPECT_EQ(archivosPrograma(), QStringList{QStringLiteral("nubra")});
+    EXPECT_EQ(programFiles(), QStringList{QStringLiteral("nubra")});
     EXPECT_EQ(memo(Fupdate->Memo1).mid(4), kTresLineas);
     EXPECT_GE(duringStop, 3) << "events handled while the server sent nothing";
 }
@@ -531,7 +531,7 @@ TEST_F(Actualiza, ReleasePublishesASignedRecordThenTheRow)
     inicia();
     writeFile(base.path() + "/firma.key", key.seed.toHex());
     QFile::setPermissions(base.path() + "/firma.key", QFile::ReadOwner | QFile::WriteOwner);
-    auto fila = [&](const QString& version) {
+    auto row = [&](const QString& version) {
         TestServer::instance().sql(QStringLiteral("DELETE FROM versionsis"), QStringLiteral("kvr"));
         TestServer::instance().sql(
             QStringLiteral("INSERT INTO versionsis (app, version, urgent, fecha) VALUES ('nubra', '%1', 0, '')").arg(version),
@@ -544,12 +544,12 @@ TEST_F(Actualiza, ReleasePublishesASignedRecordThenTheRow)
         return memo(FVersion->Memo1);
     };
     const QString v = programVersion();
-    const QStringList inicio{"Sistema Nubra ", "Versión actual " + v, ""};
+    const QStringList start{"Sistema Nubra ", "Versión actual " + v, ""};
     const QStringList correct{"Consultando la versión.", "Cargando al ftp.", "Correcto...", "Actualizando Base de Datos.",
                                "Correcto...", "Fin."};
 
-    fila(QStringLiteral("0.1"));
-    EXPECT_EQ(registra({"registra", "urgente"}), inicio + correct);
+    row(QStringLiteral("0.1"));
+    EXPECT_EQ(registra({"registra", "urgente"}), start + correct);
     EXPECT_FALSE(FVersion->Timer1->isActive());
     EXPECT_EQ(valor("SELECT urgent AS v FROM versionsis"), "1");
     EXPECT_EQ(valor("SELECT version AS v FROM versionsis"), v);
@@ -571,21 +571,21 @@ TEST_F(Actualiza, ReleasePublishesASignedRecordThenTheRow)
 
     // The same version again: nothing uploaded.
     writeFile(program, nuevo);
-    EXPECT_EQ(registra({"registra"}), (inicio + QStringList{"Consultando la versión.", "Es la misma Versión.", "Fin."}));
+    EXPECT_EQ(registra({"registra"}), (start + QStringList{"Consultando la versión.", "Es la misma Versión.", "Fin."}));
     EXPECT_EQ(readFile(ftpRoot + "/brezal/nubra"), viejo);
     EXPECT_EQ(readFile(ftpRoot + "/brezal/release.txt"), content);
 
-    fila(QStringLiteral("0.2"));
-    EXPECT_EQ(registra({"registra"}), inicio + correct);
+    row(QStringLiteral("0.2"));
+    EXPECT_EQ(registra({"registra"}), start + correct);
     EXPECT_EQ(valor("SELECT urgent AS v FROM versionsis"), "0");
     EXPECT_EQ(readFile(ftpRoot + "/brezal/nubra"), nuevo);
 
     // The read-only account: the row stays.
-    fila(QStringLiteral("0.3"));
+    row(QStringLiteral("0.3"));
     cuenta = QStringLiteral("lector");
     configura(peer->port());
     writeFile(program, viejo);
-    EXPECT_EQ(registra({"registra"}), (inicio + QStringList{"Consultando la versión.", "Cargando al ftp.",
+    EXPECT_EQ(registra({"registra"}), (start + QStringList{"Consultando la versión.", "Cargando al ftp.",
                                                             "Error al cargar al ftp.", "Fin."}));
     EXPECT_EQ(valor("SELECT version AS v FROM versionsis"), "0.3");
     EXPECT_EQ(readFile(ftpRoot + "/brezal/nubra"), nuevo);
@@ -595,7 +595,7 @@ TEST_F(Actualiza, ReleasePublishesASignedRecordThenTheRow)
     configura(peer->port());
     QFile::setPermissions(base.path() + "/firma.key", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
     EXPECT_EQ(registra({"registra"}),
-              (inicio + QStringList{"Consultando la versión.", "No se encontró la clave de firma.", "Fin."}));
+              (start + QStringList{"Consultando la versión.", "No se encontró la clave de firma.", "Fin."}));
     EXPECT_EQ(valor("SELECT version AS v FROM versionsis"), "0.3");
     EXPECT_EQ(readFile(ftpRoot + "/brezal/nubra"), nuevo);
 }

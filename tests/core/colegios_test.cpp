@@ -52,11 +52,11 @@ protected:
         frmColegios->FormShow();
         frmColegios->BitBtn5Click();
     }
-    static void fill(const QString& nombre = QStringLiteral("COLEGIO MSU"), const QString& homo = QStringLiteral("MSU"),
+    static void fill(const QString& name = QStringLiteral("COLEGIO MSU"), const QString& homo = QStringLiteral("MSU"),
                       const QString& company = QStringLiteral("EMPRESA DOS SC"))
     {
         TfrmColegios* f = frmColegios;
-        f->Edit1->setText(nombre);
+        f->Edit1->setText(name);
         f->Edit2->setText(QStringLiteral("AV. SIEMPRE VIVA"));
         f->Edit3->setText(QStringLiteral("742"));
         f->Edit5->setText(QStringLiteral("CENTRO"));

@@ -19,14 +19,14 @@ using namespace testsupport;
 
 namespace {
 
-qint64 folioGuardado()
+qint64 savedFolio()
 {
     db::Query q(dm->CONEXION_COLEGIO);
     q.sql(QStringLiteral("SELECT folio FROM docfolios WHERE documento = 'Recibo'")).open();
     return q.eof() ? -1 : q.field("folio").integer();
 }
 
-int filasFolios()
+int folioRows()
 {
     db::Query q(dm->CONEXION_COLEGIO);
     q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM docfolios")).open();
@@ -83,7 +83,7 @@ TEST_F(Consultas, EightWorkstationsTakeDistinctConsecutiveReceiptNumbers)
     ASSERT_EQ(tomados.size(), 1600u);
     std::sort(tomados.begin(), tomados.end());
     for (int i = 0; i < 1600; ++i) ASSERT_EQ(tomados[size_t(i)], i + 1) << "position " << i;
-    EXPECT_EQ(folioGuardado(), 1601);
+    EXPECT_EQ(savedFolio(), 1601);
     EXPECT_EQ(core::folio_recibo(), 1601);
 }
 
@@ -96,11 +96,11 @@ TEST_F(Consultas, AnEmptyFolioCountsAsOne)
         EXPECT_EQ(core::toma_folio_recibo(dm->CONEXION_COLEGIO), 1);
         tx.commit();
     }
-    EXPECT_EQ(folioGuardado(), 2);
+    EXPECT_EQ(savedFolio(), 2);
 
     schoolSql(QStringLiteral("UPDATE docfolios SET folio = NULL"));
     core::incrementa_folio_recibo(dm->CONEXION_COLEGIO);
-    EXPECT_EQ(folioGuardado(), 2);
+    EXPECT_EQ(savedFolio(), 2);
 }
 
 TEST_F(Consultas, ANumberTakenInARolledBackReceiptIsGivenBack)
@@ -110,7 +110,7 @@ TEST_F(Consultas, ANumberTakenInARolledBackReceiptIsGivenBack)
         db::Transaction tx(dm->CONEXION_COLEGIO);
         EXPECT_EQ(core::toma_folio_recibo(dm->CONEXION_COLEGIO), 40);
     }   // the receipt failed: no commit
-    EXPECT_EQ(folioGuardado(), 40);
+    EXPECT_EQ(savedFolio(), 40);
 }
 
 TEST_F(Consultas, WithoutTheCounterRowNoNumberIsTaken)
@@ -123,15 +123,15 @@ TEST_F(Consultas, WithoutTheCounterRowNoNumberIsTaken)
         tx.commit();
     }
     EXPECT_THROW(core::incrementa_folio_recibo(dm->CONEXION_COLEGIO), ReceiptFolioError);
-    EXPECT_EQ(filasFolios(), 1);
-    EXPECT_EQ(folioGuardado(), -1);
+    EXPECT_EQ(folioRows(), 1);
+    EXPECT_EQ(savedFolio(), -1);
 }
 
 TEST_F(Consultas, AReceiptNumberIsTakenOnlyInsideATransaction)
 {
     schoolSql(QStringLiteral("INSERT INTO docfolios (documento, folio) VALUES ('Recibo', 5)"));
     EXPECT_THROW(core::toma_folio_recibo(dm->CONEXION_COLEGIO), std::logic_error);
-    EXPECT_EQ(folioGuardado(), 5);
+    EXPECT_EQ(savedFolio(), 5);
 }
 
 // ---- Look-ups ----

@@ -878,17 +878,17 @@ TEST_F(Db, StatementsRunAgainOnASessionAreOnlyExecuted)
         q.sql(QStringLiteral("SELECT txt FROM t WHERE n = :n")).param(":n", n).open();
         return q.eof() ? QString() : q.field("txt").str();
     };
-    auto escribir = [&](int n) {
+    auto write = [&](int n) {
         q.sql(QStringLiteral("UPDATE t SET txt = CONCAT(txt, '+') WHERE n = :n")).param(":n", n).exec();
     };
     EXPECT_EQ(trips([&] { EXPECT_EQ(leer(1), "a"); }), 2u) << "first time: prepare and execute";
     EXPECT_EQ(trips([&] { EXPECT_EQ(leer(2), "b"); }), 1u) << "again with another value: execute only";
-    EXPECT_EQ(trips([&] { escribir(1); }), 2u);
-    EXPECT_EQ(trips([&] { escribir(2); }), 2u) << "a write outside a transaction is prepared each time";
+    EXPECT_EQ(trips([&] { write(1); }), 2u);
+    EXPECT_EQ(trips([&] { write(2); }), 2u) << "a write outside a transaction is prepared each time";
     {
         db::Transaction tx(conn);
-        EXPECT_EQ(trips([&] { escribir(3); }), 2u);
-        EXPECT_EQ(trips([&] { escribir(3); }), 1u) << "inside a transaction a write is reused";
+        EXPECT_EQ(trips([&] { write(3); }), 2u);
+        EXPECT_EQ(trips([&] { write(3); }), 1u) << "inside a transaction a write is reused";
         tx.commit();
     }
     EXPECT_EQ(leer(3), "c++");

@@ -19,10 +19,10 @@ using testsupport::writeFile;
 
 namespace {
 
-QByteArray bajar(net::Ftp& ftp, const QString& ruta, net::FtpResult* r = nullptr)
+QByteArray fetch(net::Ftp& ftp, const QString& path, net::FtpResult* r = nullptr)
 {
     QByteArray b;
-    const net::FtpResult res = ftp.download(ruta, [&](const char* d, size_t n) {
+    const net::FtpResult res = ftp.download(path, [&](const char* d, size_t n) {
         b.append(d, qsizetype(n));
         return true;
     });
@@ -80,7 +80,7 @@ TEST_F(FtpTest, UploadRenameAndDeleteWithTheWritableAccountOnly)
     ASSERT_TRUE(ftp.renombra(QStringLiteral("brezal/.tmp-subir"), QStringLiteral("brezal/final.bin")).ok);
     EXPECT_EQ(readFile(root.filePath(QStringLiteral("brezal/final.bin"))), QByteArray("contenido de prueba"));
     EXPECT_FALSE(QFile::exists(root.filePath(QStringLiteral("brezal/.tmp-subir"))));
-    EXPECT_EQ(bajar(ftp, QStringLiteral("brezal/final.bin")), QByteArray("contenido de prueba"));
+    EXPECT_EQ(fetch(ftp, QStringLiteral("brezal/final.bin")), QByteArray("contenido de prueba"));
 
     net::Ftp reader(peer->readonly());
     const net::FtpResult r = reader.sube(QStringLiteral("brezal/otro.bin"), dataFile);
@@ -89,7 +89,7 @@ TEST_F(FtpTest, UploadRenameAndDeleteWithTheWritableAccountOnly)
     EXPECT_FALSE(QFile::exists(root.filePath(QStringLiteral("brezal/otro.bin"))));
     EXPECT_FALSE(reader.renombra(QStringLiteral("brezal/final.bin"), QStringLiteral("brezal/x")).ok);
     EXPECT_FALSE(reader.remove(QStringLiteral("brezal/final.bin")).ok);
-    EXPECT_EQ(bajar(reader, QStringLiteral("brezal/final.bin")), QByteArray("contenido de prueba"));
+    EXPECT_EQ(fetch(reader, QStringLiteral("brezal/final.bin")), QByteArray("contenido de prueba"));
 
     ASSERT_TRUE(ftp.remove(QStringLiteral("brezal/final.bin")).ok);
     EXPECT_FALSE(QFile::exists(root.filePath(QStringLiteral("brezal/final.bin"))));
@@ -100,7 +100,7 @@ TEST_F(FtpTest, FailuresAreReportedNotHidden)
     writeFile(root.filePath(QStringLiteral("brezal/a.bin")), QByteArray(100000, 'a'));
     net::Ftp ftp(peer->writable());
     net::FtpResult r;
-    bajar(ftp, QStringLiteral("brezal/no-existe.bin"), &r);
+    fetch(ftp, QStringLiteral("brezal/no-existe.bin"), &r);
     EXPECT_FALSE(r.ok);
 
     // The caller stops the transfer.
@@ -114,12 +114,12 @@ TEST_F(FtpTest, FailuresAreReportedNotHidden)
 
     net::FtpConfig bad = peer->writable();
     bad.password = QStringLiteral("equivocada");
-    bajar(*std::make_unique<net::Ftp>(bad), QStringLiteral("brezal/a.bin"), &r);
+    fetch(*std::make_unique<net::Ftp>(bad), QStringLiteral("brezal/a.bin"), &r);
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.error.contains(QStringLiteral("equivocada")));
 
     peer->stop();
-    bajar(ftp, QStringLiteral("brezal/a.bin"), &r);
+    fetch(ftp, QStringLiteral("brezal/a.bin"), &r);
     EXPECT_FALSE(r.ok);
 }
 

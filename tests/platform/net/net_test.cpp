@@ -169,9 +169,9 @@ TEST_F(MailTest, FailuresEndInTheirErrorWithNothingDelivered)
         const QString* error;
     };
     const QString& connect = net::kConnectError;
-    const QString& enviar = net::kSendError;
+    const QString& sendError = net::kSendError;
     const Case cases[] = {
-        {"wrong password", tlsLogin(), false, true, false, &enviar},
+        {"wrong password", tlsLogin(), false, true, false, &sendError},
         {"no listener", tlsLogin(), true, false, false, &connect},
         {"listener that never answers", {true, {}, {}, true}, false, false, false, &connect},
         {"server without STARTTLS", {false, QStringLiteral("avisos@montalbo.edu.mx"), QStringLiteral("s3creta"), false},
