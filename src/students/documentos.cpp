@@ -45,7 +45,7 @@ void insert(db::Query& q, const QString& id, const QString& document, const QStr
     q.exec();
 }
 
-void actualiza(db::Query& q, const QString& id, const QString& document, const QString& levelId)
+void update(db::Query& q, const QString& id, const QString& document, const QString& levelId)
 {
     q.sql(QStringLiteral("UPDATE documentos SET documento = :d, id_nivel = :n WHERE id = :id"));
     q.param(":d", document);

@@ -22,7 +22,7 @@ QString id_nivel(db::Query& q, const QString& level);
 // Writes id, documento, id_nivel. A description twice in one level, or an id
 // already taken, throws db::Error with isDuplicateKey().
 void insert(db::Query& q, const QString& id, const QString& document, const QString& levelId);
-void actualiza(db::Query& q, const QString& id, const QString& document, const QString& levelId);
+void update(db::Query& q, const QString& id, const QString& document, const QString& levelId);
 void remove(db::Query& q, const QString& id);
 
 // The descriptions the level named level requires, in table order.

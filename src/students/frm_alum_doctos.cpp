@@ -203,7 +203,7 @@ void Tf_alum_doctos::bactualizarClick()
     const QString level = comboniveles->currentText();
     if (students::documentos::duplicado(dm->q1, document, level, tcodigo->text())) return duplicado();
     try {
-        students::documentos::actualiza(dm->q1, tcodigo->text(), document, students::documentos::id_nivel(dm->q1, level));
+        students::documentos::update(dm->q1, tcodigo->text(), document, students::documentos::id_nivel(dm->q1, level));
     } catch (const db::Error& e) {
         if (!e.isDuplicateKey()) throw;
         return duplicado();

@@ -82,19 +82,19 @@ public:
         if (any)
             for (int i = 0; i < q.columnCount(); ++i) {
                 const db::Field f = q.field(i);
-                valores_[q.columnName(i).toLower()] = {f.str(), f.isNull()};
+                values_[q.columnName(i).toLower()] = {f.str(), f.isNull()};
                 if (q.columnName(i).startsWith(QLatin1String("fecha"))) dates_[q.columnName(i).toLower()] = f.date();
             }
         q.close();
         return any;
     }
-    QString v(const char* c) const { return valores_.at(QString::fromLatin1(c)).first; }
-    bool null(const char* c) const { return valores_.at(QString::fromLatin1(c)).second; }
+    QString v(const char* c) const { return values_.at(QString::fromLatin1(c)).first; }
+    bool null(const char* c) const { return values_.at(QString::fromLatin1(c)).second; }
     bool vacio(const char* c) const { return null(c) || v(c).isEmpty(); }
     QDate fecha(const char* c) const { return dates_.at(QString::fromLatin1(c)); }
 
 private:
-    std::map<QString, std::pair<QString, bool>> valores_;
+    std::map<QString, std::pair<QString, bool>> values_;
     std::map<QString, QDate> dates_;
 };
 
@@ -209,9 +209,9 @@ void Tf_alumnos::conecta()
 void Tf_alumnos::fillYears()
 {
     const QStringList years = students::birthYears(sesion.fecha_sistema);
-    const int ultimo = years.last().toInt();
-    if (ultimo == yearList_) return;
-    yearList_ = ultimo;
+    const int lastOne = years.last().toInt();
+    if (lastOne == yearList_) return;
+    yearList_ = lastOne;
     const QSignalBlocker b(Comboano);
     const QString chosen = Comboano->currentText();
     Comboano->clear();
@@ -494,7 +494,7 @@ void Tf_alumnos::bactualizarClick()
     if (h.genera_edo_cuenta && statement && !statement->isVisible()) {
         modulo = QStringLiteral("genera_edo_cuenta");
         // The request word goes whatever the statement screen does.
-        const std::unique_ptr<QString, void (*)(QString*)> limpia(&modulo, [](QString* m) { m->clear(); });
+        const std::unique_ptr<QString, void (*)(QString*)> clean(&modulo, [](QString* m) { m->clear(); });
         ui::showModal(*statement);
     }
 }

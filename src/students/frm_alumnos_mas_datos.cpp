@@ -178,7 +178,7 @@ void Tf_alumnos::CombofacturaChange()
     bllama_cliente_fiscal->setEnabled(si);
     if (!si) return;
     const students::padres::PassFweb p = students::padres::pass_fweb(dm->q3, tid_padre->text());
-    if (!p.existe) return;
+    if (!p.exists) return;
     tPassFact->setText(!p.null && p.content.isEmpty() ? students::GenerarClave(6) : p.content);
 }
 

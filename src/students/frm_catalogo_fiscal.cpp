@@ -264,7 +264,7 @@ void Tf_catalogo_fiscal::btnActualizarClick()
     if (rfcOcupado(tRFC->text(), id_fiscal)) return;
     id_municipio = students::fiscal::id_municipio(dm->query_kvr1, cmbMuni->currentText(), cmbEdo->currentText());
     try {
-        students::fiscal::actualiza(dm->q1, customer(*this));
+        students::fiscal::update(dm->q1, customer(*this));
     } catch (const db::Error& e) {
         if (!e.isDuplicateKey() || !rfcOcupado(tRFC->text(), id_fiscal)) throw;
         return;

@@ -307,7 +307,7 @@ void Tf_padres::bactualizarClick()
 {
     if (!core::checkPermission(QStringLiteral("CAMBIOS"))) return;
     if (!validate(false)) return;
-    students::padres::actualiza(dm->q1, id_padres, parentsRow(*this));
+    students::padres::update(dm->q1, id_padres, parentsRow(*this));
     dm->log(kModuloPadres, id_padres, QStringLiteral("ACTUALIZAR"));
     ui::info(QStringLiteral("Actualizado con Éxito"), kParentsTitle);
     limpiarpadres();

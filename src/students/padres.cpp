@@ -68,7 +68,7 @@ QString insert(db::Query& q, const Row& f)
     return QString::number(q.lastInsertId());
 }
 
-void actualiza(db::Query& q, const QString& id, const Row& f)
+void update(db::Query& q, const QString& id, const Row& f)
 {
     const QStringList& cols = capturedColumns();
     QStringList sets;
@@ -88,9 +88,9 @@ Baja remove(db::Query& q, const QString& id)
     q.sql(QStringLiteral("SELECT 1 FROM datos_padres WHERE id = :id"));
     q.param(":id", id);
     q.open();
-    const bool existe = !q.eof();
+    const bool exists = !q.eof();
     q.close();
-    return existe ? Baja::Enlazada : Baja::Missing;
+    return exists ? Baja::Enlazada : Baja::Missing;
 }
 
 PassFweb pass_fweb(db::Query& q, const QString& id)
@@ -100,7 +100,7 @@ PassFweb pass_fweb(db::Query& q, const QString& id)
     q.open();
     PassFweb r;
     if (!q.eof()) {
-        r.existe = true;
+        r.exists = true;
         r.null = q.field("pass_fweb").isNull();
         r.content = q.field("pass_fweb").str();
     }

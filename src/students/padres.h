@@ -30,15 +30,15 @@ bool duplicado(db::Query& q, const QString& parentName, const QString& teacherNa
 QString insert(db::Query& q, const Row& f);
 
 // Writes the captured columns of the family; hermanos, estatus and pass_fweb stay.
-void actualiza(db::Query& q, const QString& id, const Row& f);
+void update(db::Query& q, const QString& id, const Row& f);
 
 enum class Baja { Eliminada, Enlazada, Missing };
 // Deletes the family only while no student points to it, in one statement.
 Baja remove(db::Query& q, const QString& id);
 
-// The family's web-invoicing password: existe false without a family.
+// The family's web-invoicing password: exists false without a family.
 struct PassFweb {
-    bool existe = false;
+    bool exists = false;
     bool null = false;
     QString content;
 };

@@ -104,7 +104,7 @@ void insert(db::Query& q, Table t, const Row& f)
     q.exec();
 }
 
-void actualiza(db::Query& q, Table t, const QString& id, const Row& f)
+void update(db::Query& q, Table t, const QString& id, const Row& f)
 {
     const Definition& d = definition(t);
     QStringList sets;

@@ -7,19 +7,19 @@ namespace {
 bool writeStructureChange(const StructureWrite& e, const students::structure::Row& row, bool fresh, const QString& id,
              const QString& doneText, const QString& document)
 {
-    const auto duplicado = [&e] {
+    const auto duplicate = [&e] {
         ui::error(e.duplicado, QStringLiteral("Atención"));
         e.onDuplicate();
         return false;
     };
-    if (students::structure::duplicado(dm->q1, e.table, row, id)) return duplicado();
+    if (students::structure::duplicado(dm->q1, e.table, row, id)) return duplicate();
     try {
         if (fresh) students::structure::insert(dm->q1, e.table, row);
-        else students::structure::actualiza(dm->q1, e.table, id, row);
+        else students::structure::update(dm->q1, e.table, id, row);
     } catch (const db::Error& x) {
         // Another workstation stored the same row since the check.
         if (!x.isDuplicateKey()) throw;
-        return duplicado();
+        return duplicate();
     }
     ui::info(doneText, e.titleText);
     dm->log(e.modulo, document, fresh ? QStringLiteral("ALTAS") : QStringLiteral("CAMBIOS"));

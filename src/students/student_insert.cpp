@@ -129,11 +129,11 @@ std::optional<Rejection> checkDiscounts(const StudentCapture& c)
     return std::nullopt;
 }
 
-bool hasFeePlan(db::Query& q, const QString& nivel, const QString& cycle)
+bool hasFeePlan(db::Query& q, const QString& level, const QString& cycle)
 {
     q.sql(QStringLiteral("SELECT 1 FROM relacion_nivel_cuotas_concepto r JOIN niveles n ON r.id_nivel = n.idniveles "
                          "WHERE n.descripcion = :n AND r.ciclo_actual = :c LIMIT 1"));
-    q.param(":n", nivel);
+    q.param(":n", level);
     q.param(":c", cycle);
     q.open();
     const bool any = !q.eof();
@@ -192,14 +192,14 @@ int countSiblings(db::Query& q, const QString& idPadre, const QString& sessionCy
     return n < 0 ? 0 : n;
 }
 
-void markRaffle(db::Query& q, const QString& matricula, const QString& sessionCycle, const char* cycleColumn,
+void markRaffle(db::Query& q, const QString& enrolment, const QString& sessionCycle, const char* cycleColumn,
                   const QString& listCycle)
 {
     // Only when this student is the one counted child. cycleColumn is fixed text.
     q.sql(QStringLiteral("UPDATE alumnos SET sorteo = '1' WHERE matricula = :m AND status <> 'Baja' "
                          "AND (ciclo_escolar = :cs OR %1 = :cl)")
               .arg(QLatin1String(cycleColumn)));
-    q.param(":m", matricula);
+    q.param(":m", enrolment);
     q.param(":cs", sessionCycle);
     q.param(":cl", listCycle);
     q.exec();
@@ -291,13 +291,13 @@ AddResult addStudent(db::Connection& conn, const StudentCapture& c, const SaveCo
             if (e.isDuplicateKey()) return rejection({kCurpExiste, 0, QStringLiteral("tcurp")});
             throw;
         }
-        const QString matricula = QString::number(q.lastInsertId());
-        r.alta.matricula = matricula;
+        const QString enrolmentNo = QString::number(q.lastInsertId());
+        r.alta.matricula = enrolmentNo;
 
-        if (bank) r.alta.references = studentReferences(*bank, s.homoclave, matricula);
-        saveReferences(q, matricula, r.alta.references);
+        if (bank) r.alta.references = studentReferences(*bank, s.homoclave, enrolmentNo);
+        saveReferences(q, enrolmentNo, r.alta.references);
 
-        documentos::writeDelivered(q, matricula, r.alta.id_nivel, c.delivered, false);
+        documentos::writeDelivered(q, enrolmentNo, r.alta.id_nivel, c.delivered, false);
 
         q.sql(QStringLiteral("UPDATE datos_padres SET estatus = '' WHERE id = :id"));
         q.param(":id", c.id_padre.trimmed());
@@ -310,7 +310,7 @@ AddResult addStudent(db::Connection& conn, const StudentCapture& c, const SaveCo
         }
 
         const int hermanos = countSiblings(q, c.id_padre, s.ciclo_sesion, "ciclo_escolar", c.ciclo_reinscripcion);
-        if (hermanos == 1) markRaffle(q, matricula, s.ciclo_sesion, "ciclo_escolar", c.ciclo_reinscripcion);
+        if (hermanos == 1) markRaffle(q, enrolmentNo, s.ciclo_sesion, "ciclo_escolar", c.ciclo_reinscripcion);
         r.alta.hermanos = QString::number(hermanos);
         q.sql(QStringLiteral("UPDATE datos_padres SET hermanos = :h WHERE id = :id"));
         q.param(":h", r.alta.hermanos);
@@ -319,7 +319,7 @@ AddResult addStudent(db::Connection& conn, const StudentCapture& c, const SaveCo
 
         q.sql(QStringLiteral("INSERT INTO historial_insc (matricula_alumno, status, fecha, id_usuario, ciclo_escolar) "
                              "VALUES (:m, :s, :f, :u, :c)"));
-        q.param(":m", matricula);
+        q.param(":m", enrolmentNo);
         q.param(":s", c.status);
         q.param(":f", enrolment);
         q.param(":u", textOrNull(s.id_usuario));

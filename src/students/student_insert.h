@@ -100,8 +100,8 @@ std::optional<Rejection> checkRequired(const StudentCapture& c, bool isNew);
 // Discounts must be numbers from 0 to 100.
 std::optional<Rejection> checkDiscounts(const StudentCapture& c);
 
-// Whether the level named nivel has a fee plan for the cycle.
-bool hasFeePlan(db::Query& q, const QString& nivel, const QString& cycle);
+// Whether the level named level has a fee plan for the cycle.
+bool hasFeePlan(db::Query& q, const QString& level, const QString& cycle);
 
 // Whether a row with that id exists in datos_padres / cat_datos_fiscales.
 bool familyExists(db::Query& q, const QString& id);
@@ -121,7 +121,7 @@ int countSiblings(db::Query& q, const QString& idPadre, const QString& sessionCy
                     const QString& listCycle, const QString& salvo = {});
 
 // sorteo "1" on the student when it is itself counted as countSiblings counts.
-void markRaffle(db::Query& q, const QString& matricula, const QString& sessionCycle, const char* cycleColumn,
+void markRaffle(db::Query& q, const QString& enrolment, const QString& sessionCycle, const char* cycleColumn,
                   const QString& listCycle);
 
 // Locks the family row for the rest of the transaction, so that two saves

@@ -27,10 +27,10 @@ bool allowedAge(const QDate& birth, const QDate& today, int levelId)
     return DiffYears(birth, today) <= 17;
 }
 
-QDate listsDate(const QString& dia, const QString& mes, const QString& ano)
+QDate listsDate(const QString& dia, const QString& mes, const QString& year)
 {
     bool okd = false, okm = false, oka = false;
-    const int d = dia.toInt(&okd), m = mes.toInt(&okm), a = ano.toInt(&oka);
+    const int d = dia.toInt(&okd), m = mes.toInt(&okm), a = year.toInt(&oka);
     if (!okd || !okm || !oka) return {};
     return QDate(a, m, d);   // invalid for a day the month does not have
 }

@@ -16,7 +16,7 @@ const QString kCurpRegistrada = QStringLiteral("La CURP ya fue registrada");
 
 // The student's row as it was before this update.
 struct Saved {
-    bool existe = false;
+    bool exists = false;
     QString status, tipo_insc, aut_beca_sep, id_nivel, id_grado, id_grupo, id_papa, ciclo_escolar;
     QDate fecha_nacimiento;
     bool comedor = false;
@@ -33,7 +33,7 @@ Saved readSaved(db::Query& q, const QString& enrolment)
     q.open();
     Saved g;
     if (!q.eof()) {
-        g.existe = true;
+        g.exists = true;
         g.status = q.field("status").str();
         g.tipo_insc = q.field("tipo_insc").str();
         g.aut_beca_sep = q.field("aut_beca_sep").str();
@@ -86,14 +86,14 @@ std::optional<Rejection> checkSavings(const StudentCapture& c)
     return std::nullopt;
 }
 
-void insertHistory(db::Query& q, const QString& enrolment, const QString& status, const QDate& fecha,
+void insertHistory(db::Query& q, const QString& enrolment, const QString& status, const QDate& date,
                        const QString& user, const QString& cycle)
 {
     q.sql(QStringLiteral("INSERT INTO historial_insc (matricula_alumno, status, fecha, id_usuario, ciclo_escolar) "
                          "VALUES (:m, :s, :f, :u, :c)"));
     q.param(":m", enrolment);
     q.param(":s", status);
-    q.param(":f", fecha);
+    q.param(":f", date);
     q.param(":u", students::textOrNull(user));
     q.param(":c", cycle);
     q.exec();
@@ -221,7 +221,7 @@ UpdateResult updateStudent(db::Connection& conn, const StudentCapture& c, const 
         // this one waited for the lock. A family deleted since the check above
         // takes no student.
         QStringList families{idPadre};
-        if (g.existe && !g.id_papa.isEmpty() && g.id_papa != idPadre) families << g.id_papa;
+        if (g.exists && !g.id_papa.isEmpty() && g.id_papa != idPadre) families << g.id_papa;
         std::sort(families.begin(), families.end(),
                   [](const QString& a, const QString& b) { return a.toLongLong() < b.toLongLong(); });
         for (const QString& f : families)
@@ -254,7 +254,7 @@ UpdateResult updateStudent(db::Connection& conn, const StudentCapture& c, const 
             if (auto x = checkAgeOnSave(c, r.done.id_nivel, s.fecha_sistema)) return rejection(*x);
 
         // Scholarship re-pricing of the enrolment cycle shown.
-        if (g.existe && g.aut_beca_sep != c.beca_sep && c.beca_sep == QLatin1String("SI")) {
+        if (g.exists && g.aut_beca_sep != c.beca_sep && c.beca_sep == QLatin1String("SI")) {
             r.done.repreciados = repriceMonthlyFees(q, enrolment, c.ciclo_escolar, g.id_nivel, c.descuento_beca);
             if (r.done.repreciados > 0) {
                 q.sql(QStringLiteral("CALL calculaEdocta(:m, :c)"));
@@ -291,7 +291,7 @@ UpdateResult updateStudent(db::Connection& conn, const StudentCapture& c, const 
         }
 
         // The old family without the student.
-        if (g.existe && g.id_papa != idPadre && !g.id_papa.isEmpty())
+        if (g.exists && g.id_papa != idPadre && !g.id_papa.isEmpty())
             setSiblings(q, g.id_papa,
                          countSiblings(q, g.id_papa, s.ciclo_sesion, "ciclo_reinsc", c.ciclo_reinscripcion, enrolment));
 

@@ -82,9 +82,9 @@ protected:
     {
         return schoolValue("SELECT GROUP_CONCAT(ec_grado ORDER BY idmov) FROM movimientos_edocuenta");
     }
-    static void reinscribe(const char* ciclo)
+    static void reinscribe(const char* cycle)
     {
-        choose(f_alumnos->Combociclo_reinscripcion, QLatin1String(ciclo), Qt::MatchExactly);
+        choose(f_alumnos->Combociclo_reinscripcion, QLatin1String(cycle), Qt::MatchExactly);
         choose(f_alumnos->Combotipo_inscripcion, QStringLiteral("Reinscripción"), Qt::MatchExactly);
         f_alumnos->Datereinscripcion->setDate(QDate(2027, 6, 15));
     }
@@ -93,7 +93,7 @@ protected:
         QString modulo, matricula, ciclo;
     };
     // The statement screen's next show is recorded in vistos.
-    void esperaEstadoCuenta()
+    void awaitStatement()
     {
         modales.on(QString::fromLatin1(kEstadoCuenta), [this](QDialog& d) {
             const QString reinsc = f_alumnos->Combociclo_reinscripcion->currentText();
@@ -418,7 +418,7 @@ TEST_F(ActualizaAlumno, AGradeChangeWithinTheCycleRewritesTheLedgerButNotItsZero
 
 TEST_F(ActualizaAlumno, ReenrolmentIntoANewCycleWritesItsFirstEventAndLeavesTheOldLedger)
 {
-    esperaEstadoCuenta();
+    awaitStatement();
     reinscribe("2027-2028");
     grupo("7", "A", "SEGUNDO", "PRIMARIA");
     f_alumnos->bactualizarClick();
@@ -439,7 +439,7 @@ TEST_F(ActualizaAlumno, ReenrolmentIntoANewCycleWritesItsFirstEventAndLeavesTheO
 // student does not qualify for its charges.
 TEST_F(ActualizaAlumno, ADropSavedRightAfterAReenrolmentIsRecordedInTheNewCycle)
 {
-    esperaEstadoCuenta();
+    awaitStatement();
     reinscribe("2027-2028");
     f_alumnos->bactualizarClick();
     choose(f_alumnos->ComboEstatus, "Baja", Qt::MatchExactly);
@@ -523,7 +523,7 @@ TEST_F(ActualizaAlumno, TheStatementScreenGeneratesOnlyWhenTheSavedCycleAndGrade
         SetUp();
         vistos.clear();
         msgs.clear();
-        esperaEstadoCuenta();
+        awaitStatement();
         c.prepara();
         f->bactualizarClick();
         f_movimientos_estado_de_cuenta->hide();
@@ -604,16 +604,16 @@ TEST_F(ActualizaAlumno, FamilyFiguresFollowMovesDropsAndReactivations)
 
 // What the form holds for child 57 or 58 of family 3 as loaded, or for a new
 // child of that family (matricula 0, its own CURP), as the saves take it.
-StudentCapture capturaFamilia3(int m, const QString& status, int nuevo = 0)
+StudentCapture captureFamily3(int m, const QString& status, int newValue = 0)
 {
     StudentCapture c;
     c.matricula = QString::number(m);
     c.apellidop = QStringLiteral("GARCIA");
     c.apellidom = QStringLiteral("LOPEZ");
-    c.nombres = m == 57 ? QStringLiteral("ANA") : m == 58 ? QStringLiteral("LEO") : QStringLiteral("NUEVO %1").arg(nuevo);
+    c.nombres = m == 57 ? QStringLiteral("ANA") : m == 58 ? QStringLiteral("LEO") : QStringLiteral("NUEVO %1").arg(newValue);
     c.curp = m == 57 ? QStringLiteral("GALA150305MSRRPNA1")
              : m == 58 ? QStringLiteral("GALE160101HSRRPNA1")
-                       : QStringLiteral("NUEV16%1HSRRPNA1").arg(nuevo, 4, 10, QLatin1Char('0')).left(18);
+                       : QStringLiteral("NUEV16%1HSRRPNA1").arg(newValue, 4, 10, QLatin1Char('0')).left(18);
     c.dia = m == 57 ? QStringLiteral("05") : QStringLiteral("01");
     c.mes = m == 57 ? QStringLiteral("03") : QStringLiteral("01");
     c.ano = m == 57 ? QStringLiteral("2015") : QStringLiteral("2016");
@@ -684,11 +684,11 @@ TEST_F(ActualizaAlumno, TwoSavesIntoOneFamilyAtOnceCountEveryChild)
                 db::Connection& c = *estaciones[size_t(i)];
                 start();
                 if (i == 1 && conAlta) {
-                    const AddResult r = students::addStudent(c, capturaFamilia3(0, QStringLiteral("Activo"), par), ctx);
+                    const AddResult r = students::addStudent(c, captureFamily3(0, QStringLiteral("Activo"), par), ctx);
                     return r.rejection ? r.rejection->content : QString();
                 }
                 const UpdateResult r =
-                    students::updateStudent(c, capturaFamilia3(57 + i, QStringLiteral("Reactivar")), ctx);
+                    students::updateStudent(c, captureFamily3(57 + i, QStringLiteral("Reactivar")), ctx);
                 return r.rejection ? r.rejection->content : QString();
             }));
             const QString done = schoolValue("SELECT CONCAT(h.hermanos, '|', "
@@ -723,7 +723,7 @@ TEST_F(ActualizaAlumno, AnEnrolmentIntoAFamilyBeingDeletedNeverLeavesAStudentWit
         std::optional<Rejection> rejection;
         const bool both = fallos.add(saveTwoAtOnce([&](int i, const std::function<void()>& start) {
             if (i == 0) {
-                StudentCapture c = capturaFamilia3(0, QStringLiteral("Activo"), par);
+                StudentCapture c = captureFamily3(0, QStringLiteral("Activo"), par);
                 c.id_padre = family;
                 start();
                 rejection = students::addStudent(*estaciones[0], c, ctx).rejection;
@@ -772,7 +772,7 @@ TEST_F(ActualizaAlumno, AFailureMidUpdateLeavesEverythingAsItWas)
     grupo("7", "A", "SEGUNDO", "PRIMARIA");
     f->tid_padre->setText("4");
     choose(f->ComboEstatus, "Baja", Qt::MatchExactly);   // a history event: the insert fails
-    fallaHistorial();
+    failHistory();
     const QString antes = fingerprint();
     EXPECT_THROW(f->bactualizarClick(), db::Error);
     EXPECT_EQ(fingerprint(), antes) << "charges, grades, student row, families and log as they were";
@@ -823,7 +823,7 @@ TEST_F(ActualizaAlumno, SavesEndedByADeadlockRunAgainWhole)
     const Caso casos[] = {
         {"the student update", "alumnos", "UPDATE",
          [&] {
-             StudentCapture c = capturaFamilia3(57, QStringLiteral("Activo"));
+             StudentCapture c = captureFamily3(57, QStringLiteral("Activo"));
              c.nombres = QStringLiteral("ANA MARIA");
              const UpdateResult r = students::updateStudent(dm->CONEXION_COLEGIO, c, ctx);
              return r.rejection ? r.rejection->content : QString();
@@ -833,7 +833,7 @@ TEST_F(ActualizaAlumno, SavesEndedByADeadlockRunAgainWhole)
          "ANA MARIA|1"},
         {"the new student", "alumnos", "INSERT",
          [&] {
-             const AddResult r = students::addStudent(dm->CONEXION_COLEGIO, capturaFamilia3(0, QStringLiteral("Activo"), 1), ctx);
+             const AddResult r = students::addStudent(dm->CONEXION_COLEGIO, captureFamily3(0, QStringLiteral("Activo"), 1), ctx);
              return r.rejection ? r.rejection->content : QString();
          },
          "SELECT CONCAT(COUNT(*), '|', (SELECT COUNT(*) FROM historial_insc WHERE matricula_alumno > 59)) "
@@ -876,7 +876,7 @@ TEST_F(ActualizaAlumno, AScholarshipSavedWhileAPaymentIsSavedKeepsThePaidMonthsP
 {
     // The enrolment and the surcharge paid: September (1,500.00 owed of
     // 2,000.00) is the first open charge.
-    const QString inicio = QStringLiteral(
+    const QString begin = QStringLiteral(
         "UPDATE alumnos SET aut_beca_sep = 'NO', descuento_beca_sep = 0 WHERE matricula = 57;"
         "DELETE FROM recibos; DELETE FROM save_tokens; DELETE FROM movimientos_edocuenta WHERE idmov > 6;"
         "UPDATE movimientos_edocuenta SET ec_cargo = 3000, aplicado = 3000, diferencia = 0, ec_descuento_sep = 0 WHERE idmov = 1;"
@@ -884,9 +884,9 @@ TEST_F(ActualizaAlumno, AScholarshipSavedWhileAPaymentIsSavedKeepsThePaidMonthsP
         "UPDATE movimientos_edocuenta SET ec_cargo = 2000, aplicado = 0, diferencia = 2000, ec_descuento_sep = 0 WHERE idmov IN (3, 4);"
         "UPDATE movimientos_edocuenta SET aplicado = 100, diferencia = 0 WHERE idmov = 5");
     sql(QStringLiteral("REPLACE INTO docfolios (documento, folio) VALUES ('Recibo', 1)"));
-    StudentCapture beca = capturaFamilia3(57, QStringLiteral("Activo"));
-    beca.beca_sep = QStringLiteral("SI");
-    beca.descuento_beca = QStringLiteral("10");
+    StudentCapture scholarship = captureFamily3(57, QStringLiteral("Activo"));
+    scholarship.beca_sep = QStringLiteral("SI");
+    scholarship.descuento_beca = QStringLiteral("10");
     const SaveContext ctx{QStringLiteral("20"), QStringLiteral("2026-2027"), QStringLiteral("TST"), QDate(2026, 8, 20)};
     // September and October as idmov:ec_cargo:ec_descuento_sep:aplicado:diferencia.
     const auto months = [] {
@@ -898,7 +898,7 @@ TEST_F(ActualizaAlumno, AScholarshipSavedWhileAPaymentIsSavedKeepsThePaidMonthsP
 
     {
         SCOPED_TRACE("the payment held open");
-        sql(inicio);
+        sql(begin);
         db::Connection& b = *dos.estaciones[1];
         db::Transaction payment(b);
         db::Query(b).sql(QStringLiteral("CALL AplicaSaldo(:m, :i, :c)")).param(":m", QStringLiteral("57"))
@@ -906,7 +906,7 @@ TEST_F(ActualizaAlumno, AScholarshipSavedWhileAPaymentIsSavedKeepsThePaidMonthsP
         QString rejection = QStringLiteral("<not run>");
         std::thread a([&] {
             try {
-                const UpdateResult r = students::updateStudent(*dos.estaciones[0], beca, ctx);
+                const UpdateResult r = students::updateStudent(*dos.estaciones[0], scholarship, ctx);
                 rejection = r.rejection ? r.rejection->content : QString();
             } catch (const std::exception& e) {
                 rejection = QString::fromUtf8(e.what());
@@ -920,11 +920,11 @@ TEST_F(ActualizaAlumno, AScholarshipSavedWhileAPaymentIsSavedKeepsThePaidMonthsP
     }
 
     PairFailures fallos;
-    int malos = 0, pagados = 0;
+    int malos = 0, paidOnes = 0;
     QString firstValue;
     const int pares = 200;
     for (int par = 0; par < pares; ++par) {
-        sql(inicio);
+        sql(begin);
         SavedReceipt receipt;
         fallos.add(saveTwoAtOnce([&](int i, const std::function<void()>& start) {
             db::Connection& c = *dos.estaciones[size_t(i)];
@@ -936,13 +936,13 @@ TEST_F(ActualizaAlumno, AScholarshipSavedWhileAPaymentIsSavedKeepsThePaidMonthsP
                 receipt = billing::saveReceipt(c, details);
                 return QString();
             }
-            const UpdateResult r = students::updateStudent(c, beca, ctx);
+            const UpdateResult r = students::updateStudent(c, scholarship, ctx);
             return r.rejection ? r.rejection->content : QString();
         }));
         // Paid first, then re-priced around the payment; or re-priced first,
         // and the receipt of the old amount refused as the charges changed.
         const bool paid = receipt.estado == SavedReceipt::State::Saved;
-        pagados += paid;
+        paidOnes += paid;
         const QString done = months();
         const bool good = paid ? done == paidAndScholarship
                                  : receipt.estado == SavedReceipt::State::CargosCambiaron
@@ -954,7 +954,7 @@ TEST_F(ActualizaAlumno, AScholarshipSavedWhileAPaymentIsSavedKeepsThePaidMonthsP
     }
     EXPECT_EQ(fallos.count, 0) << fallos.first.toStdString();
     EXPECT_EQ(malos, 0) << firstValue.toStdString();
-    EXPECT_GT(pagados, 0);
+    EXPECT_GT(paidOnes, 0);
 }
 
 } // namespace

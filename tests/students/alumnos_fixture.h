@@ -99,27 +99,27 @@ protected:
     void TearDown() override { sql(QStringLiteral("DROP TRIGGER IF EXISTS falla_historial")); }
 
     // Makes every later history insert fail, to see that a save leaves nothing half-written.
-    static void fallaHistorial()
+    static void failHistory()
     {
         sql(QStringLiteral("CREATE TRIGGER falla_historial BEFORE INSERT ON historial_insc FOR EACH ROW "
                            "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla provocada'"));
     }
-    static void nacimiento(const char* d, const char* m, const char* a)
+    static void birthDate(const char* d, const char* m, const char* a)
     {
         f_alumnos->Combodia->setCurrentIndex(f_alumnos->Combodia->findText(QLatin1String(d)));
         f_alumnos->Combomes->setCurrentIndex(f_alumnos->Combomes->findText(QLatin1String(m)));
         f_alumnos->Comboano->setCurrentIndex(f_alumnos->Comboano->findText(QLatin1String(a)));
     }
     // The group as the group pick leaves it.
-    static void grupo(const char* id, const char* grupo, const char* grade, const char* level)
+    static void grupo(const char* id, const char* group, const char* grade, const char* level)
     {
         f_alumnos->id_grupo = f_alumnos->id_grupook = QLatin1String(id);
-        f_alumnos->tgrupo->setText(QLatin1String(grupo));
+        f_alumnos->tgrupo->setText(QLatin1String(group));
         f_alumnos->tgrado->setText(QLatin1String(grade));
         f_alumnos->tnivel->setText(QString::fromUtf8(level));
     }
     // A complete new student of level 2 in family 3, with one delivered document.
-    static void llenaNuevo(const char* curp = "GALA150305MSRRPNA1")
+    static void fillNew(const char* curp = "GALA150305MSRRPNA1")
     {
         Tf_alumnos* f = f_alumnos;
         f->tapellidop->setText(QStringLiteral("GARCIA"));
@@ -128,7 +128,7 @@ protected:
         f->ComboSexo->setCurrentIndex(f->ComboSexo->findText(QStringLiteral("Femenino")));
         f->Combociudad_nacimiento->setCurrentIndex(f->Combociudad_nacimiento->findText(QStringLiteral("SONORA")));
         f->tcurp->setText(QLatin1String(curp));
-        nacimiento("05", "03", "2015");
+        birthDate("05", "03", "2015");
         grupo("2", "A", "PRIMERO", "PRIMARIA");
         f->tid_padre->setText(QStringLiteral("3"));
         f->llenadocumentos();

@@ -52,11 +52,11 @@ TEST(AvisoEvento, ExactHtml)
     e.fecha_sucedio = QDate(2026, 9, 3);
     e.persona_reporta = QStringLiteral("LÓPEZ <JEFE> & CÍA");
     e.evento = QStringLiteral("LLEGÓ TARDE\nSIN TAREA");
-    const QString fecha = platform::shortDate(QDate(2026, 9, 3));
+    const QString date = platform::shortDate(QDate(2026, 9, 3));
     EXPECT_EQ(students::events::notice(e),
               QStringLiteral("Evento: AMONESTACIÓN</br>Fecha del Evento: %1</br>"
                              "Persona que reporta: LÓPEZ &lt;JEFE&gt; &amp; CÍA</br></br>LLEG&Oacute; TARDE<br>SIN TAREA")
-                  .arg(fecha));
+                  .arg(date));
     e.area = QStringLiteral("DIRECCIÓN \"A\"");
     e.asignatura = QStringLiteral("MATEMÁTICAS");
     e.evento = QStringLiteral("UNA LÍNEA");
@@ -64,7 +64,7 @@ TEST(AvisoEvento, ExactHtml)
               QStringLiteral("Evento: AMONESTACIÓN</br>Fecha del Evento: %1</br>"
                              "Persona que reporta: LÓPEZ &lt;JEFE&gt; &amp; CÍA</br>"
                              "&Aacute;rea: DIRECCIÓN &quot;A&quot;</br>Asignatura: MATEMÁTICAS</br></br>UNA L&Iacute;NEA")
-                  .arg(fecha));
+                  .arg(date));
 }
 
 // The decoded text of the MIME part of a content type.
@@ -145,7 +145,7 @@ protected:
         for (int r = 1; r < f_alumnos->gbitacora->rows(); ++r) l << f_alumnos->gbitacora->cell(c, r);
         return l;
     }
-    size_t correosPersonal() const { return personal().mails().size(); }
+    size_t staffMails() const { return personal().mails().size(); }
     SmtpPeer padres;
 };
 
@@ -180,7 +180,7 @@ TEST_F(Bitacora, ScreenListsActiveReportersOnceAndChecksInOrder)
 
 TEST_F(Bitacora, SavingRecordsListsAndMailsBothNotices)
 {
-    const size_t antes = correosPersonal();
+    const size_t antes = staffMails();
     // The subject through the search dialog, whose request word lasts one showing.
     ModalScript modales;
     modales.on(QStringLiteral("f_busqueda_materia"), [](QDialog& d) {

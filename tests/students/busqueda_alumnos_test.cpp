@@ -59,9 +59,9 @@ TEST_F(BusquedaAlumnos, ListsEveryStudentWithItsGroupInMatriculaOrder)
 {
     pick([](Tf_busqueda_alumnos& f) {
         EXPECT_EQ(matriculas(), (QStringList{"1", "2", "3", "4"})) << "a student without its group row is not listed";
-        QStringList fila;
-        for (int c = 0; c < 8; ++c) fila << f.grid_alumnos->cell(c, 3);
-        EXPECT_EQ(fila, (QStringList{"3", "PEREZ LUNA", "ANA", "Activo", "1", "PRIMERO", "A", "PRIMARIA"}));
+        QStringList row;
+        for (int c = 0; c < 8; ++c) row << f.grid_alumnos->cell(c, 3);
+        EXPECT_EQ(row, (QStringList{"3", "PEREZ LUNA", "ANA", "Activo", "1", "PRIMERO", "A", "PRIMARIA"}));
         EXPECT_TRUE(f.grid_alumnos->isColumnHidden(4));
         EXPECT_EQ(f.grid_alumnos->cell(0, 0), QStringLiteral("Matrícula"));
         EXPECT_EQ(color(1), QColor(Qt::red)) << "Baja, whatever its cycle";
@@ -161,14 +161,14 @@ TEST_F(BusquedaAlumnos, AnswersTheWaitingFormsInOrderWhileTheirRequestIsSet)
     struct WaitNotice { QString modulo; QString edit1, edit2, edit3; int veces = 0; };
     WaitNotice candidatos, asesorias;
     QStringList order;
-    auto responde = [&order](WaitNotice& e, const char* word, const char* nombre) {
-        return [&e, &order, word, nombre](const QStringList& fila) {
+    auto responde = [&order](WaitNotice& e, const char* word, const char* name) {
+        return [&e, &order, word, name](const QStringList& row) {
             if (e.modulo != QLatin1String(word)) return;
-            order << QString::fromLatin1(nombre);
+            order << QString::fromLatin1(name);
             ++e.veces;
-            e.edit1 = fila[1] + QLatin1Char(' ') + fila[2];
-            e.edit2 = fila[0];
-            e.edit3 = fila[4];
+            e.edit1 = row[1] + QLatin1Char(' ') + row[2];
+            e.edit2 = row[0];
+            e.edit3 = row[4];
         };
     };
     students::registerStudentAnswer(StudentWaiter::Asesorias, responde(asesorias, "asesorias", "asesorias"));

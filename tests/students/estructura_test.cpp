@@ -60,10 +60,10 @@ protected:
             "(1, 'PRIMERO', 1, '1', '0'), (2, 'SEGUNDO', 1, '1', '0'), (3, 'PRIMERO', 3, '1', '1')"));
     }
     // Fills the level screen with a valid new level.
-    void nivelNuevo(const QString& nombre)
+    void newLevel(const QString& name)
     {
         f_niveles->FormShow();
-        f_niveles->Edit2->setText(nombre);
+        f_niveles->Edit2->setText(name);
         f_niveles->RadioButton1->setChecked(true);
         f_niveles->RadioButton4->setChecked(true);
         f_niveles->Edit1->setText(QStringLiteral("7.5"));
@@ -87,7 +87,7 @@ TEST_F(Estructura, LevelValidationsOfAltas)
         {"blank minimum grade", [] { f_niveles->Edit1->setText(" "); }, "Introducir calificación mínima !"},
     };
     for (const auto& c : cases) {
-        nivelNuevo(QStringLiteral("PRIMARIA"));
+        newLevel(QStringLiteral("PRIMARIA"));
         c.cambia();
         msgs.clear();
         f_niveles->btnAltasClick();
@@ -101,7 +101,7 @@ TEST_F(Estructura, LevelValidationsOfAltas)
 
 TEST_F(Estructura, LevelsAreAddedOnceAndLogged)
 {
-    nivelNuevo(QStringLiteral("PRIMARIA"));
+    newLevel(QStringLiteral("PRIMARIA"));
     f_niveles->btnAltasClick();
     ASSERT_TRUE(msgs.last(QStringLiteral("Nivel insertado correctamente !")));
     EXPECT_EQ(msgs.messages.back().icon, ui::Icon::Information);
@@ -115,7 +115,7 @@ TEST_F(Estructura, LevelsAreAddedOnceAndLogged)
     // The same name again, also in other letter case or with accents (the
     // database compares without them).
     for (const char* nombre : {"PRIMARIA", "primaria", "PRÍMARIA"}) {
-        nivelNuevo(QString::fromUtf8(nombre));
+        newLevel(QString::fromUtf8(nombre));
         msgs.clear();
         f_niveles->btnAltasClick();
         ASSERT_EQ(msgs.messages.size(), 1u) << nombre;
@@ -125,7 +125,7 @@ TEST_F(Estructura, LevelsAreAddedOnceAndLogged)
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM niveles"), "1");
 
     derechos("0", "1", "1");
-    nivelNuevo(QStringLiteral("SECUNDARIA"));
+    newLevel(QStringLiteral("SECUNDARIA"));
     msgs.clear();
     f_niveles->btnAltasClick();
     ASSERT_EQ(msgs.messages.size(), 1u);

@@ -59,13 +59,13 @@ protected:
             " (57, 'Activo', '2025-08-15', 1, '2025-2026'), (57, 'Reinscripción', '2026-07-10', 1, '2026-2027');"
             "INSERT INTO documentos_alumnos (matricula_al, id_documento) VALUES (57, 2), (58, 4)"));
     }
-    static void nacimiento(const char* d, const char* m, const char* a)
+    static void birthDate(const char* d, const char* m, const char* a)
     {
         f_alumnos->Combodia->setCurrentIndex(f_alumnos->Combodia->findText(QLatin1String(d)));
         f_alumnos->Combomes->setCurrentIndex(f_alumnos->Combomes->findText(QLatin1String(m)));
         f_alumnos->Comboano->setCurrentIndex(f_alumnos->Comboano->findText(QLatin1String(a)));
     }
-    static ModalScript::Action eligeGrupo(const QString& id)
+    static ModalScript::Action pickGroup(const QString& id)
     {
         return [id](QDialog& d) {
             auto& s = static_cast<Tf_busqueda_grupo&>(d);
@@ -200,10 +200,10 @@ TEST_F(FichaAlumno, GroupPickUnderTheAgeRule)
         f_alumnos->bnuevoClick();
         f_alumnos->id_grupo = f_alumnos->id_grupook = QStringLiteral("6");
         f_alumnos->tgrupo->setText(QStringLiteral("B"));
-        nacimiento(c.d, c.m, c.a);
+        birthDate(c.d, c.m, c.a);
         f_alumnos->pagealumnos->setCurrentIndex(2);
         ModalScript modal;
-        modal.on("f_busqueda_grupo", eligeGrupo(QString::fromLatin1(c.grupo)));
+        modal.on("f_busqueda_grupo", pickGroup(QString::fromLatin1(c.grupo)));
         msgs.clear();
         f_alumnos->bbuscar_grupoClick();
         EXPECT_TRUE(f_alumnos->modulo.isEmpty()) << c.name;
@@ -235,14 +235,14 @@ TEST_F(FichaAlumno, GroupPickThatTakesNoGroup)
     ModalScript modal;
 
     // No birth date.
-    modal.on("f_busqueda_grupo", eligeGrupo("2"));
+    modal.on("f_busqueda_grupo", pickGroup("2"));
     f_alumnos->bbuscar_grupoClick();
     EXPECT_EQ(msgs.texts(), QStringList{"La fecha de nacimiento es requerida"});
     EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Alumnos"));
     EXPECT_EQ(f_alumnos->id_grupo, QStringLiteral("6"));
 
     // Closed without a choice.
-    nacimiento("01", "01", "2015");
+    birthDate("01", "01", "2015");
     modal.on("f_busqueda_grupo", [](QDialog& d) {
         static_cast<Tf_busqueda_grupo&>(d).AdvSmoothButton7Click();
         return d.result();
@@ -257,15 +257,15 @@ TEST_F(FichaAlumno, GroupPickThatTakesNoGroup)
     // A group removed while the search was open.
     modal.on("f_busqueda_grupo", [](QDialog& d) {
         sql(QStringLiteral("DELETE FROM grupos WHERE idgrupos = 2"));
-        return eligeGrupo("2")(d);
+        return pickGroup("2")(d);
     });
     f_alumnos->bbuscar_grupoClick();
     EXPECT_EQ(f_alumnos->id_grupo, QStringLiteral("6"));
     EXPECT_EQ(f_alumnos->tgrupo->text(), QStringLiteral("B"));
 
     // A day the month does not have stops the pick with the error box.
-    nacimiento("31", "02", "2010");
-    modal.on("f_busqueda_grupo", eligeGrupo("4"));
+    birthDate("31", "02", "2010");
+    modal.on("f_busqueda_grupo", pickGroup("4"));
     EXPECT_THROW(f_alumnos->bbuscar_grupoClick(), std::invalid_argument);
     EXPECT_EQ(f_alumnos->id_grupo, QStringLiteral("6"));
     EXPECT_EQ(f_alumnos->id_grupook, QStringLiteral("6"));
@@ -275,10 +275,10 @@ TEST_F(FichaAlumno, GroupPickThatTakesNoGroup)
 TEST_F(FichaAlumno, GroupPickSetsEnrolmentScholarshipAndDocuments)
 {
     f_alumnos->bnuevoClick();
-    nacimiento("15", "06", "2012");
+    birthDate("15", "06", "2012");
     ModalScript modal;
     f_alumnos->Checkbeca_inscripcion->setChecked(true);
-    modal.on("f_busqueda_grupo", eligeGrupo("2"));
+    modal.on("f_busqueda_grupo", pickGroup("2"));
     f_alumnos->bbuscar_grupoClick();
     EXPECT_EQ(f_alumnos->tnivel->text(), QStringLiteral("PRIMARIA"));
     EXPECT_FALSE(f_alumnos->Checkbeca_inscripcion->isChecked());
@@ -286,7 +286,7 @@ TEST_F(FichaAlumno, GroupPickSetsEnrolmentScholarshipAndDocuments)
     EXPECT_EQ(listItems(f_alumnos->ListBox1), QStringList{"ACTA"});
 
     f_alumnos->ListBox2->addItem(QStringLiteral("VIEJO"));
-    modal.on("f_busqueda_grupo", eligeGrupo("4"));
+    modal.on("f_busqueda_grupo", pickGroup("4"));
     f_alumnos->bbuscar_grupoClick();
     EXPECT_EQ(f_alumnos->tgrupo->text(), QStringLiteral("A"));
     EXPECT_EQ(f_alumnos->tgrado->text(), QStringLiteral("PRIMERO"));

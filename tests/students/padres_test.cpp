@@ -308,10 +308,10 @@ TEST_F(Padres, SearchAnswersTheFormThatAsked)
 
     // The student form asked: only its id_padres changes.
     ModalScript modal;
-    auto eligePadres = [](int fila) {
-        return [fila](QDialog& d) {
+    auto eligePadres = [](int row) {
+        return [row](QDialog& d) {
             auto& s = static_cast<Tf_busqueda_padres&>(d);
-            s.grid_padres->setRow(fila);
+            s.grid_padres->setRow(row);
             s.grid_padresDblClick();
             return s.result();
         };

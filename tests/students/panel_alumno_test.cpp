@@ -31,7 +31,7 @@ protected:
             " (72, 'SOTO', 'MAR', 'EVA', 3, 3, 3, 'Activo', 'TST72', '918273')"));
         f_alumnos->FormShow();
     }
-    static void llenaPersona(const char* sexo, const char* estado)
+    static void fillPerson(const char* sex, const char* state)
     {
         Tf_alumnos* f = f_alumnos;
         f->tapellidop->setText(QStringLiteral("PÉREZ"));
@@ -40,8 +40,8 @@ protected:
         f->Combodia->setCurrentIndex(f->Combodia->findText(QStringLiteral("05")));
         f->Combomes->setCurrentIndex(f->Combomes->findText(QStringLiteral("03")));
         f->Comboano->setCurrentIndex(f->Comboano->findText(QStringLiteral("2015")));
-        f->ComboSexo->setCurrentIndex(f->ComboSexo->findText(QString::fromUtf8(sexo)));
-        choose(f->Combociudad_nacimiento, QString::fromUtf8(estado), Qt::MatchExactly);
+        f->ComboSexo->setCurrentIndex(f->ComboSexo->findText(QString::fromUtf8(sex)));
+        choose(f->Combociudad_nacimiento, QString::fromUtf8(state), Qt::MatchExactly);
     }
     static void load(const char* enrolment)
     {
@@ -73,7 +73,7 @@ TEST_F(PanelAlumno, CurpLookUpSendsTheFieldsInOrderAndShowsTheReply)
         SCOPED_TRACE(c.estado);
         panel().clearRequests();
         panel().reply(kCurp, QString::fromUtf8(c.respuesta));
-        llenaPersona(c.sexo, c.estado);
+        fillPerson(c.sexo, c.estado);
         f_alumnos->btnBuscarClick();
         const auto reqs = panel().requests();
         ASSERT_EQ(reqs.size(), 1u);
@@ -112,7 +112,7 @@ TEST_F(PanelAlumno, CurpLookUpChecksFirstAndSkipsBirthAbroad)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        llenaPersona("Femenino", "SONORA");
+        fillPerson("Femenino", "SONORA");
         f_alumnos->tapellidom->clear();   // the maternal surname may be empty
         c.estropea();
         f_alumnos->pagealumnos->setCurrentIndex(Tf_alumnos::pMasDatos);
@@ -123,7 +123,7 @@ TEST_F(PanelAlumno, CurpLookUpChecksFirstAndSkipsBirthAbroad)
         EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Alumnos"));
         EXPECT_EQ(f_alumnos->pagealumnos->currentIndex(), int(Tf_alumnos::pPersonales));
     }
-    llenaPersona("Femenino", "EXTRANJERO");
+    fillPerson("Femenino", "EXTRANJERO");
     EXPECT_EQ(f_alumnos->tcurp->text(), QStringLiteral("EXTRANJERO"));
     EXPECT_FALSE(f_alumnos->btnBuscar->isEnabled());
     msgs.clear();
@@ -135,7 +135,7 @@ TEST_F(PanelAlumno, CurpLookUpChecksFirstAndSkipsBirthAbroad)
 TEST_F(PanelAlumno, SilentPanelEndsInTheErrorBoxWithinItsLimit)
 {
     panel().reply(kCurp, QStringLiteral("PELA150305MMCRNN09"), 200, 10);
-    llenaPersona("Femenino", "SONORA");
+    fillPerson("Femenino", "SONORA");
     f_alumnos->tcurp->setText(QStringLiteral("TECLEADA"));
     clickAsUser(f_alumnos->btnBuscar);
     ASSERT_EQ(msgs.messages.size(), 1u);
