@@ -163,10 +163,10 @@ BalanceReading readBalanceFile(const QByteArray& bytes, const ImportOptions& o, 
             return failure(n, QStringLiteral("el ciclo escolar \"%1\" no tiene la forma aaaa-aaaa.").arg(f.gridCells[3]));
         f.fecha = balanceImportDate(f.gridCells[4]);
         if (!f.fecha.isValid()) return failure(n, QStringLiteral("la fecha \"%1\" no es válida.").arg(f.gridCells[4]));
-        const auto monto = Money::parse(f.gridCells[5]);
-        if (!monto || monto->cents() >= 1'000'000'000'000 || monto->cents() <= -1'000'000'000'000)
+        const auto amount = Money::parse(f.gridCells[5]);
+        if (!amount || amount->cents() >= 1'000'000'000'000 || amount->cents() <= -1'000'000'000'000)
             return failure(n, QStringLiteral("el importe \"%1\" no es válido.").arg(f.gridCells[5]));
-        f.monto = *monto;
+        f.monto = *amount;
         f.auxDate = balanceImportDate(f.gridCells[6]);
         if (!f.auxDate.isValid())
             return failure(n, QStringLiteral("la fecha de recargos \"%1\" no es válida.").arg(f.gridCells[6]));
@@ -219,12 +219,12 @@ namespace {
 
 // A charge as the duplicate test sees it.
 QString chargeKey(qint64 enrolment, const QString& conceptId, const QString& feeConcept, const QString& cycle,
-                   const QDate& fecha, Money monto)
+                   const QDate& date, Money amount)
 {
     return QStringLiteral("%1\x1f%2\x1f%3\x1f%4\x1f%5\x1f%6")
         .arg(enrolment)
-        .arg(conceptId.trimmed().toUpper(), feeConcept.trimmed().toUpper(), cycle.trimmed(), fecha.toString(Qt::ISODate),
-             monto.plain());
+        .arg(conceptId.trimmed().toUpper(), feeConcept.trimmed().toUpper(), cycle.trimmed(), date.toString(Qt::ISODate),
+             amount.plain());
 }
 
 } // namespace
@@ -329,11 +329,11 @@ AppliedAdvances applyAdvances(db::Connection& c, const std::vector<BalanceRow>& 
         AppliedAdvances out;   // a try run again starts afresh
         db::Query q(c);
         QHash<QString, int> ordinales;
-        const auto credit = [&](qint64 m, Money monto, const QString& cycle) {
+        const auto credit = [&](qint64 m, Money amount, const QString& cycle) {
             q.sql(QStringLiteral("INSERT INTO cancela_recibo (matricula, recibo, saldo_cancelado, observaciones, status, "
                                  "fecha_cancelacion, ciclo_escolar) VALUES (:m, NULL, :s, 'Saldo a favor exportado del aulario', "
                                  "'P', NOW(), :c)"));
-            q.param(":m", m).param(":s", monto).param(":c", cycle).exec();
+            q.param(":m", m).param(":s", amount).param(":c", cycle).exec();
             ++out.credits;
         };
         for (size_t i = 0; i < rowList.size(); ++i) {

@@ -134,13 +134,13 @@ qint64 writeBookReceipt(db::Connection& c, const BookReceiptData& r, SavedBookRe
         lines << QStringLiteral("(:num, :m, %1clave, %1c, :ciclo, CURDATE(), %1mov, %1cant, %1precio, %1iva, %1pago)").arg(p);
         payments << QStringLiteral("(:m, :ref, %1pc, :ciclo, :grado, CURDATE(), %1pago, 0, 0, :num, CURDATE(), '0')").arg(p);
     }
-    const auto bindLines = [&](bool recibo) {
+    const auto bindLines = [&](bool receipt) {
         q.param(":num", number).param(":m", r.matricula).param(":ciclo", r.ciclo);
         for (size_t i = 0; i < r.rowList.size(); ++i) {
             const SaleArticle& f = r.rowList[i];
             const QString p = QStringLiteral(":l%1_").arg(i);
             q.param(p + QStringLiteral("pago"), f.payment);
-            if (!recibo) {
+            if (!receipt) {
                 q.param(p + QStringLiteral("pc"), QStringLiteral("PAGO ") + f.concepto);
                 continue;
             }

@@ -16,7 +16,7 @@ namespace billing {
 
 // Writes the charges' statuses: "C" for `canceladas`, empty for `activeOnes`,
 // rows chosen by idmov among the student's. Nothing else of the rows changes.
-void saveChargeStates(db::Connection& school, qint64 matricula, const std::vector<qint64>& canceladas,
+void saveChargeStates(db::Connection& school, qint64 enrolment, const std::vector<qint64>& canceladas,
                          const std::vector<qint64>& activeOnes);
 
 } // namespace billing
@@ -58,7 +58,7 @@ CancelledReceipt cancelReceipt(db::Connection& school, const ReceiptCancellation
 // What cancelling each of the student's receipts credits (its lines still in
 // force and the tax of its article lines), by number, as cancelReceipt
 // computes it; a number without such lines is left out.
-std::map<int, Money> cancellableBalances(db::Connection& school, qint64 matricula, const std::vector<int>& receipts);
+std::map<int, Money> cancellableBalances(db::Connection& school, qint64 enrolment, const std::vector<int>& receipts);
 
 } // namespace billing
 

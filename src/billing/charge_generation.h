@@ -97,10 +97,10 @@ Generation generateCharges(const StudentForCharges& student, const QString& cycl
 // Whether the ledger holds fee charges of the cycle written by a generation:
 // rows of the student and cycle that charge something, are not a non-fee sale
 // (cuota 0) and whose ec_idconcepto is a concept of the cycle's plan for the
-// level `nivel`, other than the cafeteria. Payments, surcharges, imported
+// level `level`, other than the cafeteria. Payments, surcharges, imported
 // balances, cafeteria months and sales do not count. The one test of both the
 // statement screen (stored view or generation) and the save.
-bool cargosYaGenerados(db::Connection& c, qint64 enrolment, const QString& cycle, qint64 nivel);
+bool cargosYaGenerados(db::Connection& c, qint64 enrolment, const QString& cycle, qint64 level);
 
 } // namespace billing
 

@@ -44,7 +44,7 @@ namespace billing {
 // student's alumnos row locked first: concept the lowest-id one whose name
 // contains "COMEDOR", ec_grado the student's grade, and comedor_generado "1"
 // when the student is of that cycle and takes the cafeteria. Throws db::Error.
-CafeteriaSave saveCafeteria(db::Connection& school, qint64 matricula, const QString& cycle,
+CafeteriaSave saveCafeteria(db::Connection& school, qint64 enrolment, const QString& cycle,
                               const std::vector<CafeteriaMonth>& months);
 
 } // namespace billing

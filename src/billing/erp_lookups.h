@@ -17,18 +17,18 @@ bool EsJuego(erp::Database& erp, qint64 article);
 // article with a line and positive stock; "0" otherwise.
 QString ExistenciaArticulo(erp::Database& erp, const QString& article, const QString& warehouse,
                            const QDate& today = QDate::currentDate());
-QString IdArticuloPorNombre(erp::Database& erp, const QString& nombre);
-QString IdArticuloPorClave(erp::Database& erp, const QString& clave);
+QString IdArticuloPorNombre(erp::Database& erp, const QString& name);
+QString IdArticuloPorClave(erp::Database& erp, const QString& code);
 // One key per component of the kit: the key its JUEGOS_DET row names, else
 // the component's first key. A kit without components gives an empty list.
 QStringList ComponentesJuego(erp::Database& erp, qint64 set);
 QString NombreArticulo(erp::Database& erp, qint64 article);
-double ImpuestoArticulo(erp::Database& erp, const QString& clave);
+double ImpuestoArticulo(erp::Database& erp, const QString& code);
 QString PrecioArticulo(erp::Database& erp, qint64 article, const QDate& today = QDate::currentDate());
 
 // The dialogs and the stock screen, on the data module's connection.
-// The chosen key, or `clave` when the search is left without a choice.
-QString BuscaArticuloClave(const QString& clave);
+// The chosen key, or `code` when the search is left without a choice.
+QString BuscaArticuloClave(const QString& code);
 // The chosen key, or empty text.
 QString BuscaArticulo();
 void AbreConsultaInventario(const QString& warehouse);

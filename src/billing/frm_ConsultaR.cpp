@@ -38,15 +38,15 @@ struct ListColumns {
 };
 
 // The cells of the current row of `q`; each day's text is made once (a list runs to many thousands of rows).
-QStringList receiptCells(int number, const db::Query& q, const ListColumns& k, const QString& alumno, bool conStatus,
+QStringList receiptCells(int number, const db::Query& q, const ListColumns& k, const QString& student, bool conStatus,
                          QHash<QDate, QString>& days)
 {
     const Money total = q.field(k.total).money();
-    const QDate fecha = q.field(k.fecha).date();
-    auto dia = days.find(fecha);
-    if (dia == days.end()) dia = days.insert(fecha, platform::shortDate(fecha));
+    const QDate day = q.field(k.fecha).date();
+    auto dia = days.find(day);
+    if (dia == days.end()) dia = days.insert(day, platform::shortDate(day));
     return {QString::number(number), q.field(k.recibo).str(), *dia, q.field(k.concepto).str(), q.field(k.matricula).str(),
-            alumno, q.field(k.ciclo).str(), conStatus || !total.isZero() ? total.plain() : QString(),
+            student, q.field(k.ciclo).str(), conStatus || !total.isZero() ? total.plain() : QString(),
             conStatus ? q.field(k.status).str() : QString()};
 }
 
@@ -198,11 +198,11 @@ TFConsultaR::TFConsultaR(QWidget* parent) : QDialog(parent)
     lblFecha = ui::label(cp, "lblFecha");
     details->addWidget(lblFecha);
     d->addLayout(details);
-    auto* alumno = new QHBoxLayout;
-    alumno->addWidget(new QLabel(QStringLiteral("ALUMNO:"), cp));
+    auto* student = new QHBoxLayout;
+    student->addWidget(new QLabel(QStringLiteral("ALUMNO:"), cp));
     lblAlumno = ui::label(cp, "lblAlumno");
-    alumno->addWidget(lblAlumno, 1);
-    d->addLayout(alumno);
+    student->addWidget(lblAlumno, 1);
+    d->addLayout(student);
     sgr = new ui::Grid(cp);
     sgr->setObjectName(QStringLiteral("sgr"));
     sgr->setCols(3);

@@ -431,13 +431,13 @@ void Tf_cuotas_relacion_nivel::escribe(const QString& id)
     billing::PlanRow row;
     row.concepto = cmbConcepto->currentText();
     row.nivel = cmbNivel->currentText();
-    row.esCuota = rdCuotaSI->isChecked() ? QStringLiteral("SI") : QStringLiteral("NO");
+    row.isFee = rdCuotaSI->isChecked() ? QStringLiteral("SI") : QStringLiteral("NO");
     row.precio = Money::parseOr0(tCantidad->text());
-    row.diaAplicar = dia;
-    row.mesAplicar = mes;
-    row.fechaPago = date;
+    row.applyDay = dia;
+    row.applyMonth = mes;
+    row.paymentDate = date;
     row.recargo = surcharge ? QStringLiteral("1") : QStringLiteral("0");
-    row.porcRecargo = porc.isEmpty() ? QStringLiteral("0") : porc;
+    row.surchargePercent = porc.isEmpty() ? QStringLiteral("0") : porc;
     row.dia = surcharge ? cmbDia->currentText() : QString();
     row.ciclo = cycle;
     billing::savePlanRow(dm->q1, id, row);

@@ -27,13 +27,13 @@ inline constexpr int kMovementsPerPage = 200;
 
 namespace billing {
 
-// Feeds `grid` (the nine columns of g) with the stored ledger of `matricula`:
+// Feeds `grid` (the nine columns of g) with the stored ledger of `enrolment`:
 // every cycle, cancelled rows left out, in the statement's order, a page at a
 // time by key on `c`. Each page's key carries the running balance after the row
 // it follows; a page fetched again takes it from the ledger as it is then (one
 // statement more), with every row now between its key and the next page's.
 // Returns the rows of the first page.
-int openStatement(ui::Grid& grid, db::Connection& c, qint64 matricula, int perPage = kMovementsPerPage);
+int openStatement(ui::Grid& grid, db::Connection& c, qint64 enrolment, int perPage = kMovementsPerPage);
 
 } // namespace billing
 
@@ -113,11 +113,11 @@ private:
     // The close check: true when the screen may close.
     bool canClose();
     void vaciaGrid(ui::Grid* grid);
-    void vaciaTotales();
+    void clearTotals();
     void showTotals(Money cargo, Money payment, Money balance);
     void refusal(const QString& text);
     QString ciclo() const { return Combociclo_escolar->currentText(); }
-    void selectCycle(const QString& ciclo);
+    void selectCycle(const QString& cycle);
 
     bool fromStudents_ = false;      // opened by the student screen's request
     std::vector<GeneratedCharge> cargos_;   // the candidate charges shown in g

@@ -17,21 +17,21 @@ QString amountText(Money m)
     return m.plain();
 }
 
-CreditResult classifyCredit(Money cargo, Money abono)
+CreditResult classifyCredit(Money cargo, Money payment)
 {
-    const Money remainder = cargo - abono;
+    const Money remainder = cargo - payment;
     if (remainder.isZero()) return CreditResult::Complete;
     return remainder > Money() ? CreditResult::Partial : CreditResult::Excede;
 }
 
-QString withCredit(const QString& concepto)
+QString withCredit(const QString& feeConcept)
 {
-    return concepto.startsWith(kCreditPrefix) ? concepto : kCreditPrefix + concepto;
+    return feeConcept.startsWith(kCreditPrefix) ? feeConcept : kCreditPrefix + feeConcept;
 }
 
-QString withoutCredit(const QString& concepto)
+QString withoutCredit(const QString& feeConcept)
 {
-    return concepto.startsWith(kCreditPrefix) ? concepto.mid(kCreditPrefix.size()) : concepto;
+    return feeConcept.startsWith(kCreditPrefix) ? feeConcept.mid(kCreditPrefix.size()) : feeConcept;
 }
 
 bool canTakeCharge(const std::vector<bool>& takenLines, int row)

@@ -44,10 +44,10 @@ enum class CreditResult {
 
 namespace billing {
 
-CreditResult classifyCredit(Money cargo, Money abono);
+CreditResult classifyCredit(Money cargo, Money payment);
 // The concept with one leading "ABONO " put / taken away (never doubled).
-QString withCredit(const QString& concepto);
-QString withoutCredit(const QString& concepto);
+QString withCredit(const QString& feeConcept);
+QString withoutCredit(const QString& feeConcept);
 
 // Strict due order of the open-charge list: row i (0-based) may be taken when
 // it is not taken yet and it is the first row or the row above it is taken.
@@ -103,7 +103,7 @@ namespace billing {
 // failure nothing is written and no number is used: without the counter row
 // throws ReceiptFolioError (core/lookups.h), other database failures throw
 // db::Error.
-SavedReceipt saveReceipt(db::Connection& school, const ReceiptData& recibo);
+SavedReceipt saveReceipt(db::Connection& school, const ReceiptData& receipt);
 
 // Inside a receipt's transaction, once its number is taken: the charges its
 // sales created (born applied) carry the receipt's number in recibo_venta.

@@ -23,10 +23,10 @@ protected:
             " (7, '19', 'MONTERREY')"));
         f_catalogo_fiscal->FormShow();
     }
-    static void captura(const QString& nombre, const QString& rfc, const QString& state, const QString& municipality)
+    static void captura(const QString& name, const QString& rfc, const QString& state, const QString& municipality)
     {
         Tf_catalogo_fiscal* f = f_catalogo_fiscal;
-        f->tnombre->setText(nombre);
+        f->tnombre->setText(name);
         f->tRFC->setText(rfc);
         f->tCalle->setText(QStringLiteral("AV. REFORMA"));
         f->tCol->setText(QStringLiteral("CENTRO"));

@@ -32,7 +32,7 @@ namespace {
 
 const QString kTituloCobro = QStringLiteral("Cobranza - Recibo");
 
-QString fechaSql(const QDate& d) { return d.toString(Qt::ISODate); }
+QString sqlDate(const QDate& d) { return d.toString(Qt::ISODate); }
 
 class Cobro : public ::testing::Test {
 protected:
@@ -85,10 +85,10 @@ INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 15);
         f->EmatriculaKeyUp();
     }
     int last() const { return f->StringGrid1->rows() - 1; }
-    void tomaCargo(int fila)
+    void takeCharge(int row)
     {
         f->StringGrid1ClickCell(TF_cob_recibos::kIdColumn, last());
-        f->minigridDblClickCell(0, fila);
+        f->minigridDblClickCell(0, row);
     }
     void abona(const QString& amount)
     {
@@ -98,7 +98,7 @@ INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 15);
     }
     QString celda(int col, int row) const { return f->StringGrid1->cell(col, row); }
     // A "No Cuota" sale of UNIFORME (800.00), ready to save, on the loaded student.
-    void ventaUniforme()
+    void uniformSale()
     {
         f->rbnocuota->click();
         f->StringGrid1KeyUp(Qt::Key_F10);
@@ -140,12 +140,12 @@ TEST_F(Cobro, PaysTwoChargesInFullAndAThirdInPart)
     EXPECT_EQ(f->lbExtra->rows(), 3);
     EXPECT_FALSE(f->btnGuardar->isEnabled());
 
-    tomaCargo(1);
+    takeCharge(1);
     EXPECT_TRUE(f->CPanel1->isHidden());
     abona(QStringLiteral("3000"));
-    tomaCargo(2);
+    takeCharge(2);
     abona(QStringLiteral("1500.00"));
-    tomaCargo(3);
+    takeCharge(3);
     abona(QStringLiteral("1000"));
     EXPECT_EQ(last(), 3) << "a part payment appends no line";
     EXPECT_EQ(celda(TF_cob_recibos::kConceptColumn, 3), QStringLiteral("ABONO MENSUALIDAD OCTUBRE"));
@@ -166,7 +166,7 @@ TEST_F(Cobro, PaysTwoChargesInFullAndAThirdInPart)
     EXPECT_FALSE(f->Ematricula->isEnabled());
     EXPECT_FALSE(f->bbuscar->isEnabled());
 
-    const QString d = fechaSql(hoy);
+    const QString d = sqlDate(hoy);
     EXPECT_EQ(rowList(QStringLiteral("SELECT recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_escolar, r_fecha, r_abono, "
                                    "r_idmov = (SELECT idmov FROM movimientos_edocuenta WHERE ec_idconcepto = r_idconcepto "
                                    "AND ec_matricula = 7 AND ec_cargo <> 0) FROM recibos ORDER BY id_recibo")),
@@ -240,7 +240,7 @@ TEST_F(Cobro, ACreditIsNoChargeToPay)
     loadStudent(QStringLiteral("7"));
     ASSERT_EQ(f->minigrid->rows(), 3);
     EXPECT_EQ(f->minigrid->cell(1, 1), QStringLiteral("MENSUALIDAD SEPTIEMBRE"));
-    tomaCargo(1);
+    takeCharge(1);
     abona(QStringLiteral("1500"));
     f->txtreferencia->setText(QStringLiteral("TST0000071"));
     f->btnGuardarClick();
@@ -259,12 +259,12 @@ TEST_F(Cobro, APaymentOfAnEarlierCycleGoesToItsChargesCycle)
     schoolSql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
                               "ec_grado, ec_fecha, fecha_aux_recargos, ec_cargo, diferencia, status) VALUES "
                               "(9, '9', 'MENSUALIDAD JUNIO', '2025-2026', 3, '%1', '%1', 500, 500, '0');")
-                   .arg(fechaSql(hoy.addDays(-200))), Names::Utf8mb4);
+                   .arg(sqlDate(hoy.addDays(-200))), Names::Utf8mb4);
     loadStudent(QStringLiteral("9"));
     ASSERT_EQ(f->minigrid->cell(1, 1), QStringLiteral("MENSUALIDAD JUNIO"));
-    tomaCargo(1);
+    takeCharge(1);
     abona(QStringLiteral("500"));
-    tomaCargo(2);
+    takeCharge(2);
     abona(QStringLiteral("3000"));
     f->txtreferencia->setText(QStringLiteral("TST0000091"));
     f->btnGuardarClick();
@@ -291,7 +291,7 @@ TEST_F(Cobro, ListsShowEveryColumnAndTheirAmountsWithSeparators)
     EXPECT_EQ(f->lbExtra->cell(2, 1), QStringLiteral("800.00"));
     EXPECT_TRUE(ui::showsAllColumns(*f->minigrid));
     EXPECT_GE(f->minigrid->viewport()->height(), 4 * f->minigrid->verticalHeader()->defaultSectionSize());
-    tomaCargo(1);
+    takeCharge(1);
     abona(QStringLiteral("1000"));
     QCoreApplication::processEvents();
     EXPECT_EQ(celda(TF_cob_recibos::kChargeColumn, 1), QStringLiteral("3000.00"));
@@ -307,7 +307,7 @@ TEST_F(Cobro, ChargesAreTakenInStrictDueOrder)
         "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, "
         "fecha_aux_recargos, ec_cargo, diferencia, status) VALUES "
         "(7, '0', 'RECARGO INSCRIPCIÓN', '2026-2027', '%1', '0001-01-01', 100, 100, '0'),"
-        "(7, '0', 'RECARGO SEPTIEMBRE', '2026-2027', '%1', '0001-01-01', 100, 100, '0');").arg(fechaSql(hoy)), Names::Utf8mb4);
+        "(7, '0', 'RECARGO SEPTIEMBRE', '2026-2027', '%1', '0001-01-01', 100, 100, '0');").arg(sqlDate(hoy)), Names::Utf8mb4);
     loadStudent(QStringLiteral("7"));
     ASSERT_EQ(f->minigrid->rows(), 6);
     EXPECT_EQ(f->minigrid->cell(1, 1), QStringLiteral("RECARGO INSCRIPCIÓN"));
@@ -315,16 +315,16 @@ TEST_F(Cobro, ChargesAreTakenInStrictDueOrder)
     EXPECT_EQ(f->minigrid->cell(1, 3), QStringLiteral("INSCRIPCIÓN"));
 
     // The second row cannot be taken before the first.
-    tomaCargo(2);
+    takeCharge(2);
     EXPECT_TRUE(celda(TF_cob_recibos::kIdColumn, 1).isEmpty());
-    tomaCargo(1);
+    takeCharge(1);
     EXPECT_EQ(celda(TF_cob_recibos::kConceptColumn, 1), QStringLiteral("RECARGO INSCRIPCIÓN"));
     EXPECT_EQ(f->minigrid->cell(TF_cob_recibos::kChargeSelected, 1), "Si");
     abona(QStringLiteral("100"));
     // A taken row cannot be taken twice.
-    tomaCargo(1);
+    takeCharge(1);
     EXPECT_TRUE(celda(TF_cob_recibos::kIdColumn, 2).isEmpty());
-    tomaCargo(2);
+    takeCharge(2);
     EXPECT_EQ(celda(TF_cob_recibos::kConceptColumn, 2), QStringLiteral("RECARGO SEPTIEMBRE"));
 
     // F6 clears the last line and releases only its own charge, although both
@@ -334,7 +334,7 @@ TEST_F(Cobro, ChargesAreTakenInStrictDueOrder)
     EXPECT_EQ(f->minigrid->cell(TF_cob_recibos::kChargeSelected, 1), "Si");
     EXPECT_EQ(f->minigrid->cell(TF_cob_recibos::kChargeSelected, 2), "");
     EXPECT_EQ(f->Etotal->text(), "100.00");
-    tomaCargo(2);
+    takeCharge(2);
     EXPECT_EQ(celda(TF_cob_recibos::kConceptColumn, 2), QStringLiteral("RECARGO SEPTIEMBRE"));
 
     // More than due keeps the box open with the Cargo and leaves the line unpaid.
@@ -347,7 +347,7 @@ TEST_F(Cobro, ChargesAreTakenInStrictDueOrder)
     EXPECT_EQ(f->Etotal->text(), "100.00");
     f->EabonoKeyPress();   // Enter again takes the offered Cargo
     EXPECT_EQ(last(), 3);
-    tomaCargo(3);
+    takeCharge(3);
     abona(QStringLiteral("1000"));
 
     // F6 on the empty entry line removes the last filled line.
@@ -357,9 +357,9 @@ TEST_F(Cobro, ChargesAreTakenInStrictDueOrder)
     EXPECT_TRUE(celda(TF_cob_recibos::kIdColumn, 2).isEmpty());
     EXPECT_EQ(f->minigrid->cell(TF_cob_recibos::kChargeSelected, 2), "");
     EXPECT_EQ(f->minigrid->cell(TF_cob_recibos::kChargeSelected, 3), "");
-    tomaCargo(2);
+    takeCharge(2);
     abona(QStringLiteral("100"));
-    tomaCargo(3);
+    takeCharge(3);
     abona(QStringLiteral("1000"));
 
     f->txtreferencia->setText(QStringLiteral("EFECTIVO"));
@@ -429,7 +429,7 @@ TEST_F(Cobro, RefusalsWriteNothingAndTakeNoNumber)
         TestServer::instance().sql(QStringLiteral("UPDATE permisos_catalogos SET nuevo = '1'"), QStringLiteral("kvr"));
         f->LimpiaForm();
         loadStudent(QStringLiteral("7"));
-        tomaCargo(1);
+        takeCharge(1);
         abona(QStringLiteral("3000"));
         f->txtreferencia->setText(QStringLiteral("REF"));
         c.prepare(*this);
@@ -450,7 +450,7 @@ TEST_F(Cobro, RefusalsWriteNothingAndTakeNoNumber)
     // Without the counter row the save is refused with the reason.
     f->LimpiaForm();
     loadStudent(QStringLiteral("7"));
-    tomaCargo(1);
+    takeCharge(1);
     abona(QStringLiteral("3000"));
     f->txtreferencia->setText(QStringLiteral("REF"));
     schoolSql(QStringLiteral("DELETE FROM docfolios;"), Names::Utf8mb4);
@@ -469,7 +469,7 @@ TEST_F(Cobro, AFailureAfterTheNumberIsTakenLeavesEverythingAsItWas)
     schoolSql(QStringLiteral("CREATE TRIGGER falla_recibo BEFORE INSERT ON recibos FOR EACH ROW "
                               "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada';"), Names::Utf8mb4);
     loadStudent(QStringLiteral("7"));
-    tomaCargo(1);
+    takeCharge(1);
     abona(QStringLiteral("3000"));
     f->txtreferencia->setText(QStringLiteral("REF"));
     const QStringList antes = foto();
@@ -489,7 +489,7 @@ TEST_F(Cobro, AFailureAfterTheNumberIsTakenLeavesEverythingAsItWas)
 TEST_F(Cobro, SwitchingTheTypeClearsTheLinesAndOtherConceptsAreSoldPaid)
 {
     loadStudent(QStringLiteral("7"));
-    tomaCargo(1);
+    takeCharge(1);
     abona(QStringLiteral("3000"));
     // F10 under "Cuota" is refused.
     f->StringGrid1KeyUp(Qt::Key_F10);
@@ -524,7 +524,7 @@ TEST_F(Cobro, SwitchingTheTypeClearsTheLinesAndOtherConceptsAreSoldPaid)
     ASSERT_TRUE(msgs.last(QStringLiteral("Guardado con éxito")));
     EXPECT_EQ(msgs.messages.back().title, QStringLiteral("Recibo #15"));
 
-    const QString d = fechaSql(hoy);
+    const QString d = sqlDate(hoy);
     EXPECT_EQ(rowList(QStringLiteral("SELECT ec_idconcepto, ec_concepto, ec_grado, ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, "
                                    "aplicado, diferencia, cuota, num_recibo, status FROM movimientos_edocuenta "
                                    "WHERE ec_matricula = 7 AND ec_fecha = CURDATE() ORDER BY idmov")),
@@ -614,8 +614,8 @@ TEST_F(Cobro, TheCounterIsTakenOnlyOnceTheChargesAreLocked)
     const auto receipt = [&](int m, const ReceiptLine& l) {
         return ReceiptData{m, kCycle, QStringLiteral("REF"), ChargeKind::Cuota, {l}};
     };
-    const auto connection = [&](const char* nombre) {
-        auto c = std::make_unique<db::Connection>(QString::fromLatin1(nombre), db::OnLostConnection::Report);
+    const auto connection = [&](const char* name) {
+        auto c = std::make_unique<db::Connection>(QString::fromLatin1(name), db::OnLostConnection::Report);
         c->setParams(params);
         // A lock held for the whole of another receipt fails this one's tries at once.
         db::Query(*c).sql(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1")).exec();
@@ -720,7 +720,7 @@ TEST_F(Cobro, SavesOnlyUnderTheStudentItLoaded)
         SCOPED_TRACE(c.name);
         f->LimpiaForm();
         loadStudent(QStringLiteral("7"));
-        ventaUniforme();
+        uniformSale();
         const QStringList antes = foto();
         f->Ematricula->setText(c.typed);
         if (c.enter) f->EmatriculaKeyUp();
@@ -761,7 +761,7 @@ TEST_F(Cobro, ACommitWhoseAnswerIsLostIsLookedUp)
 
     // Applied, answer lost: reported saved with its number; a second save writes nothing.
     loadStudent(QStringLiteral("7"));
-    ventaUniforme();
+    uniformSale();
     relay.armCut(commit, TcpRelay::Cut::ForwardThenClose);
     msgs.clear();
     f->btnGuardarClick();
@@ -781,7 +781,7 @@ TEST_F(Cobro, ACommitWhoseAnswerIsLostIsLookedUp)
     // A fee receipt whose COMMIT never arrived: nothing saved, saving again saves once.
     f->LimpiaForm();
     loadStudent(QStringLiteral("8"));
-    tomaCargo(1);
+    takeCharge(1);
     abona(QStringLiteral("3000"));
     f->txtreferencia->setText(QStringLiteral("REF"));
     const QStringList antes = foto();
@@ -805,7 +805,7 @@ TEST_F(Cobro, ACommitWhoseAnswerIsLostIsLookedUp)
 TEST_F(Cobro, AmountsBeyondTheColumnAreRefused)
 {
     loadStudent(QStringLiteral("7"));
-    tomaCargo(1);
+    takeCharge(1);
     const QValidator* v = f->Eabono->validator();
     ASSERT_NE(v, nullptr);
     const struct {

@@ -23,7 +23,7 @@ const QString kCicloComedor = QStringLiteral("2014-2015");
 
 QDate d(const char* iso) { return QDate::fromString(QLatin1String(iso), Qt::ISODate); }
 
-QStringList textoMeses(const std::vector<CafeteriaMonth>& months)
+QStringList monthsText(const std::vector<CafeteriaMonth>& months)
 {
     QStringList l;
     for (const CafeteriaMonth& m : months)
@@ -71,9 +71,9 @@ TEST(GeneraComedor, MonthsFromTheStartToTheEndOfTheYear)
                                           QLatin1String(c.mode), kCicloComedor);
         EXPECT_EQ(int(months.size()), c.rowList) << c.nombre;
         EXPECT_EQ(total(months).plain(), QLatin1String(c.total)) << c.nombre;
-        EXPECT_EQ(textoMeses(months).mid(0, c.primeras.size()), c.primeras) << c.nombre;
+        EXPECT_EQ(monthsText(months).mid(0, c.primeras.size()), c.primeras) << c.nombre;
     }
-    EXPECT_EQ(textoMeses(billing::genera_comedor(d("2014-09-15"), d("2014-08-15"), "DGB", kCicloComedor)).last(),
+    EXPECT_EQ(monthsText(billing::genera_comedor(d("2014-09-15"), d("2014-08-15"), "DGB", kCicloComedor)).last(),
               "COMEDOR JUNIO|2015-06-01|450.00");
     EXPECT_TRUE(billing::genera_comedor(QDate(), d("2014-08-15"), "DGB", kCicloComedor).empty());
 }

@@ -57,11 +57,11 @@ protected:
         Pantallas::SetUp();
         f_cuotas->FormShow();
     }
-    static void captura(const QString& concepto, int tipo)
+    static void captura(const QString& feeConcept, int kind)
     {
         f_cuotas->limpiar();
-        f_cuotas->Edit1->setText(concepto);
-        f_cuotas->ComboBox2->setCurrentIndex(tipo);
+        f_cuotas->Edit1->setText(feeConcept);
+        f_cuotas->ComboBox2->setCurrentIndex(kind);
     }
     static void load(const QString& id) { f_cuotas->Edit2->setText(id); }
 };
@@ -221,11 +221,11 @@ protected:
         emit c->activated(i);
     }
     // Fills the data panel as a person would.
-    void captura(const char* concepto, const char* level, const char* price, const char* dia, const char* mes,
+    void captura(const char* feeConcept, const char* level, const char* price, const char* dia, const char* mes,
                  bool fee = true)
     {
         f->limpiar();
-        if (concepto) elige(f->cmbConcepto, QString::fromUtf8(concepto));
+        if (feeConcept) elige(f->cmbConcepto, QString::fromUtf8(feeConcept));
         if (level) elige(f->cmbNivel, QString::fromUtf8(level));
         if (!fee) {
             f->rdCuotaNO->setChecked(true);
@@ -252,10 +252,10 @@ protected:
         }
         return l;
     }
-    int filaDe(const QString& concepto) const
+    int rowOf(const QString& feeConcept) const
     {
         for (int r = 1; r < f->g->rows(); ++r)
-            if (f->g->cell(3, r) == concepto) return r;
+            if (f->g->cell(3, r) == feeConcept) return r;
         return -1;
     }
     void doble(int row)
@@ -387,7 +387,7 @@ TEST_F(Plan, ALoadedRowCanBeUpdatedAndDeleted)
     f->gDblClick();
     expectOne(QStringLiteral("Favor de seleccionar un registro"), QString(), ui::Icon::None, "no row");
 
-    doble(filaDe(QStringLiteral("MENSUALIDAD SEPTIEMBRE")));
+    doble(rowOf(QStringLiteral("MENSUALIDAD SEPTIEMBRE")));
     EXPECT_EQ(f->id_relacion, QStringLiteral("10"));
     EXPECT_EQ(f->cmbConcepto->currentText(), QStringLiteral("MENSUALIDAD SEPTIEMBRE"));
     EXPECT_EQ(f->cmbNivel->currentText(), QStringLiteral("PRIMARIA"));
@@ -412,7 +412,7 @@ TEST_F(Plan, ALoadedRowCanBeUpdatedAndDeleted)
     EXPECT_EQ(f->renglon_activo, 1);
 
     // A row that is not a fee loads as day "0" and "NINGUNO".
-    doble(filaDe(QStringLiteral("UNIFORME")));
+    doble(rowOf(QStringLiteral("UNIFORME")));
     EXPECT_TRUE(f->rdCuotaNO->isChecked());
     EXPECT_EQ(f->cmbDiaAplicar->currentText(), QStringLiteral("0"));
     EXPECT_EQ(f->cmbMesAplicar->currentText(), QStringLiteral("NINGUNO"));
@@ -427,11 +427,11 @@ TEST_F(Plan, ALoadedRowCanBeUpdatedAndDeleted)
               QStringList{"3"});
 
     permisos("1", "0", "1");
-    doble(filaDe(QStringLiteral("UNIFORME")));
+    doble(rowOf(QStringLiteral("UNIFORME")));
     f->bActualizarClick();
     expectOne(QStringLiteral("No tiene permiso para hacer cambios"), QStringLiteral("Aviso"), ui::Icon::Error, "right");
 
-    doble(filaDe(QStringLiteral("UNIFORME")));
+    doble(rowOf(QStringLiteral("UNIFORME")));
     msgs.answers = {false};
     f->bEliminarClick();
     expectOne(QStringLiteral("¿Desea continuar?"), QStringLiteral("Eliminando información"), ui::Icon::Question, "no");
@@ -442,10 +442,10 @@ TEST_F(Plan, ALoadedRowCanBeUpdatedAndDeleted)
     EXPECT_EQ(msgs.messages[1].text, QStringLiteral("Se eliminó el registro"));
     msgs.clear();
     EXPECT_EQ(schoolRows(QStringLiteral("SELECT id FROM relacion_nivel_cuotas_concepto ORDER BY id"), QStringLiteral("NULL")), (QStringList{"10", "12"}));
-    EXPECT_EQ(filaDe(QStringLiteral("UNIFORME")), -1);
+    EXPECT_EQ(rowOf(QStringLiteral("UNIFORME")), -1);
 
     permisos("1", "1", "0");
-    doble(filaDe(QStringLiteral("MENSUALIDAD ENERO")));
+    doble(rowOf(QStringLiteral("MENSUALIDAD ENERO")));
     f->bEliminarClick();
     expectOne(QStringLiteral("No tiene permiso para dar de baja"), QStringLiteral("Aviso"), ui::Icon::Error, "right");
 }
@@ -466,7 +466,7 @@ TEST_F(Plan, ALoadedSurchargePercentageShowsItsStoredDecimal)
         schoolSql(QStringLiteral("UPDATE relacion_nivel_cuotas_concepto SET porc_recargo = %1 WHERE id = 10")
                       .arg(QString::fromLatin1(stored)), Names::Utf8mb4);
         f->FormShow();
-        doble(filaDe(QStringLiteral("MENSUALIDAD SEPTIEMBRE")));
+        doble(rowOf(QStringLiteral("MENSUALIDAD SEPTIEMBRE")));
         EXPECT_EQ(f->tPorc->text(), QString::fromLatin1(shown)) << stored;
     }
 }

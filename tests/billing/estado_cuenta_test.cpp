@@ -30,14 +30,14 @@ const QString kTituloEstadoCuenta = QStringLiteral("Estado de Cuenta");
 // A ledger row: matricula, concept key, description, cycle, due-order date,
 // charge, payment, receipt (0: none), cuota flag, status; ec_fecha = the date
 // unless given.
-QString mov(int m, const char* ref, const char* desc, const char* ciclo, const char* date, const char* cargo,
+QString mov(int m, const char* ref, const char* desc, const char* cycle, const char* date, const char* cargo,
             const char* payment, int receipt = 0, int fee = 1, const char* status = "0", const char* chargeDate = nullptr)
 {
     return QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
                           "ec_grado, ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, aplicado, diferencia, num_recibo, "
                           "cuota, status) VALUES (%1, '%2', '%3', '%4', 3, '%5', '%6', %7, %8, 0, %7, %9, %10, '%11');")
         .arg(m)
-        .arg(QString::fromUtf8(ref), QString::fromUtf8(desc), QLatin1String(ciclo),
+        .arg(QString::fromUtf8(ref), QString::fromUtf8(desc), QLatin1String(cycle),
              QLatin1String(chargeDate ? chargeDate : date), QLatin1String(date), QLatin1String(cargo), QLatin1String(payment),
              receipt ? QString::number(receipt) : QStringLiteral("NULL"))
         .arg(fee)
@@ -86,18 +86,18 @@ INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuo
         if (f->isVisible()) f->hide();
     }
 
-    static void alumno(int m, const char* tipo, const char* status, const char* historial = "2026-09-20")
+    static void alumno(int m, const char* kind, const char* status, const char* history = "2026-09-20")
     {
         schoolSql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, id_nivel, id_grado, id_grupo, "
                            "ciclo_escolar, tipo_insc, status) VALUES (%1, 'LOPEZ', 'DIAZ', 'ANA', 1, 3, 7, '2026-2027', "
                            "'%2', '%3');")
                 .arg(m)
-                .arg(QString::fromUtf8(tipo), QLatin1String(status)), Names::Utf8mb4);
-        if (historial)
+                .arg(QString::fromUtf8(kind), QLatin1String(status)), Names::Utf8mb4);
+        if (history)
             schoolSql(QStringLiteral("INSERT INTO historial_insc (matricula_alumno, status, fecha, ciclo_escolar, cuota_generada) "
                                "VALUES (%1, 'Inscripción', '%2', '2026-2027', '0');")
                     .arg(m)
-                    .arg(QLatin1String(historial)), Names::Utf8mb4);
+                    .arg(QLatin1String(history)), Names::Utf8mb4);
     }
 
     // Shows the screen as the menu does (its FormShow runs), without blocking.
@@ -609,7 +609,7 @@ TEST(EstadoCuentaLayout, TitleOnTheFirstPageOnlyAndPageNumbers)
 // to a due date (ties go to the insertion order across page ends), a few
 // without a due date (first in the order), some cancelled, and a 2026-2027
 // fee row so that the stored view is what loading shows.
-QString ledgerLargoEstadoCuenta()
+QString longStatementLedger()
 {
     return mov(1, "1", "INSCRIPCIÓN", "2026-2027", "2026-08-20", "3000", "0") +
            QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
@@ -622,7 +622,7 @@ QString ledgerLargoEstadoCuenta()
 
 // The whole view computed at once, its balance by a window over every row:
 // description | charge | payment | balance | receipt.
-QStringList vistaCompletaEstadoCuenta()
+QStringList wholeStatementView()
 {
     db::Query q(dm->q1.connection());
     q.sql(QStringLiteral("SELECT ec_concepto, ec_cargo, ec_abono, SUM(ec_cargo - ec_abono) OVER (ORDER BY "
@@ -646,11 +646,11 @@ QStringList vistaCompletaEstadoCuenta()
 // shows on the next load.
 TEST_F(EstadoCuenta, ALongLedgerComesByPagesWithTheBalanceOfTheWholeList)
 {
-    schoolSql(ledgerLargoEstadoCuenta(), Names::Utf8mb4);
-    const QStringList whole = vistaCompletaEstadoCuenta();
+    schoolSql(longStatementLedger(), Names::Utf8mb4);
+    const QStringList whole = wholeStatementView();
     ASSERT_GT(whole.size(), 1000);
     ui::Grid& g = *f->g;
-    const auto fila = [this](int r) {
+    const auto row = [this](int r) {
         return QStringList{f->g->cell(2, r), f->g->cell(4, r), f->g->cell(5, r), f->g->cell(6, r), f->g->cell(8, r)}
             .join(QLatin1Char('|'));
     };
@@ -667,7 +667,7 @@ TEST_F(EstadoCuenta, ALongLedgerComesByPagesWithTheBalanceOfTheWholeList)
     ASSERT_TRUE(msgs.messages.empty()) << msgs.texts().join(" / ").toStdString();
     ASSERT_NE(ui::GridPages::of(g), nullptr);
     EXPECT_LT(g.rows() - 1, whole.size());
-    EXPECT_EQ(fila(1), whole[0]);
+    EXPECT_EQ(row(1), whole[0]);
     const QString sumas = queryRows(dm->q1.connection(),
                                     QStringLiteral("SELECT SUM(ec_cargo), SUM(ec_abono), SUM(ec_cargo) - SUM(ec_abono) FROM "
                                                    "movimientos_edocuenta WHERE ec_matricula = 1 AND status <> 'C'"))
@@ -682,25 +682,25 @@ TEST_F(EstadoCuenta, ALongLedgerComesByPagesWithTheBalanceOfTheWholeList)
     g.setRow(3);
     scrollToEnd();
     ASSERT_EQ(g.rows() - 1, whole.size());
-    for (int r = g.rows() - 1; r > g.rows() - 1 - 40 * 6; --r) ASSERT_EQ(fila(r), whole[r - 1]) << r;
-    EXPECT_EQ(fila(3), whole[2]) << "the current row keeps its cells";
+    for (int r = g.rows() - 1; r > g.rows() - 1 - 40 * 6; --r) ASSERT_EQ(row(r), whole[r - 1]) << r;
+    EXPECT_EQ(row(3), whole[2]) << "the current row keeps its cells";
     EXPECT_EQ(g.cell(2, 200), "") << "a page scrolled far out holds no cells";
 
     // Fetched again out of order, a page starts from the rows before it.
     g.scrollTo(g.model()->index(41 - 1, 1), QAbstractItemView::PositionAtTop);   // column 0 is hidden
     QCoreApplication::processEvents();
-    for (int r = 41; r <= 80; ++r) ASSERT_EQ(fila(r), whole[r - 1]) << r;
+    for (int r = 41; r <= 80; ++r) ASSERT_EQ(row(r), whole[r - 1]) << r;
 
     // A charge written meanwhile before every dated row (the first page, held
     // for the current row): the page fetched again shows other balances, so the
     // pages held come again too and the list is in line, the new row included.
     schoolSql(mov(1, "9", "CARGO NUEVO", "2026-2027", "2000-01-01", "1000", "0"), Names::Utf8mb4);
-    const QStringList now = vistaCompletaEstadoCuenta();
+    const QStringList now = wholeStatementView();
     ASSERT_EQ(now.size(), whole.size() + 1);
     g.scrollTo(g.model()->index(401 - 1, 1), QAbstractItemView::PositionAtTop);
     QCoreApplication::processEvents();
     ASSERT_EQ(g.rows() - 1, now.size());
-    for (int r = 401; r <= 440; ++r) ASSERT_EQ(fila(r), now[r - 1]) << r;
+    for (int r = 401; r <= 440; ++r) ASSERT_EQ(row(r), now[r - 1]) << r;
 
     // Loaded again: the new row in its place, the totals and the walk over every row.
     load(QStringLiteral("1"));
@@ -730,7 +730,7 @@ TEST_F(EstadoCuenta, ALongLedgerComesByPagesWithTheBalanceOfTheWholeList)
 }
 
 // The view's order keys as the ledger now is: idmov and due-order date of each row.
-std::vector<std::pair<qint64, QString>> clavesEstadoCuenta()
+std::vector<std::pair<qint64, QString>> statementCodes()
 {
     std::vector<std::pair<qint64, QString>> out;
     for (const QString& r : queryRows(dm->q1.connection(),
@@ -750,7 +750,7 @@ std::vector<std::pair<qint64, QString>> clavesEstadoCuenta()
 // more pages held than the window and the current row's.
 TEST_F(EstadoCuenta, ALedgerChangedWhileTheListIsOpenIsShownAsItNowIs)
 {
-    // The change, made to the row at `fila` of the list as loaded: %1 its idmov, %2 its due date.
+    // The change, made to the row at `row` of the list as loaded: %1 its idmov, %2 its due date.
     const QString insert = QStringLiteral(
         "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, "
         "ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, aplicado, diferencia, num_recibo, cuota, status) VALUES "
@@ -759,11 +759,11 @@ TEST_F(EstadoCuenta, ALedgerChangedWhileTheListIsOpenIsShownAsItNowIs)
     const QString remove = QStringLiteral("DELETE FROM movimientos_edocuenta WHERE idmov = %1");
     const QString reload = QStringLiteral("UPDATE movimientos_edocuenta SET ec_cargo = ec_cargo + 1000 WHERE idmov = %1");
     struct Caso {
-        const char* nombre;
-        int porPagina;   // 0: one whose fifth page starts on a new due date
-        int fila;        // -1: the last row of the fourth page
-        QString cambio;
-        int vuelta;      // the grid row scrolled back to; -1: a few rows before the fifth page
+        const char* name;
+        int perPage;   // 0: one whose fifth page starts on a new due date
+        int row;        // -1: the last row of the fourth page
+        QString change;
+        int round;      // the grid row scrolled back to; -1: a few rows before the fifth page
     };
     const Caso casos[] = {
         // After the last row of its due date, it lands inside the fourth page.
@@ -778,7 +778,7 @@ TEST_F(EstadoCuenta, ALedgerChangedWhileTheListIsOpenIsShownAsItNowIs)
     db::Connection other(QStringLiteral("otra"), db::OnLostConnection::Report);
     other.setParams(schoolParams());
     ui::Grid& g = *f->g;
-    const auto fila = [&g](int r) {
+    const auto row = [&g](int r) {
         return QStringList{g.cell(2, r), g.cell(4, r), g.cell(5, r), g.cell(6, r), g.cell(8, r)}.join(QLatin1Char('|'));
     };
     const auto sumas = [] {
@@ -792,19 +792,19 @@ TEST_F(EstadoCuenta, ALedgerChangedWhileTheListIsOpenIsShownAsItNowIs)
     };
     // Every row of the list, each read with its page in view, from the top down
     // (again from the top if rows above moved meanwhile).
-    const auto recorre = [&] { return testsupport::walkPagedGrid(g, 2, 1, fila); };
+    const auto recorre = [&] { return testsupport::walkPagedGrid(g, 2, 1, row); };
     abre();
     for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nombre);
-        schoolSql(QStringLiteral("DELETE FROM movimientos_edocuenta;") + ledgerLargoEstadoCuenta(), Names::Utf8mb4);
-        const auto codes = clavesEstadoCuenta();
-        int porPagina = c.porPagina;
-        for (int p = 25; !porPagina && p < 60; ++p)
-            if (codes[size_t(4 * p - 1)].second != codes[size_t(4 * p)].second) porPagina = p;
-        ASSERT_GT(porPagina, 0);
-        const int target = c.fila >= 0 ? c.fila : 4 * porPagina - 1;
-        const int vuelta = c.vuelta > 0 ? c.vuelta : 4 * porPagina - 5;
-        f->movementsPerPage = porPagina;
+        SCOPED_TRACE(c.name);
+        schoolSql(QStringLiteral("DELETE FROM movimientos_edocuenta;") + longStatementLedger(), Names::Utf8mb4);
+        const auto codes = statementCodes();
+        int perPage = c.perPage;
+        for (int p = 25; !perPage && p < 60; ++p)
+            if (codes[size_t(4 * p - 1)].second != codes[size_t(4 * p)].second) perPage = p;
+        ASSERT_GT(perPage, 0);
+        const int target = c.row >= 0 ? c.row : 4 * perPage - 1;
+        const int round = c.round > 0 ? c.round : 4 * perPage - 5;
+        f->movementsPerPage = perPage;
         load(QStringLiteral("1"));
         g.setRow(3);
         for (int i = 0; i < 200 && ui::GridPages::of(g); ++i) {
@@ -812,25 +812,25 @@ TEST_F(EstadoCuenta, ALedgerChangedWhileTheListIsOpenIsShownAsItNowIs)
             QCoreApplication::processEvents();
         }
         ASSERT_EQ(g.rows() - 1, int(codes.size()));
-        ASSERT_EQ(g.cell(2, vuelta), "") << "the page scrolled back to was let go";
+        ASSERT_EQ(g.cell(2, round), "") << "the page scrolled back to was let go";
 
         db::Query q(other);
-        q.sql(QString(c.cambio)
+        q.sql(QString(c.change)
                   .replace(QLatin1String("%1"), QString::number(codes[size_t(target)].first))
                   .replace(QLatin1String("%2"), codes[size_t(target)].second))
             .exec();
-        const QStringList now = vistaCompletaEstadoCuenta();
+        const QStringList now = wholeStatementView();
         ASSERT_NE(now.size(), 0);
 
-        g.scrollTo(g.model()->index(vuelta - 1, 1), QAbstractItemView::PositionAtTop);
+        g.scrollTo(g.model()->index(round - 1, 1), QAbstractItemView::PositionAtTop);
         QCoreApplication::processEvents();
         const int above = g.rowAt(0) + g.fixedRows();
         int below = g.rowAt(g.viewport()->height() - 1) + g.fixedRows();
         if (below < g.fixedRows()) below = g.rows() - 1;
         ASSERT_GT(below, above);
-        const qsizetype en = now.indexOf(fila(above));
-        ASSERT_GE(en, 0) << fila(above).toStdString();
-        for (int r = above; r <= below; ++r) ASSERT_EQ(fila(r), now.value(en + r - above)) << r;
+        const qsizetype en = now.indexOf(row(above));
+        ASSERT_GE(en, 0) << row(above).toStdString();
+        for (int r = above; r <= below; ++r) ASSERT_EQ(row(r), now.value(en + r - above)) << r;
         EXPECT_EQ(totales(), sumas()) << "the totals as the ledger now is";
 
         const QStringList vistas = recorre();

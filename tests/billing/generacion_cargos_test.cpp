@@ -36,7 +36,7 @@ StudentForCharges con(StudentForCharges s, void (*change)(StudentForCharges&))
     return s;
 }
 
-QStringList textoGeneracion(const Generation& g)
+QStringList generationText(const Generation& g)
 {
     QStringList l;
     for (const GeneratedCharge& c : g.charges)
@@ -192,7 +192,7 @@ TEST(GeneracionCargos, FeePolicyTable)
     for (const Case& c : cases) {
         const Generation g = billing::generateCharges(c.alumno, kCicloCargos, fecha(c.inscrito), c.plan, QString::fromLatin1(c.mode));
         EXPECT_EQ(g.refusal, GenerationRefusal::None) << c.name;
-        EXPECT_EQ(textoGeneracion(g), c.esperado) << c.name;
+        EXPECT_EQ(generationText(g), c.esperado) << c.name;
     }
 }
 
@@ -217,7 +217,7 @@ TEST(GeneracionCargos, RowsOfOneDueDateFollowMes1ThenSurchargeThenKey)
                                   "TALLER A 2014-09-05 100.00",     "TALLER E 2014-09-05 500.00"};
     std::vector<PlanRow> alReves(rowList.rbegin(), rowList.rend());
     for (const auto& p : {rowList, alReves})
-        EXPECT_EQ(textoGeneracion(billing::generateCharges(alumno(), kCicloCargos, fecha("2014-08-01"), p, "DGB")), esperado);
+        EXPECT_EQ(generationText(billing::generateCharges(alumno(), kCicloCargos, fecha("2014-08-01"), p, "DGB")), esperado);
 }
 
 TEST(GeneracionCargos, Refusals)

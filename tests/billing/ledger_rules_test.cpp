@@ -77,7 +77,7 @@ TEST_F(LedgerRules, OpenChargeRuleOnTheServer)
     load(lines);
 
     // The rule as the statements write it, plain and over an alias.
-    const QStringList plano = queryRows(conn, QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ")
+    const QStringList plainText = queryRows(conn, QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ")
                                               + core::openCharge() + QStringLiteral(" ORDER BY idmov"));
     // The join leaves the bare column names ambiguous: only the qualified ones work.
     const QStringList alias = queryRows(conn, QStringLiteral("SELECT e.idmov FROM movimientos_edocuenta e "
@@ -85,10 +85,10 @@ TEST_F(LedgerRules, OpenChargeRuleOnTheServer)
                                               + core::openCharge(QStringLiteral("e")) + QStringLiteral(" ORDER BY e.idmov"));
     for (size_t i = 0; i < std::size(cases); ++i) {
         const QString id = QString::number(i + 1);
-        EXPECT_EQ(plano.contains(id), cases[i].abierto) << cases[i].name;
+        EXPECT_EQ(plainText.contains(id), cases[i].abierto) << cases[i].name;
         EXPECT_EQ(alias.contains(id), cases[i].abierto) << cases[i].name << " (over an alias)";
     }
-    EXPECT_EQ(plano, abiertos);
+    EXPECT_EQ(plainText, abiertos);
     // The ledger's column `abierto`, by whose index the dashboard finds the
     // open charges, holds that same rule.
     EXPECT_EQ(queryRows(conn, QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE abierto = 1 ORDER BY idmov")),
@@ -137,11 +137,11 @@ TEST_F(LedgerRules, DueOrderOnTheServerIsTheOrderAplicaSaldoPays)
                                     "8|100.00"}));
 }
 
-LedgerRow row(const char* cargo, const char* abono)
+LedgerRow row(const char* cargo, const char* payment)
 {
     LedgerRow r;
     r.ec_cargo = Money::parseOr0(QString::fromLatin1(cargo));
-    r.ec_abono = Money::parseOr0(QString::fromLatin1(abono));
+    r.ec_abono = Money::parseOr0(QString::fromLatin1(payment));
     return r;
 }
 
@@ -171,11 +171,11 @@ TEST_F(LedgerRules, TheOldestOpenChargeIsReadWithoutSortingTheOpenCharges)
     QStringList rowList;
     for (int i = 0; i < 600; ++i) {
         const int m = 1000 + i % 300;
-        const QString fecha = QDate(2026, 1, 1).addDays(i % 200 + 10).toString(Qt::ISODate);
+        const QString date = QDate(2026, 1, 1).addDays(i % 200 + 10).toString(Qt::ISODate);
         // Two of three rows paid (or payments), one open.
         const bool abierto = i % 3 == 0;
         rowList << QStringLiteral("(%1, '5', 'CARGO', '2026-2027', '%2', '%2', %3, 0, %4, %5, '0')")
-                     .arg(m).arg(fecha).arg(abierto || i % 3 == 1 ? 100 : 0).arg(abierto ? 0 : 100).arg(abierto ? 100 : 0);
+                     .arg(m).arg(date).arg(abierto || i % 3 == 1 ? 100 : 0).arg(abierto ? 0 : 100).arg(abierto ? 100 : 0);
     }
     // Older rows that are not open charges: paid, cancelled, a credit.
     rowList << QStringLiteral("(1, '5', 'CARGO', '2026-2027', '2025-01-01', '2025-01-01', 100, 0, 100, 0, '0')")

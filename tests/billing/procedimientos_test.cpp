@@ -57,10 +57,10 @@ protected:
         }
         return l;
     }
-    static void aplica(db::Connection& c, const QString& matricula, const QString& amountValue, const QString& ciclo)
+    static void aplica(db::Connection& c, const QString& enrolment, const QString& amountValue, const QString& cycle)
     {
         db::Query q(c);
-        q.sql(QStringLiteral("CALL AplicaSaldo(:m, :i, :c)")).param(":m", matricula).param(":i", amountValue).param(":c", ciclo);
+        q.sql(QStringLiteral("CALL AplicaSaldo(:m, :i, :c)")).param(":m", enrolment).param(":i", amountValue).param(":c", cycle);
         q.exec();
     }
 

@@ -46,9 +46,9 @@ INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio
 )SQL"), Names::Utf8mb4);
     }
     // A student and one charge of it.
-    void alumnoConCargo(int m, int feeConcept, const char* cargo, const char* difference, const char* status = "Activo",
+    void studentWithCharge(int m, int feeConcept, const char* cargo, const char* difference, const char* status = "Activo",
                         const char* kind = "Inscripción", const QString& cycle = kCycle, const char* state = "",
-                        const char* fecha = "2026-09-05")
+                        const char* date = "2026-09-05")
     {
         schoolSql(QStringLiteral("INSERT IGNORE INTO alumnos (matricula, apellidop, nombres, id_nivel, ciclo_escolar, "
                                   "tipo_insc, status) VALUES (%1, 'P', 'N', 1, '2026-2027', '%2', '%3');")
@@ -58,7 +58,7 @@ INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio
                              "ec_fecha, fecha_aux_recargos, ec_cargo, aplicado, diferencia, status) "
                              "VALUES (:m, :k, :c, :ciclo, :f, :f, :cargo, :cargo - :dif, :dif, :st)"));
         q.param(":m", m).param(":k", QString::number(feeConcept)).param(":c", QStringLiteral("CUOTA %1").arg(feeConcept));
-        q.param(":ciclo", cycle).param(":f", QDate::fromString(QLatin1String(fecha), Qt::ISODate));
+        q.param(":ciclo", cycle).param(":f", QDate::fromString(QLatin1String(date), Qt::ISODate));
         q.param(":cargo", Money::parseOr0(QLatin1String(cargo))).param(":dif", Money::parseOr0(QLatin1String(difference)));
         q.param(":st", QString::fromLatin1(state)).exec();
     }
@@ -80,19 +80,19 @@ INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio
 
 TEST_F(Recargos, OnlyOwedOverdueSurchargedFeesDrawASurcharge)
 {
-    alumnoConCargo(1, 2, "1000", "1000");                                  // 100.00
-    alumnoConCargo(2, 2, "1000", "400");                                   // paid in part: 40.00
-    alumnoConCargo(3, 2, "1000", "1000", "Baja");
-    alumnoConCargo(4, 2, "1000", "1000", "Activo", "Preinscripción");
-    alumnoConCargo(5, 2, "1000", "1000", "Activo", "Inscripción", QStringLiteral("2025-2026"));
-    alumnoConCargo(6, 2, "1000", "1000", "Activo", "Inscripción", kCycle, "C");
-    alumnoConCargo(7, 4, "1000", "1000");                                  // recargo 0
-    alumnoConCargo(8, 3, "1000", "1000");                                  // only level 2 surcharges it
-    alumnoConCargo(9, 2, "1000", "-50");                                   // a credit
-    alumnoConCargo(10, 2, "1000", "1000", "Activo", "Inscripción", kCycle, "", "2026-10-15");   // not yet due
-    alumnoConCargo(11, 5, "1000", "1000");                                 // day 31 of November
-    alumnoConCargo(12, 6, "333.33", "333.33");                             // 12.5 %: 41.67
-    alumnoConCargo(13, 7, "1000", "1000");                                 // no day
+    studentWithCharge(1, 2, "1000", "1000");                                  // 100.00
+    studentWithCharge(2, 2, "1000", "400");                                   // paid in part: 40.00
+    studentWithCharge(3, 2, "1000", "1000", "Baja");
+    studentWithCharge(4, 2, "1000", "1000", "Activo", "Preinscripción");
+    studentWithCharge(5, 2, "1000", "1000", "Activo", "Inscripción", QStringLiteral("2025-2026"));
+    studentWithCharge(6, 2, "1000", "1000", "Activo", "Inscripción", kCycle, "C");
+    studentWithCharge(7, 4, "1000", "1000");                                  // recargo 0
+    studentWithCharge(8, 3, "1000", "1000");                                  // only level 2 surcharges it
+    studentWithCharge(9, 2, "1000", "-50");                                   // a credit
+    studentWithCharge(10, 2, "1000", "1000", "Activo", "Inscripción", kCycle, "", "2026-10-15");   // not yet due
+    studentWithCharge(11, 5, "1000", "1000");                                 // day 31 of November
+    studentWithCharge(12, 6, "333.33", "333.33");                             // 12.5 %: 41.67
+    studentWithCharge(13, 7, "1000", "1000");                                 // no day
 
     const SurchargeRun r = billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 15), QStringLiteral("caja"));
     ASSERT_EQ(r.estado, SurchargeRun::State::Generated);
@@ -123,7 +123,7 @@ TEST_F(Recargos, OnlyOwedOverdueSurchargedFeesDrawASurcharge)
 
 TEST_F(Recargos, AnEmptyRunLeavesTheMonthOpen)
 {
-    alumnoConCargo(1, 2, "1000", "1000", "Activo", "Inscripción", kCycle, "", "2026-10-15");
+    studentWithCharge(1, 2, "1000", "1000", "Activo", "Inscripción", kCycle, "", "2026-10-15");
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 15), QStringLiteral("caja")).estado,
                   SurchargeRun::State::NoSurcharges);
@@ -134,7 +134,7 @@ TEST_F(Recargos, AnEmptyRunLeavesTheMonthOpen)
 
 TEST_F(Recargos, TwoWorkstationsGiveOneRunAndAFailureNone)
 {
-    for (int m = 1; m <= 40; ++m) alumnoConCargo(m, 2, "1000", "1000");
+    for (int m = 1; m <= 40; ++m) studentWithCharge(m, 2, "1000", "1000");
     schoolSql(QStringLiteral("CREATE TRIGGER falla BEFORE INSERT ON movimientos_edocuenta FOR EACH ROW "
                               "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada';"), Names::Utf8mb4);
     EXPECT_THROW(billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 15), QStringLiteral("caja")), db::Error);
@@ -187,7 +187,7 @@ TEST_F(Recargos, TheRunAndAnotherSaveAtOnceNeverFail)
         estaciones.push_back(std::make_unique<db::Connection>(QStringLiteral("estacion%1").arg(i), db::OnLostConnection::Report));
         estaciones.back()->setParams(schoolParams());
     }
-    const QDate fecha(2026, 10, 15);
+    const QDate date(2026, 10, 15);
     enum class Otra { Recibo, Corrida };
     for (const Otra otra : {Otra::Recibo, Otra::Corrida}) {
         SCOPED_TRACE(otra == Otra::Recibo ? "against a receipt" : "against a second run");
@@ -205,7 +205,7 @@ TEST_F(Recargos, TheRunAndAnotherSaveAtOnceNeverFail)
             const qint64 idmov = q.field("idmov").integer();
             q.close();
 
-            SurchargeRun corridas[2];
+            SurchargeRun runs[2];
             SavedReceipt receipt;
             const bool both = fallos.add(saveTwoAtOnce([&](int i, const std::function<void()>& start) {
                 db::Connection& c = *estaciones[size_t(i)];
@@ -214,7 +214,7 @@ TEST_F(Recargos, TheRunAndAnotherSaveAtOnceNeverFail)
                                           Money::fromUnits(1000), idmov}}};
                 start();
                 if (i == 1 && otra == Otra::Recibo) receipt = billing::saveReceipt(c, details);
-                else corridas[i] = billing::generateSurcharges(c, kCycle, fecha, QStringLiteral("caja%1").arg(i));
+                else runs[i] = billing::generateSurcharges(c, kCycle, date, QStringLiteral("caja%1").arg(i));
                 return QString();
             }));
             if (!both) continue;
@@ -224,26 +224,26 @@ TEST_F(Recargos, TheRunAndAnotherSaveAtOnceNeverFail)
             if (otra == Otra::Recibo) {
                 paid = receipt.estado == SavedReceipt::State::Saved;
                 if (!paid && receipt.estado != SavedReceipt::State::CargosCambiaron) ++malos;
-                if (corridas[0].estado != SurchargeRun::State::Generated) ++malos;
+                if (runs[0].estado != SurchargeRun::State::Generated) ++malos;
                 saved += paid;
             } else {
-                const int generadas = int(corridas[0].estado == SurchargeRun::State::Generated) +
-                                      int(corridas[1].estado == SurchargeRun::State::Generated);
-                const int ya = int(corridas[0].estado == SurchargeRun::State::AlreadyGenerated) +
-                               int(corridas[1].estado == SurchargeRun::State::AlreadyGenerated);
+                const int generadas = int(runs[0].estado == SurchargeRun::State::Generated) +
+                                      int(runs[1].estado == SurchargeRun::State::Generated);
+                const int ya = int(runs[0].estado == SurchargeRun::State::AlreadyGenerated) +
+                               int(runs[1].estado == SurchargeRun::State::AlreadyGenerated);
                 if (generadas != 1 || ya != 1) ++malos;
             }
             const QString esperado = paid ? QStringLiteral("199|22400.00|1|100|22400.00|0.00")
                                             : QStringLiteral("200|22500.00|1|100|22500.00|1000.00");
-            const QString hecho =
+            const QString done =
                 rowList(QStringLiteral("SELECT CONCAT_WS('|', COUNT(*), SUM(ec_cargo), (SELECT COUNT(*) FROM recargos), "
                                      "(SELECT MAX(num_alum_recargos) FROM recargos), (SELECT MAX(cantidad) FROM recargos), "
                                      "(SELECT diferencia FROM movimientos_edocuenta WHERE idmov = %1)) "
                                      "FROM movimientos_edocuenta WHERE ec_idconcepto = '0'").arg(idmov))
                     .value(0);
-            if (hecho != esperado) {
+            if (done != esperado) {
                 ++malos;
-                if (firstValue.isEmpty()) firstValue = QStringLiteral("pair %1: %2").arg(par).arg(hecho);
+                if (firstValue.isEmpty()) firstValue = QStringLiteral("pair %1: %2").arg(par).arg(done);
             }
         }
         EXPECT_EQ(fallos.count, 0) << fallos.first.toStdString();
@@ -253,17 +253,17 @@ TEST_F(Recargos, TheRunAndAnotherSaveAtOnceNeverFail)
 }
 
 // A run going on in another thread on its own connection, told to go in steps
-// of `porPaso` students.
+// of `perStep` students.
 struct CorridaEnCurso {
-    CorridaEnCurso(int porPaso, const QString& user = QStringLiteral("caja"))
+    CorridaEnCurso(int perStep, const QString& user = QStringLiteral("caja"))
     {
         conn.setParams(schoolParams());
         db::Query(conn).sql(QStringLiteral("SELECT 1")).open();
         sesion = conn.serverThreadId();
-        hilo = std::thread([this, porPaso, user] {
+        hilo = std::thread([this, perStep, user] {
             try {
                 SurchargeSteps p;
-                p.studentsPerStep = porPaso;
+                p.studentsPerStep = perStep;
                 r = billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 15), user, p);
             } catch (const std::exception& e) {
                 error = QString::fromUtf8(e.what());
@@ -276,7 +276,7 @@ struct CorridaEnCurso {
         if (hilo.joinable()) hilo.join();
     }
     void espera() { hilo.join(); }
-    bool esperaBloqueo() { return waitsForLock(schoolParams(), sesion, [this] { return fin.load(); }); }
+    bool waitForLock() { return waitsForLock(schoolParams(), sesion, [this] { return fin.load(); }); }
 
     db::Connection conn{QStringLiteral("corrida"), db::OnLostConnection::Report};
     unsigned long sesion = 0;
@@ -291,7 +291,7 @@ protected:
     void SetUp() override
     {
         Recargos::SetUp();
-        for (int m = 1; m <= 12; ++m) alumnoConCargo(m, 2, "1000", "1000");
+        for (int m = 1; m <= 12; ++m) studentWithCharge(m, 2, "1000", "1000");
         schoolSql(QStringLiteral("INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 1);"), Names::Utf8mb4);
         otra.setParams(schoolParams());
     }
@@ -308,7 +308,7 @@ protected:
                                 .arg(idmovDe(m)).arg(QLatin1String(mode))).open();
     }
     // Surcharges per student, as "matricula:count".
-    QStringList porAlumno()
+    QStringList perStudent()
     {
         return rowList(QStringLiteral("SELECT CONCAT(ec_matricula, ':', COUNT(*)) FROM movimientos_edocuenta "
                                     "WHERE ec_idconcepto = '0' GROUP BY ec_matricula ORDER BY ec_matricula"));
@@ -333,8 +333,8 @@ TEST_F(RecargosPorPasos, ACashierIsNotHeldUpWhileTheRunWaitsInAStep)
 {
     retiene(8);
     CorridaEnCurso run(5);
-    EXPECT_TRUE(run.esperaBloqueo()) << run.error.toStdString();
-    EXPECT_EQ(porAlumno(), all(1, 5));
+    EXPECT_TRUE(run.waitForLock()) << run.error.toStdString();
+    EXPECT_EQ(perStudent(), all(1, 5));
 
     db::Connection cashier(QStringLiteral("cajero"), db::OnLostConnection::Report);
     cashier.setParams(schoolParams());
@@ -360,7 +360,7 @@ TEST_F(RecargosPorPasos, ACashierIsNotHeldUpWhileTheRunWaitsInAStep)
     EXPECT_EQ(g.recibo, 1);
     EXPECT_EQ(run.error, QString());
     EXPECT_EQ(run.r.estado, SurchargeRun::State::Generated);
-    EXPECT_EQ(porAlumno(), all(1, 12));
+    EXPECT_EQ(perStudent(), all(1, 12));
     EXPECT_EQ(corridas(), QStringList{"10|12|1200.00|caja|2026-10-15|2026-2027"});
     EXPECT_EQ(mes(), "12|1200.00|1|12");
 }
@@ -381,9 +381,9 @@ TEST_F(RecargosPorPasos, ARunStoppedPartWayIsFinishedByTheNextPress)
         if (k.mata) {
             retiene(8);
             CorridaEnCurso run(5);
-            const bool espera = run.esperaBloqueo();
-            EXPECT_TRUE(espera) << run.error.toStdString();
-            if (espera) db::Query(otra).sql(QStringLiteral("KILL CONNECTION %1").arg(run.sesion)).exec();
+            const bool wait = run.waitForLock();
+            EXPECT_TRUE(wait) << run.error.toStdString();
+            if (wait) db::Query(otra).sql(QStringLiteral("KILL CONNECTION %1").arg(run.sesion)).exec();
             otra.rollback();
             run.espera();
             EXPECT_NE(run.error, QString());
@@ -396,7 +396,7 @@ TEST_F(RecargosPorPasos, ARunStoppedPartWayIsFinishedByTheNextPress)
             EXPECT_EQ(run.error, QStringLiteral("falla inyectada"));
             schoolSql(QStringLiteral("DROP TRIGGER falla;"), Names::Utf8mb4);
         }
-        EXPECT_EQ(porAlumno(), all(1, 5)) << "the first step stays written";
+        EXPECT_EQ(perStudent(), all(1, 5)) << "the first step stays written";
         EXPECT_EQ(mes(), "5|500.00|0|5") << "the month's run is open where it stopped";
 
         CorridaEnCurso again(5, QStringLiteral("otra"));
@@ -406,7 +406,7 @@ TEST_F(RecargosPorPasos, ARunStoppedPartWayIsFinishedByTheNextPress)
         EXPECT_EQ(again.r.cargos, 7);
         EXPECT_EQ(again.r.alumnos, 12);
         EXPECT_EQ(again.r.cantidad.format(), "1,200.00");
-        EXPECT_EQ(porAlumno(), all(1, 12));
+        EXPECT_EQ(perStudent(), all(1, 12));
         EXPECT_EQ(corridas(), QStringList{"10|12|1200.00|caja|2026-10-15|2026-2027"});
         EXPECT_EQ(mes(), "12|1200.00|1|12");
         EXPECT_EQ(billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 20), QStringLiteral("caja")).estado,
@@ -421,7 +421,7 @@ TEST_F(RecargosPorPasos, AStepWritesTheFeesItSurcharges)
 {
     retiene(1, "LOCK IN SHARE MODE");
     CorridaEnCurso run(5);
-    EXPECT_TRUE(run.esperaBloqueo());
+    EXPECT_TRUE(run.waitForLock());
     otra.commit();
     run.espera();
     EXPECT_EQ(run.r.estado, SurchargeRun::State::Generated);
@@ -437,8 +437,8 @@ TEST_F(RecargosPorPasos, AStepWritesTheFeesItSurcharges)
 TEST_F(RecargosPorPasos, CashiersAndARunKilledAndPressedAgain)
 {
     constexpr int kStudents = 60;
-    for (int m = 13; m <= kStudents; ++m) alumnoConCargo(m, 2, "1000", "1000");
-    for (int m = 1; m <= kStudents; ++m) alumnoConCargo(m, 6, "1000", "1000");
+    for (int m = 13; m <= kStudents; ++m) studentWithCharge(m, 2, "1000", "1000");
+    for (int m = 1; m <= kStudents; ++m) studentWithCharge(m, 6, "1000", "1000");
     std::atomic<bool> alto{false};
     std::atomic<int> receipts{0}, rechazos{0};
     std::mutex mu;
@@ -479,9 +479,9 @@ TEST_F(RecargosPorPasos, CashiersAndARunKilledAndPressedAgain)
     retiene(30);
     {
         CorridaEnCurso run(7);
-        const bool espera = run.esperaBloqueo();
-        EXPECT_TRUE(espera) << run.error.toStdString();
-        if (espera) db::Query(otra).sql(QStringLiteral("KILL CONNECTION %1").arg(run.sesion)).exec();
+        const bool wait = run.waitForLock();
+        EXPECT_TRUE(wait) << run.error.toStdString();
+        if (wait) db::Query(otra).sql(QStringLiteral("KILL CONNECTION %1").arg(run.sesion)).exec();
         otra.rollback();
         run.espera();
     }
@@ -515,7 +515,7 @@ TEST_F(RecargosPorPasos, CashiersAndARunKilledAndPressedAgain)
 // A press that stops after `stopAfter` of its steps (0: never), as a
 // workstation that dies between two steps does: what it committed stays.
 struct StoppedHere {};
-void press(db::Connection& c, const QDate& fecha, int stopAfter, int perStep = 5)
+void press(db::Connection& c, const QDate& date, int stopAfter, int perStep = 5)
 {
     SurchargeSteps p;
     p.studentsPerStep = perStep;
@@ -524,7 +524,7 @@ void press(db::Connection& c, const QDate& fecha, int stopAfter, int perStep = 5
         if (++done == stopAfter) throw StoppedHere{};
     };
     try {
-        billing::generateSurcharges(c, kCycle, fecha, QStringLiteral("caja"), p);
+        billing::generateSurcharges(c, kCycle, date, QStringLiteral("caja"), p);
     } catch (const StoppedHere&) {
     }
 }
@@ -558,9 +558,9 @@ TEST_F(RecargosPorPasos, ARunFinishedOnAnotherDayOrMonthEndsAsIfNeverStopped)
         schoolSql(QStringLiteral("INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio, fecha_pago, "
                                   "recargo, porc_recargo, dia, ciclo_actual) VALUES (8, 1, 1000, '2026-10-05', 1, 5, '16', '2026-2027');"),
                   Names::Utf8mb4);
-        for (int m = 1; m <= 12; m += 2) alumnoConCargo(m, 8, "800", "800");                 // due 16/10
-        for (int m : {3, 9}) alumnoConCargo(m, 2, "500", "500", "Activo", "Inscripción", kCycle, "", "2026-10-20");
-        alumnoConCargo(7, 6, "200", "200", "Activo", "Inscripción", kCycle, "", "2026-10-15");   // charged on the run's day
+        for (int m = 1; m <= 12; m += 2) studentWithCharge(m, 8, "800", "800");                 // due 16/10
+        for (int m : {3, 9}) studentWithCharge(m, 2, "500", "500", "Activo", "Inscripción", kCycle, "", "2026-10-20");
+        studentWithCharge(7, 6, "200", "200", "Activo", "Inscripción", kCycle, "", "2026-10-15");   // charged on the run's day
     };
     // Every surcharge and every fee's mark by the month of its run, and every run row.
     const auto outcome = [this] {
@@ -615,7 +615,7 @@ protected:
 
 TEST_F(PantallaRecargos, RunsTheMonthOnceAndListsTheRuns)
 {
-    alumnoConCargo(1, 2, "1000", "1000");
+    studentWithCharge(1, 2, "1000", "1000");
     EXPECT_EQ(f->g->rows(), 1);
     f->AdvSmoothToggleButton1Click();
     EXPECT_EQ(msgs.texts(), QStringList{"Guardado con éxito"});
@@ -663,7 +663,7 @@ TEST_F(PantallaRecargos, AnUnfinishedRunShowsAsSuchUntilAPressFinishesIt)
         SCOPED_TRACE(k.name);
         TearDown();
         SetUp();
-        for (int m = 1; m <= 7; ++m) alumnoConCargo(m, 2, "1000", "1000");
+        for (int m = 1; m <= 7; ++m) studentWithCharge(m, 2, "1000", "1000");
         for (const QDate& d : k.fullRuns) press(conn, d, 0);
         press(conn, oct15, 1);
         f->FormShow();

@@ -87,7 +87,7 @@ TEST_F(Erp, WritesFail)
     EXPECT_EQ(billing::NombreArticulo(erp, 101), QStringLiteral("LIBRO MATEMATICAS 1"));
 }
 
-QStringList filasGrid(const ui::Grid* g, int cols)
+QStringList gridRows(const ui::Grid* g, int cols)
 {
     QStringList out;
     for (int r = 1; r < g->rows(); ++r) {
@@ -107,7 +107,7 @@ TEST_F(Erp, KeySearch)
     script.on(QStringLiteral("FrmInvConsClave"), [&](QDialog&) {
         EXPECT_EQ(FrmInvConsClave->Edit1->text(), QStringLiteral("L"));
         FrmInvConsClave->Button1Click();
-        listing = filasGrid(FrmInvConsClave->sgiNV, 2);
+        listing = gridRows(FrmInvConsClave->sgiNV, 2);
         FrmInvConsClave->Button3Click();
         return int(QDialog::Rejected);
     });
@@ -120,7 +120,7 @@ TEST_F(Erp, KeySearch)
         FrmInvConsClave->Edit1->setText(QStringLiteral("AT"));
         FrmInvConsClave->cBAnyPos->setChecked(true);
         FrmInvConsClave->Button1Click();
-        listing = filasGrid(FrmInvConsClave->sgiNV, 2);
+        listing = gridRows(FrmInvConsClave->sgiNV, 2);
         FrmInvConsClave->sgiNV->setRow(1);
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QCoreApplication::sendEvent(FrmInvConsClave->sgiNV, &enter);
@@ -134,7 +134,7 @@ TEST_F(Erp, KeySearch)
     script.on(QStringLiteral("FrmInvConsClave"), [&](QDialog&) {
         FrmInvConsClave->Edit1->clear();
         FrmInvConsClave->Button1Click();
-        listing = filasGrid(FrmInvConsClave->sgiNV, 2);
+        listing = gridRows(FrmInvConsClave->sgiNV, 2);
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QCoreApplication::sendEvent(FrmInvConsClave->Edit1, &esc);
         return FrmInvConsClave->result();
@@ -147,7 +147,7 @@ TEST_F(Erp, KeySearch)
     script.on(QStringLiteral("FrmInvConsClave"), [&](QDialog&) {
         FrmInvConsClave->Edit1->setText(QStringLiteral("ZZ"));
         FrmInvConsClave->Button1Click();
-        listing = filasGrid(FrmInvConsClave->sgiNV, 2);
+        listing = gridRows(FrmInvConsClave->sgiNV, 2);
         FrmInvConsClave->sgiNVDblClick();   // the blank row chooses nothing
         return int(QDialog::Rejected);
     });
@@ -169,7 +169,7 @@ TEST_F(Erp, StockScreen)
         for (int i = 0; i < f->cbl->count(); ++i) lines << f->cbl->itemText(i);
         EXPECT_EQ(f->cbl->currentIndex(), 1);
         f->BitBtn1Click();
-        listing = filasGrid(f->SG1, 5);
+        listing = gridRows(f->SG1, 5);
         doc = report::layOut(f->listing());
         return int(QDialog::Rejected);
     });
@@ -182,11 +182,11 @@ TEST_F(Erp, StockScreen)
                                     "MAT1|LIBRO MATEMATICAS 1|10|150.00|LIBROS PRIMARIA",
                                     "CP100|CUADERNO PROFESIONAL|50|41.18|PAPELERIA",
                                     "UPD-CH|PLAYERA DEPORTIVA CH|8|232.00|UNIFORMES"}));
-    const QStringList textos = doc.texts();
-    EXPECT_TRUE(textos.contains(QStringLiteral("Reporte Consulta Inventario")));
-    EXPECT_TRUE(textos.contains(QStringLiteral("ESCUELA: COLEGIO PRUEBA")));
-    EXPECT_TRUE(textos.contains(QStringLiteral("CICLO: 2024-2025")));
-    EXPECT_TRUE(textos.contains(QStringLiteral("TOTAL DE ARTICULOS:")));
+    const QStringList textList = doc.texts();
+    EXPECT_TRUE(textList.contains(QStringLiteral("Reporte Consulta Inventario")));
+    EXPECT_TRUE(textList.contains(QStringLiteral("ESCUELA: COLEGIO PRUEBA")));
+    EXPECT_TRUE(textList.contains(QStringLiteral("CICLO: 2024-2025")));
+    EXPECT_TRUE(textList.contains(QStringLiteral("TOTAL DE ARTICULOS:")));
     EXPECT_EQ(doc.texts(QStringLiteral("total")), QStringList{"5"});
     EXPECT_EQ(doc.texts(QStringLiteral("precio")).value(3), QStringLiteral("41.18"));
 
@@ -194,13 +194,13 @@ TEST_F(Erp, StockScreen)
     script.on(QStringLiteral("FRMConsultaInv"), [&](QDialog&) {
         f->CBEx->setChecked(false);
         f->BitBtn1Click();
-        listing = filasGrid(f->SG1, 3);
+        listing = gridRows(f->SG1, 3);
         f->CBEx->setChecked(true);
         f->CBLin->click();
         EXPECT_TRUE(f->cbl->isEnabled());
         f->cbl->setCurrentIndex(f->cbl->findText(QStringLiteral("UNIFORMES")));
         f->BitBtn1Click();
-        lines = filasGrid(f->SG1, 5);
+        lines = gridRows(f->SG1, 5);
         f->CBLin->click();
         return int(QDialog::Rejected);
     });

@@ -32,7 +32,7 @@ ImportOptions opciones(Mode m, QChar d = QLatin1Char('\t'), bool fijas = false, 
     return o;
 }
 
-QString filasLeidas(const BalanceReading& l)
+QString rowsRead(const BalanceReading& l)
 {
     QStringList out;
     for (const BalanceRow& f : l.rowList) out << QString::number(f.textLine) + QLatin1Char(':') + f.gridCells.join(QLatin1Char('|'));
@@ -97,7 +97,7 @@ TEST(BalanceReading, SplitModesAndErrors)
     };
     for (const Caso& c : casos) {
         const BalanceReading l = billing::readBalanceFile(c.bytes, c.o, text::Encoding::Windows1252);
-        EXPECT_EQ(filasLeidas(l), c.rowList) << c.nombre;
+        EXPECT_EQ(rowsRead(l), c.rowList) << c.nombre;
         EXPECT_EQ(l.error, c.error) << c.nombre;
     }
     // A byte the code page refuses names its line.
@@ -156,7 +156,7 @@ INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_
         f->AdvSmoothButton1Click();
     }
     QStringList rowList(const QString& sql) { return testsupport::queryRows(conn, sql); }
-    QStringList cargosImportados()
+    QStringList importedCharges()
     {
         return rowList(QStringLiteral("SELECT ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, ec_cargo, "
                                     "diferencia, fecha_aux_recargos, cuota, status FROM movimientos_edocuenta "
@@ -191,14 +191,14 @@ TEST_F(ImportarSaldos, ChargesStoredOnce)
     const QStringList esperado{"7|PREVA|COLEGIATURA JUNIO|2013-2014|2014-06-01|1500.00|1500.00|2014-06-05|1|0",
                                "7|PREVA|COLEGIATURA JUNIO|2013-2014|2014-06-01|1500.00|1500.00|2014-06-05|1|0",
                                "8|PREVA|RECARGO JULIO|2013-2014|2014-07-10|150.00|150.00|0001-01-01|0|0"};
-    EXPECT_EQ(cargosImportados(), esperado);
+    EXPECT_EQ(importedCharges(), esperado);
     // The same file again stores nothing; a file with one row more stores that row.
     importa(kArchivo);
     f->bguardarClick();
-    EXPECT_EQ(cargosImportados(), esperado);
+    EXPECT_EQ(importedCharges(), esperado);
     importa(kArchivo + "A100|PREVA|COLEGIATURA JUNIO|2013-2014|2014-06-01|1,500.00|2014-06-05|1|0\n");
     f->bguardarClick();
-    EXPECT_EQ(cargosImportados().size(), 4);
+    EXPECT_EQ(importedCharges().size(), 4);
 }
 
 TEST_F(ImportarSaldos, UnknownReferenceRefusedUntilFixed)
@@ -209,7 +209,7 @@ TEST_F(ImportarSaldos, UnknownReferenceRefusedUntilFixed)
     EXPECT_EQ(rec.messages.back().text,
               QStringLiteral("Datos incompletos... alumnos con matricula A999 no esta dado de alta"));
     EXPECT_EQ(rec.messages.back().title, QStringLiteral("Aviso"));
-    EXPECT_TRUE(cargosImportados().isEmpty());
+    EXPECT_TRUE(importedCharges().isEmpty());
     EXPECT_EQ(f->g->cell(0, 1), QStringLiteral("A100"));   // the grids stay as loaded
     EXPECT_TRUE(f->g->cell(9, 1).isEmpty());
     f->bguardar2Click();
@@ -221,7 +221,7 @@ TEST_F(ImportarSaldos, UnknownReferenceRefusedUntilFixed)
                                QStringLiteral("aulario_TST"));
     f->bguardarClick();
     EXPECT_EQ(rec.messages.back().text, QStringLiteral("Guardado con éxito"));
-    EXPECT_EQ(cargosImportados().size(), 4);
+    EXPECT_EQ(importedCharges().size(), 4);
 }
 
 // A student mapped from the file and gone by the time the charges are
@@ -237,7 +237,7 @@ TEST_F(ImportarSaldos, ChargesOfAStudentGoneMeanwhileAreRefused)
     } catch (const db::Error& e) {
         EXPECT_EQ(db::userText(e), QStringLiteral("Datos incompletos... alumnos con matricula 77 no esta dado de alta"));
     }
-    EXPECT_TRUE(cargosImportados().isEmpty());
+    EXPECT_TRUE(importedCharges().isEmpty());
 }
 
 TEST_F(ImportarSaldos, AdvancesReduceTheirMonthOrBecomeCredits)
@@ -272,7 +272,7 @@ TEST_F(ImportarSaldos, AdvancesReduceTheirMonthOrBecomeCredits)
     EXPECT_EQ(rowList(sqlMensualidades), mensualidades);
     EXPECT_EQ(rowList(sqlCreditos), credits);
     // The charges were not the second page's to store.
-    EXPECT_TRUE(cargosImportados().isEmpty());
+    EXPECT_TRUE(importedCharges().isEmpty());
 }
 
 // Each page's save ended once by the server as a deadlock's victim runs again
