@@ -22,14 +22,14 @@ const char* const kGradeCaptureColumns[kColumnCount] = {"materia", "diagnostico"
 
 } // namespace
 
-std::optional<StudentGrades> readStudent(db::Query& q, const QString& matricula)
+std::optional<StudentGrades> readStudent(db::Query& q, const QString& enrolment)
 {
     q.sql(QStringLiteral(
         "SELECT a.matricula, a.apellidop, a.apellidom, a.nombres, a.status, a.id_grado, a.id_grupo, a.id_nivel, "
         "g.descripcion AS grado, gr.grupo, n.descripcion AS nivel, n.semestral, n.calf "
         "FROM alumnos a JOIN grados g ON a.id_grado = g.idgrados JOIN grupos gr ON a.id_grupo = gr.idgrupos "
         "JOIN niveles n ON a.id_nivel = n.idniveles WHERE a.matricula = :m"));
-    q.param(":m", matricula).open();
+    q.param(":m", enrolment).open();
     if (q.eof()) {
         q.close();
         return std::nullopt;
@@ -50,7 +50,7 @@ std::optional<StudentGrades> readStudent(db::Query& q, const QString& matricula)
     return a;
 }
 
-Rows readSavedGrades(db::Query& q, const QString& matricula, const QString& cycle)
+Rows readSavedGrades(db::Query& q, const QString& enrolment, const QString& cycle)
 {
     QStringList cols;
     for (const char* c : kGradeCaptureColumns) cols << QStringLiteral("`%1`").arg(QLatin1String(c));
@@ -58,7 +58,7 @@ Rows readSavedGrades(db::Query& q, const QString& matricula, const QString& cycl
     q.sql(QStringLiteral("SELECT %1 FROM captura_calificaciones WHERE matricula = :m AND ciclo = :c "
                          "ORDER BY CAST(orden AS UNSIGNED)")
               .arg(cols.join(QStringLiteral(", "))));
-    q.param(":m", matricula).param(":c", cycle).open();
+    q.param(":m", enrolment).param(":c", cycle).open();
     Rows r;
     for (; !q.eof(); q.next()) {
         QStringList f;

@@ -23,7 +23,7 @@ struct StudentGrades {
 };
 
 // The student joined to his grade, group and level; nullopt when any is missing.
-std::optional<StudentGrades> readStudent(db::Query& q, const QString& matricula);
+std::optional<StudentGrades> readStudent(db::Query& q, const QString& enrolment);
 
 struct Rows {
     std::vector<QStringList> official;
@@ -33,7 +33,7 @@ struct Rows {
 
 // The saved rows of a student and cycle in their order: official rows with the
 // grades shown with two decimals, complementary rows as stored with an empty average.
-Rows readSavedGrades(db::Query& q, const QString& matricula, const QString& cycle);
+Rows readSavedGrades(db::Query& q, const QString& enrolment, const QString& cycle);
 
 // The subjects assigned to the group in the cycle, each once, official first:
 // new rows ("0.00" official, "--" complementary).

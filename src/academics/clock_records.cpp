@@ -83,7 +83,7 @@ QString pageStatement()
         "ORDER BY m.entrada, m.id LIMIT :n");
 }
 
-bool currentPage(db::Query& q, const QString& folio, const QDate& de, const QDate& a, const QDateTime& entrada, qint64 id, int n,
+bool currentPage(db::Query& q, const QString& folio, const QDate& de, const QDate& a, const QDateTime& input, qint64 id, int n,
             std::vector<Record>& out)
 {
     const QString since = de.toString(QStringLiteral("yyyy/MM/dd"));
@@ -91,8 +91,8 @@ bool currentPage(db::Query& q, const QString& folio, const QDate& de, const QDat
     q.param(":folio", folio)
         .param(":desde", since)
         .param(":limite", a.addDays(1).toString(QStringLiteral("yyyy/MM/dd")))
-        .param(":despues", entrada.isValid() ? entrada.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : since)
-        .param(":id", entrada.isValid() ? id : qint64(-1))
+        .param(":despues", input.isValid() ? input.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : since)
+        .param(":id", input.isValid() ? id : qint64(-1))
         .param(":n", n);
     q.open();
     int readOnes = 0;

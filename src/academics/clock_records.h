@@ -47,9 +47,9 @@ struct Student {
 Student alumno(db::Query& q, const QString& enrolment);
 QString pageStatement();
 // Up to `n` records of clock number `folio` in the range from de to a
-// (inclusive), after the record with key (`entrada`, `id`) (an invalid
-// `entrada`: from the first). Returns whether a full page came.
-bool currentPage(db::Query& q, const QString& folio, const QDate& de, const QDate& a, const QDateTime& entrada, qint64 id, int n,
+// (inclusive), after the record with key (`input`, `id`) (an invalid
+// `input`: from the first). Returns whether a full page came.
+bool currentPage(db::Query& q, const QString& folio, const QDate& de, const QDate& a, const QDateTime& input, qint64 id, int n,
             std::vector<Record>& out);
 
 } // namespace academics::reloj

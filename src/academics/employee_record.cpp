@@ -99,7 +99,7 @@ void saveEventEntry(db::Connection& c, const QString& employeeId, const Event& e
     q.exec();
 }
 
-QStringList cycleGroups(db::Connection& c, const QString& employeeId, const QString& ciclo)
+QStringList cycleGroups(db::Connection& c, const QString& employeeId, const QString& cycle)
 {
     db::Query q(c);
     q.sql(QStringLiteral(
@@ -108,7 +108,7 @@ QStringList cycleGroups(db::Connection& c, const QString& employeeId, const QStr
         "LEFT JOIN grados gr ON gr.idgrados = g.clave_grado LEFT JOIN niveles n ON n.idniveles = gr.clave_nivel "
         "WHERE r.id_maestro = :e AND r.ciclo_escolar = :c ORDER BY n.idniveles, gr.idgrados, g.idgrupos"));
     q.param(":e", employeeId);
-    q.param(":c", ciclo);
+    q.param(":c", cycle);
     q.open();
     QStringList v;
     for (; !q.eof(); q.next())

@@ -38,7 +38,7 @@ void saveEventEntry(db::Connection& c, const QString& employeeId, const Event& e
 
 // Every group the employee teaches in the cycle, once, as the screens show a
 // group, by level, grade and group id.
-QStringList cycleGroups(db::Connection& c, const QString& employeeId, const QString& ciclo);
+QStringList cycleGroups(db::Connection& c, const QString& employeeId, const QString& cycle);
 
 // What the mailbox controls show for an employee's type and `correo` column.
 struct MailboxState {

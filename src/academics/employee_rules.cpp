@@ -87,21 +87,21 @@ const QString kEmployeeRuleColumns = QStringLiteral(
 
 } // namespace
 
-bool askPassword(int tipo, bool honorarios) { return tipo == 1 || (tipo == 2 && !honorarios); }
+bool askPassword(int kind, bool honorarios) { return kind == 1 || (kind == 2 && !honorarios); }
 
-bool isFeePaid(int tipo, bool honorarios) { return tipo == 3 || (tipo == 2 && honorarios); }
+bool isFeePaid(int kind, bool honorarios) { return kind == 3 || (kind == 2 && honorarios); }
 
 std::optional<Rejection> revisa(const Employee& e, Operation op, const std::function<bool(const QString&)>& clockUsed)
 {
     const Tab one = Tab::EmployeeData;
-    const bool clave = askPassword(e.tipo, e.honorarios);
-    if (clave && e.clave.trimmed().isEmpty()) return employeeRuleNotice(QStringLiteral("Favor de capturar la clave."), one, "tClave");
+    const bool code = askPassword(e.tipo, e.honorarios);
+    if (code && e.clave.trimmed().isEmpty()) return employeeRuleNotice(QStringLiteral("Favor de capturar la clave."), one, "tClave");
     if (e.nombre.trimmed().isEmpty()) return employeeRuleNotice(QStringLiteral("Favor de capturar el nombre."), one, "tNombre");
     if (e.paternal.trimmed().isEmpty())
         return employeeRuleNotice(QStringLiteral("Favor de capturar el apellido paterno."), one, "tPaterno");
     if (e.rfc.trimmed().isEmpty()) return employeeRuleNotice(QStringLiteral("Favor de capturar el RFC."), one, "tRfc");
     if (e.curp.trimmed().isEmpty()) return employeeRuleNotice(QStringLiteral("Favor de capturar el CURP."), one, "tCurp");
-    if (clave && e.imss.trimmed().isEmpty())
+    if (code && e.imss.trimmed().isEmpty())
         return employeeRuleNotice(QStringLiteral("Favor de capturar el número de afiliación."), one, "tImss");
     if (op == Operation::Alta) {
         if (e.tipo == 1 && e.clave_hr.isEmpty())
@@ -138,7 +138,7 @@ Employee normaliza(Employee e, Operation op)
     return e;
 }
 
-std::optional<Rejection> agrega(db::Connection& c, const Employee& datum, qint64* id)
+std::optional<Rejection> add(db::Connection& c, const Employee& datum, qint64* id)
 {
     const Employee e = normaliza(datum);
     // Read committed: once its turn comes, the checks see the add that had it.
@@ -178,7 +178,7 @@ bool lockedChange(db::Connection& c, const QString& id, int savedType, bool inse
     return q.field("hay").integer() != 0;
 }
 
-std::optional<Rejection> actualiza(db::Connection& c, const QString& id, const Employee& datum, int savedType,
+std::optional<Rejection> update(db::Connection& c, const QString& id, const Employee& datum, int savedType,
                                  bool insertSaved)
 {
     const Employee e = normaliza(datum, Operation::Change);

@@ -394,7 +394,7 @@ int& Tf_asignar_horarios_grupo_materia::next(int currentPage)
 
 void Tf_asignar_horarios_grupo_materia::agregar_horario()
 {
-    const int fila = lblRow->text().toInt();
+    const int row = lblRow->text().toInt();
     const int currentPage = tabs->currentIndex();
     ui::Grid* d = dia(currentPage);
     Slot fresh;
@@ -415,7 +415,7 @@ void Tf_asignar_horarios_grupo_materia::agregar_horario()
     std::vector<Slot> ofTheDay;
     for (const Slot& c : cells())
         if (c.dia == fresh.dia) ofTheDay.push_back(c);
-    const QString notice = academics::timetable::checkAdd(g->cell(6, fila).toInt(), fresh, currentWeek, ofTheDay);
+    const QString notice = academics::timetable::checkAdd(g->cell(6, row).toInt(), fresh, currentWeek, ofTheDay);
     if (!notice.isEmpty()) return ui::notice(notice);
 
     int& free = next(currentPage);
@@ -428,7 +428,7 @@ void Tf_asignar_horarios_grupo_materia::agregar_horario()
     for (int c = 0; c < gridCells.size(); ++c) d->setCell(c, r, gridCells[c]);
     d->setRows(r + 1);
     ++free;
-    g->setCell(6, fila, QString::number(g->cell(6, fila).toInt() - 1));
+    g->setCell(6, row, QString::number(g->cell(6, row).toInt() - 1));
 }
 
 void Tf_asignar_horarios_grupo_materia::btnQuitarClick()

@@ -157,10 +157,10 @@ Tf_captura_calificaciones::Tf_captura_calificaciones(QWidget* parent) : QDialog(
     ui::connect(btnSalir, &QPushButton::clicked, this, &Tf_captura_calificaciones::btnSalirClick);
 
     // The student search writes the pick here while this form asked for it.
-    students::registerStudentAnswer(StudentWaiter::CapturaCalificaciones, [this](const QStringList& fila) {
+    students::registerStudentAnswer(StudentWaiter::CapturaCalificaciones, [this](const QStringList& row) {
         if (!buscar_alumno) return;
-        lblMatricula->setText(fila.value(0));
-        tMatricula->setText(fila.value(0));
+        lblMatricula->setText(row.value(0));
+        tMatricula->setText(row.value(0));
         tMatricula->setEnabled(false);
     });
 }
@@ -248,9 +248,9 @@ std::vector<QStringList> Tf_captura_calificaciones::rowList(const ui::Grid* g)
     return l;
 }
 
-void Tf_captura_calificaciones::writeRow(ui::Grid* g, int fila, const QStringList& gridCells)
+void Tf_captura_calificaciones::writeRow(ui::Grid* g, int row, const QStringList& gridCells)
 {
-    for (int c = 0; c < academics::calificacion::kColumnCount; ++c) g->setCell(c, fila, gridCells.value(c));
+    for (int c = 0; c < academics::calificacion::kColumnCount; ++c) g->setCell(c, row, gridCells.value(c));
 }
 
 void Tf_captura_calificaciones::tMatriculaChange(const QString& text) { lblMatricula->setText(text); }
@@ -350,10 +350,10 @@ academics::calificacion::Context gradeCaptureContext(const Tf_captura_calificaci
 }
 } // namespace
 
-void Tf_captura_calificaciones::g1DblClick(int column, int fila)
+void Tf_captura_calificaciones::g1DblClick(int column, int gridRow)
 {
     QStringList gridCells;
-    for (int c = 0; c < academics::calificacion::kColumnCount; ++c) gridCells << g1->cell(c, fila);
+    for (int c = 0; c < academics::calificacion::kColumnCount; ++c) gridCells << g1->cell(c, gridRow);
     const academics::calificacion::Decision d = academics::calificacion::decideOfficial(gradeCaptureContext(*this), gridCells, column);
     if (d.tipo == academics::calificacion::Decision::Kind::Notice) ui::notice(d.notice);
     if (d.tipo != academics::calificacion::Decision::Kind::Capture) return;
@@ -361,15 +361,15 @@ void Tf_captura_calificaciones::g1DblClick(int column, int fila)
     g2_activo = false;
     var_oficial = true;
     col = column;
-    row = fila;
+    row = gridRow;
     valor_celda = gridCells[column];
     ui::showModal(*f_captura_calificaciones_calif);
 }
 
-void Tf_captura_calificaciones::g2DblClick(int column, int fila)
+void Tf_captura_calificaciones::g2DblClick(int column, int gridRow)
 {
     QStringList gridCells;
-    for (int c = 0; c < academics::calificacion::kColumnCount; ++c) gridCells << g2->cell(c, fila);
+    for (int c = 0; c < academics::calificacion::kColumnCount; ++c) gridCells << g2->cell(c, gridRow);
     const academics::calificacion::Decision d = academics::calificacion::decideSupplementary(gradeCaptureContext(*this), gridCells, column);
     if (d.tipo == academics::calificacion::Decision::Kind::Notice) ui::notice(d.notice);
     if (d.tipo != academics::calificacion::Decision::Kind::Capture) return;
@@ -377,7 +377,7 @@ void Tf_captura_calificaciones::g2DblClick(int column, int fila)
     g2_activo = true;
     var_oficial = d.numeric;
     col = column;
-    row = fila;
+    row = gridRow;
     valor_celda = gridCells[column];
     ui::showModal(*f_captura_calificaciones_calif);
 }

@@ -69,8 +69,8 @@ public slots:
     void llenar_datos_alumno(const QString& enrolment);
     void btnBuscarClick();
     void cmbCicloChange(int index);
-    void g1DblClick(int column, int fila);
-    void g2DblClick(int column, int fila);
+    void g1DblClick(int column, int row);
+    void g2DblClick(int column, int row);
     void calcular_promedios_materias();
     void calcular_promedios_bimestrales();
     void calcular_promedio_total();
@@ -87,7 +87,7 @@ private:
     void showExtras(bool visibles);
     void showTerms45(bool visibles);
     void paintEdits(const QColor& c);
-    void writeRow(ui::Grid* g, int fila, const QStringList& gridCells);
+    void writeRow(ui::Grid* g, int row, const QStringList& gridCells);
 };
 
 extern Tf_captura_calificaciones* f_captura_calificaciones;

@@ -91,7 +91,7 @@ std::optional<QString> Tf_crear_departamentos::write(CatalogWrite w)
     const QString d = edDescripcion->text().trimmed();
     switch (w) {
     case CatalogWrite::Add: {
-        if (academics::personal::existe(dm->query_kvr1, academics::personal::kDepartmentsCatalogue, d)) {
+        if (academics::personal::exists(dm->query_kvr1, academics::personal::kDepartmentsCatalogue, d)) {
             ui::error(QStringLiteral("Este Departamento ya esta dado de alta!"), kDepartmentsTitle);
             edDescripcion->clear();
             edDescripcion->setFocus();
@@ -101,7 +101,7 @@ std::optional<QString> Tf_crear_departamentos::write(CatalogWrite w)
         return d;
     }
     case CatalogWrite::Change: {
-        academics::personal::actualiza(dm->query_kvr1, academics::personal::kDepartmentsCatalogue, Edit3->text(), {d});
+        academics::personal::update(dm->query_kvr1, academics::personal::kDepartmentsCatalogue, Edit3->text(), {d});
         return d;
     }
     case CatalogWrite::Delete: {

@@ -699,7 +699,7 @@ void Tf_empleados::display(const academics::empleados::Rejection& r)
 void Tf_empleados::btnGuardarClick()
 {
     if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
-    if (auto r = academics::empleados::agrega(dm->CONEXION_COLEGIO, details())) return display(*r);
+    if (auto r = academics::empleados::add(dm->CONEXION_COLEGIO, details())) return display(*r);
     ui::info(QStringLiteral("Se guardo la información."), QStringLiteral("Aulario"));
     btnGuardar->setEnabled(false);
     btnActualizar->setEnabled(false);
@@ -723,7 +723,7 @@ void Tf_empleados::btnActualizarClick()
         return;
     }
     const int employeeRow = g->row();
-    if (auto r = academics::empleados::actualiza(dm->CONEXION_COLEGIO, id_empleado_privada, e,
+    if (auto r = academics::empleados::update(dm->CONEXION_COLEGIO, id_empleado_privada, e,
                                       lblTipoGuardado->text().toInt() + 1,
                                       lblStatusGuardado->text() != QLatin1String("BAJA")))
         return display(*r);
@@ -893,10 +893,10 @@ void Tf_empleados::btnGuardarFiscalClick()
 
 // ---- Web panel: mailbox and CURP look-up ----
 
-void Tf_empleados::showMailbox(int tipo, bool mail, const QString& user, const QString& password,
+void Tf_empleados::showMailbox(int kind, bool mail, const QString& user, const QString& password,
                                   const QString& rfc)
 {
-    const academics::empleados::MailboxState e = academics::empleados::mailboxState(tipo, mail);
+    const academics::empleados::MailboxState e = academics::empleados::mailboxState(kind, mail);
     if (e.saved) {
         tCorreo->setText(user);
         tPassword->setText(password);

@@ -137,7 +137,7 @@ private:
     void conecta();
     void display(const academics::empleados::Rejection& r);
     int tipo() const;
-    void showMailbox(int tipo, bool mail, const QString& user, const QString& password, const QString& rfc);
+    void showMailbox(int kind, bool mail, const QString& user, const QString& password, const QString& rfc);
     // The loaded events in grid order: the pick reads the stored date, not the cell text.
     std::vector<academics::empleados::Event> events_;
 };

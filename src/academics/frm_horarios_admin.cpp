@@ -127,7 +127,7 @@ void Tf_horarios_admin::btnGuardarClick()
     const int hs = cmbHrSalida->currentText().toInt();
     const QString rule = academics::personal::timetableRule(he, hs);
     if (!rule.isEmpty()) return failure(rule, he == 0 ? cmbHrEntrada : cmbHrSalida);
-    if (academics::personal::existe(dm->q2, academics::personal::kTimetablesCatalogue, name))
+    if (academics::personal::exists(dm->q2, academics::personal::kTimetablesCatalogue, name))
         return failure(QStringLiteral("Ya esta registrado el nombre del horario "), txt_nombre);
     academics::personal::insert(dm->q1, academics::personal::kTimetablesCatalogue,
                       {code, name, academics::personal::timetableHour(cmbHrEntrada->currentText(), cmbMinEntrada->currentText()),

@@ -199,11 +199,11 @@ void Tf_informe_tutorias::Memo1F1()
 {
     const QString m = core::busca_alumno();
     if (f_busqueda_alumnos->salir || m.isEmpty()) return;
-    const QString nombre = core::nombre_alumno(m);
+    const QString name = core::nombre_alumno(m);
     QTextCursor c(Memo1->document());
     c.movePosition(QTextCursor::End);
-    c.insertText(Memo1->toPlainText().isEmpty() ? m + QStringLiteral(", ") + nombre
-                                                : QStringLiteral("\n") + m + QStringLiteral(",  ") + nombre);
+    c.insertText(Memo1->toPlainText().isEmpty() ? m + QStringLiteral(", ") + name
+                                                : QStringLiteral("\n") + m + QStringLiteral(",  ") + name);
 }
 
 bool Tf_informe_tutorias::checks(bool)

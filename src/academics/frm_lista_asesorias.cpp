@@ -106,10 +106,10 @@ void Tf_lista_asesorias::recargarGrid()
     gridBusqueda->setRows(std::max(2, 1 + q.rowCount()));
     dates_.clear();
     for (int r = 1; !q.eof(); q.next(), ++r) {
-        const QDate fecha = q.field("fecha").date();
-        dates_.push_back(fecha);
+        const QDate day = q.field("fecha").date();
+        dates_.push_back(day);
         for (int c = 0; c < kAdvisingListColumnCount; ++c)
-            gridBusqueda->setCell(c, r, c == kAdvisingDateColumn ? platform::shortDate(fecha) : q.field(c).str());
+            gridBusqueda->setCell(c, r, c == kAdvisingDateColumn ? platform::shortDate(day) : q.field(c).str());
     }
     q.close();
     gridBusqueda->setRow(0);

@@ -9,7 +9,7 @@ const QString kAnterior = QStringLiteral("Hay que calificar el bimestre anterior
 const QString kNoAparece = QStringLiteral("No aparece");
 
 // An official cell that holds no grade yet.
-bool clearGradeRules(const QString& celda) { return !capturada(celda); }
+bool clearGradeRules(const QString& cell) { return !capturada(cell); }
 
 Decision gradeRuleNotice(const QString& content) { return {Decision::Kind::Notice, content, true}; }
 Decision gradeRuleCapture(bool numeric) { return {Decision::Kind::Capture, QString(), numeric}; }
@@ -109,14 +109,14 @@ Hundredths passingMinimum(const QString& calf) { return Hundredths::lee(calf); }
 
 bool capturada(const QString& c) { return c != kNotCaptured && !c.trimmed().isEmpty(); }
 
-QStringList newRow(const QString& subject, const QString& subjectId, const QString& tipo)
+QStringList newRow(const QString& subject, const QString& subjectId, const QString& kind)
 {
-    const bool official = tipo == QLatin1String("1");
+    const bool official = kind == QLatin1String("1");
     const QString vacio = official ? kNotCaptured : kNoAplica;
     QStringList f;
     f << subject;
     for (int c = kDiagnosticColumn; c <= kTerm5Column; ++c) f << vacio;
-    f << subjectId << tipo;
+    f << subjectId << kind;
     for (int c = kMakeUpColumn; c <= kInterTermColumn; ++c) f << vacio;
     f << (official ? kNotCaptured : QString());
     return f;

@@ -133,7 +133,7 @@ std::optional<QString> Tfrm_puestos::write(CatalogWrite w)
     const QString d = Edit1->text().trimmed();
     switch (w) {
     case CatalogWrite::Add: {
-        if (academics::personal::existe(dm->query_kvr1, academics::personal::kPositionsCatalogue, d)) {
+        if (academics::personal::exists(dm->query_kvr1, academics::personal::kPositionsCatalogue, d)) {
             ui::error(QStringLiteral("Ya existe el puesto, favor de corregirlo."), QStringLiteral("Atención"));
             Edit1->setFocus();
             return std::nullopt;
@@ -142,7 +142,7 @@ std::optional<QString> Tfrm_puestos::write(CatalogWrite w)
         return d;
     }
     case CatalogWrite::Change: {
-        academics::personal::actualiza(dm->query_kvr1, academics::personal::kPositionsCatalogue, Edit3->text(), {d});
+        academics::personal::update(dm->query_kvr1, academics::personal::kPositionsCatalogue, Edit3->text(), {d});
         return d;
     }
     case CatalogWrite::Delete: {

@@ -28,7 +28,7 @@ void bindStaffCatalogues(db::Query& q, const Catalogue& c, const std::vector<db:
 }
 } // namespace
 
-bool existe(db::Query& q, const Catalogue& c, const db::Value& valor)
+bool exists(db::Query& q, const Catalogue& c, const db::Value& valor)
 {
     q.sql(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :v LIMIT 1").arg(c.table, c.unique));
     q.param(":v", valor);
@@ -48,7 +48,7 @@ qint64 insert(db::Query& q, const Catalogue& c, const std::vector<db::Value>& va
     return q.lastInsertId();
 }
 
-void actualiza(db::Query& q, const Catalogue& c, const QString& id, const std::vector<db::Value>& values)
+void update(db::Query& q, const Catalogue& c, const QString& id, const std::vector<db::Value>& values)
 {
     QStringList sets;
     for (int i = 0; i < c.columns.size(); ++i) sets << QStringLiteral("%1 = :v%2").arg(c.columns[i]).arg(i);

@@ -25,10 +25,10 @@ extern const Catalogue kTimetablesCatalogue;
 extern const Catalogue kClocksCatalogue;
 
 // Whether a row has `valor` in the catalogue's unique column.
-bool existe(db::Query& q, const Catalogue& c, const db::Value& valor);
+bool exists(db::Query& q, const Catalogue& c, const db::Value& valor);
 // Returns the new row's key.
 qint64 insert(db::Query& q, const Catalogue& c, const std::vector<db::Value>& values);
-void actualiza(db::Query& q, const Catalogue& c, const QString& id, const std::vector<db::Value>& values);
+void update(db::Query& q, const Catalogue& c, const QString& id, const std::vector<db::Value>& values);
 void remove(db::Query& q, const Catalogue& c, const QString& id);
 
 // The schedule hour rule: hours alone, as whole numbers; "00" is not chosen.

@@ -21,11 +21,11 @@ namespace {
 const QString kDuplicateSubject = QStringLiteral("Ya existe la materia, favor de corregirlo.");
 
 // Fills the subject catalogue as a person would, with the grade of that label.
-void fill(Tf_materias* f, const QString& clave, const QString& nombre, const QString& grado, const QString& horas)
+void fill(Tf_materias* f, const QString& code, const QString& name, const QString& grade, const QString& horas)
 {
-    f->Edit1->setText(clave);
-    f->Edit2->setText(nombre);
-    const int i = f->ComboBox1->findText(grado);
+    f->Edit1->setText(code);
+    f->Edit2->setText(name);
+    const int i = f->ComboBox1->findText(grade);
     f->ComboBox1->setCurrentIndex(i);
     f->ComboBox1Change(i);
     f->RadioButton1->setChecked(true);
@@ -83,17 +83,17 @@ TEST_F(Materias, AnotherWorkstationsInsertSinceTheCheckIsRefused)
     db::Query qb(b);
     b.begin();
     qb.sql("INSERT INTO materias (clave, materia, clave_grado, horas) VALUES ('X', 'HISTORIA', 10, '2')").exec();
-    bool guardada = true;
+    bool saved = true;
     std::thread a([&] {
         db::Connection c(QStringLiteral("a"), db::OnLostConnection::Report);
         c.setParams(dm->parameters(QStringLiteral("aulario_TST")));
         db::Query q(c);
-        guardada = academics::materias::insert(q, {"Y", "HISTORIA", "10", "1", "1", "2"});
+        saved = academics::materias::insert(q, {"Y", "HISTORIA", "10", "1", "1", "2"});
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     b.commit();
     a.join();
-    EXPECT_FALSE(guardada);
+    EXPECT_FALSE(saved);
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM materias WHERE materia = 'HISTORIA'", QString()), "1");
 }
 
@@ -225,7 +225,7 @@ protected:
         f->lstGrupos->setCurrentItem(f->lstGrupos->findItems(content, Qt::MatchExactly).value(0));
         f->lstGruposClick();
     }
-    void agrega(const QString& maestro, const QString& subjectId)
+    void add(const QString& maestro, const QString& subjectId)
     {
         for (int i = 0; i < f->lstMaestrosID->count(); ++i)
             if (f->lstMaestrosID->item(i)->text() == maestro) f->lstMaestros->setCurrentRow(i);
@@ -245,11 +245,11 @@ TEST_F(AsignacionGrupo, PairsAreUniqueAndSavesKeepOtherCycles)
     QStringList ids;
     for (int i = 0; i < f->lstMaestrosID->count(); ++i) ids << f->lstMaestrosID->item(i)->text();
     EXPECT_EQ(ids, (QStringList{"1", "2", "6", "7"}));
-    agrega("1", "1");
-    agrega("1", "1");
+    add("1", "1");
+    add("1", "1");
     EXPECT_TRUE(msgs.last("Ya se encuentra asignado el maestro con esta asignatura."));
-    agrega("2", "1");   // a second teacher for the subject
-    agrega("6", "2");
+    add("2", "1");   // a second teacher for the subject
+    add("6", "2");
     EXPECT_EQ(f->g->rows(), 4);
     f->btnGuardarClick();
     EXPECT_TRUE(msgs.last("Información guardada."));

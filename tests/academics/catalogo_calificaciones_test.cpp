@@ -20,11 +20,11 @@ protected:
         Escuela::SetUp();
         catalogo()->FormShow();
     }
-    static void fill(const char* calif, const char* tipo, const char* bajo, const char* alto, int asesoria)
+    static void fill(const char* calif, const char* kind, const char* low, const char* alto, int asesoria)
     {
         catalogo()->Edit1->setText(QString::fromUtf8(calif));
-        if (*tipo) catalogo()->ComboBox1->setCurrentIndex(catalogo()->ComboBox1->findText(QLatin1String(tipo)));
-        catalogo()->Edit2->setText(QLatin1String(bajo));
+        if (*kind) catalogo()->ComboBox1->setCurrentIndex(catalogo()->ComboBox1->findText(QLatin1String(kind)));
+        catalogo()->Edit2->setText(QLatin1String(low));
         catalogo()->Edit3->setText(QLatin1String(alto));
         if (asesoria == 1) catalogo()->RadioButton1->setChecked(true);
         if (asesoria == 0) catalogo()->RadioButton2->setChecked(true);

@@ -69,8 +69,8 @@ protected:
                                      "ec_ciclo_escolar, ec_fecha, fecha_aux_recargos, ec_cargo, aplicado, diferencia, status) "
                                      "VALUES ") + c.join(QStringLiteral(", "))});
     }
-    static QStringList rowList(const QString& select, int nodo = 1) { return nodes().rows(nodo, kEscuela, select); }
-    static int cuenta(const QString& select, int nodo = 1) { return rowList(select, nodo).value(0).toInt(); }
+    static QStringList rowList(const QString& select, int node = 1) { return nodes().rows(node, kEscuela, select); }
+    static int cuenta(const QString& select, int node = 1) { return rowList(select, node).value(0).toInt(); }
 };
 
 // One cashier at one node: receipts that each pay the first open charge of
@@ -132,7 +132,7 @@ void cobra(Caja& cashDesk, const std::atomic<bool>* alto = nullptr, Numeros* num
     }
 }
 
-void cobranJuntas(std::vector<Caja>& boxes, const std::function<void()>& during = {},
+void collectTogether(std::vector<Caja>& boxes, const std::function<void()>& during = {},
                   const std::atomic<bool>* alto = nullptr)
 {
     Numeros numeros;
@@ -146,7 +146,7 @@ void cobranJuntas(std::vector<Caja>& boxes, const std::function<void()>& during 
 // numbers unique and gapless from `desde`, every "Guardado" stored with the
 // charge it paid, the counter one past the last, and every charge paid as
 // much as its receipt lines say.
-QStringList revisaRecibos(const std::vector<Caja>& boxes, int since)
+QStringList checkReceipts(const std::vector<Caja>& boxes, int since)
 {
     QStringList fallas;
     std::map<int, int> dichos;
@@ -159,8 +159,8 @@ QStringList revisaRecibos(const std::vector<Caja>& boxes, int since)
     int repetidos = 0;
     for (const auto& [n, veces] : dichos) repetidos += veces - 1;
     if (repetidos) fallas << QStringLiteral("%1 receipt numbers told twice").arg(repetidos);
-    const QStringList guardados = nodes().rows(1, kEscuela, QStringLiteral("SELECT recibo, r_idmov FROM recibos"));
-    const QSet<QString> enBase(guardados.begin(), guardados.end());
+    const QStringList saved = nodes().rows(1, kEscuela, QStringLiteral("SELECT recibo, r_idmov FROM recibos"));
+    const QSet<QString> enBase(saved.begin(), saved.end());
     int perdidos = 0;
     for (const auto& [n, idmov] : all) perdidos += !enBase.contains(QStringLiteral("%1|%2").arg(n).arg(idmov));
     if (perdidos) fallas << QStringLiteral("%1 receipts told \"Guardado\" are not stored").arg(perdidos);
@@ -210,9 +210,9 @@ TEST_F(Cluster, CashiersOnTwoNodesGetEachNumberOnce)
         boxes[size_t(i)].matriculas = {2 * i + 1, 2 * i + 2};
         boxes[size_t(i)].recibos = kReceipts;
     }
-    cobranJuntas(boxes);
+    collectTogether(boxes);
     const QString r = summary(boxes);
-    EXPECT_EQ(revisaRecibos(boxes, 1), QStringList{}) << r.toStdString();
+    EXPECT_EQ(checkReceipts(boxes, 1), QStringList{}) << r.toStdString();
     RecordProperty("receipts", r.toStdString());
 }
 
@@ -258,7 +258,7 @@ TEST_F(Cluster, ReconciliationOnOneNodeWhileCashiersWorkOnAnother)
             boxes[size_t(i)].recibos = kStudents;
         }
         std::vector<bank::FeeOutput> salidas;
-        cobranJuntas(boxes, [&] {
+        collectTogether(boxes, [&] {
             db::Connection c(QStringLiteral("conciliacion"), db::OnLostConnection::Report);
             c.setParams(nodes().params(1, kEscuela));
             try {
@@ -322,14 +322,14 @@ TEST_F(Cluster, SurchargeRunOnOneNodeAgainstReceiptsOnAnother)
         const qint64 idmov = nodes().value(1, kEscuela, QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ec_matricula = %1").arg(m))
                                  .toLongLong();
         SurchargeRun run;
-        SavedReceipt recibo;
+        SavedReceipt receipt;
         const std::array<QString, 2> errores = saveTwoAtOnce([&](int i, const std::function<void()>& start) {
             db::Connection& c = *estaciones[size_t(i)];
             const ReceiptData details{m, kCycle, QStringLiteral("REF"), ChargeKind::Cuota,
                                     {{QStringLiteral("2"), QStringLiteral("CUOTA 2"), Money::fromUnits(1000), Money::fromUnits(1000), idmov}}};
             start();
             if (i == 0) run = billing::generateSurcharges(c, kCycle, QDate(2026, 10, 15), QStringLiteral("caja"));
-            else recibo = billing::saveReceipt(c, details);
+            else receipt = billing::saveReceipt(c, details);
             return QString();
         });
         fallos.add(errores);
@@ -337,8 +337,8 @@ TEST_F(Cluster, SurchargeRunOnOneNodeAgainstReceiptsOnAnother)
             ++failedRun;
             if (firstValue.isEmpty()) firstValue = errores[0];
         }
-        const bool paid = errores[1].isEmpty() && recibo.estado == SavedReceipt::State::Saved;
-        if (errores[1].isEmpty() && !paid && recibo.estado != SavedReceipt::State::CargosCambiaron) ++badReceipt;
+        const bool paid = errores[1].isEmpty() && receipt.estado == SavedReceipt::State::Saved;
+        if (errores[1].isEmpty() && !paid && receipt.estado != SavedReceipt::State::CargosCambiaron) ++badReceipt;
         savedFirst += paid;
         const QStringList state = rowList(QStringLiteral(
             "SELECT (SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_concepto LIKE 'RECARGO %' AND ec_matricula = %1), "
@@ -392,18 +392,18 @@ TEST_F(Cluster, OneEmployeeAddedOnTwoNodesIsStoredOnce)
         const std::array<QString, 2> errores = saveTwoAtOnce([&](int i, const std::function<void()>& start) {
             const academics::empleados::Employee e = empleado(rfc);
             start();
-            rechazos[size_t(i)] = academics::empleados::agrega(*estaciones[size_t(i)], e);
+            rechazos[size_t(i)] = academics::empleados::add(*estaciones[size_t(i)], e);
             return QString();
         });
         const int guardados = nodes().value(1, kEscuela, QStringLiteral("SELECT COUNT(*) FROM empleados WHERE rfc = '%1'").arg(rfc)).toInt();
         if (guardados > 1) ++dobles;
         if (guardados == 0) ++none;
         for (int i = 0; i < 2; ++i) {
-            const QString dicho = !errores[size_t(i)].isEmpty() ? errores[size_t(i)] : rechazos[size_t(i)] ? rechazos[size_t(i)]->messageText : QString();
+            const QString said = !errores[size_t(i)].isEmpty() ? errores[size_t(i)] : rechazos[size_t(i)] ? rechazos[size_t(i)]->messageText : QString();
             const bool saved = errores[size_t(i)].isEmpty() && !rechazos[size_t(i)];
-            if (!saved && !notices.contains(dicho)) {
+            if (!saved && !notices.contains(said)) {
                 ++withoutNotice;
-                if (other.isEmpty()) other = dicho;
+                if (other.isEmpty()) other = said;
             }
         }
         // With one stored, exactly one workstation was told it saved.
@@ -430,7 +430,7 @@ TEST_F(Cluster, ANodeKilledMidRunRejoinsAndTheOthersGoOn)
     }
     std::atomic<bool> alto{false};
     bool antes = false, withoutTheThird = false, despues = false;
-    cobranJuntas(boxes, [&] {
+    collectTogether(boxes, [&] {
         // Until `mas` more receipts are stored, for a while at most.
         const auto wait = [](int mas) {
             const int since = cuenta(QStringLiteral("SELECT COUNT(*) FROM recibos"));
@@ -452,7 +452,7 @@ TEST_F(Cluster, ANodeKilledMidRunRejoinsAndTheOthersGoOn)
     EXPECT_TRUE(withoutTheThird) << "the two nodes left did not go on";
     EXPECT_TRUE(despues) << summary(boxes).toStdString() << nodes().status().toStdString();
     const QString r = summary(boxes);
-    EXPECT_EQ(revisaRecibos(boxes, 1), QStringList{}) << r.toStdString();
+    EXPECT_EQ(checkReceipts(boxes, 1), QStringList{}) << r.toStdString();
     nodes().settle();
     const QStringList tablas{QStringLiteral("movimientos_edocuenta"), QStringLiteral("recibos"), QStringLiteral("docfolios"),
                              QStringLiteral("save_tokens")};

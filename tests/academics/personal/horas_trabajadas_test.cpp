@@ -129,11 +129,11 @@ TEST_F(HorasTrabajadas, FourReportsOnARecordedSlice)
 
     sesion.fecha_sistema = QDate(2026, 9, 30);   // the pickers reach the whole slice
     Tfm_hrtrabajadas* f = open(fm_hrtrabajadas);
-    auto elige = [f](QRadioButton* employees, QRadioButton* kind, QRadioButton* reporte, const QString& id) {
+    auto elige = [f](QRadioButton* employees, QRadioButton* kind, QRadioButton* report, const QString& id) {
         f->FormShow();
         employees->click();
         if (kind) kind->click();
-        reporte->click();
+        report->click();
         f->dtpDesde->setDate(QDate(2026, 9, 14));
         f->dtpHasta->setDate(QDate(2026, 9, 25));
         for (int r = 1; r < f->gridMaestros->rows(); ++r)
