@@ -35,9 +35,9 @@ std::optional<Money> capturedAmount(const QString& text) { return cantidad(text,
 
 std::optional<Money> cafeteriaAmount(const QString& text) { return cantidad(text, false); }
 
-Period cafeteriaPeriod(const QString& ciclo)
+Period cafeteriaPeriod(const QString& cycle)
 {
-    const int start = billing::cycleYearOfMonth(ciclo, 7), fin = billing::cycleYearOfMonth(ciclo, 6);
+    const int start = billing::cycleYearOfMonth(cycle, 7), fin = billing::cycleYearOfMonth(cycle, 6);
     if (start == 0 || fin == 0) return {};
     return {QDate(start, 7, 1), QDate(fin, 6, 30)};
 }
@@ -49,7 +49,7 @@ QString noticeBoardMemo(const QString& cafeteria, const QString& talleres, const
            talleres + n + n + n + QStringLiteral("* PROVEEDORA") + QStringLiteral(" .-") + n + n + provider;
 }
 
-Reconciliation concilia(db::Connection& school, Campus service, const QString& reference, const QString& ciclo)
+Reconciliation concilia(db::Connection& school, Campus service, const QString& reference, const QString& cycle)
 {
     QString capturado;
     switch (service) {
@@ -67,10 +67,10 @@ Reconciliation concilia(db::Connection& school, Campus service, const QString& r
     q.sql(QStringLiteral("SELECT (%1) AS capturado, (SELECT COALESCE(SUM(abono), 0) FROM movbancos WHERE %2) AS banco")
               .arg(capturado, sqlSameReference(QStringLiteral("concepto"), QStringLiteral(":referencia"))));
     if (service == Campus::Cafeteria) {
-        const Period p = cafeteriaPeriod(ciclo);
+        const Period p = cafeteriaPeriod(cycle);
         q.param(":desde", p.since).param(":hasta", p.upTo);
     } else {
-        q.param(":ciclo", ciclo);
+        q.param(":ciclo", cycle);
     }
     bindSameReference(q, QStringLiteral(":referencia"), reference);
     q.open();
@@ -106,7 +106,7 @@ void clearSavingsTmp(db::Query& q, const QString& user)
     q.close();
 }
 
-void saveSavings(db::Query& q, const std::vector<SavingsDeposit>& deposits, const QString& ciclo, const QString& grupo,
+void saveSavings(db::Query& q, const std::vector<SavingsDeposit>& deposits, const QString& cycle, const QString& group,
                  const core::AuditLog& log)
 {
     db::inTransaction(q.connection(), [&](db::Transaction& t) {
@@ -119,10 +119,10 @@ void saveSavings(db::Query& q, const std::vector<SavingsDeposit>& deposits, cons
             q.param(QStringLiteral(":m%1").arg(i), deposits[i].matricula.toLongLong());
             q.param(QStringLiteral(":c%1").arg(i), Money::parseOr0(deposits[i].cantidad));
         }
-        q.param(":ciclo", ciclo);
+        q.param(":ciclo", cycle);
         q.exec();
         q.close();
-        log(QStringLiteral("Catalogo Captura de Ahorro"), grupo, QStringLiteral("ALTAS"));
+        log(QStringLiteral("Catalogo Captura de Ahorro"), group, QStringLiteral("ALTAS"));
         t.commit();
     });
 }
@@ -150,17 +150,17 @@ CandidateAdd addCandidate(db::Query& q, const Candidate& c, const QString& curre
     return CandidateAdd::Added;
 }
 
-bool removeCandidate(db::Query& q, qint64 matricula)
+bool removeCandidate(db::Query& q, qint64 enrolment)
 {
     q.sql(QStringLiteral("DELETE FROM candidatos WHERE matricula = :m "
                          "AND NOT EXISTS (SELECT 1 FROM votos v WHERE v.matricula = :m)"));
-    q.param(":m", matricula);
+    q.param(":m", enrolment);
     const uint64_t deleted = q.exec();
     q.close();
     return deleted != 0;
 }
 
-void saveVotes(db::Query& q, const std::vector<VoteCount>& votes, const QString& ciclo, const core::AuditLog& log)
+void saveVotes(db::Query& q, const std::vector<VoteCount>& votes, const QString& cycle, const core::AuditLog& log)
 {
     db::inTransaction(q.connection(), [&](db::Transaction& t) {
         for (const VoteCount& v : votes) {
@@ -168,7 +168,7 @@ void saveVotes(db::Query& q, const std::vector<VoteCount>& votes, const QString&
                                  "VALUES (:n, :m, :gr, :gd, :nv, :c, :q, NOW())"));
             q.param(":n", v.nombre).param(":m", v.matricula);
             q.param(":gr", v.grupo).param(":gd", v.grado);
-            q.param(":nv", v.nivel).param(":c", ciclo);
+            q.param(":nv", v.nivel).param(":c", cycle);
             q.param(":q", Money::parseOr0(v.cantidad));
             q.exec();
             q.close();
@@ -178,11 +178,11 @@ void saveVotes(db::Query& q, const std::vector<VoteCount>& votes, const QString&
     });
 }
 
-bool saveCafeteria(db::Query& q, const QDate& date, const Money& cantidad, const QString& observacion)
+bool saveCafeteria(db::Query& q, const QDate& date, const Money& quantity, const QString& observacion)
 {
     // The day's UNIQUE key is the check, so two workstations cannot both save it.
     q.sql(QStringLiteral("INSERT INTO cafe_captura (fecha, cantidad, observacion) VALUES (:f, :c, :o)"));
-    q.param(":f", date).param(":c", cantidad).param(":o", observacion);
+    q.param(":f", date).param(":c", quantity).param(":o", observacion);
     try {
         q.exec();
     } catch (const db::Error& e) {

@@ -444,12 +444,12 @@ std::optional<LineError> rowError(const DelimitedRow& f)
     return std::nullopt;
 }
 
-StatementLine lineOfRow(const DelimitedRow& f, const QString& cuenta)
+StatementLine lineOfRow(const DelimitedRow& f, const QString& account)
 {
     static const QString kHour = QStringLiteral("00:00");
     StatementLine l;
     l.fileLine = f.fileLine;
-    l.cuenta = cuenta;
+    l.cuenta = account;
     l.fecha = delimitedStatementDate(f.fecha);
     l.hora = kHour;
     l.sucursal = kZero;
@@ -465,17 +465,17 @@ StatementLine lineOfRow(const DelimitedRow& f, const QString& cuenta)
     return l;
 }
 
-std::optional<RowCorrection> proposedCorrection(const DelimitedRow& fila, const DelimitedRow* next)
+std::optional<RowCorrection> proposedCorrection(const DelimitedRow& row, const DelimitedRow* next)
 {
     if (!next) return std::nullopt;
     const auto nextBalance = statementAmount(next->saldo);
-    const auto abono = statementAmount(fila.saldo);
-    if (!nextBalance || !abono) return std::nullopt;
+    const auto payment = statementAmount(row.saldo);
+    if (!nextBalance || !payment) return std::nullopt;
     RowCorrection c;
-    c.descripcion = fila.descripcion + QLatin1Char(' ') + fila.cargo;
+    c.descripcion = row.descripcion + QLatin1Char(' ') + row.cargo;
     c.cargo = QStringLiteral("0.00");
-    c.abono = fila.saldo;
-    c.saldo = (*nextBalance + *abono).plain();
+    c.abono = row.saldo;
+    c.saldo = (*nextBalance + *payment).plain();
     return c;
 }
 

@@ -61,12 +61,12 @@ std::map<qint64, std::vector<OpenCharge>> openCharges(db::Connection& school, co
 
 // What the receipts do before their numbers: AplicaSaldo per receipt (its
 // charges are locked already).
-void applyReceipts(db::Connection& school, const std::vector<FeeReceipt>& receipts, const QString& ciclo)
+void applyReceipts(db::Connection& school, const std::vector<FeeReceipt>& receipts, const QString& cycle)
 {
     db::Query q(school);
     for (const FeeReceipt& r : receipts) {
         q.sql(QStringLiteral("CALL AplicaSaldo(:m, :importe, :ciclo)"));
-        q.param(":m", QString::number(r.grupo->matricula)).param(":importe", r.aplicado.plain()).param(":ciclo", ciclo);
+        q.param(":m", QString::number(r.grupo->matricula)).param(":importe", r.aplicado.plain()).param(":ciclo", cycle);
         q.exec();
     }
 }
@@ -74,7 +74,7 @@ void applyReceipts(db::Connection& school, const std::vector<FeeReceipt>& receip
 // Once the numbers are taken: the receipt lines and ledger payment rows of the
 // receipts, in their order, in multi-row inserts, and the credits left in
 // cancela_recibo (which carry the receipt's number).
-void writeReceipts(db::Connection& school, const std::vector<FeeReceipt>& receipts, const QString& ciclo,
+void writeReceipts(db::Connection& school, const std::vector<FeeReceipt>& receipts, const QString& cycle,
                     const QDateTime& now)
 {
     struct Row {
@@ -136,7 +136,7 @@ void writeReceipts(db::Connection& school, const std::vector<FeeReceipt>& receip
             q.param(QStringLiteral(":m") + k, r.grupo->matricula).param(QStringLiteral(":num") + k, r.number);
             q.param(QStringLiteral(":saldo") + k, r.creditBalance);
         }
-        q.param(":obs", kCreditBalance).param(":fecha", now).param(":ciclo", ciclo);
+        q.param(":obs", kCreditBalance).param(":fecha", now).param(":ciclo", cycle);
         q.exec();
     }
 }
@@ -157,10 +157,10 @@ std::vector<qint64> idsDe(const std::vector<const LineToReconcile*>& lines)
 }
 
 // Inside the token's transaction: the receipt number, 0 when refused.
-qint64 writeFeeDeposit(db::Connection& school, const QString& companyDatabase, const FeeGroup& grupo,
-                             const QString& ciclo, const QDateTime& now, FeeResult& r)
+qint64 writeFeeDeposit(db::Connection& school, const QString& companyDatabase, const FeeGroup& group,
+                             const QString& cycle, const QDateTime& now, FeeResult& r)
 {
-    const std::vector<const LineToReconcile*> lines = groupLines({&grupo});
+    const std::vector<const LineToReconcile*> lines = groupLines({&group});
 
     // Lines first, then the charges, then the number: a workstation that
     // waits for lines or charges holds no number, and the counter is held
@@ -170,27 +170,27 @@ qint64 writeFeeDeposit(db::Connection& school, const QString& companyDatabase, c
         r.estado = FeeResult::State::TakenLine;
         return 0;
     }
-    const std::vector<OpenCharge> cargos = openCharges(school, {grupo.matricula})[grupo.matricula];
+    const std::vector<OpenCharge> cargos = openCharges(school, {group.matricula})[group.matricula];
     if (cargos.empty()) {
         r.estado = FeeResult::State::SinCargos;
         return 0;   // rolls back the lines
     }
-    FeeReceipt recibo{&grupo, 0, splitPayment(r.total, cargos), {}, {}};
+    FeeReceipt receipt{&group, 0, splitPayment(r.total, cargos), {}, {}};
     r.aplicado = Money();   // a try run again after a conflict starts afresh
-    if (recibo.payments.empty()) {
+    if (receipt.payments.empty()) {
         r.estado = FeeResult::State::NoAmount;
         return 0;
     }
-    for (const ChargePayment& p : recibo.payments) r.aplicado += p.monto;
+    for (const ChargePayment& p : receipt.payments) r.aplicado += p.monto;
     r.creditBalance = r.total - r.aplicado;
-    recibo.aplicado = r.aplicado;
-    recibo.creditBalance = r.creditBalance;
+    receipt.aplicado = r.aplicado;
+    receipt.creditBalance = r.creditBalance;
 
     insertBankMovements(school, lines, true, now);
-    applyReceipts(school, {recibo}, ciclo);
-    recibo.number = core::toma_folio_recibo(school);
-    writeReceipts(school, {recibo}, ciclo, now);
-    return recibo.number;
+    applyReceipts(school, {receipt}, cycle);
+    receipt.number = core::toma_folio_recibo(school);
+    writeReceipts(school, {receipt}, cycle, now);
+    return receipt.number;
 }
 
 Money totalDe(const FeeGroup& g)
@@ -206,7 +206,7 @@ struct RejectedBatch {};
 // Writes the batch in one transaction and answers each group's result, or
 // throws (RejectedBatch, db::Error, ...) having written nothing.
 std::vector<FeeResult> writeBatch(db::Connection& school, const QString& companyDatabase,
-                                         const std::vector<const FeeGroup*>& groups, const QString& ciclo,
+                                         const std::vector<const FeeGroup*>& groups, const QString& cycle,
                                          const QDateTime& now)
 {
     const std::vector<const LineToReconcile*> lines = groupLines(groups);
@@ -235,7 +235,7 @@ std::vector<FeeResult> writeBatch(db::Connection& school, const QString& company
             receipts.push_back(std::move(r));
         }
         insertBankMovements(school, lines, true, now);
-        applyReceipts(school, receipts, ciclo);
+        applyReceipts(school, receipts, cycle);
         // The block of numbers last, held for the inserts that carry them.
         db::Query q(school);
         q.sql(QStringLiteral("UPDATE docfolios SET folio = LAST_INSERT_ID(IFNULL(folio, 1) + :n) WHERE documento = 'Recibo'"));
@@ -246,7 +246,7 @@ std::vector<FeeResult> writeBatch(db::Connection& school, const QString& company
             receipts[i].number = firstValue + int(i);
             out[i].recibo = receipts[i].number;
         }
-        writeReceipts(school, receipts, ciclo, now);
+        writeReceipts(school, receipts, cycle, now);
         // Every token of the batch stored with its receipt: one saved before
         // fails the insert, and its group alone answers AlreadySavedReceipt.
         QStringList rowList;
@@ -283,32 +283,32 @@ std::vector<FeeResult> writeBatch(db::Connection& school, const QString& company
 
 } // namespace
 
-FeeResult applyFeeDeposit(db::Connection& school, const QString& companyDatabase, const FeeGroup& grupo,
-                                     const QString& ciclo, const QDateTime& now)
+FeeResult applyFeeDeposit(db::Connection& school, const QString& companyDatabase, const FeeGroup& group,
+                                     const QString& cycle, const QDateTime& now)
 {
     FeeResult r;
-    if (grupo.lines.empty()) return r;
-    for (const LineToReconcile& l : grupo.lines) r.total += l.abono;
+    if (group.lines.empty()) return r;
+    for (const LineToReconcile& l : group.lines) r.total += l.abono;
     if (r.total <= Money()) {
         // A blank amount reads 0.00 and the second bank takes negative ones:
         // such a group pays nothing and makes no receipt.
         r.estado = FeeResult::State::NoAmount;
         return r;
     }
-    r.recibo = int(billing::saveWithToken(school, grupo.token, QStringLiteral("recibo_banco"), r, FeeResult::State::Applied,
-                                  [&](db::Connection& c) { return writeFeeDeposit(c, companyDatabase, grupo, ciclo, now, r); })
+    r.recibo = int(billing::saveWithToken(school, group.token, QStringLiteral("recibo_banco"), r, FeeResult::State::Applied,
+                                  [&](db::Connection& c) { return writeFeeDeposit(c, companyDatabase, group, cycle, now, r); })
                        .document);
     return r;
 }
 
 std::vector<FeeOutput> applyFeeDeposits(db::Connection& school, const QString& companyDatabase,
-                                                const std::vector<FeeGroup>& groups, const QString& ciclo,
+                                                const std::vector<FeeGroup>& groups, const QString& cycle,
                                                 const QDateTime& now, size_t byBatch)
 {
     std::vector<FeeOutput> out(groups.size());
     const auto solo = [&](size_t i) {
         try {
-            out[i].result = applyFeeDeposit(school, companyDatabase, groups[i], ciclo, now);
+            out[i].result = applyFeeDeposit(school, companyDatabase, groups[i], cycle, now);
         } catch (const std::exception& e) {
             out[i].error = errors::userText(e);
         }
@@ -336,7 +336,7 @@ std::vector<FeeOutput> applyFeeDeposits(db::Connection& school, const QString& c
             std::vector<const FeeGroup*> theseOnes;
             for (size_t k : batch) theseOnes.push_back(&groups[k]);
             try {
-                const std::vector<FeeResult> r = writeBatch(school, companyDatabase, theseOnes, ciclo, now);
+                const std::vector<FeeResult> r = writeBatch(school, companyDatabase, theseOnes, cycle, now);
                 for (size_t k = 0; k < batch.size(); ++k) out[batch[k]].result = r[k];
                 continue;
             } catch (const RejectedBatch&) {

@@ -60,8 +60,8 @@ struct FeeResult {
 
 inline const QString kCreditBalance = QStringLiteral("Saldo a favor de depósito bancario");
 
-FeeResult applyFeeDeposit(db::Connection& school, const QString& companyDatabase, const FeeGroup& grupo,
-                                     const QString& ciclo, const QDateTime& now);
+FeeResult applyFeeDeposit(db::Connection& school, const QString& companyDatabase, const FeeGroup& group,
+                                     const QString& cycle, const QDateTime& now);
 
 // One group's outcome in applyFeeDeposits: its result, or the error that
 // rolled its save back (then nothing of it is written and `error` says why).
@@ -80,7 +80,7 @@ inline constexpr size_t kGroupsPerBatch = 50;
 // one by one, so each outcome, number and error is the one it has alone.
 // Element i answers groups[i].
 std::vector<FeeOutput> applyFeeDeposits(db::Connection& school, const QString& companyDatabase,
-                                                const std::vector<FeeGroup>& groups, const QString& ciclo,
+                                                const std::vector<FeeGroup>& groups, const QString& cycle,
                                                 const QDateTime& now, size_t byBatch = kGroupsPerBatch);
 
 } // namespace bank

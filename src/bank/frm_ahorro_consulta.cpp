@@ -31,7 +31,7 @@ const QString kSavingsQueryName = QStringLiteral("CONCAT_WS(' ', a.apellidop, a.
 // to each (zeros kept), from one grouped statement. Each student's deposits
 // of the cycle are summed from the cycle's index, which holds the amounts: no
 // deposit row is read.
-QString sqlTotales(bool byGroup)
+QString sqlTotals(bool byGroup)
 {
     const QString sum = QStringLiteral(
         "LEFT JOIN (SELECT a.%1 AS clave, SUM(ac.cantidad) AS total FROM ahorro_captura ac "
@@ -243,7 +243,7 @@ void Tf_ahorro_consulta::plain(reports::PrintRun& run, bool byGroup, const QStri
         Money cantidad;
     };
     std::vector<Total> totals;
-    db::Query& t = run.statement(dm->q1, byGroup ? sqlTotales(true) : sqlTotalsByLevel());
+    db::Query& t = run.statement(dm->q1, byGroup ? sqlTotals(true) : sqlTotalsByLevel());
     t.param(":ciclo", cycle);
     t.open();
     if (byGroup) {
@@ -313,7 +313,7 @@ void Tf_ahorro_consulta::detailed(reports::PrintRun& run, int filter, const QStr
                                         "WHERE ac.id_alumno = :m ORDER BY ac.fecha, ac.id"));
         d.param(":m", lblID->text());
     } else {
-        m = &run.statement(dm->q1, sqlTotales(filter == kGroupFilter));
+        m = &run.statement(dm->q1, sqlTotals(filter == kGroupFilter));
         m->param(":ciclo", cycle);
         if (filter == kLevelsFilter)
             run.statement(d, QStringLiteral("SELECT a.id_nivel AS clave, ac.fecha, ac.cantidad FROM ahorro_captura ac "

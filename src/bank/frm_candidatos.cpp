@@ -98,11 +98,11 @@ Tf_candidatos::Tf_candidatos(QWidget* parent) : QDialog(parent)
     ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_candidatos::limpiar);
     ui::connect(btnSalir, &QPushButton::clicked, this, &Tf_candidatos::btnSalirClick);
 
-    students::registerStudentAnswer(StudentWaiter::Candidatos, [this](const QStringList& fila) {
+    students::registerStudentAnswer(StudentWaiter::Candidatos, [this](const QStringList& row) {
         if (modulo != QLatin1String("candidatos")) return;
-        Edit1->setText(fila.value(1) + QLatin1Char(' ') + fila.value(2));
-        Edit2->setText(fila.value(0));
-        Edit3->setText(fila.value(4));
+        Edit1->setText(row.value(1) + QLatin1Char(' ') + row.value(2));
+        Edit2->setText(row.value(0));
+        Edit3->setText(row.value(4));
         Edit3Change();
     });
 }

@@ -448,7 +448,7 @@ void TF_Conciliacion::readPending(ui::Working* working, int share)
     read_ = true;
 }
 
-void TF_Conciliacion::agregaClasificada(ui::Grid* g, const QStringList& gridCells, bool alineada)
+void TF_Conciliacion::addClassified(ui::Grid* g, const QStringList& gridCells, bool alineada)
 {
     const int r = g->rows() - 1;   // the blank row takes the line, a new blank row follows
     for (int c = 0; c < gridCells.size(); ++c) g->setCell(c, r, gridCells[c]);
@@ -507,9 +507,9 @@ void TF_Conciliacion::btnconciliarClick()
             case bank::Destination::Receipts: p = &receipts_; color = QColor(Qt::black); break;
             case bank::Destination::Pending: break;
             }
-            agregaClasificada(gridconcil, gridCells, false);
+            addClassified(gridconcil, gridCells, false);
             bank::rowColour(gridconcil, gridconcil->rows() - 2, color);
-            agregaClasificada(p->grid, gridCells, true);
+            addClassified(p->grid, gridCells, true);
             p->lines.push_back(l);
             if (k.destination == bank::Destination::Receipts) {
                 students_.push_back(k.alumno);
@@ -563,7 +563,7 @@ void TF_Conciliacion::btnconciliarClick()
 }
 
 void TF_Conciliacion::saveService(bank::Service service, Page& p, QLabel* total, const QString& content, const QColor& color,
-                                     const QString& movement, const QString& nombre)
+                                     const QString& movement, const QString& fullName)
 {
     if (p.lines.empty() || lostService_) return;
     // The same lines keep their token until their outcome is known, so a
@@ -581,10 +581,10 @@ void TF_Conciliacion::saveService(bank::Service service, Page& p, QLabel* total,
         if (working_) working_->pause();
         ui::error(r.estado == E::NotSaved
                       ? QStringLiteral("Se perdió la conexión con el servidor y los depósitos de %1 no se guardaron. "
-                                       "Pulse \"Limpiar\" y vuelva a conciliar.").arg(nombre)
+                                       "Pulse \"Limpiar\" y vuelva a conciliar.").arg(fullName)
                       : QStringLiteral("Se perdió la conexión con el servidor y no se pudo confirmar si los depósitos de "
                                        "%1 se guardaron. Pulse \"Limpiar\" y vuelva a conciliar: si ya estaban guardados "
-                                       "no se guardarán dos veces.").arg(nombre),
+                                       "no se guardarán dos veces.").arg(fullName),
                   kReconciliationModule);
         return;
     }
@@ -603,7 +603,7 @@ void TF_Conciliacion::saveService(bank::Service service, Page& p, QLabel* total,
     dm->log(kReconciliationModule, QStringLiteral("-"), movement);
     if (working_ && (r.estado == E::AlreadySavedReceipt || r.omitidas > 0)) working_->pause();
     if (r.estado == E::AlreadySavedReceipt)
-        ui::info(QStringLiteral("Los depósitos de %1 ya estaban guardados; no se guardaron de nuevo.").arg(nombre), kReconciliationModule);
+        ui::info(QStringLiteral("Los depósitos de %1 ya estaban guardados; no se guardaron de nuevo.").arg(fullName), kReconciliationModule);
     if (r.omitidas > 0)
         ui::info(QStringLiteral("%1 depósito(s) ya habían sido conciliados en otra estación y no se guardaron de nuevo.")
                      .arg(r.omitidas),

@@ -97,9 +97,9 @@ private:
         std::vector<bank::LineToReconcile> lines;
     };
     void vaciaClasificadas();
-    void agregaClasificada(ui::Grid* g, const QStringList& gridCells, bool alineada);
+    void addClassified(ui::Grid* g, const QStringList& gridCells, bool alineada);
     void saveService(bank::Service service, Page& p, QLabel* total, const QString& content, const QColor& color,
-                        const QString& movement, const QString& nombre);
+                        const QString& movement, const QString& name);
     void openCorrection(bool withConcept);
     void findReference(QRadioButton* rb, const QString& column);
     int showLedger(qint64 enrolment);   // rows shown

@@ -18,10 +18,10 @@ QString trimmedBlanks(const QString& s)
 }
 } // namespace
 
-bool sameReference(const QString& concepto, const QString& referencia)
+bool sameReference(const QString& feeConcept, const QString& reference)
 {
-    const QString r = trimmedBlanks(referencia);
-    return !r.isEmpty() && trimmedBlanks(concepto) == r;
+    const QString r = trimmedBlanks(reference);
+    return !r.isEmpty() && trimmedBlanks(feeConcept) == r;
 }
 
 QString sqlSameReference(const QString& column, const QString& param)
@@ -33,9 +33,9 @@ QString sqlSameReference(const QString& column, const QString& param)
         .arg(column, param);
 }
 
-void bindSameReference(db::Query& q, const QString& param, const QString& referencia)
+void bindSameReference(db::Query& q, const QString& param, const QString& reference)
 {
-    q.param(param, trimmedBlanks(referencia));
+    q.param(param, trimmedBlanks(reference));
 }
 
 ServiceReferences readServiceReferences(db::Connection& school)
@@ -77,18 +77,18 @@ PendingLine pendingLineOf(const db::Query& q)
 
 } // namespace
 
-std::vector<PendingLine> pendingLines(db::Connection& company, const QString& cuenta)
+std::vector<PendingLine> pendingLines(db::Connection& company, const QString& account)
 {
     db::Query q(company);
     q.sql(kPendingColumns + QStringLiteral("WHERE cuenta = :cuenta AND conciliado = 0 ORDER BY fecha, hora, concepto, id"));
-    q.param(":cuenta", cuenta).open();
+    q.param(":cuenta", account).open();
     std::vector<PendingLine> out;
     out.reserve(size_t(q.rowCount()));
     for (; !q.eof(); q.next()) out.push_back(pendingLineOf(q));
     return out;
 }
 
-bool pendingPage(db::Connection& company, const QString& cuenta, qint64 ceiling, const PendingLine* despues,
+bool pendingPage(db::Connection& company, const QString& account, qint64 ceiling, const PendingLine* despues,
                       const PendingLine* upTo, int n, std::vector<PendingLine>& out)
 {
     n = std::max(1, n);
@@ -102,7 +102,7 @@ bool pendingPage(db::Connection& company, const QString& cuenta, qint64 ceiling,
                                     "OR (concepto = :c2 AND id <= :id2)))))) ")
                    : QString())
           + QStringLiteral("ORDER BY fecha, hora, concepto, id LIMIT :n"));
-    q.param(":cuenta", cuenta).param(":tope", ceiling).param(":n", n);
+    q.param(":cuenta", account).param(":tope", ceiling).param(":n", n);
     if (despues) q.param(":f", despues->fecha).param(":h", despues->hora).param(":c", despues->concepto).param(":id", despues->id);
     if (upTo) q.param(":f2", upTo->fecha).param(":h2", upTo->hora).param(":c2", upTo->concepto).param(":id2", upTo->id);
     q.open();
@@ -118,9 +118,9 @@ qint64 lastImportedLine(db::Connection& company)
     return q.field("id").integer();
 }
 
-QString classifiedConcept(const QString& concepto)
+QString classifiedConcept(const QString& feeConcept)
 {
-    return concepto.isEmpty() ? QStringLiteral("0") : concepto;
+    return feeConcept.isEmpty() ? QStringLiteral("0") : feeConcept;
 }
 
 std::vector<StudentMatch> studentMatches(db::Connection& school, const QStringList& feeConcepts)
@@ -133,10 +133,10 @@ std::vector<StudentMatch> studentMatches(db::Connection& school, const QStringLi
     // joined through its own index and compared in the school's collation.
     const QString tableConcepts = QStringLiteral(
         "JSON_TABLE(:conceptos, '$[*]' COLUMNS (t VARCHAR(200) PATH '$')) AS c ");
-    const auto part = [&](int rule, const char* columna) {
+    const auto part = [&](int rule, const char* column) {
         return QStringLiteral("SELECT c.t AS concepto, %1 AS regla, a.matricula, a.apellidop, a.apellidom, a.nombres, a.id_grado FROM ")
                    .arg(rule)
-               + tableConcepts + QStringLiteral("JOIN alumnos a ON a.") + QLatin1String(columna)
+               + tableConcepts + QStringLiteral("JOIN alumnos a ON a.") + QLatin1String(column)
                + QStringLiteral(" = c.t COLLATE utf8mb4_spanish_ci ");
     };
     db::Query q(school);
@@ -166,8 +166,8 @@ std::vector<Classification> clasifica(const QStringList& feeConcepts, const Serv
     for (const StudentMatch& c : matches) byConcept[c.concepto][c.rule][c.matricula] = &c;
     std::vector<Classification> out;
     out.reserve(size_t(feeConcepts.size()));
-    for (const QString& concepto : feeConcepts) {
-        const QString t = classifiedConcept(concepto);
+    for (const QString& feeConcept : feeConcepts) {
+        const QString t = classifiedConcept(feeConcept);
         Classification r;
         if (sameReference(t, service.ahorro)) r.destination = Destination::SavingsLines;
         else if (sameReference(t, service.votos)) r.destination = Destination::Votes;

@@ -17,13 +17,13 @@ namespace bank {
 // A service reference and a deposit's concept are the same reference when they
 // are equal once the blanks at both ends are gone (one bank pads references
 // with blanks); case and inner blanks count. An empty reference matches nothing.
-bool sameReference(const QString& concepto, const QString& referencia);
+bool sameReference(const QString& feeConcept, const QString& reference);
 // The same test in SQL over `column`, for statements that sum or list the
 // deposits of a reference: the condition text (it names `param` more than
 // once) and the binding of the reference to `param`. It can use an index on
 // `column`.
 QString sqlSameReference(const QString& column, const QString& param);
-void bindSameReference(db::Query& q, const QString& param, const QString& referencia);
+void bindSameReference(db::Query& q, const QString& param, const QString& reference);
 
 struct ServiceReferences {
     QString ahorro, votos, cafeteria;
@@ -43,19 +43,19 @@ struct PendingLine {
 };
 // The account's pending lines (conciliado 0) of the company database `company`
 // points at, in the order fecha, hora, concepto, id.
-std::vector<PendingLine> pendingLines(db::Connection& company, const QString& cuenta);
+std::vector<PendingLine> pendingLines(db::Connection& company, const QString& account);
 // One page of those lines, as a list pinned to the ids up to `ceiling` (lines
 // imported later are not part of it): at most `n` lines after `despues`
 // (nullptr: from the first) and up to `hasta` (nullptr: no end) in the same
 // order, read by key on ix_pendientes, appended to `out`. Returns false once
 // nothing follows.
-bool pendingPage(db::Connection& company, const QString& cuenta, qint64 ceiling, const PendingLine* despues,
+bool pendingPage(db::Connection& company, const QString& account, qint64 ceiling, const PendingLine* despues,
                       const PendingLine* upTo, int n, std::vector<PendingLine>& out);
 // The highest line id stored (0 when none): the pin of a list shown now.
 qint64 lastImportedLine(db::Connection& company);
 
 // The concept a line is classified by: "0" when empty.
-QString classifiedConcept(const QString& concepto);
+QString classifiedConcept(const QString& feeConcept);
 
 // A student whose reference the school database found equal to a concept:
 // regla 4 books, 5 uniforms, 6 fees (referencia or referencia_antigua).

@@ -58,21 +58,21 @@ const QString kSchools = QStringLiteral(
 
 } // namespace
 
-std::optional<SchoolStatement> schoolOfAccount(db::Connection& group, const QString& cuenta)
+std::optional<SchoolStatement> schoolOfAccount(db::Connection& group, const QString& account)
 {
     db::Query q(group);
     q.sql(kSchools + QStringLiteral("WHERE c.cuenta = :cuenta ORDER BY c.id_colegio LIMIT 1"));
-    q.param(":cuenta", cuenta).open();
+    q.param(":cuenta", account).open();
     if (q.eof()) return std::nullopt;
     return escuela(q);
 }
 
-std::vector<SchoolStatement> bankSchools(db::Connection& group, const QString& banco)
+std::vector<SchoolStatement> bankSchools(db::Connection& group, const QString& bank)
 {
     db::Query q(group);
     q.sql(kSchools + QStringLiteral("WHERE c.colegio = 1 AND c.estado_colegio = 1 AND c.banco_cuenta = :banco "
                                      "ORDER BY c.nombre_colegio"));
-    q.param(":banco", banco).open();
+    q.param(":banco", bank).open();
     std::vector<SchoolStatement> out;
     for (; !q.eof(); q.next()) out.push_back(escuela(q));
     return out;

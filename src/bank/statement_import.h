@@ -22,10 +22,10 @@ struct SchoolStatement {
     QString companyDatabase;     // my_empresas.BD of the school's company
 };
 
-// The school (any status) whose colegios.cuenta is `cuenta`, with its company database.
-std::optional<SchoolStatement> schoolOfAccount(db::Connection& group, const QString& cuenta);
+// The school (any status) whose colegios.cuenta is `account`, with its company database.
+std::optional<SchoolStatement> schoolOfAccount(db::Connection& group, const QString& account);
 // The active schools of a bank ("SANTANDER", "BANCOMER"), by name.
-std::vector<SchoolStatement> bankSchools(db::Connection& group, const QString& banco);
+std::vector<SchoolStatement> bankSchools(db::Connection& group, const QString& bank);
 // The one school of `schools` whose account ends with the digits of the file
 // name (without its extension); std::nullopt when none or more than one does.
 std::optional<SchoolStatement> schoolOfFile(const std::vector<SchoolStatement>& schools, const QString& fileName);

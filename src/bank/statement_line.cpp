@@ -89,9 +89,9 @@ std::array<char, 32> lineDigest(const StatementLine& l)
     const QDate& f = l.fecha;
     if (f.isValid() && f.year() >= 1000 && f.year() <= 9999) {
         const int y = f.year(), mo = f.month(), d = f.day();
-        const char fecha[10] = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10), char('0' + y % 10),
+        const char date[10] = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10), char('0' + y % 10),
                                 '-', char('0' + mo / 10), char('0' + mo % 10), '-', char('0' + d / 10), char('0' + d % 10)};
-        campos.append(fecha, 10);
+        campos.append(date, 10);
     } else {
         const QByteArray t = f.toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
         campos.append(t.constData(), size_t(t.size()));

@@ -186,9 +186,9 @@ TEST_F(Savings, SaveWritesTheCapturedRowsAndOneLogRowOrNothing)
     captura(f, 2, QStringLiteral("40\n"));
     f->btnGuardarClick();
     EXPECT_TRUE(mensajes.last("Se guardo el ahorro."));
-    EXPECT_EQ(filasEscuela(QStringLiteral("SELECT id_alumno, fecha = CURDATE(), cantidad, ciclo_escolar FROM ahorro_captura")),
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT id_alumno, fecha = CURDATE(), cantidad, ciclo_escolar FROM ahorro_captura")),
               QStringList{"2|1|40.00|2026-2027"});
-    EXPECT_EQ(filasEscuela(QStringLiteral("SELECT usuario, modulo, documento, tipo_mov FROM log")),
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT usuario, modulo, documento, tipo_mov FROM log")),
               QStringList{"banco|Catalogo Captura de Ahorro|PRIMERO A PRIMARIA|ALTAS"});
     EXPECT_EQ(f->g->cell(2, 2), "0.00");
 
@@ -204,7 +204,7 @@ TEST_F(Savings, SaveWritesTheCapturedRowsAndOneLogRowOrNothing)
     EXPECT_EQ(f->g->cell(2, 2), "20.00");
     EXPECT_FALSE(dm->CONEXION_COLEGIO.inTransaction());
     f->btnGuardarClick();
-    EXPECT_EQ(filasEscuela(QStringLiteral("SELECT id_alumno, cantidad FROM ahorro_captura ORDER BY id")),
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT id_alumno, cantidad FROM ahorro_captura ORDER BY id")),
               (QStringList{"2|40.00", "1|10.00", "2|20.00"}));
 
     // Without the right nothing is asked of the database.
@@ -227,9 +227,9 @@ TEST_F(Savings, ASaveEndedByADeadlockRunsAgainWhole)
         EXPECT_EQ(deadlock.around([f] { f->btnGuardarClick(); }), 1) << "the save met one deadlock";
     }
     EXPECT_TRUE(mensajes.last("Se guardo el ahorro."));
-    EXPECT_EQ(filasEscuela(QStringLiteral("SELECT id_alumno, cantidad FROM ahorro_captura ORDER BY id")),
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT id_alumno, cantidad FROM ahorro_captura ORDER BY id")),
               (QStringList{"1|10.00", "2|20.00"}));
-    EXPECT_EQ(filasEscuela(QStringLiteral("SELECT modulo, documento FROM log")),
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT modulo, documento FROM log")),
               QStringList{"Catalogo Captura de Ahorro|PRIMERO A PRIMARIA"});
     EXPECT_FALSE(dm->CONEXION_COLEGIO.inTransaction());
 }
@@ -248,13 +248,13 @@ protected:
             " (2, '2026-09-15', 1000.00, '2026-2027'), (2, '2026-08-31', 7.00, '2026-2027'),"
             " (2, '2025-10-01', 30.00, '2025-2026'), (3, '2026-10-01', 5.00, '2026-2027');"));
     }
-    Tf_ahorro_consulta* consulta(int filtro, int tipo)
+    Tf_ahorro_consulta* consulta(int filter, int kind)
     {
         Tf_ahorro_consulta* f = abre(f_ahorro_consulta);
         f->cmbCiclo->setCurrentIndex(f->cmbCiclo->findText(QStringLiteral("2026-2027")));
-        f->rdFiltro->setItemIndex(filtro);
+        f->rdFiltro->setItemIndex(filter);
         f->rdFiltroClick();
-        if (tipo >= 0) f->rdTipo->setItemIndex(tipo);
+        if (kind >= 0) f->rdTipo->setItemIndex(kind);
         return f;
     }
 };

@@ -45,11 +45,11 @@ inline int cuenta(const QString& database, const QString& text)
     return rowList(database, text).value(0).toInt();
 }
 
-// One first-bank statement line; `importe` in cents, as the file writes it.
-inline QString lineaSantander(const QString& cuenta, const QString& hour, QChar sign, const QString& amountValue,
+// One first-bank statement line; `amountValue` in cents, as the file writes it.
+inline QString santanderLine(const QString& account, const QString& hour, QChar sign, const QString& amountValue,
                               const QString& ref, const QString& feeConcept)
 {
-    return cuenta.leftJustified(16) + QStringLiteral("05032026") + hour + QStringLiteral("0123")
+    return account.leftJustified(16) + QStringLiteral("05032026") + hour + QStringLiteral("0123")
            + QStringLiteral("DEPO DEPOSITO").leftJustified(36) + QStringLiteral("    ") + sign
            + amountValue.rightJustified(14, QLatin1Char('0')) + QStringLiteral("00000001250000") + ref.leftJustified(8)
            + feeConcept;

@@ -130,19 +130,19 @@ INSERT INTO movimientos_edocuenta (idmov, ec_matricula, ec_idconcepto, ec_concep
         if (f->isVisible()) f->close();
     }
     // A pending deposit of COLEGIO PRUEBA's account; returns its id.
-    int deposito(const QString& concepto, const QString& abono, const QString& reference = QStringLiteral("R1"),
+    int deposito(const QString& feeConcept, const QString& payment, const QString& reference = QStringLiteral("R1"),
                  const QString& hour = QStringLiteral("09:00"))
     {
         static int n = 0;
         sql(QStringLiteral("INSERT INTO ban_movbancos_imp (cuenta, fecha, hora, abono, referencia, concepto, conciliado, "
                            "clave_importacion) VALUES ('%1', '2026-03-05', '%2', %3, '%4', '%5', 0, 'k%6');")
-                .arg(kCuentaTst, hour, abono, reference, concepto)
+                .arg(kCuentaTst, hour, payment, reference, feeConcept)
                 .arg(++n),
             kEmpresa);
         return cuenta(kEmpresa, QStringLiteral("SELECT MAX(id) FROM ban_movbancos_imp"));
     }
     // Two groups of one deposit each, students 10 (700.00) and 11 (500.00): one batch.
-    std::vector<FeeGroup> dosGrupos()
+    std::vector<FeeGroup> twoGroups()
     {
         std::vector<FeeGroup> groups;
         for (const auto& [concepto, matricula, abono] :
@@ -682,8 +682,8 @@ TEST_F(Reconciliation, ABatchTakesItsNumbersOnceItsChargesAreLocked)
         g.lines.push_back(l);
         groups.push_back(g);
     }
-    const auto connection = [&](const char* nombre) {
-        auto c = std::make_unique<db::Connection>(QString::fromLatin1(nombre), db::OnLostConnection::Report);
+    const auto connection = [&](const char* name) {
+        auto c = std::make_unique<db::Connection>(QString::fromLatin1(name), db::OnLostConnection::Report);
         c->setParams(params);
         db::Query(*c).sql(QStringLiteral("SELECT 1")).open();
         return c;
@@ -729,7 +729,7 @@ TEST_F(Reconciliation, ABatchLostOnItsWayWritesEachReceiptOnce)
         SCOPED_TRACE(k.name);
         TearDown();
         SetUp();
-        const std::vector<FeeGroup> groups = dosGrupos();
+        const std::vector<FeeGroup> groups = twoGroups();
         db::ConnectionParams p = TestServer::instance().params(kEscuela);
         p.port = relay.port();
         db::Connection c(QStringLiteral("lote-perdido"), db::OnLostConnection::Rerun);
@@ -788,7 +788,7 @@ TEST_F(Reconciliation, AConceptCorrectionEndedByADeadlockRunsAgainWhole)
 TEST_F(Reconciliation, ABatchOnAConnectionThatDiedWhileIdleEndsItsOwnSessionAfterALostCommit)
 {
     testsupport::TcpRelay relay(TestServer::instance().port());
-    const std::vector<FeeGroup> groups = dosGrupos();
+    const std::vector<FeeGroup> groups = twoGroups();
     db::ConnectionParams p = TestServer::instance().params(kEscuela);
     p.port = relay.port();
     db::Connection c(QStringLiteral("lote-dormido"), db::OnLostConnection::Rerun);
@@ -927,11 +927,11 @@ TEST_F(Reconciliation, TheRoadOfADepositThroughTheScreens)
     // The bank's file: two fee deposits and a commission.
     const QString path = dataFile(
         QStringLiteral("santander.txt"),
-        (lineaSantander(kCuentaTst, QStringLiteral("0915"), QLatin1Char('+'), QStringLiteral("100000"), QStringLiteral("7001"),
+        (santanderLine(kCuentaTst, QStringLiteral("0915"), QLatin1Char('+'), QStringLiteral("100000"), QStringLiteral("7001"),
                         QStringLiteral("TST0000103")) + "\r\n"
-         + lineaSantander(kCuentaTst, QStringLiteral("0930"), QLatin1Char('+'), QStringLiteral("65025"), QStringLiteral("7002"),
+         + santanderLine(kCuentaTst, QStringLiteral("0930"), QLatin1Char('+'), QStringLiteral("65025"), QStringLiteral("7002"),
                           QStringLiteral("TST0000114")) + "\r\n"
-         + lineaSantander(kCuentaTst, QStringLiteral("1000"), QLatin1Char('-'), QStringLiteral("1500"), QStringLiteral("7003"),
+         + santanderLine(kCuentaTst, QStringLiteral("1000"), QLatin1Char('-'), QStringLiteral("1500"), QStringLiteral("7003"),
                           QStringLiteral("COMISION")) + "\r\n")
             .toLatin1());
     TFormImportSantander* imp = FormImportSantander;
@@ -998,10 +998,10 @@ TEST_F(Reconciliation, ConceptCorrection)
 {
     const int id = deposito(QStringLiteral("TST000010"), QStringLiteral("700"), QStringLiteral("C1"));
     abre();
-    const auto fixes = [&](const QString& concepto, const QString& obs, const QString& code) {
+    const auto fixes = [&](const QString& feeConcept, const QString& obs, const QString& code) {
         f->GridMovto->setRow(1);
         f->GridMovtoDblClickCell(TF_Conciliacion::kChargeConcept, 1);
-        f->CurvyEdit1->setText(concepto);
+        f->CurvyEdit1->setText(feeConcept);
         f->CurvyMemo1->setPlainText(obs);
         f->CurvyEdit2->setText(code);
         f->btnValidarClick();
@@ -1075,7 +1075,7 @@ TEST_F(Reconciliation, ConceptCorrectionByKeyboard)
     f->GridMovtoDblClickCell(TF_Conciliacion::kChargeConcept, 1);
     ASSERT_FALSE(f->CurvyPanel1->isHidden());
     QCoreApplication::processEvents();   // the Tab order of the panel just shown
-    const auto tecla = [&](int key, const QString& content = {}, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    const auto pressedKey = [&](int key, const QString& content = {}, Qt::KeyboardModifiers m = Qt::NoModifier) {
         QWidget* focus = f->focusWidget();
         ASSERT_NE(focus, nullptr);
         QKeyEvent press(QEvent::KeyPress, key, m, content), release(QEvent::KeyRelease, key, m, content);
@@ -1083,26 +1083,26 @@ TEST_F(Reconciliation, ConceptCorrectionByKeyboard)
         QApplication::sendEvent(focus, &release);
     };
     const auto escribe = [&](const QString& t) {
-        for (QChar ch : t) tecla(Qt::Key_unknown, QString(ch));
+        for (QChar ch : t) pressedKey(Qt::Key_unknown, QString(ch));
     };
     const auto focus = [&] { return f->focusWidget() ? f->focusWidget()->objectName() : QString(); };
     EXPECT_EQ(focus(), QStringLiteral("CurvyEdit1"));
     f->CurvyEdit1->selectAll();
     escribe(QStringLiteral("tst0000103"));
-    tecla(Qt::Key_Tab, QStringLiteral("\t"));
+    pressedKey(Qt::Key_Tab, QStringLiteral("\t"));
     EXPECT_EQ(focus(), QStringLiteral("CurvyMemo1"));
     escribe(QStringLiteral("deposito mal escrito"));
-    tecla(Qt::Key_Tab, QStringLiteral("\t"));
+    pressedKey(Qt::Key_Tab, QStringLiteral("\t"));
     EXPECT_EQ(focus(), QStringLiteral("CurvyEdit2"));
     escribe(QStringLiteral("clave"));
-    tecla(Qt::Key_Tab, QStringLiteral("\t"));
+    pressedKey(Qt::Key_Tab, QStringLiteral("\t"));
     EXPECT_EQ(focus(), QStringLiteral("btnvalidar"));
     EXPECT_FALSE(f->CurvyPanel1->isHidden()) << "nothing typed was lost";
     EXPECT_EQ(f->CurvyMemo1->toPlainText(), QStringLiteral("deposito mal escrito"));
-    tecla(Qt::Key_Tab, QStringLiteral("\t"));
+    pressedKey(Qt::Key_Tab, QStringLiteral("\t"));
     EXPECT_EQ(focus(), QStringLiteral("BitBtn1")) << "the close button comes last";
-    tecla(Qt::Key_Backtab, {}, Qt::ShiftModifier);
-    tecla(Qt::Key_Space, QStringLiteral(" "));
+    pressedKey(Qt::Key_Backtab, {}, Qt::ShiftModifier);
+    pressedKey(Qt::Key_Space, QStringLiteral(" "));
     EXPECT_TRUE(f->CurvyPanel1->isHidden());
     EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT id_ban_brz, concepto_ant, concepto_nuevo, observacion FROM movbancos_ajuste")),
               QStringList{QStringLiteral("%1|TST000010|TST0000103|deposito mal escrito").arg(id)});
@@ -1138,7 +1138,7 @@ TEST_F(Reconciliation, ALongPendingListComesByPagesAndConciliarTakesEveryLine)
     const auto line = [&g](int r) {
         return g.cell(TF_Conciliacion::kMovementNo, r) + QLatin1Char('|') + g.cell(TF_Conciliacion::kChargeConcept, r);
     };
-    const auto rojo = [&g](int r) { return bank::cellBackground(&g, 0, r) == QColor(Qt::red); };
+    const auto isRed = [&g](int r) { return bank::cellBackground(&g, 0, r) == QColor(Qt::red); };
     const auto scrollToEnd = [&g] {
         for (int i = 0; i < 200 && ui::GridPages::of(g); ++i) {
             g.scrollToBottom();
@@ -1173,13 +1173,13 @@ TEST_F(Reconciliation, ALongPendingListComesByPagesAndConciliarTakesEveryLine)
     EXPECT_EQ(f->lahorros->text(), QStringLiteral("Ahorros: 20"));
     EXPECT_EQ(f->lsaldo_ahorros->text(), QStringLiteral("TOTAL AHORROS: $10,500.00"));
     EXPECT_EQ(ids(QStringLiteral("AND concepto = 'AH001'")), QStringList()) << "the savings were saved";
-    const auto taken = [](const QString& fila) {
-        return fila.endsWith(QLatin1String("|AH001")) || fila.endsWith(QLatin1String("|TST0000103"));
+    const auto taken = [](const QString& row) {
+        return row.endsWith(QLatin1String("|AH001")) || row.endsWith(QLatin1String("|TST0000103"));
     };
     // The rows the grid holds turn red at once (the current row's page and the one in view).
     for (int r = 1; r <= 120; r += r == 40 ? 41 : 1) {
         ASSERT_EQ(line(r), whole[r - 1]) << r;
-        EXPECT_EQ(rojo(r), taken(whole[r - 1])) << r;
+        EXPECT_EQ(isRed(r), taken(whole[r - 1])) << r;
     }
     // A page out of the window, fetched again after "Conciliar": its lines in place, the saved ones too.
     g.scrollTo(g.model()->index(401 - 1, 0), QAbstractItemView::PositionAtTop);
@@ -1187,8 +1187,8 @@ TEST_F(Reconciliation, ALongPendingListComesByPagesAndConciliarTakesEveryLine)
     int rojas = 0;
     for (int r = 401; r <= 440; ++r) {
         ASSERT_EQ(line(r), whole[r - 1]) << r;
-        EXPECT_EQ(rojo(r), taken(whole[r - 1])) << r;
-        rojas += rojo(r);
+        EXPECT_EQ(isRed(r), taken(whole[r - 1])) << r;
+        rojas += isRed(r);
     }
     EXPECT_GT(rojas, 2);
 

@@ -45,9 +45,9 @@ protected:
 
 TEST_F(Importacion, SantanderFileTwiceStoresNothingTwiceAndKeepsIdenticalDeposits)
 {
-    const QString dep = lineaSantander(kCuentaTst, QStringLiteral("0915"), QLatin1Char('+'), QStringLiteral("150000"),
+    const QString dep = santanderLine(kCuentaTst, QStringLiteral("0915"), QLatin1Char('+'), QStringLiteral("150000"),
                                        QStringLiteral("4521"), QStringLiteral("TST1"));
-    const QString cgo = lineaSantander(kCuentaTst, QStringLiteral("1000"), QLatin1Char('-'), QStringLiteral("1500"),
+    const QString cgo = santanderLine(kCuentaTst, QStringLiteral("1000"), QLatin1Char('-'), QStringLiteral("1500"),
                                        QStringLiteral("4522"), QStringLiteral("COMISION"));
     // Two identical deposits (same reference, day, time and amount) and a charge.
     const QString path = dataFile(QStringLiteral("a.txt"), (dep + "\r\n" + dep + "\r\n" + cgo + "\r\n").toLatin1());
@@ -75,16 +75,16 @@ TEST_F(Importacion, SantanderFileTwiceStoresNothingTwiceAndKeepsIdenticalDeposit
 
     // A later file overlapping the first: only its new line is stored; a third
     // identical deposit is new.
-    const QString otro = lineaSantander(kCuentaTst, QStringLiteral("1100"), QLatin1Char('+'), QStringLiteral("5000"),
+    const QString other = santanderLine(kCuentaTst, QStringLiteral("1100"), QLatin1Char('+'), QStringLiteral("5000"),
                                         QStringLiteral("4523"), QStringLiteral("TST2"));
-    f->importFile(dataFile(QStringLiteral("b.txt"), (dep + "\n" + dep + "\n" + dep + "\n" + cgo + "\n" + otro).toLatin1()));
+    f->importFile(dataFile(QStringLiteral("b.txt"), (dep + "\n" + dep + "\n" + dep + "\n" + cgo + "\n" + other).toLatin1()));
     EXPECT_EQ(activos(f->AdvStringGrid1), (QStringList{"SI", "SI", "NO", "SI", "NO"}));
     f->bguardarClick();
     EXPECT_EQ(guardadas(), 5);
 
     // A concept correction changes the concept, never the key: the line stays "SI".
     sql(QStringLiteral("UPDATE ban_movbancos_imp SET concepto = 'OTRO' WHERE concepto = 'TST2';"), QStringLiteral("brz_dos"));
-    f->importFile(dataFile(QStringLiteral("c.txt"), otro.toLatin1()));
+    f->importFile(dataFile(QStringLiteral("c.txt"), other.toLatin1()));
     EXPECT_EQ(activos(f->AdvStringGrid1), (QStringList{"SI"}));
 
     f->close();
@@ -93,7 +93,7 @@ TEST_F(Importacion, SantanderFileTwiceStoresNothingTwiceAndKeepsIdenticalDeposit
 
 TEST_F(Importacion, SantanderConciliadoRuleAndRefusedFiles)
 {
-    const QString dep = lineaSantander(kCuentaTst, QStringLiteral("0915"), QLatin1Char('+'), QStringLiteral("150000"),
+    const QString dep = santanderLine(kCuentaTst, QStringLiteral("0915"), QLatin1Char('+'), QStringLiteral("150000"),
                                        QStringLiteral("4521"), QStringLiteral("TST1"));
     sql(QStringLiteral("INSERT INTO colegios (id_colegio, nombre_colegio, homoclabe, FKempresa, cuenta, banco_cuenta) "
                        "VALUES (3, 'COLEGIO TRES', 'TRS', 1, '7770001', 'SANTANDER');"),
@@ -105,10 +105,10 @@ TEST_F(Importacion, SantanderConciliadoRuleAndRefusedFiles)
 
     struct Case { const char* name; QByteArray bytes; const char* message; };
     const Case cases[] = {
-        {"unknown account", lineaSantander(QStringLiteral("999"), QStringLiteral("0915"), QLatin1Char('+'),
+        {"unknown account", santanderLine(QStringLiteral("999"), QStringLiteral("0915"), QLatin1Char('+'),
                                            QStringLiteral("1"), QStringLiteral("1"), {}).toLatin1(),
          "No existe el num. de cuenta en algun colegio"},
-        {"account of another company", (dep + "\n" + lineaSantander(QStringLiteral("7770001"), QStringLiteral("0915"), QLatin1Char('+'),
+        {"account of another company", (dep + "\n" + santanderLine(QStringLiteral("7770001"), QStringLiteral("0915"), QLatin1Char('+'),
                                                                      QStringLiteral("1"), QStringLiteral("1"), {})).toLatin1(),
          "Línea 2 del archivo: la cuenta 7770001 no es de ninguna escuela de la empresa brz_dos"},
         {"letters in an amount", (dep + "\n" + dep.left(80) + "X" + dep.mid(81)).toLatin1(),
@@ -208,7 +208,7 @@ TEST_F(Importacion, SaveStoresEachFieldAsParsed)
     // local load, through statements.
     struct CargaLocalDeVuelta {
         ~CargaLocalDeVuelta() { TestServer::instance().sql(QStringLiteral("SET GLOBAL local_infile = 1;")); }
-    } deVuelta;
+    } back;
     for (const bool cargaLocal : {true, false}) {
         SCOPED_TRACE(cargaLocal ? "bulk path" : "statements");
         TestServer::instance().sql(QStringLiteral("SET GLOBAL local_infile = %1;").arg(int(cargaLocal)));
@@ -224,8 +224,8 @@ TEST_F(Importacion, SaveStoresEachFieldAsParsed)
                                "2026-03-05|09:15|9|PAGO \"COMILLAS\" \\ /|0.00|0.01|1.00|TAB\tY LÍNEA|0",
                                "2026-03-05|09:15|0123|DEPÓSITO EN EFECTIVO|0.00|12345678.91|999999999999.99|PEÑA NIÑO ÁÉÍÓÚ|0"}));
         // Read back by key, every line is stored; a second save stores nothing.
-        const std::vector<bool> guardadas = savedLines(c, lines);
-        EXPECT_EQ(std::count(guardadas.begin(), guardadas.end(), true), 4);
+        const std::vector<bool> saved = savedLines(c, lines);
+        EXPECT_EQ(std::count(saved.begin(), saved.end(), true), 4);
         EXPECT_EQ(int(saveLines(c, lines, true).estado), int(SaveResult::State::Duplicate));
         EXPECT_EQ(cuenta(QStringLiteral("brz_dos"), QStringLiteral("SELECT COUNT(*) FROM ban_movbancos_imp")), 4);
     }
@@ -253,11 +253,11 @@ TEST_F(Importacion, DuplicateTestOfManyLinesNamesExactlyTheStoredOnes)
     db::Connection c(QStringLiteral("muchas"), db::OnLostConnection::Report);
     c.setParams(TestServer::instance().params(QStringLiteral("brz_dos")));
     ASSERT_EQ(saveLines(c, antes, true).rowList, int(save.size()));
-    const std::vector<bool> guardadas = savedLines(c, lines);
-    ASSERT_EQ(guardadas.size(), lines.size());
+    const std::vector<bool> saved = savedLines(c, lines);
+    ASSERT_EQ(saved.size(), lines.size());
     std::vector<size_t> halladas;
-    for (size_t i = 0; i < guardadas.size(); ++i)
-        if (guardadas[i]) halladas.push_back(i);
+    for (size_t i = 0; i < saved.size(); ++i)
+        if (saved[i]) halladas.push_back(i);
     EXPECT_EQ(halladas, save);
 }
 
@@ -267,9 +267,9 @@ TEST_F(Importacion, DuplicateTestOfManyLinesNamesExactlyTheStoredOnes)
 TEST_F(Importacion, ALostConnectionIsLookedUpAndTheLinesAreStoredOnce)
 {
     testsupport::TcpRelay relay(TestServer::instance().port());
-    const QString dep = lineaSantander(kCuentaTst, QStringLiteral("0915"), QLatin1Char('+'), QStringLiteral("150000"),
+    const QString dep = santanderLine(kCuentaTst, QStringLiteral("0915"), QLatin1Char('+'), QStringLiteral("150000"),
                                        QStringLiteral("4521"), QStringLiteral("TST1"));
-    const QString dep2 = lineaSantander(kCuentaTst, QStringLiteral("0916"), QLatin1Char('+'), QStringLiteral("2500"),
+    const QString dep2 = santanderLine(kCuentaTst, QStringLiteral("0916"), QLatin1Char('+'), QStringLiteral("2500"),
                                         QStringLiteral("4522"), QStringLiteral("TST2"));
     const QString path = dataFile(QStringLiteral("p.txt"), (dep + "\r\n" + dep2 + "\r\n").toLatin1());
     for (const testsupport::LostConnectionCase& k : testsupport::lostConnectionCases("LOAD DATA LOCAL")) {

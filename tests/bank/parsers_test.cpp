@@ -180,10 +180,10 @@ TEST(FixedWidthStatement, AFileOfManyPiecesGivesEachLineAsAlone)
         EXPECT_EQ(r.lines[i].fileLine, int(i) + 1);
         EXPECT_EQ(render({r.lines[i]}).section(QLatin1Char('|'), 1), render(single.lines).section(QLatin1Char('|'), 1)) << i;
     }
-    const auto malo = readFixedWidthStatement(dataFile + textLine().left(100).toLatin1() + "\r\n" + solas.front(),
+    const auto bad = readFixedWidthStatement(dataFile + textLine().left(100).toLatin1() + "\r\n" + solas.front(),
                                          text::Encoding::Windows1252);
-    ASSERT_TRUE(malo.error.has_value());
-    EXPECT_EQ(malo.error->textLine, 1501);
+    ASSERT_TRUE(bad.error.has_value());
+    EXPECT_EQ(bad.error->textLine, 1501);
 }
 
 TEST(FixedWidthStatement, BlankLinesAndEndOfFileBytesAreNoRecords)
@@ -310,8 +310,8 @@ TEST(DelimitedStatement, RecordsOfTheNewLayout)
 // A megabyte in one field: refused as an error row, not by the save.
 TEST(DelimitedStatement, AHugeConceptIsAnErrorRow)
 {
-    const QByteArray concepto(1024 * 1024, 'C');
-    const auto r = readDelimitedStatement("Dia\r\n05/03/2026\tCE " + concepto + "\t4512\t\t10.00\t20.00\r\n",
+    const QByteArray feeConcept(1024 * 1024, 'C');
+    const auto r = readDelimitedStatement("Dia\r\n05/03/2026\tCE " + feeConcept + "\t4512\t\t10.00\t20.00\r\n",
                                        text::Encoding::Windows1252, FormatoDelimitado::New, 1, 2020);
     ASSERT_EQ(r.rowList.size(), 1u);
     const auto e = rowError(r.rowList[0]);
@@ -484,10 +484,10 @@ TEST(DelimitedStatement, AFileOfManyPiecesGivesEachRowAsAlone)
     std::vector<int> lines;
     int line = 2;
     for (int i = 0; i < 3000; ++i) {
-        const QString concepto = (i % 7 == 0 ? QStringLiteral("PEÑA ") : QStringLiteral("TST ")) + QString::number(i);
+        const QString feeConcept = (i % 7 == 0 ? QStringLiteral("PEÑA ") : QStringLiteral("TST ")) + QString::number(i);
         const QByteArray r = QStringLiteral("%1/03/2026\tCE %2\t%3 DEPOSITO EFECTIVO\t\t%4.00\t%5.50")
                                  .arg(i % 28 + 1, 2, 10, QLatin1Char('0'))
-                                 .arg(concepto.leftJustified(i % 40, QLatin1Char('X')))
+                                 .arg(feeConcept.leftJustified(i % 40, QLatin1Char('X')))
                                  .arg(4000 + i)
                                  .arg(100 + i)
                                  .arg(20000 + i)
