@@ -46,7 +46,7 @@ void bind(db::Query& q, const QString& level, const QString& cycle, const QDate&
     q.param(QStringLiteral(":baja"), QStringLiteral("Baja"));
 }
 
-report::Layout layout(std::shared_ptr<const report::RowSource> grupos, const QString& level, const Session& s)
+report::Layout layout(std::shared_ptr<const report::RowSource> groups, const QString& level, const Session& s)
 {
     report::Layout l;
     l.name = QStringLiteral("Reporte de Alumnos por Nivel");
@@ -75,11 +75,11 @@ report::Layout layout(std::shared_ptr<const report::RowSource> grupos, const QSt
     l.detail.field(QStringLiteral("grupo"), QRectF(0, 0.5, group, 4.5), QStringLiteral("grupo"), f);
     // Whole-number totals, summed over the rows in the summary.
     qint64 totals[5] = {};
-    if (grupos)
-        for (int r = 0; r < grupos->rowCount(); ++r)
+    if (groups)
+        for (int r = 0; r < groups->rowCount(); ++r)
             for (int i = 0; i < 5; ++i)
-                totals[i] += report::Row(grupos.get(), r).field(QString::fromLatin1(kCounts[i])).integer();
-    l.rows = std::move(grupos);
+                totals[i] += report::Row(groups.get(), r).field(QString::fromLatin1(kCounts[i])).integer();
+    l.rows = std::move(groups);
     l.summary.height = 7;
     l.summary.line(QStringLiteral("rule"), QPointF(0, 0.5), QPointF(190, 0.5));
     l.summary.text(QStringLiteral("lblTotales"), QRectF(0, 1.5, group, 5), QStringLiteral("TOTALES"), b);

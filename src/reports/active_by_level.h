@@ -14,5 +14,5 @@ QString enrolmentDate();
 // The groups and their counts (:nivel, :ciclo, :tarde, :pre, :PRE, :baja).
 QString grupos();
 void bind(db::Query& q, const QString& level, const QString& cycle, const QDate& late);
-report::Layout layout(std::shared_ptr<const report::RowSource> grupos, const QString& level, const Session& s);
+report::Layout layout(std::shared_ptr<const report::RowSource> groups, const QString& level, const Session& s);
 } // namespace reports::active_by_level

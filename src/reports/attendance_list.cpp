@@ -24,12 +24,12 @@ QString total()
            QStringLiteral(" AND tipo_insc <> :pre AND status <> :baja AND (ciclo_escolar = :ciclo OR ciclo_reinsc = :ciclo)");
 }
 
-report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const QString& group, qint64 total,
+report::Layout layout(std::shared_ptr<const report::RowSource> students, const QString& group, qint64 total,
                       const Session& s)
 {
     report::Layout l;
     l.name = QStringLiteral("Lista de Asistencia");
-    l.rows = std::move(alumnos);
+    l.rows = std::move(students);
     reports::frame(l, reports::schoolHeader(s, QString(), {}));
     const report::Font f = report::font(QStringLiteral("Arial"), 8);
     const report::Font b = report::font(QStringLiteral("Arial"), 8, true);

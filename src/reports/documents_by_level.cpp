@@ -26,11 +26,11 @@ QString documentsOfLevel()
     return QStringLiteral("SELECT id, documento, id_nivel FROM documentos WHERE id_nivel = :idniveles ORDER BY id");
 }
 
-report::Layout layout(std::shared_ptr<const report::RowSource> niveles, report::ChildRows documentos, const Session& s)
+report::Layout layout(std::shared_ptr<const report::RowSource> levels, report::ChildRows documentos, const Session& s)
 {
     report::Layout l;
     l.name = kDocumentsByLevelReportTitle;
-    l.rows = std::move(niveles);
+    l.rows = std::move(levels);
     reports::frame(l, reports::schoolHeader(s, kDocumentsByLevelReportTitle, {}));
     const report::Font bold = report::font(QStringLiteral("Arial"), 9, true);
     const report::Font f = report::font(QStringLiteral("Arial"), 9);

@@ -16,7 +16,7 @@ QString documentsOfLevels(bool one);
 // The children of one master row (":idniveles").
 QString documentsOfLevel();
 // The layout over the levels and their documents.
-report::Layout layout(std::shared_ptr<const report::RowSource> niveles, report::ChildRows documentos,
+report::Layout layout(std::shared_ptr<const report::RowSource> levels, report::ChildRows documentos,
                       const Session& s);
 
 } // namespace reports::documents_by_level

@@ -71,11 +71,11 @@ void TfrmReporteCancelaciones::FormShow()
 
 void TfrmReporteCancelaciones::rbTipoClick(int index)
 {
-    const bool fecha = index == 0;
-    dtp1->setEnabled(fecha);
-    dtp2->setEnabled(fecha);
-    txtMatricula->setEnabled(!fecha);
-    btnBuscar->setEnabled(!fecha);
+    const bool date = index == 0;
+    dtp1->setEnabled(date);
+    dtp2->setEnabled(date);
+    txtMatricula->setEnabled(!date);
+    btnBuscar->setEnabled(!date);
     txtMatricula->clear();
     lblNombre->clear();
 }

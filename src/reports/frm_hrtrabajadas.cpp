@@ -85,10 +85,10 @@ void Tfm_hrtrabajadas::FormShow()
     honorarios.clear();
 }
 
-void Tfm_hrtrabajadas::habilita(bool dates, bool nombre)
+void Tfm_hrtrabajadas::habilita(bool dates, bool name)
 {
     for (QWidget* w : std::initializer_list<QWidget*>{dtpDesde, dtpHasta, lblDesde, lblHasta}) w->setEnabled(dates);
-    for (QWidget* w : std::initializer_list<QWidget*>{txt_nombre, lblNombre, gridMaestros}) w->setEnabled(nombre);
+    for (QWidget* w : std::initializer_list<QWidget*>{txt_nombre, lblNombre, gridMaestros}) w->setEnabled(name);
 }
 
 void Tfm_hrtrabajadas::rb_honorariosClick()
@@ -188,8 +188,8 @@ void Tfm_hrtrabajadas::btnImprimirClick()
     reports::bindRange(q, dtpDesde->date(), dtpHasta->date());
     if (byDate && maestros) q.param(QStringLiteral(":honorarios"), honorarios.toInt());
     if (!byDate) {
-        const int fila = gridMaestros->row();
-        const QString id = fila >= gridMaestros->fixedRows() ? gridMaestros->cell(0, fila) : QString();
+        const int gridRow = gridMaestros->row();
+        const QString id = gridRow >= gridMaestros->fixedRows() ? gridMaestros->cell(0, gridRow) : QString();
         q.param(QStringLiteral(":id"), id.isEmpty() ? db::Value() : db::Value(id));
     }
     q.open();

@@ -44,8 +44,8 @@ Tform_rep_acad_efecmae::Tform_rep_acad_efecmae(QWidget* parent)
     h->addWidget(btnBuscar);
     addFilter(QStringLiteral("Maestro"), row);
 
-    auto* grupo = new QGroupBox(QStringLiteral("Agrupar Por:"));
-    auto* gh = new QHBoxLayout(grupo);
+    auto* group = new QGroupBox(QStringLiteral("Agrupar Por:"));
+    auto* gh = new QHBoxLayout(group);
     RadioButton1 = new QRadioButton(QStringLiteral("Grupo"));
     RadioButton2 = new QRadioButton(QStringLiteral("Nivel"));
     RadioButton3 = new QRadioButton(QStringLiteral("Materia"));
@@ -62,7 +62,7 @@ Tform_rep_acad_efecmae::Tform_rep_acad_efecmae(QWidget* parent)
     bactualizar->setAutoDefault(false);
     bactualizar->setEnabled(false);
     gh->addWidget(bactualizar);
-    addFilterRow(grupo);
+    addFilterRow(group);
 
     AdvStringGrid1 = new ui::Grid(this);
     AdvStringGrid1->setObjectName(QStringLiteral("AdvStringGrid1"));
@@ -142,14 +142,14 @@ void Tform_rep_acad_efecmae::bactualizarClick()
     for (; !q.eof(); q.next()) {
         TeacherEffectivenessLine l{QString(), q.field("grupo").str(), q.field("nivel").str(), q.field("materia").str(),
                 q.field("matricula").str(), q.field("promedio_materias").str()};
-        const QString clave = none ? QString::number(lines.size())
+        const QString code = none ? QString::number(lines.size())
                               : RadioButton1->isChecked() ? q.field("id_grupo").str()
                               : RadioButton2->isChecked() ? l.nivel
                                                           : l.materia;
-        auto it = byKey.find(clave);
+        auto it = byKey.find(code);
         if (it == byKey.end()) {
-            it = byKey.emplace(clave, lines.size()).first;
-            l.clave = clave;
+            it = byKey.emplace(code, lines.size()).first;
+            l.clave = code;
             lines.push_back(l);
         }
         lines[it->second].sum += reports::averages::hundredths(l.mean);

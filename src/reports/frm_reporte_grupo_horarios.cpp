@@ -102,13 +102,13 @@ void Tf_reporte_grupo_horarios::construye()
         cmbGruposID->setCurrentIndex(cmbGrupos->currentIndex());
     }
     resetGrid();
-    const QString group = cmbGruposID->currentText(), ciclo = cmbCiclo->currentText();
+    const QString group = cmbGruposID->currentText(), cycle = cmbCiclo->currentText();
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT CONCAT(hora_entrada, ':', minutos_entrada) AS entrada, "
                          "MIN(CONCAT(hora_salida, ':', minutos_salida)) AS salida FROM relacion_grupo_horarios "
                          "WHERE id_grupo = :g AND ciclo_escolar = :c GROUP BY entrada ORDER BY entrada"));
     q.param(":g", group);
-    q.param(":c", ciclo);
+    q.param(":c", cycle);
     q.open();
     for (int r = 1; !q.eof(); q.next(), ++r) {
         g->setCell(0, r, q.field("entrada").str());
@@ -122,7 +122,7 @@ void Tf_reporte_grupo_horarios::construye()
                              "JOIN empleados e ON e.id = h.id_maestro "
                              "WHERE h.id_grupo = :g AND h.ciclo_escolar = :c ORDER BY h.nombre_tab, entrada"));
         q.param(":g", group);
-        q.param(":c", ciclo);
+        q.param(":c", cycle);
         q.open();
         for (; !q.eof(); q.next()) {
             const int col = academics::timetable::dayPosition(q.field("nombre_tab").str());

@@ -7,5 +7,5 @@
 
 namespace reports::student_invoices {
 QString alumnos();
-report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const Session& s);
+report::Layout layout(std::shared_ptr<const report::RowSource> students, const Session& s);
 } // namespace reports::student_invoices

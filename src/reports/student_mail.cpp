@@ -12,13 +12,13 @@ QString alumnos()
            reports::GroupCascade::groupCondition() + QStringLiteral(" AND ciclo_escolar = :ciclo AND tipo_insc <> :pre");
 }
 
-report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const QString& level, const QString& grade,
+report::Layout layout(std::shared_ptr<const report::RowSource> students, const QString& level, const QString& grade,
                       const QString& group, const Session& s)
 {
     const QString title = QStringLiteral("Reporte de Correos de Alumnos");
     report::Layout l;
     l.name = title;
-    l.rows = std::move(alumnos);
+    l.rows = std::move(students);
     reports::frame(l, reports::schoolHeader(s, title,
                                             {{QStringLiteral("Matrícula"), 0, 20},
                                              {QStringLiteral("Nombre"), 22, 80},

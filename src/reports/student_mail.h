@@ -8,6 +8,6 @@
 namespace reports::student_mail {
 // The students of the kept group (:id_nivel, :id_grado, :id_grupo, :ciclo, :pre).
 QString alumnos();
-report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const QString& level, const QString& grade,
+report::Layout layout(std::shared_ptr<const report::RowSource> students, const QString& level, const QString& grade,
                       const QString& group, const Session& s);
 } // namespace reports::student_mail

@@ -22,8 +22,8 @@ const QString kHoursWorkedTitle = QStringLiteral("Reporte Horas Trabajadas del M
 const QString kHoursWorkedFullName = QStringLiteral("CONCAT_WS(' ', e.nombre, e.ap_paterno, e.ap_materno) AS nombre");
 
 // Every class row prints: a missing group, subject or clock record leaves its cells empty.
-// `source` joins the class log to its teacher; `nombre` adds the teacher's name.
-QString lessons(const QString& source, const QString& condition, bool nombre)
+// `source` joins the class log to its teacher; `name` adds the teacher's name.
+QString lessons(const QString& source, const QString& condition, bool name)
 {
     return QStringLiteral(
                "SELECT l.id_maestro%1, m.clave, m.materia, CONCAT_WS(' ', g.descripcion, gr.grupo, n.descripcion) AS grupo, "
@@ -32,7 +32,7 @@ QString lessons(const QString& source, const QString& condition, bool nombre)
                "LEFT JOIN niveles n ON n.idniveles = g.clave_nivel LEFT JOIN materias m ON m.idmaterias = l.id_materia "
                "LEFT JOIN asistencia_movtos_maestros a ON a.movtos = l.id_movtos_ma "
                "WHERE l.fecha BETWEEN :Fecha1 AND :Fecha2 AND %3 ORDER BY l.fecha, l.id")
-        .arg(nombre ? QStringLiteral(", ") + kHoursWorkedFullName : QString(), source, condition);
+        .arg(name ? QStringLiteral(", ") + kHoursWorkedFullName : QString(), source, condition);
 }
 
 // A clock record's entry lies in the range when it is from the first day to the end of the last.

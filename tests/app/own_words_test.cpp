@@ -16,7 +16,7 @@ const QRegularExpression kAjenas(QStringLiteral(
     "|\\b[Ss]pe[c]ifi(ed|cations?)\\b"
     "|\\b[Ss]pe[c]s?\\b"));
 
-QStringList lineasAjenas(const QString& path, const QString& name)
+QStringList foreignLines(const QString& path, const QString& name)
 {
     QStringList out;
     QFile f(path);
@@ -34,14 +34,14 @@ TEST(OwnWords, NoLineSpeaksOfAnOutsideDocument)
     const QString raiz = QStringLiteral(NUBRA_SOURCE_DIR);
     QStringList ajenas;
     for (const char* dataFile : {"README.md", "CMakeLists.txt"})
-        ajenas << lineasAjenas(raiz + QLatin1Char('/') + QLatin1String(dataFile), QLatin1String(dataFile));
+        ajenas << foreignLines(raiz + QLatin1Char('/') + QLatin1String(dataFile), QLatin1String(dataFile));
     int seen = 0;
     for (const char* folder : {"src", "tests", "bench", "scripts", "schema", "cmake", ".ci"}) {
         QDirIterator it(raiz + QLatin1Char('/') + QLatin1String(folder), QDir::Files | QDir::Hidden,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
-            ajenas << lineasAjenas(path, path.mid(raiz.size() + 1));
+            ajenas << foreignLines(path, path.mid(raiz.size() + 1));
             ++seen;
         }
     }

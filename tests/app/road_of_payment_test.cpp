@@ -44,7 +44,7 @@ QStringList mensajes(const MessageRecorder& m)
 }
 
 // The dashboard of the main window, "saldo|alumnos|más antiguo|activos|vencido".
-QString tablero()
+QString dashboardText()
 {
     f_menu_principal->Timer1Timer();
     const Tf_menu_principal* m = f_menu_principal;
@@ -55,7 +55,7 @@ QString tablero()
 
 // The student search, as a person answers it: types a piece of the surname
 // and double-clicks the student's row.
-void eligeEnBusqueda(ModalScript& modales, const QString& enrolment)
+void pickInSearch(ModalScript& modales, const QString& enrolment)
 {
     modales.on(QStringLiteral("f_busqueda_alumnos"), [enrolment](QDialog&) {
         Tf_busqueda_alumnos* b = f_busqueda_alumnos;
@@ -143,7 +143,7 @@ TEST_F(CaminoDelPago, ANewStudentIsEnrolledChargedPaidAndItsReceiptFound)
     ASSERT_EQ(sesion.empresa, "EMPRESA PRUEBA SC");
     // The administrator moves the working date to the enrolment day.
     f_menu_principal->fhChange(QDate(2026, 8, 20));
-    EXPECT_EQ(tablero(), "0.00|0.00|0.00|0.00|0.00") << "no student, no charge";
+    EXPECT_EQ(dashboardText(), "0.00|0.00|0.00|0.00|0.00") << "no student, no charge";
 
     // ---- 1. The student form: a new student, then its update out of pre-enrolment ----
     ModalScript modales;
@@ -152,15 +152,15 @@ TEST_F(CaminoDelPago, ANewStudentIsEnrolledChargedPaidAndItsReceiptFound)
     QString totalGenerado;
     modales.on(QStringLiteral("f_alumnos"), [&](QDialog&) {
         Tf_alumnos* f = f_alumnos;
-        llenaNuevo();
+        fillNew();
         f->bguardarClick();
         m = f->tmatricula->text();
         EXPECT_EQ(alumno(m.toInt(), "tipo_insc") + "|" + alumno(m.toInt(), "status"), "Preinscripción|Activo");
         EXPECT_EQ(historial(m.toInt()), QStringList{"Activo|2026-08-20|" + QString::number(usuario) + "|2026-2027"});
-        EXPECT_EQ(tablero(), "0.00|0.00|0.00|0.00|0.00") << "a pre-enrolled student is not counted";
+        EXPECT_EQ(dashboardText(), "0.00|0.00|0.00|0.00|0.00") << "a pre-enrolled student is not counted";
 
         // Loaded again through the search, the type may now leave pre-enrolment.
-        eligeEnBusqueda(modales, m);
+        pickInSearch(modales, m);
         f->bbuscar_alumno->click();
         EXPECT_EQ(f->tnombre->text(), "ANA");
         EXPECT_TRUE(f->Combotipo_inscripcion->isEnabled());
@@ -214,7 +214,7 @@ TEST_F(CaminoDelPago, ANewStudentIsEnrolledChargedPaidAndItsReceiptFound)
               QStringList{"Activo|1"})
         << "the history row the charges came from is marked generated";
     // Due by the enrolment day: the enrolment fee, not overdue yet.
-    EXPECT_EQ(tablero(), "3,000.00|1|" + m + "|1|0.00");
+    EXPECT_EQ(dashboardText(), "3,000.00|1|" + m + "|1|0.00");
 
     // ---- 2. The cashier: two charges in full, the third in part ----
     const QString reference = schoolValue(QStringLiteral("SELECT TRIM(referencia) FROM alumnos WHERE matricula = %1").arg(mat));
@@ -224,7 +224,7 @@ TEST_F(CaminoDelPago, ANewStudentIsEnrolledChargedPaidAndItsReceiptFound)
     modales.on(QStringLiteral("F_cob_recibos"), [&](QDialog&) {
         TF_cob_recibos* c = F_cob_recibos;
         EXPECT_EQ(c->ERecibo->text(), "1001") << "the number the next receipt is expected to get";
-        eligeEnBusqueda(modales, m);
+        pickInSearch(modales, m);
         c->bbuscar->click();
         EXPECT_EQ(c->ENombre->text(), "ANA GARCIA LOPEZ");
         EXPECT_EQ(c->Egrupo->text(), "PRIMERO A de PRIMARIA");
@@ -301,9 +301,9 @@ TEST_F(CaminoDelPago, ANewStudentIsEnrolledChargedPaidAndItsReceiptFound)
 
     // The dashboard: nothing owed by the enrolment day; by the end of October
     // the rest of its fee, overdue.
-    EXPECT_EQ(tablero(), "0.00|0.00|0.00|1|0.00");
+    EXPECT_EQ(dashboardText(), "0.00|0.00|0.00|1|0.00");
     f_menu_principal->fhChange(QDate(2026, 10, 31));
-    EXPECT_EQ(tablero(), "1,500.00|1|" + m + "|1|1,500.00");
+    EXPECT_EQ(dashboardText(), "1,500.00|1|" + m + "|1|1,500.00");
 
     // ---- 3. The receipt look-up lists the receipt for the student ----
     modales.on(QStringLiteral("FConsultaR"), [&](QDialog&) {

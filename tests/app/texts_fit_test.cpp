@@ -53,7 +53,7 @@ QString leer(const QString& path)
 }
 
 // A database's layout: its main file, then the files that extend it, in name order.
-QString esquema(const QString& base)
+QString schemaText(const QString& base)
 {
     const QDir dir(QStringLiteral(NUBRA_SOURCE_DIR "/schema"));
     QString sql = leer(dir.filePath(base + ".sql"));
@@ -62,7 +62,7 @@ QString esquema(const QString& base)
 }
 
 // The demo group: its two schools and companies, loaded as the demo loads them.
-void cargaDemo()
+void loadDemo()
 {
     TestServer& s = TestServer::instance();
     s.resetData();
@@ -70,8 +70,8 @@ void cargaDemo()
         for (const QString& db : {QString::fromLatin1(school), QString::fromLatin1(empresa)})
             s.sql(QStringLiteral("DROP DATABASE IF EXISTS `%1`; CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_spanish_ci;")
                       .arg(db));
-        s.sql(esquema(QStringLiteral("school")), QString::fromLatin1(school));
-        s.sql(esquema(QStringLiteral("company")), QString::fromLatin1(empresa));
+        s.sql(schemaText(QStringLiteral("school")), QString::fromLatin1(school));
+        s.sql(schemaText(QStringLiteral("company")), QString::fromLatin1(empresa));
     }
     const QDir dir(QStringLiteral(NUBRA_SOURCE_DIR "/schema"));
     for (const QString& f : dir.entryList({QStringLiteral("demo*.sql")}, QDir::Files, QDir::Name)) s.sql(leer(dir.filePath(f)));
@@ -82,7 +82,7 @@ QString nombre(const QWidget* w)
     return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
 }
 
-QString sinAcelerador(QString t) { return t.replace(QLatin1String("&&"), QLatin1String("\x01")).remove('&').replace('\x01', '&'); }
+QString withoutAccelerator(QString t) { return t.replace(QLatin1String("&&"), QLatin1String("\x01")).remove('&').replace('\x01', '&'); }
 
 // The left edge and width of a grid's column, in the form's coordinates.
 std::pair<int, int> columna(QWidget* form, const QTableView* g, int c)
@@ -96,7 +96,7 @@ bool seVe(const QHeaderView* h, int c) { return !h->isSectionHidden(c) && h->sec
 // What stands over a grid's columns away from them: a heading grid (titles,
 // no rows) over a data grid without titles, or a row of letters
 // ("L   M   M   J   V") over the columns that carry no title of their own.
-QStringList fueraDeColumna(QWidget* form)
+QStringList outsideColumn(QWidget* form)
 {
     QStringList out;
     auto visible = [form](const QWidget* w) { return w->isVisibleTo(form) && w->width() > 0; };
@@ -172,7 +172,7 @@ QStringList fueraDeColumna(QWidget* form)
 
 // A grid's columns wider than the grid (a sideways scroll bar), and a column
 // of check boxes with a row that shows none.
-QStringList columnasDeMas(QWidget* form)
+QStringList extraColumns(QWidget* form)
 {
     QStringList out;
     for (QTableView* g : form->findChildren<QTableView*>()) {
@@ -181,16 +181,16 @@ QStringList columnasDeMas(QWidget* form)
         // Wider than the grid while a column is wider than its texts: the
         // columns could have fitted. Texts that need more than the grid
         // holds are left to the scroll bar.
-        int derecha = 0, slack = 0;
+        int right = 0, slack = 0;
         for (int c = 0; c < h->count(); ++c) {
             if (!seVe(h, c)) continue;
-            derecha = std::max(derecha, h->sectionPosition(c) + h->sectionSize(c));
+            right = std::max(right, h->sectionPosition(c) + h->sectionSize(c));
             const int need = std::max(static_cast<const QAbstractItemView*>(g)->sizeHintForColumn(c), h->sectionSizeHint(c));
             slack += std::max(0, h->sectionSize(c) - need);
         }
-        if (derecha > g->viewport()->width() + 1 && slack > 1)
+        if (right > g->viewport()->width() + 1 && slack > 1)
             out << QStringLiteral("columns of %1 %2 px wider than the grid, %3 px wider than their texts")
-                       .arg(nombre(g)).arg(derecha - g->viewport()->width()).arg(slack);
+                       .arg(nombre(g)).arg(right - g->viewport()->width()).arg(slack);
         for (const QVariant& v : g->property("_nubra_check_columns").toList())
             for (int r = 0; r < g->model()->rowCount(); ++r)
                 if (!g->model()->index(r, v.toInt()).data(Qt::CheckStateRole).isValid()) {
@@ -247,13 +247,13 @@ QStringList cortes(QWidget* form)
     for (QLabel* l : form->findChildren<QLabel*>()) {
         if (!visible(l) || l->wordWrap() || l->text().isEmpty() || !l->pixmap().isNull()) continue;
         if (l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()))) continue;
-        const QString t = l->buddy() ? sinAcelerador(l->text()) : l->text();
+        const QString t = l->buddy() ? withoutAccelerator(l->text()) : l->text();
         const int room = l->contentsRect().width() - 2 * l->margin() - std::max(0, l->indent());
         if (l->fontMetrics().size(0, t).width() > room) out << "label " + nombre(l) + " \"" + t + "\"";
     }
     for (QAbstractButton* b : form->findChildren<QAbstractButton*>()) {
         if (!visible(b) || b->text().isEmpty() || qobject_cast<QHeaderView*>(b->parentWidget())) continue;
-        int need = b->fontMetrics().horizontalAdvance(sinAcelerador(b->text()));
+        int need = b->fontMetrics().horizontalAdvance(withoutAccelerator(b->text()));
         int room = b->width();
         if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) {
             need += b->style()->pixelMetric(QStyle::PM_IndicatorWidth) + b->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
@@ -271,9 +271,9 @@ QStringList cortes(QWidget* form)
         opt.initFrom(c);
         opt.editable = c->isEditable();
         const int room = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c).width();
-        QStringList textos{c->placeholderText()};
-        for (int i = 0; i < c->count(); ++i) textos << c->itemText(i);
-        for (const QString& t : textos)
+        QStringList texts{c->placeholderText()};
+        for (int i = 0; i < c->count(); ++i) texts << c->itemText(i);
+        for (const QString& t : texts)
             if (c->fontMetrics().horizontalAdvance(t) > room) {
                 out << "list " + nombre(c) + " \"" + t + "\"";
                 break;
@@ -318,7 +318,7 @@ QStringList cortes(QWidget* form)
         const QRect r(w->mapTo(form, QPoint(0, 0)), w->size());
         if (!marco.contains(r)) out << "outside the form: " + nombre(w);
     }
-    return out + fueraDeColumna(form) + columnasDeMas(form);
+    return out + outsideColumn(form) + extraColumns(form);
 }
 
 // A window as a window manager frames it on a 1366×768 screen: its caption
@@ -362,7 +362,7 @@ QStringList ventana(QWidget* form)
 
 // The fields a user types or picks in without a caption: no label before it
 // on its row or right above it, no title of a box of its own, no prompt.
-QStringList sinEtiqueta(QWidget* form)
+QStringList withoutLabel(QWidget* form)
 {
     QStringList out;
     QList<QRect> etiquetas;
@@ -407,7 +407,7 @@ protected:
     void SetUp() override
     {
         createProgramForms();
-        cargaDemo();
+        loadDemo();
         sesion = Session{};
         sesion.servidor = QStringLiteral("localhost");
         modales.on(QStringLiteral("f_login"), [](QDialog& d) {
@@ -441,7 +441,7 @@ TEST_F(TextosEnteros, EveryFormShowsItsTextsWholeAtItsOpeningSize)
         const QStringList v = ventana(form);
         EXPECT_TRUE(v.isEmpty()) << nombre(form).toStdString() << " (" << form->width() << "x" << form->height()
                                  << "): " << v.join(QStringLiteral("; ")).toStdString();
-        const QStringList e = sinEtiqueta(form);
+        const QStringList e = withoutLabel(form);
         EXPECT_TRUE(e.isEmpty()) << nombre(form).toStdString() << ": fields without a caption: "
                                  << e.join(QStringLiteral(", ")).toStdString();
         form->hide();
@@ -563,7 +563,7 @@ TEST_F(TextosEnteros, TheDemosReportsPrintNoTextOverAnother)
     ASSERT_EQ(sesion.homoclave, QStringLiteral("MCE"));
     PreviewCapture previews;
     int impresos = 0;
-    QSet<QString> textos;
+    QSet<QString> textList;
     const auto usable = [](reports::ReportForm* r, QComboBox* c) { return c->isVisibleTo(r) && c->isEnabled() && c->count() > 0; };
     const auto first = [](QComboBox* c) {
         int i = 0;
@@ -577,7 +577,7 @@ TEST_F(TextosEnteros, TheDemosReportsPrintNoTextOverAnother)
             const QStringList e = encimados(d);
             EXPECT_TRUE(e.isEmpty()) << nombre(r).toStdString() << " " << choice.toStdString() << ": "
                                      << e.join(QStringLiteral("; ")).toStdString();
-            for (const QString& t : d.texts()) textos.insert(t.trimmed());
+            for (const QString& t : d.texts()) textList.insert(t.trimmed());
         }
         previews.docs.clear();
     };
@@ -600,15 +600,15 @@ TEST_F(TextosEnteros, TheDemosReportsPrintNoTextOverAnother)
                 for (int j = 0; j < k; ++j)
                     if (usable(r, lists[j])) chooseIndex(lists[j], first(lists[j]));
                 QComboBox* c = lists[k];
-                const bool hay = usable(r, c) && i < c->count();
-                if (hay) {
+                const bool found = usable(r, c) && i < c->count();
+                if (found) {
                     chooseIndex(c, i);
                     for (int j = k + 1; j < int(lists.size()); ++j)
                         if (usable(r, lists[j])) chooseIndex(lists[j], first(lists[j]));
                     check(r, nombre(c) + " \"" + c->itemText(i) + "\"");
                 }
                 r->hide();
-                if (!hay) break;
+                if (!found) break;
             }
         // Each kind of report a choice of the form offers ("Alumno", "Grupo"),
         // its lists at their first entry.
@@ -634,7 +634,7 @@ TEST_F(TextosEnteros, TheDemosReportsPrintNoTextOverAnother)
                                      "SELECT DISTINCT k.concepto FROM relacion_nivel_cuotas_concepto r "
                                      "JOIN cuotas_concepto k ON k.id = r.id_cuotas_concepto"));
     ASSERT_FALSE(largos.isEmpty());
-    for (const QString& t : largos) EXPECT_TRUE(textos.contains(t)) << t.toStdString() << " is not printed whole";
+    for (const QString& t : largos) EXPECT_TRUE(textList.contains(t)) << t.toStdString() << " is not printed whole";
     // The SEP report of each level.
     reports::ReportForm* level = nullptr;
     for (QWidget* w : testsupport::programForms())

@@ -38,7 +38,7 @@ protected:
             "INSERT INTO materias (idmaterias, clave, materia, clave_grado, horas) VALUES "
             "(1, 'ESP''1', 'ESPAÑOL', 10, '5'), (2, 'MAT1', 'MATEMATICAS', 10, '3'), (3, 'FIS', 'FISICA', 20, '2');");
     }
-    void guarda_slots(const QStringList& values)
+    void saveSlots(const QStringList& values)
     {
         schoolSql("INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
             "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES " + values.join(", "));
@@ -47,7 +47,7 @@ protected:
 
 TEST_F(Cadena, TeacherTimetablesPrintMondayToSaturday)
 {
-    guarda_slots({slot(101, 1, 1, "09", "00", "09", "50", "sabado"), slot(101, 1, 2, "08", "00", "08", "50", "martes"),
+    saveSlots({slot(101, 1, 1, "09", "00", "09", "50", "sabado"), slot(101, 1, 2, "08", "00", "08", "50", "martes"),
            slot(101, 1, 1, "07", "00", "07", "50", "martes"), slot(101, 1, 2, "10", "00", "10", "50", "lunes"),
            slot(102, 1, 1, "07", "00", "07", "50", "miercoles", "2025-2026"),
            slot(101, 2, 2, "11", "00", "11", "50", "jueves"), slot(102, 3, 1, "07", "00", "07", "50", "viernes")});
@@ -106,7 +106,7 @@ TEST_F(Cadena, TeacherSubjectsAndATeacherWithout)
 
 TEST_F(Cadena, GroupTimetableWithItsLegend)
 {
-    guarda_slots({slot(101, 1, 1, "07", "00", "07", "50", "lunes"), slot(101, 1, 1, "07", "00", "07", "40", "martes"),
+    saveSlots({slot(101, 1, 1, "07", "00", "07", "50", "lunes"), slot(101, 1, 1, "07", "00", "07", "40", "martes"),
            slot(101, 2, 2, "08", "00", "08", "50", "sabado"), slot(101, 2, 2, "10", "00", "10", "50", "lunes"),
            slot(101, 2, 2, "07", "00", "07", "50", "lunes", "2025-2026"), slot(102, 1, 1, "09", "00", "09", "50", "lunes")});
     TestServer::instance().sql("INSERT INTO cat_ciclos (ciclo) VALUES ('2025-2026'), ('2026-2027');", "aulario");

@@ -49,7 +49,7 @@ protected:
             if (const auto* l = std::get_if<report::LineElement>(&e); l && l->name == QLatin1String(column)) ++lines;
         return lines == 2;
     }
-    static QStringList columnasCasilla()
+    static QStringList cellColumns()
     {
         QStringList l;
         for (const students::clinic::Field& c : students::clinic::campos())
@@ -113,7 +113,7 @@ TEST_F(HistorialClinico, SheetsWithEveryAnswerThenNone)
     const report::Document& all = previews.docs[0];
     const report::Document& nothing = previews.docs[1];
     EXPECT_EQ(all.pageCount(), 1);
-    for (const QString& c : columnasCasilla()) {
+    for (const QString& c : cellColumns()) {
         EXPECT_TRUE(marcada(all, c.toLatin1().constData())) << c.toStdString();
         EXPECT_EQ(marcada(nothing, c.toLatin1().constData()), c == QLatin1String("otro")) << c.toStdString();
     }
