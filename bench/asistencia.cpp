@@ -24,13 +24,13 @@ namespace {
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-double mediana(std::vector<double> v)
+double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-double vistaReloj(db::Connection& c)
+double clockView(db::Connection& c)
 {
     db::Query q(c);
     std::vector<double> t;
@@ -41,7 +41,7 @@ double vistaReloj(db::Connection& c)
         t.push_back(ms(Clock::now() - a));
     }
     std::printf("    %zu records found; ", rowList);
-    return mediana(t);
+    return median(t);
 }
 
 } // namespace
@@ -80,9 +80,9 @@ int main(int argc, char** argv)
     db::Connection solo(QStringLiteral("solo"), db::OnLostConnection::Report);
     solo.setParams(server.params(QStringLiteral("solo_reloj")));
     std::printf("clock records of one student in March 2026 (median of 100):\n");
-    const double g = vistaReloj(large);
+    const double g = clockView(large);
     std::printf("%d records over 3,000 clock numbers: %.3f ms\n", records, g);
-    const double s = vistaReloj(solo);
+    const double s = clockView(solo);
     std::printf("only the student's records: %.3f ms\n", s);
     std::printf("  ratio %.2f (target within 3x)\n", g / s);
     server.sql(QStringLiteral("DROP DATABASE solo_reloj"));
@@ -143,7 +143,7 @@ int main(int argc, char** argv)
     const double limite = ms(Clock::now() - l0);
     std::printf("attendance of %d students in 80 lists: total %.0f ms; median per list %.2f ms; "
                 "statements per list %.1f\n",
-                students, total, mediana(byList), statements);
+                students, total, median(byList), statements);
     std::printf("one multi-row insert of the same %zu rows: %.0f ms; ratio %.2f (target within 3x)\n", todas.size(),
                 limite, total / limite);
     return 0;

@@ -69,7 +69,7 @@ QString delimitedLine(int i, bool old)
     return QStringList{dia + QStringLiteral("/03/2026"), feeConcept, reference, QString(), payment, balance}.join(QLatin1Char('\t'));
 }
 
-double mediana(std::vector<double> v)
+double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -93,7 +93,7 @@ struct ImportFigures {
     double savePeak = 0;
 };
 
-ImportFigures importacion(Bank banco, int n, int rondas)
+ImportFigures importRun(Bank bankKind, int n, int rondas)
 {
     auto& server = testsupport::TestServer::instance();
     const QString account = QStringLiteral("65501234567");
@@ -104,15 +104,15 @@ ImportFigures importacion(Bank banco, int n, int rondas)
     {
         QFile f(dataFile);
         f.open(QIODevice::WriteOnly);
-        if (banco == Bank::SecondNew) f.write("Dia\tDescripcion\tReferencia\tCargo\tAbono\tSaldo\r\n");
-        if (banco == Bank::SecondOld)
+        if (bankKind == Bank::SecondNew) f.write("Dia\tDescripcion\tReferencia\tCargo\tAbono\tSaldo\r\n");
+        if (bankKind == Bank::SecondOld)
             f.write(QStringLiteral("BANCOMER\r\nESTADO DE CUENTA\r\n\r\nPERIODO MARZO\r\nCUENTA\t%1\tMXN\r\n\r\n\r\n\r\n"
                                    "DIA\tDESCRIPCION\tREFERENCIA\tCARGO\tABONO\tSALDO\r\n")
                         .arg(account)
                         .toLatin1());
         for (int i = 0; i < n; ++i)
-            f.write((banco == Bank::First ? textLine(i) : delimitedLine(i, banco == Bank::SecondOld)).toLatin1() + "\r\n");
-        if (banco != Bank::First) f.write(QStringLiteral("Total de movimientos: %1\r\n").arg(n).toLatin1());
+            f.write((bankKind == Bank::First ? textLine(i) : delimitedLine(i, bankKind == Bank::SecondOld)).toLatin1() + "\r\n");
+        if (bankKind != Bank::First) f.write(QStringLiteral("Total de movimientos: %1\r\n").arg(n).toLatin1());
         size = f.size();
     }
 
@@ -144,11 +144,11 @@ ImportFigures importacion(Bank banco, int n, int rondas)
         f.open(QIODevice::ReadOnly);
         std::vector<bank::StatementLine> lines;
         std::vector<bank::DelimitedRow> rows;
-        if (banco == Bank::First) {
+        if (bankKind == Bank::First) {
             lines = bank::readFixedWidthStatement(f, text::Encoding::Windows1252).lines;
         } else {
             rows = bank::readDelimitedStatement(f, text::Encoding::Windows1252,
-                                                banco == Bank::SecondOld ? bank::FormatoDelimitado::Old
+                                                bankKind == Bank::SecondOld ? bank::FormatoDelimitado::Old
                                                                          : bank::FormatoDelimitado::New,
                                                 3, 2026)
                        .rowList;
@@ -161,14 +161,14 @@ ImportFigures importacion(Bank banco, int n, int rondas)
         // screen reads them (the first bank's lines are the parse's own).
         errores = 0;
         std::vector<size_t> sound;
-        if (banco != Bank::First) {
+        if (bankKind != Bank::First) {
             for (size_t i = 0; i < rows.size(); ++i) {
                 if (bank::rowError(rows[i])) ++errores;
                 else sound.push_back(i);
             }
         }
         const bank::LineSource source =
-            banco == Bank::First ? bank::linesOf(lines)
+            bankKind == Bank::First ? bank::linesOf(lines)
                                  : bank::LineSource{sound.size(), [&](size_t i) { return bank::lineOfRow(rows[sound[i]], account); }};
         const auto t2 = Clock::now();
         const std::vector<bool> saved = bank::savedLines(company, source);
@@ -214,29 +214,29 @@ ImportFigures importacion(Bank banco, int n, int rondas)
         total.push_back(secs(t4 - t0));
         load.push_back(secs(t6 - t5));
     }
-    const double ours = mediana(total), servidor = mediana(load);
+    const double ours = median(total), serverMs = median(load);
     std::printf("%s: import of %d lines, median of %d rounds: parse %.3f s, rows checked %.3f s (%d in error), "
                 "duplicate test %.3f s, save %.3f s (%d rows), total %.3f s, %llu statements\n",
-                bankName(banco), n, rondas, mediana(lee), mediana(revision), errores, mediana(duplicados), mediana(save),
+                bankName(bankKind), n, rondas, median(lee), median(revision), errores, median(duplicados), median(save),
                 rowList, ours, (unsigned long long)statements);
     std::printf("  server LOAD DATA of the same %d rows: %.3f s; ratio LOAD DATA / import = %.2fx (target >= 0.8x)\n",
-                loaded, servidor, servidor / ours);
+                loaded, serverMs, serverMs / ours);
     std::printf("  resident before the import %.0f MB (file of %.1f MB on disk); peak while parsing %.0f MB "
                 "(+%.0f MB), through the save %.0f MB (+%.0f MB)\n",
                 base, double(size) / 1048576.0, readPeak, readPeak - base, totalPeak, totalPeak - base);
     std::fflush(stdout);
-    return {servidor / ours, readPeak - base, totalPeak - base};
+    return {serverMs / ours, readPeak - base, totalPeak - base};
 }
 
 struct Conciliado {
-    double clasificacion = 0, aplicacion = 0, porSegundo = 0, statements = 0, viajes = 0, servidorMs = 0, picoMb = 0, datosMb = 0, poolMb = 0;
+    double clasificacion = 0, aplicacion = 0, porSegundo = 0, statements = 0, viajes = 0, serverSideMs = 0, peakMb = 0, dataMb = 0, poolMb = 0;
     size_t deposits = 0, grupos = 0;
     int recibos = 0;
 };
 
 // The server's busy time of the bench account so far, in seconds (the
 // server's user statistics; 0 without them).
-double tiempoServidor(db::Connection& c)
+double serverTime(db::Connection& c)
 {
     db::Query q(c);
     q.sql(QStringLiteral("SELECT BUSY_TIME FROM information_schema.USER_STATISTICS WHERE USER = :u"));
@@ -248,7 +248,7 @@ double tiempoServidor(db::Connection& c)
 // charges of 1,000.00 each; deposit i names student (i - 1) mod students + 1,
 // so past one deposit per student a student's deposits form one group.
 // Applied group by group (the screen's way before batches) or in batches.
-Conciliado conciliacion(int deposits, int students, bool enLotes)
+Conciliado reconcileRun(int deposits, int students, bool enLotes)
 {
     auto& server = testsupport::TestServer::instance();
     server.resetData();
@@ -280,7 +280,7 @@ Conciliado conciliacion(int deposits, int students, bool enLotes)
     company.setParams(server.params(QStringLiteral("brz_tst")));
 
     bench::resetPeak();
-    const double srv0 = tiempoServidor(school);
+    const double srv0 = serverTime(school);
     const uint64_t s0 = db::Connection::statementsSent(), v0 = db::roundTrips();
     const auto t0 = Clock::now();
     const std::vector<bank::PendingLine> p = bank::pendingLines(company, QStringLiteral("99"));
@@ -290,18 +290,18 @@ Conciliado conciliacion(int deposits, int students, bool enLotes)
                                    bank::studentMatches(school, feeConcepts));
     const auto t1 = Clock::now();
     // The screen's groups: one per reference, its lines in the pending order.
-    std::vector<bank::FeeGroup> grupos;
+    std::vector<bank::FeeGroup> groups;
     std::map<QString, size_t> groupOf;
     for (size_t i = 0; i < p.size(); ++i) {
         if (c[i].destination != bank::Destination::Receipts) continue;
         const QString& feeConcept = feeConcepts[qsizetype(i)];
-        auto [it, nuevo] = groupOf.try_emplace(feeConcept, grupos.size());
+        auto [it, nuevo] = groupOf.try_emplace(feeConcept, groups.size());
         if (nuevo) {
             bank::FeeGroup g;
             g.concepto = feeConcept;
             g.matricula = c[i].matricula;
             g.grado = c[i].grado;
-            grupos.push_back(std::move(g));
+            groups.push_back(std::move(g));
         }
         bank::LineToReconcile l;
         l.id = p[i].id;
@@ -312,42 +312,42 @@ Conciliado conciliacion(int deposits, int students, bool enLotes)
         l.referencia = p[i].referencia;
         l.concepto = feeConcept;
         l.matricula = c[i].matricula;
-        grupos[it->second].lines.push_back(l);
+        groups[it->second].lines.push_back(l);
     }
-    int recibos = 0;
-    const QDateTime ahora = QDateTime::currentDateTime();
+    int receipts = 0;
+    const QDateTime current = QDateTime::currentDateTime();
     if (enLotes) {
         for (const bank::FeeOutput& r :
-             bank::applyFeeDeposits(school, QStringLiteral("brz_tst"), grupos, QStringLiteral("2026-2027"), ahora))
-            recibos += r.result.estado == bank::FeeResult::State::Applied;
+             bank::applyFeeDeposits(school, QStringLiteral("brz_tst"), groups, QStringLiteral("2026-2027"), current))
+            receipts += r.result.estado == bank::FeeResult::State::Applied;
     } else {
-        for (const bank::FeeGroup& g : grupos)
-            recibos += bank::applyFeeDeposit(school, QStringLiteral("brz_tst"), g, QStringLiteral("2026-2027"), ahora)
+        for (const bank::FeeGroup& g : groups)
+            receipts += bank::applyFeeDeposit(school, QStringLiteral("brz_tst"), g, QStringLiteral("2026-2027"), current)
                            .estado == bank::FeeResult::State::Applied;
     }
     const auto t2 = Clock::now();
     const uint64_t s1 = db::Connection::statementsSent(), v1 = db::roundTrips();
-    const double srv1 = tiempoServidor(school);
+    const double srv1 = serverTime(school);
     Conciliado out;
     out.clasificacion = secs(t1 - t0);
     out.aplicacion = secs(t2 - t1);
     out.porSegundo = double(p.size()) / secs(t2 - t0);
     out.statements = double(s1 - s0) / double(p.size());
     out.viajes = double(v1 - v0) / double(p.size());
-    out.servidorMs = (srv1 - srv0) * 1000.0 / double(p.size());
-    out.picoMb = bench::peakMb();
+    out.serverSideMs = (srv1 - srv0) * 1000.0 / double(p.size());
+    out.peakMb = bench::peakMb();
     // Whether the school's ledger and students fit the server's buffer pool:
     // past it the server's time per deposit grows with the school.
     db::Query q(school);
     q.sql(QStringLiteral("SELECT SUM(data_length + index_length) / 1048576 AS mb FROM information_schema.TABLES "
                          "WHERE table_schema = 'aulario_TST' AND table_name IN ('alumnos', 'movimientos_edocuenta')"))
         .open();
-    out.datosMb = q.field("mb").str().toDouble();
+    out.dataMb = q.field("mb").str().toDouble();
     q.sql(QStringLiteral("SELECT @@innodb_buffer_pool_size / 1048576 AS mb")).open();
     out.poolMb = q.field("mb").str().toDouble();
     out.deposits = p.size();
-    out.grupos = grupos.size();
-    out.recibos = recibos;
+    out.grupos = groups.size();
+    out.recibos = receipts;
     return out;
 }
 
@@ -389,7 +389,7 @@ int main(int argc, char** argv)
     // side by side, the second bank's peaks against the first bank's.
     std::map<int, std::map<Bank, ImportFigures>> figuras;
     for (int n : lines)
-        for (Bank b : {Bank::First, Bank::SecondNew, Bank::SecondOld}) figuras[n][b] = importacion(b, n, rondas);
+        for (Bank b : {Bank::First, Bank::SecondNew, Bank::SecondOld}) figuras[n][b] = importRun(b, n, rondas);
     if (!lines.empty()) {
         std::printf("imports against LOAD DATA (target >= 0.8x) and their memory above the resident before them "
                     "(target: the second bank's no more than the first bank's):\n");
@@ -413,10 +413,10 @@ int main(int argc, char** argv)
                 std::vector<Conciliado> r;
                 std::vector<double> tasas;
                 for (int ronda = 0; ronda < (rondas + 1) / 2; ++ronda) {
-                    r.push_back(conciliacion(d, a, enLotes));
+                    r.push_back(reconcileRun(d, a, enLotes));
                     tasas.push_back(r.back().porSegundo);
                 }
-                const double rate = mediana(tasas);
+                const double rate = median(tasas);
                 const Conciliado& m =
                     *std::find_if(r.begin(), r.end(), [&](const Conciliado& c) { return c.porSegundo == rate; });
                 std::printf("reconciliation %-11s %6zu deposits (%zu groups), %5d students, median of %zu: classification "
@@ -424,8 +424,8 @@ int main(int argc, char** argv)
                             "and %.2f round trips per deposit, server busy %.3f ms per deposit (wall %.3f ms), peak "
                             "resident %.0f MB; students and ledger %.0f MB, server's buffer pool %.0f MB\n",
                             enLotes ? "in batches" : "one by one", m.deposits, m.grupos, a, r.size(), m.clasificacion,
-                            m.aplicacion, m.recibos, m.porSegundo, m.statements, m.viajes, m.servidorMs,
-                            1000.0 / m.porSegundo, m.picoMb, m.datosMb, m.poolMb);
+                            m.aplicacion, m.recibos, m.porSegundo, m.statements, m.viajes, m.serverSideMs,
+                            1000.0 / m.porSegundo, m.peakMb, m.dataMb, m.poolMb);
                 std::fflush(stdout);
             }
         }

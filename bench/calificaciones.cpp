@@ -33,7 +33,7 @@ const QString kEscuela = QStringLiteral("aulario_TST");
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-double mediana(std::vector<double> v)
+double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
@@ -66,10 +66,10 @@ void escuela(int students, int subjects)
 }
 
 struct Corrida {
-    std::vector<double> porAlumno;
+    std::vector<double> perStudent;
     double totalMs = 0;
-    double lecturasMs = 0, guardadoMs = 0;   // the screen's reads; the saves
-    double sentenciasPorAlumno = 0;
+    double lecturasMs = 0, savedMs = 0;   // the screen's reads; the saves
+    double statementsPerStudent = 0;
     int rowList = 0;
 };
 
@@ -98,12 +98,12 @@ Corrida captura(db::Connection& c, int students)
         (void)p;
         const Clock::time_point s = Clock::now();
         saveGrades(c, *al, kCiclo, g);
-        r.guardadoMs += ms(Clock::now() - s);
+        r.savedMs += ms(Clock::now() - s);
         r.rowList += int(g.official.size() + g.supplementary.size());
-        r.porAlumno.push_back(ms(Clock::now() - a));
+        r.perStudent.push_back(ms(Clock::now() - a));
     }
     r.totalMs = ms(Clock::now() - t0);
-    r.sentenciasPorAlumno = double(db::Connection::statementsSent() - antes) / students;
+    r.statementsPerStudent = double(db::Connection::statementsSent() - antes) / students;
     return r;
 }
 
@@ -116,7 +116,7 @@ QString literal(const QString& s)
 
 struct Limite {
     double una = 0, lotes = 0;
-    double porAlumno = 0;   // one transaction per student, as the screen saves
+    double perStudent = 0;   // one transaction per student, as the screen saves
 };
 
 // The limits: the saved rows, read back, rewritten in one transaction by one
@@ -163,7 +163,7 @@ Limite limite(db::Connection& c)
         q.sql(head + rowList.mid(studentStart[i], studentStart[i + 1] - studentStart[i]).join(u',')).exec();
         tx.commit();
     }
-    l.porAlumno = ms(Clock::now() - t0);
+    l.perStudent = ms(Clock::now() - t0);
     return l;
 }
 
@@ -190,11 +190,11 @@ int main(int argc, char** argv)
     std::printf("grades of %d students x %d subjects (%d rows):\n", students, subjects, r.rowList);
     std::printf("  per student: median %.2f ms; total %.0f ms (reads %.0f ms, saves %.0f ms); statements per student "
                 "%.1f, round trips %.1f; peak resident %.0f MB\n",
-                mediana(r.porAlumno), r.totalMs, r.lecturasMs, r.guardadoMs, r.sentenciasPorAlumno, viajes,
+                median(r.perStudent), r.totalMs, r.lecturasMs, r.savedMs, r.statementsPerStudent, viajes,
                 bench::peakMb());
     const Corrida again = captura(c, std::min(students, 300));
     std::printf("  again over saved grades (300 students): median %.2f ms; statements per student %.1f\n",
-                mediana(again.porAlumno), again.sentenciasPorAlumno);
+                median(again.perStudent), again.statementsPerStudent);
     bench::resetPeak();
     const Limite lim = limite(c);
     std::printf("  limit, the same %d rows in one transaction: one insert %.0f ms, inserts of 1,000 rows %.0f ms; "
@@ -202,12 +202,12 @@ int main(int argc, char** argv)
                 r.rowList, lim.una, lim.lotes, r.totalMs / std::min(lim.una, lim.lotes), bench::peakMb());
     std::printf("  floor of saving student by student: each student's rows by one text insert in a transaction of "
                 "its own, %.0f ms (saves / floor = %.1f)\n",
-                lim.porAlumno, r.guardadoMs / lim.porAlumno);
+                lim.perStudent, r.savedMs / lim.perStudent);
 
     escuela(300, subjects * 2);
     const Corrida twice = captura(c, 300);
     std::printf("  %d subjects (300 students): median %.2f ms; statements per student %.1f\n", subjects * 2,
-                mediana(twice.porAlumno), twice.sentenciasPorAlumno);
+                median(twice.perStudent), twice.statementsPerStudent);
     bench::printLoad("at the end");
     return 0;
 }

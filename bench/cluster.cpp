@@ -84,20 +84,20 @@ Cifras corre(const std::function<void(const QStringList&)>& sql, const std::func
                         "SELECT a.seq, c.seq, CONCAT('MENSUALIDAD ', c.seq), '2026-2027', 1, '2026-08-01' + INTERVAL c.seq MONTH, "
                         "'2026-08-01' + INTERVAL c.seq MONTH, 1000, 1000, '0' FROM seq_1_to_%1 a, seq_1_to_%2 c")
              .arg(2 * cashiers).arg(charges)});
-    std::vector<Cajero> cajeros(static_cast<size_t>(cashiers));
+    std::vector<Cajero> tills(static_cast<size_t>(cashiers));
     for (int k = 0; k < cashiers; ++k) {
-        cajeros[size_t(k)].params = params(k);
-        cajeros[size_t(k)].receipts = perCashier;
-        cajeros[size_t(k)].matriculas = {2 * k + 1, 2 * k + 2};
+        tills[size_t(k)].params = params(k);
+        tills[size_t(k)].receipts = perCashier;
+        tills[size_t(k)].matriculas = {2 * k + 1, 2 * k + 2};
     }
     const bench::Clock::time_point t0 = bench::Clock::now();
     std::vector<std::thread> hilos;
-    for (Cajero& c : cajeros) hilos.emplace_back(cobra, &c);
+    for (Cajero& c : tills) hilos.emplace_back(cobra, &c);
     for (std::thread& h : hilos) h.join();
     const double total = bench::ms(bench::Clock::now() - t0);
     Cifras r;
     std::vector<double> all;
-    for (const Cajero& c : cajeros) {
+    for (const Cajero& c : tills) {
         all.insert(all.end(), c.latencies.begin(), c.latencies.end());
         r.fallidos += c.failed;
     }

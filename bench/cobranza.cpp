@@ -143,7 +143,7 @@ int main(int argc, char** argv)
     testsupport::MessageRecorder msgs;
     report::Document doc;
     const report::PreviewHandler previous = report::setPreviewHandler([&](const report::Document& d, report::Zoom) { doc = d; });
-    const auto reporte = [&](const char* name, const std::function<void()>& imprime) {
+    const auto reportName = [&](const char* name, const std::function<void()>& imprime) {
         doc = report::Document{};
         const Medida m = mide(imprime);
         std::printf("%-34s %6d pages %8.0f ms %3llu statements\n", name, doc.pageCount(), m.ms,
@@ -156,11 +156,11 @@ int main(int argc, char** argv)
         d->show();
         QCoreApplication::processEvents();
     }
-    reporte("daily receipts (one day)", [] {
+    reportName("daily receipts (one day)", [] {
         fr_reporte_ingreso_dia->dateTP1->setDate(QDate(2026, 9, 1));
         fr_reporte_ingreso_dia->btnImprimirClick();
     });
-    reporte("income summary (whole cycle)", [] {
+    reportName("income summary (whole cycle)", [] {
         frmreporteingresos->dtp1->setDate(QDate(2026, 8, 1));
         frmreporteingresos->dtp2->setDate(QDate(2027, 6, 30));
         frmreporteingresos->btnImprimirClick();
@@ -174,30 +174,30 @@ int main(int argc, char** argv)
         // Laid out and rendered, from the rows read.
         frmreporteingresos->btnImprimirClick();
     }
-    reporte("monthly-fee income (whole cycle)", [] {
+    reportName("monthly-fee income (whole cycle)", [] {
         f_reporte_ingresos_mensualidades->dtp1->setDate(QDate(2026, 8, 1));
         f_reporte_ingresos_mensualidades->dtp2->setDate(QDate(2027, 6, 30));
         f_reporte_ingresos_mensualidades->btnImprimirClick();
     });
-    reporte("cancellations (whole cycle)", [] {
+    reportName("cancellations (whole cycle)", [] {
         frmReporteCancelaciones->rbTipo->button(0)->click();
         frmReporteCancelaciones->dtp1->setDate(QDate(2026, 8, 1));
         frmReporteCancelaciones->dtp2->setDate(QDate(2027, 6, 30));
         frmReporteCancelaciones->btnImprimirClick();
     });
-    reporte("overdue balance, one student", [] {
+    reportName("overdue balance, one student", [] {
         fr_reporte_saldo_vencido->rb_Alumno->click();
         fr_reporte_saldo_vencido->txt_matricula->setText(QStringLiteral("17"));
         fr_reporte_saldo_vencido->btnImprimirClick();
     });
-    reporte("overdue balance by group", [] {
+    reportName("overdue balance by group", [] {
         fr_reporte_saldo_vencido->rb_grupo->click();
         fr_reporte_saldo_vencido->btnImprimirClick();
     });
-    reporte("students without charges", [] { frmReporteAlumnosSinCuotasGeneradas->btnImprimirClick(); });
-    reporte("credit balances", [] { frmAlumSaldoFavor->btnImprimirClick(); });
-    reporte("fee schedule (TODOS)", [] { f_reporte_cuotas->btnImprimirClick(); });
-    reporte("surcharge summary", [] {
+    reportName("students without charges", [] { frmReporteAlumnosSinCuotasGeneradas->btnImprimirClick(); });
+    reportName("credit balances", [] { frmAlumSaldoFavor->btnImprimirClick(); });
+    reportName("fee schedule (TODOS)", [] { f_reporte_cuotas->btnImprimirClick(); });
+    reportName("surcharge summary", [] {
         f_concentrado_de_recargos->cmbCiclos->setCurrentIndex(f_concentrado_de_recargos->cmbCiclos->findText(kCiclo));
         f_concentrado_de_recargos->cmbMeses->setCurrentIndex(f_concentrado_de_recargos->cmbMeses->findText(QStringLiteral("AGOSTO")));
         f_concentrado_de_recargos->btnImprimirClick();

@@ -34,7 +34,7 @@
 using bench::Clock;
 using bench::Fase;
 using bench::informa;
-using bench::mediana;
+using bench::median;
 using bench::mide;
 using bench::ms;
 using bench::streamed;
@@ -192,7 +192,7 @@ void corre(int receipts, int rounds)
     }
     std::printf("receipt look-up over %d receipts, median of %d rounds (resident now %.0f MB):\n", receipts, rounds,
                 bench::residentMb());
-    const double base = mediana(cApi.t);
+    const double base = median(cApi.t);
     informa("baseline: one grouped statement with names, C API", cApi, 0);
     informa("baseline: grouped in index order, names apart, C API", order, base);
     informa("look-up: first screen (target < 300 ms, < 250 MB)", first, base);

@@ -109,13 +109,13 @@ int main(int argc, char** argv)
     }
     std::vector<double> sorted = refresh;
     std::sort(sorted.begin(), sorted.end());
-    const double median = bench::mediana(refresh), quickest = sorted.front(), slowest = sorted.back();
-    const double bareMedian = bench::mediana(bareMs);
+    const double median = bench::median(refresh), quickest = sorted.front(), slowest = sorted.back();
+    const double bareMedian = bench::median(bareMs);
     std::printf("dashboard, %d students, %lld ledger rows; the figures' rows: %lld open charges due, %lld active students\n",
                 students, (long long)ledgerRows, (long long)dueRows, (long long)activeRows);
     std::printf("  %d refreshes: median %.2f ms, quickest %.2f ms, slowest %.2f ms; %llu statements per refresh; "
                 "rows read per refresh: median %.0f, most %.0f\n",
-                int(refresh.size()), median, quickest, slowest, (unsigned long long)statements, bench::mediana(read),
+                int(refresh.size()), median, quickest, slowest, (unsigned long long)statements, bench::median(read),
                 *std::max_element(read.begin(), read.end()));
     std::printf("  bare reads of the same rows: median %.2f ms, quickest %.2f ms\n", bareMedian,
                 *std::min_element(bareMs.begin(), bareMs.end()));

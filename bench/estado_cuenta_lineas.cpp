@@ -36,7 +36,7 @@
 using bench::Clock;
 using bench::Fase;
 using bench::informa;
-using bench::mediana;
+using bench::median;
 using bench::mide;
 using bench::ms;
 using bench::streamed;
@@ -89,7 +89,7 @@ long alFinal(ui::Grid& grid)
     return long(grid.rows() - 1);
 }
 
-ui::Grid* nuevaGrid(int cols)
+ui::Grid* freshGrid(int cols)
 {
     auto* grid = new ui::Grid;
     grid->setCols(cols);
@@ -101,7 +101,7 @@ ui::Grid* nuevaGrid(int cols)
 
 // ---- The account statement ----
 
-void estadoCuenta(int n, int rounds)
+void accountStatement(int n, int rounds)
 {
     auto& server = testsupport::TestServer::instance();
     server.resetData();
@@ -111,10 +111,10 @@ void estadoCuenta(int n, int rounds)
                          "ec_cargo, ec_abono, num_recibo, status"),
           2 * n, [n](int i) {
               const int m = i <= n ? 1 : 2 + i % 2000;
-              const QByteArray fecha = QDate(2010, 1, 1).addDays(i / 5).toString(Qt::ISODate).toLatin1();
+              const QByteArray date = QDate(2010, 1, 1).addDays(i / 5).toString(Qt::ISODate).toLatin1();
               const bool payment = i % 3 == 0;
               return QByteArray::number(m) + '\t' + QByteArray::number(i % 7) + "\tMOVIMIENTO " + QByteArray::number(i)
-                     + "\t2026-2027\t" + fecha + '\t' + fecha + '\t' + (payment ? "0" : "350.25") + '\t'
+                     + "\t2026-2027\t" + date + '\t' + date + '\t' + (payment ? "0" : "350.25") + '\t'
                      + (payment ? "500.00" : "0") + '\t' + (payment ? QByteArray::number(i) : QByteArray("\\N")) + '\t'
                      + (i % 11 == 0 ? "C" : "0") + '\n';
           });
@@ -129,7 +129,7 @@ void estadoCuenta(int n, int rounds)
     for (int r = 0; r < rounds; ++r) {
         mide(cApi, [&] { return streamed(conn, all); });
         // As the view was filled before: every row read, its balance, every cell into the grid.
-        std::unique_ptr<ui::Grid> g0(nuevaGrid(9));
+        std::unique_ptr<ui::Grid> g0(freshGrid(9));
         mide(antes, [&] {
             db::Query q(conn);
             q.sql(QString::fromLatin1(all)).open();
@@ -156,7 +156,7 @@ void estadoCuenta(int n, int rounds)
             return long(g0->rows() - 1);
         });
         g0.reset();
-        std::unique_ptr<ui::Grid> grid(nuevaGrid(9));
+        std::unique_ptr<ui::Grid> grid(freshGrid(9));
         mide(first, [&] {
             billing::openStatement(*grid, conn, 1);
             const StatementTotals t = billing::statementTotals(conn, 1);
@@ -176,7 +176,7 @@ void estadoCuenta(int n, int rounds)
         }
     }
     std::printf("account statement of one student with %d ledger rows, median of %d rounds:\n", n, rounds);
-    const double base = mediana(cApi.t);
+    const double base = median(cApi.t);
     informa("baseline: the view's statement, C API", cApi, 0);
     informa("before: one statement, every row into the grid", antes, base);
     informa("view: first screen (first page + totals statement)", first, base);
@@ -196,8 +196,8 @@ void lines(int n, int rounds)
           QStringLiteral("cuenta, fecha, hora, descripcion, abono, referencia, concepto, conciliado, clave_importacion"), 3 * n,
           [n](int i) {
               const int group = (i - 1) / n;   // 0 pending, 1 another account, 2 reconciled
-              const QByteArray fecha = QDate(2020, 1, 1).addDays(i % 2000).toString(Qt::ISODate).toLatin1();
-              return (group == 1 ? QByteArray("0445566778") : kReconciledAccount.toLatin1()) + '\t' + fecha + "\t0"
+              const QByteArray date = QDate(2020, 1, 1).addDays(i % 2000).toString(Qt::ISODate).toLatin1();
+              return (group == 1 ? QByteArray("0445566778") : kReconciledAccount.toLatin1()) + '\t' + date + "\t0"
                      + QByteArray::number(i % 10) + ":00\tDEPOSITO EN EFECTIVO\t" + QByteArray::number(100 + i % 900)
                      + "\tR" + QByteArray::number(i) + "\tTST" + QByteArray::number(i % 5000).rightJustified(7, '0') + '\t'
                      + (group == 2 ? "1" : "0") + "\tk" + QByteArray::number(i) + '\n';
@@ -217,7 +217,7 @@ void lines(int n, int rounds)
     for (int r = 0; r < rounds; ++r) {
         mide(cApi, [&] { return streamed(conn, all); });
         // As the list was filled before: every line read, every cell into the grid.
-        std::unique_ptr<ui::Grid> g0(nuevaGrid(13));
+        std::unique_ptr<ui::Grid> g0(freshGrid(13));
         mide(antes, [&] {
             const std::vector<bank::PendingLine> ls = bank::pendingLines(conn, kReconciledAccount);
             g0->clearRows();
@@ -230,7 +230,7 @@ void lines(int n, int rounds)
             return long(ls.size());
         });
         g0.reset();
-        std::unique_ptr<ui::Grid> grid(nuevaGrid(13));
+        std::unique_ptr<ui::Grid> grid(freshGrid(13));
         mide(first, [&] {
             const qint64 cap = bank::lastImportedLine(conn);
             ui::GridPages::feed(*grid, [&conn, cap, &gridCells](const QVariant& from, const QVariant&, int,
@@ -265,7 +265,7 @@ void lines(int n, int rounds)
         });
     }
     std::printf("pending statement lines of one account, %d lines, median of %d rounds:\n", n, rounds);
-    const double base = mediana(cApi.t);
+    const double base = median(cApi.t);
     informa("baseline: the list's statement, C API", cApi, 0);
     informa("before: one statement, every line into the grid", antes, base);
     informa("list: first screen (first page)", first, base);
@@ -295,7 +295,7 @@ int main(int argc, char** argv)
     auto& server = testsupport::TestServer::instance();
     server.restart({QStringLiteral("--innodb-log-file-size=1G"), QStringLiteral("--innodb-buffer-pool-size=1024M")});
     bench::printLoad("at the start");
-    for (int n : ledger) estadoCuenta(n, rounds);
+    for (int n : ledger) accountStatement(n, rounds);
     for (int n : bankLines) lines(n, rounds);
     bench::printLoad("at the end");
     return 0;

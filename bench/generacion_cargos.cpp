@@ -54,16 +54,16 @@ std::vector<PlanRow> prepara(int students)
         plan.push_back({id, QString::fromUtf8(c.nombre), QStringLiteral("SI"), Money::fromUnits(c.precio),
                         QDate::fromString(QString::fromLatin1(c.fecha), Qt::ISODate), true, std::nullopt});
     }
-    QStringList alumnos, history;
+    QStringList studentList, history;
     for (int m = 1; m <= students; ++m) {
-        alumnos << QStringLiteral("(%1, 'ALUMNO', 'NUMERO %1', 1, 1, '2026-2027', 'Inscripción', 'Activo', '1')").arg(m);
+        studentList << QStringLiteral("(%1, 'ALUMNO', 'NUMERO %1', 1, 1, '2026-2027', 'Inscripción', 'Activo', '1')").arg(m);
         // Some enrol late, in the second half of September.
         history << QStringLiteral("(%1, 'Inscripción', '%2', '2026-2027', '0')")
                          .arg(m)
                          .arg(m % 4 == 0 ? QStringLiteral("2026-09-%1").arg(16 + m % 10) : QStringLiteral("2026-08-01"));
     }
     sql += QStringLiteral("INSERT INTO alumnos (matricula, apellidop, nombres, id_nivel, id_grado, ciclo_escolar, "
-                          "tipo_insc, status, sorteo) VALUES ") + alumnos.join(QLatin1Char(',')) + QStringLiteral(";\n");
+                          "tipo_insc, status, sorteo) VALUES ") + studentList.join(QLatin1Char(',')) + QStringLiteral(";\n");
     sql += QStringLiteral("INSERT INTO historial_insc (matricula_alumno, status, fecha, ciclo_escolar, cuota_generada) VALUES ")
          + history.join(QLatin1Char(',')) + QStringLiteral(";\n");
     server.sql(sql, QStringLiteral("aulario_TST"));

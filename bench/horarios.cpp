@@ -31,7 +31,7 @@ const QString kCiclo = QStringLiteral("2026-2027");
 constexpr int kGroups = 80, kMaestros = 60, kMaterias = 6;
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-double mediana(std::vector<double> v)
+double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
@@ -170,10 +170,10 @@ int main(int argc, char** argv)
             plainStmts.push_back(db::Connection::statementsSent() - n0);
         }
     std::printf("timetable save, %d groups x 30 slots, %d rounds: median %.2f ms, %llu..%llu statements per save, %d refused\n",
-                kGroups, rounds, mediana(save), (unsigned long long)*std::min_element(stmts.begin(), stmts.end()),
+                kGroups, rounds, median(save), (unsigned long long)*std::min_element(stmts.begin(), stmts.end()),
                 (unsigned long long)*std::max_element(stmts.begin(), stmts.end()), refused);
-    std::printf("bare delete + multi-row insert: median %.2f ms, %llu statements; ratio %.2fx\n", mediana(plain),
-                (unsigned long long)plainStmts.front(), mediana(save) / std::max(0.001, mediana(plain)));
+    std::printf("bare delete + multi-row insert: median %.2f ms, %llu statements; ratio %.2fx\n", median(plain),
+                (unsigned long long)plainStmts.front(), median(save) / std::max(0.001, median(plain)));
 
     // A save of 6 slots takes as many statements as one of 30.
     {
@@ -204,6 +204,6 @@ int main(int argc, char** argv)
         layout.push_back(ms(Clock::now() - t0));
     }
     std::printf("GENERAL teacher timetables (%d teachers, %d slots): median %.1f ms read + lay-out, %d statements, %d pages\n",
-                kMaestros, kGroups * 30, mediana(layout), f_reporte_maestro_horarios->statements, pages);
+                kMaestros, kGroups * 30, median(layout), f_reporte_maestro_horarios->statements, pages);
     return 0;
 }

@@ -18,7 +18,7 @@ namespace {
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-double mediana(std::vector<double> v)
+double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -100,11 +100,11 @@ SET TERM ; ^
         byCode.push_back(ms(Clock::now() - t0) + bare.back());
         byCodeText = erp::Database::statementsSent() - s0;
     }
-    std::printf("stock search over %zu keys: one statement median %.0f ms (%llu statement)\n", rowList, mediana(una),
+    std::printf("stock search over %zu keys: one statement median %.0f ms (%llu statement)\n", rowList, median(una),
                 (unsigned long long)sUna);
-    std::printf("per-key road: median %.0f ms (%llu statements)\n", mediana(byCode), (unsigned long long)byCodeText);
+    std::printf("per-key road: median %.0f ms (%llu statements)\n", median(byCode), (unsigned long long)byCodeText);
     std::printf("one raw statement returning the same rows: median %.0f ms; the search takes %.2fx of it\n",
-                mediana(mismas), mediana(una) / mediana(mismas));
-    std::printf("bare statement, same rows without price and tax: median %.0f ms\n", mediana(bare));
+                median(mismas), median(una) / median(mismas));
+    std::printf("bare statement, same rows without price and tax: median %.0f ms\n", median(bare));
     return 0;
 }

@@ -53,7 +53,7 @@ constexpr int kMateriasPorGrado = 12;
 const QDate kFechaRecargos(2026, 10, 15);
 constexpr int kCorridasJuntas = 5;
 
-double msDesde(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
 double pct(std::vector<double> v, double p)
 {
@@ -142,14 +142,14 @@ struct Serie {
     std::mutex m;
     std::vector<double> ms;
     int rechazados = 0, fallidos = 0;
-    std::string primerFallo;
-    void agrega(const std::vector<double>& v, int rech, int fall, const std::string& failure)
+    std::string firstFailure;
+    void add(const std::vector<double>& v, int rech, int fall, const std::string& failure)
     {
         std::lock_guard<std::mutex> l(m);
         ms.insert(ms.end(), v.begin(), v.end());
         rechazados += rech;
         fallidos += fall;
-        if (primerFallo.empty()) primerFallo = failure;
+        if (firstFailure.empty()) firstFailure = failure;
     }
     double maximo() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
 };
@@ -192,9 +192,9 @@ void cajero(int k, int n, Clock::time_point fin, Serie* out)
             if (failure.empty()) failure = e.what();
             ++fall;
         }
-        v.push_back(msDesde(t0));
+        v.push_back(msSince(t0));
     }
-    out->agrega(v, rech, fall, failure);
+    out->add(v, rech, fall, failure);
 }
 
 // The student form's capture of student m as stored, with another remark.
@@ -231,7 +231,7 @@ StudentCapture captura(int m, int round)
 }
 
 // One office worker updating students (spread over the whole school) until the time is up.
-void actualizador(int k, Clock::time_point fin, Serie* out)
+void updater(int k, Clock::time_point fin, Serie* out)
 {
     db::Connection conn(QStringLiteral("alumnos%1").arg(k), db::OnLostConnection::Report);
     conn.setParams(params());
@@ -253,9 +253,9 @@ void actualizador(int k, Clock::time_point fin, Serie* out)
             if (failure.empty()) failure = e.what();
             ++fall;
         }
-        v.push_back(msDesde(t0));
+        v.push_back(msSince(t0));
     }
-    out->agrega(v, rech, fall, failure);
+    out->add(v, rech, fall, failure);
 }
 
 // One teacher's capture: each student's grades (his group's subjects or his
@@ -289,24 +289,24 @@ void capturista(int k, Clock::time_point fin, Serie* out)
             recomputeAverages(g.official);
             const Clock::time_point t0 = Clock::now();
             if (saveGrades(conn, *al, kCiclo, g) != Saved::Saved) ++rech;
-            v.push_back(msDesde(t0));
+            v.push_back(msSince(t0));
         } catch (const std::exception& e) {
             if (failure.empty()) failure = e.what();
             ++fall;
         }
     }
-    out->agrega(v, rech, fall, failure);
+    out->add(v, rech, fall, failure);
 }
 
 struct Outcome {
     QString nombre;
     int segundos = 0;
     Serie recibos, alumnos, calificaciones;
-    double recargosMs = -1;   // the longest surcharge run's own time; -1: none
+    double surchargesMs = -1;   // the longest surcharge run's own time; -1: none
     int recargos = 0;         // surcharges written by every run
     std::mutex m;
-    std::string falloRecargos;
-    QString cargaFin;
+    std::string surchargeFailure;
+    QString loadEnd;
 };
 
 // One configuration: `cashiers` cashiers, `updaters` student updates and
@@ -320,7 +320,7 @@ void corre(Outcome& r, int segundos, int extra, int cashiers, int updaters, int 
     const Clock::time_point fin = start + std::chrono::seconds(segundos);
     std::vector<std::thread> hilos;
     for (int k = 0; k < cashiers; ++k) hilos.emplace_back(cajero, k, cashiers, fin, &r.recibos);
-    for (int k = 0; k < updaters; ++k) hilos.emplace_back(actualizador, k, fin, &r.alumnos);
+    for (int k = 0; k < updaters; ++k) hilos.emplace_back(updater, k, fin, &r.alumnos);
     for (int k = 0; k < capturistas; ++k) hilos.emplace_back(capturista, k, fin, &r.calificaciones);
     for (int k = 0; k < runs; ++k)
         hilos.emplace_back([&r, start, segundos, k] {
@@ -335,21 +335,21 @@ void corre(Outcome& r, int segundos, int extra, int cashiers, int updaters, int 
             } catch (const std::exception& e) {
                 failure = e.what();
             }
-            const double ms = msDesde(t0);
+            const double ms = msSince(t0);
             std::lock_guard<std::mutex> l(r.m);
             r.recargos += cargos;
-            r.recargosMs = std::max(r.recargosMs, ms);
-            if (r.falloRecargos.empty()) r.falloRecargos = failure;
+            r.surchargesMs = std::max(r.surchargesMs, ms);
+            if (r.surchargeFailure.empty()) r.surchargeFailure = failure;
         });
     for (std::thread& h : hilos) h.join();
-    r.cargaFin = load();
+    r.loadEnd = load();
 }
 
-void fallos(const char* que, const Serie& s)
+void fallos(const char* what, const Serie& s)
 {
     if (s.fallidos || s.rechazados)
-        std::printf("    %s: %d refused, %d failed%s%s\n", que, s.rechazados, s.fallidos, s.primerFallo.empty() ? "" : "; first: ",
-                    s.primerFallo.c_str());
+        std::printf("    %s: %d refused, %d failed%s%s\n", what, s.rechazados, s.fallidos, s.firstFailure.empty() ? "" : "; first: ",
+                    s.firstFailure.c_str());
 }
 
 } // namespace
@@ -395,7 +395,7 @@ int main(int argc, char** argv)
         const Outcome& r = *cashDesk[i];
         const double rate = r.recibos.ms.size() / double(segundos);
         std::printf("  %8d %9zu %9.1f %9.1f %11.1f %13.2f %6s\n", cashiers[i], r.recibos.ms.size(), pct(r.recibos.ms, 0.5),
-                    pct(r.recibos.ms, 0.99), rate, one > 0 ? rate / one : 0, qPrintable(r.cargaFin));
+                    pct(r.recibos.ms, 0.99), rate, one > 0 ? rate / one : 0, qPrintable(r.loadEnd));
     }
     for (size_t i = 0; i < cashDesk.size(); ++i) fallos(qPrintable(QStringLiteral("%1 cashier(s), receipts").arg(cashiers[i])), cashDesk[i]->recibos);
 
@@ -406,20 +406,20 @@ int main(int argc, char** argv)
         const double mayor = std::max({r->recibos.maximo(), r->alumnos.maximo(), r->calificaciones.maximo()});
         const char* which = mayor == r->recibos.maximo() ? "receipt" : mayor == r->alumnos.maximo() ? "update" : "grades";
         char run[64] = "-";
-        if (r->recargosMs >= 0) std::snprintf(run, sizeof run, "%d in %.0f ms", r->recargos, r->recargosMs);
+        if (r->surchargesMs >= 0) std::snprintf(run, sizeof run, "%d in %.0f ms", r->recargos, r->surchargesMs);
         std::printf("  %-26s %9zu %9.1f %9.1f %11.1f %9zu (%5.0f) %9zu (%5.0f) %6.0f %-6s %22s %6s\n",
                     r == &sin ? "without surcharge run" : r == &con ? "with surcharge run" : "with five runs at once",
                     r->recibos.ms.size(), pct(r->recibos.ms, 0.5),
                     pct(r->recibos.ms, 0.99), r->recibos.ms.size() / double(segundos), r->alumnos.ms.size(),
                     pct(r->alumnos.ms, 0.99), r->calificaciones.ms.size(), pct(r->calificaciones.ms, 0.99), mayor, which,
-                    run, qPrintable(r->cargaFin));
+                    run, qPrintable(r->loadEnd));
     }
     for (Outcome* r : {&sin, &con, &five}) {
         const char* n = r == &sin ? "without run" : r == &con ? "with run" : "with five runs";
         fallos(qPrintable(QStringLiteral("%1, receipts").arg(QLatin1String(n))), r->recibos);
         fallos(qPrintable(QStringLiteral("%1, student updates").arg(QLatin1String(n))), r->alumnos);
         fallos(qPrintable(QStringLiteral("%1, grade captures").arg(QLatin1String(n))), r->calificaciones);
-        if (!r->falloRecargos.empty()) std::printf("    %s, surcharge run failed: %s\n", n, r->falloRecargos.c_str());
+        if (!r->surchargeFailure.empty()) std::printf("    %s, surcharge run failed: %s\n", n, r->surchargeFailure.c_str());
     }
     std::printf("goals: receipt p99 < 100 ms with 50 cashiers and 50 cashiers faster than one; mixed office with one "
                 "surcharge run and with five at once: receipt p99 < 500 ms and no save waiting more than 1,000 ms\n");

@@ -96,26 +96,26 @@ void cobra(Cajero* c)
 
 void corre(const char* titleText, int cashiers, int perCashier, int firstStudent)
 {
-    std::vector<Cajero> cajeros(static_cast<size_t>(cashiers));
+    std::vector<Cajero> tills(static_cast<size_t>(cashiers));
     for (int k = 0; k < cashiers; ++k) {
-        cajeros[size_t(k)].receipts = perCashier;
-        for (int s = 0; s < 50; ++s) cajeros[size_t(k)].matriculas.push_back(firstStudent + k * 50 + s);
+        tills[size_t(k)].receipts = perCashier;
+        for (int s = 0; s < 50; ++s) tills[size_t(k)].matriculas.push_back(firstStudent + k * 50 + s);
     }
     const Clock::time_point t0 = Clock::now();
     std::vector<std::thread> hilos;
-    for (Cajero& c : cajeros) hilos.emplace_back(cobra, &c);
+    for (Cajero& c : tills) hilos.emplace_back(cobra, &c);
     for (std::thread& h : hilos) h.join();
     const double total = ms(Clock::now() - t0);
     std::vector<double> all;
     int refused = 0;
-    for (const Cajero& c : cajeros) {
+    for (const Cajero& c : tills) {
         all.insert(all.end(), c.latencies.begin(), c.latencies.end());
         refused += c.refused;
     }
     std::printf("%-28s %d cashier(s), %zu receipts: median %.2f ms, p90 %.2f ms, %.0f receipts/s (refused %d)\n", titleText,
                 cashiers, all.size(), pct(all, 0.5), pct(all, 0.9), double(all.size()) / (total / 1000.0), refused);
     if (cashiers == 1 && !all.empty())
-        std::printf("%-28s %.1f round trips per receipt save\n", "", double(cajeros[0].trips) / double(all.size()));
+        std::printf("%-28s %.1f round trips per receipt save\n", "", double(tills[0].trips) / double(all.size()));
 }
 
 // One multi-row insert of `rows` rows, its values bound, then the same rows as
@@ -134,7 +134,7 @@ void insercion(int rows)
     const QDate d0(2026, 1, 1);
     const QDateTime t0(d0, QTime(8, 0));
     int round = 0;   // plain text differs on every run, as pasted values do
-    auto corre = [&](const std::function<void()>& fill) {
+    auto runs = [&](const std::function<void()>& fill) {
         std::vector<double> t;
         for (int k = 0; k < 5; ++k, ++round) {
             const Clock::time_point a = Clock::now();
@@ -147,7 +147,7 @@ void insercion(int rows)
         }
         return pct(t, 0.5);
     };
-    const double bound = corre([&] {
+    const double bound = runs([&] {
         QString sql = cols;
         for (int r = 0; r < rows; ++r)
             sql += QStringLiteral("%1(:a%2, :b%2, :c%2, :d%2, :e%2, :f%2, :g%2, :h%2, :i%2, :j%2)").arg(r ? "," : "").arg(r);
@@ -166,7 +166,7 @@ void insercion(int rows)
                 .param(QStringLiteral(":j") + n, QStringLiteral("OBSERVACION"));
         }
     });
-    const double plain = corre([&] {
+    const double plain = runs([&] {
         QString sql = cols;
         for (int r = 0; r < rows; ++r)
             sql += QStringLiteral("%1(%2, 'NOMBRE %2', %3, '%4', '%5', 'CONCEPTO %6', %7, 'REFERENCIA %2', %8, 'OBSERVACION %9')")
