@@ -38,7 +38,7 @@ struct Outcome {
 
 // The refusal of a period (in either order), empty when accepted.
 QString checkPeriod(const QDate& a, const QDate& b);
-// The grid column of a date in a period starting at `inicio`: 9..14 week 1,
+// The grid column of a date in a period starting at `start`: 9..14 week 1,
 // 16..21 week 2, 23..28 week 3; a Sunday falls on 15, 22 or 29.
 int columna(const QDate& start, const QDate& d);
 

@@ -22,7 +22,7 @@ Tfrmconsultacafe* frmconsultacafe = nullptr;
 
 namespace {
 const QString kCafeteriaTitle = QStringLiteral("Ingreso diario");
-const QString kYaExisteCafeteria = QStringLiteral("Ya existe un registro de ese día.");
+const QString kCafeteriaExists = QStringLiteral("Ya existe un registro de ese día.");
 const QString kNoData = QStringLiteral("No hay datos para mostrar");
 }
 
@@ -83,7 +83,7 @@ void TfrmCaptCafe::btnGuardarClick()
         return;
     }
     if (!bank::saveCafeteria(dm->q1, dtp->date(), *quantity, mObservacion->toPlainText())) {
-        ui::error(kYaExisteCafeteria, QStringLiteral("Atención"));
+        ui::error(kCafeteriaExists, QStringLiteral("Atención"));
         return;
     }
     ui::info(QStringLiteral("Guardado con exito"), kCafeteriaTitle);

@@ -1,7 +1,7 @@
 #pragma once
 // Look-ups in the ERP (read only). A look-up that finds nothing answers with a
 // fixed value instead of an error: empty text for ids and names, "0" for stock,
-// "0.00" for prices, 0 for tax rates. ERP failures throw erp::Error. `hoy` is
+// "0.00" for prices, 0 for tax rates. ERP failures throw erp::Error. `today` is
 // the workstation's current date unless a caller gives another.
 #include "platform/erp/database.h"
 #include "platform/money.h"
@@ -13,7 +13,7 @@
 namespace billing {
 
 bool EsJuego(erp::Database& erp, qint64 article);
-// Units in stock of the article (id as text) in the warehouse at `hoy`, only an
+// Units in stock of the article (id as text) in the warehouse at `today`, only an
 // article with a line and positive stock; "0" otherwise.
 QString ExistenciaArticulo(erp::Database& erp, const QString& article, const QString& warehouse,
                            const QDate& today = QDate::currentDate());

@@ -38,10 +38,10 @@ struct ConfigurationSave {
 
 namespace core {
 
-// In one transaction on conn: inserts the row (nueva) or updates every row, and
+// In one transaction on conn: inserts the row (fresh) or updates every row, and
 // when folio is given sets the counter to it (creating the "Recibo" row when
 // there is none). A folio below the number the counter already holds would
-// number two receipts alike: then nothing is written and guardado is false.
+// number two receipts alike: then nothing is written and saved is false.
 ConfigurationSave saveConfiguration(db::Connection& conn, const Configuration& c, bool fresh,
                                            std::optional<int> folio);
 

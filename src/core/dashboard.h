@@ -22,7 +22,7 @@ struct DashboardFigures {
 
 namespace core {
 
-// One aggregate statement over the open charges due on or before `hoy`.
+// One aggregate statement over the open charges due on or before `today`.
 ChargesSummary chargesSummary(db::Query& q, const QDate& today);
 // The matricula of the open charge with the earliest due date; empty when none.
 QString oldestBalanceEnrolment(db::Query& q, const QDate& today);

@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString kCurpExiste = QStringLiteral("El Alumno ya fue dado de alta, La CURP ya existe");
+const QString kCurpExists = QStringLiteral("El Alumno ya fue dado de alta, La CURP ya existe");
 const QString kNamesExist = QStringLiteral("El Alumno ya fue dado de alta, Los nombres y apellidos ya existen");
 
 // A CURP already stored for another student, or a foreign student of the same
@@ -25,7 +25,7 @@ std::optional<Rejection> checkDuplicate(db::Query& q, const StudentCapture& c)
     std::optional<Rejection> r;
     for (; !q.eof() && !r; q.next()) {
         if (q.field("curp").str().trimmed().compare(kForeignCurp, Qt::CaseInsensitive) != 0)
-            r = Rejection{kCurpExiste, 0, QStringLiteral("tcurp")};
+            r = Rejection{kCurpExists, 0, QStringLiteral("tcurp")};
         else if (q.field("apellidop").str() == c.apellidop && q.field("apellidom").str() == c.apellidom &&
                  q.field("nombres").str() == c.nombres)
             r = Rejection{kNamesExist, 0, QStringLiteral("tapellidop")};
@@ -288,7 +288,7 @@ AddResult addStudent(db::Connection& conn, const StudentCapture& c, const SaveCo
             q.exec();
         } catch (const db::Error& e) {
             // Another workstation stored the same CURP since the check.
-            if (e.isDuplicateKey()) return rejection({kCurpExiste, 0, QStringLiteral("tcurp")});
+            if (e.isDuplicateKey()) return rejection({kCurpExists, 0, QStringLiteral("tcurp")});
             throw;
         }
         const QString enrolmentNo = QString::number(q.lastInsertId());
