@@ -83,7 +83,7 @@ private:
     int port_ = 0;
 };
 
-const QStringList kTresLineas{QStringLiteral("Error renombrando programa"),
+const QStringList kThreeLines{QStringLiteral("Error renombrando programa"),
                               QStringLiteral("No se descargo correctamente el programa"),
                               QStringLiteral("Intente descargarlo de nuevo")};
 
@@ -105,13 +105,13 @@ public:
                                                | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
         folder = base.path() + QStringLiteral("/mi programa;1");
         ftpRoot = base.path() + QStringLiteral("/ftp");
-        marcador = base.path() + QStringLiteral("/marcador.txt");
+        marker = base.path() + QStringLiteral("/marcador.txt");
         QDir().mkpath(folder);
         QDir().mkpath(ftpRoot + QStringLiteral("/brezal"));
         program = folder + QStringLiteral("/nubra");
-        viejo = script("viejo");
+        old = script("viejo");
         nuevo = script("nuevo");
-        writeFile(program, viejo);
+        writeFile(program, old);
         QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
                                             | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
         core::setProgramPath(program);
@@ -127,7 +127,7 @@ public:
 
     QByteArray script(const char* tag) const
     {
-        return QByteArray("#!/bin/sh\nprintf '%s|%s|%s\\n' \"$0\" \"$#\" ") + tag + " >> '" + marcador.toUtf8() + "'\n";
+        return QByteArray("#!/bin/sh\nprintf '%s|%s|%s\\n' \"$0\" \"$#\" ") + tag + " >> '" + marker.toUtf8() + "'\n";
     }
 
     void inicia(int throttle = 0)
@@ -179,7 +179,7 @@ public:
         t.start();
         QStringList l;
         do {
-            l = QString::fromUtf8(readFile(marcador)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            l = QString::fromUtf8(readFile(marker)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
             if (l.size() >= esperadas) break;
             QThread::msleep(20);
         } while (t.elapsed() < 10000);
@@ -195,8 +195,8 @@ public:
     }
 
     QTemporaryDir base;
-    QString folder, ftpRoot, marcador, program;
-    QByteArray viejo, nuevo;
+    QString folder, ftpRoot, marker, program;
+    QByteArray old, nuevo;
     QString cuenta = QStringLiteral("escritor");
     Llave key;
     std::unique_ptr<FtpPeer> peer;
@@ -215,7 +215,7 @@ TEST_F(Actualiza, TheUpdaterInstallsTheVouchedProgramKeepsTheOldOneAndStartsTheN
     Fupdate->BitBtn1Click();
 
     EXPECT_EQ(readFile(program), nuevo);
-    EXPECT_EQ(readFile(program + QStringLiteral(".001")), viejo);
+    EXPECT_EQ(readFile(program + QStringLiteral(".001")), old);
     EXPECT_EQ(programFiles(), (QStringList{QStringLiteral("nubra"), QStringLiteral("nubra.001")}));
     EXPECT_EQ(QFile::permissions(program), QFile::permissions(program + QStringLiteral(".001")));
     EXPECT_EQ(marks(1), QStringList{program + QStringLiteral("|0|nuevo")});
@@ -259,11 +259,11 @@ TEST_F(Actualiza, EveryRefusedOrBrokenDownloadLeavesTheProgramUntouched)
         msgs.clear();
         f_menu_principal->show();
         Fupdate->BitBtn1Click();
-        EXPECT_EQ(readFile(program), viejo);
+        EXPECT_EQ(readFile(program), old);
         EXPECT_EQ(programFiles(), QStringList{QStringLiteral("nubra")});
-        EXPECT_EQ(memo(Fupdate->Memo1).mid(2), (QStringList{"Iniciando descarga...", "Fin de la descarga..."} + kTresLineas));
+        EXPECT_EQ(memo(Fupdate->Memo1).mid(2), (QStringList{"Iniciando descarga...", "Fin de la descarga..."} + kThreeLines));
         EXPECT_FALSE(f_menu_principal->isVisible());
-        EXPECT_FALSE(QFile::exists(marcador));
+        EXPECT_FALSE(QFile::exists(marker));
     }
 }
 
@@ -288,9 +288,9 @@ TEST_F(Actualiza, TheServerKilledMidFileLeavesTheProgramUntouched)
     Fupdate->BitBtn1Click();
     fin = true;
     vigia.join();
-    EXPECT_EQ(readFile(program), viejo);
+    EXPECT_EQ(readFile(program), old);
     EXPECT_EQ(programFiles(), QStringList{QStringLiteral("nubra")});
-    EXPECT_EQ(memo(Fupdate->Memo1).mid(4), kTresLineas);
+    EXPECT_EQ(memo(Fupdate->Memo1).mid(4), kThreeLines);
 }
 
 TEST_F(Actualiza, AProgramFolderThatCannotBeWrittenLeavesTheUpdaterOpen)
@@ -307,7 +307,7 @@ TEST_F(Actualiza, AProgramFolderThatCannotBeWrittenLeavesTheUpdaterOpen)
     EXPECT_EQ(memo(Fupdate->Memo1), (QStringList{"Conectandose al Servisor", "Buscando actualización..."}));
     EXPECT_TRUE(msgs.messages.empty());
     EXPECT_TRUE(f_menu_principal->isVisible());
-    EXPECT_EQ(readFile(program), viejo);
+    EXPECT_EQ(readFile(program), old);
 }
 
 TEST_F(Actualiza, TheLibraryCheckFetchesMissingFilesInListOrderAndOnlyVouchedOnes)
@@ -350,7 +350,7 @@ TEST_F(Actualiza, OnlyThePublishedVersionIsInstalled)
 {
     struct Caso {
         const char* name;
-        const char* publicada;   // nullptr: no row
+        const char* published;   // nullptr: no row
         bool install;
     };
     const Caso casos[] = {
@@ -362,7 +362,7 @@ TEST_F(Actualiza, OnlyThePublishedVersionIsInstalled)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.name);
         publica({{QStringLiteral("nubra"), nuevo}});
-        TestServer::instance().sql(c.publicada ? QStringLiteral("UPDATE versionsis SET version = '%1'").arg(QLatin1String(c.publicada))
+        TestServer::instance().sql(c.published ? QStringLiteral("UPDATE versionsis SET version = '%1'").arg(QLatin1String(c.published))
                                                : QStringLiteral("DELETE FROM versionsis"),
                                    QStringLiteral("kvr"));
         msgs.clear();
@@ -374,13 +374,13 @@ TEST_F(Actualiza, OnlyThePublishedVersionIsInstalled)
             continue;
         }
         const QString notice = QStringLiteral("La actualización del servidor no es la versión publicada (%1): no se instaló.")
-                                  .arg(c.publicada ? QLatin1String(c.publicada) : QLatin1String("ninguna"));
+                                  .arg(c.published ? QLatin1String(c.published) : QLatin1String("ninguna"));
         EXPECT_EQ(msgs.texts(), QStringList{notice});
         EXPECT_TRUE(memo(Fupdate->Memo1).contains(notice));
-        EXPECT_EQ(readFile(program), viejo);
+        EXPECT_EQ(readFile(program), old);
         EXPECT_EQ(programFiles(), QStringList{QStringLiteral("nubra")});
         EXPECT_TRUE(f_menu_principal->isVisible()) << "the program goes on untouched";
-        EXPECT_FALSE(QFile::exists(marcador));
+        EXPECT_FALSE(QFile::exists(marker));
     }
 }
 
@@ -424,9 +424,9 @@ TEST_F(Actualiza, AStalledServerEndsTheDownloadAndTheWindowKeepsAnswering)
     poll.start();
     Fupdate->BitBtn1Click();
     poll.stop();
-    EXPECT_EQ(readFile(program), viejo);
+    EXPECT_EQ(readFile(program), old);
     EXPECT_EQ(programFiles(), QStringList{QStringLiteral("nubra")});
-    EXPECT_EQ(memo(Fupdate->Memo1).mid(4), kTresLineas);
+    EXPECT_EQ(memo(Fupdate->Memo1).mid(4), kThreeLines);
     EXPECT_GE(duringStop, 3) << "events handled while the server sent nothing";
 }
 
@@ -457,7 +457,7 @@ TEST_F(Actualiza, ASecondClickDuringTheDownloadStartsNothing)
     poll.stop();
     EXPECT_TRUE(clicked) << "the download ran long enough for a second click";
     EXPECT_EQ(readFile(program), large);
-    EXPECT_EQ(readFile(program + QStringLiteral(".001")), viejo);
+    EXPECT_EQ(readFile(program + QStringLiteral(".001")), old);
     EXPECT_EQ(marks(1), QStringList{program + QStringLiteral("|0|nuevo")});
     EXPECT_EQ(memo(Fupdate->Memo1),
               (QStringList{"Conectandose al Servisor", "Buscando actualización...", "Iniciando descarga...",
@@ -563,8 +563,8 @@ TEST_F(Actualiza, ReleasePublishesASignedRecordThenTheRow)
                                           static_cast<unsigned long long>(content.size()),
                                           reinterpret_cast<const unsigned char*>(key.pk.constData())),
               0);
-    EXPECT_EQ(readFile(ftpRoot + "/brezal/nubra"), viejo);
-    EXPECT_TRUE(content.contains(sha256(viejo).toHex() + ' ' + QByteArray::number(viejo.size()) + " nubra\n"));
+    EXPECT_EQ(readFile(ftpRoot + "/brezal/nubra"), old);
+    EXPECT_TRUE(content.contains(sha256(old).toHex() + ' ' + QByteArray::number(old.size()) + " nubra\n"));
     EXPECT_TRUE(content.startsWith("version " + v.toUtf8() + '\n'));
     const QStringList server = QDir(ftpRoot + "/brezal").entryList(QDir::Files | QDir::Hidden, QDir::Name);
     EXPECT_EQ(server, (QStringList{"nubra", "release.sig", "release.txt"}));
@@ -572,7 +572,7 @@ TEST_F(Actualiza, ReleasePublishesASignedRecordThenTheRow)
     // The same version again: nothing uploaded.
     writeFile(program, nuevo);
     EXPECT_EQ(registra({"registra"}), (start + QStringList{"Consultando la versión.", "Es la misma Versión.", "Fin."}));
-    EXPECT_EQ(readFile(ftpRoot + "/brezal/nubra"), viejo);
+    EXPECT_EQ(readFile(ftpRoot + "/brezal/nubra"), old);
     EXPECT_EQ(readFile(ftpRoot + "/brezal/release.txt"), content);
 
     row(QStringLiteral("0.2"));
@@ -584,7 +584,7 @@ TEST_F(Actualiza, ReleasePublishesASignedRecordThenTheRow)
     row(QStringLiteral("0.3"));
     cuenta = QStringLiteral("lector");
     configura(peer->port());
-    writeFile(program, viejo);
+    writeFile(program, old);
     EXPECT_EQ(registra({"registra"}), (start + QStringList{"Consultando la versión.", "Cargando al ftp.",
                                                             "Error al cargar al ftp.", "Fin."}));
     EXPECT_EQ(valor("SELECT version AS v FROM versionsis"), "0.3");

@@ -116,7 +116,7 @@ TEST(Actualizacion, VerificationTable)
         QByteArray record, signature, key, details;
         QString dataFile;
         Outcome expected;
-        QString publicada = QStringLiteral("2");   // the version in versionsis
+        QString published = QStringLiteral("2");   // the version in versionsis
     };
     const std::vector<Caso> casos = {
         {"good record", record, signedRecord, keys.pk, newValue, "prog", Outcome::Done},
@@ -140,7 +140,7 @@ TEST(Actualizacion, VerificationTable)
         writeFile(prog, old);
         QFile::setPermissions(prog, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         Request s{c.record, c.signature, c.key, c.dataFile, QStringLiteral("prog"),
-                    {QStringLiteral("libuno.so"), QStringLiteral("sub/prog")}, dir.path(), c.publicada};
+                    {QStringLiteral("libuno.so"), QStringLiteral("sub/prog")}, dir.path(), c.published};
         bool cut = false;
         std::unique_ptr<VerifiedFile> ready;
         EXPECT_EQ(prepare(s, pieces(c.details, &cut), ready), c.expected);

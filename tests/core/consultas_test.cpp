@@ -247,9 +247,9 @@ TEST_F(Consultas, OpenChargesInAnyCycle)
         "(4, '2026-2027', 0, 300, 300, ''),"      // a payment row
         "(5, '2026-2027', 500, 0, -50, '0')"))    // overpaid: a credit, nothing owed
         ;
-    struct Case { const char* matricula; bool adeudo; };
+    struct Case { const char* matricula; bool debt; };
     const Case cases[] = {{"1", true}, {"2", false}, {"3", false}, {"4", false}, {"5", false}, {"6", false}};
-    for (const auto& c : cases) EXPECT_EQ(core::tiene_adeudo(QString::fromLatin1(c.matricula)), c.adeudo) << c.matricula;
+    for (const auto& c : cases) EXPECT_EQ(core::tiene_adeudo(QString::fromLatin1(c.matricula)), c.debt) << c.matricula;
 }
 
 // ---- Pickers ----
@@ -322,7 +322,7 @@ TEST_F(Consultas, TeacherPickerStatement)
         for (; !q.eof(); q.next()) out << q.field("id").str();
         return out;
     };
-    struct Case { int honorarios; QStringList tipos; QStringList ids; };
+    struct Case { int honorarios; QStringList kinds; QStringList ids; };
     const Case cases[] = {
         {3, {"3", "2"}, {"1", "2", "3", "5"}},   // every fee kind
         {0, {" 1 "}, {"4"}},
@@ -332,7 +332,7 @@ TEST_F(Consultas, TeacherPickerStatement)
         {2, {"3", "2"}, {"1", "3"}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ids(core::teachersStatement(c.honorarios, c.tipos)), c.ids) << c.honorarios << " " << c.tipos.join(',').toStdString();
+        EXPECT_EQ(ids(core::teachersStatement(c.honorarios, c.kinds)), c.ids) << c.honorarios << " " << c.kinds.join(',').toStdString();
 
     // The picker's grid reads these columns.
     db::Query q(dm->CONEXION_COLEGIO);

@@ -148,7 +148,7 @@ TEST_F(Privilegios, SavingReplacesEverythingStored)
 class PrivilegiosArbol : public Privilegios {
 protected:
     static size_t indice(QTreeWidgetItem* n) { return size_t(n->data(0, Qt::UserRole + 1).toInt()); }
-    QTreeWidgetItem* nodo(size_t i)
+    QTreeWidgetItem* node(size_t i)
     {
         for (QTreeWidgetItem* n : f_privilegios_usuarios->nodes())
             if (indice(n) == i) return n;
@@ -168,7 +168,7 @@ protected:
     }
     void clic(size_t i)
     {
-        QTreeWidgetItem* n = nodo(i);
+        QTreeWidgetItem* n = node(i);
         ASSERT_TRUE(n);
         n->setCheckState(0, n->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
     }

@@ -284,7 +284,7 @@ TEST_F(Usuarios, PanelRequestsFollowTheBoxes)
     struct Case {
         const char* name;
         bool correo, deruna;             // boxes on screen
-        int correoGuardado, derunaGuardado;
+        int savedMail, savedDeruna;
         QStringList paths;
     };
     const QString alta = QStringLiteral("/panel/alta_coordinacion_vexor.php");
@@ -305,8 +305,8 @@ TEST_F(Usuarios, PanelRequestsFollowTheBoxes)
         addUser({.username = "lperez", .password = "clave-vieja", .nombre = {}});
         TestServer::instance().sql(QStringLiteral("UPDATE coordinacion SET correo = %1, deruna = %2, email = IF(%1, 'lperez', ''), "
                                                   "domain = 'dos.edu.mx', id_depto = 1, id_puesto = 1")
-                                       .arg(c.correoGuardado)
-                                       .arg(c.derunaGuardado),
+                                       .arg(c.savedMail)
+                                       .arg(c.savedDeruna),
                                    QStringLiteral("kvr"));
         panel().clearRequests();
         f_usuarios->cargar_grid();
