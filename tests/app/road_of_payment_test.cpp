@@ -156,7 +156,7 @@ TEST_F(CaminoDelPago, ANewStudentIsEnrolledChargedPaidAndItsReceiptFound)
         f->bguardarClick();
         m = f->tmatricula->text();
         EXPECT_EQ(alumno(m.toInt(), "tipo_insc") + "|" + alumno(m.toInt(), "status"), "Preinscripción|Activo");
-        EXPECT_EQ(historial(m.toInt()), QStringList{"Activo|2026-08-20|" + QString::number(usuario) + "|2026-2027"});
+        EXPECT_EQ(history(m.toInt()), QStringList{"Activo|2026-08-20|" + QString::number(usuario) + "|2026-2027"});
         EXPECT_EQ(dashboardText(), "0.00|0.00|0.00|0.00|0.00") << "a pre-enrolled student is not counted";
 
         // Loaded again through the search, the type may now leave pre-enrolment.

@@ -22,7 +22,7 @@ protected:
         f = open(f_reporte_historial_clinico);
     }
     // A history for the student: every check column and every text as given.
-    static void historia(int enrolment, const QString& si_no, const QString& content)
+    static void history(int enrolment, const QString& si_no, const QString& content)
     {
         QStringList cols, vals;
         for (const students::clinic::Field& c : students::clinic::campos()) {
@@ -83,7 +83,7 @@ TEST_F(HistorialClinico, SearchTakesPercentAndUnderscoreLiterally)
 {
     schoolSql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, status, id_grado, id_grupo) VALUES"
                        " (4, 'O_NEIL', '', 'AL 100%', 'Activo', 10, 101)"));
-    struct Case { const char* typed; QStringList matriculas; };
+    struct Case { const char* typed; QStringList enrolments; };
     const Case cases[] = {
         {"%", {"4"}},
         {"G_R", {}},
@@ -96,14 +96,14 @@ TEST_F(HistorialClinico, SearchTakesPercentAndUnderscoreLiterally)
         QStringList got;
         for (int r = 1; r < f->gridAlumnos->rows(); ++r)
             if (!f->gridAlumnos->cell(0, r).isEmpty()) got << f->gridAlumnos->cell(0, r);
-        EXPECT_EQ(got, c.matriculas) << c.typed;
+        EXPECT_EQ(got, c.enrolments) << c.typed;
     }
 }
 
 TEST_F(HistorialClinico, SheetsWithEveryAnswerThenNone)
 {
-    historia(1, QStringLiteral("1"), QStringLiteral("SI"));
-    historia(2, QStringLiteral("0"), QStringLiteral("NO"));
+    history(1, QStringLiteral("1"), QStringLiteral("SI"));
+    history(2, QStringLiteral("0"), QStringLiteral("NO"));
     schoolSql(QStringLiteral("UPDATE historial_clinico SET otro = '1', otros = '0' WHERE matricula = 2"));
     elige(1);
     f->btnImprimirClick();

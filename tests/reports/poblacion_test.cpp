@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         ReportScreen::SetUp();
-        ciclos(QStringLiteral("('2024-2025'), ('2025-2026'), ('2026-2027')"));
+        cycles(QStringLiteral("('2024-2025'), ('2025-2026'), ('2026-2027')"));
     }
     // Picks a cycle by its text and prints; the figures of `items` on the
     // single document, joined "name=value".

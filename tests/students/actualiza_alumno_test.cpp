@@ -23,7 +23,7 @@ using namespace alumnostest;
 
 namespace {
 
-const char* const kEstadoCuenta = "f_movimientos_estado_de_cuenta";
+const char* const kStatement = "f_movimientos_estado_de_cuenta";
 
 class ActualizaAlumno : public GuardadoAlumno {
 protected:
@@ -92,10 +92,10 @@ protected:
     struct Entrega {
         QString modulo, matricula, ciclo;
     };
-    // The statement screen's next show is recorded in vistos.
+    // The statement screen's next show is recorded in seen.
     void awaitStatement()
     {
-        modales.on(QString::fromLatin1(kEstadoCuenta), [this](QDialog& d) {
+        modales.on(QString::fromLatin1(kStatement), [this](QDialog& d) {
             const QString reinsc = f_alumnos->Combociclo_reinscripcion->currentText();
             Entrega e{f_alumnos->modulo, f_alumnos->tmatricula->text(),
                       reinsc == QLatin1String("Selecciona un ciclo") ? f_alumnos->Combociclo_escolar->currentText()
@@ -107,7 +107,7 @@ protected:
             if (auto* c = d.findChild<QComboBox*>(QStringLiteral("Combociclo_escolar"))) {
                 EXPECT_EQ(c->currentText(), e.ciclo);
             }
-            vistos.push_back(e);
+            seen.push_back(e);
             // Generated charges are left unsaved: "Limpiar" first, so that the screen may close.
             for (QPushButton* b : d.findChildren<QPushButton*>())
                 if (b->text() == QLatin1String("Limpiar")) {
@@ -119,7 +119,7 @@ protected:
         });
     }
     ModalScript modales;
-    std::vector<Entrega> vistos;
+    std::vector<Entrega> seen;
 };
 
 // ---- Refusals ----
@@ -222,9 +222,9 @@ TEST_F(ActualizaAlumno, StatusChangesFollowTheRulesAndAreRecorded)
         const char* nombre;
         const char* saved;
         const char* nuevo;
-        const char* cicloReinsc;   // nullptr: none
+        const char* reenrolmentCycle;   // nullptr: none
         const char* rejection;       // nullptr: accepted
-        QStringList filasNuevas;
+        QStringList newRows;
         const char* tipo = nullptr;   // nullptr: unchanged
     };
     const Caso casos[] = {
@@ -247,25 +247,25 @@ TEST_F(ActualizaAlumno, StatusChangesFollowTheRulesAndAreRecorded)
         SetUp();
         sql(QStringLiteral("UPDATE alumnos SET status = '%1' WHERE matricula = 57").arg(QString::fromLatin1(c.saved)));
         load();
-        if (c.cicloReinsc) choose(f->Combociclo_reinscripcion, QLatin1String(c.cicloReinsc), Qt::MatchExactly);
+        if (c.reenrolmentCycle) choose(f->Combociclo_reinscripcion, QLatin1String(c.reenrolmentCycle), Qt::MatchExactly);
         choose(f->ComboEstatus, QString::fromLatin1(c.nuevo), Qt::MatchExactly);
         if (c.tipo) {
             choose(f->Combotipo_inscripcion, QString::fromUtf8(c.tipo), Qt::MatchExactly);
             f->Datereinscripcion->setDate(QDate(2027, 6, 15));
         }
-        const QStringList antes = historial(57);
+        const QStringList antes = history(57);
         msgs.clear();
         f->bactualizarClick();
         if (c.rejection) {
             EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(c.rejection)});
             EXPECT_EQ(f->pagealumnos->currentIndex(), 0);
             EXPECT_EQ(alumno(57, "status"), QString::fromLatin1(c.saved));
-            EXPECT_EQ(historial(57), antes);
+            EXPECT_EQ(history(57), antes);
             continue;
         }
         EXPECT_TRUE(msgs.texts().contains("Alumno Actualizado con Éxito")) << msgs.texts().join(" | ").toStdString();
         EXPECT_EQ(alumno(57, "status"), QString::fromLatin1(c.nuevo));
-        EXPECT_EQ(historial(57), antes + c.filasNuevas);
+        EXPECT_EQ(history(57), antes + c.newRows);
     }
 }
 
@@ -294,7 +294,7 @@ TEST_F(ActualizaAlumno, WritesTheFormBackLogsAndKeepsTheDiningDate)
               "Banco Azteca|012345678901234567|1");
     EXPECT_EQ(schoolValue("SELECT GROUP_CONCAT(id_documento) FROM documentos_alumnos WHERE matricula_al = 57"), "1");
     EXPECT_FALSE(f->CheckComedor->isEnabled()) << "dining cannot be switched off afterwards";
-    EXPECT_EQ(historial(57).size(), 1) << "no change of status or type: no event";
+    EXPECT_EQ(history(57).size(), 1) << "no change of status or type: no event";
 
     sesion.fecha_sistema = QDate(2026, 9, 30);
     load();
@@ -380,7 +380,7 @@ TEST_F(ActualizaAlumno, TheSepScholarshipNeverPricesAChargeBelowWhatWasApplied)
     struct Paso {
         const char* discount;
         const char* cargos;      // idmov:ec_cargo:diferencia of the live charges
-        const char* descuentos;  // idmov:ec_descuento_sep of the monthly charges
+        const char* discounts;  // idmov:ec_descuento_sep of the monthly charges
     };
     const Paso pasos[] = {
         {"10", "1:3000.00:3000.00,2:2000.00:0.00,3:1900.00:0.00,4:2000.00:2000.00,5:100.00:100.00",
@@ -400,7 +400,7 @@ TEST_F(ActualizaAlumno, TheSepScholarshipNeverPricesAChargeBelowWhatWasApplied)
         EXPECT_EQ(cargos(), p.cargos);
         EXPECT_EQ(schoolValue("SELECT GROUP_CONCAT(CONCAT(idmov, ':', ec_descuento_sep) ORDER BY idmov) FROM movimientos_edocuenta "
                       "WHERE ec_concepto LIKE 'MENSUALIDAD%'"),
-                  p.descuentos);
+                  p.discounts);
         EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM movimientos_edocuenta WHERE diferencia < 0"), "0");
     }
 }
@@ -425,12 +425,12 @@ TEST_F(ActualizaAlumno, ReenrolmentIntoANewCycleWritesItsFirstEventAndLeavesTheO
     EXPECT_TRUE(msgs.texts().contains("Alumno Actualizado con Éxito")) << msgs.texts().join(" | ").toStdString();
     EXPECT_EQ(alumno(57, "ciclo_escolar") + "|" + alumno(57, "ciclo_reinsc") + "|" + alumno(57, "tipo_insc"),
               "2027-2028|2027-2028|Reinscripción");
-    EXPECT_EQ(historial(57), (QStringList{"Activo|2026-08-01|1|2026-2027", "Activo|2026-08-01|20|2027-2028"}));
+    EXPECT_EQ(history(57), (QStringList{"Activo|2026-08-01|1|2026-2027", "Activo|2026-08-01|20|2027-2028"}));
     EXPECT_EQ(grados(), "2,2,2,2,0,2") << "a change of cycle leaves the old cycle's grades";
-    ASSERT_EQ(vistos.size(), 1u);
-    EXPECT_EQ(vistos[0].modulo, "genera_edo_cuenta");
-    EXPECT_EQ(vistos[0].matricula, "57");
-    EXPECT_EQ(vistos[0].ciclo, "2027-2028");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].modulo, "genera_edo_cuenta");
+    EXPECT_EQ(seen[0].matricula, "57");
+    EXPECT_EQ(seen[0].ciclo, "2027-2028");
     EXPECT_EQ(f_alumnos->modulo, "") << "the request word is cleared after the show";
 }
 
@@ -445,7 +445,7 @@ TEST_F(ActualizaAlumno, ADropSavedRightAfterAReenrolmentIsRecordedInTheNewCycle)
     choose(f_alumnos->ComboEstatus, "Baja", Qt::MatchExactly);
     f_alumnos->bactualizarClick();
     EXPECT_EQ(msgs.texts().count("Alumno Actualizado con Éxito"), 2) << msgs.texts().join(" | ").toStdString();
-    EXPECT_EQ(historial(57), (QStringList{"Activo|2026-08-01|1|2026-2027", "Activo|2026-08-01|20|2027-2028",
+    EXPECT_EQ(history(57), (QStringList{"Activo|2026-08-01|1|2026-2027", "Activo|2026-08-01|20|2027-2028",
                                           "Baja|2026-08-01|20|2027-2028"}));
     EXPECT_EQ(alumno(57, "ciclo_escolar") + "|" + alumno(57, "status"), "2027-2028|Baja");
 }
@@ -521,7 +521,7 @@ TEST_F(ActualizaAlumno, TheStatementScreenGeneratesOnlyWhenTheSavedCycleAndGrade
         SCOPED_TRACE(c.nombre);
         TearDown();
         SetUp();
-        vistos.clear();
+        seen.clear();
         msgs.clear();
         awaitStatement();
         c.prepara();
@@ -529,13 +529,13 @@ TEST_F(ActualizaAlumno, TheStatementScreenGeneratesOnlyWhenTheSavedCycleAndGrade
         f_movimientos_estado_de_cuenta->hide();
         EXPECT_TRUE(msgs.texts().contains("Alumno Actualizado con Éxito")) << msgs.texts().join(" | ").toStdString();
         if (!c.ciclo) {
-            EXPECT_TRUE(vistos.empty());
+            EXPECT_TRUE(seen.empty());
             continue;
         }
-        ASSERT_EQ(vistos.size(), 1u);
-        EXPECT_EQ(vistos[0].modulo, "genera_edo_cuenta");
-        EXPECT_EQ(vistos[0].matricula, "57");
-        EXPECT_EQ(vistos[0].ciclo, QString::fromLatin1(c.ciclo));
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].modulo, "genera_edo_cuenta");
+        EXPECT_EQ(seen[0].matricula, "57");
+        EXPECT_EQ(seen[0].ciclo, QString::fromLatin1(c.ciclo));
         EXPECT_EQ(f->modulo, "");
     }
 }
@@ -548,8 +548,8 @@ TEST_F(ActualizaAlumno, FamilyFiguresFollowMovesDropsAndReactivations)
     struct Caso {
         const char* nombre;
         std::function<void()> prepara;
-        const char* familia3;   // "hermanos:estatus"
-        const char* familia4;
+        const char* family3;   // "hermanos:estatus"
+        const char* family4;
     };
     const Caso casos[] = {
         {"moved to another family", [f] { f->tid_padre->setText("4"); }, "1:Activo", "2:Activo"},
@@ -593,8 +593,8 @@ TEST_F(ActualizaAlumno, FamilyFiguresFollowMovesDropsAndReactivations)
         c.prepara();
         f->bactualizarClick();
         EXPECT_TRUE(msgs.texts().contains("Alumno Actualizado con Éxito")) << msgs.texts().join(" | ").toStdString();
-        EXPECT_EQ(familia(3, "hermanos") + ":" + familia(3, "estatus"), QString::fromLatin1(c.familia3));
-        EXPECT_EQ(familia(4, "hermanos") + ":" + familia(4, "estatus"), QString::fromLatin1(c.familia4));
+        EXPECT_EQ(familia(3, "hermanos") + ":" + familia(3, "estatus"), QString::fromLatin1(c.family3));
+        EXPECT_EQ(familia(4, "hermanos") + ":" + familia(4, "estatus"), QString::fromLatin1(c.family4));
         const int newValue = f->tid_padre->text().toInt();
         EXPECT_EQ(f->thermanos->text(), familia(newValue, "hermanos"));
     }

@@ -194,7 +194,7 @@ TEST_F(AltaAlumno, SavesTheStudentUnderTheDatabasesNumberWithReferencesHistoryAn
     EXPECT_EQ(f->treferencia->text(), esperadas.referencia);
     EXPECT_EQ(f->treferencia_uniformes->text(), esperadas.uniformes);
 
-    EXPECT_EQ(historial(m), QStringList{"Activo|2026-08-20|20|2026-2027"});
+    EXPECT_EQ(history(m), QStringList{"Activo|2026-08-20|20|2026-2027"});
     EXPECT_EQ(schoolValue("SELECT GROUP_CONCAT(id_documento) FROM documentos_alumnos WHERE matricula_al = 41"), "1");
     EXPECT_EQ(bitacora(), QStringList{"Alumnos|41|ALTAS"});
 

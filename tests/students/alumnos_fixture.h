@@ -147,7 +147,7 @@ protected:
         return testsupport::schoolValue(QStringLiteral("SELECT %1 FROM datos_padres WHERE id = %2").arg(QLatin1String(column)).arg(id));
     }
     // The student's history rows, "status|fecha|id_usuario|ciclo" in order.
-    static QStringList historial(int enrolment)
+    static QStringList history(int enrolment)
     {
         db::Query q(dm->CONEXION_COLEGIO);
         q.sql(QStringLiteral("SELECT status, fecha, id_usuario, ciclo_escolar FROM historial_insc "

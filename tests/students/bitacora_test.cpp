@@ -68,7 +68,7 @@ TEST(AvisoEvento, ExactHtml)
 }
 
 // The decoded text of the MIME part of a content type.
-QString parte(const QByteArray& messageText, const QByteArray& kind)
+QString part(const QByteArray& messageText, const QByteArray& kind)
 {
     const qsizetype i = messageText.indexOf("Content-Type: " + kind);
     if (i < 0) return QStringLiteral("<no part>");
@@ -216,7 +216,7 @@ TEST_F(Bitacora, SavingRecordsListsAndMailsBothNotices)
     const auto staff = personal().mails();
     ASSERT_EQ(staff.size(), antes + 1);
     EXPECT_EQ(staff.back().to, (QStringList{"orientacion@montalbo.edu.mx", "direccion@montalbo.edu.mx"}));
-    const QString htmlPersonal = parte(staff.back().data, "text/html");
+    const QString htmlPersonal = part(staff.back().data, "text/html");
     EXPECT_TRUE(htmlPersonal.contains(QStringLiteral("&Aacute;rea: A&lt;B</br>Asignatura: MATEMÁTICAS</br>")));
     EXPECT_TRUE(htmlPersonal.contains(QStringLiteral("LLEG&Oacute; TARDE<br>SIN TAREA")));
 
@@ -225,7 +225,7 @@ TEST_F(Bitacora, SavingRecordsListsAndMailsBothNotices)
     EXPECT_EQ(p[0].from, QStringLiteral("bitacora@montalbo.edu.mx"));
     EXPECT_EQ(p[0].to, QStringList{"papa@correo.mx"}) << "the mother's address is not acceptable";
     EXPECT_TRUE(p[0].data.contains("multipart/related; type=\"multipart/alternative\""));
-    EXPECT_EQ(parte(p[0].data, "text/plain"), QStringLiteral("Notificaciones Electrónicas al padre de Familia"));
+    EXPECT_EQ(part(p[0].data, "text/plain"), QStringLiteral("Notificaciones Electrónicas al padre de Familia"));
     students::events::Event e;
     e.tipo_evento = QStringLiteral("AMONESTACIÓN");
     e.fecha_sucedio = QDate(2026, 9, 3);
@@ -233,7 +233,7 @@ TEST_F(Bitacora, SavingRecordsListsAndMailsBothNotices)
     e.area = QStringLiteral("A<B");
     e.asignatura = QStringLiteral("MATEMÁTICAS");
     e.evento = QStringLiteral("LLEGÓ TARDE\nSIN TAREA");
-    EXPECT_EQ(parte(p[0].data, "text/html"), students::events::notice(e));
+    EXPECT_EQ(part(p[0].data, "text/html"), students::events::notice(e));
     EXPECT_EQ(students::events::parentMailboxes(dm->q1, "57"), QStringLiteral("papa@correo.mx;"));
 
     // The screen keeps what was typed: a second save records a second event.

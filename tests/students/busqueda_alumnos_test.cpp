@@ -32,7 +32,7 @@ protected:
             "  (4, 'MORA', 'DIAZ', 'PEDRO', 'Activo', '2026-2027', 2, 3, 3),"
             "  (5, 'SIN', 'GRUPO', 'OMAR', 'Activo', '2026-2027', 1, 1, 99)"));
     }
-    static QStringList matriculas()
+    static QStringList enrolments()
     {
         QStringList l;
         const ui::Grid* g = f_busqueda_alumnos->grid_alumnos;
@@ -58,7 +58,7 @@ protected:
 TEST_F(BusquedaAlumnos, ListsEveryStudentWithItsGroupInMatriculaOrder)
 {
     pick([](Tf_busqueda_alumnos& f) {
-        EXPECT_EQ(matriculas(), (QStringList{"1", "2", "3", "4"})) << "a student without its group row is not listed";
+        EXPECT_EQ(enrolments(), (QStringList{"1", "2", "3", "4"})) << "a student without its group row is not listed";
         QStringList row;
         for (int c = 0; c < 8; ++c) row << f.grid_alumnos->cell(c, 3);
         EXPECT_EQ(row, (QStringList{"3", "PEREZ LUNA", "ANA", "Activo", "1", "PRIMERO", "A", "PRIMARIA"}));
@@ -89,7 +89,7 @@ TEST_F(BusquedaAlumnos, FiltersBySurnamesOrNamesAsTyped)
             QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
             QCoreApplication::sendEvent(f.tbusqueda, &release);
             EXPECT_EQ(f.tbusqueda->text(), QString::fromUtf8(c.typed).toUpper());
-            EXPECT_EQ(matriculas(), c.found) << c.typed;
+            EXPECT_EQ(enrolments(), c.found) << c.typed;
             EXPECT_EQ(f.grid_alumnos->rows(), int(c.found.size()) + 1);
         });
     }
@@ -97,7 +97,7 @@ TEST_F(BusquedaAlumnos, FiltersBySurnamesOrNamesAsTyped)
         f.tbusqueda->setText(QString());
         f.tbusqueda->insert(QStringLiteral("ruiz"));
         f.tbusquedaKeyUp();
-        ASSERT_EQ(matriculas(), QStringList{"2"});
+        ASSERT_EQ(enrolments(), QStringList{"2"});
         EXPECT_EQ(color(1), QColor(Qt::black)) << "the filtered list does not mark another cycle";
         EXPECT_EQ(f.grid_alumnos->cellColor(0, 1), QColor(Qt::black));
         f.tbusqueda->setText(QStringLiteral("SOTO"));
@@ -122,7 +122,7 @@ TEST_F(BusquedaAlumnos, AnEmptiedFilterListsEveryoneWithoutTheCycleColour)
         ASSERT_EQ(f.tbusqueda->text(), QStringLiteral("A"));
         key(Qt::Key_Backspace, QString());
         ASSERT_TRUE(f.tbusqueda->text().isEmpty());
-        EXPECT_EQ(matriculas(), (QStringList{"1", "2", "3", "4"}));
+        EXPECT_EQ(enrolments(), (QStringList{"1", "2", "3", "4"}));
         EXPECT_EQ(color(1), QColor(Qt::red)) << "Baja";
         EXPECT_EQ(color(2), QColor(Qt::black)) << "another cycle, in the filtered list";
         EXPECT_EQ(color(3), QColor(Qt::black));

@@ -10,7 +10,7 @@ using namespace alumnostest;
 
 namespace {
 
-const QString kSinHistorial = QStringLiteral("No Cuenta Con Historial Clinico Favor de Registrarlo");
+const QString kNoHistory = QStringLiteral("No Cuenta Con Historial Clinico Favor de Registrarlo");
 
 class Clinica : public GuardadoAlumno {
 protected:
@@ -159,7 +159,7 @@ TEST_F(Clinica, NoHistoryShowsTheNoticeAndTheUpdateCreatesIt)
     f_alumnos->tllamar_a->setText(QStringLiteral("OTRA PERSONA"));
     load();
     ASSERT_EQ(msgs.messages.size(), 1u);
-    EXPECT_EQ(msgs.messages[0].text, kSinHistorial);
+    EXPECT_EQ(msgs.messages[0].text, kNoHistory);
     EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Nubra - Aviso"));
     EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Information);
     EXPECT_FALSE(f_alumnos->Chasma->isChecked());

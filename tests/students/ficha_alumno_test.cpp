@@ -16,7 +16,7 @@ using namespace alumnostest;
 namespace {
 
 const QColor kSilver(192, 192, 192);
-QColor fondo(const QWidget* w) { return w->palette().color(QPalette::Base); }
+QColor background(const QWidget* w) { return w->palette().color(QPalette::Base); }
 
 class FichaAlumno : public Escuela {
 protected:
@@ -132,7 +132,7 @@ TEST_F(FichaAlumno, OpeningShowsTheValueListsInNewMode)
     EXPECT_EQ(f->Datealumnos->date(), QDate(2026, 8, 20));
     EXPECT_EQ(f->Combobeca->currentText(), QStringLiteral("NO"));
     EXPECT_FALSE(f->tdescuento_beca->isEnabled());
-    EXPECT_EQ(fondo(f->tdescuento_beca), kSilver);
+    EXPECT_EQ(background(f->tdescuento_beca), kSilver);
     EXPECT_EQ(f->Comboescuela_publica->currentText(), QStringLiteral("NO"));
     EXPECT_EQ(f->Combofactura->currentText(), QStringLiteral("NO"));
     EXPECT_FALSE(f->combodias_recargos->isEnabled());
@@ -152,7 +152,7 @@ TEST_F(FichaAlumno, MatriculaIsOnlyProposed)
     EXPECT_EQ(f_alumnos->tmatricula->text(), QStringLiteral("42")) << "the proposal reserves nothing";
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM alumnos"), "2");
     EXPECT_TRUE(f_alumnos->tmatricula->isEnabled());
-    EXPECT_EQ(fondo(f_alumnos->tmatricula), QColor(Qt::white));
+    EXPECT_EQ(background(f_alumnos->tmatricula), QColor(Qt::white));
 }
 
 // ---- Age rule and group pick ----
@@ -186,7 +186,7 @@ TEST(ReglasAlumno, DiffYearsCountsTheBirthdayItself)
 
 TEST_F(FichaAlumno, GroupPickUnderTheAgeRule)
 {
-    struct Case { const char* name; const char* d; const char* m; const char* a; const char* grupo; bool tomado; };
+    struct Case { const char* name; const char* d; const char* m; const char* a; const char* grupo; bool taken; };
     // The working date is 20/08/2026; groups 4 and 5 are of levels 4 and 5.
     const Case cases[] = {
         {"level 4, 18th birthday today", "20", "08", "2008", "4", false},
@@ -207,7 +207,7 @@ TEST_F(FichaAlumno, GroupPickUnderTheAgeRule)
         msgs.clear();
         f_alumnos->bbuscar_grupoClick();
         EXPECT_TRUE(f_alumnos->modulo.isEmpty()) << c.name;
-        if (c.tomado) {
+        if (c.taken) {
             EXPECT_TRUE(msgs.messages.empty()) << c.name;
             EXPECT_EQ(f_alumnos->tgrupo->text(), QStringLiteral("A")) << c.name;
             EXPECT_EQ(f_alumnos->id_grupook, QLatin1String(c.grupo)) << c.name;
@@ -223,7 +223,7 @@ TEST_F(FichaAlumno, GroupPickUnderTheAgeRule)
             EXPECT_EQ(f_alumnos->id_grupo, QStringLiteral("6")) << c.name;
         }
         // The same check the saves make.
-        EXPECT_EQ(f_alumnos->checkAge(QString::fromLatin1(c.grupo).toInt()), c.tomado) << c.name;
+        EXPECT_EQ(f_alumnos->checkAge(QString::fromLatin1(c.grupo).toInt()), c.taken) << c.name;
     }
 }
 
@@ -315,12 +315,12 @@ TEST_F(FichaAlumno, FieldRulesFollowAPersonsChoice)
     Tf_alumnos* f = f_alumnos;
     choose(f->Combobeca, "SI", Qt::MatchExactly);
     EXPECT_TRUE(f->tdescuento_beca->isEnabled());
-    EXPECT_EQ(fondo(f->tdescuento_beca), QColor(Qt::white));
+    EXPECT_EQ(background(f->tdescuento_beca), QColor(Qt::white));
     f->tdescuento_beca->setText(QStringLiteral("10"));
     choose(f->Combobeca, "NO", Qt::MatchExactly);
     EXPECT_TRUE(f->tdescuento_beca->text().isEmpty());
     EXPECT_FALSE(f->tdescuento_beca->isEnabled());
-    EXPECT_EQ(fondo(f->tdescuento_beca), kSilver);
+    EXPECT_EQ(background(f->tdescuento_beca), kSilver);
 
     choose(f->Comboautoriza, "CP", Qt::MatchExactly);
     EXPECT_TRUE(f->tdescuento_empresa->isEnabled());
@@ -434,7 +434,7 @@ TEST_F(FichaAlumno, EditsTakeOnlyTheirCharacters)
 {
     Tf_alumnos* f = f_alumnos;
     const QString sep = QLocale().decimalPoint();
-    struct Case { QLineEdit* e; QString tecleado; QString queda; };
+    struct Case { QLineEdit* e; QString typed; QString remains; };
     const Case cases[] = {
         {f->tmatricula, "12a3", "123"},
         {f->tid_padre, "x7", "7"},
@@ -449,8 +449,8 @@ TEST_F(FichaAlumno, EditsTakeOnlyTheirCharacters)
     for (const auto& c : cases) {
         c.e->setEnabled(true);
         c.e->clear();
-        for (QChar ch : c.tecleado) c.e->insert(QString(ch));
-        EXPECT_EQ(c.e->text(), c.queda) << c.e->objectName().toStdString();
+        for (QChar ch : c.typed) c.e->insert(QString(ch));
+        EXPECT_EQ(c.e->text(), c.remains) << c.e->objectName().toStdString();
     }
     f->tapellidop->clear();
     f->tapellidop->insert(QStringLiteral("pérez"));
@@ -471,7 +471,7 @@ TEST_F(FichaAlumno, LoadingAStoredStudentFillsEveryPage)
     EXPECT_EQ(msgs.texts(), withoutHistory);
 
     EXPECT_FALSE(f->tmatricula->isEnabled());
-    EXPECT_EQ(fondo(f->tmatricula), kSilver);
+    EXPECT_EQ(background(f->tmatricula), kSilver);
     EXPECT_EQ(f->tapellidop->text(), QStringLiteral("GARCIA"));
     EXPECT_EQ(f->tapellidom->text(), QStringLiteral("LOPEZ"));
     EXPECT_EQ(f->tnombre->text(), QStringLiteral("ANA SOFIA"));
@@ -670,7 +670,7 @@ TEST_F(FichaAlumno, InvoicesAndTheWebPassword)
     f->tPassFact->setText(QStringLiteral("111"));
     choose(f->Combofactura, "SI", Qt::MatchExactly);
     EXPECT_TRUE(f->tcliente_fiscal->isEnabled());
-    EXPECT_EQ(fondo(f->tcliente_fiscal), QColor(Qt::white));
+    EXPECT_EQ(background(f->tcliente_fiscal), QColor(Qt::white));
     EXPECT_TRUE(f->tPassFact->isEnabled());
     EXPECT_TRUE(f->bbuscar_cliente_fiscal->isEnabled());
     EXPECT_TRUE(f->bllama_cliente_fiscal->isEnabled());
@@ -691,7 +691,7 @@ TEST_F(FichaAlumno, InvoicesAndTheWebPassword)
     choose(f->Combofactura, "NO", Qt::MatchExactly);
     EXPECT_TRUE(f->tcliente_fiscal->text().isEmpty());
     EXPECT_FALSE(f->tcliente_fiscal->isEnabled());
-    EXPECT_EQ(fondo(f->tcliente_fiscal), kSilver);
+    EXPECT_EQ(background(f->tcliente_fiscal), kSilver);
     EXPECT_TRUE(f->lcliente_fiscal->text().isEmpty());
     EXPECT_TRUE(f->tPassFact->text().isEmpty());
     EXPECT_FALSE(f->tPassFact->isEnabled());

@@ -128,7 +128,7 @@ TEST_F(Padres, ARefusalShowsThePageOfTheFieldItNames)
     Tf_padres* f = f_padres;
     struct Case {
         const char* name;
-        int abierta;             // page open when "Guardar" is pressed
+        int opened;             // page open when "Guardar" is pressed
         QComboBox* Tf_padres::*list;
         int currentPage;              // page of the field named
     };
@@ -140,7 +140,7 @@ TEST_F(Padres, ARefusalShowsThePageOfTheFieldItNames)
     for (const Case& c : cases) {
         familia();
         (f->*c.list)->setCurrentIndex(-1);
-        f->oficer->setCurrentIndex(c.abierta);
+        f->oficer->setCurrentIndex(c.opened);
         msgs.clear();
         f->bguardarClick();
         ASSERT_EQ(msgs.messages.size(), 1u) << c.name;
@@ -263,7 +263,7 @@ TEST_F(Padres, DeletingOnlyAFamilyWithoutStudents)
 {
     sql(QStringLiteral("INSERT INTO datos_padres (id, pa_nombre) VALUES (1, 'CON HIJO'), (2, 'SIN HIJOS');"
                        "INSERT INTO alumnos (matricula, id_papa, status, ciclo_escolar) VALUES (1, 1, 'Baja', '2019-2020')"));
-    struct Case { const char* id; bool respuesta; QStringList mensajes; const char* quedan; };
+    struct Case { const char* id; bool answer; QStringList mensajes; const char* quedan; };
     const Case cases[] = {
         {"2", false, {"¿Desea Eliminar el Registro?"}, "2"},
         {"1", true, {"¿Desea Eliminar el Registro?", "No es posible eliminar el registro ya que está enlazado a un alumno"}, "2"},
@@ -273,7 +273,7 @@ TEST_F(Padres, DeletingOnlyAFamilyWithoutStudents)
         f_padres->id_padres = QString::fromLatin1(c.id);
         f_padres->buscar_padre();
         msgs.clear();
-        msgs.answers = {c.respuesta};
+        msgs.answers = {c.answer};
         f_padres->bbajasClick();
         EXPECT_EQ(msgs.texts(), c.mensajes) << c.id;
         for (const auto& m : msgs.messages) EXPECT_EQ(m.title, QStringLiteral("Padres de Familia"));

@@ -59,9 +59,9 @@ TEST_F(PanelAlumno, CurpLookUpSendsTheFieldsInOrderAndShowsTheReply)
     struct Caso {
         const char* sexo;
         const char* estado;
-        const char* respuesta;
-        const char* sexoEnviado;
-        const char* estadoEnviado;
+        const char* answer;
+        const char* sentSex;
+        const char* sentState;
         const char* curp;
     };
     const Caso casos[] = {
@@ -72,7 +72,7 @@ TEST_F(PanelAlumno, CurpLookUpSendsTheFieldsInOrderAndShowsTheReply)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.estado);
         panel().clearRequests();
-        panel().reply(kCurp, QString::fromUtf8(c.respuesta));
+        panel().reply(kCurp, QString::fromUtf8(c.answer));
         fillPerson(c.sexo, c.estado);
         f_alumnos->btnBuscarClick();
         const auto reqs = panel().requests();
@@ -85,8 +85,8 @@ TEST_F(PanelAlumno, CurpLookUpSendsTheFieldsInOrderAndShowsTheReply)
         EXPECT_EQ(reqs[0].field("dianacimiento"), QStringLiteral("05"));
         EXPECT_EQ(reqs[0].field("mesnacimiento"), QStringLiteral("03"));
         EXPECT_EQ(reqs[0].field("anionacimiento"), QStringLiteral("2015"));
-        EXPECT_EQ(reqs[0].field("sexo"), QLatin1String(c.sexoEnviado));
-        EXPECT_EQ(reqs[0].field("entidadnacimiento"), QLatin1String(c.estadoEnviado));
+        EXPECT_EQ(reqs[0].field("sexo"), QLatin1String(c.sentSex));
+        EXPECT_EQ(reqs[0].field("entidadnacimiento"), QLatin1String(c.sentState));
         // The edit keeps capitals; a CURP reply is written as it came.
         EXPECT_EQ(f_alumnos->tcurp->text().trimmed(), QString::fromUtf8(c.curp).trimmed());
         EXPECT_TRUE(f_alumnos->JvCaptionPanel1->isHidden());
