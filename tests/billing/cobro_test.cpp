@@ -30,7 +30,7 @@ using namespace testsupport;
 
 namespace {
 
-const QString kTituloCobro = QStringLiteral("Cobranza - Recibo");
+const QString kCashierTitle = QStringLiteral("Cobranza - Recibo");
 
 QString sqlDate(const QDate& d) { return d.toString(Qt::ISODate); }
 
@@ -45,7 +45,7 @@ protected:
         sesion.homoclave = QStringLiteral("TST");
         sesion.empresa = QStringLiteral("EMPRESA PRUEBA SC");
         sesion.ciclo_escolar = kCycle;
-        sesion.fecha_sistema = hoy;
+        sesion.fecha_sistema = today;
         TestServer::instance().sql(QStringLiteral("INSERT INTO permisos_catalogos VALUES (1, '1', '0', '0');"
                                                   "INSERT INTO permisos (id, username, recibos) VALUES (1, 'cajero', '1');"),
                                    QStringLiteral("kvr"));
@@ -67,9 +67,9 @@ INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 15);
                                       "100, '2026-2027', 'Inscripción', 'Activo');")
                            .arg(m), Names::Utf8mb4);
             ASSERT_EQ(billing::saveGeneratedCharges(conn, m, kCycle,
-                                            {{1, QStringLiteral("INSCRIPCIÓN"), hoy.addDays(-60), Money::fromUnits(3000)},
-                                             {2, QStringLiteral("MENSUALIDAD SEPTIEMBRE"), hoy.addDays(-30), Money::fromUnits(1500)},
-                                             {3, QStringLiteral("MENSUALIDAD OCTUBRE"), hoy.addDays(10), Money::fromUnits(1500)}}),
+                                            {{1, QStringLiteral("INSCRIPCIÓN"), today.addDays(-60), Money::fromUnits(3000)},
+                                             {2, QStringLiteral("MENSUALIDAD SEPTIEMBRE"), today.addDays(-30), Money::fromUnits(1500)},
+                                             {3, QStringLiteral("MENSUALIDAD OCTUBRE"), today.addDays(10), Money::fromUnits(1500)}}),
                       SaveResult::Saved);
         }
         f = F_cob_recibos;
@@ -113,14 +113,14 @@ INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 15);
         return rowList(QStringLiteral("SELECT ec_concepto, aplicado, diferencia FROM movimientos_edocuenta "
                                     "WHERE ec_matricula = %1 AND ec_cargo <> 0 ORDER BY idmov").arg(m));
     }
-    QStringList foto()
+    QStringList snapshot()
     {
         return rowList(QStringLiteral("SELECT * FROM movimientos_edocuenta ORDER BY idmov"))
                + rowList(QStringLiteral("SELECT * FROM recibos")) + rowList(QStringLiteral("SELECT * FROM docfolios"));
     }
 
 public:
-    const QDate hoy = QDate::currentDate();
+    const QDate today = QDate::currentDate();
     db::Connection conn{QStringLiteral("test-cobro"), db::OnLostConnection::Report};
     MessageRecorder msgs;
     TF_cob_recibos* f = nullptr;
@@ -166,7 +166,7 @@ TEST_F(Cobro, PaysTwoChargesInFullAndAThirdInPart)
     EXPECT_FALSE(f->Ematricula->isEnabled());
     EXPECT_FALSE(f->bbuscar->isEnabled());
 
-    const QString d = sqlDate(hoy);
+    const QString d = sqlDate(today);
     EXPECT_EQ(rowList(QStringLiteral("SELECT recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_escolar, r_fecha, r_abono, "
                                    "r_idmov = (SELECT idmov FROM movimientos_edocuenta WHERE ec_idconcepto = r_idconcepto "
                                    "AND ec_matricula = 7 AND ec_cargo <> 0) FROM recibos ORDER BY id_recibo")),
@@ -186,10 +186,10 @@ TEST_F(Cobro, PaysTwoChargesInFullAndAThirdInPart)
 
     // The dashboard sees the new balance: students 8 and 9 still owe everything.
     db::Query q(conn);
-    const ChargesSummary r = core::chargesSummary(q, hoy.addDays(30));
+    const ChargesSummary r = core::chargesSummary(q, today.addDays(30));
     EXPECT_EQ(r.saldo.format(), "12,500.00");
     EXPECT_EQ(r.alumnos, 3);
-    EXPECT_EQ(core::chargesSummary(q, hoy).saldo.format(), "9,000.00");
+    EXPECT_EQ(core::chargesSummary(q, today).saldo.format(), "9,000.00");
 
     // "Imprimir" previews receipt 15 at 70 %.
     std::vector<report::Document> docs;
@@ -235,7 +235,7 @@ TEST_F(Cobro, ACreditIsNoChargeToPay)
     EXPECT_TRUE(core::tiene_adeudo(QStringLiteral("7")));
     EXPECT_FALSE(core::tiene_adeudo(QStringLiteral("8"))) << "a family that paid more than it owes owes nothing";
     db::Query q(conn);
-    EXPECT_EQ(core::chargesSummary(q, hoy.addDays(30)).saldo.format(), "9,000.00");
+    EXPECT_EQ(core::chargesSummary(q, today.addDays(30)).saldo.format(), "9,000.00");
 
     loadStudent(QStringLiteral("7"));
     ASSERT_EQ(f->minigrid->rows(), 3);
@@ -259,7 +259,7 @@ TEST_F(Cobro, APaymentOfAnEarlierCycleGoesToItsChargesCycle)
     schoolSql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
                               "ec_grado, ec_fecha, fecha_aux_recargos, ec_cargo, diferencia, status) VALUES "
                               "(9, '9', 'MENSUALIDAD JUNIO', '2025-2026', 3, '%1', '%1', 500, 500, '0');")
-                   .arg(sqlDate(hoy.addDays(-200))), Names::Utf8mb4);
+                   .arg(sqlDate(today.addDays(-200))), Names::Utf8mb4);
     loadStudent(QStringLiteral("9"));
     ASSERT_EQ(f->minigrid->cell(1, 1), QStringLiteral("MENSUALIDAD JUNIO"));
     takeCharge(1);
@@ -307,7 +307,7 @@ TEST_F(Cobro, ChargesAreTakenInStrictDueOrder)
         "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, "
         "fecha_aux_recargos, ec_cargo, diferencia, status) VALUES "
         "(7, '0', 'RECARGO INSCRIPCIÓN', '2026-2027', '%1', '0001-01-01', 100, 100, '0'),"
-        "(7, '0', 'RECARGO SEPTIEMBRE', '2026-2027', '%1', '0001-01-01', 100, 100, '0');").arg(sqlDate(hoy)), Names::Utf8mb4);
+        "(7, '0', 'RECARGO SEPTIEMBRE', '2026-2027', '%1', '0001-01-01', 100, 100, '0');").arg(sqlDate(today)), Names::Utf8mb4);
     loadStudent(QStringLiteral("7"));
     ASSERT_EQ(f->minigrid->rows(), 6);
     EXPECT_EQ(f->minigrid->cell(1, 1), QStringLiteral("RECARGO INSCRIPCIÓN"));
@@ -419,12 +419,12 @@ TEST_F(Cobro, RefusalsWriteNothingAndTakeNoNumber)
          [](Cobro&) { TestServer::instance().sql(QStringLiteral("UPDATE permisos_catalogos SET nuevo = '0'"), QStringLiteral("kvr")); },
          QStringLiteral("No tiene permiso para dar de alta"), QStringLiteral("Aviso")},
         {"empty student", [](Cobro& t) { t.f->Ematricula->clear(); },
-         QStringLiteral("La matricula del alumno no puede estar vacia"), kTituloCobro},
+         QStringLiteral("La matricula del alumno no puede estar vacia"), kCashierTitle},
         {"empty reference", [](Cobro& t) { t.f->txtreferencia->setText(QStringLiteral("  ")); },
-         QStringLiteral("La referencia no puede estar vacia"), kTituloCobro},
+         QStringLiteral("La referencia no puede estar vacia"), kCashierTitle},
         {"no line paid", [](Cobro& t) { t.f->StringGrid1KeyUp(Qt::Key_F6); }, QString(), QString()},
     };
-    const QStringList antes = foto();
+    const QStringList antes = snapshot();
     for (const Case& c : cases) {
         TestServer::instance().sql(QStringLiteral("UPDATE permisos_catalogos SET nuevo = '1'"), QStringLiteral("kvr"));
         f->LimpiaForm();
@@ -443,7 +443,7 @@ TEST_F(Cobro, RefusalsWriteNothingAndTakeNoNumber)
             EXPECT_EQ(msgs.messages[0].title, c.title) << c.name;
             EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Error) << c.name;
         }
-        EXPECT_EQ(foto(), antes) << c.name;
+        EXPECT_EQ(snapshot(), antes) << c.name;
         EXPECT_EQ(f->ult_recibo, 0) << c.name;
     }
 
@@ -454,13 +454,13 @@ TEST_F(Cobro, RefusalsWriteNothingAndTakeNoNumber)
     abona(QStringLiteral("3000"));
     f->txtreferencia->setText(QStringLiteral("REF"));
     schoolSql(QStringLiteral("DELETE FROM docfolios;"), Names::Utf8mb4);
-    const QStringList withoutCounter = foto();
+    const QStringList withoutCounter = snapshot();
     msgs.clear();
     f->btnGuardarClick();
     ASSERT_EQ(msgs.messages.size(), 1u);
     EXPECT_EQ(msgs.messages[0].text, QString::fromUtf8(ReceiptFolioError().what()));
-    EXPECT_EQ(msgs.messages[0].title, kTituloCobro);
-    EXPECT_EQ(foto(), withoutCounter);
+    EXPECT_EQ(msgs.messages[0].title, kCashierTitle);
+    EXPECT_EQ(snapshot(), withoutCounter);
     EXPECT_TRUE(f->btnGuardar->isEnabled());
 }
 
@@ -472,10 +472,10 @@ TEST_F(Cobro, AFailureAfterTheNumberIsTakenLeavesEverythingAsItWas)
     takeCharge(1);
     abona(QStringLiteral("3000"));
     f->txtreferencia->setText(QStringLiteral("REF"));
-    const QStringList antes = foto();
+    const QStringList antes = snapshot();
     EXPECT_THROW(f->btnGuardarClick(), db::Error);
     schoolSql(QStringLiteral("DROP TRIGGER falla_recibo;"), Names::Utf8mb4);
-    EXPECT_EQ(foto(), antes);
+    EXPECT_EQ(snapshot(), antes);
     EXPECT_EQ(folio(), 15);
     EXPECT_EQ(f->ult_recibo, 0);
     EXPECT_FALSE(dm->CONEXION_COLEGIO.inTransaction());
@@ -524,7 +524,7 @@ TEST_F(Cobro, SwitchingTheTypeClearsTheLinesAndOtherConceptsAreSoldPaid)
     ASSERT_TRUE(msgs.last(QStringLiteral("Guardado con éxito")));
     EXPECT_EQ(msgs.messages.back().title, QStringLiteral("Recibo #15"));
 
-    const QString d = sqlDate(hoy);
+    const QString d = sqlDate(today);
     EXPECT_EQ(rowList(QStringLiteral("SELECT ec_idconcepto, ec_concepto, ec_grado, ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, "
                                    "aplicado, diferencia, cuota, num_recibo, status FROM movimientos_edocuenta "
                                    "WHERE ec_matricula = 7 AND ec_fecha = CURDATE() ORDER BY idmov")),
@@ -721,14 +721,14 @@ TEST_F(Cobro, SavesOnlyUnderTheStudentItLoaded)
         f->LimpiaForm();
         loadStudent(QStringLiteral("7"));
         uniformSale();
-        const QStringList antes = foto();
+        const QStringList antes = snapshot();
         f->Ematricula->setText(c.typed);
         if (c.enter) f->EmatriculaKeyUp();
         msgs.clear();
         f->btnGuardarClick();
         ASSERT_TRUE(msgs.last(kOther)) << msgs.texts().join('\n').toStdString();
-        EXPECT_EQ(msgs.messages.back().title, kTituloCobro);
-        EXPECT_EQ(foto(), antes);
+        EXPECT_EQ(msgs.messages.back().title, kCashierTitle);
+        EXPECT_EQ(snapshot(), antes);
         EXPECT_EQ(f->ult_recibo, 0);
     }
     // Back on the loaded student the same lines save under it.
@@ -738,11 +738,11 @@ TEST_F(Cobro, SavesOnlyUnderTheStudentItLoaded)
     EXPECT_EQ(rowList(QStringLiteral("SELECT DISTINCT r_matricula FROM recibos")), QStringList{"7"});
 
     // The save itself refuses a matricula without a student row.
-    const QStringList antes = foto();
+    const QStringList antes = snapshot();
     const SavedReceipt g = billing::saveReceipt(
         conn, {999, kCycle, kCash, ChargeKind::NotFee, {{"4", "UNIFORME", Money::fromUnits(800), Money::fromUnits(800), 0}}});
     EXPECT_EQ(g.estado, SavedReceipt::State::NoStudent);
-    EXPECT_EQ(foto(), antes);
+    EXPECT_EQ(snapshot(), antes);
 }
 
 // The connection is cut at the COMMIT, after the server received it or before:
@@ -784,14 +784,14 @@ TEST_F(Cobro, ACommitWhoseAnswerIsLostIsLookedUp)
     takeCharge(1);
     abona(QStringLiteral("3000"));
     f->txtreferencia->setText(QStringLiteral("REF"));
-    const QStringList antes = foto();
+    const QStringList antes = snapshot();
     relay.armCut(commit, TcpRelay::Cut::DropThenClose);
     msgs.clear();
     f->btnGuardarClick();
     EXPECT_TRUE(relay.cutDone());
     ASSERT_TRUE(msgs.last(kNotSaved)) << msgs.texts().join('\n').toStdString();
-    EXPECT_EQ(msgs.messages.back().title, kTituloCobro);
-    EXPECT_EQ(foto(), antes);
+    EXPECT_EQ(msgs.messages.back().title, kCashierTitle);
+    EXPECT_EQ(snapshot(), antes);
     EXPECT_TRUE(f->btnGuardar->isEnabled());
     f->btnGuardarClick();
     ASSERT_TRUE(msgs.last(QStringLiteral("Guardado con éxito")));
@@ -828,7 +828,7 @@ TEST_F(Cobro, AmountsBeyondTheColumnAreRefused)
     msgs.clear();
     f->EabonoKeyPress();
     ASSERT_TRUE(msgs.last(QStringLiteral("El importe no es válido: capture una cantidad de 0.00 a 9,999,999,999.99.")));
-    EXPECT_EQ(msgs.messages.back().title, kTituloCobro);
+    EXPECT_EQ(msgs.messages.back().title, kCashierTitle);
     EXPECT_TRUE(celda(TF_cob_recibos::kCreditColumn, 1).isEmpty()) << "the line stays unpaid";
     EXPECT_FALSE(f->btnGuardar->isEnabled());
 }

@@ -25,7 +25,7 @@ using namespace testsupport;
 
 namespace {
 
-const QString kTituloEstadoCuenta = QStringLiteral("Estado de Cuenta");
+const QString kStatementTitle = QStringLiteral("Estado de Cuenta");
 
 // A ledger row: matricula, concept key, description, cycle, due-order date,
 // charge, payment, receipt (0: none), cuota flag, status; ec_fecha = the date
@@ -114,13 +114,13 @@ INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuo
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QCoreApplication::sendEvent(edit, &enter);
     }
-    QStringList renglon(int r) const
+    QStringList line(int r) const
     {
         QStringList l;
         for (int c = 1; c <= 8; ++c) l << f->g->cell(c, r);
         return l;
     }
-    QStringList totales() const { return {f->Pcargo->text(), f->Pabono->text(), f->Psaldo->text()}; }
+    QStringList totals() const { return {f->Pcargo->text(), f->Pabono->text(), f->Psaldo->text()}; }
     void expectOne(const QString& text, const QString& title, ui::Icon icon, const std::string& where = {})
     {
         ASSERT_EQ(msgs.messages.size(), 1u) << where << ": " << msgs.texts().join(" / ").toStdString();
@@ -162,15 +162,15 @@ TEST_F(EstadoCuenta, StoredViewListsEveryCycleInDueOrderWithRunningBalance)
     // Surcharge first, the cycle before, then the charges and payment of the
     // cycle; the cancelled October fee and the other student's row left out.
     ASSERT_EQ(f->g->rows(), 6);
-    EXPECT_EQ(renglon(1), (QStringList{"0", "RECARGO MENSUALIDAD SEPTIEMBRE", fc(2026, 9, 30), "50.00", "0.00", "50.00",
+    EXPECT_EQ(line(1), (QStringList{"0", "RECARGO MENSUALIDAD SEPTIEMBRE", fc(2026, 9, 30), "50.00", "0.00", "50.00",
                                        "0.00", ""}));
-    EXPECT_EQ(renglon(2), (QStringList{"1", "INSCRIPCIÓN", fc(2025, 8, 1), "2,800.00", "0.00", "2,850.00", "0.00", ""}));
-    EXPECT_EQ(renglon(3), (QStringList{"1", "INSCRIPCIÓN", fc(2026, 8, 20), "3,000.00", "0.00", "5,850.00", "0.00", ""}));
-    EXPECT_EQ(renglon(4), (QStringList{"EFECTIVO", "PAGO INSCRIPCIÓN", fc(2026, 8, 20), "0.00", "3,000.00", "2,850.00",
+    EXPECT_EQ(line(2), (QStringList{"1", "INSCRIPCIÓN", fc(2025, 8, 1), "2,800.00", "0.00", "2,850.00", "0.00", ""}));
+    EXPECT_EQ(line(3), (QStringList{"1", "INSCRIPCIÓN", fc(2026, 8, 20), "3,000.00", "0.00", "5,850.00", "0.00", ""}));
+    EXPECT_EQ(line(4), (QStringList{"EFECTIVO", "PAGO INSCRIPCIÓN", fc(2026, 8, 20), "0.00", "3,000.00", "2,850.00",
                                        "0.00", "15"}));
-    EXPECT_EQ(renglon(5), (QStringList{"2", "MENSUALIDAD SEPTIEMBRE", fc(2026, 9, 5), "1,000.00", "0.00", "3,850.00",
+    EXPECT_EQ(line(5), (QStringList{"2", "MENSUALIDAD SEPTIEMBRE", fc(2026, 9, 5), "1,000.00", "0.00", "3,850.00",
                                        "0.00", ""}));
-    EXPECT_EQ(totales(), (QStringList{"6,850.00", "3,000.00", "3,850.00"}));
+    EXPECT_EQ(totals(), (QStringList{"6,850.00", "3,000.00", "3,850.00"}));
     EXPECT_FALSE(f->bguardar->isEnabled());
     EXPECT_TRUE(f->bimprimir->isEnabled());
 
@@ -198,7 +198,7 @@ TEST_F(EstadoCuenta, StatementShowsWithoutItsPagingIndex)
     load(QStringLiteral("1"));
     EXPECT_TRUE(msgs.messages.empty()) << msgs.texts().join(" / ").toStdString();
     ASSERT_EQ(f->g->rows(), 3);
-    EXPECT_EQ(totales(), (QStringList{"3,000.00", "1,000.00", "2,000.00"}));
+    EXPECT_EQ(totals(), (QStringList{"3,000.00", "1,000.00", "2,000.00"}));
 }
 
 // Rows of one date follow the order they were written in, whatever their
@@ -219,7 +219,7 @@ TEST_F(EstadoCuenta, RowsOfOneDateKeepTheirInsertionOrder)
     }
     EXPECT_EQ(feeConcepts, (QStringList{"UNIFORME", "PAGO UNIFORME", "MENSUALIDAD SEPTIEMBRE"}));
     EXPECT_EQ(balances, (QStringList{"800.00", "0.00", "1,000.00"}));
-    EXPECT_EQ(totales(), (QStringList{"1,800.00", "800.00", "1,000.00"}));
+    EXPECT_EQ(totals(), (QStringList{"1,800.00", "800.00", "1,000.00"}));
 }
 
 // At its opening size the statement shows its eight columns, "Recibo" last,
@@ -285,22 +285,22 @@ TEST_F(EstadoCuenta, GeneratesSavesAndThenCloses)
     // Late enrolment on 20 September: enrolment at the enrolment date, half the
     // September fee, October as planned; the uniform and the cafeteria are not fees.
     ASSERT_EQ(f->g->rows(), 4);
-    EXPECT_EQ(renglon(1), (QStringList{"1", "INSCRIPCIÓN", fc(2026, 9, 20), "3,000.00", "0.00", "3,000.00", "0.00", ""}));
-    EXPECT_EQ(renglon(2), (QStringList{"2", "MENSUALIDAD SEPTIEMBRE", fc(2026, 9, 20), "500.00", "0.00", "3,500.00",
+    EXPECT_EQ(line(1), (QStringList{"1", "INSCRIPCIÓN", fc(2026, 9, 20), "3,000.00", "0.00", "3,000.00", "0.00", ""}));
+    EXPECT_EQ(line(2), (QStringList{"2", "MENSUALIDAD SEPTIEMBRE", fc(2026, 9, 20), "500.00", "0.00", "3,500.00",
                                        "0.00", ""}));
-    EXPECT_EQ(renglon(3), (QStringList{"4", "MENSUALIDAD OCTUBRE", fc(2026, 10, 5), "1,000.00", "0.00", "4,500.00",
+    EXPECT_EQ(line(3), (QStringList{"4", "MENSUALIDAD OCTUBRE", fc(2026, 10, 5), "1,000.00", "0.00", "4,500.00",
                                        "0.00", ""}));
-    EXPECT_EQ(totales(), (QStringList{"4,500.00", "0.00", "4,500.00"}));
+    EXPECT_EQ(totals(), (QStringList{"4,500.00", "0.00", "4,500.00"}));
     EXPECT_TRUE(f->bguardar->isEnabled());
     EXPECT_FALSE(f->bimprimir->isEnabled());
 
     // Unsaved charges keep the screen open.
     f->bsalirClick();
-    expectOne(QStringLiteral("El Estado de cuenta no ha sido guardado"), kTituloEstadoCuenta, ui::Icon::Error);
+    expectOne(QStringLiteral("El Estado de cuenta no ha sido guardado"), kStatementTitle, ui::Icon::Error);
     EXPECT_TRUE(f->isVisible());
 
     f->bguardarClick();
-    expectOne(QStringLiteral("Guardado con éxito"), kTituloEstadoCuenta, ui::Icon::Information);
+    expectOne(QStringLiteral("Guardado con éxito"), kStatementTitle, ui::Icon::Information);
     EXPECT_FALSE(f->bguardar->isEnabled());
     EXPECT_TRUE(f->bimprimir->isEnabled());
     EXPECT_EQ(schoolRows(QStringLiteral("SELECT ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, ec_fecha, "
@@ -315,7 +315,7 @@ TEST_F(EstadoCuenta, GeneratesSavesAndThenCloses)
 
     // A second save is refused; the saved statement lets the screen close.
     f->bguardarClick();
-    expectOne(QStringLiteral("El estado de cuenta ya ha sido Generado anteriormente"), kTituloEstadoCuenta, ui::Icon::Error);
+    expectOne(QStringLiteral("El estado de cuenta ya ha sido Generado anteriormente"), kStatementTitle, ui::Icon::Error);
     EXPECT_EQ(schoolRows(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta"), QStringLiteral("NULL")), QStringList{"3"});
     f->bsalirClick();
     EXPECT_TRUE(msgs.messages.empty());
@@ -334,7 +334,7 @@ TEST_F(EstadoCuenta, LimpiarLetsUnsavedChargesGo)
     load(QStringLiteral("1"));
     ASSERT_TRUE(f->bguardar->isEnabled());
     f->reject();   // Esc or the window's close box take the same check
-    expectOne(QStringLiteral("El Estado de cuenta no ha sido guardado"), kTituloEstadoCuenta, ui::Icon::Error);
+    expectOne(QStringLiteral("El Estado de cuenta no ha sido guardado"), kStatementTitle, ui::Icon::Error);
     EXPECT_TRUE(f->isVisible());
     f->Limpiar();
     EXPECT_TRUE(f->tmatricula->text().isEmpty());
@@ -402,7 +402,7 @@ TEST_F(EstadoCuenta, GenerationRefusals)
         schoolSql(QLatin1String(c.extra), Names::Utf8mb4);
         f->Limpiar();
         load(QStringLiteral("1"));
-        expectOne(QString::fromUtf8(c.text), kTituloEstadoCuenta, ui::Icon::Error, c.name);
+        expectOne(QString::fromUtf8(c.text), kStatementTitle, ui::Icon::Error, c.name);
         EXPECT_EQ(f->palumno->text(), "LOPEZ DIAZ ANA") << c.name;
         EXPECT_TRUE(f->g->cell(2, 1).isEmpty()) << c.name;
         // Nothing generated: the screen closes.
@@ -673,7 +673,7 @@ TEST_F(EstadoCuenta, ALongLedgerComesByPagesWithTheBalanceOfTheWholeList)
                                                    "movimientos_edocuenta WHERE ec_matricula = 1 AND status <> 'C'"))
                               .value(0);
     const QStringList s = sumas.split(QLatin1Char('|'));
-    EXPECT_EQ(totales(), (QStringList{Money::parseOr0(s[0]).format(), Money::parseOr0(s[1]).format(),
+    EXPECT_EQ(totals(), (QStringList{Money::parseOr0(s[0]).format(), Money::parseOr0(s[1]).format(),
                                       Money::parseOr0(s[2]).format()}));
     EXPECT_EQ(f->Psaldo->text(), whole.last().section(QLatin1Char('|'), 3, 3));
 
@@ -831,14 +831,14 @@ TEST_F(EstadoCuenta, ALedgerChangedWhileTheListIsOpenIsShownAsItNowIs)
         const qsizetype en = now.indexOf(row(above));
         ASSERT_GE(en, 0) << row(above).toStdString();
         for (int r = above; r <= below; ++r) ASSERT_EQ(row(r), now.value(en + r - above)) << r;
-        EXPECT_EQ(totales(), sumas()) << "the totals as the ledger now is";
+        EXPECT_EQ(totals(), sumas()) << "the totals as the ledger now is";
 
         const QStringList vistas = recorre();
         ASSERT_EQ(vistas.size(), now.size());
         for (qsizetype i = 0; i < now.size(); ++i) ASSERT_EQ(vistas[i], now[i]) << "row " << i + 1;
         EXPECT_EQ(ui::GridPages::of(g), nullptr);
         EXPECT_EQ(g.cell(6, g.rows() - 1), f->Psaldo->text()) << "the last balance is the totals panel's";
-        EXPECT_EQ(totales(), sumas());
+        EXPECT_EQ(totals(), sumas());
         ASSERT_NE(ui::GridPages::keyed(g), nullptr);
         EXPECT_LE(ui::GridPages::keyed(g)->heldPages(), ui::GridPages::kWindow + 1);
     }

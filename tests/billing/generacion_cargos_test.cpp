@@ -4,7 +4,7 @@
 
 namespace {
 
-const QString kCicloCargos = QStringLiteral("2014-2015");
+const QString kChargesCycle = QStringLiteral("2014-2015");
 
 QDate fecha(const char* iso) { return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate); }
 
@@ -47,7 +47,7 @@ QStringList generationText(const Generation& g)
 struct Case {
     const char* name;
     StudentForCharges alumno;
-    const char* inscrito;   // enrolment date E
+    const char* enrolled;   // enrolment date E
     std::vector<PlanRow> plan;
     const char* mode;
     QStringList esperado;   // "CONCEPTO yyyy-mm-dd importe", in plan order
@@ -190,7 +190,7 @@ TEST(GeneracionCargos, FeePolicyTable)
          {"MENSUALIDAD SEPTIEMBRE 2014-09-05 1000.00"}},
     };
     for (const Case& c : cases) {
-        const Generation g = billing::generateCharges(c.alumno, kCicloCargos, fecha(c.inscrito), c.plan, QString::fromLatin1(c.mode));
+        const Generation g = billing::generateCharges(c.alumno, kChargesCycle, fecha(c.enrolled), c.plan, QString::fromLatin1(c.mode));
         EXPECT_EQ(g.refusal, GenerationRefusal::None) << c.name;
         EXPECT_EQ(generationText(g), c.esperado) << c.name;
     }
@@ -217,7 +217,7 @@ TEST(GeneracionCargos, RowsOfOneDueDateFollowMes1ThenSurchargeThenKey)
                                   "TALLER A 2014-09-05 100.00",     "TALLER E 2014-09-05 500.00"};
     std::vector<PlanRow> alReves(rowList.rbegin(), rowList.rend());
     for (const auto& p : {rowList, alReves})
-        EXPECT_EQ(generationText(billing::generateCharges(alumno(), kCicloCargos, fecha("2014-08-01"), p, "DGB")), esperado);
+        EXPECT_EQ(generationText(billing::generateCharges(alumno(), kChargesCycle, fecha("2014-08-01"), p, "DGB")), esperado);
 }
 
 TEST(GeneracionCargos, Refusals)
@@ -225,16 +225,16 @@ TEST(GeneracionCargos, Refusals)
     const std::vector<PlanRow> plan1 = {inscripcion()};
     const auto dropped = con(alumno(), [](StudentForCharges& s) { s.status = QStringLiteral("Baja"); });
     const auto pre = alumno(1, "PRIMERO", "Preinscripción");
-    EXPECT_EQ(billing::generateCharges(dropped, kCicloCargos, fecha("2014-08-01"), plan1, "DGB").refusal,
+    EXPECT_EQ(billing::generateCharges(dropped, kChargesCycle, fecha("2014-08-01"), plan1, "DGB").refusal,
               GenerationRefusal::BajaOrPreinscription);
-    EXPECT_EQ(billing::generateCharges(pre, kCicloCargos, fecha("2014-08-01"), plan1, "DGB").refusal,
+    EXPECT_EQ(billing::generateCharges(pre, kChargesCycle, fecha("2014-08-01"), plan1, "DGB").refusal,
               GenerationRefusal::BajaOrPreinscription);
     const std::vector<PlanRow> soloVentas = {plan(3, "UNIFORME", nullptr, "800", false, "NO")};
-    EXPECT_EQ(billing::generateCharges(alumno(), kCicloCargos, fecha("2014-08-01"), soloVentas, "DGB").refusal,
+    EXPECT_EQ(billing::generateCharges(alumno(), kChargesCycle, fecha("2014-08-01"), soloVentas, "DGB").refusal,
               GenerationRefusal::NothingToCharge);
-    EXPECT_EQ(billing::generateCharges(alumno(), kCicloCargos, fecha("2014-08-01"), {}, "DGB").refusal,
+    EXPECT_EQ(billing::generateCharges(alumno(), kChargesCycle, fecha("2014-08-01"), {}, "DGB").refusal,
               GenerationRefusal::NothingToCharge);
-    EXPECT_EQ(billing::generateCharges(alumno(), kCicloCargos, QDate(), plan1, "DGB").refusal, GenerationRefusal::NothingToCharge);
+    EXPECT_EQ(billing::generateCharges(alumno(), kChargesCycle, QDate(), plan1, "DGB").refusal, GenerationRefusal::NothingToCharge);
 }
 
 TEST(GeneracionCargos, DiffMonthsTable)

@@ -189,8 +189,8 @@ TEST_F(Recargos, TheRunAndAnotherSaveAtOnceNeverFail)
     }
     const QDate date(2026, 10, 15);
     enum class Otra { Recibo, Corrida };
-    for (const Otra otra : {Otra::Recibo, Otra::Corrida}) {
-        SCOPED_TRACE(otra == Otra::Recibo ? "against a receipt" : "against a second run");
+    for (const Otra other : {Otra::Recibo, Otra::Corrida}) {
+        SCOPED_TRACE(other == Otra::Recibo ? "against a receipt" : "against a second run");
         PairFailures fallos;
         int malos = 0, saved = 0;
         QString firstValue;
@@ -213,7 +213,7 @@ TEST_F(Recargos, TheRunAndAnotherSaveAtOnceNeverFail)
                                         {{QStringLiteral("2"), QStringLiteral("CUOTA 2"), Money::fromUnits(1000),
                                           Money::fromUnits(1000), idmov}}};
                 start();
-                if (i == 1 && otra == Otra::Recibo) receipt = billing::saveReceipt(c, details);
+                if (i == 1 && other == Otra::Recibo) receipt = billing::saveReceipt(c, details);
                 else runs[i] = billing::generateSurcharges(c, kCycle, date, QStringLiteral("caja%1").arg(i));
                 return QString();
             }));
@@ -221,7 +221,7 @@ TEST_F(Recargos, TheRunAndAnotherSaveAtOnceNeverFail)
 
             // What the month must hold after the pair.
             bool paid = false;
-            if (otra == Otra::Recibo) {
+            if (other == Otra::Recibo) {
                 paid = receipt.estado == SavedReceipt::State::Saved;
                 if (!paid && receipt.estado != SavedReceipt::State::CargosCambiaron) ++malos;
                 if (runs[0].estado != SurchargeRun::State::Generated) ++malos;
@@ -248,7 +248,7 @@ TEST_F(Recargos, TheRunAndAnotherSaveAtOnceNeverFail)
         }
         EXPECT_EQ(fallos.count, 0) << fallos.first.toStdString();
         EXPECT_EQ(malos, 0) << firstValue.toStdString();
-        RecordProperty(otra == Otra::Recibo ? "receipts_saved_first" : "runs", saved);
+        RecordProperty(other == Otra::Recibo ? "receipts_saved_first" : "runs", saved);
     }
 }
 
@@ -260,7 +260,7 @@ struct CorridaEnCurso {
         conn.setParams(schoolParams());
         db::Query(conn).sql(QStringLiteral("SELECT 1")).open();
         sesion = conn.serverThreadId();
-        hilo = std::thread([this, perStep, user] {
+        worker = std::thread([this, perStep, user] {
             try {
                 SurchargeSteps p;
                 p.studentsPerStep = perStep;
@@ -273,9 +273,9 @@ struct CorridaEnCurso {
     }
     ~CorridaEnCurso()
     {
-        if (hilo.joinable()) hilo.join();
+        if (worker.joinable()) worker.join();
     }
-    void espera() { hilo.join(); }
+    void espera() { worker.join(); }
     bool waitForLock() { return waitsForLock(schoolParams(), sesion, [this] { return fin.load(); }); }
 
     db::Connection conn{QStringLiteral("corrida"), db::OnLostConnection::Report};
@@ -283,7 +283,7 @@ struct CorridaEnCurso {
     std::atomic<bool> fin{false};
     SurchargeRun r;
     QString error;
-    std::thread hilo;
+    std::thread worker;
 };
 
 class RecargosPorPasos : public Recargos {
@@ -293,7 +293,7 @@ protected:
         Recargos::SetUp();
         for (int m = 1; m <= 12; ++m) studentWithCharge(m, 2, "1000", "1000");
         schoolSql(QStringLiteral("INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 1);"), Names::Utf8mb4);
-        otra.setParams(schoolParams());
+        other.setParams(schoolParams());
     }
     qint64 idmovDe(int m)
     {
@@ -303,8 +303,8 @@ protected:
     // Another workstation locks a student's fee, as a receipt being saved would.
     void retiene(int m, const char* mode = "FOR UPDATE")
     {
-        otra.begin();
-        db::Query(otra).sql(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE idmov = %1 %2")
+        other.begin();
+        db::Query(other).sql(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE idmov = %1 %2")
                                 .arg(idmovDe(m)).arg(QLatin1String(mode))).open();
     }
     // Surcharges per student, as "matricula:count".
@@ -321,7 +321,7 @@ protected:
     }
     QString mes() { return rowList(QStringLiteral("SELECT CONCAT_WS('|', num_alum_recargos, cantidad, terminado, ultima_matricula) FROM recargos")).join(QLatin1Char(',')); }
 
-    db::Connection otra{QStringLiteral("otra-estacion"), db::OnLostConnection::Report};
+    db::Connection other{QStringLiteral("otra-estacion"), db::OnLostConnection::Report};
     SeeLockWaits ver;
 };
 
@@ -353,7 +353,7 @@ TEST_F(RecargosPorPasos, ACashierIsNotHeldUpWhileTheRunWaitsInAStep)
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());
     }
-    otra.rollback();
+    other.rollback();
     run.espera();
     EXPECT_EQ(error, QString());
     EXPECT_EQ(g.estado, SavedReceipt::State::Saved);
@@ -372,19 +372,19 @@ TEST_F(RecargosPorPasos, ARunStoppedPartWayIsFinishedByTheNextPress)
 {
     struct Caso {
         const char* name;
-        bool mata;
+        bool kill;
     };
     for (const Caso& k : {Caso{"connection killed", true}, Caso{"a statement fails", false}}) {
         SCOPED_TRACE(k.name);
         TearDown();
         SetUp();
-        if (k.mata) {
+        if (k.kill) {
             retiene(8);
             CorridaEnCurso run(5);
             const bool wait = run.waitForLock();
             EXPECT_TRUE(wait) << run.error.toStdString();
-            if (wait) db::Query(otra).sql(QStringLiteral("KILL CONNECTION %1").arg(run.sesion)).exec();
-            otra.rollback();
+            if (wait) db::Query(other).sql(QStringLiteral("KILL CONNECTION %1").arg(run.sesion)).exec();
+            other.rollback();
             run.espera();
             EXPECT_NE(run.error, QString());
         } else {
@@ -422,7 +422,7 @@ TEST_F(RecargosPorPasos, AStepWritesTheFeesItSurcharges)
     retiene(1, "LOCK IN SHARE MODE");
     CorridaEnCurso run(5);
     EXPECT_TRUE(run.waitForLock());
-    otra.commit();
+    other.commit();
     run.espera();
     EXPECT_EQ(run.r.estado, SurchargeRun::State::Generated);
     EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_idconcepto = '2' AND recargo_corrida = %1")
@@ -481,8 +481,8 @@ TEST_F(RecargosPorPasos, CashiersAndARunKilledAndPressedAgain)
         CorridaEnCurso run(7);
         const bool wait = run.waitForLock();
         EXPECT_TRUE(wait) << run.error.toStdString();
-        if (wait) db::Query(otra).sql(QStringLiteral("KILL CONNECTION %1").arg(run.sesion)).exec();
-        otra.rollback();
+        if (wait) db::Query(other).sql(QStringLiteral("KILL CONNECTION %1").arg(run.sesion)).exec();
+        other.rollback();
         run.espera();
     }
     CorridaEnCurso again(7);

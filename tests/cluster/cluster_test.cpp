@@ -30,8 +30,8 @@ using namespace testsupport;
 
 namespace {
 
-const QString kEscuela = QStringLiteral("aulario_TST");
-const QString kEmpresa = QStringLiteral("brz_tst");
+const QString kSchool = QStringLiteral("aulario_TST");
+const QString kCompany = QStringLiteral("brz_tst");
 const QString kReconciledAccount = QStringLiteral("65501234567");
 
 TestCluster& nodes() { return TestCluster::instance(); }
@@ -47,8 +47,8 @@ protected:
                               "movbancos", "recargos", "empleados", "relacion_nivel_cuotas_concepto"})
             clear << QStringLiteral("DELETE FROM %1").arg(QLatin1String(t));
         clear << QStringLiteral("INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 1)");
-        nodes().exec(1, kEscuela, clear);
-        nodes().exec(1, kEmpresa, {QStringLiteral("DELETE FROM ban_movbancos_imp")});
+        nodes().exec(1, kSchool, clear);
+        nodes().exec(1, kCompany, {QStringLiteral("DELETE FROM ban_movbancos_imp")});
     }
 
     // Students first..last, each with `cargos` fee charges of `amount` (concept
@@ -62,14 +62,14 @@ protected:
                 c << QStringLiteral("(%1, '%2', 'CUOTA %2', '2026-2027', '2026-09-05', '%3', %4, 0, %4, '')")
                          .arg(m).arg(k + 2).arg(QDate(2026, 9, 5).addMonths(k).toString(Qt::ISODate)).arg(amount);
         }
-        nodes().exec(1, kEscuela,
+        nodes().exec(1, kSchool,
                      {QStringLiteral("INSERT INTO alumnos (matricula, apellidop, nombres, id_nivel, ciclo_escolar, tipo_insc, "
                                      "status, referencia) VALUES ") + a.join(QStringLiteral(", ")),
                       QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, "
                                      "ec_ciclo_escolar, ec_fecha, fecha_aux_recargos, ec_cargo, aplicado, diferencia, status) "
                                      "VALUES ") + c.join(QStringLiteral(", "))});
     }
-    static QStringList rowList(const QString& select, int node = 1) { return nodes().rows(node, kEscuela, select); }
+    static QStringList rowList(const QString& select, int node = 1) { return nodes().rows(node, kSchool, select); }
     static int cuenta(const QString& select, int node = 1) { return rowList(select, node).value(0).toInt(); }
 };
 
@@ -77,7 +77,7 @@ protected:
 // the cashier's students in turn.
 struct Caja {
     int nodo = 1;
-    std::vector<qint64> matriculas;
+    std::vector<qint64> enrolments;
     int recibos = 0;
     struct Dicho {
         int recibo;
@@ -105,9 +105,9 @@ struct Numeros {
 void cobra(Caja& cashDesk, const std::atomic<bool>* alto = nullptr, Numeros* numeros = nullptr)
 {
     db::Connection conn(QStringLiteral("caja"), db::OnLostConnection::Report);
-    conn.setParams(nodes().params(cashDesk.nodo, kEscuela));
+    conn.setParams(nodes().params(cashDesk.nodo, kSchool));
     for (int i = 0; i < cashDesk.recibos && !(alto && alto->load()) && !(numeros && numeros->repetido.load()); ++i) {
-        const qint64 m = cashDesk.matriculas[size_t(i) % cashDesk.matriculas.size()];
+        const qint64 m = cashDesk.enrolments[size_t(i) % cashDesk.enrolments.size()];
         try {
             db::Query q(conn);
             q.sql(QStringLiteral("SELECT idmov, diferencia, ec_concepto, ec_idconcepto FROM movimientos_edocuenta "
@@ -159,12 +159,12 @@ QStringList checkReceipts(const std::vector<Caja>& boxes, int since)
     int repetidos = 0;
     for (const auto& [n, veces] : dichos) repetidos += veces - 1;
     if (repetidos) fallas << QStringLiteral("%1 receipt numbers told twice").arg(repetidos);
-    const QStringList saved = nodes().rows(1, kEscuela, QStringLiteral("SELECT recibo, r_idmov FROM recibos"));
+    const QStringList saved = nodes().rows(1, kSchool, QStringLiteral("SELECT recibo, r_idmov FROM recibos"));
     const QSet<QString> enBase(saved.begin(), saved.end());
     int perdidos = 0;
     for (const auto& [n, idmov] : all) perdidos += !enBase.contains(QStringLiteral("%1|%2").arg(n).arg(idmov));
     if (perdidos) fallas << QStringLiteral("%1 receipts told \"Guardado\" are not stored").arg(perdidos);
-    const QStringList numeros = nodes().rows(1, kEscuela,
+    const QStringList numeros = nodes().rows(1, kSchool,
                                              QStringLiteral("SELECT COUNT(DISTINCT recibo), COUNT(*), IFNULL(MIN(recibo), %1), "
                                                             "IFNULL(MAX(recibo), %1 - 1), (SELECT folio FROM docfolios) FROM recibos")
                                                  .arg(since));
@@ -174,7 +174,7 @@ QStringList checkReceipts(const std::vector<Caja>& boxes, int since)
     if (smaller != since || mayor - smaller + 1 != distintos)
         fallas << QStringLiteral("numbers %1..%2 stored for %3 receipts").arg(smaller).arg(mayor).arg(distintos);
     if (v.value(4).toInt() != mayor + 1) fallas << QStringLiteral("the counter is %1 after receipt %2").arg(v.value(4)).arg(mayor);
-    const int descuadrados = nodes().value(1, kEscuela,
+    const int descuadrados = nodes().value(1, kSchool,
                                            QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_cargo <> 0 AND "
                                                           "aplicado <> (SELECT IFNULL(SUM(r_abono), 0) FROM recibos WHERE r_idmov = idmov)"))
                                  .toInt();
@@ -207,7 +207,7 @@ TEST_F(Cluster, CashiersOnTwoNodesGetEachNumberOnce)
     std::vector<Caja> boxes(kCajas);
     for (int i = 0; i < kCajas; ++i) {
         boxes[size_t(i)].nodo = 1 + i % 2;
-        boxes[size_t(i)].matriculas = {2 * i + 1, 2 * i + 2};
+        boxes[size_t(i)].enrolments = {2 * i + 1, 2 * i + 2};
         boxes[size_t(i)].recibos = kReceipts;
     }
     collectTogether(boxes);
@@ -231,9 +231,9 @@ TEST_F(Cluster, ReconciliationOnOneNodeWhileCashiersWorkOnAnother)
         QStringList lines;
         for (int m = 1; m <= kStudents; ++m)
             lines << QStringLiteral("('%1', '2026-03-05', '09:00', 500, 'D%2', 'REF%2', 0, 'k%2')").arg(kReconciledAccount).arg(m);
-        nodes().exec(1, kEmpresa, {QStringLiteral("INSERT INTO ban_movbancos_imp (cuenta, fecha, hora, abono, referencia, concepto, "
+        nodes().exec(1, kCompany, {QStringLiteral("INSERT INTO ban_movbancos_imp (cuenta, fecha, hora, abono, referencia, concepto, "
                                                   "conciliado, clave_importacion) VALUES ") + lines.join(QStringLiteral(", "))});
-        const QStringList ids = nodes().rows(1, kEmpresa, QStringLiteral("SELECT id, referencia FROM ban_movbancos_imp ORDER BY id"));
+        const QStringList ids = nodes().rows(1, kCompany, QStringLiteral("SELECT id, referencia FROM ban_movbancos_imp ORDER BY id"));
         std::vector<bank::FeeGroup> groups;
         for (const QString& row : ids) {
             const qint64 m = row.section('|', 1).mid(1).toLongLong();
@@ -254,15 +254,15 @@ TEST_F(Cluster, ReconciliationOnOneNodeWhileCashiersWorkOnAnother)
         std::vector<Caja> boxes(2);
         for (int i = 0; i < 2; ++i) {
             boxes[size_t(i)].nodo = 2;
-            for (int m = 1 + i; m <= kStudents; m += 2) boxes[size_t(i)].matriculas.push_back(m);
+            for (int m = 1 + i; m <= kStudents; m += 2) boxes[size_t(i)].enrolments.push_back(m);
             boxes[size_t(i)].recibos = kStudents;
         }
         std::vector<bank::FeeOutput> salidas;
         collectTogether(boxes, [&] {
             db::Connection c(QStringLiteral("conciliacion"), db::OnLostConnection::Report);
-            c.setParams(nodes().params(1, kEscuela));
+            c.setParams(nodes().params(1, kSchool));
             try {
-                salidas = bank::applyFeeDeposits(c, kEmpresa, groups, kCycle, QDateTime(QDate(2026, 3, 10), QTime(12, 0)));
+                salidas = bank::applyFeeDeposits(c, kCompany, groups, kCycle, QDateTime(QDate(2026, 3, 10), QTime(12, 0)));
             } catch (const std::exception& e) {
                 if (firstValue.isEmpty()) firstValue = QString::fromUtf8(e.what());
             }
@@ -270,7 +270,7 @@ TEST_F(Cluster, ReconciliationOnOneNodeWhileCashiersWorkOnAnother)
         for (const bank::FeeOutput& s : salidas)
             if (!s.error.isEmpty() && firstValue.isEmpty()) firstValue = s.error;
         // A line is marked exactly when its deposit was written, once.
-        const int badlyMarked = nodes().value(1, kEmpresa,
+        const int badlyMarked = nodes().value(1, kCompany,
             QStringLiteral("SELECT COUNT(*) FROM ban_movbancos_imp i WHERE i.conciliado <> "
                            "(SELECT COUNT(*) FROM aulario_TST.movbancos b WHERE b.referencia = i.referencia)")).toInt();
         if (badlyMarked) fallas << QStringLiteral("%1 lines marked other than their deposits were applied").arg(badlyMarked);
@@ -301,25 +301,25 @@ TEST_F(Cluster, SurchargeRunOnOneNodeAgainstReceiptsOnAnother)
 {
     constexpr int kStudents = 40, kPares = 20;
     alumnos(1, kStudents, 1, 1000);
-    nodes().exec(1, kEscuela, {QStringLiteral("INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio, "
+    nodes().exec(1, kSchool, {QStringLiteral("INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio, "
                                               "fecha_pago, recargo, porc_recargo, dia, ciclo_actual) VALUES "
                                               "(2, 1, 1000, '2026-09-05', 1, 10, '10', '2026-2027')")});
     std::vector<std::unique_ptr<db::Connection>> estaciones;
     for (int nodo : {3, 1}) {
         estaciones.push_back(std::make_unique<db::Connection>(QStringLiteral("estacion%1").arg(nodo), db::OnLostConnection::Report));
-        estaciones.back()->setParams(nodes().params(nodo, kEscuela));
+        estaciones.back()->setParams(nodes().params(nodo, kSchool));
     }
     int surchargeOverPaid = 0, failedRun = 0, badReceipt = 0, savedFirst = 0;
     QString firstValue;
     PairFailures fallos;
     for (int par = 0; par < kPares; ++par) {
-        nodes().exec(1, kEscuela, {QStringLiteral("DELETE FROM movimientos_edocuenta WHERE ec_idconcepto = '0' OR num_recibo IS NOT NULL"),
+        nodes().exec(1, kSchool, {QStringLiteral("DELETE FROM movimientos_edocuenta WHERE ec_idconcepto = '0' OR num_recibo IS NOT NULL"),
                                    QStringLiteral("UPDATE movimientos_edocuenta SET aplicado = 0, diferencia = ec_cargo WHERE aplicado <> 0"),
                                    QStringLiteral("DELETE FROM recargos"), QStringLiteral("DELETE FROM recibos"),
                                    QStringLiteral("DELETE FROM save_tokens")});
         nodes().settle();
         const qint64 m = 1 + par % kStudents;
-        const qint64 idmov = nodes().value(1, kEscuela, QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ec_matricula = %1").arg(m))
+        const qint64 idmov = nodes().value(1, kSchool, QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ec_matricula = %1").arg(m))
                                  .toLongLong();
         SurchargeRun run;
         SavedReceipt receipt;
@@ -380,7 +380,7 @@ TEST_F(Cluster, OneEmployeeAddedOnTwoNodesIsStoredOnce)
     std::vector<std::unique_ptr<db::Connection>> estaciones;
     for (int nodo : {1, 2}) {
         estaciones.push_back(std::make_unique<db::Connection>(QStringLiteral("estacion%1").arg(nodo), db::OnLostConnection::Report));
-        estaciones.back()->setParams(nodes().params(nodo, kEscuela));
+        estaciones.back()->setParams(nodes().params(nodo, kSchool));
     }
     const QSet<QString> notices{QStringLiteral("Ya existe un usuario con este RFC."), QStringLiteral("Ya existe un usuario con esta clave."),
                                QStringLiteral("Ya esta asignado ese ID Checador a otro empleado"), db::conflictText()};
@@ -395,7 +395,7 @@ TEST_F(Cluster, OneEmployeeAddedOnTwoNodesIsStoredOnce)
             rechazos[size_t(i)] = academics::empleados::add(*estaciones[size_t(i)], e);
             return QString();
         });
-        const int guardados = nodes().value(1, kEscuela, QStringLiteral("SELECT COUNT(*) FROM empleados WHERE rfc = '%1'").arg(rfc)).toInt();
+        const int guardados = nodes().value(1, kSchool, QStringLiteral("SELECT COUNT(*) FROM empleados WHERE rfc = '%1'").arg(rfc)).toInt();
         if (guardados > 1) ++dobles;
         if (guardados == 0) ++none;
         for (int i = 0; i < 2; ++i) {
@@ -425,7 +425,7 @@ TEST_F(Cluster, ANodeKilledMidRunRejoinsAndTheOthersGoOn)
     std::vector<Caja> boxes(kCajas);
     for (int i = 0; i < kCajas; ++i) {
         boxes[size_t(i)].nodo = 1 + i % 2;
-        boxes[size_t(i)].matriculas = {2 * i + 1, 2 * i + 2};
+        boxes[size_t(i)].enrolments = {2 * i + 1, 2 * i + 2};
         boxes[size_t(i)].recibos = kCap;
     }
     std::atomic<bool> alto{false};
@@ -456,9 +456,9 @@ TEST_F(Cluster, ANodeKilledMidRunRejoinsAndTheOthersGoOn)
     nodes().settle();
     const QStringList tablas{QStringLiteral("movimientos_edocuenta"), QStringLiteral("recibos"), QStringLiteral("docfolios"),
                              QStringLiteral("save_tokens")};
-    const QStringList one = nodes().checksums(1, kEscuela, tablas);
-    EXPECT_EQ(nodes().checksums(2, kEscuela, tablas), one);
-    EXPECT_EQ(nodes().checksums(3, kEscuela, tablas), one) << nodes().status().toStdString();
+    const QStringList one = nodes().checksums(1, kSchool, tablas);
+    EXPECT_EQ(nodes().checksums(2, kSchool, tablas), one);
+    EXPECT_EQ(nodes().checksums(3, kSchool, tablas), one) << nodes().status().toStdString();
     RecordProperty("receipts", r.toStdString());
 }
 

@@ -18,7 +18,7 @@ using namespace testsupport;
 
 namespace {
 
-const QDate kHoy(2024, 9, 1);
+const QDate kToday(2024, 9, 1);
 
 erp::Database& erpDb()
 {
@@ -50,14 +50,14 @@ TEST_F(Erp, RoutinesFoundAndNot)
         {"kit", billing::EsJuego(erp, 104) ? "S" : "N", "S"},
         {"not a kit", billing::EsJuego(erp, 101) ? "S" : "N", "N"},
         {"no article is no kit", billing::EsJuego(erp, 999) ? "S" : "N", "N"},
-        {"stock", billing::ExistenciaArticulo(erp, "101", "MCE", kHoy), "10"},
-        {"stock of another warehouse", billing::ExistenciaArticulo(erp, "105", "OTRO", kHoy), "7"},
+        {"stock", billing::ExistenciaArticulo(erp, "101", "MCE", kToday), "10"},
+        {"stock of another warehouse", billing::ExistenciaArticulo(erp, "105", "OTRO", kToday), "7"},
         {"stock before the movements", billing::ExistenciaArticulo(erp, "101", "MCE", QDate(2024, 7, 1)), "0"},
-        {"zero stock", billing::ExistenciaArticulo(erp, "103", "MCE", kHoy), "0"},
-        {"negative stock", billing::ExistenciaArticulo(erp, "202", "MCE", kHoy), "0"},
-        {"article without a line", billing::ExistenciaArticulo(erp, "301", "MCE", kHoy), "0"},
-        {"no such article", billing::ExistenciaArticulo(erp, "999", "MCE", kHoy), "0"},
-        {"no article id", billing::ExistenciaArticulo(erp, "", "MCE", kHoy), "0"},
+        {"zero stock", billing::ExistenciaArticulo(erp, "103", "MCE", kToday), "0"},
+        {"negative stock", billing::ExistenciaArticulo(erp, "202", "MCE", kToday), "0"},
+        {"article without a line", billing::ExistenciaArticulo(erp, "301", "MCE", kToday), "0"},
+        {"no such article", billing::ExistenciaArticulo(erp, "999", "MCE", kToday), "0"},
+        {"no article id", billing::ExistenciaArticulo(erp, "", "MCE", kToday), "0"},
         {"id by name", billing::IdArticuloPorNombre(erp, "LIBRO ESPAÑOL 1"), "102"},
         {"id by unknown name", billing::IdArticuloPorNombre(erp, "NADA"), ""},
         {"id by second key", billing::IdArticuloPorClave(erp, "MAT1"), "101"},
@@ -70,9 +70,9 @@ TEST_F(Erp, RoutinesFoundAndNot)
         {"zero tax", QString::number(billing::ImpuestoArticulo(erp, "LM1")), "0"},
         {"tax without a price row", QString::number(billing::ImpuestoArticulo(erp, "USE-M")), "0"},
         {"tax of no key", QString::number(billing::ImpuestoArticulo(erp, "XX")), "0"},
-        {"price", billing::PrecioArticulo(erp, 105, kHoy), "35.50"},
-        {"no price row", billing::PrecioArticulo(erp, 202, kHoy), "0.00"},
-        {"price of no article", billing::PrecioArticulo(erp, 999, kHoy), "0.00"},
+        {"price", billing::PrecioArticulo(erp, 105, kToday), "35.50"},
+        {"no price row", billing::PrecioArticulo(erp, 202, kToday), "0.00"},
+        {"price of no article", billing::PrecioArticulo(erp, 999, kToday), "0.00"},
     };
     for (const Caso& c : casos) EXPECT_EQ(c.obtenido, c.esperado) << c.nombre;
 }

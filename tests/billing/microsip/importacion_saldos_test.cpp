@@ -108,7 +108,7 @@ TEST(BalanceReading, SplitModesAndErrors)
     EXPECT_TRUE(l.rowList.empty());
 }
 
-const QByteArray kArchivo =
+const QByteArray kFile =
     "A100|PREVA|COLEGIATURA JUNIO|2013-2014|2014-06-01|1,500.00|2014-06-05|1|0\n"
     "A100|PREVA|COLEGIATURA JUNIO|2013-2014|2014-06-01|1,500.00|2014-06-05|1|0\n"
     "A200|PREVA|RECARGO JULIO|2013-2014|2014-07-10|150.00|0001-01-01|0|0\n"
@@ -140,7 +140,7 @@ INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_
         f->bnuevoClick();
     }
 
-    void importa(const QByteArray& bytes)
+    void importFile(const QByteArray& bytes)
     {
         const QString path = dir.path() + QStringLiteral("/saldos.txt");
         QFile file(path);
@@ -175,7 +175,7 @@ public:
 
 TEST_F(ImportarSaldos, ChargesStoredOnce)
 {
-    importa(kArchivo);
+    importFile(kFile);
     ASSERT_EQ(f->rowList().size(), 8u);
     EXPECT_EQ(f->g->rows(), 9);
     EXPECT_EQ(f->g2->cell(2, 4), QStringLiteral("COLEGIATURA (OCT/2014) ANTPO."));
@@ -193,18 +193,18 @@ TEST_F(ImportarSaldos, ChargesStoredOnce)
                                "8|PREVA|RECARGO JULIO|2013-2014|2014-07-10|150.00|150.00|0001-01-01|0|0"};
     EXPECT_EQ(importedCharges(), esperado);
     // The same file again stores nothing; a file with one row more stores that row.
-    importa(kArchivo);
+    importFile(kFile);
     f->bguardarClick();
     EXPECT_EQ(importedCharges(), esperado);
-    importa(kArchivo + "A100|PREVA|COLEGIATURA JUNIO|2013-2014|2014-06-01|1,500.00|2014-06-05|1|0\n");
+    importFile(kFile + "A100|PREVA|COLEGIATURA JUNIO|2013-2014|2014-06-01|1,500.00|2014-06-05|1|0\n");
     f->bguardarClick();
     EXPECT_EQ(importedCharges().size(), 4);
 }
 
 TEST_F(ImportarSaldos, UnknownReferenceRefusedUntilFixed)
 {
-    const QByteArray dataFile = kArchivo + "A999|PREVA|COLEGIATURA MAYO|2013-2014|2014-05-01|900.00|2014-05-05|1|0\n";
-    importa(dataFile);
+    const QByteArray dataFile = kFile + "A999|PREVA|COLEGIATURA MAYO|2013-2014|2014-05-01|900.00|2014-05-05|1|0\n";
+    importFile(dataFile);
     f->bguardarClick();
     EXPECT_EQ(rec.messages.back().text,
               QStringLiteral("Datos incompletos... alumnos con matricula A999 no esta dado de alta"));
@@ -228,7 +228,7 @@ TEST_F(ImportarSaldos, UnknownReferenceRefusedUntilFixed)
 // saved: the import is refused, naming the student, and stores nothing.
 TEST_F(ImportarSaldos, ChargesOfAStudentGoneMeanwhileAreRefused)
 {
-    importa(kArchivo);
+    importFile(kFile);
     ASSERT_EQ(f->rowList().size(), 8u);
     const std::vector<qint64> ids(f->rowList().size(), 77);   // no such student
     try {
@@ -242,7 +242,7 @@ TEST_F(ImportarSaldos, ChargesOfAStudentGoneMeanwhileAreRefused)
 
 TEST_F(ImportarSaldos, AdvancesReduceTheirMonthOrBecomeCredits)
 {
-    importa(kArchivo);
+    importFile(kFile);
     // The second page maps by itself, before the first page's save.
     f->pages->setCurrentIndex(1);
     f->bguardar2Click();
@@ -301,7 +301,7 @@ TEST_F(ImportarSaldos, ASaveEndedByADeadlockRunsAgainWhole)
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
-        importa(kArchivo);
+        importFile(kFile);
         {
             ForcedDeadlock deadlock(QStringLiteral("aulario_TST"), QString::fromLatin1(k.table), QStringLiteral("INSERT"));
             EXPECT_EQ(deadlock.around(k.guarda), 1) << "the save met one deadlock";
@@ -313,7 +313,7 @@ TEST_F(ImportarSaldos, ASaveEndedByADeadlockRunsAgainWhole)
 
 TEST_F(ImportarSaldos, MalformedFileRefusedBeforeAnything)
 {
-    importa(kArchivo + "A100|X|C|2014-2015|2014-09-15|10|2014-10-05|uno|0\n");
+    importFile(kFile + "A100|X|C|2014-2015|2014-09-15|10|2014-10-05|uno|0\n");
     EXPECT_EQ(rec.messages.back().text, QStringLiteral("Línea 9 del archivo: la cuota \"uno\" no es un número entero."));
     EXPECT_EQ(rec.messages.back().title, QStringLiteral("Aviso"));
     EXPECT_TRUE(f->rowList().empty());
