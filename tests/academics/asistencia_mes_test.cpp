@@ -16,7 +16,7 @@ using namespace testsupport;
 
 namespace {
 
-// Grade 2 (PRIMERO PRIMARIA) group 2 "A" gets `n` students, matriculas 1..n.
+// Grade 2 (PRIMERO PRIMARIA) group 2 "A" gets `n` students, enrolments 1..n.
 void groupStudents(int n, int since = 1, int group = 2)
 {
     QStringList v;
@@ -42,7 +42,7 @@ std::vector<academics::asistencia::Row> attendanceRows(int n, int since = 1)
     return l;
 }
 
-const academics::asistencia::List kMarzo{"2", "2", "Marzo", "2026-2027"};
+const academics::asistencia::List kMarch{"2", "2", "Marzo", "2026-2027"};
 
 class AsistenciaGuardado : public Escuela {};
 
@@ -50,7 +50,7 @@ TEST_F(AsistenciaGuardado, NewListIsOneInsertAndADuplicateWritesNothing)
 {
     groupStudents(3);
     const uint64_t antes = db::Connection::statementsSent();
-    EXPECT_EQ(academics::asistencia::saveList(dm->CONEXION_COLEGIO, kMarzo, attendanceRows(3)), academics::asistencia::Saved::SavedList);
+    EXPECT_EQ(academics::asistencia::saveList(dm->CONEXION_COLEGIO, kMarch, attendanceRows(3)), academics::asistencia::Saved::SavedList);
     EXPECT_LE(db::Connection::statementsSent() - antes, 3u); // begin, the insert, commit
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM asistencia_mes WHERE mes = 'Marzo' AND ciclo = '2026-2027'"), "3");
     EXPECT_EQ(schoolValue("SELECT CONCAT(uno, dos, tres, cuatro, veinticinco, id_nivel, id_grado, id_grupo) "
@@ -59,7 +59,7 @@ TEST_F(AsistenciaGuardado, NewListIsOneInsertAndADuplicateWritesNothing)
 
     // One student more than the saved list: the whole second list is refused.
     groupStudents(1, 4);
-    EXPECT_EQ(academics::asistencia::saveList(dm->CONEXION_COLEGIO, kMarzo, attendanceRows(4)), academics::asistencia::Saved::AlreadySaved);
+    EXPECT_EQ(academics::asistencia::saveList(dm->CONEXION_COLEGIO, kMarch, attendanceRows(4)), academics::asistencia::Saved::AlreadySaved);
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM asistencia_mes"), "3");
     EXPECT_FALSE(dm->CONEXION_COLEGIO.inTransaction());
 }
@@ -71,12 +71,12 @@ TEST_F(AsistenciaGuardado, FailureOnTheTwentiethRowWritesNothing)
         "DELIMITER //\nCREATE TRIGGER falla_veinte BEFORE INSERT ON asistencia_mes FOR EACH ROW "
         "IF NEW.id_alumno = 20 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla veinte'; END IF//\nDELIMITER ;"),
         kSchoolDb);
-    EXPECT_THROW(academics::asistencia::saveList(dm->CONEXION_COLEGIO, kMarzo, attendanceRows(25)), db::Error);
+    EXPECT_THROW(academics::asistencia::saveList(dm->CONEXION_COLEGIO, kMarch, attendanceRows(25)), db::Error);
     TestServer::instance().sql(QStringLiteral("DROP TRIGGER falla_veinte"), kSchoolDb);
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM asistencia_mes"), "0");
 
     // The update of a saved list is as whole: a failing row undoes the others.
-    ASSERT_EQ(academics::asistencia::saveList(dm->CONEXION_COLEGIO, kMarzo, attendanceRows(25)), academics::asistencia::Saved::SavedList);
+    ASSERT_EQ(academics::asistencia::saveList(dm->CONEXION_COLEGIO, kMarch, attendanceRows(25)), academics::asistencia::Saved::SavedList);
     std::vector<academics::asistencia::Row> l = attendanceRows(25);
     db::Query q(dm->CONEXION_COLEGIO);
     q.sql("SELECT id_alumno, idasistencia_mes FROM asistencia_mes ORDER BY id_alumno").open();
@@ -105,7 +105,7 @@ TEST_F(AsistenciaGuardado, ASaveEndedByADeadlockRunsAgainWhole)
     };
     const Caso casos[] = {
         {"the new list", "INSERT",
-         [] { EXPECT_EQ(academics::asistencia::saveList(dm->CONEXION_COLEGIO, kMarzo, attendanceRows(5)), academics::asistencia::Saved::SavedList); },
+         [] { EXPECT_EQ(academics::asistencia::saveList(dm->CONEXION_COLEGIO, kMarch, attendanceRows(5)), academics::asistencia::Saved::SavedList); },
          "5|5"},
         {"the update of the list", "UPDATE",
          [] {
@@ -157,7 +157,7 @@ TEST_F(AsistenciaGuardado, TwoConnectionsSavingTheSameListLeaveOne)
         fallos.add(saveTwoAtOnce([&](int i, const std::function<void()>& start) {
             const std::vector<academics::asistencia::Row> list = attendanceRows(30);
             start();
-            r[i] = academics::asistencia::saveList(*estaciones[size_t(i)], kMarzo, list);
+            r[i] = academics::asistencia::saveList(*estaciones[size_t(i)], kMarch, list);
             return QString();
         }));
         if (int(r[0] == academics::asistencia::Saved::SavedList) + int(r[1] == academics::asistencia::Saved::SavedList) != 1 ||
@@ -206,7 +206,7 @@ protected:
     {
         fm()->gridBusqueda->setCheckCell(C::kFirstCellColumn + k - 1, row, v);
     }
-    static QStringList guardadas()
+    static QStringList saved()
     {
         db::Query q(dm->CONEXION_COLEGIO);
         q.sql("SELECT CONCAT_WS('|', id_alumno, mes, ciclo, uno, dos, tres, veinte, veintitres, veinticuatro, "
@@ -257,7 +257,7 @@ TEST_F(AsistenciaPantalla, NewListSavedReloadedAndUpdated)
     EXPECT_EQ(bitacora(), (QStringList{"Catalogo Asistencia Alumnos por mes|PRIMERO PRIMARIA|ALTAS"}));
     EXPECT_EQ(fm()->gridBusqueda->rows(), 2);
     EXPECT_EQ(fm()->ComboBox3->currentIndex(), 0);
-    EXPECT_EQ(guardadas(), (QStringList{"1|Marzo|2026-2027|1|0|0|0|1|0|2|2", "2|Marzo|2026-2027|0|1|0|0|0|0|2|2",
+    EXPECT_EQ(saved(), (QStringList{"1|Marzo|2026-2027|1|0|0|0|1|0|2|2", "2|Marzo|2026-2027|0|1|0|0|0|0|2|2",
                                         "3|Marzo|2026-2027|0|0|0|0|0|0|2|2"}));
 
     load();
@@ -271,7 +271,7 @@ TEST_F(AsistenciaPantalla, NewListSavedReloadedAndUpdated)
     msgs.answers = {true};
     fm()->btnActualizarClick();
     EXPECT_TRUE(msgs.last("Lista de asistencia guardada !"));
-    EXPECT_EQ(guardadas(), (QStringList{"1|Marzo|2026-2027|1|0|0|0|0|0|2|2", "2|Marzo|2026-2027|0|1|0|0|0|0|2|2",
+    EXPECT_EQ(saved(), (QStringList{"1|Marzo|2026-2027|1|0|0|0|0|0|2|2", "2|Marzo|2026-2027|0|1|0|0|0|0|2|2",
                                         "3|Marzo|2026-2027|0|0|0|1|0|0|2|2"}));
     EXPECT_EQ(schoolValue("SELECT GROUP_CONCAT(idasistencia_mes ORDER BY id_alumno) FROM asistencia_mes"), ids);
     EXPECT_EQ(bitacora().last(), "Catalogo Asistencia Alumnos por mes|PRIMERO PRIMARIA|CAMBIOS");
@@ -338,7 +338,7 @@ TEST_F(AsistenciaPantalla, RefusalsAndAListSavedElsewhere)
     // Another workstation saves the same list while this one is ticking.
     db::Connection other(QStringLiteral("otra"), db::OnLostConnection::Report);
     other.setParams(dm->CONEXION_COLEGIO.params());
-    academics::asistencia::saveList(other, kMarzo, attendanceRows(1));
+    academics::asistencia::saveList(other, kMarch, attendanceRows(1));
     mark(1, 5);
     fm()->guardarClick();
     EXPECT_TRUE(msgs.last("La lista de asistencia de ese grupo y mes ya fue guardada."));

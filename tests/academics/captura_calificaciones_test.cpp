@@ -73,7 +73,7 @@ protected:
     }
     // A double click on g1 (or g2) answered in the entry box with `content`
     // (a number, or "A"/"NA" for the choice).
-    void captura(ui::Grid* g, int col, int row, const QString& content)
+    void capture(ui::Grid* g, int col, int row, const QString& content)
     {
         modal.on("f_captura_calificaciones_calif", [content](QDialog&) {
             if (captureBox()->tCalif->isVisibleTo(captureBox())) {
@@ -94,7 +94,7 @@ protected:
         for (QLineEdit* t : captureForm()->tProm) l << t->text();
         return l << captureForm()->lblProm->text();
     }
-    static QStringList guardadas(const char* enrolment)
+    static QStringList saved(const char* enrolment)
     {
         db::Query q(dm->CONEXION_COLEGIO);
         q.sql(QStringLiteral("SELECT orden, materia, tipo_materia, `1bim`, `2bim`, regularizacion, promedio_materias, "
@@ -218,11 +218,11 @@ TEST_F(Calificaciones, BimesterCaptureInOrderSavesAndReloads)
     ui::Grid* g1 = captureForm()->g1;
     captureForm()->g1DblClick(3, 0);
     EXPECT_TRUE(msgs.last("Hay que calificar el bimestre anterior primero."));
-    captura(g1, 1, 0, "7");           // diagnostic
-    captura(g1, 2, 0, "8");
-    captura(g1, 3, 0, "9");
-    captura(g1, 1, 1, "6");
-    captura(g1, 2, 1, "10.5");        // refused: the box stays open, nothing written
+    capture(g1, 1, 0, "7");           // diagnostic
+    capture(g1, 2, 0, "8");
+    capture(g1, 3, 0, "9");
+    capture(g1, 1, 1, "6");
+    capture(g1, 2, 1, "10.5");        // refused: the box stays open, nothing written
     EXPECT_TRUE(msgs.last("La calificación no puede ser mayor a 10."));
     EXPECT_EQ(g1->cell(2, 1), "0.00");
     EXPECT_EQ(fila(g1, 0).mid(1, 6), (QStringList{"7.00", "8.00", "9.00", "0.00", "0.00", "0.00"}));
@@ -231,7 +231,7 @@ TEST_F(Calificaciones, BimesterCaptureInOrderSavesAndReloads)
     EXPECT_EQ(averages(), (QStringList{"4.00", "4.50", "0.00", "0.00", "0.00", "4.25 "}));
     EXPECT_TRUE(g1->isColumnHidden(9));   // the bimester scale leaves the extra exams hidden
 
-    captura(captureForm()->g2, 1, 0, "8.5");    // complementary on the bimester scale: a number
+    capture(captureForm()->g2, 1, 0, "8.5");    // complementary on the bimester scale: a number
     EXPECT_EQ(captureForm()->g2->cell(1, 0), "8.50");
     EXPECT_EQ(averages().last(), "4.25 ");
     QLocale::setDefault(previous);
@@ -239,14 +239,14 @@ TEST_F(Calificaciones, BimesterCaptureInOrderSavesAndReloads)
     captureForm()->btnGuardarClick();
     EXPECT_TRUE(msgs.last("Se han guardado las calificaciones."));
     EXPECT_TRUE(captureForm()->btnImprimir->isEnabled());
-    EXPECT_EQ(guardadas("101"), (QStringList{"1|ESPAÑOL|1|8.00|9.00|0.00|8.50 |2026-2027|2|A",
+    EXPECT_EQ(saved("101"), (QStringList{"1|ESPAÑOL|1|8.00|9.00|0.00|8.50 |2026-2027|2|A",
                                              "2|MATEMATICAS|1|0.00|0.00|0.00|0.00 |2026-2027|2|A",
                                              "3|INGLES|0|--|--|--||2026-2027|2|A"}));
     // A new save replaces the set as a whole.
-    captura(g1, 2, 1, "6");
+    capture(g1, 2, 1, "6");
     EXPECT_FALSE(captureForm()->btnImprimir->isEnabled());
     captureForm()->btnGuardarClick();
-    EXPECT_EQ(guardadas("101").value(1), "2|MATEMATICAS|1|6.00|0.00|0.00|6.00 |2026-2027|2|A");
+    EXPECT_EQ(saved("101").value(1), "2|MATEMATICAS|1|6.00|0.00|0.00|6.00 |2026-2027|2|A");
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM captura_calificaciones"), "3");
 
     // Reloading: one-decimal grades show with two, "NA" as stored.
@@ -274,28 +274,28 @@ TEST_F(Calificaciones, SemesterCaptureWithExtraExams)
 {
     load("201");
     ui::Grid* g1 = captureForm()->g1;
-    for (int c = 1; c <= 4; ++c) captura(g1, c, 0, c == 1 ? "60" : "55");
-    for (int c = 1; c <= 4; ++c) captura(g1, c, 1, "80");
+    for (int c = 1; c <= 4; ++c) capture(g1, c, 0, c == 1 ? "60" : "55");
+    for (int c = 1; c <= 4; ++c) capture(g1, c, 1, "80");
     EXPECT_EQ(g1->cell(12, 0), "55.00 ");
     EXPECT_FALSE(g1->isColumnHidden(9));   // a failing subject shows the extra exams
     EXPECT_EQ(g1->columnWidth(11), 75);
     captureForm()->g1DblClick(9, 1);
     EXPECT_TRUE(msgs.last("Imposible introducir calificación por que el promedio de esta materia es aprobatorio1."));
-    captura(g1, 9, 0, "49");
+    capture(g1, 9, 0, "49");
     EXPECT_TRUE(msgs.last("La calificación no puede ser menor a 50."));
-    captura(g1, 9, 0, "58");
+    capture(g1, 9, 0, "58");
     EXPECT_EQ(g1->cell(12, 0), "58.00");
     captureForm()->g1DblClick(2, 0);
     EXPECT_TRUE(msgs.last("Ya tiene un examen extra capturado, es imposible modificar calificación bimestral."));
-    captura(g1, 10, 0, "70");
+    capture(g1, 10, 0, "70");
     EXPECT_EQ(g1->cell(12, 0), "70.00");
     captureForm()->g1DblClick(11, 0);
     EXPECT_TRUE(msgs.last("Imposible introducir calificación por que el promedio de esta materia es aprobatorio3."));
-    captura(g1, 10, 0, "59");   // corrected until the inter-semester exam
-    captura(g1, 11, 0, "65");
+    capture(g1, 10, 0, "59");   // corrected until the inter-semester exam
+    capture(g1, 11, 0, "65");
     EXPECT_EQ(g1->cell(12, 0), "65.00");
     // Another subject's partial period keeps the passed extra exam and the columns.
-    captura(g1, 4, 1, "90");
+    capture(g1, 4, 1, "90");
     EXPECT_EQ(g1->cell(12, 0), "65.00");
     EXPECT_EQ(g1->cell(12, 1), "83.33 ");
     EXPECT_FALSE(g1->isColumnHidden(10));
@@ -326,7 +326,7 @@ TEST_F(Calificaciones, SemesterCaptureWithExtraExams)
     EXPECT_TRUE(msgs.last("Las asignaturas complementarias no pueden ser capturadas en examenes extras."));
 
     captureForm()->btnGuardarClick();
-    EXPECT_EQ(guardadas("201"), (QStringList{"1|QUIMICA|1|55.00|55.00|58.00|65.00|2026-2027|4|A",
+    EXPECT_EQ(saved("201"), (QStringList{"1|QUIMICA|1|55.00|55.00|58.00|65.00|2026-2027|4|A",
                                              "2|FISICA|1|80.00|80.00|0.00|83.33 |2026-2027|4|A",
                                              "3|DEPORTES|0|--|--|--||2026-2027|4|A"}));
     // Reloaded: the extra-exam columns show because a row holds one.
@@ -356,15 +356,15 @@ TEST_F(Calificaciones, EntryBoxTakesOnlyOneMark)
 
     load("101");
     for (const char* t : {"", ".", "--"}) {
-        captura(captureForm()->g1, 1, 0, QString::fromLatin1(t));
+        capture(captureForm()->g1, 1, 0, QString::fromLatin1(t));
         EXPECT_TRUE(msgs.last("Capture la calificación.")) << t;
         EXPECT_EQ(captureForm()->g1->cell(1, 0), "0.00");
     }
     for (const char* t : {"4.99", "4"}) {
-        captura(captureForm()->g1, 1, 0, QString::fromLatin1(t));
+        capture(captureForm()->g1, 1, 0, QString::fromLatin1(t));
         EXPECT_TRUE(msgs.last("La calificación no puede ser menor a 5.")) << t;
     }
-    captura(captureForm()->g1, 1, 0, "10");
+    capture(captureForm()->g1, 1, 0, "10");
     EXPECT_EQ(captureForm()->g1->cell(1, 0), "10.00");
     // Typed key by key, more decimals go in; the cell gets two.
     modal.on("f_captura_calificaciones_calif", [](QDialog&) {
@@ -385,15 +385,15 @@ TEST_F(Calificaciones, EntryBoxTakesOnlyOneMark)
 TEST_F(Calificaciones, SaveIsOneTransaction)
 {
     load("101");
-    captura(captureForm()->g1, 1, 0, "9");
+    capture(captureForm()->g1, 1, 0, "9");
     captureForm()->btnGuardarClick();
-    const QStringList antes = guardadas("101");
+    const QStringList antes = saved("101");
     ASSERT_EQ(antes.size(), 3);
     sql(QStringLiteral("CREATE TRIGGER falla_calificaciones BEFORE INSERT ON captura_calificaciones FOR EACH ROW "
                        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla provocada'"));
-    captura(captureForm()->g1, 2, 0, "8");
+    capture(captureForm()->g1, 2, 0, "8");
     EXPECT_THROW(captureForm()->btnGuardarClick(), db::Error);
-    EXPECT_EQ(guardadas("101"), antes);
+    EXPECT_EQ(saved("101"), antes);
     EXPECT_FALSE(dm->CONEXION_COLEGIO.inTransaction());
     sql(QStringLiteral("DROP TRIGGER falla_calificaciones"));
 
@@ -425,7 +425,7 @@ TEST_F(Calificaciones, SaveIsOneTransaction)
     t1.join();
     t2.join();
     EXPECT_EQ(errores.load(), 0);
-    const QStringList fin = guardadas("101");
+    const QStringList fin = saved("101");
     ASSERT_TRUE(fin.size() == 5 || fin.size() == 8) << fin.size();
     const QChar mark = fin.first().section(QLatin1Char('|'), 1, 1).at(0);
     for (int i = 0; i < fin.size(); ++i) {
@@ -468,8 +468,8 @@ TEST_F(Calificaciones, PrintShowsTheSavedRows)
     load("101");
     captureForm()->btnImprimirClick();
     EXPECT_TRUE(msgs.last("No hay registros."));
-    captura(captureForm()->g1, 1, 0, "9");
-    captura(captureForm()->g1, 2, 0, "8");
+    capture(captureForm()->g1, 1, 0, "9");
+    capture(captureForm()->g1, 2, 0, "8");
     captureForm()->btnGuardarClick();
     std::vector<report::Document> docs;
     const auto previous = report::setPreviewHandler([&](const report::Document& d, report::Zoom) { docs.push_back(d); });
@@ -486,8 +486,8 @@ TEST_F(Calificaciones, PrintShowsTheSavedRows)
 
     captureForm()->limpiar();
     load("201");
-    for (int c = 1; c <= 4; ++c) captura(captureForm()->g1, c, 0, "55");
-    captura(captureForm()->g1, 9, 0, "70");
+    for (int c = 1; c <= 4; ++c) capture(captureForm()->g1, c, 0, "55");
+    capture(captureForm()->g1, 9, 0, "70");
     captureForm()->btnGuardarClick();
     docs.clear();
     captureForm()->btnImprimirClick();

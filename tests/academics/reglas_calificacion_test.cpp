@@ -138,8 +138,8 @@ TEST(ReglasCalificacion, ExtraExamColumnsShowOrHide)
     struct Case {
         const char* name;
         std::vector<QStringList> rows;
-        std::optional<bool> trasCapturaSemestral;
-        bool alCargar;
+        std::optional<bool> afterSemesterCapture;
+        bool onLoad;
     };
     const Case cases[] = {
         {"all passing, no extra", {oficial({"70.00"}, {"0.00", "0.00", "0.00"}, "70.00 ")}, false, false},
@@ -149,9 +149,9 @@ TEST(ReglasCalificacion, ExtraExamColumnsShowOrHide)
         {"no official subject", {}, false, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(extrasAfterCapture(c.rows, Scale::HalfYearly, m), c.trasCapturaSemestral) << c.name;
+        EXPECT_EQ(extrasAfterCapture(c.rows, Scale::HalfYearly, m), c.afterSemesterCapture) << c.name;
         EXPECT_EQ(extrasAfterCapture(c.rows, Scale::TwoMonthly, m), std::nullopt) << c.name;
-        EXPECT_EQ(extrasOnLoad(c.rows), c.alCargar) << c.name;
+        EXPECT_EQ(extrasOnLoad(c.rows), c.onLoad) << c.name;
     }
 }
 

@@ -35,7 +35,7 @@ TEST(ReglasHorario, ExitProposals)
 TEST(ReglasHorario, ClashesLetSlotsTouch)
 {
     const std::vector<Slot> currentWeek = {slot("07", "00", "07", "50")};
-    struct Case { Slot nueva; QString notice; };
+    struct Case { Slot added; QString notice; };
     const Case cases[] = {
         {slot("07", "50", "08", "40"), ""},   // begins when the other ends
         {slot("06", "10", "07", "00"), ""},   // ends when the other begins
@@ -48,7 +48,7 @@ TEST(ReglasHorario, ClashesLetSlotsTouch)
         {slot("07", "10", "07", "50"),
          "El maestro ya tiene una asignatura con este horario de salida el dia: lunes, con la materia: espaÑol y lectura"},
     };
-    for (const auto& c : cases) EXPECT_EQ(checkTeacher(c.nueva, currentWeek), c.notice) << c.nueva.entrada();
+    for (const auto& c : cases) EXPECT_EQ(checkTeacher(c.added, currentWeek), c.notice) << c.added.entrada();
 
     const std::vector<Slot> dia = {slot("07", "00", "07", "50")};
     EXPECT_EQ(checkGroup(slot("07", "00", "08", "00"), dia), "Ya existe ese horario de entrada.");

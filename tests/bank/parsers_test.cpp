@@ -40,7 +40,7 @@ QString render(const DelimitedStatementResult& e)
 struct Campos {
     QString fecha = QStringLiteral("05032026");
     QString hora = QStringLiteral("0915");
-    QChar signo = QLatin1Char('+');
+    QChar sign = QLatin1Char('+');
     QString amountValue = QStringLiteral("00000000150000");
     QString saldo = QStringLiteral("00000001250000");
     QString concepto = QStringLiteral("TST1");
@@ -54,7 +54,7 @@ QString colWidth(const QString& s, int n)
 QString textLine(const Campos& c = {})
 {
     return QStringLiteral("65501234567").leftJustified(16) + c.fecha + c.hora + QStringLiteral("0123")
-           + colWidth(c.descripcion, 36) + QStringLiteral("    ") + c.signo + c.amountValue + c.saldo
+           + colWidth(c.descripcion, 36) + QStringLiteral("    ") + c.sign + c.amountValue + c.saldo
            + QStringLiteral("00004521") + c.concepto;
 }
 Campos con(void (*f)(Campos&))
@@ -88,8 +88,8 @@ TEST(FixedWidthStatement, FieldsOfOneLine)
         {"character outside the basic plane in a UTF-8 file",
          textLine(con([](Campos& c) { c.descripcion = QStringLiteral("DEPO DEP\u00D3SITO \U0001D11E"); })), "0.00", "1500.00",
          "12500.00", "DEPO DEP\u00D3SITO \U0001D11E", true},
-        {"minus sign is a charge", textLine(con([](Campos& c) { c.signo = QLatin1Char('-'); })), "1500.00", "0.00", "12500.00"},
-        {"other sign is a deposit", textLine(con([](Campos& c) { c.signo = QLatin1Char('X'); })), "0.00", "1500.00", "12500.00"},
+        {"minus sign is a charge", textLine(con([](Campos& c) { c.sign = QLatin1Char('-'); })), "1500.00", "0.00", "12500.00"},
+        {"other sign is a deposit", textLine(con([](Campos& c) { c.sign = QLatin1Char('X'); })), "0.00", "1500.00", "12500.00"},
         {"blank amount reads zero", textLine(con([](Campos& c) { c.amountValue = QString(14, QLatin1Char(' ')); })), "0.00", "0.00", "12500.00"},
         {"largest amount", textLine(con([](Campos& c) { c.amountValue = QStringLiteral("99999999999999"); })), "0.00", "999999999999.99", "12500.00"},
     };

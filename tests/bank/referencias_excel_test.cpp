@@ -16,15 +16,15 @@ protected:
     {
         CampusTest::SetUp();
         anterior_ = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(carpeta_.path()));
-        previo_ = ui::setOpenFileHandler([this](const QString& path) {
+        ASSERT_TRUE(QDir::setCurrent(folder_.path()));
+        previous_ = ui::setOpenFileHandler([this](const QString& path) {
             abiertos.push_back(path);
             return abre;
         });
     }
     void TearDown() override
     {
-        ui::setOpenFileHandler(previo_);
+        ui::setOpenFileHandler(previous_);
         QDir::setCurrent(anterior_);
         CampusTest::TearDown();
     }
@@ -46,9 +46,9 @@ protected:
     bool abre = true;
 
 private:
-    QTemporaryDir carpeta_;
+    QTemporaryDir folder_;
     QString anterior_;
-    ui::OpenFileHandler previo_;
+    ui::OpenFileHandler previous_;
 };
 
 TEST_F(ReferenciasExcel, ExportsTheGroupAndHandsTheFileToTheOpener)
@@ -79,8 +79,8 @@ TEST_F(ReferenciasExcel, ExportsTheGroupAndHandsTheFileToTheOpener)
     f->btnExcelClick();
     EXPECT_EQ(testsupport::readXls(path).rows,
               (std::vector<QStringList>{{"", "Matricula", "Nombre", "Colegiatura/Comedor", "Libros", "Uniformes"}}));
-    ASSERT_FALSE(mensajes.messages.empty());
-    EXPECT_TRUE(mensajes.messages.back().text.contains(path));
+    ASSERT_FALSE(messages.messages.empty());
+    EXPECT_TRUE(messages.messages.back().text.contains(path));
 }
 
 TEST_F(ReferenciasExcel, AnUnwritableTargetErrorsAndLeavesNoHalfFile)

@@ -26,7 +26,7 @@ Slot slot(const QString& maestro, const QString& subject, const QString& he, con
     return c;
 }
 
-QString guardados(const QString& group)
+QString saved(const QString& group)
 {
     return schoolValue("SELECT GROUP_CONCAT(CONCAT(nombre_tab, ' ', hora_entrada, minutos_entrada, '-', hora_salida, "
                "minutos_salida, ' ', id_maestro) ORDER BY nombre_tab, hora_entrada, minutos_entrada SEPARATOR ', ') "
@@ -120,11 +120,11 @@ TEST_F(Horario, BuildsAndSavesTheScreensSet)
     msgs.clear();
     f->btnGuardarClick();
     EXPECT_TRUE(msgs.last("Faltan horas por asignar de la materia PRIMERO - ESPAÑOL"));
-    EXPECT_EQ(guardados("101"), "");
+    EXPECT_EQ(saved("101"), "");
     add(4, "12", "00");
     f->btnGuardarClick();
     EXPECT_TRUE(msgs.last("Se guardo la información."));
-    EXPECT_EQ(guardados("101"), "martes 0700-0750 1, viernes 1200-1250 1");
+    EXPECT_EQ(saved("101"), "martes 0700-0750 1, viernes 1200-1250 1");
 
     // Loading again shows the stored set, Monday empty, hours all placed.
     grupo("PRIMERO B PRIMARIA");
@@ -167,7 +167,7 @@ TEST_F(Horario, LoweredHoursBlockAndAFailedInsertKeepsTheSet)
         "DELIMITER ;\n");
     EXPECT_THROW(f->btnGuardarClick(), db::Error);
     schoolSql("DROP TRIGGER rechaza_horario");
-    EXPECT_EQ(guardados("101"), "jueves 0800-0850 1, lunes 0800-0850 1");
+    EXPECT_EQ(saved("101"), "jueves 0800-0850 1, lunes 0800-0850 1");
 }
 
 // Two workstations save two groups at once, both placing teacher 3 on Monday.
@@ -227,8 +227,8 @@ TEST_F(Horario, TwoGroupsWithoutACommonTeacherSaveAtOnce)
     const testsupport::PairsOutcome r = testsupport::savePairs(dm->parameters(QStringLiteral("aulario_TST")), 200,
                                                                side("101", "1", "1"), side("102", "2", "2"));
     EXPECT_EQ(r.failures, 0) << r.firstError.toStdString();
-    EXPECT_EQ(guardados("101"), "lunes 0700-0750 1, martes 0700-0750 1");
-    EXPECT_EQ(guardados("102"), "lunes 0700-0750 2, martes 0700-0750 2");
+    EXPECT_EQ(saved("101"), "lunes 0700-0750 1, martes 0700-0750 1");
+    EXPECT_EQ(saved("102"), "lunes 0700-0750 2, martes 0700-0750 2");
 }
 
 TEST_F(Horario, TheKeysAnswerWithTheScreensMessages)

@@ -129,7 +129,7 @@ TEST_F(Empleados, AssignmentRuleOnChange)
         "INSERT INTO relacion_maestros_asignaturas VALUES (4, 1);"
         "UPDATE empleados SET rfc = CONCAT('RFC', id), curp = 'C', imss = '1', estado = 'JALISCO', tel_casa = '1', "
         "horas_contratadas = 10, costo_hora = 100");
-    struct Caso { const char* nombre; const char* id; int tipoGuardado; bool altaGuardada; int tipo; bool alta; bool refused; };
+    struct Caso { const char* nombre; const char* id; int savedType; bool addSaved; int tipo; bool alta; bool refused; };
     const Caso casos[] = {
         {"teacher with a group row dropped", "1", 2, true, 2, false, true},
         {"teacher with a group row to administrative", "1", 2, true, 1, true, true},
@@ -143,7 +143,7 @@ TEST_F(Empleados, AssignmentRuleOnChange)
         e.clave = "M" + QString::fromLatin1(c.id);
         e.alta = c.alta;
         e.baja = QDate(2026, 9, 30);
-        const auto r = academics::empleados::update(dm->CONEXION_COLEGIO, c.id, e, c.tipoGuardado, c.altaGuardada);
+        const auto r = academics::empleados::update(dm->CONEXION_COLEGIO, c.id, e, c.savedType, c.addSaved);
         EXPECT_EQ(r.has_value(), c.refused);
         if (r) {
             EXPECT_EQ(r->messageText, academics::empleados::kAssigned);

@@ -232,10 +232,10 @@ TEST_F(EmployeeRecord, MailboxCreationOnThePanel)
     };
     load("1");
     const QString password = f->tPassword->text();
-    struct Fallo { const char* respuesta; int status; bool errorBox; };
+    struct Fallo { const char* answer; int status; bool errorBox; };
     for (const Fallo& r : {Fallo{"FALSE", 200, false}, Fallo{"TRUE", 500, true}}) {
         SCOPED_TRACE(r.status);
-        panel().reply(kAlta, QLatin1String(r.respuesta), r.status);
+        panel().reply(kAlta, QLatin1String(r.answer), r.status);
         msgs.clear();
         testsupport::clickAsUser(f->btnCorreo);
         EXPECT_EQ(row(), QStringLiteral("0||"));
@@ -297,14 +297,14 @@ TEST_F(EmployeeRecord, CurpLookUpOnThePanel)
     EXPECT_TRUE(panel().requests().empty());
 
     // A woman born in Jalisco; the panel's answers.
-    struct Caso { const char* respuesta; const char* curp; };
+    struct Caso { const char* answer; const char* curp; };
     const Caso casos[] = {{"LORA850307MJCPZN05\r\n", "LORA850307MJCPZN05"},
                           {"Curp no encontrado.", "CURP NO ENCONTRADO!!!"}};
     for (const Caso& c : casos) {
-        SCOPED_TRACE(c.respuesta);
+        SCOPED_TRACE(c.answer);
         load("1");
         panel().clearRequests();
-        panel().reply(kCurp, QString::fromLatin1(c.respuesta));
+        panel().reply(kCurp, QString::fromLatin1(c.answer));
         f->btnBuscarClick();
         const auto reqs = panel().requests();
         ASSERT_EQ(reqs.size(), 1u);

@@ -52,7 +52,7 @@ protected:
     }
 };
 
-const QDate kLunes(2026, 9, 14);
+const QDate kMonday(2026, 9, 14);
 
 TEST_F(Suplencias, ClassesOfTheDayWholeOrTicked)
 {
@@ -62,7 +62,7 @@ TEST_F(Suplencias, ClassesOfTheDayWholeOrTicked)
     EXPECT_TRUE(horas(f).isEmpty());
 
     // Whole day: every class of the cycle's Monday ticked and kept ticked.
-    f->dtfecha->setDate(kLunes);
+    f->dtfecha->setDate(kMonday);
     f->dtfechaChange();
     EXPECT_EQ(horas(f), QStringList({"Lunes 07:00 - 07:50 x", "Lunes 08:00 - 08:50 x", "Lunes 09:00 - 09:50 x"}));
     emit f->g->checkToggled(3, 1, false);
@@ -83,7 +83,7 @@ TEST_F(Suplencias, ClassesOfTheDayWholeOrTicked)
     EXPECT_EQ(horas(f).size(), 3);
 
     // Wednesday with "Horas": boxes open; none ticked is refused.
-    f->dtfecha->setDate(kLunes.addDays(2));
+    f->dtfecha->setDate(kMonday.addDays(2));
     f->rgtipo->setItemIndex(1);
     f->rgtipoClick();
     EXPECT_EQ(horas(f), QStringList({"Miércoles 07:00 - 07:50"}));
@@ -100,7 +100,7 @@ TEST_F(Suplencias, RegisteredDayCancelledThenOfferedAgain)
 {
     schoolSql("INSERT INTO suplencias (id_maestro, suplente, tipo_suplencia, fecha, hora_suplir, id_grupo, id_materia) "
         "VALUES (1, 'PEDRO', 1, '2026-09-14', '07:00 - 07:50', 101, 1)");
-    Tf_suplencias* f = elige(kLunes, 0);
+    Tf_suplencias* f = elige(kMonday, 0);
     EXPECT_EQ(horas(f), QStringList({"Lunes 07:00 - 07:50 x"}));
     EXPECT_FALSE(f->btnAltas->isEnabled());
     msgs.answers = {false};
@@ -134,7 +134,7 @@ TEST_F(Suplencias, TwoWorkstationsRegisteringOneDayGiveOneSet)
         db::Connection ca(QStringLiteral("a"), db::OnLostConnection::Report);
         ca.setParams(dm->parameters(QStringLiteral("aulario_TST")));
         try {
-            deA = academics::suplencias::registra(ca, "1", "A", 0, kLunes, una);
+            deA = academics::suplencias::registra(ca, "1", "A", 0, kMonday, una);
         } catch (...) {
             deA = academics::suplencias::Registro::Registrada;   // shows as a failure below
         }
