@@ -28,8 +28,8 @@ using namespace academics::calificacion;
 
 namespace {
 
-const QString kCiclo = QStringLiteral("2026-2027");
-const QString kEscuela = QStringLiteral("aulario_TST");
+const QString kCycle = QStringLiteral("2026-2027");
+const QString kSchool = QStringLiteral("aulario_TST");
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -59,10 +59,10 @@ void escuela(int students, int subjects)
                    "FROM seq_1_to_%4;")
                    .arg(groups)
                    .arg(subjects)
-                   .arg(kCiclo)
+                   .arg(kCycle)
                    .arg(students)
                    .replace(QStringLiteral("%%"), QStringLiteral("%")),
-               kEscuela);
+               kSchool);
 }
 
 struct Corrida {
@@ -74,7 +74,7 @@ struct Corrida {
 };
 
 // Every student once, as the screen does it.
-Corrida captura(db::Connection& c, int students)
+Corrida capture(db::Connection& c, int students)
 {
     db::Query q(c);
     Corrida r;
@@ -83,8 +83,8 @@ Corrida captura(db::Connection& c, int students)
     for (int m = 1; m <= students; ++m) {
         const Clock::time_point a = Clock::now();
         const auto al = readStudent(q, QString::number(m));
-        Rows g = readSavedGrades(q, al->matricula, kCiclo);
-        if (g.vacio()) g = subjectList(q, al->groupId, kCiclo);
+        Rows g = readSavedGrades(q, al->matricula, kCycle);
+        if (g.vacio()) g = subjectList(q, al->groupId, kCycle);
         r.lecturasMs += ms(Clock::now() - a);
         int k = 0;
         for (QStringList& f : g.official) {
@@ -97,7 +97,7 @@ Corrida captura(db::Connection& c, int students)
         const Averages p = averages(g.official);
         (void)p;
         const Clock::time_point s = Clock::now();
-        saveGrades(c, *al, kCiclo, g);
+        saveGrades(c, *al, kCycle, g);
         r.savedMs += ms(Clock::now() - s);
         r.rowList += int(g.official.size() + g.supplementary.size());
         r.perStudent.push_back(ms(Clock::now() - a));
@@ -181,18 +181,18 @@ int main(int argc, char** argv)
     server.sql(QStringLiteral("SET GLOBAL max_allowed_packet = 268435456"));
     escuela(students, subjects);
     db::Connection c(QStringLiteral("captura"), db::OnLostConnection::Report);
-    c.setParams(server.params(kEscuela));
+    c.setParams(server.params(kSchool));
 
     bench::resetPeak();
     const uint64_t v0 = db::roundTrips();
-    const Corrida r = captura(c, students);
+    const Corrida r = capture(c, students);
     const double viajes = double(db::roundTrips() - v0) / students;
     std::printf("grades of %d students x %d subjects (%d rows):\n", students, subjects, r.rowList);
     std::printf("  per student: median %.2f ms; total %.0f ms (reads %.0f ms, saves %.0f ms); statements per student "
                 "%.1f, round trips %.1f; peak resident %.0f MB\n",
                 median(r.perStudent), r.totalMs, r.lecturasMs, r.savedMs, r.statementsPerStudent, viajes,
                 bench::peakMb());
-    const Corrida again = captura(c, std::min(students, 300));
+    const Corrida again = capture(c, std::min(students, 300));
     std::printf("  again over saved grades (300 students): median %.2f ms; statements per student %.1f\n",
                 median(again.perStudent), again.statementsPerStudent);
     bench::resetPeak();
@@ -205,7 +205,7 @@ int main(int argc, char** argv)
                 lim.perStudent, r.savedMs / lim.perStudent);
 
     escuela(300, subjects * 2);
-    const Corrida twice = captura(c, 300);
+    const Corrida twice = capture(c, 300);
     std::printf("  %d subjects (300 students): median %.2f ms; statements per student %.1f\n", subjects * 2,
                 median(twice.perStudent), twice.statementsPerStudent);
     bench::printLoad("at the end");

@@ -97,7 +97,7 @@ void reporte(int n, int kind, int filter = 0)
 }
 
 // The totals statement of the simple variants alone, as the screen sends it.
-void totales(int n)
+void totals(int n)
 {
     for (const char* por : {"id_nivel", "id_grupo"}) {
         const QString sql = QStringLiteral(
@@ -164,7 +164,7 @@ int main(int argc, char** argv)
         // print also pays for what that one left behind.
         for (int round = 0; round < 3; ++round) reporte(studentCount, 0);
         for (int round = 0; round < 3; ++round) reporte(studentCount, 0, 1);
-        totales(studentCount);
+        totals(studentCount);
     }
     if (rapido) {
         bench::printLoad("at the end");

@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString kEscuela = QStringLiteral("aulario_TST");
+const QString kSchool = QStringLiteral("aulario_TST");
 
 double pct(std::vector<double> v, double p)
 {
@@ -31,7 +31,7 @@ double pct(std::vector<double> v, double p)
 
 struct Cajero {
     db::ConnectionParams params;
-    std::vector<qint64> matriculas;
+    std::vector<qint64> enrolments;
     int receipts = 0;
     std::vector<double> latencies;
     int failed = 0;
@@ -43,7 +43,7 @@ void cobra(Cajero* c)
     conn.setParams(c->params);
     db::Query q(conn);
     for (int i = 0; i < c->receipts; ++i) {
-        const qint64 m = c->matriculas[size_t(i) % c->matriculas.size()];
+        const qint64 m = c->enrolments[size_t(i) % c->enrolments.size()];
         q.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_concepto, diferencia FROM movimientos_edocuenta WHERE "
                              "ec_matricula = :m AND ec_cargo <> 0 AND diferencia > 0 AND status <> 'C' "
                              "ORDER BY fecha_aux_recargos, ec_idconcepto, idmov LIMIT 1"));
@@ -70,7 +70,7 @@ struct Cifras {
 };
 
 // `cashiers` cashiers, the k-th on params(k), over fresh students.
-Cifras corre(const std::function<void(const QStringList&)>& sql, const std::function<db::ConnectionParams(int)>& params,
+Cifras runOnce(const std::function<void(const QStringList&)>& sql, const std::function<db::ConnectionParams(int)>& params,
              int cashiers, int perCashier)
 {
     const int charges = perCashier / 2 + 2;
@@ -88,7 +88,7 @@ Cifras corre(const std::function<void(const QStringList&)>& sql, const std::func
     for (int k = 0; k < cashiers; ++k) {
         tills[size_t(k)].params = params(k);
         tills[size_t(k)].receipts = perCashier;
-        tills[size_t(k)].matriculas = {2 * k + 1, 2 * k + 2};
+        tills[size_t(k)].enrolments = {2 * k + 1, 2 * k + 2};
     }
     const bench::Clock::time_point t0 = bench::Clock::now();
     std::vector<std::thread> hilos;
@@ -119,14 +119,14 @@ int main(int argc, char** argv)
 
     auto& server = testsupport::TestServer::instance();
     auto& cluster = testsupport::TestCluster::instance();
-    const auto onServer = [&](const QStringList& s) { server.sql(s.join(QStringLiteral(";\n")) + ';', kEscuela); };
+    const auto onServer = [&](const QStringList& s) { server.sql(s.join(QStringLiteral(";\n")) + ';', kSchool); };
     const auto enCluster = [&](const QStringList& s) {
-        cluster.exec(1, kEscuela, s);
+        cluster.exec(1, kSchool, s);
         cluster.settle();
     };
-    const Cifras solo = corre(onServer, [&](int) { return server.params(kEscuela); }, cashiers, perCashier);
-    const Cifras oneNode = corre(enCluster, [&](int) { return cluster.params(1, kEscuela); }, cashiers, perCashier);
-    const Cifras three = corre(enCluster, [&](int k) { return cluster.params(1 + k % 3, kEscuela); }, cashiers, perCashier);
+    const Cifras solo = runOnce(onServer, [&](int) { return server.params(kSchool); }, cashiers, perCashier);
+    const Cifras oneNode = runOnce(enCluster, [&](int) { return cluster.params(1, kSchool); }, cashiers, perCashier);
+    const Cifras three = runOnce(enCluster, [&](int k) { return cluster.params(1 + k % 3, kSchool); }, cashiers, perCashier);
 
     std::printf("%d cashiers, %d receipts each\n", cashiers, perCashier);
     std::printf("  %-22s %16s %16s %16s\n", "", "one server", "cluster, 1 node", "cluster, 3 nodes");

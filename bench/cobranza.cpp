@@ -36,7 +36,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-const QString kCiclo = QStringLiteral("2026-2027");
+const QString kCycle = QStringLiteral("2026-2027");
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -101,7 +101,7 @@ int main(int argc, char** argv)
     testsupport::addTestGroup();
     dm->pointAtUnit(QStringLiteral("TST"), QStringLiteral("brz_tst"));
     sesion.nombre_colegio = QStringLiteral("COLEGIO PRUEBA");
-    sesion.ciclo_escolar = kCiclo;
+    sesion.ciclo_escolar = kCycle;
     server.sql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2025-2026'), ('2026-2027');"), QStringLiteral("aulario"));
     const Clock::time_point l0 = Clock::now();
     details();
@@ -113,7 +113,7 @@ int main(int argc, char** argv)
     // August: one overdue fee per student; October: three.
     for (const QDate fecha : {QDate(2026, 8, 15), QDate(2026, 10, 15)}) {
         SurchargeRun r;
-        const Medida m = mide([&] { r = billing::generateSurcharges(conn, kCiclo, fecha, QStringLiteral("bench")); });
+        const Medida m = mide([&] { r = billing::generateSurcharges(conn, kCycle, fecha, QStringLiteral("bench")); });
         std::printf("surcharge run %s: %d surcharges, %d students, %s, %.0f ms, %llu statements\n",
                     qPrintable(fecha.toString(Qt::ISODate)), r.cargos, r.alumnos, qPrintable(r.cantidad.format()), m.ms,
                     static_cast<unsigned long long>(m.statements));
@@ -198,7 +198,7 @@ int main(int argc, char** argv)
     reportName("credit balances", [] { frmAlumSaldoFavor->btnImprimirClick(); });
     reportName("fee schedule (TODOS)", [] { f_reporte_cuotas->btnImprimirClick(); });
     reportName("surcharge summary", [] {
-        f_concentrado_de_recargos->cmbCiclos->setCurrentIndex(f_concentrado_de_recargos->cmbCiclos->findText(kCiclo));
+        f_concentrado_de_recargos->cmbCiclos->setCurrentIndex(f_concentrado_de_recargos->cmbCiclos->findText(kCycle));
         f_concentrado_de_recargos->cmbMeses->setCurrentIndex(f_concentrado_de_recargos->cmbMeses->findText(QStringLiteral("AGOSTO")));
         f_concentrado_de_recargos->btnImprimirClick();
     });

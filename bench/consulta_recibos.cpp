@@ -41,7 +41,7 @@ using bench::streamed;
 
 namespace {
 
-const QString kEscuela = QStringLiteral("aulario_TST");
+const QString kSchool = QStringLiteral("aulario_TST");
 
 void ledger(int receipts)
 {
@@ -49,7 +49,7 @@ void ledger(int receipts)
     server.sql(QStringLiteral("GRANT FILE ON *.* TO '%1'@'127.0.0.1';").arg(server.user()));
     server.sql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, id_grado, status) "
                               "SELECT seq, 'ALUMNO', 'PRUEBA', CONCAT('NUMERO ', seq), 1, 'Activo' FROM seq_1_to_2000;"),
-               kEscuela);
+               kSchool);
     const auto t0 = Clock::now();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("ledger.tsv"));
@@ -88,7 +88,7 @@ void ledger(int receipts)
     // On a connection of its own: a load of millions of rows outlasts the
     // time the test server's helper gives a script.
     db::Connection c(QStringLiteral("carga"), db::OnLostConnection::Report);
-    c.setParams(server.params(kEscuela));
+    c.setParams(server.params(kSchool));
     db::Query q(c);
     // The secondary indexes are dropped before the load and built again after
     // it, all in one pass: kept during the load, every row would update each
@@ -124,14 +124,14 @@ void ledger(int receipts)
 }
 
 // One size: the fixture, then the rounds of every phase.
-void corre(int receipts, int rounds)
+void runOnce(int receipts, int rounds)
 {
     auto& server = testsupport::TestServer::instance();
     server.resetData();
     ledger(receipts);
 
     db::Connection conn(QStringLiteral("consulta"), db::OnLostConnection::Report);
-    conn.setParams(server.params(kEscuela));
+    conn.setParams(server.params(kSchool));
     const QByteArray today = QDate::currentDate().toString(Qt::ISODate).toLatin1();
     // The list as one statement: grouped, then joined with the names and sorted.
     const QByteArray oneStatement =
@@ -221,6 +221,6 @@ int main(int argc, char** argv)
     QStringList options{QStringLiteral("--innodb-log-file-size=1G")};
     if (pool > 0) options << QStringLiteral("--innodb-buffer-pool-size=%1M").arg(pool);
     server.restart(options);   // the server runs from the first use of instance(): with these options from here
-    for (int n : sizes) corre(n, rounds);
+    for (int n : sizes) runOnce(n, rounds);
     return 0;
 }

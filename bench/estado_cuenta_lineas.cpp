@@ -43,8 +43,8 @@ using bench::streamed;
 
 namespace {
 
-const QString kEscuela = QStringLiteral("aulario_TST");
-const QString kEmpresa = QStringLiteral("brz_tst");
+const QString kSchool = QStringLiteral("aulario_TST");
+const QString kCompany = QStringLiteral("brz_tst");
 const QString kReconciledAccount = QStringLiteral("65501234567");
 
 // Writes the rows `textLine` makes into a file and loads them into `table`.
@@ -106,7 +106,7 @@ void accountStatement(int n, int rounds)
     auto& server = testsupport::TestServer::instance();
     server.resetData();
     // Student 1's N rows (a due date every five, some cancelled), then as many of 2,000 others.
-    load(kEscuela, QStringLiteral("movimientos_edocuenta"),
+    load(kSchool, QStringLiteral("movimientos_edocuenta"),
           QStringLiteral("ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, fecha_aux_recargos, "
                          "ec_cargo, ec_abono, num_recibo, status"),
           2 * n, [n](int i) {
@@ -120,7 +120,7 @@ void accountStatement(int n, int rounds)
           });
 
     db::Connection conn(QStringLiteral("estado"), db::OnLostConnection::Report);
-    conn.setParams(server.params(kEscuela));
+    conn.setParams(server.params(kSchool));
     const QByteArray all = "SELECT idmov, ec_idconcepto, ec_concepto, ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, "
                             "aplicado, diferencia, num_recibo, status FROM movimientos_edocuenta WHERE ec_matricula = 1 "
                             "AND status <> 'C' ORDER BY fecha_aux_recargos, idmov";
@@ -192,7 +192,7 @@ void lines(int n, int rounds)
     auto& server = testsupport::TestServer::instance();
     server.resetData();
     // The account's N pending lines, then as many of another account and as many reconciled.
-    load(kEmpresa, QStringLiteral("ban_movbancos_imp"),
+    load(kCompany, QStringLiteral("ban_movbancos_imp"),
           QStringLiteral("cuenta, fecha, hora, descripcion, abono, referencia, concepto, conciliado, clave_importacion"), 3 * n,
           [n](int i) {
               const int group = (i - 1) / n;   // 0 pending, 1 another account, 2 reconciled
@@ -204,7 +204,7 @@ void lines(int n, int rounds)
           });
 
     db::Connection conn(QStringLiteral("lineas"), db::OnLostConnection::Report);
-    conn.setParams(server.params(kEmpresa));
+    conn.setParams(server.params(kCompany));
     const QByteArray all = "SELECT id, cuenta, fecha, hora, sucursal, codigo, descripcion, cargo, abono, saldo, referencia, "
                             "concepto, conciliado FROM ban_movbancos_imp WHERE cuenta = '" + kReconciledAccount.toLatin1()
                             + "' AND conciliado = 0 ORDER BY fecha, hora, concepto, id";

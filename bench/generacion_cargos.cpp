@@ -20,7 +20,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-const QString kCiclo = QStringLiteral("2026-2027");
+const QString kCycle = QStringLiteral("2026-2027");
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -100,9 +100,9 @@ int main(int argc, char** argv)
     for (int m = 1; m <= students; ++m) {
         const QDate enrolled = m % 4 == 0 ? QDate(2026, 9, 16 + m % 10) : QDate(2026, 8, 1);
         const Clock::time_point s0 = Clock::now();
-        const Generation g = billing::generateCharges(student, kCiclo, enrolled, plan, QStringLiteral("DGB"));
+        const Generation g = billing::generateCharges(student, kCycle, enrolled, plan, QStringLiteral("DGB"));
         const Clock::time_point s1 = Clock::now();
-        if (billing::saveGeneratedCharges(conn, m, kCiclo, g.charges) != SaveResult::Saved) {
+        if (billing::saveGeneratedCharges(conn, m, kCycle, g.charges) != SaveResult::Saved) {
             std::fprintf(stderr, "student %d was not saved\n", m);
             return 1;
         }

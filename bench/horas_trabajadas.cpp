@@ -28,7 +28,7 @@ namespace ht = reports::hours_worked;
 
 namespace {
 
-const QDate kDesde(2027, 3, 1), kHasta(2027, 3, 31);
+const QDate kFrom(2027, 3, 1), kTo(2027, 3, 31);
 
 double ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
@@ -60,8 +60,8 @@ uint64_t formStatements(int* pages)
     f->FormShow();
     f->rb_honorarios->click();
     f->rb_fechas->click();
-    f->dtpDesde->setDate(kDesde);
-    f->dtpHasta->setDate(kHasta);
+    f->dtpDesde->setDate(kFrom);
+    f->dtpHasta->setDate(kTo);
     report::setPreviewHandler([pages](const report::Document& d, report::Zoom) { *pages = d.pageCount(); });
     const uint64_t antes = db::Connection::statementsSent();
     f->btnImprimirClick();
@@ -81,11 +81,11 @@ Vuelta fromDatabase(const QString& pdf)
     db::Query& c = dm->q2;
     const auto t0 = Clock::now();
     m.sql(ht::teachersOfDates());
-    reports::bindRange(m, kDesde, kHasta);
+    reports::bindRange(m, kFrom, kTo);
     m.param(QStringLiteral(":honorarios"), 1);
     m.open();
     c.sql(ht::lessonsOfDates());
-    reports::bindRange(c, kDesde, kHasta);
+    reports::bindRange(c, kFrom, kTo);
     c.param(QStringLiteral(":honorarios"), 1);
     c.open();
     report::RunOptions o;

@@ -43,15 +43,15 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-const QString kCiclo = QStringLiteral("2026-2027");
-const QString kEscuela = QStringLiteral("aulario_TST");
-constexpr int kAlumnos = 3000;
-constexpr int kMateriasPorGrado = 12;
+const QString kCycle = QStringLiteral("2026-2027");
+const QString kSchool = QStringLiteral("aulario_TST");
+constexpr int kStudents = 3000;
+constexpr int kSubjectsPerGrade = 12;
 // The surcharge run's working date: August to October are overdue (up to
 // three surcharges per student, about 9,000 in all). Five runs at once are the
 // runs of five months, October to February, each on a workstation of its own.
-const QDate kFechaRecargos(2026, 10, 15);
-constexpr int kCorridasJuntas = 5;
+const QDate kSurchargeDate(2026, 10, 15);
+constexpr int kRunsTogether = 5;
 
 double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
@@ -69,7 +69,7 @@ QString load()
     return QString::fromLatin1(f.readAll().split(' ').value(0));
 }
 
-void sql(const QString& text) { testsupport::TestServer::instance().sql(text, kEscuela); }
+void sql(const QString& text) { testsupport::TestServer::instance().sql(text, kSchool); }
 
 // The school: 3 levels, 6 grades, 12 groups, 12 subjects per grade assigned
 // to every group of it, the 11 monthly fees of the cycle (August to June, due
@@ -125,7 +125,7 @@ void reinicia(int extra)
             "SELECT a.seq, c.seq, (SELECT concepto FROM cuotas_concepto WHERE id = c.seq), '2026-2027', 1 + ((a.seq - 1) % 12) DIV 2, "
             "'2026-08-05' + INTERVAL (c.seq - 1) MONTH, '2026-08-05' + INTERVAL (c.seq - 1) MONTH, 1000, 1000, '0' "
             "FROM seq_1_to_3000 a, seq_1_to_11 c;")
-            .arg(kAlumnos));
+            .arg(kStudents));
     if (extra > 0)
         sql(QStringLiteral(
                 "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, ec_fecha, "
@@ -154,11 +154,11 @@ struct Serie {
     double maximo() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
 };
 
-db::ConnectionParams params() { return testsupport::TestServer::instance().params(kEscuela); }
+db::ConnectionParams params() { return testsupport::TestServer::instance().params(kSchool); }
 
 // One cashier: pays the first open charge of each of its students in turn
 // (the students s with s mod n == k) until the time is up.
-void cajero(int k, int n, Clock::time_point fin, Serie* out)
+void cashierLoop(int k, int n, Clock::time_point fin, Serie* out)
 {
     db::Connection conn(QStringLiteral("cajero%1").arg(k), db::OnLostConnection::Report);
     conn.setParams(params());
@@ -167,7 +167,7 @@ void cajero(int k, int n, Clock::time_point fin, Serie* out)
     int rech = 0, fall = 0;
     std::string failure;
     std::vector<qint64> mios;
-    for (int s = 1 + k; s <= kAlumnos; s += n) mios.push_back(s);
+    for (int s = 1 + k; s <= kStudents; s += n) mios.push_back(s);
     size_t i = 0, vacios = 0;
     while (Clock::now() < fin && vacios < mios.size()) {
         const qint64 m = mios[i++ % mios.size()];
@@ -186,7 +186,7 @@ void cajero(int k, int n, Clock::time_point fin, Serie* out)
         q.close();
         const Clock::time_point t0 = Clock::now();
         try {
-            const SavedReceipt g = billing::saveReceipt(conn, {m, kCiclo, kCash, ChargeKind::Cuota, {l}});
+            const SavedReceipt g = billing::saveReceipt(conn, {m, kCycle, kCash, ChargeKind::Cuota, {l}});
             if (g.estado != SavedReceipt::State::Saved) ++rech;
         } catch (const std::exception& e) {
             if (failure.empty()) failure = e.what();
@@ -198,7 +198,7 @@ void cajero(int k, int n, Clock::time_point fin, Serie* out)
 }
 
 // The student form's capture of student m as stored, with another remark.
-StudentCapture captura(int m, int round)
+StudentCapture capture(int m, int round)
 {
     StudentCapture c;
     const int group = 1 + (m - 1) % 12, grade = 1 + (group - 1) / 2, level = 1 + (group - 1) / 4;
@@ -217,7 +217,7 @@ StudentCapture captura(int m, int round)
     c.id_grupo = QString::number(group);
     c.id_grado = QString::number(grade);
     c.id_nivel = QString::number(level);
-    c.ciclo_escolar = kCiclo;
+    c.ciclo_escolar = kCycle;
     c.ciclo_reinscripcion = kNoReEnrolmentCycle;
     c.tipo_insc = QStringLiteral("Inscripción");
     c.status = QStringLiteral("Activo");
@@ -235,13 +235,13 @@ void updater(int k, Clock::time_point fin, Serie* out)
 {
     db::Connection conn(QStringLiteral("alumnos%1").arg(k), db::OnLostConnection::Report);
     conn.setParams(params());
-    const SaveContext ctx{QStringLiteral("1"), kCiclo, QStringLiteral("TST"), QDate(2026, 10, 15)};
+    const SaveContext ctx{QStringLiteral("1"), kCycle, QStringLiteral("TST"), QDate(2026, 10, 15)};
     std::vector<double> v;
     int rech = 0, fall = 0;
     std::string failure;
     for (int i = 0; Clock::now() < fin; ++i) {
-        const int m = 1 + (k * 797 + i * 61) % kAlumnos;
-        const StudentCapture c = captura(m, i);
+        const int m = 1 + (k * 797 + i * 61) % kStudents;
+        const StudentCapture c = capture(m, i);
         const Clock::time_point t0 = Clock::now();
         try {
             const UpdateResult r = students::updateStudent(conn, c, ctx);
@@ -270,15 +270,15 @@ void capturista(int k, Clock::time_point fin, Serie* out)
     int rech = 0, fall = 0;
     std::string failure;
     for (int i = 0; Clock::now() < fin; ++i) {
-        const int m = 1 + (k * 600 + i) % kAlumnos;
+        const int m = 1 + (k * 600 + i) % kStudents;
         try {
             const auto al = readStudent(q, QString::number(m));
             if (!al) {
                 ++rech;
                 continue;
             }
-            Rows g = readSavedGrades(q, al->matricula, kCiclo);
-            if (g.vacio()) g = subjectList(q, al->groupId, kCiclo);
+            Rows g = readSavedGrades(q, al->matricula, kCycle);
+            if (g.vacio()) g = subjectList(q, al->groupId, kCycle);
             int n = 0;
             for (QStringList& f : g.official) {
                 f[kDiagnosticColumn] = Hundredths::de(700 + (m + n + i) % 300).content();
@@ -288,7 +288,7 @@ void capturista(int k, Clock::time_point fin, Serie* out)
             for (QStringList& f : g.supplementary) f[kDiagnosticColumn] = QStringLiteral("9.00");
             recomputeAverages(g.official);
             const Clock::time_point t0 = Clock::now();
-            if (saveGrades(conn, *al, kCiclo, g) != Saved::Saved) ++rech;
+            if (saveGrades(conn, *al, kCycle, g) != Saved::Saved) ++rech;
             v.push_back(msSince(t0));
         } catch (const std::exception& e) {
             if (failure.empty()) failure = e.what();
@@ -312,14 +312,14 @@ struct Outcome {
 // One configuration: `cashiers` cashiers, `updaters` student updates and
 // `capturistas` grade captures at once for `segundos`; `runs` surcharge
 // runs (each a month of its own, from October on) start a third of the way in.
-void corre(Outcome& r, int segundos, int extra, int cashiers, int updaters, int capturistas, int runs)
+void runOnce(Outcome& r, int segundos, int extra, int cashiers, int updaters, int capturistas, int runs)
 {
     reinicia(extra);
     r.segundos = segundos;
     const Clock::time_point start = Clock::now();
     const Clock::time_point fin = start + std::chrono::seconds(segundos);
     std::vector<std::thread> hilos;
-    for (int k = 0; k < cashiers; ++k) hilos.emplace_back(cajero, k, cashiers, fin, &r.recibos);
+    for (int k = 0; k < cashiers; ++k) hilos.emplace_back(cashierLoop, k, cashiers, fin, &r.recibos);
     for (int k = 0; k < updaters; ++k) hilos.emplace_back(updater, k, fin, &r.alumnos);
     for (int k = 0; k < capturistas; ++k) hilos.emplace_back(capturista, k, fin, &r.calificaciones);
     for (int k = 0; k < runs; ++k)
@@ -331,7 +331,7 @@ void corre(Outcome& r, int segundos, int extra, int cashiers, int updaters, int 
             int cargos = 0;
             std::string failure;
             try {
-                cargos = billing::generateSurcharges(conn, kCiclo, kFechaRecargos.addMonths(k), QStringLiteral("bench")).cargos;
+                cargos = billing::generateSurcharges(conn, kCycle, kSurchargeDate.addMonths(k), QStringLiteral("bench")).cargos;
             } catch (const std::exception& e) {
                 failure = e.what();
             }
@@ -368,7 +368,7 @@ int main(int argc, char** argv)
         }
     }
     // Later charges enough for 2,000 receipts a second, past the 11 fees.
-    const int extra = std::max(1, segundos * 2000 / kAlumnos + 2 - 11);
+    const int extra = std::max(1, segundos * 2000 / kStudents + 2 - 11);
     bench::printLoad("at the start");
     escuela();
 
@@ -376,18 +376,18 @@ int main(int argc, char** argv)
     std::vector<std::unique_ptr<Outcome>> cashDesk;
     for (int n : cashiers) {
         cashDesk.push_back(std::make_unique<Outcome>());
-        corre(*cashDesk.back(), segundos, extra, n, 0, 0, 0);
+        runOnce(*cashDesk.back(), segundos, extra, n, 0, 0, 0);
         std::fprintf(stderr, "%d cashier(s) done\n", n);
     }
     Outcome sin, con, five;
-    corre(sin, segundos, extra, 30, 10, 5, 0);
+    runOnce(sin, segundos, extra, 30, 10, 5, 0);
     std::fprintf(stderr, "mixed office done\n");
-    corre(con, segundos, extra, 30, 10, 5, 1);
+    runOnce(con, segundos, extra, 30, 10, 5, 1);
     std::fprintf(stderr, "mixed office with the surcharge run done\n");
-    corre(five, segundos, extra, 30, 10, 5, kCorridasJuntas);
+    runOnce(five, segundos, extra, 30, 10, 5, kRunsTogether);
     std::fprintf(stderr, "mixed office with five surcharge runs done\n");
 
-    std::printf("\nreceipts (guardaRecibo), %d students, %d s per configuration:\n", kAlumnos, segundos);
+    std::printf("\nreceipts (guardaRecibo), %d students, %d s per configuration:\n", kStudents, segundos);
     std::printf("  %8s %9s %9s %9s %11s %13s %6s\n", "cashiers", "receipts", "p50 ms", "p99 ms", "receipts/s", "x 1 cashier",
                 "load");
     const double one = cashDesk.front()->recibos.ms.size() / double(segundos);

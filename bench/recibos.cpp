@@ -26,7 +26,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-const QString kCiclo = QStringLiteral("2026-2027");
+const QString kCycle = QStringLiteral("2026-2027");
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -56,7 +56,7 @@ void alumnos(int first, int n, int charges)
 }
 
 struct Cajero {
-    std::vector<qint64> matriculas;
+    std::vector<qint64> enrolments;
     int receipts = 0;
     std::vector<double> latencies;
     int refused = 0;
@@ -70,7 +70,7 @@ void cobra(Cajero* c)
     conn.setParams(escuela());
     db::Query q(conn);
     for (int i = 0; i < c->receipts; ++i) {
-        const qint64 m = c->matriculas[size_t(i) % c->matriculas.size()];
+        const qint64 m = c->enrolments[size_t(i) % c->enrolments.size()];
         // What the cashier's list shows (not timed: the screen reads it when the student is loaded).
         q.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_concepto, diferencia FROM movimientos_edocuenta WHERE "
                              "ec_matricula = :m AND ec_cargo <> 0 AND diferencia > 0 AND status <> 'C' "
@@ -83,7 +83,7 @@ void cobra(Cajero* c)
         const Clock::time_point t0 = Clock::now();
         const uint64_t r0 = db::roundTrips();
         try {
-            const SavedReceipt g = billing::saveReceipt(conn, {m, kCiclo, QStringLiteral("EFECTIVO"), ChargeKind::Cuota, {l}});
+            const SavedReceipt g = billing::saveReceipt(conn, {m, kCycle, QStringLiteral("EFECTIVO"), ChargeKind::Cuota, {l}});
             if (g.estado != SavedReceipt::State::Saved) ++c->refused;
         } catch (const db::Error& e) {
             std::fprintf(stderr, "receipt failed: %s\n", e.what());
@@ -94,12 +94,12 @@ void cobra(Cajero* c)
     }
 }
 
-void corre(const char* titleText, int cashiers, int perCashier, int firstStudent)
+void runOnce(const char* titleText, int cashiers, int perCashier, int firstStudent)
 {
     std::vector<Cajero> tills(static_cast<size_t>(cashiers));
     for (int k = 0; k < cashiers; ++k) {
         tills[size_t(k)].receipts = perCashier;
-        for (int s = 0; s < 50; ++s) tills[size_t(k)].matriculas.push_back(firstStudent + k * 50 + s);
+        for (int s = 0; s < 50; ++s) tills[size_t(k)].enrolments.push_back(firstStudent + k * 50 + s);
     }
     const Clock::time_point t0 = Clock::now();
     std::vector<std::thread> hilos;
@@ -203,10 +203,10 @@ int main(int argc, char** argv)
     // The same saves with every statement prepared anew, then with the
     // connection's prepared statements reused.
     db::setStatementReuse(false);
-    corre("save, one cashier, no reuse", 1, perCashier, 1);
+    runOnce("save, one cashier, no reuse", 1, perCashier, 1);
     db::setStatementReuse(true);
-    corre("save, one cashier", 1, perCashier, 1);
-    corre("save, 4 cashiers at once", 4, perCashier, 51);
+    runOnce("save, one cashier", 1, perCashier, 1);
+    runOnce("save, 4 cashiers at once", 4, perCashier, 51);
 
     insercion(inserted);
     return 0;
