@@ -63,7 +63,7 @@ FiscalSave saveFiscal(db::Connection& c, const QString& employeeId, FiscalData& 
     bindFiscal(q, d);
     q.exec();
     d.id = id_fiscal(c, employeeId);
-    return habia ? FiscalSave::Actualizado : FiscalSave::Insertado;
+    return habia ? FiscalSave::Updated : FiscalSave::Inserted;
 }
 
 std::vector<Event> events(db::Connection& c, const QString& employeeId)

@@ -20,7 +20,7 @@ struct FiscalData {
 // The employee's fiscal row, if any.
 std::optional<FiscalData> readFiscal(db::Connection& c, const QString& employeeId);
 
-enum class FiscalSave { Insertado, Actualizado };
+enum class FiscalSave { Inserted, Updated };
 // Writes the employee's one fiscal row: inserted when there is none, else
 // updated, whatever `d.id` holds. `d.id` receives the row's id.
 FiscalSave saveFiscal(db::Connection& c, const QString& employeeId, FiscalData& d);

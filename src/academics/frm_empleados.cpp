@@ -883,7 +883,7 @@ void Tf_empleados::btnGuardarFiscalClick()
                                tMunicipiof->text().trimmed(), tPaisf->text().trimmed()};
     const academics::empleados::FiscalSave g = academics::empleados::saveFiscal(dm->CONEXION_COLEGIO, id_empleado_privada, d);
     lblIdFiscal->setText(d.id);
-    if (g == academics::empleados::FiscalSave::Actualizado) {
+    if (g == academics::empleados::FiscalSave::Updated) {
         ui::notice(QStringLiteral("Se actualizaron los datos fiscales correctamente."));
     } else {
         lblAnuncio->clear();

@@ -30,7 +30,7 @@ CorrectionResult correctConcept(db::Connection& school, const QString& companyDa
         q.param(":obs", c.observacion).param(":usuario", c.usuario).param(":t", t);
         q.exec();
         tx.commit();
-        return CorrectionResult::Corregido;
+        return CorrectionResult::Corrected;
     });
 }
 

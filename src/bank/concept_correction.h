@@ -10,7 +10,7 @@
 
 namespace bank {
 
-enum class CorrectionResult { Corregido, NotPending };
+enum class CorrectionResult { Corrected, NotPending };
 
 struct Correction {
     qint64 id = 0;              // ban_movbancos_imp.id

@@ -13,7 +13,7 @@ inline const QString kCashPayment = QStringLiteral("Efectivo");
 // One article row of the sale.
 struct SaleArticle {
     QString clave;        // ERP key as chosen; the article id once the note box took the focus
-    qint64 articulo = 0;  // the ERP article the row was chosen as (its stock is checked)
+    qint64 article = 0;   // the ERP article the row was chosen as (its stock is checked)
     QString concepto;     // article name
     qint64 cantidad = 0;
     Money precio;         // unit price without tax

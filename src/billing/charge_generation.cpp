@@ -108,7 +108,7 @@ Generation generateCharges(const StudentForCharges& student, const QString& cycl
     const QString status = foldConceptName(student.status);
     const QString kind = foldConceptName(student.tipo_insc);
     if (status == QLatin1String("BAJA") || kind == QLatin1String("PREINSCRIPCION")) {
-        out.refusal = GenerationRefusal::BajaOrPreinscription;
+        out.refusal = GenerationRefusal::DroppedOrPreEnrolled;
         return out;
     }
 

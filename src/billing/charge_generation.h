@@ -72,7 +72,7 @@ struct GeneratedCharge {
 
 enum class GenerationRefusal {
     None,
-    BajaOrPreinscription,   // the student is dropped or only pre-enrolled
+    DroppedOrPreEnrolled,   // the student is dropped or only pre-enrolled
     NothingToCharge,        // the plan has no row to charge to this enrolment
 };
 

@@ -477,7 +477,7 @@ void Tf_movimientos_estado_de_cuenta::generar_edocuenta()
     if (!withHistory) {
         // A dropped or pre-enrolled student is refused before the missing history.
         const Generation withoutDate = billing::generateCharges(s, c, QDate(), {}, sesion.modo_cobro);
-        refusal(withoutDate.refusal == GenerationRefusal::BajaOrPreinscription
+        refusal(withoutDate.refusal == GenerationRefusal::DroppedOrPreEnrolled
                     ? QStringLiteral("El Alumno es BAJA ó PREINSCRIPCIÓN no es posible generar Estado de cuenta")
                     : QStringLiteral("El Alumno no ha sido actualizado y no cuenta con historial de inscripción"));
         return;
@@ -503,7 +503,7 @@ void Tf_movimientos_estado_de_cuenta::generar_edocuenta()
     q.close();
 
     const Generation gen = billing::generateCharges(s, c, e, plan, sesion.modo_cobro);
-    if (gen.refusal == GenerationRefusal::BajaOrPreinscription) {
+    if (gen.refusal == GenerationRefusal::DroppedOrPreEnrolled) {
         refusal(QStringLiteral("El Alumno es BAJA ó PREINSCRIPCIÓN no es posible generar Estado de cuenta"));
         return;
     }

@@ -462,7 +462,7 @@ void Tf_recibos_libros_uniformes::pickArticle(int row)
         }
         return;
     }
-    f.articulo = id;
+    f.article = id;
     f.concepto = billing::NombreArticulo(erp, id);
     if (f.concepto.isEmpty()) {
         // A key of no article: the row keeps the key alone.
@@ -485,7 +485,7 @@ void Tf_recibos_libros_uniformes::expandSet(int row, qint64 set)
         const qint64 id = billing::IdArticuloPorClave(erp, code).toLongLong();
         SaleArticle f;
         f.clave = code;
-        f.articulo = id;
+        f.article = id;
         f.concepto = billing::NombreArticulo(erp, id);
         f.cantidad = 1;
         f.precio = Money::parseOr0(billing::PrecioArticulo(erp, id));
@@ -524,7 +524,7 @@ void Tf_recibos_libros_uniformes::totalsAndStock()
         const SaleArticle& f = rows_[i];
         if (f.concepto.isEmpty()) continue;
         // By the article the row was chosen as: its "Clave" may hold the article id by now.
-        const QString ex = billing::ExistenciaArticulo(erp, QString::number(f.articulo), sesion.almacen_microsip);
+        const QString ex = billing::ExistenciaArticulo(erp, QString::number(f.article), sesion.almacen_microsip);
         stock_[i] = ex;
         QString notice;
         if (ex == QLatin1String("0"))

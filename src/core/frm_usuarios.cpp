@@ -459,7 +459,7 @@ void Tf_usuarios::eliminar_correo()
 
 void Tf_usuarios::elimina_deruna()
 {
-    enviaPanel(PanelRequest::EliminaDeruna, core::withdrawalFields(txtUser->text(), dominio, chkDeruna->isChecked()));
+    enviaPanel(PanelRequest::DeleteDeruna, core::withdrawalFields(txtUser->text(), dominio, chkDeruna->isChecked()));
 }
 
 void Tf_usuarios::btnGuardarClick()

@@ -5,7 +5,7 @@
 #include <QString>
 #include <vector>
 
-enum class PanelRequest { CreateMailbox, DeleteMailbox, EliminaDeruna };
+enum class PanelRequest { CreateMailbox, DeleteMailbox, DeleteDeruna };
 
 namespace core {
 

@@ -56,11 +56,11 @@ GradeGroupLists::GradeGroupLists(QComboBox* grades, QComboBox* groups, QLineEdit
             pickOnly(l);
         }
     }
-    ui::connect(grades_, &QComboBox::activated, this, &GradeGroupLists::gradoChange);
-    ui::connect(groups_, &QComboBox::activated, this, &GradeGroupLists::grupoChange);
+    ui::connect(grades_, &QComboBox::activated, this, &GradeGroupLists::gradeChange);
+    ui::connect(groups_, &QComboBox::activated, this, &GradeGroupLists::groupChange);
     if (typed_) {
-        ui::connect(grades_->lineEdit(), &QLineEdit::textEdited, this, &GradeGroupLists::gradoChange);
-        ui::connect(groups_->lineEdit(), &QLineEdit::textEdited, this, &GradeGroupLists::grupoChange);
+        ui::connect(grades_->lineEdit(), &QLineEdit::textEdited, this, &GradeGroupLists::gradeChange);
+        ui::connect(groups_->lineEdit(), &QLineEdit::textEdited, this, &GradeGroupLists::groupChange);
     }
 }
 
@@ -123,7 +123,7 @@ bool GradeGroupLists::gradeShowsPrompt() const
     return typed_ ? grades_->currentText() == prompt_ : grades_->currentIndex() < 0;
 }
 
-void GradeGroupLists::gradoChange()
+void GradeGroupLists::gradeChange()
 {
     setItems(groups_, {});
     gradeId_->clear();
@@ -145,7 +145,7 @@ void GradeGroupLists::gradoChange()
     setItems(groups_, items);
 }
 
-void GradeGroupLists::grupoChange()
+void GradeGroupLists::groupChange()
 {
     groupId_->clear();
     if (gradeId_->text().isEmpty()) return;

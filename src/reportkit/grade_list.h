@@ -51,8 +51,8 @@ public:
     bool gradeShowsPrompt() const;
 
 public slots:
-    void gradoChange();
-    void grupoChange();
+    void gradeChange();
+    void groupChange();
 
 private:
     void showPrompt(const QString& prompt);

@@ -8,9 +8,9 @@ GroupCascade::GroupCascade(QComboBox* levels, QComboBox* grades, QComboBox* grou
                            QObject* parent)
     : QObject(parent), levels_(levels), grades_(grades), groups_(groups), query_(std::move(query))
 {
-    ui::connect(levels_, &QComboBox::activated, this, &GroupCascade::nivelesChange);
-    ui::connect(grades_, &QComboBox::activated, this, &GroupCascade::gradosChange);
-    ui::connect(groups_, &QComboBox::activated, this, &GroupCascade::gruposChange);
+    ui::connect(levels_, &QComboBox::activated, this, &GroupCascade::levelsChange);
+    ui::connect(grades_, &QComboBox::activated, this, &GroupCascade::gradesChange);
+    ui::connect(groups_, &QComboBox::activated, this, &GroupCascade::groupsChange);
 }
 
 void GroupCascade::reset()
@@ -31,7 +31,7 @@ void GroupCascade::clearChoices()
     id_niveles = id_grados = id_grupos = 0;
 }
 
-void GroupCascade::nivelesChange(int)
+void GroupCascade::levelsChange(int)
 {
     id_grados = id_grupos = 0;
     setItems(grades_, {});
@@ -54,7 +54,7 @@ void GroupCascade::nivelesChange(int)
     setItems(grades_, items);
 }
 
-void GroupCascade::gradosChange(int)
+void GroupCascade::gradesChange(int)
 {
     id_grupos = 0;
     setItems(groups_, {});
@@ -76,7 +76,7 @@ void GroupCascade::gradosChange(int)
     setItems(groups_, items);
 }
 
-void GroupCascade::gruposChange(int)
+void GroupCascade::groupsChange(int)
 {
     db::Query& q = query_();
     q.sql(QStringLiteral("SELECT gr.idgrupos FROM grupos gr JOIN grados g ON gr.clave_grado = g.idgrados "

@@ -40,9 +40,9 @@ public:
     static QString studentList();
 
 public slots:
-    void nivelesChange(int index);
-    void gradosChange(int index);
-    void gruposChange(int index);
+    void levelsChange(int index);
+    void gradesChange(int index);
+    void groupsChange(int index);
 
 signals:
     // A person chose a group and its id was found.

@@ -322,10 +322,10 @@ void Tf_padres::bbajasClick()
         return;
     }
     switch (students::padres::remove(dm->q1, id_padres)) {
-    case students::padres::Baja::Enlazada:
+    case students::padres::Baja::Linked:
         ui::info(QStringLiteral("No es posible eliminar el registro ya que está enlazado a un alumno"), kParentsTitle);
         break;
-    case students::padres::Baja::Eliminada:
+    case students::padres::Baja::Deleted:
         dm->log(kModuloPadres, id_padres, QStringLiteral("BAJAS"));
         ui::info(QStringLiteral("Registro Eliminado con Éxito"), kParentsTitle);
         limpiarpadres();

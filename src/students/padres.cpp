@@ -84,13 +84,13 @@ Baja remove(db::Query& q, const QString& id)
     q.sql(QStringLiteral("DELETE FROM datos_padres WHERE id = :id "
                          "AND NOT EXISTS (SELECT 1 FROM alumnos WHERE id_papa = :id)"));
     q.param(":id", id);
-    if (q.exec() > 0) return Baja::Eliminada;
+    if (q.exec() > 0) return Baja::Deleted;
     q.sql(QStringLiteral("SELECT 1 FROM datos_padres WHERE id = :id"));
     q.param(":id", id);
     q.open();
     const bool exists = !q.eof();
     q.close();
-    return exists ? Baja::Enlazada : Baja::Missing;
+    return exists ? Baja::Linked : Baja::Missing;
 }
 
 PassFweb pass_fweb(db::Query& q, const QString& id)

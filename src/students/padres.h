@@ -32,7 +32,7 @@ QString insert(db::Query& q, const Row& f);
 // Writes the captured columns of the family; hermanos, estatus and pass_fweb stay.
 void update(db::Query& q, const QString& id, const Row& f);
 
-enum class Baja { Eliminada, Enlazada, Missing };
+enum class Baja { Deleted, Linked, Missing };
 // Deletes the family only while no student points to it, in one statement.
 Baja remove(db::Query& q, const QString& id);
 

@@ -46,7 +46,7 @@ void deleteStructure(const StructureWrite& e, const QString& id, const RemovalTe
 {
     switch (structure::remove(dm->q1, e.table, id)) {
     case structure::Usage::NoUse:
-        ui::info(texts.eliminado, e.titleText);
+        ui::info(texts.deletedText, e.titleText);
         dm->log(e.modulo, document, QStringLiteral("BAJAS"));
         break;
     case structure::Usage::Students:

@@ -26,7 +26,7 @@ bool changeStructure(const StructureWrite& e, const structure::Row& row, const Q
 } // namespace students
 
 struct RemovalTexts {
-    QString eliminado;    // the row was deleted
+    QString deletedText;  // the row was deleted
     QString withStudents;   // students refer to it
     QString withChildren;     // rows of the next table refer to it; empty: the table has none
     QString withFees{};       // fee-plan rows refer to it (levels only)

@@ -774,7 +774,7 @@ TEST_F(Reconciliation, AConceptCorrectionEndedByADeadlockRunsAgainWhole)
                                        QDateTime(QDate(2026, 3, 6), QTime(10, 0))});
         }), 1) << "the save met one deadlock";
     }
-    EXPECT_EQ(r, bank::CorrectionResult::Corregido);
+    EXPECT_EQ(r, bank::CorrectionResult::Corrected);
     EXPECT_EQ(rowList(kCompany, QStringLiteral("SELECT concepto FROM ban_movbancos_imp WHERE id = %1").arg(id)), QStringList{"MCE37"});
     EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT CONCAT(concepto_ant, '>', concepto_nuevo) FROM movbancos_ajuste")),
               QStringList{"MCE73>MCE37"});

@@ -226,9 +226,9 @@ TEST(GeneracionCargos, Refusals)
     const auto dropped = con(alumno(), [](StudentForCharges& s) { s.status = QStringLiteral("Baja"); });
     const auto pre = alumno(1, "PRIMERO", "Preinscripción");
     EXPECT_EQ(billing::generateCharges(dropped, kChargesCycle, fecha("2014-08-01"), plan1, "DGB").refusal,
-              GenerationRefusal::BajaOrPreinscription);
+              GenerationRefusal::DroppedOrPreEnrolled);
     EXPECT_EQ(billing::generateCharges(pre, kChargesCycle, fecha("2014-08-01"), plan1, "DGB").refusal,
-              GenerationRefusal::BajaOrPreinscription);
+              GenerationRefusal::DroppedOrPreEnrolled);
     const std::vector<PlanRow> soloVentas = {plan(3, "UNIFORME", nullptr, "800", false, "NO")};
     EXPECT_EQ(billing::generateCharges(alumno(), kChargesCycle, fecha("2014-08-01"), soloVentas, "DGB").refusal,
               GenerationRefusal::NothingToCharge);

@@ -173,9 +173,9 @@ TEST_F(LedgerRules, TheOldestOpenChargeIsReadWithoutSortingTheOpenCharges)
         const int m = 1000 + i % 300;
         const QString date = QDate(2026, 1, 1).addDays(i % 200 + 10).toString(Qt::ISODate);
         // Two of three rows paid (or payments), one open.
-        const bool abierto = i % 3 == 0;
+        const bool isOpen = i % 3 == 0;
         rowList << QStringLiteral("(%1, '5', 'CARGO', '2026-2027', '%2', '%2', %3, 0, %4, %5, '0')")
-                     .arg(m).arg(date).arg(abierto || i % 3 == 1 ? 100 : 0).arg(abierto ? 0 : 100).arg(abierto ? 100 : 0);
+                     .arg(m).arg(date).arg(isOpen || i % 3 == 1 ? 100 : 0).arg(isOpen ? 0 : 100).arg(isOpen ? 100 : 0);
     }
     // Older rows that are not open charges: paid, cancelled, a credit.
     rowList << QStringLiteral("(1, '5', 'CARGO', '2026-2027', '2025-01-01', '2025-01-01', 100, 0, 100, 0, '0')")

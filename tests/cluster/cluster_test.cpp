@@ -395,9 +395,9 @@ TEST_F(Cluster, OneEmployeeAddedOnTwoNodesIsStoredOnce)
             rechazos[size_t(i)] = academics::empleados::add(*estaciones[size_t(i)], e);
             return QString();
         });
-        const int guardados = nodes().value(1, kSchool, QStringLiteral("SELECT COUNT(*) FROM empleados WHERE rfc = '%1'").arg(rfc)).toInt();
-        if (guardados > 1) ++dobles;
-        if (guardados == 0) ++none;
+        const int savedRows = nodes().value(1, kSchool, QStringLiteral("SELECT COUNT(*) FROM empleados WHERE rfc = '%1'").arg(rfc)).toInt();
+        if (savedRows > 1) ++dobles;
+        if (savedRows == 0) ++none;
         for (int i = 0; i < 2; ++i) {
             const QString said = !errores[size_t(i)].isEmpty() ? errores[size_t(i)] : rechazos[size_t(i)] ? rechazos[size_t(i)]->messageText : QString();
             const bool saved = errores[size_t(i)].isEmpty() && !rechazos[size_t(i)];
@@ -408,7 +408,7 @@ TEST_F(Cluster, OneEmployeeAddedOnTwoNodesIsStoredOnce)
         }
         // With one stored, exactly one workstation was told it saved.
         const int reportedSaved = int(errores[0].isEmpty() && !rechazos[0]) + int(errores[1].isEmpty() && !rechazos[1]);
-        if (guardados == 1 && reportedSaved != 1) ++withoutNotice;
+        if (savedRows == 1 && reportedSaved != 1) ++withoutNotice;
     }
     EXPECT_EQ(dobles, 0) << "of " << kRondas << " rounds stored the employee twice";
     EXPECT_EQ(none, 0);
