@@ -72,9 +72,9 @@ int main(int argc, char** argv)
     QDir().mkpath(folder);
 
     // The published program: random bytes, written in pieces.
-    const QString publicado = ftpRoot + QStringLiteral("/brezal/nubra");
+    const QString published = ftpRoot + QStringLiteral("/brezal/nubra");
     {
-        QFile f(publicado);
+        QFile f(published);
         f.open(QIODevice::WriteOnly);
         QByteArray chunk(1 << 20, Qt::Uninitialized);
         for (int i = 0; i < mb; ++i) {
@@ -87,8 +87,8 @@ int main(int argc, char** argv)
     Record r;
     r.version = QStringLiteral("bench");
     Entry e;
-    e.nombre = QStringLiteral("nubra");
-    e.sha256 = fileSha256(publicado, &e.size);
+    e.name = QStringLiteral("nubra");
+    e.sha256 = fileSha256(published, &e.size);
     r.files.push_back(e);
     const QByteArray content = writeRecord(r);
     QFile rf(ftpRoot + QStringLiteral("/brezal/release.txt"));
@@ -153,9 +153,9 @@ int main(int argc, char** argv)
             resetPeak();
             const auto t0 = Clock::now();
             net::Ftp ftp(core::ftpDownloads());
-            std::unique_ptr<VerifiedFile> listo;
-            const Outcome res = core::verifiedDownload(ftp, QStringLiteral("nubra"), folder, listo);
-            const bool ok = res == Outcome::Done && listo->instala(true);
+            std::unique_ptr<VerifiedFile> ready;
+            const Outcome res = core::verifiedDownload(ftp, QStringLiteral("nubra"), folder, ready);
+            const bool ok = res == Outcome::Done && ready->install(true);
             const double t = ms(Clock::now() - t0);
             if (!ok) { std::fprintf(stderr, "verified update failed\n"); return 1; }
             verified.push_back(t);

@@ -10,7 +10,7 @@
 
 namespace bench {
 
-inline void cargaAnoRegistrado()
+inline void loadRegisteredYear()
 {
     auto& server = testsupport::TestServer::instance();
     QStringList sql{"SET SESSION max_recursive_iterations = 10000;"};

@@ -24,13 +24,13 @@ namespace {
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-double mediana(std::vector<double> v)
+double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-double vistaReloj(db::Connection& c)
+double clockView(db::Connection& c)
 {
     db::Query q(c);
     std::vector<double> t;
@@ -41,7 +41,7 @@ double vistaReloj(db::Connection& c)
         t.push_back(ms(Clock::now() - a));
     }
     std::printf("    %zu records found; ", rowList);
-    return mediana(t);
+    return median(t);
 }
 
 } // namespace
@@ -50,7 +50,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int records = argc > 1 ? std::max(3000, atoi(argv[1])) : 1000000;
-    const int alumnos = argc > 2 ? std::max(80, atoi(argv[2])) : 3000;
+    const int students = argc > 2 ? std::max(80, atoi(argv[2])) : 3000;
     auto& server = testsupport::TestServer::instance();
     server.sql(QStringLiteral("SET GLOBAL max_allowed_packet = 268435456"));
 
@@ -75,30 +75,30 @@ int main(int argc, char** argv)
                QStringLiteral("aulario_TST"));
     // The program's account reaches only the group's databases: this one is the bench's own.
     server.sql(QStringLiteral("GRANT ALL ON solo_reloj.* TO '%1'@'127.0.0.1'").arg(server.user()));
-    db::Connection grande(QStringLiteral("grande"), db::OnLostConnection::Report);
-    grande.setParams(server.params(QStringLiteral("aulario_TST")));
+    db::Connection large(QStringLiteral("grande"), db::OnLostConnection::Report);
+    large.setParams(server.params(QStringLiteral("aulario_TST")));
     db::Connection solo(QStringLiteral("solo"), db::OnLostConnection::Report);
     solo.setParams(server.params(QStringLiteral("solo_reloj")));
     std::printf("clock records of one student in March 2026 (median of 100):\n");
-    const double g = vistaReloj(grande);
+    const double g = clockView(large);
     std::printf("%d records over 3,000 clock numbers: %.3f ms\n", records, g);
-    const double s = vistaReloj(solo);
+    const double s = clockView(solo);
     std::printf("only the student's records: %.3f ms\n", s);
     std::printf("  ratio %.2f (target within 3x)\n", g / s);
     server.sql(QStringLiteral("DROP DATABASE solo_reloj"));
 
-    // 2. Attendance lists: `alumnos` students in 80 groups, one month saved list by list.
+    // 2. Attendance lists: `students` students in 80 groups, one month saved list by list.
     server.resetData();
     server.sql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop, nombres, id_nivel, id_grado, id_grupo) "
                               "SELECT seq, 'ALUMNO', CONCAT('NUMERO ', seq), 1, 1 + (seq - 1) %% 8, 1 + (seq - 1) %% 80 "
                               "FROM seq_1_to_%1")
-                   .arg(alumnos)
+                   .arg(students)
                    .replace(QStringLiteral("%%"), QStringLiteral("%")),
                QStringLiteral("aulario_TST"));
     std::vector<std::vector<academics::asistencia::Row>> lists(80);
     std::vector<academics::asistencia::Row> todas;
     {
-        db::Query q(grande);
+        db::Query q(large);
         q.sql(QStringLiteral("SELECT matricula, id_nivel, id_grado, id_grupo FROM alumnos ORDER BY matricula")).open();
         for (; !q.eof(); q.next()) {
             academics::asistencia::Row f;
@@ -111,15 +111,15 @@ int main(int argc, char** argv)
             todas.push_back(f);
         }
     }
-    std::vector<double> porLista;
+    std::vector<double> byList;
     const uint64_t antes = db::Connection::statementsSent();
     const Clock::time_point t0 = Clock::now();
     for (const auto& l : lists) {
         const Clock::time_point a = Clock::now();
-        academics::asistencia::saveList(grande, {l[0].id_grado, l[0].id_grupo, QStringLiteral("Septiembre"),
+        academics::asistencia::saveList(large, {l[0].id_grado, l[0].id_grupo, QStringLiteral("Septiembre"),
                                           QStringLiteral("2026-2027")},
                                  l);
-        porLista.push_back(ms(Clock::now() - a));
+        byList.push_back(ms(Clock::now() - a));
     }
     const double total = ms(Clock::now() - t0);
     const double statements = double(db::Connection::statementsSent() - antes) / 80;
@@ -133,17 +133,17 @@ int main(int argc, char** argv)
         v << f.id_nivel << f.id_grado << f.id_grupo << QStringLiteral("'Octubre'") << QStringLiteral("'2026-2027'");
         sql += (i ? QStringLiteral(",(") : QStringLiteral("(")) + v.join(u',') + u')';
     }
-    db::Query q(grande);
+    db::Query q(large);
     const Clock::time_point l0 = Clock::now();
     {
-        db::Transaction tx(grande);
+        db::Transaction tx(large);
         q.sql(sql).exec();
         tx.commit();
     }
     const double limite = ms(Clock::now() - l0);
     std::printf("attendance of %d students in 80 lists: total %.0f ms; median per list %.2f ms; "
                 "statements per list %.1f\n",
-                alumnos, total, mediana(porLista), statements);
+                students, total, median(byList), statements);
     std::printf("one multi-row insert of the same %zu rows: %.0f ms; ratio %.2f (target within 3x)\n", todas.size(),
                 limite, total / limite);
     return 0;

@@ -48,8 +48,8 @@ double secs(Clock::duration d) { return std::chrono::duration<double>(d).count()
 
 QString textLine(int i)
 {
-    const QString cuenta = QStringLiteral("65501234567");
-    return cuenta.leftJustified(16) + QStringLiteral("05032026")
+    const QString account = QStringLiteral("65501234567");
+    return account.leftJustified(16) + QStringLiteral("05032026")
            + QStringLiteral("%1%2").arg(i / 60 % 24, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0'))
            + QStringLiteral("0123") + QStringLiteral("DEPO DEPOSITO EN EFECTIVO").leftJustified(36) + QStringLiteral("    +")
            + QString::number(10000 + i).rightJustified(14, QLatin1Char('0'))
@@ -61,15 +61,15 @@ QString textLine(int i)
 // (and "$" in the old layout), the bank's reference and a word of its own.
 QString delimitedLine(int i, bool old)
 {
-    const QString abono = platform::Money::fromCents(10000 + i).format(), saldo = platform::Money::fromCents(5000000 + i).format();
+    const QString payment = platform::Money::fromCents(10000 + i).format(), balance = platform::Money::fromCents(5000000 + i).format();
     const QString dia = QStringLiteral("%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0'));
-    const QString concepto = QStringLiteral("CE TST%1").arg(i, 7, 10, QLatin1Char('0'));
-    const QString referencia = QString::number(i).rightJustified(8, QLatin1Char('0')) + QStringLiteral(" DEPOSITO EFECTIVO");
-    if (old) return QStringList{dia, concepto, referencia, QStringLiteral("$-"), QStringLiteral("$ ") + abono, QStringLiteral("$ ") + saldo}.join(QLatin1Char('\t'));
-    return QStringList{dia + QStringLiteral("/03/2026"), concepto, referencia, QString(), abono, saldo}.join(QLatin1Char('\t'));
+    const QString feeConcept = QStringLiteral("CE TST%1").arg(i, 7, 10, QLatin1Char('0'));
+    const QString reference = QString::number(i).rightJustified(8, QLatin1Char('0')) + QStringLiteral(" DEPOSITO EFECTIVO");
+    if (old) return QStringList{dia, feeConcept, reference, QStringLiteral("$-"), QStringLiteral("$ ") + payment, QStringLiteral("$ ") + balance}.join(QLatin1Char('\t'));
+    return QStringList{dia + QStringLiteral("/03/2026"), feeConcept, reference, QString(), payment, balance}.join(QLatin1Char('\t'));
 }
 
-double mediana(std::vector<double> v)
+double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -93,32 +93,32 @@ struct ImportFigures {
     double savePeak = 0;
 };
 
-ImportFigures importacion(Bank banco, int n, int rondas)
+ImportFigures importRun(Bank bankKind, int n, int rondas)
 {
     auto& server = testsupport::TestServer::instance();
-    const QString cuenta = QStringLiteral("65501234567");
-    server.sql(QStringLiteral("UPDATE colegios SET cuenta = '%1' WHERE id_colegio = 1;").arg(cuenta), QStringLiteral("kvr"));
+    const QString account = QStringLiteral("65501234567");
+    server.sql(QStringLiteral("UPDATE colegios SET cuenta = '%1' WHERE id_colegio = 1;").arg(account), QStringLiteral("kvr"));
     QTemporaryDir dir;
     const QString dataFile = dir.filePath(QStringLiteral("estado.txt"));
     qint64 size = 0;
     {
         QFile f(dataFile);
         f.open(QIODevice::WriteOnly);
-        if (banco == Bank::SecondNew) f.write("Dia\tDescripcion\tReferencia\tCargo\tAbono\tSaldo\r\n");
-        if (banco == Bank::SecondOld)
+        if (bankKind == Bank::SecondNew) f.write("Dia\tDescripcion\tReferencia\tCargo\tAbono\tSaldo\r\n");
+        if (bankKind == Bank::SecondOld)
             f.write(QStringLiteral("BANCOMER\r\nESTADO DE CUENTA\r\n\r\nPERIODO MARZO\r\nCUENTA\t%1\tMXN\r\n\r\n\r\n\r\n"
                                    "DIA\tDESCRIPCION\tREFERENCIA\tCARGO\tABONO\tSALDO\r\n")
-                        .arg(cuenta)
+                        .arg(account)
                         .toLatin1());
         for (int i = 0; i < n; ++i)
-            f.write((banco == Bank::First ? textLine(i) : delimitedLine(i, banco == Bank::SecondOld)).toLatin1() + "\r\n");
-        if (banco != Bank::First) f.write(QStringLiteral("Total de movimientos: %1\r\n").arg(n).toLatin1());
+            f.write((bankKind == Bank::First ? textLine(i) : delimitedLine(i, bankKind == Bank::SecondOld)).toLatin1() + "\r\n");
+        if (bankKind != Bank::First) f.write(QStringLiteral("Total de movimientos: %1\r\n").arg(n).toLatin1());
         size = f.size();
     }
 
-    db::Connection empresa(QStringLiteral("bench-empresa"), db::OnLostConnection::Report);
-    empresa.setParams(server.params(QStringLiteral("brz_tst")));
-    db::Query q(empresa);
+    db::Connection company(QStringLiteral("bench-empresa"), db::OnLostConnection::Report);
+    company.setParams(server.params(QStringLiteral("brz_tst")));
+    db::Query q(company);
     const QString path = dir.filePath(QStringLiteral("lineas.tsv"));
     // Each round imports the file into an empty store, then the server loads
     // the same rows into an empty table of the same definition; the medians
@@ -127,14 +127,14 @@ ImportFigures importacion(Bank banco, int n, int rondas)
     // the freed heap back to the system first, so that round's import would
     // fault in every page it touches while the server works in its warm
     // buffer pool. The timed rounds are warm on both sides.
-    std::vector<double> lee, revision, duplicados, guarda, total, load;
-    int rowList = 0, cargadas = 0, errores = 0;
+    std::vector<double> lee, revision, duplicados, save, total, load;
+    int rowList = 0, loaded = 0, errores = 0;
     uint64_t statements = 0;
-    double picoLectura = 0, picoTotal = 0, base = 0;
+    double readPeak = 0, totalPeak = 0, base = 0;
     for (int ronda = 0; ronda <= rondas; ++ronda) {
         q.sql(QStringLiteral("TRUNCATE TABLE ban_movbancos_imp")).exec();
-        const bool memoria = ronda == 0;
-        if (memoria) {
+        const bool memory = ronda == 0;
+        if (memory) {
             bench::resetPeak();
             base = bench::residentMb();
         }
@@ -144,42 +144,42 @@ ImportFigures importacion(Bank banco, int n, int rondas)
         f.open(QIODevice::ReadOnly);
         std::vector<bank::StatementLine> lines;
         std::vector<bank::DelimitedRow> rows;
-        if (banco == Bank::First) {
+        if (bankKind == Bank::First) {
             lines = bank::readFixedWidthStatement(f, text::Encoding::Windows1252).lines;
         } else {
             rows = bank::readDelimitedStatement(f, text::Encoding::Windows1252,
-                                                banco == Bank::SecondOld ? bank::FormatoDelimitado::Old
+                                                bankKind == Bank::SecondOld ? bank::FormatoDelimitado::Old
                                                                          : bank::FormatoDelimitado::New,
                                                 3, 2026)
                        .rowList;
         }
         f.close();
         const auto t1 = Clock::now();
-        if (memoria) picoLectura = bench::peakMb();
+        if (memory) readPeak = bench::peakMb();
         // The second bank's screen checks each row; the sound ones are read as
         // lines of the school's account, each made when it is read, as its
         // screen reads them (the first bank's lines are the parse's own).
         errores = 0;
         std::vector<size_t> sound;
-        if (banco != Bank::First) {
+        if (bankKind != Bank::First) {
             for (size_t i = 0; i < rows.size(); ++i) {
                 if (bank::rowError(rows[i])) ++errores;
                 else sound.push_back(i);
             }
         }
         const bank::LineSource source =
-            banco == Bank::First ? bank::linesOf(lines)
-                                 : bank::LineSource{sound.size(), [&](size_t i) { return bank::lineOfRow(rows[sound[i]], cuenta); }};
+            bankKind == Bank::First ? bank::linesOf(lines)
+                                 : bank::LineSource{sound.size(), [&](size_t i) { return bank::lineOfRow(rows[sound[i]], account); }};
         const auto t2 = Clock::now();
-        const std::vector<bool> guardadas = bank::savedLines(empresa, source);
+        const std::vector<bool> saved = bank::savedLines(company, source);
         const auto t3 = Clock::now();
         std::vector<size_t> nuevas;
         for (size_t i = 0; i < source.count; ++i)
-            if (!guardadas[i]) nuevas.push_back(i);
-        const bank::SaveResult g = bank::saveLines(empresa, bank::linesAt(source, std::move(nuevas)), true);
+            if (!saved[i]) nuevas.push_back(i);
+        const bank::SaveResult g = bank::saveLines(company, bank::linesAt(source, std::move(nuevas)), true);
         const auto t4 = Clock::now();
         statements = db::Connection::statementsSent() - s0;
-        if (memoria) picoTotal = bench::peakMb();
+        if (memory) totalPeak = bench::peakMb();
         rowList = g.rowList;
 
         // The same rows as the save writes them, loaded by the server itself.
@@ -204,39 +204,39 @@ ImportFigures importacion(Bank banco, int n, int rondas)
             .exec();
         const auto t6 = Clock::now();
         q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM ban_bench")).open();
-        cargadas = int(q.field("n").integer());
+        loaded = int(q.field("n").integer());
         q.sql(QStringLiteral("DROP TABLE ban_bench")).exec();
-        if (memoria) continue;
+        if (memory) continue;
         lee.push_back(secs(t1 - t0));
         revision.push_back(secs(t2 - t1));
         duplicados.push_back(secs(t3 - t2));
-        guarda.push_back(secs(t4 - t3));
+        save.push_back(secs(t4 - t3));
         total.push_back(secs(t4 - t0));
         load.push_back(secs(t6 - t5));
     }
-    const double nuestro = mediana(total), servidor = mediana(load);
+    const double ours = median(total), serverMs = median(load);
     std::printf("%s: import of %d lines, median of %d rounds: parse %.3f s, rows checked %.3f s (%d in error), "
                 "duplicate test %.3f s, save %.3f s (%d rows), total %.3f s, %llu statements\n",
-                bankName(banco), n, rondas, mediana(lee), mediana(revision), errores, mediana(duplicados), mediana(guarda),
-                rowList, nuestro, (unsigned long long)statements);
+                bankName(bankKind), n, rondas, median(lee), median(revision), errores, median(duplicados), median(save),
+                rowList, ours, (unsigned long long)statements);
     std::printf("  server LOAD DATA of the same %d rows: %.3f s; ratio LOAD DATA / import = %.2fx (target >= 0.8x)\n",
-                cargadas, servidor, servidor / nuestro);
+                loaded, serverMs, serverMs / ours);
     std::printf("  resident before the import %.0f MB (file of %.1f MB on disk); peak while parsing %.0f MB "
                 "(+%.0f MB), through the save %.0f MB (+%.0f MB)\n",
-                base, double(size) / 1048576.0, picoLectura, picoLectura - base, picoTotal, picoTotal - base);
+                base, double(size) / 1048576.0, readPeak, readPeak - base, totalPeak, totalPeak - base);
     std::fflush(stdout);
-    return {servidor / nuestro, picoLectura - base, picoTotal - base};
+    return {serverMs / ours, readPeak - base, totalPeak - base};
 }
 
 struct Conciliado {
-    double clasificacion = 0, aplicacion = 0, porSegundo = 0, statements = 0, viajes = 0, servidorMs = 0, picoMb = 0, datosMb = 0, poolMb = 0;
+    double clasificacion = 0, aplicacion = 0, porSegundo = 0, statements = 0, viajes = 0, serverSideMs = 0, peakMb = 0, dataMb = 0, poolMb = 0;
     size_t deposits = 0, grupos = 0;
     int recibos = 0;
 };
 
 // The server's busy time of the bench account so far, in seconds (the
 // server's user statistics; 0 without them).
-double tiempoServidor(db::Connection& c)
+double serverTime(db::Connection& c)
 {
     db::Query q(c);
     q.sql(QStringLiteral("SELECT BUSY_TIME FROM information_schema.USER_STATISTICS WHERE USER = :u"));
@@ -244,11 +244,11 @@ double tiempoServidor(db::Connection& c)
     return q.eof() ? 0 : q.field("BUSY_TIME").str().toDouble();
 }
 
-// `depositos` fee deposits of 1,500.00 against `alumnos` students of ten open
-// charges of 1,000.00 each; deposit i names student (i - 1) mod alumnos + 1,
+// `depositos` fee deposits of 1,500.00 against `students` students of ten open
+// charges of 1,000.00 each; deposit i names student (i - 1) mod students + 1,
 // so past one deposit per student a student's deposits form one group.
 // Applied group by group (the screen's way before batches) or in batches.
-Conciliado conciliacion(int deposits, int alumnos, bool enLotes)
+Conciliado reconcileRun(int deposits, int students, bool enLotes)
 {
     auto& server = testsupport::TestServer::instance();
     server.resetData();
@@ -265,43 +265,43 @@ Conciliado conciliacion(int deposits, int alumnos, bool enLotes)
                    "SELECT a.seq, c.seq, CONCAT('MENSUALIDAD ', c.seq), '2026-2027', 1, '2026-08-01' + INTERVAL c.seq MONTH, "
                    "'2026-08-01' + INTERVAL c.seq MONTH, 1000, 1000, '0' FROM seq_1_to_%1 a, seq_1_to_10 c;"
                    )
-                   .arg(alumnos),
+                   .arg(students),
                QStringLiteral("aulario_TST"));
     server.sql(QStringLiteral("DELETE FROM ban_movbancos_imp;"
                               "INSERT INTO ban_movbancos_imp (cuenta, fecha, hora, abono, referencia, concepto, conciliado, "
                               "clave_importacion) SELECT '99', '2026-03-05', '09:00', 1500, seq, CONCAT('REF', MOD(seq - 1, %2) + 1), "
                               "0, CONCAT('k', seq) FROM seq_1_to_%1;")
                    .arg(deposits)
-                   .arg(alumnos),
+                   .arg(students),
                QStringLiteral("brz_tst"));
-    db::Connection escuela(QStringLiteral("bench-escuela"), db::OnLostConnection::Rerun);
-    escuela.setParams(server.params(QStringLiteral("aulario_TST")));
-    db::Connection empresa(QStringLiteral("bench-empresa2"), db::OnLostConnection::Report);
-    empresa.setParams(server.params(QStringLiteral("brz_tst")));
+    db::Connection school(QStringLiteral("bench-escuela"), db::OnLostConnection::Rerun);
+    school.setParams(server.params(QStringLiteral("aulario_TST")));
+    db::Connection company(QStringLiteral("bench-empresa2"), db::OnLostConnection::Report);
+    company.setParams(server.params(QStringLiteral("brz_tst")));
 
     bench::resetPeak();
-    const double srv0 = tiempoServidor(escuela);
+    const double srv0 = serverTime(school);
     const uint64_t s0 = db::Connection::statementsSent(), v0 = db::roundTrips();
     const auto t0 = Clock::now();
-    const std::vector<bank::PendingLine> p = bank::pendingLines(empresa, QStringLiteral("99"));
-    QStringList conceptos;
-    for (const auto& l : p) conceptos << bank::classifiedConcept(l.concepto);
-    const auto c = bank::clasifica(conceptos, bank::readServiceReferences(escuela),
-                                   bank::studentMatches(escuela, conceptos));
+    const std::vector<bank::PendingLine> p = bank::pendingLines(company, QStringLiteral("99"));
+    QStringList feeConcepts;
+    for (const auto& l : p) feeConcepts << bank::classifiedConcept(l.concepto);
+    const auto c = bank::clasifica(feeConcepts, bank::readServiceReferences(school),
+                                   bank::studentMatches(school, feeConcepts));
     const auto t1 = Clock::now();
     // The screen's groups: one per reference, its lines in the pending order.
-    std::vector<bank::FeeGroup> grupos;
-    std::map<QString, size_t> grupoDe;
+    std::vector<bank::FeeGroup> groups;
+    std::map<QString, size_t> groupOf;
     for (size_t i = 0; i < p.size(); ++i) {
         if (c[i].destination != bank::Destination::Receipts) continue;
-        const QString& concepto = conceptos[qsizetype(i)];
-        auto [it, nuevo] = grupoDe.try_emplace(concepto, grupos.size());
+        const QString& feeConcept = feeConcepts[qsizetype(i)];
+        auto [it, nuevo] = groupOf.try_emplace(feeConcept, groups.size());
         if (nuevo) {
             bank::FeeGroup g;
-            g.concepto = concepto;
+            g.concepto = feeConcept;
             g.matricula = c[i].matricula;
             g.grado = c[i].grado;
-            grupos.push_back(std::move(g));
+            groups.push_back(std::move(g));
         }
         bank::LineToReconcile l;
         l.id = p[i].id;
@@ -310,44 +310,44 @@ Conciliado conciliacion(int deposits, int alumnos, bool enLotes)
         l.hora = p[i].hora;
         l.abono = p[i].abono;
         l.referencia = p[i].referencia;
-        l.concepto = concepto;
+        l.concepto = feeConcept;
         l.matricula = c[i].matricula;
-        grupos[it->second].lines.push_back(l);
+        groups[it->second].lines.push_back(l);
     }
-    int recibos = 0;
-    const QDateTime ahora = QDateTime::currentDateTime();
+    int receipts = 0;
+    const QDateTime current = QDateTime::currentDateTime();
     if (enLotes) {
         for (const bank::FeeOutput& r :
-             bank::applyFeeDeposits(escuela, QStringLiteral("brz_tst"), grupos, QStringLiteral("2026-2027"), ahora))
-            recibos += r.result.estado == bank::FeeResult::State::Applied;
+             bank::applyFeeDeposits(school, QStringLiteral("brz_tst"), groups, QStringLiteral("2026-2027"), current))
+            receipts += r.result.estado == bank::FeeResult::State::Applied;
     } else {
-        for (const bank::FeeGroup& g : grupos)
-            recibos += bank::applyFeeDeposit(escuela, QStringLiteral("brz_tst"), g, QStringLiteral("2026-2027"), ahora)
+        for (const bank::FeeGroup& g : groups)
+            receipts += bank::applyFeeDeposit(school, QStringLiteral("brz_tst"), g, QStringLiteral("2026-2027"), current)
                            .estado == bank::FeeResult::State::Applied;
     }
     const auto t2 = Clock::now();
     const uint64_t s1 = db::Connection::statementsSent(), v1 = db::roundTrips();
-    const double srv1 = tiempoServidor(escuela);
+    const double srv1 = serverTime(school);
     Conciliado out;
     out.clasificacion = secs(t1 - t0);
     out.aplicacion = secs(t2 - t1);
     out.porSegundo = double(p.size()) / secs(t2 - t0);
     out.statements = double(s1 - s0) / double(p.size());
     out.viajes = double(v1 - v0) / double(p.size());
-    out.servidorMs = (srv1 - srv0) * 1000.0 / double(p.size());
-    out.picoMb = bench::peakMb();
+    out.serverSideMs = (srv1 - srv0) * 1000.0 / double(p.size());
+    out.peakMb = bench::peakMb();
     // Whether the school's ledger and students fit the server's buffer pool:
     // past it the server's time per deposit grows with the school.
-    db::Query q(escuela);
+    db::Query q(school);
     q.sql(QStringLiteral("SELECT SUM(data_length + index_length) / 1048576 AS mb FROM information_schema.TABLES "
                          "WHERE table_schema = 'aulario_TST' AND table_name IN ('alumnos', 'movimientos_edocuenta')"))
         .open();
-    out.datosMb = q.field("mb").str().toDouble();
+    out.dataMb = q.field("mb").str().toDouble();
     q.sql(QStringLiteral("SELECT @@innodb_buffer_pool_size / 1048576 AS mb")).open();
     out.poolMb = q.field("mb").str().toDouble();
     out.deposits = p.size();
-    out.grupos = grupos.size();
-    out.recibos = recibos;
+    out.grupos = groups.size();
+    out.recibos = receipts;
     return out;
 }
 
@@ -363,13 +363,13 @@ std::vector<int> tamanos(const char* content)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const QString tamanosLineas = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("10000");
-    const bool rapido = tamanosLineas == QLatin1String("quick");
+    const QString lineSizes = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("10000");
+    const bool rapido = lineSizes == QLatin1String("quick");
     std::vector<int> lines;
-    for (const QString& t : (rapido ? QStringLiteral("1000,10000") : tamanosLineas).split(QLatin1Char(',')))
+    for (const QString& t : (rapido ? QStringLiteral("1000,10000") : lineSizes).split(QLatin1Char(',')))
         if (t.toInt() > 0) lines.push_back(t.toInt());
     const std::vector<int> deposits = tamanos(argc > 2 ? argv[2] : (rapido ? "200" : "2000"));
-    const std::vector<int> alumnos = tamanos(argc > 3 ? argv[3] : "3000");
+    const std::vector<int> students = tamanos(argc > 3 ? argv[3] : "3000");
     const int rondas = argc > 4 ? std::max(1, std::atoi(argv[4])) : (rapido ? 3 : 5);
     const int pool = argc > 5 ? std::atoi(argv[5]) : 0;   // 0: the test server's own
     auto& server = testsupport::TestServer::instance();
@@ -389,7 +389,7 @@ int main(int argc, char** argv)
     // side by side, the second bank's peaks against the first bank's.
     std::map<int, std::map<Bank, ImportFigures>> figuras;
     for (int n : lines)
-        for (Bank b : {Bank::First, Bank::SecondNew, Bank::SecondOld}) figuras[n][b] = importacion(b, n, rondas);
+        for (Bank b : {Bank::First, Bank::SecondNew, Bank::SecondOld}) figuras[n][b] = importRun(b, n, rondas);
     if (!lines.empty()) {
         std::printf("imports against LOAD DATA (target >= 0.8x) and their memory above the resident before them "
                     "(target: the second bank's no more than the first bank's):\n");
@@ -406,26 +406,26 @@ int main(int argc, char** argv)
         bench::printLoad("after the imports");
     }
     // Each round on fresh data, both ways in turn; the median round of each is reported.
-    for (int a : alumnos)
+    for (int a : students)
         for (int d : deposits) {
             if (d <= 0 || a <= 0) continue;
             for (bool enLotes : {false, true}) {
                 std::vector<Conciliado> r;
                 std::vector<double> tasas;
                 for (int ronda = 0; ronda < (rondas + 1) / 2; ++ronda) {
-                    r.push_back(conciliacion(d, a, enLotes));
+                    r.push_back(reconcileRun(d, a, enLotes));
                     tasas.push_back(r.back().porSegundo);
                 }
-                const double tasa = mediana(tasas);
+                const double rate = median(tasas);
                 const Conciliado& m =
-                    *std::find_if(r.begin(), r.end(), [&](const Conciliado& c) { return c.porSegundo == tasa; });
+                    *std::find_if(r.begin(), r.end(), [&](const Conciliado& c) { return c.porSegundo == rate; });
                 std::printf("reconciliation %-11s %6zu deposits (%zu groups), %5d students, median of %zu: classification "
                             "%.3f s, application %.3f s, %d receipts, %.0f deposits/s (target >= 1,000), %.2f statements "
                             "and %.2f round trips per deposit, server busy %.3f ms per deposit (wall %.3f ms), peak "
                             "resident %.0f MB; students and ledger %.0f MB, server's buffer pool %.0f MB\n",
                             enLotes ? "in batches" : "one by one", m.deposits, m.grupos, a, r.size(), m.clasificacion,
-                            m.aplicacion, m.recibos, m.porSegundo, m.statements, m.viajes, m.servidorMs,
-                            1000.0 / m.porSegundo, m.picoMb, m.datosMb, m.poolMb);
+                            m.aplicacion, m.recibos, m.porSegundo, m.statements, m.viajes, m.serverSideMs,
+                            1000.0 / m.porSegundo, m.peakMb, m.dataMb, m.poolMb);
                 std::fflush(stdout);
             }
         }

@@ -28,24 +28,24 @@ using namespace academics::calificacion;
 
 namespace {
 
-const QString kCiclo = QStringLiteral("2026-2027");
-const QString kEscuela = QStringLiteral("aulario_TST");
+const QString kCycle = QStringLiteral("2026-2027");
+const QString kSchool = QStringLiteral("aulario_TST");
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-double mediana(std::vector<double> v)
+double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// `alumnos` students in groups of 30 of one bimester-scale level; each group
-// has `materias` subjects (a quarter complementary), each assigned to a teacher.
-void escuela(int alumnos, int materias)
+// `students` students in groups of 30 of one bimester-scale level; each group
+// has `subjects` subjects (a quarter complementary), each assigned to a teacher.
+void escuela(int students, int subjects)
 {
     auto& server = testsupport::TestServer::instance();
     server.resetData();
-    const int grupos = (alumnos + 29) / 30;
+    const int groups = (students + 29) / 30;
     server.sql(QStringLiteral(
                    "INSERT INTO niveles (idniveles, descripcion, semestral, calf) VALUES (1, 'PRIMARIA', '0', '6');"
                    "INSERT INTO grados (idgrados, descripcion, clave_nivel) VALUES (1, 'PRIMERO', 1);"
@@ -57,34 +57,34 @@ void escuela(int alumnos, int materias)
                    "INSERT INTO alumnos (matricula, apellidop, nombres, id_nivel, id_grado, id_grupo, status) "
                    "SELECT seq, 'ALUMNO', CONCAT('NUMERO ', seq), 1, 1, 1 + (seq - 1) DIV 30, 'Activo' "
                    "FROM seq_1_to_%4;")
-                   .arg(grupos)
-                   .arg(materias)
-                   .arg(kCiclo)
-                   .arg(alumnos)
+                   .arg(groups)
+                   .arg(subjects)
+                   .arg(kCycle)
+                   .arg(students)
                    .replace(QStringLiteral("%%"), QStringLiteral("%")),
-               kEscuela);
+               kSchool);
 }
 
 struct Corrida {
-    std::vector<double> porAlumno;
+    std::vector<double> perStudent;
     double totalMs = 0;
-    double lecturasMs = 0, guardadoMs = 0;   // the screen's reads; the saves
-    double sentenciasPorAlumno = 0;
+    double lecturasMs = 0, savedMs = 0;   // the screen's reads; the saves
+    double statementsPerStudent = 0;
     int rowList = 0;
 };
 
 // Every student once, as the screen does it.
-Corrida captura(db::Connection& c, int alumnos)
+Corrida capture(db::Connection& c, int students)
 {
     db::Query q(c);
     Corrida r;
     const uint64_t antes = db::Connection::statementsSent();
     const Clock::time_point t0 = Clock::now();
-    for (int m = 1; m <= alumnos; ++m) {
+    for (int m = 1; m <= students; ++m) {
         const Clock::time_point a = Clock::now();
         const auto al = readStudent(q, QString::number(m));
-        Rows g = readSavedGrades(q, al->matricula, kCiclo);
-        if (g.vacio()) g = subjectList(q, al->groupId, kCiclo);
+        Rows g = readSavedGrades(q, al->matricula, kCycle);
+        if (g.vacio()) g = subjectList(q, al->groupId, kCycle);
         r.lecturasMs += ms(Clock::now() - a);
         int k = 0;
         for (QStringList& f : g.official) {
@@ -97,13 +97,13 @@ Corrida captura(db::Connection& c, int alumnos)
         const Averages p = averages(g.official);
         (void)p;
         const Clock::time_point s = Clock::now();
-        saveGrades(c, *al, kCiclo, g);
-        r.guardadoMs += ms(Clock::now() - s);
+        saveGrades(c, *al, kCycle, g);
+        r.savedMs += ms(Clock::now() - s);
         r.rowList += int(g.official.size() + g.supplementary.size());
-        r.porAlumno.push_back(ms(Clock::now() - a));
+        r.perStudent.push_back(ms(Clock::now() - a));
     }
     r.totalMs = ms(Clock::now() - t0);
-    r.sentenciasPorAlumno = double(db::Connection::statementsSent() - antes) / alumnos;
+    r.statementsPerStudent = double(db::Connection::statementsSent() - antes) / students;
     return r;
 }
 
@@ -116,7 +116,7 @@ QString literal(const QString& s)
 
 struct Limite {
     double una = 0, lotes = 0;
-    double porAlumno = 0;   // one transaction per student, as the screen saves
+    double perStudent = 0;   // one transaction per student, as the screen saves
 };
 
 // The limits: the saved rows, read back, rewritten in one transaction by one
@@ -127,26 +127,26 @@ Limite limite(db::Connection& c)
     q.sql(QStringLiteral("SELECT * FROM captura_calificaciones ORDER BY matricula, CAST(orden AS UNSIGNED)")).open();
     QStringList cols;
     for (int i = 0; i < q.columnCount(); ++i) cols << QLatin1Char('`') + q.columnName(i) + QLatin1Char('`');
-    const QString cabeza = QStringLiteral("INSERT INTO captura_calificaciones (%1) VALUES ").arg(cols.join(u','));
+    const QString head = QStringLiteral("INSERT INTO captura_calificaciones (%1) VALUES ").arg(cols.join(u','));
     QStringList rowList;
-    std::vector<qsizetype> inicioAlumno;   // where each student's rows start
+    std::vector<qsizetype> studentStart;   // where each student's rows start
     QString anterior;
     for (; !q.eof(); q.next()) {
         if (q.field("matricula").str() != anterior) {
             anterior = q.field("matricula").str();
-            inicioAlumno.push_back(rowList.size());
+            studentStart.push_back(rowList.size());
         }
         QStringList v;
         for (int i = 0; i < q.columnCount(); ++i) v << literal(q.field(i).str());
         rowList << QLatin1Char('(') + v.join(u',') + QLatin1Char(')');
     }
     q.close();
-    auto escribe = [&](qsizetype porSentencia) {
+    auto escribe = [&](qsizetype perStatement) {
         q.sql(QStringLiteral("DELETE FROM captura_calificaciones")).exec();
         const Clock::time_point t0 = Clock::now();
         db::Transaction tx(c);
-        for (qsizetype since = 0; since < rowList.size(); since += porSentencia)
-            q.sql(cabeza + rowList.mid(since, porSentencia).join(u',')).exec();
+        for (qsizetype since = 0; since < rowList.size(); since += perStatement)
+            q.sql(head + rowList.mid(since, perStatement).join(u',')).exec();
         tx.commit();
         return ms(Clock::now() - t0);
     };
@@ -156,14 +156,14 @@ Limite limite(db::Connection& c)
     // What no save of one student at a time gets under: each student's rows
     // by one text insert, committed on its own.
     q.sql(QStringLiteral("DELETE FROM captura_calificaciones")).exec();
-    inicioAlumno.push_back(rowList.size());
+    studentStart.push_back(rowList.size());
     const Clock::time_point t0 = Clock::now();
-    for (size_t i = 0; i + 1 < inicioAlumno.size(); ++i) {
+    for (size_t i = 0; i + 1 < studentStart.size(); ++i) {
         db::Transaction tx(c);
-        q.sql(cabeza + rowList.mid(inicioAlumno[i], inicioAlumno[i + 1] - inicioAlumno[i]).join(u',')).exec();
+        q.sql(head + rowList.mid(studentStart[i], studentStart[i + 1] - studentStart[i]).join(u',')).exec();
         tx.commit();
     }
-    l.porAlumno = ms(Clock::now() - t0);
+    l.perStudent = ms(Clock::now() - t0);
     return l;
 }
 
@@ -173,28 +173,28 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const bool rapido = argc > 1 && QByteArray(argv[1]) == "quick";
-    const int alumnos = rapido ? 300 : argc > 1 ? std::max(1, atoi(argv[1])) : 3000;
+    const int students = rapido ? 300 : argc > 1 ? std::max(1, atoi(argv[1])) : 3000;
     bench::printLoad("at the start");
-    const int materias = argc > 2 ? std::max(1, atoi(argv[2])) : 12;
+    const int subjects = argc > 2 ? std::max(1, atoi(argv[2])) : 12;
 
     auto& server = testsupport::TestServer::instance();
     server.sql(QStringLiteral("SET GLOBAL max_allowed_packet = 268435456"));
-    escuela(alumnos, materias);
+    escuela(students, subjects);
     db::Connection c(QStringLiteral("captura"), db::OnLostConnection::Report);
-    c.setParams(server.params(kEscuela));
+    c.setParams(server.params(kSchool));
 
     bench::resetPeak();
     const uint64_t v0 = db::roundTrips();
-    const Corrida r = captura(c, alumnos);
-    const double viajes = double(db::roundTrips() - v0) / alumnos;
-    std::printf("grades of %d students x %d subjects (%d rows):\n", alumnos, materias, r.rowList);
+    const Corrida r = capture(c, students);
+    const double viajes = double(db::roundTrips() - v0) / students;
+    std::printf("grades of %d students x %d subjects (%d rows):\n", students, subjects, r.rowList);
     std::printf("  per student: median %.2f ms; total %.0f ms (reads %.0f ms, saves %.0f ms); statements per student "
                 "%.1f, round trips %.1f; peak resident %.0f MB\n",
-                mediana(r.porAlumno), r.totalMs, r.lecturasMs, r.guardadoMs, r.sentenciasPorAlumno, viajes,
+                median(r.perStudent), r.totalMs, r.lecturasMs, r.savedMs, r.statementsPerStudent, viajes,
                 bench::peakMb());
-    const Corrida again = captura(c, std::min(alumnos, 300));
+    const Corrida again = capture(c, std::min(students, 300));
     std::printf("  again over saved grades (300 students): median %.2f ms; statements per student %.1f\n",
-                mediana(again.porAlumno), again.sentenciasPorAlumno);
+                median(again.perStudent), again.statementsPerStudent);
     bench::resetPeak();
     const Limite lim = limite(c);
     std::printf("  limit, the same %d rows in one transaction: one insert %.0f ms, inserts of 1,000 rows %.0f ms; "
@@ -202,12 +202,12 @@ int main(int argc, char** argv)
                 r.rowList, lim.una, lim.lotes, r.totalMs / std::min(lim.una, lim.lotes), bench::peakMb());
     std::printf("  floor of saving student by student: each student's rows by one text insert in a transaction of "
                 "its own, %.0f ms (saves / floor = %.1f)\n",
-                lim.porAlumno, r.guardadoMs / lim.porAlumno);
+                lim.perStudent, r.savedMs / lim.perStudent);
 
-    escuela(300, materias * 2);
-    const Corrida doble = captura(c, 300);
-    std::printf("  %d subjects (300 students): median %.2f ms; statements per student %.1f\n", materias * 2,
-                mediana(doble.porAlumno), doble.sentenciasPorAlumno);
+    escuela(300, subjects * 2);
+    const Corrida twice = capture(c, 300);
+    std::printf("  %d subjects (300 students): median %.2f ms; statements per student %.1f\n", subjects * 2,
+                median(twice.perStudent), twice.statementsPerStudent);
     bench::printLoad("at the end");
     return 0;
 }

@@ -47,23 +47,23 @@ void alumnos(int n)
                QStringLiteral("aulario_TST"));
 }
 
-void reporte(int n, int tipo, int filtro = 0)
+void reporte(int n, int kind, int filter = 0)
 {
     Tf_ahorro_consulta* f = f_ahorro_consulta;
     f->FormShow();
     f->cmbCiclo->setCurrentIndex(f->cmbCiclo->findText(QStringLiteral("2026-2027")));
-    f->rdFiltro->setItemIndex(filtro);
-    f->rdTipo->setItemIndex(tipo);
+    f->rdFiltro->setItemIndex(filter);
+    f->rdTipo->setItemIndex(kind);
     bench::resetPeak();
     report::Document doc;
-    Clock::time_point hecho;
-    std::shared_ptr<report::Table> niveles, deposits;
+    Clock::time_point done;
+    std::shared_ptr<report::Table> levels, deposits;
     report::setPreviewHandler([&](const report::Document& d, report::Zoom) {
-        hecho = Clock::now();
+        done = Clock::now();
         doc = d;
         // The detailed print's rows, while its statements are still open (levels on q1, deposits on q2).
-        if (tipo == 1) {
-            niveles = report::copyRows(dm->q1);
+        if (kind == 1) {
+            levels = report::copyRows(dm->q1);
             deposits = report::copyRows(dm->q2);
         }
     });
@@ -75,29 +75,29 @@ void reporte(int n, int tipo, int filtro = 0)
     const auto t1 = Clock::now();
     report::writePdf(doc, dir.filePath(QStringLiteral("ahorro.pdf")));
     const auto t2 = Clock::now();
-    const char* variant = tipo == 1 ? "Niveles+Detallado" : filtro == 1 ? "Grupo+Sencillo" : "Niveles+Sencillo";
+    const char* variant = kind == 1 ? "Niveles+Detallado" : filter == 1 ? "Grupo+Sencillo" : "Niveles+Sencillo";
     std::printf("%d students, %s: %llu statements, %.1f ms to the laid-out report (%d pages), PDF %.1f ms, "
                 "peak resident %.0f MB%s\n",
-                n, variant, (unsigned long long)enviados, ms(hecho - t0), int(doc.pages.size()), ms(t2 - t1),
-                bench::peakMb(), tipo == 0 ? " (target under 100 ms at 3,000 students)" : "");
-    if (tipo != 1 || !niveles) return;
+                n, variant, (unsigned long long)enviados, ms(done - t0), int(doc.pages.size()), ms(t2 - t1),
+                bench::peakMb(), kind == 0 ? " (target under 100 ms at 3,000 students)" : "");
+    if (kind != 1 || !levels) return;
 
     // The same layout over the same rows held in memory: the floor "Imprimir" is measured against.
     const auto m0 = Clock::now();
-    const report::Document memoria = report::layOut(bank::savings_query::detailed(
-        sesion, f->cmbCiclo->currentText(), QStringLiteral("NIVEL - DETALLADO"), niveles,
+    const report::Document memory = report::layOut(bank::savings_query::detailed(
+        sesion, f->cmbCiclo->currentText(), QStringLiteral("NIVEL - DETALLADO"), levels,
         report::byKey(deposits, QStringLiteral("clave"), QStringLiteral("id"))));
     const auto m1 = Clock::now();
-    report::writePdf(memoria, dir.filePath(QStringLiteral("memoria.pdf")));
+    report::writePdf(memory, dir.filePath(QStringLiteral("memoria.pdf")));
     const auto m2 = Clock::now();
     std::printf("%d students, Niveles+Detallado from memory: %.1f ms to the laid-out report (%d pages), PDF %.1f ms; "
                 "ratio %.2fx to the report, %.2fx with the PDF; same texts: %s\n",
-                n, ms(m1 - m0), int(memoria.pages.size()), ms(m2 - m1), ms(hecho - t0) / ms(m1 - m0),
-                (ms(hecho - t0) + ms(t2 - t1)) / ms(m2 - m0), memoria.texts() == doc.texts() ? "yes" : "NO");
+                n, ms(m1 - m0), int(memory.pages.size()), ms(m2 - m1), ms(done - t0) / ms(m1 - m0),
+                (ms(done - t0) + ms(t2 - t1)) / ms(m2 - m0), memory.texts() == doc.texts() ? "yes" : "NO");
 }
 
 // The totals statement of the simple variants alone, as the screen sends it.
-void totales(int n)
+void totals(int n)
 {
     for (const char* por : {"id_nivel", "id_grupo"}) {
         const QString sql = QStringLiteral(
@@ -157,14 +157,14 @@ int main(int argc, char** argv)
                               "INSERT INTO grupos (idgrupos, grupo, clave_grado) SELECT 99 + seq, CONCAT('GR', seq), "
                               "10 + seq MOD 3 FROM seq_1_to_30;"),
                QStringLiteral("aulario_TST"));
-    for (int alumnosN : tamanos) {
-        alumnos(alumnosN);
-        reporte(alumnosN, 1);
+    for (int studentCount : tamanos) {
+        alumnos(studentCount);
+        reporte(studentCount, 1);
         // The simple prints three times each: the first after the detailed
         // print also pays for what that one left behind.
-        for (int vez = 0; vez < 3; ++vez) reporte(alumnosN, 0);
-        for (int vez = 0; vez < 3; ++vez) reporte(alumnosN, 0, 1);
-        totales(alumnosN);
+        for (int round = 0; round < 3; ++round) reporte(studentCount, 0);
+        for (int round = 0; round < 3; ++round) reporte(studentCount, 0, 1);
+        totals(studentCount);
     }
     if (rapido) {
         bench::printLoad("at the end");

@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString kEscuela = QStringLiteral("aulario_TST");
+const QString kSchool = QStringLiteral("aulario_TST");
 
 double pct(std::vector<double> v, double p)
 {
@@ -31,7 +31,7 @@ double pct(std::vector<double> v, double p)
 
 struct Cajero {
     db::ConnectionParams params;
-    std::vector<qint64> matriculas;
+    std::vector<qint64> enrolments;
     int receipts = 0;
     std::vector<double> latencies;
     int failed = 0;
@@ -43,7 +43,7 @@ void cobra(Cajero* c)
     conn.setParams(c->params);
     db::Query q(conn);
     for (int i = 0; i < c->receipts; ++i) {
-        const qint64 m = c->matriculas[size_t(i) % c->matriculas.size()];
+        const qint64 m = c->enrolments[size_t(i) % c->enrolments.size()];
         q.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_concepto, diferencia FROM movimientos_edocuenta WHERE "
                              "ec_matricula = :m AND ec_cargo <> 0 AND diferencia > 0 AND status <> 'C' "
                              "ORDER BY fecha_aux_recargos, ec_idconcepto, idmov LIMIT 1"));
@@ -70,7 +70,7 @@ struct Cifras {
 };
 
 // `cashiers` cashiers, the k-th on params(k), over fresh students.
-Cifras corre(const std::function<void(const QStringList&)>& sql, const std::function<db::ConnectionParams(int)>& params,
+Cifras runOnce(const std::function<void(const QStringList&)>& sql, const std::function<db::ConnectionParams(int)>& params,
              int cashiers, int perCashier)
 {
     const int charges = perCashier / 2 + 2;
@@ -84,20 +84,20 @@ Cifras corre(const std::function<void(const QStringList&)>& sql, const std::func
                         "SELECT a.seq, c.seq, CONCAT('MENSUALIDAD ', c.seq), '2026-2027', 1, '2026-08-01' + INTERVAL c.seq MONTH, "
                         "'2026-08-01' + INTERVAL c.seq MONTH, 1000, 1000, '0' FROM seq_1_to_%1 a, seq_1_to_%2 c")
              .arg(2 * cashiers).arg(charges)});
-    std::vector<Cajero> cajeros(static_cast<size_t>(cashiers));
+    std::vector<Cajero> tills(static_cast<size_t>(cashiers));
     for (int k = 0; k < cashiers; ++k) {
-        cajeros[size_t(k)].params = params(k);
-        cajeros[size_t(k)].receipts = perCashier;
-        cajeros[size_t(k)].matriculas = {2 * k + 1, 2 * k + 2};
+        tills[size_t(k)].params = params(k);
+        tills[size_t(k)].receipts = perCashier;
+        tills[size_t(k)].enrolments = {2 * k + 1, 2 * k + 2};
     }
     const bench::Clock::time_point t0 = bench::Clock::now();
     std::vector<std::thread> hilos;
-    for (Cajero& c : cajeros) hilos.emplace_back(cobra, &c);
+    for (Cajero& c : tills) hilos.emplace_back(cobra, &c);
     for (std::thread& h : hilos) h.join();
     const double total = bench::ms(bench::Clock::now() - t0);
     Cifras r;
     std::vector<double> all;
-    for (const Cajero& c : cajeros) {
+    for (const Cajero& c : tills) {
         all.insert(all.end(), c.latencies.begin(), c.latencies.end());
         r.fallidos += c.failed;
     }
@@ -119,21 +119,21 @@ int main(int argc, char** argv)
 
     auto& server = testsupport::TestServer::instance();
     auto& cluster = testsupport::TestCluster::instance();
-    const auto enServidor = [&](const QStringList& s) { server.sql(s.join(QStringLiteral(";\n")) + ';', kEscuela); };
+    const auto onServer = [&](const QStringList& s) { server.sql(s.join(QStringLiteral(";\n")) + ';', kSchool); };
     const auto enCluster = [&](const QStringList& s) {
-        cluster.exec(1, kEscuela, s);
+        cluster.exec(1, kSchool, s);
         cluster.settle();
     };
-    const Cifras solo = corre(enServidor, [&](int) { return server.params(kEscuela); }, cashiers, perCashier);
-    const Cifras unNodo = corre(enCluster, [&](int) { return cluster.params(1, kEscuela); }, cashiers, perCashier);
-    const Cifras tres = corre(enCluster, [&](int k) { return cluster.params(1 + k % 3, kEscuela); }, cashiers, perCashier);
+    const Cifras solo = runOnce(onServer, [&](int) { return server.params(kSchool); }, cashiers, perCashier);
+    const Cifras oneNode = runOnce(enCluster, [&](int) { return cluster.params(1, kSchool); }, cashiers, perCashier);
+    const Cifras three = runOnce(enCluster, [&](int k) { return cluster.params(1 + k % 3, kSchool); }, cashiers, perCashier);
 
     std::printf("%d cashiers, %d receipts each\n", cashiers, perCashier);
     std::printf("  %-22s %16s %16s %16s\n", "", "one server", "cluster, 1 node", "cluster, 3 nodes");
-    std::printf("  %-22s %16.1f %16.1f %16.1f\n", "receipts per second", solo.porSegundo, unNodo.porSegundo, tres.porSegundo);
-    std::printf("  %-22s %16.2f %16.2f %16.2f\n", "p50 of a save (ms)", solo.p50, unNodo.p50, tres.p50);
-    std::printf("  %-22s %16.2f %16.2f %16.2f\n", "p99 of a save (ms)", solo.p99, unNodo.p99, tres.p99);
-    std::printf("  %-22s %16zu %16zu %16zu\n", "receipts saved", solo.recibos, unNodo.recibos, tres.recibos);
-    std::printf("  %-22s %16d %16d %16d\n", "saves not saved", solo.fallidos, unNodo.fallidos, tres.fallidos);
+    std::printf("  %-22s %16.1f %16.1f %16.1f\n", "receipts per second", solo.porSegundo, oneNode.porSegundo, three.porSegundo);
+    std::printf("  %-22s %16.2f %16.2f %16.2f\n", "p50 of a save (ms)", solo.p50, oneNode.p50, three.p50);
+    std::printf("  %-22s %16.2f %16.2f %16.2f\n", "p99 of a save (ms)", solo.p99, oneNode.p99, three.p99);
+    std::printf("  %-22s %16zu %16zu %16zu\n", "receipts saved", solo.recibos, oneNode.recibos, three.recibos);
+    std::printf("  %-22s %16d %16d %16d\n", "saves not saved", solo.fallidos, oneNode.fallidos, three.fallidos);
     return 0;
 }

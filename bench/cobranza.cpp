@@ -36,7 +36,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-const QString kCiclo = QStringLiteral("2026-2027");
+const QString kCycle = QStringLiteral("2026-2027");
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -101,7 +101,7 @@ int main(int argc, char** argv)
     testsupport::addTestGroup();
     dm->pointAtUnit(QStringLiteral("TST"), QStringLiteral("brz_tst"));
     sesion.nombre_colegio = QStringLiteral("COLEGIO PRUEBA");
-    sesion.ciclo_escolar = kCiclo;
+    sesion.ciclo_escolar = kCycle;
     server.sql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2025-2026'), ('2026-2027');"), QStringLiteral("aulario"));
     const Clock::time_point l0 = Clock::now();
     details();
@@ -113,7 +113,7 @@ int main(int argc, char** argv)
     // August: one overdue fee per student; October: three.
     for (const QDate fecha : {QDate(2026, 8, 15), QDate(2026, 10, 15)}) {
         billing::SurchargeRun r;
-        const Medida m = mide([&] { r = billing::generateSurcharges(conn, kCiclo, fecha, QStringLiteral("bench")); });
+        const Medida m = mide([&] { r = billing::generateSurcharges(conn, kCycle, fecha, QStringLiteral("bench")); });
         std::printf("surcharge run %s: %d surcharges, %d students, %s, %.0f ms, %llu statements\n",
                     qPrintable(fecha.toString(Qt::ISODate)), r.cargos, r.alumnos, qPrintable(r.cantidad.format()), m.ms,
                     static_cast<unsigned long long>(m.statements));
@@ -142,11 +142,11 @@ int main(int argc, char** argv)
     // The reports, through their forms; the document is what the preview gets.
     testsupport::MessageRecorder msgs;
     report::Document doc;
-    const report::PreviewHandler previo = report::setPreviewHandler([&](const report::Document& d, report::Zoom) { doc = d; });
-    const auto reporte = [&](const char* nombre, const std::function<void()>& imprime) {
+    const report::PreviewHandler previous = report::setPreviewHandler([&](const report::Document& d, report::Zoom) { doc = d; });
+    const auto reportName = [&](const char* name, const std::function<void()>& imprime) {
         doc = report::Document{};
         const Medida m = mide(imprime);
-        std::printf("%-34s %6d pages %8.0f ms %3llu statements\n", nombre, doc.pageCount(), m.ms,
+        std::printf("%-34s %6d pages %8.0f ms %3llu statements\n", name, doc.pageCount(), m.ms,
                     static_cast<unsigned long long>(m.statements));
     };
     for (QDialog* d : std::initializer_list<QDialog*>{fr_reporte_ingreso_dia, frmreporteingresos, f_reporte_ingresos_mensualidades,
@@ -156,11 +156,11 @@ int main(int argc, char** argv)
         d->show();
         QCoreApplication::processEvents();
     }
-    reporte("daily receipts (one day)", [] {
+    reportName("daily receipts (one day)", [] {
         fr_reporte_ingreso_dia->dateTP1->setDate(QDate(2026, 9, 1));
         fr_reporte_ingreso_dia->btnImprimirClick();
     });
-    reporte("income summary (whole cycle)", [] {
+    reportName("income summary (whole cycle)", [] {
         frmreporteingresos->dtp1->setDate(QDate(2026, 8, 1));
         frmreporteingresos->dtp2->setDate(QDate(2027, 6, 30));
         frmreporteingresos->btnImprimirClick();
@@ -174,31 +174,31 @@ int main(int argc, char** argv)
         // Laid out and rendered, from the rows read.
         frmreporteingresos->btnImprimirClick();
     }
-    reporte("monthly-fee income (whole cycle)", [] {
+    reportName("monthly-fee income (whole cycle)", [] {
         f_reporte_ingresos_mensualidades->dtp1->setDate(QDate(2026, 8, 1));
         f_reporte_ingresos_mensualidades->dtp2->setDate(QDate(2027, 6, 30));
         f_reporte_ingresos_mensualidades->btnImprimirClick();
     });
-    reporte("cancellations (whole cycle)", [] {
+    reportName("cancellations (whole cycle)", [] {
         frmReporteCancelaciones->rbTipo->button(0)->click();
         frmReporteCancelaciones->dtp1->setDate(QDate(2026, 8, 1));
         frmReporteCancelaciones->dtp2->setDate(QDate(2027, 6, 30));
         frmReporteCancelaciones->btnImprimirClick();
     });
-    reporte("overdue balance, one student", [] {
+    reportName("overdue balance, one student", [] {
         fr_reporte_saldo_vencido->rb_Alumno->click();
         fr_reporte_saldo_vencido->txt_matricula->setText(QStringLiteral("17"));
         fr_reporte_saldo_vencido->btnImprimirClick();
     });
-    reporte("overdue balance by group", [] {
+    reportName("overdue balance by group", [] {
         fr_reporte_saldo_vencido->rb_grupo->click();
         fr_reporte_saldo_vencido->btnImprimirClick();
     });
-    reporte("students without charges", [] { frmReporteAlumnosSinCuotasGeneradas->btnImprimirClick(); });
-    reporte("credit balances", [] { frmAlumSaldoFavor->btnImprimirClick(); });
-    reporte("fee schedule (TODOS)", [] { f_reporte_cuotas->btnImprimirClick(); });
-    reporte("surcharge summary", [] {
-        f_concentrado_de_recargos->cmbCiclos->setCurrentIndex(f_concentrado_de_recargos->cmbCiclos->findText(kCiclo));
+    reportName("students without charges", [] { frmReporteAlumnosSinCuotasGeneradas->btnImprimirClick(); });
+    reportName("credit balances", [] { frmAlumSaldoFavor->btnImprimirClick(); });
+    reportName("fee schedule (TODOS)", [] { f_reporte_cuotas->btnImprimirClick(); });
+    reportName("surcharge summary", [] {
+        f_concentrado_de_recargos->cmbCiclos->setCurrentIndex(f_concentrado_de_recargos->cmbCiclos->findText(kCycle));
         f_concentrado_de_recargos->cmbMeses->setCurrentIndex(f_concentrado_de_recargos->cmbMeses->findText(QStringLiteral("AGOSTO")));
         f_concentrado_de_recargos->btnImprimirClick();
     });
@@ -211,7 +211,7 @@ int main(int argc, char** argv)
         });
         std::printf("income summary of the cycle, statements + layout + PDF: %.0f ms, %d pages\n", m.ms, doc.pageCount());
     }
-    report::setPreviewHandler(previo);
+    report::setPreviewHandler(previous);
     for (const ui::Message& msg : msgs.messages) std::printf("message: %s\n", qPrintable(msg.text));
     return 0;
 }

@@ -34,14 +34,14 @@
 using bench::Clock;
 using bench::Fase;
 using bench::informa;
-using bench::mediana;
+using bench::median;
 using bench::mide;
 using bench::ms;
 using bench::streamed;
 
 namespace {
 
-const QString kEscuela = QStringLiteral("aulario_TST");
+const QString kSchool = QStringLiteral("aulario_TST");
 
 void ledger(int receipts)
 {
@@ -49,7 +49,7 @@ void ledger(int receipts)
     server.sql(QStringLiteral("GRANT FILE ON *.* TO '%1'@'127.0.0.1';").arg(server.user()));
     server.sql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, id_grado, status) "
                               "SELECT seq, 'ALUMNO', 'PRUEBA', CONCAT('NUMERO ', seq), 1, 'Activo' FROM seq_1_to_2000;"),
-               kEscuela);
+               kSchool);
     const auto t0 = Clock::now();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("ledger.tsv"));
@@ -63,18 +63,18 @@ void ledger(int receipts)
         for (int d = 0; d < 300; ++d) dates.push_back(d0.addDays(d).toString(Qt::ISODate).toLatin1());
         b.reserve((1 << 22) + 4096);
         for (int r = 1; r <= receipts; ++r) {
-            const QByteArray& fecha = dates[size_t(r % 300)];
-            const QByteArray recibo = QByteArray::number(r), alumno = QByteArray::number(1 + r % 2000);
+            const QByteArray& date = dates[size_t(r % 300)];
+            const QByteArray receipt = QByteArray::number(r), student = QByteArray::number(1 + r % 2000);
             for (char p : {'1', '2'}) {
-                b += alumno;
+                b += student;
                 b += "\tEFECTIVO\tPAGO CONCEPTO ";
                 b += p;
                 b += "\t2026-2027\t";
-                b += fecha;
+                b += date;
                 b += '\t';
-                b += fecha;
+                b += date;
                 b += "\t500\t";
-                b += recibo;
+                b += receipt;
                 b += r % 50 == 0 ? "\tC\n" : "\t0\n";
             }
             if (b.size() > (1 << 22)) {
@@ -88,23 +88,23 @@ void ledger(int receipts)
     // On a connection of its own: a load of millions of rows outlasts the
     // time the test server's helper gives a script.
     db::Connection c(QStringLiteral("carga"), db::OnLostConnection::Report);
-    c.setParams(server.params(kEscuela));
+    c.setParams(server.params(kSchool));
     db::Query q(c);
     // The secondary indexes are dropped before the load and built again after
     // it, all in one pass: kept during the load, every row would update each
     // of them in turn. Their definitions come from the table itself.
     q.sql(QStringLiteral("SHOW CREATE TABLE movimientos_edocuenta")).open();
-    QStringList quita, pone;
+    QStringList strip, pone;
     for (QString textLine : q.field(1).str().split(QLatin1Char('\n'))) {
         textLine = textLine.trimmed();
         if (textLine.endsWith(QLatin1Char(','))) textLine.chop(1);
         if (!textLine.startsWith(QLatin1String("KEY `")) && !textLine.startsWith(QLatin1String("UNIQUE KEY `"))) continue;
         const qsizetype a = textLine.indexOf(QLatin1Char('`')), z = textLine.indexOf(QLatin1Char('`'), a + 1);
-        quita << QStringLiteral("DROP INDEX ") + textLine.mid(a, z - a + 1);
+        strip << QStringLiteral("DROP INDEX ") + textLine.mid(a, z - a + 1);
         pone << QStringLiteral("ADD ") + textLine;
     }
     q.close();
-    if (!quita.isEmpty()) q.sql(QStringLiteral("ALTER TABLE movimientos_edocuenta ") + quita.join(QStringLiteral(", "))).exec();
+    if (!strip.isEmpty()) q.sql(QStringLiteral("ALTER TABLE movimientos_edocuenta ") + strip.join(QStringLiteral(", "))).exec();
     const auto tSinIndices = Clock::now();
     q.sql(QStringLiteral("SET unique_checks = 0, foreign_key_checks = 0")).exec();
     q.sql(QStringLiteral("LOAD DATA INFILE '%1' INTO TABLE movimientos_edocuenta (ec_matricula, ec_idconcepto, "
@@ -112,49 +112,49 @@ void ledger(int receipts)
               .arg(path))
         .exec();
     q.sql(QStringLiteral("SET unique_checks = 1, foreign_key_checks = 1")).exec();
-    const auto tCarga = Clock::now();
+    const auto loadTime = Clock::now();
     if (!pone.isEmpty()) q.sql(QStringLiteral("ALTER TABLE movimientos_edocuenta ") + pone.join(QStringLiteral(", "))).exec();
     const auto t2 = Clock::now();
     q.sql(QStringLiteral("ANALYZE TABLE movimientos_edocuenta")).open();
     std::printf("fixture: %d receipts (%d ledger rows) in %.1f s: file %.1f s, indexes dropped %.1f s, LOAD DATA %.1f s, "
                 "%lld indexes built %.1f s, ANALYZE %.1f s\n",
                 receipts, 2 * receipts, ms(Clock::now() - t0) / 1000.0, ms(t1 - t0) / 1000.0, ms(tSinIndices - t1) / 1000.0,
-                ms(tCarga - tSinIndices) / 1000.0, (long long)pone.size(), ms(t2 - tCarga) / 1000.0,
+                ms(loadTime - tSinIndices) / 1000.0, (long long)pone.size(), ms(t2 - loadTime) / 1000.0,
                 ms(Clock::now() - t2) / 1000.0);
 }
 
 // One size: the fixture, then the rounds of every phase.
-void corre(int receipts, int rounds)
+void runOnce(int receipts, int rounds)
 {
     auto& server = testsupport::TestServer::instance();
     server.resetData();
     ledger(receipts);
 
     db::Connection conn(QStringLiteral("consulta"), db::OnLostConnection::Report);
-    conn.setParams(server.params(kEscuela));
-    const QByteArray hoy = QDate::currentDate().toString(Qt::ISODate).toLatin1();
+    conn.setParams(server.params(kSchool));
+    const QByteArray today = QDate::currentDate().toString(Qt::ISODate).toLatin1();
     // The list as one statement: grouped, then joined with the names and sorted.
-    const QByteArray unaSentencia =
+    const QByteArray oneStatement =
         "SELECT g.*, CONCAT(a.nombres, ' ', a.apellidop, ' ', a.apellidom) AS alumno FROM (SELECT m.num_recibo, "
         "MIN(m.ec_fecha) AS ec_fecha, MIN(m.ec_idconcepto) AS ec_idconcepto, MIN(m.ec_matricula) AS ec_matricula, "
         "MIN(m.ec_ciclo_escolar) AS ec_ciclo_escolar, SUM(m.ec_abono) AS total, MAX(m.status) AS status "
-        "FROM movimientos_edocuenta m WHERE m.num_recibo <> 0 AND m.ec_fecha <= '" + hoy + "' GROUP BY m.num_recibo) g "
+        "FROM movimientos_edocuenta m WHERE m.num_recibo <> 0 AND m.ec_fecha <= '" + today + "' GROUP BY m.num_recibo) g "
         "LEFT JOIN alumnos a ON a.matricula = g.ec_matricula ORDER BY g.num_recibo DESC";
     // Grouped in the index's order, the names read apart.
-    const QByteArray enOrden =
+    const QByteArray inOrder =
         "SELECT m.num_recibo, MIN(m.ec_fecha) AS ec_fecha, MIN(m.ec_idconcepto) AS ec_idconcepto, "
         "MIN(m.ec_matricula) AS ec_matricula, MIN(m.ec_ciclo_escolar) AS ec_ciclo_escolar, SUM(m.ec_abono) AS total, "
         "MAX(m.status) AS status FROM movimientos_edocuenta m FORCE INDEX (ix_recibo) WHERE m.num_recibo <> 0 "
-        "AND m.ec_fecha <= '" + hoy + "' GROUP BY m.num_recibo ORDER BY m.num_recibo DESC";
-    const QByteArray nombres = "SELECT matricula, CONCAT(nombres, ' ', apellidop, ' ', apellidom) AS alumno FROM alumnos";
+        "AND m.ec_fecha <= '" + today + "' GROUP BY m.num_recibo ORDER BY m.num_recibo DESC";
+    const QByteArray names = "SELECT matricula, CONCAT(nombres, ' ', apellidop, ' ', apellidom) AS alumno FROM alumnos";
 
-    Fase capi, orden, first, desplaza, recorre, todas;
-    int ventana = 0;
+    Fase cApi, order, first, desplaza, recorre, todas;
+    int window = 0;
     for (int r = 0; r < rounds; ++r) {
-        mide(capi, [&] { return streamed(conn, unaSentencia); });
-        mide(orden, [&] {
-            const long n = streamed(conn, enOrden);
-            streamed(conn, nombres);
+        mide(cApi, [&] { return streamed(conn, oneStatement); });
+        mide(order, [&] {
+            const long n = streamed(conn, inOrder);
+            streamed(conn, names);
             return n;
         });
         ui::Grid grid;
@@ -177,7 +177,7 @@ void corre(int receipts, int rounds)
             return long(grid.rows() - 1);
         });
         if (ui::GridPages* p = ui::GridPages::keyed(grid)) {
-            ventana = p->heldPages();
+            window = p->heldPages();
             mide(recorre, [&] {
                 long n = 0;
                 p->walk([&](int, const ui::FetchedRow&) { ++n; });
@@ -192,12 +192,12 @@ void corre(int receipts, int rounds)
     }
     std::printf("receipt look-up over %d receipts, median of %d rounds (resident now %.0f MB):\n", receipts, rounds,
                 bench::residentMb());
-    const double base = mediana(capi.t);
-    informa("baseline: one grouped statement with names, C API", capi, 0);
-    informa("baseline: grouped in index order, names apart, C API", orden, base);
+    const double base = median(cApi.t);
+    informa("baseline: one grouped statement with names, C API", cApi, 0);
+    informa("baseline: grouped in index order, names apart, C API", order, base);
     informa("look-up: first screen (target < 300 ms, < 250 MB)", first, base);
     informa("look-up: scrolled through to the end, window of pages", desplaza, base);
-    std::printf("    (pages held in the grid at the end: %d of %d rows each)\n", ventana, kReceiptsPerPage);
+    std::printf("    (pages held in the grid at the end: %d of %d rows each)\n", window, kReceiptsPerPage);
     informa("look-up: every row walked through the feed (a print)", recorre, base);
     informa("look-up: every page held in the grid (fetchAll)", todas, base);
 }
@@ -221,6 +221,6 @@ int main(int argc, char** argv)
     QStringList options{QStringLiteral("--innodb-log-file-size=1G")};
     if (pool > 0) options << QStringLiteral("--innodb-buffer-pool-size=%1M").arg(pool);
     server.restart(options);   // the server runs from the first use of instance(): with these options from here
-    for (int n : sizes) corre(n, rounds);
+    for (int n : sizes) runOnce(n, rounds);
     return 0;
 }

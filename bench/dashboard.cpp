@@ -49,19 +49,19 @@ int main(int argc, char** argv)
     p.password = s.databaseAccount.password;
     c.setParams(p);
     db::Query q(c), office(c);
-    const QDate hoy(2026, 12, 15);
-    const QString ciclo = QStringLiteral("2026-2027");
+    const QDate today(2026, 12, 15);
+    const QString cycle = QStringLiteral("2026-2027");
 
     // The rows of the answer, in tables of their own.
     office.sql(QStringLiteral("DROP TABLE IF EXISTS bench_vencidos, bench_activos")).exec();
     office.sql(QStringLiteral("CREATE TABLE bench_vencidos (PRIMARY KEY (idmov)) AS SELECT idmov, ec_matricula, ec_fecha, "
                               "diferencia FROM movimientos_edocuenta WHERE ec_fecha <= :hoy AND ")
                + core::openCharge())
-        .param(":hoy", hoy)
+        .param(":hoy", today)
         .exec();
     office.sql(QStringLiteral("CREATE TABLE bench_activos (PRIMARY KEY (matricula)) AS SELECT matricula FROM alumnos "
                               "WHERE ciclo_escolar = :ciclo AND status = 'Activo' AND tipo_insc <> 'Preinscripción'"))
-        .param(":ciclo", ciclo)
+        .param(":ciclo", cycle)
         .exec();
     office.sql(QStringLiteral("SELECT (SELECT COUNT(*) FROM bench_vencidos) AS v, (SELECT COUNT(*) FROM bench_activos) AS a, "
                               "(SELECT COUNT(*) FROM movimientos_edocuenta) AS l"))
@@ -84,10 +84,10 @@ int main(int argc, char** argv)
         office.sql(QStringLiteral("SELECT * FROM movimientos_edocuenta WHERE ec_matricula = :m ORDER BY ") + core::dueOrder())
             .param(":m", m)
             .open();
-        const qint64 pago = office.isEmpty() ? 0 : office.field("idmov").integer();
+        const qint64 payment = office.isEmpty() ? 0 : office.field("idmov").integer();
         office.sql(QStringLiteral("UPDATE movimientos_edocuenta SET aplicado = aplicado + :d WHERE idmov = :id"))
             .param(":d", i % 2 ? -1 : 1)
-            .param(":id", pago)
+            .param(":id", payment)
             .exec();
         office.sql(QStringLiteral("SELECT * FROM alumnos WHERE matricula = :m")).param(":m", m).open();
         office.close();
@@ -95,7 +95,7 @@ int main(int argc, char** argv)
         const qint64 r0 = rowsRead(c);
         const uint64_t s0 = db::Connection::statementsSent();
         const auto t0 = bench::Clock::now();
-        d = core::dashboardFigures(q, hoy, ciclo);
+        d = core::dashboardFigures(q, today, cycle);
         const double t = bench::ms(bench::Clock::now() - t0);
         statements = db::Connection::statementsSent() - s0;
         const qint64 r1 = rowsRead(c);
@@ -109,13 +109,13 @@ int main(int argc, char** argv)
     }
     std::vector<double> sorted = refresh;
     std::sort(sorted.begin(), sorted.end());
-    const double median = bench::mediana(refresh), quickest = sorted.front(), slowest = sorted.back();
-    const double bareMedian = bench::mediana(bareMs);
+    const double median = bench::median(refresh), quickest = sorted.front(), slowest = sorted.back();
+    const double bareMedian = bench::median(bareMs);
     std::printf("dashboard, %d students, %lld ledger rows; the figures' rows: %lld open charges due, %lld active students\n",
                 students, (long long)ledgerRows, (long long)dueRows, (long long)activeRows);
     std::printf("  %d refreshes: median %.2f ms, quickest %.2f ms, slowest %.2f ms; %llu statements per refresh; "
                 "rows read per refresh: median %.0f, most %.0f\n",
-                int(refresh.size()), median, quickest, slowest, (unsigned long long)statements, bench::mediana(read),
+                int(refresh.size()), median, quickest, slowest, (unsigned long long)statements, bench::median(read),
                 *std::max_element(read.begin(), read.end()));
     std::printf("  bare reads of the same rows: median %.2f ms, quickest %.2f ms\n", bareMedian,
                 *std::min_element(bareMs.begin(), bareMs.end()));

@@ -36,18 +36,18 @@
 using bench::Clock;
 using bench::Fase;
 using bench::informa;
-using bench::mediana;
+using bench::median;
 using bench::mide;
 using bench::ms;
 using bench::streamed;
 
 namespace {
 
-const QString kEscuela = QStringLiteral("aulario_TST");
-const QString kEmpresa = QStringLiteral("brz_tst");
+const QString kSchool = QStringLiteral("aulario_TST");
+const QString kCompany = QStringLiteral("brz_tst");
 const QString kReconciledAccount = QStringLiteral("65501234567");
 
-// Writes the rows `linea` makes into a file and loads them into `tabla`.
+// Writes the rows `textLine` makes into a file and loads them into `table`.
 void load(const QString& database, const QString& table, const QString& columns, int n,
            const std::function<QByteArray(int)>& textLine)
 {
@@ -89,7 +89,7 @@ long alFinal(ui::Grid& grid)
     return long(grid.rows() - 1);
 }
 
-ui::Grid* nuevaGrid(int cols)
+ui::Grid* freshGrid(int cols)
 {
     auto* grid = new ui::Grid;
     grid->setCols(cols);
@@ -101,38 +101,38 @@ ui::Grid* nuevaGrid(int cols)
 
 // ---- The account statement ----
 
-void estadoCuenta(int n, int rounds)
+void accountStatement(int n, int rounds)
 {
     auto& server = testsupport::TestServer::instance();
     server.resetData();
     // Student 1's N rows (a due date every five, some cancelled), then as many of 2,000 others.
-    load(kEscuela, QStringLiteral("movimientos_edocuenta"),
+    load(kSchool, QStringLiteral("movimientos_edocuenta"),
           QStringLiteral("ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, fecha_aux_recargos, "
                          "ec_cargo, ec_abono, num_recibo, status"),
           2 * n, [n](int i) {
               const int m = i <= n ? 1 : 2 + i % 2000;
-              const QByteArray fecha = QDate(2010, 1, 1).addDays(i / 5).toString(Qt::ISODate).toLatin1();
+              const QByteArray date = QDate(2010, 1, 1).addDays(i / 5).toString(Qt::ISODate).toLatin1();
               const bool payment = i % 3 == 0;
               return QByteArray::number(m) + '\t' + QByteArray::number(i % 7) + "\tMOVIMIENTO " + QByteArray::number(i)
-                     + "\t2026-2027\t" + fecha + '\t' + fecha + '\t' + (payment ? "0" : "350.25") + '\t'
+                     + "\t2026-2027\t" + date + '\t' + date + '\t' + (payment ? "0" : "350.25") + '\t'
                      + (payment ? "500.00" : "0") + '\t' + (payment ? QByteArray::number(i) : QByteArray("\\N")) + '\t'
                      + (i % 11 == 0 ? "C" : "0") + '\n';
           });
 
     db::Connection conn(QStringLiteral("estado"), db::OnLostConnection::Report);
-    conn.setParams(server.params(kEscuela));
-    const QByteArray todo = "SELECT idmov, ec_idconcepto, ec_concepto, ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, "
+    conn.setParams(server.params(kSchool));
+    const QByteArray all = "SELECT idmov, ec_idconcepto, ec_concepto, ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, "
                             "aplicado, diferencia, num_recibo, status FROM movimientos_edocuenta WHERE ec_matricula = 1 "
                             "AND status <> 'C' ORDER BY fecha_aux_recargos, idmov";
-    Fase capi, antes, first, desplaza, recorre;
-    int ventana = 0;
+    Fase cApi, antes, first, desplaza, recorre;
+    int window = 0;
     for (int r = 0; r < rounds; ++r) {
-        mide(capi, [&] { return streamed(conn, todo); });
+        mide(cApi, [&] { return streamed(conn, all); });
         // As the view was filled before: every row read, its balance, every cell into the grid.
-        std::unique_ptr<ui::Grid> g0(nuevaGrid(9));
+        std::unique_ptr<ui::Grid> g0(freshGrid(9));
         mide(antes, [&] {
             db::Query q(conn);
-            q.sql(QString::fromLatin1(todo)).open();
+            q.sql(QString::fromLatin1(all)).open();
             std::vector<core::LedgerRow> rows;
             std::vector<QStringList> cells;
             for (; !q.eof(); q.next()) {
@@ -146,17 +146,17 @@ void estadoCuenta(int n, int rounds)
                                  q.field("num_recibo").str()});
             }
             q.close();
-            const std::vector<platform::Money> saldos = core::runningBalance(rows);
+            const std::vector<platform::Money> balances = core::runningBalance(rows);
             g0->clearRows();
             for (size_t i = 0; i < rows.size(); ++i) {
-                cells[i][6] = saldos[i].format();
+                cells[i][6] = balances[i].format();
                 for (int c = 0; c < 9; ++c) g0->setCell(c, 1 + int(i), cells[i][c]);
             }
             QCoreApplication::processEvents();
             return long(g0->rows() - 1);
         });
         g0.reset();
-        std::unique_ptr<ui::Grid> grid(nuevaGrid(9));
+        std::unique_ptr<ui::Grid> grid(freshGrid(9));
         mide(first, [&] {
             billing::openStatement(*grid, conn, 1);
             const billing::StatementTotals t = billing::statementTotals(conn, 1);
@@ -167,7 +167,7 @@ void estadoCuenta(int n, int rounds)
         if (r != rounds - 1) continue;
         mide(desplaza, [&] { return alFinal(*grid); });
         if (ui::GridPages* p = ui::GridPages::keyed(*grid)) {
-            ventana = p->heldPages();
+            window = p->heldPages();
             mide(recorre, [&] {
                 long k = 0;
                 p->walk([&](int, const ui::FetchedRow&) { ++k; });
@@ -176,12 +176,12 @@ void estadoCuenta(int n, int rounds)
         }
     }
     std::printf("account statement of one student with %d ledger rows, median of %d rounds:\n", n, rounds);
-    const double base = mediana(capi.t);
-    informa("baseline: the view's statement, C API", capi, 0);
+    const double base = median(cApi.t);
+    informa("baseline: the view's statement, C API", cApi, 0);
     informa("before: one statement, every row into the grid", antes, base);
     informa("view: first screen (first page + totals statement)", first, base);
     informa("view: scrolled through to the end, window of pages", desplaza, base);
-    std::printf("    (pages held in the grid at the end: %d of %d rows each)\n", ventana, kMovementsPerPage);
+    std::printf("    (pages held in the grid at the end: %d of %d rows each)\n", window, kMovementsPerPage);
     informa("view: every row walked through the feed", recorre, base);
 }
 
@@ -192,32 +192,32 @@ void lines(int n, int rounds)
     auto& server = testsupport::TestServer::instance();
     server.resetData();
     // The account's N pending lines, then as many of another account and as many reconciled.
-    load(kEmpresa, QStringLiteral("ban_movbancos_imp"),
+    load(kCompany, QStringLiteral("ban_movbancos_imp"),
           QStringLiteral("cuenta, fecha, hora, descripcion, abono, referencia, concepto, conciliado, clave_importacion"), 3 * n,
           [n](int i) {
-              const int grupo = (i - 1) / n;   // 0 pending, 1 another account, 2 reconciled
-              const QByteArray fecha = QDate(2020, 1, 1).addDays(i % 2000).toString(Qt::ISODate).toLatin1();
-              return (grupo == 1 ? QByteArray("0445566778") : kReconciledAccount.toLatin1()) + '\t' + fecha + "\t0"
+              const int group = (i - 1) / n;   // 0 pending, 1 another account, 2 reconciled
+              const QByteArray date = QDate(2020, 1, 1).addDays(i % 2000).toString(Qt::ISODate).toLatin1();
+              return (group == 1 ? QByteArray("0445566778") : kReconciledAccount.toLatin1()) + '\t' + date + "\t0"
                      + QByteArray::number(i % 10) + ":00\tDEPOSITO EN EFECTIVO\t" + QByteArray::number(100 + i % 900)
                      + "\tR" + QByteArray::number(i) + "\tTST" + QByteArray::number(i % 5000).rightJustified(7, '0') + '\t'
-                     + (grupo == 2 ? "1" : "0") + "\tk" + QByteArray::number(i) + '\n';
+                     + (group == 2 ? "1" : "0") + "\tk" + QByteArray::number(i) + '\n';
           });
 
     db::Connection conn(QStringLiteral("lineas"), db::OnLostConnection::Report);
-    conn.setParams(server.params(kEmpresa));
-    const QByteArray todo = "SELECT id, cuenta, fecha, hora, sucursal, codigo, descripcion, cargo, abono, saldo, referencia, "
+    conn.setParams(server.params(kCompany));
+    const QByteArray all = "SELECT id, cuenta, fecha, hora, sucursal, codigo, descripcion, cargo, abono, saldo, referencia, "
                             "concepto, conciliado FROM ban_movbancos_imp WHERE cuenta = '" + kReconciledAccount.toLatin1()
                             + "' AND conciliado = 0 ORDER BY fecha, hora, concepto, id";
     const auto gridCells = [](const bank::PendingLine& l) {
         return QStringList{QString::number(l.id), l.cuenta, l.fecha.toString(), l.hora, l.sucursal, l.codigo, l.descripcion,
                            l.cargo.format(), l.abono.format(), l.saldo.format(), l.referencia, l.concepto, QStringLiteral("0")};
     };
-    Fase capi, antes, first, desplaza, todas;
-    int ventana = 0;
+    Fase cApi, antes, first, desplaza, todas;
+    int window = 0;
     for (int r = 0; r < rounds; ++r) {
-        mide(capi, [&] { return streamed(conn, todo); });
+        mide(cApi, [&] { return streamed(conn, all); });
         // As the list was filled before: every line read, every cell into the grid.
-        std::unique_ptr<ui::Grid> g0(nuevaGrid(13));
+        std::unique_ptr<ui::Grid> g0(freshGrid(13));
         mide(antes, [&] {
             const std::vector<bank::PendingLine> ls = bank::pendingLines(conn, kReconciledAccount);
             g0->clearRows();
@@ -230,10 +230,10 @@ void lines(int n, int rounds)
             return long(ls.size());
         });
         g0.reset();
-        std::unique_ptr<ui::Grid> grid(nuevaGrid(13));
+        std::unique_ptr<ui::Grid> grid(freshGrid(13));
         mide(first, [&] {
-            const qint64 tope = bank::lastImportedLine(conn);
-            ui::GridPages::feed(*grid, [&conn, tope, &gridCells](const QVariant& from, const QVariant&, int,
+            const qint64 cap = bank::lastImportedLine(conn);
+            ui::GridPages::feed(*grid, [&conn, cap, &gridCells](const QVariant& from, const QVariant&, int,
                                                               std::vector<ui::FetchedRow>& out, QVariant& next) {
                 const QVariantList k = from.toList();
                 bank::PendingLine d;
@@ -242,7 +242,7 @@ void lines(int n, int rounds)
                 d.concepto = k.value(2).toString();
                 d.id = k.value(3).toLongLong();
                 std::vector<bank::PendingLine> ls;
-                const bool more = bank::pendingPage(conn, kReconciledAccount, tope, from.isValid() ? &d : nullptr, nullptr, 500, ls);
+                const bool more = bank::pendingPage(conn, kReconciledAccount, cap, from.isValid() ? &d : nullptr, nullptr, 500, ls);
                 for (const bank::PendingLine& l : ls) out.push_back({gridCells(l), QColor(), QColor()});
                 if (!ls.empty()) next = QVariantList{ls.back().fecha, ls.back().hora, ls.back().concepto, ls.back().id};
                 return more;
@@ -252,25 +252,25 @@ void lines(int n, int rounds)
         });
         if (r != rounds - 1) continue;
         mide(desplaza, [&] { return alFinal(*grid); });
-        if (ui::GridPages* p = ui::GridPages::keyed(*grid)) ventana = p->heldPages();
+        if (ui::GridPages* p = ui::GridPages::keyed(*grid)) window = p->heldPages();
         // What "Conciliar" reads: every line of the list, a page at a time.
         mide(todas, [&] {
-            const qint64 tope = bank::lastImportedLine(conn);
+            const qint64 cap = bank::lastImportedLine(conn);
             std::vector<bank::PendingLine> ls;
             for (bool more = true; more;) {
                 const bank::PendingLine d = ls.empty() ? bank::PendingLine() : ls.back();
-                more = bank::pendingPage(conn, kReconciledAccount, tope, ls.empty() ? nullptr : &d, nullptr, 5000, ls);
+                more = bank::pendingPage(conn, kReconciledAccount, cap, ls.empty() ? nullptr : &d, nullptr, 5000, ls);
             }
             return long(ls.size());
         });
     }
     std::printf("pending statement lines of one account, %d lines, median of %d rounds:\n", n, rounds);
-    const double base = mediana(capi.t);
-    informa("baseline: the list's statement, C API", capi, 0);
+    const double base = median(cApi.t);
+    informa("baseline: the list's statement, C API", cApi, 0);
     informa("before: one statement, every line into the grid", antes, base);
     informa("list: first screen (first page)", first, base);
     informa("list: scrolled through to the end, window of pages", desplaza, base);
-    std::printf("    (pages held in the grid at the end: %d of 500 lines each)\n", ventana);
+    std::printf("    (pages held in the grid at the end: %d of 500 lines each)\n", window);
     informa("\"Conciliar\": every line read by pages of 5,000", todas, base);
 }
 
@@ -290,13 +290,13 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QApplication app(argc, argv);
     const std::vector<int> ledger = tamanos(argc, argv, 1, "1000,10000,100000");
-    const std::vector<int> lineasBanco = tamanos(argc, argv, 2, "1000,10000,100000");
+    const std::vector<int> bankLines = tamanos(argc, argv, 2, "1000,10000,100000");
     const int rounds = argc > 3 ? std::max(1, atoi(argv[3])) : 3;
     auto& server = testsupport::TestServer::instance();
     server.restart({QStringLiteral("--innodb-log-file-size=1G"), QStringLiteral("--innodb-buffer-pool-size=1024M")});
     bench::printLoad("at the start");
-    for (int n : ledger) estadoCuenta(n, rounds);
-    for (int n : lineasBanco) lines(n, rounds);
+    for (int n : ledger) accountStatement(n, rounds);
+    for (int n : bankLines) lines(n, rounds);
     bench::printLoad("at the end");
     return 0;
 }

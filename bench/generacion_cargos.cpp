@@ -20,7 +20,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-const QString kCiclo = QStringLiteral("2026-2027");
+const QString kCycle = QStringLiteral("2026-2027");
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -33,7 +33,7 @@ std::vector<billing::ChargePlanRow> prepara(int students)
         "INSERT INTO niveles (idniveles, descripcion, status) VALUES (1, 'PRIMARIA', '1');\n"
         "INSERT INTO grados (idgrados, descripcion, clave_nivel, status, correo) VALUES (1, 'PRIMERO', 1, '1', '1');\n");
     struct Concept { const char* nombre; const char* fecha; int precio; };
-    const Concept conceptos[] = {
+    const Concept feeConcepts[] = {
         {"INSCRIPCIÓN", "2026-08-15", 3000}, {"SEGURO", "2026-08-20", 400},   {"INTERNET", "2026-09-01", 300},
         {"SORTEO", "2026-10-01", 200},       {"MENSUALIDAD SEPTIEMBRE", "2026-09-05", 2500},
         {"MENSUALIDAD OCTUBRE", "2026-10-05", 2500},   {"MENSUALIDAD NOVIEMBRE", "2026-11-05", 2500},
@@ -44,7 +44,7 @@ std::vector<billing::ChargePlanRow> prepara(int students)
     };
     std::vector<billing::ChargePlanRow> plan;
     int id = 0;
-    for (const Concept& c : conceptos) {
+    for (const Concept& c : feeConcepts) {
         ++id;
         sql += QStringLiteral("INSERT INTO cuotas_concepto (id, concepto, frecuencia_de_pago) VALUES (%1, '%2', 'Mensual');\n")
                    .arg(id).arg(QString::fromUtf8(c.nombre));
@@ -54,18 +54,18 @@ std::vector<billing::ChargePlanRow> prepara(int students)
         plan.push_back({id, QString::fromUtf8(c.nombre), QStringLiteral("SI"), platform::Money::fromUnits(c.precio),
                         QDate::fromString(QString::fromLatin1(c.fecha), Qt::ISODate), true, std::nullopt});
     }
-    QStringList alumnos, historial;
+    QStringList studentList, history;
     for (int m = 1; m <= students; ++m) {
-        alumnos << QStringLiteral("(%1, 'ALUMNO', 'NUMERO %1', 1, 1, '2026-2027', 'Inscripción', 'Activo', '1')").arg(m);
+        studentList << QStringLiteral("(%1, 'ALUMNO', 'NUMERO %1', 1, 1, '2026-2027', 'Inscripción', 'Activo', '1')").arg(m);
         // Some enrol late, in the second half of September.
-        historial << QStringLiteral("(%1, 'Inscripción', '%2', '2026-2027', '0')")
+        history << QStringLiteral("(%1, 'Inscripción', '%2', '2026-2027', '0')")
                          .arg(m)
                          .arg(m % 4 == 0 ? QStringLiteral("2026-09-%1").arg(16 + m % 10) : QStringLiteral("2026-08-01"));
     }
     sql += QStringLiteral("INSERT INTO alumnos (matricula, apellidop, nombres, id_nivel, id_grado, ciclo_escolar, "
-                          "tipo_insc, status, sorteo) VALUES ") + alumnos.join(QLatin1Char(',')) + QStringLiteral(";\n");
+                          "tipo_insc, status, sorteo) VALUES ") + studentList.join(QLatin1Char(',')) + QStringLiteral(";\n");
     sql += QStringLiteral("INSERT INTO historial_insc (matricula_alumno, status, fecha, ciclo_escolar, cuota_generada) VALUES ")
-         + historial.join(QLatin1Char(',')) + QStringLiteral(";\n");
+         + history.join(QLatin1Char(',')) + QStringLiteral(";\n");
     server.sql(sql, QStringLiteral("aulario_TST"));
     return plan;
 }
@@ -84,13 +84,13 @@ int main(int argc, char** argv)
     conn.setParams(server.params(QStringLiteral("aulario_TST")));
     conn.open();
 
-    billing::StudentForCharges alumno;
-    alumno.nivel = 1;
-    alumno.grado = QStringLiteral("PRIMERO");
-    alumno.correo = true;
-    alumno.status = QStringLiteral("Activo");
-    alumno.tipo_insc = QStringLiteral("Inscripción");
-    alumno.sorteo = QStringLiteral("1");
+    billing::StudentForCharges student;
+    student.nivel = 1;
+    student.grado = QStringLiteral("PRIMERO");
+    student.correo = true;
+    student.status = QStringLiteral("Activo");
+    student.tipo_insc = QStringLiteral("Inscripción");
+    student.sorteo = QStringLiteral("1");
 
     std::vector<double> perStudent, generateOnly;
     perStudent.reserve(size_t(students));
@@ -98,11 +98,11 @@ int main(int argc, char** argv)
     const uint64_t sent0 = db::Connection::statementsSent();
     const Clock::time_point t0 = Clock::now();
     for (int m = 1; m <= students; ++m) {
-        const QDate inscrito = m % 4 == 0 ? QDate(2026, 9, 16 + m % 10) : QDate(2026, 8, 1);
+        const QDate enrolled = m % 4 == 0 ? QDate(2026, 9, 16 + m % 10) : QDate(2026, 8, 1);
         const Clock::time_point s0 = Clock::now();
-        const billing::Generation g = billing::generateCharges(alumno, kCiclo, inscrito, plan, QStringLiteral("DGB"));
+        const billing::Generation g = billing::generateCharges(student, kCycle, enrolled, plan, QStringLiteral("DGB"));
         const Clock::time_point s1 = Clock::now();
-        if (billing::saveGeneratedCharges(conn, m, kCiclo, g.charges) != billing::SaveResult::Saved) {
+        if (billing::saveGeneratedCharges(conn, m, kCycle, g.charges) != billing::SaveResult::Saved) {
             std::fprintf(stderr, "student %d was not saved\n", m);
             return 1;
         }

@@ -27,7 +27,7 @@ int main(int argc, char** argv)
     testsupport::createProgramForms();
     auto& server = testsupport::TestServer::instance();
     server.resetData();
-    bench::cargaAnoRegistrado();
+    bench::loadRegisteredYear();
     dm->pointAtUnit(QStringLiteral("TST"), QStringLiteral("brz_tst"));
     db::Query q(dm->CONEXION_COLEGIO);
     q.sql("SELECT (SELECT COUNT(*) FROM log_asistencia) AS clases, (SELECT COUNT(*) FROM asistencia_movtos_maestros) AS movtos");

@@ -27,11 +27,11 @@ using academics::timetable::Slot;
 
 namespace {
 
-const QString kCiclo = QStringLiteral("2026-2027");
-constexpr int kGroups = 80, kMaestros = 60, kMaterias = 6;
+const QString kCycle = QStringLiteral("2026-2027");
+constexpr int kGroups = 80, kMaestros = 60, kSubjects = 6;
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-double mediana(std::vector<double> v)
+double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
@@ -42,14 +42,14 @@ QString dos(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'))
 // Groups g = 1..80 in two shifts (g % 2); 6 days x 5 periods; subject
 // k = (day + period) % 6; teacher = (assignment within the shift) / 4 + 1, so
 // no teacher is in two places at once.
-int maestro(int g, int k) { return ((g / 2) * kMaterias + k) / 4 + 1; }
+int maestro(int g, int k) { return ((g / 2) * kSubjects + k) / 4 + 1; }
 
 std::vector<Slot> cells(int g)
 {
     std::vector<Slot> v;
     for (int d = 0; d < 6; ++d)
         for (int p = 0; p < 5; ++p) {
-            const int k = (d + p) % kMaterias;
+            const int k = (d + p) % kSubjects;
             const int periodo = p + (g % 2) * 5;
             const int ini = 7 * 60 + periodo * 50, fin = ini + 50;
             Slot c;
@@ -68,7 +68,7 @@ std::vector<Slot> cells(int g)
 std::vector<Assignment> assignments(int g)
 {
     std::vector<Assignment> v;
-    for (int k = 0; k < kMaterias; ++k) {
+    for (int k = 0; k < kSubjects; ++k) {
         Assignment a;
         a.id_maestro = QString::number(maestro(g, k));
         a.id_materia = QString::number(k + 1);
@@ -91,12 +91,12 @@ void escuela()
     QStringList asig, rowList;
     for (int g = 1; g <= kGroups; ++g) {
         for (const Assignment& a : assignments(g))
-            asig << QStringLiteral("(%1, %2, %3, '%4')").arg(a.id_maestro).arg(g).arg(a.id_materia, kCiclo);
+            asig << QStringLiteral("(%1, %2, %3, '%4')").arg(a.id_maestro).arg(g).arg(a.id_materia, kCycle);
         for (const Slot& c : cells(g))
             rowList << QStringLiteral("(%1, %2, %3, '%4', '%5', '%6', '%7', '%8', '%9')")
                          .arg(g)
                          .arg(c.id_maestro, c.id_materia, c.hora_entrada, c.minutos_entrada, c.hora_salida,
-                              c.minutos_salida, c.dia, kCiclo);
+                              c.minutos_salida, c.dia, kCycle);
     }
     sql << "INSERT INTO relacion_maestros_grupo VALUES " + asig.join(", ") + ";";
     sql << "INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
@@ -111,14 +111,14 @@ void bare(db::Connection& c, int g, const std::vector<Slot>& s)
     db::Transaction tx(c);
     q.sql("DELETE FROM relacion_grupo_horarios WHERE id_grupo = :g AND ciclo_escolar = :c");
     q.param(":g", g);
-    q.param(":c", kCiclo);
+    q.param(":c", kCycle);
     q.exec();
     QStringList v;
     for (size_t i = 0; i < s.size(); ++i) v << QStringLiteral("(:g, :t%1, :m%1, :he%1, :me%1, :hs%1, :ms%1, :d%1, :c)").arg(i);
     q.sql("INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
           "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES " + v.join(", "));
     q.param(":g", g);
-    q.param(":c", kCiclo);
+    q.param(":c", kCycle);
     for (size_t i = 0; i < s.size(); ++i) {
         const QString n = QString::number(i);
         q.param(":t" + n, s[i].id_maestro);
@@ -144,7 +144,7 @@ int main(int argc, char** argv)
     testsupport::TestServer::instance().resetData();
     testsupport::addTestGroup();
     dm->pointAtUnit(QStringLiteral("TST"), QStringLiteral("brz_tst"));
-    sesion.ciclo_escolar = kCiclo;
+    sesion.ciclo_escolar = kCycle;
     sesion.nombre_colegio = QStringLiteral("COLEGIO PRUEBA");
     escuela();
 
@@ -159,7 +159,7 @@ int main(int argc, char** argv)
             const auto a = assignments(g);
             uint64_t n0 = db::Connection::statementsSent();
             Clock::time_point t0 = Clock::now();
-            const academics::timetable::Saved res = academics::timetable::saveTimetable(conn, QString::number(g), kCiclo, a, s);
+            const academics::timetable::Saved res = academics::timetable::saveTimetable(conn, QString::number(g), kCycle, a, s);
             save.push_back(ms(Clock::now() - t0));
             stmts.push_back(db::Connection::statementsSent() - n0);
             if (!res.written) ++refused;
@@ -170,14 +170,14 @@ int main(int argc, char** argv)
             plainStmts.push_back(db::Connection::statementsSent() - n0);
         }
     std::printf("timetable save, %d groups x 30 slots, %d rounds: median %.2f ms, %llu..%llu statements per save, %d refused\n",
-                kGroups, rounds, mediana(save), (unsigned long long)*std::min_element(stmts.begin(), stmts.end()),
+                kGroups, rounds, median(save), (unsigned long long)*std::min_element(stmts.begin(), stmts.end()),
                 (unsigned long long)*std::max_element(stmts.begin(), stmts.end()), refused);
-    std::printf("bare delete + multi-row insert: median %.2f ms, %llu statements; ratio %.2fx\n", mediana(plain),
-                (unsigned long long)plainStmts.front(), mediana(save) / std::max(0.001, mediana(plain)));
+    std::printf("bare delete + multi-row insert: median %.2f ms, %llu statements; ratio %.2fx\n", median(plain),
+                (unsigned long long)plainStmts.front(), median(save) / std::max(0.001, median(plain)));
 
     // A save of 6 slots takes as many statements as one of 30.
     {
-        sesion.ciclo_escolar = kCiclo;
+        sesion.ciclo_escolar = kCycle;
         std::vector<Slot> pocos;
         std::vector<Assignment> a = assignments(1);
         for (auto& x : a) x.horas = QStringLiteral("1");
@@ -186,7 +186,7 @@ int main(int argc, char** argv)
             if (std::none_of(pocos.begin(), pocos.end(), [&](const Slot& p) { return p.id_materia == c.id_materia; }))
                 pocos.push_back(c);
         const uint64_t n0 = db::Connection::statementsSent();
-        const auto res = academics::timetable::saveTimetable(conn, QStringLiteral("1"), kCiclo, a, pocos);
+        const auto res = academics::timetable::saveTimetable(conn, QStringLiteral("1"), kCycle, a, pocos);
         std::printf("save of %zu slots: %llu statements (%s)\n", pocos.size(),
                     (unsigned long long)(db::Connection::statementsSent() - n0), res.written ? "saved" : "refused");
         testsupport::TestServer::instance().sql("UPDATE materias SET horas = '5'", QStringLiteral("aulario_TST"));
@@ -204,6 +204,6 @@ int main(int argc, char** argv)
         layout.push_back(ms(Clock::now() - t0));
     }
     std::printf("GENERAL teacher timetables (%d teachers, %d slots): median %.1f ms read + lay-out, %d statements, %d pages\n",
-                kMaestros, kGroups * 30, mediana(layout), f_reporte_maestro_horarios->statements, pages);
+                kMaestros, kGroups * 30, median(layout), f_reporte_maestro_horarios->statements, pages);
     return 0;
 }

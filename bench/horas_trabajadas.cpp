@@ -28,11 +28,11 @@ namespace ht = reports::hours_worked;
 
 namespace {
 
-const QDate kDesde(2027, 3, 1), kHasta(2027, 3, 31);
+const QDate kFrom(2027, 3, 1), kTo(2027, 3, 31);
 
 double ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
-double mediana(std::vector<double> v)
+double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -54,14 +54,14 @@ std::shared_ptr<report::Table> copia(const report::RowSource& s)
 }
 
 // Statements one "Imprimir" of the screen sends for "Honorarios", "Fechas", March.
-uint64_t sentenciasDelFormulario(int* pages)
+uint64_t formStatements(int* pages)
 {
     Tfm_hrtrabajadas* f = fm_hrtrabajadas;
     f->FormShow();
     f->rb_honorarios->click();
     f->rb_fechas->click();
-    f->dtpDesde->setDate(kDesde);
-    f->dtpHasta->setDate(kHasta);
+    f->dtpDesde->setDate(kFrom);
+    f->dtpHasta->setDate(kTo);
     report::setPreviewHandler([pages](const report::Document& d, report::Zoom) { *pages = d.pageCount(); });
     const uint64_t antes = db::Connection::statementsSent();
     f->btnImprimirClick();
@@ -74,18 +74,18 @@ struct Vuelta {
     std::shared_ptr<report::Table> maestros, lessons;
 };
 
-Vuelta desdeLaBase(const QString& pdf)
+Vuelta fromDatabase(const QString& pdf)
 {
     Vuelta v;
     db::Query& m = dm->q1;
     db::Query& c = dm->q2;
     const auto t0 = Clock::now();
     m.sql(ht::teachersOfDates());
-    reports::bindRange(m, kDesde, kHasta);
+    reports::bindRange(m, kFrom, kTo);
     m.param(QStringLiteral(":honorarios"), 1);
     m.open();
     c.sql(ht::lessonsOfDates());
-    reports::bindRange(c, kDesde, kHasta);
+    reports::bindRange(c, kFrom, kTo);
     c.param(QStringLiteral(":honorarios"), 1);
     c.open();
     report::RunOptions o;
@@ -108,7 +108,7 @@ Vuelta desdeLaBase(const QString& pdf)
 }
 
 // The same layout over the rows copied into memory: time to the Document and to the PDF.
-std::pair<double, double> desdeMemoria(const Vuelta& details, const QString& pdf, QStringList* textos)
+std::pair<double, double> fromMemory(const Vuelta& details, const QString& pdf, QStringList* textList)
 {
     const auto t0 = Clock::now();
     const report::Document d = report::layOut(
@@ -116,7 +116,7 @@ std::pair<double, double> desdeMemoria(const Vuelta& details, const QString& pdf
                       report::byKey(details.lessons, QStringLiteral("id_maestro"), QStringLiteral("id_maestro")), sesion));
     const double t = ms(t0, Clock::now());
     report::writePdf(d, pdf);
-    *textos = d.texts();
+    *textList = d.texts();
     return {t, ms(t0, Clock::now())};
 }
 
@@ -130,7 +130,7 @@ int main(int argc, char** argv)
     testsupport::createProgramForms();
     auto& server = testsupport::TestServer::instance();
     server.resetData();
-    bench::cargaAnoRegistrado();
+    bench::loadRegisteredYear();
     // Teacher t teaches group t: the group text joins in as it would at a school.
     server.sql(QStringLiteral("SET SESSION max_recursive_iterations = 10000;"
                               "INSERT INTO niveles (idniveles, descripcion, status) VALUES (1, 'PRIMARIA', '1');"
@@ -151,37 +151,37 @@ int main(int argc, char** argv)
 
     int pages = 0;
     server.sql(QStringLiteral("UPDATE empleados SET honorarios = 0 WHERE id BETWEEN 11 AND 100;"), QStringLiteral("aulario_TST"));
-    const uint64_t con10 = sentenciasDelFormulario(&pages);
+    const uint64_t con10 = formStatements(&pages);
     std::printf("statements of one print, 10 teachers:  %llu (%d pages)\n", static_cast<unsigned long long>(con10), pages);
     server.sql(QStringLiteral("UPDATE empleados SET honorarios = 1 WHERE id <= 100;"), QStringLiteral("aulario_TST"));
-    const uint64_t con100 = sentenciasDelFormulario(&pages);
+    const uint64_t con100 = formStatements(&pages);
     std::printf("statements of one print, 100 teachers: %llu (%d pages)\n", static_cast<unsigned long long>(con100), pages);
     report::setPreviewHandler({});
 
     const QString pdf = QDir::temp().filePath(QStringLiteral("bench_horas_trabajadas.pdf"));
-    desdeLaBase(pdf);   // warms the server's caches and the fonts
-    std::vector<double> first, documento, aPdf, memoria, memoriaPdf;
+    fromDatabase(pdf);   // warms the server's caches and the fonts
+    std::vector<double> first, document, aPdf, memory, memoryPdf;
     bool iguales = true;
     for (int i = 0; i < rondas; ++i) {
-        const Vuelta v = desdeLaBase(pdf);
+        const Vuelta v = fromDatabase(pdf);
         first.push_back(v.first);
-        documento.push_back(v.documento);
+        document.push_back(v.documento);
         aPdf.push_back(v.pdf);
-        QStringList textos;
-        const auto [m, mPdf] = desdeMemoria(v, pdf, &textos);
-        memoria.push_back(m);
-        memoriaPdf.push_back(mPdf);
-        iguales = iguales && textos == v.textos;
+        QStringList texts;
+        const auto [m, mPdf] = fromMemory(v, pdf, &texts);
+        memory.push_back(m);
+        memoryPdf.push_back(mPdf);
+        iguales = iguales && texts == v.textos;
     }
-    const double doc = mediana(documento), mem = mediana(memoria);
+    const double doc = median(document), mem = median(memory);
     std::printf("100 teachers, March, median of %d runs:\n", rondas);
-    std::printf("  to the first page  %8.1f ms\n", mediana(first));
+    std::printf("  to the first page  %8.1f ms\n", median(first));
     std::printf("  to the Document    %8.1f ms\n", doc);
-    std::printf("  to the PDF         %8.1f ms\n", mediana(aPdf));
+    std::printf("  to the PDF         %8.1f ms\n", median(aPdf));
     std::printf("  from memory        %8.1f ms to the Document, %8.1f ms to the PDF (the same rows)\n", mem,
-                mediana(memoriaPdf));
+                median(memoryPdf));
     std::printf("  ratio              %8.2fx to the Document, %5.2fx to the PDF (target <= 1.5x)\n", doc / mem,
-                mediana(aPdf) / mediana(memoriaPdf));
+                median(aPdf) / median(memoryPdf));
     std::printf("same printed texts: %s\n", iguales ? "yes" : "NO");
     QFile::remove(pdf);
     return iguales && con10 == con100 ? 0 : 1;

@@ -18,7 +18,7 @@ namespace {
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-double mediana(std::vector<double> v)
+double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -29,7 +29,7 @@ double mediana(std::vector<double> v)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int claves = argc > 1 ? std::max(2, atoi(argv[1])) : 3000;
+    const int codes = argc > 1 ? std::max(2, atoi(argv[1])) : 3000;
     const erp::Params p = testsupport::erpFile(QStringLiteral("bench"), {});
     // Articles with two keys each, prices, taxes and stock, made inside the ERP.
     testsupport::erpSql(p, QStringLiteral(R"SQL(
@@ -51,17 +51,17 @@ BEGIN
   END
 END^
 SET TERM ; ^
-)SQL").arg(claves / 2));
+)SQL").arg(codes / 2));
     erp::Database erp;
     erp.setParams(p);
-    const QDate hoy = QDate::currentDate();
-    std::vector<double> una, porClave, bare, mismas;
-    uint64_t sUna = 0, sPorClave = 0;
+    const QDate today = QDate::currentDate();
+    std::vector<double> una, byCode, bare, mismas;
+    uint64_t sUna = 0, byCodeText = 0;
     size_t rowList = 0;
     for (int r = 0; r < 5; ++r) {
         uint64_t s0 = erp::Database::statementsSent();
         Clock::time_point t0 = Clock::now();
-        rowList = billing::inventoryQuery(erp, QStringLiteral("MCE"), false, QString(), hoy).size();
+        rowList = billing::inventoryQuery(erp, QStringLiteral("MCE"), false, QString(), today).size();
         una.push_back(ms(Clock::now() - t0));
         sUna = erp::Database::statementsSent() - s0;
 
@@ -74,7 +74,7 @@ SET TERM ; ^
                                "JOIN LINEAS_ARTICULOS l ON l.LINEA_ARTICULO_ID = a.LINEA_ARTICULO_ID "
                                "LEFT JOIN ORSP_IN_AUX_ART(a.ARTICULO_ID, ?, ?, ?, 'N', 'N') e ON e.ARTICULO_ID = a.ARTICULO_ID "
                                "ORDER BY l.NOMBRE, a.NOMBRE"),
-                {QStringLiteral("MCE"), QDate(2000, 1, 1), hoy}, &cols, &rows);
+                {QStringLiteral("MCE"), QDate(2000, 1, 1), today}, &cols, &rows);
         bare.push_back(ms(Clock::now() - t0));
         // The same rows with price and tax, as one raw statement.
         t0 = Clock::now();
@@ -88,23 +88,23 @@ SET TERM ; ^
                     "JOIN LINEAS_ARTICULOS l ON l.LINEA_ARTICULO_ID = a.LINEA_ARTICULO_ID "
                     "LEFT JOIN ORSP_IN_AUX_ART(a.ARTICULO_ID, ?, ?, ?, 'N', 'N') e ON e.ARTICULO_ID = a.ARTICULO_ID "
                     "ORDER BY l.NOMBRE, a.NOMBRE, c.CLAVE_ARTICULO"),
-                {hoy, QStringLiteral("MCE"), QDate(2000, 1, 1), hoy}, nullptr, nullptr);
+                {today, QStringLiteral("MCE"), QDate(2000, 1, 1), today}, nullptr, nullptr);
         mismas.push_back(ms(Clock::now() - t0));
         if (r >= 2) continue;   // the per-key road is slow: two runs
         t0 = Clock::now();
         for (const auto& row : rows) {
-            const QString clave = row[0].value_or(QString());
-            const QString precio = billing::PrecioArticulo(erp, billing::IdArticuloPorClave(erp, clave).toLongLong(), hoy);
-            billing::priceWithTax(precio, billing::ImpuestoArticulo(erp, clave));
+            const QString code = row[0].value_or(QString());
+            const QString price = billing::PrecioArticulo(erp, billing::IdArticuloPorClave(erp, code).toLongLong(), today);
+            billing::priceWithTax(price, billing::ImpuestoArticulo(erp, code));
         }
-        porClave.push_back(ms(Clock::now() - t0) + bare.back());
-        sPorClave = erp::Database::statementsSent() - s0;
+        byCode.push_back(ms(Clock::now() - t0) + bare.back());
+        byCodeText = erp::Database::statementsSent() - s0;
     }
-    std::printf("stock search over %zu keys: one statement median %.0f ms (%llu statement)\n", rowList, mediana(una),
+    std::printf("stock search over %zu keys: one statement median %.0f ms (%llu statement)\n", rowList, median(una),
                 (unsigned long long)sUna);
-    std::printf("per-key road: median %.0f ms (%llu statements)\n", mediana(porClave), (unsigned long long)sPorClave);
+    std::printf("per-key road: median %.0f ms (%llu statements)\n", median(byCode), (unsigned long long)byCodeText);
     std::printf("one raw statement returning the same rows: median %.0f ms; the search takes %.2fx of it\n",
-                mediana(mismas), mediana(una) / mediana(mismas));
-    std::printf("bare statement, same rows without price and tax: median %.0f ms\n", mediana(bare));
+                median(mismas), median(una) / median(mismas));
+    std::printf("bare statement, same rows without price and tax: median %.0f ms\n", median(bare));
     return 0;
 }

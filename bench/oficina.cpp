@@ -43,17 +43,17 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-const QString kCiclo = QStringLiteral("2026-2027");
-const QString kEscuela = QStringLiteral("aulario_TST");
-constexpr int kAlumnos = 3000;
-constexpr int kMateriasPorGrado = 12;
+const QString kCycle = QStringLiteral("2026-2027");
+const QString kSchool = QStringLiteral("aulario_TST");
+constexpr int kStudents = 3000;
+constexpr int kSubjectsPerGrade = 12;
 // The surcharge run's working date: August to October are overdue (up to
 // three surcharges per student, about 9,000 in all). Five runs at once are the
 // runs of five months, October to February, each on a workstation of its own.
-const QDate kFechaRecargos(2026, 10, 15);
-constexpr int kCorridasJuntas = 5;
+const QDate kSurchargeDate(2026, 10, 15);
+constexpr int kRunsTogether = 5;
 
-double msDesde(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
 double pct(std::vector<double> v, double p)
 {
@@ -69,7 +69,7 @@ QString load()
     return QString::fromLatin1(f.readAll().split(' ').value(0));
 }
 
-void sql(const QString& text) { testsupport::TestServer::instance().sql(text, kEscuela); }
+void sql(const QString& text) { testsupport::TestServer::instance().sql(text, kSchool); }
 
 // The school: 3 levels, 6 grades, 12 groups, 12 subjects per grade assigned
 // to every group of it, the 11 monthly fees of the cycle (August to June, due
@@ -125,7 +125,7 @@ void reinicia(int extra)
             "SELECT a.seq, c.seq, (SELECT concepto FROM cuotas_concepto WHERE id = c.seq), '2026-2027', 1 + ((a.seq - 1) % 12) DIV 2, "
             "'2026-08-05' + INTERVAL (c.seq - 1) MONTH, '2026-08-05' + INTERVAL (c.seq - 1) MONTH, 1000, 1000, '0' "
             "FROM seq_1_to_3000 a, seq_1_to_11 c;")
-            .arg(kAlumnos));
+            .arg(kStudents));
     if (extra > 0)
         sql(QStringLiteral(
                 "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, ec_fecha, "
@@ -142,32 +142,32 @@ struct Serie {
     std::mutex m;
     std::vector<double> ms;
     int rechazados = 0, fallidos = 0;
-    std::string primerFallo;
-    void agrega(const std::vector<double>& v, int rech, int fall, const std::string& fallo)
+    std::string firstFailure;
+    void add(const std::vector<double>& v, int rech, int fall, const std::string& failure)
     {
         std::lock_guard<std::mutex> l(m);
         ms.insert(ms.end(), v.begin(), v.end());
         rechazados += rech;
         fallidos += fall;
-        if (primerFallo.empty()) primerFallo = fallo;
+        if (firstFailure.empty()) firstFailure = failure;
     }
     double maximo() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
 };
 
-db::ConnectionParams params() { return testsupport::TestServer::instance().params(kEscuela); }
+db::ConnectionParams params() { return testsupport::TestServer::instance().params(kSchool); }
 
 // One cashier: pays the first open charge of each of its students in turn
 // (the students s with s mod n == k) until the time is up.
-void cajero(int k, int n, Clock::time_point fin, Serie* out)
+void cashierLoop(int k, int n, Clock::time_point fin, Serie* out)
 {
     db::Connection conn(QStringLiteral("cajero%1").arg(k), db::OnLostConnection::Report);
     conn.setParams(params());
     db::Query q(conn);
     std::vector<double> v;
     int rech = 0, fall = 0;
-    std::string fallo;
+    std::string failure;
     std::vector<qint64> mios;
-    for (int s = 1 + k; s <= kAlumnos; s += n) mios.push_back(s);
+    for (int s = 1 + k; s <= kStudents; s += n) mios.push_back(s);
     size_t i = 0, vacios = 0;
     while (Clock::now() < fin && vacios < mios.size()) {
         const qint64 m = mios[i++ % mios.size()];
@@ -186,22 +186,22 @@ void cajero(int k, int n, Clock::time_point fin, Serie* out)
         q.close();
         const Clock::time_point t0 = Clock::now();
         try {
-            const billing::SavedReceipt g = billing::saveReceipt(conn, {m, kCiclo, kCash, billing::ChargeKind::Cuota, {l}});
+            const billing::SavedReceipt g = billing::saveReceipt(conn, {m, kCycle, kCash, billing::ChargeKind::Cuota, {l}});
             if (g.estado != billing::SavedReceipt::State::Saved) ++rech;
         } catch (const std::exception& e) {
-            if (fallo.empty()) fallo = e.what();
+            if (failure.empty()) failure = e.what();
             ++fall;
         }
-        v.push_back(msDesde(t0));
+        v.push_back(msSince(t0));
     }
-    out->agrega(v, rech, fall, fallo);
+    out->add(v, rech, fall, failure);
 }
 
 // The student form's capture of student m as stored, with another remark.
-students::StudentCapture captura(int m, int vuelta)
+students::StudentCapture capture(int m, int round)
 {
     students::StudentCapture c;
-    const int grupo = 1 + (m - 1) % 12, grado = 1 + (grupo - 1) / 2, nivel = 1 + (grupo - 1) / 4;
+    const int group = 1 + (m - 1) % 12, grade = 1 + (group - 1) / 2, level = 1 + (group - 1) / 4;
     c.matricula = QString::number(m);
     c.apellidop = QStringLiteral("APELLIDO");
     c.apellidom = QStringLiteral("MATERNO");
@@ -212,12 +212,12 @@ students::StudentCapture captura(int m, int vuelta)
     c.ano = QStringLiteral("2015");
     c.sexo = QStringLiteral("Masculino");
     c.ciudad_nacimiento = QStringLiteral("SONORA");
-    c.grupo = grupo % 2 == 0 ? QStringLiteral("A") : QStringLiteral("B");
-    c.nivel = nivel == 1 ? QStringLiteral("PRIMARIA") : nivel == 2 ? QStringLiteral("SECUNDARIA") : QStringLiteral("PREPARATORIA");
-    c.id_grupo = QString::number(grupo);
-    c.id_grado = QString::number(grado);
-    c.id_nivel = QString::number(nivel);
-    c.ciclo_escolar = kCiclo;
+    c.grupo = group % 2 == 0 ? QStringLiteral("A") : QStringLiteral("B");
+    c.nivel = level == 1 ? QStringLiteral("PRIMARIA") : level == 2 ? QStringLiteral("SECUNDARIA") : QStringLiteral("PREPARATORIA");
+    c.id_grupo = QString::number(group);
+    c.id_grado = QString::number(grade);
+    c.id_nivel = QString::number(level);
+    c.ciclo_escolar = kCycle;
     c.ciclo_reinscripcion = kNoReEnrolmentCycle;
     c.tipo_insc = QStringLiteral("Inscripción");
     c.status = QStringLiteral("Activo");
@@ -226,36 +226,36 @@ students::StudentCapture captura(int m, int vuelta)
     c.fecha_inscripcion = c.fecha_reinscripcion = QDate(2026, 8, 1);
     c.factura = QStringLiteral("NO");
     c.referencia = QStringLiteral("TST%1").arg(m);
-    c.observaciones = QStringLiteral("ACTUALIZACION %1").arg(vuelta);
+    c.observaciones = QStringLiteral("ACTUALIZACION %1").arg(round);
     return c;
 }
 
 // One office worker updating students (spread over the whole school) until the time is up.
-void actualizador(int k, Clock::time_point fin, Serie* out)
+void updater(int k, Clock::time_point fin, Serie* out)
 {
     db::Connection conn(QStringLiteral("alumnos%1").arg(k), db::OnLostConnection::Report);
     conn.setParams(params());
-    const students::SaveContext ctx{QStringLiteral("1"), kCiclo, QStringLiteral("TST"), QDate(2026, 10, 15)};
+    const students::SaveContext ctx{QStringLiteral("1"), kCycle, QStringLiteral("TST"), QDate(2026, 10, 15)};
     std::vector<double> v;
     int rech = 0, fall = 0;
-    std::string fallo;
+    std::string failure;
     for (int i = 0; Clock::now() < fin; ++i) {
-        const int m = 1 + (k * 797 + i * 61) % kAlumnos;
-        const students::StudentCapture c = captura(m, i);
+        const int m = 1 + (k * 797 + i * 61) % kStudents;
+        const students::StudentCapture c = capture(m, i);
         const Clock::time_point t0 = Clock::now();
         try {
             const students::UpdateResult r = students::updateStudent(conn, c, ctx);
             if (r.rejection) {
-                if (fallo.empty()) fallo = r.rejection->content.toStdString();
+                if (failure.empty()) failure = r.rejection->content.toStdString();
                 ++rech;
             }
         } catch (const std::exception& e) {
-            if (fallo.empty()) fallo = e.what();
+            if (failure.empty()) failure = e.what();
             ++fall;
         }
-        v.push_back(msDesde(t0));
+        v.push_back(msSince(t0));
     }
-    out->agrega(v, rech, fall, fallo);
+    out->add(v, rech, fall, failure);
 }
 
 // One teacher's capture: each student's grades (his group's subjects or his
@@ -268,17 +268,17 @@ void capturista(int k, Clock::time_point fin, Serie* out)
     db::Query q(conn);
     std::vector<double> v;
     int rech = 0, fall = 0;
-    std::string fallo;
+    std::string failure;
     for (int i = 0; Clock::now() < fin; ++i) {
-        const int m = 1 + (k * 600 + i) % kAlumnos;
+        const int m = 1 + (k * 600 + i) % kStudents;
         try {
             const auto al = readStudent(q, QString::number(m));
             if (!al) {
                 ++rech;
                 continue;
             }
-            Rows g = readSavedGrades(q, al->matricula, kCiclo);
-            if (g.vacio()) g = subjectList(q, al->groupId, kCiclo);
+            Rows g = readSavedGrades(q, al->matricula, kCycle);
+            if (g.vacio()) g = subjectList(q, al->groupId, kCycle);
             int n = 0;
             for (QStringList& f : g.official) {
                 f[kDiagnosticColumn] = Hundredths::de(700 + (m + n + i) % 300).content();
@@ -288,68 +288,68 @@ void capturista(int k, Clock::time_point fin, Serie* out)
             for (QStringList& f : g.supplementary) f[kDiagnosticColumn] = QStringLiteral("9.00");
             recomputeAverages(g.official);
             const Clock::time_point t0 = Clock::now();
-            if (saveGrades(conn, *al, kCiclo, g) != Saved::Saved) ++rech;
-            v.push_back(msDesde(t0));
+            if (saveGrades(conn, *al, kCycle, g) != Saved::Saved) ++rech;
+            v.push_back(msSince(t0));
         } catch (const std::exception& e) {
-            if (fallo.empty()) fallo = e.what();
+            if (failure.empty()) failure = e.what();
             ++fall;
         }
     }
-    out->agrega(v, rech, fall, fallo);
+    out->add(v, rech, fall, failure);
 }
 
 struct Outcome {
     QString nombre;
     int segundos = 0;
     Serie recibos, alumnos, calificaciones;
-    double recargosMs = -1;   // the longest surcharge run's own time; -1: none
+    double surchargesMs = -1;   // the longest surcharge run's own time; -1: none
     int recargos = 0;         // surcharges written by every run
     std::mutex m;
-    std::string falloRecargos;
-    QString cargaFin;
+    std::string surchargeFailure;
+    QString loadEnd;
 };
 
-// One configuration: `cajeros` cashiers, `actualizadores` student updates and
-// `capturistas` grade captures at once for `segundos`; `corridas` surcharge
+// One configuration: `cashiers` cashiers, `updaters` student updates and
+// `capturistas` grade captures at once for `segundos`; `runs` surcharge
 // runs (each a month of its own, from October on) start a third of the way in.
-void corre(Outcome& r, int segundos, int extra, int cajeros, int actualizadores, int capturistas, int corridas)
+void runOnce(Outcome& r, int segundos, int extra, int cashiers, int updaters, int capturistas, int runs)
 {
     reinicia(extra);
     r.segundos = segundos;
-    const Clock::time_point inicio = Clock::now();
-    const Clock::time_point fin = inicio + std::chrono::seconds(segundos);
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point fin = start + std::chrono::seconds(segundos);
     std::vector<std::thread> hilos;
-    for (int k = 0; k < cajeros; ++k) hilos.emplace_back(cajero, k, cajeros, fin, &r.recibos);
-    for (int k = 0; k < actualizadores; ++k) hilos.emplace_back(actualizador, k, fin, &r.alumnos);
+    for (int k = 0; k < cashiers; ++k) hilos.emplace_back(cashierLoop, k, cashiers, fin, &r.recibos);
+    for (int k = 0; k < updaters; ++k) hilos.emplace_back(updater, k, fin, &r.alumnos);
     for (int k = 0; k < capturistas; ++k) hilos.emplace_back(capturista, k, fin, &r.calificaciones);
-    for (int k = 0; k < corridas; ++k)
-        hilos.emplace_back([&r, inicio, segundos, k] {
+    for (int k = 0; k < runs; ++k)
+        hilos.emplace_back([&r, start, segundos, k] {
             db::Connection conn(QStringLiteral("recargos%1").arg(k), db::OnLostConnection::Report);
             conn.setParams(params());
-            std::this_thread::sleep_until(inicio + std::chrono::milliseconds(segundos * 1000 / 3));
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(segundos * 1000 / 3));
             const Clock::time_point t0 = Clock::now();
             int cargos = 0;
-            std::string fallo;
+            std::string failure;
             try {
-                cargos = billing::generateSurcharges(conn, kCiclo, kFechaRecargos.addMonths(k), QStringLiteral("bench")).cargos;
+                cargos = billing::generateSurcharges(conn, kCycle, kSurchargeDate.addMonths(k), QStringLiteral("bench")).cargos;
             } catch (const std::exception& e) {
-                fallo = e.what();
+                failure = e.what();
             }
-            const double ms = msDesde(t0);
+            const double ms = msSince(t0);
             std::lock_guard<std::mutex> l(r.m);
             r.recargos += cargos;
-            r.recargosMs = std::max(r.recargosMs, ms);
-            if (r.falloRecargos.empty()) r.falloRecargos = fallo;
+            r.surchargesMs = std::max(r.surchargesMs, ms);
+            if (r.surchargeFailure.empty()) r.surchargeFailure = failure;
         });
     for (std::thread& h : hilos) h.join();
-    r.cargaFin = load();
+    r.loadEnd = load();
 }
 
-void fallos(const char* que, const Serie& s)
+void fallos(const char* what, const Serie& s)
 {
     if (s.fallidos || s.rechazados)
-        std::printf("    %s: %d refused, %d failed%s%s\n", que, s.rechazados, s.fallidos, s.primerFallo.empty() ? "" : "; first: ",
-                    s.primerFallo.c_str());
+        std::printf("    %s: %d refused, %d failed%s%s\n", what, s.rechazados, s.fallidos, s.firstFailure.empty() ? "" : "; first: ",
+                    s.firstFailure.c_str());
 }
 
 } // namespace
@@ -368,58 +368,58 @@ int main(int argc, char** argv)
         }
     }
     // Later charges enough for 2,000 receipts a second, past the 11 fees.
-    const int extra = std::max(1, segundos * 2000 / kAlumnos + 2 - 11);
+    const int extra = std::max(1, segundos * 2000 / kStudents + 2 - 11);
     bench::printLoad("at the start");
     escuela();
 
-    const int cajeros[] = {1, 10, 25, 50};
-    std::vector<std::unique_ptr<Outcome>> caja;
-    for (int n : cajeros) {
-        caja.push_back(std::make_unique<Outcome>());
-        corre(*caja.back(), segundos, extra, n, 0, 0, 0);
+    const int cashiers[] = {1, 10, 25, 50};
+    std::vector<std::unique_ptr<Outcome>> cashDesk;
+    for (int n : cashiers) {
+        cashDesk.push_back(std::make_unique<Outcome>());
+        runOnce(*cashDesk.back(), segundos, extra, n, 0, 0, 0);
         std::fprintf(stderr, "%d cashier(s) done\n", n);
     }
-    Outcome sin, con, cinco;
-    corre(sin, segundos, extra, 30, 10, 5, 0);
+    Outcome sin, con, five;
+    runOnce(sin, segundos, extra, 30, 10, 5, 0);
     std::fprintf(stderr, "mixed office done\n");
-    corre(con, segundos, extra, 30, 10, 5, 1);
+    runOnce(con, segundos, extra, 30, 10, 5, 1);
     std::fprintf(stderr, "mixed office with the surcharge run done\n");
-    corre(cinco, segundos, extra, 30, 10, 5, kCorridasJuntas);
+    runOnce(five, segundos, extra, 30, 10, 5, kRunsTogether);
     std::fprintf(stderr, "mixed office with five surcharge runs done\n");
 
-    std::printf("\nreceipts (guardaRecibo), %d students, %d s per configuration:\n", kAlumnos, segundos);
+    std::printf("\nreceipts (guardaRecibo), %d students, %d s per configuration:\n", kStudents, segundos);
     std::printf("  %8s %9s %9s %9s %11s %13s %6s\n", "cashiers", "receipts", "p50 ms", "p99 ms", "receipts/s", "x 1 cashier",
                 "load");
-    const double uno = caja.front()->recibos.ms.size() / double(segundos);
-    for (size_t i = 0; i < caja.size(); ++i) {
-        const Outcome& r = *caja[i];
-        const double tasa = r.recibos.ms.size() / double(segundos);
-        std::printf("  %8d %9zu %9.1f %9.1f %11.1f %13.2f %6s\n", cajeros[i], r.recibos.ms.size(), pct(r.recibos.ms, 0.5),
-                    pct(r.recibos.ms, 0.99), tasa, uno > 0 ? tasa / uno : 0, qPrintable(r.cargaFin));
+    const double one = cashDesk.front()->recibos.ms.size() / double(segundos);
+    for (size_t i = 0; i < cashDesk.size(); ++i) {
+        const Outcome& r = *cashDesk[i];
+        const double rate = r.recibos.ms.size() / double(segundos);
+        std::printf("  %8d %9zu %9.1f %9.1f %11.1f %13.2f %6s\n", cashiers[i], r.recibos.ms.size(), pct(r.recibos.ms, 0.5),
+                    pct(r.recibos.ms, 0.99), rate, one > 0 ? rate / one : 0, qPrintable(r.loadEnd));
     }
-    for (size_t i = 0; i < caja.size(); ++i) fallos(qPrintable(QStringLiteral("%1 cashier(s), receipts").arg(cajeros[i])), caja[i]->recibos);
+    for (size_t i = 0; i < cashDesk.size(); ++i) fallos(qPrintable(QStringLiteral("%1 cashier(s), receipts").arg(cashiers[i])), cashDesk[i]->recibos);
 
     std::printf("\nmixed office: 30 cashiers, 10 student updates, 5 grade captures, %d s each:\n", segundos);
     std::printf("  %-26s %9s %9s %9s %11s %17s %17s %13s %22s %6s\n", "", "receipts", "p50 ms", "p99 ms", "receipts/s",
                 "updates (p99 ms)", "grades (p99 ms)", "longest ms", "surcharge runs", "load");
-    for (Outcome* r : {&sin, &con, &cinco}) {
+    for (Outcome* r : {&sin, &con, &five}) {
         const double mayor = std::max({r->recibos.maximo(), r->alumnos.maximo(), r->calificaciones.maximo()});
-        const char* cual = mayor == r->recibos.maximo() ? "receipt" : mayor == r->alumnos.maximo() ? "update" : "grades";
+        const char* which = mayor == r->recibos.maximo() ? "receipt" : mayor == r->alumnos.maximo() ? "update" : "grades";
         char run[64] = "-";
-        if (r->recargosMs >= 0) std::snprintf(run, sizeof run, "%d in %.0f ms", r->recargos, r->recargosMs);
+        if (r->surchargesMs >= 0) std::snprintf(run, sizeof run, "%d in %.0f ms", r->recargos, r->surchargesMs);
         std::printf("  %-26s %9zu %9.1f %9.1f %11.1f %9zu (%5.0f) %9zu (%5.0f) %6.0f %-6s %22s %6s\n",
                     r == &sin ? "without surcharge run" : r == &con ? "with surcharge run" : "with five runs at once",
                     r->recibos.ms.size(), pct(r->recibos.ms, 0.5),
                     pct(r->recibos.ms, 0.99), r->recibos.ms.size() / double(segundos), r->alumnos.ms.size(),
-                    pct(r->alumnos.ms, 0.99), r->calificaciones.ms.size(), pct(r->calificaciones.ms, 0.99), mayor, cual,
-                    run, qPrintable(r->cargaFin));
+                    pct(r->alumnos.ms, 0.99), r->calificaciones.ms.size(), pct(r->calificaciones.ms, 0.99), mayor, which,
+                    run, qPrintable(r->loadEnd));
     }
-    for (Outcome* r : {&sin, &con, &cinco}) {
+    for (Outcome* r : {&sin, &con, &five}) {
         const char* n = r == &sin ? "without run" : r == &con ? "with run" : "with five runs";
         fallos(qPrintable(QStringLiteral("%1, receipts").arg(QLatin1String(n))), r->recibos);
         fallos(qPrintable(QStringLiteral("%1, student updates").arg(QLatin1String(n))), r->alumnos);
         fallos(qPrintable(QStringLiteral("%1, grade captures").arg(QLatin1String(n))), r->calificaciones);
-        if (!r->falloRecargos.empty()) std::printf("    %s, surcharge run failed: %s\n", n, r->falloRecargos.c_str());
+        if (!r->surchargeFailure.empty()) std::printf("    %s, surcharge run failed: %s\n", n, r->surchargeFailure.c_str());
     }
     std::printf("goals: receipt p99 < 100 ms with 50 cashiers and 50 cashiers faster than one; mixed office with one "
                 "surcharge run and with five at once: receipt p99 < 500 ms and no save waiting more than 1,000 ms\n");

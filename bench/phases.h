@@ -19,7 +19,7 @@ using Clock = std::chrono::steady_clock;
 
 inline double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-inline double mediana(std::vector<double> v)
+inline double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
@@ -27,29 +27,29 @@ inline double mediana(std::vector<double> v)
 
 struct Fase {
     std::vector<double> t;
-    double pico = 0;
+    double peak = 0;
     uint64_t statements = 0;
     long rowList = 0;
 };
 
-inline void mide(Fase& f, const std::function<long()>& corre)
+inline void mide(Fase& f, const std::function<long()>& runs)
 {
     resetPeak();
     const uint64_t s0 = db::Connection::statementsSent();
     const auto t0 = Clock::now();
-    f.rowList = corre();
+    f.rowList = runs();
     f.t.push_back(ms(Clock::now() - t0));
     f.statements = db::Connection::statementsSent() - s0;
-    f.pico = std::max(f.pico, peakMb());
+    f.peak = std::max(f.peak, peakMb());
 }
 
 // `base` is the baseline's median; 0 prints no ratio.
-inline void informa(const char* que, const Fase& f, double base)
+inline void informa(const char* what, const Fase& f, double base)
 {
     if (f.t.empty()) return;
-    std::printf("  %-58s median %8.1f ms  %7ld rows  %5llu statements  peak %6.0f MB", que, mediana(f.t), f.rowList,
-                (unsigned long long)f.statements, f.pico);
-    if (base > 0) std::printf("  (%.2fx the C API statement)", mediana(f.t) / base);
+    std::printf("  %-58s median %8.1f ms  %7ld rows  %5llu statements  peak %6.0f MB", what, median(f.t), f.rowList,
+                (unsigned long long)f.statements, f.peak);
+    if (base > 0) std::printf("  (%.2fx the C API statement)", median(f.t) / base);
     std::printf("\n");
 }
 

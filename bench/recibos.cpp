@@ -26,7 +26,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-const QString kCiclo = QStringLiteral("2026-2027");
+const QString kCycle = QStringLiteral("2026-2027");
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -56,7 +56,7 @@ void alumnos(int first, int n, int charges)
 }
 
 struct Cajero {
-    std::vector<qint64> matriculas;
+    std::vector<qint64> enrolments;
     int receipts = 0;
     std::vector<double> latencies;
     int refused = 0;
@@ -70,7 +70,7 @@ void cobra(Cajero* c)
     conn.setParams(escuela());
     db::Query q(conn);
     for (int i = 0; i < c->receipts; ++i) {
-        const qint64 m = c->matriculas[size_t(i) % c->matriculas.size()];
+        const qint64 m = c->enrolments[size_t(i) % c->enrolments.size()];
         // What the cashier's list shows (not timed: the screen reads it when the student is loaded).
         q.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_concepto, diferencia FROM movimientos_edocuenta WHERE "
                              "ec_matricula = :m AND ec_cargo <> 0 AND diferencia > 0 AND status <> 'C' "
@@ -83,7 +83,7 @@ void cobra(Cajero* c)
         const Clock::time_point t0 = Clock::now();
         const uint64_t r0 = db::roundTrips();
         try {
-            const billing::SavedReceipt g = billing::saveReceipt(conn, {m, kCiclo, QStringLiteral("EFECTIVO"), billing::ChargeKind::Cuota, {l}});
+            const billing::SavedReceipt g = billing::saveReceipt(conn, {m, kCycle, QStringLiteral("EFECTIVO"), billing::ChargeKind::Cuota, {l}});
             if (g.estado != billing::SavedReceipt::State::Saved) ++c->refused;
         } catch (const db::Error& e) {
             std::fprintf(stderr, "receipt failed: %s\n", e.what());
@@ -94,28 +94,28 @@ void cobra(Cajero* c)
     }
 }
 
-void corre(const char* titleText, int cashiers, int perCashier, int firstStudent)
+void runOnce(const char* titleText, int cashiers, int perCashier, int firstStudent)
 {
-    std::vector<Cajero> cajeros(static_cast<size_t>(cashiers));
+    std::vector<Cajero> tills(static_cast<size_t>(cashiers));
     for (int k = 0; k < cashiers; ++k) {
-        cajeros[size_t(k)].receipts = perCashier;
-        for (int s = 0; s < 50; ++s) cajeros[size_t(k)].matriculas.push_back(firstStudent + k * 50 + s);
+        tills[size_t(k)].receipts = perCashier;
+        for (int s = 0; s < 50; ++s) tills[size_t(k)].enrolments.push_back(firstStudent + k * 50 + s);
     }
     const Clock::time_point t0 = Clock::now();
     std::vector<std::thread> hilos;
-    for (Cajero& c : cajeros) hilos.emplace_back(cobra, &c);
+    for (Cajero& c : tills) hilos.emplace_back(cobra, &c);
     for (std::thread& h : hilos) h.join();
     const double total = ms(Clock::now() - t0);
     std::vector<double> all;
     int refused = 0;
-    for (const Cajero& c : cajeros) {
+    for (const Cajero& c : tills) {
         all.insert(all.end(), c.latencies.begin(), c.latencies.end());
         refused += c.refused;
     }
     std::printf("%-28s %d cashier(s), %zu receipts: median %.2f ms, p90 %.2f ms, %.0f receipts/s (refused %d)\n", titleText,
                 cashiers, all.size(), pct(all, 0.5), pct(all, 0.9), double(all.size()) / (total / 1000.0), refused);
     if (cashiers == 1 && !all.empty())
-        std::printf("%-28s %.1f round trips per receipt save\n", "", double(cajeros[0].trips) / double(all.size()));
+        std::printf("%-28s %.1f round trips per receipt save\n", "", double(tills[0].trips) / double(all.size()));
 }
 
 // One multi-row insert of `rows` rows, its values bound, then the same rows as
@@ -133,10 +133,10 @@ void insercion(int rows)
     const QString cols = QStringLiteral("INSERT INTO carga_masiva (a, b, c, d, e, f, g, h, i, j) VALUES ");
     const QDate d0(2026, 1, 1);
     const QDateTime t0(d0, QTime(8, 0));
-    int vuelta = 0;   // plain text differs on every run, as pasted values do
-    auto corre = [&](const std::function<void()>& fill) {
+    int round = 0;   // plain text differs on every run, as pasted values do
+    auto runs = [&](const std::function<void()>& fill) {
         std::vector<double> t;
-        for (int k = 0; k < 5; ++k, ++vuelta) {
+        for (int k = 0; k < 5; ++k, ++round) {
             const Clock::time_point a = Clock::now();
             db::Transaction tx(conn);
             fill();
@@ -147,7 +147,7 @@ void insercion(int rows)
         }
         return pct(t, 0.5);
     };
-    const double bound = corre([&] {
+    const double bound = runs([&] {
         QString sql = cols;
         for (int r = 0; r < rows; ++r)
             sql += QStringLiteral("%1(:a%2, :b%2, :c%2, :d%2, :e%2, :f%2, :g%2, :h%2, :i%2, :j%2)").arg(r ? "," : "").arg(r);
@@ -166,7 +166,7 @@ void insercion(int rows)
                 .param(QStringLiteral(":j") + n, QStringLiteral("OBSERVACION"));
         }
     });
-    const double plain = corre([&] {
+    const double plain = runs([&] {
         QString sql = cols;
         for (int r = 0; r < rows; ++r)
             sql += QStringLiteral("%1(%2, 'NOMBRE %2', %3, '%4', '%5', 'CONCEPTO %6', %7, 'REFERENCIA %2', %8, 'OBSERVACION %9')")
@@ -177,7 +177,7 @@ void insercion(int rows)
                        .arg(r % 17)
                        .arg(r % 7)
                        .arg(platform::Money::fromCents(r).plain())
-                       .arg(vuelta);
+                       .arg(round);
         q.sql(sql);
     });
     std::printf("one insert of %d rows x 10 columns: bound median %.0f ms, plain text median %.0f ms (ratio %.2f)\n", rows,
@@ -203,10 +203,10 @@ int main(int argc, char** argv)
     // The same saves with every statement prepared anew, then with the
     // connection's prepared statements reused.
     db::setStatementReuse(false);
-    corre("save, one cashier, no reuse", 1, perCashier, 1);
+    runOnce("save, one cashier, no reuse", 1, perCashier, 1);
     db::setStatementReuse(true);
-    corre("save, one cashier", 1, perCashier, 1);
-    corre("save, 4 cashiers at once", 4, perCashier, 51);
+    runOnce("save, one cashier", 1, perCashier, 1);
+    runOnce("save, 4 cashiers at once", 4, perCashier, 51);
 
     insercion(inserted);
     return 0;

@@ -128,7 +128,7 @@ void students(int n)
 
 // `lines` pending deposits: of every 20, 12 students' fees, 2 savings, one each
 // of votes, cafeteria, books and uniforms, and 2 that match nothing.
-void pendingLines(int lines, int alumnos)
+void pendingLines(int lines, int students)
 {
     TestServer::instance().sql(
         QStringLiteral("DELETE FROM ban_movbancos_imp;"
@@ -143,7 +143,7 @@ void pendingLines(int lines, int alumnos)
                        "CONCAT('bench-', seq) FROM seq_1_to_%2;")
             .arg(kAccount)
             .arg(lines)
-            .arg(alumnos),
+            .arg(students),
         kCompany);
 }
 
@@ -205,7 +205,7 @@ double roundTrip(db::Connection& c)
         mysql_ping(m);
         t.push_back(bench::ms(bench::Clock::now() - t0));
     }
-    return bench::mediana(t);
+    return bench::median(t);
 }
 
 struct Phase {

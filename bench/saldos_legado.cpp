@@ -22,9 +22,9 @@ QByteArray dataFile(int rowList)
 {
     QByteArray out;
     for (int i = 0; i < rowList; ++i) {
-        const int alumno = 1 + i % 2000, mes = 1 + (i / 2000) % 12;
+        const int student = 1 + i % 2000, mes = 1 + (i / 2000) % 12;
         out += QStringLiteral("L%1|PREVA|COLEGIATURA MES %2|2013-2014|2014-%3-01|1,%4.50|2014-%3-05|1|0\n")
-                   .arg(alumno)
+                   .arg(student)
                    .arg(i)
                    .arg(mes > 8 ? 8 : mes, 2, 10, QLatin1Char('0'))
                    .arg(100 + i % 900)
@@ -52,13 +52,13 @@ int main(int argc, char** argv)
     const Clock::time_point t0 = Clock::now();
     const billing::BalanceReading l = billing::readBalanceFile(bytes, o, text::Encoding::Windows1252);
     const Clock::time_point t1 = Clock::now();
-    QString faltante;
-    const auto m = billing::mapReferences(conn, l.rowList, &faltante);
+    QString shortfall;
+    const auto m = billing::mapReferences(conn, l.rowList, &shortfall);
     const Clock::time_point t2 = Clock::now();
-    const int guardados = billing::saveImportedCharges(conn, l.rowList, *m);
+    const int saved = billing::saveImportedCharges(conn, l.rowList, *m);
     const Clock::time_point t3 = Clock::now();
     const uint64_t s1 = db::Connection::statementsSent();
-    const int otraVez = billing::saveImportedCharges(conn, l.rowList, *m);
+    const int again = billing::saveImportedCharges(conn, l.rowList, *m);
     const Clock::time_point t4 = Clock::now();
     const uint64_t s2 = db::Connection::statementsSent();
 
@@ -70,12 +70,12 @@ int main(int argc, char** argv)
         db::Transaction tx(conn);
         for (size_t since = 0; since < l.rowList.size(); since += 1000) {
             const size_t upTo = std::min(l.rowList.size(), since + 1000);
-            QStringList valores;
+            QStringList values;
             for (size_t j = since; j < upTo; ++j)
-                valores << QStringLiteral("(:m%1, 'PREVA', :c%1, '2013-2014', :f%1, :a%1, :a%1, :x%1, 1, '0')").arg(j - since);
+                values << QStringLiteral("(:m%1, 'PREVA', :c%1, '2013-2014', :f%1, :a%1, :a%1, :x%1, 1, '0')").arg(j - since);
             q.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, "
                                  "ec_ciclo_escolar, ec_fecha, ec_cargo, diferencia, fecha_aux_recargos, cuota, status) VALUES ")
-                  + valores.join(QStringLiteral(", ")));
+                  + values.join(QStringLiteral(", ")));
             for (size_t j = since; j < upTo; ++j) {
                 const QString p = QString::number(j - since);
                 q.param(QStringLiteral(":m") + p, (*m)[j]).param(QStringLiteral(":c") + p, l.rowList[j].gridCells[2]);
@@ -90,8 +90,8 @@ int main(int argc, char** argv)
     const double import = ms(t3 - t0);
     std::printf("legacy import of %d rows: parse %.0f ms, map %.0f ms, check + store %.0f ms, total %.0f ms "
                 "(%d stored, %llu statements)\n",
-                n, ms(t1 - t0), ms(t2 - t1), ms(t3 - t2), import, guardados, (unsigned long long)(s1 - s0));
-    std::printf("same file again: %.0f ms (%d stored, %llu statements)\n", ms(t4 - t3), otraVez,
+                n, ms(t1 - t0), ms(t2 - t1), ms(t3 - t2), import, saved, (unsigned long long)(s1 - s0));
+    std::printf("same file again: %.0f ms (%d stored, %llu statements)\n", ms(t4 - t3), again,
                 (unsigned long long)(s2 - s1));
     std::printf("plain multi-row insert of the same rows: %.0f ms; import speed relative to it: %.2fx\n", base,
                 base / import);

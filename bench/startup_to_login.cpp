@@ -24,7 +24,7 @@ int main(int argc, char** argv)
     const long long t0 = qEnvironmentVariableIsSet("NUBRA_BENCH_T0") ? qgetenv("NUBRA_BENCH_T0").toLongLong() : nowNs();
     std::printf("main_reached_ms %.1f\n", double(nowNs() - t0) / 1e6);
     ui::Application a(argc, argv);
-    uint64_t validar = 0, entrar = 0;
+    uint64_t validate = 0, enter = 0;
     ui::setModalHandler([&](QDialog& d) {
         if (&d != f_login) return int(QDialog::Rejected);
         d.show();
@@ -34,10 +34,10 @@ int main(int argc, char** argv)
         f_login->txtPass->setText(QStringLiteral("admin2026"));
         uint64_t s0 = db::Connection::statementsSent();
         f_login->btnValidarClick();
-        validar = db::Connection::statementsSent() - s0;
+        validate = db::Connection::statementsSent() - s0;
         s0 = db::Connection::statementsSent();
         f_login->btnEntrarClick();
-        entrar = db::Connection::statementsSent() - s0;
+        enter = db::Connection::statementsSent() - s0;
         d.hide();
         return d.result();
     });
@@ -48,7 +48,7 @@ int main(int argc, char** argv)
     f_menu_principal->FormShow();
     const uint64_t all = db::Connection::statementsSent() - before;
     std::printf("statements_validar %llu\nstatements_entrar %llu\nstatements_menu_load %llu\nstatements_total %llu\n",
-                (unsigned long long)validar, (unsigned long long)entrar,
-                (unsigned long long)(all - validar - entrar), (unsigned long long)all);
+                (unsigned long long)validate, (unsigned long long)enter,
+                (unsigned long long)(all - validate - enter), (unsigned long long)all);
     return 0;
 }

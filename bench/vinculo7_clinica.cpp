@@ -28,7 +28,7 @@ namespace {
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 template <class F>
-double mejor(int veces, F f)
+double best(int veces, F f)
 {
     double m = 1e18;
     for (int i = 0; i < veces; ++i) {
@@ -45,7 +45,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int alumnos = argc > 1 ? std::atoi(argv[1]) : 3000;
+    const int studentList = argc > 1 ? std::atoi(argv[1]) : 3000;
     const int records = argc > 2 ? std::atoi(argv[2]) : 300;
     testsupport::createProgramForms();
     auto& server = testsupport::TestServer::instance();
@@ -60,14 +60,14 @@ int main(int argc, char** argv)
                    "INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, id_grado, id_grupo, status) "
                    "SELECT seq, CONCAT('APELLIDO', seq), 'MATERNO', CONCAT('NOMBRE ', seq), 1, 1 + seq MOD 100,"
                    " IF(seq MOD 10 = 0, 'Baja', 'Activo') FROM seq_1_to_%1;")
-                   .arg(alumnos),
+                   .arg(studentList),
                QStringLiteral("aulario_TST"));
 
     // 1. The grid refill.
     Tf_reporte_historial_clinico& f = *f_reporte_historial_clinico;
-    const double grid = mejor(5, [&] { f.fillStudents(QString()); });
+    const double grid = best(5, [&] { f.fillStudents(QString()); });
     db::Query q(dm->CONEXION_COLEGIO);
-    const double bare = mejor(5, [&] {
+    const double bare = best(5, [&] {
         q.sql(QStringLiteral(
             "SELECT a.matricula, CONCAT_WS(' ', a.apellidop, a.apellidom) AS apellidos, a.nombres, a.status,"
             " g.descripcion AS grado, gr.grupo FROM alumnos a LEFT JOIN grados g ON g.idgrados = a.id_grado"
@@ -78,7 +78,7 @@ int main(int argc, char** argv)
         q.close();
     });
     std::printf("clinical grid refill of %d students: %.1f ms (%d rows); bare statement %.1f ms; ratio %.2f (target <= 3)\n",
-                alumnos, grid, f.gridAlumnos->rows() - 1, bare, grid / bare);
+                studentList, grid, f.gridAlumnos->rows() - 1, bare, grid / bare);
 
     // 2. "Validar" against a local mail peer.
     testsupport::SmtpPeer sink;
@@ -102,8 +102,8 @@ int main(int argc, char** argv)
     v.bmarcarClick();
     const Clock::time_point t0 = Clock::now();
     v.bvalidarClick();
-    const double validar = ms(Clock::now() - t0);
+    const double validate = ms(Clock::now() - t0);
     std::printf("Validar of %d ticked rows: %.0f ms; the %d sends alone %.0f ms; ratio %.2f (target <= 1.2); %zu mails\n",
-                records, validar, records, envios, validar / envios, sink.mails().size());
+                records, validate, records, envios, validate / envios, sink.mails().size());
     return 0;
 }

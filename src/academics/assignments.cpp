@@ -7,10 +7,10 @@
 
 namespace academics::assignments {
 
-QString groupText(const QString& grado, const QString& grupo, const QString& nivel)
+QString groupText(const QString& grade, const QString& group, const QString& level)
 {
     QStringList parts;
-    for (const QString& p : {grado, grupo, nivel})
+    for (const QString& p : {grade, group, level})
         if (!p.isEmpty()) parts << p;
     return parts.join(QLatin1Char(' '));
 }
@@ -32,26 +32,26 @@ std::vector<ActiveGroup> activeGroups(db::Query& q)
     return v;
 }
 
-bool assignedToGroup(db::Query& q, const QString& id_maestro, const QString& id_materia, const QString& ciclo)
+bool assignedToGroup(db::Query& q, const QString& id_maestro, const QString& subjectId, const QString& cycle)
 {
     q.sql(QStringLiteral("SELECT 1 FROM relacion_maestros_grupo WHERE id_maestro = :t AND id_materia = :m "
                          "AND ciclo_escolar = :c LIMIT 1"));
     q.param(":t", id_maestro);
-    q.param(":m", id_materia);
-    q.param(":c", ciclo);
+    q.param(":m", subjectId);
+    q.param(":c", cycle);
     q.open();
     const bool r = !q.eof();
     q.close();
     return r;
 }
 
-bool hasTimetable(db::Query& q, const QString& id_grupo, const QString& id_maestro, const QString& id_materia)
+bool hasTimetable(db::Query& q, const QString& groupId, const QString& id_maestro, const QString& subjectId)
 {
     q.sql(QStringLiteral("SELECT 1 FROM relacion_grupo_horarios WHERE id_grupo = :g AND id_maestro = :t "
                          "AND id_materia = :m LIMIT 1"));
-    q.param(":g", id_grupo);
+    q.param(":g", groupId);
     q.param(":t", id_maestro);
-    q.param(":m", id_materia);
+    q.param(":m", subjectId);
     q.open();
     const bool r = !q.eof();
     q.close();
@@ -60,10 +60,10 @@ bool hasTimetable(db::Query& q, const QString& id_grupo, const QString& id_maest
 
 namespace {
 // One insert of every row; a duplicate pair answers false.
-bool insert(db::Query& q, const QString& head, const QStringList& valores, const std::function<void()>& link)
+bool insert(db::Query& q, const QString& head, const QStringList& values, const std::function<void()>& link)
 {
-    if (valores.isEmpty()) return true;
-    q.sql(head + valores.join(QStringLiteral(", ")));
+    if (values.isEmpty()) return true;
+    q.sql(head + values.join(QStringLiteral(", ")));
     link();
     try {
         q.exec();
@@ -76,7 +76,7 @@ bool insert(db::Query& q, const QString& head, const QStringList& valores, const
 } // namespace
 
 Outcome saveTeacherList(db::Connection& c, const QString& id_maestro, const QStringList& ids,
-                               const QString& ciclo)
+                               const QString& cycle)
 {
     return db::inTransaction(c, [&](db::Transaction& tx) -> Outcome {
         db::Query q(c);
@@ -90,14 +90,14 @@ Outcome saveTeacherList(db::Connection& c, const QString& id_maestro, const QStr
         for (; !q.eof(); q.next())
             if (!ids.contains(q.field("id_asignatura").str())) salen << q.field("id_asignatura").str();
         for (const QString& m : salen)
-            if (assignedToGroup(q, id_maestro, m, ciclo)) return Outcome::EnUso;
+            if (assignedToGroup(q, id_maestro, m, cycle)) return Outcome::EnUso;
         q.sql(QStringLiteral("DELETE FROM relacion_maestros_asignaturas WHERE id_maestro = :t"));
         q.param(":t", id_maestro);
         q.exec();
-        QStringList valores;
-        for (int i = 0; i < ids.size(); ++i) valores << QStringLiteral("(:t, :a%1)").arg(i);
+        QStringList values;
+        for (int i = 0; i < ids.size(); ++i) values << QStringLiteral("(:t, :a%1)").arg(i);
         if (!insert(q, QStringLiteral("INSERT INTO relacion_maestros_asignaturas (id_maestro, id_asignatura) VALUES "),
-                     valores, [&] {
+                     values, [&] {
                          q.param(":t", id_maestro);
                          for (int i = 0; i < ids.size(); ++i) q.param(QStringLiteral(":a%1").arg(i), ids[i]);
                      }))
@@ -107,7 +107,7 @@ Outcome saveTeacherList(db::Connection& c, const QString& id_maestro, const QStr
     });
 }
 
-Outcome saveGroup(db::Connection& c, const QString& id_grupo, const QString& ciclo,
+Outcome saveGroup(db::Connection& c, const QString& groupId, const QString& cycle,
                        const std::vector<std::pair<QString, QString>>& rowList)
 {
     // The group's row, written, serialises every writer of its assignments and slots;
@@ -117,14 +117,14 @@ Outcome saveGroup(db::Connection& c, const QString& id_grupo, const QString& cic
         db::Query q(c);
         // The group's row, then the rows of the teachers it is given, written
         // (as the timetable save does), in that order.
-        if (!core::takeTurn(c, core::TurnOf::Group, id_grupo.toLongLong())) return Outcome::NoGroup;
+        if (!core::takeTurn(c, core::TurnOf::Group, groupId.toLongLong())) return Outcome::NoGroup;
         std::vector<qint64> maestros;
         for (const auto& f : rowList) maestros.push_back(f.first.toLongLong());
         if (!core::takeTurns(c, core::TurnOf::Employee, maestros).empty()) return Outcome::NoTeacher;
         q.sql(QStringLiteral("SELECT id_maestro, id_materia FROM relacion_maestros_grupo "
                              "WHERE id_grupo = :g AND ciclo_escolar = :c FOR UPDATE"));
-        q.param(":g", id_grupo);
-        q.param(":c", ciclo);
+        q.param(":g", groupId);
+        q.param(":c", cycle);
         q.open();
         const std::set<std::pair<QString, QString>> quedan(rowList.begin(), rowList.end());
         std::vector<std::pair<QString, QString>> salen;
@@ -133,17 +133,17 @@ Outcome saveGroup(db::Connection& c, const QString& id_grupo, const QString& cic
             if (!quedan.count(p)) salen.push_back(p);
         }
         for (const auto& [t, m] : salen)
-            if (hasTimetable(q, id_grupo, t, m)) return Outcome::EnUso;
+            if (hasTimetable(q, groupId, t, m)) return Outcome::EnUso;
         q.sql(QStringLiteral("DELETE FROM relacion_maestros_grupo WHERE id_grupo = :g AND ciclo_escolar = :c"));
-        q.param(":g", id_grupo);
-        q.param(":c", ciclo);
+        q.param(":g", groupId);
+        q.param(":c", cycle);
         q.exec();
-        QStringList valores;
-        for (size_t i = 0; i < rowList.size(); ++i) valores << QStringLiteral("(:t%1, :g, :m%1, :c)").arg(i);
+        QStringList values;
+        for (size_t i = 0; i < rowList.size(); ++i) values << QStringLiteral("(:t%1, :g, :m%1, :c)").arg(i);
         if (!insert(q, QStringLiteral("INSERT INTO relacion_maestros_grupo (id_maestro, id_grupo, id_materia, ciclo_escolar) VALUES "),
-                     valores, [&] {
-                         q.param(":g", id_grupo);
-                         q.param(":c", ciclo);
+                     values, [&] {
+                         q.param(":g", groupId);
+                         q.param(":c", cycle);
                          for (size_t i = 0; i < rowList.size(); ++i) {
                              q.param(QStringLiteral(":t%1").arg(i), rowList[i].first);
                              q.param(QStringLiteral(":m%1").arg(i), rowList[i].second);

@@ -14,7 +14,7 @@ namespace academics::assignments {
 
 // A group as the screens list it: grade description, group and level
 // description joined by single blanks, a missing part skipped.
-QString groupText(const QString& grado, const QString& grupo, const QString& nivel);
+QString groupText(const QString& grade, const QString& group, const QString& level);
 
 struct ActiveGroup {
     QString id;
@@ -26,9 +26,9 @@ struct ActiveGroup {
 std::vector<ActiveGroup> activeGroups(db::Query& q);
 
 // Whether the teacher teaches the subject to a group in the cycle.
-bool assignedToGroup(db::Query& q, const QString& id_maestro, const QString& id_materia, const QString& ciclo);
+bool assignedToGroup(db::Query& q, const QString& id_maestro, const QString& subjectId, const QString& cycle);
 // Whether the group has a slot of that teacher and subject, in any cycle.
-bool hasTimetable(db::Query& q, const QString& id_grupo, const QString& id_maestro, const QString& id_materia);
+bool hasTimetable(db::Query& q, const QString& groupId, const QString& id_maestro, const QString& subjectId);
 
 // NoGroup / NoTeacher: the group, or a teacher the save names, has no row
 // (deleted meanwhile); nothing written.
@@ -36,14 +36,14 @@ enum class Outcome { Saved, EnUso, Duplicate, NoGroup, NoTeacher };
 
 // Replaces the teacher's list with `ids` (empty: no subjects). Refused (EnUso,
 // nothing written) when a subject leaving the list is assigned to a group
-// with this teacher in `ciclo`.
+// with this teacher in `cycle`.
 Outcome saveTeacherList(db::Connection& c, const QString& id_maestro, const QStringList& ids,
-                               const QString& ciclo);
+                               const QString& cycle);
 
-// Replaces the group's assignments of the cycle with `filas` (teacher id,
+// Replaces the group's assignments of the cycle with `rowList` (teacher id,
 // subject id). The group row is locked first. Refused (EnUso, nothing written)
 // when an assignment leaving the group has a slot of that group in any cycle.
-Outcome saveGroup(db::Connection& c, const QString& id_grupo, const QString& ciclo,
+Outcome saveGroup(db::Connection& c, const QString& groupId, const QString& cycle,
                        const std::vector<std::pair<QString, QString>>& rowList);
 
 } // namespace academics::asignaciones

@@ -17,9 +17,9 @@ const QStringList& monthList()
     return l;
 }
 
-int numero_mes(const QString& nombre)
+int numero_mes(const QString& name)
 {
-    return months().indexOf(nombre) + 1;
+    return months().indexOf(name) + 1;
 }
 
 const QStringList& columns()
@@ -34,15 +34,15 @@ const QStringList& columns()
 namespace {
 
 // Both years are checked whichever one is asked, so a half-broken cycle never places a month.
-int anio(const QString& ciclo, int since)
+int anio(const QString& cycle, int since)
 {
-    bool ok = ciclo.size() == 9 && ciclo[4] == QLatin1Char('-');
+    bool ok = cycle.size() == 9 && cycle[4] == QLatin1Char('-');
     for (int i = 0; ok && i < 9; ++i)
-        ok = i == 4 || ciclo[i].isDigit();
+        ok = i == 4 || cycle[i].isDigit();
     if (!ok)
         throw errors::Refused<>(
-            QStringLiteral("El ciclo escolar \"%1\" no es válido: se espera como \"2014-2015\".").arg(ciclo));
-    return ciclo.mid(since, 4).toInt();
+            QStringLiteral("El ciclo escolar \"%1\" no es válido: se espera como \"2014-2015\".").arg(cycle));
+    return cycle.mid(since, 4).toInt();
 }
 
 // Qt's weekday (1 = Monday .. 7 = Sunday) in the screen's numbering (1 = Sunday .. 7 = Saturday).
@@ -53,11 +53,11 @@ int dia_semana(const QDate& d)
 
 } // namespace
 
-int yearOfMonth(const QString& ciclo, int mes)
+int yearOfMonth(const QString& cycle, int mes)
 {
     if (mes < 1 || mes > 12)
         throw std::invalid_argument("month out of range");
-    return mes > 7 ? anio(ciclo, 0) : anio(ciclo, 5);
+    return mes > 7 ? anio(cycle, 0) : anio(cycle, 5);
 }
 
 int Mes::cells() const
@@ -68,31 +68,31 @@ int Mes::cells() const
     return n;
 }
 
-Mes acomoda(const QString& ciclo, int mes)
+Mes acomoda(const QString& cycle, int mes)
 {
     Mes m;
     m.mes = mes;
-    m.anio = yearOfMonth(ciclo, mes);
+    m.anio = yearOfMonth(cycle, mes);
     const QDate firstValue(m.anio, mes, 1);
-    const QDate ultimo(m.anio, mes, firstValue.daysInMonth());
+    const QDate last(m.anio, mes, firstValue.daysInMonth());
     m.firstDay = dia_semana(firstValue);
-    m.lastDay = dia_semana(ultimo);
+    m.lastDay = dia_semana(last);
     // Week 1 starts on the Monday on or before a weekday 1st, or the Monday after a weekend 1st.
     const int dow = firstValue.dayOfWeek();
-    const QDate lunes = dow <= 5 ? firstValue.addDays(1 - dow) : firstValue.addDays(8 - dow);
+    const QDate monday = dow <= 5 ? firstValue.addDays(1 - dow) : firstValue.addDays(8 - dow);
     for (int k = 1; k <= kCells; ++k) {
-        const QDate d = lunes.addDays(7 * ((k - 1) / 5) + (k - 1) % 5);
-        if (d >= firstValue && d <= ultimo)
+        const QDate d = monday.addDays(7 * ((k - 1) / 5) + (k - 1) % 5);
+        if (d >= firstValue && d <= last)
             m.gridCells[k - 1] = d;
     }
     return m;
 }
 
-std::optional<Mes> elige(const QString& ciclo, int indice)
+std::optional<Mes> elige(const QString& cycle, int indice)
 {
     if (indice < 1 || indice > 12)
         return std::nullopt;
-    return acomoda(ciclo, indice);
+    return acomoda(cycle, indice);
 }
 
 } // namespace academics::asistencia

@@ -14,17 +14,17 @@ constexpr int kCells = 25;
 
 // "Enero" .. "Diciembre".
 const QStringList& months();
-// "Seleccionar un mes" followed by meses(): the month list's items.
+// "Seleccionar un mes" followed by monthList(): the month list's items.
 const QStringList& monthList();
-// 1..12 for a month name of meses(); 0 for any other text.
-int numero_mes(const QString& nombre);
+// 1..12 for a month name of monthList(); 0 for any other text.
+int numero_mes(const QString& name);
 // The 25 mark columns of asistencia_mes in cell order ("uno" .. "veinticinco").
 const QStringList& columns();
 
 // Year of month `mes` (1..12) within a cycle "AAAA-BBBB": August to December
 // take the first year, January to July the second. An empty or malformed
 // cycle throws std::runtime_error with a message fit for the user.
-int yearOfMonth(const QString& ciclo, int mes);
+int yearOfMonth(const QString& cycle, int mes);
 
 // One month laid into the 25 cells.
 struct Mes {
@@ -38,8 +38,8 @@ struct Mes {
 };
 
 // Lays month `mes` (1..12) of the cycle; throws as yearOfMonth.
-Mes acomoda(const QString& ciclo, int mes);
+Mes acomoda(const QString& cycle, int mes);
 // The month list's entry at `indice` (0 = "Seleccionar un mes" -> no month).
-std::optional<Mes> elige(const QString& ciclo, int indice);
+std::optional<Mes> elige(const QString& cycle, int indice);
 
 } // namespace academics::asistencia

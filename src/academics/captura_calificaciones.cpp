@@ -22,14 +22,14 @@ const char* const kGradeCaptureColumns[kColumnCount] = {"materia", "diagnostico"
 
 } // namespace
 
-std::optional<StudentGrades> readStudent(db::Query& q, const QString& matricula)
+std::optional<StudentGrades> readStudent(db::Query& q, const QString& enrolment)
 {
     q.sql(QStringLiteral(
         "SELECT a.matricula, a.apellidop, a.apellidom, a.nombres, a.status, a.id_grado, a.id_grupo, a.id_nivel, "
         "g.descripcion AS grado, gr.grupo, n.descripcion AS nivel, n.semestral, n.calf "
         "FROM alumnos a JOIN grados g ON a.id_grado = g.idgrados JOIN grupos gr ON a.id_grupo = gr.idgrupos "
         "JOIN niveles n ON a.id_nivel = n.idniveles WHERE a.matricula = :m"));
-    q.param(":m", matricula).open();
+    q.param(":m", enrolment).open();
     if (q.eof()) {
         q.close();
         return std::nullopt;
@@ -50,7 +50,7 @@ std::optional<StudentGrades> readStudent(db::Query& q, const QString& matricula)
     return a;
 }
 
-Rows readSavedGrades(db::Query& q, const QString& matricula, const QString& ciclo)
+Rows readSavedGrades(db::Query& q, const QString& enrolment, const QString& cycle)
 {
     QStringList cols;
     for (const char* c : kGradeCaptureColumns) cols << QStringLiteral("`%1`").arg(QLatin1String(c));
@@ -58,7 +58,7 @@ Rows readSavedGrades(db::Query& q, const QString& matricula, const QString& cicl
     q.sql(QStringLiteral("SELECT %1 FROM captura_calificaciones WHERE matricula = :m AND ciclo = :c "
                          "ORDER BY CAST(orden AS UNSIGNED)")
               .arg(cols.join(QStringLiteral(", "))));
-    q.param(":m", matricula).param(":c", ciclo).open();
+    q.param(":m", enrolment).param(":c", cycle).open();
     Rows r;
     for (; !q.eof(); q.next()) {
         QStringList f;
@@ -74,7 +74,7 @@ Rows readSavedGrades(db::Query& q, const QString& matricula, const QString& cicl
     return r;
 }
 
-Rows subjectList(db::Query& q, const QString& groupId, const QString& ciclo)
+Rows subjectList(db::Query& q, const QString& groupId, const QString& cycle)
 {
     // Each subject once, however many teachers teach it to the group.
     q.sql(QStringLiteral(
@@ -82,19 +82,19 @@ Rows subjectList(db::Query& q, const QString& groupId, const QString& ciclo)
         "WHERE m.idmaterias IN (SELECT r.id_materia FROM relacion_maestros_grupo r "
         "WHERE r.id_grupo = :g AND r.ciclo_escolar = :c) "
         "ORDER BY m.tipo = '1' DESC, m.idmaterias"));
-    q.param(":g", groupId).param(":c", ciclo).open();
+    q.param(":g", groupId).param(":c", cycle).open();
     Rows r;
     for (; !q.eof(); q.next()) {
         // Stored as 1 official, 0 complementary, whatever the other type.
-        const QString tipo = q.field("tipo").str() == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0");
-        QStringList f = newRow(q.field("materia").str(), q.field("idmaterias").str(), tipo);
-        (tipo == QLatin1String("1") ? r.official : r.supplementary).push_back(f);
+        const QString kind = q.field("tipo").str() == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0");
+        QStringList f = newRow(q.field("materia").str(), q.field("idmaterias").str(), kind);
+        (kind == QLatin1String("1") ? r.official : r.supplementary).push_back(f);
     }
     q.close();
     return r;
 }
 
-Saved saveGrades(db::Connection& c, const StudentGrades& a, const QString& ciclo,
+Saved saveGrades(db::Connection& c, const StudentGrades& a, const QString& cycle,
                               const Rows& r)
 {
     // The student's row serialises the saves of one student; read committed
@@ -111,7 +111,7 @@ Saved saveGrades(db::Connection& c, const StudentGrades& a, const QString& ciclo
         if (q.field("status").str() == QLatin1String("Baja")) return Saved::Baja;
 
         q.sql(QStringLiteral("DELETE FROM captura_calificaciones WHERE matricula = :m AND ciclo = :c"));
-        q.param(":m", a.matricula).param(":c", ciclo).exec();
+        q.param(":m", a.matricula).param(":c", cycle).exec();
 
         std::vector<const QStringList*> rowList;
         for (const auto* grupo : {&r.official, &r.supplementary})
@@ -134,7 +134,7 @@ Saved saveGrades(db::Connection& c, const StudentGrades& a, const QString& ciclo
                        QStringLiteral("11)");
             }
             q.sql(sql);
-            q.param(":m", a.matricula).param(":c", ciclo).param(":ig", a.gradeId).param(":ip", a.groupId);
+            q.param(":m", a.matricula).param(":c", cycle).param(":ig", a.gradeId).param(":ip", a.groupId);
             q.param(":in", a.levelId).param(":g", a.grado).param(":p", a.grupo).param(":n", a.nivel);
             for (size_t i = 0; i < rowList.size(); ++i) {
                 const QString p = QStringLiteral(":r%1_").arg(i);

@@ -23,7 +23,7 @@ struct StudentGrades {
 };
 
 // The student joined to his grade, group and level; nullopt when any is missing.
-std::optional<StudentGrades> readStudent(db::Query& q, const QString& matricula);
+std::optional<StudentGrades> readStudent(db::Query& q, const QString& enrolment);
 
 struct Rows {
     std::vector<QStringList> official;
@@ -33,11 +33,11 @@ struct Rows {
 
 // The saved rows of a student and cycle in their order: official rows with the
 // grades shown with two decimals, complementary rows as stored with an empty average.
-Rows readSavedGrades(db::Query& q, const QString& matricula, const QString& ciclo);
+Rows readSavedGrades(db::Query& q, const QString& enrolment, const QString& cycle);
 
 // The subjects assigned to the group in the cycle, each once, official first:
 // new rows ("0.00" official, "--" complementary).
-Rows subjectList(db::Query& q, const QString& groupId, const QString& ciclo);
+Rows subjectList(db::Query& q, const QString& groupId, const QString& cycle);
 
 enum class Saved { Saved, Baja, NoStudent };
 // Locks the student's row and re-reads his status ("Baja" and a student no
@@ -45,7 +45,7 @@ enum class Saved { Saved, Baja, NoStudent };
 // row whose subject is not empty, official first, `orden` 1, 2, 3 ... in one
 // statement. One transaction: a failure keeps the previous rows, and two saves
 // of one student leave one complete set.
-Saved saveGrades(db::Connection& c, const StudentGrades& a, const QString& ciclo,
+Saved saveGrades(db::Connection& c, const StudentGrades& a, const QString& cycle,
                               const Rows& r);
 
 } // namespace academics::calificacion

@@ -5,9 +5,9 @@ namespace academics::clock_records {
 
 QString dayName(const QDate& d)
 {
-    static const char* const nombres[] = {"Lunes", "Martes", "Miercoles", "Jueves", "Viernes", "Sabado", "Domingo"};
+    static const char* const names[] = {"Lunes", "Martes", "Miercoles", "Jueves", "Viernes", "Sabado", "Domingo"};
     if (!d.isValid()) return QString();
-    return QString::fromLatin1(nombres[d.dayOfWeek() - 1]).leftJustified(9, QLatin1Char(' '));
+    return QString::fromLatin1(names[d.dayOfWeek() - 1]).leftJustified(9, QLatin1Char(' '));
 }
 
 QString dayHour(qint64 segundos)
@@ -36,11 +36,11 @@ QString statement()
         "ORDER BY m.entrada");
 }
 
-Query consulta(db::Query& q, const QString& matricula, const QDate& de, const QDate& a)
+Query consulta(db::Query& q, const QString& enrolment, const QDate& de, const QDate& a)
 {
     Query c;
     q.sql(statement());
-    q.param(":matricula", matricula.trimmed())
+    q.param(":matricula", enrolment.trimmed())
         .param(":desde", de.toString(QStringLiteral("yyyy/MM/dd")))
         .param(":limite", a.addDays(1).toString(QStringLiteral("yyyy/MM/dd")));
     q.open();
@@ -57,12 +57,12 @@ Query consulta(db::Query& q, const QString& matricula, const QDate& de, const QD
     return c;
 }
 
-Student alumno(db::Query& q, const QString& matricula)
+Student alumno(db::Query& q, const QString& enrolment)
 {
     Student a;
     q.sql(QStringLiteral("SELECT apellidop, apellidom, nombres, folio_reloj_checador FROM alumnos "
                          "WHERE matricula = :matricula AND folio_reloj_checador <> ''"));
-    q.param(":matricula", matricula.trimmed()).open();
+    q.param(":matricula", enrolment.trimmed()).open();
     if (!q.eof()) {
         QStringList parts;
         for (const char* col : {"apellidop", "apellidom", "nombres"}) parts << q.field(QLatin1String(col)).str();
@@ -83,7 +83,7 @@ QString pageStatement()
         "ORDER BY m.entrada, m.id LIMIT :n");
 }
 
-bool currentPage(db::Query& q, const QString& folio, const QDate& de, const QDate& a, const QDateTime& entrada, qint64 id, int n,
+bool currentPage(db::Query& q, const QString& folio, const QDate& de, const QDate& a, const QDateTime& input, qint64 id, int n,
             std::vector<Record>& out)
 {
     const QString since = de.toString(QStringLiteral("yyyy/MM/dd"));
@@ -91,8 +91,8 @@ bool currentPage(db::Query& q, const QString& folio, const QDate& de, const QDat
     q.param(":folio", folio)
         .param(":desde", since)
         .param(":limite", a.addDays(1).toString(QStringLiteral("yyyy/MM/dd")))
-        .param(":despues", entrada.isValid() ? entrada.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : since)
-        .param(":id", entrada.isValid() ? id : qint64(-1))
+        .param(":despues", input.isValid() ? input.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : since)
+        .param(":id", input.isValid() ? id : qint64(-1))
         .param(":n", n);
     q.open();
     int readOnes = 0;

@@ -35,7 +35,7 @@ struct Query {
 // exit is missing or before that same limit, ordered by entry.
 QString statement();
 // Runs it on q for the matricula (trimmed) and the two dates, inclusive.
-Query consulta(db::Query& q, const QString& matricula, const QDate& de, const QDate& a);
+Query consulta(db::Query& q, const QString& enrolment, const QDate& de, const QDate& a);
 
 // The list in pages: the student first (name and clock number), then the
 // records a page at a time in the order of entry, each page after the last
@@ -44,12 +44,12 @@ struct Student {
     QString nombre;   // apellidop, apellidom, nombres joined by blanks
     QString folio;    // empty: no such student, or one without a clock number
 };
-Student alumno(db::Query& q, const QString& matricula);
+Student alumno(db::Query& q, const QString& enrolment);
 QString pageStatement();
 // Up to `n` records of clock number `folio` in the range from de to a
-// (inclusive), after the record with key (`entrada`, `id`) (an invalid
-// `entrada`: from the first). Returns whether a full page came.
-bool currentPage(db::Query& q, const QString& folio, const QDate& de, const QDate& a, const QDateTime& entrada, qint64 id, int n,
+// (inclusive), after the record with key (`input`, `id`) (an invalid
+// `input`: from the first). Returns whether a full page came.
+bool currentPage(db::Query& q, const QString& folio, const QDate& de, const QDate& a, const QDateTime& input, qint64 id, int n,
             std::vector<Record>& out);
 
 } // namespace academics::reloj

@@ -63,7 +63,7 @@ FiscalSave saveFiscal(db::Connection& c, const QString& employeeId, FiscalData& 
     bindFiscal(q, d);
     q.exec();
     d.id = id_fiscal(c, employeeId);
-    return habia ? FiscalSave::Actualizado : FiscalSave::Insertado;
+    return habia ? FiscalSave::Updated : FiscalSave::Inserted;
 }
 
 std::vector<Event> events(db::Connection& c, const QString& employeeId)
@@ -99,7 +99,7 @@ void saveEventEntry(db::Connection& c, const QString& employeeId, const Event& e
     q.exec();
 }
 
-QStringList cycleGroups(db::Connection& c, const QString& employeeId, const QString& ciclo)
+QStringList cycleGroups(db::Connection& c, const QString& employeeId, const QString& cycle)
 {
     db::Query q(c);
     q.sql(QStringLiteral(
@@ -108,7 +108,7 @@ QStringList cycleGroups(db::Connection& c, const QString& employeeId, const QStr
         "LEFT JOIN grados gr ON gr.idgrados = g.clave_grado LEFT JOIN niveles n ON n.idniveles = gr.clave_nivel "
         "WHERE r.id_maestro = :e AND r.ciclo_escolar = :c ORDER BY n.idniveles, gr.idgrados, g.idgrupos"));
     q.param(":e", employeeId);
-    q.param(":c", ciclo);
+    q.param(":c", cycle);
     q.open();
     QStringList v;
     for (; !q.eof(); q.next())
@@ -116,13 +116,13 @@ QStringList cycleGroups(db::Connection& c, const QString& employeeId, const QStr
     return v;
 }
 
-MailboxState mailboxState(int tipo, bool correo)
+MailboxState mailboxState(int kind, bool mail)
 {
-    if (tipo != 2)
-        return correo ? MailboxState{true, false, false, QStringLiteral("No es maestro pero tiene correo.")}
+    if (kind != 2)
+        return mail ? MailboxState{true, false, false, QStringLiteral("No es maestro pero tiene correo.")}
                       : MailboxState{false, false, false,
                                      QStringLiteral("Imposible crear correo por no ser empleado tipo maestro.")};
-    return correo ? MailboxState{true, false, false, QStringLiteral("Maestro con correo.")}
+    return mail ? MailboxState{true, false, false, QStringLiteral("Maestro con correo.")}
                   : MailboxState{false, true, true, QStringLiteral("Maestro sin correo.")};
 }
 
@@ -131,11 +131,11 @@ QString proposedUser(const QString& homoclave, const QString& rfc, const QString
     return homoclave.toLower() + QLatin1Char('-') + rfc.left(4).toLower() + id;
 }
 
-void saveMailbox(db::Connection& c, const QString& employeeId, const QString& usuario, const QString& password)
+void saveMailbox(db::Connection& c, const QString& employeeId, const QString& user, const QString& password)
 {
     db::Query q(c);
     q.sql(QStringLiteral("UPDATE empleados SET usuario = :u, password = :p, correo = 1 WHERE id = :id"));
-    q.param(":u", usuario);
+    q.param(":u", user);
     q.param(":p", password);
     q.param(":id", employeeId);
     q.exec();

@@ -20,7 +20,7 @@ struct FiscalData {
 // The employee's fiscal row, if any.
 std::optional<FiscalData> readFiscal(db::Connection& c, const QString& employeeId);
 
-enum class FiscalSave { Insertado, Actualizado };
+enum class FiscalSave { Inserted, Updated };
 // Writes the employee's one fiscal row: inserted when there is none, else
 // updated, whatever `d.id` holds. `d.id` receives the row's id.
 FiscalSave saveFiscal(db::Connection& c, const QString& employeeId, FiscalData& d);
@@ -38,7 +38,7 @@ void saveEventEntry(db::Connection& c, const QString& employeeId, const Event& e
 
 // Every group the employee teaches in the cycle, once, as the screens show a
 // group, by level, grade and group id.
-QStringList cycleGroups(db::Connection& c, const QString& employeeId, const QString& ciclo);
+QStringList cycleGroups(db::Connection& c, const QString& employeeId, const QString& cycle);
 
 // What the mailbox controls show for an employee's type and `correo` column.
 struct MailboxState {
@@ -47,11 +47,11 @@ struct MailboxState {
     bool create;      // "Crear" enabled
     QString messageText;
 };
-MailboxState mailboxState(int tipo, bool correo);
+MailboxState mailboxState(int kind, bool mail);
 // The proposed user name: school code, "-", the RFC's first four characters,
 // the employee id, in lower case ("xyz-goma57").
 QString proposedUser(const QString& homoclave, const QString& rfc, const QString& id);
 // Marks the mailbox created with its user name and password.
-void saveMailbox(db::Connection& c, const QString& employeeId, const QString& usuario, const QString& password);
+void saveMailbox(db::Connection& c, const QString& employeeId, const QString& user, const QString& password);
 
 } // namespace academics::empleados

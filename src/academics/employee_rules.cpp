@@ -34,10 +34,10 @@ void newEmployeeShift(db::Connection& c)
     q.exec();
 }
 
-bool employeeExists(db::Connection& c, const QString& columna, const QString& valor)
+bool employeeExists(db::Connection& c, const QString& column, const QString& valor)
 {
     db::Query q(c);
-    q.sql(QStringLiteral("SELECT 1 FROM empleados WHERE %1 = :v LIMIT 1").arg(columna));
+    q.sql(QStringLiteral("SELECT 1 FROM empleados WHERE %1 = :v LIMIT 1").arg(column));
     q.param(":v", valor);
     q.open();
     return !q.eof();
@@ -87,22 +87,22 @@ const QString kEmployeeRuleColumns = QStringLiteral(
 
 } // namespace
 
-bool askPassword(int tipo, bool honorarios) { return tipo == 1 || (tipo == 2 && !honorarios); }
+bool askPassword(int kind, bool honorarios) { return kind == 1 || (kind == 2 && !honorarios); }
 
-bool isFeePaid(int tipo, bool honorarios) { return tipo == 3 || (tipo == 2 && honorarios); }
+bool isFeePaid(int kind, bool honorarios) { return kind == 3 || (kind == 2 && honorarios); }
 
 std::optional<Rejection> revisa(const Employee& e, Operation op, const std::function<bool(const QString&)>& clockUsed)
 {
-    const Tab uno = Tab::EmployeeData;
-    const bool clave = askPassword(e.tipo, e.honorarios);
-    if (clave && e.clave.trimmed().isEmpty()) return employeeRuleNotice(QStringLiteral("Favor de capturar la clave."), uno, "tClave");
-    if (e.nombre.trimmed().isEmpty()) return employeeRuleNotice(QStringLiteral("Favor de capturar el nombre."), uno, "tNombre");
+    const Tab one = Tab::EmployeeData;
+    const bool code = askPassword(e.tipo, e.honorarios);
+    if (code && e.clave.trimmed().isEmpty()) return employeeRuleNotice(QStringLiteral("Favor de capturar la clave."), one, "tClave");
+    if (e.nombre.trimmed().isEmpty()) return employeeRuleNotice(QStringLiteral("Favor de capturar el nombre."), one, "tNombre");
     if (e.paternal.trimmed().isEmpty())
-        return employeeRuleNotice(QStringLiteral("Favor de capturar el apellido paterno."), uno, "tPaterno");
-    if (e.rfc.trimmed().isEmpty()) return employeeRuleNotice(QStringLiteral("Favor de capturar el RFC."), uno, "tRfc");
-    if (e.curp.trimmed().isEmpty()) return employeeRuleNotice(QStringLiteral("Favor de capturar el CURP."), uno, "tCurp");
-    if (clave && e.imss.trimmed().isEmpty())
-        return employeeRuleNotice(QStringLiteral("Favor de capturar el número de afiliación."), uno, "tImss");
+        return employeeRuleNotice(QStringLiteral("Favor de capturar el apellido paterno."), one, "tPaterno");
+    if (e.rfc.trimmed().isEmpty()) return employeeRuleNotice(QStringLiteral("Favor de capturar el RFC."), one, "tRfc");
+    if (e.curp.trimmed().isEmpty()) return employeeRuleNotice(QStringLiteral("Favor de capturar el CURP."), one, "tCurp");
+    if (code && e.imss.trimmed().isEmpty())
+        return employeeRuleNotice(QStringLiteral("Favor de capturar el número de afiliación."), one, "tImss");
     if (op == Operation::Alta) {
         if (e.tipo == 1 && e.clave_hr.isEmpty())
             return Rejection{QStringLiteral("Selecciona el horario del empleado"), QStringLiteral("Aviso - Nubra"),
@@ -112,13 +112,13 @@ std::optional<Rejection> revisa(const Employee& e, Operation op, const std::func
             return Rejection{QStringLiteral("Ya esta asignado ese ID Checador a otro empleado"),
                            QStringLiteral("Nubra - Aviso"), ui::Icon::Information, Tab::NoTab, {}};
     }
-    if (hoursOf(e.horas) > 40) return employeeRuleNotice(QStringLiteral("No se pueden asignar más de 40 horas."), uno, "tHoras");
+    if (hoursOf(e.horas) > 40) return employeeRuleNotice(QStringLiteral("No se pueden asignar más de 40 horas."), one, "tHoras");
     if (e.estado.isEmpty() || e.estado == QLatin1String("SELECCIONAR"))
         return employeeRuleNotice(QStringLiteral("Favor de seleccionar el Estado."), Tab::PersonalData, "cmbEdo");
     if (e.tel_casa.trimmed().isEmpty() && e.celular.trimmed().isEmpty())
         return employeeRuleNotice(QStringLiteral("Favor de capturar algún teléfono o celular."), Tab::PersonalData, "tTel");
     if (isFeePaid(e.tipo, e.honorarios) && (noValue(e.horas) || noValue(e.cost)))
-        return employeeRuleNotice(QStringLiteral("Favor de capturar las horas contratadas y el costo por hora"), uno);
+        return employeeRuleNotice(QStringLiteral("Favor de capturar las horas contratadas y el costo por hora"), one);
     return std::nullopt;
 }
 
@@ -138,7 +138,7 @@ Employee normaliza(Employee e, Operation op)
     return e;
 }
 
-std::optional<Rejection> agrega(db::Connection& c, const Employee& datum, qint64* id)
+std::optional<Rejection> add(db::Connection& c, const Employee& datum, qint64* id)
 {
     const Employee e = normaliza(datum);
     // Read committed: once its turn comes, the checks see the add that had it.
@@ -178,7 +178,7 @@ bool lockedChange(db::Connection& c, const QString& id, int savedType, bool inse
     return q.field("hay").integer() != 0;
 }
 
-std::optional<Rejection> actualiza(db::Connection& c, const QString& id, const Employee& datum, int savedType,
+std::optional<Rejection> update(db::Connection& c, const QString& id, const Employee& datum, int savedType,
                                  bool insertSaved)
 {
     const Employee e = normaliza(datum, Operation::Change);

@@ -44,12 +44,12 @@ struct Rejection {
 enum class Operation { Alta, Change };
 
 // Whether the payroll key and the IMSS number are asked of this type.
-bool askPassword(int tipo, bool honorarios);
+bool askPassword(int kind, bool honorarios);
 // Tutors are always fee-paid, administrative staff never.
-bool isFeePaid(int tipo, bool honorarios);
+bool isFeePaid(int kind, bool honorarios);
 
 // The checks of an add or a change that need no other row, in the screen's
-// order. `checadorUsado` answers the add's clock-number test (step 9), which
+// order. `clockUsed` answers the add's clock-number test (step 9), which
 // stands between them; a change passes none.
 std::optional<Rejection> revisa(const Employee& e, Operation op,
                               const std::function<bool(const QString&)>& clockUsed = {});
@@ -67,9 +67,9 @@ Employee normaliza(Employee e, Operation op = Operation::Alta);
 // one employee twice), every check of the add, then the insert, in one
 // transaction (run again after a deadlock). Returns the refusal, or nothing
 // and the new id in *id.
-std::optional<Rejection> agrega(db::Connection& c, const Employee& e, qint64* id = nullptr);
+std::optional<Rejection> add(db::Connection& c, const Employee& e, qint64* id = nullptr);
 // The change: the checks of a change, the assignment rule, then the update.
-std::optional<Rejection> actualiza(db::Connection& c, const QString& id, const Employee& e, int savedType,
+std::optional<Rejection> update(db::Connection& c, const QString& id, const Employee& e, int savedType,
                                  bool insertSaved);
 
 // Whether a change from the stored type and status to the chosen ones is

@@ -45,13 +45,13 @@ Outcome calcula(const QDate& since, const QDate& upTo, const std::vector<Program
     }
     // Classes given, grouped by subject id in the rows' order of arrival.
     std::map<QString, std::vector<const Dada*>> bySubject;
-    std::vector<QString> orden;
+    std::vector<QString> order;
     for (const Dada& d : dadas) {
         if (d.fecha < since || d.fecha > upTo) continue;
-        if (!bySubject.count(d.subjectId)) orden.push_back(d.subjectId);
+        if (!bySubject.count(d.subjectId)) order.push_back(d.subjectId);
         bySubject[d.subjectId].push_back(&d);
     }
-    for (const QString& id : orden) {
+    for (const QString& id : order) {
         const auto& list = bySubject[id];
         if (!rowOf.count(id)) {
             QStringList f;
@@ -80,7 +80,7 @@ Outcome calcula(const QDate& since, const QDate& upTo, const std::vector<Program
     return r;
 }
 
-Outcome fetchHours(db::Connection& c, const QString& idMaestro, const QString& ciclo, QDate a, QDate b,
+Outcome fetchHours(db::Connection& c, const QString& idMaestro, const QString& cycle, QDate a, QDate b,
                      platform::Money hourCost)
 {
     if (b < a) std::swap(a, b);
@@ -94,7 +94,7 @@ Outcome fetchHours(db::Connection& c, const QString& idMaestro, const QString& c
         "WHERE h.id_maestro = :m AND h.ciclo_escolar = :c "
         "GROUP BY h.id_materia, m.materia, h.nombre_tab ORDER BY m.materia, h.id_materia, h.nombre_tab"));
     q.param(":m", idMaestro);
-    q.param(":c", ciclo);
+    q.param(":c", cycle);
     q.open();
     std::vector<Programada> programadas;
     for (; !q.eof(); q.next()) {

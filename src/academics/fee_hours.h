@@ -38,7 +38,7 @@ struct Outcome {
 
 // The refusal of a period (in either order), empty when accepted.
 QString checkPeriod(const QDate& a, const QDate& b);
-// The grid column of a date in a period starting at `inicio`: 9..14 week 1,
+// The grid column of a date in a period starting at `start`: 9..14 week 1,
 // 16..21 week 2, 23..28 week 3; a Sunday falls on 15, 22 or 29.
 int columna(const QDate& start, const QDate& d);
 
@@ -49,7 +49,7 @@ Outcome calcula(const QDate& since, const QDate& upTo, const std::vector<Program
 
 // Two statements: the teacher's slots of the cycle, then the classes given in
 // the period (dates put in order first).
-Outcome fetchHours(db::Connection& c, const QString& idMaestro, const QString& ciclo, QDate a, QDate b,
+Outcome fetchHours(db::Connection& c, const QString& idMaestro, const QString& cycle, QDate a, QDate b,
                      platform::Money hourCost);
 
 } // namespace academics::honorarios

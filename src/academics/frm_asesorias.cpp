@@ -129,13 +129,13 @@ Tf_asesorias::Tf_asesorias(QWidget* parent)
     ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_asesorias::btnLimpiarClick);
     ui::connect(btnSalir, &QPushButton::clicked, this, &Tf_asesorias::btnSalirClick);
 
-    students::registerStudentAnswer(students::StudentWaiter::Asesorias, [this](const QStringList& fila) {
+    students::registerStudentAnswer(students::StudentWaiter::Asesorias, [this](const QStringList& row) {
         if (modulo != kAdvisingModule) return;
-        Edit1->setText(fila.value(Tf_busqueda_alumnos::kSurnamesColumn) + u' ' + fila.value(Tf_busqueda_alumnos::kNameColumn));
-        Edit2->setText(fila.value(Tf_busqueda_alumnos::kEnrolmentColumn));
+        Edit1->setText(row.value(Tf_busqueda_alumnos::kSurnamesColumn) + u' ' + row.value(Tf_busqueda_alumnos::kNameColumn));
+        Edit2->setText(row.value(Tf_busqueda_alumnos::kEnrolmentColumn));
         {
             const QSignalBlocker block(Edit3);
-            Edit3->setText(fila.value(Tf_busqueda_alumnos::kGroupIdColumn));
+            Edit3->setText(row.value(Tf_busqueda_alumnos::kGroupIdColumn));
         }
         // Every answer refreshes the labels, also for a second student of the same group.
         Edit3Change();
@@ -289,14 +289,14 @@ void Tf_asesorias::afterWrite(students::CatalogWrite w)
 void Tf_asesorias::btnImprimirClick()
 {
     if (!checks(false)) return;
-    auto fila = std::make_shared<report::Table>(QStringList{"fecha", "seguimiento", "asunto", "observacion"});
-    fila->add({platform::shortDate(DateTimePicker1->date()), Memo1->toPlainText(),
+    auto row = std::make_shared<report::Table>(QStringList{"fecha", "seguimiento", "asunto", "observacion"});
+    row->add({platform::shortDate(DateTimePicker1->date()), Memo1->toPlainText(),
                Memo2->toPlainText(), Memo3->toPlainText()});
     report::Layout l;
     const QString titleText = QStringLiteral("Reporte de Asesorías");
     l.name = titleText;
     l.page.orientation = QPageLayout::Landscape;
-    l.rows = fila;
+    l.rows = row;
     const double w = l.page.bodyWidth();
     report::CommonHeader h = reports::commonHeader(
         sesion, titleText,

@@ -256,11 +256,11 @@ void Tf_asignacion_maestros_grupos::btnAgregarClick()
             ui::notice(QStringLiteral("Ya se encuentra asignado el maestro con esta asignatura."));
             return;
         }
-    const QStringList fila{idMaestro, teacherGroupAssignmentText(lstMaestros, t), teacherGroupAssignmentText(lstMaterias, m), subjectId};
+    const QStringList row{idMaestro, teacherGroupAssignmentText(lstMaestros, t), teacherGroupAssignmentText(lstMaterias, m), subjectId};
     if (g->rows() == 2 && g->cell(0, 1).isEmpty()) {
-        for (int c = 0; c < 4; ++c) g->setCell(c, 1, fila[c]);
+        for (int c = 0; c < 4; ++c) g->setCell(c, 1, row[c]);
     } else {
-        g->addRow(fila);
+        g->addRow(row);
     }
 }
 

@@ -96,14 +96,14 @@ Tf_asignar_horarios_grupo_materia::Tf_asignar_horarios_grupo_materia(QWidget* pa
 
     tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("tabs"));
-    const QStringList nombres = {QStringLiteral("gLunes"), QStringLiteral("gMartes"), QStringLiteral("gMiercoles"),
+    const QStringList names = {QStringLiteral("gLunes"), QStringLiteral("gMartes"), QStringLiteral("gMiercoles"),
                                  QStringLiteral("gJueves"), QStringLiteral("gViernes"), QStringLiteral("gSabado")};
     for (int p = 0; p < 6; ++p) {
         auto* currentPage = new QWidget(tabs);
         currentPage->setObjectName(academics::timetable::days()[p]);
         auto* l = new QVBoxLayout(currentPage);
         auto* grid = new ui::Grid(currentPage);
-        grid->setObjectName(nombres[p]);
+        grid->setObjectName(names[p]);
         l->addWidget(grid);
         days_[size_t(p)] = grid;
         tabs->addTab(currentPage, academics::timetable::days()[p].toUpper());
@@ -394,7 +394,7 @@ int& Tf_asignar_horarios_grupo_materia::next(int currentPage)
 
 void Tf_asignar_horarios_grupo_materia::agregar_horario()
 {
-    const int fila = lblRow->text().toInt();
+    const int row = lblRow->text().toInt();
     const int currentPage = tabs->currentIndex();
     ui::Grid* d = dia(currentPage);
     Slot fresh;
@@ -415,7 +415,7 @@ void Tf_asignar_horarios_grupo_materia::agregar_horario()
     std::vector<Slot> ofTheDay;
     for (const Slot& c : cells())
         if (c.dia == fresh.dia) ofTheDay.push_back(c);
-    const QString notice = academics::timetable::checkAdd(g->cell(6, fila).toInt(), fresh, currentWeek, ofTheDay);
+    const QString notice = academics::timetable::checkAdd(g->cell(6, row).toInt(), fresh, currentWeek, ofTheDay);
     if (!notice.isEmpty()) return ui::notice(notice);
 
     int& free = next(currentPage);
@@ -428,7 +428,7 @@ void Tf_asignar_horarios_grupo_materia::agregar_horario()
     for (int c = 0; c < gridCells.size(); ++c) d->setCell(c, r, gridCells[c]);
     d->setRows(r + 1);
     ++free;
-    g->setCell(6, fila, QString::number(g->cell(6, fila).toInt() - 1));
+    g->setCell(6, row, QString::number(g->cell(6, row).toInt() - 1));
 }
 
 void Tf_asignar_horarios_grupo_materia::btnQuitarClick()
@@ -437,12 +437,12 @@ void Tf_asignar_horarios_grupo_materia::btnQuitarClick()
     const int r = d->row();
     if (r < 1) return;
     if (d->rows() == 2) d->addRow();
-    const QString maestro = d->cell(9, r), materia = d->cell(10, r);
+    const QString maestro = d->cell(9, r), subject = d->cell(10, r);
     const bool withTimetable = !d->cell(0, r).isEmpty();
     d->removeGridRow(r);
     if (!withTimetable) return;
     for (int k = 1; k < g->rows(); ++k)
-        if (g->cell(0, k) == maestro && g->cell(3, k) == materia) {
+        if (g->cell(0, k) == maestro && g->cell(3, k) == subject) {
             g->setCell(6, k, QString::number(g->cell(6, k).toInt() + 1));
             break;
         }

@@ -149,14 +149,14 @@ void Tf_asistencia_alumnos_mes::limpiarGrid()
     loadedGrade_.clear();
 }
 
-void Tf_asistencia_alumnos_mes::asistencia(int fila)
+void Tf_asistencia_alumnos_mes::asistencia(int row)
 {
     for (int k = 1; k <= academics::asistencia::kCells; ++k) {
         const int col = kFirstCellColumn + k - 1;
         if (mes && mes->hasCell(k))
-            gridBusqueda->setCheckCell(col, fila, false);
+            gridBusqueda->setCheckCell(col, row, false);
         else
-            gridBusqueda->clearCheckCell(col, fila);
+            gridBusqueda->clearCheckCell(col, row);
     }
 }
 
@@ -257,19 +257,19 @@ void Tf_asistencia_alumnos_mes::btnAltasClick()
     {
         const ui::Grid::Batch batch(*gridBusqueda);
         gridBusqueda->setRows(1 + q.rowCount());
-        for (int fila = 1; !q.eof(); q.next(), ++fila) {
-            asistencia(fila);
-            gridBusqueda->setCell(kEnrolmentColumn, fila, q.field("matricula").str());
-            gridBusqueda->setCell(kNameColumn, fila, q.field("nombreC").str());
+        for (int row = 1; !q.eof(); q.next(), ++row) {
+            asistencia(row);
+            gridBusqueda->setCell(kEnrolmentColumn, row, q.field("matricula").str());
+            gridBusqueda->setCell(kNameColumn, row, q.field("nombreC").str());
             if (saved) {
                 for (int k = 1; k <= academics::asistencia::kCells; ++k)
                     if (mes->hasCell(k) && q.field(academics::asistencia::columns()[k - 1]).integer() == 1)
-                        gridBusqueda->setCheckCell(kFirstCellColumn + k - 1, fila, true);
-                gridBusqueda->setCell(kIdColumn, fila, q.field("idasistencia_mes").str());
+                        gridBusqueda->setCheckCell(kFirstCellColumn + k - 1, row, true);
+                gridBusqueda->setCell(kIdColumn, row, q.field("idasistencia_mes").str());
             }
-            gridBusqueda->setCell(kLevelColumn, fila, q.field("id_nivel").str());
-            gridBusqueda->setCell(kGradeColumn, fila, q.field("id_grado").str());
-            gridBusqueda->setCell(kGroupColumn, fila, q.field("id_grupo").str());
+            gridBusqueda->setCell(kLevelColumn, row, q.field("id_nivel").str());
+            gridBusqueda->setCell(kGradeColumn, row, q.field("id_grado").str());
+            gridBusqueda->setCell(kGroupColumn, row, q.field("id_grupo").str());
         }
     }
     q.close();
@@ -288,10 +288,10 @@ void Tf_asistencia_alumnos_mes::markAll(bool marcado)
 {
     if (!hasData()) return;
     const ui::Grid::Batch batch(*gridBusqueda);
-    for (int fila = 1; fila < gridBusqueda->rows(); ++fila)
+    for (int row = 1; row < gridBusqueda->rows(); ++row)
         for (int k = 0; k < academics::asistencia::kCells; ++k)
-            if (gridBusqueda->hasCheck(kFirstCellColumn + k, fila))
-                gridBusqueda->setCheckCell(kFirstCellColumn + k, fila, marcado);
+            if (gridBusqueda->hasCheck(kFirstCellColumn + k, row))
+                gridBusqueda->setCheckCell(kFirstCellColumn + k, row, marcado);
 }
 
 void Tf_asistencia_alumnos_mes::AdvSmoothButton4Click() { markAll(true); }
@@ -301,18 +301,18 @@ void Tf_asistencia_alumnos_mes::AdvSmoothButton1Click() { markAll(false); }
 std::vector<academics::asistencia::Row> Tf_asistencia_alumnos_mes::rowList() const
 {
     std::vector<academics::asistencia::Row> l;
-    for (int fila = 1; fila < gridBusqueda->rows(); ++fila) {
+    for (int row = 1; row < gridBusqueda->rows(); ++row) {
         academics::asistencia::Row f;
-        f.matricula = gridBusqueda->cell(kEnrolmentColumn, fila);
+        f.matricula = gridBusqueda->cell(kEnrolmentColumn, row);
         if (f.matricula.isEmpty()) continue;
         for (int k = 0; k < academics::asistencia::kCells; ++k) {
             const int col = kFirstCellColumn + k;
-            f.marks[size_t(k)] = gridBusqueda->hasCheck(col, fila) && gridBusqueda->isChecked(col, fila) ? 1 : 0;
+            f.marks[size_t(k)] = gridBusqueda->hasCheck(col, row) && gridBusqueda->isChecked(col, row) ? 1 : 0;
         }
-        f.id_nivel = gridBusqueda->cell(kLevelColumn, fila);
-        f.id_grado = gridBusqueda->cell(kGradeColumn, fila);
-        f.id_grupo = gridBusqueda->cell(kGroupColumn, fila);
-        f.idasistencia_mes = gridBusqueda->cell(kIdColumn, fila);
+        f.id_nivel = gridBusqueda->cell(kLevelColumn, row);
+        f.id_grado = gridBusqueda->cell(kGradeColumn, row);
+        f.id_grupo = gridBusqueda->cell(kGroupColumn, row);
+        f.idasistencia_mes = gridBusqueda->cell(kIdColumn, row);
         l.push_back(std::move(f));
     }
     return l;

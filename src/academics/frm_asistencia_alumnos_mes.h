@@ -47,7 +47,7 @@ public slots:
     void limpiar();
     void limpiarGrid();
     void cuadros();
-    void asistencia(int fila);
+    void asistencia(int row);
     void ComboBox1Change();
     void ComboBox2Change();
     void ComboBox3Change();

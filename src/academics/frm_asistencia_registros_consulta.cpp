@@ -99,7 +99,7 @@ void TFAsistenciaRegistrosConsulta::vaciaGrid()
 
 namespace {
 
-// The grid cells of one record, numbered `numero`.
+// The grid cells of one record, numbered `number`.
 QStringList clockRecordCells(int number, const academics::clock_records::Record& r, const QLocale& local)
 {
     return {QString::number(number), academics::clock_records::dayName(r.entrada.date()),
@@ -142,9 +142,9 @@ void TFAsistenciaRegistrosConsulta::btnbuscarClick()
         ui::error(QStringLiteral("Fecha Inicial es Mayor a la Final"));
         return;
     }
-    const academics::clock_records::Student alumno = academics::clock_records::alumno(dm->q1, Ematricula->text());
+    const academics::clock_records::Student student = academics::clock_records::alumno(dm->q1, Ematricula->text());
     const QDate de = dtp1->date(), a = dtp2->date();
-    if (alumno.folio.isEmpty()) {
+    if (student.folio.isEmpty()) {
         ui::info(QStringLiteral("No Existen Registros"), QStringLiteral("Nubra - Aviso"));
         return;
     }
@@ -153,11 +153,11 @@ void TFAsistenciaRegistrosConsulta::btnbuscarClick()
     auto q = std::make_shared<db::Query>(dm->q1.connection());
     ui::GridPages::feed(
         *AdvStringGrid1,
-        [q, alumno, de, a, perPage](const QVariant& from, const QVariant&, int first, std::vector<ui::FetchedRow>& out,
+        [q, student, de, a, perPage](const QVariant& from, const QVariant&, int first, std::vector<ui::FetchedRow>& out,
                                       QVariant& next) {
             const QVariantList k = from.toList();
             std::vector<academics::clock_records::Record> regs;
-            const bool more = academics::clock_records::currentPage(*q, alumno.folio, de, a, k.value(0).toDateTime(), k.value(1).toLongLong(),
+            const bool more = academics::clock_records::currentPage(*q, student.folio, de, a, k.value(0).toDateTime(), k.value(1).toLongLong(),
                                             perPage, regs);
             const QLocale local;
             for (size_t i = 0; i < regs.size(); ++i) out.push_back({clockRecordCells(first + int(i) + 1, regs[i], local), {}, {}});
@@ -169,8 +169,8 @@ void TFAsistenciaRegistrosConsulta::btnbuscarClick()
         ui::info(QStringLiteral("No Existen Registros"), QStringLiteral("Nubra - Aviso"));
         return;
     }
-    lnombre->setText(alumno.nombre);
-    last_ = {alumno.nombre, alumno.folio, de, a};
+    lnombre->setText(student.nombre);
+    last_ = {student.nombre, student.folio, de, a};
 }
 
 void TFAsistenciaRegistrosConsulta::btnImprimirClick()

@@ -8,13 +8,13 @@ Tf_busqueda_maestros* f_busqueda_maestros = nullptr;
 namespace {
 QStringList teacherSearchRow(const db::Query& q)
 {
-    const qint64 tipo = q.field("tipo_empleado").integer();
+    const qint64 kind = q.field("tipo_empleado").integer();
     return {q.field("id").str(),
             q.field("clave").str(),
             q.field("nombre").str() + QLatin1Char(' ') + q.field("ap_paterno").str() + QLatin1Char(' ') +
                 q.field("ap_materno").str(),
-            tipo == 2   ? QStringLiteral("MAESTRO")
-            : tipo == 1 ? QStringLiteral("Administrativo")
+            kind == 2   ? QStringLiteral("MAESTRO")
+            : kind == 1 ? QStringLiteral("Administrativo")
                         : QStringLiteral("TUTOR"),
             q.field("honorarios").integer() == 1 ? QStringLiteral("SI") : QStringLiteral("NO"),
             q.field("status").integer() == 1 ? QStringLiteral("ACTIVO") : QStringLiteral("BAJA")};
@@ -55,9 +55,9 @@ void Tf_busqueda_maestros::tbusquedaKeyPress(QChar key)
 {
     const ushort k = key.unicode();
     if (k == 13 || k == 8 || k == 27 || k == 5 || k == 24) return;
-    const QString buscado = (tbusqueda->text() + key).toUpper().trimmed();
+    const QString sought = (tbusqueda->text() + key).toUpper().trimmed();
     for (int r = 1; r < grid1->rows(); ++r) {
-        if (grid1->cell(2, r).trimmed().startsWith(buscado)) {
+        if (grid1->cell(2, r).trimmed().startsWith(sought)) {
             grid1->setRow(r);
             return;
         }

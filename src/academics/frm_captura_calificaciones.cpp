@@ -157,10 +157,10 @@ Tf_captura_calificaciones::Tf_captura_calificaciones(QWidget* parent) : QDialog(
     ui::connect(btnSalir, &QPushButton::clicked, this, &Tf_captura_calificaciones::btnSalirClick);
 
     // The student search writes the pick here while this form asked for it.
-    students::registerStudentAnswer(students::StudentWaiter::CapturaCalificaciones, [this](const QStringList& fila) {
+    students::registerStudentAnswer(students::StudentWaiter::CapturaCalificaciones, [this](const QStringList& row) {
         if (!buscar_alumno) return;
-        lblMatricula->setText(fila.value(0));
-        tMatricula->setText(fila.value(0));
+        lblMatricula->setText(row.value(0));
+        tMatricula->setText(row.value(0));
         tMatricula->setEnabled(false);
     });
 }
@@ -248,9 +248,9 @@ std::vector<QStringList> Tf_captura_calificaciones::rowList(const ui::Grid* g)
     return l;
 }
 
-void Tf_captura_calificaciones::writeRow(ui::Grid* g, int fila, const QStringList& gridCells)
+void Tf_captura_calificaciones::writeRow(ui::Grid* g, int row, const QStringList& gridCells)
 {
-    for (int c = 0; c < academics::calificacion::kColumnCount; ++c) g->setCell(c, fila, gridCells.value(c));
+    for (int c = 0; c < academics::calificacion::kColumnCount; ++c) g->setCell(c, row, gridCells.value(c));
 }
 
 void Tf_captura_calificaciones::tMatriculaChange(const QString& text) { lblMatricula->setText(text); }
@@ -269,13 +269,13 @@ void Tf_captura_calificaciones::btnBuscarAlumnoClick()
     llenar_datos_alumno(lblMatricula->text());
 }
 
-void Tf_captura_calificaciones::llenar_datos_alumno(const QString& matricula)
+void Tf_captura_calificaciones::llenar_datos_alumno(const QString& enrolment)
 {
-    if (matricula.isEmpty()) {
+    if (enrolment.isEmpty()) {
         ui::notice(kGradeCaptureNoStudent);
         return;
     }
-    const auto a = academics::calificacion::readStudent(dm->q1, matricula);
+    const auto a = academics::calificacion::readStudent(dm->q1, enrolment);
     if (!a) {
         ui::notice(QStringLiteral("No existe la matricula solicitada."));
         return;
@@ -285,10 +285,10 @@ void Tf_captura_calificaciones::llenar_datos_alumno(const QString& matricula)
         tMatricula->setText(a->matricula);
     }
     tAlumno->setText(a->nombre);
-    QStringList grupo;
+    QStringList group;
     for (const QString& p : {a->grado, a->grupo, a->nivel})
-        if (!p.isEmpty()) grupo << p;
-    tGrupo->setText(grupo.join(QLatin1Char(' ')));
+        if (!p.isEmpty()) group << p;
+    tGrupo->setText(group.join(QLatin1Char(' ')));
     lblMatricula->setText(a->matricula);
     lblGrado->setText(a->grado);
     lblGrupo->setText(a->grupo);
@@ -316,8 +316,8 @@ void Tf_captura_calificaciones::btnBuscarClick()
     }
     g1->setRows(0);
     g2->setRows(0);
-    const QString ciclo = cmbCiclo->currentText();
-    academics::calificacion::Rows r = academics::calificacion::readSavedGrades(dm->q1, lblMatricula->text(), ciclo);
+    const QString cycle = cmbCiclo->currentText();
+    academics::calificacion::Rows r = academics::calificacion::readSavedGrades(dm->q1, lblMatricula->text(), cycle);
     const bool savedOnes = !r.vacio();
     // The subjects of the student's current group when nothing is saved.
     if (!savedOnes) r = academics::calificacion::subjectList(dm->q1, lblGrupoID->text(), sesion.ciclo_escolar);
@@ -331,7 +331,7 @@ void Tf_captura_calificaciones::btnBuscarClick()
         calcular_promedio_total();
     }
     showTerms45(academics::calificacion::scale(lblSemestral->text()) == academics::calificacion::Scale::TwoMonthly);
-    btnGuardar->setEnabled(ciclo == sesion.ciclo_escolar && !r.vacio());
+    btnGuardar->setEnabled(cycle == sesion.ciclo_escolar && !r.vacio());
     showExtras(academics::calificacion::extrasOnLoad(r.official));
 }
 
@@ -350,42 +350,42 @@ academics::calificacion::Context gradeCaptureContext(const Tf_captura_calificaci
 }
 } // namespace
 
-void Tf_captura_calificaciones::g1DblClick(int columna, int fila)
+void Tf_captura_calificaciones::g1DblClick(int column, int gridRow)
 {
     QStringList gridCells;
-    for (int c = 0; c < academics::calificacion::kColumnCount; ++c) gridCells << g1->cell(c, fila);
-    const academics::calificacion::Decision d = academics::calificacion::decideOfficial(gradeCaptureContext(*this), gridCells, columna);
+    for (int c = 0; c < academics::calificacion::kColumnCount; ++c) gridCells << g1->cell(c, gridRow);
+    const academics::calificacion::Decision d = academics::calificacion::decideOfficial(gradeCaptureContext(*this), gridCells, column);
     if (d.tipo == academics::calificacion::Decision::Kind::Notice) ui::notice(d.notice);
     if (d.tipo != academics::calificacion::Decision::Kind::Capture) return;
     g1_activo = true;
     g2_activo = false;
     var_oficial = true;
-    col = columna;
-    row = fila;
-    valor_celda = gridCells[columna];
+    col = column;
+    row = gridRow;
+    valor_celda = gridCells[column];
     ui::showModal(*f_captura_calificaciones_calif);
 }
 
-void Tf_captura_calificaciones::g2DblClick(int columna, int fila)
+void Tf_captura_calificaciones::g2DblClick(int column, int gridRow)
 {
     QStringList gridCells;
-    for (int c = 0; c < academics::calificacion::kColumnCount; ++c) gridCells << g2->cell(c, fila);
-    const academics::calificacion::Decision d = academics::calificacion::decideSupplementary(gradeCaptureContext(*this), gridCells, columna);
+    for (int c = 0; c < academics::calificacion::kColumnCount; ++c) gridCells << g2->cell(c, gridRow);
+    const academics::calificacion::Decision d = academics::calificacion::decideSupplementary(gradeCaptureContext(*this), gridCells, column);
     if (d.tipo == academics::calificacion::Decision::Kind::Notice) ui::notice(d.notice);
     if (d.tipo != academics::calificacion::Decision::Kind::Capture) return;
     g1_activo = false;
     g2_activo = true;
     var_oficial = d.numeric;
-    col = columna;
-    row = fila;
-    valor_celda = gridCells[columna];
+    col = column;
+    row = gridRow;
+    valor_celda = gridCells[column];
     ui::showModal(*f_captura_calificaciones_calif);
 }
 
-void Tf_captura_calificaciones::afterCapture(int columna)
+void Tf_captura_calificaciones::afterCapture(int column)
 {
-    if (columna >= academics::calificacion::kTerm1Column && columna <= academics::calificacion::kTerm5Column) calcular_promedios_materias();
-    if (columna >= academics::calificacion::kMakeUpColumn && columna <= academics::calificacion::kInterTermColumn) {
+    if (column >= academics::calificacion::kTerm1Column && column <= academics::calificacion::kTerm5Column) calcular_promedios_materias();
+    if (column >= academics::calificacion::kMakeUpColumn && column <= academics::calificacion::kInterTermColumn) {
         QStringList gridCells;
         for (int c = 0; c < academics::calificacion::kColumnCount; ++c) gridCells << g1->cell(c, row);
         academics::calificacion::aplicaExtras(gridCells);

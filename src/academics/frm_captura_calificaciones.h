@@ -57,8 +57,8 @@ public:
 
     // A grid's rows as cell texts (columns 0 to 12).
     static std::vector<QStringList> rowList(const ui::Grid* g);
-    // The entry box's number went into g1 at `columna`: the averages follow.
-    void afterCapture(int columna);
+    // The entry box's number went into g1 at `column`: the averages follow.
+    void afterCapture(int column);
 
 public slots:
     void FormShow();
@@ -66,11 +66,11 @@ public slots:
     void tMatriculaChange(const QString& text);
     void tMatriculaEnter();
     void btnBuscarAlumnoClick();
-    void llenar_datos_alumno(const QString& matricula);
+    void llenar_datos_alumno(const QString& enrolment);
     void btnBuscarClick();
     void cmbCicloChange(int index);
-    void g1DblClick(int columna, int fila);
-    void g2DblClick(int columna, int fila);
+    void g1DblClick(int column, int row);
+    void g2DblClick(int column, int row);
     void calcular_promedios_materias();
     void calcular_promedios_bimestrales();
     void calcular_promedio_total();
@@ -87,7 +87,7 @@ private:
     void showExtras(bool visibles);
     void showTerms45(bool visibles);
     void paintEdits(const QColor& c);
-    void writeRow(ui::Grid* g, int fila, const QStringList& gridCells);
+    void writeRow(ui::Grid* g, int row, const QStringList& gridCells);
 };
 
 extern Tf_captura_calificaciones* f_captura_calificaciones;

@@ -91,7 +91,7 @@ std::optional<QString> Tf_crear_departamentos::write(students::CatalogWrite w)
     const QString d = edDescripcion->text().trimmed();
     switch (w) {
     case students::CatalogWrite::Add: {
-        if (academics::personal::existe(dm->query_kvr1, academics::personal::kDepartmentsCatalogue, d)) {
+        if (academics::personal::exists(dm->query_kvr1, academics::personal::kDepartmentsCatalogue, d)) {
             ui::error(QStringLiteral("Este Departamento ya esta dado de alta!"), kDepartmentsTitle);
             edDescripcion->clear();
             edDescripcion->setFocus();
@@ -101,7 +101,7 @@ std::optional<QString> Tf_crear_departamentos::write(students::CatalogWrite w)
         return d;
     }
     case students::CatalogWrite::Change: {
-        academics::personal::actualiza(dm->query_kvr1, academics::personal::kDepartmentsCatalogue, Edit3->text(), {d});
+        academics::personal::update(dm->query_kvr1, academics::personal::kDepartmentsCatalogue, Edit3->text(), {d});
         return d;
     }
     case students::CatalogWrite::Delete: {
@@ -118,7 +118,7 @@ void Tf_crear_departamentos::btnBuscarClick()
 {
     ui::showModal(*f_busqueda_departamentos);
     if (f_busqueda_departamentos->choice) {
-        const QStringList& fila = f_busqueda_departamentos->chosenRow();
-        elige(fila.value(0), fila.value(1));
+        const QStringList& row = f_busqueda_departamentos->chosenRow();
+        elige(row.value(0), row.value(1));
     }
 }

@@ -81,11 +81,11 @@ void Tf_dias_inhabiles::limpiar()
     edDescripcion->setFocus();
 }
 
-void Tf_dias_inhabiles::elige(const QString& id, const QString& descripcion, const QDate& fecha)
+void Tf_dias_inhabiles::elige(const QString& id, const QString& descripcion, const QDate& date)
 {
     Edit3->setText(id);
     edDescripcion->setText(descripcion);
-    dtpFecha->setDate(fecha);
+    dtpFecha->setDate(date);
     btnBajas->setEnabled(true);
     btnActualizar->setEnabled(true);
     btnAltas->setEnabled(false);
@@ -101,21 +101,21 @@ bool Tf_dias_inhabiles::checks(bool)
 
 std::optional<QString> Tf_dias_inhabiles::write(students::CatalogWrite w)
 {
-    const QDate fecha = dtpFecha->date();
+    const QDate day = dtpFecha->date();
     switch (w) {
     case students::CatalogWrite::Add: {
-        if (academics::personal::existe(dm->q1, academics::personal::kHolidaysCatalogue, fecha)) {
+        if (academics::personal::exists(dm->q1, academics::personal::kHolidaysCatalogue, day)) {
             ui::error(QStringLiteral("Esta fecha ya esta dada de alta!"), kHolidaysTitle);
             edDescripcion->clear();
             edDescripcion->setFocus();
             return std::nullopt;
         }
-        academics::personal::insert(dm->q1, academics::personal::kHolidaysCatalogue, {fecha, edDescripcion->text().trimmed()});
-        return iso(fecha);
+        academics::personal::insert(dm->q1, academics::personal::kHolidaysCatalogue, {day, edDescripcion->text().trimmed()});
+        return iso(day);
     }
     case students::CatalogWrite::Change: {
-        academics::personal::actualiza(dm->q1, academics::personal::kHolidaysCatalogue, Edit3->text(), {fecha, edDescripcion->text().trimmed()});
-        return iso(fecha);
+        academics::personal::update(dm->q1, academics::personal::kHolidaysCatalogue, Edit3->text(), {day, edDescripcion->text().trimmed()});
+        return iso(day);
     }
     case students::CatalogWrite::Delete: {
         academics::personal::remove(dm->q1, academics::personal::kHolidaysCatalogue, Edit3->text());
@@ -137,8 +137,8 @@ void Tf_dias_inhabiles::btnBuscarClick()
 {
     ui::showModal(*f_busqueda_fechas_inhabiles);
     if (f_busqueda_fechas_inhabiles->choice) {
-        const QStringList& fila = f_busqueda_fechas_inhabiles->chosenRow();
-        elige(fila.value(Tf_busqueda_fechas_inhabiles::kIdColumn), fila.value(Tf_busqueda_fechas_inhabiles::kDescriptionColumn),
-              QDate::fromString(fila.value(Tf_busqueda_fechas_inhabiles::kDayColumn), Qt::ISODate));
+        const QStringList& row = f_busqueda_fechas_inhabiles->chosenRow();
+        elige(row.value(Tf_busqueda_fechas_inhabiles::kIdColumn), row.value(Tf_busqueda_fechas_inhabiles::kDescriptionColumn),
+              QDate::fromString(row.value(Tf_busqueda_fechas_inhabiles::kDayColumn), Qt::ISODate));
     }
 }

@@ -101,12 +101,12 @@ Tf_empleados::Tf_empleados(QWidget* parent) : QDialog(parent)
 // The filter and the list of employees, left of the pages.
 void Tf_empleados::buildList(QHBoxLayout* body)
 {
-    auto* izquierda = new QVBoxLayout;
+    auto* left = new QVBoxLayout;
     auto* fl = new QHBoxLayout;
     fl->addWidget(new QLabel(QStringLiteral("Filtro:"), this));
     tFiltro = ui::lineEdit(this, "tFiltro", 100, true);
     fl->addWidget(tFiltro, 1);
-    izquierda->addLayout(fl);
+    left->addLayout(fl);
     g = new ui::Grid(this);
     g->setObjectName(QStringLiteral("g"));
     ui::prepareSearch(g, {{QStringLiteral("ID"), 0},
@@ -114,8 +114,8 @@ void Tf_empleados::buildList(QHBoxLayout* body)
                          {QStringLiteral("Nombre"), 180},
                          {QStringLiteral("Tipo"), 80},
                          {QStringLiteral("Estado"), 90}});
-    izquierda->addWidget(g, 1);
-    body->addLayout(izquierda, 2);
+    left->addWidget(g, 1);
+    body->addLayout(left, 2);
 }
 
 // Page "Datos Empleado": type, identity, contract and the mailbox.
@@ -128,7 +128,7 @@ void Tf_empleados::buildEmployeeData()
                                       QStringLiteral("3.- Tutor")},
                                      p1);
     // The three types side by side, so that the page fits a 768-high screen.
-    if (auto* tipos = qobject_cast<QBoxLayout*>(rdTipo->layout())) tipos->setDirection(QBoxLayout::LeftToRight);
+    if (auto* kinds = qobject_cast<QBoxLayout*>(rdTipo->layout())) kinds->setDirection(QBoxLayout::LeftToRight);
     chkHonorarios = new QCheckBox(QStringLiteral("Honorarios"), p1);
     chkHonorarios->setObjectName(QStringLiteral("chkHonorarios"));
     f1->addRow(rdTipo, chkHonorarios);
@@ -172,26 +172,26 @@ void Tf_empleados::buildEmployeeData()
     lblClave = new QLabel(QStringLiteral("Tipo Horario:"), p1);
     cmbClave = ui::pickList(p1, "cmbClave", {});
     f1->addRow(lblClave, cmbClave);
-    auto* correo = new QGroupBox(QStringLiteral("Correo"), p1);
-    auto* gc = new QGridLayout(correo);
-    tCorreo = ui::lineEdit(correo, "tCorreo", 60, false);
+    auto* mail = new QGroupBox(QStringLiteral("Correo"), p1);
+    auto* gc = new QGridLayout(mail);
+    tCorreo = ui::lineEdit(mail, "tCorreo", 60, false);
     tCorreo->setReadOnly(true);
-    gc->addWidget(new QLabel(QStringLiteral("Usuario:"), correo), 0, 0);
+    gc->addWidget(new QLabel(QStringLiteral("Usuario:"), mail), 0, 0);
     gc->addWidget(tCorreo, 0, 1);
-    gc->addWidget(new QLabel(QStringLiteral("@"), correo), 0, 2);
-    lblDominio = new QLabel(correo);
+    gc->addWidget(new QLabel(QStringLiteral("@"), mail), 0, 2);
+    lblDominio = new QLabel(mail);
     lblDominio->setObjectName(QStringLiteral("lblDominio"));
     gc->addWidget(lblDominio, 0, 3);
-    tPassword = ui::lineEdit(correo, "tPassword", 60, false);
+    tPassword = ui::lineEdit(mail, "tPassword", 60, false);
     tPassword->setReadOnly(true);
-    gc->addWidget(new QLabel(QStringLiteral("Contraseña:"), correo), 1, 0);
+    gc->addWidget(new QLabel(QStringLiteral("Contraseña:"), mail), 1, 0);
     gc->addWidget(tPassword, 1, 1);
-    btnCorreo = ui::button(correo, "btnCorreo", QStringLiteral("Crear"));
+    btnCorreo = ui::button(mail, "btnCorreo", QStringLiteral("Crear"));
     gc->addWidget(btnCorreo, 1, 2, 1, 2, Qt::AlignLeft);
-    lblCorreo = new QLabel(correo);
+    lblCorreo = new QLabel(mail);
     lblCorreo->setObjectName(QStringLiteral("lblCorreo"));
     gc->addWidget(lblCorreo, 2, 0, 1, 4);
-    f1->addRow(correo);
+    f1->addRow(mail);
     pcDatos->addTab(p1, QStringLiteral("Datos Empleado"));
 }
 
@@ -287,12 +287,12 @@ void Tf_empleados::buildServiceSheet()
     fh->addRow(bh);
     pcHoja->addTab(history, QStringLiteral("Historial de Servicio"));
 
-    auto* consulta = new QWidget;
-    auto* vc = new QVBoxLayout(consulta);
-    gHist = new ui::Grid(consulta);
+    auto* query = new QWidget;
+    auto* vc = new QVBoxLayout(query);
+    gHist = new ui::Grid(query);
     gHist->setObjectName(QStringLiteral("gHist"));
     vc->addWidget(gHist);
-    pcHoja->addTab(consulta, QStringLiteral("Consulta General"));
+    pcHoja->addTab(query, QStringLiteral("Consulta General"));
     cabecera_historial();
     pcDatos->addTab(p4, QStringLiteral("Hoja de servicio"));
 }
@@ -411,10 +411,10 @@ void Tf_empleados::llenaCombo()
     db::Query& q = dm->q2;
     q.sql(QStringLiteral("SELECT nombre FROM cat_hr_admin"));
     q.open();
-    QStringList nombres;
-    for (; !q.eof(); q.next()) nombres << q.field("nombre").str();
+    QStringList names;
+    for (; !q.eof(); q.next()) names << q.field("nombre").str();
     q.close();
-    reports::setItems(cmbClave, nombres);
+    reports::setItems(cmbClave, names);
 }
 
 void Tf_empleados::cargar_empleados()
@@ -478,11 +478,11 @@ void Tf_empleados::limpiar()
     id_empleado_privada.clear();
 }
 
-void Tf_empleados::habilitar_tabs(bool fiscales)
+void Tf_empleados::habilitar_tabs(bool fiscal)
 {
     pcDatos->setTabEnabled(2, true);
     pcDatos->setTabEnabled(3, true);
-    pcDatos->setTabEnabled(4, fiscales);
+    pcDatos->setTabEnabled(4, fiscal);
 }
 
 void Tf_empleados::deshabilitar_tabs()
@@ -558,12 +558,12 @@ void Tf_empleados::llenar_datos(const QString& id)
         tProfesionH->setText(q.field("profesion").str());
         tEgresadoH->setText(q.field("egresado").str());
         tEstudiosH->setPlainText(q.field("estudios").str());
-        const bool correo = q.field("correo").integer() == 1;
-        const QString usuario = q.field("usuario").str();
+        const bool mail = q.field("correo").integer() == 1;
+        const QString user = q.field("usuario").str();
         const QString password = q.field("password").str();
         const QString rfc = q.field("rfc").str();
         q.close();
-        showMailbox(t, correo, usuario, password, rfc);
+        showMailbox(t, mail, user, password, rfc);
         carga_grid_historial();
         llenar_datos_fiscales();
         verifica_grupos();
@@ -625,9 +625,9 @@ void Tf_empleados::chkHonorariosClick()
 
 void Tf_empleados::cmbStatusChange()
 {
-    const bool baja = cmbStatus->currentIndex() == 1;
-    fechaBaja->setVisible(baja);
-    lblFechaBaja->setVisible(baja);
+    const bool dropped = cmbStatus->currentIndex() == 1;
+    fechaBaja->setVisible(dropped);
+    lblFechaBaja->setVisible(dropped);
     fechaBaja->setDate(QDate::currentDate());
 }
 
@@ -699,7 +699,7 @@ void Tf_empleados::display(const academics::empleados::Rejection& r)
 void Tf_empleados::btnGuardarClick()
 {
     if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
-    if (auto r = academics::empleados::agrega(dm->CONEXION_COLEGIO, details())) return display(*r);
+    if (auto r = academics::empleados::add(dm->CONEXION_COLEGIO, details())) return display(*r);
     ui::info(QStringLiteral("Se guardo la información."), QStringLiteral("Aulario"));
     btnGuardar->setEnabled(false);
     btnActualizar->setEnabled(false);
@@ -723,7 +723,7 @@ void Tf_empleados::btnActualizarClick()
         return;
     }
     const int employeeRow = g->row();
-    if (auto r = academics::empleados::actualiza(dm->CONEXION_COLEGIO, id_empleado_privada, e,
+    if (auto r = academics::empleados::update(dm->CONEXION_COLEGIO, id_empleado_privada, e,
                                       lblTipoGuardado->text().toInt() + 1,
                                       lblStatusGuardado->text() != QLatin1String("BAJA")))
         return display(*r);
@@ -883,7 +883,7 @@ void Tf_empleados::btnGuardarFiscalClick()
                                tMunicipiof->text().trimmed(), tPaisf->text().trimmed()};
     const academics::empleados::FiscalSave g = academics::empleados::saveFiscal(dm->CONEXION_COLEGIO, id_empleado_privada, d);
     lblIdFiscal->setText(d.id);
-    if (g == academics::empleados::FiscalSave::Actualizado) {
+    if (g == academics::empleados::FiscalSave::Updated) {
         ui::notice(QStringLiteral("Se actualizaron los datos fiscales correctamente."));
     } else {
         lblAnuncio->clear();
@@ -893,12 +893,12 @@ void Tf_empleados::btnGuardarFiscalClick()
 
 // ---- Web panel: mailbox and CURP look-up ----
 
-void Tf_empleados::showMailbox(int tipo, bool correo, const QString& usuario, const QString& password,
+void Tf_empleados::showMailbox(int kind, bool mail, const QString& user, const QString& password,
                                   const QString& rfc)
 {
-    const academics::empleados::MailboxState e = academics::empleados::mailboxState(tipo, correo);
+    const academics::empleados::MailboxState e = academics::empleados::mailboxState(kind, mail);
     if (e.saved) {
-        tCorreo->setText(usuario);
+        tCorreo->setText(user);
         tPassword->setText(password);
     } else if (e.propone) {
         tCorreo->setText(academics::empleados::proposedUser(sesion.homoclave, rfc, id_empleado_privada));
@@ -932,15 +932,15 @@ void Tf_empleados::btnBuscarClick()
         {QStringLiteral("Favor de seleccionar el Estado."), {}, ui::Icon::None, academics::empleados::Tab::PersonalData,
          QStringLiteral("cmbEdo")},
     };
-    const QString estado = core::curp::stateCode(cmbEdo->currentText());
+    const QString state = core::curp::stateCode(cmbEdo->currentText());
     if (tPaterno->text().trimmed().isEmpty()) return display(missing[0]);
     if (tNombre->text().trimmed().isEmpty()) return display(missing[1]);
-    if (estado.isEmpty()) return display(missing[2]);
+    if (state.isEmpty()) return display(missing[2]);
 
     const ui::PanelShown waiting(pnlEspera);
     const QDate nac = FechaNac->date();
     tCurp->setText(core::panel_web::lookUpCurp({tPaterno->text(), tMaterno->text(), tNombre->text(),
                                              nac.toString(QStringLiteral("dd")), nac.toString(QStringLiteral("MM")),
                                              nac.toString(QStringLiteral("yyyy")),
-                                             core::curp::sexCode(cmbSexo->currentText()), estado}));
+                                             core::curp::sexCode(cmbSexo->currentText()), state}));
 }

@@ -101,7 +101,7 @@ public slots:
     void btnActualizarClick();
     void btnLimpiarClick() { limpiar(); }
     void bimprimirClick();
-    void habilitar_tabs(bool fiscales);
+    void habilitar_tabs(bool fiscal);
     void deshabilitar_tabs();
     // Fiscal data, service sheet, groups, web panel.
     void btnGuardarFiscalClick();
@@ -137,7 +137,7 @@ private:
     void conecta();
     void display(const academics::empleados::Rejection& r);
     int tipo() const;
-    void showMailbox(int tipo, bool correo, const QString& usuario, const QString& password, const QString& rfc);
+    void showMailbox(int kind, bool mail, const QString& user, const QString& password, const QString& rfc);
     // The loaded events in grid order: the pick reads the stored date, not the cell text.
     std::vector<academics::empleados::Event> events_;
 };

@@ -120,9 +120,9 @@ bool TForm_Honorarios_Horas::eventFilter(QObject* o, QEvent* e)
         const QString t = k->text();
         if (t.size() == 1 && t[0].isPrint()) {
             // Quick search: the first name beginning with the text plus the key.
-            const QString buscado = (cBuscar->text() + t).toUpper().trimmed();
+            const QString sought = (cBuscar->text() + t).toUpper().trimmed();
             for (int r = 1; r < GridEmpleados->rows(); ++r)
-                if (GridEmpleados->cell(0, r).trimmed().startsWith(buscado)) {
+                if (GridEmpleados->cell(0, r).trimmed().startsWith(sought)) {
                     GridEmpleados->setRow(r);
                     break;
                 }

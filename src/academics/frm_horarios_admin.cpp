@@ -31,9 +31,9 @@ QStringList adminHours(int upTo)
 
 QStringList adminTimetableRow(const db::Query& q)
 {
-    const auto hora = [&](const char* c) { return q.field(c).str().left(5); };
-    return {q.field("idHrAdmin").str(), q.field("clave").str(), q.field("nombre").str(), hora("hr_entrada"),
-            hora("hr_salida")};
+    const auto hour = [&](const char* c) { return q.field(c).str().left(5); };
+    return {q.field("idHrAdmin").str(), q.field("clave").str(), q.field("nombre").str(), hour("hr_entrada"),
+            hour("hr_salida")};
 }
 } // namespace
 
@@ -119,18 +119,18 @@ void Tf_horarios_admin::btnGuardarClick()
         ui::info(content, kAdminTimetableTitle);
         focus->setFocus();
     };
-    const QString clave = txt_clave->text().trimmed();
-    const QString nombre = txt_nombre->text().trimmed();
-    if (clave.isEmpty()) return failure(QStringLiteral("Introduce una clave para el horario"), txt_clave);
-    if (nombre.isEmpty()) return failure(QStringLiteral("Introduce el nombre del horario "), txt_nombre);
+    const QString code = txt_clave->text().trimmed();
+    const QString name = txt_nombre->text().trimmed();
+    if (code.isEmpty()) return failure(QStringLiteral("Introduce una clave para el horario"), txt_clave);
+    if (name.isEmpty()) return failure(QStringLiteral("Introduce el nombre del horario "), txt_nombre);
     const int he = cmbHrEntrada->currentText().toInt();
     const int hs = cmbHrSalida->currentText().toInt();
     const QString rule = academics::personal::timetableRule(he, hs);
     if (!rule.isEmpty()) return failure(rule, he == 0 ? cmbHrEntrada : cmbHrSalida);
-    if (academics::personal::existe(dm->q2, academics::personal::kTimetablesCatalogue, nombre))
+    if (academics::personal::exists(dm->q2, academics::personal::kTimetablesCatalogue, name))
         return failure(QStringLiteral("Ya esta registrado el nombre del horario "), txt_nombre);
     academics::personal::insert(dm->q1, academics::personal::kTimetablesCatalogue,
-                      {clave, nombre, academics::personal::timetableHour(cmbHrEntrada->currentText(), cmbMinEntrada->currentText()),
+                      {code, name, academics::personal::timetableHour(cmbHrEntrada->currentText(), cmbMinEntrada->currentText()),
                        academics::personal::timetableHour(cmbHrSalida->currentText(), cmbMinSalida->currentText())});
     ui::info(QStringLiteral("Registro Guardado Exitosamente "), kAdminTimetableTitle);
     txt_clave->clear();
@@ -144,14 +144,14 @@ void Tf_horarios_admin::btnEliminarClick()
 {
     if (!core::checkPermission(QStringLiteral("BAJAS"))) return;
     const int r = grid_Horarios->row();
-    const QString nombre = r >= 1 ? grid_Horarios->cell(2, r) : QString();
+    const QString name = r >= 1 ? grid_Horarios->cell(2, r) : QString();
     if (grid_Horarios->cell(0, r).isEmpty()) return;
     const QString assigned = QStringLiteral("el Horario esta asignado no se puede Eliminar");
-    if (academics::personal::assignedTimetable(dm->q2, nombre)) return ui::info(assigned, kAdminTimetableTitle);
+    if (academics::personal::assignedTimetable(dm->q2, name)) return ui::info(assigned, kAdminTimetableTitle);
     if (!ui::ask(QStringLiteral("¿Desea Eliminar el horario?"), kAdminTimetableTitle)) return;
     try {
         // An employee given the schedule since the question keeps it.
-        if (!academics::personal::deleteTimetable(dm->q1, nombre)) ui::info(assigned, kAdminTimetableTitle);
+        if (!academics::personal::deleteTimetable(dm->q1, name)) ui::info(assigned, kAdminTimetableTitle);
     } catch (const db::Error&) {
         ui::info(QStringLiteral("Surgio Un Error No Se Elimino el registro"), kAdminTimetableTitle);
     }

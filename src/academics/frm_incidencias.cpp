@@ -129,12 +129,12 @@ void TForm_incidencias::btnGuardarClick()
 {
     if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
     if (!requeridos(*this)) return;
-    const QString clave = txt_clave->text().trimmed();
-    if (academics::personal::existe(dm->q2, academics::personal::kIncidentsCatalogue, clave)) {
+    const QString code = txt_clave->text().trimmed();
+    if (academics::personal::exists(dm->q2, academics::personal::kIncidentsCatalogue, code)) {
         ui::error(QStringLiteral("Ya Existe La Clave de La Incidencia"), kIncidentsTitle);
         return;
     }
-    academics::personal::insert(dm->q1, academics::personal::kIncidentsCatalogue, {clave, txt_incidencia->text().trimmed()});
+    academics::personal::insert(dm->q1, academics::personal::kIncidentsCatalogue, {code, txt_incidencia->text().trimmed()});
     ui::info(QStringLiteral("Incidencia Registrada Exitosamente"), kIncidentsTitle);
     cargaGrid();
     txt_clave->clear();
@@ -150,7 +150,7 @@ void TForm_incidencias::btnActualizarClick()
         return;
     }
     if (!requeridos(*this)) return;
-    academics::personal::actualiza(dm->q1, academics::personal::kIncidentsCatalogue, incidentId,
+    academics::personal::update(dm->q1, academics::personal::kIncidentsCatalogue, incidentId,
                         {txt_clave->text().trimmed(), txt_incidencia->text().trimmed()});
     ui::info(QStringLiteral("Incidencia Actualizada Exitosamente"), kIncidentsTitle);
     cargaGrid();

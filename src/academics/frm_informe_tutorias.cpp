@@ -99,13 +99,13 @@ Tf_informe_tutorias::Tf_informe_tutorias(QWidget* parent)
         pg->addWidget(new QLabel(QStringLiteral("ASPECTOS"), currentPage), 0, 0);
         pg->addWidget(new QLabel(QStringLiteral("COMENTARIOS"), currentPage), 0, 1);
         for (int s = 0; s < 2; ++s) {
-            const int fila = 2 * p + s;
-            QString titleText = QString::fromUtf8(kPageSections[fila].screen);
-            if (fila == 0) titleText += QStringLiteral("    F1=BUSCA ALUMNO");
+            const int row = 2 * p + s;
+            QString titleText = QString::fromUtf8(kPageSections[row].screen);
+            if (row == 0) titleText += QStringLiteral("    F1=BUSCA ALUMNO");
             pg->addWidget(new QLabel(titleText, currentPage), 1 + 2 * s, 0, 1, 2);
             for (int k = 0; k < 2; ++k) {
                 auto* m = new QPlainTextEdit(currentPage);
-                const int i = 2 * fila + k;
+                const int i = 2 * row + k;
                 m->setObjectName(QStringLiteral("Memo%1").arg(i + 1));
                 sections[size_t(i)] = m;
                 pg->addWidget(m, 2 + 2 * s, k);
@@ -180,14 +180,14 @@ void Tf_informe_tutorias::CombomesChange()
     q.sql(QStringLiteral("SELECT %1 FROM informe_tutorias i JOIN maestros_tutorias m ON m.idtutorias = i.idtutorias "
                          "WHERE i.idtutorias = :id AND i.mes = :mes").arg(cols.join(QStringLiteral(", "))));
     q.param(":id", id_tutores).param(":mes", Combomes->currentText()).open();
-    const bool hay = !q.eof();
+    const bool any = !q.eof();
     // A NULL column shows as an empty section, never the previous month's text.
     for (int i = 0; i < kSections; ++i)
-        sections[size_t(i)]->setPlainText(hay ? q.field(QLatin1String(columns()[size_t(i)])).str() : QString());
+        sections[size_t(i)]->setPlainText(any ? q.field(QLatin1String(columns()[size_t(i)])).str() : QString());
     q.close();
-    btnAltas->setEnabled(!hay);
-    btnActualizar->setEnabled(hay);
-    btnBajas->setEnabled(hay);
+    btnAltas->setEnabled(!any);
+    btnActualizar->setEnabled(any);
+    btnBajas->setEnabled(any);
 }
 
 void Tf_informe_tutorias::Memo1Change()
@@ -199,11 +199,11 @@ void Tf_informe_tutorias::Memo1F1()
 {
     const QString m = core::busca_alumno();
     if (f_busqueda_alumnos->salir || m.isEmpty()) return;
-    const QString nombre = core::nombre_alumno(m);
+    const QString name = core::nombre_alumno(m);
     QTextCursor c(Memo1->document());
     c.movePosition(QTextCursor::End);
-    c.insertText(Memo1->toPlainText().isEmpty() ? m + QStringLiteral(", ") + nombre
-                                                : QStringLiteral("\n") + m + QStringLiteral(",  ") + nombre);
+    c.insertText(Memo1->toPlainText().isEmpty() ? m + QStringLiteral(", ") + name
+                                                : QStringLiteral("\n") + m + QStringLiteral(",  ") + name);
 }
 
 bool Tf_informe_tutorias::checks(bool)

@@ -28,7 +28,7 @@ public:
     QLabel* lasesor;
     QLineEdit* tnum_alumnos;
     QTabWidget* Pager;
-    // Memo1 is the "Altas" section; the others follow columnas().
+    // Memo1 is the "Altas" section; the others follow columns().
     std::array<QPlainTextEdit*, kSections> sections{};
     QPlainTextEdit* Memo1 = nullptr;
     QPushButton* btnLimpiar;

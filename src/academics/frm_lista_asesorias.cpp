@@ -106,10 +106,10 @@ void Tf_lista_asesorias::recargarGrid()
     gridBusqueda->setRows(std::max(2, 1 + q.rowCount()));
     dates_.clear();
     for (int r = 1; !q.eof(); q.next(), ++r) {
-        const QDate fecha = q.field("fecha").date();
-        dates_.push_back(fecha);
+        const QDate day = q.field("fecha").date();
+        dates_.push_back(day);
         for (int c = 0; c < kAdvisingListColumnCount; ++c)
-            gridBusqueda->setCell(c, r, c == kAdvisingDateColumn ? platform::shortDate(fecha) : q.field(c).str());
+            gridBusqueda->setCell(c, r, c == kAdvisingDateColumn ? platform::shortDate(day) : q.field(c).str());
     }
     q.close();
     gridBusqueda->setRow(0);
@@ -156,7 +156,7 @@ void Tf_lista_asesorias::AdvSmoothButton2Click()
         recargarGrid();
         return;
     }
-    const QString alumno = q.field("alumno").str();
+    const QString student = q.field("alumno").str();
     report::Layout l;
     const QString titleText = QStringLiteral("Reporte de Asesorías");
     l.name = titleText;
@@ -172,7 +172,7 @@ void Tf_lista_asesorias::AdvSmoothButton2Click()
     for (const Column& c : cols) encabezados.push_back({QString::fromUtf8(c.titleText), c.x, c.w});
     reports::frame(l, reports::commonHeader(sesion, titleText, encabezados));
     // The student's line sits where the cycle's does in the common header.
-    l.pageHeader.item(QStringLiteral("cycle")).setText(QStringLiteral("ALUMNO: ") + alumno);
+    l.pageHeader.item(QStringLiteral("cycle")).setText(QStringLiteral("ALUMNO: ") + student);
     l.detail.height = 5;
     for (const Column& c : cols)
         l.detail.memo(QLatin1String(c.field), QRectF(c.x, 0.5, c.w, 4.5), QString(), f).field = QLatin1String(c.field);

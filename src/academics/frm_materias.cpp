@@ -197,7 +197,7 @@ std::optional<QString> Tf_materias::write(students::CatalogWrite w)
         return std::nullopt;
     }
     case students::CatalogWrite::Change: {
-        if (academics::materias::actualiza(dm->q1, Edit3->text(), materia(*this))) return Edit2->text();
+        if (academics::materias::update(dm->q1, Edit3->text(), materia(*this))) return Edit2->text();
         ui::error(kDuplicateSubject, QStringLiteral("Atención"));
         Edit1->setFocus();
         return std::nullopt;

@@ -146,7 +146,7 @@ std::optional<QString> Tf_reloj_checador::write(students::CatalogWrite w)
         return Edit1->text();
     }
     case students::CatalogWrite::Change: {
-        academics::personal::actualiza(dm->q1, academics::personal::kClocksCatalogue, Edit4->text(), timeClockValues(*this));
+        academics::personal::update(dm->q1, academics::personal::kClocksCatalogue, Edit4->text(), timeClockValues(*this));
         return Edit1->text();
     }
     case students::CatalogWrite::Delete: {

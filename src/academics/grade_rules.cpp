@@ -9,17 +9,17 @@ const QString kAnterior = QStringLiteral("Hay que calificar el bimestre anterior
 const QString kNoAparece = QStringLiteral("No aparece");
 
 // An official cell that holds no grade yet.
-bool clearGradeRules(const QString& celda) { return !capturada(celda); }
+bool clearGradeRules(const QString& cell) { return !capturada(cell); }
 
 Decision gradeRuleNotice(const QString& content) { return {Decision::Kind::Notice, content, true}; }
 Decision gradeRuleCapture(bool numeric) { return {Decision::Kind::Capture, QString(), numeric}; }
 
-QString celda(const QStringList& fila, int col) { return col >= 0 && col < fila.size() ? fila[col] : QString(); }
+QString celda(const QStringList& row, int col) { return col >= 0 && col < row.size() ? row[col] : QString(); }
 
-std::optional<Decision> commonGradeRules(const Context& c, const QStringList& fila)
+std::optional<Decision> commonGradeRules(const Context& c, const QStringList& row)
 {
     if (!c.hasStudent) return gradeRuleNotice(QStringLiteral("Seleccione el alumno."));
-    if (celda(fila, kSubjectColumn).isEmpty()) return gradeRuleNotice(QStringLiteral("No hay registro de materia."));
+    if (celda(row, kSubjectColumn).isEmpty()) return gradeRuleNotice(QStringLiteral("No hay registro de materia."));
     if (!c.currentCycle)
         return gradeRuleNotice(QStringLiteral("No se puede introducir calificaciones a un ciclo diferente al actual"));
     if (c.baja)
@@ -28,7 +28,7 @@ std::optional<Decision> commonGradeRules(const Context& c, const QStringList& fi
 }
 
 // A typed grade: digits and at most one ".", with any number of decimals.
-// `centesimas` is the value cut to hundredths; `roundUp` whether the
+// `hundredths` is the value cut to hundredths; `roundUp` whether the
 // cut-off part is half a hundredth or more; `aboveCutoff` whether it is not zero.
 struct TypedGradeEntry {
     int64_t hundredths = 0;
@@ -74,23 +74,23 @@ QString Hundredths::content() const { return platform::Money::fromCents(v_).plai
 
 QString Hundredths::mean() const { return platform::Money::fromCents(v_).format() + QLatin1Char(' '); }
 
-Scale scale(const QString& semestral)
+Scale scale(const QString& semiannual)
 {
-    return semestral == QLatin1String("1") ? Scale::HalfYearly : Scale::TwoMonthly;
+    return semiannual == QLatin1String("1") ? Scale::HalfYearly : Scale::TwoMonthly;
 }
 
 Hundredths passingMinimum(const QString& calf) { return Hundredths::lee(calf); }
 
 bool capturada(const QString& c) { return c != kNotCaptured && !c.trimmed().isEmpty(); }
 
-QStringList newRow(const QString& materia, const QString& subjectId, const QString& tipo)
+QStringList newRow(const QString& subject, const QString& subjectId, const QString& kind)
 {
-    const bool official = tipo == QLatin1String("1");
+    const bool official = kind == QLatin1String("1");
     const QString vacio = official ? kNotCaptured : kNoAplica;
     QStringList f;
-    f << materia;
+    f << subject;
     for (int c = kDiagnosticColumn; c <= kTerm5Column; ++c) f << vacio;
-    f << subjectId << tipo;
+    f << subjectId << kind;
     for (int c = kMakeUpColumn; c <= kInterTermColumn; ++c) f << vacio;
     f << (official ? kNotCaptured : QString());
     return f;
@@ -104,11 +104,11 @@ QStringList savedOfficialRow(QStringList f)
     return f;
 }
 
-Hundredths subjectAverage(const QStringList& fila)
+Hundredths subjectAverage(const QStringList& row)
 {
     int64_t sum = 0, n = 0;
     for (int c = kTerm1Column; c <= kTerm5Column; ++c) {
-        const QString t = celda(fila, c);
+        const QString t = celda(row, c);
         if (clearGradeRules(t)) continue;
         sum += Hundredths::lee(t).valor();
         ++n;
@@ -116,19 +116,19 @@ Hundredths subjectAverage(const QStringList& fila)
     return Hundredths::de(n ? platform::roundedDivide(sum, n) : 0);
 }
 
-std::optional<QString> extrasReplacement(const QStringList& fila)
+std::optional<QString> extrasReplacement(const QStringList& row)
 {
-    const QString r = celda(fila, kMakeUpColumn), e = celda(fila, kSpecialColumn), i = celda(fila, kInterTermColumn);
+    const QString r = celda(row, kMakeUpColumn), e = celda(row, kSpecialColumn), i = celda(row, kInterTermColumn);
     if (capturada(r) && capturada(e) && capturada(i)) return i;
     if (capturada(r) && capturada(e)) return e;
     if (capturada(r) && clearGradeRules(e) && clearGradeRules(i)) return r;
     return std::nullopt;
 }
 
-static bool tieneExtra(const QStringList& fila)
+static bool tieneExtra(const QStringList& row)
 {
     for (int c = kMakeUpColumn; c <= kInterTermColumn; ++c)
-        if (capturada(celda(fila, c))) return true;
+        if (capturada(celda(row, c))) return true;
     return false;
 }
 
@@ -145,10 +145,10 @@ void recomputeAverages(std::vector<QStringList>& official)
     }
 }
 
-void aplicaExtras(QStringList& fila)
+void aplicaExtras(QStringList& row)
 {
-    while (fila.size() < kColumnCount) fila << QString();
-    if (const auto r = extrasReplacement(fila)) fila[kAverageColumn] = *r;
+    while (row.size() < kColumnCount) row << QString();
+    if (const auto r = extrasReplacement(row)) row[kAverageColumn] = *r;
 }
 
 Averages averages(const std::vector<QStringList>& official)
@@ -182,20 +182,20 @@ bool extrasOnLoad(const std::vector<QStringList>& official)
     return false;
 }
 
-Decision decideOfficial(const Context& c, const QStringList& fila, int col)
+Decision decideOfficial(const Context& c, const QStringList& row, int col)
 {
-    if (auto d = commonGradeRules(c, fila)) return *d;
+    if (auto d = commonGradeRules(c, row)) return *d;
     if (col == kAverageColumn) return gradeRuleNotice(QStringLiteral("Columna 12"));
-    const QString izquierda = celda(fila, col - 1);
+    const QString left = celda(row, col - 1);
     if (c.scale == Scale::TwoMonthly) {
         if (col < kDiagnosticColumn || col > kTerm5Column) return gradeRuleNotice(kNoAparece);
-        if (izquierda == kNotCaptured) return gradeRuleNotice(kAnterior);
+        if (left == kNotCaptured) return gradeRuleNotice(kAnterior);
         return gradeRuleCapture(true);
     }
 
-    const bool r = capturada(celda(fila, kMakeUpColumn));
-    const bool e = capturada(celda(fila, kSpecialColumn));
-    const bool i = capturada(celda(fila, kInterTermColumn));
+    const bool r = capturada(celda(row, kMakeUpColumn));
+    const bool e = capturada(celda(row, kSpecialColumn));
+    const bool i = capturada(celda(row, kInterTermColumn));
     bool reedicion = false;
     if (col == kInterTermColumn && i) reedicion = true;
     else if (col == kSpecialColumn && e && !i) reedicion = true;
@@ -208,7 +208,7 @@ Decision decideOfficial(const Context& c, const QStringList& fila, int col)
                                     "ya fue capturada la calificación del examen especial"));
 
     if (!reedicion) {
-        const bool approved = Hundredths::lee(celda(fila, kAverageColumn)) >= c.minimum;
+        const bool approved = Hundredths::lee(celda(row, kAverageColumn)) >= c.minimum;
         const QString impossible =
             QStringLiteral("Imposible introducir calificación por que el promedio de esta materia es aprobatorio%1.");
         if (col >= kMakeUpColumn && col <= kInterTermColumn && !r && !e && !i && approved)
@@ -220,21 +220,21 @@ Decision decideOfficial(const Context& c, const QStringList& fila, int col)
     if (col >= kDiagnosticColumn && col <= kTerm1Column + 2) {
         if (r || e || i)
             return gradeRuleNotice(QStringLiteral("Ya tiene un examen extra capturado, es imposible modificar calificación bimestral."));
-        if (izquierda == kNotCaptured) return gradeRuleNotice(kAnterior);
+        if (left == kNotCaptured) return gradeRuleNotice(kAnterior);
         return gradeRuleCapture(true);
     }
-    if (col == kMakeUpColumn) return clearGradeRules(celda(fila, kTerm1Column + 2)) ? gradeRuleNotice(kAnterior) : gradeRuleCapture(true);
-    if (col == kSpecialColumn || col == kInterTermColumn) return clearGradeRules(izquierda) ? gradeRuleNotice(kAnterior) : gradeRuleCapture(true);
+    if (col == kMakeUpColumn) return clearGradeRules(celda(row, kTerm1Column + 2)) ? gradeRuleNotice(kAnterior) : gradeRuleCapture(true);
+    if (col == kSpecialColumn || col == kInterTermColumn) return clearGradeRules(left) ? gradeRuleNotice(kAnterior) : gradeRuleCapture(true);
     return gradeRuleNotice(kNoAparece);
 }
 
-Decision decideSupplementary(const Context& c, const QStringList& fila, int col)
+Decision decideSupplementary(const Context& c, const QStringList& row, int col)
 {
-    if (auto d = commonGradeRules(c, fila)) return *d;
+    if (auto d = commonGradeRules(c, row)) return *d;
     // The subject name, the hidden columns and the average take no grade.
     const int last = c.scale == Scale::HalfYearly ? kTerm1Column + 2 : kTerm5Column;
     if (col == kAverageColumn || col < kDiagnosticColumn || (col > last && col < kMakeUpColumn)) return {};
-    if (celda(fila, col - 1) == kNoAplica)
+    if (celda(row, col - 1) == kNoAplica)
         return gradeRuleNotice(QStringLiteral("Imposible introducir calificación en este bimestre por motivo que bimestres "
                                     "anteriores no han sido calificados."));
     if (col >= kMakeUpColumn)
@@ -246,8 +246,8 @@ Capture validateCapture(const QString& content, Scale e, bool official)
 {
     const auto v = readTypedGradeEntry(content);
     if (!v) return {QString(), QStringLiteral("Capture la calificación.")};
-    const bool semestral = e == Scale::HalfYearly && official;
-    const int64_t minimum = semestral ? 5000 : 500, maximum = semestral ? 10000 : 1000;
+    const bool semiannual = e == Scale::HalfYearly && official;
+    const int64_t minimum = semiannual ? 5000 : 500, maximum = semiannual ? 10000 : 1000;
     // The range holds for the value as typed; only an accepted one is rounded.
     if (v->hundredths > maximum || (v->hundredths == maximum && v->aboveCutoff))
         return {QString(), QStringLiteral("La calificación no puede ser mayor a %1.").arg(maximum / 100)};

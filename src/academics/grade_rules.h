@@ -46,30 +46,30 @@ private:
 
 enum class Scale { TwoMonthly, HalfYearly };
 // "1" is the semester scale; any other value the bimester scale.
-Scale scale(const QString& semestral);
+Scale scale(const QString& semiannual);
 // The level's minimum passing grade (niveles.calf); text that is not a number counts as 0.
 Hundredths passingMinimum(const QString& calf);
 
 // Whether an official cell holds a captured grade (neither "0.00" nor empty).
-bool capturada(const QString& celda);
+bool capturada(const QString& cell);
 
 // A new row of the subject list: official "0.00" in 1 to 6 and 9 to 12;
 // complementary "--" in 1 to 6 and 9 to 11 and an empty average.
-QStringList newRow(const QString& materia, const QString& subjectId, const QString& tipo);
+QStringList newRow(const QString& subject, const QString& subjectId, const QString& kind);
 // A saved official row as shown: diagnostic and bimesters with two decimals,
 // the rest as stored.
 QStringList savedOfficialRow(QStringList gridCells);
 
 // The subject's average from its captured bimesters (columns 2 to 6), 0 when none.
-Hundredths subjectAverage(const QStringList& fila);
+Hundredths subjectAverage(const QStringList& row);
 // The average a row's extra exams give ("INTER. SEM.", else "ESPECIAL" after a
 // "REGULARI.", else "REGULARI."), as the grade's text; nullopt when none applies.
-std::optional<QString> extrasReplacement(const QStringList& fila);
+std::optional<QString> extrasReplacement(const QStringList& row);
 // After a bimester capture: every official row's average from its bimesters,
 // except the rows with a captured extra exam, which keep their replacement.
 void recomputeAverages(std::vector<QStringList>& official);
 // After an extra-exam capture: the row's average from its extra exams.
-void aplicaExtras(QStringList& fila);
+void aplicaExtras(QStringList& row);
 
 struct Averages {
     Hundredths term[5];   // "I BIM" .. "V BIM"
@@ -100,8 +100,8 @@ struct Decision {
     bool numeric = true;     // the box shows the numeric edit (else the "A"/"NA" choice)
     bool operator==(const Decision&) const = default;
 };
-Decision decideOfficial(const Context& c, const QStringList& fila, int col);
-Decision decideSupplementary(const Context& c, const QStringList& fila, int col);
+Decision decideOfficial(const Context& c, const QStringList& row, int col);
+Decision decideSupplementary(const Context& c, const QStringList& row, int col);
 
 // The entry box's numeric value: the cell text ("8.50") or the refusal.
 struct Capture {

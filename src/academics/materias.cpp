@@ -26,12 +26,12 @@ bool writeSubjects(db::Query& q)
 }
 } // namespace
 
-bool existe(db::Query& q, const QString& materia, const QString& clave_grado, const QString& salvo)
+bool exists(db::Query& q, const QString& subject, const QString& gradeCode, const QString& salvo)
 {
     q.sql(QStringLiteral("SELECT idmaterias FROM materias WHERE materia = :materia AND clave_grado <=> :grado "
                          "AND idmaterias <> :salvo LIMIT 1"));
-    q.param(":materia", materia);
-    q.param(":grado", clave_grado.isEmpty() ? db::Value() : db::Value(clave_grado));
+    q.param(":materia", subject);
+    q.param(":grado", gradeCode.isEmpty() ? db::Value() : db::Value(gradeCode));
     q.param(":salvo", salvo.isEmpty() ? qint64(0) : salvo.toLongLong());
     q.open();
     const bool r = !q.eof();
@@ -41,16 +41,16 @@ bool existe(db::Query& q, const QString& materia, const QString& clave_grado, co
 
 bool insert(db::Query& q, const Subject& m)
 {
-    if (existe(q, m.materia, m.clave_grado)) return false;
+    if (exists(q, m.materia, m.clave_grado)) return false;
     q.sql(QStringLiteral("INSERT INTO materias (clave, materia, clave_grado, status, tipo, horas) "
                          "VALUES (:clave, :materia, :grado, :status, :tipo, :horas)"));
     bindSubjects(q, m);
     return writeSubjects(q);
 }
 
-bool actualiza(db::Query& q, const QString& id, const Subject& m)
+bool update(db::Query& q, const QString& id, const Subject& m)
 {
-    if (existe(q, m.materia, m.clave_grado, id)) return false;
+    if (exists(q, m.materia, m.clave_grado, id)) return false;
     q.sql(QStringLiteral("UPDATE materias SET clave = :clave, materia = :materia, clave_grado = :grado, "
                          "status = :status, tipo = :tipo, horas = :horas WHERE idmaterias = :id"));
     bindSubjects(q, m);
@@ -68,9 +68,9 @@ Baja remove(db::Query& q, const QString& id)
     q.sql(QStringLiteral("SELECT idmaterias FROM materias WHERE idmaterias = :id"));
     q.param(":id", id);
     q.open();
-    const bool hay = !q.eof();
+    const bool any = !q.eof();
     q.close();
-    return hay ? Baja::Assigned : Baja::Missing;
+    return any ? Baja::Assigned : Baja::Missing;
 }
 
 } // namespace academics::materias

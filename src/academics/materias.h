@@ -18,9 +18,9 @@ struct Subject {
 // False when another subject of the same grade has that name (the unique key
 // answers for a row stored since any check); nothing is written then.
 bool insert(db::Query& q, const Subject& m);
-bool actualiza(db::Query& q, const QString& id, const Subject& m);
+bool update(db::Query& q, const QString& id, const Subject& m);
 // Whether a subject other than `salvo` of that grade has that name.
-bool existe(db::Query& q, const QString& materia, const QString& clave_grado, const QString& salvo = {});
+bool exists(db::Query& q, const QString& subject, const QString& gradeCode, const QString& salvo = {});
 
 enum class Baja { Deleted, Assigned, Missing };
 // Deletes the subject in one statement only while no teacher's list names it.

@@ -45,20 +45,20 @@ Tfrm_puestos::Tfrm_puestos(QWidget* parent)
     Edit3 = ui::lineEdit(this, "Edit3");
     Edit3->hide();
     v->addLayout(g);
-    auto* caja = new QGroupBox(QStringLiteral("Búsqueda"), this);
-    auto* cv = new QVBoxLayout(caja);
+    auto* cashDesk = new QGroupBox(QStringLiteral("Búsqueda"), this);
+    auto* cv = new QVBoxLayout(cashDesk);
     auto* ch = new QHBoxLayout;
-    ch->addWidget(new QLabel(QStringLiteral("Descripción :"), caja));
-    Edit2 = ui::lineEdit(caja, "Edit2");
+    ch->addWidget(new QLabel(QStringLiteral("Descripción :"), cashDesk));
+    Edit2 = ui::lineEdit(cashDesk, "Edit2");
     ui::upperCase(Edit2);
     Edit2->setMaxLength(100);
     ch->addWidget(Edit2, 1);
     cv->addLayout(ch);
-    gridBusqueda = new ui::Grid(caja);
+    gridBusqueda = new ui::Grid(cashDesk);
     gridBusqueda->setObjectName(QStringLiteral("gridBusqueda"));
     ui::prepareSearch(gridBusqueda, {{QString(), 0}, {QStringLiteral("Puesto"), 500}});
     cv->addWidget(gridBusqueda, 1);
-    v->addWidget(caja, 1);
+    v->addWidget(cashDesk, 1);
     v->addLayout(ui::buttonRow(this, {{&btnBajas, "btnBajas", QStringLiteral("Bajas")},
             {&btnAltas, "btnAltas", QStringLiteral("Altas")},
             {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
@@ -133,7 +133,7 @@ std::optional<QString> Tfrm_puestos::write(students::CatalogWrite w)
     const QString d = Edit1->text().trimmed();
     switch (w) {
     case students::CatalogWrite::Add: {
-        if (academics::personal::existe(dm->query_kvr1, academics::personal::kPositionsCatalogue, d)) {
+        if (academics::personal::exists(dm->query_kvr1, academics::personal::kPositionsCatalogue, d)) {
             ui::error(QStringLiteral("Ya existe el puesto, favor de corregirlo."), QStringLiteral("Atención"));
             Edit1->setFocus();
             return std::nullopt;
@@ -142,7 +142,7 @@ std::optional<QString> Tfrm_puestos::write(students::CatalogWrite w)
         return d;
     }
     case students::CatalogWrite::Change: {
-        academics::personal::actualiza(dm->query_kvr1, academics::personal::kPositionsCatalogue, Edit3->text(), {d});
+        academics::personal::update(dm->query_kvr1, academics::personal::kPositionsCatalogue, Edit3->text(), {d});
         return d;
     }
     case students::CatalogWrite::Delete: {

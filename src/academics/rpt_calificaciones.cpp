@@ -23,13 +23,13 @@ const GradeColumn kFinal{"promedio_materias", 262, 15};
 
 } // namespace
 
-bool openGrades(db::Query& q, const QString& matricula, const QString& ciclo)
+bool openGrades(db::Query& q, const QString& enrolment, const QString& cycle)
 {
     // `orden` is text: ordered as a number.
     q.sql(QStringLiteral("SELECT materia, diagnostico, `1bim`, `2bim`, `3bim`, `4bim`, `5bim`, regularizacion, "
                          "especial, intersemestral, promedio_materias, tipo_materia FROM captura_calificaciones "
                          "WHERE matricula = :m AND ciclo = :c ORDER BY CAST(orden AS UNSIGNED)"));
-    q.param(":m", matricula).param(":c", ciclo).open();
+    q.param(":m", enrolment).param(":c", cycle).open();
     return !q.eof();
 }
 
@@ -81,15 +81,15 @@ report::Document gradesDocument(db::Query& q, const core::Session& s, const Grad
     for (const GradeColumn& c : variables)
         d.text(QString::fromLatin1(c.field), QRectF(c.x, 0.5, c.colWidth, 4.5), QString(), f, Qt::AlignRight);
     d.text(QStringLiteral("final"), QRectF(kFinal.x, 0.5, kFinal.colWidth, 4.5), QString(), f, Qt::AlignRight);
-    const bool semestral = e.semestral;
-    d.beforePrint = [variables, semestral](report::BandContext& ctx) {
+    const bool semiannual = e.semestral;
+    d.beforePrint = [variables, semiannual](report::BandContext& ctx) {
         const bool supplementary = ctx.field(QStringLiteral("tipo_materia")).str() != QLatin1String("1");
         ctx.item(QStringLiteral("materia"))
             .setText((supplementary ? QStringLiteral("*") : QString()) + ctx.field(QStringLiteral("materia")).str());
         for (const GradeColumn& c : variables) {
             const QString v = ctx.field(QString::fromLatin1(c.field)).str();
             // An extra exam prints only when one was taken.
-            ctx.item(QString::fromLatin1(c.field)).setText(!semestral || calificacion::capturada(v) ? v : QString());
+            ctx.item(QString::fromLatin1(c.field)).setText(!semiannual || calificacion::capturada(v) ? v : QString());
         }
         const QString fin = ctx.field(QStringLiteral("promedio_materias")).str();
         ctx.item(QStringLiteral("final")).setText(fin.trimmed().isEmpty() ? QStringLiteral("--") : fin);

@@ -21,7 +21,7 @@ struct GradesHeader {
 };
 
 // Selects the saved rows into `q`, ordered; false when there are none.
-bool openGrades(db::Query& q, const QString& matricula, const QString& ciclo);
+bool openGrades(db::Query& q, const QString& enrolment, const QString& cycle);
 // Lays out the rows `q` holds (openGrades) with the session's school.
 report::Document gradesDocument(db::Query& q, const core::Session& s, const GradesHeader& e,
                                          const QDate& today = QDate::currentDate());

@@ -21,39 +21,39 @@ const Catalogue kClocksCatalogue{QStringLiteral("reloj_checador"), QStringLitera
                         {}};
 
 namespace {
-void bindStaffCatalogues(db::Query& q, const Catalogue& c, const std::vector<db::Value>& valores)
+void bindStaffCatalogues(db::Query& q, const Catalogue& c, const std::vector<db::Value>& values)
 {
     for (int i = 0; i < c.columns.size(); ++i)
-        q.param(QStringLiteral(":v%1").arg(i), i < int(valores.size()) ? valores[size_t(i)] : db::Value());
+        q.param(QStringLiteral(":v%1").arg(i), i < int(values.size()) ? values[size_t(i)] : db::Value());
 }
 } // namespace
 
-bool existe(db::Query& q, const Catalogue& c, const db::Value& valor)
+bool exists(db::Query& q, const Catalogue& c, const db::Value& valor)
 {
     q.sql(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :v LIMIT 1").arg(c.table, c.unique));
     q.param(":v", valor);
     q.open();
-    const bool hay = !q.eof();
+    const bool any = !q.eof();
     q.close();
-    return hay;
+    return any;
 }
 
-qint64 insert(db::Query& q, const Catalogue& c, const std::vector<db::Value>& valores)
+qint64 insert(db::Query& q, const Catalogue& c, const std::vector<db::Value>& values)
 {
     QStringList marks;
     for (int i = 0; i < c.columns.size(); ++i) marks << QStringLiteral(":v%1").arg(i);
     q.sql(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(c.table, c.columns.join(u','), marks.join(u',')));
-    bindStaffCatalogues(q, c, valores);
+    bindStaffCatalogues(q, c, values);
     q.exec();
     return q.lastInsertId();
 }
 
-void actualiza(db::Query& q, const Catalogue& c, const QString& id, const std::vector<db::Value>& valores)
+void update(db::Query& q, const Catalogue& c, const QString& id, const std::vector<db::Value>& values)
 {
     QStringList sets;
     for (int i = 0; i < c.columns.size(); ++i) sets << QStringLiteral("%1 = :v%2").arg(c.columns[i]).arg(i);
     q.sql(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :id").arg(c.table, sets.join(u','), c.id));
-    bindStaffCatalogues(q, c, valores);
+    bindStaffCatalogues(q, c, values);
     q.param(":id", id);
     q.exec();
 }
@@ -73,28 +73,28 @@ QString timetableRule(int entryTime, int exitTime)
     return {};
 }
 
-QString timetableHour(const QString& hora, const QString& minutes)
+QString timetableHour(const QString& hour, const QString& minutes)
 {
-    return hora + u':' + minutes + QStringLiteral(":00");
+    return hour + u':' + minutes + QStringLiteral(":00");
 }
 
-bool assignedTimetable(db::Query& q, const QString& nombre)
+bool assignedTimetable(db::Query& q, const QString& name)
 {
     q.sql(QStringLiteral("SELECT 1 FROM empleados WHERE clave_hr = :n LIMIT 1"));
-    q.param(":n", nombre);
+    q.param(":n", name);
     q.open();
-    const bool hay = !q.eof();
+    const bool any = !q.eof();
     q.close();
-    return hay;
+    return any;
 }
 
-bool deleteTimetable(db::Query& q, const QString& nombre)
+bool deleteTimetable(db::Query& q, const QString& name)
 {
     q.sql(QStringLiteral("DELETE FROM cat_hr_admin WHERE nombre = :n "
                          "AND NOT EXISTS (SELECT 1 FROM empleados WHERE clave_hr = :n2)"));
-    q.param(":n", nombre);
-    q.param(":n2", nombre);
-    return q.exec() > 0 || !assignedTimetable(q, nombre);
+    q.param(":n", name);
+    q.param(":n2", name);
+    return q.exec() > 0 || !assignedTimetable(q, name);
 }
 
 } // namespace academics::personal

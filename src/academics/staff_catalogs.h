@@ -25,22 +25,22 @@ extern const Catalogue kTimetablesCatalogue;
 extern const Catalogue kClocksCatalogue;
 
 // Whether a row has `valor` in the catalogue's unique column.
-bool existe(db::Query& q, const Catalogue& c, const db::Value& valor);
+bool exists(db::Query& q, const Catalogue& c, const db::Value& valor);
 // Returns the new row's key.
-qint64 insert(db::Query& q, const Catalogue& c, const std::vector<db::Value>& valores);
-void actualiza(db::Query& q, const Catalogue& c, const QString& id, const std::vector<db::Value>& valores);
+qint64 insert(db::Query& q, const Catalogue& c, const std::vector<db::Value>& values);
+void update(db::Query& q, const Catalogue& c, const QString& id, const std::vector<db::Value>& values);
 void remove(db::Query& q, const Catalogue& c, const QString& id);
 
 // The schedule hour rule: hours alone, as whole numbers; "00" is not chosen.
 // Returns the refusal's message, empty when accepted.
 QString timetableRule(int entryTime, int exitTime);
 // "07", "30" -> "07:30:00".
-QString timetableHour(const QString& hora, const QString& minutes);
+QString timetableHour(const QString& hour, const QString& minutes);
 
 // Whether an employee names the schedule in clave_hr.
-bool assignedTimetable(db::Query& q, const QString& nombre);
+bool assignedTimetable(db::Query& q, const QString& name);
 // Deletes the schedules of that name in one statement, only while no
 // employee names it; false when one does (nothing deleted).
-bool deleteTimetable(db::Query& q, const QString& nombre);
+bool deleteTimetable(db::Query& q, const QString& name);
 
 } // namespace academics::personal

@@ -12,17 +12,17 @@ const QString kJoins = QStringLiteral(
     "LEFT JOIN grupos gr ON gr.idgrupos = s.id_grupo LEFT JOIN grados g ON g.idgrados = gr.clave_grado "
     "LEFT JOIN niveles n ON n.idniveles = g.clave_nivel LEFT JOIN materias m ON m.idmaterias = s.id_materia ");
 
-QString dia(const QDate& d, const QStringList& nombres)
+QString dia(const QDate& d, const QStringList& names)
 {
     const int i = d.dayOfWeek();
-    return i >= 1 && i <= 6 ? nombres[i - 1] : QString();
+    return i >= 1 && i <= 6 ? names[i - 1] : QString();
 }
 
-bool hasRecord(db::Query& q, const QString& idMaestro, const QDate& fecha)
+bool hasRecord(db::Query& q, const QString& idMaestro, const QDate& date)
 {
     q.sql(QStringLiteral("SELECT 1 FROM suplencias WHERE id_maestro = :m AND fecha = :f AND status <> 'C' LIMIT 1"));
     q.param(":m", idMaestro);
-    q.param(":f", fecha);
+    q.param(":f", date);
     q.open();
     return !q.eof();
 }
@@ -46,14 +46,14 @@ QString classDay(const QDate& d)
                    QStringLiteral("Jueves"), QStringLiteral("Viernes"), QStringLiteral("Sábado")});
 }
 
-std::vector<Lesson> registradas(db::Connection& c, const QString& idMaestro, const QDate& fecha)
+std::vector<Lesson> registradas(db::Connection& c, const QString& idMaestro, const QDate& day)
 {
     db::Query q(c);
     q.sql(QStringLiteral("SELECT s.fecha, s.hora_suplir, s.id_grupo, s.id_materia, ") + kGroupHeading +
           QStringLiteral("FROM suplencias s ") + kJoins +
           QStringLiteral("WHERE s.id_maestro = :m AND s.fecha = :f AND s.status <> 'C' ORDER BY s.id"));
     q.param(":m", idMaestro);
-    q.param(":f", fecha);
+    q.param(":f", day);
     q.open();
     std::vector<Lesson> r;
     for (; !q.eof(); q.next())
@@ -62,10 +62,10 @@ std::vector<Lesson> registradas(db::Connection& c, const QString& idMaestro, con
     return r;
 }
 
-std::vector<Lesson> classesOfDay(db::Connection& c, const QString& idMaestro, const QDate& fecha,
-                                  const QString& ciclo)
+std::vector<Lesson> classesOfDay(db::Connection& c, const QString& idMaestro, const QDate& date,
+                                  const QString& cycle)
 {
-    const QString tab = nombre_tab(fecha);
+    const QString tab = nombre_tab(date);
     if (tab.isEmpty()) return {};
     db::Query q(c);
     q.sql(QStringLiteral("SELECT CONCAT(s.hora_entrada, ':', s.minutos_entrada, ' - ', s.hora_salida, ':', "
@@ -75,30 +75,30 @@ std::vector<Lesson> classesOfDay(db::Connection& c, const QString& idMaestro, co
                          "ORDER BY s.nombre_tab, s.hora_entrada, s.minutos_entrada"));
     q.param(":m", idMaestro);
     q.param(":t", tab);
-    q.param(":c", ciclo);
+    q.param(":c", cycle);
     q.open();
     std::vector<Lesson> r;
     for (; !q.eof(); q.next())
-        r.push_back({classDay(fecha), q.field("hora").str(), q.field("grupo").str(), q.field("materia").str(),
+        r.push_back({classDay(date), q.field("hora").str(), q.field("grupo").str(), q.field("materia").str(),
                      q.field("id_grupo").str(), q.field("id_materia").str()});
     return r;
 }
 
-Registro registra(db::Connection& c, const QString& idMaestro, const QString& suplente, int tipo, const QDate& fecha,
+Registro registra(db::Connection& c, const QString& idMaestro, const QString& substitute, int kind, const QDate& date,
                   const std::vector<Lesson>& lessons)
 {
     return db::inTransaction(c, [&](db::Transaction& t) -> Registro {
         db::Query q(c);
         // The teacher's row, written, serialises two workstations registering the same teacher.
         if (!core::takeTurn(c, core::TurnOf::Employee, idMaestro.toLongLong())) return Registro::SinMaestro;
-        if (hasRecord(q, idMaestro, fecha)) return Registro::YaRegistrada;
+        if (hasRecord(q, idMaestro, date)) return Registro::YaRegistrada;
         for (const Lesson& k : lessons) {
             q.sql(QStringLiteral("INSERT INTO suplencias (id_maestro, suplente, tipo_suplencia, fecha, hora_suplir, "
                                  "id_grupo, id_materia) VALUES (:m, :s, :t, :f, :h, :g, :mat)"));
             q.param(":m", idMaestro);
-            q.param(":s", suplente);
-            q.param(":t", tipo);
-            q.param(":f", fecha);
+            q.param(":s", substitute);
+            q.param(":t", kind);
+            q.param(":f", date);
             q.param(":h", k.hora);
             q.param(":g", k.groupId.isEmpty() ? db::Value() : db::Value(k.groupId));
             q.param(":mat", k.subjectId.isEmpty() ? db::Value() : db::Value(k.subjectId));
@@ -109,12 +109,12 @@ Registro registra(db::Connection& c, const QString& idMaestro, const QString& su
     });
 }
 
-void cancel(db::Connection& c, const QString& idMaestro, const QDate& fecha)
+void cancel(db::Connection& c, const QString& idMaestro, const QDate& date)
 {
     db::Query q(c);
     q.sql(QStringLiteral("UPDATE suplencias SET status = 'C' WHERE id_maestro = :m AND fecha = :f"));
     q.param(":m", idMaestro);
-    q.param(":f", fecha);
+    q.param(":f", date);
     q.exec();
 }
 

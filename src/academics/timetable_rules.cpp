@@ -10,17 +10,17 @@ const QStringList& days()
     return d;
 }
 
-int dayPosition(const QString& nombre_tab) { return int(days().indexOf(nombre_tab)); }
+int dayPosition(const QString& tableName) { return int(days().indexOf(tableName)); }
 
-int hhmm(const QString& hora, const QString& minutes) { return (hora + minutes).toInt(); }
+int hhmm(const QString& hour, const QString& minutes) { return (hour + minutes).toInt(); }
 
 namespace {
 QString dos(int n) { return n < 10 && n >= 0 ? QStringLiteral("0") + QString::number(n) : QString::number(n); }
 } // namespace
 
-Hour proposeExit(const QString& hora, const QString& minutes, int duracion)
+Hour proposeExit(const QString& hour, const QString& minutes, int duracion)
 {
-    int h = hora.toInt();
+    int h = hour.toInt();
     int m = minutes.toInt() + duracion;
     if (m >= 60) {
         m -= 60;

@@ -12,10 +12,10 @@ namespace academics::timetable {
 // "lunes" .. "sabado", in page order.
 const QStringList& days();
 // Position of a weekday name in dias(); -1 for any other text.
-int dayPosition(const QString& nombre_tab);
+int dayPosition(const QString& tableName);
 
 // The hour text followed by the minutes text, read as a whole number ("07", "50" -> 750).
-int hhmm(const QString& hora, const QString& minutes);
+int hhmm(const QString& hour, const QString& minutes);
 
 // Proposed exit for an entry: hour and minutes texts, two digits each; the hour
 // may be "25", which the hour list does not offer.
@@ -23,7 +23,7 @@ struct Hour {
     QString hora;
     QString minutes;
 };
-Hour proposeExit(const QString& hora, const QString& minutes, int duracion);
+Hour proposeExit(const QString& hour, const QString& minutes, int duracion);
 
 // Whether slot [e, s] clashes with [f, d]; touching slots do not.
 bool clashes(int e, int s, int f, int d);

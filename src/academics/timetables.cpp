@@ -41,8 +41,8 @@ void bindTimetables(db::Query& q, const std::vector<qint64>& ids)
 
 // The teachers' slots of the cycle in the other groups, as committed now: a
 // plain read, since the save holds those teachers' rows (see saveTimetable).
-std::map<QString, std::vector<Slot>> weeks(db::Query& q, const std::vector<qint64>& ids, const QString& id_grupo,
-                                                const QString& ciclo)
+std::map<QString, std::vector<Slot>> weeks(db::Query& q, const std::vector<qint64>& ids, const QString& groupId,
+                                                const QString& cycle)
 {
     std::map<QString, std::vector<Slot>> r;
     if (ids.empty()) return r;
@@ -51,8 +51,8 @@ std::map<QString, std::vector<Slot>> weeks(db::Query& q, const std::vector<qint6
                          "WHERE h.ciclo_escolar = :c AND h.id_grupo <> :g AND h.id_maestro IN (") +
           timetableMarks(ids.size()) + QStringLiteral(")"));
     bindTimetables(q, ids);
-    q.param(":c", ciclo);
-    q.param(":g", id_grupo);
+    q.param(":c", cycle);
+    q.param(":g", groupId);
     q.open();
     for (; !q.eof(); q.next()) {
         Slot s = cell(q);
@@ -73,7 +73,7 @@ using Par = std::pair<QString, QString>;
 
 } // namespace
 
-std::vector<Assignment> groupAssignments(db::Query& q, const QString& id_grupo, const QString& ciclo)
+std::vector<Assignment> groupAssignments(db::Query& q, const QString& groupId, const QString& cycle)
 {
     q.sql(QStringLiteral("SELECT r.id_maestro, r.id_materia, ") + kTimetablesName +
           QStringLiteral(" AS maestro, CONCAT(g.descripcion, ' - ', m.materia) AS asignatura, m.materia, m.horas "
@@ -82,8 +82,8 @@ std::vector<Assignment> groupAssignments(db::Query& q, const QString& id_grupo, 
                          "JOIN materias m ON m.idmaterias = r.id_materia "
                          "JOIN grados g ON g.idgrados = m.clave_grado "
                          "WHERE r.id_grupo = :g AND r.ciclo_escolar = :c"));
-    q.param(":g", id_grupo);
-    q.param(":c", ciclo);
+    q.param(":g", groupId);
+    q.param(":c", cycle);
     q.open();
     std::vector<Assignment> v;
     for (; !q.eof(); q.next()) {
@@ -101,7 +101,7 @@ std::vector<Assignment> groupAssignments(db::Query& q, const QString& id_grupo, 
     return v;
 }
 
-std::vector<Slot> groupCells(db::Query& q, const QString& id_grupo, const QString& ciclo)
+std::vector<Slot> groupCells(db::Query& q, const QString& groupId, const QString& cycle)
 {
     q.sql(QStringLiteral("SELECT h.*, m.materia, ") + kTimetablesName +
           QStringLiteral(" AS maestro FROM relacion_grupo_horarios h "
@@ -109,8 +109,8 @@ std::vector<Slot> groupCells(db::Query& q, const QString& id_grupo, const QStrin
                          "JOIN materias m ON m.idmaterias = h.id_materia "
                          "WHERE h.id_grupo = :g AND h.ciclo_escolar = :c "
                          "ORDER BY h.nombre_tab, h.hora_entrada, h.minutos_entrada"));
-    q.param(":g", id_grupo);
-    q.param(":c", ciclo);
+    q.param(":g", groupId);
+    q.param(":c", cycle);
     q.open();
     std::vector<Slot> v;
     for (; !q.eof(); q.next()) v.push_back(cell(q));
@@ -118,14 +118,14 @@ std::vector<Slot> groupCells(db::Query& q, const QString& id_grupo, const QStrin
     return v;
 }
 
-std::vector<Slot> teacherWeek(db::Query& q, const QString& id_maestro, const QString& ciclo,
+std::vector<Slot> teacherWeek(db::Query& q, const QString& id_maestro, const QString& cycle,
                                     const QString& exceptGroup)
 {
     q.sql(QStringLiteral("SELECT h.*, m.materia FROM relacion_grupo_horarios h "
                          "LEFT JOIN materias m ON m.idmaterias = h.id_materia "
                          "WHERE h.id_maestro = :t AND h.ciclo_escolar = :c AND h.id_grupo <> :g"));
     q.param(":t", id_maestro);
-    q.param(":c", ciclo);
+    q.param(":c", cycle);
     q.param(":g", exceptGroup);
     q.open();
     std::vector<Slot> v;
@@ -142,7 +142,7 @@ QString duplicateKeyNotice(const QString& errorMessage)
     return {};
 }
 
-Saved saveTimetable(db::Connection& c, const QString& id_grupo, const QString& ciclo,
+Saved saveTimetable(db::Connection& c, const QString& groupId, const QString& cycle,
                         const std::vector<Assignment>& screen, const std::vector<Slot>& cells)
 {
     // Every writer of a group's assignments or slots writes the group's row
@@ -153,7 +153,7 @@ Saved saveTimetable(db::Connection& c, const QString& id_grupo, const QString& c
         db::Query q(c);
 
         // Saves of one group wait for each other here, on the group's row they write.
-        if (!core::takeTurn(c, core::TurnOf::Group, id_grupo.toLongLong())) return {false, kGroupGone};
+        if (!core::takeTurn(c, core::TurnOf::Group, groupId.toLongLong())) return {false, kGroupGone};
 
         // Every teacher whose week this save may change, locked in id order, so that
         // two groups' saves sharing a teacher run one after the other.
@@ -161,8 +161,8 @@ Saved saveTimetable(db::Connection& c, const QString& id_grupo, const QString& c
         for (const Assignment& a : screen) maestros.insert(a.id_maestro.toLongLong());
         for (const Slot& s : cells) maestros.insert(s.id_maestro.toLongLong());
         q.sql(QStringLiteral("SELECT DISTINCT id_maestro FROM relacion_grupo_horarios WHERE id_grupo = :g AND ciclo_escolar = :c"));
-        q.param(":g", id_grupo);
-        q.param(":c", ciclo);
+        q.param(":g", groupId);
+        q.param(":c", cycle);
         q.open();
         for (; !q.eof(); q.next()) maestros.insert(q.field("id_maestro").integer());
         const std::vector<qint64> ids(maestros.begin(), maestros.end());
@@ -172,8 +172,8 @@ Saved saveTimetable(db::Connection& c, const QString& id_grupo, const QString& c
         q.sql(QStringLiteral("SELECT r.id_maestro, r.id_materia, m.horas FROM relacion_maestros_grupo r "
                              "JOIN materias m ON m.idmaterias = r.id_materia "
                              "WHERE r.id_grupo = :g AND r.ciclo_escolar = :c"));
-        q.param(":g", id_grupo);
-        q.param(":c", ciclo);
+        q.param(":g", groupId);
+        q.param(":c", cycle);
         q.open();
         std::map<Par, QString> horas;
         for (; !q.eof(); q.next()) horas[{q.field("id_maestro").str(), q.field("id_materia").str()}] = q.field("horas").str();
@@ -194,26 +194,26 @@ Saved saveTimetable(db::Connection& c, const QString& id_grupo, const QString& c
             if (!horas.count({s.id_maestro, s.id_materia})) return {false, cambiaron};
         if (QString m = checkSave(actuales); !m.isEmpty()) return {false, m};
 
-        auto others = weeks(q, ids, id_grupo, ciclo);
+        auto others = weeks(q, ids, groupId, cycle);
         if (QString m = checkWeeks(cells, others); !m.isEmpty()) return {false, m};
 
         q.sql(QStringLiteral("DELETE FROM relacion_grupo_horarios WHERE id_grupo = :g AND ciclo_escolar = :c"));
-        q.param(":g", id_grupo);
-        q.param(":c", ciclo);
+        q.param(":g", groupId);
+        q.param(":c", cycle);
         q.exec();
         if (cells.empty()) {
             tx.commit();
             return {true, QStringLiteral("No existen datos para guardar. Favor de asignar horarios.")};
         }
 
-        QStringList valores;
+        QStringList values;
         for (size_t i = 0; i < cells.size(); ++i)
-            valores << QStringLiteral("(:g, :t%1, :m%1, :he%1, :me%1, :hs%1, :ms%1, :d%1, :c)").arg(i);
+            values << QStringLiteral("(:g, :t%1, :m%1, :he%1, :me%1, :hs%1, :ms%1, :d%1, :c)").arg(i);
         q.sql(QStringLiteral("INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, "
                              "minutos_entrada, hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES ") +
-              valores.join(QStringLiteral(", ")));
-        q.param(":g", id_grupo);
-        q.param(":c", ciclo);
+              values.join(QStringLiteral(", ")));
+        q.param(":g", groupId);
+        q.param(":c", cycle);
         for (size_t i = 0; i < cells.size(); ++i) {
             const Slot& s = cells[i];
             const QString n = QString::number(i);
@@ -232,7 +232,7 @@ Saved saveTimetable(db::Connection& c, const QString& id_grupo, const QString& c
             if (notice.isEmpty()) throw;
             if (notice.startsWith(QLatin1String("El maestro"))) {
                 // Name the stored slot that took the entry, when it can be seen now.
-                auto now = weeks(q, ids, id_grupo, ciclo);
+                auto now = weeks(q, ids, groupId, cycle);
                 const QString m = checkWeeks(cells, now);
                 if (m.startsWith(notice)) notice = m;
             }

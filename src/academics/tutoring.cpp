@@ -37,7 +37,7 @@ bool writeTutorPair(db::Query& q, const QString& sql, const TutorPair& t, const 
 
 void reportValues(db::Query& q, const MonthlyReport& r)
 {
-    q.param(":id", r.idTutores).param(":mes", r.mes).param(":num", r.numAlumnos);
+    q.param(":id", r.idTutores).param(":mes", r.mes).param(":num", r.studentCount);
     for (int i = 0; i < kReportSections; ++i)
         q.param(QStringLiteral(":") + QLatin1String(reportColumns()[size_t(i)]), r.sections[size_t(i)]);
 }

@@ -35,7 +35,7 @@ const std::array<const char*, kReportSections>& reportColumns();
 
 // One month's report of a tutor pair; sections in the order of reportColumns().
 struct MonthlyReport {
-    QString idTutores, mes, numAlumnos;
+    QString idTutores, mes, studentCount;
     std::array<QString, kReportSections> sections;
 };
 // False when that month's report is stored already: nothing written.

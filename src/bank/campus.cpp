@@ -35,9 +35,9 @@ std::optional<platform::Money> capturedAmount(const QString& text) { return cant
 
 std::optional<platform::Money> cafeteriaAmount(const QString& text) { return cantidad(text, false); }
 
-Period cafeteriaPeriod(const QString& ciclo)
+Period cafeteriaPeriod(const QString& cycle)
 {
-    const int start = billing::cycleYearOfMonth(ciclo, 7), fin = billing::cycleYearOfMonth(ciclo, 6);
+    const int start = billing::cycleYearOfMonth(cycle, 7), fin = billing::cycleYearOfMonth(cycle, 6);
     if (start == 0 || fin == 0) return {};
     return {QDate(start, 7, 1), QDate(fin, 6, 30)};
 }
@@ -49,7 +49,7 @@ QString noticeBoardMemo(const QString& cafeteria, const QString& talleres, const
            talleres + n + n + n + QStringLiteral("* PROVEEDORA") + QStringLiteral(" .-") + n + n + provider;
 }
 
-Reconciliation concilia(db::Connection& escuela, Campus service, const QString& referencia, const QString& ciclo)
+Reconciliation concilia(db::Connection& school, Campus service, const QString& reference, const QString& cycle)
 {
     QString capturado;
     switch (service) {
@@ -63,16 +63,16 @@ Reconciliation concilia(db::Connection& escuela, Campus service, const QString& 
         capturado = QStringLiteral("SELECT COALESCE(SUM(cantidad), 0) FROM cafe_captura WHERE fecha BETWEEN :desde AND :hasta");
         break;
     }
-    db::Query q(escuela);
+    db::Query q(school);
     q.sql(QStringLiteral("SELECT (%1) AS capturado, (SELECT COALESCE(SUM(abono), 0) FROM movbancos WHERE %2) AS banco")
               .arg(capturado, sqlSameReference(QStringLiteral("concepto"), QStringLiteral(":referencia"))));
     if (service == Campus::Cafeteria) {
-        const Period p = cafeteriaPeriod(ciclo);
+        const Period p = cafeteriaPeriod(cycle);
         q.param(":desde", p.since).param(":hasta", p.upTo);
     } else {
-        q.param(":ciclo", ciclo);
+        q.param(":ciclo", cycle);
     }
-    bindSameReference(q, QStringLiteral(":referencia"), referencia);
+    bindSameReference(q, QStringLiteral(":referencia"), reference);
     q.open();
     Reconciliation c;
     c.capturado = q.field("capturado").money();
@@ -81,60 +81,60 @@ Reconciliation concilia(db::Connection& escuela, Campus service, const QString& 
     return c;
 }
 
-void writeSavingsTmp(db::Connection& escuela, const QString& usuario, const std::vector<SavingsLine>& lines)
+void writeSavingsTmp(db::Connection& school, const QString& user, const std::vector<SavingsLine>& lines)
 {
-    db::Query w(escuela);
+    db::Query w(school);
     w.sql(QStringLiteral("DELETE FROM ahorro_tmp WHERE id_usuario = :u"));
-    w.param(":u", usuario);
+    w.param(":u", user);
     w.exec();
     if (lines.empty()) return;
-    QStringList valores;
-    for (size_t i = 0; i < lines.size(); ++i) valores << QStringLiteral("(:c%1, :m%1, :u, %1)").arg(i + 1);
+    QStringList values;
+    for (size_t i = 0; i < lines.size(); ++i) values << QStringLiteral("(:c%1, :m%1, :u, %1)").arg(i + 1);
     w.sql(QStringLiteral("INSERT INTO ahorro_tmp (concepto, cantidad, id_usuario, orden) VALUES ") +
-          valores.join(QStringLiteral(", ")));
+          values.join(QStringLiteral(", ")));
     for (size_t i = 0; i < lines.size(); ++i)
         w.param(QStringLiteral(":c%1").arg(i + 1), lines[i].concepto).param(QStringLiteral(":m%1").arg(i + 1), lines[i].cantidad);
-    w.param(":u", usuario);
+    w.param(":u", user);
     w.exec();
 }
 
-void clearSavingsTmp(db::Query& q, const QString& usuario)
+void clearSavingsTmp(db::Query& q, const QString& user)
 {
     q.sql(QStringLiteral("DELETE FROM ahorro_tmp WHERE id_usuario = :u"));
-    q.param(":u", usuario);
+    q.param(":u", user);
     q.exec();
     q.close();
 }
 
-void saveSavings(db::Query& q, const std::vector<SavingsDeposit>& deposits, const QString& ciclo, const QString& grupo,
+void saveSavings(db::Query& q, const std::vector<SavingsDeposit>& deposits, const QString& cycle, const QString& group,
                  const core::AuditLog& log)
 {
     db::inTransaction(q.connection(), [&](db::Transaction& t) {
-        QStringList valores;
+        QStringList values;
         for (size_t i = 0; i < deposits.size(); ++i)
-            valores << QStringLiteral("(:m%1, CURDATE(), :c%1, :ciclo)").arg(i);
+            values << QStringLiteral("(:m%1, CURDATE(), :c%1, :ciclo)").arg(i);
         q.sql(QStringLiteral("INSERT INTO ahorro_captura (id_alumno, fecha, cantidad, ciclo_escolar) VALUES ") +
-              valores.join(QStringLiteral(", ")));
+              values.join(QStringLiteral(", ")));
         for (size_t i = 0; i < deposits.size(); ++i) {
             q.param(QStringLiteral(":m%1").arg(i), deposits[i].matricula.toLongLong());
             q.param(QStringLiteral(":c%1").arg(i), platform::Money::parseOr0(deposits[i].cantidad));
         }
-        q.param(":ciclo", ciclo);
+        q.param(":ciclo", cycle);
         q.exec();
         q.close();
-        log(QStringLiteral("Catalogo Captura de Ahorro"), grupo, QStringLiteral("ALTAS"));
+        log(QStringLiteral("Catalogo Captura de Ahorro"), group, QStringLiteral("ALTAS"));
         t.commit();
     });
 }
 
-CandidateAdd addCandidate(db::Query& q, const Candidate& c, const QString& cicloActual)
+CandidateAdd addCandidate(db::Query& q, const Candidate& c, const QString& currentCycle)
 {
     q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM candidatos WHERE nombre = :n AND ciclo_escolar = :c"));
-    q.param(":n", c.nombre).param(":c", cicloActual);
+    q.param(":n", c.nombre).param(":c", currentCycle);
     q.open();
-    const bool existe = q.field("n").integer() > 0;
+    const bool exists = q.field("n").integer() > 0;
     q.close();
-    if (existe) return CandidateAdd::Exists;
+    if (exists) return CandidateAdd::Exists;
     q.sql(QStringLiteral("INSERT INTO candidatos (nombre, grado, grupo, nivel, ciclo_escolar, matricula) "
                          "VALUES (:n, :gd, :gr, :nv, :c, :m)"));
     q.param(":n", c.nombre).param(":gd", c.grado).param(":gr", c.grupo).param(":nv", c.nivel);
@@ -150,17 +150,17 @@ CandidateAdd addCandidate(db::Query& q, const Candidate& c, const QString& ciclo
     return CandidateAdd::Added;
 }
 
-bool removeCandidate(db::Query& q, qint64 matricula)
+bool removeCandidate(db::Query& q, qint64 enrolment)
 {
     q.sql(QStringLiteral("DELETE FROM candidatos WHERE matricula = :m "
                          "AND NOT EXISTS (SELECT 1 FROM votos v WHERE v.matricula = :m)"));
-    q.param(":m", matricula);
+    q.param(":m", enrolment);
     const uint64_t deleted = q.exec();
     q.close();
     return deleted != 0;
 }
 
-void saveVotes(db::Query& q, const std::vector<VoteCount>& votes, const QString& ciclo, const core::AuditLog& log)
+void saveVotes(db::Query& q, const std::vector<VoteCount>& votes, const QString& cycle, const core::AuditLog& log)
 {
     db::inTransaction(q.connection(), [&](db::Transaction& t) {
         for (const VoteCount& v : votes) {
@@ -168,7 +168,7 @@ void saveVotes(db::Query& q, const std::vector<VoteCount>& votes, const QString&
                                  "VALUES (:n, :m, :gr, :gd, :nv, :c, :q, NOW())"));
             q.param(":n", v.nombre).param(":m", v.matricula);
             q.param(":gr", v.grupo).param(":gd", v.grado);
-            q.param(":nv", v.nivel).param(":c", ciclo);
+            q.param(":nv", v.nivel).param(":c", cycle);
             q.param(":q", platform::Money::parseOr0(v.cantidad));
             q.exec();
             q.close();
@@ -178,11 +178,11 @@ void saveVotes(db::Query& q, const std::vector<VoteCount>& votes, const QString&
     });
 }
 
-bool saveCafeteria(db::Query& q, const QDate& fecha, const platform::Money& cantidad, const QString& observacion)
+bool saveCafeteria(db::Query& q, const QDate& date, const platform::Money& quantity, const QString& observacion)
 {
     // The day's UNIQUE key is the check, so two workstations cannot both save it.
     q.sql(QStringLiteral("INSERT INTO cafe_captura (fecha, cantidad, observacion) VALUES (:f, :c, :o)"));
-    q.param(":f", fecha).param(":c", cantidad).param(":o", observacion);
+    q.param(":f", date).param(":c", quantity).param(":o", observacion);
     try {
         q.exec();
     } catch (const db::Error& e) {
@@ -194,14 +194,14 @@ bool saveCafeteria(db::Query& q, const QDate& fecha, const platform::Money& cant
     return true;
 }
 
-bool saveNoticeBoard(db::Query& q, const QDate& fecha, const QString& cafeteria, const QString& taller,
+bool saveNoticeBoard(db::Query& q, const QDate& date, const QString& cafeteria, const QString& taller,
                      const QString& prov, const core::AuditLog& log)
 {
     constexpr int kDocumentName = 100;   // the width of log.documento
     try {
         db::inTransaction(q.connection(), [&](db::Transaction& t) {
             q.sql(QStringLiteral("INSERT INTO pizarra (fecha, cafeteria, taller, prov) VALUES (:f, :c, :t, :p)"));
-            q.param(":f", fecha).param(":c", cafeteria).param(":t", taller).param(":p", prov);
+            q.param(":f", date).param(":c", cafeteria).param(":t", taller).param(":p", prov);
             q.exec();
             q.close();
             for (const QString& doc : {cafeteria, taller, prov})

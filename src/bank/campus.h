@@ -27,7 +27,7 @@ std::optional<platform::Money> cafeteriaAmount(const QString& text);
 struct Period {
     QDate since, upTo;
 };
-Period cafeteriaPeriod(const QString& ciclo);
+Period cafeteriaPeriod(const QString& cycle);
 
 // The detail memo of the printed board (CR LF line breaks).
 QString noticeBoardMemo(const QString& cafeteria, const QString& talleres, const QString& provider);
@@ -39,7 +39,7 @@ struct Reconciliation {
 };
 // The service's total of the cycle and the sum of abono of every movbancos row
 // whose concept is the reference (sameReference), in one statement.
-Reconciliation concilia(db::Connection& escuela, Campus service, const QString& referencia, const QString& ciclo);
+Reconciliation concilia(db::Connection& school, Campus service, const QString& reference, const QString& cycle);
 
 // The savings report's scratch rows of one user (ahorro_tmp): the user's rows
 // are replaced by lineas, numbered 1, 2, ... in order. Each statement commits
@@ -50,9 +50,9 @@ struct SavingsLine {
     QString concepto;
     platform::Money cantidad;
 };
-void writeSavingsTmp(db::Connection& escuela, const QString& usuario, const std::vector<SavingsLine>& lines);
+void writeSavingsTmp(db::Connection& school, const QString& user, const std::vector<SavingsLine>& lines);
 // Empties the user's scratch rows (one statement), closing q after.
-void clearSavingsTmp(db::Query& q, const QString& usuario);
+void clearSavingsTmp(db::Query& q, const QString& user);
 
 // The day's savings capture: one amount per student (matricula and the amount
 // as typed, "" or no number saving 0.00), stored with today's date and the
@@ -61,7 +61,7 @@ void clearSavingsTmp(db::Query& q, const QString& usuario);
 struct SavingsDeposit {
     QString matricula, cantidad;
 };
-void saveSavings(db::Query& q, const std::vector<SavingsDeposit>& deposits, const QString& ciclo, const QString& grupo,
+void saveSavings(db::Query& q, const std::vector<SavingsDeposit>& deposits, const QString& cycle, const QString& group,
                  const core::AuditLog& log);
 
 // A student put up for the vote of the cycle, as the candidates screen holds him.
@@ -72,13 +72,13 @@ struct Candidate {
     qint64 matricula = 0;
 };
 enum class CandidateAdd { Added, Exists };
-// Exists when the name is a candidate of `cicloActual` already, or the
+// Exists when the name is a candidate of `currentCycle` already, or the
 // matricula is one (the unique key, also when another workstation added him a
 // moment before): nothing written. q is closed after.
-CandidateAdd addCandidate(db::Query& q, const Candidate& c, const QString& cicloActual);
+CandidateAdd addCandidate(db::Query& q, const Candidate& c, const QString& currentCycle);
 // Deletes the candidate in one statement while no vote names him, so a vote
 // saved meanwhile elsewhere keeps him; false when one does (nothing deleted).
-bool removeCandidate(db::Query& q, qint64 matricula);
+bool removeCandidate(db::Query& q, qint64 enrolment);
 
 // One row of the votes capture.
 struct VoteCount {
@@ -88,16 +88,16 @@ struct VoteCount {
 };
 // Every row and its audit entry, or nothing, in one transaction on q's
 // connection (re-run whole after a conflict, so a vote is never recorded twice).
-void saveVotes(db::Query& q, const std::vector<VoteCount>& votes, const QString& ciclo, const core::AuditLog& log);
+void saveVotes(db::Query& q, const std::vector<VoteCount>& votes, const QString& cycle, const core::AuditLog& log);
 
 // The day's cafeteria income. False when that day is saved already (the
 // table's unique key, also from another workstation): nothing written.
-bool saveCafeteria(db::Query& q, const QDate& fecha, const platform::Money& cantidad, const QString& observacion);
+bool saveCafeteria(db::Query& q, const QDate& date, const platform::Money& quantity, const QString& observacion);
 
 // The day's notice board and one audit entry per memo (its first 100
 // characters), in one transaction on q's connection. False when that day's
 // board exists already (nothing written); q is closed after.
-bool saveNoticeBoard(db::Query& q, const QDate& fecha, const QString& cafeteria, const QString& taller,
+bool saveNoticeBoard(db::Query& q, const QDate& date, const QString& cafeteria, const QString& taller,
                      const QString& prov, const core::AuditLog& log);
 
 } // namespace bank

@@ -33,12 +33,12 @@ ui::Grid* gridWidget(QWidget* parent, const char* name, const QStringList& heade
     return g;
 }
 
-void loadGroups(db::Query& q, QComboBox* grupos, QComboBox* ids)
+void loadGroups(db::Query& q, QComboBox* groups, QComboBox* ids)
 {
-    const QSignalBlocker a(grupos), b(ids);
-    grupos->clear();
+    const QSignalBlocker a(groups), b(ids);
+    groups->clear();
     ids->clear();
-    grupos->addItem(QStringLiteral("SELECCIONAR"));
+    groups->addItem(QStringLiteral("SELECCIONAR"));
     ids->addItem(QStringLiteral("SELECCIONAR"));
     q.sql(QStringLiteral("SELECT gr.idgrupos, %1 AS caption FROM grupos gr "
                          "JOIN grados gd ON gd.idgrados = gr.clave_grado "
@@ -46,11 +46,11 @@ void loadGroups(db::Query& q, QComboBox* grupos, QComboBox* ids)
                          "WHERE gd.status = '1' AND nv.status = '1' ORDER BY gr.idgrupos").arg(kGroupCaption));
     q.open();
     for (; !q.eof(); q.next()) {
-        grupos->addItem(q.field("caption").str());
+        groups->addItem(q.field("caption").str());
         ids->addItem(q.field("idgrupos").str());
     }
     q.close();
-    grupos->setCurrentIndex(0);
+    groups->setCurrentIndex(0);
     ids->setCurrentIndex(0);
 }
 
@@ -67,10 +67,10 @@ AmountDialog::AmountDialog(const QString& objectName, const QString& caption, bo
     ui::amountOnly(tCantidad);
     tCantidad->installEventFilter(this);
     // Named after the column it fills.
-    auto* fila = new QHBoxLayout;
-    fila->addWidget(new QLabel(QStringLiteral("Cantidad:"), this));
-    fila->addWidget(tCantidad, 1);
-    v->addLayout(fila);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("Cantidad:"), this));
+    row->addWidget(tCantidad, 1);
+    v->addLayout(row);
 }
 
 void AmountDialog::tCantidadKeyPress()

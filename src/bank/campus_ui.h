@@ -22,7 +22,7 @@ ui::Grid* gridWidget(QWidget* parent, const char* name, const QStringList& heade
 // Every group of an active grade of an active level (the group's own status
 // not tested), in database order: the caption list and the hidden id list,
 // each headed by "SELECCIONAR". Fills without change signals.
-void loadGroups(db::Query& q, QComboBox* grupos, QComboBox* ids);
+void loadGroups(db::Query& q, QComboBox* groups, QComboBox* ids);
 
 // The SQL of a group caption over grupos `gr`, grados `gd`, niveles `nv`.
 inline const QString kGroupCaption = QStringLiteral(

@@ -5,16 +5,16 @@
 
 namespace bank {
 
-CorrectionResult correctConcept(db::Connection& escuela, const QString& companyDatabase, const Correction& c)
+CorrectionResult correctConcept(db::Connection& school, const QString& companyDatabase, const Correction& c)
 {
     const QString table = db::quotedName(companyDatabase) + QStringLiteral(".ban_movbancos_imp");
     const QString t = c.moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    return db::inTransaction(escuela, [&](db::Transaction& tx) -> CorrectionResult {
-        db::Query q(escuela);
+    return db::inTransaction(school, [&](db::Transaction& tx) -> CorrectionResult {
+        db::Query q(school);
         q.sql(QStringLiteral("SELECT cuenta, concepto FROM ") + table + QStringLiteral(" WHERE id = :id AND conciliado = 0 FOR UPDATE"));
         q.param(":id", c.id).open();
         if (q.eof()) return CorrectionResult::NotPending;
-        const QString cuenta = q.field("cuenta").str();
+        const QString account = q.field("cuenta").str();
         const QString anterior = q.field("concepto").str();
         q.sql(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET concepto = :nuevo WHERE id = :id AND conciliado = 0"));
         q.param(":nuevo", c.newConcept).param(":id", c.id).exec();
@@ -26,11 +26,11 @@ CorrectionResult correctConcept(db::Connection& escuela, const QString& companyD
             "ON DUPLICATE KEY UPDATE "
             "observacion = CONCAT(observacion, ' ', :t, ' ', :obs, ' ', concepto_ant), "
             "concepto_ant = :ant, concepto_nuevo = :nuevo, modifico_usuario = :usuario, fecha_m = :t"));
-        q.param(":id", c.id).param(":cuenta", cuenta).param(":ant", anterior).param(":nuevo", c.newConcept);
+        q.param(":id", c.id).param(":cuenta", account).param(":ant", anterior).param(":nuevo", c.newConcept);
         q.param(":obs", c.observacion).param(":usuario", c.usuario).param(":t", t);
         q.exec();
         tx.commit();
-        return CorrectionResult::Corregido;
+        return CorrectionResult::Corrected;
     });
 }
 

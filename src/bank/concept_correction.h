@@ -10,7 +10,7 @@
 
 namespace bank {
 
-enum class CorrectionResult { Corregido, NotPending };
+enum class CorrectionResult { Corrected, NotPending };
 
 struct Correction {
     qint64 id = 0;              // ban_movbancos_imp.id
@@ -20,7 +20,7 @@ struct Correction {
     QDateTime moment;          // the workstation clock
 };
 
-CorrectionResult correctConcept(db::Connection& escuela, const QString& companyDatabase, const Correction& c);
+CorrectionResult correctConcept(db::Connection& school, const QString& companyDatabase, const Correction& c);
 
 inline const QString kLineAlreadyReconciled =
     QStringLiteral("La línea ya fue conciliada; su concepto no se puede corregir.");

@@ -113,7 +113,7 @@ DelimitedStatementResult readDelimitedStatement(QIODevice& file, text::Encoding 
 // one, an amount or a text beyond its stored column), or std::nullopt when it can.
 std::optional<LineError> rowError(const DelimitedRow& f);
 // The row as a statement line of that account (a row without rowError()).
-StatementLine lineOfRow(const DelimitedRow& f, const QString& cuenta);
+StatementLine lineOfRow(const DelimitedRow& f, const QString& account);
 
 // The proposal of the correction panel for a row whose charge is not a number:
 // the charge text joins the description, the charge becomes 0.00, the balance
@@ -122,7 +122,7 @@ StatementLine lineOfRow(const DelimitedRow& f, const QString& cuenta);
 struct RowCorrection {
     QString descripcion, cargo, abono, saldo;
 };
-std::optional<RowCorrection> proposedCorrection(const DelimitedRow& fila, const DelimitedRow* next);
+std::optional<RowCorrection> proposedCorrection(const DelimitedRow& row, const DelimitedRow* next);
 
 // Digits of the account compared: whether a "Viejo" file's own account is the school's.
 bool sameAccount(const QString& a, const QString& b);

@@ -16,11 +16,11 @@ QString list(const QString& prefix, size_t n)
 }
 } // namespace
 
-std::vector<qint64> takeLines(db::Connection& escuela, const QString& companyDatabase, const std::vector<qint64>& ids)
+std::vector<qint64> takeLines(db::Connection& school, const QString& companyDatabase, const std::vector<qint64>& ids)
 {
     std::vector<qint64> taken;
     const QString table = db::quotedName(companyDatabase) + QStringLiteral(".ban_movbancos_imp");
-    db::Query q(escuela);
+    db::Query q(school);
     for (size_t since = 0; since < ids.size(); since += kPerStatement) {
         const size_t n = std::min(kPerStatement, ids.size() - since);
         q.sql(QStringLiteral("SELECT id FROM ") + table + QStringLiteral(" WHERE id IN (") + list(QStringLiteral(":i"), n)
@@ -39,10 +39,10 @@ std::vector<qint64> takeLines(db::Connection& escuela, const QString& companyDat
     return taken;
 }
 
-bool takeAll(db::Connection& escuela, const QString& companyDatabase, const std::vector<qint64>& ids)
+bool takeAll(db::Connection& school, const QString& companyDatabase, const std::vector<qint64>& ids)
 {
     const QString table = db::quotedName(companyDatabase) + QStringLiteral(".ban_movbancos_imp");
-    db::Query q(escuela);
+    db::Query q(school);
     for (size_t since = 0; since < ids.size(); since += kPerStatement) {
         const size_t n = std::min(kPerStatement, ids.size() - since);
         q.sql(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET conciliado = 1 WHERE id IN (")
@@ -53,10 +53,10 @@ bool takeAll(db::Connection& escuela, const QString& companyDatabase, const std:
     return true;
 }
 
-void insertBankMovements(db::Connection& escuela, const std::vector<const LineToReconcile*>& lines, bool withEnrolmentId,
+void insertBankMovements(db::Connection& school, const std::vector<const LineToReconcile*>& lines, bool withEnrolmentId,
                       const QDateTime& reconciliationDate)
 {
-    db::Query q(escuela);
+    db::Query q(school);
     for (size_t since = 0; since < lines.size(); since += kPerStatement) {
         const size_t n = std::min(kPerStatement, lines.size() - since);
         QStringList rowList;

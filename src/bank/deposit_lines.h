@@ -26,13 +26,13 @@ struct LineToReconcile {
 
 // Locks the lines that are still pending and marks them reconciled; returns the
 // ids so taken (the others were taken by someone else).
-std::vector<qint64> takeLines(db::Connection& escuela, const QString& companyDatabase, const std::vector<qint64>& ids);
+std::vector<qint64> takeLines(db::Connection& school, const QString& companyDatabase, const std::vector<qint64>& ids);
 // Marks all the lines reconciled when every one of them is still pending; false
 // when one was taken already (the caller rolls its transaction back).
-bool takeAll(db::Connection& escuela, const QString& companyDatabase, const std::vector<qint64>& ids);
+bool takeAll(db::Connection& school, const QString& companyDatabase, const std::vector<qint64>& ids);
 // One movbancos row per line (cargo and saldo empty), conciliado and aplicado
-// "1"; `conMatricula` writes the line's student.
-void insertBankMovements(db::Connection& escuela, const std::vector<const LineToReconcile*>& lines, bool withEnrolmentId,
+// "1"; `withEnrolmentId` writes the line's student.
+void insertBankMovements(db::Connection& school, const std::vector<const LineToReconcile*>& lines, bool withEnrolmentId,
                       const QDateTime& reconciliationDate);
 
 } // namespace bank

@@ -39,11 +39,11 @@ struct FeeReceipt {
 constexpr size_t kRowsPerReceiptBatch = 200;
 
 // The students' open charges, locked, in due order per student.
-std::map<qint64, std::vector<OpenCharge>> openCharges(db::Connection& escuela, const std::vector<qint64>& enrolmentIds)
+std::map<qint64, std::vector<OpenCharge>> openCharges(db::Connection& school, const std::vector<qint64>& enrolmentIds)
 {
     QStringList marks;
     for (size_t i = 0; i < enrolmentIds.size(); ++i) marks << QStringLiteral(":m%1").arg(i);
-    db::Query q(escuela);
+    db::Query q(school);
     q.sql(QStringLiteral("SELECT idmov, ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, diferencia "
                          "FROM movimientos_edocuenta FORCE INDEX (ix_alumno_orden) WHERE ec_matricula IN (")
           + marks.join(QStringLiteral(", ")) + QStringLiteral(") AND ") + core::openCharge()
@@ -61,12 +61,12 @@ std::map<qint64, std::vector<OpenCharge>> openCharges(db::Connection& escuela, c
 
 // What the receipts do before their numbers: AplicaSaldo per receipt (its
 // charges are locked already).
-void applyReceipts(db::Connection& escuela, const std::vector<FeeReceipt>& recibos, const QString& ciclo)
+void applyReceipts(db::Connection& school, const std::vector<FeeReceipt>& receipts, const QString& cycle)
 {
-    db::Query q(escuela);
-    for (const FeeReceipt& r : recibos) {
+    db::Query q(school);
+    for (const FeeReceipt& r : receipts) {
         q.sql(QStringLiteral("CALL AplicaSaldo(:m, :importe, :ciclo)"));
-        q.param(":m", QString::number(r.grupo->matricula)).param(":importe", r.aplicado.plain()).param(":ciclo", ciclo);
+        q.param(":m", QString::number(r.grupo->matricula)).param(":importe", r.aplicado.plain()).param(":ciclo", cycle);
         q.exec();
     }
 }
@@ -74,7 +74,7 @@ void applyReceipts(db::Connection& escuela, const std::vector<FeeReceipt>& recib
 // Once the numbers are taken: the receipt lines and ledger payment rows of the
 // receipts, in their order, in multi-row inserts, and the credits left in
 // cancela_recibo (which carry the receipt's number).
-void writeReceipts(db::Connection& escuela, const std::vector<FeeReceipt>& recibos, const QString& ciclo,
+void writeReceipts(db::Connection& school, const std::vector<FeeReceipt>& receipts, const QString& cycle,
                     const QDateTime& now)
 {
     struct Row {
@@ -82,9 +82,9 @@ void writeReceipts(db::Connection& escuela, const std::vector<FeeReceipt>& recib
         const ChargePayment* payment;
     };
     std::vector<Row> all;
-    for (const FeeReceipt& r : recibos)
+    for (const FeeReceipt& r : receipts)
         for (const ChargePayment& p : r.payments) all.push_back({&r, &p});
-    db::Query q(escuela);
+    db::Query q(school);
     for (size_t since = 0; since < all.size(); since += kRowsPerReceiptBatch) {
         const size_t n = std::min(kRowsPerReceiptBatch, all.size() - since);
         QStringList receiptRows, movementRows;
@@ -121,7 +121,7 @@ void writeReceipts(db::Connection& escuela, const std::vector<FeeReceipt>& recib
     }
 
     std::vector<const FeeReceipt*> withBalance;
-    for (const FeeReceipt& r : recibos)
+    for (const FeeReceipt& r : receipts)
         if (r.creditBalance > platform::Money()) withBalance.push_back(&r);
     for (size_t since = 0; since < withBalance.size(); since += kRowsPerReceiptBatch) {
         const size_t n = std::min(kRowsPerReceiptBatch, withBalance.size() - since);
@@ -136,15 +136,15 @@ void writeReceipts(db::Connection& escuela, const std::vector<FeeReceipt>& recib
             q.param(QStringLiteral(":m") + k, r.grupo->matricula).param(QStringLiteral(":num") + k, r.number);
             q.param(QStringLiteral(":saldo") + k, r.creditBalance);
         }
-        q.param(":obs", kCreditBalance).param(":fecha", now).param(":ciclo", ciclo);
+        q.param(":obs", kCreditBalance).param(":fecha", now).param(":ciclo", cycle);
         q.exec();
     }
 }
 
-std::vector<const LineToReconcile*> groupLines(const std::vector<const FeeGroup*>& grupos)
+std::vector<const LineToReconcile*> groupLines(const std::vector<const FeeGroup*>& groups)
 {
     std::vector<const LineToReconcile*> out;
-    for (const FeeGroup* g : grupos)
+    for (const FeeGroup* g : groups)
         for (const LineToReconcile& l : g->lines) out.push_back(&l);
     return out;
 }
@@ -157,40 +157,40 @@ std::vector<qint64> idsDe(const std::vector<const LineToReconcile*>& lines)
 }
 
 // Inside the token's transaction: the receipt number, 0 when refused.
-qint64 writeFeeDeposit(db::Connection& escuela, const QString& companyDatabase, const FeeGroup& grupo,
-                             const QString& ciclo, const QDateTime& now, FeeResult& r)
+qint64 writeFeeDeposit(db::Connection& school, const QString& companyDatabase, const FeeGroup& group,
+                             const QString& cycle, const QDateTime& now, FeeResult& r)
 {
-    const std::vector<const LineToReconcile*> lines = groupLines({&grupo});
+    const std::vector<const LineToReconcile*> lines = groupLines({&group});
 
     // Lines first, then the charges, then the number: a workstation that
     // waits for lines or charges holds no number, and the counter is held
     // only for the statements that carry it and the COMMIT (the cashier's
     // order of locks).
-    if (!takeAll(escuela, companyDatabase, idsDe(lines))) {
+    if (!takeAll(school, companyDatabase, idsDe(lines))) {
         r.estado = FeeResult::State::TakenLine;
         return 0;
     }
-    const std::vector<OpenCharge> cargos = openCharges(escuela, {grupo.matricula})[grupo.matricula];
+    const std::vector<OpenCharge> cargos = openCharges(school, {group.matricula})[group.matricula];
     if (cargos.empty()) {
         r.estado = FeeResult::State::SinCargos;
         return 0;   // rolls back the lines
     }
-    FeeReceipt recibo{&grupo, 0, splitPayment(r.total, cargos), {}, {}};
+    FeeReceipt receipt{&group, 0, splitPayment(r.total, cargos), {}, {}};
     r.aplicado = platform::Money(); // a try run again after a conflict starts afresh
-    if (recibo.payments.empty()) {
+    if (receipt.payments.empty()) {
         r.estado = FeeResult::State::NoAmount;
         return 0;
     }
-    for (const ChargePayment& p : recibo.payments) r.aplicado += p.monto;
+    for (const ChargePayment& p : receipt.payments) r.aplicado += p.monto;
     r.creditBalance = r.total - r.aplicado;
-    recibo.aplicado = r.aplicado;
-    recibo.creditBalance = r.creditBalance;
+    receipt.aplicado = r.aplicado;
+    receipt.creditBalance = r.creditBalance;
 
-    insertBankMovements(escuela, lines, true, now);
-    applyReceipts(escuela, {recibo}, ciclo);
-    recibo.number = core::toma_folio_recibo(escuela);
-    writeReceipts(escuela, {recibo}, ciclo, now);
-    return recibo.number;
+    insertBankMovements(school, lines, true, now);
+    applyReceipts(school, {receipt}, cycle);
+    receipt.number = core::toma_folio_recibo(school);
+    writeReceipts(school, {receipt}, cycle, now);
+    return receipt.number;
 }
 
 platform::Money totalDe(const FeeGroup& g)
@@ -205,55 +205,55 @@ struct RejectedBatch {};
 
 // Writes the batch in one transaction and answers each group's result, or
 // throws (RejectedBatch, db::Error, ...) having written nothing.
-std::vector<FeeResult> writeBatch(db::Connection& escuela, const QString& companyDatabase,
-                                         const std::vector<const FeeGroup*>& grupos, const QString& ciclo,
+std::vector<FeeResult> writeBatch(db::Connection& school, const QString& companyDatabase,
+                                         const std::vector<const FeeGroup*>& groups, const QString& cycle,
                                          const QDateTime& now)
 {
-    const std::vector<const LineToReconcile*> lines = groupLines(grupos);
+    const std::vector<const LineToReconcile*> lines = groupLines(groups);
     // The session that runs the transaction, marked once it is open: opening
     // may re-connect a connection that died while idle.
     db::SessionMark mark;
-    std::vector<FeeResult> out(grupos.size());
+    std::vector<FeeResult> out(groups.size());
     try {
-        db::Transaction tx(escuela);
-        mark = db::sessionMark(escuela);
+        db::Transaction tx(school);
+        mark = db::sessionMark(school);
         // The order of one group alone: lines, charges, numbers.
-        if (!takeAll(escuela, companyDatabase, idsDe(lines))) throw RejectedBatch{};
+        if (!takeAll(school, companyDatabase, idsDe(lines))) throw RejectedBatch{};
         std::vector<qint64> enrolmentIds;
-        for (const FeeGroup* g : grupos) enrolmentIds.push_back(g->matricula);
-        std::map<qint64, std::vector<OpenCharge>> cargos = openCharges(escuela, enrolmentIds);
-        std::vector<FeeReceipt> recibos;
-        for (size_t i = 0; i < grupos.size(); ++i) {
-            FeeReceipt r{grupos[i], 0, splitPayment(totalDe(*grupos[i]), cargos[grupos[i]->matricula]), {}, {}};
+        for (const FeeGroup* g : groups) enrolmentIds.push_back(g->matricula);
+        std::map<qint64, std::vector<OpenCharge>> cargos = openCharges(school, enrolmentIds);
+        std::vector<FeeReceipt> receipts;
+        for (size_t i = 0; i < groups.size(); ++i) {
+            FeeReceipt r{groups[i], 0, splitPayment(totalDe(*groups[i]), cargos[groups[i]->matricula]), {}, {}};
             if (r.payments.empty()) throw RejectedBatch{};
             for (const ChargePayment& p : r.payments) r.aplicado += p.monto;
-            r.creditBalance = totalDe(*grupos[i]) - r.aplicado;
+            r.creditBalance = totalDe(*groups[i]) - r.aplicado;
             out[i].estado = FeeResult::State::Applied;
-            out[i].total = totalDe(*grupos[i]);
+            out[i].total = totalDe(*groups[i]);
             out[i].aplicado = r.aplicado;
             out[i].creditBalance = r.creditBalance;
-            recibos.push_back(std::move(r));
+            receipts.push_back(std::move(r));
         }
-        insertBankMovements(escuela, lines, true, now);
-        applyReceipts(escuela, recibos, ciclo);
+        insertBankMovements(school, lines, true, now);
+        applyReceipts(school, receipts, cycle);
         // The block of numbers last, held for the inserts that carry them.
-        db::Query q(escuela);
+        db::Query q(school);
         q.sql(QStringLiteral("UPDATE docfolios SET folio = LAST_INSERT_ID(IFNULL(folio, 1) + :n) WHERE documento = 'Recibo'"));
-        q.param(":n", qint64(grupos.size()));
+        q.param(":n", qint64(groups.size()));
         if (q.exec() == 0) throw RejectedBatch{};   // alone, each one reports the missing counter
-        const int firstValue = int(q.lastInsertId()) - int(grupos.size());
-        for (size_t i = 0; i < grupos.size(); ++i) {
-            recibos[i].number = firstValue + int(i);
-            out[i].recibo = recibos[i].number;
+        const int firstValue = int(q.lastInsertId()) - int(groups.size());
+        for (size_t i = 0; i < groups.size(); ++i) {
+            receipts[i].number = firstValue + int(i);
+            out[i].recibo = receipts[i].number;
         }
-        writeReceipts(escuela, recibos, ciclo, now);
+        writeReceipts(school, receipts, cycle, now);
         // Every token of the batch stored with its receipt: one saved before
         // fails the insert, and its group alone answers AlreadySavedReceipt.
         QStringList rowList;
-        for (size_t i = 0; i < grupos.size(); ++i) rowList << QStringLiteral("(:t%1, 'recibo_banco', :d%1, NOW())").arg(i);
+        for (size_t i = 0; i < groups.size(); ++i) rowList << QStringLiteral("(:t%1, 'recibo_banco', :d%1, NOW())").arg(i);
         q.sql(QStringLiteral("INSERT INTO save_tokens (token, kind, document, saved_at) VALUES ") + rowList.join(QStringLiteral(", ")));
-        for (size_t i = 0; i < grupos.size(); ++i)
-            q.param(QStringLiteral(":t%1").arg(i), grupos[i]->token).param(QStringLiteral(":d%1").arg(i), out[i].recibo);
+        for (size_t i = 0; i < groups.size(); ++i)
+            q.param(QStringLiteral(":t%1").arg(i), groups[i]->token).param(QStringLiteral(":d%1").arg(i), out[i].recibo);
         q.exec();
         try {
             tx.commit();
@@ -261,10 +261,10 @@ std::vector<FeeResult> writeBatch(db::Connection& escuela, const QString& compan
             if (!e.isLostConnection()) throw;
             // Whether the COMMIT was applied: the old session is ended (a
             // COMMIT it still runs finishes first), then the first token read.
-            db::endOldSession(escuela, mark);
-            db::Query t(escuela);
+            db::endOldSession(school, mark);
+            db::Query t(school);
             t.sql(QStringLiteral("SELECT document FROM save_tokens WHERE token = :t LOCK IN SHARE MODE"));
-            t.param(":t", grupos.front()->token).open();
+            t.param(":t", groups.front()->token).open();
             if (t.eof()) throw RejectedBatch{};
             return out;
         }
@@ -272,7 +272,7 @@ std::vector<FeeResult> writeBatch(db::Connection& escuela, const QString& compan
         if (e.isLostConnection()) {
             // Its locks must not hold up the groups tried again alone.
             try {
-                db::endOldSession(escuela, mark);
+                db::endOldSession(school, mark);
             } catch (const std::exception&) {
             }
         }
@@ -283,44 +283,44 @@ std::vector<FeeResult> writeBatch(db::Connection& escuela, const QString& compan
 
 } // namespace
 
-FeeResult applyFeeDeposit(db::Connection& escuela, const QString& companyDatabase, const FeeGroup& grupo,
-                                     const QString& ciclo, const QDateTime& now)
+FeeResult applyFeeDeposit(db::Connection& school, const QString& companyDatabase, const FeeGroup& group,
+                                     const QString& cycle, const QDateTime& now)
 {
     FeeResult r;
-    if (grupo.lines.empty()) return r;
-    for (const LineToReconcile& l : grupo.lines) r.total += l.abono;
+    if (group.lines.empty()) return r;
+    for (const LineToReconcile& l : group.lines) r.total += l.abono;
     if (r.total <= platform::Money()) {
         // A blank amount reads 0.00 and the second bank takes negative ones:
         // such a group pays nothing and makes no receipt.
         r.estado = FeeResult::State::NoAmount;
         return r;
     }
-    r.recibo = int(billing::saveWithToken(escuela, grupo.token, QStringLiteral("recibo_banco"), r, FeeResult::State::Applied,
-                                  [&](db::Connection& c) { return writeFeeDeposit(c, companyDatabase, grupo, ciclo, now, r); })
+    r.recibo = int(billing::saveWithToken(school, group.token, QStringLiteral("recibo_banco"), r, FeeResult::State::Applied,
+                                  [&](db::Connection& c) { return writeFeeDeposit(c, companyDatabase, group, cycle, now, r); })
                        .document);
     return r;
 }
 
-std::vector<FeeOutput> applyFeeDeposits(db::Connection& escuela, const QString& companyDatabase,
-                                                const std::vector<FeeGroup>& grupos, const QString& ciclo,
+std::vector<FeeOutput> applyFeeDeposits(db::Connection& school, const QString& companyDatabase,
+                                                const std::vector<FeeGroup>& groups, const QString& cycle,
                                                 const QDateTime& now, size_t byBatch)
 {
-    std::vector<FeeOutput> out(grupos.size());
+    std::vector<FeeOutput> out(groups.size());
     const auto solo = [&](size_t i) {
         try {
-            out[i].result = applyFeeDeposit(escuela, companyDatabase, grupos[i], ciclo, now);
+            out[i].result = applyFeeDeposit(school, companyDatabase, groups[i], cycle, now);
         } catch (const std::exception& e) {
             out[i].error = errors::userText(e);
         }
     };
     size_t i = 0;
-    while (i < grupos.size()) {
+    while (i < groups.size()) {
         // A batch: the next groups with something to apply, of distinct
         // students (a student's second deposit pays what the first left).
         std::vector<size_t> batch;
-        std::set<qint64> alumnos;
-        for (; i < grupos.size() && batch.size() < std::max<size_t>(byBatch, 1); ++i) {
-            const FeeGroup& g = grupos[i];
+        std::set<qint64> students;
+        for (; i < groups.size() && batch.size() < std::max<size_t>(byBatch, 1); ++i) {
+            const FeeGroup& g = groups[i];
             if (g.lines.empty() || totalDe(g) <= platform::Money()) {
                 if (batch.empty()) {
                     solo(i);   // decides without the database
@@ -328,15 +328,15 @@ std::vector<FeeOutput> applyFeeDeposits(db::Connection& escuela, const QString& 
                 }
                 break;
             }
-            if (!alumnos.insert(g.matricula).second) break;
+            if (!students.insert(g.matricula).second) break;
             batch.push_back(i);
         }
         if (batch.empty()) continue;
         if (batch.size() > 1) {
             std::vector<const FeeGroup*> theseOnes;
-            for (size_t k : batch) theseOnes.push_back(&grupos[k]);
+            for (size_t k : batch) theseOnes.push_back(&groups[k]);
             try {
-                const std::vector<FeeResult> r = writeBatch(escuela, companyDatabase, theseOnes, ciclo, now);
+                const std::vector<FeeResult> r = writeBatch(school, companyDatabase, theseOnes, cycle, now);
                 for (size_t k = 0; k < batch.size(); ++k) out[batch[k]].result = r[k];
                 continue;
             } catch (const RejectedBatch&) {

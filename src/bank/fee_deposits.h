@@ -60,8 +60,8 @@ struct FeeResult {
 
 inline const QString kCreditBalance = QStringLiteral("Saldo a favor de depósito bancario");
 
-FeeResult applyFeeDeposit(db::Connection& escuela, const QString& companyDatabase, const FeeGroup& grupo,
-                                     const QString& ciclo, const QDateTime& now);
+FeeResult applyFeeDeposit(db::Connection& school, const QString& companyDatabase, const FeeGroup& group,
+                                     const QString& cycle, const QDateTime& now);
 
 // One group's outcome in applyFeeDeposits: its result, or the error that
 // rolled its save back (then nothing of it is written and `error` says why).
@@ -73,14 +73,14 @@ struct FeeOutput {
 inline constexpr size_t kGroupsPerBatch = 50;
 
 // The groups, in their order, applied as applyFeeDeposit applies each one
-// alone, with up to `porLote` groups of distinct students in one transaction
+// alone, with up to `byBatch` groups of distinct students in one transaction
 // (one claim of their lines, one locked read of their charges, AplicaSaldo
 // per group, then one block of receipt numbers, every token stored). A batch in which
 // any group declines or fails is rolled back whole and its groups are applied
 // one by one, so each outcome, number and error is the one it has alone.
 // Element i answers groups[i].
-std::vector<FeeOutput> applyFeeDeposits(db::Connection& escuela, const QString& companyDatabase,
-                                                const std::vector<FeeGroup>& grupos, const QString& ciclo,
+std::vector<FeeOutput> applyFeeDeposits(db::Connection& school, const QString& companyDatabase,
+                                                const std::vector<FeeGroup>& groups, const QString& cycle,
                                                 const QDateTime& now, size_t byBatch = kGroupsPerBatch);
 
 } // namespace bank

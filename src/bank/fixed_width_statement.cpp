@@ -92,18 +92,18 @@ std::optional<QString> lineToStatement(QStringView content, int number, Statemen
     const QStringView h = pos(25, 28);
     if (!digitsOnlyFixedWidthStatement(h) || num(h.left(2)) > 23 || num(h.mid(2, 2)) > 59)
         return QStringLiteral("la hora \"%1\" no es una hora").arg(h);
-    const QChar hora[] = {h[0], h[1], QLatin1Char(':'), h[2], h[3]};
-    l.hora = repetidos(QStringView(hora, 5));
+    const QChar hour[] = {h[0], h[1], QLatin1Char(':'), h[2], h[3]};
+    l.hora = repetidos(QStringView(hour, 5));
     l.sucursal = repetidos(pos(29, 32));
     l.codigo = repetidos(pos(33, 36).trimmed());
     l.descripcion = repetidos(pos(33, 68).trimmed());
     const auto amountValue = fixedWidthStatementAmount(pos(74, 87));
     if (!amountValue) return QStringLiteral("el importe \"%1\" no es un número").arg(pos(74, 87).toString());
-    const auto saldo = fixedWidthStatementAmount(pos(88, 101));
-    if (!saldo) return QStringLiteral("el saldo \"%1\" no es un número").arg(pos(88, 101).toString());
+    const auto balance = fixedWidthStatementAmount(pos(88, 101));
+    if (!balance) return QStringLiteral("el saldo \"%1\" no es un número").arg(pos(88, 101).toString());
     if (pos(73, 73) == QLatin1String("-")) l.cargo = *amountValue;
     else l.abono = *amountValue;
-    l.saldo = *saldo;
+    l.saldo = *balance;
     l.referencia = pos(102, 109).trimmed().toString();
     l.concepto = pos(110, 153).trimmed().toString();
     return fieldExceeded(l);

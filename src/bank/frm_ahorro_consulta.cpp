@@ -31,7 +31,7 @@ const QString kSavingsQueryName = QStringLiteral("CONCAT_WS(' ', a.apellidop, a.
 // to each (zeros kept), from one grouped statement. Each student's deposits
 // of the cycle are summed from the cycle's index, which holds the amounts: no
 // deposit row is read.
-QString sqlTotales(bool byGroup)
+QString sqlTotals(bool byGroup)
 {
     const QString sum = QStringLiteral(
         "LEFT JOIN (SELECT a.%1 AS clave, SUM(ac.cantidad) AS total FROM ahorro_captura ac "
@@ -76,19 +76,19 @@ Tf_ahorro_consulta::Tf_ahorro_consulta(QWidget* parent)
     rdTipo = new reports::RadioGroup(QStringLiteral("rdTipo"), QStringLiteral("Tipo de reporte:"),
                                      {QStringLiteral("Sencillo"), QStringLiteral("Detallado")});
     addFilterRow(rdTipo);
-    auto* alumno = new QWidget;
-    auto* h = new QHBoxLayout(alumno);
+    auto* student = new QWidget;
+    auto* h = new QHBoxLayout(student);
     h->setContentsMargins(0, 0, 0, 0);
-    tMatricula = new QLineEdit(alumno);
+    tMatricula = new QLineEdit(student);
     tMatricula->setObjectName(QStringLiteral("tMatricula"));
-    btnAlumno = bank::campus::button(alumno, "btnAlumno", QStringLiteral("..."));
-    lblID = bank::campus::label(alumno, "lblID");
-    lblAlumno = bank::campus::label(alumno, "lblAlumno");
+    btnAlumno = bank::campus::button(student, "btnAlumno", QStringLiteral("..."));
+    lblID = bank::campus::label(student, "lblID");
+    lblAlumno = bank::campus::label(student, "lblAlumno");
     lblID->hide();
     lblAlumno->hide();
     h->addWidget(tMatricula, 1);
     h->addWidget(btnAlumno);
-    addFilter(QStringLiteral("Matricula:"), alumno);
+    addFilter(QStringLiteral("Matricula:"), student);
     DateTimePicker1 = reports::datePicker(QStringLiteral("DateTimePicker1"));
     DateTimePicker2 = reports::datePicker(QStringLiteral("DateTimePicker2"));
     addFilter(QStringLiteral("Del :"), DateTimePicker1);
@@ -107,8 +107,8 @@ Tf_ahorro_consulta::Tf_ahorro_consulta(QWidget* parent)
     ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_ahorro_consulta::btnLimpiarClick);
     ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_ahorro_consulta::btnImprimirClick);
 
-    students::registerStudentAnswer(students::StudentWaiter::AhorroConsulta, [this](const QStringList& fila) {
-        if (buscar_alumno) cargar_alumno(fila.value(0));
+    students::registerStudentAnswer(students::StudentWaiter::AhorroConsulta, [this](const QStringList& row) {
+        if (buscar_alumno) cargar_alumno(row.value(0));
     });
 }
 
@@ -192,18 +192,18 @@ void Tf_ahorro_consulta::btnAlumnoClick()
 
 void Tf_ahorro_consulta::tMatriculaKeyPress() { cargar_alumno(tMatricula->text()); }
 
-void Tf_ahorro_consulta::cargar_alumno(const QString& matricula)
+void Tf_ahorro_consulta::cargar_alumno(const QString& enrolment)
 {
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT a.matricula, %1 AS nombre FROM alumnos a WHERE a.matricula = :m").arg(kSavingsQueryName));
-    q.param(":m", matricula.trimmed());
+    q.param(":m", enrolment.trimmed());
     q.open();
-    const bool hay = !q.eof();
-    const QString m = q.field("matricula").str(), nombre = q.field("nombre").str();
+    const bool any = !q.eof();
+    const QString m = q.field("matricula").str(), name = q.field("nombre").str();
     q.close();
-    tMatricula->setText(hay ? nombre : QString());
-    lblAlumno->setText(hay ? nombre : QString());
-    lblID->setText(hay ? m : QString());
+    tMatricula->setText(any ? name : QString());
+    lblAlumno->setText(any ? name : QString());
+    lblID->setText(any ? m : QString());
     btnImprimir->setEnabled(true);
 }
 
@@ -224,30 +224,30 @@ void Tf_ahorro_consulta::btnImprimirClick()
         ui::notice(QStringLiteral("Seleccione al alumno."));
         return;
     }
-    const QString ciclo = cmbCiclo->currentText();
+    const QString cycle = cmbCiclo->currentText();
     reports::PrintRun run(*this);
     const bool simple = (filter == kLevelsFilter || filter == kGroupFilter) && rdTipo->itemIndex() != 1;
     if (simple) {
-        plain(run, filter == kGroupFilter, ciclo);
+        plain(run, filter == kGroupFilter, cycle);
         return;
     }
     bank::clearSavingsTmp(run.use(dm->q3), sesion.id_usuario);
-    if (filter == kDateFilter) byDate(run, ciclo);
-    else detailed(run, filter, ciclo);
+    if (filter == kDateFilter) byDate(run, cycle);
+    else detailed(run, filter, cycle);
 }
 
-void Tf_ahorro_consulta::plain(reports::PrintRun& run, bool byGroup, const QString& ciclo)
+void Tf_ahorro_consulta::plain(reports::PrintRun& run, bool byGroup, const QString& cycle)
 {
     struct Total {
         QString id, concepto;
         platform::Money cantidad;
     };
-    std::vector<Total> totales;
-    db::Query& t = run.statement(dm->q1, byGroup ? sqlTotales(true) : sqlTotalsByLevel());
-    t.param(":ciclo", ciclo);
+    std::vector<Total> totals;
+    db::Query& t = run.statement(dm->q1, byGroup ? sqlTotals(true) : sqlTotalsByLevel());
+    t.param(":ciclo", cycle);
     t.open();
     if (byGroup) {
-        for (; !t.eof(); t.next()) totales.push_back({t.field("id").str(), t.field("concepto").str(), t.field("cantidad").money()});
+        for (; !t.eof(); t.next()) totals.push_back({t.field("id").str(), t.field("concepto").str(), t.field("cantidad").money()});
     } else {
         // The levels' totals apart from the levels: joined to the levels in
         // one statement, the server summed the cycle's deposits once per level.
@@ -258,17 +258,17 @@ void Tf_ahorro_consulta::plain(reports::PrintRun& run, bool byGroup, const QStri
         t.open();
         for (; !t.eof(); t.next()) {
             const auto it = byLevel.find(t.field("id").str());
-            totales.push_back({t.field("id").str(), t.field("concepto").str(), it == byLevel.end() ? platform::Money() : it->second});
+            totals.push_back({t.field("id").str(), t.field("concepto").str(), it == byLevel.end() ? platform::Money() : it->second});
         }
     }
     t.close();
-    const int lines = int(totales.size());
+    const int lines = int(totals.size());
     {
         ui::Grid::Batch batch(*g);
         g->setRows(std::max(2, lines + 1));
         for (int c = 0; c < g->cols(); ++c) g->setCell(c, 1, QString());
         for (int r = 1; r <= lines; ++r) {
-            const Total& x = totales[size_t(r - 1)];
+            const Total& x = totals[size_t(r - 1)];
             g->setCell(0, r, x.id);
             g->setCell(1, r, x.concepto);
             g->setCell(2, r, x.cantidad.plain());
@@ -285,7 +285,7 @@ void Tf_ahorro_consulta::plain(reports::PrintRun& run, bool byGroup, const QStri
     q.open();
     if (q.rowCount() == 0) return;
 
-    report::Layout l = bank::savings_query::frame(sesion, ciclo, variant());
+    report::Layout l = bank::savings_query::frame(sesion, cycle, variant());
     l.rows = reports::rowsOf(q);
     l.sum(QStringLiteral("total"), QStringLiteral("cantidad"));
     l.detail.height = 5;
@@ -301,7 +301,7 @@ void Tf_ahorro_consulta::plain(reports::PrintRun& run, bool byGroup, const QStri
     run.preview(l);
 }
 
-void Tf_ahorro_consulta::detailed(reports::PrintRun& run, int filter, const QString& ciclo)
+void Tf_ahorro_consulta::detailed(reports::PrintRun& run, int filter, const QString& cycle)
 {
     db::Query* m = nullptr;
     db::Query& d = dm->q2;
@@ -313,8 +313,8 @@ void Tf_ahorro_consulta::detailed(reports::PrintRun& run, int filter, const QStr
                                         "WHERE ac.id_alumno = :m ORDER BY ac.fecha, ac.id"));
         d.param(":m", lblID->text());
     } else {
-        m = &run.statement(dm->q1, sqlTotales(filter == kGroupFilter));
-        m->param(":ciclo", ciclo);
+        m = &run.statement(dm->q1, sqlTotals(filter == kGroupFilter));
+        m->param(":ciclo", cycle);
         if (filter == kLevelsFilter)
             run.statement(d, QStringLiteral("SELECT a.id_nivel AS clave, ac.fecha, ac.cantidad FROM ahorro_captura ac "
                                             "JOIN alumnos a ON a.matricula = ac.id_alumno WHERE ac.ciclo_escolar = :ciclo "
@@ -324,16 +324,16 @@ void Tf_ahorro_consulta::detailed(reports::PrintRun& run, int filter, const QStr
                                             "SUM(ac.cantidad) AS cantidad FROM ahorro_captura ac "
                                             "JOIN alumnos a ON a.matricula = ac.id_alumno WHERE ac.ciclo_escolar = :ciclo "
                                             "GROUP BY a.id_grupo, a.matricula ORDER BY a.id_grupo, a.matricula"));
-        d.param(":ciclo", ciclo);
+        d.param(":ciclo", cycle);
     }
     run.use(*m).open();
     if (m->rowCount() == 0) return;
     d.open();
-    run.preview(bank::savings_query::detailed(sesion, ciclo, variant(), reports::rowsOf(*m),
+    run.preview(bank::savings_query::detailed(sesion, cycle, variant(), reports::rowsOf(*m),
                                            reports::childrenByKey(d, QStringLiteral("clave"), QStringLiteral("id"))));
 }
 
-void Tf_ahorro_consulta::byDate(reports::PrintRun& run, const QString& ciclo)
+void Tf_ahorro_consulta::byDate(reports::PrintRun& run, const QString& cycle)
 {
     const QString range = QStringLiteral("ac.ciclo_escolar = :ciclo AND ac.fecha BETWEEN :Fecha1 AND :Fecha2");
     db::Query& m = run.statement(
@@ -343,17 +343,17 @@ void Tf_ahorro_consulta::byDate(reports::PrintRun& run, const QString& ciclo)
                                "WHERE a.matricula IN (SELECT ac.id_alumno FROM ahorro_captura ac WHERE %3) "
                                "ORDER BY a.id_nivel, a.matricula")
                     .arg(kSavingsQueryName, kGroupCaption, range));
-    m.param(":ciclo", ciclo);
+    m.param(":ciclo", cycle);
     reports::bindRange(m, DateTimePicker1->date(), DateTimePicker2->date());
     run.use(m).open();
     if (m.rowCount() == 0) return;
     db::Query& d = run.statement(dm->q2, QStringLiteral("SELECT ac.id_alumno AS clave, ac.fecha, ac.cantidad FROM ahorro_captura ac "
                                                         "WHERE %1 ORDER BY ac.id_alumno, ac.fecha, ac.id").arg(range));
-    d.param(":ciclo", ciclo);
+    d.param(":ciclo", cycle);
     reports::bindRange(d, DateTimePicker1->date(), DateTimePicker2->date());
     d.open();
 
-    report::Layout l = bank::savings_query::frame(sesion, ciclo, variant(),
+    report::Layout l = bank::savings_query::frame(sesion, cycle, variant(),
                              {{QStringLiteral("Nombre del alumno"), 0, 70}, {QStringLiteral("Grupo"), 72, 60},
                               {QStringLiteral("Fecha"), 134, 25}, {QStringLiteral("Cantidad"), 160, 30, Qt::AlignRight}});
     l.rows = reports::rowsOf(m);

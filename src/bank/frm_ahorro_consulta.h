@@ -39,13 +39,13 @@ public slots:
     void rdFiltroClick();
     void btnAlumnoClick();
     void tMatriculaKeyPress();
-    void cargar_alumno(const QString& matricula);
+    void cargar_alumno(const QString& enrolment);
     void btnImprimirClick();
 
 private:
-    void plain(reports::PrintRun& run, bool byGroup, const QString& ciclo);
-    void detailed(reports::PrintRun& run, int filter, const QString& ciclo);
-    void byDate(reports::PrintRun& run, const QString& ciclo);
+    void plain(reports::PrintRun& run, bool byGroup, const QString& cycle);
+    void detailed(reports::PrintRun& run, int filter, const QString& cycle);
+    void byDate(reports::PrintRun& run, const QString& cycle);
     QString variant() const;
 };
 

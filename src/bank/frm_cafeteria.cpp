@@ -22,7 +22,7 @@ Tfrmconsultacafe* frmconsultacafe = nullptr;
 
 namespace {
 const QString kCafeteriaTitle = QStringLiteral("Ingreso diario");
-const QString kYaExisteCafeteria = QStringLiteral("Ya existe un registro de ese día.");
+const QString kCafeteriaExists = QStringLiteral("Ya existe un registro de ese día.");
 const QString kNoData = QStringLiteral("No hay datos para mostrar");
 }
 
@@ -77,13 +77,13 @@ void TfrmCaptCafe::btnGuardarClick()
         ui::info(QStringLiteral("Cantidad no puede estar vacío"), kCafeteriaTitle);
         return;
     }
-    const std::optional<platform::Money> cantidad = bank::cafeteriaAmount(txtIngreso->text());
-    if (!cantidad) {
+    const std::optional<platform::Money> quantity = bank::cafeteriaAmount(txtIngreso->text());
+    if (!quantity) {
         ui::error(QStringLiteral("Cantidad no válida"), kCafeteriaTitle);
         return;
     }
-    if (!bank::saveCafeteria(dm->q1, dtp->date(), *cantidad, mObservacion->toPlainText())) {
-        ui::error(kYaExisteCafeteria, QStringLiteral("Atención"));
+    if (!bank::saveCafeteria(dm->q1, dtp->date(), *quantity, mObservacion->toPlainText())) {
+        ui::error(kCafeteriaExists, QStringLiteral("Atención"));
         return;
     }
     ui::info(QStringLiteral("Guardado con exito"), kCafeteriaTitle);

@@ -48,14 +48,14 @@ Tf_candidatos::Tf_candidatos(QWidget* parent) : QDialog(parent)
     auto* v = new QVBoxLayout(this);
     v->addWidget(bank::campus::band(this, QStringLiteral("   Registro de Candidatos")));
     auto* f = new QFormLayout;
-    auto* nombre = new QHBoxLayout;
+    auto* name = new QHBoxLayout;
     Edit1 = ui::lineEdit(this, "Edit1");
     Edit1->setEnabled(false);
     bbuscar = button(this, "bbuscar", QStringLiteral("..."));
     bbuscar->setToolTip(QStringLiteral("Buscar Alumnos"));
-    nombre->addWidget(Edit1, 1);
-    nombre->addWidget(bbuscar);
-    f->addRow(QStringLiteral("Nombre :"), nombre);
+    name->addWidget(Edit1, 1);
+    name->addWidget(bbuscar);
+    f->addRow(QStringLiteral("Nombre :"), name);
     Edit2 = ui::lineEdit(this, "Edit2");
     Edit3 = ui::lineEdit(this, "Edit3");
     Edit2->hide();
@@ -98,11 +98,11 @@ Tf_candidatos::Tf_candidatos(QWidget* parent) : QDialog(parent)
     ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_candidatos::limpiar);
     ui::connect(btnSalir, &QPushButton::clicked, this, &Tf_candidatos::btnSalirClick);
 
-    students::registerStudentAnswer(students::StudentWaiter::Candidatos, [this](const QStringList& fila) {
+    students::registerStudentAnswer(students::StudentWaiter::Candidatos, [this](const QStringList& row) {
         if (modulo != QLatin1String("candidatos")) return;
-        Edit1->setText(fila.value(1) + QLatin1Char(' ') + fila.value(2));
-        Edit2->setText(fila.value(0));
-        Edit3->setText(fila.value(4));
+        Edit1->setText(row.value(1) + QLatin1Char(' ') + row.value(2));
+        Edit2->setText(row.value(0));
+        Edit3->setText(row.value(4));
         Edit3Change();
     });
 }
@@ -129,11 +129,11 @@ void Tf_candidatos::FormShow()
     ComboBox1->setEditText(kSearchCaption);
 }
 
-void Tf_candidatos::list(const QString& ciclo, bool withEnrolmentId)
+void Tf_candidatos::list(const QString& cycle, bool withEnrolmentId)
 {
     db::Query& q = dm->q1;
     q.sql(kRecordCaption.arg(kGroupCaption));
-    q.param(":ciclo", ciclo);
+    q.param(":ciclo", cycle);
     q.open();
     ui::Grid::Batch batch(*gridBusqueda);
     gridBusqueda->setRows(std::max(2, q.rowCount() + 1));
@@ -180,8 +180,8 @@ void Tf_candidatos::Edit3Change()
                          "WHERE a.matricula = :m"));
     q.param(":m", Edit2->text());
     q.open();
-    const bool hay = !q.eof();
-    if (hay) {
+    const bool any = !q.eof();
+    if (any) {
         Label3->setText(q.field("grado").str() + QLatin1Char(' ') + q.field("grupo").str());
         Label5->setText(q.field("nivel").str());
         Label7->setText(q.field("matricula").str());
@@ -346,11 +346,11 @@ void Tf_votos::btnAltasClick()
     if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
     std::vector<bank::VoteCount> votes;
     for (int r = 1; r < gridBusqueda->rows(); ++r) {
-        const QString m = gridBusqueda->cell(kEnrolmentColumn, r), cantidad = gridBusqueda->cell(kQuantityColumn, r);
-        if (m.isEmpty() || cantidad == kZeroCandidates) continue;
+        const QString m = gridBusqueda->cell(kEnrolmentColumn, r), quantity = gridBusqueda->cell(kQuantityColumn, r);
+        if (m.isEmpty() || quantity == kZeroCandidates) continue;
         votes.push_back({gridBusqueda->cell(kNameColumn, r), m.toLongLong(), gridBusqueda->cell(kGroupColumn, r).toLongLong(),
                          gridBusqueda->cell(kGradeColumn, r).toLongLong(), gridBusqueda->cell(kLevelColumn, r).toLongLong(),
-                         cantidad});
+                         quantity});
     }
     const core::AuditLog log = [](const QString& m, const QString& d, const QString& k) { dm->log(m, d, k); };
     bank::saveVotes(dm->q1, votes, sesion.ciclo_escolar, log);

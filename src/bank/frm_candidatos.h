@@ -42,7 +42,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    void list(const QString& ciclo, bool withEnrolmentId);
+    void list(const QString& cycle, bool withEnrolmentId);
     int group_ = 0;   // the group id the look-up found
 };
 

@@ -97,7 +97,7 @@ bank::PendingLine pendingOfKey(const QVariant& k)
     return l;
 }
 
-bank::LineToReconcile toReconcile(const bank::PendingLine& p, qint64 matricula, qint64 grado)
+bank::LineToReconcile toReconcile(const bank::PendingLine& p, qint64 enrolment, qint64 grade)
 {
     bank::LineToReconcile l;
     l.id = p.id;
@@ -110,8 +110,8 @@ bank::LineToReconcile toReconcile(const bank::PendingLine& p, qint64 matricula, 
     l.abono = p.abono;
     l.referencia = p.referencia;
     l.concepto = bank::classifiedConcept(p.concepto);
-    l.matricula = matricula;
-    l.grado = grado;
+    l.matricula = enrolment;
+    l.grado = grade;
     return l;
 }
 
@@ -360,8 +360,8 @@ void TF_Conciliacion::FormShow()
     q.sql(QStringLiteral("SELECT cuenta FROM colegios WHERE id_colegio = :id"));
     q.param(":id", sesion.id_colegio).open();
     if (q.eof()) return;
-    const QString cuenta = q.field("cuenta").str();
-    Lcuenta->setText(cuenta);
+    const QString account = q.field("cuenta").str();
+    Lcuenta->setText(account);
     clearReconciliation(GridMovto);
     vaciaClasificadas();
     clearReconciliation(gridrecibos);
@@ -389,10 +389,10 @@ void TF_Conciliacion::FormShow()
     read_ = false;
     accountList_.clear();
     marcadas_.clear();
-    if (cuenta.isEmpty()) return;
+    if (account.isEmpty()) return;
     // The pending lines a page at a time, pinned to those stored now.
     limit_ = bank::lastImportedLine(dm->Conexion_Brezal_Emp);
-    accountList_ = cuenta;
+    accountList_ = account;
     for (int c : {kChargeCharge, kMovementCredit, kMovementBalance, kMovementReference}) GridMovto->setColAlign(c, Qt::AlignRight | Qt::AlignVCenter);
     ui::GridPages::feed(*GridMovto, [this](const QVariant& from, const QVariant& until, int,
                                            std::vector<ui::FetchedRow>& out, QVariant& next) {
@@ -448,7 +448,7 @@ void TF_Conciliacion::readPending(ui::Working* working, int share)
     read_ = true;
 }
 
-void TF_Conciliacion::agregaClasificada(ui::Grid* g, const QStringList& gridCells, bool alineada)
+void TF_Conciliacion::addClassified(ui::Grid* g, const QStringList& gridCells, bool alineada)
 {
     const int r = g->rows() - 1;   // the blank row takes the line, a new blank row follows
     for (int c = 0; c < gridCells.size(); ++c) g->setCell(c, r, gridCells[c]);
@@ -472,12 +472,12 @@ void TF_Conciliacion::btnconciliarClick()
     working.step("service references");
     readPending(&working, kRead);
     if (pending_.empty()) return;
-    QStringList conceptos;
-    conceptos.reserve(qsizetype(pending_.size()));
-    for (const bank::PendingLine& l : pending_) conceptos << bank::classifiedConcept(l.concepto);
-    const std::vector<bank::StudentMatch> matches = bank::studentMatches(dm->CONEXION_COLEGIO, conceptos);
+    QStringList feeConcepts;
+    feeConcepts.reserve(qsizetype(pending_.size()));
+    for (const bank::PendingLine& l : pending_) feeConcepts << bank::classifiedConcept(l.concepto);
+    const std::vector<bank::StudentMatch> matches = bank::studentMatches(dm->CONEXION_COLEGIO, feeConcepts);
     working.step("student references", kRead + 100, 1000);
-    const std::vector<bank::Classification> c = bank::clasifica(conceptos, service, matches);
+    const std::vector<bank::Classification> c = bank::clasifica(feeConcepts, service, matches);
     working.step("classification", kRead + 150, 1000);
     {
         // The classified grids are filled whole and shown once.
@@ -507,9 +507,9 @@ void TF_Conciliacion::btnconciliarClick()
             case bank::Destination::Receipts: p = &receipts_; color = QColor(Qt::black); break;
             case bank::Destination::Pending: break;
             }
-            agregaClasificada(gridconcil, gridCells, false);
+            addClassified(gridconcil, gridCells, false);
             bank::rowColour(gridconcil, gridconcil->rows() - 2, color);
-            agregaClasificada(p->grid, gridCells, true);
+            addClassified(p->grid, gridCells, true);
             p->lines.push_back(l);
             if (k.destination == bank::Destination::Receipts) {
                 students_.push_back(k.alumno);
@@ -530,11 +530,11 @@ void TF_Conciliacion::btnconciliarClick()
     std::vector<qint64> enrolmentIds;
     for (const bank::LineToReconcile& l : receipts_.lines) enrolmentIds.push_back(l.matricula);
     const std::set<qint64> withDebt = bank::studentsOwing(dm->CONEXION_COLEGIO, enrolmentIds);
-    std::set<QString> grupos;
+    std::set<QString> groups;
     for (const bank::LineToReconcile& l : receipts_.lines)
-        if (withDebt.count(l.matricula)) grupos.insert(l.concepto);
+        if (withDebt.count(l.matricula)) groups.insert(l.concepto);
     working.step("receipts to come", kCount, 1000);
-    lrecibos->setText(QStringLiteral("Recibos: ") + QString::number(grupos.size()));
+    lrecibos->setText(QStringLiteral("Recibos: ") + QString::number(groups.size()));
     lahorros->setText(QStringLiteral("Ahorros: ") + QString::number(savings_.lines.size()));
     lvotos->setText(QStringLiteral("Votos: ") + QString::number(votes_.lines.size()));
     lcafeteria->setText(QStringLiteral("Cafetería: ") + QString::number(cafeteria_.lines.size()));
@@ -563,14 +563,14 @@ void TF_Conciliacion::btnconciliarClick()
 }
 
 void TF_Conciliacion::saveService(bank::Service service, Page& p, QLabel* total, const QString& content, const QColor& color,
-                                     const QString& movement, const QString& nombre)
+                                     const QString& movement, const QString& fullName)
 {
     if (p.lines.empty() || lostService_) return;
     // The same lines keep their token until their outcome is known, so a
     // classification run again after a lost connection never saves them twice.
-    QString clave = movement;
-    for (const bank::LineToReconcile& l : p.lines) clave += QLatin1Char(' ') + QString::number(l.id);
-    QString& token = serviceTokens_[clave];
+    QString code = movement;
+    for (const bank::LineToReconcile& l : p.lines) code += QLatin1Char(' ') + QString::number(l.id);
+    QString& token = serviceTokens_[code];
     if (token.isEmpty()) token = db::newSaveToken();
     const bank::ServiceResult r = bank::saveServiceDeposits(dm->CONEXION_COLEGIO, sesion.bd_empresa, service,
                                                         p.lines, sesion.fecha_sistema, token);
@@ -581,14 +581,14 @@ void TF_Conciliacion::saveService(bank::Service service, Page& p, QLabel* total,
         if (working_) working_->pause();
         ui::error(r.estado == E::NotSaved
                       ? QStringLiteral("Se perdió la conexión con el servidor y los depósitos de %1 no se guardaron. "
-                                       "Pulse \"Limpiar\" y vuelva a conciliar.").arg(nombre)
+                                       "Pulse \"Limpiar\" y vuelva a conciliar.").arg(fullName)
                       : QStringLiteral("Se perdió la conexión con el servidor y no se pudo confirmar si los depósitos de "
                                        "%1 se guardaron. Pulse \"Limpiar\" y vuelva a conciliar: si ya estaban guardados "
-                                       "no se guardarán dos veces.").arg(nombre),
+                                       "no se guardarán dos veces.").arg(fullName),
                   kReconciliationModule);
         return;
     }
-    serviceTokens_.erase(clave);
+    serviceTokens_.erase(code);
     platform::Money sum = r.total;
     if (r.estado == E::AlreadySavedReceipt) {
         sum = platform::Money();
@@ -603,7 +603,7 @@ void TF_Conciliacion::saveService(bank::Service service, Page& p, QLabel* total,
     dm->log(kReconciliationModule, QStringLiteral("-"), movement);
     if (working_ && (r.estado == E::AlreadySavedReceipt || r.omitidas > 0)) working_->pause();
     if (r.estado == E::AlreadySavedReceipt)
-        ui::info(QStringLiteral("Los depósitos de %1 ya estaban guardados; no se guardaron de nuevo.").arg(nombre), kReconciliationModule);
+        ui::info(QStringLiteral("Los depósitos de %1 ya estaban guardados; no se guardaron de nuevo.").arg(fullName), kReconciliationModule);
     if (r.omitidas > 0)
         ui::info(QStringLiteral("%1 depósito(s) ya habían sido conciliados en otra estación y no se guardaron de nuevo.")
                      .arg(r.omitidas),
@@ -665,7 +665,7 @@ void TF_Conciliacion::conciliar_v3()
         size_t first = 0;
         std::vector<size_t> rowList;
     };
-    std::vector<Group> grupos;
+    std::vector<Group> groups;
     for (size_t i = 0; i < receipts_.lines.size(); ++i) {
         if (completed[i]) continue;
         Group gr;
@@ -682,23 +682,23 @@ void TF_Conciliacion::conciliar_v3()
             }
         // This run does not come back to the group, whatever its outcome.
         for (size_t j : gr.rowList) completed[j] = true;
-        grupos.push_back(std::move(gr));
+        groups.push_back(std::move(gr));
     }
     // Applied a few groups of distinct students at a time, then each group is
     // shown as before: the ledger and receipt of a group show only its own
     // payment of the student's.
-    for (size_t since = 0; since < grupos.size();) {
+    for (size_t since = 0; since < groups.size();) {
         std::vector<bank::FeeGroup> round;
-        std::set<qint64> alumnos;
-        for (size_t k = since; k < grupos.size() && round.size() < bank::kGroupsPerBatch; ++k) {
-            if (!alumnos.insert(grupos[k].fees.matricula).second) break;
-            round.push_back(grupos[k].fees);
+        std::set<qint64> students;
+        for (size_t k = since; k < groups.size() && round.size() < bank::kGroupsPerBatch; ++k) {
+            if (!students.insert(groups[k].fees.matricula).second) break;
+            round.push_back(groups[k].fees);
         }
         const std::vector<bank::FeeOutput> exits = bank::applyFeeDeposits(dm->CONEXION_COLEGIO, sesion.bd_empresa, round,
                                                                         sesion.ciclo_escolar, QDateTime::currentDateTime());
         for (size_t k = 0; k < exits.size(); ++k) {
             const bank::FeeGroup& g = round[k];
-            const Group& gr = grupos[since + k];
+            const Group& gr = groups[since + k];
             const bank::FeeResult& r = exits[k].result;
             if (!exits[k].error.isEmpty()) {
                 // The group's save rolled back whole: it stays to do, and the
@@ -758,13 +758,13 @@ void TF_Conciliacion::conciliar_v3()
                   QStringLiteral("Estado de Cuenta"));
 }
 
-int TF_Conciliacion::showLedger(qint64 matricula)
+int TF_Conciliacion::showLedger(qint64 enrolment)
 {
     db::Query& q = dm->q2;
     q.sql(QStringLiteral("SELECT ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, ec_cargo, ec_abono, "
                          "saldo, aplicado, diferencia FROM movimientos_edocuenta WHERE ec_matricula = :m "
                          "AND ec_ciclo_escolar = :ciclo AND status <> 'C' ORDER BY ec_fecha, ec_idconcepto"));
-    q.param(":m", matricula).param(":ciclo", sesion.ciclo_escolar).open();
+    q.param(":m", enrolment).param(":ciclo", sesion.ciclo_escolar).open();
     gridrecibos->clearRows();
     gridrecibos->setRows(std::max(q.rowCount(), 1) + 1);
     for (int r = 1; !q.eof(); q.next(), ++r) {
@@ -844,13 +844,13 @@ void TF_Conciliacion::AdvSmoothButton1Click()
     CurvyPanel2->show();
 }
 
-void TF_Conciliacion::findReference(QRadioButton* rb, const QString& columna)
+void TF_Conciliacion::findReference(QRadioButton* rb, const QString& column)
 {
     if (!rb->isChecked()) return;
     CurvyPanel2->hide();
     const QString m = core::busca_alumno();
     if (f_busqueda_alumnos->salir || m.isEmpty()) return;
-    const QStringList v = core::datos_alumno(m, {columna});
+    const QStringList v = core::datos_alumno(m, {column});
     if (v.isEmpty() || v[0].isEmpty()) return;
     CurvyEdit1->setText(v[0]);
     CurvyPanel1->show();
@@ -881,12 +881,12 @@ void TF_Conciliacion::btnValidarClick()
         ui::notice(QStringLiteral("No tienes permiso"));
         return;
     }
-    const QString nuevo = CurvyEdit1->text().trimmed();
+    const QString newValue = CurvyEdit1->text().trimmed();
     const int r = currentRow();
-    if (nuevo.isEmpty() || !r) return;
+    if (newValue.isEmpty() || !r) return;
     bank::Correction c;
     c.id = GridMovto->cell(kMovementNo, r).toLongLong();
-    c.newConcept = nuevo;
+    c.newConcept = newValue;
     c.observacion = CurvyMemo1->toPlainText();
     c.usuario = sesion.username;
     c.moment = QDateTime::currentDateTime();
@@ -894,9 +894,9 @@ void TF_Conciliacion::btnValidarClick()
         ui::error(bank::kLineAlreadyReconciled, QStringLiteral("Aviso"));
         return;
     }
-    GridMovto->setCell(kChargeConcept, r, nuevo);
+    GridMovto->setCell(kChargeConcept, r, newValue);
     for (bank::PendingLine& l : pending_)
-        if (l.id == c.id) l.concepto = nuevo;
+        if (l.id == c.id) l.concepto = newValue;
     CurvyPanel1->hide();
     GridMovto->setFocus();
 }

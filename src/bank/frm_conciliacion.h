@@ -97,12 +97,12 @@ private:
         std::vector<bank::LineToReconcile> lines;
     };
     void vaciaClasificadas();
-    void agregaClasificada(ui::Grid* g, const QStringList& gridCells, bool alineada);
+    void addClassified(ui::Grid* g, const QStringList& gridCells, bool alineada);
     void saveService(bank::Service service, Page& p, QLabel* total, const QString& content, const QColor& color,
-                        const QString& movement, const QString& nombre);
+                        const QString& movement, const QString& name);
     void openCorrection(bool withConcept);
-    void findReference(QRadioButton* rb, const QString& columna);
-    int showLedger(qint64 matricula);   // rows shown
+    void findReference(QRadioButton* rb, const QString& column);
+    int showLedger(qint64 enrolment);   // rows shown
     int currentRow() const;
     // Reads the lines of the showing into pending_, once per showing; the
     // working indicator, when given, goes up to `share` thousandths meanwhile.

@@ -48,9 +48,9 @@ void TConciliarServicio::showEvent(QShowEvent* e)
     });
 }
 
-void TConciliarServicio::display(bank::Campus service, const QString& referencia)
+void TConciliarServicio::display(bank::Campus service, const QString& reference)
 {
-    const bank::Reconciliation c = bank::concilia(dm->CONEXION_COLEGIO, service, referencia, sesion.ciclo_escolar);
+    const bank::Reconciliation c = bank::concilia(dm->CONEXION_COLEGIO, service, reference, sesion.ciclo_escolar);
     const QString formato = QStringLiteral("#,##0.00 ");
     lblCapturado->setText(report::formatMoney(c.capturado, formato));
     lblBancos->setText(report::formatMoney(c.banco, formato));

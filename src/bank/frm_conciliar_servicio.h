@@ -21,7 +21,7 @@ public slots:
 protected:
     TConciliarServicio(const QString& instanceName, const QString& caption, const QString& capturedCaption,
                        QWidget* parent);
-    void display(bank::Campus service, const QString& referencia);
+    void display(bank::Campus service, const QString& reference);
     void showEvent(QShowEvent* e) override;
 };
 

@@ -33,13 +33,13 @@ Tf_pizarra::Tf_pizarra(QWidget* parent)
     Pizarra->addTab(MemoProv, QStringLiteral("Proveedora"));
     Pizarra->addTab(MemoTall, QStringLiteral("Talleres"));
     body()->addWidget(Pizarra, 1);
-    auto* fila = new QHBoxLayout;
-    fila->addStretch();
+    auto* row = new QHBoxLayout;
+    row->addStretch();
     bguardar = bank::campus::button(this, "bguardar", QStringLiteral("Guardar"));
     blimpia = bank::campus::button(this, "blimpia", QStringLiteral("Limpiar"));
-    fila->addWidget(bguardar);
-    fila->addWidget(blimpia);
-    body()->addLayout(fila);
+    row->addWidget(bguardar);
+    row->addWidget(blimpia);
+    body()->addLayout(row);
     bimprimir = btnImprimir;
     bimprimir->setObjectName(QStringLiteral("bimprimir"));
     ui::connect(fecha2, &QDateEdit::dateChanged, this, &Tf_pizarra::fecha2Change);

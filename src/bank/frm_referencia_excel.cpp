@@ -97,9 +97,9 @@ void TfrmReferenciaExcel::btnExcelClick()
 {
     std::vector<QStringList> rowList{kExcelReferenceTitles};
     for (int r = 1; r < g1->rows(); ++r) {
-        QStringList fila;
-        for (int c = 0; c < g1->cols(); ++c) fila << g1->cell(c, r);
-        rowList.push_back(fila);
+        QStringList row;
+        for (int c = 0; c < g1->cols(); ++c) row << g1->cell(c, r);
+        rowList.push_back(row);
     }
     const QString path = dataFile();
     sheet::writeXls(path, rowList);   // an error reaches the default error box

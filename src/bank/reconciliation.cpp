@@ -18,10 +18,10 @@ QString trimmedBlanks(const QString& s)
 }
 } // namespace
 
-bool sameReference(const QString& concepto, const QString& referencia)
+bool sameReference(const QString& feeConcept, const QString& reference)
 {
-    const QString r = trimmedBlanks(referencia);
-    return !r.isEmpty() && trimmedBlanks(concepto) == r;
+    const QString r = trimmedBlanks(reference);
+    return !r.isEmpty() && trimmedBlanks(feeConcept) == r;
 }
 
 QString sqlSameReference(const QString& column, const QString& param)
@@ -33,14 +33,14 @@ QString sqlSameReference(const QString& column, const QString& param)
         .arg(column, param);
 }
 
-void bindSameReference(db::Query& q, const QString& param, const QString& referencia)
+void bindSameReference(db::Query& q, const QString& param, const QString& reference)
 {
-    q.param(param, trimmedBlanks(referencia));
+    q.param(param, trimmedBlanks(reference));
 }
 
-ServiceReferences readServiceReferences(db::Connection& escuela)
+ServiceReferences readServiceReferences(db::Connection& school)
 {
-    db::Query q(escuela);
+    db::Query q(school);
     q.sql(QStringLiteral("SELECT ahorro, votos, cafeteria FROM configuracion_sistema LIMIT 1")).open();
     ServiceReferences r;
     if (q.eof()) return r;
@@ -77,22 +77,22 @@ PendingLine pendingLineOf(const db::Query& q)
 
 } // namespace
 
-std::vector<PendingLine> pendingLines(db::Connection& empresa, const QString& cuenta)
+std::vector<PendingLine> pendingLines(db::Connection& company, const QString& account)
 {
-    db::Query q(empresa);
+    db::Query q(company);
     q.sql(kPendingColumns + QStringLiteral("WHERE cuenta = :cuenta AND conciliado = 0 ORDER BY fecha, hora, concepto, id"));
-    q.param(":cuenta", cuenta).open();
+    q.param(":cuenta", account).open();
     std::vector<PendingLine> out;
     out.reserve(size_t(q.rowCount()));
     for (; !q.eof(); q.next()) out.push_back(pendingLineOf(q));
     return out;
 }
 
-bool pendingPage(db::Connection& empresa, const QString& cuenta, qint64 ceiling, const PendingLine* despues,
+bool pendingPage(db::Connection& company, const QString& account, qint64 ceiling, const PendingLine* despues,
                       const PendingLine* upTo, int n, std::vector<PendingLine>& out)
 {
     n = std::max(1, n);
-    db::Query q(empresa);
+    db::Query q(company);
     q.sql(kPendingColumns
           + QStringLiteral("FORCE INDEX (ix_pendientes) WHERE cuenta = :cuenta AND conciliado = 0 AND id <= :tope ")
           + (despues ? QStringLiteral("AND (fecha > :f OR (fecha = :f AND (hora > :h OR (hora = :h AND (concepto > :c "
@@ -102,7 +102,7 @@ bool pendingPage(db::Connection& empresa, const QString& cuenta, qint64 ceiling,
                                     "OR (concepto = :c2 AND id <= :id2)))))) ")
                    : QString())
           + QStringLiteral("ORDER BY fecha, hora, concepto, id LIMIT :n"));
-    q.param(":cuenta", cuenta).param(":tope", ceiling).param(":n", n);
+    q.param(":cuenta", account).param(":tope", ceiling).param(":n", n);
     if (despues) q.param(":f", despues->fecha).param(":h", despues->hora).param(":c", despues->concepto).param(":id", despues->id);
     if (upTo) q.param(":f2", upTo->fecha).param(":h2", upTo->hora).param(":c2", upTo->concepto).param(":id2", upTo->id);
     q.open();
@@ -111,35 +111,35 @@ bool pendingPage(db::Connection& empresa, const QString& cuenta, qint64 ceiling,
     return q.rowCount() == n;
 }
 
-qint64 lastImportedLine(db::Connection& empresa)
+qint64 lastImportedLine(db::Connection& company)
 {
-    db::Query q(empresa);
+    db::Query q(company);
     q.sql(QStringLiteral("SELECT MAX(id) AS id FROM ban_movbancos_imp")).open();
     return q.field("id").integer();
 }
 
-QString classifiedConcept(const QString& concepto)
+QString classifiedConcept(const QString& feeConcept)
 {
-    return concepto.isEmpty() ? QStringLiteral("0") : concepto;
+    return feeConcept.isEmpty() ? QStringLiteral("0") : feeConcept;
 }
 
-std::vector<StudentMatch> studentMatches(db::Connection& escuela, const QStringList& conceptos)
+std::vector<StudentMatch> studentMatches(db::Connection& school, const QStringList& feeConcepts)
 {
     std::vector<StudentMatch> out;
-    if (conceptos.isEmpty()) return out;
+    if (feeConcepts.isEmpty()) return out;
     QJsonArray list;
-    for (const QString& c : conceptos) list.append(c);
+    for (const QString& c : feeConcepts) list.append(c);
     // The concepts travel as one JSON parameter; each reference column is
     // joined through its own index and compared in the school's collation.
     const QString tableConcepts = QStringLiteral(
         "JSON_TABLE(:conceptos, '$[*]' COLUMNS (t VARCHAR(200) PATH '$')) AS c ");
-    const auto part = [&](int rule, const char* columna) {
+    const auto part = [&](int rule, const char* column) {
         return QStringLiteral("SELECT c.t AS concepto, %1 AS regla, a.matricula, a.apellidop, a.apellidom, a.nombres, a.id_grado FROM ")
                    .arg(rule)
-               + tableConcepts + QStringLiteral("JOIN alumnos a ON a.") + QLatin1String(columna)
+               + tableConcepts + QStringLiteral("JOIN alumnos a ON a.") + QLatin1String(column)
                + QStringLiteral(" = c.t COLLATE utf8mb4_spanish_ci ");
     };
-    db::Query q(escuela);
+    db::Query q(school);
     q.sql(part(4, "referencia_libros") + QStringLiteral("UNION ALL ") + part(5, "referencia_uniformes")
           + QStringLiteral("UNION ALL ") + part(6, "referencia") + QStringLiteral("UNION ALL ")
           + part(6, "referencia_antigua"));
@@ -158,16 +158,16 @@ std::vector<StudentMatch> studentMatches(db::Connection& escuela, const QStringL
     return out;
 }
 
-std::vector<Classification> clasifica(const QStringList& conceptos, const ServiceReferences& service,
+std::vector<Classification> clasifica(const QStringList& feeConcepts, const ServiceReferences& service,
                                      const std::vector<StudentMatch>& matches)
 {
     // concept -> rule -> matricula -> the match
     std::map<QString, std::map<int, std::map<qint64, const StudentMatch*>>> byConcept;
     for (const StudentMatch& c : matches) byConcept[c.concepto][c.rule][c.matricula] = &c;
     std::vector<Classification> out;
-    out.reserve(size_t(conceptos.size()));
-    for (const QString& concepto : conceptos) {
-        const QString t = classifiedConcept(concepto);
+    out.reserve(size_t(feeConcepts.size()));
+    for (const QString& feeConcept : feeConcepts) {
+        const QString t = classifiedConcept(feeConcept);
         Classification r;
         if (sameReference(t, service.ahorro)) r.destination = Destination::SavingsLines;
         else if (sameReference(t, service.votos)) r.destination = Destination::Votes;
@@ -191,14 +191,14 @@ std::vector<Classification> clasifica(const QStringList& conceptos, const Servic
     return out;
 }
 
-std::set<qint64> studentsOwing(db::Connection& escuela, const std::vector<qint64>& enrolmentIds)
+std::set<qint64> studentsOwing(db::Connection& school, const std::vector<qint64>& enrolmentIds)
 {
     std::set<qint64> out;
     if (enrolmentIds.empty()) return out;
     // Each student once: a student's many deposits would read his ledger as many times.
     QJsonArray list;
     for (qint64 m : std::set<qint64>(enrolmentIds.begin(), enrolmentIds.end())) list.append(m);
-    db::Query q(escuela);
+    db::Query q(school);
     q.sql(QStringLiteral("SELECT DISTINCT e.ec_matricula FROM JSON_TABLE(:m, '$[*]' COLUMNS (m INT PATH '$')) AS j "
                          "JOIN movimientos_edocuenta e ON e.ec_matricula = j.m WHERE ")
           + core::openCharge(QStringLiteral("e")));

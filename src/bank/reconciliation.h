@@ -17,19 +17,19 @@ namespace bank {
 // A service reference and a deposit's concept are the same reference when they
 // are equal once the blanks at both ends are gone (one bank pads references
 // with blanks); case and inner blanks count. An empty reference matches nothing.
-bool sameReference(const QString& concepto, const QString& referencia);
+bool sameReference(const QString& feeConcept, const QString& reference);
 // The same test in SQL over `column`, for statements that sum or list the
 // deposits of a reference: the condition text (it names `param` more than
 // once) and the binding of the reference to `param`. It can use an index on
 // `column`.
 QString sqlSameReference(const QString& column, const QString& param);
-void bindSameReference(db::Query& q, const QString& param, const QString& referencia);
+void bindSameReference(db::Query& q, const QString& param, const QString& reference);
 
 struct ServiceReferences {
     QString ahorro, votos, cafeteria;
 };
 // The first configuracion_sistema row's ahorro, votos, cafeteria (empty without one).
-ServiceReferences readServiceReferences(db::Connection& escuela);
+ServiceReferences readServiceReferences(db::Connection& school);
 
 // A pending line of ban_movbancos_imp, and once classified its student.
 struct PendingLine {
@@ -41,21 +41,21 @@ struct PendingLine {
     QString referencia, concepto;
     bool conciliado = false;
 };
-// The account's pending lines (conciliado 0) of the company database `empresa`
+// The account's pending lines (conciliado 0) of the company database `company`
 // points at, in the order fecha, hora, concepto, id.
-std::vector<PendingLine> pendingLines(db::Connection& empresa, const QString& cuenta);
-// One page of those lines, as a list pinned to the ids up to `tope` (lines
+std::vector<PendingLine> pendingLines(db::Connection& company, const QString& account);
+// One page of those lines, as a list pinned to the ids up to `ceiling` (lines
 // imported later are not part of it): at most `n` lines after `despues`
 // (nullptr: from the first) and up to `hasta` (nullptr: no end) in the same
 // order, read by key on ix_pendientes, appended to `out`. Returns false once
 // nothing follows.
-bool pendingPage(db::Connection& empresa, const QString& cuenta, qint64 ceiling, const PendingLine* despues,
+bool pendingPage(db::Connection& company, const QString& account, qint64 ceiling, const PendingLine* despues,
                       const PendingLine* upTo, int n, std::vector<PendingLine>& out);
 // The highest line id stored (0 when none): the pin of a list shown now.
-qint64 lastImportedLine(db::Connection& empresa);
+qint64 lastImportedLine(db::Connection& company);
 
 // The concept a line is classified by: "0" when empty.
-QString classifiedConcept(const QString& concepto);
+QString classifiedConcept(const QString& feeConcept);
 
 // A student whose reference the school database found equal to a concept:
 // regla 4 books, 5 uniforms, 6 fees (referencia or referencia_antigua).
@@ -66,9 +66,9 @@ struct StudentMatch {
     QString alumno;    // apellidop apellidom nombres
     qint64 grado = 0;  // id_grado
 };
-// Every student reference equal to one of `conceptos` (as the school database
+// Every student reference equal to one of `feeConcepts` (as the school database
 // compares text), read in one statement.
-std::vector<StudentMatch> studentMatches(db::Connection& escuela, const QStringList& conceptos);
+std::vector<StudentMatch> studentMatches(db::Connection& school, const QStringList& feeConcepts);
 
 enum class Destination { SavingsLines, Votes, Cafeteria, Books, Uniforms, Receipts, Pending };
 struct Classification {
@@ -80,10 +80,10 @@ struct Classification {
 // The first rule that matches each concept wins: savings, votes, cafeteria
 // (sameReference), then a student's books, uniforms, fees reference. A
 // concept that two students' references match in one rule stays pending.
-std::vector<Classification> clasifica(const QStringList& conceptos, const ServiceReferences& service,
+std::vector<Classification> clasifica(const QStringList& feeConcepts, const ServiceReferences& service,
                                      const std::vector<StudentMatch>& matches);
 
 // Of these students, those with an open charge in any cycle, in one statement.
-std::set<qint64> studentsOwing(db::Connection& escuela, const std::vector<qint64>& enrolmentIds);
+std::set<qint64> studentsOwing(db::Connection& school, const std::vector<qint64>& enrolmentIds);
 
 } // namespace bank

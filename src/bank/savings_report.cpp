@@ -49,23 +49,23 @@ void blocks(report::Layout& l, report::ChildRows childItems)
 
 } // namespace
 
-report::Layout frame(const core::Session& s, const QString& ciclo, const QString& by, std::vector<report::Column> columns)
+report::Layout frame(const core::Session& s, const QString& schoolCycle, const QString& by, std::vector<report::Column> columns)
 {
     report::Layout l;
     l.name = QStringLiteral("Reporte de Ahorro Escolar");
     report::CommonHeader h = reports::commonHeader(s, l.name, std::move(columns));
     h.cycleLabel = QStringLiteral("CICLO:");
-    h.cycle = ciclo;
+    h.cycle = schoolCycle;
     reports::frame(l, h);
     l.title.height = 6;
     l.title.text(QStringLiteral("reportePor"), QRectF(0, 1, 120, 5), QStringLiteral("REPORTE POR: ") + by, kSavingsBoldFont);
     return l;
 }
 
-report::Layout detailed(const core::Session& s, const QString& ciclo, const QString& by,
+report::Layout detailed(const core::Session& s, const QString& cycle, const QString& by,
                         std::shared_ptr<const report::RowSource> maestros, report::ChildRows deposits)
 {
-    report::Layout l = frame(s, ciclo, by);
+    report::Layout l = frame(s, cycle, by);
     l.rows = std::move(maestros);
     blocks(l, std::move(deposits));
     return l;

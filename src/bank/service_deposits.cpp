@@ -9,13 +9,13 @@ namespace bank {
 namespace {
 
 // Inside the token's transaction: the lines taken, 0 when none was left.
-qint64 writeServiceDeposits(db::Connection& escuela, const QString& companyDatabase, Service service,
-                                const std::vector<LineToReconcile>& lines, const QDateTime& fecha, ServiceResult& r)
+qint64 writeServiceDeposits(db::Connection& school, const QString& companyDatabase, Service service,
+                                const std::vector<LineToReconcile>& lines, const QDateTime& date, ServiceResult& r)
 {
     r.total = platform::Money();
     std::vector<qint64> ids;
     for (const LineToReconcile& l : lines) ids.push_back(l.id);
-    const std::vector<qint64> takenIds = takeLines(escuela, companyDatabase, ids);
+    const std::vector<qint64> takenIds = takeLines(school, companyDatabase, ids);
     const std::set<qint64> taken(takenIds.begin(), takenIds.end());
     std::vector<const LineToReconcile*> these;
     for (const LineToReconcile& l : lines)
@@ -26,9 +26,9 @@ qint64 writeServiceDeposits(db::Connection& escuela, const QString& companyDatab
     r.taken = int(these.size());
     r.omitidas = int(lines.size()) - r.taken;
     if (these.empty()) return 0;
-    insertBankMovements(escuela, these, false, fecha);
+    insertBankMovements(school, these, false, date);
     if (service == Service::Books || service == Service::Uniforms) {
-        db::Query q(escuela);
+        db::Query q(school);
         QStringList rowList;
         for (size_t i = 0; i < these.size(); ++i) rowList << QStringLiteral("(:a%1, :d%1, :f, :t%1, 'NC')").arg(i);
         q.sql(QStringLiteral("INSERT INTO conciliacion_libros_uniformes (referencia_alumno, referencia_deposito, fecha, "
@@ -39,7 +39,7 @@ qint64 writeServiceDeposits(db::Connection& escuela, const QString& companyDatab
             q.param(QStringLiteral(":a") + k, these[i]->concepto).param(QStringLiteral(":d") + k, these[i]->referencia);
             q.param(QStringLiteral(":t") + k, these[i]->abono);
         }
-        q.param(":f", fecha);
+        q.param(":f", date);
         q.exec();
     }
     return r.taken;
@@ -47,15 +47,15 @@ qint64 writeServiceDeposits(db::Connection& escuela, const QString& companyDatab
 
 } // namespace
 
-ServiceResult saveServiceDeposits(db::Connection& escuela, const QString& companyDatabase, Service service,
+ServiceResult saveServiceDeposits(db::Connection& school, const QString& companyDatabase, Service service,
                                           const std::vector<LineToReconcile>& lines, const QDate& systemDate,
                                           const QString& token)
 {
     ServiceResult r;
     if (lines.empty()) return r;
-    const QDateTime fecha(systemDate, QTime(0, 0));
-    billing::saveWithToken(escuela, token, QStringLiteral("deposito_servicio"), r, ServiceResult::State::Saved,
-                   [&](db::Connection& c) { return writeServiceDeposits(c, companyDatabase, service, lines, fecha, r); });
+    const QDateTime date(systemDate, QTime(0, 0));
+    billing::saveWithToken(school, token, QStringLiteral("deposito_servicio"), r, ServiceResult::State::Saved,
+                   [&](db::Connection& c) { return writeServiceDeposits(c, companyDatabase, service, lines, date, r); });
     if (r.estado != ServiceResult::State::Saved) {
         r.taken = 0;
         r.omitidas = 0;

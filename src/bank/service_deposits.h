@@ -26,7 +26,7 @@ struct ServiceResult {
     platform::Money total; // of the lines taken
 };
 
-ServiceResult saveServiceDeposits(db::Connection& escuela, const QString& companyDatabase, Service service,
+ServiceResult saveServiceDeposits(db::Connection& school, const QString& companyDatabase, Service service,
                                           const std::vector<LineToReconcile>& lines, const QDate& systemDate,
                                           const QString& token = db::newSaveToken());
 

@@ -58,21 +58,21 @@ const QString kSchools = QStringLiteral(
 
 } // namespace
 
-std::optional<SchoolStatement> schoolOfAccount(db::Connection& grupo, const QString& cuenta)
+std::optional<SchoolStatement> schoolOfAccount(db::Connection& group, const QString& account)
 {
-    db::Query q(grupo);
+    db::Query q(group);
     q.sql(kSchools + QStringLiteral("WHERE c.cuenta = :cuenta ORDER BY c.id_colegio LIMIT 1"));
-    q.param(":cuenta", cuenta).open();
+    q.param(":cuenta", account).open();
     if (q.eof()) return std::nullopt;
     return escuela(q);
 }
 
-std::vector<SchoolStatement> bankSchools(db::Connection& grupo, const QString& banco)
+std::vector<SchoolStatement> bankSchools(db::Connection& group, const QString& bank)
 {
-    db::Query q(grupo);
+    db::Query q(group);
     q.sql(kSchools + QStringLiteral("WHERE c.colegio = 1 AND c.estado_colegio = 1 AND c.banco_cuenta = :banco "
                                      "ORDER BY c.nombre_colegio"));
-    q.param(":banco", banco).open();
+    q.param(":banco", bank).open();
     std::vector<SchoolStatement> out;
     for (; !q.eof(); q.next()) out.push_back(escuela(q));
     return out;
@@ -93,9 +93,9 @@ std::optional<SchoolStatement> schoolOfFile(const std::vector<SchoolStatement>& 
     return foundOne;
 }
 
-QStringList companyAccounts(db::Connection& grupo, const QString& bd)
+QStringList companyAccounts(db::Connection& group, const QString& bd)
 {
-    db::Query q(grupo);
+    db::Query q(group);
     q.sql(QStringLiteral("SELECT c.cuenta FROM colegios c JOIN my_empresas e ON e.ID = c.FKempresa WHERE e.BD = :bd"));
     q.param(":bd", bd).open();
     QStringList out;
@@ -122,13 +122,13 @@ LineSource linesAt(const LineSource& lines, std::vector<size_t> at)
     return {n, [&lines, at = std::move(at)](size_t i) { return lines.line(at[i]); }};
 }
 
-std::vector<bool> savedLines(db::Connection& empresa, const LineSource& lines)
+std::vector<bool> savedLines(db::Connection& company, const LineSource& lines)
 {
     std::vector<bool> out(lines.count, false);
     // The file's keys travel as one JSON parameter per some thousands of
     // lines; each is looked up through the unique key, and the answer names
     // the stored ones by ordinal.
-    db::Query q(empresa);
+    db::Query q(company);
     for (size_t since = 0; since < lines.count; since += kKeysPerStatement) {
         const size_t upTo = std::min(lines.count, since + kKeysPerStatement);
         // Written by hand: the keys are hexadecimal and only the account needs escaping.
@@ -157,9 +157,9 @@ std::vector<bool> savedLines(db::Connection& empresa, const LineSource& lines)
     return out;
 }
 
-std::vector<bool> savedLines(db::Connection& empresa, const std::vector<StatementLine>& lines)
+std::vector<bool> savedLines(db::Connection& company, const std::vector<StatementLine>& lines)
 {
-    return savedLines(empresa, linesOf(lines));
+    return savedLines(company, linesOf(lines));
 }
 
 int initiallyReconciled(const StatementLine& l, bool applyBalances)
@@ -176,7 +176,7 @@ const QString kStatementImportColumns = QStringLiteral("cuenta, fecha, hora, suc
 // The lines through the server's bulk path inside the open transaction: the
 // rows stored, or nothing (rolled back to before the load) when not all were
 // stored as sent.
-std::optional<int> loadLines(db::Connection& empresa, const LineSource& lines, bool applyBalances)
+std::optional<int> loadLines(db::Connection& company, const LineSource& lines, bool applyBalances)
 {
     // The rows are written a few at a time while the server stores the ones
     // before: no copy of the whole statement, and the writing overlaps the
@@ -193,10 +193,10 @@ std::optional<int> loadLines(db::Connection& empresa, const LineSource& lines, b
         }
         return next < lines.count;
     };
-    db::Query q(empresa);
+    db::Query q(company);
     q.sql(QStringLiteral("SAVEPOINT carga")).exec();
     const std::optional<uint64_t> n =
-        db::loadLocalRows(empresa, QStringLiteral("ban_movbancos_imp"), kStatementImportColumns.split(QStringLiteral(", ")), rowList);
+        db::loadLocalRows(company, QStringLiteral("ban_movbancos_imp"), kStatementImportColumns.split(QStringLiteral(", ")), rowList);
     if (n) return int(*n);
     q.sql(QStringLiteral("ROLLBACK TO SAVEPOINT carga")).exec();
     return std::nullopt;
@@ -204,7 +204,7 @@ std::optional<int> loadLines(db::Connection& empresa, const LineSource& lines, b
 
 // Inside the token's transaction: the rows stored, or 0 when another
 // workstation stored some of them (out.estado says so).
-qint64 writeLines(db::Connection& empresa, const LineSource& lines, bool applyBalances,
+qint64 writeLines(db::Connection& company, const LineSource& lines, bool applyBalances,
                      SaveResult& out)
 {
     // The server's own bulk path first. When it did not store every line
@@ -212,7 +212,7 @@ qint64 writeLines(db::Connection& empresa, const LineSource& lines, bool applyBa
     // value too long for its column) or the server takes no local load, it is
     // undone and the statements below store the lines, or tell which of those
     // it was.
-    if (const std::optional<int> n = loadLines(empresa, lines, applyBalances)) return *n;
+    if (const std::optional<int> n = loadLines(company, lines, applyBalances)) return *n;
     // Each statement carries its rows as one JSON parameter: one placeholder
     // however many rows, so the server prepares almost nothing. The text
     // columns are wider than the table's, so a value too long for its column
@@ -225,7 +225,7 @@ qint64 writeLines(db::Connection& empresa, const LineSource& lines, bool applyBa
         "descripcion VARCHAR(201) PATH '$[5]', cargo DECIMAL(15,2) PATH '$[6]', abono DECIMAL(15,2) PATH '$[7]', "
         "saldo DECIMAL(15,2) PATH '$[8]', referencia VARCHAR(31) PATH '$[9]', concepto VARCHAR(101) PATH '$[10]', "
         "conciliado INT PATH '$[11]', clave VARCHAR(81) PATH '$[12]')) AS j");
-    db::Query q(empresa);
+    db::Query q(company);
     qint64 rowList = 0;
     try {
         for (size_t since = 0; since < lines.count; since += kRowsPerStatement) {
@@ -251,11 +251,11 @@ qint64 writeLines(db::Connection& empresa, const LineSource& lines, bool applyBa
 
 } // namespace
 
-SaveResult saveLines(db::Connection& empresa, const LineSource& lines, bool applyBalances, const QString& token)
+SaveResult saveLines(db::Connection& company, const LineSource& lines, bool applyBalances, const QString& token)
 {
     SaveResult out;
     if (lines.count == 0) return out;
-    const db::SaveOutcome s = billing::saveWithToken(empresa, token, QStringLiteral("importacion"), out,
+    const db::SaveOutcome s = billing::saveWithToken(company, token, QStringLiteral("importacion"), out,
                                              SaveResult::State::Saved,
                                              [&](db::Connection& c) { return writeLines(c, lines, applyBalances, out); });
     out.rowList = out.estado == SaveResult::State::Saved || out.estado == SaveResult::State::AlreadySavedReceipt
@@ -265,10 +265,10 @@ SaveResult saveLines(db::Connection& empresa, const LineSource& lines, bool appl
     return out;
 }
 
-SaveResult saveLines(db::Connection& empresa, const std::vector<StatementLine>& lines, bool applyBalances,
+SaveResult saveLines(db::Connection& company, const std::vector<StatementLine>& lines, bool applyBalances,
                                const QString& token)
 {
-    return saveLines(empresa, linesOf(lines), applyBalances, token);
+    return saveLines(company, linesOf(lines), applyBalances, token);
 }
 
 } // namespace bank

@@ -22,15 +22,15 @@ struct SchoolStatement {
     QString companyDatabase;     // my_empresas.BD of the school's company
 };
 
-// The school (any status) whose colegios.cuenta is `cuenta`, with its company database.
-std::optional<SchoolStatement> schoolOfAccount(db::Connection& grupo, const QString& cuenta);
+// The school (any status) whose colegios.cuenta is `account`, with its company database.
+std::optional<SchoolStatement> schoolOfAccount(db::Connection& group, const QString& account);
 // The active schools of a bank ("SANTANDER", "BANCOMER"), by name.
-std::vector<SchoolStatement> bankSchools(db::Connection& grupo, const QString& banco);
-// The one school of `escuelas` whose account ends with the digits of the file
+std::vector<SchoolStatement> bankSchools(db::Connection& group, const QString& bank);
+// The one school of `schools` whose account ends with the digits of the file
 // name (without its extension); std::nullopt when none or more than one does.
 std::optional<SchoolStatement> schoolOfFile(const std::vector<SchoolStatement>& schools, const QString& fileName);
 // The accounts of every school whose company database is `bd`.
-QStringList companyAccounts(db::Connection& grupo, const QString& bd);
+QStringList companyAccounts(db::Connection& group, const QString& bd);
 
 // Points `c` at the company database `bd` (checked) of the program's server.
 void pointAtCompany(db::Connection& c, const db::ConnectionParams& base, const QString& bd);
@@ -49,8 +49,8 @@ LineSource linesOf(const std::vector<StatementLine>& lines);
 LineSource linesAt(const LineSource& lines, std::vector<size_t> at);
 
 // For each line, whether its import key is stored already (by account and key).
-std::vector<bool> savedLines(db::Connection& empresa, const LineSource& lines);
-std::vector<bool> savedLines(db::Connection& empresa, const std::vector<StatementLine>& lines);
+std::vector<bool> savedLines(db::Connection& company, const LineSource& lines);
+std::vector<bool> savedLines(db::Connection& company, const std::vector<StatementLine>& lines);
 
 // conciliado of a line: with "Aplicar saldos en Nubra" a deposit waits (0) and a
 // charge does not (1); without it nothing waits.
@@ -74,9 +74,9 @@ struct SaveResult {
 // is stored: Estado::Duplicado. Runs under `token` (db::saveOnce, the
 // company database's save_tokens): a COMMIT whose answer was lost is looked
 // up, and a save tried again with the same token never stores twice.
-SaveResult saveLines(db::Connection& empresa, const LineSource& lines, bool applyBalances,
+SaveResult saveLines(db::Connection& company, const LineSource& lines, bool applyBalances,
                      const QString& token = db::newSaveToken());
-SaveResult saveLines(db::Connection& empresa, const std::vector<StatementLine>& lines, bool applyBalances,
+SaveResult saveLines(db::Connection& company, const std::vector<StatementLine>& lines, bool applyBalances,
                                const QString& token = db::newSaveToken());
 
 // Messages of the outcomes other than Guardado.

@@ -88,9 +88,9 @@ std::array<char, 32> lineDigest(const StatementLine& l)
     const QDate& f = l.fecha;
     if (f.isValid() && f.year() >= 1000 && f.year() <= 9999) {
         const int y = f.year(), mo = f.month(), d = f.day();
-        const char fecha[10] = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10), char('0' + y % 10),
+        const char date[10] = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10), char('0' + y % 10),
                                 '-', char('0' + mo / 10), char('0' + mo % 10), '-', char('0' + d / 10), char('0' + d % 10)};
-        campos.append(fecha, 10);
+        campos.append(date, 10);
     } else {
         const QByteArray t = f.toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
         campos.append(t.constData(), size_t(t.size()));
@@ -178,19 +178,19 @@ void assignKeys(std::vector<StatementLine>& lines)
     // statement of many lines needs no table of its keys), the sort keeping
     // file order among equal ones.
     for (StatementLine& l : lines) l.fingerprint = lineDigest(l);
-    std::vector<uint32_t> orden(lines.size());
-    std::iota(orden.begin(), orden.end(), 0u);
+    std::vector<uint32_t> order(lines.size());
+    std::iota(order.begin(), order.end(), 0u);
     const auto younger = [&](uint32_t a, uint32_t b) {
         // The lines of one account share its text: most compare no characters.
         if (lines[a].cuenta.constData() != lines[b].cuenta.constData())
             if (const int c = QString::compare(lines[a].cuenta, lines[b].cuenta); c != 0) return c < 0;
         return lines[a].fingerprint < lines[b].fingerprint;
     };
-    std::stable_sort(orden.begin(), orden.end(), younger);
+    std::stable_sort(order.begin(), order.end(), younger);
     int n = 0;
-    for (size_t k = 0; k < orden.size(); ++k) {
-        n = k > 0 && !younger(orden[k - 1], orden[k]) ? n + 1 : 1;
-        lines[orden[k]].ordinal = n;
+    for (size_t k = 0; k < order.size(); ++k) {
+        n = k > 0 && !younger(order[k - 1], order[k]) ? n + 1 : 1;
+        lines[order[k]].ordinal = n;
     }
 }
 
@@ -274,19 +274,19 @@ qsizetype characters(QStringView s)
 
 namespace {
 
-std::optional<QString> statementLineExceedsWidth(const char* columna, int colWidth, const QString& valor)
+std::optional<QString> statementLineExceedsWidth(const char* column, int colWidth, const QString& valor)
 {
     const qsizetype n = characters(valor);
     if (colWidth <= 0 || n <= colWidth) return std::nullopt;
     return QStringLiteral("el campo \"%1\" tiene %2 caracteres y admite a lo más %3")
-        .arg(QLatin1String(columna)).arg(n).arg(colWidth);
+        .arg(QLatin1String(column)).arg(n).arg(colWidth);
 }
 
 // The widths of the stored text columns, looked up once: they are checked
 // for every line of a statement.
 constexpr const char* kTextColumns[] = {"cuenta", "hora", "sucursal", "codigo", "descripcion", "referencia", "concepto"};
 
-int textColumnWidth(const char* columna)
+int textColumnWidth(const char* column)
 {
     static const std::array<int, std::size(kTextColumns)> kWidths = [] {
         std::array<int, std::size(kTextColumns)> a{};
@@ -295,22 +295,22 @@ int textColumnWidth(const char* columna)
         return a;
     }();
     for (size_t i = 0; i < kWidths.size(); ++i)
-        if (std::strcmp(kTextColumns[i], columna) == 0) return kWidths[i];
-    return db::columnWidth(QStringLiteral("ban_movbancos_imp"), QLatin1String(columna));
+        if (std::strcmp(kTextColumns[i], column) == 0) return kWidths[i];
+    return db::columnWidth(QStringLiteral("ban_movbancos_imp"), QLatin1String(column));
 }
 
 } // namespace
 
-std::optional<QString> exceedsColumn(const char* columna, const QString& valor)
+std::optional<QString> exceedsColumn(const char* column, const QString& valor)
 {
-    return statementLineExceedsWidth(columna, textColumnWidth(columna), valor);
+    return statementLineExceedsWidth(column, textColumnWidth(column), valor);
 }
 
 std::optional<QString> fieldExceeded(const StatementLine& l)
 {
-    const QString* valores[] = {&l.cuenta, &l.hora, &l.sucursal, &l.codigo, &l.descripcion, &l.referencia, &l.concepto};
+    const QString* values[] = {&l.cuenta, &l.hora, &l.sucursal, &l.codigo, &l.descripcion, &l.referencia, &l.concepto};
     for (size_t i = 0; i < std::size(kTextColumns); ++i)
-        if (auto reason = statementLineExceedsWidth(kTextColumns[i], textColumnWidth(kTextColumns[i]), *valores[i])) return reason;
+        if (auto reason = statementLineExceedsWidth(kTextColumns[i], textColumnWidth(kTextColumns[i]), *values[i])) return reason;
     return std::nullopt;
 }
 

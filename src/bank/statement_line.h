@@ -13,7 +13,7 @@ namespace bank {
 
 struct StatementLine {
     int fileLine = 0;      // line of the file (1-based)
-    // The import key (claveImportacion), set by the parser: the fingerprint of
+    // The import key (fingerprint), set by the parser: the fingerprint of
     // the line's fields and its ordinal, held in the line itself, so that a
     // statement of many lines keeps no key text per line.
     int ordinal = 0;
@@ -92,7 +92,7 @@ QString amountReason(const char* field, QStringView text);
 qsizetype characters(QStringView s);
 // Why `valor` does not fit column `columna` of ban_movbancos_imp (its width
 // from the schema), naming the field; std::nullopt when it fits.
-std::optional<QString> exceedsColumn(const char* columna, const QString& valor);
+std::optional<QString> exceedsColumn(const char* column, const QString& valor);
 // The first field of the line that does not fit its column.
 std::optional<QString> fieldExceeded(const StatementLine& l);
 

@@ -2,12 +2,12 @@
 
 namespace billing {
 
-StatementTotals statementTotals(db::Connection& c, qint64 matricula)
+StatementTotals statementTotals(db::Connection& c, qint64 enrolment)
 {
     db::Query q(c);
     q.sql(QStringLiteral("SELECT SUM(ec_cargo) AS cargo, SUM(ec_abono) AS abono FROM movimientos_edocuenta WHERE ")
           + kStatementFilter);
-    q.param(QStringLiteral(":m"), matricula).open();
+    q.param(QStringLiteral(":m"), enrolment).open();
     StatementTotals t;
     t.cargo = q.field("cargo").money();
     t.abono = q.field("abono").money();

@@ -15,6 +15,6 @@ struct StatementTotals {
 // The rows of a student's (:m) ledger that the screen shows.
 inline const QString kStatementFilter = QStringLiteral("ec_matricula = :m AND status <> 'C'");
 
-StatementTotals statementTotals(db::Connection& c, qint64 matricula);
+StatementTotals statementTotals(db::Connection& c, qint64 enrolment);
 
 } // namespace billing

@@ -128,7 +128,7 @@ BalanceReading readBalanceFile(const QByteArray& bytes, const ImportOptions& o, 
     const text::Decoded t = text::decode(bytes, codePage);
     if (!t.ok()) return failure(t.errorLine, t.error);
     static const QRegularExpression jumps(QStringLiteral("\r\n|\r|\n"));
-    static const QRegularExpression ciclo(QStringLiteral("^\\d{4}-\\d{4}$"));
+    static const QRegularExpression cycle(QStringLiteral("^\\d{4}-\\d{4}$"));
     const QStringList lines = t.text.split(jumps);
     QChar automatic;
     bool first = true;
@@ -159,14 +159,14 @@ BalanceReading readBalanceFile(const QByteArray& bytes, const ImportOptions& o, 
                                     .arg(largo)
                                     .arg(colWidth));
         }
-        if (!ciclo.match(f.gridCells[3]).hasMatch())
+        if (!cycle.match(f.gridCells[3]).hasMatch())
             return failure(n, QStringLiteral("el ciclo escolar \"%1\" no tiene la forma aaaa-aaaa.").arg(f.gridCells[3]));
         f.fecha = balanceImportDate(f.gridCells[4]);
         if (!f.fecha.isValid()) return failure(n, QStringLiteral("la fecha \"%1\" no es válida.").arg(f.gridCells[4]));
-        const auto monto = platform::Money::parse(f.gridCells[5]);
-        if (!monto || monto->cents() >= 1'000'000'000'000 || monto->cents() <= -1'000'000'000'000)
+        const auto amount = platform::Money::parse(f.gridCells[5]);
+        if (!amount || amount->cents() >= 1'000'000'000'000 || amount->cents() <= -1'000'000'000'000)
             return failure(n, QStringLiteral("el importe \"%1\" no es válido.").arg(f.gridCells[5]));
-        f.monto = *monto;
+        f.monto = *amount;
         f.auxDate = balanceImportDate(f.gridCells[6]);
         if (!f.auxDate.isValid())
             return failure(n, QStringLiteral("la fecha de recargos \"%1\" no es válida.").arg(f.gridCells[6]));
@@ -218,13 +218,13 @@ std::optional<std::vector<qint64>> mapReferences(db::Connection& c, const std::v
 namespace {
 
 // A charge as the duplicate test sees it.
-QString chargeKey(qint64 matricula, const QString& conceptId, const QString& concepto, const QString& ciclo,
-                   const QDate& fecha, platform::Money monto)
+QString chargeKey(qint64 enrolment, const QString& conceptId, const QString& feeConcept, const QString& cycle,
+                   const QDate& date, platform::Money amount)
 {
     return QStringLiteral("%1\x1f%2\x1f%3\x1f%4\x1f%5\x1f%6")
-        .arg(matricula)
-        .arg(conceptId.trimmed().toUpper(), concepto.trimmed().toUpper(), ciclo.trimmed(), fecha.toString(Qt::ISODate),
-             monto.plain());
+        .arg(enrolment)
+        .arg(conceptId.trimmed().toUpper(), feeConcept.trimmed().toUpper(), cycle.trimmed(), date.toString(Qt::ISODate),
+             amount.plain());
 }
 
 } // namespace
@@ -232,14 +232,14 @@ QString chargeKey(qint64 matricula, const QString& conceptId, const QString& con
 int saveImportedCharges(db::Connection& c, const std::vector<BalanceRow>& rowList, const std::vector<qint64>& enrolmentIds)
 {
     std::vector<size_t> cargos;
-    QStringList alumnos;
+    QStringList students;
     QHash<qint64, bool> seen;
     for (size_t i = 0; i < rowList.size(); ++i) {
         if (rowList[i].advance()) continue;
         cargos.push_back(i);
         if (!seen.contains(enrolmentIds[i])) {
             seen.insert(enrolmentIds[i], true);
-            alumnos << QString::number(enrolmentIds[i]);
+            students << QString::number(enrolmentIds[i]);
         }
     }
     if (cargos.empty()) return 0;
@@ -250,7 +250,7 @@ int saveImportedCharges(db::Connection& c, const std::vector<BalanceRow>& rowLis
         // second then counts the first's charges as held already).
         {
             std::vector<qint64> all;
-            for (const QString& a : alumnos) all.push_back(a.toLongLong());
+            for (const QString& a : students) all.push_back(a.toLongLong());
             const std::vector<qint64> missing = core::takeTurns(c, core::TurnOf::Student, all);
             if (!missing.empty())
                 throw db::Error(0, QStringLiteral("HY000"),
@@ -259,8 +259,8 @@ int saveImportedCharges(db::Connection& c, const std::vector<BalanceRow>& rowLis
         }
         // What the ledger holds already, counted by the columns compared.
         QHash<QString, int> storedOnes;
-        for (qsizetype since = 0; since < alumnos.size(); since += kBatchSize) {
-            const QStringList batch = alumnos.mid(since, kBatchSize);
+        for (qsizetype since = 0; since < students.size(); since += kBatchSize) {
+            const QStringList batch = students.mid(since, kBatchSize);
             QStringList marks;
             for (qsizetype i = 0; i < batch.size(); ++i) marks << QStringLiteral(":m%1").arg(i);
             q.sql(QStringLiteral("SELECT ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, ec_cargo, "
@@ -283,12 +283,12 @@ int saveImportedCharges(db::Connection& c, const std::vector<BalanceRow>& rowLis
         }
         for (size_t since = 0; since < newOnes.size(); since += kRowsPerInsert) {
             const size_t upTo = std::min(newOnes.size(), since + kRowsPerInsert);
-            QStringList valores;
+            QStringList values;
             for (size_t j = since; j < upTo; ++j)
-                valores << QStringLiteral("(:m%1, :i%1, :c%1, :y%1, :f%1, :a%1, :a%1, :x%1, :q%1, :s%1)").arg(j - since);
+                values << QStringLiteral("(:m%1, :i%1, :c%1, :y%1, :f%1, :a%1, :a%1, :x%1, :q%1, :s%1)").arg(j - since);
             q.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, "
                                  "ec_ciclo_escolar, ec_fecha, ec_cargo, diferencia, fecha_aux_recargos, cuota, status) VALUES ")
-                  + valores.join(QStringLiteral(", ")));
+                  + values.join(QStringLiteral(", ")));
             for (size_t j = since; j < upTo; ++j) {
                 const BalanceRow& f = rowList[newOnes[j]];
                 const QString p = QString::number(j - since);
@@ -305,7 +305,7 @@ int saveImportedCharges(db::Connection& c, const std::vector<BalanceRow>& rowLis
     });
 }
 
-QString advanceMonthlyFee(const QString& concepto)
+QString advanceMonthlyFee(const QString& feeConcept)
 {
     static const std::map<QString, QString> months = {
         {QStringLiteral("COLEGIATURA (SEP/2014) ANTPO."), QStringLiteral("MENSUALIDAD SEPTIEMBRE")},
@@ -318,7 +318,7 @@ QString advanceMonthlyFee(const QString& concepto)
         {QStringLiteral("COLEGIATURA (ABR/2015) ANTPO."), QStringLiteral("MENSUALIDAD ABRIL")},
         {QStringLiteral("COLEGIATURA (MAY/2015) ANTPO."), QStringLiteral("MENSUALIDAD MAYO")},
     };
-    const auto it = months.find(concepto.trimmed());
+    const auto it = months.find(feeConcept.trimmed());
     return it == months.end() ? QString() : it->second;
 }
 
@@ -329,11 +329,11 @@ AppliedAdvances applyAdvances(db::Connection& c, const std::vector<BalanceRow>& 
         AppliedAdvances out;   // a try run again starts afresh
         db::Query q(c);
         QHash<QString, int> ordinales;
-        const auto credit = [&](qint64 m, platform::Money monto, const QString& ciclo) {
+        const auto credit = [&](qint64 m, platform::Money amount, const QString& cycle) {
             q.sql(QStringLiteral("INSERT INTO cancela_recibo (matricula, recibo, saldo_cancelado, observaciones, status, "
                                  "fecha_cancelacion, ciclo_escolar) VALUES (:m, NULL, :s, 'Saldo a favor exportado del aulario', "
                                  "'P', NOW(), :c)"));
-            q.param(":m", m).param(":s", monto).param(":c", ciclo).exec();
+            q.param(":m", m).param(":s", amount).param(":c", cycle).exec();
             ++out.credits;
         };
         for (size_t i = 0; i < rowList.size(); ++i) {

@@ -46,14 +46,14 @@ struct BalanceReading {
 BalanceReading readBalanceFile(const QByteArray& bytes, const ImportOptions& o, text::Encoding codePage);
 
 // The student of each row by its legacy reference (column 0), in one statement
-// per thousand references. A reference of no student: std::nullopt and `faltante`.
-std::optional<std::vector<qint64>> mapReferences(db::Connection& escuela, const std::vector<BalanceRow>& rowList,
+// per thousand references. A reference of no student: std::nullopt and `missingOne`.
+std::optional<std::vector<qint64>> mapReferences(db::Connection& school, const std::vector<BalanceRow>& rowList,
                                                     QString* missingOne);
 
 // Stores the charges (rows before the cut-off) in one transaction: of n
 // identical rows only those beyond the ones stored already are inserted, in
 // multi-row statements. Returns the rows inserted.
-int saveImportedCharges(db::Connection& escuela, const std::vector<BalanceRow>& rowList,
+int saveImportedCharges(db::Connection& school, const std::vector<BalanceRow>& rowList,
                            const std::vector<qint64>& enrolmentIds);
 
 struct AppliedAdvances {
@@ -68,10 +68,10 @@ struct AppliedAdvances {
 // its month and cycle (not a cancelled one) by at most what it still owes; the
 // rest, an advance of another concept, or one without its charge becomes a
 // pending credit in cancela_recibo.
-AppliedAdvances applyAdvances(db::Connection& escuela, const std::vector<BalanceRow>& rowList,
+AppliedAdvances applyAdvances(db::Connection& school, const std::vector<BalanceRow>& rowList,
                                    const std::vector<qint64>& enrolmentIds);
 
 // The "MENSUALIDAD" text an advance text reduces; empty for any other text.
-QString advanceMonthlyFee(const QString& concepto);
+QString advanceMonthlyFee(const QString& feeConcept);
 
 } // namespace billing

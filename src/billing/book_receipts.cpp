@@ -9,11 +9,11 @@ namespace billing {
 
 platform::Money SaleArticle::tax() const { return saldo().percentHundredths(std::llround(iva * 100)); }
 
-Distribution distributePayment(const std::vector<platform::Money>& balances, platform::Money deposit, bool banco, bool otro)
+Distribution distributePayment(const std::vector<platform::Money>& balances, platform::Money deposit, bool bank, bool other)
 {
     Distribution d;
     d.payments.assign(balances.size(), platform::Money());
-    if (banco && !balances.empty()) {
+    if (bank && !balances.empty()) {
         platform::Money remainder = deposit;
         for (size_t i = 0; i < balances.size(); ++i) {
             if (balances[i] <= remainder) {
@@ -21,14 +21,14 @@ Distribution distributePayment(const std::vector<platform::Money>& balances, pla
                 remainder -= balances[i];
                 d.lresto = QStringLiteral("$") + remainder.format();
             } else {
-                d.payments[i] = otro ? balances[i] : remainder;
+                d.payments[i] = other ? balances[i] : remainder;
                 d.lresto = QStringLiteral("$0.00");
             }
         }
         return d;
     }
     d.lresto = deposit.format();
-    if (!banco) d.payments = balances;
+    if (!bank) d.payments = balances;
     return d;
 }
 
@@ -44,9 +44,9 @@ SaleTotals saleTotals(const std::vector<SaleArticle>& rowList)
 
 QString totalText(platform::Money total) { return QStringLiteral("%1").arg(total.plain(), 14); }
 
-PendingDeposits pendingDeposits(db::Connection& escuela, const QString& studentReference)
+PendingDeposits pendingDeposits(db::Connection& school, const QString& studentReference)
 {
-    db::Query q(escuela);
+    db::Query q(school);
     q.sql(QStringLiteral("SELECT id, total_deposito FROM conciliacion_libros_uniformes "
                          "WHERE referencia_alumno = :r AND estatus = 'NC' ORDER BY id"));
     q.param(":r", studentReference).open();
@@ -63,11 +63,11 @@ namespace {
 // Inside the token's transaction: the receipt number, 0 when refused.
 qint64 writeBookReceipt(db::Connection& c, const BookReceiptData& r, SavedBookReceipt& out)
 {
-    const bool banco = !r.studentReference.isEmpty();
-    const SaleTotals totales = saleTotals(r.rowList);
+    const bool bank = !r.studentReference.isEmpty();
+    const SaleTotals totals = saleTotals(r.rowList);
     db::Query q(c);
     qint64 lastDeposit = 0;
-    if (banco) {
+    if (bank) {
         q.sql(QStringLiteral("SELECT id, total_deposito FROM conciliacion_libros_uniformes "
                              "WHERE referencia_alumno = :r AND estatus = 'NC' ORDER BY id FOR UPDATE"));
         q.param(":r", r.studentReference).open();
@@ -80,7 +80,7 @@ qint64 writeBookReceipt(db::Connection& c, const BookReceiptData& r, SavedBookRe
             out.estado = SavedBookReceipt::State::DepositsChanged;
             return 0;
         }
-        if (totales.total() > now.total) {
+        if (totals.total() > now.total) {
             out.estado = SavedBookReceipt::State::TotalAboveDeposit;
             return 0;
         }
@@ -89,7 +89,7 @@ qint64 writeBookReceipt(db::Connection& c, const BookReceiptData& r, SavedBookRe
 
     q.sql(QStringLiteral("SELECT id_grado FROM alumnos WHERE matricula = :m"));
     q.param(":m", r.matricula).open();
-    const qint64 grado = q.eof() ? 0 : q.field("id_grado").integer();
+    const qint64 grade = q.eof() ? 0 : q.field("id_grado").integer();
 
     std::vector<qint64> idmovs;
     idmovs.reserve(r.rowList.size());
@@ -101,19 +101,19 @@ qint64 writeBookReceipt(db::Connection& c, const BookReceiptData& r, SavedBookRe
             "ec_fecha, ec_cargo, ec_abono, aplicado, diferencia, cuota, fecha_aux_recargos) "
             "VALUES (:m, :clave, :concepto, :ciclo, :grado, CURDATE(), :saldo, 0, :saldo, 0, 0, CURDATE())"));
         q.param(":m", r.matricula).param(":clave", f.clave).param(":concepto", f.concepto);
-        q.param(":ciclo", r.ciclo).param(":grado", grado).param(":saldo", f.saldo());
+        q.param(":ciclo", r.ciclo).param(":grado", grade).param(":saldo", f.saldo());
         q.exec();
         idmovs.push_back(qint64(q.lastInsertId()));
     }
 
-    if (banco) {
+    if (bank) {
         QStringList ids;
         for (size_t i = 0; i < r.deposits.ids.size(); ++i) ids << QStringLiteral(":d%1").arg(i);
         q.sql(QStringLiteral("UPDATE conciliacion_libros_uniformes SET estatus = 'C' WHERE id IN (%1)")
                   .arg(ids.join(QStringLiteral(", "))));
         for (size_t i = 0; i < r.deposits.ids.size(); ++i) q.param(ids[qsizetype(i)], r.deposits.ids[i]);
         q.exec();
-        const platform::Money remainder = r.deposits.total - totales.total();
+        const platform::Money remainder = r.deposits.total - totals.total();
         if (remainder > platform::Money()) {
             // What the sale leaves of the deposits stays pending.
             q.sql(QStringLiteral("INSERT INTO conciliacion_libros_uniformes "
@@ -134,13 +134,13 @@ qint64 writeBookReceipt(db::Connection& c, const BookReceiptData& r, SavedBookRe
         lines << QStringLiteral("(:num, :m, %1clave, %1c, :ciclo, CURDATE(), %1mov, %1cant, %1precio, %1iva, %1pago)").arg(p);
         payments << QStringLiteral("(:m, :ref, %1pc, :ciclo, :grado, CURDATE(), %1pago, 0, 0, :num, CURDATE(), '0')").arg(p);
     }
-    const auto bindLines = [&](bool recibo) {
+    const auto bindLines = [&](bool receipt) {
         q.param(":num", number).param(":m", r.matricula).param(":ciclo", r.ciclo);
         for (size_t i = 0; i < r.rowList.size(); ++i) {
             const SaleArticle& f = r.rowList[i];
             const QString p = QStringLiteral(":l%1_").arg(i);
             q.param(p + QStringLiteral("pago"), f.payment);
-            if (!recibo) {
+            if (!receipt) {
                 q.param(p + QStringLiteral("pc"), QStringLiteral("PAGO ") + f.concepto);
                 continue;
             }
@@ -158,7 +158,7 @@ qint64 writeBookReceipt(db::Connection& c, const BookReceiptData& r, SavedBookRe
                          "ec_grado, ec_fecha, ec_abono, aplicado, diferencia, num_recibo, fecha_aux_recargos, status) VALUES ")
           + payments.join(QStringLiteral(", ")));
     bindLines(false);
-    q.param(":ref", r.paymentReference).param(":grado", grado);
+    q.param(":ref", r.paymentReference).param(":grado", grade);
     q.exec();
 
     return number;

@@ -15,7 +15,7 @@ namespace billing {
 // One article row of the sale.
 struct SaleArticle {
     QString clave;        // ERP key as chosen; the article id once the note box took the focus
-    qint64 articulo = 0;  // the ERP article the row was chosen as (its stock is checked)
+    qint64 article = 0;   // the ERP article the row was chosen as (its stock is checked)
     QString concepto;     // article name
     qint64 cantidad = 0;
     platform::Money precio; // unit price without tax
@@ -37,7 +37,7 @@ struct Distribution {
 // that does not takes the remaining ("Otro": its amount) and leaves "$0.00".
 // Otherwise the label is the deposit without "$" and, in cash mode, every row
 // is paid in full; in bank mode without rows nothing is paid.
-Distribution distributePayment(const std::vector<platform::Money>& balances, platform::Money deposit, bool banco, bool otro);
+Distribution distributePayment(const std::vector<platform::Money>& balances, platform::Money deposit, bool bank, bool other);
 
 struct SaleTotals {
     platform::Money subtotal;
@@ -55,7 +55,7 @@ struct PendingDeposits {
     platform::Money total;
 };
 
-PendingDeposits pendingDeposits(db::Connection& escuela, const QString& studentReference);
+PendingDeposits pendingDeposits(db::Connection& school, const QString& studentReference);
 
 struct BookReceiptData {
     qint64 matricula = 0;
@@ -91,7 +91,7 @@ struct SavedBookReceipt {
 // as a new "NC" row of the same references; with the sale's token
 // (db::saveOnce), so it is never written twice. On any failure nothing is written:
 // ReceiptFolioError without the counter row, db::Error for the database.
-SavedBookReceipt saveBookReceipt(db::Connection& escuela, const BookReceiptData& details);
+SavedBookReceipt saveBookReceipt(db::Connection& school, const BookReceiptData& details);
 
 } // namespace billing
 

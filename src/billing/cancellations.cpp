@@ -22,13 +22,13 @@ QString idList(db::Query& q, const QString& prefix, const std::vector<qint64>& i
     return QLatin1Char('(') + names.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
-void markState(db::Query& q, qint64 matricula, const std::vector<qint64>& ids, const QString& status)
+void markState(db::Query& q, qint64 enrolment, const std::vector<qint64>& ids, const QString& status)
 {
     if (ids.empty()) return;
     q.sql(QStringLiteral("UPDATE movimientos_edocuenta SET status = :st WHERE ec_matricula = :m AND idmov IN ")
           + idList(q, QStringLiteral("i"), ids, false));
     idList(q, QStringLiteral("i"), ids, true);
-    q.param(":st", status).param(":m", matricula);
+    q.param(":st", status).param(":m", enrolment);
     q.exec();
 }
 
@@ -36,13 +36,13 @@ void markState(db::Query& q, qint64 matricula, const std::vector<qint64>& ids, c
 
 namespace billing {
 
-void saveChargeStates(db::Connection& escuela, qint64 matricula, const std::vector<qint64>& canceladas,
+void saveChargeStates(db::Connection& school, qint64 enrolment, const std::vector<qint64>& canceladas,
                          const std::vector<qint64>& activeOnes)
 {
-    db::inTransaction(escuela, [&](db::Transaction& tx) {
-        db::Query q(escuela);
-        markState(q, matricula, canceladas, QStringLiteral("C"));
-        markState(q, matricula, activeOnes, QString());
+    db::inTransaction(school, [&](db::Transaction& tx) {
+        db::Query q(school);
+        markState(q, enrolment, canceladas, QStringLiteral("C"));
+        markState(q, enrolment, activeOnes, QString());
         tx.commit();
     });
 }
@@ -65,16 +65,16 @@ platform::Money takenByLine(const db::Query& q)
 
 } // namespace
 
-std::map<int, platform::Money> cancellableBalances(db::Connection& escuela, qint64 matricula, const std::vector<int>& recibos)
+std::map<int, platform::Money> cancellableBalances(db::Connection& school, qint64 enrolment, const std::vector<int>& receipts)
 {
     std::map<int, platform::Money> out;
-    if (recibos.empty()) return out;
-    db::Query q(escuela);
-    std::vector<qint64> ids(recibos.begin(), recibos.end());
+    if (receipts.empty()) return out;
+    db::Query q(school);
+    std::vector<qint64> ids(receipts.begin(), receipts.end());
     q.sql(QStringLiteral("SELECT recibo, r_abono, r_cantidad, r_precio, r_iva FROM recibos WHERE r_matricula = :m "
                          "AND status <> 'C' AND recibo IN ") + idList(q, QStringLiteral("r"), ids, false));
     idList(q, QStringLiteral("r"), ids, true);
-    q.param(":m", matricula).open();
+    q.param(":m", enrolment).open();
     for (; !q.eof(); q.next()) out[int(q.field("recibo").integer())] += takenByLine(q);
     return out;
 }
@@ -93,8 +93,8 @@ qint64 writeCancellation(db::Connection& c, const ReceiptCancellation& r, Cancel
     if (q.eof()) return 0;
     // The balance is all the receipt took: its lines and the tax an article
     // line charged on top of its amount, rounded as the sale rounded it.
-    platform::Money saldo;
-    for (; !q.eof(); q.next()) saldo += takenByLine(q);
+    platform::Money balance;
+    for (; !q.eof(); q.next()) balance += takenByLine(q);
 
     // Each charge the receipt only paid gets back exactly what the lines had
     // paid on it; the charges its own sale created are cancelled with it.
@@ -113,19 +113,19 @@ qint64 writeCancellation(db::Connection& c, const ReceiptCancellation& r, Cancel
     q.param(":n", r.recibo).param(":m", r.matricula).exec();
     q.sql(QStringLiteral("INSERT INTO cancela_recibo (matricula, recibo, saldo_cancelado, observaciones, status, "
                          "fecha_cancelacion, ciclo_escolar) VALUES (:m, :n, :saldo, :obs, :st, NOW(), :ciclo)"));
-    q.param(":m", r.matricula).param(":n", r.recibo).param(":saldo", saldo).param(":obs", r.observaciones);
+    q.param(":m", r.matricula).param(":n", r.recibo).param(":saldo", balance).param(":obs", r.observaciones);
     q.param(":st", r.applyAfter ? QStringLiteral("P") : QStringLiteral("C")).param(":ciclo", r.ciclo);
     q.exec();
-    out.saldo = saldo;
+    out.saldo = balance;
     return qint64(q.lastInsertId());
 }
 
 } // namespace
 
-CancelledReceipt cancelReceipt(db::Connection& escuela, const ReceiptCancellation& c)
+CancelledReceipt cancelReceipt(db::Connection& school, const ReceiptCancellation& c)
 {
     CancelledReceipt out;
-    out.id = saveWithToken(escuela, c.token, QStringLiteral("cancelacion"), out, CancelledReceipt::State::Cancelado,
+    out.id = saveWithToken(school, c.token, QStringLiteral("cancelacion"), out, CancelledReceipt::State::Cancelado,
                             [&](db::Connection& con) { return writeCancellation(con, c, out); })
                  .document;
     return out;
@@ -142,36 +142,36 @@ qint64 writeApplication(db::Connection& c, qint64 id, AppliedBalance& out)
     if (q.param(":id", id).exec() == 0) return 0;
     q.sql(QStringLiteral("SELECT matricula, saldo_cancelado, ciclo_escolar FROM cancela_recibo WHERE id = :id"));
     q.param(":id", id).open();
-    const qint64 matricula = q.field("matricula").integer();
-    const platform::Money saldo = q.field("saldo_cancelado").money();
-    const QString ciclo = q.field("ciclo_escolar").str();
+    const qint64 enrolment = q.field("matricula").integer();
+    const platform::Money balance = q.field("saldo_cancelado").money();
+    const QString cycle = q.field("ciclo_escolar").str();
 
     q.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, diferencia "
                          "FROM movimientos_edocuenta FORCE INDEX (ix_alumno_orden) WHERE ec_matricula = :m AND ")
           + core::openCharge() + QStringLiteral(" ORDER BY ")
           + core::dueOrder() + QStringLiteral(" FOR UPDATE"));
-    q.param(":m", matricula).open();
-    if (q.eof() || !(saldo > platform::Money())) {
+    q.param(":m", enrolment).open();
+    if (q.eof() || !(balance > platform::Money())) {
         out.estado = AppliedBalance::State::SinCargos;
         return 0;
     }
 
-    struct Line { qint64 idmov; QString conceptId, concepto, ciclo; QDate fecha; platform::Money abono; };
+    struct Line { qint64 idmov; QString conceptId, feeConcept, cycle; QDate date; platform::Money payment; };
     std::vector<Line> lines;
-    platform::Money remainder = saldo;
+    platform::Money remainder = balance;
     for (; !q.eof() && remainder > platform::Money(); q.next()) {
         const platform::Money dif = q.field("diferencia").money();
         const bool complete = dif <= remainder;
-        const platform::Money abono = complete ? dif : remainder;
+        const platform::Money payment = complete ? dif : remainder;
         lines.push_back({q.field("idmov").integer(), q.field("ec_idconcepto").str(),
                           (complete ? kPaymentPrefix : kCreditPrefix) + q.field("ec_concepto").str(),
-                          q.field("ec_ciclo_escolar").str(), q.field("ec_fecha").date(), abono});
-        remainder -= abono;
+                          q.field("ec_ciclo_escolar").str(), q.field("ec_fecha").date(), payment});
+        remainder -= payment;
     }
 
-    const platform::Money aplicado = saldo - remainder;
+    const platform::Money applied = balance - remainder;
     q.sql(QStringLiteral("CALL AplicaSaldo(:m, :importe, :ciclo)"));
-    q.param(":m", QString::number(matricula)).param(":importe", aplicado.plain()).param(":ciclo", ciclo).exec();
+    q.param(":m", QString::number(enrolment)).param(":importe", applied.plain()).param(":ciclo", cycle).exec();
     if (remainder > platform::Money()) {
         // A credit never vanishes: what the charges leave stays pending.
         q.sql(QStringLiteral("INSERT INTO cancela_recibo (matricula, recibo, saldo_cancelado, observaciones, status, "
@@ -183,24 +183,24 @@ qint64 writeApplication(db::Connection& c, qint64 id, AppliedBalance& out)
     // order of locks (charges, then the counter), held for the last few
     // statements; a failure rolls it back with the rest.
     const int number = core::toma_folio_recibo(c);
-    QStringList recibos, payments;
+    QStringList receipts, payments;
     for (size_t i = 0; i < lines.size(); ++i) {
         const QString p = QStringLiteral(":l%1_").arg(i);
-        recibos << QStringLiteral("(:num, :m, %1id, %1c, %1ciclo, %1f, %1mov, %1a)").arg(p);
+        receipts << QStringLiteral("(:num, :m, %1id, %1c, %1ciclo, %1f, %1mov, %1a)").arg(p);
         payments << QStringLiteral("(:m, %1id, %1c, %1ciclo, NOW(), NOW(), %1a, :num)").arg(p);
     }
     const auto bind = [&] {
-        q.param(":num", number).param(":m", matricula);
+        q.param(":num", number).param(":m", enrolment);
         for (size_t i = 0; i < lines.size(); ++i) {
             const Line& l = lines[i];
             const QString p = QStringLiteral(":l%1_").arg(i);
-            q.param(p + QStringLiteral("id"), l.conceptId).param(p + QStringLiteral("c"), l.concepto);
-            q.param(p + QStringLiteral("ciclo"), l.ciclo).param(p + QStringLiteral("f"), l.fecha);
-            q.param(p + QStringLiteral("mov"), l.idmov).param(p + QStringLiteral("a"), l.abono);
+            q.param(p + QStringLiteral("id"), l.conceptId).param(p + QStringLiteral("c"), l.feeConcept);
+            q.param(p + QStringLiteral("ciclo"), l.cycle).param(p + QStringLiteral("f"), l.date);
+            q.param(p + QStringLiteral("mov"), l.idmov).param(p + QStringLiteral("a"), l.payment);
         }
     };
     q.sql(QStringLiteral("INSERT INTO recibos (recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_escolar, r_fecha, "
-                         "r_idmov, r_abono) VALUES ") + recibos.join(QStringLiteral(", ")));
+                         "r_idmov, r_abono) VALUES ") + receipts.join(QStringLiteral(", ")));
     bind();
     q.exec();
     q.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
@@ -208,17 +208,17 @@ qint64 writeApplication(db::Connection& c, qint64 id, AppliedBalance& out)
     bind();
     q.exec();
 
-    out.aplicado = aplicado;
+    out.aplicado = applied;
     out.remainder = remainder;
     return number;
 }
 
 } // namespace
 
-AppliedBalance applyPendingBalance(db::Connection& escuela, qint64 id, const QString& token)
+AppliedBalance applyPendingBalance(db::Connection& school, qint64 id, const QString& token)
 {
     AppliedBalance out;
-    out.recibo = int(saveWithToken(escuela, token, QStringLiteral("aplicacion_saldo"), out, AppliedBalance::State::Applied,
+    out.recibo = int(saveWithToken(school, token, QStringLiteral("aplicacion_saldo"), out, AppliedBalance::State::Applied,
                                     [&](db::Connection& con) { return writeApplication(con, id, out); })
                          .document);
     return out;

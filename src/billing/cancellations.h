@@ -14,9 +14,9 @@
 
 namespace billing {
 
-// Writes the charges' statuses: "C" for `canceladas`, empty for `activas`,
+// Writes the charges' statuses: "C" for `canceladas`, empty for `activeOnes`,
 // rows chosen by idmov among the student's. Nothing else of the rows changes.
-void saveChargeStates(db::Connection& escuela, qint64 matricula, const std::vector<qint64>& canceladas,
+void saveChargeStates(db::Connection& school, qint64 enrolment, const std::vector<qint64>& canceladas,
                          const std::vector<qint64>& activeOnes);
 
 struct ReceiptCancellation {
@@ -49,12 +49,12 @@ struct CancelledReceipt {
 // get status "C", and all the receipt took (its lines, and the tax of article
 // lines) is recorded as the student's balance. Runs under the token (db::saveOnce): never twice,
 // and a COMMIT whose answer was lost is looked up.
-CancelledReceipt cancelReceipt(db::Connection& escuela, const ReceiptCancellation& c);
+CancelledReceipt cancelReceipt(db::Connection& school, const ReceiptCancellation& c);
 
 // What cancelling each of the student's receipts credits (its lines still in
 // force and the tax of its article lines), by number, as cancelReceipt
 // computes it; a number without such lines is left out.
-std::map<int, platform::Money> cancellableBalances(db::Connection& escuela, qint64 matricula, const std::vector<int>& recibos);
+std::map<int, platform::Money> cancellableBalances(db::Connection& school, qint64 enrolment, const std::vector<int>& receipts);
 
 struct AppliedBalance {
     enum class State {
@@ -76,7 +76,7 @@ struct AppliedBalance {
 // under one new receipt number; the balance becomes "A" with its moment of
 // application, and what the charges do not take stays pending as a new row.
 // `token` is drawn when the pending balances are listed, one per row.
-AppliedBalance applyPendingBalance(db::Connection& escuela, qint64 id, const QString& token = db::newSaveToken());
+AppliedBalance applyPendingBalance(db::Connection& school, qint64 id, const QString& token = db::newSaveToken());
 
 } // namespace billing
 

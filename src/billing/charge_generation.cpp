@@ -84,7 +84,7 @@ struct Fraction {
     int64_t num = 1;
     int64_t den = 1;
     void times(int64_t n, int64_t d) { num *= n; den *= d; }
-    platform::Money of(platform::Money precio) const { return platform::Money::fromCents(platform::roundedDivide(precio.cents() * num, den)); }
+    platform::Money of(platform::Money price) const { return platform::Money::fromCents(platform::roundedDivide(price.cents() * num, den)); }
 };
 
 bool selected(const ChargePlanRow& r, const QString& folded, const QDate& e)
@@ -106,9 +106,9 @@ Generation generateCharges(const StudentForCharges& student, const QString& cycl
 {
     Generation out;
     const QString status = foldConceptName(student.status);
-    const QString tipo = foldConceptName(student.tipo_insc);
-    if (status == QLatin1String("BAJA") || tipo == QLatin1String("PREINSCRIPCION")) {
-        out.refusal = GenerationRefusal::BajaOrPreinscription;
+    const QString kind = foldConceptName(student.tipo_insc);
+    if (status == QLatin1String("BAJA") || kind == QLatin1String("PREINSCRIPCION")) {
+        out.refusal = GenerationRefusal::DroppedOrPreEnrolled;
         return out;
     }
 
@@ -118,8 +118,8 @@ Generation generateCharges(const StudentForCharges& student, const QString& cycl
         return out;
     }
     const QString g = foldConceptName(student.grado);
-    const int nivel = student.nivel;
-    const bool reinscripcion = tipo == QLatin1String("REINSCRIPCION");
+    const int level = student.nivel;
+    const bool reinscripcion = kind == QLatin1String("REINSCRIPCION");
     const QString mode = chargeMode.trimmed().toUpper();
     const int64_t scholarship = student.schoolScholarshipHundredths;
 
@@ -165,33 +165,33 @@ Generation generateCharges(const StudentForCharges& student, const QString& cycl
             } else if (k == kRaffle) {
                 if (student.sorteo == QLatin1String("1")) dropped = d < e;
                 else if (student.sorteo == QLatin1String("0")) dropped = true;
-                if (nivel == 4 && isEven(g)) dropped = true;
-                if (nivel == 5 && isLevel5Later(g)) dropped = true;
+                if (level == 4 && isEven(g)) dropped = true;
+                if (level == 5 && isLevel5Later(g)) dropped = true;
             } else if (k == kInsurance || k == kInternet) {
                 if (k == kInsurance) {
-                    if (nivel == 4 && reinscripcion && isEven(g)) dropped = true;
+                    if (level == 4 && reinscripcion && isEven(g)) dropped = true;
                     if (late) d = e;
                 } else {
                     if (!student.correo) dropped = true;
                     else if (late) d = e;
-                    if (nivel == 4 && reinscripcion && isEven(g)) dropped = true;
+                    if (level == 4 && reinscripcion && isEven(g)) dropped = true;
                 }
-                if (nivel == 5 && reinscripcion && isLevel5Later(g)) dropped = true;
+                if (level == 5 && reinscripcion && isLevel5Later(g)) dropped = true;
             } else if (k == kMaintenance1) {
-                if (nivel == 4 && d < e) {
+                if (level == 4 && d < e) {
                     const int months = DiffMonths(d, e);
                     if (months > 4 || months < 0) dropped = true;
                     else { f.times(5 - months, 5); d = e; }
                 }
-                if (nivel == 4 && isEven(g)) dropped = true;
+                if (level == 4 && isEven(g)) dropped = true;
             } else if (k == kMaintenance2) {
-                if (nivel == 4 && d < e) {
+                if (level == 4 && d < e) {
                     const int months = DiffMonths(d, e);
                     if (months >= 0 && months <= 4) f.times(5 - months, 5);
                     d = e;
                     if (f.of(r.precio).isZero()) dropped = true;
                 }
-                if (nivel == 4 && isOdd(g)) dropped = true;
+                if (level == 4 && isOdd(g)) dropped = true;
             }
         } else {
             // 1. School scholarship.
@@ -202,19 +202,19 @@ Generation generateCharges(const StudentForCharges& student, const QString& cycl
                 if (e.day() > 15) f.times(1, 2);
             }
             // 3. Level 4: odd grades pay the first half of the year, even grades the second.
-            if (nivel == 4) {
+            if (level == 4) {
                 if (isOdd(g) && d >= january) dropped = true;
                 if (isEven(g) && d < january) dropped = true;
             }
             // 4. Level 5: three parts of the year.
-            if (!dropped && nivel == 5) {
+            if (!dropped && level == 5) {
                 if ((g == QLatin1String("PRIMERO") || g == QLatin1String("CUARTO")) && d >= december) dropped = true;
                 if ((g == QLatin1String("SEGUNDO") || g == QLatin1String("QUINTO")) && (d < december || d >= april))
                     dropped = true;
                 if ((g == QLatin1String("TERCERO") || g == QLatin1String("SEXTO")) && d < april) dropped = true;
             }
             // 5. The first months of the cycle for a student enrolled after them.
-            if (!dropped && nivel != 5 && d < e) {
+            if (!dropped && level != 5 && d < e) {
                 int q = -1;
                 if (mode == QLatin1String("DGB") && (k == kJulio || k == kAugust)) {
                     const int months = DiffMonths(d, e);
@@ -239,7 +239,7 @@ Generation generateCharges(const StudentForCharges& student, const QString& cycl
     return out;
 }
 
-bool cargosYaGenerados(db::Connection& c, qint64 matricula, const QString& cycle, qint64 nivel)
+bool cargosYaGenerados(db::Connection& c, qint64 enrolment, const QString& cycle, qint64 level)
 {
     // Fee charges of the cycle made from the level's plan; the cashier's sales
     // (cuota 0), payments (no charge, a reference as concept), surcharges ("0"),
@@ -252,27 +252,27 @@ bool cargosYaGenerados(db::Connection& c, qint64 matricula, const QString& cycle
         "  FROM relacion_nivel_cuotas_concepto r JOIN cuotas_concepto k ON k.id = r.id_cuotas_concepto "
         "  WHERE r.id_nivel = :nivel AND r.ciclo_actual = :ciclo AND k.concepto NOT LIKE '%COMEDOR%') "
         "LIMIT 1"));
-    q.param(QStringLiteral(":m"), matricula).param(QStringLiteral(":ciclo"), cycle).param(QStringLiteral(":nivel"), nivel);
+    q.param(QStringLiteral(":m"), enrolment).param(QStringLiteral(":ciclo"), cycle).param(QStringLiteral(":nivel"), level);
     q.open();
     return !q.eof();
 }
 
-SaveResult saveGeneratedCharges(db::Connection& c, qint64 matricula, const QString& cycle,
+SaveResult saveGeneratedCharges(db::Connection& c, qint64 enrolment, const QString& cycle,
                                  const std::vector<GeneratedCharge>& charges)
 {
     return db::inTransaction(c, [&](db::Transaction& tx) -> SaveResult {
         db::Query q(c);
         // The student's row, written, is the lock that keeps two workstations from saving
         // the same student's charges at once: the second waits here, then finds the first's rows.
-        if (!core::takeTurn(c, core::TurnOf::Student, matricula)) return SaveResult::NoSuchStudent;
+        if (!core::takeTurn(c, core::TurnOf::Student, enrolment)) return SaveResult::NoSuchStudent;
         q.sql(QStringLiteral("SELECT id_grado, id_nivel FROM alumnos WHERE matricula = :m"));
-        q.param(QStringLiteral(":m"), matricula).open();
+        q.param(QStringLiteral(":m"), enrolment).open();
         if (q.eof()) return SaveResult::NoSuchStudent;
-        const qint64 grado = q.field(QStringLiteral("id_grado")).integer();
-        const qint64 nivel = q.field(QStringLiteral("id_nivel")).integer();
+        const qint64 grade = q.field(QStringLiteral("id_grado")).integer();
+        const qint64 level = q.field(QStringLiteral("id_nivel")).integer();
         if (charges.empty()) return SaveResult::NothingToSave;
 
-        if (cargosYaGenerados(c, matricula, cycle, nivel)) return SaveResult::AlreadyGenerated;
+        if (cargosYaGenerados(c, enrolment, cycle, level)) return SaveResult::AlreadyGenerated;
 
         QString sql = QStringLiteral(
             "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, "
@@ -282,7 +282,7 @@ SaveResult saveGeneratedCharges(db::Connection& c, qint64 matricula, const QStri
             sql += QStringLiteral("(:m, :k%1, :n%1, :ciclo, :grado, :f%1, :a%1, 0, :a%1, :f%1, '0')").arg(i);
         }
         q.sql(sql);
-        q.param(QStringLiteral(":m"), matricula).param(QStringLiteral(":ciclo"), cycle).param(QStringLiteral(":grado"), grado);
+        q.param(QStringLiteral(":m"), enrolment).param(QStringLiteral(":ciclo"), cycle).param(QStringLiteral(":grado"), grade);
         for (size_t i = 0; i < charges.size(); ++i) {
             const GeneratedCharge& g = charges[i];
             q.param(QStringLiteral(":k%1").arg(i), QString::number(g.id_cuotas_concepto));
@@ -294,7 +294,7 @@ SaveResult saveGeneratedCharges(db::Connection& c, qint64 matricula, const QStri
 
         q.sql(QStringLiteral("UPDATE historial_insc SET cuota_generada = '1' "
                              "WHERE matricula_alumno = :m AND ciclo_escolar = :ciclo AND cuota_generada = '0'"));
-        q.param(QStringLiteral(":m"), matricula).param(QStringLiteral(":ciclo"), cycle);
+        q.param(QStringLiteral(":m"), enrolment).param(QStringLiteral(":ciclo"), cycle);
         q.exec();
 
         tx.commit();

@@ -70,7 +70,7 @@ struct GeneratedCharge {
 
 enum class GenerationRefusal {
     None,
-    BajaOrPreinscription,   // the student is dropped or only pre-enrolled
+    DroppedOrPreEnrolled,   // the student is dropped or only pre-enrolled
     NothingToCharge,        // the plan has no row to charge to this enrolment
 };
 
@@ -81,7 +81,7 @@ struct Generation {
 
 // The student's charges of the cycle from all plan rows of the student's level
 // and that cycle. enrolmentDate: the enrolment date (the student's latest
-// open enrolment-history row of the cycle). modoCobro: "DGB" or "UNISON".
+// open enrolment-history row of the cycle). chargeMode: "DGB" or "UNISON".
 // The enrolment fee's due date is that of the plan's "INSCRIPCIÓN" row; without
 // such a row no enrolment counts as late. A selected row without due date is
 // taken as due on the enrolment date. An enrolment without date has nothing to
@@ -93,10 +93,10 @@ Generation generateCharges(const StudentForCharges& student, const QString& cycl
 // Whether the ledger holds fee charges of the cycle written by a generation:
 // rows of the student and cycle that charge something, are not a non-fee sale
 // (cuota 0) and whose ec_idconcepto is a concept of the cycle's plan for the
-// level `nivel`, other than the cafeteria. Payments, surcharges, imported
+// level `level`, other than the cafeteria. Payments, surcharges, imported
 // balances, cafeteria months and sales do not count. The one test of both the
 // statement screen (stored view or generation) and the save.
-bool cargosYaGenerados(db::Connection& c, qint64 matricula, const QString& cycle, qint64 nivel);
+bool cargosYaGenerados(db::Connection& c, qint64 enrolment, const QString& cycle, qint64 level);
 
 enum class SaveResult {
     Saved,
@@ -113,7 +113,7 @@ enum class SaveResult {
 // months), inserts the charges (ec_grado = the student's current grade,
 // status "0") and marks the cycle's enrolment-history rows generated. Throws
 // db::Error on a database failure, with nothing written.
-SaveResult saveGeneratedCharges(db::Connection& c, qint64 matricula, const QString& cycle,
+SaveResult saveGeneratedCharges(db::Connection& c, qint64 enrolment, const QString& cycle,
                                  const std::vector<GeneratedCharge>& charges);
 
 } // namespace billing

@@ -18,7 +18,7 @@ struct CafeteriaMonth {
     platform::Money amountValue;
 };
 
-// The rows from `fechaComedor` (nothing when it is invalid): under "DGB" up to
+// The rows from `diningDate` (nothing when it is invalid): under "DGB" up to
 // 30 June of the cycle's second year, the first month by the days left when
 // the start is not on day 1 (15.00 a day from the day to the 30th; a first
 // month of 0.00 is left out); under any other mode up to 30 May, every month
@@ -26,7 +26,7 @@ struct CafeteriaMonth {
 // the plan has none) moves the start to it at the full amount. The running
 // date advances one calendar month at a time, clipped to a shorter month's end.
 std::vector<CafeteriaMonth> genera_comedor(const QDate& diningDate, const QDate& enrolment, const QString& chargeMode,
-                                       const QString& ciclo);
+                                       const QString& cycle);
 
 enum class CafeteriaSave {
     Saved,
@@ -36,11 +36,11 @@ enum class CafeteriaSave {
     YaGenerado,          // the ledger holds the concept for the student and cycle; nothing written
 };
 
-// Writes the months into the ledger in one transaction on `escuela`, the
+// Writes the months into the ledger in one transaction on `school`, the
 // student's alumnos row locked first: concept the lowest-id one whose name
 // contains "COMEDOR", ec_grado the student's grade, and comedor_generado "1"
 // when the student is of that cycle and takes the cafeteria. Throws db::Error.
-CafeteriaSave saveCafeteria(db::Connection& escuela, qint64 matricula, const QString& ciclo,
+CafeteriaSave saveCafeteria(db::Connection& school, qint64 enrolment, const QString& cycle,
                               const std::vector<CafeteriaMonth>& months);
 
 } // namespace billing

@@ -44,17 +44,17 @@ QString ExistenciaArticulo(erp::Database& erp, const QString& article, const QSt
     return v ? *v : QStringLiteral("0");
 }
 
-QString IdArticuloPorNombre(erp::Database& erp, const QString& nombre)
+QString IdArticuloPorNombre(erp::Database& erp, const QString& name)
 {
-    return firstValue(erp, QStringLiteral("SELECT ARTICULO_ID FROM ARTICULOS WHERE NOMBRE = ?"), {nombre})
+    return firstValue(erp, QStringLiteral("SELECT ARTICULO_ID FROM ARTICULOS WHERE NOMBRE = ?"), {name})
         .value_or(QString());
 }
 
-QString IdArticuloPorClave(erp::Database& erp, const QString& clave)
+QString IdArticuloPorClave(erp::Database& erp, const QString& code)
 {
     return firstValue(erp, QStringLiteral(
         "SELECT a.ARTICULO_ID FROM ARTICULOS a JOIN CLAVES_ARTICULOS c ON c.ARTICULO_ID = a.ARTICULO_ID "
-        "WHERE c.CLAVE_ARTICULO = ?"), {clave}).value_or(QString());
+        "WHERE c.CLAVE_ARTICULO = ?"), {code}).value_or(QString());
 }
 
 QStringList ComponentesJuego(erp::Database& erp, qint64 set)
@@ -79,14 +79,14 @@ QString NombreArticulo(erp::Database& erp, qint64 article)
         .value_or(QString());
 }
 
-double ImpuestoArticulo(erp::Database& erp, const QString& clave)
+double ImpuestoArticulo(erp::Database& erp, const QString& code)
 {
     const auto v = firstValue(erp, QStringLiteral(
         "SELECT FIRST 1 i.PCTJE_IMPUESTO FROM CLAVES_ARTICULOS c "
         "JOIN PRECIOS_ARTICULOS p ON p.ARTICULO_ID = c.ARTICULO_ID "
         "JOIN IMPUESTOS_ARTICULOS ia ON ia.ARTICULO_ID = c.ARTICULO_ID "
         "JOIN IMPUESTOS i ON i.IMPUESTO_ID = ia.IMPUESTO_ID "
-        "WHERE c.CLAVE_ARTICULO = ?"), {clave});
+        "WHERE c.CLAVE_ARTICULO = ?"), {code});
     return v ? v->toDouble() : 0.0;
 }
 
@@ -97,9 +97,9 @@ QString PrecioArticulo(erp::Database& erp, qint64 article, const QDate& today)
     return v ? *v : QStringLiteral("0.00");
 }
 
-QString BuscaArticuloClave(const QString& clave)
+QString BuscaArticuloClave(const QString& code)
 {
-    FrmInvConsClave->InvClavArt = clave;
+    FrmInvConsClave->InvClavArt = code;
     ui::showModal(*FrmInvConsClave);
     return FrmInvConsClave->InvClavArt;
 }
@@ -112,9 +112,9 @@ void AbreConsultaInventario(const QString& warehouse)
     ui::showModal(*FRMConsultaInv);
 }
 
-platform::Money priceWithTax(const QString& precio, double tax)
+platform::Money priceWithTax(const QString& price, double tax)
 {
-    const platform::Money p = platform::Money::parseOr0(precio);
+    const platform::Money p = platform::Money::parseOr0(price);
     return p + p.percentHundredths(std::llround(tax * 100));
 }
 

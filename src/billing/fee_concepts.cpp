@@ -3,18 +3,18 @@
 
 namespace billing {
 
-bool addFeeConcept(db::Query& q, const QString& concepto, const QString& frecuencia)
+bool addFeeConcept(db::Query& q, const QString& feeConcept, const QString& frequency)
 {
     q.sql(QStringLiteral("SELECT id FROM cuotas_concepto WHERE concepto = :c"));
-    q.param(":c", concepto);
+    q.param(":c", feeConcept);
     q.open();
-    const bool existe = !q.eof();
+    const bool exists = !q.eof();
     q.close();
-    if (existe) return false;
+    if (exists) return false;
     try {
         q.sql(QStringLiteral("INSERT INTO cuotas_concepto (concepto, frecuencia_de_pago) VALUES (:c, :f)"));
-        q.param(":c", concepto);
-        q.param(":f", frecuencia);
+        q.param(":c", feeConcept);
+        q.param(":f", frequency);
         q.exec();
     } catch (const db::Error& e) {
         if (!e.isDuplicateKey()) throw;
@@ -23,12 +23,12 @@ bool addFeeConcept(db::Query& q, const QString& concepto, const QString& frecuen
     return true;
 }
 
-bool changeFeeConcept(db::Query& q, const QString& id, const QString& concepto, const QString& frecuencia)
+bool changeFeeConcept(db::Query& q, const QString& id, const QString& feeConcept, const QString& frequency)
 {
     try {
         q.sql(QStringLiteral("UPDATE cuotas_concepto SET concepto = :c, frecuencia_de_pago = :f WHERE id = :id"));
-        q.param(":c", concepto);
-        q.param(":f", frecuencia);
+        q.param(":c", feeConcept);
+        q.param(":f", frequency);
         q.param(":id", id);
         q.exec();
     } catch (const db::Error& e) {

@@ -68,29 +68,29 @@ ClonePlanResult clonePlan(db::Connection& school, const QString& source, const Q
 
 void savePlanRow(db::Query& q, const QString& id, const PlanRow& r)
 {
-    const QString concepto = QStringLiteral("(SELECT id FROM cuotas_concepto WHERE concepto = :concepto)");
-    const QString nivel = QStringLiteral("(SELECT idniveles FROM niveles WHERE descripcion = :nivel AND status = 1)");
+    const QString feeConcept = QStringLiteral("(SELECT id FROM cuotas_concepto WHERE concepto = :concepto)");
+    const QString level = QStringLiteral("(SELECT idniveles FROM niveles WHERE descripcion = :nivel AND status = 1)");
     if (id.isEmpty())
         q.sql(QStringLiteral("INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuota, "
                              "precio, dia_aplicar, mes_aplicar, fecha_pago, recargo, porc_recargo, dia, ciclo_actual) "
                              "VALUES (%1, %2, :es_cuota, :precio, :dia_aplicar, :mes_aplicar, :fecha_pago, :recargo, "
                              ":porc, :dia, :ciclo)")
-                  .arg(concepto, nivel));
+                  .arg(feeConcept, level));
     else
         q.sql(QStringLiteral("UPDATE relacion_nivel_cuotas_concepto SET id_cuotas_concepto = %1, id_nivel = %2, "
                              "es_cuota = :es_cuota, precio = :precio, dia_aplicar = :dia_aplicar, "
                              "mes_aplicar = :mes_aplicar, fecha_pago = :fecha_pago, recargo = :recargo, "
                              "porc_recargo = :porc, dia = :dia, ciclo_actual = :ciclo WHERE id = :id")
-                  .arg(concepto, nivel));
+                  .arg(feeConcept, level));
     q.param(":concepto", r.concepto);
     q.param(":nivel", r.nivel);
-    q.param(":es_cuota", r.esCuota);
+    q.param(":es_cuota", r.isFee);
     q.param(":precio", r.precio);
-    q.param(":dia_aplicar", r.diaAplicar);
-    q.param(":mes_aplicar", r.mesAplicar);
-    q.param(":fecha_pago", r.fechaPago.isValid() ? db::Value(r.fechaPago) : db::Value());
+    q.param(":dia_aplicar", r.applyDay);
+    q.param(":mes_aplicar", r.applyMonth);
+    q.param(":fecha_pago", r.paymentDate.isValid() ? db::Value(r.paymentDate) : db::Value());
     q.param(":recargo", r.recargo);
-    q.param(":porc", r.porcRecargo);
+    q.param(":porc", r.surchargePercent);
     q.param(":dia", r.dia);
     q.param(":ciclo", r.ciclo);
     if (!id.isEmpty()) q.param(":id", id);

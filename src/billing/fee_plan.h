@@ -27,11 +27,11 @@ ClonePlanResult clonePlan(db::Connection& school, const QString& source, const Q
 // names (looked up in the statement), and the values stored as they are.
 struct PlanRow {
     QString concepto, nivel;
-    QString esCuota;               // "SI" or "NO"
+    QString isFee;               // "SI" or "NO"
     platform::Money precio;
-    QString diaAplicar, mesAplicar;
-    QDate fechaPago;               // invalid: NULL
-    QString recargo, porcRecargo, dia, ciclo;
+    QString applyDay, applyMonth;
+    QDate paymentDate;               // invalid: NULL
+    QString recargo, surchargePercent, dia, ciclo;
 };
 // Adds the row (id empty) or replaces row `id`, in one statement. A second row
 // of one cycle, level and concept is the unique key's db::Error (isDuplicateKey).

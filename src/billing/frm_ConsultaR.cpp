@@ -38,15 +38,15 @@ struct ListColumns {
 };
 
 // The cells of the current row of `q`; each day's text is made once (a list runs to many thousands of rows).
-QStringList receiptCells(int number, const db::Query& q, const ListColumns& k, const QString& alumno, bool conStatus,
+QStringList receiptCells(int number, const db::Query& q, const ListColumns& k, const QString& student, bool conStatus,
                          QHash<QDate, QString>& days)
 {
     const platform::Money total = q.field(k.total).money();
-    const QDate fecha = q.field(k.fecha).date();
-    auto dia = days.find(fecha);
-    if (dia == days.end()) dia = days.insert(fecha, platform::shortDate(fecha));
+    const QDate day = q.field(k.fecha).date();
+    auto dia = days.find(day);
+    if (dia == days.end()) dia = days.insert(day, platform::shortDate(day));
     return {QString::number(number), q.field(k.recibo).str(), *dia, q.field(k.concepto).str(), q.field(k.matricula).str(),
-            alumno, q.field(k.ciclo).str(), conStatus || !total.isZero() ? total.plain() : QString(),
+            student, q.field(k.ciclo).str(), conStatus || !total.isZero() ? total.plain() : QString(),
             conStatus ? q.field(k.status).str() : QString()};
 }
 
@@ -67,20 +67,20 @@ public:
         q_.sql(receiptPageStatement());
         q_.param(":desde", since).param(":hoy", today_).param(":n", perPage_).open();
         const ListColumns k(q_);
-        const QHash<qint64, QString> alumnos = nombres(k);
+        const QHash<qint64, QString> students = nombres(k);
         out.reserve(size_t(q_.rowCount()));
         int number = first;
-        qint64 ultimo = since;
+        qint64 last = since;
         for (q_.first(); !q_.eof(); q_.next()) {
             ui::FetchedRow f;
-            f.cells = receiptCells(++number, q_, k, alumnos.value(q_.field(k.matricula).integer()), true, days_);
+            f.cells = receiptCells(++number, q_, k, students.value(q_.field(k.matricula).integer()), true, days_);
             if (f.cells[TFConsultaR::kStatusColumn] == QLatin1String("C")) f.color = Qt::red;
-            ultimo = q_.field(k.recibo).integer();
+            last = q_.field(k.recibo).integer();
             out.push_back(std::move(f));
         }
         const bool more = q_.rowCount() == perPage_;
         q_.close();
-        next = ultimo;
+        next = last;
         if (!from.isValid() && limit_ == kOverAll && !out.empty()) limit_ = out.front().cells[TFConsultaR::kReceiptColumn].toLongLong() + 1;
         if (days_.size() > 4000) days_.clear();
         return more;
@@ -198,11 +198,11 @@ TFConsultaR::TFConsultaR(QWidget* parent) : QDialog(parent)
     lblFecha = ui::label(cp, "lblFecha");
     details->addWidget(lblFecha);
     d->addLayout(details);
-    auto* alumno = new QHBoxLayout;
-    alumno->addWidget(new QLabel(QStringLiteral("ALUMNO:"), cp));
+    auto* student = new QHBoxLayout;
+    student->addWidget(new QLabel(QStringLiteral("ALUMNO:"), cp));
     lblAlumno = ui::label(cp, "lblAlumno");
-    alumno->addWidget(lblAlumno, 1);
-    d->addLayout(alumno);
+    student->addWidget(lblAlumno, 1);
+    d->addLayout(student);
     sgr = new ui::Grid(cp);
     sgr->setObjectName(QStringLiteral("sgr"));
     sgr->setCols(3);
@@ -302,9 +302,9 @@ void TFConsultaR::GrSrDblClickCell(int, int row)
     platform::Money total;
     int n = 0;
     for (; !q.eof(); q.next()) {
-        const platform::Money abono = q.field("r_abono").money();
-        sgr->addRow({QString::number(++n), q.field("r_concepto").str(), abono.plain()});
-        total += abono;
+        const platform::Money payment = q.field("r_abono").money();
+        sgr->addRow({QString::number(++n), q.field("r_concepto").str(), payment.plain()});
+        total += payment;
     }
     q.close();
     lblTotal->setText(report::formatMoney(total, QStringLiteral("###,###.00")));

@@ -17,7 +17,7 @@ inline constexpr int kReceiptsPerPage = 500;
 
 namespace billing {
 
-// Feeds `grid` (9 columns of GrSr) with every receipt up to `hoy`, newest
+// Feeds `grid` (9 columns of GrSr) with every receipt up to `today`, newest
 // first, page by page on `c` (the first page at once); cancelled receipts in red.
 void openReceiptList(ui::Grid& grid, db::Connection& c, const QDate& today, int perPage = kReceiptsPerPage);
 // Fills `grid` from the open query of one student's receipts: the status

@@ -34,21 +34,21 @@ struct CancellationsHeader {
 
 // The student box with its search button, the name and grade panels and the
 // cycle box of one page.
-CancellationsHeader cancellationsHeader(QWidget* page, QVBoxLayout* v, const char* ciclo, const char* matricula, const char* search,
-                  const char* alumno, const char* grado)
+CancellationsHeader cancellationsHeader(QWidget* page, QVBoxLayout* v, const char* cycle, const char* enrolment, const char* search,
+                  const char* student, const char* grade)
 {
     CancellationsHeader c;
     auto* gl = new QGridLayout;
     c.ciclo = new QComboBox(page);
-    c.ciclo->setObjectName(QLatin1String(ciclo));
+    c.ciclo->setObjectName(QLatin1String(cycle));
     c.ciclo->setEnabled(false);
     c.matricula = new QLineEdit(page);
-    c.matricula->setObjectName(QLatin1String(matricula));
+    c.matricula->setObjectName(QLatin1String(enrolment));
     ui::digitsOnly(c.matricula);
     c.search = ui::button(page, search, QStringLiteral("..."));
     c.search->setToolTip(QStringLiteral("Buscar Alumnos"));
-    c.alumno = ui::panelLabel(page, alumno);
-    c.grado = ui::panelLabel(page, grado);
+    c.alumno = ui::panelLabel(page, student);
+    c.grado = ui::panelLabel(page, grade);
     gl->addWidget(new QLabel(QStringLiteral("Matrícula"), page), 0, 0);
     auto* m = new QHBoxLayout;
     m->addWidget(c.matricula);
@@ -267,13 +267,13 @@ void Tf_cancelaciones::FormShow()
     q4.close();
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT ciclo FROM configuracion_sistema LIMIT 1")).open();
-    const QString ciclo_actual = q.eof() ? QString() : q.field("ciclo").str();
+    const QString currentCycle = q.eof() ? QString() : q.field("ciclo").str();
     q.close();
     for (QComboBox* c : {Combociclo_escolar, Combociclo_escolar2, Combociclo_escolar3}) {
         const QSignalBlocker b(c);
         c->clear();
         c->addItems(cycles);
-        c->setCurrentIndex(c->findText(ciclo_actual));
+        c->setCurrentIndex(c->findText(currentCycle));
     }
 }
 
@@ -330,24 +330,24 @@ void Tf_cancelaciones::consulta_alumno()
     bool ok = false;
     const qint64 m = matricula_alumno.trimmed().toLongLong(&ok);
     db::Query& q = dm->q1;
-    bool existe = false;
-    QString nombre;
+    bool exists = false;
+    QString name;
     if (ok) {
         q.sql(QStringLiteral("SELECT ") + kCancellationsName + QStringLiteral(" AS nombre FROM alumnos a WHERE a.matricula = :m"));
         q.param(":m", m).open();
-        existe = !q.eof();
-        if (existe) nombre = q.field("nombre").str();
+        exists = !q.eof();
+        if (exists) name = q.field("nombre").str();
         q.close();
     }
-    if (existe) {
-        const QString matricula = QString::number(m);
-        const QString grado = core::grado_grupo_alumno(matricula);
+    if (exists) {
+        const QString enrolment = QString::number(m);
+        const QString grade = core::grado_grupo_alumno(enrolment);
         for (QLineEdit* e : {tmatricula, tmatricula2, tmatricula3}) {
             const QSignalBlocker b(e);
-            e->setText(matricula);
+            e->setText(enrolment);
         }
-        for (QLabel* l : {palumno, palumno2, palumno3}) l->setText(nombre);
-        for (QLabel* l : {pgrado, pgrado2, pgrado3}) l->setText(grado);
+        for (QLabel* l : {palumno, palumno2, palumno3}) l->setText(name);
+        for (QLabel* l : {pgrado, pgrado2, pgrado3}) l->setText(grade);
     } else {
         palumno->clear();
         g->clearRows();
@@ -370,7 +370,7 @@ void Tf_cancelaciones::mark(int row, bool on)
 void Tf_cancelaciones::llena_grid_movimientos()
 {
     g->clearRows();
-    platform::Money cargo, abono;
+    platform::Money cargo, payment;
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_concepto, ec_fecha, ec_cargo, ec_abono, status "
                          "FROM movimientos_edocuenta WHERE ec_matricula = :m AND ec_ciclo_escolar = :ciclo "
@@ -383,12 +383,12 @@ void Tf_cancelaciones::llena_grid_movimientos()
                                  q.field("idmov").str(), QString()});
         mark(r, q.field("status").str() == QLatin1String("C"));
         cargo += c;
-        abono += a;
+        payment += a;
     }
     q.close();
-    const bool hay = g->rows() > g->fixedRows();
-    pcargo->setText(hay ? cargo.format() : QString());
-    pabono->setText(hay ? abono.format() : QString());
+    const bool any = g->rows() > g->fixedRows();
+    pcargo->setText(any ? cargo.format() : QString());
+    pabono->setText(any ? payment.format() : QString());
     bguardar->setEnabled(true);
 }
 
@@ -444,8 +444,8 @@ void Tf_cancelaciones::llena_grid_recibos()
                          "AND e.num_recibo IN (SELECT c.num_recibo FROM movimientos_edocuenta c WHERE c.ec_matricula = :m "
                          "AND c.ec_ciclo_escolar = :ciclo AND c.num_recibo IS NOT NULL AND c.status <> 'C') "
                          "GROUP BY e.num_recibo, e.ec_matricula ORDER BY fecha, idmov"));
-    const qint64 matricula = tmatricula2->text().trimmed().toLongLong();
-    q.param(":m", matricula).param(":ciclo", ciclo(Combociclo_escolar2)).open();
+    const qint64 enrolment = tmatricula2->text().trimmed().toLongLong();
+    q.param(":m", enrolment).param(":ciclo", ciclo(Combociclo_escolar2)).open();
     std::vector<QStringList> rowList;
     std::vector<int> numbers;
     for (; !q.eof(); q.next()) {
@@ -456,7 +456,7 @@ void Tf_cancelaciones::llena_grid_recibos()
     }
     q.close();
     // The total shown is what cancelling the receipt credits, tax included.
-    const std::map<int, platform::Money> balances = billing::cancellableBalances(dm->CONEXION_COLEGIO, matricula, numbers);
+    const std::map<int, platform::Money> balances = billing::cancellableBalances(dm->CONEXION_COLEGIO, enrolment, numbers);
     for (size_t i = 0; i < rowList.size(); ++i) {
         if (const auto s = balances.find(numbers[i]); s != balances.end()) rowList[i][kReceiptTotal] = s->second.format();
         g2->addRow(rowList[i]);
@@ -466,14 +466,14 @@ void Tf_cancelaciones::llena_grid_recibos()
 void Tf_cancelaciones::g2DblClickCell(int, int row)
 {
     if (row < g2->fixedRows() || row >= g2->rows()) return;
-    const QString recibo = g2->cell(kReceiptNumber, row);
-    const QString matricula = g2->cell(kReceiptEnrolment, row);
+    const QString receipt = g2->cell(kReceiptNumber, row);
+    const QString enrolment = g2->cell(kReceiptEnrolment, row);
     sgr->clearRows();
     platform::Money total;
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT id_recibo, r_idmov, r_concepto, r_abono FROM recibos "
                          "WHERE recibo = :n AND r_matricula = :m ORDER BY id_recibo"));
-    q.param(":n", recibo.toLongLong()).param(":m", matricula.toLongLong()).open();
+    q.param(":n", receipt.toLongLong()).param(":m", enrolment.toLongLong()).open();
     for (; !q.eof(); q.next()) {
         sgr->addRow({q.field("r_idmov").str(), q.field("r_concepto").str(), q.field("r_abono").money().format()});
         total += q.field("r_abono").money();
@@ -481,14 +481,14 @@ void Tf_cancelaciones::g2DblClickCell(int, int row)
     q.close();
     if (sgr->rows() <= sgr->fixedRows()) return;
     // "TOTAL:" is what the cancellation credits: with the tax of article lines.
-    if (const auto s = billing::cancellableBalances(dm->CONEXION_COLEGIO, matricula.toLongLong(), {recibo.toInt()}); !s.empty())
+    if (const auto s = billing::cancellableBalances(dm->CONEXION_COLEGIO, enrolment.toLongLong(), {receipt.toInt()}); !s.empty())
         total = s.begin()->second;
-    lrecibo->setText(recibo);
+    lrecibo->setText(receipt);
     lfecha->setText(g2->cell(kReceiptDate, row));
-    lmatricula->setText(matricula);
+    lmatricula->setText(enrolment);
     lalumno->setText(g2->cell(kReceiptStudent, row));
     ltotal->setText(total.format());
-    receiptEnrolment_ = matricula;
+    receiptEnrolment_ = enrolment;
     cancellationToken_ = db::newSaveToken();
     cp->show();
     enablePages(false);

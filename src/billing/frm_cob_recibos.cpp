@@ -314,12 +314,12 @@ void TF_cob_recibos::llenaMiniGrid()
 void TF_cob_recibos::llenaCP_Extra()
 {
     lbExtra->clearRows();
-    const QStringList nivel = core::datos_alumno(Ematricula->text().trimmed(), {QStringLiteral("id_nivel")});
+    const QStringList level = core::datos_alumno(Ematricula->text().trimmed(), {QStringLiteral("id_nivel")});
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT r.id_cuotas_concepto, c.concepto, r.precio, r.es_cuota "
                          "FROM relacion_nivel_cuotas_concepto r JOIN cuotas_concepto c ON c.id = r.id_cuotas_concepto "
                          "WHERE r.es_cuota = 'NO' AND r.id_nivel = :nivel ORDER BY r.id_cuotas_concepto, r.id"));
-    q.param(":nivel", nivel.isEmpty() ? db::Value() : db::Value(nivel.first())).open();
+    q.param(":nivel", level.isEmpty() ? db::Value() : db::Value(level.first())).open();
     const bool vacio = q.eof();
     for (; !q.eof(); q.next()) {
         const int r = lbExtra->addRow({q.field("id_cuotas_concepto").str(), q.field("concepto").str(),
@@ -362,8 +362,8 @@ void TF_cob_recibos::StringGrid1ClickCell(int col, int row)
 {
     if (!StringGrid1->isEnabled()) return;
     const int last = lastLine();
-    const bool entrada = row == last && billing::amountCell(StringGrid1->cell(kCreditColumn, last)) == billing::amountCell(StringGrid1->cell(kChargeColumn, last));
-    if (col == kIdColumn && entrada) {
+    const bool input = row == last && billing::amountCell(StringGrid1->cell(kCreditColumn, last)) == billing::amountCell(StringGrid1->cell(kChargeColumn, last));
+    if (col == kIdColumn && input) {
         abreSelector();
         return;
     }
@@ -429,13 +429,13 @@ void TF_cob_recibos::EabonoKeyPress()
         return;
     }
     const platform::Money cargo = billing::amountCell(StringGrid1->cell(kChargeColumn, last));
-    const platform::Money abono = billing::amountCell(typed);
-    StringGrid1->setCell(kCreditColumn, last, billing::amountText(abono));
+    const platform::Money payment = billing::amountCell(typed);
+    StringGrid1->setCell(kCreditColumn, last, billing::amountText(payment));
     recalculaTotal();
     CPanel2->hide();
     btnGuardar->setEnabled(true);
-    StringGrid1->setCell(kBalanceColumn, last, billing::amountText(cargo - abono));
-    switch (billing::classifyCredit(cargo, abono)) {
+    StringGrid1->setCell(kBalanceColumn, last, billing::amountText(cargo - payment));
+    switch (billing::classifyCredit(cargo, payment)) {
     case billing::CreditResult::Complete: {
         StringGrid1->setCell(kConceptColumn, last, billing::withoutCredit(StringGrid1->cell(kConceptColumn, last)));
         const int fresh = StringGrid1->addRow();
@@ -542,13 +542,13 @@ std::vector<billing::ReceiptLine> TF_cob_recibos::lines() const
 void TF_cob_recibos::btnGuardarClick()
 {
     if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
-    const QString matricula = Ematricula->text().trimmed();
-    if (matricula.isEmpty()) {
+    const QString enrolment = Ematricula->text().trimmed();
+    if (enrolment.isEmpty()) {
         ui::error(QStringLiteral("La matricula del alumno no puede estar vacia"), kReceiptCollectionTitle);
         Ematricula->setFocus();
         return;
     }
-    if (student_.isEmpty() || matricula != student_) {
+    if (student_.isEmpty() || enrolment != student_) {
         ui::error(kOtherStudent, kReceiptCollectionTitle);
         Ematricula->setFocus();
         return;

@@ -124,8 +124,8 @@ void Tf_cuotas::Edit2Change()
 void Tf_cuotas::btnAltasClick()
 {
     if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
-    const QString concepto = Edit1->text().trimmed();
-    if (concepto.isEmpty()) {
+    const QString feeConcept = Edit1->text().trimmed();
+    if (feeConcept.isEmpty()) {
         ui::error(QStringLiteral("Introducir concepto !"), kFeesTitle);
         Edit1->setFocus();
         return;
@@ -135,11 +135,11 @@ void Tf_cuotas::btnAltasClick()
         ComboBox2->setFocus();
         return;
     }
-    const auto duplicado = [this] {
+    const auto duplicate = [this] {
         ui::error(QStringLiteral("Ya existe la cuota !"), kFeesTitle);
         Edit1->setFocus();
     };
-    if (!billing::addFeeConcept(dm->q1, concepto, ComboBox2->currentText())) return duplicado();
+    if (!billing::addFeeConcept(dm->q1, feeConcept, ComboBox2->currentText())) return duplicate();
     ui::info(QStringLiteral("Cuota insertada correctamente !"), kFeesTitle);
     limpiar();
 }

@@ -302,18 +302,18 @@ void Tf_cuotas_relacion_nivel::cmbCicloChange() { fillGrid(); }
 
 void Tf_cuotas_relacion_nivel::rdCuotaClick()
 {
-    const bool cuota = rdCuotaSI->isChecked();
-    cmbDiaAplicar->setEnabled(cuota);
-    cmbMesAplicar->setEnabled(cuota);
+    const bool fee = rdCuotaSI->isChecked();
+    cmbDiaAplicar->setEnabled(fee);
+    cmbMesAplicar->setEnabled(fee);
     for (QComboBox* c : {cmbDiaAplicar, cmbMesAplicar, cmbMesNum}) selectLevelFee(c, 0);
 }
 
 void Tf_cuotas_relacion_nivel::chkRecargoClick()
 {
     tPorc->setText(QStringLiteral("0.0000"));
-    const bool recargo = chkRecargo->isChecked();
-    cmbDia->setEnabled(recargo);
-    tPorc->setEnabled(recargo);
+    const bool surcharge = chkRecargo->isChecked();
+    cmbDia->setEnabled(surcharge);
+    tPorc->setEnabled(surcharge);
     selectLevelFee(cmbDia, 0);
 }
 
@@ -345,12 +345,12 @@ void Tf_cuotas_relacion_nivel::gDblClick()
     selectText(cmbNivel, q.field("nivel").str());
     selectText(cmbConcepto, q.field("concepto").str());
     tCantidad->setText(q.field("precio").money().plain());
-    const bool cuota = q.field("es_cuota").str() == QLatin1String("SI");
-    (cuota ? rdCuotaSI : rdCuotaNO)->setChecked(true);
-    cmbDiaAplicar->setEnabled(cuota);
-    cmbMesAplicar->setEnabled(cuota);
+    const bool fee = q.field("es_cuota").str() == QLatin1String("SI");
+    (fee ? rdCuotaSI : rdCuotaNO)->setChecked(true);
+    cmbDiaAplicar->setEnabled(fee);
+    cmbMesAplicar->setEnabled(fee);
     const QString dia = q.field("dia_aplicar").str();
-    if (!cuota || dia.isEmpty()) {
+    if (!fee || dia.isEmpty()) {
         selectText(cmbDiaAplicar, QStringLiteral("0"));
         selectText(cmbMesAplicar, QStringLiteral("NINGUNO"));
     } else {
@@ -358,11 +358,11 @@ void Tf_cuotas_relacion_nivel::gDblClick()
         selectText(cmbMesAplicar, q.field("mes_aplicar").str());
     }
     selectLevelFee(cmbMesNum, cmbMesAplicar->currentIndex());
-    const bool recargo = q.field("recargo").integer() == 1;
-    chkRecargo->setChecked(recargo);
-    cmbDia->setEnabled(recargo);
-    tPorc->setEnabled(recargo);
-    if (recargo) {
+    const bool surcharge = q.field("recargo").integer() == 1;
+    chkRecargo->setChecked(surcharge);
+    cmbDia->setEnabled(surcharge);
+    tPorc->setEnabled(surcharge);
+    if (surcharge) {
         selectText(cmbDia, q.field("dia").str());
         tPorc->setText(percentFormat(q.field("porc_recargo").str()));
     } else {
@@ -375,9 +375,9 @@ void Tf_cuotas_relacion_nivel::gDblClick()
     bEliminar->setEnabled(true);
 }
 
-bool Tf_cuotas_relacion_nivel::validate(bool guardando)
+bool Tf_cuotas_relacion_nivel::validate(bool saving)
 {
-    if (!core::checkPermission(guardando ? QStringLiteral("ALTAS") : QStringLiteral("CAMBIOS"))) return false;
+    if (!core::checkPermission(saving ? QStringLiteral("ALTAS") : QStringLiteral("CAMBIOS"))) return false;
     const auto rechaza = [](const QString& text, QWidget* focus) {
         ui::notice(text);
         focus->setFocus();
@@ -387,8 +387,8 @@ bool Tf_cuotas_relacion_nivel::validate(bool guardando)
     if (cmbConcepto->currentIndex() <= 0)
         return rechaza(QStringLiteral("Seleccione el concepto de la cuota."), cmbConcepto);
     if (cmbNivel->currentIndex() <= 0) return rechaza(QStringLiteral("Seleccione el nivel."), cmbNivel);
-    const std::optional<platform::Money> precio = platform::Money::parse(tCantidad->text());
-    if (!precio || *precio <= platform::Money()) return rechaza(QStringLiteral("El precio debe ser mayor a cero."), tCantidad);
+    const std::optional<platform::Money> price = platform::Money::parse(tCantidad->text());
+    if (!price || *price <= platform::Money()) return rechaza(QStringLiteral("El precio debe ser mayor a cero."), tCantidad);
     if (chkRecargo->isChecked()) {
         if (cmbDia->currentIndex() <= 0) return rechaza(QStringLiteral("Seleccione el día."), cmbDia);
         const QString porc = typedDecimal(tPorc->text());
@@ -397,7 +397,7 @@ bool Tf_cuotas_relacion_nivel::validate(bool guardando)
     if (rdCuotaSI->isChecked()) {
         const bool dia = cmbDiaAplicar->currentIndex() > 0;
         const bool mes = cmbMesAplicar->currentIndex() > 0;
-        if (guardando && (!dia || !mes)) return rechaza(kDayOfMonth, cmbDiaAplicar);
+        if (saving && (!dia || !mes)) return rechaza(kDayOfMonth, cmbDiaAplicar);
         // A day the month does not have ("0", or the 31st of a short month) makes no due date.
         if (dia && cmbMesAplicar->currentIndex() >= kPrimerMes
             && !billing::planDueDate(cmbCiclo->currentText(), cmbMesNum->currentText().toInt(),
@@ -405,7 +405,7 @@ bool Tf_cuotas_relacion_nivel::validate(bool guardando)
             return rechaza(kDayOfMonth, cmbDiaAplicar);
     }
     for (int r = 1; r < g->rows(); ++r) {
-        if (!guardando && r == renglon_activo) continue;
+        if (!saving && r == renglon_activo) continue;
         if (g->cell(1, r) == cmbCiclo->currentText() && g->cell(3, r) == cmbConcepto->currentText()
             && g->cell(2, r) == cmbNivel->currentText()) {
             ui::notice(kDuplicateFee);
@@ -417,29 +417,29 @@ bool Tf_cuotas_relacion_nivel::validate(bool guardando)
 
 void Tf_cuotas_relacion_nivel::escribe(const QString& id)
 {
-    const QString ciclo = cmbCiclo->currentText();
+    const QString cycle = cmbCiclo->currentText();
     QString dia, mes;
-    QDate fecha;
+    QDate date;
     if (rdCuotaSI->isChecked() && cmbDiaAplicar->currentIndex() > 0 && cmbMesAplicar->currentIndex() >= kPrimerMes) {
         dia = cmbDiaAplicar->currentText();
         mes = cmbMesAplicar->currentText();
-        fecha = billing::planDueDate(ciclo, cmbMesNum->currentText().toInt(), dia.toInt());
+        date = billing::planDueDate(cycle, cmbMesNum->currentText().toInt(), dia.toInt());
     }
-    const bool recargo = chkRecargo->isChecked();
+    const bool surcharge = chkRecargo->isChecked();
     const QString porc = typedDecimal(tPorc->text());
 
     billing::PlanRow row;
     row.concepto = cmbConcepto->currentText();
     row.nivel = cmbNivel->currentText();
-    row.esCuota = rdCuotaSI->isChecked() ? QStringLiteral("SI") : QStringLiteral("NO");
+    row.isFee = rdCuotaSI->isChecked() ? QStringLiteral("SI") : QStringLiteral("NO");
     row.precio = platform::Money::parseOr0(tCantidad->text());
-    row.diaAplicar = dia;
-    row.mesAplicar = mes;
-    row.fechaPago = fecha;
-    row.recargo = recargo ? QStringLiteral("1") : QStringLiteral("0");
-    row.porcRecargo = porc.isEmpty() ? QStringLiteral("0") : porc;
-    row.dia = recargo ? cmbDia->currentText() : QString();
-    row.ciclo = ciclo;
+    row.applyDay = dia;
+    row.applyMonth = mes;
+    row.paymentDate = date;
+    row.recargo = surcharge ? QStringLiteral("1") : QStringLiteral("0");
+    row.surchargePercent = porc.isEmpty() ? QStringLiteral("0") : porc;
+    row.dia = surcharge ? cmbDia->currentText() : QString();
+    row.ciclo = cycle;
     billing::savePlanRow(dm->q1, id, row);
 }
 
@@ -522,16 +522,16 @@ void Tf_cuotas_relacion_nivel::bClonarCuotasClick()
     if (cmbciclo3->currentIndex() < 0) return ui::error(QStringLiteral("Seleccione el ciclo a guardar"), kClonar);
     const QString source = cmbciclo2->currentText();
     const QString destination = cmbciclo3->currentText();
-    const auto clave = [](const QString& ciclo) {
+    const auto code = [](const QString& cycle) {
         db::Query& q = dm->q4;
         q.sql(QStringLiteral("SELECT id FROM cat_ciclos WHERE ciclo = :c"));
-        q.param(":c", ciclo);
+        q.param(":c", cycle);
         q.open();
         const qint64 id = q.eof() ? 0 : q.field("id").integer();
         q.close();
         return id;
     };
-    if (clave(source) >= clave(destination))
+    if (code(source) >= code(destination))
         return ui::error(QStringLiteral("El ciclo a clonar no puede mayor o igual al ciclo a guardar"), kClonar);
     switch (billing::clonePlan(dm->CONEXION_COLEGIO, source, destination)) {
     case billing::ClonePlanResult::TargetHasRows:

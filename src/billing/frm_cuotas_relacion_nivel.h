@@ -73,8 +73,8 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    // The checks both saves make, in order; guardando adds the due day and month.
-    bool validate(bool guardando);
+    // The checks both saves make, in order; saving adds the due day and month.
+    bool validate(bool saving);
     // Writes the controls into the plan row: a new one when id is empty.
     void escribe(const QString& id);
     void habilitaClonar(bool clonando);

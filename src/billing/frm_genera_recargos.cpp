@@ -100,14 +100,14 @@ void Tf_genera_recargos::AdvSmoothToggleButton1Click()
     }
     pespera->hide();
     // Finishing an earlier month's run is work done, even when this month's is.
-    if (r.estado == billing::SurchargeRun::State::YaGenerado && r.finishedEarlier.empty()) {
+    if (r.estado == billing::SurchargeRun::State::AlreadyGenerated && r.finishedEarlier.empty()) {
         ui::error(kSurchargesAlreadyGenerated, QStringLiteral("AVISO"));
         return;
     }
     ProgressBar1->setValue(ProgressBar1->maximum());
     for (const qint64 id : r.finishedEarlier)
         dm->log(QStringLiteral("Genera Recargos"), QString::number(id), QStringLiteral("ALTAS"));
-    if (r.estado == billing::SurchargeRun::State::Generado)
+    if (r.estado == billing::SurchargeRun::State::Generated)
         dm->log(QStringLiteral("Genera Recargos"), QString::number(r.id), QStringLiteral("ALTAS"));
     ui::info(QStringLiteral("Guardado con éxito"), QStringLiteral("Estado de Cuenta"));
     FormShow();

@@ -125,9 +125,9 @@ void TFrmInvConsClave::sgiNVDblClick()
 {
     const int r = sgiNV->row();
     if (r < sgiNV->fixedRows()) return;
-    const QString clave = sgiNV->cell(0, r);
-    if (clave.isEmpty()) return;   // the blank row is not a choice
-    InvClavArt = clave;
+    const QString code = sgiNV->cell(0, r);
+    if (code.isEmpty()) return;   // the blank row is not a choice
+    InvClavArt = code;
     accept();
 }
 

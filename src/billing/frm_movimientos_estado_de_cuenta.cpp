@@ -67,20 +67,20 @@ struct StatementMovementsHeader {
     QLabel* grado;
 };
 
-StatementMovementsHeader statementMovementsHeader(QWidget* page, QGridLayout* grid, const char* ciclo, const char* matricula, const char* search,
-                  const char* alumno, const char* grado)
+StatementMovementsHeader statementMovementsHeader(QWidget* page, QGridLayout* grid, const char* cycle, const char* enrolment, const char* search,
+                  const char* student, const char* grade)
 {
     StatementMovementsHeader c;
     c.ciclo = new QComboBox(page);
-    c.ciclo->setObjectName(QLatin1String(ciclo));
+    c.ciclo->setObjectName(QLatin1String(cycle));
     c.ciclo->setEnabled(false);
     c.matricula = new QLineEdit(page);
-    c.matricula->setObjectName(QLatin1String(matricula));
+    c.matricula->setObjectName(QLatin1String(enrolment));
     ui::digitsOnly(c.matricula);
     c.search = ui::button(page, search, QStringLiteral("..."), true);
     c.search->setToolTip(QStringLiteral("Buscar Alumnos"));
-    c.alumno = ui::panelLabel(page, alumno);
-    c.grado = ui::panelLabel(page, grado);
+    c.alumno = ui::panelLabel(page, student);
+    c.grado = ui::panelLabel(page, grade);
     grid->addWidget(new QLabel(QStringLiteral("Ciclo Escolar"), page), 0, 0);
     grid->addWidget(c.ciclo, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Matrícula"), page), 1, 0);
@@ -96,14 +96,14 @@ StatementMovementsHeader statementMovementsHeader(QWidget* page, QGridLayout* gr
 }
 
 // The totals panel: "$" charged, paid and balance.
-QHBoxLayout* totales(QWidget* page, QLabel** cargo, QLabel** abono, QLabel** saldo, const char* nc, const char* na,
+QHBoxLayout* totales(QWidget* page, QLabel** cargo, QLabel** payment, QLabel** balance, const char* nc, const char* na,
                      const char* ns)
 {
     // Each total under the title of the column it sums.
     auto* h = new QHBoxLayout;
     h->addStretch();
-    for (auto [p, n, titleText] : {std::tuple{cargo, nc, "Cargo"}, std::tuple{abono, na, "Abono"},
-                                std::tuple{saldo, ns, "Saldo"}}) {
+    for (auto [p, n, titleText] : {std::tuple{cargo, nc, "Cargo"}, std::tuple{payment, na, "Abono"},
+                                std::tuple{balance, ns, "Saldo"}}) {
         auto* col = new QGridLayout;
         auto* t = new QLabel(QString::fromLatin1(titleText), page);
         t->setAlignment(Qt::AlignRight | Qt::AlignBottom);
@@ -322,11 +322,11 @@ void Tf_movimientos_estado_de_cuenta::FormShow()
     consulta_alumno();
 }
 
-void Tf_movimientos_estado_de_cuenta::selectCycle(const QString& ciclo)
+void Tf_movimientos_estado_de_cuenta::selectCycle(const QString& cycle)
 {
     for (QComboBox* c : {Combociclo_escolar, combociclo_escolar2}) {
         const QSignalBlocker b(c);
-        c->setCurrentIndex(c->findText(ciclo));
+        c->setCurrentIndex(c->findText(cycle));
     }
 }
 
@@ -336,16 +336,16 @@ void Tf_movimientos_estado_de_cuenta::vaciaGrid(ui::Grid* grid)
     grid->setRows(grid->fixedRows() + 1);
 }
 
-void Tf_movimientos_estado_de_cuenta::vaciaTotales()
+void Tf_movimientos_estado_de_cuenta::clearTotals()
 {
     for (QLabel* l : {Pcargo, Pabono, Psaldo, pcargo2, pabono2, psaldo2}) l->clear();
 }
 
-void Tf_movimientos_estado_de_cuenta::showTotals(platform::Money cargo, platform::Money abono, platform::Money saldo)
+void Tf_movimientos_estado_de_cuenta::showTotals(platform::Money cargo, platform::Money payment, platform::Money balance)
 {
     Pcargo->setText(cargo.format());
-    Pabono->setText(abono.format());
-    Psaldo->setText(saldo.format());
+    Pabono->setText(payment.format());
+    Psaldo->setText(balance.format());
 }
 
 void Tf_movimientos_estado_de_cuenta::Limpiar()
@@ -362,7 +362,7 @@ void Tf_movimientos_estado_de_cuenta::Limpiar()
     cafeteriaOf_.clear();
     vaciaGrid(g);
     vaciaGrid(gcomedor);
-    vaciaTotales();
+    clearTotals();
     lbeca_colegio->hide();
     pbeca_colegio->hide();
     Checkbeca_inscripcion->setChecked(false);
@@ -383,16 +383,16 @@ void Tf_movimientos_estado_de_cuenta::consulta_alumno()
     bool ok = false;
     const qint64 m = matricula_alumno.trimmed().toLongLong(&ok);
     db::Query& q = dm->q1;
-    bool existe = false;
-    QString nombre, scholarship;
+    bool exists = false;
+    QString name, scholarship;
     bool enrolmentScholarship = false;
     if (ok) {
         q.sql(QStringLiteral("SELECT apellidop, apellidom, nombres, descuento_beca_emp, beca_inscripcion "
                              "FROM alumnos WHERE matricula = :m"));
         q.param(QStringLiteral(":m"), m).open();
-        existe = !q.eof();
-        if (existe) {
-            nombre = statementMovementsFullName(q.field("apellidop").str(), q.field("apellidom").str(), q.field("nombres").str());
+        exists = !q.eof();
+        if (exists) {
+            name = statementMovementsFullName(q.field("apellidop").str(), q.field("apellidom").str(), q.field("nombres").str());
             if (!q.field("descuento_beca_emp").isNull() && !q.field("descuento_beca_emp").money().isZero())
                 scholarship = q.field("descuento_beca_emp").str();
             enrolmentScholarship = q.field("beca_inscripcion").str() == QLatin1String("1");
@@ -401,23 +401,23 @@ void Tf_movimientos_estado_de_cuenta::consulta_alumno()
     }
     cargos_.clear();
     cargosDe_.clear();
-    if (!existe) {
+    if (!exists) {
         // Nothing of a previous student stays on the screen.
         for (QLabel* l : {palumno, palumno2, pgrado, pgrado2}) l->clear();
         vaciaGrid(g);
-        vaciaTotales();
+        clearTotals();
         return;
     }
-    const QString matricula = QString::number(m);
+    const QString enrolment = QString::number(m);
     for (QLineEdit* e : {tmatricula, tmatricula2}) {
         const QSignalBlocker b(e);
-        e->setText(matricula);
+        e->setText(enrolment);
     }
-    palumno->setText(nombre);
-    palumno2->setText(nombre);
-    const QString grado = core::grado_grupo_alumno(matricula);
-    pgrado->setText(grado);
-    pgrado2->setText(grado);
+    palumno->setText(name);
+    palumno2->setText(name);
+    const QString grade = core::grado_grupo_alumno(enrolment);
+    pgrado->setText(grade);
+    pgrado2->setText(grade);
     pbeca_colegio->setText(scholarship);
     lbeca_colegio->setVisible(!scholarship.isEmpty());
     pbeca_colegio->setVisible(!scholarship.isEmpty());
@@ -436,7 +436,7 @@ void Tf_movimientos_estado_de_cuenta::refusal(const QString& text)
 void Tf_movimientos_estado_de_cuenta::generar_edocuenta()
 {
     vaciaGrid(g);
-    vaciaTotales();
+    clearTotals();
     cargos_.clear();
     cargosDe_.clear();
     const qint64 m = matricula_alumno.trimmed().toLongLong();
@@ -477,7 +477,7 @@ void Tf_movimientos_estado_de_cuenta::generar_edocuenta()
     if (!withHistory) {
         // A dropped or pre-enrolled student is refused before the missing history.
         const billing::Generation withoutDate = billing::generateCharges(s, c, QDate(), {}, sesion.modo_cobro);
-        refusal(withoutDate.refusal == billing::GenerationRefusal::BajaOrPreinscription
+        refusal(withoutDate.refusal == billing::GenerationRefusal::DroppedOrPreEnrolled
                     ? QStringLiteral("El Alumno es BAJA ó PREINSCRIPCIÓN no es posible generar Estado de cuenta")
                     : QStringLiteral("El Alumno no ha sido actualizado y no cuenta con historial de inscripción"));
         return;
@@ -503,7 +503,7 @@ void Tf_movimientos_estado_de_cuenta::generar_edocuenta()
     q.close();
 
     const billing::Generation gen = billing::generateCharges(s, c, e, plan, sesion.modo_cobro);
-    if (gen.refusal == billing::GenerationRefusal::BajaOrPreinscription) {
+    if (gen.refusal == billing::GenerationRefusal::DroppedOrPreEnrolled) {
         refusal(QStringLiteral("El Alumno es BAJA ó PREINSCRIPCIÓN no es posible generar Estado de cuenta"));
         return;
     }
@@ -542,26 +542,26 @@ const QString kUntilNull = QStringLiteral(" AND fecha_aux_recargos IS NULL AND i
 
 class StatementPages {
 public:
-    StatementPages(db::Connection& c, qint64 matricula, int perPage)
-        : q_(c), enrolment_(matricula), perPage_(qMax(1, perPage))
+    StatementPages(db::Connection& c, qint64 enrolment, int perPage)
+        : q_(c), enrolment_(enrolment), perPage_(qMax(1, perPage))
     {
     }
 
     bool operator()(const QVariant& from, const QVariant& until, int first, std::vector<ui::FetchedRow>& out, QVariant& next)
     {
         const QVariantList k = from.toList();
-        const QDate fecha = k.value(0).toDate();
+        const QDate day = k.value(0).toDate();
         const qint64 id = k.value(1).toLongLong();
         const QVariantList upTo = until.toList();   // asked again: every row up to this key
         // Going on down the list, a page starts from the balance the page just
         // given ended with; any other page (one fetched again) starts from the
         // rows before it as they are now.
         const bool sigue = upTo.isEmpty() && continued_ && from == next_ && first == nextRow_;
-        platform::Money saldo;
-        if (from.isValid()) saldo = sigue ? platform::Money::fromCents(k.value(2).toLongLong()) : balanceUntil(fecha, id);
+        platform::Money balance;
+        if (from.isValid()) balance = sigue ? platform::Money::fromCents(k.value(2).toLongLong()) : balanceUntil(day, id);
         q_.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_concepto, ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, "
                               "aplicado, num_recibo FROM movimientos_edocuenta WHERE ")
-               + kStatementFilter + (!from.isValid() ? QString() : fecha.isValid() ? kAfterDate : kAfterNull)
+               + kStatementFilter + (!from.isValid() ? QString() : day.isValid() ? kAfterDate : kAfterNull)
                + (upTo.isEmpty() ? QString() : upTo.value(0).toDate().isValid() ? kUntilDate : kUntilNull)
                + QStringLiteral(" ORDER BY ") + QLatin1String(kStatementOrder)
                + (upTo.isEmpty() ? QStringLiteral(" LIMIT :n") : QString()));
@@ -569,7 +569,7 @@ public:
         if (upTo.isEmpty()) q_.param(QStringLiteral(":n"), perPage_);
         if (from.isValid()) {
             q_.param(QStringLiteral(":id"), id);
-            if (fecha.isValid()) q_.param(QStringLiteral(":f"), fecha);
+            if (day.isValid()) q_.param(QStringLiteral(":f"), day);
         }
         if (!upTo.isEmpty()) {
             q_.param(QStringLiteral(":id2"), upTo.value(1).toLongLong());
@@ -583,20 +583,20 @@ public:
         const auto amountValue = [this](int c) { return q_.field(c).isNull() ? QString() : q_.field(c).money().format(); };
         out.reserve(size_t(q_.rowCount()));
         QDate lastDate;
-        qint64 ultimo = 0;
+        qint64 last = 0;
         for (q_.first(); !q_.eof(); q_.next()) {
-            saldo += q_.field(kChargeColumn).money() - q_.field(kCreditColumn).money();
+            balance += q_.field(kChargeColumn).money() - q_.field(kCreditColumn).money();
             ui::FetchedRow f;
             f.cells = QStringList{QString(), q_.field(kRefColumn).str(), q_.field(cDesc).str(),
                                   reports::fecha(q_.field(kDateColumn).date()), amountValue(kChargeColumn), amountValue(kCreditColumn),
-                                  saldo.format(), amountValue(kAppliedColumn), q_.field(kReceiptColumn).str()};
+                                  balance.format(), amountValue(kAppliedColumn), q_.field(kReceiptColumn).str()};
             out.push_back(std::move(f));
             lastDate = q_.field(cAux).date();
-            ultimo = q_.field(kIdColumn).integer();
+            last = q_.field(kIdColumn).integer();
         }
         const bool more = upTo.isEmpty() && q_.rowCount() == perPage_;
         q_.close();
-        next = QVariantList{lastDate, ultimo, qint64(saldo.cents())};
+        next = QVariantList{lastDate, last, qint64(balance.cents())};
         if (out.empty()) next = QVariant();
         next_ = next;
         nextRow_ = first + int(out.size());
@@ -606,12 +606,12 @@ public:
 
 private:
     // The balance after the row at key (fecha, id): every row up to it.
-    platform::Money balanceUntil(const QDate& fecha, qint64 id)
+    platform::Money balanceUntil(const QDate& date, qint64 id)
     {
         q_.sql(QStringLiteral("SELECT SUM(ec_cargo) - SUM(ec_abono) AS saldo FROM movimientos_edocuenta WHERE ")
-               + kStatementFilter + (fecha.isValid() ? kUntilDate : kUntilNull));
+               + kStatementFilter + (date.isValid() ? kUntilDate : kUntilNull));
         q_.param(QStringLiteral(":m"), enrolment_).param(QStringLiteral(":id2"), id);
-        if (fecha.isValid()) q_.param(QStringLiteral(":f2"), fecha);
+        if (date.isValid()) q_.param(QStringLiteral(":f2"), date);
         q_.open();
         const platform::Money s = q_.field("saldo").money();
         q_.close();
@@ -632,9 +632,9 @@ private:
 
 namespace billing {
 
-int openStatement(ui::Grid& grid, db::Connection& c, qint64 matricula, int perPage)
+int openStatement(ui::Grid& grid, db::Connection& c, qint64 enrolment, int perPage)
 {
-    auto pages = std::make_shared<StatementPages>(c, matricula, perPage);
+    auto pages = std::make_shared<StatementPages>(c, enrolment, perPage);
     ui::GridPages::feed(grid, [pages](const QVariant& from, const QVariant& until, int first,
                                         std::vector<ui::FetchedRow>& out, QVariant& next) {
         return (*pages)(from, until, first, out, next);
@@ -649,13 +649,13 @@ void Tf_movimientos_estado_de_cuenta::showStatement()
     db::Connection& c = dm->q1.connection();
     const qint64 m = matricula_alumno.trimmed().toLongLong();
     if (billing::openStatement(*g, c, m, movementsPerPage) == 0) vaciaGrid(g);
-    const auto totales = [this, conn = &c, m] {
+    const auto totals = [this, conn = &c, m] {
         const billing::StatementTotals t = billing::statementTotals(*conn, m);
         showTotals(t.cargo, t.abono, t.saldo);
     };
-    totales();
+    totals();
     // The ledger changed under the open list: the totals as it now is, like the balances shown.
-    if (ui::GridPages* p = ui::GridPages::keyed(*g)) p->onChanged(totales);
+    if (ui::GridPages* p = ui::GridPages::keyed(*g)) p->onChanged(totals);
     bguardar->setEnabled(false);
     bimprimir->setEnabled(true);
 }
@@ -699,14 +699,14 @@ void Tf_movimientos_estado_de_cuenta::genera_comedor()
     q.sql(QStringLiteral("SELECT id_nivel, comedor, comedor_generado, fecha_comedor, "
                          "(status <> 'Baja' AND tipo_insc <> 'Preinscripción') AS vigente FROM alumnos WHERE matricula = :m"));
     q.param(QStringLiteral(":m"), m).open();
-    const bool existe = !q.eof();
-    const qint64 nivel = existe ? q.field("id_nivel").integer() : 0;
-    const bool take = existe && q.field("comedor").integer() == 1;
-    const bool generado = existe && q.field("comedor_generado").str() == QLatin1String("1");
-    const bool current = existe && q.field("vigente").integer() == 1;
-    const QDate start = existe ? q.field("fecha_comedor").date() : QDate();
+    const bool exists = !q.eof();
+    const qint64 level = exists ? q.field("id_nivel").integer() : 0;
+    const bool take = exists && q.field("comedor").integer() == 1;
+    const bool generado = exists && q.field("comedor_generado").str() == QLatin1String("1");
+    const bool current = exists && q.field("vigente").integer() == 1;
+    const QDate start = exists ? q.field("fecha_comedor").date() : QDate();
     q.close();
-    if (!existe || generado || !take) {
+    if (!exists || generado || !take) {
         for (QPushButton* b : {bguardar2, bactualizar2, bimprimir2}) b->setEnabled(false);
         PageControl1->setCurrentIndex(pEstadoCuenta);
         PageControl1->setTabEnabled(pComedor, false);
@@ -715,7 +715,7 @@ void Tf_movimientos_estado_de_cuenta::genera_comedor()
     q.sql(QStringLiteral("SELECT r.fecha_pago FROM relacion_nivel_cuotas_concepto r "
                          "JOIN cuotas_concepto k ON k.id = r.id_cuotas_concepto "
                          "WHERE r.id_nivel = :n AND r.ciclo_actual = :c AND k.concepto = 'INSCRIPCION' LIMIT 1"));
-    q.param(QStringLiteral(":n"), nivel).param(QStringLiteral(":c"), ciclo()).open();
+    q.param(QStringLiteral(":n"), level).param(QStringLiteral(":c"), ciclo()).open();
     const QDate enrolment = q.eof() ? QDate() : q.field("fecha_pago").date();
     q.close();
 
@@ -776,10 +776,10 @@ bool Tf_movimientos_estado_de_cuenta::canClose()
         db::Query& q = dm->q1;
         q.sql(QStringLiteral("SELECT id_nivel FROM alumnos WHERE matricula = :m"));
         q.param(QStringLiteral(":m"), m).open();
-        const bool existe = !q.eof();
-        const qint64 nivel = existe ? q.field("id_nivel").integer() : 0;
+        const bool exists = !q.eof();
+        const qint64 level = exists ? q.field("id_nivel").integer() : 0;
         q.close();
-        if (existe && billing::cargosYaGenerados(dm->CONEXION_COLEGIO, m, ciclo(), nivel)) return true;
+        if (exists && billing::cargosYaGenerados(dm->CONEXION_COLEGIO, m, ciclo(), level)) return true;
     }
     ui::error(QStringLiteral("El Estado de cuenta no ha sido guardado"), kStatementMovementsTitle);
     return false;
@@ -821,7 +821,7 @@ void Tf_movimientos_estado_de_cuenta::bAlumnosClick()
 
 report::Layout Tf_movimientos_estado_de_cuenta::statementLayout(const Encabezado& e,
                                                                    std::shared_ptr<const report::RowSource> rows,
-                                                                   platform::Money* cargo, platform::Money* abono, platform::Money* saldo)
+                                                                   platform::Money* cargo, platform::Money* payment, platform::Money* balance)
 {
     // The running balance of each line, and the totals, over the rows in order.
     std::vector<core::LedgerRow> ledger;
@@ -839,8 +839,8 @@ report::Layout Tf_movimientos_estado_de_cuenta::statementLayout(const Encabezado
     auto balances = std::make_shared<std::vector<platform::Money>>(core::runningBalance(ledger));
     const platform::Money balanceTotal = core::totalBalance(ledger);
     if (cargo) *cargo = totalCargo;
-    if (abono) *abono = creditTotal;
-    if (saldo) *saldo = balanceTotal;
+    if (payment) *payment = creditTotal;
+    if (balance) *balance = balanceTotal;
 
     report::Layout l;
     l.name = kStatementMovementsTitle;

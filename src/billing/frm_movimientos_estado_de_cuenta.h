@@ -27,13 +27,13 @@ inline constexpr int kMovementsPerPage = 200;
 
 namespace billing {
 
-// Feeds `grid` (the nine columns of g) with the stored ledger of `matricula`:
+// Feeds `grid` (the nine columns of g) with the stored ledger of `enrolment`:
 // every cycle, cancelled rows left out, in the statement's order, a page at a
 // time by key on `c`. Each page's key carries the running balance after the row
 // it follows; a page fetched again takes it from the ledger as it is then (one
 // statement more), with every row now between its key and the next page's.
 // Returns the rows of the first page.
-int openStatement(ui::Grid& grid, db::Connection& c, qint64 matricula, int perPage = kMovementsPerPage);
+int openStatement(ui::Grid& grid, db::Connection& c, qint64 enrolment, int perPage = kMovementsPerPage);
 
 } // namespace billing
 
@@ -86,7 +86,7 @@ public:
         QString ciclo;
     };
     static report::Layout statementLayout(const Encabezado& e, std::shared_ptr<const report::RowSource> rows,
-                                             platform::Money* cargo = nullptr, platform::Money* abono = nullptr, platform::Money* saldo = nullptr);
+                                             platform::Money* cargo = nullptr, platform::Money* payment = nullptr, platform::Money* balance = nullptr);
 
 public slots:
     void FormShow();
@@ -113,11 +113,11 @@ private:
     // The close check: true when the screen may close.
     bool canClose();
     void vaciaGrid(ui::Grid* grid);
-    void vaciaTotales();
-    void showTotals(platform::Money cargo, platform::Money abono, platform::Money saldo);
+    void clearTotals();
+    void showTotals(platform::Money cargo, platform::Money payment, platform::Money balance);
     void refusal(const QString& text);
     QString ciclo() const { return Combociclo_escolar->currentText(); }
-    void selectCycle(const QString& ciclo);
+    void selectCycle(const QString& cycle);
 
     bool fromStudents_ = false;      // opened by the student screen's request
     std::vector<billing::GeneratedCharge> cargos_; // the candidate charges shown in g

@@ -50,15 +50,15 @@ Tf_recibos_libros_uniformes::Tf_recibos_libros_uniformes(QWidget* parent) : QDia
     v->addWidget(lblTitulo);
 
     auto* top = new QHBoxLayout;
-    auto* gbPago = new QGroupBox(QStringLiteral("Tipo de Pago"), this);
-    auto* hp = new QHBoxLayout(gbPago);
-    refectivo = new QRadioButton(QStringLiteral("Efectivo"), gbPago);
+    auto* paymentBox = new QGroupBox(QStringLiteral("Tipo de Pago"), this);
+    auto* hp = new QHBoxLayout(paymentBox);
+    refectivo = new QRadioButton(QStringLiteral("Efectivo"), paymentBox);
     refectivo->setObjectName(QStringLiteral("refectivo"));
-    rbanco = new QRadioButton(QStringLiteral("Banco"), gbPago);
+    rbanco = new QRadioButton(QStringLiteral("Banco"), paymentBox);
     rbanco->setObjectName(QStringLiteral("rbanco"));
     hp->addWidget(refectivo);
     hp->addWidget(rbanco);
-    top->addWidget(gbPago);
+    top->addWidget(paymentBox);
     auto* gbRef = new QGroupBox(QStringLiteral("Referencia"), this);
     auto* hr = new QHBoxLayout(gbRef);
     rlibros = new QRadioButton(QStringLiteral("Libros"), gbRef);
@@ -282,10 +282,10 @@ void Tf_recibos_libros_uniformes::refectivoClick()
     deposits_ = {};
 }
 
-void Tf_recibos_libros_uniformes::showStudent(const QString& matricula)
+void Tf_recibos_libros_uniformes::showStudent(const QString& enrolment)
 {
-    ENombre->setText(core::nombre_alumno(matricula));
-    Egrupo->setText(core::grado_grupo_alumno(matricula));
+    ENombre->setText(core::nombre_alumno(enrolment));
+    Egrupo->setText(core::grado_grupo_alumno(enrolment));
     StringGrid1->setEnabled(true);
     btnGuardar->setEnabled(true);
     token_ = db::newSaveToken();
@@ -298,15 +298,15 @@ QString Tf_recibos_libros_uniformes::typeToLoad()
         reject();
         return QString();
     }
-    const QString tipo = referenceType();
-    if (tipo.isEmpty()) ui::notice(QStringLiteral("Elija un tipo de referencia"));
-    return tipo;
+    const QString kind = referenceType();
+    if (kind.isEmpty()) ui::notice(QStringLiteral("Elija un tipo de referencia"));
+    return kind;
 }
 
 void Tf_recibos_libros_uniformes::EmatriculaEnter()
 {
-    const QString tipo = typeToLoad();
-    if (tipo.isEmpty()) return;
+    const QString kind = typeToLoad();
+    if (kind.isEmpty()) return;
     const QString m = Ematricula->text().trimmed();
     if (m.isEmpty()) return;
     const QStringList d = core::datos_alumno(m, {QStringLiteral("status"), QStringLiteral("referencia_libros"),
@@ -319,7 +319,7 @@ void Tf_recibos_libros_uniformes::EmatriculaEnter()
         if (d[0] != QLatin1String("Baja")) showStudent(m);
         return;
     }
-    if (tipo == QLatin1String("Otro")) return;
+    if (kind == QLatin1String("Otro")) return;
     if (d.isEmpty()) {
         Egrupo->clear();
         treferencia_alumno->clear();
@@ -330,14 +330,14 @@ void Tf_recibos_libros_uniformes::EmatriculaEnter()
         return;
     }
     showStudent(m);
-    treferencia_alumno->setText(tipo == QLatin1String("Libros") ? d[1] : d[2]);
+    treferencia_alumno->setText(kind == QLatin1String("Libros") ? d[1] : d[2]);
     depositsTotal(true);
 }
 
 void Tf_recibos_libros_uniformes::bbuscarClick()
 {
-    const QString tipo = typeToLoad();
-    if (tipo.isEmpty()) return;
+    const QString kind = typeToLoad();
+    if (kind.isEmpty()) return;
     if (!banco()) {
         const QString m = core::busca_alumno();
         if (f_busqueda_alumnos->salir || m.isEmpty()) return;
@@ -346,8 +346,8 @@ void Tf_recibos_libros_uniformes::bbuscarClick()
         showStudent(m);
         return;
     }
-    if (tipo == QLatin1String("Otro")) return;
-    f_busqueda_pagos_libros_uniformes->tipo = tipo;
+    if (kind == QLatin1String("Otro")) return;
+    f_busqueda_pagos_libros_uniformes->tipo = kind;
     ui::showModal(*f_busqueda_pagos_libros_uniformes);
     f_busqueda_pagos_libros_uniformes->tipo.clear();
     if (!f_busqueda_pagos_libros_uniformes->salir) return;
@@ -441,28 +441,28 @@ void Tf_recibos_libros_uniformes::pickArticle(int row)
 {
     const size_t i = size_t(row - 1);
     const bool fresh = i >= rows_.size();
-    const QString clave = fresh ? billing::BuscaArticulo() : billing::BuscaArticuloClave(rows_[i].clave);
-    if (clave.isEmpty()) return;
+    const QString code = fresh ? billing::BuscaArticulo() : billing::BuscaArticuloClave(rows_[i].clave);
+    if (code.isEmpty()) return;
     erp::Database& erp = DMM->ZConnection1;
-    const qint64 id = billing::IdArticuloPorClave(erp, clave).toLongLong();
+    const qint64 id = billing::IdArticuloPorClave(erp, code).toLongLong();
     if (fresh) {
         rows_.push_back(billing::SaleArticle{});
         stock_.resize(rows_.size());
     }
     billing::SaleArticle& f = rows_[i];
-    f.clave = clave;
+    f.clave = code;
     if (billing::EsJuego(erp, id)) {
         if (ui::ask(QStringLiteral("Es paquete de libros, ¿ Cargar el paquete ?"), QStringLiteral("Juego de Libros"))) {
             expandSet(row, id);
             distribuye();
         } else {
             f = billing::SaleArticle{};
-            f.clave = clave;
+            f.clave = code;
             paint();
         }
         return;
     }
-    f.articulo = id;
+    f.article = id;
     f.concepto = billing::NombreArticulo(erp, id);
     if (f.concepto.isEmpty()) {
         // A key of no article: the row keeps the key alone.
@@ -470,7 +470,7 @@ void Tf_recibos_libros_uniformes::pickArticle(int row)
         return;
     }
     f.precio = platform::Money::parseOr0(billing::PrecioArticulo(erp, id));
-    f.iva = billing::ImpuestoArticulo(erp, clave);
+    f.iva = billing::ImpuestoArticulo(erp, code);
     distribuye();
     totalsAndStock();
     if (row - 1 < int(rows_.size())) vaA(kQuantityColumn, row);
@@ -481,15 +481,15 @@ void Tf_recibos_libros_uniformes::expandSet(int row, qint64 set)
     erp::Database& erp = DMM->ZConnection1;
     rows_.resize(size_t(row - 1));
     stock_.resize(rows_.size());
-    for (const QString& clave : billing::ComponentesJuego(erp, set)) {
-        const qint64 id = billing::IdArticuloPorClave(erp, clave).toLongLong();
+    for (const QString& code : billing::ComponentesJuego(erp, set)) {
+        const qint64 id = billing::IdArticuloPorClave(erp, code).toLongLong();
         billing::SaleArticle f;
-        f.clave = clave;
-        f.articulo = id;
+        f.clave = code;
+        f.article = id;
         f.concepto = billing::NombreArticulo(erp, id);
         f.cantidad = 1;
         f.precio = platform::Money::parseOr0(billing::PrecioArticulo(erp, id));
-        f.iva = billing::ImpuestoArticulo(erp, clave);
+        f.iva = billing::ImpuestoArticulo(erp, code);
         rows_.push_back(f);
     }
     stock_.resize(rows_.size());
@@ -524,7 +524,7 @@ void Tf_recibos_libros_uniformes::totalsAndStock()
         const billing::SaleArticle& f = rows_[i];
         if (f.concepto.isEmpty()) continue;
         // By the article the row was chosen as: its "Clave" may hold the article id by now.
-        const QString ex = billing::ExistenciaArticulo(erp, QString::number(f.articulo), sesion.almacen_microsip);
+        const QString ex = billing::ExistenciaArticulo(erp, QString::number(f.article), sesion.almacen_microsip);
         stock_[i] = ex;
         QString notice;
         if (ex == QLatin1String("0"))
@@ -596,10 +596,10 @@ void Tf_recibos_libros_uniformes::btnGuardarClick()
     d.ciclo = sesion.ciclo_escolar;
     d.rowList = sold;
     d.token = token_;
-    const QString tipo = referenceType();
+    const QString kind = referenceType();
     if (banco()) {
         d.paymentReference = txtreferencia->text().trimmed();
-        if (tipo == QLatin1String("Libros") || tipo == QLatin1String("Uniformes")) {
+        if (kind == QLatin1String("Libros") || kind == QLatin1String("Uniformes")) {
             d.studentReference = treferencia_alumno->text();
             d.deposits = deposits_;
         }

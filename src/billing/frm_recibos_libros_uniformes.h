@@ -75,7 +75,7 @@ private:
     QString typeToLoad();
     bool banco() const { return rbanco->isChecked(); }
     void clearDeposits();
-    void showStudent(const QString& matricula);
+    void showStudent(const QString& enrolment);
     void depositsTotal(bool byEnter);
     void distribuye();
     void pickArticle(int row);

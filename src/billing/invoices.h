@@ -10,6 +10,6 @@ namespace billing {
 QString invoiceMonthName(int mes);
 // The PDF page of an invoice: the base address, "/fe/crea_pdf.php", and the
 // query keys f (the invoicing key) and id (the request id), encoded.
-QUrl invoiceAddress(const QString& base, const QString& clave, const QString& requestId);
+QUrl invoiceAddress(const QString& base, const QString& code, const QString& requestId);
 
 } // namespace billing

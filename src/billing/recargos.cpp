@@ -38,11 +38,11 @@ std::optional<MonthRun> lockedRun(db::Query& q)
 }
 
 // The row of the cycle's month.
-std::optional<MonthRun> monthRun(db::Connection& c, const QString& ciclo, int mes)
+std::optional<MonthRun> monthRun(db::Connection& c, const QString& cycle, int mes)
 {
     db::Query q(c);
     q.sql(kRunColumns + QStringLiteral("WHERE ciclo_escolar = :ciclo AND mes = :mes FOR UPDATE"));
-    q.param(":ciclo", ciclo).param(":mes", mes);
+    q.param(":ciclo", cycle).param(":mes", mes);
     return lockedRun(q);
 }
 
@@ -57,12 +57,12 @@ std::optional<MonthRun> runById(db::Connection& c, qint64 id)
 
 // The first run of the cycle after `afterId` that is left unfinished in
 // another month than `mes`; 0 when none is. A plain read: the step locks it.
-qint64 unfinishedRun(db::Connection& c, const QString& ciclo, int mes, qint64 afterId)
+qint64 unfinishedRun(db::Connection& c, const QString& cycle, int mes, qint64 afterId)
 {
     db::Query q(c);
     q.sql(QStringLiteral("SELECT id FROM recargos WHERE ciclo_escolar = :ciclo AND terminado = 0 AND mes <> :mes "
                          "AND id > :id ORDER BY id LIMIT 1"));
-    q.param(":ciclo", ciclo).param(":mes", mes).param(":id", afterId).open();
+    q.param(":ciclo", cycle).param(":mes", mes).param(":id", afterId).open();
     return q.eof() ? 0 : q.field("id").integer();
 }
 
@@ -102,65 +102,65 @@ void bindIds(db::Query& q, const char* prefix, const std::vector<qint64>& ids)
 }
 
 struct SurchargeStep {
-    enum class Fin { Sigue, Terminado, YaTerminado, Vacio };
-    Fin fin = Fin::Sigue;
+    enum class End { Continues, Finished, AlreadyFinished, Empty };
+    End end = End::Continues;
     MonthRun run;
     qint64 since = 0;   // where the run stood when the step began
     int alumnos = 0;    // students the step went through
     int cargos = 0;     // surcharges it wrote
 };
 
-// One step, inside its transaction, of the run `vista` this press works on,
-// or (0) of the month of `fecha`: its run goes on, or starts with that date.
-SurchargeStep surchargeStep(db::Connection& c, const QString& ciclo, const QDate& fecha, const QString& usuario,
-                          int perStep, qint64 vista)
+// One step, inside its transaction, of the run `view` this press works on,
+// or (0) of the month of `date`: its run goes on, or starts with that date.
+SurchargeStep surchargeStep(db::Connection& c, const QString& cycle, const QDate& date, const QString& user,
+                          int perStep, qint64 view)
 {
     SurchargeStep out;
     db::Query q(c);
-    const int mes = fecha.month();
-    std::optional<MonthRun> run = vista != 0 ? runById(c, vista) : monthRun(c, ciclo, mes);
+    const int mes = date.month();
+    std::optional<MonthRun> run = view != 0 ? runById(c, view) : monthRun(c, cycle, mes);
     if (!run) {
-        if (vista != 0) {
-            out.fin = SurchargeStep::Fin::Vacio;   // another press ended it having surcharged nothing
+        if (view != 0) {
+            out.end = SurchargeStep::End::Empty;   // another press ended it having surcharged nothing
             return out;
         }
         q.sql(QStringLiteral("INSERT INTO recargos (mes, num_alum_recargos, cantidad, usuario, fecha, ciclo_escolar, "
                              "terminado, ultima_matricula) VALUES (:mes, 0, 0, :u, :f, :ciclo, 0, 0)"));
-        q.param(":mes", mes).param(":u", usuario).param(":f", fecha).param(":ciclo", ciclo);
+        q.param(":mes", mes).param(":u", user).param(":f", date).param(":ciclo", cycle);
         try {
             q.exec();
             MonthRun fresh;
             fresh.id = qint64(q.lastInsertId());
-            fresh.fecha = fecha;
+            fresh.fecha = date;
             run = fresh;
         } catch (const db::Error& e) {
             // Another press inserted it first (the key waited for its step to
             // commit): this one goes on with that run.
             if (!e.isDuplicateKey()) throw;
-            run = monthRun(c, ciclo, mes);
+            run = monthRun(c, cycle, mes);
             if (!run) throw;
         }
     }
     out.run = *run;
     out.since = run->last;
     if (run->terminado) {
-        out.fin = SurchargeStep::Fin::YaTerminado;
+        out.end = SurchargeStep::End::AlreadyFinished;
         return out;
     }
     // A step run on a later day, or pressed in a later month, is still a step
     // of this run: its conditions and its surcharges take the run's date.
-    const QDate dia = run->fecha;
+    const QDate day = run->fecha;
 
     q.sql(QStringLiteral("SELECT matricula FROM alumnos WHERE matricula > :u AND ") + kSurchargeableStudent
           + QStringLiteral(" ORDER BY matricula LIMIT :n"));
     q.param(":u", run->last).param(":n", perStep).open();
-    std::vector<qint64> alumnos;
-    for (; !q.eof(); q.next()) alumnos.push_back(q.field("matricula").integer());
-    out.alumnos = int(alumnos.size());
+    std::vector<qint64> stepStudents;
+    for (; !q.eof(); q.next()) stepStudents.push_back(q.field("matricula").integer());
+    out.alumnos = int(stepStudents.size());
 
     int newOnes = 0;
     platform::Money sum;
-    if (!alumnos.empty()) {
+    if (!stepStudents.empty()) {
         // The qualifying charges of these students, read plainly, then locked
         // by id and checked again: what another save wrote meanwhile counts.
         q.sql(QStringLiteral("SELECT e.idmov FROM alumnos a "
@@ -168,7 +168,7 @@ SurchargeStep surchargeStep(db::Connection& c, const QString& ciclo, const QDate
                              "JOIN relacion_nivel_cuotas_concepto p ON p.id_nivel = a.id_nivel "
                              "WHERE a.matricula BETWEEN :desde AND :hasta AND ")
               + surchargeConditions());
-        q.param(":desde", alumnos.front()).param(":hasta", alumnos.back()).param(":ciclo", ciclo).param(":f", dia);
+        q.param(":desde", stepStudents.front()).param(":hasta", stepStudents.back()).param(":ciclo", cycle).param(":f", day);
         q.param(":id", run->id).open();
         std::vector<qint64> candidatos;
         for (; !q.eof(); q.next()) candidatos.push_back(q.field("idmov").integer());
@@ -195,7 +195,7 @@ SurchargeStep surchargeStep(db::Connection& c, const QString& ciclo, const QDate
                       .arg(surchargeAmount(), list)
                   + surchargeConditions() + QStringLiteral(" ORDER BY e.ec_matricula, e.ec_fecha, e.idmov"));
             bindIds(q, "k", cargos);
-            q.param(":ciclo", ciclo).param(":f", dia).param(":id", run->id);
+            q.param(":ciclo", cycle).param(":f", day).param(":id", run->id);
             newOnes = int(q.exec());
             const qint64 firstValue = qint64(q.lastInsertId());
             // Each charge names the run that surcharged it: the row a receipt
@@ -216,22 +216,22 @@ SurchargeStep surchargeStep(db::Connection& c, const QString& ciclo, const QDate
     }
     out.cargos = newOnes;
 
-    const bool ultimo = int(alumnos.size()) < perStep;
-    if (ultimo && out.run.alumnos == 0) {
+    const bool lastStep = int(stepStudents.size()) < perStep;
+    if (lastStep && out.run.alumnos == 0) {
         // Nothing surcharged in the whole run: the month stays open.
         q.sql(QStringLiteral("DELETE FROM recargos WHERE id = :id"));
         q.param(":id", run->id).exec();
-        out.fin = SurchargeStep::Fin::Vacio;
+        out.end = SurchargeStep::End::Empty;
         return out;
     }
     // The run's row written by every step: how far it got, its count and total.
     q.sql(QStringLiteral("UPDATE recargos SET ultima_matricula = :hasta, num_alum_recargos = :n, cantidad = :t, "
                          "terminado = :fin WHERE id = :id"));
-    q.param(":hasta", alumnos.empty() ? run->last : alumnos.back()).param(":n", out.run.alumnos);
-    q.param(":t", out.run.cantidad).param(":fin", ultimo ? 1 : 0).param(":id", run->id).exec();
-    out.run.last = alumnos.empty() ? run->last : alumnos.back();
-    out.run.terminado = ultimo;
-    out.fin = ultimo ? SurchargeStep::Fin::Terminado : SurchargeStep::Fin::Sigue;
+    q.param(":hasta", stepStudents.empty() ? run->last : stepStudents.back()).param(":n", out.run.alumnos);
+    q.param(":t", out.run.cantidad).param(":fin", lastStep ? 1 : 0).param(":id", run->id).exec();
+    out.run.last = stepStudents.empty() ? run->last : stepStudents.back();
+    out.run.terminado = lastStep;
+    out.end = lastStep ? SurchargeStep::End::Finished : SurchargeStep::End::Continues;
     return out;
 }
 
@@ -245,9 +245,9 @@ std::pair<int, int> surchargeableStudents(db::Connection& c, qint64 upTo)
     return {int(q.field("total").integer()), int(q.field("hechos").integer())};
 }
 
-// Goes through one run step by step: the run `vista` (0: the month of `fecha`).
-billing::SurchargeRun runSteps(db::Connection& c, const QString& ciclo, const QDate& fecha, const QString& usuario,
-                      const billing::SurchargeSteps& steps, qint64 vista)
+// Goes through one run step by step: the run `view` (0: the month of `date`).
+billing::SurchargeRun runSteps(db::Connection& c, const QString& cycle, const QDate& date, const QString& user,
+                      const billing::SurchargeSteps& steps, qint64 view)
 {
     billing::SurchargeRun out;
     const int perStep = std::max(1, steps.studentsPerStep);
@@ -256,24 +256,24 @@ billing::SurchargeRun runSteps(db::Connection& c, const QString& ciclo, const QD
         const SurchargeStep p = db::inTransaction(
             c,
             [&](db::Transaction& tx) {
-                SurchargeStep r = surchargeStep(c, ciclo, fecha, usuario, perStep, vista);
+                SurchargeStep r = surchargeStep(c, cycle, date, user, perStep, view);
                 tx.commit();
                 return r;
             },
             db::Isolation::ReadCommitted);
         out.cargos += p.cargos;
-        switch (p.fin) {
-        case SurchargeStep::Fin::YaTerminado:
-            out.estado = billing::SurchargeRun::State::YaGenerado;
+        switch (p.end) {
+        case SurchargeStep::End::AlreadyFinished:
+            out.estado = billing::SurchargeRun::State::AlreadyGenerated;
             return out;
-        case SurchargeStep::Fin::Vacio:
+        case SurchargeStep::End::Empty:
             out.estado = billing::SurchargeRun::State::NoSurcharges;
             return out;
-        case SurchargeStep::Fin::Terminado:
-        case SurchargeStep::Fin::Sigue:
+        case SurchargeStep::End::Finished:
+        case SurchargeStep::End::Continues:
             break;
         }
-        vista = p.run.id;
+        view = p.run.id;
         if (steps.progressed) {
             if (total < 0) {
                 const auto [t, antes] = surchargeableStudents(c, p.since);
@@ -283,8 +283,8 @@ billing::SurchargeRun runSteps(db::Connection& c, const QString& ciclo, const QD
             facts += p.alumnos;
             steps.progressed(std::min(facts, total), total);
         }
-        if (p.fin == SurchargeStep::Fin::Terminado) {
-            out.estado = billing::SurchargeRun::State::Generado;
+        if (p.end == SurchargeStep::End::Finished) {
+            out.estado = billing::SurchargeRun::State::Generated;
             out.id = p.run.id;
             out.alumnos = p.run.alumnos;
             out.cantidad = p.run.cantidad;
@@ -293,19 +293,19 @@ billing::SurchargeRun runSteps(db::Connection& c, const QString& ciclo, const QD
     }
 }
 
-billing::SurchargeRun corre(db::Connection& c, const QString& ciclo, const QDate& fecha, const QString& usuario,
+billing::SurchargeRun runPress(db::Connection& c, const QString& cycle, const QDate& date, const QString& user,
                       const billing::SurchargeSteps& steps)
 {
     // A month stopped part way is finished before another month runs, or its
     // fees would never get that month's surcharge.
     std::vector<qint64> finished;
     int cargos = 0;
-    for (qint64 id = 0; (id = unfinishedRun(c, ciclo, fecha.month(), id)) != 0;) {
-        const billing::SurchargeRun earlier = runSteps(c, ciclo, fecha, usuario, steps, id);
+    for (qint64 id = 0; (id = unfinishedRun(c, cycle, date.month(), id)) != 0;) {
+        const billing::SurchargeRun earlier = runSteps(c, cycle, date, user, steps, id);
         cargos += earlier.cargos;
-        if (earlier.estado == billing::SurchargeRun::State::Generado) finished.push_back(id);
+        if (earlier.estado == billing::SurchargeRun::State::Generated) finished.push_back(id);
     }
-    billing::SurchargeRun out = runSteps(c, ciclo, fecha, usuario, steps, 0);
+    billing::SurchargeRun out = runSteps(c, cycle, date, user, steps, 0);
     out.cargos += cargos;
     out.finishedEarlier = std::move(finished);
     return out;
@@ -323,19 +323,19 @@ billing::SurchargeRun corre(db::Connection& c, const QString& ciclo, const QDate
 
 namespace billing {
 
-SurchargeRun generateSurcharges(db::Connection& c, const QString& ciclo, const QDate& fecha, const QString& usuario,
+SurchargeRun generateSurcharges(db::Connection& c, const QString& cycle, const QDate& date, const QString& user,
                                const SurchargeSteps& steps)
 {
     try {
-        return corre(c, ciclo, fecha, usuario, steps);
+        return runPress(c, cycle, date, user, steps);
     } catch (const db::Error& e) {
         rethrowWithoutColumns(e);
     }
 }
 
-SurchargeRun generateSurcharges(db::Connection& c, const QString& ciclo, const QDate& fecha, const QString& usuario)
+SurchargeRun generateSurcharges(db::Connection& c, const QString& cycle, const QDate& date, const QString& user)
 {
-    return generateSurcharges(c, ciclo, fecha, usuario, SurchargeSteps{});
+    return generateSurcharges(c, cycle, date, user, SurchargeSteps{});
 }
 
 std::vector<SurchargeHistoryRow> surchargeHistory(db::Connection& c)

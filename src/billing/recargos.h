@@ -15,8 +15,8 @@ namespace billing {
 
 struct SurchargeRun {
     enum class State {
-        Generado,
-        YaGenerado,      // the cycle's month already has its run; nothing written
+        Generated,
+        AlreadyGenerated, // the cycle's month already has its run; nothing written
         NoSurcharges,     // nothing to surcharge; nothing written, the month stays open
     };
     State estado = State::NoSurcharges;
@@ -51,7 +51,7 @@ struct SurchargeSteps {
     std::function<void(int done, int total)> progressed;
 };
 
-// The run of the working date's month on `escuela`, in short steps, each its
+// The run of the working date's month on `school`, in short steps, each its
 // own transaction (run again whole after a deadlock or a cluster's
 // certification conflict). The recargos row of the cycle and month is the
 // run's own lock: the first step inserts it (its UNIQUE key on cycle and month
@@ -68,17 +68,17 @@ struct SurchargeSteps {
 // surcharge written once. Every step of a run works with the run's own date
 // (its row's fecha: the conditions and the surcharges' ec_fecha), never the
 // later press's. A press first finishes the cycle's runs of other months left
-// unfinished, then runs the month of `fecha`. The press that writes the last
-// step of that month answers Generado; a press that finds the month done
-// answers YaGenerado. A run that surcharged nothing removes its row
+// unfinished, then runs the month of `date`. The press that writes the last
+// step of that month answers Generated; a press that finds the month done
+// answers AlreadyGenerated. A run that surcharged nothing removes its row
 // (NoSurcharges: the month stays open). db::Error is thrown.
-SurchargeRun generateSurcharges(db::Connection& escuela, const QString& ciclo, const QDate& fecha,
-                               const QString& usuario, const SurchargeSteps& steps);
-SurchargeRun generateSurcharges(db::Connection& escuela, const QString& ciclo, const QDate& fecha,
-                               const QString& usuario);
+SurchargeRun generateSurcharges(db::Connection& school, const QString& cycle, const QDate& date,
+                               const QString& user, const SurchargeSteps& steps);
+SurchargeRun generateSurcharges(db::Connection& school, const QString& cycle, const QDate& date,
+                               const QString& user);
 
 // Every recargos row, in the order the runs started (the screen's history).
-std::vector<SurchargeHistoryRow> surchargeHistory(db::Connection& escuela);
+std::vector<SurchargeHistoryRow> surchargeHistory(db::Connection& school);
 
 } // namespace billing
 

@@ -17,27 +17,27 @@ QString amountText(platform::Money m)
     return m.plain();
 }
 
-CreditResult classifyCredit(platform::Money cargo, platform::Money abono)
+CreditResult classifyCredit(platform::Money cargo, platform::Money payment)
 {
-    const platform::Money remainder = cargo - abono;
+    const platform::Money remainder = cargo - payment;
     if (remainder.isZero()) return CreditResult::Complete;
     return remainder > platform::Money() ? CreditResult::Partial : CreditResult::Excede;
 }
 
-QString withCredit(const QString& concepto)
+QString withCredit(const QString& feeConcept)
 {
-    return concepto.startsWith(kCreditPrefix) ? concepto : kCreditPrefix + concepto;
+    return feeConcept.startsWith(kCreditPrefix) ? feeConcept : kCreditPrefix + feeConcept;
 }
 
-QString withoutCredit(const QString& concepto)
+QString withoutCredit(const QString& feeConcept)
 {
-    return concepto.startsWith(kCreditPrefix) ? concepto.mid(kCreditPrefix.size()) : concepto;
+    return feeConcept.startsWith(kCreditPrefix) ? feeConcept.mid(kCreditPrefix.size()) : feeConcept;
 }
 
-bool canTakeCharge(const std::vector<bool>& takenLines, int fila)
+bool canTakeCharge(const std::vector<bool>& takenLines, int row)
 {
-    if (fila < 0 || size_t(fila) >= takenLines.size() || takenLines[size_t(fila)]) return false;
-    return fila == 0 || takenLines[size_t(fila - 1)];
+    if (row < 0 || size_t(row) >= takenLines.size() || takenLines[size_t(row)]) return false;
+    return row == 0 || takenLines[size_t(row - 1)];
 }
 
 int nextChargeToTake(const std::vector<bool>& takenLines)
@@ -85,7 +85,7 @@ bool currentCharges(db::Connection& c, const ReceiptData& r, std::vector<QString
 // when refused (out.estado says why).
 qint64 writeReceipt(db::Connection& c, const ReceiptData& r, SavedReceipt& out)
 {
-    const bool cuota = r.tipo == ChargeKind::Cuota;
+    const bool fee = r.tipo == ChargeKind::Cuota;
     db::Query q(c);
     q.sql(QStringLiteral("SELECT id_grado FROM alumnos WHERE matricula = :m"));
     q.param(":m", r.matricula).open();
@@ -93,11 +93,11 @@ qint64 writeReceipt(db::Connection& c, const ReceiptData& r, SavedReceipt& out)
         out.estado = SavedReceipt::State::NoStudent;
         return 0;
     }
-    const qint64 grado = q.field("id_grado").integer();
+    const qint64 grade = q.field("id_grado").integer();
     // A fee payment is written in its charge's cycle, so each cycle's statement
     // balances its own charges (an earlier cycle's charge may be paid now).
     std::vector<QString> cycles;
-    if (cuota && !currentCharges(c, r, cycles)) {
+    if (fee && !currentCharges(c, r, cycles)) {
         out.estado = SavedReceipt::State::CargosCambiaron;
         return 0;
     }
@@ -112,7 +112,7 @@ qint64 writeReceipt(db::Connection& c, const ReceiptData& r, SavedReceipt& out)
         lines << QStringLiteral("(:num, :m, %1id, %1c, %1ci, CURDATE(), %1mov, %1a)").arg(p);
         payments << QStringLiteral("(:m, :ref, %1c, %1ci, :grado, CURDATE(), %1a, 0, 0, :num, CURDATE(), '0')").arg(p);
         total += l.abono;
-        if (cuota) {
+        if (fee) {
             idmovs.push_back(l.idmov);
             continue;
         }
@@ -124,11 +124,11 @@ qint64 writeReceipt(db::Connection& c, const ReceiptData& r, SavedReceipt& out)
             "ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, aplicado, diferencia, cuota) "
             "VALUES (:m, :ref, :concepto, :ciclo, :grado, CURDATE(), CURDATE(), :cargo, 0, :cargo, 0, 0)"));
         q.param(":m", r.matricula).param(":ref", r.referencia).param(":concepto", l.concepto);
-        q.param(":ciclo", r.ciclo).param(":grado", grado).param(":cargo", l.cargo);
+        q.param(":ciclo", r.ciclo).param(":grado", grade).param(":cargo", l.cargo);
         q.exec();
         idmovs.push_back(qint64(q.lastInsertId()));
     }
-    if (cuota) {
+    if (fee) {
         q.sql(QStringLiteral("CALL AplicaSaldo(:m, :importe, :ciclo)"));
         q.param(":m", QString::number(r.matricula)).param(":importe", total.plain()).param(":ciclo", r.ciclo);
         q.exec();
@@ -138,7 +138,7 @@ qint64 writeReceipt(db::Connection& c, const ReceiptData& r, SavedReceipt& out)
     // counter is held for the few statements that carry it and the COMMIT.
     // A refusal or a failure from here on rolls the counter back with the rest.
     const int number = core::toma_folio_recibo(c);
-    if (!cuota) markSaleReceipt(c, idmovs, number);
+    if (!fee) markSaleReceipt(c, idmovs, number);
     const auto bindLines = [&] {
         q.param(":num", number).param(":m", r.matricula);
         for (size_t i = 0; i < r.lines.size(); ++i) {
@@ -159,7 +159,7 @@ qint64 writeReceipt(db::Connection& c, const ReceiptData& r, SavedReceipt& out)
                          "ec_grado, ec_fecha, ec_abono, aplicado, diferencia, num_recibo, fecha_aux_recargos, status) VALUES ")
           + payments.join(QStringLiteral(", ")));
     bindLines();
-    q.param(":ref", r.referencia).param(":grado", grado);
+    q.param(":ref", r.referencia).param(":grado", grade);
     q.exec();
     out.total = total;
     return number;

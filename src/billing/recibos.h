@@ -40,14 +40,14 @@ enum class CreditResult {
     Excede,     // more than due: refused, the line stays unpaid
 };
 
-CreditResult classifyCredit(platform::Money cargo, platform::Money abono);
+CreditResult classifyCredit(platform::Money cargo, platform::Money payment);
 // The concept with one leading "ABONO " put / taken away (never doubled).
-QString withCredit(const QString& concepto);
-QString withoutCredit(const QString& concepto);
+QString withCredit(const QString& feeConcept);
+QString withoutCredit(const QString& feeConcept);
 
 // Strict due order of the open-charge list: row i (0-based) may be taken when
 // it is not taken yet and it is the first row or the row above it is taken.
-bool canTakeCharge(const std::vector<bool>& takenLines, int fila);
+bool canTakeCharge(const std::vector<bool>& takenLines, int row);
 // The first row (0-based) that may be taken, -1 when none may.
 int nextChargeToTake(const std::vector<bool>& takenLines);
 
@@ -83,7 +83,7 @@ struct SavedReceipt {
     bool afterLoss = false;   // the outcome was learned after a lost connection
 };
 
-// Saves the receipt in one transaction on `escuela`: checks that the fee
+// Saves the receipt in one transaction on `school`: checks that the fee
 // lines are still the student's first open charges in due order owing the
 // Cargo shown (locking those charges only), writes the charge row of each
 // other-concept line and, for fee receipts, calls AplicaSaldo; only then takes
@@ -95,11 +95,11 @@ struct SavedReceipt {
 // failure nothing is written and no number is used: without the counter row
 // throws ReceiptFolioError (core/lookups.h), other database failures throw
 // db::Error.
-SavedReceipt saveReceipt(db::Connection& escuela, const ReceiptData& recibo);
+SavedReceipt saveReceipt(db::Connection& school, const ReceiptData& receipt);
 
 // Inside a receipt's transaction, once its number is taken: the charges its
 // sales created (born applied) carry the receipt's number in recibo_venta.
-void markSaleReceipt(db::Connection& escuela, const std::vector<qint64>& idmovs, int number);
+void markSaleReceipt(db::Connection& school, const std::vector<qint64>& idmovs, int number);
 
 } // namespace billing
 

@@ -64,23 +64,23 @@ report::Layout receiptLayout(std::shared_ptr<const report::RowSource> lines, con
     return l;
 }
 
-report::Document receiptDocument(db::Query& q, int recibo, const QString& matricula, const QString& empresa,
-                                 const QString& ciclo)
+report::Document receiptDocument(db::Query& q, int receipt, const QString& enrolment, const QString& company,
+                                 const QString& cycle)
 {
     q.sql(QStringLiteral("SELECT r_concepto, r_abono, r_matricula FROM recibos WHERE recibo = :n "
                          "ORDER BY id_recibo"));
-    q.param(":n", recibo).open();
+    q.param(":n", receipt).open();
 
     ReceiptHeader e;
-    e.recibo = recibo;
-    e.empresa = empresa;
-    e.matricula = q.eof() ? matricula : q.field("r_matricula").str();
+    e.recibo = receipt;
+    e.empresa = company;
+    e.matricula = q.eof() ? enrolment : q.field("r_matricula").str();
     // The working cycle, also on a reprint, whatever cycles the lines paid.
-    e.ciclo = ciclo;
+    e.ciclo = cycle;
 
     db::Query x(q.connection());
     x.sql(QStringLiteral("SELECT ec_fecha FROM movimientos_edocuenta WHERE num_recibo = :n ORDER BY idmov LIMIT 1"));
-    x.param(":n", recibo).open();
+    x.param(":n", receipt).open();
     if (!x.eof()) e.fecha = x.field("ec_fecha").date();
     // The receipt names its student also after the student was dropped.
     x.sql(QStringLiteral("SELECT apellidop, apellidom, nombres FROM alumnos WHERE matricula = :m"));
@@ -102,13 +102,13 @@ report::Document receiptDocument(db::Query& q, int recibo, const QString& matric
     return report::layOut(l);
 }
 
-void printReceipt(db::Query& q, int recibo, const QString& matricula, const QString& empresa, const QString& ciclo)
+void printReceipt(db::Query& q, int receipt, const QString& enrolment, const QString& company, const QString& cycle)
 {
     struct Closer {
         db::Query& q;
         ~Closer() { q.close(); }
     } closer{q};
-    const report::Document doc = receiptDocument(q, recibo, matricula, empresa, ciclo);
+    const report::Document doc = receiptDocument(q, receipt, enrolment, company, cycle);
     report::preview(doc, report::Zoom::percentOf(70));
 }
 

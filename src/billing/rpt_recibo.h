@@ -31,10 +31,10 @@ report::Layout receiptLayout(std::shared_ptr<const report::RowSource> lines, con
 // Selects the receipt's lines into `q` (the report's detail data), reads its
 // date, student and the student's pending balance on q's connection, and lays
 // the receipt out. Database errors throw db::Error.
-report::Document receiptDocument(db::Query& q, int recibo, const QString& matricula, const QString& empresa,
-                                 const QString& ciclo);
+report::Document receiptDocument(db::Query& q, int receipt, const QString& enrolment, const QString& company,
+                                 const QString& cycle);
 // receiptDocument() shown in the print preview, maximised at 70 %; `q` is closed afterwards.
-void printReceipt(db::Query& q, int recibo, const QString& matricula, const QString& empresa,
-                   const QString& ciclo);
+void printReceipt(db::Query& q, int receipt, const QString& enrolment, const QString& company,
+                   const QString& cycle);
 
 } // namespace billing

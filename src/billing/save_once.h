@@ -1,12 +1,12 @@
 #pragma once
 // The outcome of a money save run under its token (db::saveOnce), told in the
-// save's own result: every such result's Estado names the outcomes of a token
-// AlreadySavedReceipt, NotSaved and Desconocido.
+// save's own result: every such result's State names the outcomes of a token
+// AlreadySavedReceipt, NotSaved and Unknown.
 #include "platform/db/save_token.h"
 
 namespace billing {
 
-// `guardado` when written now, `rechazo` (what the save itself set) when it declined.
+// `saved` when written now, `rejection` (what the save itself set) when it declined.
 template <class State>
 State saveState(const db::SaveOutcome& s, State saved, State rejection)
 {
@@ -21,14 +21,14 @@ State saveState(const db::SaveOutcome& s, State saved, State rejection)
     return rejection;
 }
 
-// Runs `escribe` (the save inside the token's transaction: the document's
+// Runs `write` (the save inside the token's transaction: the document's
 // number, or 0 when it declines and sets out.estado) under `token`; the
 // outcome goes into out.estado, the document number is returned with it.
-template <class Outcome, class Escribe>
+template <class Outcome, class Write>
 db::SaveOutcome saveWithToken(db::Connection& c, const QString& token, const QString& kind, Outcome& out,
-                               typename Outcome::State saved, Escribe escribe)
+                               typename Outcome::State saved, Write write)
 {
-    const db::SaveOutcome s = db::saveOnce(c, token, kind, [&](db::Connection& c) { return escribe(c); });
+    const db::SaveOutcome s = db::saveOnce(c, token, kind, [&](db::Connection& c) { return write(c); });
     out.estado = saveState(s, saved, out.estado);
     return s;
 }

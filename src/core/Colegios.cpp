@@ -205,20 +205,20 @@ void TfrmColegios::Edit1Change()
     }
     for (const auto& [e, column] : campos) e->setText(q.field(QString::fromLatin1(column)).str());
     ui::showText(ComboBox1, q.field("estado").str());
-    const int estado = ComboBox1->findText(q.field("estado").str());
-    if (estado >= 0) {
+    const int state = ComboBox1->findText(q.field("estado").str());
+    if (state >= 0) {
         const QSignalBlocker block(ComboBox1);
-        ComboBox1->setCurrentIndex(estado);
+        ComboBox1->setCurrentIndex(state);
     }
     ComboBox2->clear();
     ui::showText(ComboBox2, q.field("municipio").str());
-    const int banco = cmbBanco->findText(q.field("banco_cuenta").str());
-    cmbBanco->setCurrentIndex(banco > 0 ? banco : 0);
+    const int bank = cmbBanco->findText(q.field("banco_cuenta").str());
+    cmbBanco->setCurrentIndex(bank > 0 ? bank : 0);
     (q.field("estado_colegio").integer() == 1 ? rdbActivo : rdbNoActivo)->setChecked(true);
-    const int empresa = ComboBox3->findText(q.field("empresa_nombre").str());
-    if (empresa >= 0) {
+    const int company = ComboBox3->findText(q.field("empresa_nombre").str());
+    if (company >= 0) {
         const QSignalBlocker block(ComboBox3);
-        ComboBox3->setCurrentIndex(empresa);
+        ComboBox3->setCurrentIndex(company);
     } else {
         ui::showText(ComboBox3, q.field("empresa_nombre").str());
     }
@@ -309,9 +309,9 @@ bool TfrmColegios::verificaCampos()
         q.sql(QStringLiteral("SELECT ID FROM my_empresas WHERE ID = :id"));
         q.param(":id", integer(Edit15));
         q.open();
-        const bool existe = !q.eof();
+        const bool exists = !q.eof();
         q.close();
-        return existe;
+        return exists;
     };
     const bool campos = core::passesRules({
         {core::vacio(Edit1), "Favor de introducir Nombre del colegio !", Edit1},
@@ -390,7 +390,7 @@ void TfrmColegios::BitBtn2Click()
     Edit16->setText(q.field("siguiente").str());
     q.close();
     if (!verificaCampos()) return;
-    const auto existe = [&q](const char* column, const QString& value) {
+    const auto exists = [&q](const char* column, const QString& value) {
         q.sql(QStringLiteral("SELECT id_colegio FROM colegios WHERE %1 = :v").arg(QLatin1String(column)));
         q.param(":v", value);
         q.open();
@@ -398,12 +398,12 @@ void TfrmColegios::BitBtn2Click()
         q.close();
         return found;
     };
-    if (existe("nombre_colegio", Edit1->text())) {
+    if (exists("nombre_colegio", Edit1->text())) {
         ui::error(QStringLiteral("Ya existe el nombre del colegio, favor de corregirlo."), QStringLiteral("Atención"));
         Edit1->setFocus();
         return;
     }
-    if (existe("homoclabe", Edit10->text())) {
+    if (exists("homoclabe", Edit10->text())) {
         ui::error(QStringLiteral("Ya existe la Homoclave, favor de corregirlo."), QStringLiteral("Atención"));
         Edit10->setFocus();
         return;

@@ -58,35 +58,35 @@ void Tfrmfunciones::loadTemplate()
     Memocorreo->setPlainText(lines.join('\n'));
 }
 
-void Tfrmfunciones::enviacorreo(const QString& contenido, const QString& correo)
+void Tfrmfunciones::enviacorreo(const QString& content, const QString& mail)
 {
     // The settings may have changed since start-up.
     loadTemplate();
     QString html = Memocorreo->toPlainText();
-    html.replace(QStringLiteral("<contenido>"), contenido, Qt::CaseInsensitive);
-    enviarmensaje(setting("usuario"), setting("password"), html, correo, QStringLiteral("Notificaciones Sistema Aulario"),
+    html.replace(QStringLiteral("<contenido>"), content, Qt::CaseInsensitive);
+    enviarmensaje(setting("usuario"), setting("password"), html, mail, QStringLiteral("Notificaciones Sistema Aulario"),
                   setting("host"));
 }
 
-void Tfrmfunciones::enviarmensaje(const QString& sUsuario, const QString& sClave, const QString& sMensaje,
-                                  const QString& sDestino, const QString& sAsunto, const QString& sHost)
+void Tfrmfunciones::enviarmensaje(const QString& userName, const QString& secret, const QString& message,
+                                  const QString& recipient, const QString& subjectText, const QString& sHost)
 {
     net::SmtpServer server;
     server.host = sHost;
     server.port = setting("puerto", 587).toInt();
-    server.user = sUsuario;
-    server.password = sClave;
+    server.user = userName;
+    server.password = secret;
     server.startTls = true;
     server.caFile = setting("ca");
     server.connectTimeoutMs = 6000;
 
     net::MailMessage m;
     m.fromName = QStringLiteral("NUBRA");
-    m.fromAddress = sUsuario;
-    m.to << sDestino;
+    m.fromAddress = userName;
+    m.to << recipient;
     const QString segundo = setting("segundo_destinatario").trimmed();
     if (!segundo.isEmpty()) m.to << segundo;
-    m.subject = sAsunto;
-    m.html = sMensaje;
+    m.subject = subjectText;
+    m.html = message;
     net::Smtp::send(server, m);
 }

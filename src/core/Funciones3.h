@@ -17,13 +17,13 @@ public:
     // and link addresses come from the settings.
     QPlainTextEdit* Memocorreo;
 
-    // Wraps contenido in the template and mails it to correo from the
+    // Wraps content in the template and mails it to mail from the
     // notification mailbox. Errors of enviarmensaje pass through.
-    void enviacorreo(const QString& contenido, const QString& correo);
-    // One HTML message to sDestino and the configured second recipient. Throws
+    void enviacorreo(const QString& content, const QString& mail);
+    // One HTML message to recipient and the configured second recipient. Throws
     // net::Error: "Error al conectar con el servidor.", "Error al enviar el mensaje.".
-    void enviarmensaje(const QString& sUsuario, const QString& sClave, const QString& sMensaje, const QString& sDestino,
-                       const QString& sAsunto, const QString& sHost);
+    void enviarmensaje(const QString& user, const QString& password, const QString& message, const QString& recipient,
+                       const QString& subject, const QString& sHost);
 
 public slots:
     void FormCreate();

@@ -21,7 +21,7 @@
 namespace core::actualizacion {
 namespace {
 
-QByteArray desdeHex(const QString& hex, int bytes)
+QByteArray fromHex(const QString& hex, int bytes)
 {
     const QByteArray h = hex.trimmed().toLatin1();
     if (h.size() != bytes * 2) return {};
@@ -30,7 +30,7 @@ QByteArray desdeHex(const QString& hex, int bytes)
     return QByteArray::fromHex(h);
 }
 
-void fsyncCarpeta(const QString& folder)
+void fsyncFolder(const QString& folder)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
     if (fd >= 0) {
@@ -49,13 +49,13 @@ QString programVersion()
 QByteArray publicKey(const QString& hexSetting)
 {
     const QString hex = hexSetting.trimmed().isEmpty() ? QStringLiteral(NUBRA_UPDATE_PUBLIC_KEY) : hexSetting;
-    return desdeHex(hex, crypto_sign_PUBLICKEYBYTES);
+    return fromHex(hex, crypto_sign_PUBLICKEYBYTES);
 }
 
-const Entry* Record::find(const QString& nombre) const
+const Entry* Record::find(const QString& name) const
 {
     for (const Entry& e : files)
-        if (e.nombre == nombre) return &e;
+        if (e.name == name) return &e;
     return nullptr;
 }
 
@@ -78,11 +78,11 @@ std::optional<Record> readRecord(const QByteArray& content)
         const int b = a < 0 ? -1 : textLine.indexOf(' ', a + 1);
         if (b < 0) return std::nullopt;
         Entry e;
-        e.sha256 = desdeHex(QString::fromLatin1(textLine.left(a)), crypto_hash_sha256_BYTES);
+        e.sha256 = fromHex(QString::fromLatin1(textLine.left(a)), crypto_hash_sha256_BYTES);
         bool ok = false;
         e.size = textLine.mid(a + 1, b - a - 1).toLongLong(&ok);
-        e.nombre = QString::fromUtf8(textLine.mid(b + 1));
-        if (e.sha256.isEmpty() || !ok || e.size < 0 || e.nombre.isEmpty() || r.find(e.nombre))
+        e.name = QString::fromUtf8(textLine.mid(b + 1));
+        if (e.sha256.isEmpty() || !ok || e.size < 0 || e.name.isEmpty() || r.find(e.name))
             return std::nullopt;
         r.files.push_back(e);
     }
@@ -94,57 +94,57 @@ QByteArray writeRecord(const Record& r)
 {
     QByteArray out = "version " + r.version.toUtf8() + '\n';
     for (const Entry& e : r.files)
-        out += e.sha256.toHex() + ' ' + QByteArray::number(e.size) + ' ' + e.nombre.toUtf8() + '\n';
+        out += e.sha256.toHex() + ' ' + QByteArray::number(e.size) + ' ' + e.name.toUtf8() + '\n';
     return out;
 }
 
-std::optional<Record> verifiedRecord(const QByteArray& content, const QByteArray& firmaBytes,
-                                            const QByteArray& clave)
+std::optional<Record> verifiedRecord(const QByteArray& content, const QByteArray& signatureBytes,
+                                            const QByteArray& key)
 {
     core::ensureSodium();
-    if (clave.size() != crypto_sign_PUBLICKEYBYTES || firmaBytes.size() != crypto_sign_BYTES) return std::nullopt;
-    if (crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(firmaBytes.constData()),
+    if (key.size() != crypto_sign_PUBLICKEYBYTES || signatureBytes.size() != crypto_sign_BYTES) return std::nullopt;
+    if (crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(signatureBytes.constData()),
                                     reinterpret_cast<const unsigned char*>(content.constData()),
                                     static_cast<unsigned long long>(content.size()),
-                                    reinterpret_cast<const unsigned char*>(clave.constData())) != 0)
+                                    reinterpret_cast<const unsigned char*>(key.constData())) != 0)
         return std::nullopt;
     return readRecord(content);
 }
 
-bool plainName(const QString& nombre)
+bool plainName(const QString& name)
 {
-    if (nombre.isEmpty() || nombre == QLatin1String(".") || nombre.contains(QLatin1Char('/'))
-        || nombre.contains(QLatin1Char('\\')) || nombre.contains(QLatin1String(".."))
-        || nombre.startsWith(kTemporaryPrefix))
+    if (name.isEmpty() || name == QLatin1String(".") || name.contains(QLatin1Char('/'))
+        || name.contains(QLatin1Char('\\')) || name.contains(QLatin1String(".."))
+        || name.startsWith(kTemporaryPrefix))
         return false;
-    for (QChar c : nombre)
+    for (QChar c : name)
         if (c.unicode() < 0x20 || c.unicode() == 0x7f) return false;
     return true;
 }
 
-bool acceptableName(const QString& nombre, const QString& program, const QStringList& libraries)
+bool acceptableName(const QString& name, const QString& program, const QStringList& libraries)
 {
-    return plainName(nombre) && (nombre == program || libraries.contains(nombre));
+    return plainName(name) && (name == program || libraries.contains(name));
 }
 
-QByteArray publicKeyOfSeed(const QByteArray& semilla)
+QByteArray publicKeyOfSeed(const QByteArray& seed)
 {
     core::ensureSodium();
-    if (semilla.size() != crypto_sign_SEEDBYTES) return {};
+    if (seed.size() != crypto_sign_SEEDBYTES) return {};
     unsigned char pk[crypto_sign_PUBLICKEYBYTES];
     unsigned char sk[crypto_sign_SECRETKEYBYTES];
-    crypto_sign_seed_keypair(pk, sk, reinterpret_cast<const unsigned char*>(semilla.constData()));
+    crypto_sign_seed_keypair(pk, sk, reinterpret_cast<const unsigned char*>(seed.constData()));
     sodium_memzero(sk, sizeof sk);
     return QByteArray(reinterpret_cast<const char*>(pk), sizeof pk);
 }
 
-QByteArray signature(const QByteArray& content, const QByteArray& semilla)
+QByteArray signature(const QByteArray& content, const QByteArray& seed)
 {
     core::ensureSodium();
-    if (semilla.size() != crypto_sign_SEEDBYTES) return {};
+    if (seed.size() != crypto_sign_SEEDBYTES) return {};
     unsigned char pk[crypto_sign_PUBLICKEYBYTES];
     unsigned char sk[crypto_sign_SECRETKEYBYTES];
-    crypto_sign_seed_keypair(pk, sk, reinterpret_cast<const unsigned char*>(semilla.constData()));
+    crypto_sign_seed_keypair(pk, sk, reinterpret_cast<const unsigned char*>(seed.constData()));
     unsigned char sig[crypto_sign_BYTES];
     crypto_sign_detached(sig, nullptr, reinterpret_cast<const unsigned char*>(content.constData()),
                          static_cast<unsigned long long>(content.size()), sk);
@@ -163,7 +163,7 @@ Sha256::~Sha256()
     EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(ctx_));
 }
 
-void Sha256::actualiza(const char* data, size_t n)
+void Sha256::update(const char* data, size_t n)
 {
     EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(ctx_), data, n);
 }
@@ -176,9 +176,9 @@ QByteArray Sha256::result()
     return QByteArray(reinterpret_cast<const char*>(out), int(len));
 }
 
-QByteArray fileSha256(const QString& ruta, qint64* size)
+QByteArray fileSha256(const QString& path, qint64* size)
 {
-    QFile f(ruta);
+    QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
     Sha256 h;
     QByteArray buf(1 << 16, Qt::Uninitialized);
@@ -187,7 +187,7 @@ QByteArray fileSha256(const QString& ruta, qint64* size)
         const qint64 n = f.read(buf.data(), buf.size());
         if (n < 0) return {};
         if (n == 0) break;
-        h.actualiza(buf.constData(), size_t(n));
+        h.update(buf.constData(), size_t(n));
         total += n;
     }
     if (size) *size = total;
@@ -204,12 +204,12 @@ void removeTemporaries(const QString& folder)
 
 struct VerifiedFile::Impl {
     QString folder;
-    Entry entrada;
+    Entry entry;
     QFile tmp;   // a plain file: its descriptor really closes before the rename
     Sha256 st;
-    qint64 escritoAtras = 0;   // bytes whose write-back has been started
-    bool abierto = false;
-    bool fallo = false;
+    qint64 writtenBack = 0;   // bytes whose write-back has been started
+    bool opened = false;
+    bool failed = false;
     bool terminado = false;
     bool instalado = false;
 };
@@ -218,68 +218,68 @@ VerifiedFile::VerifiedFile(const QString& folder, const Entry& e) : d(std::make_
 {
     ensureSodium();
     d->folder = folder;
-    d->entrada = e;
+    d->entry = e;
 }
 
 VerifiedFile::~VerifiedFile()
 {
-    descarta();
+    discard();
 }
 
 QString VerifiedFile::destination() const
 {
-    return d->folder + QLatin1Char('/') + d->entrada.nombre;
+    return d->folder + QLatin1Char('/') + d->entry.name;
 }
 
-bool VerifiedFile::abre()
+bool VerifiedFile::open()
 {
-    for (int intento = 0; intento < 8 && !d->abierto; ++intento) {
+    for (int attempt = 0; attempt < 8 && !d->opened; ++attempt) {
         unsigned char r[9];
         randombytes_buf(r, sizeof r);
-        const QString nombre = kTemporaryPrefix
+        const QString name = kTemporaryPrefix
             + QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(r), sizeof r).toBase64(QByteArray::Base64UrlEncoding));
-        d->tmp.setFileName(d->folder + QLatin1Char('/') + nombre);
-        d->abierto = d->tmp.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered, QFile::ReadOwner | QFile::WriteOwner);
+        d->tmp.setFileName(d->folder + QLatin1Char('/') + name);
+        d->opened = d->tmp.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered, QFile::ReadOwner | QFile::WriteOwner);
     }
-    d->fallo = !d->abierto;
-    return d->abierto;
+    d->failed = !d->opened;
+    return d->opened;
 }
 
-bool VerifiedFile::escribe(const char* data, size_t n)
+bool VerifiedFile::write(const char* data, size_t n)
 {
-    if (!d->abierto || d->fallo) return false;
-    if (recibidos_ + qint64(n) > d->entrada.size) {
+    if (!d->opened || d->failed) return false;
+    if (received_ + qint64(n) > d->entry.size) {
         // Past the recorded size: nothing more is worth fetching.
-        d->fallo = true;
+        d->failed = true;
         return false;
     }
     if (d->tmp.write(data, qint64(n)) != qint64(n)) {
-        d->fallo = true;
+        d->failed = true;
         return false;
     }
-    d->st.actualiza(data, n);
-    recibidos_ += qint64(n);
+    d->st.update(data, n);
+    received_ += qint64(n);
     // Start writing back what has arrived, so the final flush to disk has
     // little left to wait for.
-    constexpr qint64 kTramo = 8 << 20;
-    if (recibidos_ - d->escritoAtras >= kTramo) {
-        ::sync_file_range(d->tmp.handle(), d->escritoAtras, recibidos_ - d->escritoAtras, SYNC_FILE_RANGE_WRITE);
-        d->escritoAtras = recibidos_;
+    constexpr qint64 kSpan = 8 << 20;
+    if (received_ - d->writtenBack >= kSpan) {
+        ::sync_file_range(d->tmp.handle(), d->writtenBack, received_ - d->writtenBack, SYNC_FILE_RANGE_WRITE);
+        d->writtenBack = received_;
     }
     return true;
 }
 
-bool VerifiedFile::termina()
+bool VerifiedFile::finish()
 {
-    if (!d->abierto || d->fallo || recibidos_ != d->entrada.size) return false;
+    if (!d->opened || d->failed || received_ != d->entry.size) return false;
     const QByteArray digest = d->st.result();
-    if (digest.size() != d->entrada.sha256.size()
-        || sodium_memcmp(digest.constData(), d->entrada.sha256.constData(), size_t(digest.size())) != 0) {
-        d->fallo = true;
+    if (digest.size() != d->entry.sha256.size()
+        || sodium_memcmp(digest.constData(), d->entry.sha256.constData(), size_t(digest.size())) != 0) {
+        d->failed = true;
         return false;
     }
     if (!d->tmp.flush() || ::fsync(d->tmp.handle()) != 0) {
-        d->fallo = true;
+        d->failed = true;
         return false;
     }
     const QFileInfo anterior(destination());
@@ -287,22 +287,22 @@ bool VerifiedFile::termina()
         ? QFile::permissions(destination())
         : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
     if (!d->tmp.setPermissions(p)) {
-        d->fallo = true;
+        d->failed = true;
         return false;
     }
     d->terminado = true;
     return true;
 }
 
-bool VerifiedFile::instala(bool respaldo)
+bool VerifiedFile::install(bool backup)
 {
     if (!d->terminado || d->instalado) return false;
     const QString target = destination();
-    if (respaldo && QFileInfo::exists(target)) {
-        const QString copia = target + QStringLiteral(".001");
-        QFile::remove(copia);
-        if (::link(QFile::encodeName(target).constData(), QFile::encodeName(copia).constData()) != 0
-            && !QFile::copy(target, copia))
+    if (backup && QFileInfo::exists(target)) {
+        const QString duplicate = target + QStringLiteral(".001");
+        QFile::remove(duplicate);
+        if (::link(QFile::encodeName(target).constData(), QFile::encodeName(duplicate).constData()) != 0
+            && !QFile::copy(target, duplicate))
             return false;
     }
     // Closed first: a program still open for writing cannot be started.
@@ -311,44 +311,44 @@ bool VerifiedFile::instala(bool respaldo)
     if (::rename(QFile::encodeName(tmpName).constData(), QFile::encodeName(target).constData()) != 0)
         return false;
     d->instalado = true;
-    fsyncCarpeta(d->folder);
+    fsyncFolder(d->folder);
     return true;
 }
 
-void VerifiedFile::descarta()
+void VerifiedFile::discard()
 {
-    if (d && !d->instalado && d->abierto) {
+    if (d && !d->instalado && d->opened) {
         d->tmp.close();
         d->tmp.remove();
-        d->abierto = false;
+        d->opened = false;
     }
 }
 
-Outcome prepara(const Request& s, const SourceFolder& fuente, std::unique_ptr<VerifiedFile>& listo)
+Outcome prepare(const Request& s, const SourceFolder& source, std::unique_ptr<VerifiedFile>& ready)
 {
-    listo.reset();
-    if (s.clave.isEmpty()) return Outcome::NoKey;
-    if (s.registro.isEmpty() || s.signature.isEmpty()) return Outcome::NoRecord;
-    const std::optional<Record> r = verifiedRecord(s.registro, s.signature, s.clave);
+    ready.reset();
+    if (s.key.isEmpty()) return Outcome::NoKey;
+    if (s.record.isEmpty() || s.signature.isEmpty()) return Outcome::NoRecord;
+    const std::optional<Record> r = verifiedRecord(s.record, s.signature, s.key);
     if (!r) return Outcome::BadSignature;
     // A validly signed record of another version (an old one put back in the
     // folder) would roll the program back: only the published one is installed.
-    if (r->version.isEmpty() || r->version != s.version) return Outcome::VersionNoPublicada;
-    if (!acceptableName(s.nombre, s.program, s.libraries)) return Outcome::BadName;
-    const Entry* e = r->find(s.nombre);
+    if (r->version.isEmpty() || r->version != s.version) return Outcome::NotPublishedVersion;
+    if (!acceptableName(s.name, s.program, s.libraries)) return Outcome::BadName;
+    const Entry* e = r->find(s.name);
     if (!e) return Outcome::NotInRecord;
     auto f = std::make_unique<VerifiedFile>(s.folder, *e);
-    if (!f->abre()) return Outcome::Write;
+    if (!f->open()) return Outcome::Write;
     bool excedido = false;
-    const bool ok = fuente([&](const char* data, size_t n) {
-        if (f->escribe(data, n)) return true;
+    const bool ok = source([&](const char* data, size_t n) {
+        if (f->write(data, n)) return true;
         excedido = true;
         return false;
     });
     if (excedido) return Outcome::Content;
     if (!ok) return Outcome::Transfer;
-    if (!f->termina()) return Outcome::Content;
-    listo = std::move(f);
+    if (!f->finish()) return Outcome::Content;
+    ready = std::move(f);
     return Outcome::Done;
 }
 

@@ -37,27 +37,27 @@ QByteArray publicKey(const QString& hexSetting);
 struct Entry {
     QByteArray sha256;   // 32 raw bytes
     qint64 size = 0;
-    QString nombre;
+    QString name;
 };
 
 struct Record {
     QString version;
     std::vector<Entry> files;
-    const Entry* find(const QString& nombre) const;
+    const Entry* find(const QString& name) const;
 };
 
 // nullopt when a line is malformed or the version line is missing.
 std::optional<Record> readRecord(const QByteArray& content);
 QByteArray writeRecord(const Record& r);
 
-// The record, only when firma is its valid signature under clave.
+// The record, only when signature is its valid signature under key.
 std::optional<Record> verifiedRecord(const QByteArray& content, const QByteArray& signature,
-                                            const QByteArray& clave);
+                                            const QByteArray& key);
 
 // A file name of the program's own folder: no folder parts, no control characters.
-bool plainName(const QString& nombre);
+bool plainName(const QString& name);
 // A plain file name that is the program's or one of the companion files.
-bool acceptableName(const QString& nombre, const QString& program, const QStringList& libraries);
+bool acceptableName(const QString& name, const QString& program, const QStringList& libraries);
 
 // Ed25519 with a 32-byte seed.
 QByteArray signature(const QByteArray& content, const QByteArray& seed);
@@ -70,7 +70,7 @@ public:
     ~Sha256();
     Sha256(const Sha256&) = delete;
     Sha256& operator=(const Sha256&) = delete;
-    void actualiza(const char* data, size_t n);
+    void update(const char* data, size_t n);
     QByteArray result();   // 32 raw bytes; once
 
 private:
@@ -80,11 +80,11 @@ private:
 // SHA-256 (raw) of a whole file, read in pieces; empty when it cannot be read.
 QByteArray fileSha256(const QString& path, qint64* size = nullptr);
 
-// Removes the temporary files an interrupted update left in carpeta.
+// Removes the temporary files an interrupted update left in folder.
 void removeTemporaries(const QString& folder);
 
-// One file of the record being written into its folder. Chunks go to escribe();
-// termina() checks size and digest and readies the file; instala() puts it in
+// One file of the record being written into its folder. Chunks go to write();
+// finish() checks size and digest and readies the file; install() puts it in
 // place. Until installed, the temporary file is removed on destruction.
 class VerifiedFile {
 public:
@@ -93,37 +93,37 @@ public:
     VerifiedFile(const VerifiedFile&) = delete;
     VerifiedFile& operator=(const VerifiedFile&) = delete;
 
-    bool abre();
+    bool open();
     // false (and nothing more is accepted) once the data passes the recorded size
     // or cannot be written.
-    bool escribe(const char* data, size_t n);
+    bool write(const char* data, size_t n);
     // true when exactly the recorded bytes arrived; flushed to disk, with the
     // permission bits of the file it replaces.
-    bool termina();
-    // Renames the file over its target. With respaldo, the previous target is
+    bool finish();
+    // Renames the file over its target. With backup, the previous target is
     // kept first as "<target>.001" (a hard link, a copy where links fail).
-    bool instala(bool backup);
-    void descarta();
+    bool install(bool backup);
+    void discard();
 
     QString destination() const;
 
 private:
     struct Impl;
     std::unique_ptr<Impl> d;
-    qint64 recibidos_ = 0;
+    qint64 received_ = 0;
 };
 
 enum class Outcome {
-    Done,            // verified, ready to install
-    NoKey,         // no public key configured
-    NoRecord,      // record or signature could not be fetched
-    BadSignature,    // the record does not verify (or is malformed)
-    VersionNoPublicada, // a valid record, but not of the published version (a replay)
-    BadName,   // the name may not be installed
-    NotInRecord,     // the record does not list the file
-    Transfer,    // the download failed or was stopped
-    Content,        // size or SHA-256 differ from the record
-    Write,        // the target folder could not be written
+    Done,                // verified, ready to install
+    NoKey,               // no public key configured
+    NoRecord,            // record or signature could not be fetched
+    BadSignature,        // the record does not verify (or is malformed)
+    NotPublishedVersion, // a valid record, but not of the published version (a replay)
+    BadName,             // the name may not be installed
+    NotInRecord,         // the record does not list the file
+    Transfer,            // the download failed or was stopped
+    Content,             // size or SHA-256 differ from the record
+    Write,               // the target folder could not be written
 };
 
 // Pushes the file's bytes into the sink; returns false when the transfer
@@ -132,18 +132,18 @@ using Sink = std::function<bool(const char*, size_t)>;
 using SourceFolder = std::function<bool(const Sink&)>;
 
 struct Request {
-    QByteArray registro;   // bytes of release.txt
-    QByteArray signature;      // bytes of release.sig
-    QByteArray clave;      // public key
-    QString nombre;        // file wanted
-    QString program;      // the program's file name
+    QByteArray record;     // bytes of release.txt
+    QByteArray signature;  // bytes of release.sig
+    QByteArray key;        // public key
+    QString name;          // file wanted
+    QString program;       // the program's file name
     QStringList libraries; // the companion files
-    QString folder;       // target folder
+    QString folder;        // target folder
     QString version;       // the version published in versionsis; only its record installs
 };
 
-// Verifies the record, downloads the file through fuente into a temporary file
-// of the target folder and checks it. On Listo, listo holds the file to install.
-Outcome prepara(const Request& s, const SourceFolder& font, std::unique_ptr<VerifiedFile>& ready);
+// Verifies the record, downloads the file through source into a temporary file
+// of the target folder and checks it. On Done, ready holds the file to install.
+Outcome prepare(const Request& s, const SourceFolder& source, std::unique_ptr<VerifiedFile>& ready);
 
 } // namespace core::actualizacion

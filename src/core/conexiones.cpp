@@ -103,16 +103,16 @@ void Tdm::pointAtUnit(const QString& homoclave, const QString& companyDatabase)
     Conexion_Brezal_Emp.setDatabase(companyDatabase);
 }
 
-void Tdm::log(const QString& modulo, const QString& documento, const QString& tipo_mov)
+void Tdm::log(const QString& modulo, const QString& document, const QString& moveType)
 {
-    const QString fecha = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString date = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     QL.sql(QStringLiteral("INSERT INTO log (usuario, fecha, modulo, documento, tipo_mov) "
                           "VALUES (:usuario, :fecha, :modulo, :documento, :tipo_mov)"));
     QL.param(":usuario", sesion.username);
-    QL.param(":fecha", fecha);
+    QL.param(":fecha", date);
     QL.param(":modulo", modulo);
-    QL.param(":documento", documento);
-    QL.param(":tipo_mov", tipo_mov);
+    QL.param(":documento", document);
+    QL.param(":tipo_mov", moveType);
     QL.exec();
     QL.close();
 }

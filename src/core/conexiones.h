@@ -53,7 +53,7 @@ public:
 
     // Appends an audit entry to the current school's log (after the caller's
     // own write, as a statement of its own).
-    void log(const QString& modulo, const QString& documento, const QString& tipo_mov);
+    void log(const QString& modulo, const QString& document, const QString& moveType);
 
     static QString schoolDatabase(const QString& homoclave) { return QStringLiteral("aulario_") + homoclave; }
 };

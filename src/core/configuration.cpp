@@ -23,12 +23,12 @@ QString* field(core::Configuration& c, int i)
 
 namespace core {
 
-ServiceReferences serviceReferences(const QString& homoclave, const QString& ciclo, const QString& banco)
+ServiceReferences serviceReferences(const QString& homoclave, const QString& cycle, const QString& bank)
 {
-    const QString anio = ciclo.mid(2, 2);
-    return {bankReference(banco, (homoclave + QLatin1Char('a') + anio).toUpper()),
-            bankReference(banco, (homoclave + QLatin1Char('v') + anio).toUpper()),
-            bankReference(banco, (homoclave + QLatin1Char('c') + anio).toUpper())};
+    const QString anio = cycle.mid(2, 2);
+    return {bankReference(bank, (homoclave + QLatin1Char('a') + anio).toUpper()),
+            bankReference(bank, (homoclave + QLatin1Char('v') + anio).toUpper()),
+            bankReference(bank, (homoclave + QLatin1Char('c') + anio).toUpper())};
 }
 
 std::optional<Configuration> readConfiguration(db::Query& q)
@@ -85,8 +85,8 @@ ConfigurationSave saveConfiguration(db::Connection& conn, const Configuration& c
                       .arg(configurationColumns().join(", "), marks.join(", ")));
         else
             q.sql(QStringLiteral("UPDATE configuracion_sistema SET %1").arg(sets.join(", ")));
-        Configuration valores = c;
-        for (int i = 0; i < configurationColumns().size(); ++i) q.param(QLatin1Char(':') + configurationColumns()[i], *field(valores, i));
+        Configuration values = c;
+        for (int i = 0; i < configurationColumns().size(); ++i) q.param(QLatin1Char(':') + configurationColumns()[i], *field(values, i));
         q.exec();
 
         if (folio) {

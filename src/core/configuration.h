@@ -20,7 +20,7 @@ struct ServiceReferences {
 // ("2014-2015" gives the year "14") and the school's bank: code + "a"/"v"/"c" +
 // year, in capitals, completed by the bank's check-digit rule (20 characters,
 // blanks kept, for any bank but "SANTANDER"). Throws CheckDigitError.
-ServiceReferences serviceReferences(const QString& homoclave, const QString& ciclo, const QString& banco);
+ServiceReferences serviceReferences(const QString& homoclave, const QString& cycle, const QString& bank);
 
 // The first configuration row, if any.
 std::optional<Configuration> readConfiguration(db::Query& q);
@@ -34,10 +34,10 @@ struct ConfigurationSave {
     int folioActual = 0;   // when refused: the number the counter holds
 };
 
-// In one transaction on conn: inserts the row (nueva) or updates every row, and
+// In one transaction on conn: inserts the row (fresh) or updates every row, and
 // when folio is given sets the counter to it (creating the "Recibo" row when
 // there is none). A folio below the number the counter already holds would
-// number two receipts alike: then nothing is written and guardado is false.
+// number two receipts alike: then nothing is written and saved is false.
 ConfigurationSave saveConfiguration(db::Connection& conn, const Configuration& c, bool fresh,
                                            std::optional<int> folio);
 

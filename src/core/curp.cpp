@@ -40,16 +40,16 @@ QString stateCode(int position) {
   return QString::fromLatin1(kStates[static_cast<size_t>(position)].codigo);
 }
 
-QString stateCode(const QString& estado) {
-  const QString buscado = estado.trimmed();
+QString stateCode(const QString& state) {
+  const QString sought = state.trimmed();
   const QStringList& l = states();
   for (int i = 0; i < l.size(); ++i)
-    if (l[i].compare(buscado, Qt::CaseInsensitive) == 0) return stateCode(i);
+    if (l[i].compare(sought, Qt::CaseInsensitive) == 0) return stateCode(i);
   return {};
 }
 
-QString sexCode(const QString& sexo) {
-  return sexo.trimmed().compare(QStringLiteral("Femenino"), Qt::CaseInsensitive) == 0
+QString sexCode(const QString& sex) {
+  return sex.trimmed().compare(QStringLiteral("Femenino"), Qt::CaseInsensitive) == 0
              ? QStringLiteral("M")
              : QStringLiteral("H");
 }

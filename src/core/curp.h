@@ -13,8 +13,8 @@ const QStringList& states();
 QString stateCode(int position);
 // Code of a state by its name ("MÉXICO" -> "MC"); empty for an unknown name or
 // "EXTRANJERO". The name is compared ignoring case.
-QString stateCode(const QString& estado);
+QString stateCode(const QString& state);
 // "M" for a woman ("Femenino", "FEMENINO"), "H" for anything else.
-QString sexCode(const QString& sexo);
+QString sexCode(const QString& sex);
 
 }  // namespace core::curp

@@ -3,10 +3,10 @@
 
 namespace core {
 
-bool validCycle(const QString& ciclo)
+bool validCycle(const QString& cycle)
 {
     static const QRegularExpression wellFormed(QStringLiteral("^([0-9]{4})-([0-9]{4})$"));
-    const QRegularExpressionMatch m = wellFormed.match(ciclo);
+    const QRegularExpressionMatch m = wellFormed.match(cycle);
     return m.hasMatch() && m.captured(2).toInt() == m.captured(1).toInt() + 1;
 }
 
@@ -21,17 +21,17 @@ QStringList cycleList(db::Query& q, bool recentFirst)
     return r;
 }
 
-NewCycle addCycle(db::Query& q, const QString& ciclo)
+NewCycle addCycle(db::Query& q, const QString& cycle)
 {
     q.sql(QStringLiteral("SELECT 1 FROM cat_ciclos WHERE ciclo = :ciclo"));
-    q.param(":ciclo", ciclo);
+    q.param(":ciclo", cycle);
     q.open();
-    const bool existe = !q.eof();
+    const bool exists = !q.eof();
     q.close();
-    if (existe) return NewCycle::Duplicate;
+    if (exists) return NewCycle::Duplicate;
     try {
         q.sql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES (:ciclo)"));
-        q.param(":ciclo", ciclo);
+        q.param(":ciclo", cycle);
         q.exec();
     } catch (const db::Error& e) {
         if (e.isDuplicateKey()) return NewCycle::Duplicate;

@@ -8,7 +8,7 @@
 namespace core {
 
 // Whether the text has the cycle's shape: four digits, "-", the next year.
-bool validCycle(const QString& ciclo);
+bool validCycle(const QString& cycle);
 
 // Every stored cycle, ascending or newest first.
 QStringList cycleList(db::Query& q, bool recentFirst);
@@ -17,6 +17,6 @@ enum class NewCycle { Saved, Duplicate };
 
 // Adds the cycle unless it is already stored (also when another workstation
 // stored it a moment before: the unique key answers Duplicado).
-NewCycle addCycle(db::Query& q, const QString& ciclo);
+NewCycle addCycle(db::Query& q, const QString& cycle);
 
 } // namespace core

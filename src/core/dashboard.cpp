@@ -86,15 +86,15 @@ QString oldestBalanceEnrolment(db::Query& q, const QDate& today)
     return m;
 }
 
-qint64 activeStudents(db::Query& q, const QString& ciclo)
+qint64 activeStudents(db::Query& q, const QString& cycle)
 {
-    openByIndex(q, activeSelect, [&](db::Query& s) { s.param(":ciclo", ciclo); });
+    openByIndex(q, activeSelect, [&](db::Query& s) { s.param(":ciclo", cycle); });
     const qint64 n = q.field("n").integer();
     q.close();
     return n;
 }
 
-DashboardFigures dashboardFigures(db::Query& q, const QDate& today, const QString& ciclo)
+DashboardFigures dashboardFigures(db::Query& q, const QDate& today, const QString& cycle)
 {
     // One statement, one round trip: the oldest charge and the students ride
     // on the summary as subqueries, each over its own index.
@@ -104,7 +104,7 @@ DashboardFigures dashboardFigures(db::Query& q, const QDate& today, const QStrin
                            + QStringLiteral(") AS antigua, (") + activeSelect(i) + QStringLiteral(") AS activos FROM ")
                            + openDue(i);
                 },
-                [&](db::Query& s) { s.param(":hoy", today).param(":ciclo", ciclo); });
+                [&](db::Query& s) { s.param(":hoy", today).param(":ciclo", cycle); });
     DashboardFigures r;
     r.cargos = summaryOf(q);
     r.antigua = q.field("antigua").str();

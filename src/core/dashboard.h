@@ -22,13 +22,13 @@ struct DashboardFigures {
     qint64 activos = 0;      // enrolled active students of the cycle
 };
 
-// One aggregate statement over the open charges due on or before `hoy`.
+// One aggregate statement over the open charges due on or before `today`.
 ChargesSummary chargesSummary(db::Query& q, const QDate& today);
 // The matricula of the open charge with the earliest due date; empty when none.
 QString oldestBalanceEnrolment(db::Query& q, const QDate& today);
 // Enrolled (not pre-enrolled) active students of a cycle.
-qint64 activeStudents(db::Query& q, const QString& ciclo);
+qint64 activeStudents(db::Query& q, const QString& cycle);
 // The three above in one statement: what the main window's refresh runs.
-DashboardFigures dashboardFigures(db::Query& q, const QDate& today, const QString& ciclo);
+DashboardFigures dashboardFigures(db::Query& q, const QDate& today, const QString& cycle);
 
 } // namespace core

@@ -66,19 +66,19 @@ void Tf_ciclos::cargar_grid()
 void Tf_ciclos::btnGuardarClick()
 {
     if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
-    const QString ciclo = tciclo->text();
-    if (ciclo.isEmpty()) {
+    const QString cycle = tciclo->text();
+    if (cycle.isEmpty()) {
         ui::notice(QStringLiteral("Favor de capturar el ciclo."));
         tciclo->setFocus();
         return;
     }
-    if (!core::validCycle(ciclo)) {
+    if (!core::validCycle(cycle)) {
         ui::notice(QStringLiteral("El ciclo debe escribirse como dos años seguidos unidos por un guion, "
                                   "por ejemplo 2026-2027."));
         tciclo->setFocus();
         return;
     }
-    if (core::addCycle(dm->q4, ciclo) == core::NewCycle::Duplicate) {
+    if (core::addCycle(dm->q4, cycle) == core::NewCycle::Duplicate) {
         ui::notice(QStringLiteral("Ya existe este ciclo registrado."));
         return;
     }

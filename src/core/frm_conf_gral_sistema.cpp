@@ -210,9 +210,9 @@ void Tf_conf_gral_sistema::verificar_datos()
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT id FROM configuracion_sistema LIMIT 1"));
     q.open();
-    const bool hay = !q.eof();
+    const bool any = !q.eof();
     q.close();
-    if (hay) {
+    if (any) {
         existe_registro = true;
         cargar_datos();
         return;
@@ -241,22 +241,22 @@ void Tf_conf_gral_sistema::cargar_datos()
                          "JOIN cat_estados e ON e.ESTADO = m.ESTADO WHERE m.ID = :id"));
     k.param(":id", c->id_municipio);
     k.open();
-    QString estado, municipio;
+    QString state, municipality;
     if (!k.eof()) {
-        estado = k.field("estado").str();
-        municipio = k.field("municipio").str();
+        state = k.field("estado").str();
+        municipality = k.field("municipio").str();
     }
     k.close();
-    if (estado.isEmpty() && !c->id_estado.isEmpty()) {
+    if (state.isEmpty() && !c->id_estado.isEmpty()) {
         k.sql(QStringLiteral("SELECT NOMBRE FROM cat_estados WHERE ESTADO = :e"));
         k.param(":e", c->id_estado);
         k.open();
-        if (!k.eof()) estado = k.field("NOMBRE").str();
+        if (!k.eof()) state = k.field("NOMBRE").str();
         k.close();
     }
-    selectSystemSetting(cmbEstado, estado);
+    selectSystemSetting(cmbEstado, state);
     llenar_municipios();
-    selectSystemSetting(cmbMunicipio, municipio);
+    selectSystemSetting(cmbMunicipio, municipality);
 
     tRFC->setText(c->rfc);
     tTelefono->setText(c->telefono);

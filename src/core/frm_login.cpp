@@ -172,9 +172,9 @@ void Tf_login::btnValidarClick()
         return;
     }
     const QString id = q.field("id").str();
-    const QString nombre = q.field("nombre").str();
+    const QString name = q.field("nombre").str();
     const QString username = q.field("username").str();
-    const QString tipo = q.field("tipo").str();
+    const QString kind = q.field("tipo").str();
     const qint64 coordinacion = q.field("coordinacion").integer();
     const QString hescuela = q.field("hescuela").str();
     q.close();
@@ -187,11 +187,11 @@ void Tf_login::btnValidarClick()
 
     acceso = true;
     sesion.id_usuario = id;
-    sesion.nombre_usuario = nombre;
+    sesion.nombre_usuario = name;
     sesion.username = username;
     sesion.password_usuario = stored;
-    sesion.id_tipo_usuario = tipo;
-    f_menu_principal->lblUsuario->setText(nombre);
+    sesion.id_tipo_usuario = kind;
+    f_menu_principal->lblUsuario->setText(name);
 
     QStringList units;
     db::Query& u = dm->query_kvr2;
@@ -209,7 +209,7 @@ void Tf_login::btnValidarClick()
         units << u.field("nombre_colegio").str();
         u.close();
     } else {
-        if (tipo != QLatin1String("5"))
+        if (kind != QLatin1String("5"))
             u.sql(QStringLiteral("SELECT nombre_colegio, estado_colegio FROM colegios "
                                  "WHERE estado_colegio = 1 AND colegio = 1 ORDER BY nombre_colegio"));
         else
@@ -252,11 +252,11 @@ void Tf_login::btnEntrarClick()
     }
     f_menu_principal->lLogin = acceso;
 
-    QString nombre = cmbEscuela->currentText();
-    int estado = 1;
-    if (nombre.startsWith(QLatin1String("* -"))) {
-        estado = 0;
-        nombre.remove(QRegularExpression(QStringLiteral("\\* - "), QRegularExpression::CaseInsensitiveOption));
+    QString name = cmbEscuela->currentText();
+    int state = 1;
+    if (name.startsWith(QLatin1String("* -"))) {
+        state = 0;
+        name.remove(QRegularExpression(QStringLiteral("\\* - "), QRegularExpression::CaseInsensitiveOption));
     }
 
     // Everything of the new unit is read first; the session and the connections
@@ -265,34 +265,34 @@ void Tf_login::btnEntrarClick()
     q.sql(QStringLiteral("SELECT c.id_colegio, c.nombre_colegio, c.homoclabe, c.almacen_microsip, "
                          "e.Empresa, e.BD FROM colegios c JOIN my_empresas e ON c.FKempresa = e.ID "
                          "WHERE c.nombre_colegio = :nombre AND c.estado_colegio = :estado"));
-    q.param(":nombre", nombre);
-    q.param(":estado", estado);
+    q.param(":nombre", name);
+    q.param(":estado", state);
     q.open();
-    QString schoolId, schoolName, homoclave, warehouse, empresa, companyDatabase;
+    QString schoolId, schoolName, homoclave, warehouse, company, companyDatabase;
     if (!q.eof()) {
         schoolId = q.field("id_colegio").str();
         schoolName = q.field("nombre_colegio").str();
         homoclave = q.field("homoclabe").str();
         warehouse = q.field("almacen_microsip").str();
-        empresa = q.field("Empresa").str();
+        company = q.field("Empresa").str();
         companyDatabase = q.field("BD").str();
     }
     q.close();
 
     bool hasConfiguration = false;
-    QString ciclo, dominio, ahorro, votos, cafeteria, mode;
+    QString cycle, domain, savings, votos, cafeteria, mode;
     {
-        db::Connection escuela(QStringLiteral("unidad"), db::OnLostConnection::Rerun);
-        escuela.setParams(dm->parameters(Tdm::schoolDatabase(homoclave)));
-        db::Query c(escuela);
+        db::Connection school(QStringLiteral("unidad"), db::OnLostConnection::Rerun);
+        school.setParams(dm->parameters(Tdm::schoolDatabase(homoclave)));
+        db::Query c(school);
         c.sql(QStringLiteral("SELECT ciclo, dominio_correo, ahorro, votos, cafeteria, modo_cobro "
                              "FROM configuracion_sistema ORDER BY id LIMIT 1"));
         c.open();
         if (!c.eof()) {
             hasConfiguration = true;
-            ciclo = c.field("ciclo").str();
-            dominio = c.field("dominio_correo").str();
-            ahorro = c.field("ahorro").str();
+            cycle = c.field("ciclo").str();
+            domain = c.field("dominio_correo").str();
+            savings = c.field("ahorro").str();
             votos = c.field("votos").str();
             cafeteria = c.field("cafeteria").str();
             mode = c.field("modo_cobro").str();
@@ -302,20 +302,20 @@ void Tf_login::btnEntrarClick()
     sesion.id_colegio = schoolId;
     sesion.nombre_colegio = schoolName;
     sesion.homoclave = homoclave;
-    sesion.empresa = empresa;
+    sesion.empresa = company;
     sesion.bd_empresa = companyDatabase;
     sesion.almacen_microsip = warehouse;
     dm->pointAtUnit(homoclave, companyDatabase);
     f_menu_principal->lblColegio->setText(schoolName);
-    f_menu_principal->LBLEMP->setText(empresa);
+    f_menu_principal->LBLEMP->setText(company);
 
-    sesion.ciclo_escolar = ciclo;
-    sesion.dominio_correo = dominio;
-    sesion.referencia_ahorro = ahorro;
+    sesion.ciclo_escolar = cycle;
+    sesion.dominio_correo = domain;
+    sesion.referencia_ahorro = savings;
     sesion.referencia_votos = votos;
     sesion.referencia_cafeteria = cafeteria;
     sesion.modo_cobro = mode;
-    f_menu_principal->lblCiclo->setText(hasConfiguration ? ciclo : QStringLiteral("SIN CICLO ESCOLAR"));
+    f_menu_principal->lblCiclo->setText(hasConfiguration ? cycle : QStringLiteral("SIN CICLO ESCOLAR"));
 
     if (f_menu_principal->lLogin) {
         entrar_sistema = true;

@@ -222,8 +222,8 @@ void Tf_menu_principal::construyeToolbar()
     for (size_t i = 0; i < items.size(); ++i)
         if (items[i] == clockItem) toolbarFollowers_[i] = btnChecador;
     ui::connect(btnChecador, &QPushButton::clicked, this, [this] {
-        QAction* registro = item(QStringLiteral("RegistroAsistencias1"));
-        if (registro && registro->isEnabled()) RegistroAsistencias1Click();
+        QAction* record = item(QStringLiteral("RegistroAsistencias1"));
+        if (record && record->isEnabled()) RegistroAsistencias1Click();
     });
     ui::connect(btnSalir, &QPushButton::clicked, this, &QWidget::close);
     ui::connect(btnUnidades, &QPushButton::clicked, this, &Tf_menu_principal::btnUnidadesClick);
@@ -492,16 +492,16 @@ int EjecutarYEsperar(const QString& program, const QStringList& arguments)
 
 void Tf_menu_principal::RegistroAsistencias1Click()
 {
-    QAction* registro = item(QStringLiteral("RegistroAsistencias1"));
+    QAction* record = item(QStringLiteral("RegistroAsistencias1"));
     QAction* change = item(QStringLiteral("cambiodeunidad1"));
     // No second wait and no unit change while the program runs.
-    const bool recordOn = registro->isEnabled(), changeOn = change->isEnabled(), unitsOn = btnUnidades->isEnabled();
-    registro->setEnabled(false);
+    const bool recordOn = record->isEnabled(), changeOn = change->isEnabled(), unitsOn = btnUnidades->isEnabled();
+    record->setEnabled(false);
     change->setEnabled(false);
     btnUnidades->setEnabled(false);
     const QString program = platform::appSettings().value(QStringLiteral("programa_checador")).toString();
     const int code = program.isEmpty() ? -1 : core::EjecutarYEsperar(program, {sesion.homoclave.trimmed()});
-    registro->setEnabled(recordOn);
+    record->setEnabled(recordOn);
     change->setEnabled(changeOn);
     btnUnidades->setEnabled(unitsOn);
     QApplication::beep();

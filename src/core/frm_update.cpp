@@ -66,8 +66,8 @@ void TFupdate::BitBtn1Click()
     using namespace core::actualizacion;
     // The kept copy belongs to the update that downloads: a click reached
     // during a download (its progress handles events) starts nothing.
-    const core::UpdateTurn turno;
-    if (!turno.concedido()) return;
+    const core::UpdateTurn shift;
+    if (!shift.concedido()) return;
     BitBtn1->setEnabled(false);
     const auto habilita = qScopeGuard([this] { BitBtn1->setEnabled(true); });
     Memo1->setPlainText(QStringLiteral("Conectandose al Servisor"));
@@ -91,11 +91,11 @@ void TFupdate::BitBtn1Click()
         core::ProgressWindow topWindow(this, QStringLiteral("Descargando ") + QFileInfo(program).fileName());
         r = core::verifiedDownload(ftp, QFileInfo(program).fileName(), folder, ready, topWindow.progress());
     }
-    if (r == Outcome::VersionNoPublicada) {
+    if (r == Outcome::NotPublishedVersion) {
         // Nothing was downloaded nor touched: the program goes on as it is.
-        const QString publicada = core::publishedVersion();
+        const QString published = core::publishedVersion();
         const QString notice = QStringLiteral("La actualización del servidor no es la versión publicada (%1): no se instaló.")
-                                  .arg(publicada.isEmpty() ? QStringLiteral("ninguna") : publicada);
+                                  .arg(published.isEmpty() ? QStringLiteral("ninguna") : published);
         textLine(notice);
         ui::error(notice, QStringLiteral("Actualiza sistema"));
         return;
@@ -103,7 +103,7 @@ void TFupdate::BitBtn1Click()
     textLine(QStringLiteral("Fin de la descarga..."));
     ui::notice(QStringLiteral("Se va a cerrar el sistema automaticamene y vuelva a entrar"));
 
-    if (r == Outcome::Done && ready->instala(true)) {
+    if (r == Outcome::Done && ready->install(true)) {
         if (!QProcess::startDetached(program, {})) {
             // The new program cannot run: the previous one goes back in place.
             if (::rename(QFile::encodeName(anterior).constData(), QFile::encodeName(program).constData()) == 0)

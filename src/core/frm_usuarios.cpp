@@ -351,8 +351,8 @@ void Tf_usuarios::gDblClick(int, int row)
     txtUsEmail->setText(q.field("email").str());
     const int d = cmbDominio->findText(q.field("domain").str());
     if (d >= 0 && !q.field("domain").str().isEmpty()) cmbDominio->setCurrentIndex(d);
-    const QList<QListWidgetItem*> tipo = lstTipo->findItems(q.field("tipo_nombre").str(), Qt::MatchExactly);
-    if (!tipo.isEmpty()) lstTipo->setCurrentItem(tipo.first());
+    const QList<QListWidgetItem*> kind = lstTipo->findItems(q.field("tipo_nombre").str(), Qt::MatchExactly);
+    if (!kind.isEmpty()) lstTipo->setCurrentItem(kind.first());
     txtTel->setText(q.field("telefono").str());
     txtExt->setText(q.field("ext").str());
     txtIP->setText(q.field("ip").str());
@@ -376,19 +376,19 @@ bool Tf_usuarios::typedPassword() const
 
 bool Tf_usuarios::validate(PressedButton b)
 {
-    const bool guardar = b == PressedButton::Save;
+    const bool save = b == PressedButton::Save;
     return core::passesRules({
         {core::vacio(txtApellidoP), "El apellido paterno es requerido", txtApellidoP},
         {core::vacio(txtApellidoM), "El apellido materno es requerido", txtApellidoM},
         {core::vacio(txtNombre), "El nombre es requerido", txtNombre},
         {core::vacio(txtUser), "El nombre de usuario es requerido", txtUser},
         {core::vacio(txtPass), "El password es requerido", txtPass},
-        {guardar && txtPass->text().trimmed().size() <= 5, "La longitud del password debe ser de 6 caracteres", txtPass},
+        {save && txtPass->text().trimmed().size() <= 5, "La longitud del password debe ser de 6 caracteres", txtPass},
         {cmbDepto->currentIndex() <= 0, "El departamento es requerido", cmbDepto},
         {cmbPuesto->currentIndex() <= 0, "El puesto es requerido", cmbPuesto},
         {chkControl->isChecked() && core::vacio(txtHomo), "La homoclave de comunicados es requerida", txtHomo},
         {chkCorreo->isChecked() && core::vacio(txtUsEmail), "El correo es requerido", txtUsEmail},
-        {!guardar && chkDeruna->isChecked() && !chkCorreo->isChecked(), "No puedes tener DERUNA sin Correo", chkCorreo},
+        {!save && chkDeruna->isChecked() && !chkCorreo->isChecked(), "No puedes tener DERUNA sin Correo", chkCorreo},
         {chkCorreo->isChecked() && cmbDominio->currentIndex() <= 0, "El dominio del correo es requerido", cmbDominio},
         {!chkCoordinacion->isChecked() && cmbEscuela->currentIndex() <= 0, "Seleccione Colegio o Coordinación", cmbEscuela},
     }, [](const QString& m) { ui::error(m, kUsersNotice); });
@@ -398,12 +398,12 @@ core::UserAccount Tf_usuarios::account()
 {
     db::Query& look = dm->query_kvr2;
     core::UserAccount a;
-    a.apellidoPaterno = txtApellidoP->text();
-    a.apellidoMaterno = txtApellidoM->text();
+    a.paternalSurname = txtApellidoP->text();
+    a.maternalSurname = txtApellidoM->text();
     a.nombre = txtNombre->text();
     a.idDepto = idDe(look, QStringLiteral("SELECT id FROM departamentos WHERE descripcion = :t ORDER BY id LIMIT 1"),
                      cmbDepto->currentText());
-    a.idPuesto = idDe(look, QStringLiteral("SELECT id FROM puestos WHERE descripcion = :t ORDER BY id LIMIT 1"),
+    a.positionId = idDe(look, QStringLiteral("SELECT id FROM puestos WHERE descripcion = :t ORDER BY id LIMIT 1"),
                       cmbPuesto->currentText());
     a.correo = flag(chkCorreo->isChecked());
     a.mensajero = flag(chkMensajero->isChecked());
@@ -459,7 +459,7 @@ void Tf_usuarios::eliminar_correo()
 
 void Tf_usuarios::elimina_deruna()
 {
-    enviaPanel(core::PanelRequest::EliminaDeruna, core::withdrawalFields(txtUser->text(), dominio, chkDeruna->isChecked()));
+    enviaPanel(core::PanelRequest::DeleteDeruna, core::withdrawalFields(txtUser->text(), dominio, chkDeruna->isChecked()));
 }
 
 void Tf_usuarios::btnGuardarClick()
@@ -476,16 +476,16 @@ void Tf_usuarios::btnGuardarClick()
     q.sql(QStringLiteral("SELECT id FROM coordinacion WHERE username = :u"));
     q.param(":u", txtUser->text());
     q.open();
-    const bool existe = !q.eof();
+    const bool exists = !q.eof();
     q.close();
-    if (existe) return repetido();
+    if (exists) return repetido();
 
     const core::UserAccount a = account();
     // Another workstation may have stored the same name since the check.
     if (!core::addUser(q, a, txtUser->text(), core::hashPassword(txtPass->text().trimmed()))) return repetido();
-    const QString usuario = txtUser->text();
+    const QString user = txtUser->text();
     if (chkCorreo->isChecked()) crear_correo();
-    dm->log(kUsersModule, usuario, QStringLiteral("ALTAS"));
+    dm->log(kUsersModule, user, QStringLiteral("ALTAS"));
     btnLimpiarClick();
     cargar_grid();
     ui::notice(QStringLiteral("Información Guardada"));
@@ -540,9 +540,9 @@ void Tf_usuarios::btnEliminarClick()
         dominio = cmbDominio->currentText();
         eliminar_correo();
     }
-    const QString usuario = txtUser->text();
-    core::removeUser(dm->query_kvr1, usuario);
+    const QString user = txtUser->text();
+    core::removeUser(dm->query_kvr1, user);
     ui::info(QStringLiteral("Usuario eliminado correctamente !"), kUsersNotice);
-    dm->log(kUsersModule, usuario, QStringLiteral("BAJAS"));
+    dm->log(kUsersModule, user, QStringLiteral("BAJAS"));
     btnLimpiarClick();
 }

@@ -63,10 +63,10 @@ void TFVersion::Timer1Timer()
     q.sql(QStringLiteral("SELECT version FROM versionsis WHERE app = :app LIMIT 1"));
     q.param(":app", QStringLiteral("nubra"));
     q.open();
-    const QString publicada = q.eof() ? QString() : q.field("version").str();
+    const QString published = q.eof() ? QString() : q.field("version").str();
     q.close();
 
-    if (publicada == sesion.version_sistema) {
+    if (published == sesion.version_sistema) {
         textLine(QStringLiteral("Es la misma Versión."));
     } else {
         QApplication::beep();

@@ -43,7 +43,7 @@ QString queriesFullName(db::Query& q, const QString& sql, const QString& id, con
 
 namespace core {
 
-QStringList datos_alumno(const QString& matricula, const QStringList& columns)
+QStringList datos_alumno(const QString& enrolment, const QStringList& columns)
 {
     for (const QString& c : columns)
         if (!studentColumns().contains(c))
@@ -51,7 +51,7 @@ QStringList datos_alumno(const QString& matricula, const QStringList& columns)
     if (columns.isEmpty()) return {};
     db::Query& q = dm->QClass;
     q.sql(QStringLiteral("SELECT %1 FROM alumnos WHERE matricula = :m").arg(columns.join(QStringLiteral(", "))));
-    q.param(":m", matricula);
+    q.param(":m", enrolment);
     q.open();
     QStringList r;
     if (!q.eof())
@@ -60,42 +60,42 @@ QStringList datos_alumno(const QString& matricula, const QStringList& columns)
     return r;
 }
 
-bool alumno_de_baja(const QString& matricula)
+bool alumno_de_baja(const QString& enrolment)
 {
     db::Query& q = dm->QClass;
     q.sql(QStringLiteral("SELECT status FROM alumnos WHERE matricula = :m"));
-    q.param(":m", matricula);
+    q.param(":m", enrolment);
     q.open();
     // Exactly "Baja": the comparison is made here, not by the database's collation.
-    const bool baja = !q.eof() && q.field("status").str() == QLatin1String("Baja");
+    const bool dropped = !q.eof() && q.field("status").str() == QLatin1String("Baja");
     q.close();
-    return baja;
+    return dropped;
 }
 
-QString grado_grupo_alumno(const QString& matricula)
+QString grado_grupo_alumno(const QString& enrolment)
 {
     db::Query& q = dm->QClass;
     q.sql(QStringLiteral("SELECT g.descripcion AS grado, gr.grupo, n.descripcion AS nivel FROM alumnos a "
                          "JOIN grupos gr ON a.id_grupo = gr.idgrupos "
                          "JOIN grados g ON a.id_grado = g.idgrados "
                          "JOIN niveles n ON a.id_nivel = n.idniveles WHERE a.matricula = :m"));
-    q.param(":m", matricula);
+    q.param(":m", enrolment);
     q.open();
-    QString grado, grupo, nivel;
+    QString grade, group, level;
     if (!q.eof()) {
-        grado = q.field("grado").str();
-        grupo = q.field("grupo").str();
-        nivel = q.field("nivel").str();
+        grade = q.field("grado").str();
+        group = q.field("grupo").str();
+        level = q.field("nivel").str();
     }
     q.close();
-    return grado + QLatin1Char(' ') + grupo + QStringLiteral(" de ") + nivel;
+    return grade + QLatin1Char(' ') + group + QStringLiteral(" de ") + level;
 }
 
-QString nombre_alumno(const QString& matricula)
+QString nombre_alumno(const QString& enrolment)
 {
     return queriesFullName(dm->QClass,
                           QStringLiteral("SELECT nombres, apellidop, apellidom FROM alumnos WHERE matricula = :id"),
-                          matricula, "nombres", "apellidop", "apellidom");
+                          enrolment, "nombres", "apellidop", "apellidom");
 }
 
 QString nombre_empleado(const QString& id)
@@ -125,16 +125,16 @@ QString monthName(int mes)
     return mes >= 1 && mes <= 12 ? monthNames().at(mes - 1) : QString();
 }
 
-bool tiene_adeudo(const QString& matricula)
+bool tiene_adeudo(const QString& enrolment)
 {
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT 1 FROM movimientos_edocuenta WHERE ec_matricula = :m AND %1 LIMIT 1")
               .arg(openCharge()));
-    q.param(":m", matricula);
+    q.param(":m", enrolment);
     q.open();
-    const bool hay = !q.eof();
+    const bool any = !q.eof();
     q.close();
-    return hay;
+    return any;
 }
 
 QString busca_alumno() { return screens::pick(QStringLiteral("Tf_busqueda_alumnos")); }
@@ -205,12 +205,12 @@ std::vector<qint64> takeTurns(db::Connection& conn, TurnOf of, std::vector<qint6
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     if (ids.empty()) return {};
     const char* table = of == TurnOf::Student ? "alumnos" : of == TurnOf::Group ? "grupos" : "empleados";
-    const char* clave = of == TurnOf::Student ? "matricula" : of == TurnOf::Group ? "idgrupos" : "id";
+    const char* key = of == TurnOf::Student ? "matricula" : of == TurnOf::Group ? "idgrupos" : "id";
     QStringList marks;
     for (size_t i = 0; i < ids.size(); ++i) marks << QStringLiteral(":t%1").arg(i);
     db::Query q(conn);
     q.sql(QStringLiteral("UPDATE %1 SET turno = turno + 1 WHERE %2 IN (%3) ORDER BY %2")
-              .arg(QLatin1String(table), QLatin1String(clave), marks.join(QStringLiteral(", "))));
+              .arg(QLatin1String(table), QLatin1String(key), marks.join(QStringLiteral(", "))));
     for (size_t i = 0; i < ids.size(); ++i) q.param(marks[qsizetype(i)], ids[i]);
     uint64_t taken = 0;
     try {
@@ -224,7 +224,7 @@ std::vector<qint64> takeTurns(db::Connection& conn, TurnOf of, std::vector<qint6
     if (taken == ids.size()) return {};
     // Which ones are missing: read under the locks just taken, so the answer holds until the commit.
     q.sql(QStringLiteral("SELECT %2 AS id FROM %1 WHERE %2 IN (%3)")
-              .arg(QLatin1String(table), QLatin1String(clave), marks.join(QStringLiteral(", "))));
+              .arg(QLatin1String(table), QLatin1String(key), marks.join(QStringLiteral(", "))));
     for (size_t i = 0; i < ids.size(); ++i) q.param(marks[qsizetype(i)], ids[i]);
     q.open();
     std::vector<qint64> missing = ids;

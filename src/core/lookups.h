@@ -15,14 +15,14 @@ namespace core {
 // The values of the given alumnos columns of one student, as texts in the order
 // asked (NULL gives ""); an empty list when no student has that matricula.
 // Throws std::invalid_argument for a name that is not a column of alumnos.
-QStringList datos_alumno(const QString& matricula, const QStringList& columns);
+QStringList datos_alumno(const QString& enrolment, const QStringList& columns);
 // True when the student's status is exactly "Baja"; false also for no student.
-bool alumno_de_baja(const QString& matricula);
+bool alumno_de_baja(const QString& enrolment);
 // Grade, a blank, group, " de ", level; every part empty when the student or
 // one of its grade, group and level rows is missing.
-QString grado_grupo_alumno(const QString& matricula);
+QString grado_grupo_alumno(const QString& enrolment);
 // nombres, apellidop, apellidom joined by one blank; empty without a student.
-QString nombre_alumno(const QString& matricula);
+QString nombre_alumno(const QString& enrolment);
 // nombre, ap_paterno, ap_materno of empleados joined by one blank; empty without a row.
 QString nombre_empleado(const QString& id);
 // "01".."12" for a Spanish month name in any letter case; empty for anything else.
@@ -32,7 +32,7 @@ const QStringList& monthNames();
 // "ENERO".."DICIEMBRE" for 1..12; empty for anything else.
 QString monthName(int mes);
 // True when the student has an open charge in the ledger, in any cycle.
-bool tiene_adeudo(const QString& matricula);
+bool tiene_adeudo(const QString& enrolment);
 
 // Shows the student search and returns column 0 of its grid's current row. The
 // dialog's public flag salir tells a cancel (true) from a choice.

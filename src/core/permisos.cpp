@@ -6,11 +6,11 @@
 
 namespace core {
 
-bool permiso_catalogo(const QString& id_usuario, const QString& action)
+bool permiso_catalogo(const QString& userId, const QString& action)
 {
     db::Query& q = dm->query_kvr1;
     q.sql(QStringLiteral("SELECT nuevo, editar, eliminar FROM permisos_catalogos WHERE id_usuario = :id"));
-    q.param(":id", id_usuario);
+    q.param(":id", userId);
     q.open();
     bool allowed = false;
     if (!q.eof()) {

@@ -6,7 +6,7 @@
 namespace core {
 
 // action: "ALTAS", "CAMBIOS" or "BAJAS" (exactly; anything else is refused).
-bool permiso_catalogo(const QString& id_usuario, const QString& action);
+bool permiso_catalogo(const QString& userId, const QString& action);
 bool permiso_bancos();
 // The typed text against the session user's stored password hash; nothing trimmed.
 bool valida_password(const QString& typed);

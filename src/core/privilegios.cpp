@@ -25,11 +25,11 @@ namespace {
 std::vector<int> padres(const std::vector<MenuEntry>& table)
 {
     std::vector<int> p(table.size(), -1);
-    std::vector<int> ultimo(8, -1);
+    std::vector<int> last(8, -1);
     for (size_t i = 0; i < table.size(); ++i) {
-        const int nivel = table[i].level;
-        p[i] = nivel > 0 ? ultimo[size_t(nivel) - 1] : -1;
-        if (!table[i].caption.isEmpty()) ultimo[size_t(nivel)] = int(i);
+        const int levelNo = table[i].level;
+        p[i] = levelNo > 0 ? last[size_t(levelNo) - 1] : -1;
+        if (!table[i].caption.isEmpty()) last[size_t(levelNo)] = int(i);
     }
     return p;
 }

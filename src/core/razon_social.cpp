@@ -184,14 +184,14 @@ void TfrmRazonSocial::load(int id)
     QString bd = q.field("BD").str();
     if (bd.startsWith(kCompanyPrefix)) bd = bd.mid(kCompanyPrefix.size());
     txtBD->setText(bd);
-    const QString estado = q.field("estado").str(), municipio = q.field("municipio").str();
+    const QString state = q.field("estado").str(), municipality = q.field("municipio").str();
     q.close();
     {
         const QSignalBlocker block(cmbEstado);
-        cmbEstado->setCurrentIndex(std::max(0, cmbEstado->findText(estado)));
+        cmbEstado->setCurrentIndex(std::max(0, cmbEstado->findText(state)));
     }
     estado_municipio();
-    cmbCiudad->setCurrentIndex(std::max(0, cmbCiudad->findText(municipio)));
+    cmbCiudad->setCurrentIndex(std::max(0, cmbCiudad->findText(municipality)));
 }
 
 void TfrmRazonSocial::gridRazonSocialDblClickCell(int, int row)
@@ -251,7 +251,7 @@ void TfrmRazonSocial::btnGuardarClick()
 {
     if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
     db::Query& q = dm->query_kvr1;
-    const auto existe = [&q](const char* column, const QString& value) {
+    const auto exists = [&q](const char* column, const QString& value) {
         q.sql(QStringLiteral("SELECT ID FROM my_empresas WHERE %1 = :v").arg(QLatin1String(column)));
         q.param(":v", value);
         q.open();
@@ -267,8 +267,8 @@ void TfrmRazonSocial::btnGuardarClick()
         ui::error(QStringLiteral("Ya existe la Base de Datos"), kCompanyTitle);
         txtBD->setFocus();
     };
-    if (existe("Empresa", txtEmpresa->text())) return companyRepeated();
-    if (existe("BD", kCompanyPrefix + txtBD->text())) return bdRepetida();
+    if (exists("Empresa", txtEmpresa->text())) return companyRepeated();
+    if (exists("BD", kCompanyPrefix + txtBD->text())) return bdRepetida();
     if (!requeridos(true)) return;
     if (!ui::ask(QStringLiteral("¿Están correctos los datos?"), kCompanyTitle)) return;
     qint64 newId = 0;

@@ -94,20 +94,20 @@ qint64 addSchool(db::Connection& kvr, const SchoolColumns& columns, const QStrin
     });
 }
 
-void changeSchool(db::Query& q, const SchoolColumns& columns, const QString& nombre)
+void changeSchool(db::Query& q, const SchoolColumns& columns, const QString& name)
 {
     QStringList sets;
     for (const auto& col : columns) sets << col.first + QStringLiteral(" = :") + col.first;
     q.sql(QStringLiteral("UPDATE colegios SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE nombre_colegio = :nombre"));
     for (const auto& col : columns) q.param(QLatin1Char(':') + col.first, col.second);
-    q.param(":nombre", nombre);
+    q.param(":nombre", name);
     q.exec();
 }
 
-void removeSchool(db::Query& q, const QString& nombre)
+void removeSchool(db::Query& q, const QString& name)
 {
     q.sql(QStringLiteral("DELETE FROM colegios WHERE nombre_colegio = :n"));
-    q.param(":n", nombre);
+    q.param(":n", name);
     q.exec();
 }
 

@@ -18,10 +18,10 @@ using SchoolColumns = std::vector<std::pair<QString, db::Value>>;
 // Throws db::Error; nothing stays written then.
 qint64 addSchool(db::Connection& kvr, const SchoolColumns& columns, const QString& companyDatabase, const QString& homoclabe);
 
-// Writes the columns of the school named `nombre` (one statement). A second
+// Writes the columns of the school named `name` (one statement). A second
 // school of one name or code is the unique key's db::Error (isDuplicateKey).
-void changeSchool(db::Query& q, const SchoolColumns& columns, const QString& nombre);
-void removeSchool(db::Query& q, const QString& nombre);
+void changeSchool(db::Query& q, const SchoolColumns& columns, const QString& name);
+void removeSchool(db::Query& q, const QString& name);
 
 // Which message a duplicate-key error of colegios stands for: 20 (name), 21 (code), 0 other.
 int duplicateSchoolMessage(const QString& errorMessage);

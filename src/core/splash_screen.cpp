@@ -10,13 +10,13 @@ TSplashScreen::TSplashScreen(QWidget* parent) : QWidget(parent, Qt::FramelessWin
 {
     setObjectName(QStringLiteral("SplashScreen"));
     auto* v = new QVBoxLayout(this);
-    auto* nombre = new QLabel(QStringLiteral("Nubra"), this);
-    QFont f = nombre->font();
+    auto* name = new QLabel(QStringLiteral("Nubra"), this);
+    QFont f = name->font();
     f.setPointSize(28);
     f.setBold(true);
-    nombre->setFont(f);
-    nombre->setAlignment(Qt::AlignCenter);
-    v->addWidget(nombre);
+    name->setFont(f);
+    name->setAlignment(Qt::AlignCenter);
+    v->addWidget(name);
     for (const char* t : {"Sistema de Control Escolar", "Sistema Educativo Montalbo", "INICIANDO..."}) {
         auto* l = new QLabel(QString::fromUtf8(t), this);
         l->setAlignment(Qt::AlignCenter);

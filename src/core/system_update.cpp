@@ -34,18 +34,18 @@ net::FtpConfig ftpEn(const QString& host)
     return c;
 }
 
-QString remote(const QString& nombre)
+QString remote(const QString& name)
 {
     const QString folder = core::ftpFolder();
-    return folder.isEmpty() ? nombre : folder + QLatin1Char('/') + nombre;
+    return folder.isEmpty() ? name : folder + QLatin1Char('/') + name;
 }
 
 // A small file of the update folder, whole, refusing more than limite bytes.
-QByteArray smallDownload(net::Ftp& ftp, const QString& nombre, qint64 limit)
+QByteArray smallDownload(net::Ftp& ftp, const QString& name, qint64 limit)
 {
     QByteArray b;
     bool large = false;
-    const net::FtpResult r = ftp.download(remote(nombre), [&](const char* d, size_t n) {
+    const net::FtpResult r = ftp.download(remote(name), [&](const char* d, size_t n) {
         if (b.size() + qint64(n) > limit) {
             large = true;
             return false;
@@ -62,7 +62,7 @@ bool& inProgress()
     return b;
 }
 
-QByteArray clave()
+QByteArray key()
 {
     return core::actualizacion::publicKey(platform::appSettings().value(QStringLiteral("clave_publica_actualizacion")).toString());
 }
@@ -91,11 +91,11 @@ QStringList libraries(QStringList* rechazados)
     // A comma-separated value reads back as a list from the INI file.
     const QString content = platform::appSettings().value(QStringLiteral("librerias")).toStringList().join(QLatin1Char(','));
     for (const QString& n : content.split(QLatin1Char(','))) {
-        const QString nombre = n.trimmed();
-        if (nombre.isEmpty()) continue;
+        const QString name = n.trimmed();
+        if (name.isEmpty()) continue;
         // Only files of the program's own folder: a name with folder parts is refused.
-        if (actualizacion::plainName(nombre)) r << nombre;
-        else if (rechazados) *rechazados << nombre;
+        if (actualizacion::plainName(name)) r << name;
+        else if (rechazados) *rechazados << name;
     }
     return r;
 }
@@ -138,11 +138,11 @@ struct ProgressWindow::Impl {
     QProgressDialog dlg;
     QElapsedTimer clock;
     QString content;
-    bool transcurrido = false;
+    bool elapsed = false;
     Impl(QWidget* p) : dlg(p) {}
 };
 
-ProgressWindow::ProgressWindow(QWidget* parent, const QString& content, bool transcurrido)
+ProgressWindow::ProgressWindow(QWidget* parent, const QString& content, bool elapsed)
     : d(std::make_unique<Impl>(parent))
 {
     d->dlg.setObjectName(QStringLiteral("Descargando"));
@@ -153,7 +153,7 @@ ProgressWindow::ProgressWindow(QWidget* parent, const QString& content, bool tra
     d->dlg.setRange(0, 100);
     d->dlg.setValue(0);
     d->content = content;
-    d->transcurrido = transcurrido;
+    d->elapsed = elapsed;
     d->clock.start();
 }
 
@@ -165,7 +165,7 @@ net::Ftp::Progress ProgressWindow::progress()
     return [this](qint64 facts, qint64 total) {
         return ui::guarded([&] {
         if (total > 0) d->dlg.setValue(int(facts * 100 / total));
-        if (d->transcurrido) {
+        if (d->elapsed) {
             const qint64 s = d->clock.elapsed() / 1000;
             d->dlg.setLabelText(QStringLiteral("%1\n%2% - %3:%4")
                                     .arg(d->content)
@@ -180,21 +180,21 @@ net::Ftp::Progress ProgressWindow::progress()
     };
 }
 
-actualizacion::Outcome verifiedDownload(net::Ftp& ftp, const QString& nombre, const QString& folder,
+actualizacion::Outcome verifiedDownload(net::Ftp& ftp, const QString& name, const QString& folder,
                               std::unique_ptr<actualizacion::VerifiedFile>& ready, const net::Ftp::Progress& progress)
 {
     actualizacion::Request s;
-    s.clave = clave();
-    s.nombre = nombre;
+    s.key = key();
+    s.name = name;
     s.program = QFileInfo(programPath()).fileName();
     s.libraries = libraries();
     s.folder = folder;
-    if (!s.clave.isEmpty()) {
-        s.registro = smallDownload(ftp, actualizacion::kRecordCaption, actualizacion::kMaxRecord);
+    if (!s.key.isEmpty()) {
+        s.record = smallDownload(ftp, actualizacion::kRecordCaption, actualizacion::kMaxRecord);
         s.signature = smallDownload(ftp, actualizacion::kSignatureName, actualizacion::kMaxSignature);
         s.version = publishedVersion();
     }
-    return actualizacion::prepara(s, [&](const actualizacion::Sink& sink) { return ftp.download(remote(nombre), sink, progress).ok; }, ready);
+    return actualizacion::prepare(s, [&](const actualizacion::Sink& sink) { return ftp.download(remote(name), sink, progress).ok; }, ready);
 }
 
 UpdateTurn::UpdateTurn() : concedido_(!inProgress())
@@ -214,22 +214,22 @@ bool updateInProgress()
 
 void verifica_librerias()
 {
-    const UpdateTurn turno;
-    if (!turno.concedido()) return;
+    const UpdateTurn shift;
+    if (!shift.concedido()) return;
     const QString folder = programFolder();
     actualizacion::removeTemporaries(folder);
     QStringList rechazados;
-    const QStringList nombres = libraries(&rechazados);
+    const QStringList names = libraries(&rechazados);
     if (!rechazados.isEmpty()) ui::error(librariesNotice(rechazados), QStringLiteral("Aviso"));
     std::unique_ptr<net::Ftp> ftp;
-    for (const QString& nombre : nombres) {
-        if (QFileInfo::exists(folder + QLatin1Char('/') + nombre)) continue;
-        ui::notice(QStringLiteral("URGENTE!!!, Requiere actualizar unas Librerias ") + nombre);
+    for (const QString& name : names) {
+        if (QFileInfo::exists(folder + QLatin1Char('/') + name)) continue;
+        ui::notice(QStringLiteral("URGENTE!!!, Requiere actualizar unas Librerias ") + name);
         if (!ftp) ftp = std::make_unique<net::Ftp>(ftpDownloads());
-        ProgressWindow topWindow(nullptr, nombre);
+        ProgressWindow topWindow(nullptr, name);
         std::unique_ptr<actualizacion::VerifiedFile> ready;
-        if (verifiedDownload(*ftp, nombre, folder, ready, topWindow.progress()) == actualizacion::Outcome::Done)
-            ready->instala(false);
+        if (verifiedDownload(*ftp, name, folder, ready, topWindow.progress()) == actualizacion::Outcome::Done)
+            ready->install(false);
     }
 }
 
@@ -266,36 +266,36 @@ QByteArray readSigningSeed()
 namespace {
 // One file into the update folder: under a temporary name, read back and
 // compared by SHA-256, then renamed into place.
-bool subeVerificado(net::Ftp& ftp, const QString& local, const QString& nombre, const net::Ftp::Progress& progress,
+bool subeVerificado(net::Ftp& ftp, const QString& local, const QString& name, const net::Ftp::Progress& progress,
                    actualizacion::Entry* upload = nullptr)
 {
     qint64 size = 0;
     const QByteArray digest = actualizacion::fileSha256(local, &size);
     if (digest.isEmpty()) return false;
-    const QString temporal = remote(actualizacion::kTemporaryPrefix + nombre);
+    const QString temporal = remote(actualizacion::kTemporaryPrefix + name);
     if (!ftp.sube(temporal, local, progress)) return false;
     actualizacion::Sha256 h;
     qint64 readOnes = 0;
     const bool readOne = ftp.download(temporal, [&](const char* d, size_t n) {
         readOnes += qint64(n);
         if (readOnes > size) return false;
-        h.actualiza(d, n);
+        h.update(d, n);
         return true;
     }).ok;
     if (!readOne || readOnes != size || h.result() != digest
-        || !ftp.renombra(temporal, remote(nombre))) {
+        || !ftp.renombra(temporal, remote(name))) {
         ftp.remove(temporal);
         return false;
     }
-    if (upload) *upload = actualizacion::Entry{digest, size, nombre};
+    if (upload) *upload = actualizacion::Entry{digest, size, name};
     return true;
 }
 
-bool subeBytes(net::Ftp& ftp, const QByteArray& bytes, const QString& nombre)
+bool subeBytes(net::Ftp& ftp, const QByteArray& bytes, const QString& name)
 {
     QTemporaryFile f;
     if (!f.open() || f.write(bytes) != bytes.size() || !f.flush()) return false;
-    return subeVerificado(ftp, f.fileName(), nombre, {});
+    return subeVerificado(ftp, f.fileName(), name, {});
 }
 } // namespace
 
@@ -303,14 +303,14 @@ bool publishVersion(net::Ftp& ftp, const QString& version, const QByteArray& see
                      const net::Ftp::Progress& progress)
 {
     const QString folder = programFolder();
-    QStringList nombres{QFileInfo(programPath()).fileName()};
+    QStringList names{QFileInfo(programPath()).fileName()};
     for (const QString& n : libraries())
-        if (QFileInfo::exists(folder + QLatin1Char('/') + n) && !nombres.contains(n)) nombres << n;
+        if (QFileInfo::exists(folder + QLatin1Char('/') + n) && !names.contains(n)) names << n;
 
     actualizacion::Record r;
     r.version = version;
-    for (const QString& n : nombres) {
-        if (!actualizacion::acceptableName(n, nombres.first(), libraries())) return false;
+    for (const QString& n : names) {
+        if (!actualizacion::acceptableName(n, names.first(), libraries())) return false;
         // The record names exactly the bytes that were read back from the server.
         actualizacion::Entry e;
         if (!subeVerificado(ftp, folder + QLatin1Char('/') + n, n, progress, &e)) return false;

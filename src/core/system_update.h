@@ -44,11 +44,11 @@ net::FtpConfig ftpDownloads();
 net::FtpConfig ftpPublishing();
 
 // The progress window of the transfers, captioned "Descargando"; with
-// transcurrido it also shows the elapsed time. Cancel stops the transfer.
-// Neither copied nor moved: progreso() hands out callbacks bound to this object.
+// elapsed it also shows the elapsed time. Cancel stops the transfer.
+// Neither copied nor moved: progress() hands out callbacks bound to this object.
 class ProgressWindow {
 public:
-    explicit ProgressWindow(QWidget* parent, const QString& content, bool transcurrido = false);
+    explicit ProgressWindow(QWidget* parent, const QString& content, bool elapsed = false);
     ~ProgressWindow();
     ProgressWindow(const ProgressWindow&) = delete;
     ProgressWindow& operator=(const ProgressWindow&) = delete;
@@ -59,9 +59,9 @@ private:
     std::unique_ptr<Impl> d;
 };
 
-// The record and its signature of the update folder, then the file nombre
-// verified into carpeta. On Listo, listo holds it ready to install.
-actualizacion::Outcome verifiedDownload(net::Ftp& ftp, const QString& nombre, const QString& folder,
+// The record and its signature of the update folder, then the file name
+// verified into folder. On Done, ready holds it ready to install.
+actualizacion::Outcome verifiedDownload(net::Ftp& ftp, const QString& name, const QString& folder,
                                              std::unique_ptr<actualizacion::VerifiedFile>& ready,
                                              const net::Ftp::Progress& progress = {});
 

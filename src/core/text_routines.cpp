@@ -224,12 +224,12 @@ int hexValue(QChar c)
 
 namespace core {
 
-QString copia(const QString& content, int position, int cuenta)
+QString copia(const QString& content, int position, int count)
 {
     const qsizetype start = std::max(position, 1) - 1;
-    if (cuenta <= 0 || start >= content.size())
+    if (count <= 0 || start >= content.size())
         return QString();
-    return content.mid(start, cuenta);
+    return content.mid(start, count);
 }
 
 QString replica(const QString& content, int n)

@@ -9,7 +9,7 @@
 namespace core {
 
 // The characters from position on (below 1 counts as 1), at most count of them.
-QString copia(const QString& content, int position, int cuenta);
+QString copia(const QString& content, int position, int count);
 // texto repeated n times; empty for n <= 0.
 QString replica(const QString& content, int n);
 // The first / last n characters; the whole text when shorter, empty for n <= 0.

@@ -6,11 +6,11 @@ namespace core {
 namespace {
 void accountValues(db::Query& q, const UserAccount& a)
 {
-    q.param(":apellido_paterno", a.apellidoPaterno);
-    q.param(":apellido_materno", a.apellidoMaterno);
+    q.param(":apellido_paterno", a.paternalSurname);
+    q.param(":apellido_materno", a.maternalSurname);
     q.param(":nombre", a.nombre);
     q.param(":id_depto", a.idDepto);
-    q.param(":id_puesto", a.idPuesto);
+    q.param(":id_puesto", a.positionId);
     q.param(":correo", a.correo);
     q.param(":mensajero", a.mensajero);
     q.param(":deruna", a.deruna);

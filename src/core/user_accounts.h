@@ -13,8 +13,8 @@ namespace core {
 // The columns of an account that the users screen writes, as it holds them:
 // the flags "1" or "0", the catalogue ids NULL when none was found.
 struct UserAccount {
-    QString apellidoPaterno, apellidoMaterno, nombre;
-    db::Value idDepto, idPuesto;
+    QString paternalSurname, maternalSurname, nombre;
+    db::Value idDepto, positionId;
     QString correo, mensajero, deruna, comunicado, hcontrol, email, domain;
     db::Value tipo;
     QString telefono, ext, ip, coordinacion, hescuela, status;

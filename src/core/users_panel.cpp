@@ -2,13 +2,13 @@
 
 namespace core {
 
-std::vector<PanelRequest> updateRequests(bool correo, bool emailSaved, bool deruna, bool derunaSaved)
+std::vector<PanelRequest> updateRequests(bool mail, bool emailSaved, bool deruna, bool derunaSaved)
 {
     std::vector<PanelRequest> r;
-    if (correo && !emailSaved) r.push_back(PanelRequest::CreateMailbox);
-    if (!correo && emailSaved) r.push_back(PanelRequest::DeleteMailbox);
+    if (mail && !emailSaved) r.push_back(PanelRequest::CreateMailbox);
+    if (!mail && emailSaved) r.push_back(PanelRequest::DeleteMailbox);
     if (deruna && !derunaSaved) r.push_back(PanelRequest::CreateMailbox);
-    if (!deruna && derunaSaved) r.push_back(PanelRequest::EliminaDeruna);
+    if (!deruna && derunaSaved) r.push_back(PanelRequest::DeleteDeruna);
     return r;
 }
 
@@ -17,7 +17,7 @@ QString requestPath(PanelRequest p)
     switch (p) {
     case PanelRequest::CreateMailbox: return QStringLiteral("/panel/alta_coordinacion_vexor.php");
     case PanelRequest::DeleteMailbox: return QStringLiteral("/panel/bajas_coordinacion_vexor.php");
-    case PanelRequest::EliminaDeruna: return QStringLiteral("/panel/elimina_deruna_vexor.php");
+    case PanelRequest::DeleteDeruna: return QStringLiteral("/panel/elimina_deruna_vexor.php");
     }
     return {};
 }
@@ -27,7 +27,7 @@ QString requestSucceeded(PanelRequest p)
     switch (p) {
     case PanelRequest::CreateMailbox: return QStringLiteral("Correo Generado con éxito");
     case PanelRequest::DeleteMailbox: return QStringLiteral("Correo Eliminado con éxito");
-    case PanelRequest::EliminaDeruna: return QStringLiteral("DERUNA Eliminado con éxito");
+    case PanelRequest::DeleteDeruna: return QStringLiteral("DERUNA Eliminado con éxito");
     }
     return {};
 }
@@ -47,9 +47,9 @@ net::FormFields createMailboxFields(const MailboxCreation& a)
             {QStringLiteral("tipo"), a.tipo}};
 }
 
-net::FormFields withdrawalFields(const QString& username, const QString& dominio, bool deruna)
+net::FormFields withdrawalFields(const QString& username, const QString& domain, bool deruna)
 {
-    return {{QStringLiteral("email"), username}, {QStringLiteral("domain"), dominio}, {QStringLiteral("deruna"), siNo(deruna)}};
+    return {{QStringLiteral("email"), username}, {QStringLiteral("domain"), domain}, {QStringLiteral("deruna"), siNo(deruna)}};
 }
 
 bool panelAnswerOk(const QString& reply)

@@ -7,11 +7,11 @@
 
 namespace core {
 
-enum class PanelRequest { CreateMailbox, DeleteMailbox, EliminaDeruna };
+enum class PanelRequest { CreateMailbox, DeleteMailbox, DeleteDeruna };
 
 // "Actualizar": the mailbox row first, then the DERUNA row; both may ask for
 // CreateMailbox, which is then sent twice.
-std::vector<PanelRequest> updateRequests(bool correo, bool emailSaved, bool deruna, bool derunaSaved);
+std::vector<PanelRequest> updateRequests(bool mail, bool emailSaved, bool deruna, bool derunaSaved);
 
 QString requestPath(PanelRequest p);
 QString requestSucceeded(PanelRequest p);
@@ -24,7 +24,7 @@ struct MailboxCreation {
 
 net::FormFields createMailboxFields(const MailboxCreation& a);
 // What the two removals send: the user name, the domain and the DERUNA flag.
-net::FormFields withdrawalFields(const QString& username, const QString& dominio, bool deruna);
+net::FormFields withdrawalFields(const QString& username, const QString& domain, bool deruna);
 
 // A panel reply means success when it is "TRUE" once surrounding blanks and line breaks are removed.
 bool panelAnswerOk(const QString& reply);

@@ -41,9 +41,9 @@ void fillLevelList(QComboBox* list, db::Query& q)
 
 namespace reports {
 
-GradeGroupLists::GradeGroupLists(QComboBox* grados, QComboBox* grupos, QLineEdit* gradeId, QLineEdit* groupId,
+GradeGroupLists::GradeGroupLists(QComboBox* grades, QComboBox* groups, QLineEdit* gradeId, QLineEdit* groupId,
                                  QueryFn query, bool typed, QObject* parent)
-    : QObject(parent), grades_(grados), groups_(grupos), gradeId_(gradeId), groupId_(groupId),
+    : QObject(parent), grades_(grades), groups_(groups), gradeId_(gradeId), groupId_(groupId),
       query_(std::move(query)), typed_(typed)
 {
     gradeId_->hide();
@@ -56,11 +56,11 @@ GradeGroupLists::GradeGroupLists(QComboBox* grados, QComboBox* grupos, QLineEdit
             pickOnly(l);
         }
     }
-    ui::connect(grades_, &QComboBox::activated, this, &GradeGroupLists::gradoChange);
-    ui::connect(groups_, &QComboBox::activated, this, &GradeGroupLists::grupoChange);
+    ui::connect(grades_, &QComboBox::activated, this, &GradeGroupLists::gradeChange);
+    ui::connect(groups_, &QComboBox::activated, this, &GradeGroupLists::groupChange);
     if (typed_) {
-        ui::connect(grades_->lineEdit(), &QLineEdit::textEdited, this, &GradeGroupLists::gradoChange);
-        ui::connect(groups_->lineEdit(), &QLineEdit::textEdited, this, &GradeGroupLists::grupoChange);
+        ui::connect(grades_->lineEdit(), &QLineEdit::textEdited, this, &GradeGroupLists::gradeChange);
+        ui::connect(groups_->lineEdit(), &QLineEdit::textEdited, this, &GradeGroupLists::groupChange);
     }
 }
 
@@ -70,11 +70,11 @@ GradeGroupLists* GradeGroupLists::addTo(ReportForm& form, QueryFn query, bool ty
         w->setObjectName(QString::fromLatin1(name));
         return w;
     };
-    QComboBox* grados = named(new QComboBox, "cmbGrado");
-    QComboBox* grupos = named(new QComboBox, "cmbGrupo");
-    form.addFilter(QStringLiteral("Grado :"), grados);
-    form.addFilter(QStringLiteral("Grupo :"), grupos);
-    return new GradeGroupLists(grados, grupos, named(new QLineEdit(&form), "txtIdGrado"),
+    QComboBox* grades = named(new QComboBox, "cmbGrado");
+    QComboBox* groups = named(new QComboBox, "cmbGrupo");
+    form.addFilter(QStringLiteral("Grado :"), grades);
+    form.addFilter(QStringLiteral("Grupo :"), groups);
+    return new GradeGroupLists(grades, groups, named(new QLineEdit(&form), "txtIdGrado"),
                                named(new QLineEdit(&form), "txtIdGrupo"), std::move(query), typed, &form);
 }
 
@@ -123,7 +123,7 @@ bool GradeGroupLists::gradeShowsPrompt() const
     return typed_ ? grades_->currentText() == prompt_ : grades_->currentIndex() < 0;
 }
 
-void GradeGroupLists::gradoChange()
+void GradeGroupLists::gradeChange()
 {
     setItems(groups_, {});
     gradeId_->clear();
@@ -145,7 +145,7 @@ void GradeGroupLists::gradoChange()
     setItems(groups_, items);
 }
 
-void GradeGroupLists::grupoChange()
+void GradeGroupLists::groupChange()
 {
     groupId_->clear();
     if (gradeId_->text().isEmpty()) return;

@@ -35,7 +35,7 @@ class GradeGroupLists : public QObject {
     Q_OBJECT
 public:
     using QueryFn = std::function<db::Query&()>;
-    GradeGroupLists(QComboBox* grados, QComboBox* grupos, QLineEdit* gradeId, QLineEdit* groupId, QueryFn query,
+    GradeGroupLists(QComboBox* grades, QComboBox* groups, QLineEdit* gradeId, QLineEdit* groupId, QueryFn query,
                     bool typed, QObject* parent = nullptr);
     // Makes the form's lists "Grado :" (cmbGrado) and "Grupo :" (cmbGrupo),
     // next in its filter panel, and the hidden boxes txtIdGrado and txtIdGrupo.
@@ -51,8 +51,8 @@ public:
     bool gradeShowsPrompt() const;
 
 public slots:
-    void gradoChange();
-    void grupoChange();
+    void gradeChange();
+    void groupChange();
 
 private:
     void showPrompt(const QString& prompt);

@@ -4,13 +4,13 @@
 
 namespace reports {
 
-GroupCascade::GroupCascade(QComboBox* niveles, QComboBox* grados, QComboBox* grupos, QueryFn query,
+GroupCascade::GroupCascade(QComboBox* levels, QComboBox* grades, QComboBox* groups, QueryFn query,
                            QObject* parent)
-    : QObject(parent), levels_(niveles), grades_(grados), groups_(grupos), query_(std::move(query))
+    : QObject(parent), levels_(levels), grades_(grades), groups_(groups), query_(std::move(query))
 {
-    ui::connect(levels_, &QComboBox::activated, this, &GroupCascade::nivelesChange);
-    ui::connect(grades_, &QComboBox::activated, this, &GroupCascade::gradosChange);
-    ui::connect(groups_, &QComboBox::activated, this, &GroupCascade::gruposChange);
+    ui::connect(levels_, &QComboBox::activated, this, &GroupCascade::levelsChange);
+    ui::connect(grades_, &QComboBox::activated, this, &GroupCascade::gradesChange);
+    ui::connect(groups_, &QComboBox::activated, this, &GroupCascade::groupsChange);
 }
 
 void GroupCascade::reset()
@@ -31,13 +31,13 @@ void GroupCascade::clearChoices()
     id_niveles = id_grados = id_grupos = 0;
 }
 
-void GroupCascade::nivelesChange(int)
+void GroupCascade::levelsChange(int)
 {
     id_grados = id_grupos = 0;
     setItems(grades_, {});
     setItems(groups_, {});
-    const QString nivel = levels_->currentText();
-    if (nivel.isEmpty()) {
+    const QString level = levels_->currentText();
+    if (level.isEmpty()) {
         id_niveles = 0;
         return;
     }
@@ -45,7 +45,7 @@ void GroupCascade::nivelesChange(int)
     q.sql(QStringLiteral("SELECT g.idgrados, g.descripcion, n.idniveles FROM grados g "
                          "JOIN niveles n ON g.clave_nivel = n.idniveles "
                          "WHERE g.status <> 0 AND n.descripcion = :nivel"));
-    q.param(QStringLiteral(":nivel"), nivel);
+    q.param(QStringLiteral(":nivel"), level);
     q.open();
     id_niveles = q.eof() ? 0 : int(q.field(QStringLiteral("idniveles")).integer());
     QStringList items;
@@ -54,12 +54,12 @@ void GroupCascade::nivelesChange(int)
     setItems(grades_, items);
 }
 
-void GroupCascade::gradosChange(int)
+void GroupCascade::gradesChange(int)
 {
     id_grupos = 0;
     setItems(groups_, {});
-    const QString grado = grades_->currentText();
-    if (grado.isEmpty()) {
+    const QString grade = grades_->currentText();
+    if (grade.isEmpty()) {
         id_grados = 0;
         return;
     }
@@ -67,7 +67,7 @@ void GroupCascade::gradosChange(int)
     q.sql(QStringLiteral("SELECT g.idgrados, gr.grupo FROM grados g JOIN grupos gr ON gr.clave_grado = g.idgrados "
                          "WHERE g.status <> 0 AND g.clave_nivel = :nivel AND g.descripcion = :grado"));
     q.param(QStringLiteral(":nivel"), id_niveles);
-    q.param(QStringLiteral(":grado"), grado);
+    q.param(QStringLiteral(":grado"), grade);
     q.open();
     id_grados = q.eof() ? 0 : int(q.field(QStringLiteral("idgrados")).integer());
     QStringList items;
@@ -76,7 +76,7 @@ void GroupCascade::gradosChange(int)
     setItems(groups_, items);
 }
 
-void GroupCascade::gruposChange(int)
+void GroupCascade::groupsChange(int)
 {
     db::Query& q = query_();
     q.sql(QStringLiteral("SELECT gr.idgrupos FROM grupos gr JOIN grados g ON gr.clave_grado = g.idgrados "

@@ -17,7 +17,7 @@ class GroupCascade : public QObject {
     Q_OBJECT
 public:
     using QueryFn = std::function<db::Query&()>;
-    GroupCascade(QComboBox* niveles, QComboBox* grados, QComboBox* grupos, QueryFn query,
+    GroupCascade(QComboBox* levels, QComboBox* grades, QComboBox* groups, QueryFn query,
                  QObject* parent = nullptr);
 
     int id_niveles = 0;
@@ -40,9 +40,9 @@ public:
     static QString studentList();
 
 public slots:
-    void nivelesChange(int index);
-    void gradosChange(int index);
-    void gruposChange(int index);
+    void levelsChange(int index);
+    void gradesChange(int index);
+    void groupsChange(int index);
 
 signals:
     // A person chose a group and its id was found.

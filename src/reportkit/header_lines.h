@@ -8,9 +8,9 @@ namespace reports {
 
 inline report::Item& headerLine(report::Layout& l, const QString& name, const QString& text)
 {
-    const report::Item& ciclo = l.pageHeader.item(QStringLiteral("cycle"));
+    const report::Item& cycle = l.pageHeader.item(QStringLiteral("cycle"));
     const double w = l.page.bodyWidth();
-    return l.pageHeader.text(name, QRectF(w * 0.45, ciclo.rect.y(), w * 0.55, ciclo.rect.height()), text, ciclo.font,
+    return l.pageHeader.text(name, QRectF(w * 0.45, cycle.rect.y(), w * 0.55, cycle.rect.height()), text, cycle.font,
                              Qt::AlignRight);
 }
 

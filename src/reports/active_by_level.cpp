@@ -36,17 +36,17 @@ QString grupos()
         "WHERE n.descripcion = :nivel AND n.status = 1 ORDER BY g.clave_nivel, gr.clave_grado, gr.grupo");
 }
 
-void bind(db::Query& q, const QString& nivel, const QString& ciclo, const QDate& late)
+void bind(db::Query& q, const QString& level, const QString& cycle, const QDate& late)
 {
-    q.param(QStringLiteral(":nivel"), nivel);
-    q.param(QStringLiteral(":ciclo"), ciclo);
+    q.param(QStringLiteral(":nivel"), level);
+    q.param(QStringLiteral(":ciclo"), cycle);
     q.param(QStringLiteral(":tarde"), late);
     q.param(QStringLiteral(":pre"), QStringLiteral("Preinscripción"));
     q.param(QStringLiteral(":PRE"), QStringLiteral("PREINSCRIPCIÓN"));
     q.param(QStringLiteral(":baja"), QStringLiteral("Baja"));
 }
 
-report::Layout layout(std::shared_ptr<const report::RowSource> grupos, const QString& nivel, const core::Session& s)
+report::Layout layout(std::shared_ptr<const report::RowSource> groups, const QString& level, const core::Session& s)
 {
     report::Layout l;
     l.name = QStringLiteral("Reporte de Alumnos por Nivel");
@@ -62,27 +62,27 @@ report::Layout layout(std::shared_ptr<const report::RowSource> grupos, const QSt
         colWidth[i] = std::max(22.0, report::textWidthMm(hf, heads[i]) + 1);
         accounts += colWidth[i] + kGap;
     }
-    const double grupo = kWidthActiveByLevel - accounts;
-    for (int i = 0; i < 5; ++i) x[i] = i == 0 ? grupo + kGap : x[i - 1] + colWidth[i - 1] + kGap;
-    std::vector<report::Column> cols{{QStringLiteral("Grupo"), 0, grupo}};
+    const double group = kWidthActiveByLevel - accounts;
+    for (int i = 0; i < 5; ++i) x[i] = i == 0 ? group + kGap : x[i - 1] + colWidth[i - 1] + kGap;
+    std::vector<report::Column> cols{{QStringLiteral("Grupo"), 0, group}};
     for (int i = 0; i < 5; ++i) cols.push_back({heads[i], x[i], colWidth[i], Qt::AlignRight});
     reports::frame(l, reports::commonHeader(s, l.name, cols));
     const report::Font f = report::font(QStringLiteral("Arial"), 9);
     const report::Font b = report::font(QStringLiteral("Arial"), 9, true);
     l.title.height = 7;
-    l.title.text(QStringLiteral("lblSep"), QRectF(0, 1, 190, 5), QStringLiteral("Reporte para la SEP de ") + nivel, b);
+    l.title.text(QStringLiteral("lblSep"), QRectF(0, 1, 190, 5), QStringLiteral("Reporte para la SEP de ") + level, b);
     l.detail.height = 5;
-    l.detail.field(QStringLiteral("grupo"), QRectF(0, 0.5, grupo, 4.5), QStringLiteral("grupo"), f);
+    l.detail.field(QStringLiteral("grupo"), QRectF(0, 0.5, group, 4.5), QStringLiteral("grupo"), f);
     // Whole-number totals, summed over the rows in the summary.
     qint64 totals[5] = {};
-    if (grupos)
-        for (int r = 0; r < grupos->rowCount(); ++r)
+    if (groups)
+        for (int r = 0; r < groups->rowCount(); ++r)
             for (int i = 0; i < 5; ++i)
-                totals[i] += report::Row(grupos.get(), r).field(QString::fromLatin1(kCounts[i])).integer();
-    l.rows = std::move(grupos);
+                totals[i] += report::Row(groups.get(), r).field(QString::fromLatin1(kCounts[i])).integer();
+    l.rows = std::move(groups);
     l.summary.height = 7;
     l.summary.line(QStringLiteral("rule"), QPointF(0, 0.5), QPointF(190, 0.5));
-    l.summary.text(QStringLiteral("lblTotales"), QRectF(0, 1.5, grupo, 5), QStringLiteral("TOTALES"), b);
+    l.summary.text(QStringLiteral("lblTotales"), QRectF(0, 1.5, group, 5), QStringLiteral("TOTALES"), b);
     for (int i = 0; i < 5; ++i) {
         const QString name = QString::fromLatin1(kCounts[i]);
         l.detail.field(name, QRectF(x[i], 0.5, colWidth[i], 4.5), name, f, Qt::AlignRight);

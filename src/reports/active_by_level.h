@@ -13,6 +13,6 @@ namespace reports::active_by_level {
 QString enrolmentDate();
 // The groups and their counts (:nivel, :ciclo, :tarde, :pre, :PRE, :baja).
 QString grupos();
-void bind(db::Query& q, const QString& nivel, const QString& ciclo, const QDate& late);
-report::Layout layout(std::shared_ptr<const report::RowSource> grupos, const QString& nivel, const core::Session& s);
+void bind(db::Query& q, const QString& level, const QString& cycle, const QDate& late);
+report::Layout layout(std::shared_ptr<const report::RowSource> groups, const QString& level, const core::Session& s);
 } // namespace reports::active_by_level

@@ -14,12 +14,12 @@ QString alumnos()
                           "OR fecha_reinscripcion BETWEEN :Fecha1 AND :Fecha2) ORDER BY fecha_reinscripcion");
 }
 
-report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const core::Session& s)
+report::Layout layout(std::shared_ptr<const report::RowSource> students, const core::Session& s)
 {
     const QString title = QStringLiteral("Reporte de Alumnos activos");
     report::Layout l;
     l.name = title;
-    l.rows = std::move(alumnos);
+    l.rows = std::move(students);
     const std::vector<report::Column> cols = {{QStringLiteral("MATRÍCULA"), 0, 22}, {QStringLiteral("ALUMNO"), 24, 100},
                                               {QStringLiteral("INSCRIPCION"), 126, 32},
                                               {QStringLiteral("REINSCRIPCION"), 160, 32}};

@@ -7,5 +7,5 @@
 
 namespace reports::active_on_date {
 QString alumnos();   // :ciclo, :baja, :pre, :Fecha1, :Fecha2
-report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const core::Session& s);
+report::Layout layout(std::shared_ptr<const report::RowSource> students, const core::Session& s);
 } // namespace reports::active_on_date

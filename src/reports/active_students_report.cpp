@@ -25,8 +25,8 @@ QString alumnos(bool bajas)
 }
 
 std::vector<report::Layout> layouts(std::shared_ptr<const report::RowSource> activos,
-                                    std::shared_ptr<const report::RowSource> bajas, const QString& grado,
-                                    const QString& grupo, const core::Session& s)
+                                    std::shared_ptr<const report::RowSource> bajas, const QString& grade,
+                                    const QString& group, const core::Session& s)
 {
     const qint64 activeCount = activos ? activos->rowCount() : 0;
     const qint64 droppedCount = bajas ? bajas->rowCount() : 0;
@@ -38,9 +38,9 @@ std::vector<report::Layout> layouts(std::shared_ptr<const report::RowSource> act
     reports::frame(a, reports::commonHeader(s, a.name, {{QStringLiteral("MATRÍCULA"), 0, 25},
                                                         {QStringLiteral("ALUMNO"), 30, 160}}));
     a.title.height = 14;
-    a.title.text(QStringLiteral("lblSep"), QRectF(0, 1, 190, 5), QStringLiteral("REPORTE PARA LA SEP DE ") + grado,
+    a.title.text(QStringLiteral("lblSep"), QRectF(0, 1, 190, 5), QStringLiteral("REPORTE PARA LA SEP DE ") + grade,
                  kBoldActiveStudentsReport);
-    a.title.text(QStringLiteral("lblGrupo"), QRectF(0, 1, 190, 5), QStringLiteral("GRUPO ") + grupo, kBoldActiveStudentsReport,
+    a.title.text(QStringLiteral("lblGrupo"), QRectF(0, 1, 190, 5), QStringLiteral("GRUPO ") + group, kBoldActiveStudentsReport,
                  Qt::AlignRight);
     a.title.text(QStringLiteral("subtitulo"), QRectF(0, 7.5, 190, 5), QStringLiteral("ALUMNOS ACTIVOS"), kBoldActiveStudentsReport,
                  Qt::AlignHCenter);

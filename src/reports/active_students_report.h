@@ -13,6 +13,6 @@ namespace reports::active_students_report {
 QString alumnos(bool bajas);
 // The three layouts, in printing order.
 std::vector<report::Layout> layouts(std::shared_ptr<const report::RowSource> activos,
-                                    std::shared_ptr<const report::RowSource> bajas, const QString& grado,
-                                    const QString& grupo, const core::Session& s);
+                                    std::shared_ptr<const report::RowSource> bajas, const QString& grade,
+                                    const QString& group, const core::Session& s);
 } // namespace reports::active_students_report

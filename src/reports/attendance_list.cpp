@@ -24,18 +24,18 @@ QString total()
            QStringLiteral(" AND tipo_insc <> :pre AND status <> :baja AND (ciclo_escolar = :ciclo OR ciclo_reinsc = :ciclo)");
 }
 
-report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const QString& grupo, qint64 total,
+report::Layout layout(std::shared_ptr<const report::RowSource> students, const QString& group, qint64 total,
                       const core::Session& s)
 {
     report::Layout l;
     l.name = QStringLiteral("Lista de Asistencia");
-    l.rows = std::move(alumnos);
+    l.rows = std::move(students);
     reports::frame(l, reports::schoolHeader(s, QString(), {}));
     const report::Font f = report::font(QStringLiteral("Arial"), 8);
     const report::Font b = report::font(QStringLiteral("Arial"), 8, true);
     report::Band& h = l.columnHeader;
     h.height = 17;
-    h.text(QStringLiteral("lblLista"), QRectF(0, 0.5, l.page.bodyWidth(), 5), QStringLiteral("LISTA DE ASISTENCIA DE ") + grupo,
+    h.text(QStringLiteral("lblLista"), QRectF(0, 0.5, l.page.bodyWidth(), 5), QStringLiteral("LISTA DE ASISTENCIA DE ") + group,
            report::font(QStringLiteral("Arial"), 10, true), Qt::AlignHCenter);
     h.line(QStringLiteral("rule1"), QPointF(0, 6.5), QPointF(l.page.bodyWidth(), 6.5));
     h.text(QStringLiteral("lblMatricula"), QRectF(0, 10, 18, 4.5), QStringLiteral("Matrícula"), b);

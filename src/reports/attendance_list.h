@@ -9,6 +9,6 @@ namespace reports::attendance_list {
 QString alumnos();   // the group's binds, :ciclo, :pre, :baja
 // The total of the summary: counts students whose cycle or re-enrolment cycle is :ciclo.
 QString total();
-report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const QString& grupo, qint64 total,
+report::Layout layout(std::shared_ptr<const report::RowSource> students, const QString& group, qint64 total,
                       const core::Session& s);
 } // namespace reports::attendance_list

@@ -65,7 +65,7 @@ const std::vector<ClinicalHistoryReportSection>& sections()
 
 namespace reports {
 
-report::Layout clinicalHistoryLayout(const db::Query& fila, const core::Session& session)
+report::Layout clinicalHistoryLayout(const db::Query& row, const core::Session& session)
 {
     report::Layout l;
     l.name = QStringLiteral("Reporte del Historial Clínico Del Alumno");
@@ -82,12 +82,12 @@ report::Layout clinicalHistoryLayout(const db::Query& fila, const core::Session&
                      QString::fromUtf8(s.titleText), titleText, Qt::AlignCenter);
         l.title.rect(QStringLiteral("marco_") + QString::fromUtf8(s.titleText), QRectF(0, y, colWidth, 5), 0.2);
         y += 7;
-        const double celda = colWidth / s.columns;
+        const double cell = colWidth / s.columns;
         int i = 0;
         double alto = 6;
         for (const Entry& e : s.entries) {
             const QString col = QString::fromLatin1(e.columna);
-            const db::Field v = fila.field(col);
+            const db::Field v = row.field(col);
             const int c = i % s.columns;
             if (e.valor == Valor::Memo) {
                 // A memo takes a line of its own.
@@ -101,15 +101,15 @@ report::Layout clinicalHistoryLayout(const db::Query& fila, const core::Session&
                 i += s.columns;
                 continue;
             }
-            const double x = c * celda;
-            l.title.text(QStringLiteral("lbl_") + col, QRectF(x, y, celda * 0.55, 5), QString::fromUtf8(e.label), fb);
+            const double x = c * cell;
+            l.title.text(QStringLiteral("lbl_") + col, QRectF(x, y, cell * 0.55, 5), QString::fromUtf8(e.label), fb);
             if (e.valor == Valor::Slot) {
-                l.title.checkBox(col, QRectF(x + celda * 0.55, y + 0.5, 3.5, 3.5), v.str() == QLatin1String("1"));
+                l.title.checkBox(col, QRectF(x + cell * 0.55, y + 0.5, 3.5, 3.5), v.str() == QLatin1String("1"));
                 if (e.extraText)
-                    l.title.text(QString::fromLatin1(e.extraText), QRectF(x + celda * 0.55 + 5, y, celda * 0.45, 5),
-                                 fila.field(QString::fromLatin1(e.extraText)).str(), f);
+                    l.title.text(QString::fromLatin1(e.extraText), QRectF(x + cell * 0.55 + 5, y, cell * 0.45, 5),
+                                 row.field(QString::fromLatin1(e.extraText)).str(), f);
             } else {
-                l.title.text(col, QRectF(x + celda * 0.55, y, celda * 0.45, 5), v.str(), f);
+                l.title.text(col, QRectF(x + cell * 0.55, y, cell * 0.45, 5), v.str(), f);
             }
             ++i;
             if (i % s.columns == 0) y += alto;

@@ -9,6 +9,6 @@ namespace reports {
 
 // The sheet of one row of the clinical statement (historial_clinico joined
 // with the student as nombre_alumno, Grado, grupo, status).
-report::Layout clinicalHistoryLayout(const db::Query& fila, const core::Session& s);
+report::Layout clinicalHistoryLayout(const db::Query& row, const core::Session& s);
 
 } // namespace reports

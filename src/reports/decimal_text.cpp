@@ -31,12 +31,12 @@ QString shortForm(const QString& text)
     return t;
 }
 
-QString exactSurcharge(const QString& precio, const QString& porcentaje)
+QString exactSurcharge(const QString& price, const QString& percentage)
 {
     QString a, b;
     int sa = 0, sb = 0;
     bool na = false, nb = false;
-    if (!decimal(precio, &a, &sa, &na) || !decimal(porcentaje, &b, &sb, &nb)) return QString();
+    if (!decimal(price, &a, &sa, &na) || !decimal(percentage, &b, &sb, &nb)) return QString();
     // Long multiplication of the digit strings; the product has sa + sb + 2 decimals.
     std::vector<int> r(size_t(a.size() + b.size()), 0);
     for (int i = int(a.size()) - 1; i >= 0; --i)

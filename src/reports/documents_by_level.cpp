@@ -8,17 +8,17 @@ namespace {
 const QString kDocumentsByLevelReportTitle = QStringLiteral("Reporte de Documentos por Nivel");
 }
 
-QString niveles(bool uno)
+QString niveles(bool one)
 {
     return QStringLiteral("SELECT * FROM niveles WHERE status <> 0") +
-           (uno ? QStringLiteral(" AND descripcion = :nivel") : QString());
+           (one ? QStringLiteral(" AND descripcion = :nivel") : QString());
 }
 
-QString documentsOfLevels(bool uno)
+QString documentsOfLevels(bool one)
 {
     return QStringLiteral("SELECT d.id, d.documento, d.id_nivel FROM documentos d "
                           "JOIN niveles n ON d.id_nivel = n.idniveles WHERE n.status <> 0") +
-           (uno ? QStringLiteral(" AND n.descripcion = :nivel") : QString()) + QStringLiteral(" ORDER BY d.id");
+           (one ? QStringLiteral(" AND n.descripcion = :nivel") : QString()) + QStringLiteral(" ORDER BY d.id");
 }
 
 QString documentsOfLevel()
@@ -26,11 +26,11 @@ QString documentsOfLevel()
     return QStringLiteral("SELECT id, documento, id_nivel FROM documentos WHERE id_nivel = :idniveles ORDER BY id");
 }
 
-report::Layout layout(std::shared_ptr<const report::RowSource> niveles, report::ChildRows documentos, const core::Session& s)
+report::Layout layout(std::shared_ptr<const report::RowSource> levels, report::ChildRows documentos, const core::Session& s)
 {
     report::Layout l;
     l.name = kDocumentsByLevelReportTitle;
-    l.rows = std::move(niveles);
+    l.rows = std::move(levels);
     reports::frame(l, reports::schoolHeader(s, kDocumentsByLevelReportTitle, {}));
     const report::Font bold = report::font(QStringLiteral("Arial"), 9, true);
     const report::Font f = report::font(QStringLiteral("Arial"), 9);

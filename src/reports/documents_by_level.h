@@ -8,15 +8,15 @@
 
 namespace reports::documents_by_level {
 
-// The master statement (the active levels; with `uno`, the one of :nivel).
-QString niveles(bool uno);
+// The master statement (the active levels; with `one`, the one of :nivel).
+QString niveles(bool one);
 // The children of every master row in one statement (same :nivel), in the
 // order the per-level statement gives them; keyed by id_nivel.
-QString documentsOfLevels(bool uno);
+QString documentsOfLevels(bool one);
 // The children of one master row (":idniveles").
 QString documentsOfLevel();
 // The layout over the levels and their documents.
-report::Layout layout(std::shared_ptr<const report::RowSource> niveles, report::ChildRows documentos,
+report::Layout layout(std::shared_ptr<const report::RowSource> levels, report::ChildRows documentos,
                       const core::Session& s);
 
 } // namespace reports::documents_by_level

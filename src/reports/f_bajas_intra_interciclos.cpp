@@ -14,12 +14,12 @@ Tf_bajas_intra_interciclos::Tf_bajas_intra_interciclos(QWidget* parent)
 
 void Tf_bajas_intra_interciclos::btnImprimirClick()
 {
-    QString ciclo, anterior;
-    if (!reports::cycleAndPrevious(cmbCiclo, QStringLiteral("Reporte Bajas Intra-Interciclos"), &ciclo, &anterior))
+    QString cycle, anterior;
+    if (!reports::cycleAndPrevious(cmbCiclo, QStringLiteral("Reporte Bajas Intra-Interciclos"), &cycle, &anterior))
         return;
     reports::PrintRun run(*this);
     db::Query& q = run.statement(dm->q1, reports::enrolment::sqlWithdrawals());
-    reports::enrolment::bindWithdrawals(q, ciclo, anterior);
+    reports::enrolment::bindWithdrawals(q, cycle, anterior);
     if (!run.open(q)) return;
     const reports::Figures f = reports::readFigures(q);
     for (const char* k : {"seleccionado", "anterior", "bseleccionado", "banterior"})
@@ -27,5 +27,5 @@ void Tf_bajas_intra_interciclos::btnImprimirClick()
             ui::error(QStringLiteral("Algunos de los datos estan en 0."), reports::kAttention);
             return;
         }
-    run.preview(reports::enrolment::withdrawalsLayout(f, ciclo, anterior, sesion));
+    run.preview(reports::enrolment::withdrawalsLayout(f, cycle, anterior, sesion));
 }

@@ -38,8 +38,8 @@ void Tf_concentrado_de_recargos::FormShow()
     cmbMeses->setFocus();
 }
 
-report::Layout Tf_concentrado_de_recargos::QuickRep1(const QString& ciclo, const QString& mes, const QString& precio,
-                                                     const QString& porcentaje)
+report::Layout Tf_concentrado_de_recargos::QuickRep1(const QString& schoolCycle, const QString& mes, const QString& price,
+                                                     const QString& percentage)
 {
     report::Layout l;
     l.name = QStringLiteral("CONCENTRADO DE RECARGOS");
@@ -48,17 +48,17 @@ report::Layout Tf_concentrado_de_recargos::QuickRep1(const QString& ciclo, const
                                                     {QStringLiteral("Cantidad Recargos"), 65, 60},
                                                     {QStringLiteral("Porcentaje %"), 130, 60}});
     h.cycleLabel = QStringLiteral("Reporte Concentrado de Recargos Ciclo:");
-    h.cycle = ciclo;
+    h.cycle = schoolCycle;
     reports::frame(l, h);
     const QRectF c = l.pageHeader.item(QStringLiteral("cycle")).rect;
     l.pageHeader.text(QStringLiteral("mes"), QRectF(c.right(), c.top(), l.page.bodyWidth() - c.right(), c.height()),
                       QStringLiteral("Mes Seleccionado: ") + mes, l.pageHeader.item(QStringLiteral("cycle")).font);
     const report::Font f = report::font(QStringLiteral("Arial"), 10, true);
-    const platform::Money fee = platform::Money::parseOr0(precio);
+    const platform::Money fee = platform::Money::parseOr0(price);
     l.summary.height = 7;
     l.summary.text(QStringLiteral("precio"), QRectF(0, 1, 60, 5), u'$' + fee.plain(), f);
-    l.summary.text(QStringLiteral("recargo"), QRectF(65, 1, 60, 5), u'$' + reports::exactSurcharge(precio, porcentaje), f);
-    l.summary.text(QStringLiteral("porcentaje"), QRectF(130, 1, 60, 5), QStringLiteral("% ") + reports::shortForm(porcentaje), f);
+    l.summary.text(QStringLiteral("recargo"), QRectF(65, 1, 60, 5), u'$' + reports::exactSurcharge(price, percentage), f);
+    l.summary.text(QStringLiteral("porcentaje"), QRectF(130, 1, 60, 5), QStringLiteral("% ") + reports::shortForm(percentage), f);
     return l;
 }
 
@@ -73,7 +73,7 @@ void Tf_concentrado_de_recargos::btnImprimirClick()
                    QStringLiteral("Reportes Concentrado de Recargos")))
         return;
     if (!core::monthNames().contains(mes)) return;
-    const QString ciclo = cmbCiclos->currentText();
+    const QString cycle = cmbCiclos->currentText();
     // The month's fee is the concept named "MENSUALIDAD " + month; the first
     // level's row, so that the print repeats.
     db::Query& q = run.statement(
@@ -81,7 +81,7 @@ void Tf_concentrado_de_recargos::btnImprimirClick()
                                "JOIN cuotas_concepto k ON k.id = r.id_cuotas_concepto "
                                "WHERE k.concepto = CONCAT('MENSUALIDAD ', :mes) AND r.mes_aplicar = :mes "
                                "AND r.ciclo_actual = :ciclo ORDER BY r.id_nivel, r.id LIMIT 1"));
-    q.param(":mes", mes).param(":ciclo", ciclo);
+    q.param(":mes", mes).param(":ciclo", cycle);
     if (!run.open(q)) return;
-    run.preview(QuickRep1(ciclo, mes, q.field("precio").str(), q.field("porc_recargo").str()));
+    run.preview(QuickRep1(cycle, mes, q.field("precio").str(), q.field("porc_recargo").str()));
 }

@@ -10,8 +10,8 @@ public:
     explicit Tf_concentrado_de_recargos(QWidget* parent = nullptr);
     QComboBox* cmbCiclos;
     QComboBox* cmbMeses;
-    static report::Layout QuickRep1(const QString& ciclo, const QString& mes, const QString& precio,
-                                    const QString& porcentaje);
+    static report::Layout QuickRep1(const QString& cycle, const QString& mes, const QString& price,
+                                    const QString& percentage);
 
 public slots:
     void FormShow() override;

@@ -21,12 +21,12 @@ Tf_detalle_solicitud::Tf_detalle_solicitud(QWidget* parent)
     btnBuscar = new QPushButton(QStringLiteral("?"));
     btnBuscar->setObjectName(QStringLiteral("btnBuscar"));
     btnBuscar->setAutoDefault(false);
-    auto* fila = new QWidget;
-    auto* h = new QHBoxLayout(fila);
+    auto* row = new QWidget;
+    auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
     h->addWidget(txtMatricula, 1);
     h->addWidget(btnBuscar);
-    addFilter(QStringLiteral("Matrícula del Alumno:"), fila);
+    addFilter(QStringLiteral("Matrícula del Alumno:"), row);
     ui::connect(btnBuscar, &QPushButton::clicked, this, &Tf_detalle_solicitud::btnBuscarClick);
     ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_detalle_solicitud::btnImprimirClick);
 }

@@ -32,16 +32,16 @@ void Tf_reporte_activos_nivel::btnImprimirClick()
     if (!run.check(cmbNivel->currentIndex() >= 0, cmbNivel, QStringLiteral("Seleccionar nivel !"),
                    QStringLiteral("Reportes SEP")))
         return;
-    const QString nivel = cmbNivel->currentText();
+    const QString level = cmbNivel->currentText();
     db::Query& fp = run.statement(dm->q2, reports::active_by_level::enrolmentDate());
-    fp.param(QStringLiteral(":nivel"), nivel);
+    fp.param(QStringLiteral(":nivel"), level);
     fp.param(QStringLiteral(":ciclo"), sesion.ciclo_escolar);
     fp.open();
     // Without the level's inscription fee row in the cycle nothing happens.
     if (fp.eof() || !fp.field(QStringLiteral("fecha_pago")).date().isValid()) return;
     const QDate late = fp.field(QStringLiteral("fecha_pago")).date().addMonths(1);
     db::Query& q = run.statement(dm->q1, reports::active_by_level::grupos());
-    reports::active_by_level::bind(q, nivel, sesion.ciclo_escolar, late);
+    reports::active_by_level::bind(q, level, sesion.ciclo_escolar, late);
     if (!run.open(q)) return;
-    run.preview(reports::active_by_level::layout(reports::rowsOf(q), nivel, sesion));
+    run.preview(reports::active_by_level::layout(reports::rowsOf(q), level, sesion));
 }

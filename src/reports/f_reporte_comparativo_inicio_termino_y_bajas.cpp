@@ -16,10 +16,10 @@ void Tf_reporte_comparativo_inicio_termino_y_bajas::btnImprimirClick()
     reports::PrintRun run(*this);
     if (!run.check(cmbCiclo->currentIndex() > 0, cmbCiclo, reports::kNoCycleChosen, QStringLiteral("Reporte Comparativo Inicio-Termino y Bajas ")))
         return;
-    const QString ciclo = cmbCiclo->currentText();
+    const QString cycle = cmbCiclo->currentText();
     db::Query& q = run.statement(dm->q1, reports::enrolment::sqlStartEnd());
-    reports::enrolment::bindStartEnd(q, ciclo);
+    reports::enrolment::bindStartEnd(q, cycle);
     q.open();
     if (q.isEmpty()) return;
-    run.preview(reports::enrolment::startEndLayout(reports::readFigures(q), ciclo, sesion));
+    run.preview(reports::enrolment::startEndLayout(reports::readFigures(q), cycle, sesion));
 }

@@ -16,10 +16,10 @@ void Tf_reporte_comparativo_inscripciones::btnImprimirClick()
     reports::PrintRun run(*this);
     if (!run.check(cmbCiclo->currentIndex() > 0, cmbCiclo, reports::kNoCycleChosen, QStringLiteral("Reporte Comparativo Inscripcion Intra-Interciclos")))
         return;
-    const QString ciclo = cmbCiclo->currentText();
+    const QString cycle = cmbCiclo->currentText();
     db::Query& q = run.statement(dm->q1, reports::enrolment::sqlEnrolments());
-    reports::enrolment::bindEnrolments(q, ciclo);
+    reports::enrolment::bindEnrolments(q, cycle);
     q.open();
     if (q.isEmpty()) return;
-    run.preview(reports::enrolment::enrolmentsLayout(reports::readFigures(q), ciclo, sesion));
+    run.preview(reports::enrolment::enrolmentsLayout(reports::readFigures(q), cycle, sesion));
 }

@@ -33,14 +33,14 @@ Tf_reporte_cuotas::Tf_reporte_cuotas(QWidget* parent)
 
 void Tf_reporte_cuotas::FormShow()
 {
-    QStringList niveles;
+    QStringList levels;
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT descripcion FROM niveles WHERE status <> 0 ORDER BY idniveles")).open();
-    for (; !q.eof(); q.next()) niveles << q.field("descripcion").str();
+    for (; !q.eof(); q.next()) levels << q.field("descripcion").str();
     q.close();
-    if (!niveles.isEmpty()) niveles.prepend(kAll);
-    reports::setItems(cmbNivel, niveles);
-    if (!niveles.isEmpty()) {
+    if (!levels.isEmpty()) levels.prepend(kAll);
+    reports::setItems(cmbNivel, levels);
+    if (!levels.isEmpty()) {
         const QSignalBlocker b(cmbNivel);
         cmbNivel->setCurrentIndex(0);
     }
@@ -52,7 +52,7 @@ void Tf_reporte_cuotas::FormShow()
     }
 }
 
-report::Layout Tf_reporte_cuotas::layout(std::shared_ptr<const report::RowSource> rows, const QString& nivel)
+report::Layout Tf_reporte_cuotas::layout(std::shared_ptr<const report::RowSource> rows, const QString& level)
 {
     using namespace reports;
     report::CommonHeader h = commonHeader(sesion, QStringLiteral("Reporte de Cuotas por niveles"), {});
@@ -67,7 +67,7 @@ report::Layout Tf_reporte_cuotas::layout(std::shared_ptr<const report::RowSource
          {QStringLiteral("fecha_pago"), {QStringLiteral("Fecha de Pago")}, 162, 28, Qt::AlignLeft, dateOf(QStringLiteral("fecha_pago"))}},
         rows, Encabezados::EveryPage, 0, QStringLiteral("Página"));
     l.title.height = 6;
-    l.title.text(QStringLiteral("nivel"), QRectF(0, 0.5, 120, 4.5), QStringLiteral("Nivel:  ") + nivel,
+    l.title.text(QStringLiteral("nivel"), QRectF(0, 0.5, 120, 4.5), QStringLiteral("Nivel:  ") + level,
                  report::font(QStringLiteral("Times New Roman"), 10, true));
     return l;
 }
@@ -78,8 +78,8 @@ void Tf_reporte_cuotas::btnImprimirClick()
         ui::info(QStringLiteral("Selecciona un ciclo escolar"), kFeesCaption);
         return;
     }
-    const QString nivel = cmbNivel->currentIndex() < 0 ? kAll : cmbNivel->currentText();
-    const bool all = nivel == kAll;
+    const QString level = cmbNivel->currentIndex() < 0 ? kAll : cmbNivel->currentText();
+    const bool all = level == kAll;
     reports::PrintRun run(*this);
     db::Query& q = run.statement(
         dm->q1, QStringLiteral("SELECT r.id_cuotas_concepto, r.id_nivel, r.es_cuota, r.precio, r.fecha_pago, r.ciclo_actual, "
@@ -89,11 +89,11 @@ void Tf_reporte_cuotas::btnImprimirClick()
                     (all ? QStringLiteral(" ORDER BY r.id_nivel, r.fecha_pago, k.orden, r.id")
                            : QStringLiteral(" AND n.descripcion = :nivel ORDER BY r.fecha_pago, k.orden, r.id")));
     q.param(":ciclo", cmbCicloEscolar->currentText());
-    if (!all) q.param(":nivel", nivel);
+    if (!all) q.param(":nivel", level);
     q.open();
     if (q.isEmpty()) {
         ui::info(QStringLiteral("No existen datos para imprimir"), kFeesCaption);
         return;
     }
-    run.preview(layout(reports::rowsOf(q), nivel));
+    run.preview(layout(reports::rowsOf(q), level));
 }

@@ -9,7 +9,7 @@ public:
     QComboBox* cmbNivel;
     QComboBox* cmbCicloEscolar;
     // nivel: the chosen level's text or "TODOS".
-    static report::Layout layout(std::shared_ptr<const report::RowSource> rows, const QString& nivel);
+    static report::Layout layout(std::shared_ptr<const report::RowSource> rows, const QString& level);
 
 public slots:
     void FormShow() override;

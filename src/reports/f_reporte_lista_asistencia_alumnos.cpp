@@ -34,7 +34,7 @@ void Tf_reporte_lista_asistencia_alumnos::btnImprimirClick()
         "JOIN grados g ON g.idgrados = :id_grado JOIN niveles n ON n.idniveles = :id_nivel WHERE gr.idgrupos = :id_grupo"));
     cascade->bindGroup(n);
     n.open();
-    const QString grupo = n.eof() ? QString() : n.field(QStringLiteral("nombre")).str();
-    run.preview(reports::attendance_list::layout(reports::rowsOf(q), grupo, total, sesion));
+    const QString group = n.eof() ? QString() : n.field(QStringLiteral("nombre")).str();
+    run.preview(reports::attendance_list::layout(reports::rowsOf(q), group, total, sesion));
     cascade->clearChoices();
 }

@@ -98,16 +98,16 @@ void Tf_reporte_votos::FormShow()
 
 void Tf_reporte_votos::rdFiltroClick()
 {
-    const bool fecha = rdFiltro->itemIndex() == 2;
-    DateTimePicker1->setEnabled(fecha);
-    DateTimePicker2->setEnabled(fecha);
+    const bool date = rdFiltro->itemIndex() == 2;
+    DateTimePicker1->setEnabled(date);
+    DateTimePicker2->setEnabled(date);
 }
 
 void Tf_reporte_votos::btnGuardarClick()
 {
     using namespace reports;
     PrintRun run(*this);
-    const QString ciclo = cmbCiclo->currentText();
+    const QString cycle = cmbCiclo->currentText();
     const int filter = rdFiltro->itemIndex();
     const bool detailed = rdTipo->itemIndex() == 1;
     const CellMaker voteDate = content(QStringLiteral("fecha"));
@@ -117,7 +117,7 @@ void Tf_reporte_votos::btnGuardarClick()
     if (filter == 0 && !detailed) {
         run.statement(m, QStringLiteral("SELECT nv.idniveles, nv.descripcion AS nivel, SUM(v.cantidad) AS cantidad") + kLevelHeading +
                              QStringLiteral("WHERE v.ciclo_escolar = :ciclo GROUP BY nv.idniveles, nv.descripcion ORDER BY nv.idniveles"));
-        m.param(":ciclo", ciclo);
+        m.param(":ciclo", cycle);
         run.use(m).open();
         if (m.rowCount() == 0) return;
         report::Layout l = collectionList(
@@ -132,7 +132,7 @@ void Tf_reporte_votos::btnGuardarClick()
     if (filter == 1 && !detailed) {
         run.statement(m, QStringLiteral("SELECT v.nombre, MIN(%1) AS salon, SUM(v.cantidad) AS cantidad").arg(kCaption) + kSalon +
                              QStringLiteral("WHERE v.ciclo_escolar = :ciclo GROUP BY v.nombre ORDER BY MIN(v.nivel), v.nombre"));
-        m.param(":ciclo", ciclo);
+        m.param(":ciclo", cycle);
         run.use(m).open();
         if (m.rowCount() == 0) return;
         report::Layout l = collectionList(
@@ -148,12 +148,12 @@ void Tf_reporte_votos::btnGuardarClick()
     if (filter == 0) {
         run.statement(m, QStringLiteral("SELECT nv.idniveles, nv.descripcion AS nivel") + kLevelHeading +
                              QStringLiteral("WHERE v.ciclo_escolar = :ciclo GROUP BY nv.idniveles, nv.descripcion ORDER BY nv.idniveles"));
-        m.param(":ciclo", ciclo);
+        m.param(":ciclo", cycle);
         run.use(m).open();
         if (m.rowCount() == 0) return;
         run.statement(d, QStringLiteral("SELECT v.nivel AS clave, v.nombre, MIN(%1) AS salon, SUM(v.cantidad) AS cantidad").arg(kCaption) +
                              kSalon + QStringLiteral("WHERE v.ciclo_escolar = :ciclo GROUP BY v.nivel, v.nombre ORDER BY v.nivel, v.nombre"));
-        d.param(":ciclo", ciclo);
+        d.param(":ciclo", cycle);
         d.open();
         report::Layout l = collectionList(
             encabezado(),
@@ -175,7 +175,7 @@ void Tf_reporte_votos::btnGuardarClick()
     const QString cond = QStringLiteral("v.ciclo_escolar = :ciclo") + (byDate ? kVotesReportRange : QString());
     run.statement(m, QStringLiteral("SELECT v.nombre, MIN(v.matricula) AS matricula, MIN(%1) AS salon").arg(kCaption) + kSalon +
                          QStringLiteral("WHERE ") + cond + QStringLiteral(" GROUP BY v.nombre ORDER BY MIN(v.nivel), v.nombre"));
-    m.param(":ciclo", ciclo);
+    m.param(":ciclo", cycle);
     if (byDate) bindRange(m, DateTimePicker1->date(), DateTimePicker2->date());
     run.use(m).open();
     if (m.rowCount() == 0) return;
@@ -183,7 +183,7 @@ void Tf_reporte_votos::btnGuardarClick()
                          (byDate ? QStringLiteral("WHERE ") + cond
                                    : QStringLiteral("WHERE v.matricula IN (SELECT w.matricula FROM votos w WHERE w.ciclo_escolar = :ciclo)")) +
                          QStringLiteral(" ORDER BY v.matricula, v.fecha, v.id"));
-    d.param(":ciclo", ciclo);
+    d.param(":ciclo", cycle);
     if (byDate) bindRange(d, DateTimePicker1->date(), DateTimePicker2->date());
     d.open();
     report::Layout l = collectionList(

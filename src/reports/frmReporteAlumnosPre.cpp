@@ -8,12 +8,12 @@ TfrmReporteAlumnosPre* frmReporteAlumnosPre = nullptr;
 
 namespace {
 
-report::Layout preLayout(std::shared_ptr<const report::RowSource> alumnos, const core::Session& s)
+report::Layout preLayout(std::shared_ptr<const report::RowSource> students, const core::Session& s)
 {
     const QString title = QStringLiteral("Reporte de Alumnos Preinscritos");
     report::Layout l;
     l.name = title;
-    l.rows = std::move(alumnos);
+    l.rows = std::move(students);
     report::CommonHeader h = reports::commonHeader(s, title, {{QStringLiteral("Matricula"), 0, 25},
                                                              {QStringLiteral("ALUMNO"), 30, 160}});
     h.cycleLabel = QStringLiteral("CICLO:");

@@ -23,22 +23,22 @@ TfrmReporteCancelaciones::TfrmReporteCancelaciones(QWidget* parent)
     rbTipo = new reports::RadioGroup(QStringLiteral("rbTipo"), QStringLiteral("Tipo"),
                                      {QStringLiteral("Fecha"), QStringLiteral("Matricula/Nombre alumno")});
     addFilterRow(rbTipo);
-    auto* alumno = new QWidget;
-    auto* h = new QHBoxLayout(alumno);
+    auto* student = new QWidget;
+    auto* h = new QHBoxLayout(student);
     h->setContentsMargins(0, 0, 0, 0);
-    txtMatricula = new QLineEdit(alumno);
+    txtMatricula = new QLineEdit(student);
     txtMatricula->setObjectName(QStringLiteral("txtMatricula"));
     ui::digitsOnly(txtMatricula);
-    btnBuscar = new QPushButton(QStringLiteral("..."), alumno);
+    btnBuscar = new QPushButton(QStringLiteral("..."), student);
     btnBuscar->setObjectName(QStringLiteral("btnBuscar"));
     btnBuscar->setAutoDefault(false);
-    lblNombre = new QLabel(alumno);
+    lblNombre = new QLabel(student);
     lblNombre->setObjectName(QStringLiteral("lblNombre"));
     lblNombre->setMinimumWidth(220);
     h->addWidget(txtMatricula);
     h->addWidget(btnBuscar);
     h->addWidget(lblNombre, 1);
-    addFilter(QStringLiteral("Alumno :"), alumno);
+    addFilter(QStringLiteral("Alumno :"), student);
     dtp1 = reports::datePicker(QStringLiteral("dtp1"));
     dtp2 = reports::datePicker(QStringLiteral("dtp2"));
     addFilter(QStringLiteral("Del :"), dtp1);
@@ -71,11 +71,11 @@ void TfrmReporteCancelaciones::FormShow()
 
 void TfrmReporteCancelaciones::rbTipoClick(int index)
 {
-    const bool fecha = index == 0;
-    dtp1->setEnabled(fecha);
-    dtp2->setEnabled(fecha);
-    txtMatricula->setEnabled(!fecha);
-    btnBuscar->setEnabled(!fecha);
+    const bool date = index == 0;
+    dtp1->setEnabled(date);
+    dtp2->setEnabled(date);
+    txtMatricula->setEnabled(!date);
+    btnBuscar->setEnabled(!date);
     txtMatricula->clear();
     lblNombre->clear();
 }

@@ -34,11 +34,11 @@ Tfm_hrtrabajadas::Tfm_hrtrabajadas(QWidget* parent)
                                           {QStringLiteral("Fechas"), QStringLiteral("Nombre")});
     rb_fechas = named(gb_opciones, 0, "rb_fechas");
     rb_nombre = named(gb_opciones, 1, "rb_nombre");
-    auto* grupos = new QWidget;
-    auto* h = new QHBoxLayout(grupos);
+    auto* groups = new QWidget;
+    auto* h = new QHBoxLayout(groups);
     h->setContentsMargins(0, 0, 0, 0);
     for (QWidget* g : std::initializer_list<QWidget*>{gb_empleados, gp_tipoEmp, gb_opciones}) h->addWidget(g);
-    addFilterRow(grupos);
+    addFilterRow(groups);
     dtpDesde = reports::datePicker(QStringLiteral("dtpDesde"));
     lblDesde = addFilter(QStringLiteral("Desde:"), dtpDesde);
     dtpHasta = reports::datePicker(QStringLiteral("dtpHasta"));
@@ -85,10 +85,10 @@ void Tfm_hrtrabajadas::FormShow()
     honorarios.clear();
 }
 
-void Tfm_hrtrabajadas::habilita(bool dates, bool nombre)
+void Tfm_hrtrabajadas::habilita(bool dates, bool name)
 {
     for (QWidget* w : std::initializer_list<QWidget*>{dtpDesde, dtpHasta, lblDesde, lblHasta}) w->setEnabled(dates);
-    for (QWidget* w : std::initializer_list<QWidget*>{txt_nombre, lblNombre, gridMaestros}) w->setEnabled(nombre);
+    for (QWidget* w : std::initializer_list<QWidget*>{txt_nombre, lblNombre, gridMaestros}) w->setEnabled(name);
 }
 
 void Tfm_hrtrabajadas::rb_honorariosClick()
@@ -188,8 +188,8 @@ void Tfm_hrtrabajadas::btnImprimirClick()
     reports::bindRange(q, dtpDesde->date(), dtpHasta->date());
     if (byDate && maestros) q.param(QStringLiteral(":honorarios"), honorarios.toInt());
     if (!byDate) {
-        const int fila = gridMaestros->row();
-        const QString id = fila >= gridMaestros->fixedRows() ? gridMaestros->cell(0, fila) : QString();
+        const int gridRow = gridMaestros->row();
+        const QString id = gridRow >= gridMaestros->fixedRows() ? gridMaestros->cell(0, gridRow) : QString();
         q.param(QStringLiteral(":id"), id.isEmpty() ? db::Value() : db::Value(id));
     }
     q.open();
@@ -205,6 +205,6 @@ void Tfm_hrtrabajadas::btnImprimirClick()
     reports::bindRange(rowList, dtpDesde->date(), dtpHasta->date());
     if (maestros) rowList.param(QStringLiteral(":honorarios"), honorarios.toInt());
     rowList.open();
-    const QString clave = maestros ? QStringLiteral("id_maestro") : QStringLiteral("id_empleado");
-    run.preview(ht::byDates(r, reports::rowsOf(q), reports::childrenByKey(rowList, clave, clave), sesion));
+    const QString code = maestros ? QStringLiteral("id_maestro") : QStringLiteral("id_empleado");
+    run.preview(ht::byDates(r, reports::rowsOf(q), reports::childrenByKey(rowList, code, code), sesion));
 }

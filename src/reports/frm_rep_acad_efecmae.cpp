@@ -27,8 +27,8 @@ Tform_rep_acad_efecmae::Tform_rep_acad_efecmae(QWidget* parent)
     : ReportForm(QStringLiteral("form_rep_acad_efecmae"), QStringLiteral("Reporte Efectividad del Maestro"),
                  QStringLiteral("   Reporte Efectividad del Maestro"), parent)
 {
-    auto* fila = new QWidget;
-    auto* h = new QHBoxLayout(fila);
+    auto* row = new QWidget;
+    auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
     edBusqueda = new QLineEdit;
     edBusqueda->setObjectName(QStringLiteral("edBusqueda"));
@@ -43,10 +43,10 @@ Tform_rep_acad_efecmae::Tform_rep_acad_efecmae(QWidget* parent)
     h->addWidget(edBusqueda, 1);
     h->addWidget(edBusquedaID);
     h->addWidget(btnBuscar);
-    addFilter(QStringLiteral("Maestro"), fila);
+    addFilter(QStringLiteral("Maestro"), row);
 
-    auto* grupo = new QGroupBox(QStringLiteral("Agrupar Por:"));
-    auto* gh = new QHBoxLayout(grupo);
+    auto* group = new QGroupBox(QStringLiteral("Agrupar Por:"));
+    auto* gh = new QHBoxLayout(group);
     RadioButton1 = new QRadioButton(QStringLiteral("Grupo"));
     RadioButton2 = new QRadioButton(QStringLiteral("Nivel"));
     RadioButton3 = new QRadioButton(QStringLiteral("Materia"));
@@ -63,7 +63,7 @@ Tform_rep_acad_efecmae::Tform_rep_acad_efecmae(QWidget* parent)
     bactualizar->setAutoDefault(false);
     bactualizar->setEnabled(false);
     gh->addWidget(bactualizar);
-    addFilterRow(grupo);
+    addFilterRow(group);
 
     AdvStringGrid1 = new ui::Grid(this);
     AdvStringGrid1->setObjectName(QStringLiteral("AdvStringGrid1"));
@@ -126,16 +126,16 @@ void Tform_rep_acad_efecmae::RadioButtonClick()
 
 void Tform_rep_acad_efecmae::bactualizarClick()
 {
-    const bool ninguno = RadioButton4->isChecked();
-    const QString ciclo = sesion.ciclo_escolar.trimmed();
+    const bool none = RadioButton4->isChecked();
+    const QString cycle = sesion.ciclo_escolar.trimmed();
     // Each grade row of the teacher's groups in the cycle once, of that cycle only.
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT c.id_grupo, CONCAT(c.grado, ' ', c.grupo) AS grupo, c.nivel, c.materia, c.matricula, "
                          "c.promedio_materias FROM captura_calificaciones c WHERE c.ciclo = :c AND c.id_grupo IN "
                          "(SELECT r.id_grupo FROM relacion_maestros_grupo r WHERE r.id_maestro = :t AND r.ciclo_escolar = :c2) "
                          "ORDER BY c.id_grupo + 0, c.materia, c.matricula"));
-    q.param(":c", ciclo);
-    q.param(":c2", ciclo);
+    q.param(":c", cycle);
+    q.param(":c2", cycle);
     q.param(":t", edBusquedaID->text().trimmed());
     q.open();
     std::vector<TeacherEffectivenessLine> lines;
@@ -143,14 +143,14 @@ void Tform_rep_acad_efecmae::bactualizarClick()
     for (; !q.eof(); q.next()) {
         TeacherEffectivenessLine l{QString(), q.field("grupo").str(), q.field("nivel").str(), q.field("materia").str(),
                 q.field("matricula").str(), q.field("promedio_materias").str()};
-        const QString clave = ninguno ? QString::number(lines.size())
+        const QString code = none ? QString::number(lines.size())
                               : RadioButton1->isChecked() ? q.field("id_grupo").str()
                               : RadioButton2->isChecked() ? l.nivel
                                                           : l.materia;
-        auto it = byKey.find(clave);
+        auto it = byKey.find(code);
         if (it == byKey.end()) {
-            it = byKey.emplace(clave, lines.size()).first;
-            l.clave = clave;
+            it = byKey.emplace(code, lines.size()).first;
+            l.clave = code;
             lines.push_back(l);
         }
         lines[it->second].sum += reports::averages::hundredths(l.mean);
@@ -161,12 +161,12 @@ void Tform_rep_acad_efecmae::bactualizarClick()
     AdvStringGrid1->clearRows();
     qint64 sum = 0;
     for (const TeacherEffectivenessLine& l : lines) {
-        const qint64 valor = ninguno ? l.sum : reports::averages::media(l.sum, l.n);
+        const qint64 valor = none ? l.sum : reports::averages::media(l.sum, l.n);
         sum += valor;
         AdvStringGrid1->addRow({l.grupo, l.nivel, l.materia, l.matricula,
-                                ninguno ? l.mean : reports::averages::twoDecimals(valor)});
+                                none ? l.mean : reports::averages::twoDecimals(valor)});
     }
-    if (ninguno) AdvStringGrid1->showColumn(3);
+    if (none) AdvStringGrid1->showColumn(3);
     else AdvStringGrid1->hideCol(3);
     Edit1->setText(reports::averages::shortFormat(reports::averages::media(sum, qint64(lines.size()))));
     bactualizar->setEnabled(false);
@@ -179,7 +179,7 @@ void Tform_rep_acad_efecmae::btnImprimirClick()
     l.name = kTeacherEffectivenessTitle;
     l.rows = reports::gridRows(*AdvStringGrid1, {QStringLiteral("grupo"), QStringLiteral("nivel"), QStringLiteral("materia"),
                                                  QStringLiteral("alumno"), QStringLiteral("promedio")});
-    const bool ninguno = RadioButton4->isChecked();
+    const bool none = RadioButton4->isChecked();
     reports::frame(l, reports::commonHeader(sesion, kTeacherEffectivenessTitle,
                                             {{QStringLiteral("Grupo"), 0, 45},
                                              {QStringLiteral("Nivel"), 47, 35},
@@ -192,7 +192,7 @@ void Tform_rep_acad_efecmae::btnImprimirClick()
     l.detail.field(QStringLiteral("grupo"), QRectF(0, 0.5, 45, 4.5), QStringLiteral("grupo"), f);
     l.detail.field(QStringLiteral("nivel"), QRectF(47, 0.5, 35, 4.5), QStringLiteral("nivel"), f);
     l.detail.field(QStringLiteral("materia"), QRectF(84, 0.5, 50, 4.5), QStringLiteral("materia"), f);
-    l.detail.field(QStringLiteral("alumno"), QRectF(136, 0.5, 25, 4.5), QStringLiteral("alumno"), f).setVisible(ninguno);
+    l.detail.field(QStringLiteral("alumno"), QRectF(136, 0.5, 25, 4.5), QStringLiteral("alumno"), f).setVisible(none);
     l.detail.field(QStringLiteral("promedio"), QRectF(163, 0.5, 27, 4.5), QStringLiteral("promedio"), f, Qt::AlignRight);
     reports::PrintRun run(*this);
     run.preview(l);

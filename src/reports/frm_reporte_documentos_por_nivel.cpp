@@ -66,16 +66,16 @@ void Tf_reporte_documentos_por_nivel::fillGrid()
 void Tf_reporte_documentos_por_nivel::btnImprimirClick()
 {
     reports::PrintRun run(*this);
-    const bool uno = !all();
-    db::Query& niveles = run.statement(dm->q1, reports::documents_by_level::niveles(uno));
-    if (uno) niveles.param(QStringLiteral(":nivel"), cmbNiveles->currentText());
-    if (!run.open(niveles, reports::EmptyResult::focusing(cmbNiveles))) return;
+    const bool one = !all();
+    db::Query& levels = run.statement(dm->q1, reports::documents_by_level::niveles(one));
+    if (one) levels.param(QStringLiteral(":nivel"), cmbNiveles->currentText());
+    if (!run.open(levels, reports::EmptyResult::focusing(cmbNiveles))) return;
     setWaiting(true);
     // Every level's documents in one statement, grouped by level in memory.
-    db::Query& docs = run.statement(dm->q2, reports::documents_by_level::documentsOfLevels(uno));
-    if (uno) docs.param(QStringLiteral(":nivel"), cmbNiveles->currentText());
+    db::Query& docs = run.statement(dm->q2, reports::documents_by_level::documentsOfLevels(one));
+    if (one) docs.param(QStringLiteral(":nivel"), cmbNiveles->currentText());
     docs.open();
-    run.preview(reports::documents_by_level::layout(reports::rowsOf(niveles),
+    run.preview(reports::documents_by_level::layout(reports::rowsOf(levels),
                                              reports::childrenByKey(docs, QStringLiteral("id_nivel"),
                                                                     QStringLiteral("idniveles")),
                                              sesion));

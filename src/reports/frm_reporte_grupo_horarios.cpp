@@ -102,27 +102,27 @@ void Tf_reporte_grupo_horarios::construye()
         cmbGruposID->setCurrentIndex(cmbGrupos->currentIndex());
     }
     resetGrid();
-    const QString grupo = cmbGruposID->currentText(), ciclo = cmbCiclo->currentText();
+    const QString group = cmbGruposID->currentText(), cycle = cmbCiclo->currentText();
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT CONCAT(hora_entrada, ':', minutos_entrada) AS entrada, "
                          "MIN(CONCAT(hora_salida, ':', minutos_salida)) AS salida FROM relacion_grupo_horarios "
                          "WHERE id_grupo = :g AND ciclo_escolar = :c GROUP BY entrada ORDER BY entrada"));
-    q.param(":g", grupo);
-    q.param(":c", ciclo);
+    q.param(":g", group);
+    q.param(":c", cycle);
     q.open();
     for (int r = 1; !q.eof(); q.next(), ++r) {
         g->setCell(0, r, q.field("entrada").str());
         g->setCell(1, r, q.field("salida").str());
     }
     q.close();
-    const bool hay = !g->cell(0, 1).isEmpty();
-    if (hay) {
+    const bool any = !g->cell(0, 1).isEmpty();
+    if (any) {
         q.sql(QStringLiteral("SELECT h.nombre_tab, CONCAT(h.hora_entrada, ':', h.minutos_entrada) AS entrada, m.clave "
                              "FROM relacion_grupo_horarios h JOIN materias m ON m.idmaterias = h.id_materia "
                              "JOIN empleados e ON e.id = h.id_maestro "
                              "WHERE h.id_grupo = :g AND h.ciclo_escolar = :c ORDER BY h.nombre_tab, entrada"));
-        q.param(":g", grupo);
-        q.param(":c", ciclo);
+        q.param(":g", group);
+        q.param(":c", cycle);
         q.open();
         for (; !q.eof(); q.next()) {
             const int col = academics::timetable::dayPosition(q.field("nombre_tab").str());
@@ -135,7 +135,7 @@ void Tf_reporte_grupo_horarios::construye()
     // The user's own rows, rebuilt; no transaction, so two users building
     // the report at once never wait on each other.
     std::vector<reports::GroupTimetableRow> rowList;
-    if (hay)
+    if (any)
         for (int r = 1; r < g->rows(); ++r) {
             reports::GroupTimetableRow f;
             for (int c = 0; c < 8; ++c) f[size_t(c)] = g->cell(c, r);

@@ -71,14 +71,14 @@ void Tf_reporte_historial_clinico::fillStudents(const QString& content)
 void Tf_reporte_historial_clinico::btnImprimirClick()
 {
     const int r = gridAlumnos->row();
-    const QString matricula = r >= 1 ? gridAlumnos->cell(0, r) : QString();
+    const QString enrolment = r >= 1 ? gridAlumnos->cell(0, r) : QString();
     reports::PrintRun run(*this);
     db::Query& q = run.statement(dm->q1, QStringLiteral(
         "SELECT h.*, CONCAT_WS(' ', a.apellidop, a.apellidom, a.nombres) AS nombre_alumno, g.descripcion AS Grado,"
         " gr.grupo, a.status FROM historial_clinico h JOIN alumnos a ON a.matricula = h.matricula"
         " LEFT JOIN grados g ON g.idgrados = a.id_grado LEFT JOIN grupos gr ON gr.idgrupos = a.id_grupo"
         " WHERE h.matricula = :m"));
-    q.param(":m", matricula);
+    q.param(":m", enrolment);
     if (!run.open(q, reports::EmptyResult::notice(QStringLiteral("No Existen Registros.")))) return;
     run.preview(reports::clinicalHistoryLayout(q, sesion));
 }

@@ -90,7 +90,7 @@ void Tf_reporte_maestro_asignatura::tMaestroChange()
     });
 }
 
-void Tf_reporte_maestro_asignatura::agrega(const QString& id, const QString& nombre, bool avisa)
+void Tf_reporte_maestro_asignatura::add(const QString& id, const QString& name, bool avisa)
 {
     for (int i = 0; i < lstId->count(); ++i)
         if (lstId->item(i)->text() == id) {
@@ -98,7 +98,7 @@ void Tf_reporte_maestro_asignatura::agrega(const QString& id, const QString& nom
             return;
         }
     lstId->addItem(id);
-    lstMaestros->addItem(nombre);
+    lstMaestros->addItem(name);
 }
 
 void Tf_reporte_maestro_asignatura::gDblClick()
@@ -108,7 +108,7 @@ void Tf_reporte_maestro_asignatura::gDblClick()
         ui::notice(QStringLiteral("Seleccione un registro"));
         return;
     }
-    agrega(g->cell(0, r), g->cell(2, r), true);
+    add(g->cell(0, r), g->cell(2, r), true);
 }
 
 void Tf_reporte_maestro_asignatura::lstMaestrosClick()
@@ -134,7 +134,7 @@ void Tf_reporte_maestro_asignatura::chktodosClick()
     lstMaestros->clear();
     lstId->clear();
     for (int r = 1; r < g->rows(); ++r)
-        if (!g->cell(0, r).isEmpty()) agrega(g->cell(0, r), g->cell(2, r), false);
+        if (!g->cell(0, r).isEmpty()) add(g->cell(0, r), g->cell(2, r), false);
 }
 
 void Tf_reporte_maestro_asignatura::btnLimpiarClick()

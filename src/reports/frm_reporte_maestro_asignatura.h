@@ -30,7 +30,7 @@ public slots:
     void btnImprimirClick();
 
 private:
-    void agrega(const QString& id, const QString& nombre, bool avisa);
+    void add(const QString& id, const QString& name, bool avisa);
 };
 
 extern Tf_reporte_maestro_asignatura* f_reporte_maestro_asignatura;

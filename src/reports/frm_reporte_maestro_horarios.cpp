@@ -55,8 +55,8 @@ Tf_reporte_maestro_horarios::Tf_reporte_maestro_horarios(QWidget* parent)
     rdFiltro = new reports::RadioGroup(QStringLiteral("rdFiltro"), QStringLiteral("FILTRO DE BÚSQUEDA"),
                                        {QStringLiteral("POR MAESTRO"), QStringLiteral("GENERAL")});
     addFilterRow(rdFiltro);
-    auto* fila = new QWidget;
-    auto* h = new QHBoxLayout(fila);
+    auto* row = new QWidget;
+    auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
     edBusqueda = new QLineEdit;
     edBusqueda->setObjectName(QStringLiteral("edBusqueda"));
@@ -66,7 +66,7 @@ Tf_reporte_maestro_horarios::Tf_reporte_maestro_horarios(QWidget* parent)
     btnBuscar->setObjectName(QStringLiteral("btnBuscar"));
     btnBuscar->setAutoDefault(false);
     h->addWidget(btnBuscar);
-    addFilter(QStringLiteral("Maestro:"), fila);
+    addFilter(QStringLiteral("Maestro:"), row);
     edBusquedaID = new QLineEdit(this);
     edBusquedaID->setObjectName(QStringLiteral("edBusquedaID"));
     edBusquedaID->hide();

@@ -95,11 +95,11 @@ void Tf_reporte_materia::cmbGrupoChange(int)
 
 void Tf_reporte_materia::btnImprimirClick()
 {
-    const int tipo = rgTipo->itemIndex();
-    if (tipo < 0) return;   // no kind chosen: nothing happens
+    const int kind = rgTipo->itemIndex();
+    if (kind < 0) return;   // no kind chosen: nothing happens
     reports::PrintRun run(*this);
     db::Query& q = run.use(dm->q1);
-    switch (tipo) {
+    switch (kind) {
     case 1:
         q.sql(kSubjectReportSubjects + QStringLiteral(" WHERE m.materia = :materia"));
         q.param(QStringLiteral(":materia"), txtAsignatura->text());

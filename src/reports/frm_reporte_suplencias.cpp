@@ -58,8 +58,8 @@ Tf_reporte_suplencias::Tf_reporte_suplencias(QWidget* parent)
     addFilter(QStringLiteral("Del :"), fecha1);
     fecha2 = reports::datePicker(QStringLiteral("fecha2"));
     addFilter(QStringLiteral("Al :"), fecha2);
-    auto* fila = new QWidget;
-    auto* h = new QHBoxLayout(fila);
+    auto* row = new QWidget;
+    auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
     Edit1 = new QLineEdit;
     Edit1->setObjectName(QStringLiteral("Edit1"));
@@ -69,7 +69,7 @@ Tf_reporte_suplencias::Tf_reporte_suplencias(QWidget* parent)
     btnBuscar->setObjectName(QStringLiteral("btnBuscar"));
     btnBuscar->setAutoDefault(false);
     h->addWidget(btnBuscar);
-    addFilter(QStringLiteral("Nombre maestro :"), fila);
+    addFilter(QStringLiteral("Nombre maestro :"), row);
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->hide();

@@ -152,17 +152,17 @@ void TfrmReporteSaldoPendientesLU::btnImprimirClick()
     if (!run.check(rbTipo->itemIndex() >= 0, rbTipo, QStringLiteral("Seleccionar tipo reporte !"),
                    QStringLiteral("Reporte Concilición libros y uniformes")))
         return;
-    const bool aplicado = rbTipo->itemIndex() == 0;
+    const bool applied = rbTipo->itemIndex() == 0;
     db::Query& q = run.statement(
         dm->q1, QStringLiteral("SELECT c.referencia_alumno, c.referencia_deposito, c.fecha, c.total_deposito, "
                                "(SELECT %1 FROM alumnos a WHERE a.referencia_libros = c.referencia_alumno "
                                "OR a.referencia_uniformes = c.referencia_alumno ORDER BY a.matricula LIMIT 1) AS alumno "
                                "FROM conciliacion_libros_uniformes c WHERE c.estatus = :e ORDER BY c.id")
                     .arg(kBankReportsFullName));
-    q.param(":e", aplicado ? QStringLiteral("C") : QStringLiteral("NC"));
+    q.param(":e", applied ? QStringLiteral("C") : QStringLiteral("NC"));
     if (!run.open(q, {QStringLiteral("No existen datos !"), QStringLiteral("Aviso")})) return;
     report::Layout l = collectionList(
-        withCycle(aplicado ? QStringLiteral("Reporte de Saldo Aplicado de Libros y Uniformes")
+        withCycle(applied ? QStringLiteral("Reporte de Saldo Aplicado de Libros y Uniformes")
                           : QStringLiteral("Reporte de Saldo Pendiente por aplicar de Libros y Uniformes")),
         {{QStringLiteral("referencia_alumno"), {QStringLiteral("REFERENCIA ALUMNO")}, 0, 35, Qt::AlignLeft,
           content(QStringLiteral("referencia_alumno"))},
@@ -195,10 +195,10 @@ void Tf_reporte_sorteo::FormShow()
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT descripcion FROM niveles WHERE status = '1'"));
     q.open();
-    QStringList niveles;
-    for (; !q.eof(); q.next()) niveles << q.field("descripcion").str();
+    QStringList levels;
+    for (; !q.eof(); q.next()) levels << q.field("descripcion").str();
     q.close();
-    reports::setItems(ComboBox1, niveles);
+    reports::setItems(ComboBox1, levels);
     txtIdNivel->clear();
 }
 

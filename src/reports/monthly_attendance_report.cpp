@@ -25,7 +25,7 @@ QString rowList()
                           "ORDER BY nombreC");
 }
 
-report::Layout layout(std::shared_ptr<const report::RowSource> rowList, const QString& grado, const QString& grupo,
+report::Layout layout(std::shared_ptr<const report::RowSource> rowList, const QString& grade, const QString& group,
                       const QString& mes, const core::Session& s)
 {
     report::Layout l;
@@ -39,11 +39,11 @@ report::Layout layout(std::shared_ptr<const report::RowSource> rowList, const QS
     const report::Font b = report::font(QStringLiteral("Arial"), 8, true);
     report::Band& c = l.columnHeader;
     c.height = 24;
-    const QString labels[] = {QStringLiteral("GRADO: ") + grado, QStringLiteral("GRUPO: ") + grupo,
+    const QString labels[] = {QStringLiteral("GRADO: ") + grade, QStringLiteral("GRUPO: ") + group,
                                  QStringLiteral("MES: ") + mes};
-    const char* nombres[] = {"lblGrado", "lblGrupo", "lblMes"};
+    const char* names[] = {"lblGrado", "lblGrupo", "lblMes"};
     for (int i = 0; i < 3; ++i)
-        c.text(QString::fromLatin1(nombres[i]), QRectF(i * 64.0, 0.5, 62, 5), labels[i], b);
+        c.text(QString::fromLatin1(names[i]), QRectF(i * 64.0, 0.5, 62, 5), labels[i], b);
     for (int w = 1; w <= 5; ++w)
         c.text(QStringLiteral("lblSemana%1").arg(w), attendance_sheet::currentWeek(w, kMonthlyAttendanceReportCells, 8, 4),
                QStringLiteral("Semana %1").arg(w), b, Qt::AlignHCenter);

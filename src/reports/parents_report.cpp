@@ -53,9 +53,9 @@ QString familiesWithChildren()
            kParentsCondition + QStringLiteral(" ORDER BY a.id_papa, a.matricula");
 }
 
-void bind(db::Query& q, const QString& ciclo)
+void bind(db::Query& q, const QString& cycle)
 {
-    q.param(QStringLiteral(":ciclo"), ciclo);
+    q.param(QStringLiteral(":ciclo"), cycle);
     q.param(QStringLiteral(":baja"), QStringLiteral("Baja"));
     q.param(QStringLiteral(":pre"), QStringLiteral("Preinscripción"));
 }

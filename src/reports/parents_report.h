@@ -12,7 +12,7 @@ namespace reports::parents_report {
 QString families();
 // Every child (`matricula`, `nombre`, `grado_grupo`) with its family's columns, by family.
 QString familiesWithChildren();
-void bind(db::Query& q, const QString& ciclo);
+void bind(db::Query& q, const QString& cycle);
 report::Layout general(std::shared_ptr<const report::RowSource> families, const core::Session& s);
 report::Layout detail(std::shared_ptr<const report::RowSource> families, report::ChildRows childItems, const core::Session& s);
 } // namespace reports::parents_report

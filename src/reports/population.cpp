@@ -104,9 +104,9 @@ QString sqlEstatus()
                    count(c + QStringLiteral("tipo_insc = :pre"), QStringLiteral("preinscritos"))});
 }
 
-void bindEstatus(db::Query& q, const QString& ciclo)
+void bindEstatus(db::Query& q, const QString& cycle)
 {
-    q.param(QStringLiteral(":ciclo"), ciclo);
+    q.param(QStringLiteral(":ciclo"), cycle);
     q.param(QStringLiteral(":baja"), kWithdrawnStatus);
     q.param(QStringLiteral(":activo"), kActiveStatus);
     q.param(QStringLiteral(":reactivar"), kReactivar);
@@ -151,24 +151,24 @@ QString sqlWithdrawals()
                    count(b + QStringLiteral("ciclo_escolar <> :p AND ciclo_escolar = :s"), QStringLiteral("banterior"))});
 }
 
-void bindWithdrawals(db::Query& q, const QString& ciclo, const QString& anterior)
+void bindWithdrawals(db::Query& q, const QString& cycle, const QString& anterior)
 {
     q.param(QStringLiteral(":baja"), kWithdrawnLowercase);
-    q.param(QStringLiteral(":s"), ciclo);
+    q.param(QStringLiteral(":s"), cycle);
     q.param(QStringLiteral(":p"), anterior);
 }
 
-report::Layout withdrawalsLayout(const reports::Figures& f, const QString& ciclo, const QString& anterior, const core::Session& s)
+report::Layout withdrawalsLayout(const reports::Figures& f, const QString& cycle, const QString& anterior, const core::Session& s)
 {
     report::Layout l = enrolmentBase(QStringLiteral("  COMPARATIVO DE BAJAS INTRACICLO-INTERCICLO "), s);
-    subtitle(l, QStringLiteral("Reporte Comparativo de Bajas Intraciclo-Interciclo ") + ciclo);
+    subtitle(l, QStringLiteral("Reporte Comparativo de Bajas Intraciclo-Interciclo ") + cycle);
     const qint64 sel = f["seleccionado"], ant = f["anterior"], bsel = f["bseleccionado"], bant = f["banterior"];
     figureRow(l.summary,
               {{QStringLiteral("anterior"), QStringLiteral("Bajas Intraciclo ") + quoted(anterior), n(ant)},
-               {QStringLiteral("seleccionado"), QStringLiteral("Bajas Intraciclo ") + quoted(ciclo), n(sel)},
+               {QStringLiteral("seleccionado"), QStringLiteral("Bajas Intraciclo ") + quoted(cycle), n(sel)},
                {QStringLiteral("pctIntra"), QStringLiteral("Total % Intraciclo"), percent15(sel - ant, ant) + u'%', true},
                {QStringLiteral("banterior"), QStringLiteral("Bajas Interciclo ") + quoted(anterior), n(bant)},
-               {QStringLiteral("bseleccionado"), QStringLiteral("Bajas Interciclo ") + quoted(ciclo), n(bsel)},
+               {QStringLiteral("bseleccionado"), QStringLiteral("Bajas Interciclo ") + quoted(cycle), n(bsel)},
                {QStringLiteral("pctInter"), QStringLiteral("Total % Interciclo"), percent15(bsel - bant, bant) + u'%',
                 true}},
               2, l.page.bodyWidth());
@@ -187,20 +187,20 @@ QString sqlDropout()
                    count(QStringLiteral("status = :activo AND ciclo_escolar = :s"), QStringLiteral("seleccionado"))});
 }
 
-void bindDropout(db::Query& q, const QString& ciclo, const QString& anterior)
+void bindDropout(db::Query& q, const QString& cycle, const QString& anterior)
 {
     q.param(QStringLiteral(":baja"), kWithdrawnStatus);
     q.param(QStringLiteral(":bajam"), kWithdrawnLowercase);
     q.param(QStringLiteral(":activo"), kActiveStatus);
-    q.param(QStringLiteral(":s"), ciclo);
+    q.param(QStringLiteral(":s"), cycle);
     q.param(QStringLiteral(":p"), anterior);
 }
 
-report::Layout dropoutLayout(const reports::Figures& f, const QString& ciclo, const QString& anterior,
+report::Layout dropoutLayout(const reports::Figures& f, const QString& cycle, const QString& anterior,
                                const core::Session& s)
 {
     report::Layout l = enrolmentBase(QStringLiteral("PORCENTAJE DESERCION"), s);
-    subtitle(l, QStringLiteral("Reporte Porcentaje Desercion") + quoted(anterior) + u'/' + quoted(ciclo));
+    subtitle(l, QStringLiteral("Reporte Porcentaje Desercion") + quoted(anterior) + u'/' + quoted(cycle));
     const qint64 ant = f["anterior"], bant = f["banterior"], bsel = f["bseleccionado"], sel = f["seleccionado"];
     const qint64 debieron = ant - bant + bsel;
     const qint64 dropout = debieron - sel;
@@ -210,7 +210,7 @@ report::Layout dropoutLayout(const reports::Figures& f, const QString& ciclo, co
                {QStringLiteral("banterior"), QStringLiteral("Bajas "), n(bant)},
                {QStringLiteral("bseleccionado"), QStringLiteral("Nuevo Ingreso"), n(bsel)},
                {QStringLiteral("debieron"), QStringLiteral("Debieron Iniciar"), n(debieron)},
-               {QStringLiteral("seleccionado"), QStringLiteral("Inicio ") + quoted(ciclo), n(sel)},
+               {QStringLiteral("seleccionado"), QStringLiteral("Inicio ") + quoted(cycle), n(sel)},
                {QStringLiteral("desercion"), QStringLiteral("Total Desercion"), n(dropout)},
                {QStringLiteral("pctDesercion"), QStringLiteral("% Desercion"), pct == kND ? pct : u'%' + pct, true}},
               2, l.page.bodyWidth());
@@ -222,46 +222,46 @@ report::Layout dropoutLayout(const reports::Figures& f, const QString& ciclo, co
 QString sqlStartEnd()
 {
     QStringList c;
-    const char* niveles[] = {"Pre", "Pri", "Sec"};
+    const char* levels[] = {"Pre", "Pri", "Sec"};
     for (int i = 0; i < 3; ++i)
         c << count(QStringLiteral("ciclo_escolar = :ciclo AND status = :activo AND id_nivel = %1").arg(i + 1),
-                   QString::fromLatin1(niveles[i]) + QStringLiteral("Inicio"));
+                   QString::fromLatin1(levels[i]) + QStringLiteral("Inicio"));
     for (int i = 0; i < 3; ++i)
         c << count(QStringLiteral("ciclo_escolar = :ciclo AND status = :baja AND id_nivel = %1").arg(i + 1),
-                   QString::fromLatin1(niveles[i]) + QStringLiteral("Baja"));
+                   QString::fromLatin1(levels[i]) + QStringLiteral("Baja"));
     return select(c);
 }
 
-void bindStartEnd(db::Query& q, const QString& ciclo)
+void bindStartEnd(db::Query& q, const QString& cycle)
 {
-    q.param(QStringLiteral(":ciclo"), ciclo);
+    q.param(QStringLiteral(":ciclo"), cycle);
     q.param(QStringLiteral(":activo"), kActiveStatus);
     q.param(QStringLiteral(":baja"), kWithdrawnLowercase);
 }
 
-report::Layout startEndLayout(const reports::Figures& f, const QString& ciclo, const core::Session& s)
+report::Layout startEndLayout(const reports::Figures& f, const QString& cycle, const core::Session& s)
 {
     report::Layout l = enrolmentBase(QStringLiteral("COMPARATIVO INICIO-TERMINO Y BAJAS"), s);
-    subtitle(l, QStringLiteral("Reporte Comparativo Inicio-Termino y Bajas ") + ciclo);
+    subtitle(l, QStringLiteral("Reporte Comparativo Inicio-Termino y Bajas ") + cycle);
     const char* keys[] = {"Pre", "Pri", "Sec"};
-    const QString nombres[] = {QStringLiteral("Preescolar"), QStringLiteral("Primaria"), QStringLiteral("Secundaria")};
+    const QString names[] = {QStringLiteral("Preescolar"), QStringLiteral("Primaria"), QStringLiteral("Secundaria")};
     std::vector<Figure> figs;
-    qint64 start = 0, endDate = 0, bajas = 0;
+    qint64 startTotal = 0, endTotal = 0, dropTotal = 0;
     for (int i = 0; i < 3; ++i) {
         const QString k = QString::fromLatin1(keys[i]);
-        const qint64 ini = f[k + QStringLiteral("Inicio")], baj = f[k + QStringLiteral("Baja")];
-        figs.push_back({k + QStringLiteral("Inicio"), QStringLiteral("Inicio ") + nombres[i], n(ini)});
-        figs.push_back({k + QStringLiteral("Termino"), QStringLiteral("Termino ") + nombres[i], n(ini - baj)});
-        figs.push_back({k + QStringLiteral("Bajas"), QStringLiteral("Total Bajas ") + nombres[i], n(baj)});
-        start += ini;
-        endDate += ini - baj;
-        bajas += baj;
+        const qint64 initial = f[k + QStringLiteral("Inicio")], drops = f[k + QStringLiteral("Baja")];
+        figs.push_back({k + QStringLiteral("Inicio"), QStringLiteral("Inicio ") + names[i], n(initial)});
+        figs.push_back({k + QStringLiteral("Termino"), QStringLiteral("Termino ") + names[i], n(initial - drops)});
+        figs.push_back({k + QStringLiteral("Bajas"), QStringLiteral("Total Bajas ") + names[i], n(drops)});
+        startTotal += initial;
+        endTotal += initial - drops;
+        dropTotal += drops;
     }
-    const QString pct = porcentaje(endDate, start);
-    figs.push_back({QStringLiteral("totalInicio"), QStringLiteral("Total Alumnos Inicio ciclo"), n(start), true});
-    figs.push_back({QStringLiteral("totalTermino"), QStringLiteral("Total Alumnos Termino Ciclo"), n(endDate), true});
-    figs.push_back({QStringLiteral("totalBajas"), QStringLiteral("Total Bajas Por Unidad"), n(bajas), true});
-    figs.push_back({QStringLiteral("porcentaje"), QStringLiteral("% Al ") + ciclo,
+    const QString pct = porcentaje(endTotal, startTotal);
+    figs.push_back({QStringLiteral("totalInicio"), QStringLiteral("Total Alumnos Inicio ciclo"), n(startTotal), true});
+    figs.push_back({QStringLiteral("totalTermino"), QStringLiteral("Total Alumnos Termino Ciclo"), n(endTotal), true});
+    figs.push_back({QStringLiteral("totalBajas"), QStringLiteral("Total Bajas Por Unidad"), n(dropTotal), true});
+    figs.push_back({QStringLiteral("porcentaje"), QStringLiteral("% Al ") + cycle,
                     pct == kND ? pct : QStringLiteral("% ") + pct, true});
     figureRow(l.summary, figs, 2, l.page.bodyWidth(), 6.5);
     return l;
@@ -291,26 +291,26 @@ QString sqlEnrolments()
     return select(c);
 }
 
-void bindEnrolments(db::Query& q, const QString& ciclo)
+void bindEnrolments(db::Query& q, const QString& cycle)
 {
-    q.param(QStringLiteral(":ciclo"), ciclo);
+    q.param(QStringLiteral(":ciclo"), cycle);
     q.param(QStringLiteral(":insc"), kEnrolmentStatus);
 }
 
-report::Layout enrolmentsLayout(const reports::Figures& f, const QString& ciclo, const core::Session& s)
+report::Layout enrolmentsLayout(const reports::Figures& f, const QString& cycle, const core::Session& s)
 {
     report::Layout l = enrolmentBase(QStringLiteral("  COMPARATIVO DE INSCRIPCIONES"), s);
-    subtitle(l, QStringLiteral("Reporte Comparativo de Inscripciones ") + ciclo);
-    const QString nivel[] = {QString(), QStringLiteral("Preescolar"), QStringLiteral("Primaria"), QStringLiteral("Secundaria")};
+    subtitle(l, QStringLiteral("Reporte Comparativo de Inscripciones ") + cycle);
+    const QString level[] = {QString(), QStringLiteral("Preescolar"), QStringLiteral("Primaria"), QStringLiteral("Secundaria")};
     std::vector<Figure> figs;
     qint64 total = 0;
     for (const Count& k : enrolments()) {
         figs.push_back({k.name, QString::number(k.grado), n(f[k.name])});
         total += f[k.name];
     }
-    figs.push_back({QStringLiteral("total"), QStringLiteral("Total del ciclo ") + ciclo, n(total), true});
+    figs.push_back({QStringLiteral("total"), QStringLiteral("Total del ciclo ") + cycle, n(total), true});
     figureRow(l.summary, figs, 8, l.page.bodyWidth(), 7);
-    levelHeadings(l.summary, {{nivel[1], 0, 3}, {nivel[2], 3, 6}, {nivel[3], 9, 3}}, figs.size(), l.page.bodyWidth());
+    levelHeadings(l.summary, {{level[1], 0, 3}, {level[2], 3, 6}, {level[3], 9, 3}}, figs.size(), l.page.bodyWidth());
     return l;
 }
 
@@ -359,14 +359,14 @@ report::Layout byGradeLayout(const reports::Figures& f, const core::Session& s)
     const QString titleTexts[] = {QStringLiteral("PREESCOLAR"), QStringLiteral("PRIMARIA"), QStringLiteral("SECUNDARIA")};
     const QString sums[] = {QStringLiteral("sumaKinder"), QStringLiteral("sumaPrimaria"), QStringLiteral("sumaSecundaria")};
     const std::vector<Count> accounts = byGrade();
-    for (int nivel = 1; nivel <= 3; ++nivel) {
+    for (int level = 1; level <= 3; ++level) {
         int i = 1;
         for (const Count& k : accounts) {
-            if (k.nivel != nivel) continue;
+            if (k.nivel != level) continue;
             figs.push_back({k.name, QString::number(i), n(f[k.name])});
             ++i;
         }
-        figs.push_back({sums[nivel - 1], QStringLiteral("TOTAL"), n(f[sums[nivel - 1]]), true});
+        figs.push_back({sums[level - 1], QStringLiteral("TOTAL"), n(f[sums[level - 1]]), true});
     }
     figs.push_back({QStringLiteral("total"), QStringLiteral("TOTAL DEL CICLO"), n(f["total"]), true});
     figureRow(l.detail, figs, 8, l.page.bodyWidth(), 7.5);

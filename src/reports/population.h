@@ -33,29 +33,29 @@ void figureRow(report::Band& band, const std::vector<Figure>& figures, double to
 
 // Counts by status of one cycle (:ciclo).
 QString sqlEstatus();
-void bindEstatus(db::Query& q, const QString& ciclo);
+void bindEstatus(db::Query& q, const QString& cycle);
 report::Layout layoutEstatus(const reports::Figures& f, const core::Session& s);
 
-// Drops within and between cycles: S = `ciclo`, P = `anterior`.
+// Drops within and between cycles: S = `cycle`, P = `anterior`.
 QString sqlWithdrawals();
-void bindWithdrawals(db::Query& q, const QString& ciclo, const QString& anterior);
-report::Layout withdrawalsLayout(const reports::Figures& f, const QString& ciclo, const QString& anterior, const core::Session& s);
+void bindWithdrawals(db::Query& q, const QString& cycle, const QString& anterior);
+report::Layout withdrawalsLayout(const reports::Figures& f, const QString& cycle, const QString& anterior, const core::Session& s);
 
 // Desertion between P and S.
 QString sqlDropout();
-void bindDropout(db::Query& q, const QString& ciclo, const QString& anterior);
-report::Layout dropoutLayout(const reports::Figures& f, const QString& ciclo, const QString& anterior,
+void bindDropout(db::Query& q, const QString& cycle, const QString& anterior);
+report::Layout dropoutLayout(const reports::Figures& f, const QString& cycle, const QString& anterior,
                                const core::Session& s);
 
 // Start, finish and drops per level of one cycle.
 QString sqlStartEnd();
-void bindStartEnd(db::Query& q, const QString& ciclo);
-report::Layout startEndLayout(const reports::Figures& f, const QString& ciclo, const core::Session& s);
+void bindStartEnd(db::Query& q, const QString& cycle);
+report::Layout startEndLayout(const reports::Figures& f, const QString& cycle, const core::Session& s);
 
 // Inscriptions per grade of one cycle.
 QString sqlEnrolments();
-void bindEnrolments(db::Query& q, const QString& ciclo);
-report::Layout enrolmentsLayout(const reports::Figures& f, const QString& ciclo, const core::Session& s);
+void bindEnrolments(db::Query& q, const QString& cycle);
+report::Layout enrolmentsLayout(const reports::Figures& f, const QString& cycle, const core::Session& s);
 
 // Population per grade, level and cycle (sums in the statement).
 QString sqlByGrade();

@@ -1,7 +1,7 @@
 #pragma once
 // The staff catalogue list reports: one detail line per row of an open query,
 // columns side by side under the common header. A column shows its field, or
-// the text its `texto` gives for the row (a code turned into a word).
+// the text its `content` gives for the row (a code turned into a word).
 #include "platform/db/query.h"
 #include "platform/report/layout.h"
 #include <functional>

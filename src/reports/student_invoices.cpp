@@ -13,12 +13,12 @@ QString alumnos()
                           "WHERE a.factura = 'SI' ORDER BY a.apellidop");
 }
 
-report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const core::Session& s)
+report::Layout layout(std::shared_ptr<const report::RowSource> students, const core::Session& s)
 {
     const QString title = QStringLiteral("Reporte de alumnos que solicitan factura");
     report::Layout l;
     l.name = title;
-    l.rows = std::move(alumnos);
+    l.rows = std::move(students);
     const std::vector<report::Column> cols = {{QStringLiteral("MATRÍCULA"), 0, 18}, {QStringLiteral("NOMBRE"), 19, 62},
                                               {QStringLiteral("GRADO"), 82, 28},    {QStringLiteral("GRUPO"), 111, 14},
                                               {QStringLiteral("NIVEL"), 126, 36},   {QStringLiteral("RFC"), 163, 27}};

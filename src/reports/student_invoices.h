@@ -7,5 +7,5 @@
 
 namespace reports::student_invoices {
 QString alumnos();
-report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const core::Session& s);
+report::Layout layout(std::shared_ptr<const report::RowSource> students, const core::Session& s);
 } // namespace reports::student_invoices

@@ -12,13 +12,13 @@ QString alumnos()
            reports::GroupCascade::groupCondition() + QStringLiteral(" AND ciclo_escolar = :ciclo AND tipo_insc <> :pre");
 }
 
-report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const QString& nivel, const QString& grado,
-                      const QString& grupo, const core::Session& s)
+report::Layout layout(std::shared_ptr<const report::RowSource> students, const QString& level, const QString& grade,
+                      const QString& group, const core::Session& s)
 {
     const QString title = QStringLiteral("Reporte de Correos de Alumnos");
     report::Layout l;
     l.name = title;
-    l.rows = std::move(alumnos);
+    l.rows = std::move(students);
     reports::frame(l, reports::schoolHeader(s, title,
                                             {{QStringLiteral("Matrícula"), 0, 20},
                                              {QStringLiteral("Nombre"), 22, 80},
@@ -29,7 +29,7 @@ report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const QS
     const report::Font b = report::font(QStringLiteral("Arial"), 9, true);
     l.title.height = 7;
     const QString heads[] = {QStringLiteral("Nivel"), QStringLiteral("Grado"), QStringLiteral("Grupo")};
-    const QString vals[] = {nivel, grado, grupo};
+    const QString vals[] = {level, grade, group};
     const char* names[] = {"nivel", "grado", "grupo"};
     for (int i = 0; i < 3; ++i) {
         l.title.text(QStringLiteral("lbl") + heads[i], QRectF(65.0 * i, 1, 15, 5), heads[i], b);

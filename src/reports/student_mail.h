@@ -8,6 +8,6 @@
 namespace reports::student_mail {
 // The students of the kept group (:id_nivel, :id_grado, :id_grupo, :ciclo, :pre).
 QString alumnos();
-report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const QString& nivel, const QString& grado,
-                      const QString& grupo, const core::Session& s);
+report::Layout layout(std::shared_ptr<const report::RowSource> students, const QString& level, const QString& grade,
+                      const QString& group, const core::Session& s);
 } // namespace reports::student_mail

@@ -22,8 +22,8 @@ const QString kHoursWorkedTitle = QStringLiteral("Reporte Horas Trabajadas del M
 const QString kHoursWorkedFullName = QStringLiteral("CONCAT_WS(' ', e.nombre, e.ap_paterno, e.ap_materno) AS nombre");
 
 // Every class row prints: a missing group, subject or clock record leaves its cells empty.
-// `origen` joins the class log to its teacher; `nombre` adds the teacher's name.
-QString lessons(const QString& source, const QString& condition, bool nombre)
+// `source` joins the class log to its teacher; `name` adds the teacher's name.
+QString lessons(const QString& source, const QString& condition, bool name)
 {
     return QStringLiteral(
                "SELECT l.id_maestro%1, m.clave, m.materia, CONCAT_WS(' ', g.descripcion, gr.grupo, n.descripcion) AS grupo, "
@@ -32,7 +32,7 @@ QString lessons(const QString& source, const QString& condition, bool nombre)
                "LEFT JOIN niveles n ON n.idniveles = g.clave_nivel LEFT JOIN materias m ON m.idmaterias = l.id_materia "
                "LEFT JOIN asistencia_movtos_maestros a ON a.movtos = l.id_movtos_ma "
                "WHERE l.fecha BETWEEN :Fecha1 AND :Fecha2 AND %3 ORDER BY l.fecha, l.id")
-        .arg(nombre ? QStringLiteral(", ") + kHoursWorkedFullName : QString(), source, condition);
+        .arg(name ? QStringLiteral(", ") + kHoursWorkedFullName : QString(), source, condition);
 }
 
 // A clock record's entry lies in the range when it is from the first day to the end of the last.
@@ -182,8 +182,8 @@ report::Layout dePersona(Report r, std::shared_ptr<const report::RowSource> rowL
     const bool maestro = esMaestro(r);
     report::Layout l = hoursWorkedBase(s);
     const int col = rowList ? rowList->columnIndex(QStringLiteral("nombre")) : -1;
-    const QString quien = col >= 0 && rowList->rowCount() > 0 ? rowList->value(0, col).value_or(QString()) : QString();
-    nombre(l.title, 1, quien, false);
+    const QString who = col >= 0 && rowList->rowCount() > 0 ? rowList->value(0, col).value_or(QString()) : QString();
+    nombre(l.title, 1, who, false);
     l.title.height = 6.5 + headings(l.title, maestro ? kClassHeadings : kRecordHeadings, 6.5) + 2;
     l.rows = std::move(rowList);
     textLine(l.detail, maestro ? kClassFields : kRecordFields);

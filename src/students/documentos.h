@@ -12,38 +12,38 @@ namespace students::documentos {
 // The id a new document would get: the largest + 1, "1" for an empty table.
 QString nextId(db::Query& q);
 
-// Whether the level named nivel (its description) already requires a document
+// Whether the level named level (its description) already requires a document
 // of that description, other than the one with id salvo (empty: any).
-bool duplicado(db::Query& q, const QString& documento, const QString& nivel, const QString& salvo = {});
+bool duplicado(db::Query& q, const QString& document, const QString& level, const QString& salvo = {});
 
 // The id of the level with that description; empty when there is none.
-QString id_nivel(db::Query& q, const QString& nivel);
+QString id_nivel(db::Query& q, const QString& level);
 
 // Writes id, documento, id_nivel. A description twice in one level, or an id
 // already taken, throws db::Error with isDuplicateKey().
-void insert(db::Query& q, const QString& id, const QString& documento, const QString& levelId);
-void actualiza(db::Query& q, const QString& id, const QString& documento, const QString& levelId);
+void insert(db::Query& q, const QString& id, const QString& document, const QString& levelId);
+void update(db::Query& q, const QString& id, const QString& document, const QString& levelId);
 void remove(db::Query& q, const QString& id);
 
-// The descriptions the level named nivel requires, in table order.
-QStringList ofLevel(db::Query& q, const QString& nivel);
+// The descriptions the level named level requires, in table order.
+QStringList ofLevel(db::Query& q, const QString& level);
 
 // A student's documents of its level (by id_nivel), in table order, split into
 // those still to deliver and those delivered.
 struct Delivery {
     QStringList pending, delivered;
 };
-Delivery ofStudent(db::Query& q, const QString& matricula, const QString& levelId);
+Delivery ofStudent(db::Query& q, const QString& enrolment, const QString& levelId);
 
 // Records the delivered descriptions of a student of level levelId, one row
 // per description in list order, in one transaction on conn. reemplaza first
 // removes the student's rows (the update); a new student only adds. A
 // description the level no longer requires is skipped. Returns the rows written.
-int saveDelivered(db::Connection& conn, const QString& matricula, const QString& levelId,
+int saveDelivered(db::Connection& conn, const QString& enrolment, const QString& levelId,
                       const QStringList& delivered, bool reemplaza);
 // The same rows written through q inside the caller's transaction (the
 // student saves hold them in theirs). Returns the rows written.
-int writeDelivered(db::Query& q, const QString& matricula, const QString& levelId,
+int writeDelivered(db::Query& q, const QString& enrolment, const QString& levelId,
                        const QStringList& delivered, bool reemplaza);
 
 } // namespace students::documentos

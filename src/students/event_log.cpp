@@ -32,12 +32,12 @@ bool isAtom(ushort c)
 
 } // namespace
 
-bool ValidEmail(const QString& correo)
+bool ValidEmail(const QString& mail)
 {
     enum State { PieceStart, Atom, Quoted, Escape, QuotedEnd, LabelStart, Label, Hyphen };
     State st = PieceStart;
     int labels = 0;
-    for (const QChar ch : correo) {
+    for (const QChar ch : mail) {
         const ushort c = ch.unicode();
         switch (st) {
         case PieceStart:
@@ -132,18 +132,18 @@ QString notice(const Event& e)
     return t;
 }
 
-QString parentMailboxes(db::Query& q, const QString& matricula)
+QString parentMailboxes(db::Query& q, const QString& enrolment)
 {
     q.sql(QStringLiteral("SELECT p.pa_correo, p.ma_correo FROM alumnos a JOIN datos_padres p ON a.id_papa = p.id "
                          "WHERE a.matricula = :m"));
-    q.param(":m", matricula);
+    q.param(":m", enrolment);
     q.open();
     QString r;
     if (!q.eof())
         for (const char* c : {"pa_correo", "ma_correo"}) {
             const db::Field f = q.field(QString::fromLatin1(c));
-            const QString correo = f.str().trimmed();
-            if (!f.isNull() && ValidEmail(correo)) r += correo + QLatin1Char(';');
+            const QString mail = f.str().trimmed();
+            if (!f.isNull() && ValidEmail(mail)) r += mail + QLatin1Char(';');
         }
     q.close();
     return r;
@@ -159,21 +159,21 @@ net::SmtpServer eventLogServer()
     return server;
 }
 
-void sendParentsNotice(const QString& targets, const QString& asunto, const QString& html)
+void sendParentsNotice(const QString& targets, const QString& subjectLine, const QString& html)
 {
     const QString sender = platform::appSettings().value(QStringLiteral("correo_bitacora/usuario")).toString();
     net::MailMessage m;
     m.fromName = sender;
     m.fromAddress = sender;
     for (const QString& d : targets.split(QLatin1Char(';'), Qt::SkipEmptyParts)) m.to << d.trimmed();
-    m.subject = asunto;
+    m.subject = subjectLine;
     m.body = net::MailMessage::Body::RelatedAlternative;
-    m.plainText = asunto;
+    m.plainText = subjectLine;
     m.html = html;
     net::Smtp::send(eventLogServer(), m);
 }
 
-std::vector<Row> list(db::Query& q, const QString& matricula, const Filter& f)
+std::vector<Row> list(db::Query& q, const QString& enrolment, const Filter& f)
 {
     QString sql = QStringLiteral(
         "SELECT b.fecha_registro, b.tipo_evento, b.fecha_sucedio, b.evento, b.persona_reporta, b.area, "
@@ -187,7 +187,7 @@ std::vector<Row> list(db::Query& q, const QString& matricula, const Filter& f)
     if (f.dates) sql += QStringLiteral(" AND b.fecha_sucedio BETWEEN :d AND :h");
     sql += QStringLiteral(" ORDER BY b.id");
     q.sql(sql);
-    q.param(":m", matricula);
+    q.param(":m", enrolment);
     if (f.tipo) q.param(":t", *f.tipo);
     if (f.dates) {
         q.param(":d", dateText(f.dates->first));

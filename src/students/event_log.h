@@ -20,7 +20,7 @@ QString dateText(const QDate& d);
 
 // Whether an address is acceptable for the parents' notice: an atom or quoted
 // local part, an at sign and two or more letter-led labels.
-bool ValidEmail(const QString& correo);
+bool ValidEmail(const QString& mail);
 
 // "<", ">", "&" and quotes as entities; nothing else changes.
 QString escapeHtml(const QString& content);
@@ -45,12 +45,12 @@ qint64 insert(db::Query& q, const Event& e);
 QString notice(const Event& e);
 
 // The family's acceptable addresses of the student, each trimmed and followed by ";".
-QString parentMailboxes(db::Query& q, const QString& matricula);
+QString parentMailboxes(db::Query& q, const QString& enrolment);
 
 // The parents' notice: the SMTP server of the settings ([correo_bitacora]
 // host and puerto, default 25), no login and no TLS, sender its usuario;
 // multipart/related with the subject as plain text and html as HTML part.
-void sendParentsNotice(const QString& targets, const QString& asunto, const QString& html);
+void sendParentsNotice(const QString& targets, const QString& subject, const QString& html);
 net::SmtpServer eventLogServer();
 
 // One listed event as the student form's grid shows it.
@@ -63,6 +63,6 @@ struct Filter {
 };
 // The student's events in table order, each with its active subject as
 // "materia grade level" (empty when none or inactive), in one statement.
-std::vector<Row> list(db::Query& q, const QString& matricula, const Filter& f = {});
+std::vector<Row> list(db::Query& q, const QString& enrolment, const Filter& f = {});
 
 } // namespace students::eventos

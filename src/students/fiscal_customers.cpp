@@ -58,7 +58,7 @@ QString insert(db::Query& q, const Customer& c)
     return QString::number(q.lastInsertId());
 }
 
-void actualiza(db::Query& q, const Customer& c)
+void update(db::Query& q, const Customer& c)
 {
     q.sql(QStringLiteral("UPDATE cat_datos_fiscales SET nombre = :nombre, rfc = :rfc, calle = :calle, "
                          "num_int = :num_int, num_ext = :num_ext, colonia = :colonia, cp = :cp, "
@@ -85,11 +85,11 @@ QStringList states(db::Query& kvr)
     return l;
 }
 
-QStringList municipalities(db::Query& kvr, const QString& estado)
+QStringList municipalities(db::Query& kvr, const QString& state)
 {
     kvr.sql(QStringLiteral("SELECT m.NOMBRE FROM cat_municipios m JOIN cat_estados e ON m.ESTADO = e.ESTADO "
                            "WHERE e.NOMBRE = :e ORDER BY m.NOMBRE"));
-    kvr.param(":e", estado);
+    kvr.param(":e", state);
     kvr.open();
     QStringList l;
     for (; !kvr.eof(); kvr.next()) l << kvr.field("NOMBRE").str();
@@ -97,12 +97,12 @@ QStringList municipalities(db::Query& kvr, const QString& estado)
     return l;
 }
 
-QString id_municipio(db::Query& kvr, const QString& municipio, const QString& estado)
+QString id_municipio(db::Query& kvr, const QString& municipality, const QString& state)
 {
     kvr.sql(QStringLiteral("SELECT m.ID FROM cat_municipios m JOIN cat_estados e ON m.ESTADO = e.ESTADO "
                            "WHERE m.NOMBRE = :m AND e.NOMBRE = :e ORDER BY m.ID LIMIT 1"));
-    kvr.param(":m", municipio);
-    kvr.param(":e", estado);
+    kvr.param(":m", municipality);
+    kvr.param(":e", state);
     kvr.open();
     const QString id = kvr.eof() ? QString() : kvr.field("ID").str();
     kvr.close();

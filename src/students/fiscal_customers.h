@@ -24,16 +24,16 @@ std::optional<QString> rfcOfAnother(db::Query& q, const QString& rfc, const QStr
 // column but id; pais is always "MEXICO". An RFC taken by another customer
 // throws db::Error with isDuplicateKey().
 QString insert(db::Query& q, const Customer& c);
-void actualiza(db::Query& q, const Customer& c);
+void update(db::Query& q, const Customer& c);
 void remove(db::Query& q, const QString& id);
 
 // Group database: the state names in table order; the municipality names of the
-// state named estado (by its ESTADO code), ordered by name.
+// state named state (by its ESTADO code), ordered by name.
 QStringList states(db::Query& kvr);
-QStringList municipalities(db::Query& kvr, const QString& estado);
-// The ID of the municipality of that name within the state named estado (the
+QStringList municipalities(db::Query& kvr, const QString& state);
+// The ID of the municipality of that name within the state named state (the
 // first by ID); empty when there is none.
-QString id_municipio(db::Query& kvr, const QString& municipio, const QString& estado);
+QString id_municipio(db::Query& kvr, const QString& municipality, const QString& state);
 
 struct Location {
     QString municipio, estado;

@@ -174,24 +174,24 @@ void Tf_alum_doctos::bguardarClick()
 {
     if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
     if (!validate()) return;
-    const QString documento = tdescripcion->text();
-    const QString nivel = comboniveles->currentText();
-    if (students::documentos::duplicado(dm->q1, documento, nivel)) return duplicado();
-    const QString levelId = students::documentos::id_nivel(dm->q1, nivel);
+    const QString document = tdescripcion->text();
+    const QString level = comboniveles->currentText();
+    if (students::documentos::duplicado(dm->q1, document, level)) return duplicado();
+    const QString levelId = students::documentos::id_nivel(dm->q1, level);
     // Another workstation may have taken the proposed id meanwhile: the next
     // free one is proposed and written instead.
     for (int attempt = 0;; ++attempt) {
         try {
-            students::documentos::insert(dm->q1, tcodigo->text(), documento, levelId);
+            students::documentos::insert(dm->q1, tcodigo->text(), document, levelId);
             break;
         } catch (const db::Error& e) {
             if (!e.isDuplicateKey() || attempt >= 5) throw;
-            if (students::documentos::duplicado(dm->q1, documento, nivel)) return duplicado();
+            if (students::documentos::duplicado(dm->q1, document, level)) return duplicado();
             creafolio();
         }
     }
     ui::info(QStringLiteral("Documento Guardado con Éxito"), kStudentDocumentsTitle);
-    dm->log(kStudentDocumentsModule, documento, QStringLiteral("ALTAS"));
+    dm->log(kStudentDocumentsModule, document, QStringLiteral("ALTAS"));
     FormShow();
 }
 
@@ -199,17 +199,17 @@ void Tf_alum_doctos::bactualizarClick()
 {
     if (!core::checkPermission(QStringLiteral("CAMBIOS"))) return;
     if (!validate()) return;
-    const QString documento = tdescripcion->text();
-    const QString nivel = comboniveles->currentText();
-    if (students::documentos::duplicado(dm->q1, documento, nivel, tcodigo->text())) return duplicado();
+    const QString document = tdescripcion->text();
+    const QString level = comboniveles->currentText();
+    if (students::documentos::duplicado(dm->q1, document, level, tcodigo->text())) return duplicado();
     try {
-        students::documentos::actualiza(dm->q1, tcodigo->text(), documento, students::documentos::id_nivel(dm->q1, nivel));
+        students::documentos::update(dm->q1, tcodigo->text(), document, students::documentos::id_nivel(dm->q1, level));
     } catch (const db::Error& e) {
         if (!e.isDuplicateKey()) throw;
         return duplicado();
     }
     ui::info(QStringLiteral("Documento Actualizado con Éxito"), kStudentDocumentsTitle);
-    dm->log(kStudentDocumentsModule, documento, QStringLiteral("CAMBIOS"));
+    dm->log(kStudentDocumentsModule, document, QStringLiteral("CAMBIOS"));
     FormShow();
 }
 
@@ -217,10 +217,10 @@ void Tf_alum_doctos::bbajasClick()
 {
     if (!core::checkPermission(QStringLiteral("BAJAS"))) return;
     if (!ui::ask(QStringLiteral("¿Desea Eliminar el Registro?"), kStudentDocumentsTitle)) return;
-    const QString documento = tdescripcion->text();
+    const QString document = tdescripcion->text();
     students::documentos::remove(dm->q1, tcodigo->text());
     ui::info(QStringLiteral("Documento Eliminado con Éxito"), kStudentDocumentsTitle);
-    dm->log(kStudentDocumentsModule, documento, QStringLiteral("BAJAS"));
+    dm->log(kStudentDocumentsModule, document, QStringLiteral("BAJAS"));
     FormShow();
 }
 

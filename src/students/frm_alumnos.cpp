@@ -73,28 +73,28 @@ bool zeroOrNull(const QString& t, bool null) { return null || t.isEmpty() || t.t
 // One stored student row: every column as text, with its null flag.
 class StudentRow {
 public:
-    bool leer(db::Query& q, const QString& matricula)
+    bool leer(db::Query& q, const QString& enrolment)
     {
         q.sql(QStringLiteral("SELECT * FROM alumnos WHERE matricula = :m"));
-        q.param(":m", matricula);
+        q.param(":m", enrolment);
         q.open();
-        const bool hay = !q.eof();
-        if (hay)
+        const bool any = !q.eof();
+        if (any)
             for (int i = 0; i < q.columnCount(); ++i) {
                 const db::Field f = q.field(i);
-                valores_[q.columnName(i).toLower()] = {f.str(), f.isNull()};
+                values_[q.columnName(i).toLower()] = {f.str(), f.isNull()};
                 if (q.columnName(i).startsWith(QLatin1String("fecha"))) dates_[q.columnName(i).toLower()] = f.date();
             }
         q.close();
-        return hay;
+        return any;
     }
-    QString v(const char* c) const { return valores_.at(QString::fromLatin1(c)).first; }
-    bool null(const char* c) const { return valores_.at(QString::fromLatin1(c)).second; }
+    QString v(const char* c) const { return values_.at(QString::fromLatin1(c)).first; }
+    bool null(const char* c) const { return values_.at(QString::fromLatin1(c)).second; }
     bool vacio(const char* c) const { return null(c) || v(c).isEmpty(); }
     QDate fecha(const char* c) const { return dates_.at(QString::fromLatin1(c)); }
 
 private:
-    std::map<QString, std::pair<QString, bool>> valores_;
+    std::map<QString, std::pair<QString, bool>> values_;
     std::map<QString, QDate> dates_;
 };
 
@@ -209,9 +209,9 @@ void Tf_alumnos::conecta()
 void Tf_alumnos::fillYears()
 {
     const QStringList years = students::birthYears(sesion.fecha_sistema);
-    const int ultimo = years.last().toInt();
-    if (ultimo == yearList_) return;
-    yearList_ = ultimo;
+    const int lastOne = years.last().toInt();
+    if (lastOne == yearList_) return;
+    yearList_ = lastOne;
     const QSignalBlocker b(Comboano);
     const QString chosen = Comboano->currentText();
     Comboano->clear();
@@ -467,7 +467,7 @@ void Tf_alumnos::bactualizarClick()
     if (!core::checkPermission(QStringLiteral("CAMBIOS"))) return;
     students::StudentCapture c = studentsCapture(*this);
     c.id_grupo = id_grupo;
-    c.inserta_actualiza_HClinico = [this](const QString& matricula) { inserta_actualiza_HClinico(matricula); };
+    c.inserta_actualiza_HClinico = [this](const QString& enrolment) { inserta_actualiza_HClinico(enrolment); };
     const students::UpdateResult r = students::updateStudent(dm->CONEXION_COLEGIO, c, studentsContext());
     if (r.rejection) return showRejection(*r.rejection);
 
@@ -494,7 +494,7 @@ void Tf_alumnos::bactualizarClick()
     if (h.genera_edo_cuenta && statement && !statement->isVisible()) {
         modulo = QStringLiteral("genera_edo_cuenta");
         // The request word goes whatever the statement screen does.
-        const std::unique_ptr<QString, void (*)(QString*)> limpia(&modulo, [](QString* m) { m->clear(); });
+        const std::unique_ptr<QString, void (*)(QString*)> clean(&modulo, [](QString* m) { m->clear(); });
         ui::showModal(*statement);
     }
 }
@@ -547,9 +547,9 @@ void Tf_alumnos::bbuscar_grupoClick()
         rechaza(QStringLiteral("La fecha de nacimiento es requerida"), pPersonales, Combodia);
         return;
     }
-    const int nivel = g->idnivel.toInt();
+    const int level = g->idnivel.toInt();
     try {
-        if (!checkAge(nivel)) return notTaken();
+        if (!checkAge(level)) return notTaken();
     } catch (...) {
         notTaken();
         throw;
@@ -558,7 +558,7 @@ void Tf_alumnos::bbuscar_grupoClick()
     tgrado->setText(g->grado);
     tnivel->setText(g->nivel);
     id_grupook = id_grupo;
-    const bool enrolmentScholarship = nivel == 4 || nivel == 5;
+    const bool enrolmentScholarship = level == 4 || level == 5;
     if (!enrolmentScholarship) Checkbeca_inscripcion->setChecked(false);
     Checkbeca_inscripcion->setEnabled(enrolmentScholarship);
     llenadocumentos();
@@ -573,7 +573,7 @@ void Tf_alumnos::tmatriculaKeyPress()
     historial_clinico(matricula_alumno);
 }
 
-void Tf_alumnos::consulta_alumno(const QString& matricula)
+void Tf_alumnos::consulta_alumno(const QString& enrolment)
 {
     const students::alumnos_form::StudentsLock lock(this);
     fillYears();
@@ -586,7 +586,7 @@ void Tf_alumnos::consulta_alumno(const QString& matricula)
     limpiatab7();
 
     StudentRow a;
-    if (!a.leer(dm->q1, matricula)) return;
+    if (!a.leer(dm->q1, enrolment)) return;
 
     tmatricula->setEnabled(false);
     students::colourField(tmatricula, false);
@@ -678,9 +678,9 @@ void Tf_alumnos::consulta_alumno(const QString& matricula)
     }
 
     checkestancia->setChecked(!zeroOrNull(a.v("estancia"), a.null("estancia")));
-    const bool comedor = !zeroOrNull(a.v("comedor"), a.null("comedor"));
-    CheckComedor->setChecked(comedor);
-    CheckComedor->setEnabled(!comedor);
+    const bool cafeteria = !zeroOrNull(a.v("comedor"), a.null("comedor"));
+    CheckComedor->setChecked(cafeteria);
+    CheckComedor->setEnabled(!cafeteria);
     students::alumnos_form::selectStudents(combodias_recargos, a.v("dias_recargos"));
     tescuela_procedencia->setText(a.v("esc_procedencia"));
     students::alumnos_form::selectStudents(Comboescuela_publica, a.v("esc_publica"));
@@ -698,14 +698,14 @@ void Tf_alumnos::consulta_alumno(const QString& matricula)
         if (!q.eof()) lcliente_fiscal->setText(q.field("rfc").str());
         q.close();
     }
-    const bool factura = Combofactura->currentText() == QLatin1String("SI");
-    if (!factura) tPassFact->clear();
+    const bool invoice = Combofactura->currentText() == QLatin1String("SI");
+    if (!invoice) tPassFact->clear();
     for (QLineEdit* e : {tcliente_fiscal, tPassFact}) {
-        students::colourField(e, factura);
-        e->setEnabled(factura);
+        students::colourField(e, invoice);
+        e->setEnabled(invoice);
     }
-    bbuscar_cliente_fiscal->setEnabled(factura);
-    bllama_cliente_fiscal->setEnabled(factura);
+    bbuscar_cliente_fiscal->setEnabled(invoice);
+    bllama_cliente_fiscal->setEnabled(invoice);
 
     if (!a.vacio("correo_sistema")) {
         tcorreo->setText(a.v("correo_sistema"));
@@ -725,14 +725,14 @@ void Tf_alumnos::consulta_alumno(const QString& matricula)
     documentButtons();
 
     pagealumnos->setTabEnabled(pAhorros, true);
-    const bool ahorro = a.v("ahorro_por_transferencia").toInt() != 0;
-    checkahorro->setChecked(ahorro);
+    const bool savings = a.v("ahorro_por_transferencia").toInt() != 0;
+    checkahorro->setChecked(savings);
     tahorroclabe->setText(a.v("referencia_ahorro"));
     students::alumnos_form::selectStudents(Comboahorro, a.v("banco_ahorro"));
     ttitular_cuenta->setText(a.v("titular_ahorro"));
     // Bank and CLABE are editable exactly while the transfer box is ticked.
-    Comboahorro->setEnabled(ahorro);
-    tahorroclabe->setEnabled(ahorro);
+    Comboahorro->setEnabled(savings);
+    tahorroclabe->setEnabled(savings);
 
     pagealumnos->setTabEnabled(pBitacora, true);
     pagealumnos->setTabEnabled(pClinica, true);

@@ -133,7 +133,7 @@ public:
 
 public slots:
     void FormShow();
-    void consulta_alumno(const QString& matricula);
+    void consulta_alumno(const QString& enrolment);
     void consulta_papa(const QString& id);
 
     void bbuscar_alumnoClick();
@@ -178,9 +178,9 @@ public slots:
     void generacorreo();
     // The clinical page: loads the student's answers (a notice when there are
     // none) and gives the 46 values to store, in column order.
-    void historial_clinico(const QString& matricula);
+    void historial_clinico(const QString& enrolment);
     // Stores the clinical page as the student's one row (created or replaced).
-    void inserta_actualiza_HClinico(const QString& matricula);
+    void inserta_actualiza_HClinico(const QString& enrolment);
     QStringList clinicalAnswers() const;
 
     // The event-log page: every event of matricula_alumno, by type, by date.

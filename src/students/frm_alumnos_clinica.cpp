@@ -22,15 +22,15 @@
 namespace {
 
 template <class W>
-W* child(QWidget* w, const char* nombre)
+W* child(QWidget* w, const char* name)
 {
-    W* x = w->findChild<W*>(QString::fromLatin1(nombre));
-    if (!x) throw std::logic_error(std::string("clinical page lacks ") + nombre);
+    W* x = w->findChild<W*>(QString::fromLatin1(name));
+    if (!x) throw std::logic_error(std::string("clinical page lacks ") + name);
     return x;
 }
 
 // Headings printed before the answer of a column.
-const char* clinicalHeader(const QString& columna)
+const char* clinicalHeader(const QString& column)
 {
     static const std::map<QString, const char*> e{
         {QStringLiteral("imss"), "Servicios Médicos con que cuenta:"},
@@ -40,7 +40,7 @@ const char* clinicalHeader(const QString& columna)
         {QStringLiteral("padre"), "Familiares que murieron por enfermedades del corazón antes de los 50 años:"},
         {QStringLiteral("observaciones"), "Aspectos particulares del niño(a) a tomar en cuenta:"},
     };
-    const auto it = e.find(columna);
+    const auto it = e.find(column);
     return it == e.end() ? nullptr : it->second;
 }
 
@@ -184,70 +184,70 @@ void Tf_alumnos::limpiatab6()
     rbvacunas_no->setChecked(true);
 }
 
-void Tf_alumnos::historial_clinico(const QString& matricula)
+void Tf_alumnos::historial_clinico(const QString& enrolment)
 {
-    if (matricula.isEmpty()) return;
-    const auto fila = students::clinic::lee(dm->q2, matricula);
-    if (!fila) {
+    if (enrolment.isEmpty()) return;
+    const auto row = students::clinic::lee(dm->q2, enrolment);
+    if (!row) {
         ui::info(QStringLiteral("No Cuenta Con Historial Clinico Favor de Registrarlo"), QStringLiteral("Nubra - Aviso"));
         return;
     }
     const students::alumnos_form::StudentsLock b(this);
     for (const students::clinic::Field& c : students::clinic::campos()) {
-        const std::optional<QString>& v = fila->at(QString::fromLatin1(c.columna));
-        const QString nombre = QString::fromLatin1(c.control);
+        const std::optional<QString>& v = row->at(QString::fromLatin1(c.columna));
+        const QString name = QString::fromLatin1(c.control);
         switch (c.tipo) {
         case students::clinic::Kind::Text:
-            if (v) findChild<QLineEdit*>(nombre)->setText(*v);
+            if (v) findChild<QLineEdit*>(name)->setText(*v);
             break;
         case students::clinic::Kind::EmptyText:
-            if (c.memo) findChild<QPlainTextEdit*>(nombre)->setPlainText(v.value_or(QString()));
-            else findChild<QLineEdit*>(nombre)->setText(v.value_or(QString()));
+            if (c.memo) findChild<QPlainTextEdit*>(name)->setPlainText(v.value_or(QString()));
+            else findChild<QLineEdit*>(name)->setText(v.value_or(QString()));
             break;
         case students::clinic::Kind::Slot:
-            findChild<QCheckBox*>(nombre)->setChecked(v == QStringLiteral("1"));
+            findChild<QCheckBox*>(name)->setChecked(v == QStringLiteral("1"));
             break;
         case students::clinic::Kind::SiNo:
-            findChild<QRadioButton*>(v == QStringLiteral("1") ? nombre : QString::fromLatin1(c.noControl))
+            findChild<QRadioButton*>(v == QStringLiteral("1") ? name : QString::fromLatin1(c.noControl))
                 ->setChecked(true);
             break;
         case students::clinic::Kind::Frecuencia:
-            if (v) students::alumnos_form::selectStudents(findChild<QComboBox*>(nombre), *v);
+            if (v) students::alumnos_form::selectStudents(findChild<QComboBox*>(name), *v);
             break;
         }
     }
 }
 
-void Tf_alumnos::inserta_actualiza_HClinico(const QString& matricula)
+void Tf_alumnos::inserta_actualiza_HClinico(const QString& enrolment)
 {
     // On the school connection: inside the student update it joins its transaction.
     db::Query q(dm->CONEXION_COLEGIO);
-    students::clinic::guarda(q, matricula, clinicalAnswers());
+    students::clinic::guarda(q, enrolment, clinicalAnswers());
 }
 
 QStringList Tf_alumnos::clinicalAnswers() const
 {
     QStringList r;
     for (const students::clinic::Field& c : students::clinic::campos()) {
-        const QString nombre = QString::fromLatin1(c.control);
+        const QString name = QString::fromLatin1(c.control);
         switch (c.tipo) {
         case students::clinic::Kind::Text:
         case students::clinic::Kind::EmptyText:
-            r << (c.memo ? findChild<QPlainTextEdit*>(nombre)->toPlainText() : findChild<QLineEdit*>(nombre)->text());
+            r << (c.memo ? findChild<QPlainTextEdit*>(name)->toPlainText() : findChild<QLineEdit*>(name)->text());
             break;
         case students::clinic::Kind::Slot:
-            r << (findChild<QCheckBox*>(nombre)->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+            r << (findChild<QCheckBox*>(name)->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
             break;
         case students::clinic::Kind::SiNo: {
             // Allergies count as "SI" unless "NO" is chosen; vaccination only when "SI" is.
             const bool si = c.columna == std::string_view("alergias")
                                 ? !findChild<QRadioButton*>(QString::fromLatin1(c.noControl))->isChecked()
-                                : findChild<QRadioButton*>(nombre)->isChecked();
+                                : findChild<QRadioButton*>(name)->isChecked();
             r << (si ? QStringLiteral("1") : QStringLiteral("0"));
             break;
         }
         case students::clinic::Kind::Frecuencia: {
-            const QComboBox* l = findChild<QComboBox*>(nombre);
+            const QComboBox* l = findChild<QComboBox*>(name);
             r << (l->currentIndex() < 0 ? QString() : l->currentText());
             break;
         }

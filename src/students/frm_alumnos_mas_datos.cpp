@@ -46,24 +46,24 @@ void Tf_alumnos::buildMoreData(QWidget* w)
     g->addWidget(new QLabel(QStringLiteral("Promedio Anterior"), w), 4, 0);
     g->addWidget(tpromedio_anterior, 4, 1);
 
-    auto* correo = new QGroupBox(QStringLiteral("Generar Correo"), w);
-    auto* gc = new QGridLayout(correo);
-    tcorreo = ui::lineEdit(correo, "tcorreo", true);
-    Ldominio = new QLabel(QStringLiteral("tareas."), correo);
+    auto* mail = new QGroupBox(QStringLiteral("Generar Correo"), w);
+    auto* gc = new QGridLayout(mail);
+    tcorreo = ui::lineEdit(mail, "tcorreo", true);
+    Ldominio = new QLabel(QStringLiteral("tareas."), mail);
     Ldominio->setObjectName(QStringLiteral("Ldominio"));
-    tpassword = ui::lineEdit(correo, "tpassword", true);
-    bcrear_correo = ui::button(correo, "bcrear_correo", QStringLiteral("CREAR"));
-    lcorreo_mensaje = new QLabel(correo);
+    tpassword = ui::lineEdit(mail, "tpassword", true);
+    bcrear_correo = ui::button(mail, "bcrear_correo", QStringLiteral("CREAR"));
+    lcorreo_mensaje = new QLabel(mail);
     lcorreo_mensaje->setObjectName(QStringLiteral("lcorreo_mensaje"));
-    gc->addWidget(new QLabel(QStringLiteral("Correo del Sistema"), correo), 0, 0);
+    gc->addWidget(new QLabel(QStringLiteral("Correo del Sistema"), mail), 0, 0);
     gc->addWidget(tcorreo, 0, 1);
-    gc->addWidget(new QLabel(QStringLiteral("@"), correo), 0, 2);
+    gc->addWidget(new QLabel(QStringLiteral("@"), mail), 0, 2);
     gc->addWidget(Ldominio, 0, 3);
-    gc->addWidget(new QLabel(QStringLiteral("Contraseña"), correo), 1, 0);
+    gc->addWidget(new QLabel(QStringLiteral("Contraseña"), mail), 1, 0);
     gc->addWidget(tpassword, 1, 1);
     gc->addWidget(bcrear_correo, 1, 3);
     gc->addWidget(lcorreo_mensaje, 2, 0, 1, 4);
-    g->addWidget(correo, 5, 0, 1, 3);
+    g->addWidget(mail, 5, 0, 1, 3);
 
     auto* fact = new QGroupBox(QStringLiteral("Facturación Eléctronica"), w);
     auto* gf = new QGridLayout(fact);
@@ -121,11 +121,11 @@ void Tf_alumnos::generacorreo()
                          "JOIN grados g ON a.id_grado = g.idgrados WHERE a.matricula = :m"));
     q.param(":m", tmatricula->text());
     q.open();
-    const bool hay = !q.eof();
-    const bool withEmail = hay && q.field("correo").integer() == 1;
-    const bool creado = hay && !q.field("correo_sistema").isNull() && !q.field("correo_sistema").str().isEmpty();
-    const QString correo = hay ? q.field("correo_sistema").str() : QString();
-    const QString password = hay ? q.field("password").str() : QString();
+    const bool any = !q.eof();
+    const bool withEmail = any && q.field("correo").integer() == 1;
+    const bool creado = any && !q.field("correo_sistema").isNull() && !q.field("correo_sistema").str().isEmpty();
+    const QString mail = any ? q.field("correo_sistema").str() : QString();
+    const QString password = any ? q.field("password").str() : QString();
     q.close();
     if (!withEmail) {
         tcorreo->clear();
@@ -134,7 +134,7 @@ void Tf_alumnos::generacorreo()
         return;
     }
     if (creado) {
-        tcorreo->setText(correo);
+        tcorreo->setText(mail);
         tpassword->setText(password);
         return;
     }
@@ -153,10 +153,10 @@ void Tf_alumnos::bcrear_correoClick()
         q.close();
         return;
     }
-    const QString nombre = q.field("nombres").str();
-    const QString apell = q.field("apellidop").str() + QLatin1Char(' ') + q.field("apellidom").str();
+    const QString name = q.field("nombres").str();
+    const QString surname = q.field("apellidop").str() + QLatin1Char(' ') + q.field("apellidom").str();
     q.close();
-    if (!core::panel_web::createMailbox({nombre, apell, tcorreo->text(), tpassword->text(), Ldominio->text()})) return;
+    if (!core::panel_web::createMailbox({name, surname, tcorreo->text(), tpassword->text(), Ldominio->text()})) return;
     students::saveSystemMail(q, tmatricula->text(), tcorreo->text(), tpassword->text());
     ui::info(QStringLiteral("Correo Generado con éxito"), students::alumnos_form::kStudentsTitle);
     bcrear_correo->setEnabled(false);
@@ -178,7 +178,7 @@ void Tf_alumnos::CombofacturaChange()
     bllama_cliente_fiscal->setEnabled(si);
     if (!si) return;
     const students::padres::PassFweb p = students::padres::pass_fweb(dm->q3, tid_padre->text());
-    if (!p.existe) return;
+    if (!p.exists) return;
     tPassFact->setText(!p.null && p.content.isEmpty() ? students::GenerarClave(6) : p.content);
 }
 

@@ -38,7 +38,7 @@ void Tf_alumnos::construyePersonales(QWidget* w)
     page->addLayout(g, 1);
     ui::tabByColumns(w);
     int r = 0;
-    auto fila = [&](const QString& label, QWidget* a, QWidget* extra = nullptr) {
+    auto row = [&](const QString& label, QWidget* a, QWidget* extra = nullptr) {
         g->addWidget(new QLabel(label, w), r, 0);
         g->addWidget(a, r, 1);
         if (extra) g->addWidget(extra, r, 2);
@@ -46,15 +46,15 @@ void Tf_alumnos::construyePersonales(QWidget* w)
     };
     tmatricula = ui::lineEdit(w, "tmatricula");
     bbuscar_alumno = ui::button(w, "bbuscar_alumno", QStringLiteral("Buscar Alumnos"));
-    fila(QStringLiteral("Matrícula"), tmatricula, bbuscar_alumno);
+    row(QStringLiteral("Matrícula"), tmatricula, bbuscar_alumno);
     tapellidop = ui::lineEdit(w, "tapellidop");
-    fila(QStringLiteral("Apellido Paterno"), tapellidop);
+    row(QStringLiteral("Apellido Paterno"), tapellidop);
     tapellidom = ui::lineEdit(w, "tapellidom");
-    fila(QStringLiteral("Apellido Materno"), tapellidom);
+    row(QStringLiteral("Apellido Materno"), tapellidom);
     tnombre = ui::lineEdit(w, "tnombre");
-    fila(QStringLiteral("Nombre(s)"), tnombre);
+    row(QStringLiteral("Nombre(s)"), tnombre);
     ComboSexo = ui::comboBox(w, "ComboSexo", {QStringLiteral("Femenino"), QStringLiteral("Masculino")}, -1);
-    fila(QStringLiteral("Sexo"), ComboSexo);
+    row(QStringLiteral("Sexo"), ComboSexo);
     auto* nac = new QWidget(w);
     auto* hn = new QHBoxLayout(nac);
     hn->setContentsMargins(0, 0, 0, 0);
@@ -62,32 +62,32 @@ void Tf_alumnos::construyePersonales(QWidget* w)
     Combomes = ui::comboBox(nac, "Combomes", students::alumnos_form::studentNumbers(1, 12, 2), -1);
     Comboano = ui::comboBox(nac, "Comboano", {}, -1);
     for (QComboBox* c : {Combodia, Combomes, Comboano}) hn->addWidget(c);
-    fila(QStringLiteral("Fecha Nacimiento"), nac);
+    row(QStringLiteral("Fecha Nacimiento"), nac);
     Combociudad_nacimiento = ui::comboBox(w, "Combociudad_nacimiento", birthStates(), -1);
-    fila(QStringLiteral("Estado Nacimiento"), Combociudad_nacimiento);
+    row(QStringLiteral("Estado Nacimiento"), Combociudad_nacimiento);
     tcurp = ui::lineEdit(w, "tcurp");
     btnBuscar = ui::button(w, "btnBuscar", QStringLiteral("..."));
     btnBuscar->setToolTip(QStringLiteral("Consulta CURP"));
-    fila(QStringLiteral("CURP"), tcurp, btnBuscar);
+    row(QStringLiteral("CURP"), tcurp, btnBuscar);
     tgrupo = ui::lineEdit(w, "tgrupo", true);
     bbuscar_grupo = ui::button(w, "bbuscar_grupo", QStringLiteral("Buscar Grupos"));
-    fila(QStringLiteral("Grupo"), tgrupo, bbuscar_grupo);
+    row(QStringLiteral("Grupo"), tgrupo, bbuscar_grupo);
     tgrado = ui::lineEdit(w, "tgrado", true);
-    fila(QStringLiteral("Grado"), tgrado);
+    row(QStringLiteral("Grado"), tgrado);
     tnivel = ui::lineEdit(w, "tnivel", true);
-    fila(QStringLiteral("Nivel"), tnivel);
+    row(QStringLiteral("Nivel"), tnivel);
     Combociclo_escolar = ui::comboBox(w, "Combociclo_escolar", {}, -1);
     Combociclo_escolar->setEnabled(false);
-    fila(QStringLiteral("Ciclo Escolar"), Combociclo_escolar);
+    row(QStringLiteral("Ciclo Escolar"), Combociclo_escolar);
     Combociclo_reinscripcion = ui::comboBox(w, "Combociclo_reinscripcion", {students::alumnos_form::kChooseCycle}, -1);
-    fila(QStringLiteral("Ciclo a Reinscribir"), Combociclo_reinscripcion);
+    row(QStringLiteral("Ciclo a Reinscribir"), Combociclo_reinscripcion);
     Combotipo_inscripcion = ui::comboBox(w, "Combotipo_inscripcion", {students::alumnos_form::kPreinscripcion, QStringLiteral("Inscripción"), students::alumnos_form::kReinscripcion}, -1);
-    fila(QStringLiteral("Tipo Inscripción"), Combotipo_inscripcion);
+    row(QStringLiteral("Tipo Inscripción"), Combotipo_inscripcion);
     ComboEstatus = ui::comboBox(w, "ComboEstatus", {QStringLiteral("Activo"), QStringLiteral("Baja"), QStringLiteral("Reactivar")}, -1);
-    fila(QStringLiteral("Estatus"), ComboEstatus);
+    row(QStringLiteral("Estatus"), ComboEstatus);
     Datealumnos = ui::dateEdit(w, "Datealumnos");
     Datealumnos->setEnabled(false);
-    fila(QStringLiteral("Fecha Inscripción"), Datealumnos);
+    row(QStringLiteral("Fecha Inscripción"), Datealumnos);
     Datereinscripcion = ui::dateEdit(w, "Datereinscripcion");
     lreinscripcion = new QLabel(QStringLiteral("Fecha Reinscripción"), w);
     lreinscripcion->setObjectName(QStringLiteral("lreinscripcion"));
@@ -101,7 +101,7 @@ void Tf_alumnos::construyePersonales(QWidget* w)
         x->setSizePolicy(p);
     }
     tfolio_reloj_checador = ui::lineEdit(w, "tfolio_reloj_checador");
-    fila(QStringLiteral("Folio Reloj Checador"), tfolio_reloj_checador);
+    row(QStringLiteral("Folio Reloj Checador"), tfolio_reloj_checador);
 
     auto* scholarship = new QGroupBox(QStringLiteral("Datos de Beca"), w);
     auto* gb = new QGridLayout(scholarship);
@@ -124,9 +124,9 @@ void Tf_alumnos::construyePersonales(QWidget* w)
     gb->addWidget(new QLabel(QStringLiteral("Descripción"), scholarship), 4, 0);
     gb->addWidget(Memodescripcion, 4, 1);
     gb->addWidget(Checkbeca_inscripcion, 5, 1);
-    auto* derecha = new QVBoxLayout;
-    page->addLayout(derecha, 1);
-    derecha->addWidget(scholarship);
+    auto* right = new QVBoxLayout;
+    page->addLayout(right, 1);
+    right->addWidget(scholarship);
 
     auto* refs = new QGroupBox(QStringLiteral("Referencias "), w);
     auto* gr = new QGridLayout(refs);
@@ -143,8 +143,8 @@ void Tf_alumnos::construyePersonales(QWidget* w)
         gr->addWidget(new QLabel(QString::fromUtf8(t), refs), i, 0);
         gr->addWidget(e, i++, 1);
     }
-    derecha->addWidget(refs);
-    derecha->addStretch(1);
+    right->addWidget(refs);
+    right->addStretch(1);
     g->setRowStretch(r, 1);
 
     for (QLineEdit* e : {tapellidop, tapellidom, tnombre, tcurp}) ui::upperCase(e);
@@ -201,14 +201,14 @@ void Tf_alumnos::btnBuscarClick()
     };
     for (const Requirement& r : requirements)
         if (r.missing) return rechaza(QString::fromUtf8(r.content), pPersonales, r.focus);
-    const QString estado = core::curp::stateCode(Combociudad_nacimiento->currentIndex());
-    if (estado.isEmpty()) return;   // born abroad: nothing to ask
+    const QString state = core::curp::stateCode(Combociudad_nacimiento->currentIndex());
+    if (state.isEmpty()) return;   // born abroad: nothing to ask
 
     const ui::PanelShown waiting(JvCaptionPanel1);
     tcurp->setText(core::panel_web::lookUpCurp({tapellidop->text(), tapellidom->text(), tnombre->text(),
                                              Combodia->currentText(), Combomes->currentText(),
                                              Comboano->currentText(), core::curp::sexCode(ComboSexo->currentText()),
-                                             estado}));
+                                             state}));
 }
 
 void Tf_alumnos::CombobecaChange()

@@ -58,9 +58,9 @@ ui::SearchDescriptor studentSearchDescriptor()
 
 namespace students {
 
-void registerStudentAnswer(StudentWaiter quien, StudentAnswer reply)
+void registerStudentAnswer(StudentWaiter who, StudentAnswer reply)
 {
-    answers()[size_t(quien)] = std::move(reply);
+    answers()[size_t(who)] = std::move(reply);
 }
 
 } // namespace students

@@ -14,7 +14,7 @@ enum class StudentWaiter { V7Registro, Candidatos, Asesorias, CapturaCalificacio
 // its own when it is created; it never clears its request here.
 using StudentAnswer = std::function<void(const QStringList& fila)>;
 
-void registerStudentAnswer(StudentWaiter quien, StudentAnswer reply);
+void registerStudentAnswer(StudentWaiter who, StudentAnswer reply);
 
 } // namespace students
 

@@ -40,10 +40,10 @@ ui::SearchDescriptor groupSearchDescriptor()
 
 namespace students {
 
-void registerStudentGroupCard(QString* modulo, QString* id_grupo)
+void registerStudentGroupCard(QString* modulo, QString* groupId)
 {
     studentsModule = modulo;
-    studentsGroupId = id_grupo;
+    studentsGroupId = groupId;
 }
 
 } // namespace students

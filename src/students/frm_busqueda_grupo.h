@@ -10,7 +10,7 @@ namespace students {
 // by that form when it is created. While modulo is "grupo" the dialog lists only
 // groups of active grades and levels and answers the pick into id_grupo; every
 // close empties modulo.
-void registerStudentGroupCard(QString* modulo, QString* id_grupo);
+void registerStudentGroupCard(QString* modulo, QString* groupId);
 
 } // namespace students
 

@@ -58,9 +58,9 @@ Tf_catalogo_fiscal::Tf_catalogo_fiscal(QWidget* parent) : QDialog(parent)
                                                           {"Código Postal:", "tcp"}};
     QLineEdit** targets[] = {&tCalle, &tInt, &tExt, &tCol, &tcp};
     int r = 0;
-    for (const auto& [label, nombre] : campos) {
+    for (const auto& [label, name] : campos) {
         gd->addWidget(new QLabel(QString::fromUtf8(label), dir), r, 0);
-        *targets[r] = ui::lineEdit(dir, nombre);
+        *targets[r] = ui::lineEdit(dir, name);
         gd->addWidget(*targets[r], r, 1);
         ++r;
     }
@@ -157,9 +157,9 @@ void Tf_catalogo_fiscal::fillMunicipalities()
     cmbMuni->clear();
     cmbMuni->addItem(kFiscalMunicipalityPrompt);
     cmbMuni->setCurrentIndex(0);
-    const bool estado = cmbEdo->currentIndex() > 0;
-    if (estado) cmbMuni->addItems(students::fiscal::municipalities(dm->query_kvr2, cmbEdo->currentText()));
-    cmbMuni->setEnabled(estado);
+    const bool state = cmbEdo->currentIndex() > 0;
+    if (state) cmbMuni->addItems(students::fiscal::municipalities(dm->query_kvr2, cmbEdo->currentText()));
+    cmbMuni->setEnabled(state);
 }
 
 void Tf_catalogo_fiscal::cmbEdoChange() { fillMunicipalities(); }
@@ -231,9 +231,9 @@ students::fiscal::Customer customer(const Tf_catalogo_fiscal& f)
 // The duplicate-RFC notice, with the name of the customer that holds it.
 bool rfcOcupado(const QString& rfc, const QString& salvo)
 {
-    const auto otro = students::fiscal::rfcOfAnother(dm->q1, rfc, salvo);
-    if (!otro) return false;
-    ui::notice(QStringLiteral("Ya existe este RFC con: ") + *otro);
+    const auto other = students::fiscal::rfcOfAnother(dm->q1, rfc, salvo);
+    if (!other) return false;
+    ui::notice(QStringLiteral("Ya existe este RFC con: ") + *other);
     return true;
 }
 } // namespace
@@ -250,9 +250,9 @@ void Tf_catalogo_fiscal::btnGuardarClick()
         if (!e.isDuplicateKey() || !rfcOcupado(tRFC->text(), {})) throw;
         return;
     }
-    const QString nombre = tnombre->text();
+    const QString name = tnombre->text();
     answerStudents();
-    dm->log(kFiscalCatalogueModule, nombre, QStringLiteral("ALTAS"));
+    dm->log(kFiscalCatalogueModule, name, QStringLiteral("ALTAS"));
     ui::plain(QStringLiteral("Se guardo la información."), QStringLiteral("Aulario"));
     limpiar();
 }
@@ -264,15 +264,15 @@ void Tf_catalogo_fiscal::btnActualizarClick()
     if (rfcOcupado(tRFC->text(), id_fiscal)) return;
     id_municipio = students::fiscal::id_municipio(dm->query_kvr1, cmbMuni->currentText(), cmbEdo->currentText());
     try {
-        students::fiscal::actualiza(dm->q1, customer(*this));
+        students::fiscal::update(dm->q1, customer(*this));
     } catch (const db::Error& e) {
         if (!e.isDuplicateKey() || !rfcOcupado(tRFC->text(), id_fiscal)) throw;
         return;
     }
-    const QString nombre = tnombre->text();
+    const QString name = tnombre->text();
     answerStudents();
     ui::plain(QStringLiteral("Se guardo la información."), QStringLiteral("Aulario"));
-    dm->log(kFiscalCatalogueModule, nombre, QStringLiteral("CAMBIOS"));
+    dm->log(kFiscalCatalogueModule, name, QStringLiteral("CAMBIOS"));
     limpiar();
 }
 

@@ -29,7 +29,7 @@ students::StructureScreenTexts gradesTexts()
 
 Tf_grados::Tf_grados(QWidget* parent) : students::StructureScreen(gradesTexts(), parent)
 {
-    QGridLayout* g = campos;
+    QGridLayout* g = fields;
     Edit2 = firstRow(QStringLiteral("Descripción :"), "Edit2");
     ui::upperCase(Edit2);
     ComboBox1 = listRow(1, QStringLiteral("Nivel :"), Edit4, "Edit4");
@@ -73,9 +73,9 @@ void Tf_grados::showRow(const students::structure::Row& f)
     (f.at(QStringLiteral("correo")).toInt() == 1 ? RadioButton3 : RadioButton4)->setChecked(true);
 }
 
-bool Tf_grados::validate(bool alta)
+bool Tf_grados::validate(bool adding)
 {
-    if (!alta) return true;
+    if (!adding) return true;
     if (Edit2->text().trimmed().isEmpty()) {
         ui::error(QStringLiteral("Introducir descripción !"), kGradesCatalogueTitle);
         Edit2->setFocus();
@@ -97,7 +97,7 @@ bool Tf_grados::validate(bool alta)
     return true;
 }
 
-students::structure::Row Tf_grados::fila() const
+students::structure::Row Tf_grados::fieldsRow() const
 {
     return {
         {QStringLiteral("descripcion"), Edit2->text()},

@@ -27,8 +27,8 @@ protected:
     void clearFields() override;
     void showRow(const students::structure::Row& f) override;
     // Altas checks every field; Actualizar saves as it is.
-    bool validate(bool alta) override;
-    students::structure::Row fila() const override;
+    bool validate(bool adding) override;
+    students::structure::Row fieldsRow() const override;
 };
 
 extern Tf_grados* f_grados;

@@ -66,21 +66,21 @@ void Tf_grupos::showRow(const students::structure::Row& f)
 
 // Altas checks the trimmed name and takes the focus to an unchosen grade;
 // Actualizar checks the name as typed.
-bool Tf_grupos::validate(bool alta)
+bool Tf_grupos::validate(bool adding)
 {
-    if ((alta ? Edit1->text().trimmed() : Edit1->text()).isEmpty()) {
+    if ((adding ? Edit1->text().trimmed() : Edit1->text()).isEmpty()) {
         ui::error(QStringLiteral("Introducir grupo !"), kGroupsTitle);
         return false;
     }
     if (ComboBox1->currentText() == kGroupsPrompt) {
         ui::error(QStringLiteral("Seleccionar un grado !"), kGroupsTitle);
-        if (alta) ComboBox1->setFocus();
+        if (adding) ComboBox1->setFocus();
         return false;
     }
     return true;
 }
 
-students::structure::Row Tf_grupos::fila() const
+students::structure::Row Tf_grupos::fieldsRow() const
 {
     return {{QStringLiteral("grupo"), Edit1->text()}, {QStringLiteral("clave_grado"), Edit2->text()}};
 }

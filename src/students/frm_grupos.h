@@ -21,8 +21,8 @@ protected:
     void fillLists() override { fillGrades(); }
     void clearFields() override;
     void showRow(const students::structure::Row& f) override;
-    bool validate(bool alta) override;
-    students::structure::Row fila() const override;
+    bool validate(bool adding) override;
+    students::structure::Row fieldsRow() const override;
 };
 
 extern Tf_grupos* f_grupos;

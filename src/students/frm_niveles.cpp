@@ -30,7 +30,7 @@ students::StructureScreenTexts levelsTexts()
 
 Tf_niveles::Tf_niveles(QWidget* parent) : students::StructureScreen(levelsTexts(), parent)
 {
-    QGridLayout* g = campos;
+    QGridLayout* g = fields;
     Edit2 = firstRow(QStringLiteral("Descripción :"), "Edit2");
     ui::noDigits(Edit2, ui::Letters::Upper, ui::KeyRefusal{ui::kNoNumbers});
     g->addWidget(new QLabel(QStringLiteral("Status :"), this), 1, 0);
@@ -72,9 +72,9 @@ void Tf_niveles::showRow(const students::structure::Row& f)
     Edit4->setText(f.at(QStringLiteral("registro_sep")));
 }
 
-bool Tf_niveles::validate(bool alta)
+bool Tf_niveles::validate(bool adding)
 {
-    auto content = [alta](QLineEdit* e) { return alta ? e->text().trimmed() : e->text(); };
+    auto content = [adding](QLineEdit* e) { return adding ? e->text().trimmed() : e->text(); };
     if (content(Edit2).isEmpty()) {
         ui::error(QStringLiteral("Introducir descripción !"), kLevelsTitle);
         Edit2->setFocus();
@@ -100,7 +100,7 @@ bool Tf_niveles::validate(bool alta)
     return true;
 }
 
-students::structure::Row Tf_niveles::fila() const
+students::structure::Row Tf_niveles::fieldsRow() const
 {
     return {
         {QStringLiteral("descripcion"), Edit2->text()},

@@ -23,8 +23,8 @@ protected:
     void clearFields() override;
     void showRow(const students::structure::Row& f) override;
     // Trimmed for Altas, as typed for Actualizar.
-    bool validate(bool alta) override;
-    students::structure::Row fila() const override;
+    bool validate(bool adding) override;
+    students::structure::Row fieldsRow() const override;
 };
 
 extern Tf_niveles* f_niveles;

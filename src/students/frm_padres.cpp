@@ -63,29 +63,29 @@ Tf_padres::Tf_padres(QWidget* parent) : QDialog(parent)
                          QPushButton*& button, const char* buttonName) {
         auto* w = new QWidget(oficer);
         auto* g = new QGridLayout(w);
-        static const char* const nombres[] = {"tnombre", "tdomicilio", "ttel", "tcel", "tcorreo",
+        static const char* const names[] = {"tnombre", "tdomicilio", "ttel", "tcel", "tcorreo",
                                               "ttrabajo", "tpuesto", "ttel_trabajo"};
         static const char* const labels[] = {"Nombre:", "Domicilio:", "Teléfono:", "Celular:", "Correo:",
                                                 "Trabajo:", "Puesto:", "Tel. Trabajo:"};
-        int fila = 0;
+        int row = 0;
         for (int i = 0; i < 8; ++i) {
             if (i == 5) {
-                g->addWidget(new QLabel(QStringLiteral("Escolaridad:"), w), fila, 0);
+                g->addWidget(new QLabel(QStringLiteral("Escolaridad:"), w), row, 0);
                 schooling = schoolingList(w, (QByteArray("comboescolaridad") + suffix).constData());
-                g->addWidget(schooling, fila++, 1);
+                g->addWidget(schooling, row++, 1);
             }
-            g->addWidget(new QLabel(QString::fromUtf8(labels[i]), w), fila, 0);
-            edits[i] = ui::lineEdit(w, (QByteArray(nombres[i]) + suffix).constData());
-            g->addWidget(edits[i], fila, 1);
+            g->addWidget(new QLabel(QString::fromUtf8(labels[i]), w), row, 0);
+            edits[i] = ui::lineEdit(w, (QByteArray(names[i]) + suffix).constData());
+            g->addWidget(edits[i], row, 1);
             if (i == 0) {
                 button = ui::button(w, buttonName, QStringLiteral("..."));
-                g->addWidget(button, fila, 2);
+                g->addWidget(button, row, 2);
             }
-            ++fila;
+            ++row;
         }
         // The search button after the page's fields: Tab from the name goes to the address.
         QWidget::setTabOrder(edits[7], button);
-        g->setRowStretch(fila, 1);
+        g->setRowStretch(row, 1);
         oficer->addTab(w, titleText);
     };
     QLineEdit* p[8];
@@ -206,12 +206,12 @@ void Tf_padres::desactivabotones()
 
 void Tf_padres::buscar_padre()
 {
-    const auto fila = students::padres::lee(dm->q1, id_padres);
-    if (!fila) {
+    const auto row = students::padres::lee(dm->q1, id_padres);
+    if (!row) {
         limpiarpadres();
         return;
     }
-    const students::padres::Row& f = *fila;
+    const students::padres::Row& f = *row;
     auto col = [&f](const char* c) { return f.at(QString::fromLatin1(c)); };
     for (const auto& [e, c] : columns()) e->setText(col(c));
     seleccionaPadres(comboescolaridadp, col("pa_escolaridad"));
@@ -246,12 +246,12 @@ bool Tf_padres::validate(bool emailsFirst)
         if (core::vacio(tcorreop) && core::vacio(tcorreom)) return rechaza("Algún Correo del papá o de la mamá es requerido", tcorreop);
         return true;
     };
-    const auto telefonos = [&] {
+    const auto phones = [&] {
         if (core::vacio(ttelp) && core::vacio(ttelm) && core::vacio(tcelp) && core::vacio(tcelm))
             return rechaza("Algún teléfono o celular del papá o de la mamá es requerido", ttelp);
         return true;
     };
-    if (emailsFirst ? !(emails() && telefonos()) : !(telefonos() && emails())) return false;
+    if (emailsFirst ? !(emails() && phones()) : !(phones() && emails())) return false;
     if (comboescolaridadp->currentIndex() < 0 && !core::vacio(tnombrep))
         return rechaza("Debe seleccionar la escolaridad del papá", comboescolaridadp);
     if (comboescolaridadm->currentIndex() < 0 && !core::vacio(tnombrem))
@@ -307,7 +307,7 @@ void Tf_padres::bactualizarClick()
 {
     if (!core::checkPermission(QStringLiteral("CAMBIOS"))) return;
     if (!validate(false)) return;
-    students::padres::actualiza(dm->q1, id_padres, parentsRow(*this));
+    students::padres::update(dm->q1, id_padres, parentsRow(*this));
     dm->log(kModuloPadres, id_padres, QStringLiteral("ACTUALIZAR"));
     ui::info(QStringLiteral("Actualizado con Éxito"), kParentsTitle);
     limpiarpadres();
@@ -322,10 +322,10 @@ void Tf_padres::bbajasClick()
         return;
     }
     switch (students::padres::remove(dm->q1, id_padres)) {
-    case students::padres::Baja::Enlazada:
+    case students::padres::Baja::Linked:
         ui::info(QStringLiteral("No es posible eliminar el registro ya que está enlazado a un alumno"), kParentsTitle);
         break;
-    case students::padres::Baja::Eliminada:
+    case students::padres::Baja::Deleted:
         dm->log(kModuloPadres, id_padres, QStringLiteral("BAJAS"));
         ui::info(QStringLiteral("Registro Eliminado con Éxito"), kParentsTitle);
         limpiarpadres();

@@ -53,31 +53,31 @@ Tf_v7_registro::Tf_v7_registro(QWidget* parent) : QDialog(parent)
     lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
     v->addWidget(lblTitulo);
 
-    auto* alumno = new QGroupBox(QStringLiteral("Datos del Alumno"), this);
-    auto* ga = new QGridLayout(alumno);
-    EditMatricula = ui::lineEdit(alumno, "EditMatricula");
+    auto* student = new QGroupBox(QStringLiteral("Datos del Alumno"), this);
+    auto* ga = new QGridLayout(student);
+    EditMatricula = ui::lineEdit(student, "EditMatricula");
     EditMatricula->installEventFilter(new DigitsOnly(EditMatricula));
-    bbuscar_alumno = ui::button(alumno, "bbuscar_alumno", QStringLiteral("..."));
+    bbuscar_alumno = ui::button(student, "bbuscar_alumno", QStringLiteral("..."));
     bbuscar_alumno->setToolTip(QStringLiteral("Buscar Alumnos"));
-    EditNomAl = ui::lineEdit(alumno, "EditNomAl");
-    EditMaestro = ui::lineEdit(alumno, "EditMaestro");
-    Combomaestro = new QComboBox(alumno);
+    EditNomAl = ui::lineEdit(student, "EditNomAl");
+    EditMaestro = ui::lineEdit(student, "EditMaestro");
+    Combomaestro = new QComboBox(student);
     Combomaestro->setObjectName(QStringLiteral("Combomaestro"));
-    EditNivel = ui::lineEdit(alumno, "EditNivel");
-    EditGdo = ui::lineEdit(alumno, "EditGdo");
-    ga->addWidget(new QLabel(QStringLiteral("Matrícula "), alumno), 0, 0);
+    EditNivel = ui::lineEdit(student, "EditNivel");
+    EditGdo = ui::lineEdit(student, "EditGdo");
+    ga->addWidget(new QLabel(QStringLiteral("Matrícula "), student), 0, 0);
     ga->addWidget(EditMatricula, 0, 1);
     ga->addWidget(bbuscar_alumno, 0, 2);
-    ga->addWidget(new QLabel(QStringLiteral("Nombre"), alumno), 1, 0);
+    ga->addWidget(new QLabel(QStringLiteral("Nombre"), student), 1, 0);
     ga->addWidget(EditNomAl, 1, 1, 1, 2);
-    ga->addWidget(new QLabel(QStringLiteral("Maestro"), alumno), 2, 0);
+    ga->addWidget(new QLabel(QStringLiteral("Maestro"), student), 2, 0);
     ga->addWidget(EditMaestro, 2, 1, 1, 2);
     ga->addWidget(Combomaestro, 2, 1, 1, 2);
-    ga->addWidget(new QLabel(QStringLiteral("Nivel"), alumno), 3, 0);
+    ga->addWidget(new QLabel(QStringLiteral("Nivel"), student), 3, 0);
     ga->addWidget(EditNivel, 3, 1, 1, 2);
-    ga->addWidget(new QLabel(QStringLiteral("Grado y Grupo"), alumno), 4, 0);
+    ga->addWidget(new QLabel(QStringLiteral("Grado y Grupo"), student), 4, 0);
     ga->addWidget(EditGdo, 4, 1, 1, 2);
-    v->addWidget(alumno);
+    v->addWidget(student);
 
     auto* padre = new QGroupBox(QStringLiteral("Datos del Padre"), this);
     auto* gp = new QGridLayout(padre);
@@ -95,8 +95,8 @@ Tf_v7_registro::Tf_v7_registro(QWidget* parent) : QDialog(parent)
                                                               {"EditTelWork", &EditTelWork}};
     const char* const labels[] = {"Nombre", "Correo", "Tel/Casa", "Celular", "Tel/Trabajo"};
     int r = 1;
-    for (const auto& [nombre, e] : parentBoxes) {
-        *e = ui::lineEdit(padre, nombre);
+    for (const auto& [name, e] : parentBoxes) {
+        *e = ui::lineEdit(padre, name);
         gp->addWidget(new QLabel(QString::fromUtf8(labels[r - 1]), padre), r, 0);
         gp->addWidget(*e, r++, 1, 1, 2);
     }
@@ -117,8 +117,8 @@ Tf_v7_registro::Tf_v7_registro(QWidget* parent) : QDialog(parent)
     ui::connect(bnuevo, &QPushButton::clicked, this, &Tf_v7_registro::bnuevoClick);
     ui::connect(bsalir, &QPushButton::clicked, this, &Tf_v7_registro::bsalirClick);
 
-    students::registerStudentAnswer(students::StudentWaiter::V7Registro, [this](const QStringList& fila) {
-        if (v7reg == 1 && !fila.isEmpty()) matricula = fila.at(0);
+    students::registerStudentAnswer(students::StudentWaiter::V7Registro, [this](const QStringList& row) {
+        if (v7reg == 1 && !row.isEmpty()) matricula = row.at(0);
     });
     limpia();
 }
@@ -237,11 +237,11 @@ void Tf_v7_registro::consulta()
     const QString groupLevel = q.field("clave_nivel").str();
     q.close();
 
-    const QString nombre = QStringLiteral("CONCAT_WS(' ', e.nombre, e.ap_paterno, e.ap_materno)");
+    const QString name = QStringLiteral("CONCAT_WS(' ', e.nombre, e.ap_paterno, e.ap_materno)");
     if (levelId != 3 && levelId != 4) {
         q.sql(QStringLiteral("SELECT %1 AS maestro FROM empleados e JOIN relacion_maestros_grupo r ON e.id = r.id_maestro "
                              "WHERE r.id_grupo = :g LIMIT 1")
-                  .arg(nombre));
+                  .arg(name));
         q.param(":g", groupId);
         q.open();
         EditMaestro->setText(q.eof() ? QStringLiteral("Maestro NO Registrado") : q.field("maestro").str());
@@ -254,7 +254,7 @@ void Tf_v7_registro::consulta()
                          "JOIN relacion_maestros_grupo r ON e.id = r.id_maestro "
                          "JOIN grupos gr ON gr.idgrupos = r.id_grupo JOIN grados g ON g.idgrados = gr.clave_grado "
                          "WHERE g.clave_nivel = :n ORDER BY e.ap_paterno")
-              .arg(nombre));
+              .arg(name));
     q.param(":n", groupLevel);
     q.open();
     Combomaestro->clear();
@@ -268,9 +268,9 @@ void Tf_v7_registro::consulta()
 
 void Tf_v7_registro::CombomaestroChange() { EditMaestro->setText(Combomaestro->currentText()); }
 
-void Tf_v7_registro::eligePadre(QCheckBox* chosen, QCheckBox* otro, const char* prefix)
+void Tf_v7_registro::eligePadre(QCheckBox* chosen, QCheckBox* other, const char* prefix)
 {
-    if (chosen->isChecked()) otro->setChecked(false);
+    if (chosen->isChecked()) other->setChecked(false);
     quien = QLatin1String(prefix);
     busca_papa();
     bguardar->setEnabled(true);
@@ -292,8 +292,8 @@ void Tf_v7_registro::busca_papa()
     }
     // Only the chosen parent's columns; an empty one leaves its box empty.
     const auto col = [&](const char* c) { return q.field(quien + QLatin1Char('_') + QLatin1String(c)).str(); };
-    const QString nombre = col("nombre");
-    EditNombre->setText(nombre.isEmpty() || nombre == QLatin1String("Nill") ? QString() : nombre);
+    const QString name = col("nombre");
+    EditNombre->setText(name.isEmpty() || name == QLatin1String("Nill") ? QString() : name);
     EditCorreo->setText(col("correo"));
     edittelcasa->setText(col("tel"));
     EditCel->setText(col("cel"));
@@ -319,8 +319,8 @@ void Tf_v7_registro::bguardarClick()
         ui::error(QStringLiteral("No tiene permiso para dar de alta"), QStringLiteral("Aviso"));
         return;
     }
-    const QString nivel = EditNivel->text();
-    if ((nivel == QLatin1String("PREPARATORIA") || nivel == QLatin1String("SECUNDARIA")) &&
+    const QString level = EditNivel->text();
+    if ((level == QLatin1String("PREPARATORIA") || level == QLatin1String("SECUNDARIA")) &&
         Combomaestro->currentText() == kChooseProgrammeRegistration) {
         ui::error(QStringLiteral("Selecciona el maestro asesor de grupo"), kProgrammeRegistrationTitle);
         Combomaestro->setFocus();
@@ -339,7 +339,7 @@ void Tf_v7_registro::bguardarClick()
     r.nombre = EditNombre->text();
     r.homo = sesion.homoclave;
     r.grupo = grupo;
-    r.nivel = nivel;
+    r.nivel = level;
     r.grado = grado;
     r.maestro = EditMaestro->text();
     r.celular = EditCel->text();

@@ -51,7 +51,7 @@ protected:
 
 private:
     QList<QLineEdit*> boxes() const;
-    void eligePadre(QCheckBox* chosen, QCheckBox* otro, const char* prefix);
+    void eligePadre(QCheckBox* chosen, QCheckBox* other, const char* prefix);
 };
 
 extern Tf_v7_registro* f_v7_registro;

@@ -114,7 +114,7 @@ void Tf_v7_validacion::consulta()
     q.open();
     const ui::Grid::Batch batch(*stringvalida);
     stringvalida->clearRows();
-    const bool hay = !q.eof();
+    const bool any = !q.eof();
     for (; !q.eof(); q.next()) {
         const QDateTime f = q.field("fec_insc").dateTime();
         const int r = stringvalida->addRow({QString(), q.field("nombre").str(), q.field("maestro").str(),
@@ -124,8 +124,8 @@ void Tf_v7_validacion::consulta()
         stringvalida->setCheckCell(0, r, false);
     }
     q.close();
-    bmarcar->setEnabled(hay);
-    if (hay) bmarcar->setText(kMarkCaption);
+    bmarcar->setEnabled(any);
+    if (any) bmarcar->setText(kMarkCaption);
     else bvalidar->setEnabled(false);
 }
 

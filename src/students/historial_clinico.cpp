@@ -69,10 +69,10 @@ const QStringList& frequencies()
     return f;
 }
 
-std::optional<Row> lee(db::Query& q, const QString& matricula)
+std::optional<Row> lee(db::Query& q, const QString& enrolment)
 {
     q.sql(QStringLiteral("SELECT * FROM historial_clinico WHERE matricula = :m"));
-    q.param(":m", matricula);
+    q.param(":m", enrolment);
     q.open();
     if (q.eof()) {
         q.close();
@@ -87,10 +87,10 @@ std::optional<Row> lee(db::Query& q, const QString& matricula)
     return f;
 }
 
-void guarda(db::Query& q, const QString& matricula, const QStringList& valores)
+void guarda(db::Query& q, const QString& enrolment, const QStringList& values)
 {
     const auto& cs = campos();
-    if (valores.size() != qsizetype(cs.size())) throw std::invalid_argument("clinical history: 46 values expected");
+    if (values.size() != qsizetype(cs.size())) throw std::invalid_argument("clinical history: 46 values expected");
     QStringList columns, marks, changes;
     for (const Field& c : cs) {
         const QString col = QString::fromLatin1(c.columna);
@@ -102,8 +102,8 @@ void guarda(db::Query& q, const QString& matricula, const QStringList& valores)
                          "ON DUPLICATE KEY UPDATE %3")
               .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")),
                    changes.join(QStringLiteral(", "))));
-    q.param(":matricula", matricula);
-    for (size_t i = 0; i < cs.size(); ++i) q.param(QLatin1Char(':') + columns[qsizetype(i)], valores[qsizetype(i)]);
+    q.param(":matricula", enrolment);
+    for (size_t i = 0; i < cs.size(); ++i) q.param(QLatin1Char(':') + columns[qsizetype(i)], values[qsizetype(i)]);
     q.exec();
 }
 

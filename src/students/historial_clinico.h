@@ -17,7 +17,7 @@ enum class Kind {
     EmptyText,  // edit or memo: emptied when the column is null
     Slot,     // check box: "1" ticked, "0" not
     SiNo,        // two radios "SI"/"NO"
-    Frecuencia,  // pick-only list of frecuencias(), "" when none is chosen
+    Frecuencia,  // pick-only list of frequencies(), "" when none is chosen
 };
 
 struct Field {
@@ -37,10 +37,10 @@ const QStringList& frequencies();
 
 // Column -> value (nullopt for null); nullopt when the student has no row.
 using Row = std::map<QString, std::optional<QString>>;
-std::optional<Row> lee(db::Query& q, const QString& matricula);
+std::optional<Row> lee(db::Query& q, const QString& enrolment);
 
 // Writes the 46 values (column order) as the student's one row, created or
 // replaced by one statement.
-void guarda(db::Query& q, const QString& matricula, const QStringList& valores);
+void guarda(db::Query& q, const QString& enrolment, const QStringList& values);
 
 } // namespace students::clinica

@@ -37,15 +37,15 @@ std::optional<Row> lee(db::Query& q, const QString& id)
     return r;
 }
 
-bool duplicado(db::Query& q, const QString& pa_nombre, const QString& ma_nombre)
+bool duplicado(db::Query& q, const QString& parentName, const QString& teacherName)
 {
     q.sql(QStringLiteral("SELECT 1 FROM datos_padres WHERE pa_nombre = :p AND ma_nombre = :m LIMIT 1"));
-    q.param(":p", pa_nombre);
-    q.param(":m", ma_nombre);
+    q.param(":p", parentName);
+    q.param(":m", teacherName);
     q.open();
-    const bool hay = !q.eof();
+    const bool any = !q.eof();
     q.close();
-    return hay;
+    return any;
 }
 
 namespace {
@@ -68,7 +68,7 @@ QString insert(db::Query& q, const Row& f)
     return QString::number(q.lastInsertId());
 }
 
-void actualiza(db::Query& q, const QString& id, const Row& f)
+void update(db::Query& q, const QString& id, const Row& f)
 {
     const QStringList& cols = capturedColumns();
     QStringList sets;
@@ -84,13 +84,13 @@ Baja remove(db::Query& q, const QString& id)
     q.sql(QStringLiteral("DELETE FROM datos_padres WHERE id = :id "
                          "AND NOT EXISTS (SELECT 1 FROM alumnos WHERE id_papa = :id)"));
     q.param(":id", id);
-    if (q.exec() > 0) return Baja::Eliminada;
+    if (q.exec() > 0) return Baja::Deleted;
     q.sql(QStringLiteral("SELECT 1 FROM datos_padres WHERE id = :id"));
     q.param(":id", id);
     q.open();
-    const bool existe = !q.eof();
+    const bool exists = !q.eof();
     q.close();
-    return existe ? Baja::Enlazada : Baja::Missing;
+    return exists ? Baja::Linked : Baja::Missing;
 }
 
 PassFweb pass_fweb(db::Query& q, const QString& id)
@@ -100,7 +100,7 @@ PassFweb pass_fweb(db::Query& q, const QString& id)
     q.open();
     PassFweb r;
     if (!q.eof()) {
-        r.existe = true;
+        r.exists = true;
         r.null = q.field("pass_fweb").isNull();
         r.content = q.field("pass_fweb").str();
     }

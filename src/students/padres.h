@@ -23,22 +23,22 @@ const QStringList& schoolings();
 std::optional<Row> lee(db::Query& q, const QString& id);
 
 // Whether a family has exactly these father's and mother's names.
-bool duplicado(db::Query& q, const QString& pa_nombre, const QString& ma_nombre);
+bool duplicado(db::Query& q, const QString& parentName, const QString& teacherName);
 
 // Inserts the captured columns with hermanos "0" and estatus "Ninguno" (no
 // pass_fweb) and returns the new id, from the insert itself.
 QString insert(db::Query& q, const Row& f);
 
 // Writes the captured columns of the family; hermanos, estatus and pass_fweb stay.
-void actualiza(db::Query& q, const QString& id, const Row& f);
+void update(db::Query& q, const QString& id, const Row& f);
 
-enum class Baja { Eliminada, Enlazada, Missing };
+enum class Baja { Deleted, Linked, Missing };
 // Deletes the family only while no student points to it, in one statement.
 Baja remove(db::Query& q, const QString& id);
 
-// The family's web-invoicing password: existe false without a family.
+// The family's web-invoicing password: exists false without a family.
 struct PassFweb {
-    bool existe = false;
+    bool exists = false;
     bool null = false;
     QString content;
 };

@@ -19,21 +19,21 @@ struct StudentReferences {
 
 // The base of a student's references: homoclave in capitals + matricula
 // without leading zeros.
-QString referenceBase(const QString& homoclave, const QString& matricula);
+QString referenceBase(const QString& homoclave, const QString& enrolment);
 
 // The three references under a bank, without the database.
-StudentReferences studentReferences(const QString& banco, const QString& homoclave, const QString& matricula);
+StudentReferences studentReferences(const QString& bank, const QString& homoclave, const QString& enrolment);
 
 // The bank of the configuration row whose ciclo is the given cycle; nothing
 // when there is no such row.
-std::optional<QString> cycleBank(db::Query& q, const QString& ciclo);
+std::optional<QString> cycleBank(db::Query& q, const QString& cycle);
 
 // The text (a base, or a base and its letter) completed under the cycle's bank;
 // nothing without a configuration row for the cycle.
-std::optional<QString> completeReference(db::Query& q, const QString& ciclo, const QString& content);
+std::optional<QString> completeReference(db::Query& q, const QString& cycle, const QString& content);
 
 
 // Writes the three texts into the student's row in one statement.
-void saveReferences(db::Query& q, const QString& matricula, const StudentReferences& r);
+void saveReferences(db::Query& q, const QString& enrolment, const StudentReferences& r);
 
 } // namespace students

@@ -15,7 +15,7 @@ struct Definition {
 
 const Definition& definition(Table t)
 {
-    static const Definition niveles{
+    static const Definition levels{
         QStringLiteral("niveles"), QStringLiteral("idniveles"),
         {QStringLiteral("descripcion"), QStringLiteral("status"), QStringLiteral("semestral"),
          QStringLiteral("cuatrimestral"), QStringLiteral("calf"), QStringLiteral("registro_sep")},
@@ -24,35 +24,35 @@ const Definition& definition(Table t)
          {Usage::Grades, QStringLiteral("SELECT 1 FROM grados WHERE clave_nivel = :id")},
          {Usage::Fees, QStringLiteral("SELECT 1 FROM relacion_nivel_cuotas_concepto WHERE id_nivel = :id")},
          {Usage::Documents, QStringLiteral("SELECT 1 FROM documentos WHERE id_nivel = :id")}}};
-    static const Definition grados{
+    static const Definition grades{
         QStringLiteral("grados"), QStringLiteral("idgrados"),
         {QStringLiteral("descripcion"), QStringLiteral("clave_nivel"), QStringLiteral("status"), QStringLiteral("correo")},
         {QStringLiteral("descripcion"), QStringLiteral("clave_nivel")},
         {{Usage::Students, QStringLiteral("SELECT 1 FROM alumnos WHERE id_grado = :id")},
          {Usage::Groups, QStringLiteral("SELECT 1 FROM grupos WHERE clave_grado = :id")}}};
-    static const Definition grupos{
+    static const Definition groups{
         QStringLiteral("grupos"), QStringLiteral("idgrupos"),
         {QStringLiteral("grupo"), QStringLiteral("clave_grado")},
         {QStringLiteral("grupo"), QStringLiteral("clave_grado")},
         {{Usage::Students, QStringLiteral("SELECT 1 FROM alumnos WHERE id_grupo = :id")}}};
     switch (t) {
-    case Table::Levels: return niveles;
-    case Table::Grades: return grados;
+    case Table::Levels: return levels;
+    case Table::Grades: return grades;
     case Table::Groups: break;
     }
-    return grupos;
+    return groups;
 }
 
-QString structureValue(const Row& f, const QString& columna)
+QString structureValue(const Row& f, const QString& column)
 {
-    const auto it = f.find(columna);
+    const auto it = f.find(column);
     return it == f.end() ? QString() : it->second;
 }
 
 // Keys of the parent columns travel as numbers (NULL when empty); the rest as texts.
-db::Value parameter(const QString& columna, const QString& content)
+db::Value parameter(const QString& column, const QString& content)
 {
-    if (columna == QLatin1String("clave_nivel") || columna == QLatin1String("clave_grado")) {
+    if (column == QLatin1String("clave_nivel") || column == QLatin1String("clave_grado")) {
         bool ok = false;
         const qint64 n = content.trimmed().toLongLong(&ok);
         return ok ? db::Value(n) : db::Value();
@@ -72,9 +72,9 @@ bool duplicado(db::Query& q, Table t, const Row& f, const QString& salvo)
     for (const QString& c : d.uniqueColumns) q.param(QLatin1Char(':') + c, parameter(c, structureValue(f, c)));
     if (!salvo.isEmpty()) q.param(":salvo", salvo);
     q.open();
-    const bool hay = !q.eof();
+    const bool any = !q.eof();
     q.close();
-    return hay;
+    return any;
 }
 
 std::optional<Row> lee(db::Query& q, Table t, const QString& id)
@@ -104,7 +104,7 @@ void insert(db::Query& q, Table t, const Row& f)
     q.exec();
 }
 
-void actualiza(db::Query& q, Table t, const QString& id, const Row& f)
+void update(db::Query& q, Table t, const QString& id, const Row& f)
 {
     const Definition& d = definition(t);
     QStringList sets;
@@ -121,9 +121,9 @@ Usage inUse(db::Query& q, Table t, const QString& id)
         q.sql(consulta + QStringLiteral(" LIMIT 1"));
         q.param(":id", id);
         q.open();
-        const bool hay = !q.eof();
+        const bool any = !q.eof();
         q.close();
-        if (hay) return uso;
+        if (any) return uso;
     }
     return Usage::NoUse;
 }
@@ -131,9 +131,9 @@ Usage inUse(db::Query& q, Table t, const QString& id)
 Usage remove(db::Query& q, Table t, const QString& id)
 {
     const Definition& d = definition(t);
-    QString guarda;
-    for (const auto& ref : d.references) guarda += QStringLiteral(" AND NOT EXISTS (%1)").arg(ref.second);
-    q.sql(QStringLiteral("DELETE FROM %1 WHERE %2 = :id%3").arg(d.table, d.key, guarda));
+    QString save;
+    for (const auto& ref : d.references) save += QStringLiteral(" AND NOT EXISTS (%1)").arg(ref.second);
+    q.sql(QStringLiteral("DELETE FROM %1 WHERE %2 = :id%3").arg(d.table, d.key, save));
     q.param(":id", id);
     if (q.exec() > 0) return Usage::NoUse;
     const Usage uso = inUse(q, t, id);

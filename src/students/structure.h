@@ -25,7 +25,7 @@ std::optional<Row> lee(db::Query& q, Table t, const QString& id);
 // Insert and update write every column of the table but the key. A duplicate
 // of the unique columns throws db::Error with isDuplicateKey().
 void insert(db::Query& q, Table t, const Row& f);
-void actualiza(db::Query& q, Table t, const QString& id, const Row& f);
+void update(db::Query& q, Table t, const QString& id, const Row& f);
 
 // What still refers to a row: students (alumnos), grades of a level, groups of
 // a grade, fee-plan rows and documents of a level.

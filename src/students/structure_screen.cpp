@@ -16,33 +16,33 @@ StructureScreen::StructureScreen(StructureScreenTexts texts, QWidget* parent)
                     parent),
       t_(std::move(texts))
 {
-    setObjectName(QString::fromLatin1(t_.nombre));
+    setObjectName(QString::fromLatin1(t_.name));
     setWindowTitle(t_.caption);
-    auto* v = titled(t_.encabezado);
-    campos = new QGridLayout;
-    v->addLayout(campos);
+    auto* v = titled(t_.heading);
+    fields = new QGridLayout;
+    v->addLayout(fields);
 }
 
 QLineEdit* StructureScreen::firstRow(const QString& caption, const char* name)
 {
-    campos->addWidget(new QLabel(caption, this), 0, 0);
+    fields->addWidget(new QLabel(caption, this), 0, 0);
     firstField = ui::lineEdit(this, name);
     setRefusalFocus(firstField);
-    campos->addWidget(firstField, 0, 1);
+    fields->addWidget(firstField, 0, 1);
     AdvSmoothButton3 = ui::button(this, "AdvSmoothButton3", QStringLiteral("..."));
-    campos->addWidget(AdvSmoothButton3, 0, 2);
+    fields->addWidget(AdvSmoothButton3, 0, 2);
     return firstField;
 }
 
-QComboBox* StructureScreen::listRow(int row, const QString& caption, QLineEdit*& clave, const char* keyName)
+QComboBox* StructureScreen::listRow(int row, const QString& caption, QLineEdit*& code, const char* keyName)
 {
-    campos->addWidget(new QLabel(caption, this), row, 0);
+    fields->addWidget(new QLabel(caption, this), row, 0);
     QComboBox* list = ui::promptList(this, "ComboBox1");
-    campos->addWidget(list, row, 1);
-    clave = ui::lineEdit(this, keyName);
-    clave->hide();
+    fields->addWidget(list, row, 1);
+    code = ui::lineEdit(this, keyName);
+    code->hide();
     list_ = list;
-    parentKey_ = clave;
+    parentKey_ = code;
     return list;
 }
 
@@ -63,15 +63,15 @@ void StructureScreen::takeParent(int index)
     parentKey_->setText(index >= 0 ? list_->itemData(index).toString() : QString());
 }
 
-void StructureScreen::showParent(const QString& sql, const QString& clave)
+void StructureScreen::showParent(const QString& sql, const QString& code)
 {
     db::Query& q = dm->q1;
     q.sql(sql);
-    q.param(":id", clave);
+    q.param(":id", code);
     q.open();
     ui::showText(list_, q.eof() ? QString() : q.field("texto").str());
     q.close();
-    parentKey_->setText(clave);
+    parentKey_->setText(code);
 }
 
 void StructureScreen::finishForm()
@@ -128,7 +128,7 @@ void StructureScreen::Edit3Change()
 
 StructureWrite StructureScreen::writing()
 {
-    return {t_.table, t_.titleText, t_.modulo, t_.duplicado, [this] {
+    return {t_.table, t_.titleText, t_.auditModule, t_.duplicateText, [this] {
                 if (t_.clearOnDuplicate) limpiar();
                 else firstField->setFocus();
             }};
@@ -136,22 +136,22 @@ StructureWrite StructureScreen::writing()
 
 std::optional<QString> StructureScreen::write(CatalogWrite w)
 {
-    const QString nombre = firstField->text();
+    const QString name = firstField->text();
     switch (w) {
     case CatalogWrite::Add:
-        if (students::addStructure(writing(), fila(), t_.insertado, nombre)) return nombre;
+        if (students::addStructure(writing(), fieldsRow(), t_.addedText, name)) return name;
         return std::nullopt;
     case CatalogWrite::Change:
-        if (students::changeStructure(writing(), fila(), Edit3->text(), t_.modificado, nombre)) return nombre;
+        if (students::changeStructure(writing(), fieldsRow(), Edit3->text(), t_.changedText, name)) return name;
         return std::nullopt;
     case CatalogWrite::Delete:
-        students::deleteStructure(writing(), Edit3->text(), t_.baja, nombre);
-        return nombre;
+        students::deleteStructure(writing(), Edit3->text(), t_.removal, name);
+        return name;
     }
     return std::nullopt;
 }
 
-void StructureScreen::bimprimirClick() { f_menu_principal->openScreen(t_.reporte); }
+void StructureScreen::bimprimirClick() { f_menu_principal->openScreen(t_.reportScreen); }
 
 void StructureScreen::AdvSmoothButton3Click()
 {

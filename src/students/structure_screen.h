@@ -15,22 +15,22 @@
 namespace students {
 
 struct StructureScreenTexts {
-    const char* nombre;        // the screen's object name
-    QString caption;           // window title
-    QString encabezado;        // the title over the fields
+    const char* name;                                // the screen's object name
+    QString caption;                                 // window title
+    QString heading;                                 // the title over the fields
     students::structure::Table table;
-    QString titleText;            // title of the boxes
-    QString modulo;            // audit-log module
-    QString duplicado;         // box text when the row exists already
-    bool clearOnDuplicate;     // after that box: the screen clears, else the first field takes the focus
-    bool emptyKeyClears;     // an emptied key clears the screen
-    QString insertado;
+    QString titleText;                               // title of the boxes
+    QString auditModule;                             // audit-log module
+    QString duplicateText;                           // box text when the row exists already
+    bool clearOnDuplicate;                           // after that box: the screen clears, else the first field takes the focus
+    bool emptyKeyClears;                             // an emptied key clears the screen
+    QString addedText;
     QString changeQuestion;
-    QString modificado;
+    QString changedText;
     QString removalQuestion;
-    RemovalTexts baja;
-    std::function<ui::SearchDialog&()> searchDialog;   // the screen's search, shown by AdvSmoothButton3
-    QString reporte;                               // its report screen's class, opened by "Imprimir"
+    RemovalTexts removal;
+    std::function<ui::SearchDialog&()> searchDialog; // the screen's search, shown by AdvSmoothButton3
+    QString reportScreen;                            // its report screen's class, opened by "Imprimir"
 };
 
 class StructureScreen : public CatalogScreen {
@@ -54,19 +54,19 @@ public slots:
 
 protected:
     // The fields' grid, filled by the screen: firstRow first, then its rows.
-    QGridLayout* campos;
+    QGridLayout* fields;
     // Row 0: the caption, the first field (see firstField) and the search button.
     QLineEdit* firstRow(const QString& caption, const char* name);
     // A row of the parent list: the caption, the list, and the hidden edit
     // that holds the chosen parent's key.
-    QComboBox* listRow(int row, const QString& caption, QLineEdit*& clave, const char* keyName);
+    QComboBox* listRow(int row, const QString& caption, QLineEdit*& code, const char* keyName);
     // The parent list from a statement of (clave, texto) rows, then its prompt.
     void fillList(const QString& sql, const QString& prompt);
     // The chosen entry's key into the hidden edit.
     void takeParent(int index);
     // The parent of a loaded row: its texto (the statement takes :id) shown in
     // the list, its key into the hidden edit.
-    void showParent(const QString& sql, const QString& clave);
+    void showParent(const QString& sql, const QString& code);
     // After the fields: the hidden key, the buttons and their connections.
     void finishForm();
 
@@ -77,9 +77,9 @@ protected:
     virtual void fillLists() {}
     virtual void clearFields() = 0;
     virtual void showRow(const students::structure::Row& f) = 0;
-    // The checks of a save, each with its box; alta for Altas, else Actualizar.
-    virtual bool validate(bool alta) = 0;
-    virtual students::structure::Row fila() const = 0;
+    // The checks of a save, each with its box; adding for Altas, else Actualizar.
+    virtual bool validate(bool adding) = 0;
+    virtual students::structure::Row fieldsRow() const = 0;
 
 private:
     bool checks(bool adding) override { return validate(adding); }

@@ -4,50 +4,50 @@
 #include "platform/ui/messages.h"
 
 namespace {
-bool writeStructureChange(const students::StructureWrite& e, const students::structure::Row& fila, bool fresh, const QString& id,
-             const QString& doneText, const QString& documento)
+bool writeStructureChange(const students::StructureWrite& e, const students::structure::Row& row, bool fresh, const QString& id,
+             const QString& doneText, const QString& document)
 {
-    const auto duplicado = [&e] {
+    const auto duplicate = [&e] {
         ui::error(e.duplicado, QStringLiteral("Atención"));
         e.onDuplicate();
         return false;
     };
-    if (students::structure::duplicado(dm->q1, e.table, fila, id)) return duplicado();
+    if (students::structure::duplicado(dm->q1, e.table, row, id)) return duplicate();
     try {
-        if (fresh) students::structure::insert(dm->q1, e.table, fila);
-        else students::structure::actualiza(dm->q1, e.table, id, fila);
+        if (fresh) students::structure::insert(dm->q1, e.table, row);
+        else students::structure::update(dm->q1, e.table, id, row);
     } catch (const db::Error& x) {
         // Another workstation stored the same row since the check.
         if (!x.isDuplicateKey()) throw;
-        return duplicado();
+        return duplicate();
     }
     ui::info(doneText, e.titleText);
-    dm->log(e.modulo, documento, fresh ? QStringLiteral("ALTAS") : QStringLiteral("CAMBIOS"));
+    dm->log(e.modulo, document, fresh ? QStringLiteral("ALTAS") : QStringLiteral("CAMBIOS"));
     return true;
 }
 } // namespace
 
 namespace students {
 
-bool addStructure(const StructureWrite& e, const structure::Row& fila, const QString& doneText,
-                     const QString& documento)
+bool addStructure(const StructureWrite& e, const structure::Row& row, const QString& doneText,
+                     const QString& document)
 {
-    return writeStructureChange(e, fila, true, {}, doneText, documento);
+    return writeStructureChange(e, row, true, {}, doneText, document);
 }
 
-bool changeStructure(const StructureWrite& e, const structure::Row& fila, const QString& id,
-                       const QString& doneText, const QString& documento)
+bool changeStructure(const StructureWrite& e, const structure::Row& row, const QString& id,
+                       const QString& doneText, const QString& document)
 {
-    return writeStructureChange(e, fila, false, id, doneText, documento);
+    return writeStructureChange(e, row, false, id, doneText, document);
 }
 
 void deleteStructure(const StructureWrite& e, const QString& id, const RemovalTexts& texts,
-                      const QString& documento)
+                      const QString& document)
 {
     switch (structure::remove(dm->q1, e.table, id)) {
     case structure::Usage::NoUse:
-        ui::info(texts.eliminado, e.titleText);
-        dm->log(e.modulo, documento, QStringLiteral("BAJAS"));
+        ui::info(texts.deletedText, e.titleText);
+        dm->log(e.modulo, document, QStringLiteral("BAJAS"));
         break;
     case structure::Usage::Students:
         ui::error(texts.withStudents, QStringLiteral("Atención"));

@@ -15,16 +15,16 @@ struct StructureWrite {
     std::function<void()> onDuplicate;   // what the screen does after that box
 };
 
-// Inserts fila. Returns true when written, after the box textoHecho and the
-// audit entry "ALTAS" of documento.
-bool addStructure(const StructureWrite& e, const structure::Row& fila, const QString& doneText,
-                     const QString& documento);
-// Updates row id with fila; the same, with the audit entry "CAMBIOS".
-bool changeStructure(const StructureWrite& e, const structure::Row& fila, const QString& id,
-                       const QString& doneText, const QString& documento);
+// Inserts row. Returns true when written, after the box doneText and the
+// audit entry "ALTAS" of document.
+bool addStructure(const StructureWrite& e, const structure::Row& row, const QString& doneText,
+                     const QString& document);
+// Updates row id with row; the same, with the audit entry "CAMBIOS".
+bool changeStructure(const StructureWrite& e, const structure::Row& row, const QString& id,
+                       const QString& doneText, const QString& document);
 
 struct RemovalTexts {
-    QString eliminado;    // the row was deleted
+    QString deletedText;  // the row was deleted
     QString withStudents;   // students refer to it
     QString withChildren;     // rows of the next table refer to it; empty: the table has none
     QString withFees{};       // fee-plan rows refer to it (levels only)
@@ -32,8 +32,8 @@ struct RemovalTexts {
 };
 
 // Deletes row id unless something refers to it, with the box of what happened
-// and, when deleted, the audit entry of documento.
+// and, when deleted, the audit entry of document.
 void deleteStructure(const StructureWrite& e, const QString& id, const RemovalTexts& texts,
-                      const QString& documento);
+                      const QString& document);
 
 } // namespace students

@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString kCurpExiste = QStringLiteral("El Alumno ya fue dado de alta, La CURP ya existe");
+const QString kCurpExists = QStringLiteral("El Alumno ya fue dado de alta, La CURP ya existe");
 const QString kNamesExist = QStringLiteral("El Alumno ya fue dado de alta, Los nombres y apellidos ya existen");
 
 // A CURP already stored for another student, or a foreign student of the same
@@ -25,7 +25,7 @@ std::optional<students::Rejection> checkDuplicate(db::Query& q, const students::
     std::optional<students::Rejection> r;
     for (; !q.eof() && !r; q.next()) {
         if (q.field("curp").str().trimmed().compare(kForeignCurp, Qt::CaseInsensitive) != 0)
-            r = students::Rejection{kCurpExiste, 0, QStringLiteral("tcurp")};
+            r = students::Rejection{kCurpExists, 0, QStringLiteral("tcurp")};
         else if (q.field("apellidop").str() == c.apellidop && q.field("apellidom").str() == c.apellidom &&
                  q.field("nombres").str() == c.nombres)
             r = students::Rejection{kNamesExist, 0, QStringLiteral("tapellidop")};
@@ -74,11 +74,11 @@ void bindStudentData(db::Query& q, const StudentCapture& c, const QDate& birth, 
     q.param(":beca_insc", c.beca_inscripcion ? 1 : 0);
 }
 
-std::optional<Rejection> checkRequired(const StudentCapture& c, bool nuevo)
+std::optional<Rejection> checkRequired(const StudentCapture& c, bool isNew)
 {
     const QString curp = c.curp.trimmed();
     const bool curpVacia = curp.isEmpty() ||
-                           (nuevo && (curp == QLatin1String("CURP NO ENCONTRADO.") ||
+                           (isNew && (curp == QLatin1String("CURP NO ENCONTRADO.") ||
                                       curp == QLatin1String("CURP NO ENCONTRADO!!!")));
     const struct {
         bool failure;
@@ -86,7 +86,7 @@ std::optional<Rejection> checkRequired(const StudentCapture& c, bool nuevo)
         int currentPage;
         const char* focus;
     } rules[] = {
-        {core::vacio(c.matricula), "La matricula del alumno no puede estar vacia", 0, nuevo ? "tmatricula" : ""},
+        {core::vacio(c.matricula), "La matricula del alumno no puede estar vacia", 0, isNew ? "tmatricula" : ""},
         {core::vacio(c.apellidop), "El apellido paterno del alumno no puede estar vacio", 0, "tapellidop"},
         {core::vacio(c.nombres), "El nombre del alumno no puede estar vacio", 0, "tnombre"},
         {curpVacia, "La CURP del alumno no puede estar vacia", 0, "tcurp"},
@@ -101,12 +101,12 @@ std::optional<Rejection> checkRequired(const StudentCapture& c, bool nuevo)
          "tdescuento_empresa"},
         {core::vacio(c.id_padre), "El id del padre no puede estar vacio", 1, "tid_padre"},
         {c.factura == QLatin1String("SI") && core::vacio(c.cliente_fiscal), "El Cliente Fiscal no puede estar vacio", 2,
-         nuevo ? "tcliente_fiscal" : ""},
+         isNew ? "tcliente_fiscal" : ""},
     };
     for (const auto& r : rules)
         if (r.failure) {
             Rejection x{QString::fromUtf8(r.content), r.currentPage, QString::fromLatin1(r.focus)};
-            x.activa_cliente_fiscal = !nuevo && x.currentPage == 2;
+            x.activa_cliente_fiscal = !isNew && x.currentPage == 2;
             return x;
         }
     return std::nullopt;
@@ -129,16 +129,16 @@ std::optional<Rejection> checkDiscounts(const StudentCapture& c)
     return std::nullopt;
 }
 
-bool hasFeePlan(db::Query& q, const QString& nivel, const QString& ciclo)
+bool hasFeePlan(db::Query& q, const QString& level, const QString& cycle)
 {
     q.sql(QStringLiteral("SELECT 1 FROM relacion_nivel_cuotas_concepto r JOIN niveles n ON r.id_nivel = n.idniveles "
                          "WHERE n.descripcion = :n AND r.ciclo_actual = :c LIMIT 1"));
-    q.param(":n", nivel);
-    q.param(":c", ciclo);
+    q.param(":n", level);
+    q.param(":c", cycle);
     q.open();
-    const bool hay = !q.eof();
+    const bool any = !q.eof();
     q.close();
-    return hay;
+    return any;
 }
 
 namespace {
@@ -148,9 +148,9 @@ bool studentExistsForAdd(db::Query& q, const QString& table, const QString& id)
     q.sql(QStringLiteral("SELECT 1 FROM %1 WHERE id = :id").arg(table));
     q.param(":id", id.trimmed());
     q.open();
-    const bool hay = !q.eof();
+    const bool any = !q.eof();
     q.close();
-    return hay;
+    return any;
 }
 } // namespace
 
@@ -177,7 +177,7 @@ std::optional<Rejection> checkAgeOnSave(const StudentCapture& c, const QString& 
 int countSiblings(db::Query& q, const QString& idPadre, const QString& sessionCycle, const char* cycleColumn,
                     const QString& listCycle, const QString& salvo)
 {
-    // columnaCiclo is "ciclo_escolar" or "ciclo_reinsc", never user input.
+    // cycleColumn is "ciclo_escolar" or "ciclo_reinsc", never user input.
     q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM alumnos WHERE id_papa = :p AND status <> 'Baja' "
                          "AND (ciclo_escolar = :cs OR %1 = :cl)")
               .arg(QLatin1String(cycleColumn)) +
@@ -192,14 +192,14 @@ int countSiblings(db::Query& q, const QString& idPadre, const QString& sessionCy
     return n < 0 ? 0 : n;
 }
 
-void markRaffle(db::Query& q, const QString& matricula, const QString& sessionCycle, const char* cycleColumn,
+void markRaffle(db::Query& q, const QString& enrolment, const QString& sessionCycle, const char* cycleColumn,
                   const QString& listCycle)
 {
-    // Only when this student is the one counted child. columnaCiclo is fixed text.
+    // Only when this student is the one counted child. cycleColumn is fixed text.
     q.sql(QStringLiteral("UPDATE alumnos SET sorteo = '1' WHERE matricula = :m AND status <> 'Baja' "
                          "AND (ciclo_escolar = :cs OR %1 = :cl)")
               .arg(QLatin1String(cycleColumn)));
-    q.param(":m", matricula);
+    q.param(":m", enrolment);
     q.param(":cs", sessionCycle);
     q.param(":cl", listCycle);
     q.exec();
@@ -210,9 +210,9 @@ bool lockFamily(db::Query& q, const QString& idPadre)
     q.sql(QStringLiteral("SELECT id FROM datos_padres WHERE id = :id FOR UPDATE"));
     q.param(":id", idPadre.trimmed());
     q.open();
-    const bool hay = !q.eof();
+    const bool any = !q.eof();
     q.close();
-    return hay;
+    return any;
 }
 
 AddResult addStudent(db::Connection& conn, const StudentCapture& c, const SaveContext& s)
@@ -246,10 +246,10 @@ AddResult addStudent(db::Connection& conn, const StudentCapture& c, const SaveCo
 
     // The bank rule is tried on the school code before anything is written:
     // a character it cannot weigh stops the save with the rule's own words.
-    const std::optional<QString> banco = cycleBank(q, s.ciclo_sesion);
-    if (banco) {
+    const std::optional<QString> bank = cycleBank(q, s.ciclo_sesion);
+    if (bank) {
         try {
-            (void)studentReferences(*banco, s.homoclave, QStringLiteral("1"));
+            (void)studentReferences(*bank, s.homoclave, QStringLiteral("1"));
         } catch (const core::CheckDigitError& e) {
             return rejection({errors::userText(e), 0, {}});
         }
@@ -288,16 +288,16 @@ AddResult addStudent(db::Connection& conn, const StudentCapture& c, const SaveCo
             q.exec();
         } catch (const db::Error& e) {
             // Another workstation stored the same CURP since the check.
-            if (e.isDuplicateKey()) return rejection({kCurpExiste, 0, QStringLiteral("tcurp")});
+            if (e.isDuplicateKey()) return rejection({kCurpExists, 0, QStringLiteral("tcurp")});
             throw;
         }
-        const QString matricula = QString::number(q.lastInsertId());
-        r.alta.matricula = matricula;
+        const QString enrolmentNo = QString::number(q.lastInsertId());
+        r.alta.matricula = enrolmentNo;
 
-        if (banco) r.alta.references = studentReferences(*banco, s.homoclave, matricula);
-        saveReferences(q, matricula, r.alta.references);
+        if (bank) r.alta.references = studentReferences(*bank, s.homoclave, enrolmentNo);
+        saveReferences(q, enrolmentNo, r.alta.references);
 
-        documentos::writeDelivered(q, matricula, r.alta.id_nivel, c.delivered, false);
+        documentos::writeDelivered(q, enrolmentNo, r.alta.id_nivel, c.delivered, false);
 
         q.sql(QStringLiteral("UPDATE datos_padres SET estatus = '' WHERE id = :id"));
         q.param(":id", c.id_padre.trimmed());
@@ -310,7 +310,7 @@ AddResult addStudent(db::Connection& conn, const StudentCapture& c, const SaveCo
         }
 
         const int hermanos = countSiblings(q, c.id_padre, s.ciclo_sesion, "ciclo_escolar", c.ciclo_reinscripcion);
-        if (hermanos == 1) markRaffle(q, matricula, s.ciclo_sesion, "ciclo_escolar", c.ciclo_reinscripcion);
+        if (hermanos == 1) markRaffle(q, enrolmentNo, s.ciclo_sesion, "ciclo_escolar", c.ciclo_reinscripcion);
         r.alta.hermanos = QString::number(hermanos);
         q.sql(QStringLiteral("UPDATE datos_padres SET hermanos = :h WHERE id = :id"));
         q.param(":h", r.alta.hermanos);
@@ -319,7 +319,7 @@ AddResult addStudent(db::Connection& conn, const StudentCapture& c, const SaveCo
 
         q.sql(QStringLiteral("INSERT INTO historial_insc (matricula_alumno, status, fecha, id_usuario, ciclo_escolar) "
                              "VALUES (:m, :s, :f, :u, :c)"));
-        q.param(":m", matricula);
+        q.param(":m", enrolmentNo);
         q.param(":s", c.status);
         q.param(":f", enrolment);
         q.param(":u", textOrNull(s.id_usuario));

@@ -92,16 +92,16 @@ inline const QString kForeignCurp = QStringLiteral("EXTRANJERO");
 
 namespace students {
 
-// The required fields in the form's order; nuevo chooses the new-student
+// The required fields in the form's order; isNew chooses the new-student
 // variants (focus on tmatricula, the CURP look-up's not-found texts refused,
 // focus on tcliente_fiscal) over the update's.
-std::optional<Rejection> checkRequired(const StudentCapture& c, bool nuevo);
+std::optional<Rejection> checkRequired(const StudentCapture& c, bool isNew);
 
 // Discounts must be numbers from 0 to 100.
 std::optional<Rejection> checkDiscounts(const StudentCapture& c);
 
-// Whether the level named nivel has a fee plan for the cycle.
-bool hasFeePlan(db::Query& q, const QString& nivel, const QString& ciclo);
+// Whether the level named level has a fee plan for the cycle.
+bool hasFeePlan(db::Query& q, const QString& level, const QString& cycle);
 
 // Whether a row with that id exists in datos_padres / cat_datos_fiscales.
 bool familyExists(db::Query& q, const QString& id);
@@ -116,12 +116,12 @@ std::optional<Rejection> checkAgeOnSave(const StudentCapture& c, const QString& 
 
 // The family's children at school: its students not dropped ("Reactivar"
 // counts) whose ciclo_escolar is the session's cycle or whose column
-// columnaCiclo equals cicloLista; salvo (a matricula) is left out.
+// cycleColumn equals listCycle; salvo (a matricula) is left out.
 int countSiblings(db::Query& q, const QString& idPadre, const QString& sessionCycle, const char* cycleColumn,
                     const QString& listCycle, const QString& salvo = {});
 
 // sorteo "1" on the student when it is itself counted as countSiblings counts.
-void markRaffle(db::Query& q, const QString& matricula, const QString& sessionCycle, const char* cycleColumn,
+void markRaffle(db::Query& q, const QString& enrolment, const QString& sessionCycle, const char* cycleColumn,
                   const QString& listCycle);
 
 // Locks the family row for the rest of the transaction, so that two saves

@@ -27,10 +27,10 @@ bool allowedAge(const QDate& birth, const QDate& today, int levelId)
     return DiffYears(birth, today) <= 17;
 }
 
-QDate listsDate(const QString& dia, const QString& mes, const QString& ano)
+QDate listsDate(const QString& dia, const QString& mes, const QString& year)
 {
     bool okd = false, okm = false, oka = false;
-    const int d = dia.toInt(&okd), m = mes.toInt(&okm), a = ano.toInt(&oka);
+    const int d = dia.toInt(&okd), m = mes.toInt(&okm), a = year.toInt(&oka);
     if (!okd || !okm || !oka) return {};
     return QDate(a, m, d);   // invalid for a day the month does not have
 }
@@ -49,9 +49,9 @@ QString nextEnrolment(db::Query& q)
 {
     q.sql(QStringLiteral("SELECT MAX(matricula) AS ultimo FROM alumnos"));
     q.open();
-    const qint64 ultimo = q.eof() || q.field("ultimo").isNull() ? 0 : q.field("ultimo").integer();
+    const qint64 last = q.eof() || q.field("ultimo").isNull() ? 0 : q.field("ultimo").integer();
     q.close();
-    return QString::number(ultimo <= 0 ? 1 : ultimo + 1);
+    return QString::number(last <= 0 ? 1 : last + 1);
 }
 
 std::optional<StudentGroup> readGroup(db::Query& q, const QString& groupId)

@@ -3,7 +3,7 @@
 
 namespace students::student_sheet {
 
-std::optional<report::Layout> layout(db::Query& q, const QString& matricula, const core::Session& s, const QDate& today)
+std::optional<report::Layout> layout(db::Query& q, const QString& enrolment, const core::Session& s, const QDate& today)
 {
     q.sql(QStringLiteral(
         "SELECT a.matricula, CONCAT_WS(' ', a.apellidop, a.apellidom, a.nombres) AS alumno, a.fecha_nacimiento,"
@@ -12,7 +12,7 @@ std::optional<report::Layout> layout(db::Query& q, const QString& matricula, con
         " a.correo_sistema, a.password "
         "FROM alumnos a LEFT JOIN niveles n ON n.idniveles = a.id_nivel LEFT JOIN grados g ON g.idgrados = a.id_grado "
         "LEFT JOIN grupos gr ON gr.idgrupos = a.id_grupo WHERE a.matricula = :m"));
-    q.param(":m", matricula);
+    q.param(":m", enrolment);
     q.open();
     if (q.eof()) {
         q.close();

@@ -11,7 +11,7 @@ namespace students::student_sheet {
 
 // The sheet of the student, read on q's connection; nullopt when there is no
 // such student. Null columns print empty.
-std::optional<report::Layout> layout(db::Query& q, const QString& matricula, const core::Session& s,
+std::optional<report::Layout> layout(db::Query& q, const QString& enrolment, const core::Session& s,
                                      const QDate& today = QDate::currentDate());
 
 } // namespace students::student_sheet

@@ -16,24 +16,24 @@ const QString kCurpRegistrada = QStringLiteral("La CURP ya fue registrada");
 
 // The student's row as it was before this update.
 struct Saved {
-    bool existe = false;
+    bool exists = false;
     QString status, tipo_insc, aut_beca_sep, id_nivel, id_grado, id_grupo, id_papa, ciclo_escolar;
     QDate fecha_nacimiento;
     bool comedor = false;
     QDate fecha_comedor;
 };
 
-Saved readSaved(db::Query& q, const QString& matricula)
+Saved readSaved(db::Query& q, const QString& enrolment)
 {
     // Locked until the update commits: two workstations update one student in turn.
     q.sql(QStringLiteral("SELECT status, tipo_insc, aut_beca_sep, id_nivel, id_grado, id_grupo, id_papa, "
                          "ciclo_escolar, fecha_nacimiento, comedor, fecha_comedor FROM alumnos "
                          "WHERE matricula = :m FOR UPDATE"));
-    q.param(":m", matricula);
+    q.param(":m", enrolment);
     q.open();
     Saved g;
     if (!q.eof()) {
-        g.existe = true;
+        g.exists = true;
         g.status = q.field("status").str();
         g.tipo_insc = q.field("tipo_insc").str();
         g.aut_beca_sep = q.field("aut_beca_sep").str();
@@ -86,16 +86,16 @@ std::optional<students::Rejection> checkSavings(const students::StudentCapture& 
     return std::nullopt;
 }
 
-void insertHistory(db::Query& q, const QString& matricula, const QString& status, const QDate& fecha,
-                       const QString& usuario, const QString& ciclo)
+void insertHistory(db::Query& q, const QString& enrolment, const QString& status, const QDate& date,
+                       const QString& user, const QString& cycle)
 {
     q.sql(QStringLiteral("INSERT INTO historial_insc (matricula_alumno, status, fecha, id_usuario, ciclo_escolar) "
                          "VALUES (:m, :s, :f, :u, :c)"));
-    q.param(":m", matricula);
+    q.param(":m", enrolment);
     q.param(":s", status);
-    q.param(":f", fecha);
-    q.param(":u", students::textOrNull(usuario));
-    q.param(":c", ciclo);
+    q.param(":f", date);
+    q.param(":u", students::textOrNull(user));
+    q.param(":c", cycle);
     q.exec();
 }
 
@@ -108,15 +108,15 @@ void insertHistory(db::Query& q, const QString& matricula, const QString& status
 // it actually carries (an amount), and only the difference to the new one is
 // taken or given back, so turning the scholarship off and on again discounts
 // once. Returns the rows read.
-int repriceMonthlyFees(db::Query& q, const QString& matricula, const QString& ciclo, const QString& levelId,
+int repriceMonthlyFees(db::Query& q, const QString& enrolment, const QString& cycle, const QString& levelId,
                             const QString& discount)
 {
-    const platform::Money nuevo = platform::Money::parseOr0(discount); // the percentage, to two decimals
+    const platform::Money newValue = platform::Money::parseOr0(discount); // the percentage, to two decimals
     // The plan prices of the level in that cycle (the first row of a concept).
     q.sql(QStringLiteral("SELECT id_cuotas_concepto, precio FROM relacion_nivel_cuotas_concepto "
                          "WHERE id_nivel = :n AND ciclo_actual = :c ORDER BY id"));
     q.param(":n", students::textOrNull(levelId));
-    q.param(":c", ciclo);
+    q.param(":c", cycle);
     q.open();
     QHash<QString, platform::Money> prices;
     for (; !q.eof(); q.next())
@@ -131,8 +131,8 @@ int repriceMonthlyFees(db::Query& q, const QString& matricula, const QString& ci
                          "WHERE ec_matricula = :m AND ec_ciclo_escolar = :c AND status <> 'C' "
                          "AND LEFT(ec_concepto, 11) = 'MENSUALIDAD' ORDER BY ")
           + core::dueOrder() + QStringLiteral(" FOR UPDATE"));
-    q.param(":m", matricula);
-    q.param(":c", ciclo);
+    q.param(":m", enrolment);
+    q.param(":c", cycle);
     q.open();
     struct Cargo {
         QString idmov;
@@ -141,12 +141,12 @@ int repriceMonthlyFees(db::Query& q, const QString& matricula, const QString& ci
     std::vector<Cargo> cargos;
     int readOnes = 0;
     for (; !q.eof(); q.next()) {
-        const auto precio = prices.constFind(q.field("ec_idconcepto").str());
-        if (precio == prices.constEnd()) continue;   // no plan price: not a charge of the plan
+        const auto price = prices.constFind(q.field("ec_idconcepto").str());
+        if (price == prices.constEnd()) continue;   // no plan price: not a charge of the plan
         ++readOnes;
         const platform::Money cargo = q.field("ec_cargo").money();
         const platform::Money llevado = q.field("ec_descuento_sep").money();
-        const platform::Money goal = precio->percentHundredths(nuevo.cents());
+        const platform::Money goal = price->percentHundredths(newValue.cents());
         platform::Money part = goal - llevado; // negative: a smaller discount gives back
         if (part > platform::Money()) part = std::min(part, std::max(cargo - q.field("aplicado").money(), platform::Money()));
         if (part.isZero()) continue;
@@ -189,7 +189,7 @@ UpdateResult updateStudent(db::Connection& conn, const StudentCapture& c, const 
         r.rejection = std::move(x);
         return r;
     };
-    const QString matricula = c.matricula.trimmed();
+    const QString enrolment = c.matricula.trimmed();
     const QString idPadre = c.id_padre.trimmed();
 
     if (auto x = checkRequired(c, false)) return rejection(*x);
@@ -213,7 +213,7 @@ UpdateResult updateStudent(db::Connection& conn, const StudentCapture& c, const 
     const UpdateResult antes = r;
     return db::inTransaction(conn, [&](db::Transaction& tx) -> UpdateResult {
         r = antes;
-        const Saved g = readSaved(q, matricula);
+        const Saved g = readSaved(q, enrolment);
 
         // Both families are locked, in id order, before anything else is read: the
         // first plain read fixes the transaction's snapshot, and the children
@@ -221,7 +221,7 @@ UpdateResult updateStudent(db::Connection& conn, const StudentCapture& c, const 
         // this one waited for the lock. A family deleted since the check above
         // takes no student.
         QStringList families{idPadre};
-        if (g.existe && !g.id_papa.isEmpty() && g.id_papa != idPadre) families << g.id_papa;
+        if (g.exists && !g.id_papa.isEmpty() && g.id_papa != idPadre) families << g.id_papa;
         std::sort(families.begin(), families.end(),
                   [](const QString& a, const QString& b) { return a.toLongLong() < b.toLongLong(); });
         for (const QString& f : families)
@@ -229,7 +229,7 @@ UpdateResult updateStudent(db::Connection& conn, const StudentCapture& c, const 
                 return rejection({QStringLiteral("El Id del Padre de familia no existe"), 1, QStringLiteral("tid_padre")});
 
         q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM historial_insc WHERE matricula_alumno = :m AND ciclo_escolar = :c"));
-        q.param(":m", matricula);
+        q.param(":m", enrolment);
         q.param(":c", cycleSaved);
         q.open();
         const bool hasHistory = q.field("n").integer() > 0;
@@ -254,11 +254,11 @@ UpdateResult updateStudent(db::Connection& conn, const StudentCapture& c, const 
             if (auto x = checkAgeOnSave(c, r.done.id_nivel, s.fecha_sistema)) return rejection(*x);
 
         // Scholarship re-pricing of the enrolment cycle shown.
-        if (g.existe && g.aut_beca_sep != c.beca_sep && c.beca_sep == QLatin1String("SI")) {
-            r.done.repreciados = repriceMonthlyFees(q, matricula, c.ciclo_escolar, g.id_nivel, c.descuento_beca);
+        if (g.exists && g.aut_beca_sep != c.beca_sep && c.beca_sep == QLatin1String("SI")) {
+            r.done.repreciados = repriceMonthlyFees(q, enrolment, c.ciclo_escolar, g.id_nivel, c.descuento_beca);
             if (r.done.repreciados > 0) {
                 q.sql(QStringLiteral("CALL calculaEdocta(:m, :c)"));
-                q.param(":m", matricula);
+                q.param(":m", enrolment);
                 q.param(":c", c.ciclo_escolar);
                 q.exec();
             }
@@ -274,26 +274,26 @@ UpdateResult updateStudent(db::Connection& conn, const StudentCapture& c, const 
         // Enrolment history.
         if (hasHistory) {
             if (g.status != c.status)
-                insertHistory(q, matricula, c.status, c.fecha_inscripcion, s.id_usuario, c.ciclo_escolar);
+                insertHistory(q, enrolment, c.status, c.fecha_inscripcion, s.id_usuario, c.ciclo_escolar);
             if (g.tipo_insc != c.tipo_insc && c.tipo_insc == QStringLiteral("Reinscripción"))
-                insertHistory(q, matricula, c.tipo_insc, c.fecha_reinscripcion, s.id_usuario, cycleSaved);
+                insertHistory(q, enrolment, c.tipo_insc, c.fecha_reinscripcion, s.id_usuario, cycleSaved);
             // A grade change within the cycle; a change of cycle leaves the ledger's grades alone.
             if (c.ciclo_escolar == g.ciclo_escolar && cycleSaved == g.ciclo_escolar && r.done.id_grado != g.id_grado) {
                 q.sql(QStringLiteral("UPDATE movimientos_edocuenta SET ec_grado = :g WHERE ec_matricula = :m "
                                      "AND ec_grado <> 0 AND ec_ciclo_escolar = :c"));
                 q.param(":g", textOrNull(r.done.id_grado));
-                q.param(":m", matricula);
+                q.param(":m", enrolment);
                 q.param(":c", c.ciclo_escolar);
                 q.exec();
             }
         } else {
-            insertHistory(q, matricula, c.status, c.fecha_inscripcion, s.id_usuario, cycleSaved);
+            insertHistory(q, enrolment, c.status, c.fecha_inscripcion, s.id_usuario, cycleSaved);
         }
 
         // The old family without the student.
-        if (g.existe && g.id_papa != idPadre && !g.id_papa.isEmpty())
+        if (g.exists && g.id_papa != idPadre && !g.id_papa.isEmpty())
             setSiblings(q, g.id_papa,
-                         countSiblings(q, g.id_papa, s.ciclo_sesion, "ciclo_reinsc", c.ciclo_reinscripcion, matricula));
+                         countSiblings(q, g.id_papa, s.ciclo_sesion, "ciclo_reinsc", c.ciclo_reinscripcion, enrolment));
 
         // Dining: the day it was switched on stays.
         db::Value diningDate;
@@ -334,7 +334,7 @@ UpdateResult updateStudent(db::Connection& conn, const StudentCapture& c, const 
         q.param(":clabe", c.clabe_ahorro);
         q.param(":banco", c.banco_ahorro);
         q.param(":titular", c.titular_ahorro);
-        q.param(":m", matricula);
+        q.param(":m", enrolment);
         try {
             q.exec();
         } catch (const db::Error& e) {
@@ -343,8 +343,8 @@ UpdateResult updateStudent(db::Connection& conn, const StudentCapture& c, const 
             throw;
         }
 
-        documentos::writeDelivered(q, matricula, r.done.id_nivel, c.delivered, true);
-        if (c.inserta_actualiza_HClinico) c.inserta_actualiza_HClinico(matricula);
+        documentos::writeDelivered(q, enrolment, r.done.id_nivel, c.delivered, true);
+        if (c.inserta_actualiza_HClinico) c.inserta_actualiza_HClinico(enrolment);
 
         // Family status: dropped once none of its students is active ("Reactivar" counts as active).
         if (c.status != QLatin1String("Baja")) {
@@ -369,14 +369,14 @@ UpdateResult updateStudent(db::Connection& conn, const StudentCapture& c, const 
 
         const int hermanos = countSiblings(q, idPadre, s.ciclo_sesion, "ciclo_reinsc", c.ciclo_reinscripcion);
         setSiblings(q, idPadre, hermanos);
-        if (hermanos == 1) markRaffle(q, matricula, s.ciclo_sesion, "ciclo_reinsc", c.ciclo_reinscripcion);
+        if (hermanos == 1) markRaffle(q, enrolment, s.ciclo_sesion, "ciclo_reinsc", c.ciclo_reinscripcion);
         r.done.hermanos = QString::number(hermanos);
 
         // The statement hand-off: no ledger row of the cycle being saved and the grade.
         if (c.tipo_insc != QStringLiteral("Preinscripción") && c.status != QLatin1String("Baja")) {
             q.sql(QStringLiteral("SELECT 1 FROM movimientos_edocuenta WHERE ec_matricula = :m "
                                  "AND ec_ciclo_escolar = :c AND ec_grado = :g LIMIT 1"));
-            q.param(":m", matricula);
+            q.param(":m", enrolment);
             q.param(":c", cycleSaved);
             q.param(":g", textOrNull(r.done.id_grado));
             q.open();
@@ -390,12 +390,12 @@ UpdateResult updateStudent(db::Connection& conn, const StudentCapture& c, const 
     });
 }
 
-void saveSystemMail(db::Query& q, const QString& matricula, const QString& correo, const QString& password)
+void saveSystemMail(db::Query& q, const QString& enrolment, const QString& mail, const QString& password)
 {
     q.sql(QStringLiteral("UPDATE alumnos SET correo_sistema = :c, password = :p WHERE matricula = :m"));
-    q.param(":c", correo);
+    q.param(":c", mail);
     q.param(":p", password);
-    q.param(":m", matricula);
+    q.param(":m", enrolment);
     q.exec();
 }
 

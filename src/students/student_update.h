@@ -34,6 +34,6 @@ UpdateResult updateStudent(db::Connection& conn, const StudentCapture& c, const 
 
 // The student's system mailbox once the web panel created it: the address and
 // its password on the student's row (one statement). Throws db::Error.
-void saveSystemMail(db::Query& q, const QString& matricula, const QString& correo, const QString& password);
+void saveSystemMail(db::Query& q, const QString& enrolment, const QString& mail, const QString& password);
 
 } // namespace students

@@ -9,9 +9,9 @@ namespace students::vinculo7 {
 
 namespace {
 
-QString adjustment(const char* clave, const QVariant& def = {})
+QString adjustment(const char* code, const QVariant& def = {})
 {
-    return platform::appSettings().value(QStringLiteral("correo_vinculo7/") + QLatin1String(clave), def).toString();
+    return platform::appSettings().value(QStringLiteral("correo_vinculo7/") + QLatin1String(code), def).toString();
 }
 
 constexpr int kAttempts = 120;
@@ -29,13 +29,13 @@ QString registra(db::Query& q, const Record& r, const Clock& now)
 {
     const QDateTime start = now();
     for (int i = 0;; ++i) {
-        const QString usuario = clave(r.homo, start.addSecs(i));
+        const QString user = clave(r.homo, start.addSecs(i));
         q.sql(QStringLiteral(
             "INSERT INTO user_encuesta (nombre, clave, pswd, homo, grupo, nivel, grado, maestro, celular, telefono,"
             " telwork, mail, asistio, matricula, fec_insc) VALUES (:nombre, :clave, :pswd, :homo, :grupo, :nivel,"
             " :grado, :maestro, :celular, :telefono, :telwork, :mail, '0', :matricula, NOW())"));
         q.param(":nombre", r.nombre);
-        q.param(":clave", usuario);
+        q.param(":clave", user);
         q.param(":pswd", pswd());
         q.param(":homo", r.homo);
         q.param(":grupo", r.grupo);
@@ -49,14 +49,14 @@ QString registra(db::Query& q, const Record& r, const Clock& now)
         q.param(":matricula", r.matricula);
         try {
             q.exec();
-            return usuario;
+            return user;
         } catch (const db::Error& e) {
             if (!e.isDuplicateKey() || i + 1 >= kAttempts) throw;
         }
     }
 }
 
-QString validationBody(const QString& nombre, const QString& clave, const QString& pswd, const QString& fec_insc)
+QString validationBody(const QString& name, const QString& code, const QString& pswd, const QString& fec_insc)
 {
     const QString site = events::escapeHtml(adjustment("sitio"));
     const QString institution = events::escapeHtml(adjustment("institucion"));
@@ -72,13 +72,13 @@ QString validationBody(const QString& nombre, const QString& clave, const QStrin
              .arg(logo, institution, rule);
     h += QStringLiteral("<tr><td valign=\"top\">");
     h += QStringLiteral("<h2 style=\"color:#06C\">Sistema de encuestas Vinculo 7</h2>");
-    h += QStringLiteral("<h3 style=\"color:#333\">Hola %1</h3>").arg(events::escapeHtml(nombre));
+    h += QStringLiteral("<h3 style=\"color:#333\">Hola %1</h3>").arg(events::escapeHtml(name));
     h += QStringLiteral("<p align=\"justify\">Gracias por haber  asistido y ser parte del  Programa Vinculo 7: %1<br><b>%2</b></p>")
              .arg(motto, institution);
     h += QStringLiteral("<p>Nombre de usuario: <b>%1</b><br>Password: <b>%2</b><br>Fecha de solicitud: <b>%3.</b><br>"
                         "Favor de descargar el <b><a href=\"%4/vinculo7/panel/manual-de-acceso-para-padres-de-familia.pdf\">"
                         "Manual del Usuario</a></b></p>")
-             .arg(events::escapeHtml(clave), events::escapeHtml(pswd), events::escapeHtml(fec_insc), site);
+             .arg(events::escapeHtml(code), events::escapeHtml(pswd), events::escapeHtml(fec_insc), site);
     h += QStringLiteral("<p><b>") + QStringLiteral("Para concluir el ") +
          QStringLiteral("proceso, le informamos que obligatoriamente deber&aacute; contestar su ") +
          QStringLiteral("encuesta desde las instalaciones del Colegio antes de retirarse el ") +

@@ -20,7 +20,7 @@ struct Record {
     QString nombre, homo, grupo, nivel, grado, maestro, celular, telefono, telwork, mail, matricula;
 };
 
-// Inserts the registration with a new password and the user name of `ahora`;
+// Inserts the registration with a new password and the user name of `now`;
 // when another registration of the school took that second, the next second
 // is tried (a bounded number of times). Returns the user name given.
 using Clock = std::function<QDateTime()>;
@@ -28,7 +28,7 @@ QString registra(db::Query& q, const Record& r, const Clock& now = [] { return Q
 
 // The validation mail's HTML body for one parent (texts escaped beside the
 // fixed words; the site, images, institution and tagline from the settings).
-QString validationBody(const QString& nombre, const QString& clave, const QString& pswd, const QString& fec_insc);
+QString validationBody(const QString& name, const QString& code, const QString& pswd, const QString& fec_insc);
 
 // Sends one validation mail: port 25 of [correo_vinculo7] host (or its
 // puerto), no login and no TLS, to destino and the notification mail's

@@ -16,17 +16,17 @@ using namespace testsupport;
 
 namespace {
 
-// Grade 2 (PRIMERO PRIMARIA) group 2 "A" gets `n` students, matriculas 1..n.
-void alumnosGrupo(int n, int since = 1, int grupo = 2)
+// Grade 2 (PRIMERO PRIMARIA) group 2 "A" gets `n` students, enrolments 1..n.
+void groupStudents(int n, int since = 1, int group = 2)
 {
     QStringList v;
     for (int i = since; i < since + n; ++i)
-        v << QStringLiteral("(%1, 'AP%2', 'AM', 'NOMBRE', 2, 2, %3)").arg(i).arg(i, 3, 10, QLatin1Char('0')).arg(grupo);
+        v << QStringLiteral("(%1, 'AP%2', 'AM', 'NOMBRE', 2, 2, %3)").arg(i).arg(i, 3, 10, QLatin1Char('0')).arg(group);
     sql("INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, id_nivel, id_grado, id_grupo) VALUES " +
         v.join(','));
 }
 
-std::vector<academics::asistencia::Row> filasAsistencia(int n, int since = 1)
+std::vector<academics::asistencia::Row> attendanceRows(int n, int since = 1)
 {
     std::vector<academics::asistencia::Row> l;
     for (int i = since; i < since + n; ++i) {
@@ -42,15 +42,15 @@ std::vector<academics::asistencia::Row> filasAsistencia(int n, int since = 1)
     return l;
 }
 
-const academics::asistencia::List kMarzo{"2", "2", "Marzo", "2026-2027"};
+const academics::asistencia::List kMarch{"2", "2", "Marzo", "2026-2027"};
 
 class AsistenciaGuardado : public Escuela {};
 
 TEST_F(AsistenciaGuardado, NewListIsOneInsertAndADuplicateWritesNothing)
 {
-    alumnosGrupo(3);
+    groupStudents(3);
     const uint64_t antes = db::Connection::statementsSent();
-    EXPECT_EQ(academics::asistencia::saveList(dm->CONEXION_COLEGIO, kMarzo, filasAsistencia(3)), academics::asistencia::Saved::SavedList);
+    EXPECT_EQ(academics::asistencia::saveList(dm->CONEXION_COLEGIO, kMarch, attendanceRows(3)), academics::asistencia::Saved::SavedList);
     EXPECT_LE(db::Connection::statementsSent() - antes, 3u); // begin, the insert, commit
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM asistencia_mes WHERE mes = 'Marzo' AND ciclo = '2026-2027'"), "3");
     EXPECT_EQ(schoolValue("SELECT CONCAT(uno, dos, tres, cuatro, veinticinco, id_nivel, id_grado, id_grupo) "
@@ -58,26 +58,26 @@ TEST_F(AsistenciaGuardado, NewListIsOneInsertAndADuplicateWritesNothing)
               "11000222");
 
     // One student more than the saved list: the whole second list is refused.
-    alumnosGrupo(1, 4);
-    EXPECT_EQ(academics::asistencia::saveList(dm->CONEXION_COLEGIO, kMarzo, filasAsistencia(4)), academics::asistencia::Saved::AlreadySaved);
+    groupStudents(1, 4);
+    EXPECT_EQ(academics::asistencia::saveList(dm->CONEXION_COLEGIO, kMarch, attendanceRows(4)), academics::asistencia::Saved::AlreadySaved);
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM asistencia_mes"), "3");
     EXPECT_FALSE(dm->CONEXION_COLEGIO.inTransaction());
 }
 
 TEST_F(AsistenciaGuardado, FailureOnTheTwentiethRowWritesNothing)
 {
-    alumnosGrupo(25);
+    groupStudents(25);
     TestServer::instance().sql(QStringLiteral(
         "DELIMITER //\nCREATE TRIGGER falla_veinte BEFORE INSERT ON asistencia_mes FOR EACH ROW "
         "IF NEW.id_alumno = 20 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla veinte'; END IF//\nDELIMITER ;"),
         kSchoolDb);
-    EXPECT_THROW(academics::asistencia::saveList(dm->CONEXION_COLEGIO, kMarzo, filasAsistencia(25)), db::Error);
+    EXPECT_THROW(academics::asistencia::saveList(dm->CONEXION_COLEGIO, kMarch, attendanceRows(25)), db::Error);
     TestServer::instance().sql(QStringLiteral("DROP TRIGGER falla_veinte"), kSchoolDb);
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM asistencia_mes"), "0");
 
     // The update of a saved list is as whole: a failing row undoes the others.
-    ASSERT_EQ(academics::asistencia::saveList(dm->CONEXION_COLEGIO, kMarzo, filasAsistencia(25)), academics::asistencia::Saved::SavedList);
-    std::vector<academics::asistencia::Row> l = filasAsistencia(25);
+    ASSERT_EQ(academics::asistencia::saveList(dm->CONEXION_COLEGIO, kMarch, attendanceRows(25)), academics::asistencia::Saved::SavedList);
+    std::vector<academics::asistencia::Row> l = attendanceRows(25);
     db::Query q(dm->CONEXION_COLEGIO);
     q.sql("SELECT id_alumno, idasistencia_mes FROM asistencia_mes ORDER BY id_alumno").open();
     for (size_t i = 0; !q.eof(); q.next(), ++i) {
@@ -96,7 +96,7 @@ TEST_F(AsistenciaGuardado, FailureOnTheTwentiethRowWritesNothing)
 // as a deadlock's victim: run again whole, saved once, as if alone.
 TEST_F(AsistenciaGuardado, ASaveEndedByADeadlockRunsAgainWhole)
 {
-    alumnosGrupo(5);
+    groupStudents(5);
     struct Caso {
         const char* nombre;
         const char* evento;
@@ -105,11 +105,11 @@ TEST_F(AsistenciaGuardado, ASaveEndedByADeadlockRunsAgainWhole)
     };
     const Caso casos[] = {
         {"the new list", "INSERT",
-         [] { EXPECT_EQ(academics::asistencia::saveList(dm->CONEXION_COLEGIO, kMarzo, filasAsistencia(5)), academics::asistencia::Saved::SavedList); },
+         [] { EXPECT_EQ(academics::asistencia::saveList(dm->CONEXION_COLEGIO, kMarch, attendanceRows(5)), academics::asistencia::Saved::SavedList); },
          "5|5"},
         {"the update of the list", "UPDATE",
          [] {
-             std::vector<academics::asistencia::Row> l = filasAsistencia(5);
+             std::vector<academics::asistencia::Row> l = attendanceRows(5);
              db::Query q(dm->CONEXION_COLEGIO);
              q.sql("SELECT idasistencia_mes FROM asistencia_mes ORDER BY id_alumno").open();
              for (size_t i = 0; !q.eof(); q.next(), ++i) {
@@ -123,8 +123,8 @@ TEST_F(AsistenciaGuardado, ASaveEndedByADeadlockRunsAgainWhole)
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
         {
-            ForcedDeadlock bloqueo(kSchoolDb, QStringLiteral("asistencia_mes"), QString::fromLatin1(k.evento));
-            EXPECT_EQ(bloqueo.around([&] {
+            ForcedDeadlock deadlock(kSchoolDb, QStringLiteral("asistencia_mes"), QString::fromLatin1(k.evento));
+            EXPECT_EQ(deadlock.around([&] {
                 try {
                     k.guarda();
                 } catch (const db::Error& e) {
@@ -142,7 +142,7 @@ TEST_F(AsistenciaGuardado, ASaveEndedByADeadlockRunsAgainWhole)
 // meeting on the unique key as a deadlock); never an error, never two lists.
 TEST_F(AsistenciaGuardado, TwoConnectionsSavingTheSameListLeaveOne)
 {
-    alumnosGrupo(30);
+    groupStudents(30);
     const db::ConnectionParams p = dm->CONEXION_COLEGIO.params();
     std::vector<std::unique_ptr<db::Connection>> estaciones;
     for (int i = 0; i < 2; ++i) {
@@ -155,9 +155,9 @@ TEST_F(AsistenciaGuardado, TwoConnectionsSavingTheSameListLeaveOne)
         db::Query(dm->CONEXION_COLEGIO).sql("DELETE FROM asistencia_mes").exec();
         academics::asistencia::Saved r[2] = {academics::asistencia::Saved::AlreadySaved, academics::asistencia::Saved::AlreadySaved};
         fallos.add(saveTwoAtOnce([&](int i, const std::function<void()>& start) {
-            const std::vector<academics::asistencia::Row> list = filasAsistencia(30);
+            const std::vector<academics::asistencia::Row> list = attendanceRows(30);
             start();
-            r[i] = academics::asistencia::saveList(*estaciones[size_t(i)], kMarzo, list);
+            r[i] = academics::asistencia::saveList(*estaciones[size_t(i)], kMarch, list);
             return QString();
         }));
         if (int(r[0] == academics::asistencia::Saved::SavedList) + int(r[1] == academics::asistencia::Saved::SavedList) != 1 ||
@@ -177,36 +177,36 @@ protected:
     void SetUp() override
     {
         Escuela::SetUp();
-        alumnosGrupo(3);
+        groupStudents(3);
         ui::showModal(*fm());
     }
-    static void elige_lista(const char* grupo, const char* mes)
+    static void pickList(const char* group, const char* mes)
     {
         choose(fm()->ComboBox1, "PRIMERO PRIMARIA", Qt::MatchExactly);
-        choose(fm()->ComboBox2, QLatin1String(grupo), Qt::MatchExactly);
+        choose(fm()->ComboBox2, QLatin1String(group), Qt::MatchExactly);
         choose(fm()->ComboBox3, QLatin1String(mes), Qt::MatchExactly);
     }
-    static void load(const char* mes = "Marzo", const char* grupo = "A")
+    static void load(const char* mes = "Marzo", const char* group = "A")
     {
-        elige_lista(grupo, mes);
+        pickList(group, mes);
         fm()->btnAltasClick();
     }
     // Cells with a box in a row, as "k" numbers joined by commas, ticked ones with "*".
-    static QString cells(int fila)
+    static QString cells(int row)
     {
         QStringList l;
         for (int k = 1; k <= 25; ++k) {
             const int col = C::kFirstCellColumn + k - 1;
-            if (fm()->gridBusqueda->hasCheck(col, fila))
-                l << QString::number(k) + (fm()->gridBusqueda->isChecked(col, fila) ? "*" : "");
+            if (fm()->gridBusqueda->hasCheck(col, row))
+                l << QString::number(k) + (fm()->gridBusqueda->isChecked(col, row) ? "*" : "");
         }
         return l.join(',');
     }
-    static void mark(int fila, int k, bool v = true)
+    static void mark(int row, int k, bool v = true)
     {
-        fm()->gridBusqueda->setCheckCell(C::kFirstCellColumn + k - 1, fila, v);
+        fm()->gridBusqueda->setCheckCell(C::kFirstCellColumn + k - 1, row, v);
     }
-    static QStringList guardadas()
+    static QStringList saved()
     {
         db::Query q(dm->CONEXION_COLEGIO);
         q.sql("SELECT CONCAT_WS('|', id_alumno, mes, ciclo, uno, dos, tres, veinte, veintitres, veinticuatro, "
@@ -244,8 +244,8 @@ TEST_F(AsistenciaPantalla, NewListSavedReloadedAndUpdated)
     ASSERT_EQ(fm()->gridBusqueda->rows(), 4);
     EXPECT_TRUE(fm()->guardar->isEnabled());
     EXPECT_FALSE(fm()->btnActualizar->isEnabled());
-    const QString marzo = "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23";
-    for (int r = 1; r <= 3; ++r) EXPECT_EQ(cells(r), marzo) << r;
+    const QString march = "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23";
+    for (int r = 1; r <= 3; ++r) EXPECT_EQ(cells(r), march) << r;
     EXPECT_EQ(fm()->gridBusqueda->cell(C::kNameColumn, 1), "AP001 AM NOMBRE");
     mark(1, 1);
     mark(1, 23);
@@ -257,21 +257,21 @@ TEST_F(AsistenciaPantalla, NewListSavedReloadedAndUpdated)
     EXPECT_EQ(bitacora(), (QStringList{"Catalogo Asistencia Alumnos por mes|PRIMERO PRIMARIA|ALTAS"}));
     EXPECT_EQ(fm()->gridBusqueda->rows(), 2);
     EXPECT_EQ(fm()->ComboBox3->currentIndex(), 0);
-    EXPECT_EQ(guardadas(), (QStringList{"1|Marzo|2026-2027|1|0|0|0|1|0|2|2", "2|Marzo|2026-2027|0|1|0|0|0|0|2|2",
+    EXPECT_EQ(saved(), (QStringList{"1|Marzo|2026-2027|1|0|0|0|1|0|2|2", "2|Marzo|2026-2027|0|1|0|0|0|0|2|2",
                                         "3|Marzo|2026-2027|0|0|0|0|0|0|2|2"}));
 
     load();
     EXPECT_FALSE(fm()->guardar->isEnabled());
     EXPECT_TRUE(fm()->btnActualizar->isEnabled());
-    EXPECT_EQ(cells(1), QString(marzo).replace("1,2,", "1*,2,").replace("23", "23*"));
-    EXPECT_EQ(cells(2), QString(marzo).replace("1,2,3", "1,2*,3"));
+    EXPECT_EQ(cells(1), QString(march).replace("1,2,", "1*,2,").replace("23", "23*"));
+    EXPECT_EQ(cells(2), QString(march).replace("1,2,3", "1,2*,3"));
     const QString ids = schoolValue("SELECT GROUP_CONCAT(idasistencia_mes ORDER BY id_alumno) FROM asistencia_mes");
     mark(1, 23, false);
     mark(3, 20);
     msgs.answers = {true};
     fm()->btnActualizarClick();
     EXPECT_TRUE(msgs.last("Lista de asistencia guardada !"));
-    EXPECT_EQ(guardadas(), (QStringList{"1|Marzo|2026-2027|1|0|0|0|0|0|2|2", "2|Marzo|2026-2027|0|1|0|0|0|0|2|2",
+    EXPECT_EQ(saved(), (QStringList{"1|Marzo|2026-2027|1|0|0|0|0|0|2|2", "2|Marzo|2026-2027|0|1|0|0|0|0|2|2",
                                         "3|Marzo|2026-2027|0|0|0|1|0|0|2|2"}));
     EXPECT_EQ(schoolValue("SELECT GROUP_CONCAT(idasistencia_mes ORDER BY id_alumno) FROM asistencia_mes"), ids);
     EXPECT_EQ(bitacora().last(), "Catalogo Asistencia Alumnos por mes|PRIMERO PRIMARIA|CAMBIOS");
@@ -336,9 +336,9 @@ TEST_F(AsistenciaPantalla, RefusalsAndAListSavedElsewhere)
     derechos("1", "1", "1");
 
     // Another workstation saves the same list while this one is ticking.
-    db::Connection otra(QStringLiteral("otra"), db::OnLostConnection::Report);
-    otra.setParams(dm->CONEXION_COLEGIO.params());
-    academics::asistencia::saveList(otra, kMarzo, filasAsistencia(1));
+    db::Connection other(QStringLiteral("otra"), db::OnLostConnection::Report);
+    other.setParams(dm->CONEXION_COLEGIO.params());
+    academics::asistencia::saveList(other, kMarch, attendanceRows(1));
     mark(1, 5);
     fm()->guardarClick();
     EXPECT_TRUE(msgs.last("La lista de asistencia de ese grupo y mes ya fue guardada."));
@@ -350,7 +350,7 @@ TEST_F(AsistenciaPantalla, RefusalsAndAListSavedElsewhere)
 
 TEST_F(AsistenciaPantalla, AnEarlierCyclesMonthIsNotLoaded)
 {
-    academics::asistencia::saveList(dm->CONEXION_COLEGIO, {"2", "2", "Marzo", "2025-2026"}, filasAsistencia(2));
+    academics::asistencia::saveList(dm->CONEXION_COLEGIO, {"2", "2", "Marzo", "2025-2026"}, attendanceRows(2));
     load();
     EXPECT_TRUE(fm()->guardar->isEnabled());
     EXPECT_EQ(fm()->gridBusqueda->rows(), 4);

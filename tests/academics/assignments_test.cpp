@@ -21,11 +21,11 @@ namespace {
 const QString kDuplicateSubject = QStringLiteral("Ya existe la materia, favor de corregirlo.");
 
 // Fills the subject catalogue as a person would, with the grade of that label.
-void fill(Tf_materias* f, const QString& clave, const QString& nombre, const QString& grado, const QString& horas)
+void fill(Tf_materias* f, const QString& code, const QString& name, const QString& grade, const QString& horas)
 {
-    f->Edit1->setText(clave);
-    f->Edit2->setText(nombre);
-    const int i = f->ComboBox1->findText(grado);
+    f->Edit1->setText(code);
+    f->Edit2->setText(name);
+    const int i = f->ComboBox1->findText(grade);
     f->ComboBox1->setCurrentIndex(i);
     f->ComboBox1Change(i);
     f->RadioButton1->setChecked(true);
@@ -83,17 +83,17 @@ TEST_F(Materias, AnotherWorkstationsInsertSinceTheCheckIsRefused)
     db::Query qb(b);
     b.begin();
     qb.sql("INSERT INTO materias (clave, materia, clave_grado, horas) VALUES ('X', 'HISTORIA', 10, '2')").exec();
-    bool guardada = true;
+    bool saved = true;
     std::thread a([&] {
         db::Connection c(QStringLiteral("a"), db::OnLostConnection::Report);
         c.setParams(dm->parameters(QStringLiteral("aulario_TST")));
         db::Query q(c);
-        guardada = academics::materias::insert(q, {"Y", "HISTORIA", "10", "1", "1", "2"});
+        saved = academics::materias::insert(q, {"Y", "HISTORIA", "10", "1", "1", "2"});
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     b.commit();
     a.join();
-    EXPECT_FALSE(guardada);
+    EXPECT_FALSE(saved);
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM materias WHERE materia = 'HISTORIA'", QString()), "1");
 }
 
@@ -118,8 +118,8 @@ TEST_F(Materias, DeleteRefusedWhileListed)
 TEST_F(Materias, SearchAnswersForOneShowing)
 {
     Tf_materias* f = open(f_materias);
-    QString paraBitacora;
-    academics::registerSubjectAnswer([&](const QString& id) { paraBitacora = id; });
+    QString forLog;
+    academics::registerSubjectAnswer([&](const QString& id) { forLog = id; });
     ModalScript modal;
     const auto elige = [](const QString& id) {
         return [id](QDialog& d) {
@@ -135,7 +135,7 @@ TEST_F(Materias, SearchAnswersForOneShowing)
     f_busqueda_materia->modulo = "asignatura";
     modal.on("f_busqueda_materia", elige("5"));
     ui::showModal(*f_busqueda_materia);
-    EXPECT_EQ(paraBitacora, "5");
+    EXPECT_EQ(forLog, "5");
     EXPECT_TRUE(f_busqueda_materia->modulo.isEmpty());
     EXPECT_TRUE(f->Edit3->text().isEmpty());
 
@@ -150,7 +150,7 @@ TEST_F(Materias, SearchAnswersForOneShowing)
     EXPECT_EQ(f->ComboBox1->currentText(), "PRIMERO PRIMARIA");
     EXPECT_FALSE(f->btnAltas->isEnabled());
     EXPECT_TRUE(f_busqueda_materia->modulo.isEmpty());
-    EXPECT_EQ(paraBitacora, "5");
+    EXPECT_EQ(forLog, "5");
     academics::registerSubjectAnswer({});
 }
 
@@ -225,13 +225,13 @@ protected:
         f->lstGrupos->setCurrentItem(f->lstGrupos->findItems(content, Qt::MatchExactly).value(0));
         f->lstGruposClick();
     }
-    void agrega(const QString& maestro, const QString& materiaId)
+    void add(const QString& maestro, const QString& subjectId)
     {
         for (int i = 0; i < f->lstMaestrosID->count(); ++i)
             if (f->lstMaestrosID->item(i)->text() == maestro) f->lstMaestros->setCurrentRow(i);
         f->lstMaestrosClick();
         for (int i = 0; i < f->lstMateriasID->count(); ++i)
-            if (f->lstMateriasID->item(i)->text() == materiaId) f->lstMateriasAsignadas->setCurrentRow(i);
+            if (f->lstMateriasID->item(i)->text() == subjectId) f->lstMateriasAsignadas->setCurrentRow(i);
         f->lstMateriasAsignadasClick();
         f->btnAgregarClick();
     }
@@ -245,11 +245,11 @@ TEST_F(AsignacionGrupo, PairsAreUniqueAndSavesKeepOtherCycles)
     QStringList ids;
     for (int i = 0; i < f->lstMaestrosID->count(); ++i) ids << f->lstMaestrosID->item(i)->text();
     EXPECT_EQ(ids, (QStringList{"1", "2", "6", "7"}));
-    agrega("1", "1");
-    agrega("1", "1");
+    add("1", "1");
+    add("1", "1");
     EXPECT_TRUE(msgs.last("Ya se encuentra asignado el maestro con esta asignatura."));
-    agrega("2", "1");   // a second teacher for the subject
-    agrega("6", "2");
+    add("2", "1");   // a second teacher for the subject
+    add("6", "2");
     EXPECT_EQ(f->g->rows(), 4);
     f->btnGuardarClick();
     EXPECT_TRUE(msgs.last("Información guardada."));
@@ -264,16 +264,16 @@ TEST_F(AsignacionGrupo, PairsAreUniqueAndSavesKeepOtherCycles)
 TEST_F(AsignacionGrupo, TwoGroupsSaveTheirAssignmentsAtOnce)
 {
     schoolSql("INSERT INTO grupos (idgrupos, grupo, clave_grado) SELECT 2000 + seq, CONCAT('P', seq), 10 FROM seq_0_to_399");
-    const auto lado = [](int cual) {
-        return [=](db::Connection& c, int vuelta) {
+    const auto side = [](int which) {
+        return [=](db::Connection& c, int round) {
             const std::vector<std::pair<QString, QString>> rowList = {{"1", "1"}, {"2", "2"}, {"6", "2"}};
-            if (academics::assignments::saveGroup(c, QString::number(2000 + 2 * vuelta + cual), "2026-2027", rowList)
+            if (academics::assignments::saveGroup(c, QString::number(2000 + 2 * round + which), "2026-2027", rowList)
                 != academics::assignments::Outcome::Saved)
                 throw db::Error(0, {}, QStringLiteral("no guardado"));
         };
     };
     const testsupport::PairsOutcome r =
-        testsupport::savePairs(dm->parameters(QStringLiteral("aulario_TST")), 200, lado(0), lado(1));
+        testsupport::savePairs(dm->parameters(QStringLiteral("aulario_TST")), 200, side(0), side(1));
     EXPECT_EQ(r.failures, 0) << r.firstError.toStdString();
     EXPECT_EQ(schoolValue("SELECT CONCAT(COUNT(*), '/', COUNT(DISTINCT id_grupo)) FROM relacion_maestros_grupo WHERE id_grupo >= 2000", QString()),
               "1200/400");
@@ -313,7 +313,7 @@ using DeletedSubject = Cadena;
 TEST_F(DeletedSubject, ASaveWhoseGroupOrTeacherIsGoneWritesNothing)
 {
     using namespace academics;
-    const QString ciclo = QStringLiteral("2026-2027");
+    const QString cycle = QStringLiteral("2026-2027");
     struct Case {
         const char* name;
         const char* deletes;
@@ -326,15 +326,15 @@ TEST_F(DeletedSubject, ASaveWhoseGroupOrTeacherIsGoneWritesNothing)
         {"the timetable of a deleted group", "DELETE FROM grupos WHERE idgrupos = 101",
          [&](db::Connection& c) {
              db::Query q(c);
-             const auto screen = timetable::groupAssignments(q, QStringLiteral("101"), ciclo);
-             const timetable::Saved r = timetable::saveTimetable(c, QStringLiteral("101"), ciclo, screen, {});
+             const auto screen = timetable::groupAssignments(q, QStringLiteral("101"), cycle);
+             const timetable::Saved r = timetable::saveTimetable(c, QStringLiteral("101"), cycle, screen, {});
              return r.written ? QStringLiteral("written") : r.notice;
          },
          QStringLiteral("El grupo ya no existe. Vuelva a abrir la pantalla."),
          "SELECT COUNT(*) FROM relacion_grupo_horarios WHERE id_grupo = 101", "1"},
         {"the assignments of a deleted group", "DELETE FROM grupos WHERE idgrupos = 101",
          [&](db::Connection& c) {
-             return assignments::saveGroup(c, QStringLiteral("101"), ciclo,
+             return assignments::saveGroup(c, QStringLiteral("101"), cycle,
                                            {{QStringLiteral("1"), QStringLiteral("3")}, {QStringLiteral("2"), QStringLiteral("2")}})
                             == assignments::Outcome::NoGroup
                         ? QStringLiteral("no group")
@@ -343,7 +343,7 @@ TEST_F(DeletedSubject, ASaveWhoseGroupOrTeacherIsGoneWritesNothing)
          QStringLiteral("no group"), "SELECT GROUP_CONCAT(id_maestro) FROM relacion_maestros_grupo WHERE id_grupo = 101", "1"},
         {"a group's assignments naming a deleted teacher", "DELETE FROM empleados WHERE id = 2",
          [&](db::Connection& c) {
-             return assignments::saveGroup(c, QStringLiteral("101"), ciclo,
+             return assignments::saveGroup(c, QStringLiteral("101"), cycle,
                                            {{QStringLiteral("1"), QStringLiteral("3")}, {QStringLiteral("2"), QStringLiteral("2")}})
                             == assignments::Outcome::NoTeacher
                         ? QStringLiteral("no teacher")
@@ -352,7 +352,7 @@ TEST_F(DeletedSubject, ASaveWhoseGroupOrTeacherIsGoneWritesNothing)
          QStringLiteral("no teacher"), "SELECT GROUP_CONCAT(id_maestro) FROM relacion_maestros_grupo WHERE id_grupo = 101", "1"},
         {"the subject list of a deleted teacher", "DELETE FROM empleados WHERE id = 3",
          [&](db::Connection& c) {
-             return assignments::saveTeacherList(c, QStringLiteral("3"), {QStringLiteral("1")}, ciclo)
+             return assignments::saveTeacherList(c, QStringLiteral("3"), {QStringLiteral("1")}, cycle)
                             == assignments::Outcome::NoTeacher
                         ? QStringLiteral("no teacher")
                         : QStringLiteral("written");

@@ -227,18 +227,18 @@ TEST_F(EmployeeRecord, MailboxStateAtEachLoad)
 
 TEST_F(EmployeeRecord, MailboxCreationOnThePanel)
 {
-    const auto fila = [] {
+    const auto row = [] {
         return schoolValue(QStringLiteral("SELECT CONCAT_WS('|', correo, usuario, password) FROM empleados WHERE id = 1"), QString());
     };
     load("1");
     const QString password = f->tPassword->text();
-    struct Fallo { const char* respuesta; int status; bool errorBox; };
+    struct Fallo { const char* answer; int status; bool errorBox; };
     for (const Fallo& r : {Fallo{"FALSE", 200, false}, Fallo{"TRUE", 500, true}}) {
         SCOPED_TRACE(r.status);
-        panel().reply(kAlta, QLatin1String(r.respuesta), r.status);
+        panel().reply(kAlta, QLatin1String(r.answer), r.status);
         msgs.clear();
         testsupport::clickAsUser(f->btnCorreo);
-        EXPECT_EQ(fila(), QStringLiteral("0||"));
+        EXPECT_EQ(row(), QStringLiteral("0||"));
         EXPECT_EQ(f->id_empleado_privada, QStringLiteral("1"));
         EXPECT_EQ(f->tPassword->text(), password);
         EXPECT_TRUE(f->btnCorreo->isEnabled());
@@ -261,7 +261,7 @@ TEST_F(EmployeeRecord, MailboxCreationOnThePanel)
     EXPECT_EQ(reqs[0].field("email"), QStringLiteral("tst-goma1"));
     EXPECT_EQ(reqs[0].field("passmail"), password);
     EXPECT_EQ(reqs[0].field("domain"), QStringLiteral("prueba.edu.mx"));
-    EXPECT_EQ(fila(), QStringLiteral("1|tst-goma1|") + password);
+    EXPECT_EQ(row(), QStringLiteral("1|tst-goma1|") + password);
     ASSERT_FALSE(msgs.messages.empty());
     EXPECT_EQ(msgs.messages.back().text, QStringLiteral("Correo Generado con éxito"));
     EXPECT_EQ(msgs.messages.back().title, QStringLiteral("Empleados"));
@@ -297,23 +297,23 @@ TEST_F(EmployeeRecord, CurpLookUpOnThePanel)
     EXPECT_TRUE(panel().requests().empty());
 
     // A woman born in Jalisco; the panel's answers.
-    struct Caso { const char* respuesta; const char* curp; };
+    struct Caso { const char* answer; const char* curp; };
     const Caso casos[] = {{"LORA850307MJCPZN05\r\n", "LORA850307MJCPZN05"},
                           {"Curp no encontrado.", "CURP NO ENCONTRADO!!!"}};
     for (const Caso& c : casos) {
-        SCOPED_TRACE(c.respuesta);
+        SCOPED_TRACE(c.answer);
         load("1");
         panel().clearRequests();
-        panel().reply(kCurp, QString::fromLatin1(c.respuesta));
+        panel().reply(kCurp, QString::fromLatin1(c.answer));
         f->btnBuscarClick();
         const auto reqs = panel().requests();
         ASSERT_EQ(reqs.size(), 1u);
         EXPECT_EQ(reqs[0].path, kCurp);
         EXPECT_EQ(reqs[0].names(), (QStringList{"primerapellido", "segundoapellido", "nombre", "dianacimiento",
                                                 "mesnacimiento", "anionacimiento", "sexo", "entidadnacimiento"}));
-        QStringList valores;
-        for (const auto& [n, v] : reqs[0].fields) valores << v;
-        EXPECT_EQ(valores, (QStringList{"LOPEZ", "RUIZ", "ANA", "07", "03", "1985", "M", "JC"}));
+        QStringList values;
+        for (const auto& [n, v] : reqs[0].fields) values << v;
+        EXPECT_EQ(values, (QStringList{"LOPEZ", "RUIZ", "ANA", "07", "03", "1985", "M", "JC"}));
         EXPECT_EQ(f->tCurp->text().trimmed(), QLatin1String(c.curp));
         EXPECT_TRUE(f->pnlEspera->isHidden());
     }

@@ -20,10 +20,10 @@ using academics::empleados::Tab;
 namespace {
 
 // A complete record of each type: what a person fills in.
-Employee base(int tipo, bool honorarios, const QString& rfc)
+Employee base(int kind, bool honorarios, const QString& rfc)
 {
     Employee e;
-    e.tipo = tipo;
+    e.tipo = kind;
     e.honorarios = honorarios;
     e.clave = "K-" + rfc;
     e.nombre = "LUZ";
@@ -35,7 +35,7 @@ Employee base(int tipo, bool honorarios, const QString& rfc)
     e.tel_casa = "3312345678";
     e.horas = "20";
     e.cost = "150";
-    e.clave_hr = tipo == 1 ? "MATUTINO" : "";
+    e.clave_hr = kind == 1 ? "MATUTINO" : "";
     e.ingreso = QDate(2026, 8, 1);
     e.fecha_nac = QDate(1980, 1, 1);
     e.sexo = "FEMENINO";
@@ -95,7 +95,7 @@ TEST_F(Empleados, EmployeeRulesOnAdd)
         Employee e = base(c.tipo, c.honorarios, rfc);
         c.cambia(e);
         qint64 id = 0;
-        const auto r = academics::empleados::agrega(dm->CONEXION_COLEGIO, e, &id);
+        const auto r = academics::empleados::add(dm->CONEXION_COLEGIO, e, &id);
         if (*c.messageText) {
             ASSERT_TRUE(r.has_value());
             EXPECT_EQ(r->messageText, QString::fromUtf8(c.messageText));
@@ -112,10 +112,10 @@ TEST_F(Empleados, EmployeeRulesOnAdd)
     // A second RFC of another person is refused; a clock number of a dropped employee too.
     schoolSql("UPDATE empleados SET id_checador = '77', status = 0 WHERE id = 2");
     Employee e = base(2, true, "R0");
-    EXPECT_EQ(academics::empleados::agrega(dm->CONEXION_COLEGIO, e)->messageText, "Ya existe un usuario con este RFC.");
+    EXPECT_EQ(academics::empleados::add(dm->CONEXION_COLEGIO, e)->messageText, "Ya existe un usuario con este RFC.");
     e = base(2, true, "NUEVO");
     e.id_checador = " 77 ";
-    const auto r = academics::empleados::agrega(dm->CONEXION_COLEGIO, e);
+    const auto r = academics::empleados::add(dm->CONEXION_COLEGIO, e);
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(r->messageText, "Ya esta asignado ese ID Checador a otro empleado");
     EXPECT_EQ(r->titleText, "Nubra - Aviso");
@@ -129,7 +129,7 @@ TEST_F(Empleados, AssignmentRuleOnChange)
         "INSERT INTO relacion_maestros_asignaturas VALUES (4, 1);"
         "UPDATE empleados SET rfc = CONCAT('RFC', id), curp = 'C', imss = '1', estado = 'JALISCO', tel_casa = '1', "
         "horas_contratadas = 10, costo_hora = 100");
-    struct Caso { const char* nombre; const char* id; int tipoGuardado; bool altaGuardada; int tipo; bool alta; bool refused; };
+    struct Caso { const char* nombre; const char* id; int savedType; bool addSaved; int tipo; bool alta; bool refused; };
     const Caso casos[] = {
         {"teacher with a group row dropped", "1", 2, true, 2, false, true},
         {"teacher with a group row to administrative", "1", 2, true, 1, true, true},
@@ -143,7 +143,7 @@ TEST_F(Empleados, AssignmentRuleOnChange)
         e.clave = "M" + QString::fromLatin1(c.id);
         e.alta = c.alta;
         e.baja = QDate(2026, 9, 30);
-        const auto r = academics::empleados::actualiza(dm->CONEXION_COLEGIO, c.id, e, c.tipoGuardado, c.altaGuardada);
+        const auto r = academics::empleados::update(dm->CONEXION_COLEGIO, c.id, e, c.savedType, c.addSaved);
         EXPECT_EQ(r.has_value(), c.refused);
         if (r) {
             EXPECT_EQ(r->messageText, academics::empleados::kAssigned);
@@ -155,7 +155,7 @@ TEST_F(Empleados, AssignmentRuleOnChange)
     // A change does not test the RFC against other rows.
     Employee e = base(2, false, "RFC3");
     e.clave = "M2";
-    EXPECT_FALSE(academics::empleados::actualiza(dm->CONEXION_COLEGIO, "2", e, 2, true).has_value());
+    EXPECT_FALSE(academics::empleados::update(dm->CONEXION_COLEGIO, "2", e, 2, true).has_value());
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM empleados WHERE rfc = 'RFC3'", QString()), "2");
 }
 
@@ -181,7 +181,7 @@ TEST_F(Empleados, TwoWorkstationsAddingOneRfcGiveOneRow)
     std::optional<academics::empleados::Rejection> deA;
     std::thread a([&] {
         try {
-            deA = academics::empleados::agrega(ca, base(2, true, "DOBLE"));
+            deA = academics::empleados::add(ca, base(2, true, "DOBLE"));
         } catch (const std::exception& e) {
             academics::empleados::Rejection r;
             r.messageText = QString::fromUtf8(e.what());
@@ -204,7 +204,7 @@ TEST_F(Empleados, TwoWorkstationsAddingOneRfcGiveOneRow)
             c.setParams(params);
             db::Query(c).sql("SELECT 1").open();
             start();
-            const std::optional<academics::empleados::Rejection> x = academics::empleados::agrega(c, base(2, true, rfc));
+            const std::optional<academics::empleados::Rejection> x = academics::empleados::add(c, base(2, true, rfc));
             return x ? x->messageText : QString();
         });
         EXPECT_EQ(int(r[0].isEmpty()) + int(r[1].isEmpty()), 1) << rfc.toStdString();
@@ -218,13 +218,13 @@ TEST_F(Empleados, TwoWorkstationsAddingOneRfcGiveOneRow)
 // elsewhere does not hold an add up.
 TEST_F(Empleados, AnAddTakesNoNamedLock)
 {
-    db::Connection otra(QStringLiteral("otra"), db::OnLostConnection::Report);
-    otra.setParams(dm->parameters(QStringLiteral("aulario_TST")));
-    db::Query q(otra);
+    db::Connection other(QStringLiteral("otra"), db::OnLostConnection::Report);
+    other.setParams(dm->parameters(QStringLiteral("aulario_TST")));
+    db::Query q(other);
     q.sql("SELECT GET_LOCK(CONCAT('empleados_', DATABASE()), 0) AS ok").open();
     ASSERT_EQ(q.field("ok").integer(), 1);
     qint64 id = 0;
-    EXPECT_FALSE(academics::empleados::agrega(dm->CONEXION_COLEGIO, base(1, false, "SINCANDADO"), &id).has_value());
+    EXPECT_FALSE(academics::empleados::add(dm->CONEXION_COLEGIO, base(1, false, "SINCANDADO"), &id).has_value());
     EXPECT_EQ(schoolValue(QStringLiteral("SELECT rfc FROM empleados WHERE id = %1").arg(id), QString()), "SINCANDADO");
 }
 
@@ -324,7 +324,7 @@ TEST_F(Empleados, ChangeWithNothingTouchedKeepsTheRow)
         "(13, 'K-77', 2, 1, 'KARLA', 'URIBE', '', 'UIKA800101', 'UIKA800101MJCLRR03', '', '', 1, '2021-02-01', NULL, "
         "'', '', 'JALISCO', '', '3313333333', '', '', '1981-03-03', 'FEMENINO', '', '', '', '', '', '', '', '', 12, "
         "150.50, '', 0, '', '')");
-    const auto fila = [](const char* id) {
+    const auto row = [](const char* id) {
         db::Query q(dm->CONEXION_COLEGIO);
         q.sql(QStringLiteral("SELECT * FROM empleados WHERE id = :id"));
         q.param(":id", QString::fromLatin1(id));
@@ -343,14 +343,14 @@ TEST_F(Empleados, ChangeWithNothingTouchedKeepsTheRow)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        const QString antes = fila(c.id);
+        const QString antes = row(c.id);
         f->llenar_datos(QString::fromLatin1(c.id));
         EXPECT_EQ(f->tHoras->text(), c.horas);
         EXPECT_EQ(f->tCosto->text(), c.cost);
         EXPECT_EQ(f->tClave->text(), c.clave);
         f->btnActualizarClick();
         EXPECT_TRUE(msgs.last("Se actualizó la información."));
-        EXPECT_EQ(fila(c.id), antes);
+        EXPECT_EQ(row(c.id), antes);
     }
 }
 

@@ -81,7 +81,7 @@ TEST_F(Honorarios, OneTeachersRecordedClassesOnScreenAndReport)
     f->dFecFin->setDate(dia(16));
     f->BtnConsultarClick();
     ASSERT_EQ(f->GridHorarios->rows(), 4);
-    const auto fila = [&](int r) {
+    const auto row = [&](int r) {
         QStringList l;
         for (int c = 0; c < academics::honorarios::kColumns; ++c) l << f->GridHorarios->cell(c, r);
         return l;
@@ -102,23 +102,23 @@ TEST_F(Honorarios, OneTeachersRecordedClassesOnScreenAndReport)
     espanol[29] = "1";
     espanol[30] = "    900.00";
     espanol[31] = "1";
-    EXPECT_EQ(fila(1), espanol);
+    EXPECT_EQ(row(1), espanol);
     // The second subject of that name keeps its own row and classes.
-    EXPECT_EQ(fila(2)[31], "6");
-    EXPECT_EQ(fila(2)[5], "1");
-    EXPECT_EQ(fila(2)[12], "1");
-    EXPECT_EQ(fila(2)[30], "    150.00");
-    EXPECT_EQ(fila(3)[0], "MATEMATICAS");
-    EXPECT_EQ(fila(3)[21], "1");
+    EXPECT_EQ(row(2)[31], "6");
+    EXPECT_EQ(row(2)[5], "1");
+    EXPECT_EQ(row(2)[12], "1");
+    EXPECT_EQ(row(2)[30], "    150.00");
+    EXPECT_EQ(row(3)[0], "MATEMATICAS");
+    EXPECT_EQ(row(3)[21], "1");
     EXPECT_EQ(f->nCostoTotal->text(), "  1,200.00");
     EXPECT_TRUE(f->BotonImprimir->isEnabled());
 
-    testsupport::MessageRecorder nada;
+    testsupport::MessageRecorder nothing;
     std::vector<report::Document> docs;
-    const auto previo = report::setPreviewHandler([&](const report::Document& d, report::Zoom) { docs.push_back(d); });
+    const auto previous = report::setPreviewHandler([&](const report::Document& d, report::Zoom) { docs.push_back(d); });
     f->BotonImprimirClick();
     f->BotonImprimirClick();
-    report::setPreviewHandler(previo);
+    report::setPreviewHandler(previous);
     ASSERT_EQ(docs.size(), 2u);
     for (const report::Document& d : docs) {
         const QStringList t = d.texts();

@@ -16,12 +16,12 @@ namespace {
 Tf_asesorias* asesorias() { return f_asesorias; }
 Tf_lista_asesorias* fl() { return f_lista_asesorias; }
 
-ModalScript::Action eligeAlumno(const QString& matricula)
+ModalScript::Action pickStudent(const QString& enrolment)
 {
-    return [matricula](QDialog& d) {
+    return [enrolment](QDialog& d) {
         auto& b = static_cast<Tf_busqueda_alumnos&>(d);
         for (int r = 1; r < b.grid_alumnos->rows(); ++r)
-            if (b.grid_alumnos->cell(0, r) == matricula) b.grid_alumnos->setRow(r);
+            if (b.grid_alumnos->cell(0, r) == enrolment) b.grid_alumnos->setRow(r);
         b.grid_alumnosDblClick();
         return b.result();
     };
@@ -43,9 +43,9 @@ protected:
         asesorias()->modulo.clear();
         ui::showModal(*asesorias());
     }
-    void alumno(const char* matricula)
+    void alumno(const char* enrolment)
     {
-        modal.on("f_busqueda_alumnos", eligeAlumno(QLatin1String(matricula)));
+        modal.on("f_busqueda_alumnos", pickStudent(QLatin1String(enrolment)));
         asesorias()->bbuscarClick();
     }
     void maestro(const char* id)
@@ -59,7 +59,7 @@ protected:
         });
         asesorias()->AdvSmoothButton2Click();
     }
-    static void expediente(const char* obs = "OBSERVA")
+    static void employeeFile(const char* obs = "OBSERVA")
     {
         asesorias()->Edit4->setText("NO ENTREGA TAREAS");
         asesorias()->Edit5->setText("PSICOLOGIA");
@@ -78,12 +78,12 @@ protected:
         return l;
     }
     // Opens the list from the advising screen and double-clicks the row of the student's name.
-    void revisa(const char* nombre)
+    void revisa(const char* name)
     {
-        modal.on("f_lista_asesorias", [nombre](QDialog& d) {
+        modal.on("f_lista_asesorias", [name](QDialog& d) {
             auto& l = static_cast<Tf_lista_asesorias&>(d);
             for (int r = 1; r < l.gridBusqueda->rows(); ++r)
-                if (l.gridBusqueda->cell(3, r) == QLatin1String(nombre)) l.gridBusqueda->setRow(r);
+                if (l.gridBusqueda->cell(3, r) == QLatin1String(name)) l.gridBusqueda->setRow(r);
             l.gridBusquedaDblClick();
             return l.result();
         });
@@ -110,13 +110,13 @@ TEST_F(Asesorias, StudentsPickedInTurnAndAFileSaved)
     EXPECT_EQ(asesorias()->lnivel->text(), "PREESCOLAR");
 
     // A pick made for another screen does not reach this one.
-    modal.on("f_busqueda_alumnos", eligeAlumno("101"));
+    modal.on("f_busqueda_alumnos", pickStudent("101"));
     ui::showModal(*f_busqueda_alumnos);
     EXPECT_EQ(asesorias()->Edit1->text(), "SOTO MAR EVA");
 
     maestro("1");
     EXPECT_EQ(asesorias()->Edit7->text(), "LAURA PEREZ GOMEZ");
-    expediente();
+    employeeFile();
     asesorias()->btnAltasClick();
     EXPECT_TRUE(msgs.last("Expediente guardado !"));
     EXPECT_EQ(files(), (QStringList{"103|SOTO MAR EVA|LAURA PEREZ GOMEZ|2026-09-14|1|OBSERVA"}));
@@ -127,7 +127,7 @@ TEST_F(Asesorias, StudentsPickedInTurnAndAFileSaved)
     // A name typed without the search.
     asesorias()->Edit1->setText("ALUMNO DE PASO");
     maestro("2");
-    expediente();
+    employeeFile();
     asesorias()->btnAltasClick();
     EXPECT_EQ(files().value(1), "|ALUMNO DE PASO|MARIO DIAZ RUIZ|2026-09-14||OBSERVA");
 }
@@ -144,7 +144,7 @@ TEST_F(Asesorias, RequiredFieldsTrimmedForAltasNotForActualizar)
         asesorias()->limpiar();
         asesorias()->Edit1->setText("ALUMNO");
         asesorias()->Edit7->setText("MAESTRO");
-        expediente();
+        employeeFile();
         QWidget* campos[] = {asesorias()->Edit1, asesorias()->Edit7, asesorias()->Edit4, asesorias()->Edit5, asesorias()->Memo1, asesorias()->Memo2, asesorias()->Memo3};
         if (auto* e = qobject_cast<QLineEdit*>(campos[c.field])) e->setText("   ");
         else static_cast<QPlainTextEdit*>(campos[c.field])->setPlainText("   ");
@@ -156,7 +156,7 @@ TEST_F(Asesorias, RequiredFieldsTrimmedForAltasNotForActualizar)
 
     alumno("101");
     maestro("2");
-    expediente();
+    employeeFile();
     asesorias()->btnAltasClick();
     revisa("GARCIA LOPEZ ANA");
     asesorias()->Memo3->setPlainText("   ");
@@ -218,7 +218,7 @@ TEST_F(Asesorias, ListLoadsFiltersAndPrints)
     EXPECT_TRUE(asesorias()->btnImprimir->isEnabled());
 
     std::vector<report::Document> docs;
-    const auto previo = report::setPreviewHandler([&](const report::Document& d, report::Zoom) { docs.push_back(d); });
+    const auto previous = report::setPreviewHandler([&](const report::Document& d, report::Zoom) { docs.push_back(d); });
     asesorias()->btnImprimirClick();
     ASSERT_EQ(docs.size(), 1u);
     for (const char* t : {"SISTEMA EDUCATIVO MONTALBO", "Reporte de Asesorías", "ESCUELA: COLEGIO PRUEBA",
@@ -242,7 +242,7 @@ TEST_F(Asesorias, ListLoadsFiltersAndPrints)
         return l.result();
     });
     ui::showModal(*fl());
-    report::setPreviewHandler(previo);
+    report::setPreviewHandler(previous);
     EXPECT_TRUE(msgs.texts().contains("No existen datos para imprimir."));
     ASSERT_EQ(docs.size(), 1u);
     for (const char* t : {"Reporte de Asesorías", "ALUMNO: GARCIA LOPEZ ANA", "FECHA", "ASESOR", "CANALIZACIÓN",

@@ -12,12 +12,12 @@ using academics::timetable::Slot;
 
 namespace {
 
-Slot slot(const QString& maestro, const QString& materia, const QString& he, const QString& me, const QString& hs,
+Slot slot(const QString& maestro, const QString& subject, const QString& he, const QString& me, const QString& hs,
              const QString& ms, const QString& dia)
 {
     Slot c;
     c.id_maestro = maestro;
-    c.id_materia = materia;
+    c.id_materia = subject;
     c.hora_entrada = he;
     c.minutos_entrada = me;
     c.hora_salida = hs;
@@ -26,11 +26,11 @@ Slot slot(const QString& maestro, const QString& materia, const QString& he, con
     return c;
 }
 
-QString guardados(const QString& grupo)
+QString saved(const QString& group)
 {
     return schoolValue("SELECT GROUP_CONCAT(CONCAT(nombre_tab, ' ', hora_entrada, minutos_entrada, '-', hora_salida, "
                "minutos_salida, ' ', id_maestro) ORDER BY nombre_tab, hora_entrada, minutos_entrada SEPARATOR ', ') "
-               "FROM relacion_grupo_horarios WHERE id_grupo = " + grupo, QString());
+               "FROM relacion_grupo_horarios WHERE id_grupo = " + group, QString());
 }
 
 class Horario : public Cadena {
@@ -54,13 +54,13 @@ protected:
         f->cmbGrupos->setCurrentIndex(i);
         f->cmbGruposChange(i);
     }
-    void elige(const QString& maestro, const QString& materia)
+    void elige(const QString& maestro, const QString& subject)
     {
         for (int r = 1; r < f->g->rows(); ++r)
-            if (f->g->cell(0, r) == maestro && f->g->cell(3, r) == materia) f->g->setRow(r);
+            if (f->g->cell(0, r) == maestro && f->g->cell(3, r) == subject) f->g->setRow(r);
         f->gDblClickCell();
     }
-    void agrega(int currentPage, const QString& he, const QString& me, const QString& hs = {}, const QString& ms = {})
+    void add(int currentPage, const QString& he, const QString& me, const QString& hs = {}, const QString& ms = {})
     {
         f->tabs->setCurrentIndex(currentPage);
         f->hora_entrada->setCurrentIndex(f->hora_entrada->findText(he));
@@ -72,10 +72,10 @@ protected:
         msgs.clear();
         f->btnAgregarClick();
     }
-    QString faltan(const QString& maestro, const QString& materia)
+    QString faltan(const QString& maestro, const QString& subject)
     {
         for (int r = 1; r < f->g->rows(); ++r)
-            if (f->g->cell(0, r) == maestro && f->g->cell(3, r) == materia) return f->g->cell(6, r);
+            if (f->g->cell(0, r) == maestro && f->g->cell(3, r) == subject) return f->g->cell(6, r);
         return "?";
     }
 };
@@ -91,23 +91,23 @@ TEST_F(Horario, BuildsAndSavesTheScreensSet)
     EXPECT_EQ(h->spanCaption(6), "Salida");
 
     elige("2", "3");
-    agrega(0, "08", "00");
+    add(0, "08", "00");
     EXPECT_TRUE(msgs.last("La asignatura necesita tener horas para poder ser asignada."));
 
     elige("1", "1");
-    agrega(0, "07", "00");   // the teacher has Monday 07:00 in group B
+    add(0, "07", "00");   // the teacher has Monday 07:00 in group B
     EXPECT_TRUE(msgs.last("El maestro ya tiene una asignatura con este horario de entrada el dia: lunes, con la materia: espaÑol"));
-    agrega(0, "07", "20");
+    add(0, "07", "20");
     EXPECT_TRUE(msgs.last("El maestro esta ocupado este horario con otro grupo."));
-    agrega(1, "07", "00");   // Tuesday
+    add(1, "07", "00");   // Tuesday
     EXPECT_TRUE(msgs.messages.empty());
     EXPECT_EQ(f->hora_salida->currentText(), "07");
     EXPECT_EQ(f->min_salida->currentText(), "50");
     EXPECT_EQ(f->gMartes->cell(3, 1), "07:00");
-    agrega(0, "07", "50");   // touches the other group's slot
+    add(0, "07", "50");   // touches the other group's slot
     EXPECT_TRUE(msgs.messages.empty());
     EXPECT_EQ(faltan("1", "1"), "0");
-    agrega(2, "10", "00");
+    add(2, "10", "00");
     EXPECT_TRUE(msgs.last("Todas las horas ya fueron asignadas."));
 
     // A removal gives one hour back.
@@ -120,11 +120,11 @@ TEST_F(Horario, BuildsAndSavesTheScreensSet)
     msgs.clear();
     f->btnGuardarClick();
     EXPECT_TRUE(msgs.last("Faltan horas por asignar de la materia PRIMERO - ESPAÑOL"));
-    EXPECT_EQ(guardados("101"), "");
-    agrega(4, "12", "00");
+    EXPECT_EQ(saved("101"), "");
+    add(4, "12", "00");
     f->btnGuardarClick();
     EXPECT_TRUE(msgs.last("Se guardo la información."));
-    EXPECT_EQ(guardados("101"), "martes 0700-0750 1, viernes 1200-1250 1");
+    EXPECT_EQ(saved("101"), "martes 0700-0750 1, viernes 1200-1250 1");
 
     // Loading again shows the stored set, Monday empty, hours all placed.
     grupo("PRIMERO B PRIMARIA");
@@ -160,27 +160,27 @@ TEST_F(Horario, LoweredHoursBlockAndAFailedInsertKeepsTheSet)
     f->gJueves->setRow(1);
     f->btnQuitarClick();
     elige("1", "1");
-    agrega(5, "11", "00");
+    add(5, "11", "00");
     ASSERT_TRUE(msgs.messages.empty());
     schoolSql("DELIMITER //\nCREATE TRIGGER rechaza_horario BEFORE INSERT ON relacion_grupo_horarios FOR EACH ROW "
         "BEGIN IF NEW.nombre_tab = 'sabado' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'rechazado'; END IF; END//\n"
         "DELIMITER ;\n");
     EXPECT_THROW(f->btnGuardarClick(), db::Error);
     schoolSql("DROP TRIGGER rechaza_horario");
-    EXPECT_EQ(guardados("101"), "jueves 0800-0850 1, lunes 0800-0850 1");
+    EXPECT_EQ(saved("101"), "jueves 0800-0850 1, lunes 0800-0850 1");
 }
 
 // Two workstations save two groups at once, both placing teacher 3 on Monday.
-void aLaVez(const std::vector<Slot>& a, const std::vector<Slot>& b, academics::timetable::Saved* ra, academics::timetable::Saved* rb)
+void atOnce(const std::vector<Slot>& a, const std::vector<Slot>& b, academics::timetable::Saved* ra, academics::timetable::Saved* rb)
 {
-    const auto guarda = [](const QString& g, const std::vector<Slot>& s, academics::timetable::Saved* r) {
+    const auto save = [](const QString& g, const std::vector<Slot>& s, academics::timetable::Saved* r) {
         db::Connection c(QStringLiteral("puesto") + g, db::OnLostConnection::Report);
         c.setParams(dm->parameters(QStringLiteral("aulario_TST")));
         const std::vector<Assignment> screen = {{"3", "2", "", "", "", "1", 0}};
         *r = academics::timetable::saveTimetable(c, g, "2026-2027", screen, s);
     };
-    std::thread ta(guarda, QStringLiteral("101"), a, ra);
-    std::thread tb(guarda, QStringLiteral("102"), b, rb);
+    std::thread ta(save, QStringLiteral("101"), a, ra);
+    std::thread tb(save, QStringLiteral("102"), b, rb);
     ta.join();
     tb.join();
 }
@@ -200,7 +200,7 @@ TEST_F(Horario, TwoWorkstationsCannotDoubleBookATeacher)
     for (const auto& c : cases) {
         schoolSql("DELETE FROM relacion_grupo_horarios");
         academics::timetable::Saved ra, rb;
-        aLaVez({c.a}, {c.b}, &ra, &rb);
+        atOnce({c.a}, {c.b}, &ra, &rb);
         EXPECT_NE(ra.written, rb.written) << c.notice.toStdString();
         EXPECT_EQ(ra.written ? rb.notice : ra.notice, c.notice);
         EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM relacion_grupo_horarios", QString()), "1");
@@ -214,21 +214,21 @@ TEST_F(Horario, TwoGroupsWithoutACommonTeacherSaveAtOnce)
     schoolSql("UPDATE materias SET horas = '2' WHERE idmaterias IN (1, 2);"
         "DELETE FROM relacion_maestros_grupo; DELETE FROM relacion_grupo_horarios;"
         "INSERT INTO relacion_maestros_grupo VALUES (1, 101, 1, '2026-2027'), (2, 102, 2, '2026-2027');");
-    const auto lado = [](const QString& grupo, const QString& maestro, const QString& materia) {
-        return [=](db::Connection& c, int vuelta) {
-            const QString hora = vuelta % 2 ? QStringLiteral("07") : QStringLiteral("09");
-            const std::vector<Assignment> screen = {{maestro, materia, "", "", "", "2", 0}};
-            const std::vector<Slot> cells = {slot(maestro, materia, hora, "00", hora, "50", "lunes"),
-                                                   slot(maestro, materia, hora, "00", hora, "50", "martes")};
-            const academics::timetable::Saved r = academics::timetable::saveTimetable(c, grupo, "2026-2027", screen, cells);
+    const auto side = [](const QString& group, const QString& maestro, const QString& subject) {
+        return [=](db::Connection& c, int round) {
+            const QString hour = round % 2 ? QStringLiteral("07") : QStringLiteral("09");
+            const std::vector<Assignment> screen = {{maestro, subject, "", "", "", "2", 0}};
+            const std::vector<Slot> cells = {slot(maestro, subject, hour, "00", hour, "50", "lunes"),
+                                                   slot(maestro, subject, hour, "00", hour, "50", "martes")};
+            const academics::timetable::Saved r = academics::timetable::saveTimetable(c, group, "2026-2027", screen, cells);
             if (!r.written) throw db::Error(0, {}, r.notice);
         };
     };
     const testsupport::PairsOutcome r = testsupport::savePairs(dm->parameters(QStringLiteral("aulario_TST")), 200,
-                                                               lado("101", "1", "1"), lado("102", "2", "2"));
+                                                               side("101", "1", "1"), side("102", "2", "2"));
     EXPECT_EQ(r.failures, 0) << r.firstError.toStdString();
-    EXPECT_EQ(guardados("101"), "lunes 0700-0750 1, martes 0700-0750 1");
-    EXPECT_EQ(guardados("102"), "lunes 0700-0750 2, martes 0700-0750 2");
+    EXPECT_EQ(saved("101"), "lunes 0700-0750 1, martes 0700-0750 1");
+    EXPECT_EQ(saved("102"), "lunes 0700-0750 2, martes 0700-0750 2");
 }
 
 TEST_F(Horario, TheKeysAnswerWithTheScreensMessages)
@@ -236,12 +236,12 @@ TEST_F(Horario, TheKeysAnswerWithTheScreensMessages)
     schoolSql("INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
         "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES (101, 2, 3, '07', '00', '07', '50', 'lunes', '2026-2027')");
     db::Query q(dm->CONEXION_COLEGIO);
-    const auto clave = [&](const QString& grupo, const QString& maestro) {
+    const auto code = [&](const QString& group, const QString& maestro) {
         try {
             q.sql("INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
                   "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES "
                   "(:g, :t, 3, '07', '00', '07', '40', 'lunes', '2026-2027')");
-            q.param(":g", grupo);
+            q.param(":g", group);
             q.param(":t", maestro);
             q.exec();
         } catch (const db::Error& e) {
@@ -249,9 +249,9 @@ TEST_F(Horario, TheKeysAnswerWithTheScreensMessages)
         }
         return QString("stored");
     };
-    EXPECT_EQ(clave("101", "3"), "Ya existe ese horario de entrada.");
-    EXPECT_EQ(clave("103", "2"), "El maestro ya tiene una asignatura con este horario de entrada el dia: ");
-    EXPECT_EQ(clave("103", "3"), "stored");
+    EXPECT_EQ(code("101", "3"), "Ya existe ese horario de entrada.");
+    EXPECT_EQ(code("103", "2"), "El maestro ya tiene una asignatura con este horario de entrada el dia: ");
+    EXPECT_EQ(code("103", "3"), "stored");
 }
 
 } // namespace

@@ -43,9 +43,9 @@ protected:
             " ('', '2026-03-03 07:00:00', '2026-03-03 12:00:00')");
         records()->FormShow();
     }
-    static void find(const char* clave, QDate de, QDate a)
+    static void find(const char* code, QDate de, QDate a)
     {
-        records()->Ematricula->setText(QLatin1String(clave));
+        records()->Ematricula->setText(QLatin1String(code));
         records()->dtp1->setDate(de);
         records()->dtp2->setDate(a);
         records()->btnbuscarClick();
@@ -101,10 +101,10 @@ TEST_F(RegistrosReloj, RefusedRangeKeysAndNames)
     // Blanks around the key; a student without a clock number matches no blank clock record.
     find("  7 ", QDate(2026, 3, 2), QDate(2026, 3, 2));
     EXPECT_EQ(records()->AdvStringGrid1->cell(3, 1), "07:00:00");
-    for (const char* clave : {"9", "", "x"}) {
+    for (const char* code : {"9", "", "x"}) {
         msgs.clear();
-        find(clave, QDate(2026, 3, 1), QDate(2026, 3, 31));
-        EXPECT_TRUE(msgs.last("No Existen Registros")) << clave;
+        find(code, QDate(2026, 3, 1), QDate(2026, 3, 31));
+        EXPECT_TRUE(msgs.last("No Existen Registros")) << code;
     }
 
     const QString days[] = {"Lunes    ", "Martes   ", "Miercoles", "Jueves   ", "Viernes  ", "Sabado   ", "Domingo  "};
@@ -133,12 +133,12 @@ TEST_F(RegistrosReloj, StudentSearchAndCancel)
 TEST_F(RegistrosReloj, PrintsTheRowsOfTheLastSearch)
 {
     std::vector<report::Document> docs;
-    const auto previo = report::setPreviewHandler([&](const report::Document& d, report::Zoom) { docs.push_back(d); });
+    const auto previous = report::setPreviewHandler([&](const report::Document& d, report::Zoom) { docs.push_back(d); });
     find("7", QDate(2026, 3, 2), QDate(2026, 3, 6));
     records()->btnImprimirClick();
     find("7", QDate(2026, 3, 6), QDate(2026, 3, 2));   // refused
     records()->btnImprimirClick();
-    report::setPreviewHandler(previo);
+    report::setPreviewHandler(previous);
     ASSERT_EQ(docs.size(), 2u);
     const report::Page& p = docs[0].pages.at(0);
     for (const char* t : {"SISTEMA EDUCATIVO MONTALBO", "Consulta Registro Asistencia", "Alumno: RUIZ PAZ ANA",
@@ -182,9 +182,9 @@ TEST_F(RegistrosReloj, TheRecordsComeAPageAtATimeAndThePrintoutReadsThemAll)
         " ('0042', '2026-03-02 07:05:00', '2026-03-02 13:00:00')");   // the second is before what is shown: not listed now
 
     std::vector<report::Document> docs;
-    const auto previo = report::setPreviewHandler([&](const report::Document& d, report::Zoom) { docs.push_back(d); });
+    const auto previous = report::setPreviewHandler([&](const report::Document& d, report::Zoom) { docs.push_back(d); });
     records()->btnImprimirClick();
-    report::setPreviewHandler(previo);
+    report::setPreviewHandler(previous);
     ASSERT_EQ(docs.size(), 1u);
     EXPECT_EQ(docs[0].pages.at(0).texts("entrada"), (QStringList{"07:00:00", "07:05:00", "07:00:00", "07:30:00", "07:10:00", "07:00:00"}));
 

@@ -58,7 +58,7 @@ TEST_F(BusquedaMaestros, ListsTheCallersStatementInItsColumns)
     EXPECT_EQ(rowList[4], (QStringList{"5", "M05", "CARMEN HERRERA DIAZ", "MAESTRO", "NO", "BAJA"}));
     EXPECT_TRUE(f_busqueda_maestros->grid1->isColumnHidden(0));
 
-    struct Case { int selector; QStringList tipos; QStringList ids; };
+    struct Case { int selector; QStringList kinds; QStringList ids; };
     const Case cases[] = {
         {1, {"2"}, {"3"}},               // fee-paid teachers only
         {2, {"2"}, {"2", "5"}},          // salaried teachers only, dropped ones too
@@ -72,7 +72,7 @@ TEST_F(BusquedaMaestros, ListsTheCallersStatementInItsColumns)
             f.bsalirClick();
             return f.result();
         });
-        core::busca_maestro(c.selector, c.tipos);
+        core::busca_maestro(c.selector, c.kinds);
         EXPECT_EQ(ids, c.ids) << c.selector;
     }
 }

@@ -20,11 +20,11 @@ protected:
         Escuela::SetUp();
         catalogo()->FormShow();
     }
-    static void fill(const char* calif, const char* tipo, const char* bajo, const char* alto, int asesoria)
+    static void fill(const char* calif, const char* kind, const char* low, const char* alto, int asesoria)
     {
         catalogo()->Edit1->setText(QString::fromUtf8(calif));
-        if (*tipo) catalogo()->ComboBox1->setCurrentIndex(catalogo()->ComboBox1->findText(QLatin1String(tipo)));
-        catalogo()->Edit2->setText(QLatin1String(bajo));
+        if (*kind) catalogo()->ComboBox1->setCurrentIndex(catalogo()->ComboBox1->findText(QLatin1String(kind)));
+        catalogo()->Edit2->setText(QLatin1String(low));
         catalogo()->Edit3->setText(QLatin1String(alto));
         if (asesoria == 1) catalogo()->RadioButton1->setChecked(true);
         if (asesoria == 0) catalogo()->RadioButton2->setChecked(true);
@@ -90,7 +90,7 @@ TEST_F(CatalogoCalificaciones, AddChangeDeleteAndSearch)
     EXPECT_EQ(rowList(), (QStringList{" 10 |Aprobatoria|95|100|0", "5|Reprobatoria|0|59.9|1", "5|Reprobatoria|0|59.9|1"}));
 
     // The search lists every row, then narrows; "Si"/"No" for the tutoring.
-    QStringList todas, cincos, nada;
+    QStringList todas, cincos, nothing;
     modal.on("f_busqueda_calificaciones", [&](QDialog& d) {
         auto& b = static_cast<Tf_busqueda_calificaciones&>(d);
         auto lee = [&b] {
@@ -105,7 +105,7 @@ TEST_F(CatalogoCalificaciones, AddChangeDeleteAndSearch)
         todas = lee();
         b.Edit1->setText(QStringLiteral("zz"));
         emit b.Edit1->textEdited(b.Edit1->text());
-        nada = lee();
+        nothing = lee();
         b.Edit1->setText(QStringLiteral("5"));
         emit b.Edit1->textEdited(b.Edit1->text());
         cincos = lee();
@@ -115,7 +115,7 @@ TEST_F(CatalogoCalificaciones, AddChangeDeleteAndSearch)
     });
     catalogo()->btnBuscarClick();
     EXPECT_EQ(todas, (QStringList{" 10 |Aprobatoria|95|100|No", "5|Reprobatoria|0|59.9|Si", "5|Reprobatoria|0|59.9|Si"}));
-    EXPECT_EQ(nada, (QStringList{"||||"}));
+    EXPECT_EQ(nothing, (QStringList{"||||"}));
     EXPECT_EQ(cincos.size(), 2);
     EXPECT_TRUE(f_busqueda_calificaciones->gridBusqueda->isColumnHidden(0));
     // Loaded: "Si" checked, Altas off, Actualizar and Bajas on.
@@ -150,8 +150,8 @@ TEST_F(CatalogoCalificaciones, AddChangeDeleteAndSearch)
 TEST_F(CatalogoCalificaciones, PercentagesRefuseLetters)
 {
     catalogo()->Edit2->setFocus();
-    QKeyEvent letra(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-    QCoreApplication::sendEvent(catalogo()->Edit2, &letra);
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QCoreApplication::sendEvent(catalogo()->Edit2, &letter);
     EXPECT_TRUE(msgs.last("No puedes escribir letras !"));
     EXPECT_EQ(msgs.messages.back().title, "Aviso");
     EXPECT_TRUE(catalogo()->Edit2->text().isEmpty());
@@ -168,9 +168,9 @@ TEST_F(CatalogoCalificaciones, PercentagesRefuseLetters)
 
 TEST_F(CatalogoCalificaciones, TheMainWindowRoutineShowsItModally)
 {
-    bool limpio = false;
+    bool clean = false;
     modal.on("f_catalogo_calificaciones", [&](QDialog& d) {
-        limpio = catalogo()->btnAltas->isEnabled() && !catalogo()->btnBajas->isEnabled() &&
+        clean = catalogo()->btnAltas->isEnabled() && !catalogo()->btnBajas->isEnabled() &&
                  catalogo()->ComboBox1->currentText() == QLatin1String("Seleccionar Tipo");
         d.reject();
         return d.result();
@@ -178,7 +178,7 @@ TEST_F(CatalogoCalificaciones, TheMainWindowRoutineShowsItModally)
     catalogo()->Edit1->setText(QStringLiteral("9"));
     f_menu_principal->showGradeScaleCatalogue();
     EXPECT_EQ(modal.shown, (QStringList{"f_catalogo_calificaciones"}));
-    EXPECT_TRUE(limpio);
+    EXPECT_TRUE(clean);
     EXPECT_TRUE(catalogo()->Edit1->text().isEmpty());
     // No menu item carries it.
     for (const core::MenuEntry& m : core::mainMenuItems())

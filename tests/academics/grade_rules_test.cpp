@@ -23,14 +23,14 @@ std::string s(const QString& t) { return t.toStdString(); }
 TEST(ReglasCalificacion, HundredthsFormatWithOneDecimalMark)
 {
     // The workstation's locale does not reach the texts.
-    const QLocale previo;
+    const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(Hundredths::de(850).content(), "8.50");
     EXPECT_EQ(Hundredths::de(123456).mean(), "1,234.56 ");
     EXPECT_EQ(Hundredths::de(0).mean(), "0.00 ");
     EXPECT_EQ(Hundredths::lee(QStringLiteral("8.50 ")).valor(), 850);
     EXPECT_EQ(Hundredths::lee(QStringLiteral("NA")).valor(), 0);
-    QLocale::setDefault(previo);
+    QLocale::setDefault(previous);
 }
 
 TEST(ReglasCalificacion, ScaleAndPassingGrade)
@@ -125,8 +125,8 @@ TEST(ReglasCalificacion, ExtraExamColumnsShowOrHide)
     struct Case {
         const char* name;
         std::vector<QStringList> rows;
-        std::optional<bool> trasCapturaSemestral;
-        bool alCargar;
+        std::optional<bool> afterSemesterCapture;
+        bool onLoad;
     };
     const Case cases[] = {
         {"all passing, no extra", {oficial({"70.00"}, {"0.00", "0.00", "0.00"}, "70.00 ")}, false, false},
@@ -136,9 +136,9 @@ TEST(ReglasCalificacion, ExtraExamColumnsShowOrHide)
         {"no official subject", {}, false, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(extrasAfterCapture(c.rows, Scale::HalfYearly, m), c.trasCapturaSemestral) << c.name;
+        EXPECT_EQ(extrasAfterCapture(c.rows, Scale::HalfYearly, m), c.afterSemesterCapture) << c.name;
         EXPECT_EQ(extrasAfterCapture(c.rows, Scale::TwoMonthly, m), std::nullopt) << c.name;
-        EXPECT_EQ(extrasOnLoad(c.rows), c.alCargar) << c.name;
+        EXPECT_EQ(extrasOnLoad(c.rows), c.onLoad) << c.name;
     }
 }
 
@@ -173,30 +173,30 @@ TEST(ReglasCalificacion, WhichCellMayBeCapturedNow)
     Context sem;
     sem.scale = Scale::HalfYearly;
     sem.minimum = Hundredths::de(6000);
-    Context sinAlumno = bim, pasado = bim, baja = sem;
-    sinAlumno.hasStudent = false;
-    pasado.currentCycle = false;
-    baja.baja = true;
+    Context withoutStudent = bim, past = bim, dropped = sem;
+    withoutStudent.hasStudent = false;
+    past.currentCycle = false;
+    dropped.baja = true;
 
     const QStringList vacia = oficial({});
     const QStringList bim1 = oficial({"8.00"}, {"0.00", "0.00", "0.00"}, "8.00 ", "7.00");
-    const QStringList completa = oficial({"70.00", "70.00", "70.00"}, {"0.00", "0.00", "0.00"}, "70.00 ", "60.00");
-    const QStringList reprobada = oficial({"50.00", "55.00", "60.00"}, {"0.00", "0.00", "0.00"}, "55.00 ", "60.00");
+    const QStringList complete = oficial({"70.00", "70.00", "70.00"}, {"0.00", "0.00", "0.00"}, "70.00 ", "60.00");
+    const QStringList failed = oficial({"50.00", "55.00", "60.00"}, {"0.00", "0.00", "0.00"}, "55.00 ", "60.00");
     const QStringList conR = oficial({"50.00", "55.00", "60.00"}, {"55.00", "0.00", "0.00"}, "55.00", "60.00");
     const QStringList conRAprob = oficial({"50.00", "55.00", "60.00"}, {"70.00", "0.00", "0.00"}, "70.00", "60.00");
     const QStringList conE = oficial({"50.00", "55.00", "60.00"}, {"55.00", "58.00", "0.00"}, "58.00", "60.00");
     const QStringList conEAprob = oficial({"50.00", "55.00", "60.00"}, {"55.00", "80.00", "0.00"}, "80.00", "60.00");
     const QStringList conI = oficial({"50.00", "55.00", "60.00"}, {"55.00", "58.00", "70.00"}, "70.00", "60.00");
-    QStringList sinMateria = vacia;
-    sinMateria[0].clear();
+    QStringList withoutSubject = vacia;
+    withoutSubject[0].clear();
 
     struct Case { const char* name; Context c; QStringList fila; int col; Decision d; };
     const Case official[] = {
-        {"no student", sinAlumno, vacia, 1, avisa("Seleccione el alumno.")},
-        {"no subject", bim, sinMateria, 1, avisa("No hay registro de materia.")},
-        {"past cycle", pasado, vacia, 1,
+        {"no student", withoutStudent, vacia, 1, avisa("Seleccione el alumno.")},
+        {"no subject", bim, withoutSubject, 1, avisa("No hay registro de materia.")},
+        {"past cycle", past, vacia, 1,
          avisa("No se puede introducir calificaciones a un ciclo diferente al actual")},
-        {"dropped student", baja, vacia, 1,
+        {"dropped student", dropped, vacia, 1,
          avisa("Imposible capturar calificación para un alumno que esta dado de baja.")},
         {"average column", bim, bim1, 12, avisa("Columna 12")},
         {"bim: diagnostic always opens", bim, vacia, 1, caja()},
@@ -209,13 +209,13 @@ TEST(ReglasCalificacion, WhichCellMayBeCapturedNow)
         {"bim: extra exam column", bim, bim1, 9, avisa("No aparece")},
         {"sem: III BIM in order", sem, oficial({"70.00", "70.00"}, {"0.00", "0.00", "0.00"}, "70.00 ", "60.00"), 4, caja()},
         {"sem: II BIM before I BIM", sem, oficial({}, {"0.00", "0.00", "0.00"}, "0.00", "60.00"), 3, avisa(kAnterior)},
-        {"sem: hidden IV BIM", sem, completa, 5, avisa("No aparece")},
-        {"sem: REGULARI. of a passing subject", sem, completa, 9, avisa(aprob(1))},
-        {"sem: ESPECIAL of a passing subject", sem, completa, 10, avisa(aprob(1))},
-        {"sem: INTER. SEM. of a passing subject", sem, completa, 11, avisa(aprob(1))},
-        {"sem: REGULARI. of a failing subject", sem, reprobada, 9, caja()},
+        {"sem: hidden IV BIM", sem, complete, 5, avisa("No aparece")},
+        {"sem: REGULARI. of a passing subject", sem, complete, 9, avisa(aprob(1))},
+        {"sem: ESPECIAL of a passing subject", sem, complete, 10, avisa(aprob(1))},
+        {"sem: INTER. SEM. of a passing subject", sem, complete, 11, avisa(aprob(1))},
+        {"sem: REGULARI. of a failing subject", sem, failed, 9, caja()},
         {"sem: REGULARI. before III BIM", sem, oficial({"50.00", "50.00"}, {"0.00", "0.00", "0.00"}, "50.00 ", "60.00"), 9, avisa(kAnterior)},
-        {"sem: ESPECIAL before REGULARI.", sem, reprobada, 10, avisa(kAnterior)},
+        {"sem: ESPECIAL before REGULARI.", sem, failed, 10, avisa(kAnterior)},
         {"sem: INTER. SEM. before ESPECIAL", sem, conR, 11, avisa(kAnterior)},
         {"sem: ESPECIAL after a failing REGULARI.", sem, conR, 10, caja()},
         {"sem: ESPECIAL after a passing REGULARI.", sem, conRAprob, 10, avisa(aprob(2))},
@@ -242,8 +242,8 @@ TEST(ReglasCalificacion, WhichCellMayBeCapturedNow)
         "Imposible introducir calificación en este bimestre por motivo que bimestres anteriores no han sido calificados.");
     const QString kExtras = QStringLiteral("Las asignaturas complementarias no pueden ser capturadas en examenes extras.");
     const Case supplementary[] = {
-        {"no student", sinAlumno, comp, 1, avisa("Seleccione el alumno.")},
-        {"past cycle", pasado, comp, 1, avisa("No se puede introducir calificaciones a un ciclo diferente al actual")},
+        {"no student", withoutStudent, comp, 1, avisa("Seleccione el alumno.")},
+        {"past cycle", past, comp, 1, avisa("No se puede introducir calificaciones a un ciclo diferente al actual")},
         {"average: nothing", bim, comp, 12, Decision{}},
         {"bim: diagnostic, numeric", bim, comp, 1, caja(true)},
         {"sem: diagnostic, A/NA", sem, comp, 1, caja(false)},

@@ -72,11 +72,11 @@ struct Catalogue {
     const char* nombre;
     std::function<void(Personal&)> abre;
     std::function<void(const QString&)> fill;
-    std::function<void()> alta, cambio, baja;
+    std::function<void()> alta, change, baja;
     std::function<void(const QString& id)> elige;
     bool grupo;                  // in the group database
-    QString valores;             // select of the unique column, by key
-    QString altaOk, duplicado, cambioOk, bajaOk, modulo;
+    QString values;             // select of the unique column, by key
+    QString altaOk, duplicado, changeOk, removalOk, modulo;
 };
 
 QDate dateOf(const QString& v) { return v == "UNO" ? QDate(2026, 12, 25) : QDate(2026, 12, 31); }
@@ -170,25 +170,25 @@ TEST_F(Personal, SharedFlowOverTheCatalogues)
         c.alta();
         EXPECT_TRUE(msgs.last(c.duplicado)) << msgs.texts().join("|").toStdString();
         EXPECT_EQ(msgs.messages.back().icon, ui::Icon::Error);
-        const QStringList antes = columna(con, c.valores);
+        const QStringList antes = columna(con, c.values);
         ASSERT_EQ(antes.size(), 2);
 
         // A change onto a stored value is accepted.
-        const QStringList ids = columna(con, QString(c.valores).replace(
+        const QStringList ids = columna(con, QString(c.values).replace(
             QRegularExpression("^SELECT .* FROM (\\w+) ORDER BY (\\w+)$"), "SELECT \\2 FROM \\1 ORDER BY \\2"));
         c.elige(ids[1]);
         c.fill("UNO");
         msgs.answers = {true};
-        c.cambio();
-        EXPECT_TRUE(msgs.last(c.cambioOk)) << msgs.texts().join("|").toStdString();
-        const QStringList despues = columna(con, c.valores);
+        c.change();
+        EXPECT_TRUE(msgs.last(c.changeOk)) << msgs.texts().join("|").toStdString();
+        const QStringList despues = columna(con, c.values);
         EXPECT_EQ(despues[0], despues[1]);
 
         c.elige(ids[0]);
         msgs.answers = {true};
         c.baja();
-        EXPECT_TRUE(msgs.last(c.bajaOk)) << msgs.texts().join("|").toStdString();
-        EXPECT_EQ(columna(con, c.valores).size(), 1);
+        EXPECT_TRUE(msgs.last(c.removalOk)) << msgs.texts().join("|").toStdString();
+        EXPECT_EQ(columna(con, c.values).size(), 1);
         if (!c.modulo.isEmpty()) {
             EXPECT_EQ(columna(dm->CONEXION_COLEGIO, "SELECT tipo_mov FROM log WHERE modulo = '" + c.modulo +
                                                         "' ORDER BY 1"),
@@ -298,10 +298,10 @@ TEST_F(Personal, ClocksAddressPortAndNames)
 
     // The dialog lists both, kind as words, and loads the chosen one.
     ModalScript modal;
-    QStringList tipos;
+    QStringList kinds;
     modal.on("f_busqueda_reloj_checador", [&](QDialog& d) {
         auto& b = static_cast<Tf_busqueda_reloj_checador&>(d);
-        for (int r = 1; r < b.gridBusqueda->rows(); ++r) tipos << b.gridBusqueda->cell(2, r);
+        for (int r = 1; r < b.gridBusqueda->rows(); ++r) kinds << b.gridBusqueda->cell(2, r);
         b.Edit1->setText("PERS");
         EXPECT_EQ(b.gridBusqueda->rows(), 2);
         b.gridBusqueda->setRow(1);
@@ -309,7 +309,7 @@ TEST_F(Personal, ClocksAddressPortAndNames)
         return b.result();
     });
     f->btnBuscarClick();
-    EXPECT_EQ(tipos, QStringList({"Alumnos", "Empleados"}));
+    EXPECT_EQ(kinds, QStringList({"Alumnos", "Empleados"}));
     EXPECT_EQ(f->Edit1->text(), "PERSONAL");
     EXPECT_EQ(f->ComboBox1->currentText(), "Empleados");
     EXPECT_TRUE(f->btnActualizar->isEnabled());

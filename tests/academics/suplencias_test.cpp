@@ -27,7 +27,7 @@ protected:
             "(101, 1, 1, '10', '00', '10', '50', 'lunes', '2025-2026'),"
             "(101, 1, 1, '07', '00', '07', '50', 'miercoles', '2026-2027');");
     }
-    Tf_suplencias* elige(const QDate& fecha, int tipo)
+    Tf_suplencias* elige(const QDate& date, int kind)
     {
         Tf_suplencias* f = open(f_suplencias);
         ModalScript modal;
@@ -37,8 +37,8 @@ protected:
             b.grid1DblClick();
             return b.result();
         });
-        f->dtfecha->setDate(fecha);
-        f->rgtipo->setItemIndex(tipo);
+        f->dtfecha->setDate(date);
+        f->rgtipo->setItemIndex(kind);
         f->bbuscar_alumnoClick();
         return f;
     }
@@ -52,7 +52,7 @@ protected:
     }
 };
 
-const QDate kLunes(2026, 9, 14);
+const QDate kMonday(2026, 9, 14);
 
 TEST_F(Suplencias, ClassesOfTheDayWholeOrTicked)
 {
@@ -62,7 +62,7 @@ TEST_F(Suplencias, ClassesOfTheDayWholeOrTicked)
     EXPECT_TRUE(horas(f).isEmpty());
 
     // Whole day: every class of the cycle's Monday ticked and kept ticked.
-    f->dtfecha->setDate(kLunes);
+    f->dtfecha->setDate(kMonday);
     f->dtfechaChange();
     EXPECT_EQ(horas(f), QStringList({"Lunes 07:00 - 07:50 x", "Lunes 08:00 - 08:50 x", "Lunes 09:00 - 09:50 x"}));
     emit f->g->checkToggled(3, 1, false);
@@ -83,7 +83,7 @@ TEST_F(Suplencias, ClassesOfTheDayWholeOrTicked)
     EXPECT_EQ(horas(f).size(), 3);
 
     // Wednesday with "Horas": boxes open; none ticked is refused.
-    f->dtfecha->setDate(kLunes.addDays(2));
+    f->dtfecha->setDate(kMonday.addDays(2));
     f->rgtipo->setItemIndex(1);
     f->rgtipoClick();
     EXPECT_EQ(horas(f), QStringList({"Miércoles 07:00 - 07:50"}));
@@ -100,7 +100,7 @@ TEST_F(Suplencias, RegisteredDayCancelledThenOfferedAgain)
 {
     schoolSql("INSERT INTO suplencias (id_maestro, suplente, tipo_suplencia, fecha, hora_suplir, id_grupo, id_materia) "
         "VALUES (1, 'PEDRO', 1, '2026-09-14', '07:00 - 07:50', 101, 1)");
-    Tf_suplencias* f = elige(kLunes, 0);
+    Tf_suplencias* f = elige(kMonday, 0);
     EXPECT_EQ(horas(f), QStringList({"Lunes 07:00 - 07:50 x"}));
     EXPECT_FALSE(f->btnAltas->isEnabled());
     msgs.answers = {false};
@@ -129,20 +129,20 @@ TEST_F(Suplencias, TwoWorkstationsRegisteringOneDayGiveOneSet)
     qb.sql("INSERT INTO suplencias (id_maestro, suplente, fecha, hora_suplir) VALUES (1, 'B', '2026-09-14', '07:00 - 07:50')")
         .exec();
     std::optional<academics::suplencias::Registro> deA;
-    std::atomic<bool> listo{false};
+    std::atomic<bool> ready{false};
     std::thread a([&] {
         db::Connection ca(QStringLiteral("a"), db::OnLostConnection::Report);
         ca.setParams(dm->parameters(QStringLiteral("aulario_TST")));
         try {
-            deA = academics::suplencias::registra(ca, "1", "A", 0, kLunes, una);
+            deA = academics::suplencias::registra(ca, "1", "A", 0, kMonday, una);
         } catch (...) {
             deA = academics::suplencias::Registro::Registrada;   // shows as a failure below
         }
-        listo = true;
+        ready = true;
     });
     // Wait until A's write of the row is running (our account sees its own sessions
     // without the PROCESS privilege), so B commits while A waits on the row.
-    for (int i = 0; i < 250 && !listo; ++i) {
+    for (int i = 0; i < 250 && !ready; ++i) {
         if (schoolValue("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID <> CONNECTION_ID() "
                 "AND INFO LIKE 'UPDATE empleados SET turno = turno + 1 WHERE id IN %'", QString()).toInt() >= 1)
             break;

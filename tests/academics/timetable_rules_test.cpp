@@ -6,17 +6,17 @@ using namespace academics::timetable;
 namespace {
 
 Slot slot(const QString& he, const QString& me, const QString& hs, const QString& ms, const QString& dia = "lunes",
-             const QString& materia = "ESPAÑOL Y LECTURA", const QString& maestro = "1", const QString& id_materia = "1")
+             const QString& subject = "ESPAÑOL Y LECTURA", const QString& maestro = "1", const QString& subjectId = "1")
 {
     Slot c;
     c.id_maestro = maestro;
-    c.id_materia = id_materia;
+    c.id_materia = subjectId;
     c.hora_entrada = he;
     c.minutos_entrada = me;
     c.hora_salida = hs;
     c.minutos_salida = ms;
     c.dia = dia;
-    c.materia = materia;
+    c.materia = subject;
     return c;
 }
 
@@ -35,7 +35,7 @@ TEST(ReglasHorario, ExitProposals)
 TEST(ReglasHorario, ClashesLetSlotsTouch)
 {
     const std::vector<Slot> currentWeek = {slot("07", "00", "07", "50")};
-    struct Case { Slot nueva; QString notice; };
+    struct Case { Slot added; QString notice; };
     const Case cases[] = {
         {slot("07", "50", "08", "40"), ""},   // begins when the other ends
         {slot("06", "10", "07", "00"), ""},   // ends when the other begins
@@ -48,7 +48,7 @@ TEST(ReglasHorario, ClashesLetSlotsTouch)
         {slot("07", "10", "07", "50"),
          "El maestro ya tiene una asignatura con este horario de salida el dia: lunes, con la materia: espaÑol y lectura"},
     };
-    for (const auto& c : cases) EXPECT_EQ(checkTeacher(c.nueva, currentWeek), c.notice) << c.nueva.entrada();
+    for (const auto& c : cases) EXPECT_EQ(checkTeacher(c.added, currentWeek), c.notice) << c.added.entrada();
 
     const std::vector<Slot> dia = {slot("07", "00", "07", "50")};
     EXPECT_EQ(checkGroup(slot("07", "00", "08", "00"), dia), "Ya existe ese horario de entrada.");
@@ -88,12 +88,12 @@ TEST(ReglasHorario, RemainingHoursAndSaveChecks)
     EXPECT_EQ(checkSave({esp}), "Una asignatura tiene horas en contra. Actualice las horas que ya estan divididas.");
 
     Assignment musica{"2", "3", "MORA DIAZ BETO", "PRIMERO - MUSICA", "MUSICA", "0", 0};
-    Assignment arte{"2", "4", "MORA DIAZ BETO", "PRIMERO - ARTE", "ARTE", "2.5", 0};
+    Assignment art{"2", "4", "MORA DIAZ BETO", "PRIMERO - ARTE", "ARTE", "2.5", 0};
     Assignment mat{"3", "2", "NUÑEZ SOTO CARLA", "PRIMERO - MATEMATICAS", "MATEMATICAS", "3", 2};
     Assignment fis{"3", "5", "NUÑEZ SOTO CARLA", "PRIMERO - FISICA", "FISICA", "2", 1};
-    arte.missingOnes = missingOnes(arte, {});
-    EXPECT_EQ(arte.missingOnes, 0);
-    EXPECT_EQ(checkSave({musica, arte}), "");   // 0-hour and non-whole subjects never block
+    art.missingOnes = missingOnes(art, {});
+    EXPECT_EQ(art.missingOnes, 0);
+    EXPECT_EQ(checkSave({musica, art}), "");   // 0-hour and non-whole subjects never block
     EXPECT_EQ(checkSave({musica, mat, fis}), "Faltan horas por asignar de la materia PRIMERO - MATEMATICAS");
 }
 

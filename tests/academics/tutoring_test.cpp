@@ -19,7 +19,7 @@ Tf_informe_tutorias* fi() { return f_informe_tutorias; }
 
 // Picks the row whose column `col` holds `text` and double-clicks it.
 template <class Dialog>
-ModalScript::Action elige_fila(int col, const QString& text)
+ModalScript::Action pickRow(int col, const QString& text)
 {
     return [col, text](QDialog& d) {
         auto& b = static_cast<Dialog&>(d);
@@ -53,11 +53,11 @@ protected:
         ui::showModal(*fa());   // FormShow as the menu opens it
     }
     // An assignment row written as another workstation would.
-    static QString asignacion(const char* ciclo, const char* tutor, const char* asesor, const char* asignatura)
+    static QString asignacion(const char* cycle, const char* tutor, const char* advisor, const char* subject)
     {
         db::Query q(dm->CONEXION_COLEGIO);
         q.sql("INSERT INTO maestros_tutorias (ciclo_escolar, tutor, asesor, asignatura) VALUES (:c, :t, :a, :s)");
-        q.param(":c", ciclo).param(":t", tutor).param(":a", asesor).param(":s", asignatura).exec();
+        q.param(":c", cycle).param(":t", tutor).param(":a", advisor).param(":s", subject).exec();
         return QString::number(q.lastInsertId());
     }
     static QStringList assignments()
@@ -69,24 +69,24 @@ protected:
         for (; !q.eof(); q.next()) l << q.field(0).str();
         return l;
     }
-    static void fill(const char* tutor, const char* asesor, const char* asignatura)
+    static void fill(const char* tutor, const char* advisor, const char* subject)
     {
         fa()->ltutor->setText(QString::fromUtf8(tutor));
-        fa()->lasesor->setText(QString::fromUtf8(asesor));
-        fa()->tasignatura->setText(QString::fromUtf8(asignatura));
+        fa()->lasesor->setText(QString::fromUtf8(advisor));
+        fa()->tasignatura->setText(QString::fromUtf8(subject));
     }
     ModalScript modal;
 };
 
 TEST_F(Tutorias, AssignmentsAreUniqueOnInsertUpdateAndAcrossWorkstations)
 {
-    QStringList ciclos = comboItems(fa()->Combociclo_escolar);
-    ciclos.sort();
-    EXPECT_EQ(ciclos, (QStringList{"2025-2026", "2026-2027", "2027-2028"}));
+    QStringList cycles = comboItems(fa()->Combociclo_escolar);
+    cycles.sort();
+    EXPECT_EQ(cycles, (QStringList{"2025-2026", "2026-2027", "2027-2028"}));
     EXPECT_EQ(fa()->Combociclo_escolar->currentText(), "2026-2027");
-    modal.on("f_busqueda_maestros", elige_fila<Tf_busqueda_maestros>(0, "1"));
+    modal.on("f_busqueda_maestros", pickRow<Tf_busqueda_maestros>(0, "1"));
     fa()->btutorClick();
-    modal.on("f_busqueda_maestros", elige_fila<Tf_busqueda_maestros>(0, "2"));
+    modal.on("f_busqueda_maestros", pickRow<Tf_busqueda_maestros>(0, "2"));
     fa()->basesorClick();
     fa()->basesorClick();   // left without a choice: the adviser stays
     EXPECT_EQ(fa()->ltutor->text(), "LAURA PEREZ GOMEZ");
@@ -113,7 +113,7 @@ TEST_F(Tutorias, AssignmentsAreUniqueOnInsertUpdateAndAcrossWorkstations)
 
     // Turning the second assignment into the first is refused as well.
     fa()->btnlimpiarClick();
-    modal.on("f_busqueda_maestros_de_tutorias", elige_fila<Tf_busqueda_maestros_de_tutorias>(3, "ROSA LUNA SOL"));
+    modal.on("f_busqueda_maestros_de_tutorias", pickRow<Tf_busqueda_maestros_de_tutorias>(3, "ROSA LUNA SOL"));
     fa()->bbuscarClick();
     EXPECT_TRUE(fa()->btnActualizar->isEnabled());
     EXPECT_EQ(fa()->tasignatura->text(), "ESPAÑOL");
@@ -149,7 +149,7 @@ TEST_F(Tutorias, ChecksRightsAndDeletion)
     EXPECT_TRUE(assignments().isEmpty());
 
     asignacion("2026-2027", "LAURA PEREZ GOMEZ", "MARIO DIAZ RUIZ", "MATEMATICAS");
-    modal.on("f_busqueda_maestros_de_tutorias", elige_fila<Tf_busqueda_maestros_de_tutorias>(3, "MARIO DIAZ RUIZ"));
+    modal.on("f_busqueda_maestros_de_tutorias", pickRow<Tf_busqueda_maestros_de_tutorias>(3, "MARIO DIAZ RUIZ"));
     fa()->bbuscarClick();
     fa()->btnBajasClick();
     EXPECT_TRUE(msgs.last("No tiene permiso para dar de baja"));
@@ -184,7 +184,7 @@ TEST_F(Tutorias, SearchFiltersAndAnswersTheScreenThatAsked)
     fa()->bbuscarClick();
     EXPECT_TRUE(fa()->id_tutores.isEmpty());
 
-    modal.on("f_busqueda_maestros_de_tutorias", elige_fila<Tf_busqueda_maestros_de_tutorias>(0, a2));
+    modal.on("f_busqueda_maestros_de_tutorias", pickRow<Tf_busqueda_maestros_de_tutorias>(0, a2));
     fi()->bbuscarClick();
     EXPECT_TRUE(fi()->modulo.isEmpty());
     EXPECT_EQ(fi()->id_tutores, a2);
@@ -193,7 +193,7 @@ TEST_F(Tutorias, SearchFiltersAndAnswersTheScreenThatAsked)
     EXPECT_EQ(fi()->ttutor->text(), "IVAN MORA VEGA");
     EXPECT_TRUE(fa()->id_tutores.isEmpty());
 
-    modal.on("f_busqueda_maestros_de_tutorias", elige_fila<Tf_busqueda_maestros_de_tutorias>(0, a1));
+    modal.on("f_busqueda_maestros_de_tutorias", pickRow<Tf_busqueda_maestros_de_tutorias>(0, a1));
     fa()->bbuscarClick();
     EXPECT_EQ(fa()->id_tutores, a1);
     EXPECT_EQ(fa()->lasesor->text(), "MARIO DIAZ RUIZ");
@@ -211,13 +211,13 @@ protected:
     }
     void abre()
     {
-        modal.on("f_busqueda_maestros_de_tutorias", elige_fila<Tf_busqueda_maestros_de_tutorias>(0, id));
+        modal.on("f_busqueda_maestros_de_tutorias", pickRow<Tf_busqueda_maestros_de_tutorias>(0, id));
         fi()->bbuscarClick();
     }
     static void mes(const char* m) { choose(fi()->Combomes, QString::fromLatin1(m), Qt::MatchExactly); }
-    void f1(const char* matricula)
+    void f1(const char* enrolment)
     {
-        if (matricula) modal.on("f_busqueda_alumnos", elige_fila<Tf_busqueda_alumnos>(0, QLatin1String(matricula)));
+        if (enrolment) modal.on("f_busqueda_alumnos", pickRow<Tf_busqueda_alumnos>(0, QLatin1String(enrolment)));
         QKeyEvent k(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
         QCoreApplication::sendEvent(fi()->Memo1, &k);
     }
@@ -238,8 +238,8 @@ protected:
 
 TEST_F(InformeTutorias, StudentsTakenOnThroughF1)
 {
-    QKeyEvent letra(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-    QCoreApplication::sendEvent(fi()->Memo1, &letra);
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QCoreApplication::sendEvent(fi()->Memo1, &letter);
     EXPECT_TRUE(fi()->Memo1->toPlainText().isEmpty());
     f1("101");
     f1("102");
@@ -307,9 +307,9 @@ TEST_F(InformeTutorias, SaveUpdateReloadPrintAndDelete)
     EXPECT_TRUE(seccion("dificultades")->toPlainText().isEmpty());
 
     std::vector<report::Document> docs;
-    const auto previo = report::setPreviewHandler([&](const report::Document& d, report::Zoom) { docs.push_back(d); });
+    const auto previous = report::setPreviewHandler([&](const report::Document& d, report::Zoom) { docs.push_back(d); });
     fi()->bimprimirClick();
-    report::setPreviewHandler(previo);
+    report::setPreviewHandler(previous);
     ASSERT_EQ(docs.size(), 1u);
     QStringList lines;
     for (const report::Page& p : docs[0].pages) lines += p.texts("linea");

@@ -16,7 +16,7 @@ const QRegularExpression kAjenas(QStringLiteral(
     "|\\b[Ss]pe[c]ifi(ed|cations?)\\b"
     "|\\b[Ss]pe[c]s?\\b"));
 
-QStringList lineasAjenas(const QString& path, const QString& nombre)
+QStringList foreignLines(const QString& path, const QString& name)
 {
     QStringList out;
     QFile f(path);
@@ -25,7 +25,7 @@ QStringList lineasAjenas(const QString& path, const QString& nombre)
     if (bytes.contains('\0')) return out;   // binary data
     const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i)
-        if (lines[i].contains(kAjenas)) out << QStringLiteral("%1:%2: %3").arg(nombre).arg(i + 1).arg(lines[i].trimmed());
+        if (lines[i].contains(kAjenas)) out << QStringLiteral("%1:%2: %3").arg(name).arg(i + 1).arg(lines[i].trimmed());
     return out;
 }
 
@@ -34,18 +34,18 @@ TEST(OwnWords, NoLineSpeaksOfAnOutsideDocument)
     const QString raiz = QStringLiteral(NUBRA_SOURCE_DIR);
     QStringList ajenas;
     for (const char* dataFile : {"README.md", "CMakeLists.txt"})
-        ajenas << lineasAjenas(raiz + QLatin1Char('/') + QLatin1String(dataFile), QLatin1String(dataFile));
-    int vistos = 0;
+        ajenas << foreignLines(raiz + QLatin1Char('/') + QLatin1String(dataFile), QLatin1String(dataFile));
+    int seen = 0;
     for (const char* folder : {"src", "tests", "bench", "scripts", "schema", "cmake", ".ci"}) {
         QDirIterator it(raiz + QLatin1Char('/') + QLatin1String(folder), QDir::Files | QDir::Hidden,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
-            ajenas << lineasAjenas(path, path.mid(raiz.size() + 1));
-            ++vistos;
+            ajenas << foreignLines(path, path.mid(raiz.size() + 1));
+            ++seen;
         }
     }
-    EXPECT_GT(vistos, 100);
+    EXPECT_GT(seen, 100);
     EXPECT_TRUE(ajenas.isEmpty()) << ajenas.join(QLatin1Char('\n')).toStdString();
 }
 

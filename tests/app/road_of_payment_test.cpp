@@ -44,7 +44,7 @@ QStringList mensajes(const MessageRecorder& m)
 }
 
 // The dashboard of the main window, "saldo|alumnos|más antiguo|activos|vencido".
-QString tablero()
+QString dashboardText()
 {
     f_menu_principal->Timer1Timer();
     const Tf_menu_principal* m = f_menu_principal;
@@ -55,24 +55,24 @@ QString tablero()
 
 // The student search, as a person answers it: types a piece of the surname
 // and double-clicks the student's row.
-void eligeEnBusqueda(ModalScript& modales, const QString& matricula)
+void pickInSearch(ModalScript& modales, const QString& enrolment)
 {
-    modales.on(QStringLiteral("f_busqueda_alumnos"), [matricula](QDialog&) {
+    modales.on(QStringLiteral("f_busqueda_alumnos"), [enrolment](QDialog&) {
         Tf_busqueda_alumnos* b = f_busqueda_alumnos;
         b->tbusqueda->setText(QStringLiteral("GARC"));
         b->tbusquedaKeyUp();
         ui::Grid* g = b->grid_alumnos;
-        int fila = -1;
+        int row = -1;
         for (int r = 1; r < g->rows(); ++r)
-            if (g->cell(Tf_busqueda_alumnos::kEnrolmentColumn, r) == matricula) fila = r;
-        EXPECT_GT(fila, 0) << "the student is listed by the search";
-        if (fila > 0) {
-            g->setRow(fila);
+            if (g->cell(Tf_busqueda_alumnos::kEnrolmentColumn, r) == enrolment) row = r;
+        EXPECT_GT(row, 0) << "the student is listed by the search";
+        if (row > 0) {
+            g->setRow(row);
             b->grid_alumnosDblClick();
         } else {
             b->bsalirClick();
         }
-        return int(fila > 0 ? QDialog::Accepted : QDialog::Rejected);
+        return int(row > 0 ? QDialog::Accepted : QDialog::Rejected);
     });
 }
 
@@ -126,9 +126,9 @@ protected:
         f_menu_principal->recargamenu();
     }
     // A menu item, as a person picks it; false when it is not enabled.
-    static bool menu(const QStringList& camino)
+    static bool menu(const QStringList& path)
     {
-        QAction* a = f_menu_principal->itemByPath(camino);
+        QAction* a = f_menu_principal->itemByPath(path);
         if (!a || !a->isEnabled()) return false;
         a->trigger();
         return true;
@@ -143,7 +143,7 @@ TEST_F(CaminoDelPago, ANewStudentIsEnrolledChargedPaidAndItsReceiptFound)
     ASSERT_EQ(sesion.empresa, "EMPRESA PRUEBA SC");
     // The administrator moves the working date to the enrolment day.
     f_menu_principal->fhChange(QDate(2026, 8, 20));
-    EXPECT_EQ(tablero(), "0.00|0.00|0.00|0.00|0.00") << "no student, no charge";
+    EXPECT_EQ(dashboardText(), "0.00|0.00|0.00|0.00|0.00") << "no student, no charge";
 
     // ---- 1. The student form: a new student, then its update out of pre-enrolment ----
     ModalScript modales;
@@ -152,15 +152,15 @@ TEST_F(CaminoDelPago, ANewStudentIsEnrolledChargedPaidAndItsReceiptFound)
     QString totalGenerado;
     modales.on(QStringLiteral("f_alumnos"), [&](QDialog&) {
         Tf_alumnos* f = f_alumnos;
-        llenaNuevo();
+        fillNew();
         f->bguardarClick();
         m = f->tmatricula->text();
         EXPECT_EQ(alumno(m.toInt(), "tipo_insc") + "|" + alumno(m.toInt(), "status"), "Preinscripción|Activo");
-        EXPECT_EQ(historial(m.toInt()), QStringList{"Activo|2026-08-20|" + QString::number(usuario) + "|2026-2027"});
-        EXPECT_EQ(tablero(), "0.00|0.00|0.00|0.00|0.00") << "a pre-enrolled student is not counted";
+        EXPECT_EQ(history(m.toInt()), QStringList{"Activo|2026-08-20|" + QString::number(usuario) + "|2026-2027"});
+        EXPECT_EQ(dashboardText(), "0.00|0.00|0.00|0.00|0.00") << "a pre-enrolled student is not counted";
 
         // Loaded again through the search, the type may now leave pre-enrolment.
-        eligeEnBusqueda(modales, m);
+        pickInSearch(modales, m);
         f->bbuscar_alumno->click();
         EXPECT_EQ(f->tnombre->text(), "ANA");
         EXPECT_TRUE(f->Combotipo_inscripcion->isEnabled());
@@ -214,17 +214,17 @@ TEST_F(CaminoDelPago, ANewStudentIsEnrolledChargedPaidAndItsReceiptFound)
               QStringList{"Activo|1"})
         << "the history row the charges came from is marked generated";
     // Due by the enrolment day: the enrolment fee, not overdue yet.
-    EXPECT_EQ(tablero(), "3,000.00|1|" + m + "|1|0.00");
+    EXPECT_EQ(dashboardText(), "3,000.00|1|" + m + "|1|0.00");
 
     // ---- 2. The cashier: two charges in full, the third in part ----
-    const QString referencia = schoolValue(QStringLiteral("SELECT TRIM(referencia) FROM alumnos WHERE matricula = %1").arg(mat));
-    ASSERT_FALSE(referencia.isEmpty());
+    const QString reference = schoolValue(QStringLiteral("SELECT TRIM(referencia) FROM alumnos WHERE matricula = %1").arg(mat));
+    ASSERT_FALSE(reference.isEmpty());
     std::vector<report::Document> impresos;
     const auto anterior = report::setPreviewHandler([&](const report::Document& d, report::Zoom) { impresos.push_back(d); });
     modales.on(QStringLiteral("F_cob_recibos"), [&](QDialog&) {
         TF_cob_recibos* c = F_cob_recibos;
         EXPECT_EQ(c->ERecibo->text(), "1001") << "the number the next receipt is expected to get";
-        eligeEnBusqueda(modales, m);
+        pickInSearch(modales, m);
         c->bbuscar->click();
         EXPECT_EQ(c->ENombre->text(), "ANA GARCIA LOPEZ");
         EXPECT_EQ(c->Egrupo->text(), "PRIMERO A de PRIMARIA");
@@ -232,22 +232,22 @@ TEST_F(CaminoDelPago, ANewStudentIsEnrolledChargedPaidAndItsReceiptFound)
         EXPECT_EQ(gridCells(c->minigrid, {0, 1, 3}),
                   (QStringList{"1|INSCRIPCIÓN|3,000.00", "2|MENSUALIDAD SEPTIEMBRE|2,000.00", "3|MENSUALIDAD OCTUBRE|2,000.00"}));
         EXPECT_EQ(gridCells(c->lbExtra, {1}), QStringList{"UNIFORME"});
-        const auto toma = [c](int fila, const char* abono) {
+        const auto takes = [c](int row, const char* payment) {
             const int last = c->StringGrid1->rows() - 1;
             c->StringGrid1ClickCell(TF_cob_recibos::kIdColumn, last);
-            c->minigridDblClickCell(0, fila);
+            c->minigridDblClickCell(0, row);
             c->StringGrid1ClickCell(TF_cob_recibos::kCreditColumn, last);
-            c->Eabono->setText(QLatin1String(abono));
+            c->Eabono->setText(QLatin1String(payment));
             c->EabonoKeyPress();
         };
-        toma(1, "3000");
-        toma(2, "2000");
-        toma(3, "500");
+        takes(1, "3000");
+        takes(2, "2000");
+        takes(3, "500");
         EXPECT_EQ(gridCells(c->StringGrid1, {0, 1, 2, 3, 4}),
                   (QStringList{"1|INSCRIPCIÓN|3000.00|3000.00|0.00", "2|MENSUALIDAD SEPTIEMBRE|2000.00|2000.00|0.00",
                                "3|ABONO MENSUALIDAD OCTUBRE|2000.00|500.00|1500.00"}));
         EXPECT_EQ(c->Etotal->text(), "5,500.00");
-        c->txtreferencia->setText(referencia);
+        c->txtreferencia->setText(reference);
         c->btnGuardar->click();
         EXPECT_EQ(c->ult_recibo, 1001);
         EXPECT_TRUE(c->btnImprimir->isEnabled());
@@ -258,21 +258,21 @@ TEST_F(CaminoDelPago, ANewStudentIsEnrolledChargedPaidAndItsReceiptFound)
     ASSERT_TRUE(menu({"Operaciones", "Cobranza", "Recibos"}));
     report::setPreviewHandler(anterior);
 
-    const QString hoy = QDate::currentDate().toString(Qt::ISODate);   // the server's date on the rows written
+    const QString today = QDate::currentDate().toString(Qt::ISODate);   // the server's date on the rows written
     EXPECT_EQ(schoolValue("SELECT folio FROM docfolios WHERE documento = 'Recibo'"), "1002");
     EXPECT_EQ(schoolRows(QStringLiteral("SELECT recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_escolar, r_fecha, "
                                    "r_abono, r_idmov = (SELECT idmov FROM movimientos_edocuenta WHERE ec_matricula = "
                                    "r_matricula AND ec_idconcepto = r_idconcepto AND ec_cargo <> 0) FROM recibos "
                                    "ORDER BY id_recibo"), QStringLiteral("NULL")),
-              (QStringList{"1001|" + m + "|1|PAGO INSCRIPCIÓN|2026-2027|" + hoy + "|3000.00|1",
-                           "1001|" + m + "|2|PAGO MENSUALIDAD SEPTIEMBRE|2026-2027|" + hoy + "|2000.00|1",
-                           "1001|" + m + "|3|ABONO MENSUALIDAD OCTUBRE|2026-2027|" + hoy + "|500.00|1"}));
+              (QStringList{"1001|" + m + "|1|PAGO INSCRIPCIÓN|2026-2027|" + today + "|3000.00|1",
+                           "1001|" + m + "|2|PAGO MENSUALIDAD SEPTIEMBRE|2026-2027|" + today + "|2000.00|1",
+                           "1001|" + m + "|3|ABONO MENSUALIDAD OCTUBRE|2026-2027|" + today + "|500.00|1"}));
     EXPECT_EQ(schoolRows(QStringLiteral("SELECT ec_idconcepto, ec_concepto, ec_grado, ec_fecha, fecha_aux_recargos, "
                                    "ec_cargo, ec_abono, aplicado, diferencia, status FROM movimientos_edocuenta "
                                    "WHERE num_recibo = 1001 ORDER BY idmov"), QStringLiteral("NULL")),
-              (QStringList{referencia + "|PAGO INSCRIPCIÓN|2|" + hoy + "|" + hoy + "|0.00|3000.00|0.00|0.00|0",
-                           referencia + "|PAGO MENSUALIDAD SEPTIEMBRE|2|" + hoy + "|" + hoy + "|0.00|2000.00|0.00|0.00|0",
-                           referencia + "|ABONO MENSUALIDAD OCTUBRE|2|" + hoy + "|" + hoy + "|0.00|500.00|0.00|0.00|0"}));
+              (QStringList{reference + "|PAGO INSCRIPCIÓN|2|" + today + "|" + today + "|0.00|3000.00|0.00|0.00|0",
+                           reference + "|PAGO MENSUALIDAD SEPTIEMBRE|2|" + today + "|" + today + "|0.00|2000.00|0.00|0.00|0",
+                           reference + "|ABONO MENSUALIDAD OCTUBRE|2|" + today + "|" + today + "|0.00|500.00|0.00|0.00|0"}));
     EXPECT_EQ(schoolRows(QStringLiteral("SELECT ec_concepto, aplicado, diferencia FROM movimientos_edocuenta "
                                    "WHERE ec_matricula = %1 AND ec_cargo <> 0 ORDER BY idmov")
                         .arg(mat), QStringLiteral("NULL")),
@@ -301,9 +301,9 @@ TEST_F(CaminoDelPago, ANewStudentIsEnrolledChargedPaidAndItsReceiptFound)
 
     // The dashboard: nothing owed by the enrolment day; by the end of October
     // the rest of its fee, overdue.
-    EXPECT_EQ(tablero(), "0.00|0.00|0.00|1|0.00");
+    EXPECT_EQ(dashboardText(), "0.00|0.00|0.00|1|0.00");
     f_menu_principal->fhChange(QDate(2026, 10, 31));
-    EXPECT_EQ(tablero(), "1,500.00|1|" + m + "|1|1,500.00");
+    EXPECT_EQ(dashboardText(), "1,500.00|1|" + m + "|1|1,500.00");
 
     // ---- 3. The receipt look-up lists the receipt for the student ----
     modales.on(QStringLiteral("FConsultaR"), [&](QDialog&) {
@@ -311,7 +311,7 @@ TEST_F(CaminoDelPago, ANewStudentIsEnrolledChargedPaidAndItsReceiptFound)
         k->Edit1->setText(m);
         k->Edit1KeyPress();
         EXPECT_EQ(gridCells(k->GrSr, {1, 2, 3, 4, 5, 6, 7}),
-                  QStringList{"1001|" + platform::shortDate(QDate::currentDate()) + "|" + referencia + "|" + m
+                  QStringList{"1001|" + platform::shortDate(QDate::currentDate()) + "|" + reference + "|" + m
                               + "|ANA GARCIA LOPEZ|2026-2027|5500.00"});
         k->GrSrDblClickCell(0, 1);
         EXPECT_FALSE(k->cp->isHidden());

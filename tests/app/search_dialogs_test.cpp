@@ -130,8 +130,8 @@ TEST_F(SearchDialogs, FilterAsTypedHandsTheChosenIdBackAndNothingOnSalir)
             EXPECT_EQ(ids(s, c.idColumn), c.found);
             // Nothing matches: one blank row, or none, and a click there chooses nothing.
             types(s.filterEdit(), QStringLiteral("qqq"));
-            const QStringList ninguno = ids(s, c.idColumn);
-            EXPECT_TRUE(ninguno.isEmpty() || ninguno == QStringList{QString()}) << ninguno.join(',').toStdString();
+            const QStringList none = ids(s, c.idColumn);
+            EXPECT_TRUE(none.isEmpty() || none == QStringList{QString()}) << none.join(',').toStdString();
             s.grid()->setRow(1);
             emit s.grid()->rowChosen(0, 1);
             EXPECT_TRUE(s.isVisible()) << "a row without an id is not a choice";

@@ -193,7 +193,7 @@ TEST_F(OrdenTabulacion, ColumnsAndRowsAsTheFormReads)
 }
 
 // Presses a key on the form's field that has the focus, as the keyboard does.
-void tecla(QWidget* form, int key, Qt::KeyboardModifiers m = Qt::NoModifier, const QString& content = {})
+void pressKey(QWidget* form, int key, Qt::KeyboardModifiers m = Qt::NoModifier, const QString& content = {})
 {
     QWidget* f = form->focusWidget();
     if (!f) return;
@@ -218,21 +218,21 @@ TEST_F(OrdenTabulacion, TabLeavesEveryDateBox)
             QCoreApplication::processEvents();
             if (!box->isVisible() || !inside(form->focusWidget(), box)) continue;
             ++boxes;
-            const std::string caja = name(form).toStdString() + " / " + name(box).toStdString();
+            const std::string cashDesk = name(form).toStdString() + " / " + name(box).toStdString();
             const QDateTime antes = box->dateTime();
             box->setCurrentSectionIndex(0);
-            for (int i = 0; i < 12 && box->currentSectionIndex() == 0; ++i) tecla(form, Qt::Key_Right);
-            EXPECT_TRUE(inside(form->focusWidget(), box)) << caja << ": the arrows move inside the box";
+            for (int i = 0; i < 12 && box->currentSectionIndex() == 0; ++i) pressKey(form, Qt::Key_Right);
+            EXPECT_TRUE(inside(form->focusWidget(), box)) << cashDesk << ": the arrows move inside the box";
             if (box->sectionCount() > 1) {
-                EXPECT_EQ(box->currentSectionIndex(), 1) << caja;
+                EXPECT_EQ(box->currentSectionIndex(), 1) << cashDesk;
             }
-            tecla(form, Qt::Key_Tab);
-            EXPECT_FALSE(inside(form->focusWidget(), box)) << caja << ": Tab stays in the box";
+            pressKey(form, Qt::Key_Tab);
+            EXPECT_FALSE(inside(form->focusWidget(), box)) << cashDesk << ": Tab stays in the box";
             ui::revealAndFocus(box);
             box->setCurrentSectionIndex(box->sectionCount() - 1);
-            tecla(form, Qt::Key_Backtab, Qt::ShiftModifier);
-            EXPECT_FALSE(inside(form->focusWidget(), box)) << caja << ": Shift+Tab stays in the box";
-            EXPECT_EQ(box->dateTime(), antes) << caja;
+            pressKey(form, Qt::Key_Backtab, Qt::ShiftModifier);
+            EXPECT_FALSE(inside(form->focusWidget(), box)) << cashDesk << ": Shift+Tab stays in the box";
+            EXPECT_EQ(box->dateTime(), antes) << cashDesk;
         }
         form->hide();
     }
@@ -247,8 +247,8 @@ TEST_F(OrdenTabulacion, AnAmountTypedAfterTheDateGoesToItsField)
     QCoreApplication::processEvents();
     const QDate dia = frmCaptCafe->dtp->date();
     ui::revealAndFocus(frmCaptCafe->dtp);
-    tecla(frmCaptCafe, Qt::Key_Tab);
-    for (QChar ch : QStringLiteral("1250.50")) tecla(frmCaptCafe, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+    pressKey(frmCaptCafe, Qt::Key_Tab);
+    for (QChar ch : QStringLiteral("1250.50")) pressKey(frmCaptCafe, Qt::Key_unknown, Qt::NoModifier, QString(ch));
     EXPECT_EQ(frmCaptCafe->txtIngreso->text(), QStringLiteral("1250.50"));
     EXPECT_EQ(frmCaptCafe->dtp->date(), dia);
     frmCaptCafe->hide();

@@ -53,7 +53,7 @@ QString leer(const QString& path)
 }
 
 // A database's layout: its main file, then the files that extend it, in name order.
-QString esquema(const QString& base)
+QString schemaText(const QString& base)
 {
     const QDir dir(QStringLiteral(NUBRA_SOURCE_DIR "/schema"));
     QString sql = leer(dir.filePath(base + ".sql"));
@@ -62,16 +62,16 @@ QString esquema(const QString& base)
 }
 
 // The demo group: its two schools and companies, loaded as the demo loads them.
-void cargaDemo()
+void loadDemo()
 {
     TestServer& s = TestServer::instance();
     s.resetData();
-    for (const auto& [escuela, empresa] : {std::pair{"aulario_MCE", "brz_montalbo"}, std::pair{"aulario_MNO", "brz_norte"}}) {
-        for (const QString& db : {QString::fromLatin1(escuela), QString::fromLatin1(empresa)})
+    for (const auto& [school, empresa] : {std::pair{"aulario_MCE", "brz_montalbo"}, std::pair{"aulario_MNO", "brz_norte"}}) {
+        for (const QString& db : {QString::fromLatin1(school), QString::fromLatin1(empresa)})
             s.sql(QStringLiteral("DROP DATABASE IF EXISTS `%1`; CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_spanish_ci;")
                       .arg(db));
-        s.sql(esquema(QStringLiteral("school")), QString::fromLatin1(escuela));
-        s.sql(esquema(QStringLiteral("company")), QString::fromLatin1(empresa));
+        s.sql(schemaText(QStringLiteral("school")), QString::fromLatin1(school));
+        s.sql(schemaText(QStringLiteral("company")), QString::fromLatin1(empresa));
     }
     const QDir dir(QStringLiteral(NUBRA_SOURCE_DIR "/schema"));
     for (const QString& f : dir.entryList({QStringLiteral("demo*.sql")}, QDir::Files, QDir::Name)) s.sql(leer(dir.filePath(f)));
@@ -82,7 +82,7 @@ QString nombre(const QWidget* w)
     return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
 }
 
-QString sinAcelerador(QString t) { return t.replace(QLatin1String("&&"), QLatin1String("\x01")).remove('&').replace('\x01', '&'); }
+QString withoutAccelerator(QString t) { return t.replace(QLatin1String("&&"), QLatin1String("\x01")).remove('&').replace('\x01', '&'); }
 
 // The left edge and width of a grid's column, in the form's coordinates.
 std::pair<int, int> columna(QWidget* form, const QTableView* g, int c)
@@ -96,7 +96,7 @@ bool seVe(const QHeaderView* h, int c) { return !h->isSectionHidden(c) && h->sec
 // What stands over a grid's columns away from them: a heading grid (titles,
 // no rows) over a data grid without titles, or a row of letters
 // ("L   M   M   J   V") over the columns that carry no title of their own.
-QStringList fueraDeColumna(QWidget* form)
+QStringList outsideColumn(QWidget* form)
 {
     QStringList out;
     auto visible = [form](const QWidget* w) { return w->isVisibleTo(form) && w->width() > 0; };
@@ -172,7 +172,7 @@ QStringList fueraDeColumna(QWidget* form)
 
 // A grid's columns wider than the grid (a sideways scroll bar), and a column
 // of check boxes with a row that shows none.
-QStringList columnasDeMas(QWidget* form)
+QStringList extraColumns(QWidget* form)
 {
     QStringList out;
     for (QTableView* g : form->findChildren<QTableView*>()) {
@@ -181,16 +181,16 @@ QStringList columnasDeMas(QWidget* form)
         // Wider than the grid while a column is wider than its texts: the
         // columns could have fitted. Texts that need more than the grid
         // holds are left to the scroll bar.
-        int derecha = 0, holgura = 0;
+        int right = 0, slack = 0;
         for (int c = 0; c < h->count(); ++c) {
             if (!seVe(h, c)) continue;
-            derecha = std::max(derecha, h->sectionPosition(c) + h->sectionSize(c));
+            right = std::max(right, h->sectionPosition(c) + h->sectionSize(c));
             const int need = std::max(static_cast<const QAbstractItemView*>(g)->sizeHintForColumn(c), h->sectionSizeHint(c));
-            holgura += std::max(0, h->sectionSize(c) - need);
+            slack += std::max(0, h->sectionSize(c) - need);
         }
-        if (derecha > g->viewport()->width() + 1 && holgura > 1)
+        if (right > g->viewport()->width() + 1 && slack > 1)
             out << QStringLiteral("columns of %1 %2 px wider than the grid, %3 px wider than their texts")
-                       .arg(nombre(g)).arg(derecha - g->viewport()->width()).arg(holgura);
+                       .arg(nombre(g)).arg(right - g->viewport()->width()).arg(slack);
         for (const QVariant& v : g->property("_nubra_check_columns").toList())
             for (int r = 0; r < g->model()->rowCount(); ++r)
                 if (!g->model()->index(r, v.toInt()).data(Qt::CheckStateRole).isValid()) {
@@ -247,13 +247,13 @@ QStringList cortes(QWidget* form)
     for (QLabel* l : form->findChildren<QLabel*>()) {
         if (!visible(l) || l->wordWrap() || l->text().isEmpty() || !l->pixmap().isNull()) continue;
         if (l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()))) continue;
-        const QString t = l->buddy() ? sinAcelerador(l->text()) : l->text();
+        const QString t = l->buddy() ? withoutAccelerator(l->text()) : l->text();
         const int room = l->contentsRect().width() - 2 * l->margin() - std::max(0, l->indent());
         if (l->fontMetrics().size(0, t).width() > room) out << "label " + nombre(l) + " \"" + t + "\"";
     }
     for (QAbstractButton* b : form->findChildren<QAbstractButton*>()) {
         if (!visible(b) || b->text().isEmpty() || qobject_cast<QHeaderView*>(b->parentWidget())) continue;
-        int need = b->fontMetrics().horizontalAdvance(sinAcelerador(b->text()));
+        int need = b->fontMetrics().horizontalAdvance(withoutAccelerator(b->text()));
         int room = b->width();
         if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) {
             need += b->style()->pixelMetric(QStyle::PM_IndicatorWidth) + b->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
@@ -271,9 +271,9 @@ QStringList cortes(QWidget* form)
         opt.initFrom(c);
         opt.editable = c->isEditable();
         const int room = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c).width();
-        QStringList textos{c->placeholderText()};
-        for (int i = 0; i < c->count(); ++i) textos << c->itemText(i);
-        for (const QString& t : textos)
+        QStringList texts{c->placeholderText()};
+        for (int i = 0; i < c->count(); ++i) texts << c->itemText(i);
+        for (const QString& t : texts)
             if (c->fontMetrics().horizontalAdvance(t) > room) {
                 out << "list " + nombre(c) + " \"" + t + "\"";
                 break;
@@ -318,7 +318,7 @@ QStringList cortes(QWidget* form)
         const QRect r(w->mapTo(form, QPoint(0, 0)), w->size());
         if (!marco.contains(r)) out << "outside the form: " + nombre(w);
     }
-    return out + fueraDeColumna(form) + columnasDeMas(form);
+    return out + outsideColumn(form) + extraColumns(form);
 }
 
 // A window as a window manager frames it on a 1366×768 screen: its caption
@@ -328,21 +328,21 @@ QStringList cortes(QWidget* form)
 // window fills the screen: its fields must fit there.
 QStringList ventana(QWidget* form)
 {
-    constexpr int kBotones = 180, kBarra = 32, kBorde = 8;
-    const QSize pantalla(1366, 768);
+    constexpr int kButtons = 180, kBar = 32, kBorder = 8;
+    const QSize screen(1366, 768);
     QStringList out;
     const bool maximizada = form->windowState() & Qt::WindowMaximized;
     QFont titulo = QApplication::font();
     titulo.setBold(true);
     if (titulo.pointSizeF() < 10) titulo.setPointSizeF(10);
-    const int caption = QFontMetrics(titulo).horizontalAdvance(form->windowTitle()) + kBotones;
+    const int caption = QFontMetrics(titulo).horizontalAdvance(form->windowTitle()) + kButtons;
     if (!maximizada && !form->windowTitle().isEmpty() && form->width() < caption)
         out << QStringLiteral("caption \"%1\" cut: %2 px wide for %3").arg(form->windowTitle()).arg(form->width()).arg(caption);
-    const QSize cuerpo = maximizada ? form->minimumSizeHint().expandedTo(form->minimumSize()) : form->size();
-    const QSize marco(cuerpo.width() + 2 * kBorde, cuerpo.height() + kBarra + kBorde);
-    if (marco.width() > pantalla.width() || marco.height() > pantalla.height())
+    const QSize body = maximizada ? form->minimumSizeHint().expandedTo(form->minimumSize()) : form->size();
+    const QSize marco(body.width() + 2 * kBorder, body.height() + kBar + kBorder);
+    if (marco.width() > screen.width() || marco.height() > screen.height())
         out << QStringLiteral("%1x%2 with its frame, larger than the screen's %3x%4")
-                   .arg(marco.width()).arg(marco.height()).arg(pantalla.width()).arg(pantalla.height());
+                   .arg(marco.width()).arg(marco.height()).arg(screen.width()).arg(screen.height());
     // A title strip's text ends before its right edge, with at least the room
     // its leading blanks give it on the left.
     for (QLabel* l : form->findChildren<QLabel*>(QStringLiteral("Shader1"))) {
@@ -351,18 +351,18 @@ QStringList ventana(QWidget* form)
         qsizetype lead = 0;
         while (lead < t.size() && t.at(lead).isSpace()) ++lead;
         const QFontMetrics fm = l->fontMetrics();
-        const int inicio = l->contentsRect().left() + l->margin() + std::max(0, l->indent());
-        const int hueco = l->width() - inicio - fm.horizontalAdvance(t);
-        const int falta = std::max(6, fm.horizontalAdvance(t.left(lead)));
-        if (hueco < falta)
-            out << QStringLiteral("strip \"%1\" ends %2 px before its edge").arg(t.trimmed()).arg(hueco);
+        const int start = l->contentsRect().left() + l->margin() + std::max(0, l->indent());
+        const int gap = l->width() - start - fm.horizontalAdvance(t);
+        const int missing = std::max(6, fm.horizontalAdvance(t.left(lead)));
+        if (gap < missing)
+            out << QStringLiteral("strip \"%1\" ends %2 px before its edge").arg(t.trimmed()).arg(gap);
     }
     return out;
 }
 
 // The fields a user types or picks in without a caption: no label before it
 // on its row or right above it, no title of a box of its own, no prompt.
-QStringList sinEtiqueta(QWidget* form)
+QStringList withoutLabel(QWidget* form)
 {
     QStringList out;
     QList<QRect> etiquetas;
@@ -383,9 +383,9 @@ QStringList sinEtiqueta(QWidget* form)
         const QRect r(w->mapTo(form, QPoint(0, 0)), w->size());
         bool con = false;
         for (const QRect& l : etiquetas) {
-            const bool fila = l.top() <= r.bottom() && r.top() <= l.bottom() && l.right() <= r.left() + 4;
-            const bool arriba = l.bottom() <= r.top() + 4 && r.top() - l.bottom() < 30 && l.left() <= r.right() && r.left() <= l.right();
-            if (fila || arriba) con = true;
+            const bool row = l.top() <= r.bottom() && r.top() <= l.bottom() && l.right() <= r.left() + 4;
+            const bool above = l.bottom() <= r.top() + 4 && r.top() - l.bottom() < 30 && l.left() <= r.right() && r.left() <= l.right();
+            if (row || above) con = true;
         }
         for (QWidget* p = w->parentWidget(); p && p != form && !con; p = p->parentWidget())
             if (auto* g = qobject_cast<QGroupBox*>(p); g && !g->title().isEmpty()) con = true;
@@ -407,7 +407,7 @@ protected:
     void SetUp() override
     {
         createProgramForms();
-        cargaDemo();
+        loadDemo();
         sesion = core::Session{};
         sesion.servidor = QStringLiteral("localhost");
         modales.on(QStringLiteral("f_login"), [](QDialog& d) {
@@ -441,7 +441,7 @@ TEST_F(TextosEnteros, EveryFormShowsItsTextsWholeAtItsOpeningSize)
         const QStringList v = ventana(form);
         EXPECT_TRUE(v.isEmpty()) << nombre(form).toStdString() << " (" << form->width() << "x" << form->height()
                                  << "): " << v.join(QStringLiteral("; ")).toStdString();
-        const QStringList e = sinEtiqueta(form);
+        const QStringList e = withoutLabel(form);
         EXPECT_TRUE(e.isEmpty()) << nombre(form).toStdString() << ": fields without a caption: "
                                  << e.join(QStringLiteral(", ")).toStdString();
         form->hide();
@@ -457,26 +457,26 @@ namespace {
 TEST_F(TextosEnteros, FilledScreensKeepEveryHeadingOverItsColumn)
 {
     ASSERT_EQ(sesion.homoclave, QStringLiteral("MCE"));
-    db::Connection& escuela = dm->CONEXION_COLEGIO;
+    db::Connection& school = dm->CONEXION_COLEGIO;
     struct Caso {
         const char* nombre;
         QWidget* form;
         std::function<void()> fill;
         std::function<int()> rowList;   // the data rows shown, so the case checks something
     };
-    const auto calificaciones = [](const char* matricula) {
-        return [matricula] {
-            f_captura_calificaciones->llenar_datos_alumno(QString::fromLatin1(matricula));
+    const auto grades = [](const char* enrolment) {
+        return [enrolment] {
+            f_captura_calificaciones->llenar_datos_alumno(QString::fromLatin1(enrolment));
         };
     };
     const Caso casos[] = {
-        {"grade capture, bimester scale", f_captura_calificaciones, calificaciones("1"),
+        {"grade capture, bimester scale", f_captura_calificaciones, grades("1"),
          [] { return f_captura_calificaciones->g1->rows(); }},
-        {"grade capture, semester scale", f_captura_calificaciones, calificaciones("47"),
+        {"grade capture, semester scale", f_captura_calificaciones, grades("47"),
          [] { return f_captura_calificaciones->g1->rows(); }},
         {"monthly attendance", f_asistencia_alumnos_mes,
-         [&escuela] {
-             const QStringList g = queryRows(escuela, QStringLiteral(
+         [&school] {
+             const QStringList g = queryRows(school, QStringLiteral(
                  "SELECT CONCAT_WS(' ', g.descripcion, n.descripcion), gr.grupo FROM grupos gr "
                  "JOIN grados g ON g.idgrados = gr.clave_grado JOIN niveles n ON n.idniveles = g.clave_nivel "
                  "WHERE gr.idgrupos = 4"));
@@ -489,8 +489,8 @@ TEST_F(TextosEnteros, FilledScreensKeepEveryHeadingOverItsColumn)
          },
          [] { return f_asistencia_alumnos_mes->gridBusqueda->rows() - 1; }},
         {"cancellations", f_cancelaciones,
-         [&escuela] {
-             f_cancelaciones->tmatricula->setText(queryValue(escuela, QStringLiteral(
+         [&school] {
+             f_cancelaciones->tmatricula->setText(queryValue(school, QStringLiteral(
                  "SELECT ec_matricula FROM movimientos_edocuenta WHERE diferencia <> 0 "
                  "GROUP BY ec_matricula ORDER BY COUNT(*) DESC, ec_matricula LIMIT 1")));
              f_cancelaciones->tmatriculaKeyPress();
@@ -527,22 +527,22 @@ TEST_F(TextosEnteros, TheStudentRecordKeepsItsRowsStillAndOpensInNewMode)
     };
     f->show();
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    const std::vector<int> nuevo = alturas();
-    int menor = 1 << 20, mayor = 0;
-    for (size_t i = 1; i < nuevo.size(); ++i) {
-        menor = std::min(menor, nuevo[i] - nuevo[i - 1]);
-        mayor = std::max(mayor, nuevo[i] - nuevo[i - 1]);
+    const std::vector<int> newValue = alturas();
+    int smaller = 1 << 20, mayor = 0;
+    for (size_t i = 1; i < newValue.size(); ++i) {
+        smaller = std::min(smaller, newValue[i] - newValue[i - 1]);
+        mayor = std::max(mayor, newValue[i] - newValue[i - 1]);
     }
-    EXPECT_LE(mayor - menor, 8) << "rows from " << menor << " to " << mayor << " px apart";
+    EXPECT_LE(mayor - smaller, 8) << "rows from " << smaller << " to " << mayor << " px apart";
 
     f->tmatricula->setText(QStringLiteral("1"));
     f->tmatriculaKeyPress();
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     ASSERT_FALSE(f->tapellidop->text().isEmpty()) << msgs.texts().join('|').toStdString();
     EXPECT_FALSE(f->tmatricula->isEnabled()) << "loaded mode";
-    const std::vector<int> cargado = alturas();
+    const std::vector<int> loaded = alturas();
     for (size_t i = 0; i < rowList.size(); ++i)
-        EXPECT_EQ(cargado[i], nuevo[i]) << nombre(rowList[i]).toStdString() << " moved";
+        EXPECT_EQ(loaded[i], newValue[i]) << nombre(rowList[i]).toStdString() << " moved";
     f->hide();
 
     f->show();
@@ -563,7 +563,7 @@ TEST_F(TextosEnteros, TheDemosReportsPrintNoTextOverAnother)
     ASSERT_EQ(sesion.homoclave, QStringLiteral("MCE"));
     PreviewCapture previews;
     int impresos = 0;
-    QSet<QString> textos;
+    QSet<QString> textList;
     const auto usable = [](reports::ReportForm* r, QComboBox* c) { return c->isVisibleTo(r) && c->isEnabled() && c->count() > 0; };
     const auto first = [](QComboBox* c) {
         int i = 0;
@@ -577,7 +577,7 @@ TEST_F(TextosEnteros, TheDemosReportsPrintNoTextOverAnother)
             const QStringList e = encimados(d);
             EXPECT_TRUE(e.isEmpty()) << nombre(r).toStdString() << " " << choice.toStdString() << ": "
                                      << e.join(QStringLiteral("; ")).toStdString();
-            for (const QString& t : d.texts()) textos.insert(t.trimmed());
+            for (const QString& t : d.texts()) textList.insert(t.trimmed());
         }
         previews.docs.clear();
     };
@@ -589,26 +589,26 @@ TEST_F(TextosEnteros, TheDemosReportsPrintNoTextOverAnother)
         auto* r = qobject_cast<reports::ReportForm*>(w);
         if (!r) continue;
         show(r);
-        const QList<QComboBox*> listas = r->panelFiltros->findChildren<QComboBox*>();
-        bool alguna = false;
-        for (QComboBox* c : listas) alguna = alguna || usable(r, c);
-        if (!alguna) check(r, QString());
+        const QList<QComboBox*> lists = r->panelFiltros->findChildren<QComboBox*>();
+        bool any = false;
+        for (QComboBox* c : lists) any = any || usable(r, c);
+        if (!any) check(r, QString());
         r->hide();
-        for (int k = 0; k < int(listas.size()); ++k)
+        for (int k = 0; k < int(lists.size()); ++k)
             for (int i = 0;; ++i) {
                 show(r);
                 for (int j = 0; j < k; ++j)
-                    if (usable(r, listas[j])) chooseIndex(listas[j], first(listas[j]));
-                QComboBox* c = listas[k];
-                const bool hay = usable(r, c) && i < c->count();
-                if (hay) {
+                    if (usable(r, lists[j])) chooseIndex(lists[j], first(lists[j]));
+                QComboBox* c = lists[k];
+                const bool found = usable(r, c) && i < c->count();
+                if (found) {
                     chooseIndex(c, i);
-                    for (int j = k + 1; j < int(listas.size()); ++j)
-                        if (usable(r, listas[j])) chooseIndex(listas[j], first(listas[j]));
+                    for (int j = k + 1; j < int(lists.size()); ++j)
+                        if (usable(r, lists[j])) chooseIndex(lists[j], first(lists[j]));
                     check(r, nombre(c) + " \"" + c->itemText(i) + "\"");
                 }
                 r->hide();
-                if (!hay) break;
+                if (!found) break;
             }
         // Each kind of report a choice of the form offers ("Alumno", "Grupo"),
         // its lists at their first entry.
@@ -620,7 +620,7 @@ TEST_F(TextosEnteros, TheDemosReportsPrintNoTextOverAnother)
             if (b->isVisibleTo(r) && b->isEnabled()) {
                 clickAsUser(b);
                 for (int i = 0; i < 2; ++i) QCoreApplication::processEvents();
-                for (QComboBox* c : listas)
+                for (QComboBox* c : lists)
                     if (usable(r, c)) chooseIndex(c, first(c));
                 check(r, b->text());
             }
@@ -628,37 +628,37 @@ TEST_F(TextosEnteros, TheDemosReportsPrintNoTextOverAnother)
         }
     }
     EXPECT_GT(impresos, 10);
-    db::Connection& escuela = dm->CONEXION_COLEGIO;
-    const QStringList largos = queryRows(escuela, QStringLiteral("SELECT descripcion FROM niveles WHERE status <> 0"))
-                               + queryRows(escuela, QStringLiteral(
+    db::Connection& school = dm->CONEXION_COLEGIO;
+    const QStringList largos = queryRows(school, QStringLiteral("SELECT descripcion FROM niveles WHERE status <> 0"))
+                               + queryRows(school, QStringLiteral(
                                      "SELECT DISTINCT k.concepto FROM relacion_nivel_cuotas_concepto r "
                                      "JOIN cuotas_concepto k ON k.id = r.id_cuotas_concepto"));
     ASSERT_FALSE(largos.isEmpty());
-    for (const QString& t : largos) EXPECT_TRUE(textos.contains(t)) << t.toStdString() << " is not printed whole";
+    for (const QString& t : largos) EXPECT_TRUE(textList.contains(t)) << t.toStdString() << " is not printed whole";
     // The SEP report of each level.
-    reports::ReportForm* nivel = nullptr;
+    reports::ReportForm* level = nullptr;
     for (QWidget* w : testsupport::programForms())
-        if (w->objectName() == QLatin1String("f_reporte_activos_nivel")) nivel = qobject_cast<reports::ReportForm*>(w);
-    ASSERT_NE(nivel, nullptr);
-    auto* list = nivel->panelFiltros->findChild<QComboBox*>(QStringLiteral("cmbNivel"));
+        if (w->objectName() == QLatin1String("f_reporte_activos_nivel")) level = qobject_cast<reports::ReportForm*>(w);
+    ASSERT_NE(level, nullptr);
+    auto* list = level->panelFiltros->findChild<QComboBox*>(QStringLiteral("cmbNivel"));
     ASSERT_NE(list, nullptr);
-    nivel->show();
+    level->show();
     QCoreApplication::processEvents();
-    const int niveles = list->count();
-    nivel->hide();
+    const int levels = list->count();
+    level->hide();
     int sep = 0;
-    for (int i = 0; i < niveles; ++i) {
-        nivel->show();
+    for (int i = 0; i < levels; ++i) {
+        level->show();
         QCoreApplication::processEvents();
         chooseIndex(list, i);
         const size_t antes = previews.docs.size();
-        clickAsUser(nivel->btnImprimir);
+        clickAsUser(level->btnImprimir);
         for (size_t d = antes; d < previews.docs.size(); ++d) {
             ++sep;
             const QStringList e = encimados(previews.docs[d]);
             EXPECT_TRUE(e.isEmpty()) << list->itemText(i).toStdString() << ": " << e.join(QStringLiteral("; ")).toStdString();
         }
-        nivel->hide();
+        level->hide();
     }
     EXPECT_GT(sep, 0) << "no level of the demo printed its SEP report";
 }

@@ -19,12 +19,12 @@ namespace banktest {
 
 using testsupport::TestServer;
 
-inline const QString kCuentaTst = QStringLiteral("65501234567");   // COLEGIO PRUEBA, Santander
-inline const QString kCuentaDos = QStringLiteral("0445566778");    // COLEGIO DOS, Bancomer
+inline const QString kAccountTst = QStringLiteral("65501234567");   // COLEGIO PRUEBA, Santander
+inline const QString kSecondAccount = QStringLiteral("0445566778");    // COLEGIO DOS, Bancomer
 
 inline void sql(const QString& text, const QString& db) { testsupport::adminSql(text, db, testsupport::Names::Utf8mb4); }
 
-inline db::Connection& conexion(const QString& database)
+inline db::Connection& connection(const QString& database)
 {
     static std::map<QString, std::unique_ptr<db::Connection>> cs;
     auto& c = cs[database];
@@ -37,7 +37,7 @@ inline db::Connection& conexion(const QString& database)
 
 inline QStringList rowList(const QString& database, const QString& text)
 {
-    return testsupport::queryRows(conexion(database), text);
+    return testsupport::queryRows(connection(database), text);
 }
 
 inline int cuenta(const QString& database, const QString& text)
@@ -45,14 +45,14 @@ inline int cuenta(const QString& database, const QString& text)
     return rowList(database, text).value(0).toInt();
 }
 
-// One first-bank statement line; `importe` in cents, as the file writes it.
-inline QString lineaSantander(const QString& cuenta, const QString& hora, QChar signo, const QString& amountValue,
-                              const QString& ref, const QString& concepto)
+// One first-bank statement line; `amountValue` in cents, as the file writes it.
+inline QString santanderLine(const QString& account, const QString& hour, QChar sign, const QString& amountValue,
+                              const QString& ref, const QString& feeConcept)
 {
-    return cuenta.leftJustified(16) + QStringLiteral("05032026") + hora + QStringLiteral("0123")
-           + QStringLiteral("DEPO DEPOSITO").leftJustified(36) + QStringLiteral("    ") + signo
+    return account.leftJustified(16) + QStringLiteral("05032026") + hour + QStringLiteral("0123")
+           + QStringLiteral("DEPO DEPOSITO").leftJustified(36) + QStringLiteral("    ") + sign
            + amountValue.rightJustified(14, QLatin1Char('0')) + QStringLiteral("00000001250000") + ref.leftJustified(8)
-           + concepto;
+           + feeConcept;
 }
 
 class BankTest : public ::testing::Test {
@@ -65,7 +65,7 @@ protected:
         sql(QStringLiteral("UPDATE colegios SET cuenta = '%1', banco_cuenta = 'SANTANDER' WHERE id_colegio = 1;"
                            "UPDATE colegios SET cuenta = '%2', banco_cuenta = 'BANCOMER' WHERE id_colegio = 2;"
                            "INSERT INTO permisos_catalogos VALUES (1, '1', '0', '0');")
-                .arg(kCuentaTst, kCuentaDos),
+                .arg(kAccountTst, kSecondAccount),
             QStringLiteral("kvr"));
         dm->pointAtUnit(QStringLiteral("TST"), QStringLiteral("brz_tst"));
         sesion = core::Session{};
@@ -88,7 +88,7 @@ protected:
         return path;
     }
 
-    testsupport::MessageRecorder mensajes;
+    testsupport::MessageRecorder messages;
     QTemporaryDir dir_;
 };
 

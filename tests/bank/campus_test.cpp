@@ -33,7 +33,7 @@ void votaEn(Tf_votos* f, int row, const QString& content)
     f->gridBusquedaDblClick(Tf_votos::kNameColumn, row);
 }
 
-void expectMensaje(testsupport::MessageRecorder& m, const QString& text, const QString& title, ui::Icon icon)
+void expectMessage(testsupport::MessageRecorder& m, const QString& text, const QString& title, ui::Icon icon)
 {
     ASSERT_FALSE(m.messages.empty()) << text.toStdString();
     EXPECT_EQ(m.messages.back().text, text);
@@ -50,17 +50,17 @@ TEST_F(Campus, CafeteriaCaptureRefusesAndKeepsOneRowADay)
     const QDate dia(2026, 9, 14);
     f->dtp->setDate(dia);
     f->btnGuardarClick();
-    expectMensaje(mensajes, "Cantidad no puede estar vacío", "Ingreso diario", ui::Icon::Information);
+    expectMessage(messages, "Cantidad no puede estar vacío", "Ingreso diario", ui::Icon::Information);
     f->txtIngreso->setText(QStringLiteral("."));
     f->btnGuardarClick();
-    expectMensaje(mensajes, "Cantidad no válida", "Ingreso diario", ui::Icon::Error);
+    expectMessage(messages, "Cantidad no válida", "Ingreso diario", ui::Icon::Error);
     EXPECT_EQ(rowsOf("cafe_captura"), 0);
 
     f->txtIngreso->setText(QStringLiteral("1250.5"));
     f->mObservacion->setPlainText(QStringLiteral("Menú del día\nsegunda línea"));
     f->btnGuardarClick();
-    expectMensaje(mensajes, "Guardado con exito", "Ingreso diario", ui::Icon::Information);
-    EXPECT_EQ(filasEscuela(QStringLiteral("SELECT fecha, cantidad, observacion FROM cafe_captura")),
+    expectMessage(messages, "Guardado con exito", "Ingreso diario", ui::Icon::Information);
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT fecha, cantidad, observacion FROM cafe_captura")),
               QStringList{"2026-09-14|1250.50|Menú del día\nsegunda línea"});
     EXPECT_TRUE(f->txtIngreso->text().isEmpty());
     EXPECT_EQ(f->dtp->date(), QDate::currentDate());
@@ -70,7 +70,7 @@ TEST_F(Campus, CafeteriaCaptureRefusesAndKeepsOneRowADay)
     f->dtp->setDate(dia.addDays(1));
     f->txtIngreso->setText(QStringLiteral("99"));
     f->btnGuardarClick();
-    expectMensaje(mensajes, "Ya existe un registro de ese día.", "Atención", ui::Icon::Error);
+    expectMessage(messages, "Ya existe un registro de ese día.", "Atención", ui::Icon::Error);
     EXPECT_EQ(rowsOf("cafe_captura"), 2);
     EXPECT_EQ(f->txtIngreso->text(), "99");
 }
@@ -82,7 +82,7 @@ TEST_F(Campus, CafeteriaQueryListsARangeWithItsTotal)
     Tfrmconsultacafe* f = abre(frmconsultacafe);
     EXPECT_EQ(f->grid->rows(), 4);   // every row on showing
     EXPECT_TRUE(f->lblTotalCaption->isHidden());
-    struct Caso { QDate since, upTo; QStringList cantidades; QString total; };
+    struct Caso { QDate since, upTo; QStringList quantities; QString total; };
     const Caso casos[] = {
         {QDate(2026, 9, 14), QDate(2026, 9, 14), {"1,250.50"}, "$ 1,250.50"},
         {QDate(2026, 9, 14), QDate(2026, 9, 15), {"1,250.50", "800.00"}, "$ 2,050.50"},
@@ -94,13 +94,13 @@ TEST_F(Campus, CafeteriaQueryListsARangeWithItsTotal)
         f->dtp2->setDate(c.upTo);
         f->btnBuscarClick();
         EXPECT_FALSE(f->lblTotalCaption->isHidden());
-        if (c.cantidades.isEmpty()) {
-            expectMensaje(mensajes, "No hay datos para mostrar", "", ui::Icon::None);
+        if (c.quantities.isEmpty()) {
+            expectMessage(messages, "No hay datos para mostrar", "", ui::Icon::None);
             continue;
         }
         EXPECT_EQ(f->lblTotal->text(), c.total);
-        ASSERT_EQ(f->grid->rows(), int(c.cantidades.size()) + 1);
-        for (int r = 0; r < c.cantidades.size(); ++r) EXPECT_EQ(f->grid->cell(2, r + 1), c.cantidades[r]);
+        ASSERT_EQ(f->grid->rows(), int(c.quantities.size()) + 1);
+        for (int r = 0; r < c.quantities.size(); ++r) EXPECT_EQ(f->grid->cell(2, r + 1), c.quantities[r]);
     }
     f->dtp1->setDate(QDate(2026, 9, 14));
     f->dtp2->setDate(QDate(2026, 9, 15));
@@ -120,7 +120,7 @@ TEST_F(Campus, ReconciliationTotals)
     struct Caso {
         const char* nombre;
         QString capturas, deposits, referencia;
-        bank::Campus servicio;
+        bank::Campus service;
         const char *capturado, *banco, *diferencia;
     };
     const Caso casos[] = {
@@ -146,7 +146,7 @@ TEST_F(Campus, ReconciliationTotals)
             escuela(QStringLiteral("INSERT INTO movbancos (concepto, abono, fecha, fecha_conciliacion) SELECT c, a, '2026-09-01', NOW() "
                                    "FROM (SELECT '' AS c, 0 AS a UNION ALL VALUES %1) t WHERE a <> 0;").arg(c.deposits));
         bank::TConciliarServicio* f = nullptr;
-        switch (c.servicio) {
+        switch (c.service) {
         case bank::Campus::Savings: sesion.referencia_ahorro = c.referencia; f = f_conciliar_ahorro; break;
         case bank::Campus::Votes: sesion.referencia_votos = c.referencia; f = f_conciliar_votos; break;
         case bank::Campus::Cafeteria: sesion.referencia_cafeteria = c.referencia; f = f_conciliar_cafeteria; break;
@@ -171,7 +171,7 @@ TEST_F(Campus, BoardIsWrittenOnceAndPrinted)
     f->MemoProv->setPlainText(QStringLiteral("   "));
     f->MemoTall->setPlainText(QStringLiteral("Pintura"));
     f->bguardarClick();
-    expectMensaje(mensajes, "Debe capturar la pizarra de Proveedora", "Pizarra", ui::Icon::Error);
+    expectMessage(messages, "Debe capturar la pizarra de Proveedora", "Pizarra", ui::Icon::Error);
     EXPECT_EQ(f->Pizarra->currentWidget(), f->MemoProv);
     EXPECT_EQ(rowsOf("pizarra"), 0);
 
@@ -179,10 +179,10 @@ TEST_F(Campus, BoardIsWrittenOnceAndPrinted)
     const QString largo = QString(300, QLatin1Char('x'));
     f->MemoProv->setPlainText(largo);
     f->bguardarClick();
-    expectMensaje(mensajes, "Pizarra guardada con éxito", "Pizarra", ui::Icon::None);
-    EXPECT_EQ(filasEscuela(QStringLiteral("SELECT fecha, cafeteria, taller, LENGTH(prov) FROM pizarra")),
+    expectMessage(messages, "Pizarra guardada con éxito", "Pizarra", ui::Icon::None);
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT fecha, cafeteria, taller, LENGTH(prov) FROM pizarra")),
               QStringList{dia.toString(Qt::ISODate) + "|  Sopa  |Pintura|300"});
-    EXPECT_EQ(filasEscuela(QStringLiteral("SELECT modulo, documento, tipo_mov FROM log ORDER BY id")),
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT modulo, documento, tipo_mov FROM log ORDER BY id")),
               (QStringList{"Catalogo Pizarra|  Sopa  |ALTAS", "Catalogo Pizarra|Pintura|ALTAS",
                            "Catalogo Pizarra|" + QString(100, QLatin1Char('x')) + "|ALTAS"}));
     // Back to today, open; the written day shows read-only.
@@ -205,7 +205,7 @@ TEST_F(Campus, BoardIsWrittenOnceAndPrinted)
     EXPECT_EQ(capturas.docs[0].title, "PIZARRA DE AVISOS DEL DÍA : " + platform::shortDate(dia)) << "the preview window's title";
     f->fecha2->setDate(dia.addDays(1));
     f->bimprimirClick();
-    expectMensaje(mensajes, "No existen datos para imprimir.", "Atención", ui::Icon::Error);
+    expectMessage(messages, "No existen datos para imprimir.", "Atención", ui::Icon::Error);
 
     // Written meanwhile on another workstation: refused, then shown read-only.
     f->MemoKftria->setPlainText(QStringLiteral("a"));
@@ -214,7 +214,7 @@ TEST_F(Campus, BoardIsWrittenOnceAndPrinted)
     escuela(QStringLiteral("INSERT INTO pizarra (fecha, cafeteria, taller, prov) VALUES ('%1', 'otra', 'otra', 'otra');")
                 .arg(dia.addDays(1).toString(Qt::ISODate)));
     f->bguardarClick();
-    EXPECT_EQ(mensajes.messages.back().title, "Pizarra");
+    EXPECT_EQ(messages.messages.back().title, "Pizarra");
     EXPECT_EQ(f->MemoKftria->toPlainText(), "otra");
     EXPECT_FALSE(f->bguardar->isEnabled());
     EXPECT_EQ(rowsOf("log"), 3);
@@ -229,14 +229,14 @@ protected:
         sql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2025-2026'), ('2026-2027');"), QStringLiteral("aulario"));
     }
     // Picks the search dialog's row of that matricula.
-    void elige(Tf_candidatos* f, const QString& matricula)
+    void elige(Tf_candidatos* f, const QString& enrolment)
     {
         testsupport::ModalScript modal;
         modal.on(QStringLiteral("f_busqueda_alumnos"), [&](QDialog& d) {
             auto* b = static_cast<Tf_busqueda_alumnos*>(&d);
             b->FormShow();
             for (int r = 1; r < b->grid_alumnos->rows(); ++r)
-                if (b->grid_alumnos->cell(0, r) == matricula) b->grid_alumnos->setRow(r);
+                if (b->grid_alumnos->cell(0, r) == enrolment) b->grid_alumnos->setRow(r);
             b->grid_alumnosDblClick();
             return 1;
         });
@@ -248,20 +248,20 @@ TEST_F(Votes, CandidatesAreRegisteredOncePerCycleAndKeptWhileVoted)
 {
     Tf_candidatos* f = abre(f_candidatos);
     f->btnAltasClick();
-    expectMensaje(mensajes, "Buscar alumno !", "Candidatos", ui::Icon::Error);
+    expectMessage(messages, "Buscar alumno !", "Candidatos", ui::Icon::Error);
     elige(f, QStringLiteral("3"));
     EXPECT_TRUE(f->modulo.isEmpty());
     EXPECT_EQ(f->Edit1->text(), "RUIZ SOTO LUIS");
     EXPECT_EQ(f->Label3->text(), "SEGUNDO A");
     EXPECT_EQ(f->Label5->text(), "PRIMARIA");
     f->btnAltasClick();
-    expectMensaje(mensajes, "Candidato guardado !", "Candidatos", ui::Icon::Information);
-    EXPECT_EQ(filasEscuela(QStringLiteral("SELECT nombre, grado, grupo, nivel, ciclo_escolar, matricula FROM candidatos")),
+    expectMessage(messages, "Candidato guardado !", "Candidatos", ui::Icon::Information);
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT nombre, grado, grupo, nivel, ciclo_escolar, matricula FROM candidatos")),
               QStringList{"RUIZ SOTO LUIS|11|110|1|2026-2027|3"});
     EXPECT_EQ(f->gridBusqueda->cell(2, 1), "SEGUNDO A PRIMARIA");
     elige(f, QStringLiteral("3"));
     f->btnAltasClick();
-    expectMensaje(mensajes, "Ya existe el candidato, favor de corregirlo.", "Candidatos", ui::Icon::Error);
+    expectMessage(messages, "Ya existe el candidato, favor de corregirlo.", "Candidatos", ui::Icon::Error);
     EXPECT_EQ(rowsOf("candidatos"), 1);
 
     // A pick whose group is gone is refused, not stored unlisted.
@@ -269,7 +269,7 @@ TEST_F(Votes, CandidatesAreRegisteredOncePerCycleAndKeptWhileVoted)
     elige(f, QStringLiteral("1"));
     EXPECT_EQ(f->Edit1->text(), "PEREZ LOPEZ ANA");
     f->btnAltasClick();
-    expectMensaje(mensajes, "Buscar alumno !", "Candidatos", ui::Icon::Error);
+    expectMessage(messages, "Buscar alumno !", "Candidatos", ui::Icon::Error);
     escuela(QStringLiteral("UPDATE grupos SET clave_grado = 10 WHERE idgrupos = 100;"));
 
     // Another form's pick after this screen's search is not written here.
@@ -292,26 +292,26 @@ TEST_F(Votes, CandidatesAreRegisteredOncePerCycleAndKeptWhileVoted)
                            " ('RUIZ SOTO LUIS', 3, '2025-2026', 10, NOW());"));
     f->recargarGrid();
     f->btnBajasClick();
-    expectMensaje(mensajes, "Seleccione un candidato", "Candidatos", ui::Icon::Error);
-    mensajes.answers = {true, true};
-    for (const auto& [matricula, content] : {std::pair{QStringLiteral("3"), QStringLiteral("Tiene voto registrados,no se puede eliminar")},
+    expectMessage(messages, "Seleccione un candidato", "Candidatos", ui::Icon::Error);
+    messages.answers = {true, true};
+    for (const auto& [enrolment, content] : {std::pair{QStringLiteral("3"), QStringLiteral("Tiene voto registrados,no se puede eliminar")},
                                            std::pair{QStringLiteral("1"), QStringLiteral("Candidato eliminado !")}}) {
         for (int r = 1; r < f->gridBusqueda->rows(); ++r)
-            if (f->gridBusqueda->cell(0, r) == matricula) f->gridBusquedaClick(0, r);
+            if (f->gridBusqueda->cell(0, r) == enrolment) f->gridBusquedaClick(0, r);
         f->btnBajasClick();
-        EXPECT_EQ(mensajes.messages.back().text, content);
+        EXPECT_EQ(messages.messages.back().text, content);
     }
-    EXPECT_EQ(filasEscuela(QStringLiteral("SELECT matricula FROM candidatos")), QStringList{"3"});
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT matricula FROM candidatos")), QStringList{"3"});
 
     // The cycle box lists another cycle without matriculas; a partial text finds nobody.
     f->ComboBox1->setCurrentIndex(f->ComboBox1->findText(QStringLiteral("2026-2027")));
     f->ComboBox1Change();
     EXPECT_EQ(f->gridBusqueda->cell(1, 1), "RUIZ SOTO LUIS");
     EXPECT_TRUE(f->gridBusqueda->cell(0, 1).isEmpty());
-    mensajes.clear();
+    messages.clear();
     f->ComboBox1->setEditText(QStringLiteral("2026"));
     f->ComboBox1Change();
-    expectMensaje(mensajes, "No existen registros !", "Candidatos", ui::Icon::Error);
+    expectMessage(messages, "No existen registros !", "Candidatos", ui::Icon::Error);
     EXPECT_EQ(f->ComboBox1->currentText(), "Buscar candidatos");
 }
 
@@ -325,7 +325,7 @@ TEST_F(Votes, VotesSaveInOneTransaction)
     EXPECT_EQ(f->gridBusqueda->cell(Tf_votos::kClassroomColumn, 1), "PRIMERO A PRIMARIA");
     const auto vota = [f](int row, const QString& content) { votaEn(f, row, content); };
     vota(1, QString());
-    expectMensaje(mensajes, "Capture cantidad !", "", ui::Icon::Error);
+    expectMessage(messages, "Capture cantidad !", "", ui::Icon::Error);
     vota(1, QStringLiteral("25"));
     vota(2, QStringLiteral("4.5"));
     EXPECT_EQ(f->gridBusqueda->cell(Tf_votos::kQuantityColumn, 2), "4.50");
@@ -339,15 +339,15 @@ TEST_F(Votes, VotesSaveInOneTransaction)
     EXPECT_EQ(f->gridBusqueda->cell(Tf_votos::kQuantityColumn, 1), "25.00");
 
     f->btnAltasClick();
-    expectMensaje(mensajes, "Votos guardados correctamente !", "Votos", ui::Icon::Information);
-    EXPECT_EQ(filasEscuela(QStringLiteral("SELECT nombre, matricula, grupo, grado, nivel, ciclo_escolar, cantidad, "
+    expectMessage(messages, "Votos guardados correctamente !", "Votos", ui::Icon::Information);
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT nombre, matricula, grupo, grado, nivel, ciclo_escolar, cantidad, "
                                           "TIMESTAMPDIFF(MINUTE, fecha, NOW()) < 5 FROM votos ORDER BY id")),
               (QStringList{"PEREZ LOPEZ ANA|1|100|10|1|2026-2027|25.00|1", "RUIZ SOTO LUIS|3|110|11|1|2026-2027|4.50|1"}));
     EXPECT_EQ(rowsOf("log"), 2);
     EXPECT_EQ(f->gridBusqueda->cell(Tf_votos::kQuantityColumn, 1), "0.00");
     // Nothing captured: nothing written, still confirmed.
     f->btnAltasClick();
-    expectMensaje(mensajes, "Votos guardados correctamente !", "Votos", ui::Icon::Information);
+    expectMessage(messages, "Votos guardados correctamente !", "Votos", ui::Icon::Information);
     EXPECT_EQ(rowsOf("votos"), 2);
 }
 
@@ -355,7 +355,7 @@ TEST_F(Votes, VotesSaveInOneTransaction)
 // deadlock's victim, run again whole: their rows and log rows once, told as saved.
 TEST_F(Campus, SavesEndedByADeadlockRunAgainWhole)
 {
-    const QDate hoy = QDate::currentDate();
+    const QDate today = QDate::currentDate();
     struct Case {
         const char* name;
         const char* table;
@@ -377,7 +377,7 @@ TEST_F(Campus, SavesEndedByADeadlockRunAgainWhole)
          },
          "Pizarra guardada con éxito", "Pizarra", ui::Icon::None,
          "SELECT fecha, cafeteria, taller, prov, (SELECT COUNT(*) FROM log) FROM pizarra",
-         {hoy.toString(Qt::ISODate) + "|Sopa|Pintura|Útiles|3"}},
+         {today.toString(Qt::ISODate) + "|Sopa|Pintura|Útiles|3"}},
         {"the votes", "votos",
          [this] {
              escuela(QStringLiteral("INSERT INTO candidatos (nombre, grado, grupo, nivel, ciclo_escolar, matricula) VALUES"
@@ -395,11 +395,11 @@ TEST_F(Campus, SavesEndedByADeadlockRunAgainWhole)
         TearDown();
         SetUp();
         {
-            testsupport::ForcedDeadlock bloqueo(QStringLiteral("aulario_TST"), QString::fromLatin1(k.table), QStringLiteral("INSERT"));
-            EXPECT_EQ(bloqueo.around(k.save), 1) << "the save met one deadlock";
+            testsupport::ForcedDeadlock deadlock(QStringLiteral("aulario_TST"), QString::fromLatin1(k.table), QStringLiteral("INSERT"));
+            EXPECT_EQ(deadlock.around(k.save), 1) << "the save met one deadlock";
         }
-        expectMensaje(mensajes, QString::fromUtf8(k.notice), QString::fromUtf8(k.title), k.icon);
-        EXPECT_EQ(filasEscuela(QString::fromUtf8(k.rows)), k.expected);
+        expectMessage(messages, QString::fromUtf8(k.notice), QString::fromUtf8(k.title), k.icon);
+        EXPECT_EQ(schoolRows(QString::fromUtf8(k.rows)), k.expected);
         EXPECT_FALSE(dm->CONEXION_COLEGIO.inTransaction());
     }
 }

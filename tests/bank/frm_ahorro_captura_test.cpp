@@ -16,7 +16,7 @@ using namespace banktest;
 
 namespace {
 
-void tecla(QWidget* w, int key, const QString& text)
+void pressKey(QWidget* w, int key, const QString& text)
 {
     QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
     QCoreApplication::sendEvent(w, &e);
@@ -32,7 +32,7 @@ protected:
         return f;
     }
     // Types the keys into the amount dialog of the grid row, as a person does.
-    void captura(Tf_ahorro_captura* f, int row, const QString& keys)
+    void capture(Tf_ahorro_captura* f, int row, const QString& keys)
     {
         f->g->setRow(row);
         testsupport::ModalScript modal;
@@ -40,9 +40,9 @@ protected:
             auto* c = static_cast<Tf_ahorro_captura_cantidad*>(&d);
             c->FormShow();
             for (QChar k : keys) {
-                if (k == QLatin1Char('\n')) tecla(c->tCantidad, Qt::Key_Return, QStringLiteral("\r"));
-                else if (k == QLatin1Char('\b')) tecla(c->tCantidad, Qt::Key_Backspace, QString());
-                else tecla(c->tCantidad, 0, QString(k));
+                if (k == QLatin1Char('\n')) pressKey(c->tCantidad, Qt::Key_Return, QStringLiteral("\r"));
+                else if (k == QLatin1Char('\b')) pressKey(c->tCantidad, Qt::Key_Backspace, QString());
+                else pressKey(c->tCantidad, 0, QString(k));
             }
             return c->result();
         });
@@ -64,21 +64,21 @@ TEST_F(Savings, TwoUsersWritingTheirScratchRowsAtOnceNeverMeet)
     int fallos = 0, ajenas = 0;
     QString primerError;
     for (int par = 0; par < 200; ++par) {
-        std::latch salida(2);
+        std::latch output(2);
         QString errores[2];
         QStringList leidas[2];
         std::thread hilos[2];
         for (int i = 0; i < 2; ++i)
             hilos[i] = std::thread([&, i] {
-                const QString usuario = QString::number(1000 + 2 * par + i);
-                const std::vector<bank::SavingsLine> lines = {{QStringLiteral("A ") + usuario, platform::Money::fromCents(100 + i)},
-                                                               {QStringLiteral("B ") + usuario, platform::Money::fromCents(200 + i)}};
-                salida.arrive_and_wait();
+                const QString user = QString::number(1000 + 2 * par + i);
+                const std::vector<bank::SavingsLine> lines = {{QStringLiteral("A ") + user, platform::Money::fromCents(100 + i)},
+                                                               {QStringLiteral("B ") + user, platform::Money::fromCents(200 + i)}};
+                output.arrive_and_wait();
                 try {
-                    bank::writeSavingsTmp(*estaciones[i], usuario, lines);
+                    bank::writeSavingsTmp(*estaciones[i], user, lines);
                     db::Query q(*estaciones[i]);
                     q.sql(QStringLiteral("SELECT concepto, cantidad FROM ahorro_tmp WHERE id_usuario = :u ORDER BY orden"));
-                    q.param(":u", usuario).open();
+                    q.param(":u", user).open();
                     for (; !q.eof(); q.next()) leidas[i] << q.field("concepto").str() + "=" + q.field("cantidad").str();
                 } catch (const db::Error& e) {
                     errores[i] = e.message();
@@ -86,12 +86,12 @@ TEST_F(Savings, TwoUsersWritingTheirScratchRowsAtOnceNeverMeet)
             });
         for (auto& h : hilos) h.join();
         for (int i = 0; i < 2; ++i) {
-            const QString usuario = QString::number(1000 + 2 * par + i);
+            const QString user = QString::number(1000 + 2 * par + i);
             if (!errores[i].isEmpty()) {
                 ++fallos;
                 if (primerError.isEmpty()) primerError = errores[i];
-            } else if (leidas[i] != QStringList{QStringLiteral("A %1=%2").arg(usuario, platform::Money::fromCents(100 + i).plain()),
-                                                QStringLiteral("B %1=%2").arg(usuario, platform::Money::fromCents(200 + i).plain())}) {
+            } else if (leidas[i] != QStringList{QStringLiteral("A %1=%2").arg(user, platform::Money::fromCents(100 + i).plain()),
+                                                QStringLiteral("B %1=%2").arg(user, platform::Money::fromCents(200 + i).plain())}) {
                 ++ajenas;
             }
         }
@@ -128,13 +128,13 @@ TEST_F(Savings, GroupListAndDialogKeys)
 {
     Tf_ahorro_captura* f = abre(f_ahorro_captura);
     // Groups of inactive levels are not offered; the id list runs parallel.
-    QStringList grupos;
-    for (int i = 0; i < f->cmbGrupo->count(); ++i) grupos << f->cmbGrupo->itemText(i);
-    EXPECT_EQ(grupos, (QStringList{"SELECCIONAR", "PRIMERO A PRIMARIA", "PRIMERO B PRIMARIA", "SEGUNDO A PRIMARIA",
+    QStringList groups;
+    for (int i = 0; i < f->cmbGrupo->count(); ++i) groups << f->cmbGrupo->itemText(i);
+    EXPECT_EQ(groups, (QStringList{"SELECCIONAR", "PRIMERO A PRIMARIA", "PRIMERO B PRIMARIA", "SEGUNDO A PRIMARIA",
                                    "PRIMERO A SECUNDARIA"}));
     EXPECT_FALSE(f->btnGuardar->isEnabled());
     f->gDblClickCell();
-    EXPECT_TRUE(mensajes.last("Seleccione un grupo"));
+    EXPECT_TRUE(messages.last("Seleccione un grupo"));
 
     // A group without students: headers and one empty row, nothing to save.
     f->cmbGrupo->setCurrentIndex(4);
@@ -143,7 +143,7 @@ TEST_F(Savings, GroupListAndDialogKeys)
     EXPECT_EQ(f->g->rows(), 2);
     EXPECT_FALSE(f->btnGuardar->isEnabled());
     f->gDblClickCell();
-    EXPECT_TRUE(mensajes.last("No existen registros"));
+    EXPECT_TRUE(messages.last("No existen registros"));
 
     f = screen();
     EXPECT_TRUE(f->btnGuardar->isEnabled());
@@ -160,14 +160,14 @@ TEST_F(Savings, GroupListAndDialogKeys)
         {"12.345\n", "12.34"},   // a third decimal cannot be typed
     };
     for (const Caso& c : casos) {
-        captura(f, 1, QString::fromUtf8(c.teclas));
+        capture(f, 1, QString::fromUtf8(c.teclas));
         EXPECT_EQ(f->g->cell(2, 1), QString::fromUtf8(c.celda)) << c.teclas;
         EXPECT_EQ(f->g->cell(2, 2), "0.00");
     }
     // An empty amount is refused and the dialog stays open.
-    mensajes.clear();
-    captura(f, 2, QStringLiteral("\b\b\b\b\n"));
-    EXPECT_TRUE(mensajes.last(ui::kBadAmount));
+    messages.clear();
+    capture(f, 2, QStringLiteral("\b\b\b\b\n"));
+    EXPECT_TRUE(messages.last(ui::kBadAmount));
     EXPECT_EQ(f->g->cell(2, 2), "0.00");
 
     f->cmbGrupo->setCurrentIndex(0);
@@ -180,21 +180,21 @@ TEST_F(Savings, SaveWritesTheCapturedRowsAndOneLogRowOrNothing)
 {
     Tf_ahorro_captura* f = screen();
     f->btnGuardarClick();
-    EXPECT_TRUE(mensajes.last("No hay cantidades por guardar."));
+    EXPECT_TRUE(messages.last("No hay cantidades por guardar."));
     EXPECT_EQ(cuenta(QStringLiteral("aulario_TST"), QStringLiteral("SELECT COUNT(*) FROM log")), 0);
 
-    captura(f, 2, QStringLiteral("40\n"));
+    capture(f, 2, QStringLiteral("40\n"));
     f->btnGuardarClick();
-    EXPECT_TRUE(mensajes.last("Se guardo el ahorro."));
-    EXPECT_EQ(filasEscuela(QStringLiteral("SELECT id_alumno, fecha = CURDATE(), cantidad, ciclo_escolar FROM ahorro_captura")),
+    EXPECT_TRUE(messages.last("Se guardo el ahorro."));
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT id_alumno, fecha = CURDATE(), cantidad, ciclo_escolar FROM ahorro_captura")),
               QStringList{"2|1|40.00|2026-2027"});
-    EXPECT_EQ(filasEscuela(QStringLiteral("SELECT usuario, modulo, documento, tipo_mov FROM log")),
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT usuario, modulo, documento, tipo_mov FROM log")),
               QStringList{"banco|Catalogo Captura de Ahorro|PRIMERO A PRIMARIA|ALTAS"});
     EXPECT_EQ(f->g->cell(2, 2), "0.00");
 
     // A failure in the log leaves no row and the amounts on screen.
-    captura(f, 1, QStringLiteral("10\n"));
-    captura(f, 2, QStringLiteral("20\n"));
+    capture(f, 1, QStringLiteral("10\n"));
+    capture(f, 2, QStringLiteral("20\n"));
     escuela(QStringLiteral("CREATE TRIGGER falla_log BEFORE INSERT ON log FOR EACH ROW "
                            "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada';"));
     EXPECT_THROW(f->btnGuardarClick(), db::Error);
@@ -204,14 +204,14 @@ TEST_F(Savings, SaveWritesTheCapturedRowsAndOneLogRowOrNothing)
     EXPECT_EQ(f->g->cell(2, 2), "20.00");
     EXPECT_FALSE(dm->CONEXION_COLEGIO.inTransaction());
     f->btnGuardarClick();
-    EXPECT_EQ(filasEscuela(QStringLiteral("SELECT id_alumno, cantidad FROM ahorro_captura ORDER BY id")),
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT id_alumno, cantidad FROM ahorro_captura ORDER BY id")),
               (QStringList{"2|40.00", "1|10.00", "2|20.00"}));
 
     // Without the right nothing is asked of the database.
     sql(QStringLiteral("UPDATE permisos_catalogos SET nuevo = '0';"), QStringLiteral("kvr"));
-    captura(f, 1, QStringLiteral("5\n"));
+    capture(f, 1, QStringLiteral("5\n"));
     f->btnGuardarClick();
-    EXPECT_TRUE(mensajes.last("No tiene permiso para dar de alta"));
+    EXPECT_TRUE(messages.last("No tiene permiso para dar de alta"));
     EXPECT_EQ(cuenta(QStringLiteral("aulario_TST"), QStringLiteral("SELECT COUNT(*) FROM ahorro_captura")), 3);
 }
 
@@ -220,16 +220,16 @@ TEST_F(Savings, SaveWritesTheCapturedRowsAndOneLogRowOrNothing)
 TEST_F(Savings, ASaveEndedByADeadlockRunsAgainWhole)
 {
     Tf_ahorro_captura* f = screen();
-    captura(f, 1, QStringLiteral("10\n"));
-    captura(f, 2, QStringLiteral("20\n"));
+    capture(f, 1, QStringLiteral("10\n"));
+    capture(f, 2, QStringLiteral("20\n"));
     {
-        testsupport::ForcedDeadlock bloqueo(QStringLiteral("aulario_TST"), QStringLiteral("ahorro_captura"), QStringLiteral("INSERT"));
-        EXPECT_EQ(bloqueo.around([f] { f->btnGuardarClick(); }), 1) << "the save met one deadlock";
+        testsupport::ForcedDeadlock deadlock(QStringLiteral("aulario_TST"), QStringLiteral("ahorro_captura"), QStringLiteral("INSERT"));
+        EXPECT_EQ(deadlock.around([f] { f->btnGuardarClick(); }), 1) << "the save met one deadlock";
     }
-    EXPECT_TRUE(mensajes.last("Se guardo el ahorro."));
-    EXPECT_EQ(filasEscuela(QStringLiteral("SELECT id_alumno, cantidad FROM ahorro_captura ORDER BY id")),
+    EXPECT_TRUE(messages.last("Se guardo el ahorro."));
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT id_alumno, cantidad FROM ahorro_captura ORDER BY id")),
               (QStringList{"1|10.00", "2|20.00"}));
-    EXPECT_EQ(filasEscuela(QStringLiteral("SELECT modulo, documento FROM log")),
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT modulo, documento FROM log")),
               QStringList{"Catalogo Captura de Ahorro|PRIMERO A PRIMARIA"});
     EXPECT_FALSE(dm->CONEXION_COLEGIO.inTransaction());
 }
@@ -248,13 +248,13 @@ protected:
             " (2, '2026-09-15', 1000.00, '2026-2027'), (2, '2026-08-31', 7.00, '2026-2027'),"
             " (2, '2025-10-01', 30.00, '2025-2026'), (3, '2026-10-01', 5.00, '2026-2027');"));
     }
-    Tf_ahorro_consulta* consulta(int filtro, int tipo)
+    Tf_ahorro_consulta* consulta(int filter, int kind)
     {
         Tf_ahorro_consulta* f = abre(f_ahorro_consulta);
         f->cmbCiclo->setCurrentIndex(f->cmbCiclo->findText(QStringLiteral("2026-2027")));
-        f->rdFiltro->setItemIndex(filtro);
+        f->rdFiltro->setItemIndex(filter);
         f->rdFiltroClick();
-        if (tipo >= 0) f->rdTipo->setItemIndex(tipo);
+        if (kind >= 0) f->rdTipo->setItemIndex(kind);
         return f;
     }
 };
@@ -265,7 +265,7 @@ TEST_F(AhorroReporte, TheSixVariants)
     struct Caso {
         const char* nombre;
         int filtro, tipo;
-        QStringList etiquetas, lines, totales;
+        QStringList etiquetas, lines, totals;
     };
     const Caso casos[] = {
         {"NIVEL - SENCILLO", 0, 0, {"PRIMARIA", "SECUNDARIA"}, {"1162.50", "0.00"}, {"TOTAL:  $1162.50"}},
@@ -296,7 +296,7 @@ TEST_F(AhorroReporte, TheSixVariants)
             EXPECT_EQ(d.texts("etiqueta"), c.etiquetas) << c.nombre;
             EXPECT_EQ(d.texts("cantidad"), c.lines) << c.nombre;
         }
-        EXPECT_EQ(d.texts("total"), c.totales) << c.nombre;
+        EXPECT_EQ(d.texts("total"), c.totals) << c.nombre;
     }
     // "Grupo" + "Detallado" dates a student's line with his latest deposit.
     EXPECT_EQ(capturas.docs.back().texts("fdeposito").value(2), platform::shortDate(QDate(2026, 9, 30)));
@@ -308,7 +308,7 @@ TEST_F(AhorroReporte, TheSixVariants)
     Tf_ahorro_consulta* f = consulta(2, -1);
     EXPECT_EQ(f->rdTipo->itemIndex(), 1);
     f->btnImprimirClick();
-    EXPECT_TRUE(mensajes.last("Seleccione al alumno."));
+    EXPECT_TRUE(messages.last("Seleccione al alumno."));
     testsupport::ModalScript modal;
     modal.on(QStringLiteral("f_busqueda_alumnos"), [](QDialog& d) {
         auto* b = static_cast<Tf_busqueda_alumnos*>(&d);
@@ -345,12 +345,12 @@ TEST_F(AhorroReporte, TheSixVariants)
     EXPECT_EQ(d.texts("total"), (QStringList{"TOTAL:  $150.50", "TOTAL:  $1,007.00"}));
     // A range without deposits prints nothing and says nothing.
     capturas.docs.clear();
-    mensajes.clear();
+    messages.clear();
     f->DateTimePicker1->setDate(QDate(2027, 1, 1));
     f->DateTimePicker2->setDate(QDate(2027, 1, 31));
     f->btnImprimirClick();
     EXPECT_TRUE(capturas.docs.empty());
-    EXPECT_TRUE(mensajes.messages.empty());
+    EXPECT_TRUE(messages.messages.empty());
 }
 
 } // namespace

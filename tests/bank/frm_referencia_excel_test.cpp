@@ -16,15 +16,15 @@ protected:
     {
         CampusTest::SetUp();
         anterior_ = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(carpeta_.path()));
-        previo_ = ui::setOpenFileHandler([this](const QString& path) {
+        ASSERT_TRUE(QDir::setCurrent(folder_.path()));
+        previous_ = ui::setOpenFileHandler([this](const QString& path) {
             abiertos.push_back(path);
             return abre;
         });
     }
     void TearDown() override
     {
-        ui::setOpenFileHandler(previo_);
+        ui::setOpenFileHandler(previous_);
         QDir::setCurrent(anterior_);
         CampusTest::TearDown();
     }
@@ -33,7 +33,7 @@ protected:
         c->setCurrentIndex(c->findText(content));
         emit c->activated(c->currentIndex());
     }
-    TfrmReferenciaExcel* grupo100()
+    TfrmReferenciaExcel* group100()
     {
         TfrmReferenciaExcel* f = abre_(frmReferenciaExcel);
         elige(f->comboniveles, QStringLiteral("PRIMARIA"));
@@ -46,22 +46,22 @@ protected:
     bool abre = true;
 
 private:
-    QTemporaryDir carpeta_;
+    QTemporaryDir folder_;
     QString anterior_;
-    ui::OpenFileHandler previo_;
+    ui::OpenFileHandler previous_;
 };
 
 TEST_F(ReferenciasExcel, ExportsTheGroupAndHandsTheFileToTheOpener)
 {
-    TfrmReferenciaExcel* f = grupo100();
+    TfrmReferenciaExcel* f = group100();
     EXPECT_EQ(f->cascade->id_grupos, 100);
     f->BtnBuscarClick();
     // A dropped student of the group in the cycle is listed; one of another cycle is not.
     ASSERT_EQ(f->g1->rows(), 3);
     f->btnExcelClick();
-    const QString ruta = QDir::current().filePath(QStringLiteral("Referencia alumnos .xls"));
-    ASSERT_EQ(abiertos, std::vector<QString>{ruta});
-    const testsupport::XlsContents x = testsupport::readXls(ruta);
+    const QString path = QDir::current().filePath(QStringLiteral("Referencia alumnos .xls"));
+    ASSERT_EQ(abiertos, std::vector<QString>{path});
+    const testsupport::XlsContents x = testsupport::readXls(path);
     EXPECT_EQ(x.biff, 80);
     EXPECT_EQ(x.rows, (std::vector<QStringList>{
                           {"", "Matricula", "Nombre", "Colegiatura/Comedor", "Libros", "Uniformes"},
@@ -77,23 +77,23 @@ TEST_F(ReferenciasExcel, ExportsTheGroupAndHandsTheFileToTheOpener)
     EXPECT_TRUE(f->g1->cell(1, 1).isEmpty());
     abre = false;
     f->btnExcelClick();
-    EXPECT_EQ(testsupport::readXls(ruta).rows,
+    EXPECT_EQ(testsupport::readXls(path).rows,
               (std::vector<QStringList>{{"", "Matricula", "Nombre", "Colegiatura/Comedor", "Libros", "Uniformes"}}));
-    ASSERT_FALSE(mensajes.messages.empty());
-    EXPECT_TRUE(mensajes.messages.back().text.contains(ruta));
+    ASSERT_FALSE(messages.messages.empty());
+    EXPECT_TRUE(messages.messages.back().text.contains(path));
 }
 
 TEST_F(ReferenciasExcel, AnUnwritableTargetErrorsAndLeavesNoHalfFile)
 {
-    TfrmReferenciaExcel* f = grupo100();
+    TfrmReferenciaExcel* f = group100();
     f->BtnBuscarClick();
-    const QString ruta = QDir::current().filePath(QStringLiteral("Referencia alumnos .xls"));
-    ASSERT_TRUE(QDir().mkdir(ruta));   // a folder of that name: modes do not stop root
+    const QString path = QDir::current().filePath(QStringLiteral("Referencia alumnos .xls"));
+    ASSERT_TRUE(QDir().mkdir(path));   // a folder of that name: modes do not stop root
     try {
         f->btnExcelClick();
         FAIL() << "no error";
     } catch (const sheet::Error& e) {
-        EXPECT_TRUE(QString::fromStdString(e.what()).contains(ruta));
+        EXPECT_TRUE(QString::fromStdString(e.what()).contains(path));
     }
     EXPECT_TRUE(abiertos.empty());
     EXPECT_EQ(QDir::current().entryList(QDir::Files | QDir::Hidden), QStringList());

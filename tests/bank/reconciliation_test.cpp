@@ -37,8 +37,8 @@ using namespace bank;
 
 namespace {
 
-const QString kEscuela = QStringLiteral("aulario_TST");
-const QString kEmpresa = QStringLiteral("brz_tst");
+const QString kSchool = QStringLiteral("aulario_TST");
+const QString kCompany = QStringLiteral("brz_tst");
 
 TEST(Classification, RulesInOrderAsTheSchoolFindsThem)
 {
@@ -69,10 +69,10 @@ TEST(Classification, RulesInOrderAsTheSchoolFindsThem)
         {"an empty concept reads 0", "", Destination::Receipts, 20},
         {"nothing matches", "XYZ", Destination::Pending, 0},
     };
-    QStringList conceptos;
-    for (const auto& k : cases) conceptos << QString::fromUtf8(k.concepto);
+    QStringList feeConcepts;
+    for (const auto& k : cases) feeConcepts << QString::fromUtf8(k.concepto);
     // The concepts as sent ("0" for an empty one) are what the database returns.
-    const auto r = clasifica(conceptos, s, c);
+    const auto r = clasifica(feeConcepts, s, c);
     ASSERT_EQ(r.size(), std::size(cases));
     for (size_t i = 0; i < r.size(); ++i) {
         EXPECT_EQ(int(r[i].destination), int(cases[i].destination)) << cases[i].name;
@@ -120,7 +120,7 @@ INSERT INTO movimientos_edocuenta (idmov, ec_matricula, ec_idconcepto, ec_concep
   (2, 10, '3', 'MENSUALIDAD OCTUBRE', '2026-2027', '2026-01-01', '2026-02-10', 700, 700, '0'),
   (3, 11, '2', 'MENSUALIDAD SEPTIEMBRE', '2026-2027', '2026-01-01', '2026-01-10', 500, 500, '0');
 )SQL"),
-            kEscuela);
+            kSchool);
         f = F_Conciliacion;
         anterior_ = report::setPreviewHandler([this](const report::Document& d, report::Zoom) { impresos.push_back(d); });
     }
@@ -130,38 +130,38 @@ INSERT INTO movimientos_edocuenta (idmov, ec_matricula, ec_idconcepto, ec_concep
         if (f->isVisible()) f->close();
     }
     // A pending deposit of COLEGIO PRUEBA's account; returns its id.
-    int deposito(const QString& concepto, const QString& abono, const QString& referencia = QStringLiteral("R1"),
-                 const QString& hora = QStringLiteral("09:00"))
+    int deposit(const QString& feeConcept, const QString& payment, const QString& reference = QStringLiteral("R1"),
+                 const QString& hour = QStringLiteral("09:00"))
     {
         static int n = 0;
         sql(QStringLiteral("INSERT INTO ban_movbancos_imp (cuenta, fecha, hora, abono, referencia, concepto, conciliado, "
                            "clave_importacion) VALUES ('%1', '2026-03-05', '%2', %3, '%4', '%5', 0, 'k%6');")
-                .arg(kCuentaTst, hora, abono, referencia, concepto)
+                .arg(kAccountTst, hour, payment, reference, feeConcept)
                 .arg(++n),
-            kEmpresa);
-        return cuenta(kEmpresa, QStringLiteral("SELECT MAX(id) FROM ban_movbancos_imp"));
+            kCompany);
+        return cuenta(kCompany, QStringLiteral("SELECT MAX(id) FROM ban_movbancos_imp"));
     }
     // Two groups of one deposit each, students 10 (700.00) and 11 (500.00): one batch.
-    std::vector<FeeGroup> dosGrupos()
+    std::vector<FeeGroup> twoGroups()
     {
-        std::vector<FeeGroup> grupos;
+        std::vector<FeeGroup> groups;
         for (const auto& [concepto, matricula, abono] :
              {std::tuple{"TST0000103", 10, 700}, std::tuple{"TST0000114", 11, 500}}) {
             FeeGroup g;
             g.concepto = QString::fromLatin1(concepto);
             g.matricula = matricula;
             LineToReconcile l;
-            l.id = deposito(g.concepto, QString::number(abono), QStringLiteral("P%1").arg(matricula));
-            l.cuenta = kCuentaTst;
+            l.id = deposit(g.concepto, QString::number(abono), QStringLiteral("P%1").arg(matricula));
+            l.cuenta = kAccountTst;
             l.fecha = QDate(2026, 3, 5);
             l.abono = platform::Money::fromUnits(abono);
             l.referencia = QStringLiteral("P%1").arg(matricula);
             l.concepto = g.concepto;
             l.matricula = matricula;
             g.lines.push_back(l);
-            grupos.push_back(g);
+            groups.push_back(g);
         }
-        return grupos;
+        return groups;
     }
     void abre()
     {
@@ -170,9 +170,9 @@ INSERT INTO movimientos_edocuenta (idmov, ec_matricula, ec_idconcepto, ec_concep
     }
     QStringList pendientesBd()
     {
-        return rowList(kEmpresa, QStringLiteral("SELECT concepto FROM ban_movbancos_imp WHERE conciliado = 0 ORDER BY id"));
+        return rowList(kCompany, QStringLiteral("SELECT concepto FROM ban_movbancos_imp WHERE conciliado = 0 ORDER BY id"));
     }
-    int folio() { return cuenta(kEscuela, QStringLiteral("SELECT folio FROM docfolios")); }
+    int folio() { return cuenta(kSchool, QStringLiteral("SELECT folio FROM docfolios")); }
     TF_Conciliacion* f = nullptr;
     std::vector<report::Document> impresos;
     report::PreviewHandler anterior_;
@@ -180,18 +180,18 @@ INSERT INTO movimientos_edocuenta (idmov, ec_matricula, ec_idconcepto, ec_concep
 
 TEST_F(Reconciliation, CampusDepositsAreSavedOnConciliar)
 {
-    sql(QStringLiteral("UPDATE configuracion_sistema SET ahorro = 'AH001               ';"), kEscuela);
-    deposito(QStringLiteral("AH001"), QStringLiteral("100"), QStringLiteral("A1"));
-    deposito(QStringLiteral("AH001"), QStringLiteral("50"), QStringLiteral("A2"), QStringLiteral("09:01"));
-    deposito(QStringLiteral("VO001"), QStringLiteral("20"), QStringLiteral("V1"));
-    deposito(QStringLiteral("TST00001L0"), QStringLiteral("300"), QStringLiteral("L1"));
-    deposito(QStringLiteral("TST00011L4"), QStringLiteral("200"), QStringLiteral("L2"));
-    deposito(QStringLiteral("TST00001U0"), QStringLiteral("80"), QStringLiteral("U1"));
-    deposito(QStringLiteral("CA001"), QStringLiteral("35.50"), QStringLiteral("C1"));
-    deposito(QStringLiteral("DUP99"), QStringLiteral("10"), QStringLiteral("D1"));
-    deposito(QStringLiteral("NADA"), QStringLiteral("10"), QStringLiteral("N1"));
+    sql(QStringLiteral("UPDATE configuracion_sistema SET ahorro = 'AH001               ';"), kSchool);
+    deposit(QStringLiteral("AH001"), QStringLiteral("100"), QStringLiteral("A1"));
+    deposit(QStringLiteral("AH001"), QStringLiteral("50"), QStringLiteral("A2"), QStringLiteral("09:01"));
+    deposit(QStringLiteral("VO001"), QStringLiteral("20"), QStringLiteral("V1"));
+    deposit(QStringLiteral("TST00001L0"), QStringLiteral("300"), QStringLiteral("L1"));
+    deposit(QStringLiteral("TST00011L4"), QStringLiteral("200"), QStringLiteral("L2"));
+    deposit(QStringLiteral("TST00001U0"), QStringLiteral("80"), QStringLiteral("U1"));
+    deposit(QStringLiteral("CA001"), QStringLiteral("35.50"), QStringLiteral("C1"));
+    deposit(QStringLiteral("DUP99"), QStringLiteral("10"), QStringLiteral("D1"));
+    deposit(QStringLiteral("NADA"), QStringLiteral("10"), QStringLiteral("N1"));
     abre();
-    EXPECT_EQ(f->Lcuenta->text(), kCuentaTst);
+    EXPECT_EQ(f->Lcuenta->text(), kAccountTst);
     ASSERT_EQ(f->GridMovto->rows(), 10);
     f->btnconciliarClick();
     EXPECT_FALSE(f->btnconciliar->isEnabled());
@@ -208,21 +208,21 @@ TEST_F(Reconciliation, CampusDepositsAreSavedOnConciliar)
     EXPECT_EQ(cellColour(f->gridconcil, 0, 1), QColor(0, 128, 0));
     EXPECT_EQ(cellBackground(f->GridMovto, 0, 1), QColor(Qt::red));
     EXPECT_EQ(pendientesBd(), (QStringList{"DUP99", "NADA"}));
-    EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT concepto, abono, fecha, fecha_conciliacion, matricula IS NULL, cargo IS NULL "
+    EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT concepto, abono, fecha, fecha_conciliacion, matricula IS NULL, cargo IS NULL "
                                              "FROM movbancos WHERE referencia = 'L1'")),
               QStringList{"TST00001L0|300.00|2026-03-05|2026-03-10 00:00:00|1|1"});
-    EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT referencia_alumno, referencia_deposito, fecha, total_deposito, estatus "
+    EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT referencia_alumno, referencia_deposito, fecha, total_deposito, estatus "
                                              "FROM conciliacion_libros_uniformes ORDER BY id")),
               (QStringList{"TST00001L0|L1|2026-03-10 00:00:00|300.00|NC", "TST00011L4|L2|2026-03-10 00:00:00|200.00|NC",
                            "TST00001U0|U1|2026-03-10 00:00:00|80.00|NC"}));
-    EXPECT_EQ(cuenta(kEscuela, QStringLiteral("SELECT COUNT(*) FROM movbancos")), 7);
-    EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT tipo_mov FROM log ORDER BY id")),
+    EXPECT_EQ(cuenta(kSchool, QStringLiteral("SELECT COUNT(*) FROM movbancos")), 7);
+    EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT tipo_mov FROM log ORDER BY id")),
               (QStringList{"CONCILIAR AHORROS", "CONCILIAR VOTOS", "CONCILIAR LIBROS", "CONCILIAR UNIFORMES",
                            "CONCILIAR CAFETERIA"}));
     // "Conciliar" is disabled; pressed anyway (or on a second screen) nothing is saved twice.
     f->btnconciliarClick();
-    EXPECT_EQ(cuenta(kEscuela, QStringLiteral("SELECT COUNT(*) FROM movbancos")), 7);
-    EXPECT_TRUE(mensajes.texts().contains(
+    EXPECT_EQ(cuenta(kSchool, QStringLiteral("SELECT COUNT(*) FROM movbancos")), 7);
+    EXPECT_TRUE(messages.texts().contains(
         QStringLiteral("2 depósito(s) ya habían sido conciliados en otra estación y no se guardaron de nuevo.")));
     // Reloaded, the screen lists only what is still pending.
     f->btnlimpiarClick();
@@ -236,11 +236,11 @@ TEST_F(Reconciliation, CampusDepositsAreSavedOnConciliar)
 // that ends within the moment shows nothing.
 TEST_F(Reconciliation, ConciliarShowsThatItWorksWhileItWorks)
 {
-    sql(QStringLiteral("UPDATE configuracion_sistema SET ahorro = 'AH001';"), kEscuela);
-    const int tomada = deposito(QStringLiteral("AH001"), QStringLiteral("100"), QStringLiteral("A1"));
-    deposito(QStringLiteral("AH001"), QStringLiteral("50"), QStringLiteral("A2"), QStringLiteral("09:01"));
-    deposito(QStringLiteral("TST00001L0"), QStringLiteral("300"), QStringLiteral("L1"));
-    deposito(QStringLiteral("TST0000103"), QStringLiteral("700"), QStringLiteral("B1"));
+    sql(QStringLiteral("UPDATE configuracion_sistema SET ahorro = 'AH001';"), kSchool);
+    const int taken = deposit(QStringLiteral("AH001"), QStringLiteral("100"), QStringLiteral("A1"));
+    deposit(QStringLiteral("AH001"), QStringLiteral("50"), QStringLiteral("A2"), QStringLiteral("09:01"));
+    deposit(QStringLiteral("TST00001L0"), QStringLiteral("300"), QStringLiteral("L1"));
+    deposit(QStringLiteral("TST0000103"), QStringLiteral("700"), QStringLiteral("B1"));
     struct Seen {
         bool panel = false;
         QString text;
@@ -261,7 +261,7 @@ TEST_F(Reconciliation, ConciliarShowsThatItWorksWhileItWorks)
     const ui::Working::Observer observerBefore = ui::Working::setObserver([&](const char* phase) {
         steps.push_back(look());
         if (takeMeanwhile && QByteArray(phase) == "classification")
-            sql(QStringLiteral("UPDATE ban_movbancos_imp SET conciliado = 1 WHERE id = %1;").arg(tomada), kEmpresa);
+            sql(QStringLiteral("UPDATE ban_movbancos_imp SET conciliado = 1 WHERE id = %1;").arg(taken), kCompany);
     });
     std::vector<Seen> atMessages;
     ui::Presenter recorder;
@@ -283,8 +283,8 @@ TEST_F(Reconciliation, ConciliarShowsThatItWorksWhileItWorks)
     EXPECT_EQ(f->lsaldo_ahorros->text(), QStringLiteral("TOTAL AHORROS: $150.00"));
 
     // Longer: the panel and the cursor at every step, but during the message.
-    sql(QStringLiteral("DELETE FROM movbancos; DELETE FROM conciliacion_libros_uniformes;"), kEscuela);
-    sql(QStringLiteral("UPDATE ban_movbancos_imp SET conciliado = 0;"), kEmpresa);
+    sql(QStringLiteral("DELETE FROM movbancos; DELETE FROM conciliacion_libros_uniformes;"), kSchool);
+    sql(QStringLiteral("UPDATE ban_movbancos_imp SET conciliado = 0;"), kCompany);
     steps.clear();
     ui::Working::setMoment(0);
     f->btnlimpiarClick();
@@ -305,8 +305,8 @@ TEST_F(Reconciliation, ConciliarShowsThatItWorksWhileItWorks)
         bar = s.bar;
     }
     EXPECT_EQ(bar, 1000) << "and ends full";
-    ASSERT_EQ(atMessages.size(), 1u) << mensajes.texts().join('\n').toStdString();
-    EXPECT_TRUE(mensajes.last(
+    ASSERT_EQ(atMessages.size(), 1u) << messages.texts().join('\n').toStdString();
+    EXPECT_TRUE(messages.last(
         QStringLiteral("1 depósito(s) ya habían sido conciliados en otra estación y no se guardaron de nuevo.")));
     EXPECT_FALSE(atMessages[0].panel);
     EXPECT_FALSE(atMessages[0].cursor);
@@ -317,39 +317,39 @@ TEST_F(Reconciliation, ConciliarShowsThatItWorksWhileItWorks)
 
 TEST_F(Reconciliation, FeeDepositsBecomeOneReceiptPerStudent)
 {
-    deposito(QStringLiteral("TST0000103"), QStringLiteral("700"), QStringLiteral("B1"));
-    deposito(QStringLiteral("OLD10"), QStringLiteral("300"), QStringLiteral("B2"), QStringLiteral("09:05"));
-    deposito(QStringLiteral("tst0000114"), QStringLiteral("650.25"), QStringLiteral("B3"));   // the school compares without case
-    deposito(QStringLiteral("TST0000125"), QStringLiteral("90"), QStringLiteral("B4"));       // owes nothing
+    deposit(QStringLiteral("TST0000103"), QStringLiteral("700"), QStringLiteral("B1"));
+    deposit(QStringLiteral("OLD10"), QStringLiteral("300"), QStringLiteral("B2"), QStringLiteral("09:05"));
+    deposit(QStringLiteral("tst0000114"), QStringLiteral("650.25"), QStringLiteral("B3"));   // the school compares without case
+    deposit(QStringLiteral("TST0000125"), QStringLiteral("90"), QStringLiteral("B4"));       // owes nothing
     abre();
     f->btnconciliarClick();
     EXPECT_EQ(f->lrecibos->text(), QStringLiteral("Recibos: 3"));   // 10 through two references, 11
-    mensajes.clear();
+    messages.clear();
     f->btnguardar2Click();
     EXPECT_EQ(f->pager->currentIndex(), 1);
-    EXPECT_TRUE(mensajes.texts().contains(
+    EXPECT_TRUE(messages.texts().contains(
         QStringLiteral("El alumno con matricula 12 no tiene movimientos para aplicarles el saldo")));
     // Three receipts in the pending order (fecha, hora, concepto): 10's two
     // references each take a number; 11's deposit above its charge leaves a credit.
-    EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT recibo, r_matricula, r_concepto, r_abono, r_idmov FROM recibos ORDER BY id_recibo")),
+    EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT recibo, r_matricula, r_concepto, r_abono, r_idmov FROM recibos ORDER BY id_recibo")),
               (QStringList{"40|10|PAGO MENSUALIDAD SEPTIEMBRE|600.00|1", "40|10|ABONO MENSUALIDAD OCTUBRE|100.00|2",
                            "41|11|PAGO MENSUALIDAD SEPTIEMBRE|500.00|3", "42|10|ABONO MENSUALIDAD OCTUBRE|300.00|2"}));
     EXPECT_EQ(folio(), 43);
-    EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT idmov, aplicado, diferencia FROM movimientos_edocuenta WHERE idmov <= 3 ORDER BY idmov")),
+    EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT idmov, aplicado, diferencia FROM movimientos_edocuenta WHERE idmov <= 3 ORDER BY idmov")),
               (QStringList{"1|600.00|0.00", "2|400.00|300.00", "3|500.00|0.00"}));
-    EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT ec_idconcepto, ec_concepto, ec_abono, num_recibo FROM movimientos_edocuenta "
+    EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT ec_idconcepto, ec_concepto, ec_abono, num_recibo FROM movimientos_edocuenta "
                                              "WHERE idmov > 3 ORDER BY idmov")),
               (QStringList{"B1|PAGO MENSUALIDAD SEPTIEMBRE|600.00|40", "B1|ABONO MENSUALIDAD OCTUBRE|100.00|40",
                            "B3|PAGO MENSUALIDAD SEPTIEMBRE|500.00|41", "B2|ABONO MENSUALIDAD OCTUBRE|300.00|42"}));
-    EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT matricula, recibo, saldo_cancelado, observaciones, status, ciclo_escolar FROM cancela_recibo")),
+    EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT matricula, recibo, saldo_cancelado, observaciones, status, ciclo_escolar FROM cancela_recibo")),
               QStringList{"11|41|150.25|Saldo a favor de depósito bancario|P|2026-2027"});
-    EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT referencia, matricula FROM movbancos ORDER BY referencia")),
+    EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT referencia, matricula FROM movbancos ORDER BY referencia")),
               (QStringList{"B1|10", "B2|10", "B3|11"}));
     EXPECT_EQ(pendientesBd(), QStringList{"TST0000125"});
     ASSERT_EQ(impresos.size(), 3u);
     EXPECT_TRUE(impresos[0].texts().contains(QStringLiteral("Recibo: 40")));
-    EXPECT_TRUE(mensajes.texts().contains(QStringLiteral("IMPRIMIR RECIBO")));
-    EXPECT_TRUE(mensajes.last(QStringLiteral("Guardado con éxito")));
+    EXPECT_TRUE(messages.texts().contains(QStringLiteral("IMPRIMIR RECIBO")));
+    EXPECT_TRUE(messages.last(QStringLiteral("Guardado con éxito")));
     EXPECT_EQ(f->lmatricula->text(), QStringLiteral("10"));
     EXPECT_EQ(f->lalumno->text(), QStringLiteral("LOPEZ PEREZ ANA"));
     EXPECT_EQ(f->ltotal->text(), QStringLiteral("300.00"));
@@ -358,15 +358,15 @@ TEST_F(Reconciliation, FeeDepositsBecomeOneReceiptPerStudent)
 
 TEST_F(Reconciliation, TwoWorkstationsApplyEachDepositOnce)
 {
-    const int a = deposito(QStringLiteral("TST0000103"), QStringLiteral("100"), QStringLiteral("W1"));
-    const int b = deposito(QStringLiteral("TST0000114"), QStringLiteral("100"), QStringLiteral("W2"));
-    const auto grupo = [](int id, qint64 m, const QString& ref) {
+    const int a = deposit(QStringLiteral("TST0000103"), QStringLiteral("100"), QStringLiteral("W1"));
+    const int b = deposit(QStringLiteral("TST0000114"), QStringLiteral("100"), QStringLiteral("W2"));
+    const auto group = [](int id, qint64 m, const QString& ref) {
         FeeGroup g;
         g.concepto = ref;
         g.matricula = m;
         LineToReconcile l;
         l.id = id;
-        l.cuenta = kCuentaTst;
+        l.cuenta = kAccountTst;
         l.fecha = QDate(2026, 3, 5);
         l.abono = platform::Money::fromUnits(100);
         l.referencia = ref;
@@ -375,15 +375,15 @@ TEST_F(Reconciliation, TwoWorkstationsApplyEachDepositOnce)
         g.lines.push_back(l);
         return g;
     };
-    const std::vector<FeeGroup> grupos = {grupo(a, 10, QStringLiteral("TST0000103")), grupo(b, 11, QStringLiteral("TST0000114"))};
+    const std::vector<FeeGroup> groups = {group(a, 10, QStringLiteral("TST0000103")), group(b, 11, QStringLiteral("TST0000114"))};
     std::vector<std::vector<FeeResult>> r(2);
     std::vector<std::thread> ts;
     for (int k = 0; k < 2; ++k)
         ts.emplace_back([&, k] {
             db::Connection c(QStringLiteral("ws%1").arg(k), db::OnLostConnection::Report);
-            c.setParams(TestServer::instance().params(kEscuela));
+            c.setParams(TestServer::instance().params(kSchool));
             for (int i = 0; i < 2; ++i)
-                r[size_t(k)].push_back(applyFeeDeposit(c, kEmpresa, grupos[size_t(k == 0 ? i : 1 - i)],
+                r[size_t(k)].push_back(applyFeeDeposit(c, kCompany, groups[size_t(k == 0 ? i : 1 - i)],
                                                             QStringLiteral("2026-2027"), QDateTime::currentDateTime()));
         });
     for (auto& t : ts) t.join();
@@ -391,9 +391,9 @@ TEST_F(Reconciliation, TwoWorkstationsApplyEachDepositOnce)
     for (const auto& rs : r)
         for (const auto& x : rs) aplicados += x.estado == FeeResult::State::Applied;
     EXPECT_EQ(aplicados, 2);
-    EXPECT_EQ(cuenta(kEscuela, QStringLiteral("SELECT COUNT(*) FROM movbancos")), 2);
-    EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT COUNT(DISTINCT recibo), COUNT(*) FROM recibos")), QStringList{"2|2"});
-    EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT SUM(aplicado) FROM movimientos_edocuenta WHERE idmov <= 3")), QStringList{"200.00"});
+    EXPECT_EQ(cuenta(kSchool, QStringLiteral("SELECT COUNT(*) FROM movbancos")), 2);
+    EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT COUNT(DISTINCT recibo), COUNT(*) FROM recibos")), QStringList{"2|2"});
+    EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT SUM(aplicado) FROM movimientos_edocuenta WHERE idmov <= 3")), QStringList{"200.00"});
 }
 
 // The receipt lines of a fee deposit name exactly what AplicaSaldo applied to
@@ -412,17 +412,17 @@ TEST_F(Reconciliation, ReceiptLinesNameWhatAplicaSaldoApplied)
                        "(20, '5', 'CREDITO', '2026-2027', '2026-01-01', 100, 150, -50, '0'),"
                        "(20, '6', 'CANCELADO', '2026-2027', '2026-01-01', 500, 0, 500, 'C'),"
                        "(20, '1', 'SIN FECHA', '2025-2026', NULL, 40, 0, 40, '0');"),
-        kEscuela);
+        kSchool);
     // Per charge: what its receipt lines paid and its aplicado (which started
     // at 100.00 for "10" and 150.00 for the credit "5", at 0.00 for the others).
-    const auto lineasYLibro = [] {
-        return rowList(kEscuela, QStringLiteral(
+    const auto linesAndBook = [] {
+        return rowList(kSchool, QStringLiteral(
                                    "SELECT m.ec_idconcepto, IFNULL(SUM(r.r_abono), 0), m.aplicado FROM movimientos_edocuenta m "
                                    "LEFT JOIN recibos r ON r.r_idmov = m.idmov WHERE m.ec_matricula = 20 AND m.ec_cargo <> 0 "
                                    "GROUP BY m.idmov ORDER BY m.idmov"));
     };
     db::Connection c(QStringLiteral("igual"), db::OnLostConnection::Report);
-    c.setParams(TestServer::instance().params(kEscuela));
+    c.setParams(TestServer::instance().params(kSchool));
     // A cent, the undated charge exactly, across three charges, then more
     // than all that is left.
     const std::pair<const char*, QStringList> pasos[] = {
@@ -438,40 +438,40 @@ TEST_F(Reconciliation, ReceiptLinesNameWhatAplicaSaldoApplied)
         g.concepto = QStringLiteral("EQ20");
         g.matricula = 20;
         LineToReconcile l;
-        l.id = deposito(g.concepto, QString::fromLatin1(amountValue), QStringLiteral("Q") + QString::fromLatin1(amountValue));
-        l.cuenta = kCuentaTst;
+        l.id = deposit(g.concepto, QString::fromLatin1(amountValue), QStringLiteral("Q") + QString::fromLatin1(amountValue));
+        l.cuenta = kAccountTst;
         l.fecha = QDate(2026, 3, 5);
         l.abono = *platform::Money::parse(QString::fromLatin1(amountValue));
         l.referencia = QStringLiteral("Q");
         l.concepto = g.concepto;
         l.matricula = 20;
         g.lines.push_back(l);
-        EXPECT_EQ(int(applyFeeDeposit(c, kEmpresa, g, QStringLiteral("2026-2027"), QDateTime::currentDateTime()).estado),
+        EXPECT_EQ(int(applyFeeDeposit(c, kCompany, g, QStringLiteral("2026-2027"), QDateTime::currentDateTime()).estado),
                   int(FeeResult::State::Applied));
-        EXPECT_EQ(lineasYLibro(), esperado);
+        EXPECT_EQ(linesAndBook(), esperado);
     }
-    EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT saldo_cancelado FROM cancela_recibo WHERE matricula = 20")),
+    EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT saldo_cancelado FROM cancela_recibo WHERE matricula = 20")),
               QStringList{"600.00"});
 }
 
 TEST_F(Reconciliation, FailureAfterTheNumberIsTakenWritesNothing)
 {
-    deposito(QStringLiteral("TST0000103"), QStringLiteral("100"), QStringLiteral("F1"));
+    deposit(QStringLiteral("TST0000103"), QStringLiteral("100"), QStringLiteral("F1"));
     sql(QStringLiteral("CREATE TRIGGER falla_recibo BEFORE INSERT ON recibos FOR EACH ROW "
                        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada';"),
-        kEscuela);
+        kSchool);
     abre();
     f->btnconciliarClick();
-    mensajes.clear();
+    messages.clear();
     EXPECT_NO_THROW(f->btnguardar2Click());
-    EXPECT_TRUE(mensajes.last(QStringLiteral("No se aplicaron estos depósitos; quedan pendientes:\n"
+    EXPECT_TRUE(messages.last(QStringLiteral("No se aplicaron estos depósitos; quedan pendientes:\n"
                                              "Referencia TST0000103 (matrícula 10): falla inyectada")))
-        << mensajes.texts().join('\n').toStdString();
+        << messages.texts().join('\n').toStdString();
     EXPECT_TRUE(f->btnguardar2->isEnabled());
-    sql(QStringLiteral("DROP TRIGGER falla_recibo;"), kEscuela);
+    sql(QStringLiteral("DROP TRIGGER falla_recibo;"), kSchool);
     EXPECT_EQ(folio(), 40);
-    EXPECT_EQ(cuenta(kEscuela, QStringLiteral("SELECT COUNT(*) FROM movbancos")), 0);
-    EXPECT_EQ(cuenta(kEscuela, QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta")), 3);
+    EXPECT_EQ(cuenta(kSchool, QStringLiteral("SELECT COUNT(*) FROM movbancos")), 0);
+    EXPECT_EQ(cuenta(kSchool, QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta")), 3);
     EXPECT_EQ(pendientesBd(), QStringList{"TST0000103"});
 }
 
@@ -479,19 +479,19 @@ TEST_F(Reconciliation, FailureAfterTheNumberIsTakenWritesNothing)
 // of that error, never the server's own words.
 TEST_F(Reconciliation, AGroupsServerErrorIsNamedInSpanish)
 {
-    deposito(QStringLiteral("TST0000114"), QStringLiteral("500"), QStringLiteral("Z3"), QStringLiteral("09:01"));
+    deposit(QStringLiteral("TST0000114"), QStringLiteral("500"), QStringLiteral("Z3"), QStringLiteral("09:01"));
     sql(QStringLiteral("CREATE TRIGGER falla_tabla BEFORE INSERT ON recibos FOR EACH ROW "
                        "INSERT INTO tabla_que_no_existe VALUES (1);"),
-        kEscuela);
+        kSchool);
     abre();
     f->btnconciliarClick();
-    mensajes.clear();
+    messages.clear();
     ASSERT_NO_THROW(f->btnguardar2Click());
-    sql(QStringLiteral("DROP TRIGGER falla_tabla;"), kEscuela);
-    EXPECT_TRUE(mensajes.last(QStringLiteral("No se aplicaron estos depósitos; quedan pendientes:\n"
+    sql(QStringLiteral("DROP TRIGGER falla_tabla;"), kSchool);
+    EXPECT_TRUE(messages.last(QStringLiteral("No se aplicaron estos depósitos; quedan pendientes:\n"
                                              "Referencia TST0000114 (matrícula 11): La base de datos de la unidad no "
                                              "está completa o no existe.")))
-        << mensajes.texts().join('\n').toStdString();
+        << messages.texts().join('\n').toStdString();
 }
 
 // A group with nothing to apply (deposits of 0.00 or less) and a group whose
@@ -500,36 +500,36 @@ TEST_F(Reconciliation, AGroupsServerErrorIsNamedInSpanish)
 // failed group once it can be saved.
 TEST_F(Reconciliation, AGroupThatCannotBeAppliedLeavesTheOthersApplied)
 {
-    deposito(QStringLiteral("TST0000103"), QStringLiteral("0"), QStringLiteral("Z1"), QStringLiteral("09:00"));
-    deposito(QStringLiteral("TST0000103"), QStringLiteral("-10"), QStringLiteral("Z2"), QStringLiteral("09:00"));
-    deposito(QStringLiteral("TST0000114"), QStringLiteral("500"), QStringLiteral("Z3"), QStringLiteral("09:01"));
-    deposito(QStringLiteral("OLD10"), QStringLiteral("300"), QStringLiteral("Z4"), QStringLiteral("09:02"));
+    deposit(QStringLiteral("TST0000103"), QStringLiteral("0"), QStringLiteral("Z1"), QStringLiteral("09:00"));
+    deposit(QStringLiteral("TST0000103"), QStringLiteral("-10"), QStringLiteral("Z2"), QStringLiteral("09:00"));
+    deposit(QStringLiteral("TST0000114"), QStringLiteral("500"), QStringLiteral("Z3"), QStringLiteral("09:01"));
+    deposit(QStringLiteral("OLD10"), QStringLiteral("300"), QStringLiteral("Z4"), QStringLiteral("09:02"));
     sql(QStringLiteral("DELIMITER //\nCREATE TRIGGER falla_once BEFORE INSERT ON recibos FOR EACH ROW "
                        "IF NEW.r_matricula = 11 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada'; END IF//"),
-        kEscuela);
+        kSchool);
     abre();
     f->btnconciliarClick();
-    mensajes.clear();
+    messages.clear();
     ASSERT_NO_THROW(f->btnguardar2Click());
-    const QString cero = QStringLiteral("Referencia TST0000103 (matrícula 10): los depósitos suman $ %1; no hay importe que aplicar")
+    const QString zero = QStringLiteral("Referencia TST0000103 (matrícula 10): los depósitos suman $ %1; no hay importe que aplicar")
                              .arg(platform::Money::fromCents(-1000).format());
-    EXPECT_TRUE(mensajes.last(QStringLiteral("No se aplicaron estos depósitos; quedan pendientes:\n") + cero
+    EXPECT_TRUE(messages.last(QStringLiteral("No se aplicaron estos depósitos; quedan pendientes:\n") + zero
                               + QStringLiteral("\nReferencia TST0000114 (matrícula 11): falla inyectada")))
-        << mensajes.texts().join('\n').toStdString();
-    EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT recibo, r_matricula, r_concepto, r_abono FROM recibos ORDER BY id_recibo")),
+        << messages.texts().join('\n').toStdString();
+    EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT recibo, r_matricula, r_concepto, r_abono FROM recibos ORDER BY id_recibo")),
               QStringList{"40|10|ABONO MENSUALIDAD SEPTIEMBRE|300.00"});
     EXPECT_EQ(pendientesBd(), (QStringList{"TST0000103", "TST0000103", "TST0000114"}));
-    EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT referencia FROM movbancos")), QStringList{"Z4"});
+    EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT referencia FROM movbancos")), QStringList{"Z4"});
     EXPECT_TRUE(f->btnguardar2->isEnabled());
 
-    sql(QStringLiteral("DROP TRIGGER falla_once;"), kEscuela);
-    mensajes.clear();
+    sql(QStringLiteral("DROP TRIGGER falla_once;"), kSchool);
+    messages.clear();
     f->btnguardar2Click();
-    EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT recibo, r_matricula, r_abono FROM recibos ORDER BY id_recibo")),
+    EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT recibo, r_matricula, r_abono FROM recibos ORDER BY id_recibo")),
               (QStringList{"40|10|300.00", "41|11|500.00"}));
     EXPECT_EQ(pendientesBd(), (QStringList{"TST0000103", "TST0000103"}));
-    EXPECT_TRUE(mensajes.last(QStringLiteral("No se aplicaron estos depósitos; quedan pendientes:\n") + cero))
-        << mensajes.texts().join('\n').toStdString();
+    EXPECT_TRUE(messages.last(QStringLiteral("No se aplicaron estos depósitos; quedan pendientes:\n") + zero))
+        << messages.texts().join('\n').toStdString();
     EXPECT_EQ(folio(), 42);
 }
 
@@ -566,34 +566,34 @@ TEST_F(Reconciliation, BatchesEndAsOneByOne)
                            "fecha_aux_recargos, ec_cargo, diferencia, status) VALUES "
                            "(20, '2', 'MENSUALIDAD SEPTIEMBRE', '2026-2027', '2026-01-10', 400, 400, '0'),"
                            "(21, '2', 'MENSUALIDAD SEPTIEMBRE', '2026-2027', '2026-01-10', 400, 400, '0');"),
-            kEscuela);
+            kSchool);
         const struct { const char* concepto; qint64 matricula; const char* abono; const char* ref; } details[] = {
             {"TST0000103", 10, "700", "B1"}, {"TST0000114", 11, "650.25", "B2"}, {"OLD10", 10, "300", "B3"},
             {"R20", 20, "300", "B4"},        {"R21", 21, "50", "B5"},            {"TST0000125", 12, "90", "B6"},
         };
-        std::vector<FeeGroup> grupos;
+        std::vector<FeeGroup> groups;
         for (const auto& d : details) {
             FeeGroup g;
             g.concepto = QString::fromLatin1(d.concepto);
             g.matricula = d.matricula;
-            g.token = tokens[grupos.size()];
+            g.token = tokens[groups.size()];
             LineToReconcile l;
-            l.id = deposito(g.concepto, QString::fromLatin1(d.abono), QString::fromLatin1(d.ref));
-            l.cuenta = kCuentaTst;
+            l.id = deposit(g.concepto, QString::fromLatin1(d.abono), QString::fromLatin1(d.ref));
+            l.cuenta = kAccountTst;
             l.fecha = QDate(2026, 3, 5);
             l.abono = *platform::Money::parse(QString::fromLatin1(d.abono));
             l.referencia = QString::fromLatin1(d.ref);
             l.concepto = g.concepto;
             l.matricula = d.matricula;
             g.lines.push_back(l);
-            grupos.push_back(g);
+            groups.push_back(g);
         }
-        sql(QString::fromUtf8(k.failure).replace(QStringLiteral("{C}"), QString::number(grupos[3].lines[0].id))
+        sql(QString::fromUtf8(k.failure).replace(QStringLiteral("{C}"), QString::number(groups[3].lines[0].id))
                 .replace(QStringLiteral("{T}"), token21),
-            kEscuela);
-        return grupos;
+            kSchool);
+        return groups;
     };
-    const auto estado = [&](const std::vector<FeeOutput>& salidas) {
+    const auto state = [&](const std::vector<FeeOutput>& salidas) {
         QStringList out;
         for (const FeeOutput& s : salidas)
             out << QStringLiteral("%1 %2 %3 %4 %5 [%6]")
@@ -607,39 +607,39 @@ TEST_F(Reconciliation, BatchesEndAsOneByOne)
                               "SELECT referencia, concepto, abono, matricula, fecha_conciliacion FROM movbancos ORDER BY id",
                               "SELECT matricula, recibo, saldo_cancelado FROM cancela_recibo ORDER BY id",
                               "SELECT token, document FROM save_tokens ORDER BY token", "SELECT folio FROM docfolios"})
-            out << rowList(kEscuela, QString::fromLatin1(t));
+            out << rowList(kSchool, QString::fromLatin1(t));
         out << pendientesBd();
-        sql(QStringLiteral("DROP TRIGGER IF EXISTS falla_lote;"), kEscuela);
+        sql(QStringLiteral("DROP TRIGGER IF EXISTS falla_lote;"), kSchool);
         return out;
     };
-    const QDateTime ahora(QDate(2026, 3, 10), QTime(12, 0));
+    const QDateTime now(QDate(2026, 3, 10), QTime(12, 0));
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        std::vector<FeeGroup> grupos = prepara(k);
+        std::vector<FeeGroup> groups = prepara(k);
         db::Connection c(QStringLiteral("lotes"), db::OnLostConnection::Report);
-        c.setParams(TestServer::instance().params(kEscuela));
+        c.setParams(TestServer::instance().params(kSchool));
         const uint64_t s0 = db::Connection::statementsSent();
-        const QStringList enLotes = estado(applyFeeDeposits(c, kEmpresa, grupos, QStringLiteral("2026-2027"), ahora, 3));
+        const QStringList enLotes = state(applyFeeDeposits(c, kCompany, groups, QStringLiteral("2026-2027"), now, 3));
         const uint64_t sentenciasLotes = db::Connection::statementsSent() - s0;
 
-        grupos = prepara(k);
+        groups = prepara(k);
         const uint64_t s1 = db::Connection::statementsSent();
-        std::vector<FeeOutput> solos(grupos.size());
-        for (size_t i = 0; i < grupos.size(); ++i) {
+        std::vector<FeeOutput> solos(groups.size());
+        for (size_t i = 0; i < groups.size(); ++i) {
             try {
-                solos[i].result = applyFeeDeposit(c, kEmpresa, grupos[i], QStringLiteral("2026-2027"), ahora);
+                solos[i].result = applyFeeDeposit(c, kCompany, groups[i], QStringLiteral("2026-2027"), now);
             } catch (const std::exception& e) {
                 solos[i].error = QString::fromUtf8(e.what());
             }
         }
         const uint64_t sentenciasSolos = db::Connection::statementsSent() - s1;
-        const QStringList unoAUno = estado(solos);
-        EXPECT_EQ(enLotes, unoAUno);
+        const QStringList oneByOne = state(solos);
+        EXPECT_EQ(enLotes, oneByOne);
         if (k.failure[0] == '\0') {
             // Both batches of three were written as batches.
             EXPECT_LT(sentenciasLotes + 8, sentenciasSolos);
             EXPECT_EQ(solos[5].result.estado, FeeResult::State::SinCargos);
-            EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT folio FROM docfolios")), QStringList{"45"});
+            EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT folio FROM docfolios")), QStringList{"45"});
         }
         if (QByteArray(k.failure).contains("falla_lote")) {
             // The bad deposit is named and left pending; the rest of its batch is applied.
@@ -659,12 +659,12 @@ TEST_F(Reconciliation, BatchesEndAsOneByOne)
 TEST_F(Reconciliation, ABatchTakesItsNumbersOnceItsChargesAreLocked)
 {
     testsupport::SeeLockWaits ver;
-    const db::ConnectionParams params = TestServer::instance().params(kEscuela);
+    const db::ConnectionParams params = TestServer::instance().params(kSchool);
     sql(QStringLiteral("INSERT INTO movimientos_edocuenta (idmov, ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
                        "ec_fecha, fecha_aux_recargos, ec_cargo, diferencia, status) VALUES "
                        "(4, 12, '2', 'MENSUALIDAD SEPTIEMBRE', '2026-2027', '2026-01-01', '2026-01-10', 800, 800, '0');"),
-        kEscuela);
-    std::vector<FeeGroup> grupos;
+        kSchool);
+    std::vector<FeeGroup> groups;
     const struct { const char* concepto; qint64 matricula; const char* abono; const char* ref; } details[] = {
         {"TST0000103", 10, "600", "B1"}, {"TST0000114", 11, "500", "B2"}};
     for (const auto& d : details) {
@@ -672,37 +672,37 @@ TEST_F(Reconciliation, ABatchTakesItsNumbersOnceItsChargesAreLocked)
         g.concepto = QString::fromLatin1(d.concepto);
         g.matricula = d.matricula;
         LineToReconcile l;
-        l.id = deposito(g.concepto, QString::fromLatin1(d.abono), QString::fromLatin1(d.ref));
-        l.cuenta = kCuentaTst;
+        l.id = deposit(g.concepto, QString::fromLatin1(d.abono), QString::fromLatin1(d.ref));
+        l.cuenta = kAccountTst;
         l.fecha = QDate(2026, 3, 5);
         l.abono = *platform::Money::parse(QString::fromLatin1(d.abono));
         l.referencia = QString::fromLatin1(d.ref);
         l.concepto = g.concepto;
         l.matricula = d.matricula;
         g.lines.push_back(l);
-        grupos.push_back(g);
+        groups.push_back(g);
     }
-    const auto conexion = [&](const char* nombre) {
-        auto c = std::make_unique<db::Connection>(QString::fromLatin1(nombre), db::OnLostConnection::Report);
+    const auto connection = [&](const char* name) {
+        auto c = std::make_unique<db::Connection>(QString::fromLatin1(name), db::OnLostConnection::Report);
         c->setParams(params);
         db::Query(*c).sql(QStringLiteral("SELECT 1")).open();
         return c;
     };
-    auto x = conexion("x"), lote = conexion("lote"), cajero = conexion("cajero");
-    db::Query(*cajero).sql(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1")).exec();
+    auto x = connection("x"), lote = connection("lote"), cashier = connection("cajero");
+    db::Query(*cashier).sql(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1")).exec();
     x->begin();
     db::Query(*x).sql(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE idmov = 3 FOR UPDATE")).open();
     std::atomic<bool> fin{false};
     std::vector<FeeOutput> salidas;
     std::thread t([&] {
-        salidas = applyFeeDeposits(*lote, kEmpresa, grupos, QStringLiteral("2026-2027"), QDateTime::currentDateTime());
+        salidas = applyFeeDeposits(*lote, kCompany, groups, QStringLiteral("2026-2027"), QDateTime::currentDateTime());
         fin = true;
     });
-    const bool espera = testsupport::waitsForLock(params, lote->serverThreadId(), [&] { return fin.load(); });
+    const bool wait = testsupport::waitsForLock(params, lote->serverThreadId(), [&] { return fin.load(); });
     billing::SavedReceipt g;
     QString error;
     try {
-        g = billing::saveReceipt(*cajero, {12, QStringLiteral("2026-2027"), QStringLiteral("REF"), billing::ChargeKind::Cuota,
+        g = billing::saveReceipt(*cashier, {12, QStringLiteral("2026-2027"), QStringLiteral("REF"), billing::ChargeKind::Cuota,
                                    {{QStringLiteral("2"), QStringLiteral("MENSUALIDAD SEPTIEMBRE"), platform::Money::fromUnits(800),
                                      platform::Money::fromUnits(800), 4}}});
     } catch (const std::exception& e) {
@@ -710,7 +710,7 @@ TEST_F(Reconciliation, ABatchTakesItsNumbersOnceItsChargesAreLocked)
     }
     x->rollback();
     t.join();
-    EXPECT_TRUE(espera);
+    EXPECT_TRUE(wait);
     EXPECT_EQ(error, QString());
     EXPECT_EQ(g.recibo, 40) << "the cashier took the counter while the batch waited for its charges";
     ASSERT_EQ(salidas.size(), 2u);
@@ -718,7 +718,7 @@ TEST_F(Reconciliation, ABatchTakesItsNumbersOnceItsChargesAreLocked)
     EXPECT_EQ(salidas[0].result.recibo, 41);
     EXPECT_EQ(salidas[1].result.recibo, 42);
     EXPECT_EQ(folio(), 43);
-    EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT recibo, r_matricula, r_abono FROM recibos ORDER BY recibo")),
+    EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT recibo, r_matricula, r_abono FROM recibos ORDER BY recibo")),
               (QStringList{"40|12|800.00", "41|10|600.00", "42|11|500.00"}));
 }
 
@@ -729,13 +729,13 @@ TEST_F(Reconciliation, ABatchLostOnItsWayWritesEachReceiptOnce)
         SCOPED_TRACE(k.name);
         TearDown();
         SetUp();
-        const std::vector<FeeGroup> grupos = dosGrupos();
-        db::ConnectionParams p = TestServer::instance().params(kEscuela);
+        const std::vector<FeeGroup> groups = twoGroups();
+        db::ConnectionParams p = TestServer::instance().params(kSchool);
         p.port = relay.port();
         db::Connection c(QStringLiteral("lote-perdido"), db::OnLostConnection::Rerun);
         c.setParams(p);
         if (k.cut) relay.armCut(k.at, *k.cut);
-        const std::vector<FeeOutput> r = applyFeeDeposits(c, kEmpresa, grupos, QStringLiteral("2026-2027"),
+        const std::vector<FeeOutput> r = applyFeeDeposits(c, kCompany, groups, QStringLiteral("2026-2027"),
                                                                   QDateTime::currentDateTime());
         EXPECT_EQ(relay.cutDone(), k.cut.has_value());
         ASSERT_EQ(r.size(), 2u);
@@ -744,16 +744,16 @@ TEST_F(Reconciliation, ABatchLostOnItsWayWritesEachReceiptOnce)
             EXPECT_EQ(r[i].result.estado, FeeResult::State::Applied) << i;
             EXPECT_EQ(r[i].result.recibo, 40 + int(i));
         }
-        const std::vector<FeeOutput> otra = applyFeeDeposits(c, kEmpresa, grupos, QStringLiteral("2026-2027"),
+        const std::vector<FeeOutput> other = applyFeeDeposits(c, kCompany, groups, QStringLiteral("2026-2027"),
                                                                      QDateTime::currentDateTime());
         for (size_t i = 0; i < 2; ++i) {
-            EXPECT_EQ(otra[i].result.estado, FeeResult::State::AlreadySavedReceipt) << i;
-            EXPECT_EQ(otra[i].result.recibo, 40 + int(i));
+            EXPECT_EQ(other[i].result.estado, FeeResult::State::AlreadySavedReceipt) << i;
+            EXPECT_EQ(other[i].result.recibo, 40 + int(i));
         }
-        EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT recibo, COUNT(*) FROM recibos GROUP BY recibo")),
+        EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT recibo, COUNT(*) FROM recibos GROUP BY recibo")),
                   (QStringList{"40|2", "41|1"}));
-        EXPECT_EQ(cuenta(kEscuela, QStringLiteral("SELECT COUNT(*) FROM movbancos")), 2);
-        EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT aplicado FROM movimientos_edocuenta WHERE idmov <= 3 ORDER BY idmov")),
+        EXPECT_EQ(cuenta(kSchool, QStringLiteral("SELECT COUNT(*) FROM movbancos")), 2);
+        EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT aplicado FROM movimientos_edocuenta WHERE idmov <= 3 ORDER BY idmov")),
                   (QStringList{"600.00", "100.00", "500.00"}));
         EXPECT_EQ(folio(), 42);
         EXPECT_EQ(pendientesBd(), QStringList{});
@@ -764,19 +764,19 @@ TEST_F(Reconciliation, ABatchLostOnItsWayWritesEachReceiptOnce)
 // runs again whole: the line corrected once, one trail record.
 TEST_F(Reconciliation, AConceptCorrectionEndedByADeadlockRunsAgainWhole)
 {
-    const int id = deposito(QStringLiteral("MCE73"), QStringLiteral("100"));
+    const int id = deposit(QStringLiteral("MCE73"), QStringLiteral("100"));
     bank::CorrectionResult r = bank::CorrectionResult::NotPending;
     {
-        testsupport::ForcedDeadlock bloqueo(kEmpresa, QStringLiteral("ban_movbancos_imp"), QStringLiteral("UPDATE"));
-        EXPECT_EQ(bloqueo.around([&] {
-            r = bank::correctConcept(dm->CONEXION_COLEGIO, kEmpresa,
+        testsupport::ForcedDeadlock deadlock(kCompany, QStringLiteral("ban_movbancos_imp"), QStringLiteral("UPDATE"));
+        EXPECT_EQ(deadlock.around([&] {
+            r = bank::correctConcept(dm->CONEXION_COLEGIO, kCompany,
                                       {id, QStringLiteral("MCE37"), QStringLiteral("tecleado mal"), QStringLiteral("banco"),
                                        QDateTime(QDate(2026, 3, 6), QTime(10, 0))});
         }), 1) << "the save met one deadlock";
     }
-    EXPECT_EQ(r, bank::CorrectionResult::Corregido);
-    EXPECT_EQ(rowList(kEmpresa, QStringLiteral("SELECT concepto FROM ban_movbancos_imp WHERE id = %1").arg(id)), QStringList{"MCE37"});
-    EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT CONCAT(concepto_ant, '>', concepto_nuevo) FROM movbancos_ajuste")),
+    EXPECT_EQ(r, bank::CorrectionResult::Corrected);
+    EXPECT_EQ(rowList(kCompany, QStringLiteral("SELECT concepto FROM ban_movbancos_imp WHERE id = %1").arg(id)), QStringList{"MCE37"});
+    EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT CONCAT(concepto_ant, '>', concepto_nuevo) FROM movbancos_ajuste")),
               QStringList{"MCE73>MCE37"});
 }
 
@@ -788,34 +788,34 @@ TEST_F(Reconciliation, AConceptCorrectionEndedByADeadlockRunsAgainWhole)
 TEST_F(Reconciliation, ABatchOnAConnectionThatDiedWhileIdleEndsItsOwnSessionAfterALostCommit)
 {
     testsupport::TcpRelay relay(TestServer::instance().port());
-    const std::vector<FeeGroup> grupos = dosGrupos();
-    db::ConnectionParams p = TestServer::instance().params(kEscuela);
+    const std::vector<FeeGroup> groups = twoGroups();
+    db::ConnectionParams p = TestServer::instance().params(kSchool);
     p.port = relay.port();
     db::Connection c(QStringLiteral("lote-dormido"), db::OnLostConnection::Rerun);
     c.setParams(p);
     // An earlier save's statements and its mark, on the session about to die.
     db::Query(c).sql(QStringLiteral("SELECT 1")).open();
     (void)db::sessionMark(c);
-    const unsigned long dormida = c.serverThreadId();
+    const unsigned long asleep = c.serverThreadId();
     {
-        db::Connection otra(QStringLiteral("otra"), db::OnLostConnection::Report);
-        otra.setParams(TestServer::instance().params(kEscuela));
-        db::Query q(otra);
-        q.sql(QStringLiteral("KILL CONNECTION :id")).param(":id", qint64(dormida)).exec();
+        db::Connection other(QStringLiteral("otra"), db::OnLostConnection::Report);
+        other.setParams(TestServer::instance().params(kSchool));
+        db::Query q(other);
+        q.sql(QStringLiteral("KILL CONNECTION :id")).param(":id", qint64(asleep)).exec();
         for (int i = 0; i < 200; ++i) {
             q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM information_schema.PROCESSLIST WHERE ID = :id"))
-                .param(":id", qint64(dormida)).open();
+                .param(":id", qint64(asleep)).open();
             if (q.field("n").integer() == 0) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
     // A session left holding the batch's rows is never waited for long.
-    sql(QStringLiteral("SET GLOBAL innodb_lock_wait_timeout = 2"), kEscuela);
+    sql(QStringLiteral("SET GLOBAL innodb_lock_wait_timeout = 2"), kSchool);
     struct Restore {
-        ~Restore() { sql(QStringLiteral("SET GLOBAL innodb_lock_wait_timeout = 50"), kEscuela); }
+        ~Restore() { sql(QStringLiteral("SET GLOBAL innodb_lock_wait_timeout = 50"), kSchool); }
     } restore;
     relay.armCut(testsupport::kCommitPacket, testsupport::TcpRelay::Cut::DropKeepServer);
-    const std::vector<FeeOutput> r = applyFeeDeposits(c, kEmpresa, grupos, QStringLiteral("2026-2027"),
+    const std::vector<FeeOutput> r = applyFeeDeposits(c, kCompany, groups, QStringLiteral("2026-2027"),
                                                               QDateTime::currentDateTime());
     EXPECT_TRUE(relay.cutDone());
     ASSERT_EQ(r.size(), 2u);
@@ -824,9 +824,9 @@ TEST_F(Reconciliation, ABatchOnAConnectionThatDiedWhileIdleEndsItsOwnSessionAfte
         EXPECT_EQ(r[i].result.estado, FeeResult::State::Applied) << i;
         EXPECT_EQ(r[i].result.recibo, 40 + int(i));
     }
-    EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT recibo, COUNT(*) FROM recibos GROUP BY recibo")),
+    EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT recibo, COUNT(*) FROM recibos GROUP BY recibo")),
               (QStringList{"40|2", "41|1"}));
-    EXPECT_EQ(cuenta(kEscuela, QStringLiteral("SELECT COUNT(*) FROM movbancos")), 2);
+    EXPECT_EQ(cuenta(kSchool, QStringLiteral("SELECT COUNT(*) FROM movbancos")), 2);
     EXPECT_EQ(folio(), 42);
     EXPECT_EQ(pendientesBd(), QStringList{});
 }
@@ -844,24 +844,24 @@ TEST_F(Reconciliation, ALostConnectionIsLookedUpAndEachReceiptIsWrittenOnce)
         SCOPED_TRACE(k.name);
         TearDown();
         SetUp();
-        deposito(QStringLiteral("TST0000103"), QStringLiteral("700"), QStringLiteral("P1"));
+        deposit(QStringLiteral("TST0000103"), QStringLiteral("700"), QStringLiteral("P1"));
         abre();
         f->btnconciliarClick();
         dm->CONEXION_COLEGIO.setPort(relay.port());
         if (k.cut) relay.armCut(k.at, *k.cut);
-        mensajes.clear();
+        messages.clear();
         f->btnguardar2Click();
         EXPECT_EQ(relay.cutDone(), k.cut.has_value());
-        EXPECT_TRUE(mensajes.last(k.written ? QStringLiteral("Guardado con éxito") : kNotSaved))
-            << mensajes.texts().join('\n').toStdString();
+        EXPECT_TRUE(messages.last(k.written ? QStringLiteral("Guardado con éxito") : kNotSaved))
+            << messages.texts().join('\n').toStdString();
         EXPECT_EQ(f->btnguardar2->isEnabled(), !k.written);
         EXPECT_EQ(pendientesBd(), k.written ? QStringList{} : QStringList{"TST0000103"});
         f->btnguardar2Click();
         EXPECT_FALSE(f->btnguardar2->isEnabled());
-        EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT recibo, COUNT(*) FROM recibos GROUP BY recibo")),
+        EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT recibo, COUNT(*) FROM recibos GROUP BY recibo")),
                   QStringList{"40|2"});
-        EXPECT_EQ(cuenta(kEscuela, QStringLiteral("SELECT COUNT(*) FROM movbancos")), 1);
-        EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT aplicado FROM movimientos_edocuenta WHERE idmov <= 2 ORDER BY idmov")),
+        EXPECT_EQ(cuenta(kSchool, QStringLiteral("SELECT COUNT(*) FROM movbancos")), 1);
+        EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT aplicado FROM movimientos_edocuenta WHERE idmov <= 2 ORDER BY idmov")),
                   (QStringList{"600.00", "100.00"}));
         EXPECT_EQ(folio(), 41);
         EXPECT_EQ(impresos.size(), 1u);
@@ -884,28 +884,28 @@ TEST_F(Reconciliation, ALostConnectionOnTheCampusDepositsIsLookedUp)
         SCOPED_TRACE(k.name);
         TearDown();
         SetUp();
-        sql(QStringLiteral("UPDATE configuracion_sistema SET ahorro = 'AH001';"), kEscuela);
-        deposito(QStringLiteral("AH001"), QStringLiteral("100"), QStringLiteral("A1"));
-        deposito(QStringLiteral("VO001"), QStringLiteral("20"), QStringLiteral("V1"));
+        sql(QStringLiteral("UPDATE configuracion_sistema SET ahorro = 'AH001';"), kSchool);
+        deposit(QStringLiteral("AH001"), QStringLiteral("100"), QStringLiteral("A1"));
+        deposit(QStringLiteral("VO001"), QStringLiteral("20"), QStringLiteral("V1"));
         abre();
         dm->CONEXION_COLEGIO.setPort(relay.port());
         if (k.cut) relay.armCut(k.at, *k.cut);
-        mensajes.clear();
+        messages.clear();
         f->btnconciliarClick();
         EXPECT_EQ(relay.cutDone(), k.cut.has_value());
-        EXPECT_EQ(mensajes.texts(), k.written ? QStringList{} : QStringList{perdidos});
+        EXPECT_EQ(messages.texts(), k.written ? QStringList{} : QStringList{perdidos});
         EXPECT_EQ(f->lsaldo_ahorros->text(), k.written ? QStringLiteral("TOTAL AHORROS: $100.00") : QString());
         // The services after the lost one wait for the next "Conciliar".
         EXPECT_EQ(f->lsaldo_votos->text(), k.written ? QStringLiteral("TOTAL VOTOS: $20.00") : QString());
         EXPECT_EQ(pendientesBd(), k.written ? QStringList{} : (QStringList{"AH001", "VO001"}));
         f->btnlimpiarClick();
-        mensajes.clear();
+        messages.clear();
         f->btnconciliarClick();
-        EXPECT_EQ(mensajes.texts(), QStringList{});
+        EXPECT_EQ(messages.texts(), QStringList{});
         EXPECT_EQ(pendientesBd(), QStringList{});
-        EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT referencia FROM movbancos ORDER BY referencia")),
+        EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT referencia FROM movbancos ORDER BY referencia")),
                   (QStringList{"A1", "V1"}));
-        EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT tipo_mov, COUNT(*) FROM log GROUP BY tipo_mov ORDER BY tipo_mov")),
+        EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT tipo_mov, COUNT(*) FROM log GROUP BY tipo_mov ORDER BY tipo_mov")),
                   (QStringList{"CONCILIAR AHORROS|1", "CONCILIAR VOTOS|1"}));
     }
 }
@@ -916,42 +916,42 @@ TEST_F(Reconciliation, ALostConnectionOnTheCampusDepositsIsLookedUp)
 // gives back exactly what it applied.
 TEST_F(Reconciliation, TheRoadOfADepositThroughTheScreens)
 {
-    const auto tablero = [] {
+    const auto board = [] {
         f_menu_principal->lblCiclo->setText(QStringLiteral("2026-2027"));
         f_menu_principal->Timer1Timer();
         const Tf_menu_principal* m = f_menu_principal;
         return QStringList{m->LSaldo->text(), m->LASaldo->text(), m->LSant->text(), m->LSaldoven->text()}.join('|');
     };
-    EXPECT_EQ(tablero(), QStringLiteral("1,800.00|2|10|1,800.00"));
+    EXPECT_EQ(board(), QStringLiteral("1,800.00|2|10|1,800.00"));
 
     // The bank's file: two fee deposits and a commission.
     const QString path = dataFile(
         QStringLiteral("santander.txt"),
-        (lineaSantander(kCuentaTst, QStringLiteral("0915"), QLatin1Char('+'), QStringLiteral("100000"), QStringLiteral("7001"),
+        (santanderLine(kAccountTst, QStringLiteral("0915"), QLatin1Char('+'), QStringLiteral("100000"), QStringLiteral("7001"),
                         QStringLiteral("TST0000103")) + "\r\n"
-         + lineaSantander(kCuentaTst, QStringLiteral("0930"), QLatin1Char('+'), QStringLiteral("65025"), QStringLiteral("7002"),
+         + santanderLine(kAccountTst, QStringLiteral("0930"), QLatin1Char('+'), QStringLiteral("65025"), QStringLiteral("7002"),
                           QStringLiteral("TST0000114")) + "\r\n"
-         + lineaSantander(kCuentaTst, QStringLiteral("1000"), QLatin1Char('-'), QStringLiteral("1500"), QStringLiteral("7003"),
+         + santanderLine(kAccountTst, QStringLiteral("1000"), QLatin1Char('-'), QStringLiteral("1500"), QStringLiteral("7003"),
                           QStringLiteral("COMISION")) + "\r\n")
             .toLatin1());
     TFormImportSantander* imp = FormImportSantander;
     imp->show();
     imp->CheckBox1->setChecked(true);
     imp->importFile(path);   // the file the picker returns
-    ASSERT_TRUE(imp->bguardar->isEnabled()) << mensajes.texts().join('\n').toStdString();
+    ASSERT_TRUE(imp->bguardar->isEnabled()) << messages.texts().join('\n').toStdString();
     imp->bguardarClick();
     imp->close();
-    EXPECT_EQ(rowList(kEmpresa, QStringLiteral("SELECT concepto, abono, conciliado FROM ban_movbancos_imp ORDER BY id")),
+    EXPECT_EQ(rowList(kCompany, QStringLiteral("SELECT concepto, abono, conciliado FROM ban_movbancos_imp ORDER BY id")),
               (QStringList{"TST0000103|1000.00|0", "TST0000114|650.25|0", "COMISION|0.00|1"}));
 
     abre();
     ASSERT_EQ(f->GridMovto->rows(), 3);
     f->btnconciliarClick();
     EXPECT_EQ(f->lrecibos->text(), QStringLiteral("Recibos: 2"));
-    mensajes.clear();
+    messages.clear();
     f->btnguardar2Click();
-    EXPECT_TRUE(mensajes.last(QStringLiteral("Guardado con éxito")));
-    EXPECT_TRUE(mensajes.texts().contains(
+    EXPECT_TRUE(messages.last(QStringLiteral("Guardado con éxito")));
+    EXPECT_TRUE(messages.texts().contains(
         QStringLiteral("El depósito excede los cargos del alumno; quedan $ 150.25 como saldo a favor.")));
     // The ledger grid shows the last receipt's student, paid.
     QStringList ledger;
@@ -966,7 +966,7 @@ TEST_F(Reconciliation, TheRoadOfADepositThroughTheScreens)
     for (const char* t : {"Recibo: 40", "PAGO MENSUALIDAD SEPTIEMBRE", "ABONO MENSUALIDAD OCTUBRE", "1,000.00"})
         EXPECT_TRUE(impresos[0].texts().contains(QString::fromUtf8(t))) << t << "\n" << impresos[0].texts().join('\n').toStdString();
     EXPECT_TRUE(impresos[1].texts().contains(QStringLiteral("Recibo: 41")));
-    EXPECT_EQ(tablero(), QStringLiteral("300.00|1|10|300.00"));
+    EXPECT_EQ(board(), QStringLiteral("300.00|1|10|300.00"));
     EXPECT_TRUE(pendientesBd().isEmpty());
     f->close();
 
@@ -982,55 +982,55 @@ TEST_F(Reconciliation, TheRoadOfADepositThroughTheScreens)
     EXPECT_EQ(c->g2->cell(Tf_cancelaciones::kReceiptNumber, 1), QStringLiteral("40"));
     EXPECT_EQ(c->g2->cell(Tf_cancelaciones::kReceiptTotal, 1), QStringLiteral("1,000.00"));
     c->g2DblClickCell(1, 1);
-    mensajes.answers = {true, true};
+    messages.answers = {true, true};
     c->bcancelarClick();
-    EXPECT_TRUE(mensajes.last(QStringLiteral("Cancelado con éxito")));
+    EXPECT_TRUE(messages.last(QStringLiteral("Cancelado con éxito")));
     c->hide();
-    EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT idmov, aplicado, diferencia FROM movimientos_edocuenta "
+    EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT idmov, aplicado, diferencia FROM movimientos_edocuenta "
                                              "WHERE idmov <= 2 ORDER BY idmov")),
               antes);
-    EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT matricula, recibo, saldo_cancelado, status FROM cancela_recibo ORDER BY id")),
+    EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT matricula, recibo, saldo_cancelado, status FROM cancela_recibo ORDER BY id")),
               (QStringList{"11|41|150.25|P", "10|40|1000.00|P"}));
-    EXPECT_EQ(tablero(), QStringLiteral("1,300.00|1|10|1,300.00"));
+    EXPECT_EQ(board(), QStringLiteral("1,300.00|1|10|1,300.00"));
 }
 
 TEST_F(Reconciliation, ConceptCorrection)
 {
-    const int id = deposito(QStringLiteral("TST000010"), QStringLiteral("700"), QStringLiteral("C1"));
+    const int id = deposit(QStringLiteral("TST000010"), QStringLiteral("700"), QStringLiteral("C1"));
     abre();
-    const auto corrige = [&](const QString& concepto, const QString& obs, const QString& clave) {
+    const auto fixes = [&](const QString& feeConcept, const QString& obs, const QString& code) {
         f->GridMovto->setRow(1);
         f->GridMovtoDblClickCell(TF_Conciliacion::kChargeConcept, 1);
-        f->CurvyEdit1->setText(concepto);
+        f->CurvyEdit1->setText(feeConcept);
         f->CurvyMemo1->setPlainText(obs);
-        f->CurvyEdit2->setText(clave);
+        f->CurvyEdit2->setText(code);
         f->btnValidarClick();
     };
     // Refusals first.
     sql(QStringLiteral("UPDATE permisos SET bancos = '0';"), QStringLiteral("kvr"));
     f->GridMovto->setRow(1);
     f->GridMovtoDblClickCell(TF_Conciliacion::kChargeConcept, 1);
-    EXPECT_TRUE(mensajes.last(QStringLiteral("No Tienes Permiso")));
+    EXPECT_TRUE(messages.last(QStringLiteral("No Tienes Permiso")));
     EXPECT_TRUE(f->CurvyPanel1->isHidden());
     sql(QStringLiteral("UPDATE permisos SET bancos = '1';"), QStringLiteral("kvr"));
     f->GridMovtoDblClickCell(TF_Conciliacion::kChargeConcept, 1);
     EXPECT_FALSE(f->CurvyPanel1->isHidden());
     EXPECT_EQ(f->CurvyEdit1->text(), QStringLiteral("TST000010"));
-    corrige(QStringLiteral("TST0000103"), QStringLiteral("primera"), QString());
-    EXPECT_TRUE(mensajes.last(QStringLiteral("Escriba Contraseña")));
-    corrige(QStringLiteral("TST0000103"), QStringLiteral("primera"), QStringLiteral("mala"));
-    EXPECT_TRUE(mensajes.last(QStringLiteral("No tienes permiso")));
-    EXPECT_EQ(cuenta(kEscuela, QStringLiteral("SELECT COUNT(*) FROM movbancos_ajuste")), 0);
+    fixes(QStringLiteral("TST0000103"), QStringLiteral("primera"), QString());
+    EXPECT_TRUE(messages.last(QStringLiteral("Escriba Contraseña")));
+    fixes(QStringLiteral("TST0000103"), QStringLiteral("primera"), QStringLiteral("mala"));
+    EXPECT_TRUE(messages.last(QStringLiteral("No tienes permiso")));
+    EXPECT_EQ(cuenta(kSchool, QStringLiteral("SELECT COUNT(*) FROM movbancos_ajuste")), 0);
 
-    corrige(QStringLiteral("TST0000103"), QStringLiteral("primera"), QStringLiteral("clave"));
+    fixes(QStringLiteral("TST0000103"), QStringLiteral("primera"), QStringLiteral("clave"));
     EXPECT_TRUE(f->CurvyPanel1->isHidden());
     EXPECT_EQ(f->GridMovto->cell(TF_Conciliacion::kChargeConcept, 1), QStringLiteral("TST0000103"));
-    EXPECT_EQ(rowList(kEmpresa, QStringLiteral("SELECT concepto FROM ban_movbancos_imp")), QStringList{"TST0000103"});
-    EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT id_ban_brz, cuenta, concepto_ant, concepto_nuevo, observacion, "
+    EXPECT_EQ(rowList(kCompany, QStringLiteral("SELECT concepto FROM ban_movbancos_imp")), QStringList{"TST0000103"});
+    EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT id_ban_brz, cuenta, concepto_ant, concepto_nuevo, observacion, "
                                              "registro_usuario, modifico_usuario IS NULL FROM movbancos_ajuste")),
-              QStringList{QStringLiteral("%1|%2|TST000010|TST0000103|primera|banco|1").arg(id).arg(kCuentaTst)});
-    corrige(QStringLiteral("TST0000114"), QStringLiteral("segunda"), QStringLiteral("clave"));
-    const QStringList r = rowList(kEscuela, QStringLiteral("SELECT concepto_ant, concepto_nuevo, observacion, modifico_usuario, "
+              QStringList{QStringLiteral("%1|%2|TST000010|TST0000103|primera|banco|1").arg(id).arg(kAccountTst)});
+    fixes(QStringLiteral("TST0000114"), QStringLiteral("segunda"), QStringLiteral("clave"));
+    const QStringList r = rowList(kSchool, QStringLiteral("SELECT concepto_ant, concepto_nuevo, observacion, modifico_usuario, "
                                                          "fecha_m IS NOT NULL, COUNT(*) FROM movbancos_ajuste"));
     ASSERT_EQ(r.size(), 1);
     const QStringList c = r[0].split(QLatin1Char('|'));
@@ -1058,24 +1058,24 @@ TEST_F(Reconciliation, ConceptCorrection)
     EXPECT_EQ(f->CurvyEdit1->text(), QStringLiteral("ESCRITO"));
 
     // A line reconciled meanwhile (another workstation) is not corrected.
-    sql(QStringLiteral("UPDATE ban_movbancos_imp SET conciliado = 1;"), kEmpresa);
-    corrige(QStringLiteral("OTRO"), QStringLiteral("tercera"), QStringLiteral("clave"));
-    EXPECT_TRUE(mensajes.last(kLineAlreadyReconciled));
-    EXPECT_EQ(rowList(kEmpresa, QStringLiteral("SELECT concepto FROM ban_movbancos_imp")), QStringList{"TST0000114"});
-    EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT concepto_nuevo FROM movbancos_ajuste")), QStringList{"TST0000114"});
+    sql(QStringLiteral("UPDATE ban_movbancos_imp SET conciliado = 1;"), kCompany);
+    fixes(QStringLiteral("OTRO"), QStringLiteral("tercera"), QStringLiteral("clave"));
+    EXPECT_TRUE(messages.last(kLineAlreadyReconciled));
+    EXPECT_EQ(rowList(kCompany, QStringLiteral("SELECT concepto FROM ban_movbancos_imp")), QStringList{"TST0000114"});
+    EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT concepto_nuevo FROM movbancos_ajuste")), QStringList{"TST0000114"});
 }
 
 // The correction typed as a person does: the concept, Tab, the remark, Tab,
 // the password, Tab to "Validar"; Tab never reaches "X" before the fields.
 TEST_F(Reconciliation, ConceptCorrectionByKeyboard)
 {
-    const int id = deposito(QStringLiteral("TST000010"), QStringLiteral("700"), QStringLiteral("C1"));
+    const int id = deposit(QStringLiteral("TST000010"), QStringLiteral("700"), QStringLiteral("C1"));
     abre();
     f->GridMovto->setRow(1);
     f->GridMovtoDblClickCell(TF_Conciliacion::kChargeConcept, 1);
     ASSERT_FALSE(f->CurvyPanel1->isHidden());
     QCoreApplication::processEvents();   // the Tab order of the panel just shown
-    const auto tecla = [&](int key, const QString& content = {}, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    const auto pressedKey = [&](int key, const QString& content = {}, Qt::KeyboardModifiers m = Qt::NoModifier) {
         QWidget* focus = f->focusWidget();
         ASSERT_NE(focus, nullptr);
         QKeyEvent press(QEvent::KeyPress, key, m, content), release(QEvent::KeyRelease, key, m, content);
@@ -1083,28 +1083,28 @@ TEST_F(Reconciliation, ConceptCorrectionByKeyboard)
         QApplication::sendEvent(focus, &release);
     };
     const auto escribe = [&](const QString& t) {
-        for (QChar ch : t) tecla(Qt::Key_unknown, QString(ch));
+        for (QChar ch : t) pressedKey(Qt::Key_unknown, QString(ch));
     };
     const auto focus = [&] { return f->focusWidget() ? f->focusWidget()->objectName() : QString(); };
     EXPECT_EQ(focus(), QStringLiteral("CurvyEdit1"));
     f->CurvyEdit1->selectAll();
     escribe(QStringLiteral("tst0000103"));
-    tecla(Qt::Key_Tab, QStringLiteral("\t"));
+    pressedKey(Qt::Key_Tab, QStringLiteral("\t"));
     EXPECT_EQ(focus(), QStringLiteral("CurvyMemo1"));
     escribe(QStringLiteral("deposito mal escrito"));
-    tecla(Qt::Key_Tab, QStringLiteral("\t"));
+    pressedKey(Qt::Key_Tab, QStringLiteral("\t"));
     EXPECT_EQ(focus(), QStringLiteral("CurvyEdit2"));
     escribe(QStringLiteral("clave"));
-    tecla(Qt::Key_Tab, QStringLiteral("\t"));
+    pressedKey(Qt::Key_Tab, QStringLiteral("\t"));
     EXPECT_EQ(focus(), QStringLiteral("btnvalidar"));
     EXPECT_FALSE(f->CurvyPanel1->isHidden()) << "nothing typed was lost";
     EXPECT_EQ(f->CurvyMemo1->toPlainText(), QStringLiteral("deposito mal escrito"));
-    tecla(Qt::Key_Tab, QStringLiteral("\t"));
+    pressedKey(Qt::Key_Tab, QStringLiteral("\t"));
     EXPECT_EQ(focus(), QStringLiteral("BitBtn1")) << "the close button comes last";
-    tecla(Qt::Key_Backtab, {}, Qt::ShiftModifier);
-    tecla(Qt::Key_Space, QStringLiteral(" "));
+    pressedKey(Qt::Key_Backtab, {}, Qt::ShiftModifier);
+    pressedKey(Qt::Key_Space, QStringLiteral(" "));
     EXPECT_TRUE(f->CurvyPanel1->isHidden());
-    EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT id_ban_brz, concepto_ant, concepto_nuevo, observacion FROM movbancos_ajuste")),
+    EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT id_ban_brz, concepto_ant, concepto_nuevo, observacion FROM movbancos_ajuste")),
               QStringList{QStringLiteral("%1|TST000010|TST0000103|deposito mal escrito").arg(id)});
 }
 
@@ -1116,7 +1116,7 @@ TEST_F(Reconciliation, ConceptCorrectionByKeyboard)
 // again, and "Limpiar" lists what is still pending, a new import included.
 TEST_F(Reconciliation, ALongPendingListComesByPagesAndConciliarTakesEveryLine)
 {
-    sql(QStringLiteral("UPDATE configuracion_sistema SET ahorro = 'AH001               ';"), kEscuela);
+    sql(QStringLiteral("UPDATE configuracion_sistema SET ahorro = 'AH001               ';"), kSchool);
     // Many lines share date and time, and many their concept too: the order's ties go to the id.
     sql(QStringLiteral("INSERT INTO ban_movbancos_imp (cuenta, fecha, hora, abono, referencia, concepto, conciliado, "
                        "clave_importacion) SELECT '%1', DATE '2026-03-01' + INTERVAL (seq DIV 40) DAY, "
@@ -1125,20 +1125,20 @@ TEST_F(Reconciliation, ALongPendingListComesByPagesAndConciliarTakesEveryLine)
                        "FROM seq_1_to_1000;"
                        "INSERT INTO ban_movbancos_imp (cuenta, fecha, abono, concepto, conciliado, clave_importacion) VALUES "
                        "('%2', '2026-03-01', 5, 'OTRA', 0, 'o1'), ('%1', '2026-03-01', 5, 'HECHA', 1, 'h1');")
-            .arg(kCuentaTst, kCuentaDos),
-        kEmpresa);
+            .arg(kAccountTst, kSecondAccount),
+        kCompany);
     const auto ids = [](const QString& where) {
-        return rowList(kEmpresa, QStringLiteral("SELECT id, concepto FROM ban_movbancos_imp WHERE cuenta = '%1' AND "
+        return rowList(kCompany, QStringLiteral("SELECT id, concepto FROM ban_movbancos_imp WHERE cuenta = '%1' AND "
                                               "conciliado = 0 %2 ORDER BY fecha, hora, concepto, id")
-                                   .arg(kCuentaTst, where));
+                                   .arg(kAccountTst, where));
     };
     const QStringList whole = ids(QString());
     ASSERT_EQ(whole.size(), 1000);
     ui::Grid& g = *f->GridMovto;
-    const auto renglon = [&g](int r) {
+    const auto line = [&g](int r) {
         return g.cell(TF_Conciliacion::kMovementNo, r) + QLatin1Char('|') + g.cell(TF_Conciliacion::kChargeConcept, r);
     };
-    const auto rojo = [&g](int r) { return bank::cellBackground(&g, 0, r) == QColor(Qt::red); };
+    const auto isRed = [&g](int r) { return bank::cellBackground(&g, 0, r) == QColor(Qt::red); };
     const auto scrollToEnd = [&g] {
         for (int i = 0; i < 200 && ui::GridPages::of(g); ++i) {
             g.scrollToBottom();
@@ -1150,22 +1150,22 @@ TEST_F(Reconciliation, ALongPendingListComesByPagesAndConciliarTakesEveryLine)
     abre();
     ASSERT_NE(ui::GridPages::of(g), nullptr) << "the first screen only";
     EXPECT_LT(g.rows() - 1, 1000);
-    EXPECT_EQ(renglon(1), whole[0]);
+    EXPECT_EQ(line(1), whole[0]);
     g.setRow(3);
     // Imported after the showing, first in the order: not part of this list.
     sql(QStringLiteral("INSERT INTO ban_movbancos_imp (cuenta, fecha, abono, concepto, conciliado, clave_importacion) "
                        "VALUES ('%1', '2026-01-01', 9, 'NUEVA', 0, 'n1');")
-            .arg(kCuentaTst),
-        kEmpresa);
+            .arg(kAccountTst),
+        kCompany);
 
     scrollToEnd();
     ASSERT_EQ(g.rows() - 1, 1000);
-    EXPECT_EQ(renglon(1000), whole[999]);
-    EXPECT_EQ(renglon(3), whole[2]) << "the current row keeps its cells";
+    EXPECT_EQ(line(1000), whole[999]);
+    EXPECT_EQ(line(3), whole[2]) << "the current row keeps its cells";
     EXPECT_EQ(g.cell(TF_Conciliacion::kMovementNo, 200), "") << "a page scrolled far out holds no cells";
     g.scrollTo(g.model()->index(81 - 1, 0), QAbstractItemView::PositionAtTop);
     QCoreApplication::processEvents();
-    for (int r = 81; r <= 120; ++r) ASSERT_EQ(renglon(r), whole[r - 1]) << r;
+    for (int r = 81; r <= 120; ++r) ASSERT_EQ(line(r), whole[r - 1]) << r;
     EXPECT_EQ(g.cell(TF_Conciliacion::kMovementNo, 81 + 40 * 6), "") << "the window stays bounded";
 
     f->btnconciliarClick();
@@ -1173,37 +1173,37 @@ TEST_F(Reconciliation, ALongPendingListComesByPagesAndConciliarTakesEveryLine)
     EXPECT_EQ(f->lahorros->text(), QStringLiteral("Ahorros: 20"));
     EXPECT_EQ(f->lsaldo_ahorros->text(), QStringLiteral("TOTAL AHORROS: $10,500.00"));
     EXPECT_EQ(ids(QStringLiteral("AND concepto = 'AH001'")), QStringList()) << "the savings were saved";
-    const auto tomada = [](const QString& fila) {
-        return fila.endsWith(QLatin1String("|AH001")) || fila.endsWith(QLatin1String("|TST0000103"));
+    const auto taken = [](const QString& row) {
+        return row.endsWith(QLatin1String("|AH001")) || row.endsWith(QLatin1String("|TST0000103"));
     };
     // The rows the grid holds turn red at once (the current row's page and the one in view).
     for (int r = 1; r <= 120; r += r == 40 ? 41 : 1) {
-        ASSERT_EQ(renglon(r), whole[r - 1]) << r;
-        EXPECT_EQ(rojo(r), tomada(whole[r - 1])) << r;
+        ASSERT_EQ(line(r), whole[r - 1]) << r;
+        EXPECT_EQ(isRed(r), taken(whole[r - 1])) << r;
     }
     // A page out of the window, fetched again after "Conciliar": its lines in place, the saved ones too.
     g.scrollTo(g.model()->index(401 - 1, 0), QAbstractItemView::PositionAtTop);
     QCoreApplication::processEvents();
     int rojas = 0;
     for (int r = 401; r <= 440; ++r) {
-        ASSERT_EQ(renglon(r), whole[r - 1]) << r;
-        EXPECT_EQ(rojo(r), tomada(whole[r - 1])) << r;
-        rojas += rojo(r);
+        ASSERT_EQ(line(r), whole[r - 1]) << r;
+        EXPECT_EQ(isRed(r), taken(whole[r - 1])) << r;
+        rojas += isRed(r);
     }
     EXPECT_GT(rojas, 2);
 
     // Reloaded: what is still pending, the new import included, walked through the pages.
     f->btnlimpiarClick();
-    const QStringList ahora = ids(QString());
-    ASSERT_EQ(ahora.size(), 1000 - 20 + 1);
-    EXPECT_EQ(ahora[0].section(QLatin1Char('|'), 1), "NUEVA");
+    const QStringList now = ids(QString());
+    ASSERT_EQ(now.size(), 1000 - 20 + 1);
+    EXPECT_EQ(now[0].section(QLatin1Char('|'), 1), "NUEVA");
     ui::GridPages* feed = ui::GridPages::keyed(g);
     ASSERT_NE(feed, nullptr);
     QStringList walked;
     feed->walk([&walked](int, const ui::FetchedRow& f) {
         walked << f.cells[TF_Conciliacion::kMovementNo] + QLatin1Char('|') + f.cells[TF_Conciliacion::kChargeConcept];
     });
-    EXPECT_EQ(walked, ahora);
+    EXPECT_EQ(walked, now);
 }
 
 // Another workstation changes the pending lines while the list is open,
@@ -1216,8 +1216,8 @@ TEST_F(Reconciliation, PendingLinesChangedWhileTheListIsOpenAreShownAsTheyNowAre
     struct Caso {
         const char* nombre;
         int fila;          // the line of the list as shown that the change is about
-        const char* cambio;   // %1 its id, %2 its date, %3 its time
-        int vuelta;        // the grid row scrolled back to
+        const char* change;   // %1 its id, %2 its date, %3 its time
+        int round;        // the grid row scrolled back to
     };
     const Caso casos[] = {
         {"a line reconciled elsewhere inside a released page", 140, "UPDATE ban_movbancos_imp SET conciliado = 1 WHERE id = %1", 121},
@@ -1228,9 +1228,9 @@ TEST_F(Reconciliation, PendingLinesChangedWhileTheListIsOpenAreShownAsTheyNowAre
          "UPDATE ban_movbancos_imp SET conciliado = 0, fecha = '%2', hora = '%3' WHERE clave_importacion = 'h1'", 121},
     };
     const auto pending = [] {
-        return rowList(kEmpresa, QStringLiteral("SELECT id, concepto, fecha, hora FROM ban_movbancos_imp WHERE cuenta = '%1' "
+        return rowList(kCompany, QStringLiteral("SELECT id, concepto, fecha, hora FROM ban_movbancos_imp WHERE cuenta = '%1' "
                                               "AND conciliado = 0 ORDER BY fecha, hora, concepto, id")
-                                   .arg(kCuentaTst));
+                                   .arg(kAccountTst));
     };
     const auto list = [&pending] {
         QStringList out;
@@ -1238,10 +1238,10 @@ TEST_F(Reconciliation, PendingLinesChangedWhileTheListIsOpenAreShownAsTheyNowAre
         return out;
     };
     ui::Grid& g = *f->GridMovto;
-    const auto renglon = [&g](int r) {
+    const auto line = [&g](int r) {
         return g.cell(TF_Conciliacion::kMovementNo, r) + QLatin1Char('|') + g.cell(TF_Conciliacion::kChargeConcept, r);
     };
-    const auto recorre = [&] { return testsupport::walkPagedGrid(g, TF_Conciliacion::kMovementNo, 0, renglon); };
+    const auto recorre = [&] { return testsupport::walkPagedGrid(g, TF_Conciliacion::kMovementNo, 0, line); };
     f->linesPerPage = 40;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -1252,8 +1252,8 @@ TEST_F(Reconciliation, PendingLinesChangedWhileTheListIsOpenAreShownAsTheyNowAre
                            "FROM seq_1_to_600;"
                            "INSERT INTO ban_movbancos_imp (cuenta, fecha, hora, abono, concepto, conciliado, clave_importacion) "
                            "VALUES ('%1', '2026-01-01', '00:00', 5, 'HECHA', 1, 'h1');")
-                .arg(kCuentaTst),
-            kEmpresa);
+                .arg(kAccountTst),
+            kCompany);
         const QStringList antes = pending();
         if (f->isVisible()) f->btnlimpiarClick();   // the load again
         else abre();
@@ -1263,29 +1263,29 @@ TEST_F(Reconciliation, PendingLinesChangedWhileTheListIsOpenAreShownAsTheyNowAre
             QCoreApplication::processEvents();
         }
         ASSERT_EQ(g.rows() - 1, antes.size());
-        ASSERT_EQ(g.cell(TF_Conciliacion::kMovementNo, c.vuelta), "") << "the page scrolled back to was let go";
+        ASSERT_EQ(g.cell(TF_Conciliacion::kMovementNo, c.round), "") << "the page scrolled back to was let go";
 
         const QStringList l = antes[c.fila].split(QLatin1Char('|'));
-        sql(QString::fromLatin1(c.cambio)
+        sql(QString::fromLatin1(c.change)
                 .replace(QLatin1String("%1"), l[0])
                 .replace(QLatin1String("%2"), l[2])
                 .replace(QLatin1String("%3"), l[3]),
-            kEmpresa);
-        const QStringList ahora = list();
-        ASSERT_NE(ahora, antes);
+            kCompany);
+        const QStringList now = list();
+        ASSERT_NE(now, antes);
 
-        g.scrollTo(g.model()->index(c.vuelta - 1, 0), QAbstractItemView::PositionAtTop);
+        g.scrollTo(g.model()->index(c.round - 1, 0), QAbstractItemView::PositionAtTop);
         QCoreApplication::processEvents();
-        const int arriba = g.rowAt(0) + g.fixedRows();
-        const int abajo = g.rowAt(g.viewport()->height() - 1) + g.fixedRows();
-        ASSERT_GT(abajo, arriba);
-        const qsizetype en = ahora.indexOf(renglon(arriba));
-        ASSERT_GE(en, 0) << renglon(arriba).toStdString();
-        for (int r = arriba; r <= abajo; ++r) ASSERT_EQ(renglon(r), ahora.value(en + r - arriba)) << r;
+        const int above = g.rowAt(0) + g.fixedRows();
+        const int below = g.rowAt(g.viewport()->height() - 1) + g.fixedRows();
+        ASSERT_GT(below, above);
+        const qsizetype en = now.indexOf(line(above));
+        ASSERT_GE(en, 0) << line(above).toStdString();
+        for (int r = above; r <= below; ++r) ASSERT_EQ(line(r), now.value(en + r - above)) << r;
 
         const QStringList vistas = recorre();
-        ASSERT_EQ(vistas.size(), ahora.size());
-        for (qsizetype i = 0; i < ahora.size(); ++i) ASSERT_EQ(vistas[i], ahora[i]) << "row " << i + 1;
+        ASSERT_EQ(vistas.size(), now.size());
+        for (qsizetype i = 0; i < now.size(); ++i) ASSERT_EQ(vistas[i], now[i]) << "row " << i + 1;
         EXPECT_EQ(ui::GridPages::of(g), nullptr);
         ASSERT_NE(ui::GridPages::keyed(g), nullptr);
         EXPECT_LE(ui::GridPages::keyed(g)->heldPages(), ui::GridPages::kWindow + 1);

@@ -45,9 +45,9 @@ protected:
 
 TEST_F(Importacion, SantanderFileTwiceStoresNothingTwiceAndKeepsIdenticalDeposits)
 {
-    const QString dep = lineaSantander(kCuentaTst, QStringLiteral("0915"), QLatin1Char('+'), QStringLiteral("150000"),
+    const QString dep = santanderLine(kAccountTst, QStringLiteral("0915"), QLatin1Char('+'), QStringLiteral("150000"),
                                        QStringLiteral("4521"), QStringLiteral("TST1"));
-    const QString cgo = lineaSantander(kCuentaTst, QStringLiteral("1000"), QLatin1Char('-'), QStringLiteral("1500"),
+    const QString cgo = santanderLine(kAccountTst, QStringLiteral("1000"), QLatin1Char('-'), QStringLiteral("1500"),
                                        QStringLiteral("4522"), QStringLiteral("COMISION"));
     // Two identical deposits (same reference, day, time and amount) and a charge.
     const QString path = dataFile(QStringLiteral("a.txt"), (dep + "\r\n" + dep + "\r\n" + cgo + "\r\n").toLatin1());
@@ -75,16 +75,16 @@ TEST_F(Importacion, SantanderFileTwiceStoresNothingTwiceAndKeepsIdenticalDeposit
 
     // A later file overlapping the first: only its new line is stored; a third
     // identical deposit is new.
-    const QString otro = lineaSantander(kCuentaTst, QStringLiteral("1100"), QLatin1Char('+'), QStringLiteral("5000"),
+    const QString other = santanderLine(kAccountTst, QStringLiteral("1100"), QLatin1Char('+'), QStringLiteral("5000"),
                                         QStringLiteral("4523"), QStringLiteral("TST2"));
-    f->importFile(dataFile(QStringLiteral("b.txt"), (dep + "\n" + dep + "\n" + dep + "\n" + cgo + "\n" + otro).toLatin1()));
+    f->importFile(dataFile(QStringLiteral("b.txt"), (dep + "\n" + dep + "\n" + dep + "\n" + cgo + "\n" + other).toLatin1()));
     EXPECT_EQ(activos(f->AdvStringGrid1), (QStringList{"SI", "SI", "NO", "SI", "NO"}));
     f->bguardarClick();
     EXPECT_EQ(guardadas(), 5);
 
     // A concept correction changes the concept, never the key: the line stays "SI".
     sql(QStringLiteral("UPDATE ban_movbancos_imp SET concepto = 'OTRO' WHERE concepto = 'TST2';"), QStringLiteral("brz_dos"));
-    f->importFile(dataFile(QStringLiteral("c.txt"), otro.toLatin1()));
+    f->importFile(dataFile(QStringLiteral("c.txt"), other.toLatin1()));
     EXPECT_EQ(activos(f->AdvStringGrid1), (QStringList{"SI"}));
 
     f->close();
@@ -93,7 +93,7 @@ TEST_F(Importacion, SantanderFileTwiceStoresNothingTwiceAndKeepsIdenticalDeposit
 
 TEST_F(Importacion, SantanderConciliadoRuleAndRefusedFiles)
 {
-    const QString dep = lineaSantander(kCuentaTst, QStringLiteral("0915"), QLatin1Char('+'), QStringLiteral("150000"),
+    const QString dep = santanderLine(kAccountTst, QStringLiteral("0915"), QLatin1Char('+'), QStringLiteral("150000"),
                                        QStringLiteral("4521"), QStringLiteral("TST1"));
     sql(QStringLiteral("INSERT INTO colegios (id_colegio, nombre_colegio, homoclabe, FKempresa, cuenta, banco_cuenta) "
                        "VALUES (3, 'COLEGIO TRES', 'TRS', 1, '7770001', 'SANTANDER');"),
@@ -105,21 +105,21 @@ TEST_F(Importacion, SantanderConciliadoRuleAndRefusedFiles)
 
     struct Case { const char* name; QByteArray bytes; const char* message; };
     const Case cases[] = {
-        {"unknown account", lineaSantander(QStringLiteral("999"), QStringLiteral("0915"), QLatin1Char('+'),
+        {"unknown account", santanderLine(QStringLiteral("999"), QStringLiteral("0915"), QLatin1Char('+'),
                                            QStringLiteral("1"), QStringLiteral("1"), {}).toLatin1(),
          "No existe el num. de cuenta en algun colegio"},
-        {"account of another company", (dep + "\n" + lineaSantander(QStringLiteral("7770001"), QStringLiteral("0915"), QLatin1Char('+'),
+        {"account of another company", (dep + "\n" + santanderLine(QStringLiteral("7770001"), QStringLiteral("0915"), QLatin1Char('+'),
                                                                      QStringLiteral("1"), QStringLiteral("1"), {})).toLatin1(),
          "Línea 2 del archivo: la cuenta 7770001 no es de ninguna escuela de la empresa brz_dos"},
         {"letters in an amount", (dep + "\n" + dep.left(80) + "X" + dep.mid(81)).toLatin1(),
          "Línea 2 del archivo: el importe \"0000000X150000\" no es un número"},
     };
     for (const auto& c : cases) {
-        mensajes.clear();
+        messages.clear();
         f->importFile(dataFile(QStringLiteral("x.txt"), c.bytes));
-        ASSERT_FALSE(mensajes.messages.empty()) << c.name;
-        EXPECT_EQ(mensajes.messages.back().text, QString::fromUtf8(c.message)) << c.name;
-        EXPECT_EQ(mensajes.messages.back().title, QStringLiteral("Aviso")) << c.name;
+        ASSERT_FALSE(messages.messages.empty()) << c.name;
+        EXPECT_EQ(messages.messages.back().text, QString::fromUtf8(c.message)) << c.name;
+        EXPECT_EQ(messages.messages.back().title, QStringLiteral("Aviso")) << c.name;
         EXPECT_FALSE(f->bguardar->isEnabled()) << c.name;
         f->bguardarClick();
     }
@@ -131,7 +131,7 @@ TEST_F(Importacion, TwoWorkstationsSavingOneFileStoreEachLineOnce)
     std::vector<StatementLine> lines;
     for (int i = 0; i < 300; ++i) {
         StatementLine l;
-        l.cuenta = kCuentaTst;
+        l.cuenta = kAccountTst;
         l.fecha = QDate(2026, 3, 5);
         l.hora = QStringLiteral("09:15");
         l.abono = platform::Money::fromUnits(100 + i);
@@ -149,9 +149,9 @@ TEST_F(Importacion, TwoWorkstationsSavingOneFileStoreEachLineOnce)
         });
     for (auto& t : ts) t.join();
     EXPECT_EQ(guardadas(), 300);
-    const int guardados = int(r[0].estado == SaveResult::State::Saved)
+    const int saved = int(r[0].estado == SaveResult::State::Saved)
                           + int(r[1].estado == SaveResult::State::Saved);
-    EXPECT_EQ(guardados, 1);
+    EXPECT_EQ(saved, 1);
 }
 
 TEST_F(Importacion, FailureMidSaveStoresNothing)
@@ -160,7 +160,7 @@ TEST_F(Importacion, FailureMidSaveStoresNothing)
     // than its column), so the first must be rolled back too.
     std::vector<StatementLine> lines(1001);
     for (size_t i = 0; i < lines.size(); ++i) {
-        lines[i].cuenta = kCuentaTst;
+        lines[i].cuenta = kAccountTst;
         lines[i].fecha = QDate(2026, 3, 5);
         lines[i].hora = QStringLiteral("09:15");
         lines[i].referencia = QString::number(i);
@@ -180,7 +180,7 @@ TEST_F(Importacion, SaveStoresEachFieldAsParsed)
     struct Caso {
         const char* descripcion;
         const char* concepto;
-        qint64 abonoCentavos, saldoCentavos;
+        qint64 paymentCents, balanceCents;
         const char* sucursal;
     };
     const Caso casos[] = {
@@ -191,14 +191,14 @@ TEST_F(Importacion, SaveStoresEachFieldAsParsed)
     std::vector<StatementLine> lines;
     for (const Caso& c : casos) {
         StatementLine l;
-        l.cuenta = kCuentaTst;
+        l.cuenta = kAccountTst;
         l.fecha = QDate(2026, 3, 5);
         l.hora = QStringLiteral("09:15");
         l.sucursal = QString::fromUtf8(c.sucursal);
         l.descripcion = QString::fromUtf8(c.descripcion);
         l.concepto = QString::fromUtf8(c.concepto);
-        l.abono = platform::Money::fromCents(c.abonoCentavos);
-        l.saldo = platform::Money::fromCents(c.saldoCentavos);
+        l.abono = platform::Money::fromCents(c.paymentCents);
+        l.saldo = platform::Money::fromCents(c.balanceCents);
         l.referencia = QStringLiteral("R");
         lines.push_back(l);
     }
@@ -208,7 +208,7 @@ TEST_F(Importacion, SaveStoresEachFieldAsParsed)
     // local load, through statements.
     struct CargaLocalDeVuelta {
         ~CargaLocalDeVuelta() { TestServer::instance().sql(QStringLiteral("SET GLOBAL local_infile = 1;")); }
-    } deVuelta;
+    } back;
     for (const bool cargaLocal : {true, false}) {
         SCOPED_TRACE(cargaLocal ? "bulk path" : "statements");
         TestServer::instance().sql(QStringLiteral("SET GLOBAL local_infile = %1;").arg(int(cargaLocal)));
@@ -224,8 +224,8 @@ TEST_F(Importacion, SaveStoresEachFieldAsParsed)
                                "2026-03-05|09:15|9|PAGO \"COMILLAS\" \\ /|0.00|0.01|1.00|TAB\tY LÍNEA|0",
                                "2026-03-05|09:15|0123|DEPÓSITO EN EFECTIVO|0.00|12345678.91|999999999999.99|PEÑA NIÑO ÁÉÍÓÚ|0"}));
         // Read back by key, every line is stored; a second save stores nothing.
-        const std::vector<bool> guardadas = savedLines(c, lines);
-        EXPECT_EQ(std::count(guardadas.begin(), guardadas.end(), true), 4);
+        const std::vector<bool> saved = savedLines(c, lines);
+        EXPECT_EQ(std::count(saved.begin(), saved.end(), true), 4);
         EXPECT_EQ(int(saveLines(c, lines, true).estado), int(SaveResult::State::Duplicate));
         EXPECT_EQ(cuenta(QStringLiteral("brz_dos"), QStringLiteral("SELECT COUNT(*) FROM ban_movbancos_imp")), 4);
     }
@@ -239,7 +239,7 @@ TEST_F(Importacion, DuplicateTestOfManyLinesNamesExactlyTheStoredOnes)
     std::vector<StatementLine> lines;
     for (int i = 0; i < 4500; ++i) {
         StatementLine l;
-        l.cuenta = kCuentaTst;
+        l.cuenta = kAccountTst;
         l.fecha = QDate(2026, 3, 5).addDays(i % 20);
         l.hora = QStringLiteral("09:15");
         l.abono = platform::Money::fromCents(100 + i % 50);
@@ -247,18 +247,18 @@ TEST_F(Importacion, DuplicateTestOfManyLinesNamesExactlyTheStoredOnes)
         lines.push_back(l);
     }
     assignKeys(lines);   // many lines repeat: their ordinals tell them apart
-    const std::vector<size_t> guardar{0, 1, 1999, 2000, 2001, 3999, 4000, 4498, 4499};
+    const std::vector<size_t> save{0, 1, 1999, 2000, 2001, 3999, 4000, 4498, 4499};
     std::vector<StatementLine> antes;
-    for (size_t i : guardar) antes.push_back(lines[i]);
+    for (size_t i : save) antes.push_back(lines[i]);
     db::Connection c(QStringLiteral("muchas"), db::OnLostConnection::Report);
     c.setParams(TestServer::instance().params(QStringLiteral("brz_dos")));
-    ASSERT_EQ(saveLines(c, antes, true).rowList, int(guardar.size()));
-    const std::vector<bool> guardadas = savedLines(c, lines);
-    ASSERT_EQ(guardadas.size(), lines.size());
+    ASSERT_EQ(saveLines(c, antes, true).rowList, int(save.size()));
+    const std::vector<bool> saved = savedLines(c, lines);
+    ASSERT_EQ(saved.size(), lines.size());
     std::vector<size_t> halladas;
-    for (size_t i = 0; i < guardadas.size(); ++i)
-        if (guardadas[i]) halladas.push_back(i);
-    EXPECT_EQ(halladas, guardar);
+    for (size_t i = 0; i < saved.size(); ++i)
+        if (saved[i]) halladas.push_back(i);
+    EXPECT_EQ(halladas, save);
 }
 
 // The connection lost at the COMMIT or inside the save: the outcome is
@@ -267,9 +267,9 @@ TEST_F(Importacion, DuplicateTestOfManyLinesNamesExactlyTheStoredOnes)
 TEST_F(Importacion, ALostConnectionIsLookedUpAndTheLinesAreStoredOnce)
 {
     testsupport::TcpRelay relay(TestServer::instance().port());
-    const QString dep = lineaSantander(kCuentaTst, QStringLiteral("0915"), QLatin1Char('+'), QStringLiteral("150000"),
+    const QString dep = santanderLine(kAccountTst, QStringLiteral("0915"), QLatin1Char('+'), QStringLiteral("150000"),
                                        QStringLiteral("4521"), QStringLiteral("TST1"));
-    const QString dep2 = lineaSantander(kCuentaTst, QStringLiteral("0916"), QLatin1Char('+'), QStringLiteral("2500"),
+    const QString dep2 = santanderLine(kAccountTst, QStringLiteral("0916"), QLatin1Char('+'), QStringLiteral("2500"),
                                         QStringLiteral("4522"), QStringLiteral("TST2"));
     const QString path = dataFile(QStringLiteral("p.txt"), (dep + "\r\n" + dep2 + "\r\n").toLatin1());
     for (const testsupport::LostConnectionCase& k : testsupport::lostConnectionCases("LOAD DATA LOCAL")) {
@@ -279,19 +279,19 @@ TEST_F(Importacion, ALostConnectionIsLookedUpAndTheLinesAreStoredOnce)
         ASSERT_TRUE(f->bguardar->isEnabled());
         f->companyConnection().setPort(relay.port());
         if (k.cut) relay.armCut(k.at, *k.cut);
-        mensajes.clear();
+        messages.clear();
         f->bguardarClick();
         EXPECT_EQ(relay.cutDone(), k.cut.has_value());
         const QStringList esperado = !k.cut        ? QStringList{}
                                      : k.written ? QStringList{kLinesSavedAfterLoss}
                                                  : QStringList{kLinesNotSaved};
-        EXPECT_EQ(mensajes.texts(), esperado);
+        EXPECT_EQ(messages.texts(), esperado);
         EXPECT_EQ(guardadas(), k.written ? 2 : 0);
         EXPECT_EQ(f->bguardar->isEnabled(), !k.written);
         EXPECT_EQ(activos(f->AdvStringGrid1), k.written ? (QStringList{"SI", "SI"}) : (QStringList{"NO", "NO"}));
-        mensajes.clear();
+        messages.clear();
         f->bguardarClick();
-        EXPECT_EQ(mensajes.texts(), QStringList{});
+        EXPECT_EQ(messages.texts(), QStringList{});
         EXPECT_EQ(guardadas(), 2);
         EXPECT_EQ(activos(f->AdvStringGrid1), (QStringList{"SI", "SI"}));
         EXPECT_FALSE(f->bguardar->isEnabled());
@@ -303,9 +303,9 @@ TEST_F(Importacion, ALostConnectionIsLookedUpAndTheLinesAreStoredOnce)
     c.setParams(TestServer::instance().params(QStringLiteral("brz_dos")));
     const QString token = db::newSaveToken();
     EXPECT_EQ(int(saveLines(c, lines, true, token).estado), int(SaveResult::State::Saved));
-    const SaveResult otra = saveLines(c, lines, true, token);
-    EXPECT_EQ(int(otra.estado), int(SaveResult::State::AlreadySavedReceipt));
-    EXPECT_EQ(otra.rowList, 2);
+    const SaveResult other = saveLines(c, lines, true, token);
+    EXPECT_EQ(int(other.estado), int(SaveResult::State::AlreadySavedReceipt));
+    EXPECT_EQ(other.rowList, 2);
     EXPECT_EQ(guardadas(), 2);
 }
 
@@ -316,11 +316,11 @@ TEST_F(Importacion, BancomerFieldOverItsColumnIsAnErrorRow)
     auto* b = fImportBancomer;
     b->show();
     QCoreApplication::processEvents();
-    const QByteArray archivoNuevo = "Dia\tDescripcion\tReferencia\tCargo\tAbono\tSaldo\r\n"
+    const QByteArray newFile = "Dia\tDescripcion\tReferencia\tCargo\tAbono\tSaldo\r\n"
                                     "05/03/2026\tCE TST1\t4512\t\t10.00\t20.00\r\n"
                                     "05/03/2026\tCE " + QByteArray(101, 'C') + "\t4513\t\t10.00\t30.00\r\n"
                                     "Total de movimientos: 2\r\n";
-    b->importFile(dataFile(QStringLiteral("66778.txt"), archivoNuevo));
+    b->importFile(dataFile(QStringLiteral("66778.txt"), newFile));
     EXPECT_EQ(b->ComboBox1->currentText(), QStringLiteral("COLEGIO DOS"));
     ASSERT_EQ(b->stg1->rows(), 3) << "the summary line is no row";
     EXPECT_EQ(b->EError->text(), QStringLiteral("1"));
@@ -344,7 +344,7 @@ TEST_F(Importacion, BancomerFileNameSchoolErrorRowsAndCorrection)
     // The file is named after the last digits of COLEGIO DOS's account.
     b->importFile(dataFile(QStringLiteral("66778.txt"), readData(QStringLiteral("bancomer_viejo.txt"))));
     EXPECT_EQ(b->ComboBox1->currentText(), QStringLiteral("COLEGIO DOS"));
-    EXPECT_EQ(b->Ecta->text(), kCuentaDos);
+    EXPECT_EQ(b->Ecta->text(), kSecondAccount);
     EXPECT_EQ(b->Label3->text(), QStringLiteral("DOS"));
     // Each column as wide as its heading and the cells on screen: the
     // account, filled in after the file's lines, shows whole.
@@ -356,7 +356,7 @@ TEST_F(Importacion, BancomerFileNameSchoolErrorRowsAndCorrection)
         EXPECT_GE(h->sectionSize(c), static_cast<QAbstractItemView*>(b->stg1)->sizeHintForColumn(c))
             << b->stg1->cell(c, 0).toStdString();
     }
-    EXPECT_EQ(b->stg1->cell(ImportScreen::kAccountColumn, 1), kCuentaDos);
+    EXPECT_EQ(b->stg1->cell(ImportScreen::kAccountColumn, 1), kSecondAccount);
     // Row 4 has a "/" in its reference: red, counted, and "Guardar" blocked.
     EXPECT_EQ(b->EError->text(), QStringLiteral("1"));
     EXPECT_FALSE(b->bguardar->isEnabled());
@@ -384,13 +384,13 @@ TEST_F(Importacion, BancomerFileNameSchoolErrorRowsAndCorrection)
     b->rbViejo->setChecked(true);
     b->ComboBox2->setCurrentIndex(2);
     b->ComboBox3->setCurrentText(QStringLiteral("2026"));
-    mensajes.clear();
+    messages.clear();
     b->importFile(dataFile(QStringLiteral("estado.txt"), readData(QStringLiteral("bancomer_viejo.txt"))));
-    EXPECT_TRUE(mensajes.last(QStringLiteral("Favor de Selececcionar la escuela")));
+    EXPECT_TRUE(messages.last(QStringLiteral("Favor de Selececcionar la escuela")));
     EXPECT_FALSE(b->bguardar->isEnabled());
     b->ComboBox1Change(b->ComboBox1->findText(QStringLiteral("COLEGIO PRUEBA")));
-    EXPECT_EQ(mensajes.messages.back().title, QStringLiteral("Aviso"));
-    EXPECT_TRUE(mensajes.messages.back().text.startsWith(QStringLiteral("La cuenta del archivo (0445566778)")));
+    EXPECT_EQ(messages.messages.back().title, QStringLiteral("Aviso"));
+    EXPECT_TRUE(messages.messages.back().text.startsWith(QStringLiteral("La cuenta del archivo (0445566778)")));
     EXPECT_FALSE(b->bguardar->isEnabled());
     b->ComboBox1Change(b->ComboBox1->findText(QStringLiteral("COLEGIO DOS")));
     EXPECT_EQ(activos(b->stg1), (QStringList{"SI", "SI", "SI", "NO", "SI"}));   // row 4 is in error again

@@ -32,7 +32,7 @@ billing::ImportOptions opciones(Mode m, QChar d = QLatin1Char('\t'), bool fijas 
     return o;
 }
 
-QString filasLeidas(const billing::BalanceReading& l)
+QString rowsRead(const billing::BalanceReading& l)
 {
     QStringList out;
     for (const billing::BalanceRow& f : l.rowList) out << QString::number(f.textLine) + QLatin1Char(':') + f.gridCells.join(QLatin1Char('|'));
@@ -50,19 +50,19 @@ TEST(BalanceReading, SplitModesAndErrors)
         QString rowList;
         QString error;
     };
-    const QString uno = QStringLiteral("A1|PREVA|COLEGIATURA JUNIO|2013-2014|2014-06-01|1,500.00|2014-06-05|1|0");
+    const QString one = QStringLiteral("A1|PREVA|COLEGIATURA JUNIO|2013-2014|2014-06-01|1,500.00|2014-06-05|1|0");
     const QString dos = QStringLiteral("A2|X|COLEGIATURA (OCT/2014) ANTPO.|2014-2015|2014-09-15|1200|2014-10-05|1|0");
     const std::vector<Caso> casos = {
-        {"tab, from row 1", tab, opciones(Mode::Delimitado), "1:" + uno + "/2:" + dos, ""},
+        {"tab, from row 1", tab, opciones(Mode::Delimitado), "1:" + one + "/2:" + dos, ""},
         {"tab, first line in the title row", tab, opciones(Mode::Delimitado, '\t', true), "2:" + dos, ""},
-        {"automatic finds the tab", tab, opciones(Mode::Automatic), "1:" + uno + "/2:" + dos, ""},
+        {"automatic finds the tab", tab, opciones(Mode::Automatic), "1:" + one + "/2:" + dos, ""},
         {"semicolons with quotes and a trailing delimiter",
          "\"A1\";PREVA;\"COLEGIATURA JUNIO\";2013-2014;2014-06-01;\"1,500.00\";2014-06-05;1;0;\n",
-         opciones(Mode::Delimitado, ';'), "1:" + uno, ""},
+         opciones(Mode::Delimitado, ';'), "1:" + one, ""},
         {"automatic finds the bar", "A1|PREVA|COLEGIATURA JUNIO|2013-2014|2014-06-01|1,500.00|2014-06-05|1|0\n",
-         opciones(Mode::Automatic), "1:" + uno, ""},
+         opciones(Mode::Automatic), "1:" + one, ""},
         {"fixed positions", "A1   PREVA COLEGIATURA JUNIO   2013-20142014-06-01  1,500.002014-06-0510\n",
-         opciones(Mode::Positions, QLatin1Char(0x9), false, {0, 5, 11, 31, 40, 50, 60, 70, 71}), "1:" + uno, ""},
+         opciones(Mode::Positions, QLatin1Char(0x9), false, {0, 5, 11, 31, 40, 50, 60, 70, 71}), "1:" + one, ""},
         {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" "A1|PREVA|LIBRO ESPA\xC3\x91OL|2013-2014|2014-06-01|10|2014-06-05|1|0\n",
          opciones(Mode::Automatic), "1:A1|PREVA|LIBRO ESPAÑOL|2013-2014|2014-06-01|10|2014-06-05|1|0", ""},
         {"Windows-1252 without a mark", "A1|PREVA|LIBRO ESPA\xD1OL|2013-2014|2014-06-01|10|2014-06-05|1|0\n",
@@ -97,7 +97,7 @@ TEST(BalanceReading, SplitModesAndErrors)
     };
     for (const Caso& c : casos) {
         const billing::BalanceReading l = billing::readBalanceFile(c.bytes, c.o, text::Encoding::Windows1252);
-        EXPECT_EQ(filasLeidas(l), c.rowList) << c.nombre;
+        EXPECT_EQ(rowsRead(l), c.rowList) << c.nombre;
         EXPECT_EQ(l.error, c.error) << c.nombre;
     }
     // A byte the code page refuses names its line.
@@ -108,7 +108,7 @@ TEST(BalanceReading, SplitModesAndErrors)
     EXPECT_TRUE(l.rowList.empty());
 }
 
-const QByteArray kArchivo =
+const QByteArray kFile =
     "A100|PREVA|COLEGIATURA JUNIO|2013-2014|2014-06-01|1,500.00|2014-06-05|1|0\n"
     "A100|PREVA|COLEGIATURA JUNIO|2013-2014|2014-06-01|1,500.00|2014-06-05|1|0\n"
     "A200|PREVA|RECARGO JULIO|2013-2014|2014-07-10|150.00|0001-01-01|0|0\n"
@@ -140,7 +140,7 @@ INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_
         f->bnuevoClick();
     }
 
-    void importa(const QByteArray& bytes)
+    void importFile(const QByteArray& bytes)
     {
         const QString path = dir.path() + QStringLiteral("/saldos.txt");
         QFile file(path);
@@ -156,7 +156,7 @@ INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_
         f->AdvSmoothButton1Click();
     }
     QStringList rowList(const QString& sql) { return testsupport::queryRows(conn, sql); }
-    QStringList cargosImportados()
+    QStringList importedCharges()
     {
         return rowList(QStringLiteral("SELECT ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, ec_cargo, "
                                     "diferencia, fecha_aux_recargos, cuota, status FROM movimientos_edocuenta "
@@ -175,7 +175,7 @@ public:
 
 TEST_F(ImportarSaldos, ChargesStoredOnce)
 {
-    importa(kArchivo);
+    importFile(kFile);
     ASSERT_EQ(f->rowList().size(), 8u);
     EXPECT_EQ(f->g->rows(), 9);
     EXPECT_EQ(f->g2->cell(2, 4), QStringLiteral("COLEGIATURA (OCT/2014) ANTPO."));
@@ -191,25 +191,25 @@ TEST_F(ImportarSaldos, ChargesStoredOnce)
     const QStringList esperado{"7|PREVA|COLEGIATURA JUNIO|2013-2014|2014-06-01|1500.00|1500.00|2014-06-05|1|0",
                                "7|PREVA|COLEGIATURA JUNIO|2013-2014|2014-06-01|1500.00|1500.00|2014-06-05|1|0",
                                "8|PREVA|RECARGO JULIO|2013-2014|2014-07-10|150.00|150.00|0001-01-01|0|0"};
-    EXPECT_EQ(cargosImportados(), esperado);
+    EXPECT_EQ(importedCharges(), esperado);
     // The same file again stores nothing; a file with one row more stores that row.
-    importa(kArchivo);
+    importFile(kFile);
     f->bguardarClick();
-    EXPECT_EQ(cargosImportados(), esperado);
-    importa(kArchivo + "A100|PREVA|COLEGIATURA JUNIO|2013-2014|2014-06-01|1,500.00|2014-06-05|1|0\n");
+    EXPECT_EQ(importedCharges(), esperado);
+    importFile(kFile + "A100|PREVA|COLEGIATURA JUNIO|2013-2014|2014-06-01|1,500.00|2014-06-05|1|0\n");
     f->bguardarClick();
-    EXPECT_EQ(cargosImportados().size(), 4);
+    EXPECT_EQ(importedCharges().size(), 4);
 }
 
 TEST_F(ImportarSaldos, UnknownReferenceRefusedUntilFixed)
 {
-    const QByteArray dataFile = kArchivo + "A999|PREVA|COLEGIATURA MAYO|2013-2014|2014-05-01|900.00|2014-05-05|1|0\n";
-    importa(dataFile);
+    const QByteArray dataFile = kFile + "A999|PREVA|COLEGIATURA MAYO|2013-2014|2014-05-01|900.00|2014-05-05|1|0\n";
+    importFile(dataFile);
     f->bguardarClick();
     EXPECT_EQ(rec.messages.back().text,
               QStringLiteral("Datos incompletos... alumnos con matricula A999 no esta dado de alta"));
     EXPECT_EQ(rec.messages.back().title, QStringLiteral("Aviso"));
-    EXPECT_TRUE(cargosImportados().isEmpty());
+    EXPECT_TRUE(importedCharges().isEmpty());
     EXPECT_EQ(f->g->cell(0, 1), QStringLiteral("A100"));   // the grids stay as loaded
     EXPECT_TRUE(f->g->cell(9, 1).isEmpty());
     f->bguardar2Click();
@@ -221,14 +221,14 @@ TEST_F(ImportarSaldos, UnknownReferenceRefusedUntilFixed)
                                QStringLiteral("aulario_TST"));
     f->bguardarClick();
     EXPECT_EQ(rec.messages.back().text, QStringLiteral("Guardado con éxito"));
-    EXPECT_EQ(cargosImportados().size(), 4);
+    EXPECT_EQ(importedCharges().size(), 4);
 }
 
 // A student mapped from the file and gone by the time the charges are
 // saved: the import is refused, naming the student, and stores nothing.
 TEST_F(ImportarSaldos, ChargesOfAStudentGoneMeanwhileAreRefused)
 {
-    importa(kArchivo);
+    importFile(kFile);
     ASSERT_EQ(f->rowList().size(), 8u);
     const std::vector<qint64> ids(f->rowList().size(), 77);   // no such student
     try {
@@ -237,17 +237,17 @@ TEST_F(ImportarSaldos, ChargesOfAStudentGoneMeanwhileAreRefused)
     } catch (const db::Error& e) {
         EXPECT_EQ(db::userText(e), QStringLiteral("Datos incompletos... alumnos con matricula 77 no esta dado de alta"));
     }
-    EXPECT_TRUE(cargosImportados().isEmpty());
+    EXPECT_TRUE(importedCharges().isEmpty());
 }
 
 TEST_F(ImportarSaldos, AdvancesReduceTheirMonthOrBecomeCredits)
 {
-    importa(kArchivo);
+    importFile(kFile);
     // The second page maps by itself, before the first page's save.
     f->pages->setCurrentIndex(1);
     f->bguardar2Click();
-    const QStringList avisos = rec.texts();
-    EXPECT_EQ(avisos.mid(avisos.size() - 3),
+    const QStringList notices = rec.texts();
+    EXPECT_EQ(notices.mid(notices.size() - 3),
               (QStringList{"El alumno con matricula 7 no tiene movimientos para actualizarle el saldo",
                            "El alumno con matricula 9 no tiene movimientos para actualizarle el saldo",
                            "Actualizado con éxito"}));
@@ -272,7 +272,7 @@ TEST_F(ImportarSaldos, AdvancesReduceTheirMonthOrBecomeCredits)
     EXPECT_EQ(rowList(sqlMensualidades), mensualidades);
     EXPECT_EQ(rowList(sqlCreditos), credits);
     // The charges were not the second page's to store.
-    EXPECT_TRUE(cargosImportados().isEmpty());
+    EXPECT_TRUE(importedCharges().isEmpty());
 }
 
 // Each page's save ended once by the server as a deadlock's victim runs again
@@ -301,10 +301,10 @@ TEST_F(ImportarSaldos, ASaveEndedByADeadlockRunsAgainWhole)
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
-        importa(kArchivo);
+        importFile(kFile);
         {
-            ForcedDeadlock bloqueo(QStringLiteral("aulario_TST"), QString::fromLatin1(k.table), QStringLiteral("INSERT"));
-            EXPECT_EQ(bloqueo.around(k.guarda), 1) << "the save met one deadlock";
+            ForcedDeadlock deadlock(QStringLiteral("aulario_TST"), QString::fromLatin1(k.table), QStringLiteral("INSERT"));
+            EXPECT_EQ(deadlock.around(k.guarda), 1) << "the save met one deadlock";
         }
         EXPECT_EQ(rec.messages.back().text, QString::fromUtf8(k.notice));
         EXPECT_EQ(rowList(QString::fromLatin1(k.consulta)), k.esperado);
@@ -313,7 +313,7 @@ TEST_F(ImportarSaldos, ASaveEndedByADeadlockRunsAgainWhole)
 
 TEST_F(ImportarSaldos, MalformedFileRefusedBeforeAnything)
 {
-    importa(kArchivo + "A100|X|C|2014-2015|2014-09-15|10|2014-10-05|uno|0\n");
+    importFile(kFile + "A100|X|C|2014-2015|2014-09-15|10|2014-10-05|uno|0\n");
     EXPECT_EQ(rec.messages.back().text, QStringLiteral("Línea 9 del archivo: la cuota \"uno\" no es un número entero."));
     EXPECT_EQ(rec.messages.back().title, QStringLiteral("Aviso"));
     EXPECT_TRUE(f->rowList().empty());

@@ -27,7 +27,7 @@ using namespace testsupport;
 
 namespace {
 
-const QString kRefLibros = QStringLiteral("TST7L5");
+const QString kBooksRef = QStringLiteral("TST7L5");
 
 platform::Money m(const char* t) { return *platform::Money::parse(QString::fromLatin1(t)); }
 
@@ -35,8 +35,8 @@ TEST(RecibosLibrosReglas, Distribution)
 {
     struct Caso {
         const char* nombre;
-        std::vector<platform::Money> saldos;
-        platform::Money deposito;
+        std::vector<platform::Money> balances;
+        platform::Money deposit;
         bool banco, otro;
         std::vector<platform::Money> payments;
         QString lresto;
@@ -51,7 +51,7 @@ TEST(RecibosLibrosReglas, Distribution)
         {"bank without rows", {}, m("1234.5"), true, false, {}, "1,234.50"},
     };
     for (const Caso& c : casos) {
-        const billing::Distribution d = billing::distributePayment(c.saldos, c.deposito, c.banco, c.otro);
+        const billing::Distribution d = billing::distributePayment(c.balances, c.deposit, c.banco, c.otro);
         EXPECT_EQ(d.payments, c.payments) << c.nombre;
         EXPECT_EQ(d.lresto, c.lresto) << c.nombre;
     }
@@ -121,24 +121,24 @@ INSERT INTO conciliacion_libros_uniformes (referencia_alumno, referencia_deposit
     int folio() { return rowList(QStringLiteral("SELECT folio FROM docfolios")).value(0).toInt(); }
 
     // What a person does on the screen.
-    void load(QRadioButton* payment, QRadioButton* tipo, const QString& matricula)
+    void load(QRadioButton* payment, QRadioButton* kind, const QString& enrolment)
     {
         payment->click();
-        tipo->setChecked(true);
-        f->Ematricula->setText(matricula);
+        kind->setChecked(true);
+        f->Ematricula->setText(enrolment);
         f->EmatriculaEnter();
     }
-    void articulo(const QString& clave, int cantidad = 0)
+    void article(const QString& code, int quantity = 0)
     {
-        script.on(QStringLiteral("FrmInvConsClave"), [clave](QDialog&) {
-            FrmInvConsClave->InvClavArt = clave;
+        script.on(QStringLiteral("FrmInvConsClave"), [code](QDialog&) {
+            FrmInvConsClave->InvClavArt = code;
             return int(QDialog::Accepted);
         });
         const int row = int(f->rowList().size()) + 1;
         f->StringGrid1Click(0, row);
-        if (cantidad > 0 && int(f->rowList().size()) >= row) {
+        if (quantity > 0 && int(f->rowList().size()) >= row) {
             f->StringGrid1->setRow(row);
-            f->ECantidad->setText(QString::number(cantidad));
+            f->ECantidad->setText(QString::number(quantity));
             f->ECantidadEnter();
         }
     }
@@ -167,12 +167,12 @@ TEST_F(RecibosLibros, BankSaleOverSeveralRows)
     load(f->rbanco, f->rlibros, QStringLiteral("7"));
     EXPECT_EQ(f->ENombre->text(), QStringLiteral("ANA LOPEZ PEREZ"));
     EXPECT_EQ(f->Egrupo->text(), QStringLiteral("PRIMERO A de PRIMARIA"));
-    EXPECT_EQ(f->treferencia_alumno->text(), kRefLibros);
+    EXPECT_EQ(f->treferencia_alumno->text(), kBooksRef);
     EXPECT_EQ(f->lsaldo->text(), QStringLiteral("$500.00"));
     EXPECT_EQ(f->Label14->text(), QStringLiteral("de"));
     EXPECT_EQ(f->ERecibo->text(), QStringLiteral("15"));
-    articulo(QStringLiteral("LM1"), 2);
-    articulo(QStringLiteral("LE1"), 1);
+    article(QStringLiteral("LM1"), 2);
+    article(QStringLiteral("LE1"), 1);
     EXPECT_EQ(grid(), (QStringList{"LM1|LIBRO MATEMATICAS 1|2|150.00|300.00|300.00|0.00|10",
                                    "LE1|LIBRO ESPAÑOL 1|1|120.00|120.00|120.00|0.00|5", "|||||||"}));
     EXPECT_EQ(f->lresto->text(), QStringLiteral("$80.00"));
@@ -210,7 +210,7 @@ TEST_F(RecibosLibros, BankSaleOverSeveralRows)
 TEST_F(RecibosLibros, Refusals)
 {
     const QString kSaveCaption = QStringLiteral("LIBROS Y UNIFORMES - Recibos");
-    const QString kCobranza = QStringLiteral("Cobranza - Recibo");
+    const QString kCollections = QStringLiteral("Cobranza - Recibo");
     // Without a kind, nothing loads.
     f->rbanco->click();
     f->Ematricula->setText(QStringLiteral("7"));
@@ -234,20 +234,20 @@ TEST_F(RecibosLibros, Refusals)
         QString content, titleText;
     };
     const std::vector<Caso> casos = {
-        {"empty matricula", [&] { load(f->rbanco, f->rlibros, QStringLiteral("7")); articulo("LM1", 1);
+        {"empty matricula", [&] { load(f->rbanco, f->rlibros, QStringLiteral("7")); article("LM1", 1);
                                   f->Ematricula->clear(); f->txtreferencia->setText("X"); },
          "La matricula del alumno no puede estar vacia", kSaveCaption},
-        {"empty bank reference", [&] { load(f->rbanco, f->rlibros, QStringLiteral("7")); articulo("LM1", 1); },
+        {"empty bank reference", [&] { load(f->rbanco, f->rlibros, QStringLiteral("7")); article("LM1", 1); },
          "La referencia no puede estar vacia", kSaveCaption},
-        {"payment below the row", [&] { load(f->rbanco, f->runiformes, QStringLiteral("7")); articulo("LM1", 2);
+        {"payment below the row", [&] { load(f->rbanco, f->runiformes, QStringLiteral("7")); article("LM1", 2);
                                         f->txtreferencia->setText("DEP003"); },
-         "El pago es menor al saldo", kCobranza},
+         "El pago es menor al saldo", kCollections},
         {"total with tax above the deposit", [&] { load(f->rbanco, f->runiformes, QStringLiteral("7"));
-                                                   articulo("UPD-CH", 1); f->txtreferencia->setText("DEP003"); },
-         "El Total es mayor al deposito", kCobranza},
+                                                   article("UPD-CH", 1); f->txtreferencia->setText("DEP003"); },
+         "El Total es mayor al deposito", kCollections},
         {"no right to create", [&] {
              TestServer::instance().sql("UPDATE permisos_catalogos SET nuevo = '0'", "kvr");
-             load(f->rbanco, f->rlibros, QStringLiteral("7")); articulo("LM1", 1); f->txtreferencia->setText("X"); },
+             load(f->rbanco, f->rlibros, QStringLiteral("7")); article("LM1", 1); f->txtreferencia->setText("X"); },
          "No tiene permiso para dar de alta", "Aviso"},
     };
     for (const Caso& c : casos) {
@@ -263,7 +263,7 @@ TEST_F(RecibosLibros, Refusals)
     // The payment column shows the part payment and no remaining.
     f->btnLimpiarClick();
     load(f->rbanco, f->runiformes, QStringLiteral("7"));
-    articulo(QStringLiteral("LM1"), 2);
+    article(QStringLiteral("LM1"), 2);
     EXPECT_EQ(grid(5).value(0), QStringLiteral("LM1|LIBRO MATEMATICAS 1|2|150.00|200.00"));
     EXPECT_EQ(f->lresto->text(), QStringLiteral("$0.00"));
 }
@@ -286,7 +286,7 @@ TEST_F(RecibosLibros, CashSale)
     load(f->refectivo, f->runiformes, QStringLiteral("7"));
     EXPECT_TRUE(f->StringGrid1->isEnabled());
     EXPECT_FALSE(f->txtreferencia->isEnabled());
-    articulo(QStringLiteral("UPD-CH"), 2);
+    article(QStringLiteral("UPD-CH"), 2);
     EXPECT_EQ(f->Etotal->text().trimmed(), QStringLiteral("464.00"));
     f->btnGuardarClick();
     EXPECT_EQ(rec.messages.back().title, QStringLiteral("Recibo #15"));
@@ -298,7 +298,7 @@ TEST_F(RecibosLibros, CashSale)
 TEST_F(RecibosLibros, KitsAndStock)
 {
     load(f->rbanco, f->rlibros, QStringLiteral("7"));
-    articulo(QStringLiteral("LE1"), 1);
+    article(QStringLiteral("LE1"), 1);
     // A kit chosen on the first row replaces it and every row below.
     rec.answers.push_back(true);
     script.on(QStringLiteral("FrmInvConsClave"), [](QDialog&) {
@@ -314,14 +314,14 @@ TEST_F(RecibosLibros, KitsAndStock)
     EXPECT_EQ(f->Etotal->text().trimmed(), QStringLiteral("311.18"));
     // Answering No keeps the kit's key alone.
     rec.answers.push_back(false);
-    articulo(QStringLiteral("PAQ1"));
+    article(QStringLiteral("PAQ1"));
     EXPECT_EQ(grid(3).value(3), QStringLiteral("PAQ1||"));
     f->deleteLastRecord();
     EXPECT_EQ(f->rowList().size(), 3u);
 
     // No stock: the failing row goes and the others stay.
     rec.clear();
-    articulo(QStringLiteral("LC1"));
+    article(QStringLiteral("LC1"));
     EXPECT_TRUE(rec.last(QStringLiteral("Articulo LIBRO CIENCIAS 1 no tiene existencias.")));
     EXPECT_EQ(f->rowList().size(), 3u);
     // More than the stock, on an upper row: that row goes.
@@ -348,10 +348,10 @@ TEST_F(RecibosLibros, KitsAndStock)
 TEST_F(RecibosLibros, TheNoteBoxPutsTheArticleIdsIntoTheKeys)
 {
     load(f->refectivo, f->rlibros, QStringLiteral("7"));
-    articulo(QStringLiteral("MAT1"), 2);   // the second key of article 101
-    articulo(QStringLiteral("CP100"), 1);
+    article(QStringLiteral("MAT1"), 2);   // the second key of article 101
+    article(QStringLiteral("CP100"), 1);
     rec.answers.push_back(false);
-    articulo(QStringLiteral("PAQ1"));   // the kit not loaded: a key alone
+    article(QStringLiteral("PAQ1"));   // the kit not loaded: a key alone
     EXPECT_EQ(grid(2), (QStringList{"MAT1|LIBRO MATEMATICAS 1", "CP100|CUADERNO PROFESIONAL", "PAQ1|", "|"}));
 
     f->activateWindow();
@@ -402,13 +402,13 @@ TEST_F(RecibosLibros, PendingDepositList)
                                     "TST7L5|LOPEZ PEREZ ANA|DEP002|" + platform::shortDate(QDate(2026, 11, 3)) + "|200.00|7"}));
     EXPECT_TRUE(f_busqueda_pagos_libros_uniformes->salir);
     EXPECT_EQ(f->Ematricula->text(), QStringLiteral("7"));
-    EXPECT_EQ(f->treferencia_alumno->text(), kRefLibros);
+    EXPECT_EQ(f->treferencia_alumno->text(), kBooksRef);
     EXPECT_EQ(f->txtreferencia->text(), QStringLiteral("DEP002"));
     EXPECT_EQ(f->lsaldo->text(), QStringLiteral("$500.00"));
     EXPECT_TRUE(f->btnGuardar->isEnabled());
 }
 
-billing::BookReceiptData venta(db::Connection& c, const QString& ref)
+billing::BookReceiptData sale(db::Connection& c, const QString& ref)
 {
     billing::BookReceiptData d;
     d.matricula = 7;
@@ -431,7 +431,7 @@ TEST_F(RecibosLibros, TwoWorkstationsOneSale)
     db::Connection a{QStringLiteral("a"), db::OnLostConnection::Report}, b{QStringLiteral("b"), db::OnLostConnection::Report};
     a.setParams(TestServer::instance().params(QStringLiteral("aulario_TST")));
     b.setParams(TestServer::instance().params(QStringLiteral("aulario_TST")));
-    const billing::BookReceiptData da = venta(a, kRefLibros), dbb = venta(b, kRefLibros);
+    const billing::BookReceiptData da = sale(a, kBooksRef), dbb = sale(b, kBooksRef);
     billing::SavedBookReceipt ga, gb;
     std::thread ta([&] { ga = billing::saveBookReceipt(a, da); }), tb([&] { gb = billing::saveBookReceipt(b, dbb); });
     ta.join();
@@ -450,7 +450,7 @@ TEST_F(RecibosLibros, FailureAfterTheNumberLeavesNothing)
 {
     schoolSql(QStringLiteral("CREATE TRIGGER falla_recibo BEFORE INSERT ON recibos FOR EACH ROW "
                               "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada';"), Names::Utf8mb4);
-    const billing::BookReceiptData d = venta(conn, kRefLibros);
+    const billing::BookReceiptData d = sale(conn, kBooksRef);
     EXPECT_THROW(billing::saveBookReceipt(conn, d), db::Error);
     schoolSql(QStringLiteral("DROP TRIGGER falla_recibo;"), Names::Utf8mb4);
     EXPECT_EQ(folio(), 15);
@@ -473,7 +473,7 @@ TEST_F(RecibosLibros, ALostConnectionIsLookedUpAndTheSaleIsWrittenOnce)
         SetUp();
         dm->CONEXION_COLEGIO.setPort(relay.port());
         load(f->rbanco, f->rlibros, QStringLiteral("7"));
-        articulo(QStringLiteral("LM1"), 1);
+        article(QStringLiteral("LM1"), 1);
         f->txtreferencia->setText(QStringLiteral("DEP002"));
         if (k.cut) relay.armCut(k.at, *k.cut);
         f->btnGuardarClick();

@@ -36,20 +36,20 @@ protected:
     }
 
     // A charge of the student; returns its idmov.
-    qint64 cargo(const QString& concepto, const char* cargo, const QString& auxDate, const QString& ciclo = kCycle,
+    qint64 cargo(const QString& feeConcept, const char* cargo, const QString& auxDate, const QString& cycle = kCycle,
                  const char* status = "")
     {
         db::Query q(conn);
         q.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
                              "ec_fecha, fecha_aux_recargos, ec_cargo, diferencia, status) "
                              "VALUES (7, :k, :c, :ciclo, :f, :f, :cargo, :cargo, :s)"));
-        q.param(":k", QString::number(++conceptos_)).param(":c", concepto).param(":ciclo", ciclo);
+        q.param(":k", QString::number(++concepts_)).param(":c", feeConcept).param(":ciclo", cycle);
         q.param(":f", QDate::fromString(auxDate, Qt::ISODate)).param(":cargo", platform::Money::parseOr0(QString::fromLatin1(cargo)));
         q.param(":s", QString::fromLatin1(status)).exec();
         return qint64(q.lastInsertId());
     }
     // The cashier's receipt over the given charges and amounts.
-    int paga(const std::vector<std::pair<qint64, platform::Money>>& payments)
+    int pay(const std::vector<std::pair<qint64, platform::Money>>& payments)
     {
         billing::ReceiptData r{7, kCycle, QStringLiteral("REF"), billing::ChargeKind::Cuota, {}};
         for (auto [idmov, abono] : payments) {
@@ -69,12 +69,12 @@ protected:
         return rowList(QStringLiteral("SELECT ec_concepto, aplicado, diferencia, status FROM movimientos_edocuenta "
                                     "WHERE ec_cargo <> 0 ORDER BY idmov"));
     }
-    QStringList saldos()
+    QStringList balances()
     {
         return rowList(QStringLiteral("SELECT matricula, recibo, saldo_cancelado, observaciones, status, ciclo_escolar, "
                                     "fecha_aplicado IS NOT NULL FROM cancela_recibo ORDER BY id"));
     }
-    QStringList foto()
+    QStringList snapshot()
     {
         return rowList(QStringLiteral("SELECT * FROM movimientos_edocuenta ORDER BY idmov")) +
                rowList(QStringLiteral("SELECT * FROM recibos ORDER BY id_recibo")) +
@@ -92,7 +92,7 @@ protected:
     }
 
     db::Connection conn{QStringLiteral("test-cancelaciones"), db::OnLostConnection::Report};
-    int conceptos_ = 0;
+    int concepts_ = 0;
 };
 
 TEST_F(Cancelaciones, ChargeStatusesAreWrittenTogetherAndNothingElseChanges)
@@ -113,7 +113,7 @@ TEST_F(Cancelaciones, CancellingAReceiptReversesItsStoredLinesOnce)
     const qint64 b = cargo(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "800", "2026-09-01");
     for (const bool despues : {true, false}) {
         SCOPED_TRACE(despues);
-        const int n = paga({{a, platform::Money::fromUnits(500)}, {b, platform::Money::fromUnits(300)}});
+        const int n = pay({{a, platform::Money::fromUnits(500)}, {b, platform::Money::fromUnits(300)}});
         EXPECT_EQ(cargos(), (QStringList{"INSCRIPCION|500.00|0.00|", "MENSUALIDAD SEPTIEMBRE|300.00|500.00|"}));
         const billing::CancelledReceipt r = billing::cancelReceipt(conn, {7, n, despues, QStringLiteral("error de captura"), kCycle});
         ASSERT_EQ(r.estado, billing::CancelledReceipt::State::Cancelado);
@@ -122,12 +122,12 @@ TEST_F(Cancelaciones, CancellingAReceiptReversesItsStoredLinesOnce)
         EXPECT_EQ(rowList(QStringLiteral("SELECT status FROM recibos WHERE recibo = %1").arg(n)), (QStringList{"C", "C"}));
         EXPECT_EQ(rowList(QStringLiteral("SELECT status FROM movimientos_edocuenta WHERE num_recibo = %1").arg(n)),
                   (QStringList{"C", "C"}));
-        EXPECT_EQ(saldos().last(), QStringLiteral("7|%1|800.00|error de captura|%2|2026-2027|0")
+        EXPECT_EQ(balances().last(), QStringLiteral("7|%1|800.00|error de captura|%2|2026-2027|0")
                                        .arg(n).arg(despues ? "P" : "C"));
         // Twice: refused, nothing written.
-        const QStringList antes = foto();
+        const QStringList antes = snapshot();
         EXPECT_EQ(billing::cancelReceipt(conn, {7, n, true, QString(), kCycle}).estado, billing::CancelledReceipt::State::YaCancelado);
-        EXPECT_EQ(foto(), antes);
+        EXPECT_EQ(snapshot(), antes);
     }
     // Lines without a charge (a bank receipt's) reverse nothing, and still count in the balance.
     schoolSql(QStringLiteral("INSERT INTO recibos (recibo, r_matricula, r_concepto, r_abono) VALUES (90, 7, 'BANCO', 250);"), Names::Utf8mb4);
@@ -140,14 +140,14 @@ TEST_F(Cancelaciones, AFailureMidwayOrTwoWorkstationsLeaveOneReversalOrNone)
 {
     const qint64 a = cargo(QStringLiteral("INSCRIPCION"), "500", "2026-08-01");
     const qint64 b = cargo(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "800", "2026-09-01");
-    const int n = paga({{a, platform::Money::fromUnits(500)}, {b, platform::Money::fromUnits(300)}});
+    const int n = pay({{a, platform::Money::fromUnits(500)}, {b, platform::Money::fromUnits(300)}});
     // The ledger reversal runs first; the receipt lines' update then fails.
     schoolSql(QStringLiteral("CREATE TRIGGER falla BEFORE UPDATE ON recibos FOR EACH ROW "
                               "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada';"), Names::Utf8mb4);
-    const QStringList antes = foto();
+    const QStringList antes = snapshot();
     EXPECT_THROW(billing::cancelReceipt(conn, {7, n, true, QString(), kCycle}), db::Error);
     schoolSql(QStringLiteral("DROP TRIGGER falla;"), Names::Utf8mb4);
-    EXPECT_EQ(foto(), antes);
+    EXPECT_EQ(snapshot(), antes);
     EXPECT_FALSE(conn.inTransaction());
 
     std::atomic<int> canceladas{0}, rechazadas{0};
@@ -163,7 +163,7 @@ TEST_F(Cancelaciones, AFailureMidwayOrTwoWorkstationsLeaveOneReversalOrNone)
     EXPECT_EQ(canceladas.load(), 1);
     EXPECT_EQ(rechazadas.load(), 1);
     EXPECT_EQ(cargos(), (QStringList{"INSCRIPCION|0.00|500.00|", "MENSUALIDAD SEPTIEMBRE|0.00|800.00|"}));
-    EXPECT_EQ(saldos().size(), 1);
+    EXPECT_EQ(balances().size(), 1);
 }
 
 TEST_F(Cancelaciones, ApplyingABalancePaysTheOpenChargesInDueOrderUnderOneNumber)
@@ -172,7 +172,7 @@ TEST_F(Cancelaciones, ApplyingABalancePaysTheOpenChargesInDueOrderUnderOneNumber
         const char* nombre;
         const char* saldo;
         QStringList lines;      // r_concepto|r_abono
-        QStringList pendiente;   // what stays "P"
+        QStringList pending;   // what stays "P"
     };
     const Caso casos[] = {
         {"800 over 100, 500, 1000", "800",
@@ -209,12 +209,12 @@ TEST_F(Cancelaciones, ApplyingABalancePaysTheOpenChargesInDueOrderUnderOneNumber
                   QStringList{"A|1"});
         EXPECT_EQ(rowList(QStringLiteral("SELECT matricula, recibo, saldo_cancelado, observaciones, status, ciclo_escolar, "
                                        "fecha_aplicado IS NOT NULL FROM cancela_recibo WHERE status = 'P'")),
-                  c.pendiente);
+                  c.pending);
         EXPECT_EQ(rowList(QStringLiteral("SELECT folio FROM docfolios")), QStringList{"41"});
         // The same balance again: refused, nothing written.
-        const QStringList antes = foto();
+        const QStringList antes = snapshot();
         EXPECT_EQ(billing::applyPendingBalance(conn, id).estado, billing::AppliedBalance::State::AlreadyApplied);
-        EXPECT_EQ(foto(), antes);
+        EXPECT_EQ(snapshot(), antes);
     }
 }
 
@@ -222,9 +222,9 @@ TEST_F(Cancelaciones, ABalanceNoChargeTakesIsRefusedAndTwoWorkstationsApplyOnce)
 {
     cargo(QStringLiteral("CANCELADO"), "50", "2026-08-01", kCycle, "C");
     const qint64 id = pendingBalance("300");
-    const QStringList antes = foto();
+    const QStringList antes = snapshot();
     EXPECT_EQ(billing::applyPendingBalance(conn, id).estado, billing::AppliedBalance::State::SinCargos);
-    EXPECT_EQ(foto(), antes) << "no number taken, still pending";
+    EXPECT_EQ(snapshot(), antes) << "no number taken, still pending";
 
     cargo(QStringLiteral("INSCRIPCION"), "500", "2026-08-01");
     std::atomic<int> aplicados{0}, rechazados{0};
@@ -249,12 +249,12 @@ TEST_F(Cancelaciones, CancellingASaleCancelsTheChargesItCreated)
 {
     schoolSql(QStringLiteral("INSERT INTO conciliacion_libros_uniformes (referencia_alumno, referencia_deposito, fecha, "
                               "total_deposito, estatus) VALUES ('TSTL7', 'D1', NOW(), 600, 'NC'), ('TSTL7', 'D2', NOW(), 700, 'NC');"), Names::Utf8mb4);
-    const auto articulo = [](const char* clave, const char* concepto, qint64 cantidad, qint64 precio, double iva) {
+    const auto article = [](const char* code, const char* feeConcept, qint64 quantity, qint64 price, double iva) {
         billing::SaleArticle a;
-        a.clave = QLatin1String(clave);
-        a.concepto = QLatin1String(concepto);
-        a.cantidad = cantidad;
-        a.precio = platform::Money::fromUnits(precio);
+        a.clave = QLatin1String(code);
+        a.concepto = QLatin1String(feeConcept);
+        a.cantidad = quantity;
+        a.precio = platform::Money::fromUnits(price);
         a.payment = a.saldo();
         a.iva = iva;
         return a;
@@ -266,28 +266,28 @@ TEST_F(Cancelaciones, CancellingASaleCancelsTheChargesItCreated)
         d.paymentReference = QStringLiteral("D2");
         d.studentReference = QStringLiteral("TSTL7");
         d.deposits = billing::pendingDeposits(conn, d.studentReference);
-        d.rowList = {articulo("L1", "LIBRO", 1, 500, 16), articulo("U1", "CAMISA", 2, 300, 0)};
+        d.rowList = {article("L1", "LIBRO", 1, 500, 16), article("U1", "CAMISA", 2, 300, 0)};
         const billing::SavedBookReceipt g = billing::saveBookReceipt(conn, d);
         EXPECT_EQ(g.estado, billing::SavedBookReceipt::State::Saved);
         return g.recibo;
     };
-    const auto noCuota = [&] {
+    const auto notFee = [&] {
         billing::ReceiptData r{7, kCycle, kCash, billing::ChargeKind::NotFee, {}};
         r.lines.push_back({QStringLiteral("12"), QStringLiteral("CREDENCIAL"), platform::Money::fromUnits(250), platform::Money::fromUnits(250), 0});
         const billing::SavedReceipt g = billing::saveReceipt(conn, r);
         EXPECT_EQ(g.estado, billing::SavedReceipt::State::Saved);
         return g.recibo;
     };
-    struct Case { const char* name; std::function<int()> venta; QStringList cargos; const char* saldo; };
+    struct Case { const char* name; std::function<int()> sale; QStringList cargos; const char* saldo; };
     const Case cases[] = {
         {"books and uniforms over deposits", books, {"LIBRO|500.00|0.00|C", "CAMISA|600.00|0.00|C"}, "1,180.00"},
-        {"cash No Cuota sale", noCuota, {"CREDENCIAL|250.00|0.00|C"}, "250.00"},
+        {"cash No Cuota sale", notFee, {"CREDENCIAL|250.00|0.00|C"}, "250.00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         schoolSql(QStringLiteral("DELETE FROM movimientos_edocuenta; DELETE FROM recibos; DELETE FROM cancela_recibo;"), Names::Utf8mb4);
-        const qint64 cuota = cargo(QStringLiteral("MENSUALIDAD"), "900", "2026-09-01");
-        const int n = c.venta();
+        const qint64 fee = cargo(QStringLiteral("MENSUALIDAD"), "900", "2026-09-01");
+        const int n = c.sale();
         const billing::CancelledReceipt r = billing::cancelReceipt(conn, {7, n, true, QStringLiteral("devolución"), kCycle});
         ASSERT_EQ(r.estado, billing::CancelledReceipt::State::Cancelado);
         EXPECT_EQ(r.saldo.format(), QLatin1String(c.saldo));
@@ -297,8 +297,8 @@ TEST_F(Cancelaciones, CancellingASaleCancelsTheChargesItCreated)
         // Nothing of the sale is owed: the fee is the only open charge.
         EXPECT_EQ(rowList(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ec_cargo <> 0 AND diferencia <> 0 "
                                        "AND status <> 'C'")),
-                  QStringList{QString::number(cuota)});
-        EXPECT_EQ(saldos().last(), QStringLiteral("7|%1|%2|devolución|P|2026-2027|0").arg(n).arg(platform::Money::parseOr0(c.saldo).plain()));
+                  QStringList{QString::number(fee)});
+        EXPECT_EQ(balances().last(), QStringLiteral("7|%1|%2|devolución|P|2026-2027|0").arg(n).arg(platform::Money::parseOr0(c.saldo).plain()));
     }
 }
 
@@ -306,7 +306,7 @@ TEST_F(Cancelaciones, PayCancelApplyLeavesTheChargesAsExpected)
 {
     const qint64 a = cargo(QStringLiteral("INSCRIPCION"), "500", "2026-08-01");
     const qint64 b = cargo(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "1000", "2026-09-01");
-    const int n = paga({{a, platform::Money::fromUnits(500)}, {b, platform::Money::fromUnits(300)}});
+    const int n = pay({{a, platform::Money::fromUnits(500)}, {b, platform::Money::fromUnits(300)}});
     const billing::CancelledReceipt c = billing::cancelReceipt(conn, {7, n, true, QString(), kCycle});
     const billing::AppliedBalance s = billing::applyPendingBalance(conn, c.id);
     ASSERT_EQ(s.estado, billing::AppliedBalance::State::Applied);
@@ -338,7 +338,7 @@ TEST_F(Cancelaciones, ALostConnectionIsLookedUpAndATokenWritesOnce)
          [&] {
              const qint64 a = cargo(QStringLiteral("INSCRIPCION"), "500", "2026-08-01");
              const qint64 b = cargo(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "800", "2026-09-01");
-             const int n = paga({{a, platform::Money::fromUnits(500)}, {b, platform::Money::fromUnits(300)}});
+             const int n = pay({{a, platform::Money::fromUnits(500)}, {b, platform::Money::fromUnits(300)}});
              return [n](db::Connection& c, const QString& token) -> std::string {
                  billing::ReceiptCancellation r{7, n, true, QStringLiteral("nota"), kCycle, token};
                  switch (billing::cancelReceipt(c, r).estado) {
@@ -351,7 +351,7 @@ TEST_F(Cancelaciones, ALostConnectionIsLookedUpAndATokenWritesOnce)
          },
          [&] {
              EXPECT_EQ(cargos(), reversed);
-             EXPECT_EQ(saldos(), QStringList{"7|40|800.00|nota|P|2026-2027|0"});
+             EXPECT_EQ(balances(), QStringList{"7|40|800.00|nota|P|2026-2027|0"});
          }},
         {"balance application", "INSERT INTO recibos",
          [&] {
@@ -379,7 +379,7 @@ TEST_F(Cancelaciones, ALostConnectionIsLookedUpAndATokenWritesOnce)
             TestServer::instance().resetData();
             SetUp();
             const auto tryIt = save.prepare();
-            const QStringList before = foto();
+            const QStringList before = snapshot();
             db::Connection c(QStringLiteral("cajero"), db::OnLostConnection::Rerun);
             c.setParams(p);
             const QString token = db::newSaveToken();
@@ -391,7 +391,7 @@ TEST_F(Cancelaciones, ALostConnectionIsLookedUpAndATokenWritesOnce)
             if (k.written) {
                 save.once();
             } else {
-                EXPECT_EQ(foto(), before);
+                EXPECT_EQ(snapshot(), before);
             }
             EXPECT_EQ(tryIt(c, token), k.written ? "already" : "saved");
             save.once();
@@ -434,7 +434,7 @@ TEST_F(PantallaCancelaciones, CancelsAReceiptAndAppliesTheCreditThroughTheScreen
 {
     const qint64 a = cargo(QStringLiteral("INSCRIPCION"), "500", "2026-08-01");
     const qint64 b = cargo(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "800", "2026-09-01");
-    const int n = paga({{a, platform::Money::fromUnits(500)}, {b, platform::Money::fromUnits(300)}});
+    const int n = pay({{a, platform::Money::fromUnits(500)}, {b, platform::Money::fromUnits(300)}});
     EXPECT_EQ(f->Combociclo_escolar3->currentText(), kCycle);
     load();
     EXPECT_EQ(f->palumno->text(), QStringLiteral("LOPEZ PEREZ ANA"));
@@ -458,7 +458,7 @@ TEST_F(PantallaCancelaciones, CancelsAReceiptAndAppliesTheCreditThroughTheScreen
     EXPECT_EQ(msgs.messages.back().title, "Cancelaciones");
     EXPECT_TRUE(f->cp->isHidden());
     EXPECT_TRUE(f->tmatricula->text().isEmpty());
-    EXPECT_EQ(saldos(), QStringList{QStringLiteral("7|%1|800.00|pago duplicado|P|2026-2027|0").arg(n)});
+    EXPECT_EQ(balances(), QStringList{QStringLiteral("7|%1|800.00|pago duplicado|P|2026-2027|0").arg(n)});
 
     load();
     ASSERT_EQ(f->g3->rows(), 2);
@@ -507,7 +507,7 @@ TEST_F(PantallaCancelaciones, AReceiptOverTwoCyclesIsListedWithItsWholeTotal)
     EXPECT_EQ(f->ltotal->text(), QStringLiteral("2,033.33"));
     msgs.answers = {true, true};
     f->bcancelarClick();
-    EXPECT_EQ(saldos().last(), QStringLiteral("7|%1|2033.33||P|2026-2027|0").arg(n));
+    EXPECT_EQ(balances().last(), QStringLiteral("7|%1|2033.33||P|2026-2027|0").arg(n));
 }
 
 // "Can/Act" is a column of check boxes, ticked for the cancelled charges; a
@@ -543,23 +543,23 @@ TEST_F(PantallaCancelaciones, ASalesReceiptShowsWhatItsCancellationCredits)
     schoolSql(QStringLiteral("UPDATE alumnos SET referencia_libros = 'TSTL7' WHERE matricula = 7;"
                               "INSERT INTO conciliacion_libros_uniformes (referencia_alumno, referencia_deposito, fecha, "
                               "total_deposito, estatus) VALUES ('TSTL7', 'D1', NOW(), 1200, 'NC');"), Names::Utf8mb4);
-    billing::SaleArticle libro;
-    libro.clave = QStringLiteral("L1");
-    libro.concepto = QStringLiteral("LIBRO");
-    libro.cantidad = 2;
-    libro.precio = platform::Money::parseOr0(QStringLiteral("290.17"));
-    libro.payment = libro.saldo();
-    libro.iva = 16;
+    billing::SaleArticle book;
+    book.clave = QStringLiteral("L1");
+    book.concepto = QStringLiteral("LIBRO");
+    book.cantidad = 2;
+    book.precio = platform::Money::parseOr0(QStringLiteral("290.17"));
+    book.payment = book.saldo();
+    book.iva = 16;
     billing::BookReceiptData d;
     d.matricula = 7;
     d.ciclo = kCycle;
     d.paymentReference = QStringLiteral("D1");
     d.studentReference = QStringLiteral("TSTL7");
     d.deposits = billing::pendingDeposits(conn, d.studentReference);
-    d.rowList = {libro};
+    d.rowList = {book};
     const billing::SavedBookReceipt g = billing::saveBookReceipt(conn, d);
     ASSERT_EQ(g.estado, billing::SavedBookReceipt::State::Saved);
-    const QString credito = (libro.saldo() + libro.tax()).format();
+    const QString credito = (book.saldo() + book.tax()).format();
     ASSERT_EQ(credito, QStringLiteral("673.19"));
 
     load();
@@ -571,7 +571,7 @@ TEST_F(PantallaCancelaciones, ASalesReceiptShowsWhatItsCancellationCredits)
     msgs.answers = {true, true};
     f->bcancelarClick();
     ASSERT_TRUE(msgs.last(QStringLiteral("Cancelado con éxito"))) << msgs.texts().join('|').toStdString();
-    EXPECT_EQ(saldos().last(), QStringLiteral("7|%1|673.19||P|2026-2027|0").arg(g.recibo));
+    EXPECT_EQ(balances().last(), QStringLiteral("7|%1|673.19||P|2026-2027|0").arg(g.recibo));
 }
 
 } // namespace

@@ -33,14 +33,14 @@ INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuo
         for (int m = 1; m <= 3; ++m) alumno(m);
     }
 
-    static void alumno(int matricula)
+    static void alumno(int enrolment)
     {
         schoolSql(QStringLiteral(
             "INSERT INTO alumnos (matricula, apellidop, nombres, id_nivel, id_grado, ciclo_escolar, tipo_insc, status) "
             "VALUES (%1, 'LOPEZ', 'ANA', 1, 3, '2026-2027', 'Inscripción', 'Activo');"
             "INSERT INTO historial_insc (matricula_alumno, status, fecha, ciclo_escolar, cuota_generada) VALUES "
             "(%1, 'Inscripción', '2026-08-01', '2026-2027', '0'), (%1, 'Inscripción', '2026-08-20', '2026-2027', '0'), "
-            "(%1, 'Inscripción', '2025-08-01', '2025-2026', '0');").arg(matricula), Names::Utf8mb4);
+            "(%1, 'Inscripción', '2025-08-01', '2025-2026', '0');").arg(enrolment), Names::Utf8mb4);
     }
 
     static std::vector<billing::GeneratedCharge> cargos()
@@ -55,11 +55,11 @@ INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuo
         q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM movimientos_edocuenta WHERE ") + where).open();
         return int(q.field("n").integer());
     }
-    QStringList generadas(int matricula)
+    QStringList generadas(int enrolment)
     {
         db::Query q(conn);
         q.sql(QStringLiteral("SELECT ciclo_escolar, cuota_generada FROM historial_insc WHERE matricula_alumno = :m ORDER BY id"));
-        q.param(":m", matricula).open();
+        q.param(":m", enrolment).open();
         QStringList l;
         for (; !q.eof(); q.next()) l << q.field("ciclo_escolar").str() + QLatin1Char('=') + q.field("cuota_generada").str();
         return l;

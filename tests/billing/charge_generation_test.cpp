@@ -4,39 +4,39 @@
 
 namespace {
 
-const QString kCicloCargos = QStringLiteral("2014-2015");
+const QString kChargesCycle = QStringLiteral("2014-2015");
 
 QDate fecha(const char* iso) { return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate); }
 
-billing::ChargePlanRow plan(qint64 id, const char* concepto, const char* vence, const char* precio, bool recargo = true,
-             const char* esCuota = "SI")
+billing::ChargePlanRow plan(qint64 id, const char* feeConcept, const char* vence, const char* price, bool surcharge = true,
+             const char* isFee = "SI")
 {
-    return {id, QString::fromUtf8(concepto), QString::fromLatin1(esCuota), platform::Money::parseOr0(QString::fromLatin1(precio)),
-            vence ? fecha(vence) : QDate(), recargo, std::nullopt};
+    return {id, QString::fromUtf8(feeConcept), QString::fromLatin1(isFee), platform::Money::parseOr0(QString::fromLatin1(price)),
+            vence ? fecha(vence) : QDate(), surcharge, std::nullopt};
 }
 
 // The enrolment fee, due 2014-08-15: enrolling after that day is late.
-billing::ChargePlanRow inscripcion(const char* precio = "3000") { return plan(1, "INSCRIPCIÓN", "2014-08-15", precio); }
+billing::ChargePlanRow inscripcion(const char* price = "3000") { return plan(1, "INSCRIPCIÓN", "2014-08-15", price); }
 
-billing::StudentForCharges alumno(int nivel = 1, const char* grado = "PRIMERO", const char* tipo = "Inscripción")
+billing::StudentForCharges alumno(int level = 1, const char* grade = "PRIMERO", const char* kind = "Inscripción")
 {
     billing::StudentForCharges s;
-    s.nivel = nivel;
-    s.grado = QString::fromLatin1(grado);
+    s.nivel = level;
+    s.grado = QString::fromLatin1(grade);
     s.correo = true;
     s.status = QStringLiteral("Activo");
-    s.tipo_insc = QString::fromUtf8(tipo);
+    s.tipo_insc = QString::fromUtf8(kind);
     s.sorteo = QStringLiteral("1");
     return s;
 }
 
-billing::StudentForCharges con(billing::StudentForCharges s, void (*cambio)(billing::StudentForCharges&))
+billing::StudentForCharges con(billing::StudentForCharges s, void (*change)(billing::StudentForCharges&))
 {
-    cambio(s);
+    change(s);
     return s;
 }
 
-QStringList textoGeneracion(const billing::Generation& g)
+QStringList generationText(const billing::Generation& g)
 {
     QStringList l;
     for (const billing::GeneratedCharge& c : g.charges)
@@ -47,7 +47,7 @@ QStringList textoGeneracion(const billing::Generation& g)
 struct Case {
     const char* name;
     billing::StudentForCharges alumno;
-    const char* inscrito;   // enrolment date E
+    const char* enrolled;   // enrolment date E
     std::vector<billing::ChargePlanRow> plan;
     const char* mode;
     QStringList esperado;   // "CONCEPTO yyyy-mm-dd importe", in plan order
@@ -55,37 +55,37 @@ struct Case {
 
 TEST(GeneracionCargos, FeePolicyTable)
 {
-    const billing::ChargePlanRow septiembre = plan(2, "MENSUALIDAD SEPTIEMBRE", "2014-09-05", "1000");
+    const billing::ChargePlanRow september = plan(2, "MENSUALIDAD SEPTIEMBRE", "2014-09-05", "1000");
     const billing::ChargePlanRow julioSin = plan(3, "MENSUALIDAD JULIO", "2014-07-01", "1000", false);
-    const billing::ChargePlanRow agostoSin = plan(4, "MENSUALIDAD AGOSTO", "2014-08-01", "1000", false);
-    const billing::ChargePlanRow sorteo = plan(5, "SORTEO", "2014-09-01", "200");
-    const billing::ChargePlanRow seguro = plan(6, "SEGURO", "2014-08-20", "400");
+    const billing::ChargePlanRow augustWithout = plan(4, "MENSUALIDAD AGOSTO", "2014-08-01", "1000", false);
+    const billing::ChargePlanRow draw = plan(5, "SORTEO", "2014-09-01", "200");
+    const billing::ChargePlanRow sure = plan(6, "SEGURO", "2014-08-20", "400");
     const billing::ChargePlanRow internet = plan(7, "INTERNET", "2014-10-01", "300");
-    const billing::ChargePlanRow diciembre = plan(8, "MENSUALIDAD DICIEMBRE", "2014-12-05", "1000");
-    const billing::ChargePlanRow enero = plan(9, "MENSUALIDAD ENERO", "2015-01-05", "1000");
-    const billing::ChargePlanRow noviembre = plan(10, "MENSUALIDAD NOVIEMBRE", "2014-11-05", "1000");
-    const billing::ChargePlanRow marzo = plan(11, "MENSUALIDAD MARZO", "2015-03-05", "1000");
-    const billing::ChargePlanRow abril = plan(12, "MENSUALIDAD ABRIL", "2015-04-05", "1000");
+    const billing::ChargePlanRow december = plan(8, "MENSUALIDAD DICIEMBRE", "2014-12-05", "1000");
+    const billing::ChargePlanRow january = plan(9, "MENSUALIDAD ENERO", "2015-01-05", "1000");
+    const billing::ChargePlanRow november = plan(10, "MENSUALIDAD NOVIEMBRE", "2014-11-05", "1000");
+    const billing::ChargePlanRow march = plan(11, "MENSUALIDAD MARZO", "2015-03-05", "1000");
+    const billing::ChargePlanRow april = plan(12, "MENSUALIDAD ABRIL", "2015-04-05", "1000");
     const billing::ChargePlanRow mant1 = plan(13, "I CUOTA DE MANTENIMIENTO", "2014-08-01", "1000");
     const billing::ChargePlanRow mant2 = plan(14, "II CUOTA DE MANTENIMIENTO", "2015-01-01", "500");
     const billing::ChargePlanRow insc = inscripcion();
-    const auto beca10 = [](billing::StudentForCharges& s) { s.schoolScholarshipHundredths = 1000; };
+    const auto scholarship10 = [](billing::StudentForCharges& s) { s.schoolScholarshipHundredths = 1000; };
 
     const Case cases[] = {
         // Enrolment month.
-        {"on time: the monthly fee keeps its due date", alumno(), "2014-08-01", {insc, septiembre}, "DGB",
+        {"on time: the monthly fee keeps its due date", alumno(), "2014-08-01", {insc, september}, "DGB",
          {"INSCRIPCIÓN 2014-08-01 3000.00", "MENSUALIDAD SEPTIEMBRE 2014-09-05 1000.00"}},
-        {"late by the 15th: due at enrolment, whole", alumno(), "2014-09-10", {insc, septiembre}, "DGB",
+        {"late by the 15th: due at enrolment, whole", alumno(), "2014-09-10", {insc, september}, "DGB",
          {"INSCRIPCIÓN 2014-09-10 3000.00", "MENSUALIDAD SEPTIEMBRE 2014-09-10 1000.00"}},
-        {"late after the 15th: due at enrolment, half", alumno(), "2014-09-20", {insc, septiembre}, "DGB",
+        {"late after the 15th: due at enrolment, half", alumno(), "2014-09-20", {insc, september}, "DGB",
          {"INSCRIPCIÓN 2014-09-20 3000.00", "MENSUALIDAD SEPTIEMBRE 2014-09-20 500.00"}},
         // Scholarships.
         {"enrolment scholarship halves the enrolment fee",
-         con(alumno(), [](billing::StudentForCharges& s) { s.enrolmentScholarship = true; }), "2014-09-20", {insc, septiembre}, "DGB",
+         con(alumno(), [](billing::StudentForCharges& s) { s.enrolmentScholarship = true; }), "2014-09-20", {insc, september}, "DGB",
          {"INSCRIPCIÓN 2014-09-20 1500.00", "MENSUALIDAD SEPTIEMBRE 2014-09-20 500.00"}},
-        {"10 % school scholarship", con(alumno(), beca10), "2014-09-10", {insc, septiembre}, "DGB",
+        {"10 % school scholarship", con(alumno(), scholarship10), "2014-09-10", {insc, september}, "DGB",
          {"INSCRIPCIÓN 2014-09-10 3000.00", "MENSUALIDAD SEPTIEMBRE 2014-09-10 900.00"}},
-        {"school scholarship, then the half", con(alumno(), beca10), "2014-09-20", {insc, septiembre}, "DGB",
+        {"school scholarship, then the half", con(alumno(), scholarship10), "2014-09-20", {insc, september}, "DGB",
          {"INSCRIPCIÓN 2014-09-20 3000.00", "MENSUALIDAD SEPTIEMBRE 2014-09-20 450.00"}},
         {"scholarship and half round once, half away from zero",
          con(alumno(), [](billing::StudentForCharges& s) { s.schoolScholarshipHundredths = 1500; }), "2014-09-20",
@@ -94,16 +94,16 @@ TEST(GeneracionCargos, FeePolicyTable)
         // Accent-insensitive concept names.
         {"the enrolment concept without accent is the same concept",
          con(alumno(), [](billing::StudentForCharges& s) { s.enrolmentScholarship = true; }), "2014-09-20",
-         {plan(1, "INSCRIPCION", "2014-08-15", "3000"), septiembre}, "DGB",
+         {plan(1, "INSCRIPCION", "2014-08-15", "3000"), september}, "DGB",
          {"INSCRIPCION 2014-09-20 1500.00", "MENSUALIDAD SEPTIEMBRE 2014-09-20 500.00"}},
         // Late months of the cycle's start.
-        {"DGB July R=2 Q=4, August R=1 Q=2", alumno(), "2014-09-10", {julioSin, agostoSin, insc}, "DGB",
+        {"DGB July R=2 Q=4, August R=1 Q=2", alumno(), "2014-09-10", {julioSin, augustWithout, insc}, "DGB",
          {"MENSUALIDAD JULIO 2014-09-10 200.00", "MENSUALIDAD AGOSTO 2014-09-10 600.00", "INSCRIPCIÓN 2014-09-10 3000.00"}},
-        {"DGB July R=3 Q=5 is dropped, August R=2 Q=3", alumno(), "2014-10-01", {julioSin, agostoSin, insc}, "DGB",
+        {"DGB July R=3 Q=5 is dropped, August R=2 Q=3", alumno(), "2014-10-01", {julioSin, augustWithout, insc}, "DGB",
          {"MENSUALIDAD AGOSTO 2014-10-01 400.00", "INSCRIPCIÓN 2014-10-01 3000.00"}},
-        {"DGB late month less the school scholarship", con(alumno(), beca10), "2014-09-10", {julioSin, insc}, "DGB",
+        {"DGB late month less the school scholarship", con(alumno(), scholarship10), "2014-09-10", {julioSin, insc}, "DGB",
          {"MENSUALIDAD JULIO 2014-09-10 180.00", "INSCRIPCIÓN 2014-09-10 3000.00"}},
-        {"UNISON July R=1 Q=3; August has no late rule", alumno(), "2014-08-10", {julioSin, agostoSin, insc}, "UNISON",
+        {"UNISON July R=1 Q=3; August has no late rule", alumno(), "2014-08-10", {julioSin, augustWithout, insc}, "UNISON",
          {"MENSUALIDAD JULIO 2014-08-10 400.00", "MENSUALIDAD AGOSTO 2014-08-01 1000.00", "INSCRIPCIÓN 2014-08-10 3000.00"}},
         {"UNISON July R=3 is dropped", alumno(), "2014-10-10", {julioSin, insc}, "UNISON", {"INSCRIPCIÓN 2014-10-10 3000.00"}},
         {"UNISON June R=1 Q=4", alumno(), "2014-07-10",
@@ -112,20 +112,20 @@ TEST(GeneracionCargos, FeePolicyTable)
         {"level 5 has no late months", alumno(5), "2014-09-10", {julioSin, insc}, "DGB",
          {"MENSUALIDAD JULIO 2014-07-01 1000.00", "INSCRIPCIÓN 2014-09-10 3000.00"}},
         // Level 4: half years by grade.
-        {"level 4 odd grade: first half (DGB)", alumno(4, "PRIMERO"), "2014-08-01", {insc, diciembre, enero}, "DGB",
+        {"level 4 odd grade: first half (DGB)", alumno(4, "PRIMERO"), "2014-08-01", {insc, december, january}, "DGB",
          {"INSCRIPCIÓN 2014-08-01 3000.00", "MENSUALIDAD DICIEMBRE 2014-12-05 1000.00"}},
-        {"level 4 odd grade: first half (UNISON)", alumno(4, "TERCERO"), "2014-08-01", {insc, diciembre, enero}, "UNISON",
+        {"level 4 odd grade: first half (UNISON)", alumno(4, "TERCERO"), "2014-08-01", {insc, december, january}, "UNISON",
          {"INSCRIPCIÓN 2014-08-01 3000.00", "MENSUALIDAD DICIEMBRE 2014-12-05 1000.00"}},
-        {"level 4 even grade: second half", alumno(4, "SEGUNDO"), "2014-08-01", {insc, diciembre, enero}, "DGB",
+        {"level 4 even grade: second half", alumno(4, "SEGUNDO"), "2014-08-01", {insc, december, january}, "DGB",
          {"INSCRIPCIÓN 2014-08-01 3000.00", "MENSUALIDAD ENERO 2015-01-05 1000.00"}},
         // Level 5: three parts.
-        {"level 5 PRIMERO: before December", alumno(5, "PRIMERO"), "2014-08-01", {insc, noviembre, diciembre, marzo, abril},
+        {"level 5 PRIMERO: before December", alumno(5, "PRIMERO"), "2014-08-01", {insc, november, december, march, april},
          "DGB", {"INSCRIPCIÓN 2014-08-01 3000.00", "MENSUALIDAD NOVIEMBRE 2014-11-05 1000.00"}},
-        {"level 5 SEGUNDO: December to March", alumno(5, "SEGUNDO"), "2014-08-01", {insc, noviembre, diciembre, marzo, abril},
+        {"level 5 SEGUNDO: December to March", alumno(5, "SEGUNDO"), "2014-08-01", {insc, november, december, march, april},
          "DGB",
          {"INSCRIPCIÓN 2014-08-01 3000.00", "MENSUALIDAD DICIEMBRE 2014-12-05 1000.00",
           "MENSUALIDAD MARZO 2015-03-05 1000.00"}},
-        {"level 5 SEXTO: from April", alumno(5, "SEXTO"), "2014-08-01", {insc, noviembre, diciembre, marzo, abril}, "DGB",
+        {"level 5 SEXTO: from April", alumno(5, "SEXTO"), "2014-08-01", {insc, november, december, march, april}, "DGB",
          {"INSCRIPCIÓN 2014-08-01 3000.00", "MENSUALIDAD ABRIL 2015-04-05 1000.00"}},
         // Maintenance fees of level 4.
         {"II maintenance R=2: 300 at enrolment", alumno(4, "SEGUNDO"), "2015-03-15", {insc, mant2}, "DGB",
@@ -141,27 +141,27 @@ TEST(GeneracionCargos, FeePolicyTable)
         {"maintenance fees other levels: unchanged", alumno(1), "2014-10-10", {mant1, insc}, "DGB",
          {"I CUOTA DE MANTENIMIENTO 2014-08-01 1000.00", "INSCRIPCIÓN 2014-10-10 3000.00"}},
         // Raffle.
-        {"raffle taken", alumno(), "2014-08-01", {insc, sorteo}, "DGB",
+        {"raffle taken", alumno(), "2014-08-01", {insc, draw}, "DGB",
          {"INSCRIPCIÓN 2014-08-01 3000.00", "SORTEO 2014-09-01 200.00"}},
         {"raffle declined", con(alumno(), [](billing::StudentForCharges& s) { s.sorteo = QStringLiteral("0"); }), "2014-08-01",
-         {insc, sorteo}, "DGB", {"INSCRIPCIÓN 2014-08-01 3000.00"}},
+         {insc, draw}, "DGB", {"INSCRIPCIÓN 2014-08-01 3000.00"}},
         {"raffle not answered is charged", con(alumno(), [](billing::StudentForCharges& s) { s.sorteo.clear(); }), "2014-08-01",
-         {insc, sorteo}, "DGB", {"INSCRIPCIÓN 2014-08-01 3000.00", "SORTEO 2014-09-01 200.00"}},
-        {"raffle due before enrolment", alumno(), "2014-09-10", {insc, sorteo}, "DGB", {"INSCRIPCIÓN 2014-09-10 3000.00"}},
-        {"raffle: level 4 even grade", alumno(4, "SEGUNDO"), "2014-08-01", {insc, sorteo}, "DGB",
+         {insc, draw}, "DGB", {"INSCRIPCIÓN 2014-08-01 3000.00", "SORTEO 2014-09-01 200.00"}},
+        {"raffle due before enrolment", alumno(), "2014-09-10", {insc, draw}, "DGB", {"INSCRIPCIÓN 2014-09-10 3000.00"}},
+        {"raffle: level 4 even grade", alumno(4, "SEGUNDO"), "2014-08-01", {insc, draw}, "DGB",
          {"INSCRIPCIÓN 2014-08-01 3000.00"}},
-        {"raffle: level 5 TERCERO", alumno(5, "TERCERO"), "2014-08-01", {insc, sorteo}, "DGB",
+        {"raffle: level 5 TERCERO", alumno(5, "TERCERO"), "2014-08-01", {insc, draw}, "DGB",
          {"INSCRIPCIÓN 2014-08-01 3000.00"}},
         // Insurance and internet.
-        {"insurance of a late enrolment falls due at enrolment", alumno(), "2014-09-10", {insc, seguro}, "DGB",
+        {"insurance of a late enrolment falls due at enrolment", alumno(), "2014-09-10", {insc, sure}, "DGB",
          {"INSCRIPCIÓN 2014-09-10 3000.00", "SEGURO 2014-09-10 400.00"}},
-        {"insurance on time keeps its date", alumno(), "2014-08-01", {insc, seguro}, "DGB",
+        {"insurance on time keeps its date", alumno(), "2014-08-01", {insc, sure}, "DGB",
          {"INSCRIPCIÓN 2014-08-01 3000.00", "SEGURO 2014-08-20 400.00"}},
-        {"insurance: level 4 even grade re-enrolling", alumno(4, "SEGUNDO", "Reinscripción"), "2014-08-01", {insc, seguro},
+        {"insurance: level 4 even grade re-enrolling", alumno(4, "SEGUNDO", "Reinscripción"), "2014-08-01", {insc, sure},
          "DGB", {"INSCRIPCIÓN 2014-08-01 3000.00"}},
-        {"insurance: level 4 even grade enrolling pays", alumno(4, "SEGUNDO"), "2014-08-01", {insc, seguro}, "DGB",
+        {"insurance: level 4 even grade enrolling pays", alumno(4, "SEGUNDO"), "2014-08-01", {insc, sure}, "DGB",
          {"INSCRIPCIÓN 2014-08-01 3000.00", "SEGURO 2014-08-20 400.00"}},
-        {"insurance: level 5 QUINTO re-enrolling", alumno(5, "QUINTO", "Reinscripción"), "2014-08-01", {insc, seguro},
+        {"insurance: level 5 QUINTO re-enrolling", alumno(5, "QUINTO", "Reinscripción"), "2014-08-01", {insc, sure},
          "DGB", {"INSCRIPCIÓN 2014-08-01 3000.00"}},
         {"internet of a late enrolment falls due at enrolment", alumno(), "2014-09-10", {insc, internet}, "DGB",
          {"INSCRIPCIÓN 2014-09-10 3000.00", "INTERNET 2014-09-10 300.00"}},
@@ -186,13 +186,13 @@ TEST(GeneracionCargos, FeePolicyTable)
          "DGB",
          {"INSCRIPCIÓN 2014-08-01 3000.00", "COLEGIATURA C 2014-09-05 10.00", "COLEGIATURA A 2014-09-05 10.00",
           "COLEGIATURA B 2014-09-05 10.00"}},
-        {"without an enrolment row nothing is late", alumno(), "2014-09-20", {septiembre}, "DGB",
+        {"without an enrolment row nothing is late", alumno(), "2014-09-20", {september}, "DGB",
          {"MENSUALIDAD SEPTIEMBRE 2014-09-05 1000.00"}},
     };
     for (const Case& c : cases) {
-        const billing::Generation g = billing::generateCharges(c.alumno, kCicloCargos, fecha(c.inscrito), c.plan, QString::fromLatin1(c.mode));
+        const billing::Generation g = billing::generateCharges(c.alumno, kChargesCycle, fecha(c.enrolled), c.plan, QString::fromLatin1(c.mode));
         EXPECT_EQ(g.refusal, billing::GenerationRefusal::None) << c.name;
-        EXPECT_EQ(textoGeneracion(g), c.esperado) << c.name;
+        EXPECT_EQ(generationText(g), c.esperado) << c.name;
     }
 }
 
@@ -217,24 +217,24 @@ TEST(GeneracionCargos, RowsOfOneDueDateFollowMes1ThenSurchargeThenKey)
                                   "TALLER A 2014-09-05 100.00",     "TALLER E 2014-09-05 500.00"};
     std::vector<billing::ChargePlanRow> alReves(rowList.rbegin(), rowList.rend());
     for (const auto& p : {rowList, alReves})
-        EXPECT_EQ(textoGeneracion(billing::generateCharges(alumno(), kCicloCargos, fecha("2014-08-01"), p, "DGB")), esperado);
+        EXPECT_EQ(generationText(billing::generateCharges(alumno(), kChargesCycle, fecha("2014-08-01"), p, "DGB")), esperado);
 }
 
 TEST(GeneracionCargos, Refusals)
 {
     const std::vector<billing::ChargePlanRow> plan1 = {inscripcion()};
-    const auto baja = con(alumno(), [](billing::StudentForCharges& s) { s.status = QStringLiteral("Baja"); });
+    const auto dropped = con(alumno(), [](billing::StudentForCharges& s) { s.status = QStringLiteral("Baja"); });
     const auto pre = alumno(1, "PRIMERO", "Preinscripción");
-    EXPECT_EQ(billing::generateCharges(baja, kCicloCargos, fecha("2014-08-01"), plan1, "DGB").refusal,
-              billing::GenerationRefusal::BajaOrPreinscription);
-    EXPECT_EQ(billing::generateCharges(pre, kCicloCargos, fecha("2014-08-01"), plan1, "DGB").refusal,
-              billing::GenerationRefusal::BajaOrPreinscription);
+    EXPECT_EQ(billing::generateCharges(dropped, kChargesCycle, fecha("2014-08-01"), plan1, "DGB").refusal,
+              billing::GenerationRefusal::DroppedOrPreEnrolled);
+    EXPECT_EQ(billing::generateCharges(pre, kChargesCycle, fecha("2014-08-01"), plan1, "DGB").refusal,
+              billing::GenerationRefusal::DroppedOrPreEnrolled);
     const std::vector<billing::ChargePlanRow> soloVentas = {plan(3, "UNIFORME", nullptr, "800", false, "NO")};
-    EXPECT_EQ(billing::generateCharges(alumno(), kCicloCargos, fecha("2014-08-01"), soloVentas, "DGB").refusal,
+    EXPECT_EQ(billing::generateCharges(alumno(), kChargesCycle, fecha("2014-08-01"), soloVentas, "DGB").refusal,
               billing::GenerationRefusal::NothingToCharge);
-    EXPECT_EQ(billing::generateCharges(alumno(), kCicloCargos, fecha("2014-08-01"), {}, "DGB").refusal,
+    EXPECT_EQ(billing::generateCharges(alumno(), kChargesCycle, fecha("2014-08-01"), {}, "DGB").refusal,
               billing::GenerationRefusal::NothingToCharge);
-    EXPECT_EQ(billing::generateCharges(alumno(), kCicloCargos, QDate(), plan1, "DGB").refusal, billing::GenerationRefusal::NothingToCharge);
+    EXPECT_EQ(billing::generateCharges(alumno(), kChargesCycle, QDate(), plan1, "DGB").refusal, billing::GenerationRefusal::NothingToCharge);
 }
 
 TEST(GeneracionCargos, DiffMonthsTable)

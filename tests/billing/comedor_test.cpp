@@ -19,11 +19,11 @@ using namespace testsupport;
 
 namespace {
 
-const QString kCicloComedor = QStringLiteral("2014-2015");
+const QString kCafeteriaCycle = QStringLiteral("2014-2015");
 
 QDate d(const char* iso) { return QDate::fromString(QLatin1String(iso), Qt::ISODate); }
 
-QStringList textoMeses(const std::vector<billing::CafeteriaMonth>& months)
+QStringList monthsText(const std::vector<billing::CafeteriaMonth>& months)
 {
     QStringList l;
     for (const billing::CafeteriaMonth& m : months)
@@ -42,7 +42,7 @@ TEST(GeneraComedor, MonthsFromTheStartToTheEndOfTheYear)
 {
     struct Caso {
         const char* nombre;
-        const char* inicio;
+        const char* start;
         const char* inscripcion;   // nullptr: the plan has no enrolment row
         const char* mode;
         int rowList;
@@ -67,15 +67,15 @@ TEST(GeneraComedor, MonthsFromTheStartToTheEndOfTheYear)
         {"no enrolment row: the start stands", "2014-09-15", nullptr, "DGB", 10, "4290.00", {}},
     };
     for (const Caso& c : casos) {
-        const auto months = billing::genera_comedor(d(c.inicio), c.inscripcion ? d(c.inscripcion) : QDate(),
-                                          QLatin1String(c.mode), kCicloComedor);
+        const auto months = billing::genera_comedor(d(c.start), c.inscripcion ? d(c.inscripcion) : QDate(),
+                                          QLatin1String(c.mode), kCafeteriaCycle);
         EXPECT_EQ(int(months.size()), c.rowList) << c.nombre;
         EXPECT_EQ(total(months).plain(), QLatin1String(c.total)) << c.nombre;
-        EXPECT_EQ(textoMeses(months).mid(0, c.primeras.size()), c.primeras) << c.nombre;
+        EXPECT_EQ(monthsText(months).mid(0, c.primeras.size()), c.primeras) << c.nombre;
     }
-    EXPECT_EQ(textoMeses(billing::genera_comedor(d("2014-09-15"), d("2014-08-15"), "DGB", kCicloComedor)).last(),
+    EXPECT_EQ(monthsText(billing::genera_comedor(d("2014-09-15"), d("2014-08-15"), "DGB", kCafeteriaCycle)).last(),
               "COMEDOR JUNIO|2015-06-01|450.00");
-    EXPECT_TRUE(billing::genera_comedor(QDate(), d("2014-08-15"), "DGB", kCicloComedor).empty());
+    EXPECT_TRUE(billing::genera_comedor(QDate(), d("2014-08-15"), "DGB", kCafeteriaCycle).empty());
 }
 
 class Comedor : public ::testing::Test {
@@ -99,19 +99,19 @@ protected:
 
 TEST_F(Comedor, SavesTheMonthsOnceUnderTheLowestComedorConcept)
 {
-    const auto months = billing::genera_comedor(d("2014-09-15"), d("2014-08-15"), "DGB", kCicloComedor);
-    EXPECT_EQ(billing::saveCafeteria(conn, 8, kCicloComedor, months), billing::CafeteriaSave::NoSuchStudent);
-    EXPECT_EQ(billing::saveCafeteria(conn, 7, kCicloComedor, {}), billing::CafeteriaSave::NoData);
-    std::atomic<int> guardados{0}, rechazados{0};
-    const auto guarda = [&] {
+    const auto months = billing::genera_comedor(d("2014-09-15"), d("2014-08-15"), "DGB", kCafeteriaCycle);
+    EXPECT_EQ(billing::saveCafeteria(conn, 8, kCafeteriaCycle, months), billing::CafeteriaSave::NoSuchStudent);
+    EXPECT_EQ(billing::saveCafeteria(conn, 7, kCafeteriaCycle, {}), billing::CafeteriaSave::NoData);
+    std::atomic<int> saved{0}, rechazados{0};
+    const auto save = [&] {
         db::Connection c(QStringLiteral("estacion"), db::OnLostConnection::Report);
         c.setParams(TestServer::instance().params(QStringLiteral("aulario_TST")));
-        (billing::saveCafeteria(c, 7, kCicloComedor, months) == billing::CafeteriaSave::Saved ? guardados : rechazados)++;
+        (billing::saveCafeteria(c, 7, kCafeteriaCycle, months) == billing::CafeteriaSave::Saved ? saved : rechazados)++;
     };
-    std::thread t1(guarda), t2(guarda);
+    std::thread t1(save), t2(save);
     t1.join();
     t2.join();
-    EXPECT_EQ(guardados.load(), 1);
+    EXPECT_EQ(saved.load(), 1);
     EXPECT_EQ(rechazados.load(), 1);
     const QStringList rows = rowList(QStringLiteral(
         "SELECT ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, ec_fecha, ec_cargo, ec_abono, saldo, diferencia, "
@@ -119,10 +119,10 @@ TEST_F(Comedor, SavesTheMonthsOnceUnderTheLowestComedorConcept)
     ASSERT_EQ(rows.size(), 10);
     EXPECT_EQ(rows.first(), "5|COMEDOR SEPTIEMBRE|2014-2015|3|2014-09-01|240.00|0.00|0.00|240.00|2014-09-01|");
     EXPECT_EQ(rowList(QStringLiteral("SELECT comedor_generado FROM alumnos")), QStringList{"1"});
-    EXPECT_EQ(billing::saveCafeteria(conn, 7, kCicloComedor, months), billing::CafeteriaSave::YaGenerado);
+    EXPECT_EQ(billing::saveCafeteria(conn, 7, kCafeteriaCycle, months), billing::CafeteriaSave::YaGenerado);
 
     sql(QStringLiteral("DELETE FROM cuotas_concepto WHERE concepto LIKE '%COMEDOR%';"));
-    EXPECT_EQ(billing::saveCafeteria(conn, 7, kCicloComedor, months), billing::CafeteriaSave::NoConcept);
+    EXPECT_EQ(billing::saveCafeteria(conn, 7, kCafeteriaCycle, months), billing::CafeteriaSave::NoConcept);
 }
 
 class PaginaComedor : public Comedor {
@@ -135,7 +135,7 @@ protected:
         dm->pointAtUnit(QStringLiteral("TST"), QStringLiteral("brz_tst"));
         sesion = core::Session{};
         sesion.id_usuario = QStringLiteral("1");
-        sesion.ciclo_escolar = kCicloComedor;
+        sesion.ciclo_escolar = kCafeteriaCycle;
         sesion.modo_cobro = QStringLiteral("DGB");
         TestServer::instance().sql(QStringLiteral("INSERT INTO permisos_catalogos VALUES (1, '1', '0', '0');"),
                                    QStringLiteral("kvr"));

@@ -18,7 +18,7 @@ using namespace testsupport;
 
 namespace {
 
-const QDate kHoy(2024, 9, 1);
+const QDate kToday(2024, 9, 1);
 
 erp::Database& erpDb()
 {
@@ -50,14 +50,14 @@ TEST_F(Erp, RoutinesFoundAndNot)
         {"kit", billing::EsJuego(erp, 104) ? "S" : "N", "S"},
         {"not a kit", billing::EsJuego(erp, 101) ? "S" : "N", "N"},
         {"no article is no kit", billing::EsJuego(erp, 999) ? "S" : "N", "N"},
-        {"stock", billing::ExistenciaArticulo(erp, "101", "MCE", kHoy), "10"},
-        {"stock of another warehouse", billing::ExistenciaArticulo(erp, "105", "OTRO", kHoy), "7"},
+        {"stock", billing::ExistenciaArticulo(erp, "101", "MCE", kToday), "10"},
+        {"stock of another warehouse", billing::ExistenciaArticulo(erp, "105", "OTRO", kToday), "7"},
         {"stock before the movements", billing::ExistenciaArticulo(erp, "101", "MCE", QDate(2024, 7, 1)), "0"},
-        {"zero stock", billing::ExistenciaArticulo(erp, "103", "MCE", kHoy), "0"},
-        {"negative stock", billing::ExistenciaArticulo(erp, "202", "MCE", kHoy), "0"},
-        {"article without a line", billing::ExistenciaArticulo(erp, "301", "MCE", kHoy), "0"},
-        {"no such article", billing::ExistenciaArticulo(erp, "999", "MCE", kHoy), "0"},
-        {"no article id", billing::ExistenciaArticulo(erp, "", "MCE", kHoy), "0"},
+        {"zero stock", billing::ExistenciaArticulo(erp, "103", "MCE", kToday), "0"},
+        {"negative stock", billing::ExistenciaArticulo(erp, "202", "MCE", kToday), "0"},
+        {"article without a line", billing::ExistenciaArticulo(erp, "301", "MCE", kToday), "0"},
+        {"no such article", billing::ExistenciaArticulo(erp, "999", "MCE", kToday), "0"},
+        {"no article id", billing::ExistenciaArticulo(erp, "", "MCE", kToday), "0"},
         {"id by name", billing::IdArticuloPorNombre(erp, "LIBRO ESPAÑOL 1"), "102"},
         {"id by unknown name", billing::IdArticuloPorNombre(erp, "NADA"), ""},
         {"id by second key", billing::IdArticuloPorClave(erp, "MAT1"), "101"},
@@ -70,9 +70,9 @@ TEST_F(Erp, RoutinesFoundAndNot)
         {"zero tax", QString::number(billing::ImpuestoArticulo(erp, "LM1")), "0"},
         {"tax without a price row", QString::number(billing::ImpuestoArticulo(erp, "USE-M")), "0"},
         {"tax of no key", QString::number(billing::ImpuestoArticulo(erp, "XX")), "0"},
-        {"price", billing::PrecioArticulo(erp, 105, kHoy), "35.50"},
-        {"no price row", billing::PrecioArticulo(erp, 202, kHoy), "0.00"},
-        {"price of no article", billing::PrecioArticulo(erp, 999, kHoy), "0.00"},
+        {"price", billing::PrecioArticulo(erp, 105, kToday), "35.50"},
+        {"no price row", billing::PrecioArticulo(erp, 202, kToday), "0.00"},
+        {"price of no article", billing::PrecioArticulo(erp, 999, kToday), "0.00"},
     };
     for (const Caso& c : casos) EXPECT_EQ(c.obtenido, c.esperado) << c.nombre;
 }
@@ -87,7 +87,7 @@ TEST_F(Erp, WritesFail)
     EXPECT_EQ(billing::NombreArticulo(erp, 101), QStringLiteral("LIBRO MATEMATICAS 1"));
 }
 
-QStringList filasGrid(const ui::Grid* g, int cols)
+QStringList gridRows(const ui::Grid* g, int cols)
 {
     QStringList out;
     for (int r = 1; r < g->rows(); ++r) {
@@ -107,7 +107,7 @@ TEST_F(Erp, KeySearch)
     script.on(QStringLiteral("FrmInvConsClave"), [&](QDialog&) {
         EXPECT_EQ(FrmInvConsClave->Edit1->text(), QStringLiteral("L"));
         FrmInvConsClave->Button1Click();
-        listing = filasGrid(FrmInvConsClave->sgiNV, 2);
+        listing = gridRows(FrmInvConsClave->sgiNV, 2);
         FrmInvConsClave->Button3Click();
         return int(QDialog::Rejected);
     });
@@ -120,7 +120,7 @@ TEST_F(Erp, KeySearch)
         FrmInvConsClave->Edit1->setText(QStringLiteral("AT"));
         FrmInvConsClave->cBAnyPos->setChecked(true);
         FrmInvConsClave->Button1Click();
-        listing = filasGrid(FrmInvConsClave->sgiNV, 2);
+        listing = gridRows(FrmInvConsClave->sgiNV, 2);
         FrmInvConsClave->sgiNV->setRow(1);
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QCoreApplication::sendEvent(FrmInvConsClave->sgiNV, &enter);
@@ -134,7 +134,7 @@ TEST_F(Erp, KeySearch)
     script.on(QStringLiteral("FrmInvConsClave"), [&](QDialog&) {
         FrmInvConsClave->Edit1->clear();
         FrmInvConsClave->Button1Click();
-        listing = filasGrid(FrmInvConsClave->sgiNV, 2);
+        listing = gridRows(FrmInvConsClave->sgiNV, 2);
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QCoreApplication::sendEvent(FrmInvConsClave->Edit1, &esc);
         return FrmInvConsClave->result();
@@ -147,7 +147,7 @@ TEST_F(Erp, KeySearch)
     script.on(QStringLiteral("FrmInvConsClave"), [&](QDialog&) {
         FrmInvConsClave->Edit1->setText(QStringLiteral("ZZ"));
         FrmInvConsClave->Button1Click();
-        listing = filasGrid(FrmInvConsClave->sgiNV, 2);
+        listing = gridRows(FrmInvConsClave->sgiNV, 2);
         FrmInvConsClave->sgiNVDblClick();   // the blank row chooses nothing
         return int(QDialog::Rejected);
     });
@@ -169,7 +169,7 @@ TEST_F(Erp, StockScreen)
         for (int i = 0; i < f->cbl->count(); ++i) lines << f->cbl->itemText(i);
         EXPECT_EQ(f->cbl->currentIndex(), 1);
         f->BitBtn1Click();
-        listing = filasGrid(f->SG1, 5);
+        listing = gridRows(f->SG1, 5);
         doc = report::layOut(f->listing());
         return int(QDialog::Rejected);
     });
@@ -182,11 +182,11 @@ TEST_F(Erp, StockScreen)
                                     "MAT1|LIBRO MATEMATICAS 1|10|150.00|LIBROS PRIMARIA",
                                     "CP100|CUADERNO PROFESIONAL|50|41.18|PAPELERIA",
                                     "UPD-CH|PLAYERA DEPORTIVA CH|8|232.00|UNIFORMES"}));
-    const QStringList textos = doc.texts();
-    EXPECT_TRUE(textos.contains(QStringLiteral("Reporte Consulta Inventario")));
-    EXPECT_TRUE(textos.contains(QStringLiteral("ESCUELA: COLEGIO PRUEBA")));
-    EXPECT_TRUE(textos.contains(QStringLiteral("CICLO: 2024-2025")));
-    EXPECT_TRUE(textos.contains(QStringLiteral("TOTAL DE ARTICULOS:")));
+    const QStringList textList = doc.texts();
+    EXPECT_TRUE(textList.contains(QStringLiteral("Reporte Consulta Inventario")));
+    EXPECT_TRUE(textList.contains(QStringLiteral("ESCUELA: COLEGIO PRUEBA")));
+    EXPECT_TRUE(textList.contains(QStringLiteral("CICLO: 2024-2025")));
+    EXPECT_TRUE(textList.contains(QStringLiteral("TOTAL DE ARTICULOS:")));
     EXPECT_EQ(doc.texts(QStringLiteral("total")), QStringList{"5"});
     EXPECT_EQ(doc.texts(QStringLiteral("precio")).value(3), QStringLiteral("41.18"));
 
@@ -194,13 +194,13 @@ TEST_F(Erp, StockScreen)
     script.on(QStringLiteral("FRMConsultaInv"), [&](QDialog&) {
         f->CBEx->setChecked(false);
         f->BitBtn1Click();
-        listing = filasGrid(f->SG1, 3);
+        listing = gridRows(f->SG1, 3);
         f->CBEx->setChecked(true);
         f->CBLin->click();
         EXPECT_TRUE(f->cbl->isEnabled());
         f->cbl->setCurrentIndex(f->cbl->findText(QStringLiteral("UNIFORMES")));
         f->BitBtn1Click();
-        lines = filasGrid(f->SG1, 5);
+        lines = gridRows(f->SG1, 5);
         f->CBLin->click();
         return int(QDialog::Rejected);
     });

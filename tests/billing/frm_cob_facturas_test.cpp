@@ -106,7 +106,7 @@ INSERT INTO facturas (homoclave, id_solicitud, recibo, folio, fecha) VALUES
         }
         return out;
     }
-    void tecla(Qt::Key k, const QString& t)
+    void pressKey(Qt::Key k, const QString& t)
     {
         QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier, t);
         QCoreApplication::sendEvent(f->txtMatricula, &e);
@@ -129,7 +129,7 @@ TEST_F(Facturas, ListNewestFirst)
 {
     EXPECT_EQ(list(), (QStringList{"RECIBO|SOLICITUD|MES SOLICITUD|FOLIO|FECHA EMISIÓN", "||||"}));
     f->txtMatricula->setText(QStringLiteral("7"));
-    tecla(Qt::Key_Return, QStringLiteral("\r"));
+    pressKey(Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_EQ(f->matricula, QStringLiteral("TST7"));
     EXPECT_EQ(list(), (QStringList{"RECIBO|SOLICITUD|MES SOLICITUD|FOLIO|FECHA EMISIÓN",
                                     "102|14| 2026|A-1003|2026-11-03 10:00:00",
@@ -142,18 +142,18 @@ TEST_F(Facturas, ListNewestFirst)
 
 TEST_F(Facturas, StudentBoxRules)
 {
-    tecla(Qt::Key_A, QStringLiteral("a"));
+    pressKey(Qt::Key_A, QStringLiteral("a"));
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages.back().text, QStringLiteral("Introduzca solo números,por favor"));
     EXPECT_EQ(rec.messages.back().title, QStringLiteral("Facturas"));
     EXPECT_EQ(rec.messages.back().icon, ui::Icon::Information);
     EXPECT_TRUE(f->txtMatricula->text().isEmpty());
-    tecla(Qt::Key_8, QStringLiteral("8"));
+    pressKey(Qt::Key_8, QStringLiteral("8"));
     EXPECT_EQ(f->txtMatricula->text(), QStringLiteral("8"));
     EXPECT_EQ(rec.messages.size(), 1u);
 
     f->txtMatricula->clear();
-    tecla(Qt::Key_Return, QStringLiteral("\r"));
+    pressKey(Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_EQ(rec.messages.back().text, QStringLiteral("La matrícula del alumno no puede estar vacía"));
     EXPECT_EQ(rec.messages.back().icon, ui::Icon::Error);
 

@@ -30,9 +30,9 @@ using namespace testsupport;
 
 namespace {
 
-const QString kTituloCobro = QStringLiteral("Cobranza - Recibo");
+const QString kCashierTitle = QStringLiteral("Cobranza - Recibo");
 
-QString fechaSql(const QDate& d) { return d.toString(Qt::ISODate); }
+QString sqlDate(const QDate& d) { return d.toString(Qt::ISODate); }
 
 class Cobro : public ::testing::Test {
 protected:
@@ -45,7 +45,7 @@ protected:
         sesion.homoclave = QStringLiteral("TST");
         sesion.empresa = QStringLiteral("EMPRESA PRUEBA SC");
         sesion.ciclo_escolar = kCycle;
-        sesion.fecha_sistema = hoy;
+        sesion.fecha_sistema = today;
         TestServer::instance().sql(QStringLiteral("INSERT INTO permisos_catalogos VALUES (1, '1', '0', '0');"
                                                   "INSERT INTO permisos (id, username, recibos) VALUES (1, 'cajero', '1');"),
                                    QStringLiteral("kvr"));
@@ -67,9 +67,9 @@ INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 15);
                                       "100, '2026-2027', 'Inscripción', 'Activo');")
                            .arg(m), Names::Utf8mb4);
             ASSERT_EQ(billing::saveGeneratedCharges(conn, m, kCycle,
-                                            {{1, QStringLiteral("INSCRIPCIÓN"), hoy.addDays(-60), platform::Money::fromUnits(3000)},
-                                             {2, QStringLiteral("MENSUALIDAD SEPTIEMBRE"), hoy.addDays(-30), platform::Money::fromUnits(1500)},
-                                             {3, QStringLiteral("MENSUALIDAD OCTUBRE"), hoy.addDays(10), platform::Money::fromUnits(1500)}}),
+                                            {{1, QStringLiteral("INSCRIPCIÓN"), today.addDays(-60), platform::Money::fromUnits(3000)},
+                                             {2, QStringLiteral("MENSUALIDAD SEPTIEMBRE"), today.addDays(-30), platform::Money::fromUnits(1500)},
+                                             {3, QStringLiteral("MENSUALIDAD OCTUBRE"), today.addDays(10), platform::Money::fromUnits(1500)}}),
                       billing::SaveResult::Saved);
         }
         f = F_cob_recibos;
@@ -85,20 +85,20 @@ INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 15);
         f->EmatriculaKeyUp();
     }
     int last() const { return f->StringGrid1->rows() - 1; }
-    void tomaCargo(int fila)
+    void takeCharge(int row)
     {
         f->StringGrid1ClickCell(TF_cob_recibos::kIdColumn, last());
-        f->minigridDblClickCell(0, fila);
+        f->minigridDblClickCell(0, row);
     }
-    void abona(const QString& monto)
+    void abona(const QString& amount)
     {
         f->StringGrid1ClickCell(TF_cob_recibos::kCreditColumn, last());
-        f->Eabono->setText(monto);
+        f->Eabono->setText(amount);
         f->EabonoKeyPress();
     }
     QString celda(int col, int row) const { return f->StringGrid1->cell(col, row); }
     // A "No Cuota" sale of UNIFORME (800.00), ready to save, on the loaded student.
-    void ventaUniforme()
+    void uniformSale()
     {
         f->rbnocuota->click();
         f->StringGrid1KeyUp(Qt::Key_F10);
@@ -113,14 +113,14 @@ INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 15);
         return rowList(QStringLiteral("SELECT ec_concepto, aplicado, diferencia FROM movimientos_edocuenta "
                                     "WHERE ec_matricula = %1 AND ec_cargo <> 0 ORDER BY idmov").arg(m));
     }
-    QStringList foto()
+    QStringList snapshot()
     {
         return rowList(QStringLiteral("SELECT * FROM movimientos_edocuenta ORDER BY idmov"))
                + rowList(QStringLiteral("SELECT * FROM recibos")) + rowList(QStringLiteral("SELECT * FROM docfolios"));
     }
 
 public:
-    const QDate hoy = QDate::currentDate();
+    const QDate today = QDate::currentDate();
     db::Connection conn{QStringLiteral("test-cobro"), db::OnLostConnection::Report};
     MessageRecorder msgs;
     TF_cob_recibos* f = nullptr;
@@ -140,12 +140,12 @@ TEST_F(Cobro, PaysTwoChargesInFullAndAThirdInPart)
     EXPECT_EQ(f->lbExtra->rows(), 3);
     EXPECT_FALSE(f->btnGuardar->isEnabled());
 
-    tomaCargo(1);
+    takeCharge(1);
     EXPECT_TRUE(f->CPanel1->isHidden());
     abona(QStringLiteral("3000"));
-    tomaCargo(2);
+    takeCharge(2);
     abona(QStringLiteral("1500.00"));
-    tomaCargo(3);
+    takeCharge(3);
     abona(QStringLiteral("1000"));
     EXPECT_EQ(last(), 3) << "a part payment appends no line";
     EXPECT_EQ(celda(TF_cob_recibos::kConceptColumn, 3), QStringLiteral("ABONO MENSUALIDAD OCTUBRE"));
@@ -166,7 +166,7 @@ TEST_F(Cobro, PaysTwoChargesInFullAndAThirdInPart)
     EXPECT_FALSE(f->Ematricula->isEnabled());
     EXPECT_FALSE(f->bbuscar->isEnabled());
 
-    const QString d = fechaSql(hoy);
+    const QString d = sqlDate(today);
     EXPECT_EQ(rowList(QStringLiteral("SELECT recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_escolar, r_fecha, r_abono, "
                                    "r_idmov = (SELECT idmov FROM movimientos_edocuenta WHERE ec_idconcepto = r_idconcepto "
                                    "AND ec_matricula = 7 AND ec_cargo <> 0) FROM recibos ORDER BY id_recibo")),
@@ -186,10 +186,10 @@ TEST_F(Cobro, PaysTwoChargesInFullAndAThirdInPart)
 
     // The dashboard sees the new balance: students 8 and 9 still owe everything.
     db::Query q(conn);
-    const core::ChargesSummary r = core::chargesSummary(q, hoy.addDays(30));
+    const core::ChargesSummary r = core::chargesSummary(q, today.addDays(30));
     EXPECT_EQ(r.saldo.format(), "12,500.00");
     EXPECT_EQ(r.alumnos, 3);
-    EXPECT_EQ(core::chargesSummary(q, hoy).saldo.format(), "9,000.00");
+    EXPECT_EQ(core::chargesSummary(q, today).saldo.format(), "9,000.00");
 
     // "Imprimir" previews receipt 15 at 70 %.
     std::vector<report::Document> docs;
@@ -235,12 +235,12 @@ TEST_F(Cobro, ACreditIsNoChargeToPay)
     EXPECT_TRUE(core::tiene_adeudo(QStringLiteral("7")));
     EXPECT_FALSE(core::tiene_adeudo(QStringLiteral("8"))) << "a family that paid more than it owes owes nothing";
     db::Query q(conn);
-    EXPECT_EQ(core::chargesSummary(q, hoy.addDays(30)).saldo.format(), "9,000.00");
+    EXPECT_EQ(core::chargesSummary(q, today.addDays(30)).saldo.format(), "9,000.00");
 
     loadStudent(QStringLiteral("7"));
     ASSERT_EQ(f->minigrid->rows(), 3);
     EXPECT_EQ(f->minigrid->cell(1, 1), QStringLiteral("MENSUALIDAD SEPTIEMBRE"));
-    tomaCargo(1);
+    takeCharge(1);
     abona(QStringLiteral("1500"));
     f->txtreferencia->setText(QStringLiteral("TST0000071"));
     f->btnGuardarClick();
@@ -259,12 +259,12 @@ TEST_F(Cobro, APaymentOfAnEarlierCycleGoesToItsChargesCycle)
     schoolSql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
                               "ec_grado, ec_fecha, fecha_aux_recargos, ec_cargo, diferencia, status) VALUES "
                               "(9, '9', 'MENSUALIDAD JUNIO', '2025-2026', 3, '%1', '%1', 500, 500, '0');")
-                   .arg(fechaSql(hoy.addDays(-200))), Names::Utf8mb4);
+                   .arg(sqlDate(today.addDays(-200))), Names::Utf8mb4);
     loadStudent(QStringLiteral("9"));
     ASSERT_EQ(f->minigrid->cell(1, 1), QStringLiteral("MENSUALIDAD JUNIO"));
-    tomaCargo(1);
+    takeCharge(1);
     abona(QStringLiteral("500"));
-    tomaCargo(2);
+    takeCharge(2);
     abona(QStringLiteral("3000"));
     f->txtreferencia->setText(QStringLiteral("TST0000091"));
     f->btnGuardarClick();
@@ -291,7 +291,7 @@ TEST_F(Cobro, ListsShowEveryColumnAndTheirAmountsWithSeparators)
     EXPECT_EQ(f->lbExtra->cell(2, 1), QStringLiteral("800.00"));
     EXPECT_TRUE(ui::showsAllColumns(*f->minigrid));
     EXPECT_GE(f->minigrid->viewport()->height(), 4 * f->minigrid->verticalHeader()->defaultSectionSize());
-    tomaCargo(1);
+    takeCharge(1);
     abona(QStringLiteral("1000"));
     QCoreApplication::processEvents();
     EXPECT_EQ(celda(TF_cob_recibos::kChargeColumn, 1), QStringLiteral("3000.00"));
@@ -307,7 +307,7 @@ TEST_F(Cobro, ChargesAreTakenInStrictDueOrder)
         "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, "
         "fecha_aux_recargos, ec_cargo, diferencia, status) VALUES "
         "(7, '0', 'RECARGO INSCRIPCIÓN', '2026-2027', '%1', '0001-01-01', 100, 100, '0'),"
-        "(7, '0', 'RECARGO SEPTIEMBRE', '2026-2027', '%1', '0001-01-01', 100, 100, '0');").arg(fechaSql(hoy)), Names::Utf8mb4);
+        "(7, '0', 'RECARGO SEPTIEMBRE', '2026-2027', '%1', '0001-01-01', 100, 100, '0');").arg(sqlDate(today)), Names::Utf8mb4);
     loadStudent(QStringLiteral("7"));
     ASSERT_EQ(f->minigrid->rows(), 6);
     EXPECT_EQ(f->minigrid->cell(1, 1), QStringLiteral("RECARGO INSCRIPCIÓN"));
@@ -315,16 +315,16 @@ TEST_F(Cobro, ChargesAreTakenInStrictDueOrder)
     EXPECT_EQ(f->minigrid->cell(1, 3), QStringLiteral("INSCRIPCIÓN"));
 
     // The second row cannot be taken before the first.
-    tomaCargo(2);
+    takeCharge(2);
     EXPECT_TRUE(celda(TF_cob_recibos::kIdColumn, 1).isEmpty());
-    tomaCargo(1);
+    takeCharge(1);
     EXPECT_EQ(celda(TF_cob_recibos::kConceptColumn, 1), QStringLiteral("RECARGO INSCRIPCIÓN"));
     EXPECT_EQ(f->minigrid->cell(TF_cob_recibos::kChargeSelected, 1), "Si");
     abona(QStringLiteral("100"));
     // A taken row cannot be taken twice.
-    tomaCargo(1);
+    takeCharge(1);
     EXPECT_TRUE(celda(TF_cob_recibos::kIdColumn, 2).isEmpty());
-    tomaCargo(2);
+    takeCharge(2);
     EXPECT_EQ(celda(TF_cob_recibos::kConceptColumn, 2), QStringLiteral("RECARGO SEPTIEMBRE"));
 
     // F6 clears the last line and releases only its own charge, although both
@@ -334,7 +334,7 @@ TEST_F(Cobro, ChargesAreTakenInStrictDueOrder)
     EXPECT_EQ(f->minigrid->cell(TF_cob_recibos::kChargeSelected, 1), "Si");
     EXPECT_EQ(f->minigrid->cell(TF_cob_recibos::kChargeSelected, 2), "");
     EXPECT_EQ(f->Etotal->text(), "100.00");
-    tomaCargo(2);
+    takeCharge(2);
     EXPECT_EQ(celda(TF_cob_recibos::kConceptColumn, 2), QStringLiteral("RECARGO SEPTIEMBRE"));
 
     // More than due keeps the box open with the Cargo and leaves the line unpaid.
@@ -347,7 +347,7 @@ TEST_F(Cobro, ChargesAreTakenInStrictDueOrder)
     EXPECT_EQ(f->Etotal->text(), "100.00");
     f->EabonoKeyPress();   // Enter again takes the offered Cargo
     EXPECT_EQ(last(), 3);
-    tomaCargo(3);
+    takeCharge(3);
     abona(QStringLiteral("1000"));
 
     // F6 on the empty entry line removes the last filled line.
@@ -357,9 +357,9 @@ TEST_F(Cobro, ChargesAreTakenInStrictDueOrder)
     EXPECT_TRUE(celda(TF_cob_recibos::kIdColumn, 2).isEmpty());
     EXPECT_EQ(f->minigrid->cell(TF_cob_recibos::kChargeSelected, 2), "");
     EXPECT_EQ(f->minigrid->cell(TF_cob_recibos::kChargeSelected, 3), "");
-    tomaCargo(2);
+    takeCharge(2);
     abona(QStringLiteral("100"));
-    tomaCargo(3);
+    takeCharge(3);
     abona(QStringLiteral("1000"));
 
     f->txtreferencia->setText(QStringLiteral("EFECTIVO"));
@@ -419,17 +419,17 @@ TEST_F(Cobro, RefusalsWriteNothingAndTakeNoNumber)
          [](Cobro&) { TestServer::instance().sql(QStringLiteral("UPDATE permisos_catalogos SET nuevo = '0'"), QStringLiteral("kvr")); },
          QStringLiteral("No tiene permiso para dar de alta"), QStringLiteral("Aviso")},
         {"empty student", [](Cobro& t) { t.f->Ematricula->clear(); },
-         QStringLiteral("La matricula del alumno no puede estar vacia"), kTituloCobro},
+         QStringLiteral("La matricula del alumno no puede estar vacia"), kCashierTitle},
         {"empty reference", [](Cobro& t) { t.f->txtreferencia->setText(QStringLiteral("  ")); },
-         QStringLiteral("La referencia no puede estar vacia"), kTituloCobro},
+         QStringLiteral("La referencia no puede estar vacia"), kCashierTitle},
         {"no line paid", [](Cobro& t) { t.f->StringGrid1KeyUp(Qt::Key_F6); }, QString(), QString()},
     };
-    const QStringList antes = foto();
+    const QStringList antes = snapshot();
     for (const Case& c : cases) {
         TestServer::instance().sql(QStringLiteral("UPDATE permisos_catalogos SET nuevo = '1'"), QStringLiteral("kvr"));
         f->LimpiaForm();
         loadStudent(QStringLiteral("7"));
-        tomaCargo(1);
+        takeCharge(1);
         abona(QStringLiteral("3000"));
         f->txtreferencia->setText(QStringLiteral("REF"));
         c.prepare(*this);
@@ -443,24 +443,24 @@ TEST_F(Cobro, RefusalsWriteNothingAndTakeNoNumber)
             EXPECT_EQ(msgs.messages[0].title, c.title) << c.name;
             EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Error) << c.name;
         }
-        EXPECT_EQ(foto(), antes) << c.name;
+        EXPECT_EQ(snapshot(), antes) << c.name;
         EXPECT_EQ(f->ult_recibo, 0) << c.name;
     }
 
     // Without the counter row the save is refused with the reason.
     f->LimpiaForm();
     loadStudent(QStringLiteral("7"));
-    tomaCargo(1);
+    takeCharge(1);
     abona(QStringLiteral("3000"));
     f->txtreferencia->setText(QStringLiteral("REF"));
     schoolSql(QStringLiteral("DELETE FROM docfolios;"), Names::Utf8mb4);
-    const QStringList sinContador = foto();
+    const QStringList withoutCounter = snapshot();
     msgs.clear();
     f->btnGuardarClick();
     ASSERT_EQ(msgs.messages.size(), 1u);
     EXPECT_EQ(msgs.messages[0].text, QString::fromUtf8(core::ReceiptFolioError().what()));
-    EXPECT_EQ(msgs.messages[0].title, kTituloCobro);
-    EXPECT_EQ(foto(), sinContador);
+    EXPECT_EQ(msgs.messages[0].title, kCashierTitle);
+    EXPECT_EQ(snapshot(), withoutCounter);
     EXPECT_TRUE(f->btnGuardar->isEnabled());
 }
 
@@ -469,13 +469,13 @@ TEST_F(Cobro, AFailureAfterTheNumberIsTakenLeavesEverythingAsItWas)
     schoolSql(QStringLiteral("CREATE TRIGGER falla_recibo BEFORE INSERT ON recibos FOR EACH ROW "
                               "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada';"), Names::Utf8mb4);
     loadStudent(QStringLiteral("7"));
-    tomaCargo(1);
+    takeCharge(1);
     abona(QStringLiteral("3000"));
     f->txtreferencia->setText(QStringLiteral("REF"));
-    const QStringList antes = foto();
+    const QStringList antes = snapshot();
     EXPECT_THROW(f->btnGuardarClick(), db::Error);
     schoolSql(QStringLiteral("DROP TRIGGER falla_recibo;"), Names::Utf8mb4);
-    EXPECT_EQ(foto(), antes);
+    EXPECT_EQ(snapshot(), antes);
     EXPECT_EQ(folio(), 15);
     EXPECT_EQ(f->ult_recibo, 0);
     EXPECT_FALSE(dm->CONEXION_COLEGIO.inTransaction());
@@ -489,7 +489,7 @@ TEST_F(Cobro, AFailureAfterTheNumberIsTakenLeavesEverythingAsItWas)
 TEST_F(Cobro, SwitchingTheTypeClearsTheLinesAndOtherConceptsAreSoldPaid)
 {
     loadStudent(QStringLiteral("7"));
-    tomaCargo(1);
+    takeCharge(1);
     abona(QStringLiteral("3000"));
     // F10 under "Cuota" is refused.
     f->StringGrid1KeyUp(Qt::Key_F10);
@@ -524,7 +524,7 @@ TEST_F(Cobro, SwitchingTheTypeClearsTheLinesAndOtherConceptsAreSoldPaid)
     ASSERT_TRUE(msgs.last(QStringLiteral("Guardado con éxito")));
     EXPECT_EQ(msgs.messages.back().title, QStringLiteral("Recibo #15"));
 
-    const QString d = fechaSql(hoy);
+    const QString d = sqlDate(today);
     EXPECT_EQ(rowList(QStringLiteral("SELECT ec_idconcepto, ec_concepto, ec_grado, ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, "
                                    "aplicado, diferencia, cuota, num_recibo, status FROM movimientos_edocuenta "
                                    "WHERE ec_matricula = 7 AND ec_fecha = CURDATE() ORDER BY idmov")),
@@ -603,19 +603,19 @@ TEST_F(Cobro, TheCounterIsTakenOnlyOnceTheChargesAreLocked)
 {
     SeeLockWaits ver;
     const db::ConnectionParams params = TestServer::instance().params(QStringLiteral("aulario_TST"));
-    const auto cargo = [&](int m, int orden) {
+    const auto cargo = [&](int m, int order) {
         const QStringList f = rowList(QStringLiteral("SELECT idmov, diferencia, ec_concepto FROM movimientos_edocuenta "
                                                    "WHERE ec_matricula = %1 AND ec_cargo <> 0 ORDER BY fecha_aux_recargos, "
-                                                   "ec_idconcepto, idmov LIMIT 1 OFFSET %2").arg(m).arg(orden))
+                                                   "ec_idconcepto, idmov LIMIT 1 OFFSET %2").arg(m).arg(order))
                                 .value(0).split(QLatin1Char('|'));
         return billing::ReceiptLine{QStringLiteral("x"), f.value(2), *platform::Money::parse(f.value(1)), *platform::Money::parse(f.value(1)),
                            f.value(0).toLongLong()};
     };
-    const auto recibo = [&](int m, const billing::ReceiptLine& l) {
+    const auto receipt = [&](int m, const billing::ReceiptLine& l) {
         return billing::ReceiptData{m, kCycle, QStringLiteral("REF"), billing::ChargeKind::Cuota, {l}};
     };
-    const auto conexion = [&](const char* nombre) {
-        auto c = std::make_unique<db::Connection>(QString::fromLatin1(nombre), db::OnLostConnection::Report);
+    const auto connection = [&](const char* name) {
+        auto c = std::make_unique<db::Connection>(QString::fromLatin1(name), db::OnLostConnection::Report);
         c->setParams(params);
         // A lock held for the whole of another receipt fails this one's tries at once.
         db::Query(*c).sql(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1")).exec();
@@ -623,7 +623,7 @@ TEST_F(Cobro, TheCounterIsTakenOnlyOnceTheChargesAreLocked)
     };
 
     // Workstation X holds student 7's first charge; cashier A pays it.
-    auto x = conexion("x"), a = conexion("cajero-a"), b = conexion("cajero-b");
+    auto x = connection("x"), a = connection("cajero-a"), b = connection("cajero-b");
     db::Query(*a).sql(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 50")).exec();
     x->begin();
     db::Query(*x).sql(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE idmov = %1 FOR UPDATE")
@@ -633,17 +633,17 @@ TEST_F(Cobro, TheCounterIsTakenOnlyOnceTheChargesAreLocked)
     QString errorA;
     std::thread ta([&] {
         try {
-            deA = billing::saveReceipt(*a, recibo(7, cargo(7, 0)));
+            deA = billing::saveReceipt(*a, receipt(7, cargo(7, 0)));
         } catch (const std::exception& e) {
             errorA = QString::fromUtf8(e.what());
         }
         terminado = true;
     });
-    const bool espera = waitsForLock(params, a->serverThreadId(), [&] { return terminado.load(); });
+    const bool wait = waitsForLock(params, a->serverThreadId(), [&] { return terminado.load(); });
     billing::SavedReceipt deB;
     QString errorB;
     try {
-        deB = billing::saveReceipt(*b, recibo(8, cargo(8, 0)));
+        deB = billing::saveReceipt(*b, receipt(8, cargo(8, 0)));
     } catch (const std::exception& e) {
         errorB = QString::fromUtf8(e.what());
     }
@@ -653,14 +653,14 @@ TEST_F(Cobro, TheCounterIsTakenOnlyOnceTheChargesAreLocked)
     billing::SavedReceipt deC;
     QString errorC;
     try {
-        deC = billing::saveReceipt(*b, recibo(9, cargo(9, 0)));
+        deC = billing::saveReceipt(*b, receipt(9, cargo(9, 0)));
     } catch (const std::exception& e) {
         errorC = QString::fromUtf8(e.what());
     }
     x->rollback();
     ta.join();
 
-    EXPECT_TRUE(espera) << "cashier A waits for the charge X holds";
+    EXPECT_TRUE(wait) << "cashier A waits for the charge X holds";
     EXPECT_EQ(errorB, QString());
     EXPECT_EQ(deB.estado, billing::SavedReceipt::State::Saved);
     EXPECT_EQ(deB.recibo, 15) << "B took the counter while A waited for its charge";
@@ -704,7 +704,7 @@ TEST_F(Cobro, StudentsThatCannotPay)
 TEST_F(Cobro, SavesOnlyUnderTheStudentItLoaded)
 {
     schoolSql(QStringLiteral("UPDATE alumnos SET status = 'Baja' WHERE matricula = 8;"), Names::Utf8mb4);
-    const QString kOtro = QStringLiteral("La matrícula no es la del alumno cargado. Presione Enter en la matrícula "
+    const QString kOther = QStringLiteral("La matrícula no es la del alumno cargado. Presione Enter en la matrícula "
                                          "para cargar al alumno antes de guardar.");
     struct Case {
         const char* name;
@@ -720,15 +720,15 @@ TEST_F(Cobro, SavesOnlyUnderTheStudentItLoaded)
         SCOPED_TRACE(c.name);
         f->LimpiaForm();
         loadStudent(QStringLiteral("7"));
-        ventaUniforme();
-        const QStringList antes = foto();
+        uniformSale();
+        const QStringList antes = snapshot();
         f->Ematricula->setText(c.typed);
         if (c.enter) f->EmatriculaKeyUp();
         msgs.clear();
         f->btnGuardarClick();
-        ASSERT_TRUE(msgs.last(kOtro)) << msgs.texts().join('\n').toStdString();
-        EXPECT_EQ(msgs.messages.back().title, kTituloCobro);
-        EXPECT_EQ(foto(), antes);
+        ASSERT_TRUE(msgs.last(kOther)) << msgs.texts().join('\n').toStdString();
+        EXPECT_EQ(msgs.messages.back().title, kCashierTitle);
+        EXPECT_EQ(snapshot(), antes);
         EXPECT_EQ(f->ult_recibo, 0);
     }
     // Back on the loaded student the same lines save under it.
@@ -738,11 +738,11 @@ TEST_F(Cobro, SavesOnlyUnderTheStudentItLoaded)
     EXPECT_EQ(rowList(QStringLiteral("SELECT DISTINCT r_matricula FROM recibos")), QStringList{"7"});
 
     // The save itself refuses a matricula without a student row.
-    const QStringList antes = foto();
+    const QStringList antes = snapshot();
     const billing::SavedReceipt g = billing::saveReceipt(
         conn, {999, kCycle, kCash, billing::ChargeKind::NotFee, {{"4", "UNIFORME", platform::Money::fromUnits(800), platform::Money::fromUnits(800), 0}}});
     EXPECT_EQ(g.estado, billing::SavedReceipt::State::NoStudent);
-    EXPECT_EQ(foto(), antes);
+    EXPECT_EQ(snapshot(), antes);
 }
 
 // The connection is cut at the COMMIT, after the server received it or before:
@@ -761,7 +761,7 @@ TEST_F(Cobro, ACommitWhoseAnswerIsLostIsLookedUp)
 
     // Applied, answer lost: reported saved with its number; a second save writes nothing.
     loadStudent(QStringLiteral("7"));
-    ventaUniforme();
+    uniformSale();
     relay.armCut(commit, TcpRelay::Cut::ForwardThenClose);
     msgs.clear();
     f->btnGuardarClick();
@@ -781,17 +781,17 @@ TEST_F(Cobro, ACommitWhoseAnswerIsLostIsLookedUp)
     // A fee receipt whose COMMIT never arrived: nothing saved, saving again saves once.
     f->LimpiaForm();
     loadStudent(QStringLiteral("8"));
-    tomaCargo(1);
+    takeCharge(1);
     abona(QStringLiteral("3000"));
     f->txtreferencia->setText(QStringLiteral("REF"));
-    const QStringList antes = foto();
+    const QStringList antes = snapshot();
     relay.armCut(commit, TcpRelay::Cut::DropThenClose);
     msgs.clear();
     f->btnGuardarClick();
     EXPECT_TRUE(relay.cutDone());
     ASSERT_TRUE(msgs.last(kNotSaved)) << msgs.texts().join('\n').toStdString();
-    EXPECT_EQ(msgs.messages.back().title, kTituloCobro);
-    EXPECT_EQ(foto(), antes);
+    EXPECT_EQ(msgs.messages.back().title, kCashierTitle);
+    EXPECT_EQ(snapshot(), antes);
     EXPECT_TRUE(f->btnGuardar->isEnabled());
     f->btnGuardarClick();
     ASSERT_TRUE(msgs.last(QStringLiteral("Guardado con éxito")));
@@ -805,7 +805,7 @@ TEST_F(Cobro, ACommitWhoseAnswerIsLostIsLookedUp)
 TEST_F(Cobro, AmountsBeyondTheColumnAreRefused)
 {
     loadStudent(QStringLiteral("7"));
-    tomaCargo(1);
+    takeCharge(1);
     const QValidator* v = f->Eabono->validator();
     ASSERT_NE(v, nullptr);
     const struct {
@@ -828,7 +828,7 @@ TEST_F(Cobro, AmountsBeyondTheColumnAreRefused)
     msgs.clear();
     f->EabonoKeyPress();
     ASSERT_TRUE(msgs.last(QStringLiteral("El importe no es válido: capture una cantidad de 0.00 a 9,999,999,999.99.")));
-    EXPECT_EQ(msgs.messages.back().title, kTituloCobro);
+    EXPECT_EQ(msgs.messages.back().title, kCashierTitle);
     EXPECT_TRUE(celda(TF_cob_recibos::kCreditColumn, 1).isEmpty()) << "the line stays unpaid";
     EXPECT_FALSE(f->btnGuardar->isEnabled());
 }

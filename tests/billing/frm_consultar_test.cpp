@@ -58,13 +58,13 @@ INSERT INTO recibos (recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_esco
         }
         return out;
     }
-    int fila(const QString& recibo) const
+    int fila(const QString& receipt) const
     {
         for (int r = 1; r < f->GrSr->rows(); ++r)
-            if (f->GrSr->cell(TFConsultaR::kReceiptColumn, r) == recibo) return r;
+            if (f->GrSr->cell(TFConsultaR::kReceiptColumn, r) == receipt) return r;
         return -1;
     }
-    bool rojo(int row) const { return f->GrSr->cellColor(1, row) == QColor(Qt::red); }
+    bool isRed(int row) const { return f->GrSr->cellColor(1, row) == QColor(Qt::red); }
     static QString dia(int offset) { return platform::shortDate(QDate::currentDate().addDays(offset)); }
 
     MessageRecorder msgs;
@@ -76,8 +76,8 @@ TEST_F(ConsultaRecibos, TheFullListIsNewestFirstUpToToday)
     EXPECT_EQ(list(), (QStringList{"1|13|" + dia(-1) + "|BANCO|8|LUIS GOMEZ |2026-2027|1500.00|0",
                                     "2|11|" + dia(-3) + "|EFECTIVO|8|LUIS GOMEZ |2025-2026|800.00|C",
                                     "3|10|" + dia(-5) + "|TST0000071|7|ANA LOPEZ PEREZ|2026-2027|300.50|0"}));
-    EXPECT_TRUE(rojo(fila(QStringLiteral("11"))));
-    EXPECT_FALSE(rojo(fila(QStringLiteral("10"))));
+    EXPECT_TRUE(isRed(fila(QStringLiteral("11"))));
+    EXPECT_FALSE(isRed(fila(QStringLiteral("10"))));
     EXPECT_TRUE(f->GrSr->isColumnHidden(TFConsultaR::kStatusColumn));
 
     // A short list is one page: its statement and the one of its names.
@@ -107,7 +107,7 @@ TEST_F(ConsultaRecibos, OneStudentsListHasNoDateLimitAndNoColour)
     f->Edit1KeyPress();
     EXPECT_EQ(list(), (QStringList{"1|11|" + dia(-3) + "|EFECTIVO|8|LUIS GOMEZ |2025-2026|800.00|",
                                     "2|13|" + dia(-1) + "|BANCO|8|LUIS GOMEZ |2026-2027|1500.00|"}));
-    EXPECT_FALSE(rojo(1));
+    EXPECT_FALSE(isRed(1));
     f->Edit1->setText(QStringLiteral("7"));
     f->Edit1KeyPress();
     EXPECT_EQ(list().size(), 2);
@@ -205,8 +205,8 @@ TEST_F(ConsultaRecibos, TheFullListComesAPageAtATimeAndEndsAsTheWholeList)
     EXPECT_EQ(list(), whole);
     int red = 0;
     for (int r = 1; r < f->GrSr->rows(); ++r) {
-        EXPECT_EQ(rojo(r), f->GrSr->cell(TFConsultaR::kStatusColumn, r) == "C") << r;
-        red += rojo(r);
+        EXPECT_EQ(isRed(r), f->GrSr->cell(TFConsultaR::kStatusColumn, r) == "C") << r;
+        red += isRed(r);
     }
     EXPECT_GT(red, 100);
 
@@ -257,7 +257,7 @@ TEST_F(ConsultaRecibos, ScrollingALongListHoldsAWindowOfPagesFetchedAgainByKey)
     EXPECT_EQ(g.cell(TFConsultaR::kReceiptColumn, 51), "1250");
     EXPECT_EQ(g.cell(TFConsultaR::kNoColumn, 51), "51");
     EXPECT_EQ(g.cell(TFConsultaR::kReceiptColumn, 61), "1240");
-    EXPECT_TRUE(rojo(61)) << "cancelled after the first screen";
+    EXPECT_TRUE(isRed(61)) << "cancelled after the first screen";
     g.scrollToTop();
     QCoreApplication::processEvents();
     EXPECT_EQ(g.cell(TFConsultaR::kReceiptColumn, 1), "1300") << "the first page keeps its place in the list";

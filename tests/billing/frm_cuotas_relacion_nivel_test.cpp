@@ -31,10 +31,10 @@ protected:
                            "(1, 'INSCRIPCIÓN', 'Único', 1), (2, 'MENSUALIDAD SEPTIEMBRE', 'Mensual', 2), "
                            "(3, 'UNIFORME', 'Único', 3), (4, 'MENSUALIDAD ENERO', 'Mensual', 4);"), Names::Utf8mb4);
     }
-    static void permisos(const char* nuevo, const char* editar, const char* eliminar)
+    static void permisos(const char* newValue, const char* edit, const char* remove)
     {
         TestServer::instance().sql(QStringLiteral("DELETE FROM permisos_catalogos; INSERT INTO permisos_catalogos VALUES (1, '%1', '%2', '%3');")
-                                       .arg(QLatin1String(nuevo), QLatin1String(editar), QLatin1String(eliminar)),
+                                       .arg(QLatin1String(newValue), QLatin1String(edit), QLatin1String(remove)),
                                    QStringLiteral("kvr"));
     }
     void expectOne(const QString& text, const QString& title, ui::Icon icon, const char* where)
@@ -57,11 +57,11 @@ protected:
         Pantallas::SetUp();
         f_cuotas->FormShow();
     }
-    static void captura(const QString& concepto, int tipo)
+    static void capture(const QString& feeConcept, int kind)
     {
         f_cuotas->limpiar();
-        f_cuotas->Edit1->setText(concepto);
-        f_cuotas->ComboBox2->setCurrentIndex(tipo);
+        f_cuotas->Edit1->setText(feeConcept);
+        f_cuotas->ComboBox2->setCurrentIndex(kind);
     }
     static void load(const QString& id) { f_cuotas->Edit2->setText(id); }
 };
@@ -79,13 +79,13 @@ TEST_F(Fees, AltasChecksInOrderAndInserts)
         {"same name without accent", "INSCRIPCION", 0, "Ya existe la cuota !"},
     };
     for (const Case& c : cases) {
-        captura(QString::fromUtf8(c.concepto), c.tipo);
+        capture(QString::fromUtf8(c.concepto), c.tipo);
         f_cuotas->btnAltasClick();
         expectOne(QString::fromUtf8(c.messageText), QStringLiteral("Cuotas"), ui::Icon::Error, c.name);
     }
     EXPECT_EQ(schoolRows(QStringLiteral("SELECT COUNT(*) FROM cuotas_concepto"), QStringLiteral("NULL")), QStringList{"4"});
 
-    captura(QString(), 1);
+    capture(QString(), 1);
     f_cuotas->Edit1->insert(QStringLiteral(" seguro "));
     EXPECT_EQ(f_cuotas->Edit1->text(), QStringLiteral(" SEGURO "));   // typed in capitals
     f_cuotas->btnAltasClick();
@@ -96,7 +96,7 @@ TEST_F(Fees, AltasChecksInOrderAndInserts)
     EXPECT_EQ(f_cuotas->ComboBox2->currentIndex(), -1);
 
     permisos("0", "1", "1");
-    captura(QStringLiteral("INTERNET"), 0);
+    capture(QStringLiteral("INTERNET"), 0);
     f_cuotas->btnAltasClick();
     expectOne(QStringLiteral("No tiene permiso para dar de alta"), QStringLiteral("Aviso"), ui::Icon::Error, "right");
     EXPECT_EQ(schoolRows(QStringLiteral("SELECT COUNT(*) FROM cuotas_concepto"), QStringLiteral("NULL")), QStringList{"5"});
@@ -221,17 +221,17 @@ protected:
         emit c->activated(i);
     }
     // Fills the data panel as a person would.
-    void captura(const char* concepto, const char* nivel, const char* precio, const char* dia, const char* mes,
-                 bool cuota = true)
+    void capture(const char* feeConcept, const char* level, const char* price, const char* dia, const char* mes,
+                 bool fee = true)
     {
         f->limpiar();
-        if (concepto) elige(f->cmbConcepto, QString::fromUtf8(concepto));
-        if (nivel) elige(f->cmbNivel, QString::fromUtf8(nivel));
-        if (!cuota) {
+        if (feeConcept) elige(f->cmbConcepto, QString::fromUtf8(feeConcept));
+        if (level) elige(f->cmbNivel, QString::fromUtf8(level));
+        if (!fee) {
             f->rdCuotaNO->setChecked(true);
             f->rdCuotaClick();
         }
-        f->tCantidad->setText(QString::fromLatin1(precio));
+        f->tCantidad->setText(QString::fromLatin1(price));
         if (dia) elige(f->cmbDiaAplicar, QString::fromLatin1(dia));
         if (mes) elige(f->cmbMesAplicar, QString::fromLatin1(mes));
     }
@@ -252,13 +252,13 @@ protected:
         }
         return l;
     }
-    int filaDe(const QString& concepto) const
+    int rowOf(const QString& feeConcept) const
     {
         for (int r = 1; r < f->g->rows(); ++r)
-            if (f->g->cell(3, r) == concepto) return r;
+            if (f->g->cell(3, r) == feeConcept) return r;
         return -1;
     }
-    void doble(int row)
+    void twice(int row)
     {
         f->g->setRow(row);
         f->gDblClick();
@@ -268,13 +268,13 @@ protected:
 
 TEST_F(Plan, ShowFillsTheListsAndClears)
 {
-    QStringList ciclos;
-    for (int i = 0; i < f->cmbCiclo->count(); ++i) ciclos << f->cmbCiclo->itemText(i);
-    EXPECT_EQ(ciclos, (QStringList{".::SELECCIONE::.", "2028-2029", "2027-2028", "2026-2027", "2025-2026"}));
+    QStringList cycles;
+    for (int i = 0; i < f->cmbCiclo->count(); ++i) cycles << f->cmbCiclo->itemText(i);
+    EXPECT_EQ(cycles, (QStringList{".::SELECCIONE::.", "2028-2029", "2027-2028", "2026-2027", "2025-2026"}));
     EXPECT_EQ(f->cmbCiclo->currentText(), QStringLiteral("2026-2027"));
-    QStringList niveles;
-    for (int i = 0; i < f->cmbNivel->count(); ++i) niveles << f->cmbNivel->itemText(i);
-    EXPECT_EQ(niveles, (QStringList{".::SELECCIONE::.", "PRIMARIA", "SECUNDARIA"}));   // active levels only
+    QStringList levels;
+    for (int i = 0; i < f->cmbNivel->count(); ++i) levels << f->cmbNivel->itemText(i);
+    EXPECT_EQ(levels, (QStringList{".::SELECCIONE::.", "PRIMARIA", "SECUNDARIA"}));   // active levels only
     EXPECT_EQ(f->cmbConcepto->count(), 5);
     EXPECT_EQ(f->tCantidad->text(), QStringLiteral("0.00"));
     EXPECT_EQ(f->tPorc->text(), QStringLiteral("0.000000000"));
@@ -306,25 +306,25 @@ TEST_F(Plan, GuardarChecksInOrder)
 {
     struct Case { const char* name; std::function<void()> fill; const char* messageText; };
     const Case cases[] = {
-        {"no cycle", [&] { captura("UNIFORME", "PRIMARIA", "10", "05", "MARZO"); f->cmbCiclo->setCurrentIndex(0); },
+        {"no cycle", [&] { capture("UNIFORME", "PRIMARIA", "10", "05", "MARZO"); f->cmbCiclo->setCurrentIndex(0); },
          "Seleccione el ciclo"},
-        {"no concept", [&] { f->cmbCiclo->setCurrentIndex(3); captura(nullptr, "PRIMARIA", "10", "05", "MARZO"); },
+        {"no concept", [&] { f->cmbCiclo->setCurrentIndex(3); capture(nullptr, "PRIMARIA", "10", "05", "MARZO"); },
          "Seleccione el concepto de la cuota."},
-        {"no level", [&] { captura("UNIFORME", nullptr, "10", "05", "MARZO"); }, "Seleccione el nivel."},
-        {"price 0", [&] { captura("UNIFORME", "PRIMARIA", "0", "05", "MARZO"); }, "El precio debe ser mayor a cero."},
-        {"price 0.00", [&] { captura("UNIFORME", "PRIMARIA", "0.00", "05", "MARZO"); }, "El precio debe ser mayor a cero."},
-        {"price empty", [&] { captura("UNIFORME", "PRIMARIA", "", "05", "MARZO"); }, "El precio debe ser mayor a cero."},
-        {"surcharge without day", [&] { captura("UNIFORME", "PRIMARIA", "10", "05", "MARZO"); recargo(nullptr, "5"); },
+        {"no level", [&] { capture("UNIFORME", nullptr, "10", "05", "MARZO"); }, "Seleccione el nivel."},
+        {"price 0", [&] { capture("UNIFORME", "PRIMARIA", "0", "05", "MARZO"); }, "El precio debe ser mayor a cero."},
+        {"price 0.00", [&] { capture("UNIFORME", "PRIMARIA", "0.00", "05", "MARZO"); }, "El precio debe ser mayor a cero."},
+        {"price empty", [&] { capture("UNIFORME", "PRIMARIA", "", "05", "MARZO"); }, "El precio debe ser mayor a cero."},
+        {"surcharge without day", [&] { capture("UNIFORME", "PRIMARIA", "10", "05", "MARZO"); recargo(nullptr, "5"); },
          "Seleccione el día."},
         {"surcharge without percentage",
-         [&] { captura("UNIFORME", "PRIMARIA", "10", "05", "MARZO"); recargo("10", "0.0000"); }, "Capture el porcentaje"},
-        {"fee without day", [&] { captura("UNIFORME", "PRIMARIA", "10", nullptr, "MARZO"); },
+         [&] { capture("UNIFORME", "PRIMARIA", "10", "05", "MARZO"); recargo("10", "0.0000"); }, "Capture el porcentaje"},
+        {"fee without day", [&] { capture("UNIFORME", "PRIMARIA", "10", nullptr, "MARZO"); },
          "Seleccione el dia y mes en que se aplicará."},
-        {"fee without month", [&] { captura("UNIFORME", "PRIMARIA", "10", "05", nullptr); },
+        {"fee without month", [&] { capture("UNIFORME", "PRIMARIA", "10", "05", nullptr); },
          "Seleccione el dia y mes en que se aplicará."},
-        {"a day the month does not have", [&] { captura("UNIFORME", "PRIMARIA", "10", "31", "SEPTIEMBRE"); },
+        {"a day the month does not have", [&] { capture("UNIFORME", "PRIMARIA", "10", "31", "SEPTIEMBRE"); },
          "Seleccione el dia y mes en que se aplicará."},
-        {"day 0 of a month", [&] { captura("UNIFORME", "PRIMARIA", "10", "0", "MARZO"); },
+        {"day 0 of a month", [&] { capture("UNIFORME", "PRIMARIA", "10", "0", "MARZO"); },
          "Seleccione el dia y mes en que se aplicará."},
     };
     for (const Case& c : cases) {
@@ -333,7 +333,7 @@ TEST_F(Plan, GuardarChecksInOrder)
         expectOne(QString::fromUtf8(c.messageText), QString(), ui::Icon::None, c.name);
     }
     permisos("0", "1", "1");
-    captura("UNIFORME", "PRIMARIA", "10", "05", "MARZO");
+    capture("UNIFORME", "PRIMARIA", "10", "05", "MARZO");
     f->bGuardarClick();
     expectOne(QStringLiteral("No tiene permiso para dar de alta"), QStringLiteral("Aviso"), ui::Icon::Error, "right");
     EXPECT_EQ(schoolRows(QStringLiteral("SELECT COUNT(*) FROM relacion_nivel_cuotas_concepto"), QStringLiteral("NULL")), QStringList{"0"});
@@ -341,15 +341,15 @@ TEST_F(Plan, GuardarChecksInOrder)
 
 TEST_F(Plan, GuardarWritesTheRowWithItsDueDate)
 {
-    captura("MENSUALIDAD SEPTIEMBRE", "PRIMARIA", "1500.5", "05", "SEPTIEMBRE");
+    capture("MENSUALIDAD SEPTIEMBRE", "PRIMARIA", "1500.5", "05", "SEPTIEMBRE");
     recargo("10", "2.5");
     f->bGuardarClick();
     expectOne(QStringLiteral("Información guardada."), QString(), ui::Icon::None, "save");
-    captura("MENSUALIDAD ENERO", "PRIMARIA", "1500", "05", "ENERO");
+    capture("MENSUALIDAD ENERO", "PRIMARIA", "1500", "05", "ENERO");
     f->bGuardarClick();
-    captura("UNIFORME", "SECUNDARIA", "800", nullptr, nullptr, false);
+    capture("UNIFORME", "SECUNDARIA", "800", nullptr, nullptr, false);
     f->bGuardarClick();
-    captura("INSCRIPCIÓN", "SECUNDARIA", "3000", "0", "NINGUNO");
+    capture("INSCRIPCIÓN", "SECUNDARIA", "3000", "0", "NINGUNO");
     f->bGuardarClick();
     msgs.clear();
     EXPECT_EQ(schoolRows(QStringLiteral(
@@ -365,7 +365,7 @@ TEST_F(Plan, GuardarWritesTheRowWithItsDueDate)
                                    "2026-2027|SECUNDARIA|UNIFORME|NO|800.00|NO"}));
 
     // The same cycle, level and concept again.
-    captura("UNIFORME", "SECUNDARIA", "900", nullptr, nullptr, false);
+    capture("UNIFORME", "SECUNDARIA", "900", nullptr, nullptr, false);
     f->bGuardarClick();
     expectOne(QStringLiteral("Ya se encuentra registrado. Imposible guardar."), QString(), ui::Icon::None, "duplicate");
     EXPECT_EQ(schoolRows(QStringLiteral("SELECT COUNT(*) FROM relacion_nivel_cuotas_concepto"), QStringLiteral("NULL")), QStringList{"4"});
@@ -387,7 +387,7 @@ TEST_F(Plan, ALoadedRowCanBeUpdatedAndDeleted)
     f->gDblClick();
     expectOne(QStringLiteral("Favor de seleccionar un registro"), QString(), ui::Icon::None, "no row");
 
-    doble(filaDe(QStringLiteral("MENSUALIDAD SEPTIEMBRE")));
+    twice(rowOf(QStringLiteral("MENSUALIDAD SEPTIEMBRE")));
     EXPECT_EQ(f->id_relacion, QStringLiteral("10"));
     EXPECT_EQ(f->cmbConcepto->currentText(), QStringLiteral("MENSUALIDAD SEPTIEMBRE"));
     EXPECT_EQ(f->cmbNivel->currentText(), QStringLiteral("PRIMARIA"));
@@ -412,7 +412,7 @@ TEST_F(Plan, ALoadedRowCanBeUpdatedAndDeleted)
     EXPECT_EQ(f->renglon_activo, 1);
 
     // A row that is not a fee loads as day "0" and "NINGUNO".
-    doble(filaDe(QStringLiteral("UNIFORME")));
+    twice(rowOf(QStringLiteral("UNIFORME")));
     EXPECT_TRUE(f->rdCuotaNO->isChecked());
     EXPECT_EQ(f->cmbDiaAplicar->currentText(), QStringLiteral("0"));
     EXPECT_EQ(f->cmbMesAplicar->currentText(), QStringLiteral("NINGUNO"));
@@ -427,11 +427,11 @@ TEST_F(Plan, ALoadedRowCanBeUpdatedAndDeleted)
               QStringList{"3"});
 
     permisos("1", "0", "1");
-    doble(filaDe(QStringLiteral("UNIFORME")));
+    twice(rowOf(QStringLiteral("UNIFORME")));
     f->bActualizarClick();
     expectOne(QStringLiteral("No tiene permiso para hacer cambios"), QStringLiteral("Aviso"), ui::Icon::Error, "right");
 
-    doble(filaDe(QStringLiteral("UNIFORME")));
+    twice(rowOf(QStringLiteral("UNIFORME")));
     msgs.answers = {false};
     f->bEliminarClick();
     expectOne(QStringLiteral("¿Desea continuar?"), QStringLiteral("Eliminando información"), ui::Icon::Question, "no");
@@ -442,10 +442,10 @@ TEST_F(Plan, ALoadedRowCanBeUpdatedAndDeleted)
     EXPECT_EQ(msgs.messages[1].text, QStringLiteral("Se eliminó el registro"));
     msgs.clear();
     EXPECT_EQ(schoolRows(QStringLiteral("SELECT id FROM relacion_nivel_cuotas_concepto ORDER BY id"), QStringLiteral("NULL")), (QStringList{"10", "12"}));
-    EXPECT_EQ(filaDe(QStringLiteral("UNIFORME")), -1);
+    EXPECT_EQ(rowOf(QStringLiteral("UNIFORME")), -1);
 
     permisos("1", "1", "0");
-    doble(filaDe(QStringLiteral("MENSUALIDAD ENERO")));
+    twice(rowOf(QStringLiteral("MENSUALIDAD ENERO")));
     f->bEliminarClick();
     expectOne(QStringLiteral("No tiene permiso para dar de baja"), QStringLiteral("Aviso"), ui::Icon::Error, "right");
 }
@@ -466,7 +466,7 @@ TEST_F(Plan, ALoadedSurchargePercentageShowsItsStoredDecimal)
         schoolSql(QStringLiteral("UPDATE relacion_nivel_cuotas_concepto SET porc_recargo = %1 WHERE id = 10")
                       .arg(QString::fromLatin1(stored)), Names::Utf8mb4);
         f->FormShow();
-        doble(filaDe(QStringLiteral("MENSUALIDAD SEPTIEMBRE")));
+        twice(rowOf(QStringLiteral("MENSUALIDAD SEPTIEMBRE")));
         EXPECT_EQ(f->tPorc->text(), QString::fromLatin1(shown)) << stored;
     }
 }

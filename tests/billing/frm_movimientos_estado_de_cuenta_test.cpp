@@ -25,22 +25,22 @@ using namespace testsupport;
 
 namespace {
 
-const QString kTituloEstadoCuenta = QStringLiteral("Estado de Cuenta");
+const QString kStatementTitle = QStringLiteral("Estado de Cuenta");
 
 // A ledger row: matricula, concept key, description, cycle, due-order date,
 // charge, payment, receipt (0: none), cuota flag, status; ec_fecha = the date
 // unless given.
-QString mov(int m, const char* ref, const char* desc, const char* ciclo, const char* fecha, const char* cargo,
-            const char* abono, int recibo = 0, int cuota = 1, const char* status = "0", const char* ecFecha = nullptr)
+QString mov(int m, const char* ref, const char* desc, const char* cycle, const char* date, const char* cargo,
+            const char* payment, int receipt = 0, int fee = 1, const char* status = "0", const char* chargeDate = nullptr)
 {
     return QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
                           "ec_grado, ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, aplicado, diferencia, num_recibo, "
                           "cuota, status) VALUES (%1, '%2', '%3', '%4', 3, '%5', '%6', %7, %8, 0, %7, %9, %10, '%11');")
         .arg(m)
-        .arg(QString::fromUtf8(ref), QString::fromUtf8(desc), QLatin1String(ciclo),
-             QLatin1String(ecFecha ? ecFecha : fecha), QLatin1String(fecha), QLatin1String(cargo), QLatin1String(abono),
-             recibo ? QString::number(recibo) : QStringLiteral("NULL"))
-        .arg(cuota)
+        .arg(QString::fromUtf8(ref), QString::fromUtf8(desc), QLatin1String(cycle),
+             QLatin1String(chargeDate ? chargeDate : date), QLatin1String(date), QLatin1String(cargo), QLatin1String(payment),
+             receipt ? QString::number(receipt) : QStringLiteral("NULL"))
+        .arg(fee)
         .arg(QLatin1String(status));
 }
 
@@ -86,18 +86,18 @@ INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuo
         if (f->isVisible()) f->hide();
     }
 
-    static void alumno(int m, const char* tipo, const char* status, const char* historial = "2026-09-20")
+    static void alumno(int m, const char* kind, const char* status, const char* history = "2026-09-20")
     {
         schoolSql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, id_nivel, id_grado, id_grupo, "
                            "ciclo_escolar, tipo_insc, status) VALUES (%1, 'LOPEZ', 'DIAZ', 'ANA', 1, 3, 7, '2026-2027', "
                            "'%2', '%3');")
                 .arg(m)
-                .arg(QString::fromUtf8(tipo), QLatin1String(status)), Names::Utf8mb4);
-        if (historial)
+                .arg(QString::fromUtf8(kind), QLatin1String(status)), Names::Utf8mb4);
+        if (history)
             schoolSql(QStringLiteral("INSERT INTO historial_insc (matricula_alumno, status, fecha, ciclo_escolar, cuota_generada) "
                                "VALUES (%1, 'Inscripción', '%2', '2026-2027', '0');")
                     .arg(m)
-                    .arg(QLatin1String(historial)), Names::Utf8mb4);
+                    .arg(QLatin1String(history)), Names::Utf8mb4);
     }
 
     // Shows the screen as the menu does (its FormShow runs), without blocking.
@@ -114,13 +114,13 @@ INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuo
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QCoreApplication::sendEvent(edit, &enter);
     }
-    QStringList renglon(int r) const
+    QStringList line(int r) const
     {
         QStringList l;
         for (int c = 1; c <= 8; ++c) l << f->g->cell(c, r);
         return l;
     }
-    QStringList totales() const { return {f->Pcargo->text(), f->Pabono->text(), f->Psaldo->text()}; }
+    QStringList totals() const { return {f->Pcargo->text(), f->Pabono->text(), f->Psaldo->text()}; }
     void expectOne(const QString& text, const QString& title, ui::Icon icon, const std::string& where = {})
     {
         ASSERT_EQ(msgs.messages.size(), 1u) << where << ": " << msgs.texts().join(" / ").toStdString();
@@ -162,15 +162,15 @@ TEST_F(EstadoCuenta, StoredViewListsEveryCycleInDueOrderWithRunningBalance)
     // Surcharge first, the cycle before, then the charges and payment of the
     // cycle; the cancelled October fee and the other student's row left out.
     ASSERT_EQ(f->g->rows(), 6);
-    EXPECT_EQ(renglon(1), (QStringList{"0", "RECARGO MENSUALIDAD SEPTIEMBRE", fc(2026, 9, 30), "50.00", "0.00", "50.00",
+    EXPECT_EQ(line(1), (QStringList{"0", "RECARGO MENSUALIDAD SEPTIEMBRE", fc(2026, 9, 30), "50.00", "0.00", "50.00",
                                        "0.00", ""}));
-    EXPECT_EQ(renglon(2), (QStringList{"1", "INSCRIPCIÓN", fc(2025, 8, 1), "2,800.00", "0.00", "2,850.00", "0.00", ""}));
-    EXPECT_EQ(renglon(3), (QStringList{"1", "INSCRIPCIÓN", fc(2026, 8, 20), "3,000.00", "0.00", "5,850.00", "0.00", ""}));
-    EXPECT_EQ(renglon(4), (QStringList{"EFECTIVO", "PAGO INSCRIPCIÓN", fc(2026, 8, 20), "0.00", "3,000.00", "2,850.00",
+    EXPECT_EQ(line(2), (QStringList{"1", "INSCRIPCIÓN", fc(2025, 8, 1), "2,800.00", "0.00", "2,850.00", "0.00", ""}));
+    EXPECT_EQ(line(3), (QStringList{"1", "INSCRIPCIÓN", fc(2026, 8, 20), "3,000.00", "0.00", "5,850.00", "0.00", ""}));
+    EXPECT_EQ(line(4), (QStringList{"EFECTIVO", "PAGO INSCRIPCIÓN", fc(2026, 8, 20), "0.00", "3,000.00", "2,850.00",
                                        "0.00", "15"}));
-    EXPECT_EQ(renglon(5), (QStringList{"2", "MENSUALIDAD SEPTIEMBRE", fc(2026, 9, 5), "1,000.00", "0.00", "3,850.00",
+    EXPECT_EQ(line(5), (QStringList{"2", "MENSUALIDAD SEPTIEMBRE", fc(2026, 9, 5), "1,000.00", "0.00", "3,850.00",
                                        "0.00", ""}));
-    EXPECT_EQ(totales(), (QStringList{"6,850.00", "3,000.00", "3,850.00"}));
+    EXPECT_EQ(totals(), (QStringList{"6,850.00", "3,000.00", "3,850.00"}));
     EXPECT_FALSE(f->bguardar->isEnabled());
     EXPECT_TRUE(f->bimprimir->isEnabled());
 
@@ -198,7 +198,7 @@ TEST_F(EstadoCuenta, StatementShowsWithoutItsPagingIndex)
     load(QStringLiteral("1"));
     EXPECT_TRUE(msgs.messages.empty()) << msgs.texts().join(" / ").toStdString();
     ASSERT_EQ(f->g->rows(), 3);
-    EXPECT_EQ(totales(), (QStringList{"3,000.00", "1,000.00", "2,000.00"}));
+    EXPECT_EQ(totals(), (QStringList{"3,000.00", "1,000.00", "2,000.00"}));
 }
 
 // Rows of one date follow the order they were written in, whatever their
@@ -212,14 +212,14 @@ TEST_F(EstadoCuenta, RowsOfOneDateKeepTheirInsertionOrder)
     abre();
     load(QStringLiteral("1"));
     ASSERT_EQ(f->g->rows(), 4);
-    QStringList conceptos, saldos;
+    QStringList feeConcepts, balances;
     for (int r = 1; r <= 3; ++r) {
-        conceptos << f->g->cell(2, r);
-        saldos << f->g->cell(6, r);
+        feeConcepts << f->g->cell(2, r);
+        balances << f->g->cell(6, r);
     }
-    EXPECT_EQ(conceptos, (QStringList{"UNIFORME", "PAGO UNIFORME", "MENSUALIDAD SEPTIEMBRE"}));
-    EXPECT_EQ(saldos, (QStringList{"800.00", "0.00", "1,000.00"}));
-    EXPECT_EQ(totales(), (QStringList{"1,800.00", "800.00", "1,000.00"}));
+    EXPECT_EQ(feeConcepts, (QStringList{"UNIFORME", "PAGO UNIFORME", "MENSUALIDAD SEPTIEMBRE"}));
+    EXPECT_EQ(balances, (QStringList{"800.00", "0.00", "1,000.00"}));
+    EXPECT_EQ(totals(), (QStringList{"1,800.00", "800.00", "1,000.00"}));
 }
 
 // At its opening size the statement shows its eight columns, "Recibo" last,
@@ -285,22 +285,22 @@ TEST_F(EstadoCuenta, GeneratesSavesAndThenCloses)
     // Late enrolment on 20 September: enrolment at the enrolment date, half the
     // September fee, October as planned; the uniform and the cafeteria are not fees.
     ASSERT_EQ(f->g->rows(), 4);
-    EXPECT_EQ(renglon(1), (QStringList{"1", "INSCRIPCIÓN", fc(2026, 9, 20), "3,000.00", "0.00", "3,000.00", "0.00", ""}));
-    EXPECT_EQ(renglon(2), (QStringList{"2", "MENSUALIDAD SEPTIEMBRE", fc(2026, 9, 20), "500.00", "0.00", "3,500.00",
+    EXPECT_EQ(line(1), (QStringList{"1", "INSCRIPCIÓN", fc(2026, 9, 20), "3,000.00", "0.00", "3,000.00", "0.00", ""}));
+    EXPECT_EQ(line(2), (QStringList{"2", "MENSUALIDAD SEPTIEMBRE", fc(2026, 9, 20), "500.00", "0.00", "3,500.00",
                                        "0.00", ""}));
-    EXPECT_EQ(renglon(3), (QStringList{"4", "MENSUALIDAD OCTUBRE", fc(2026, 10, 5), "1,000.00", "0.00", "4,500.00",
+    EXPECT_EQ(line(3), (QStringList{"4", "MENSUALIDAD OCTUBRE", fc(2026, 10, 5), "1,000.00", "0.00", "4,500.00",
                                        "0.00", ""}));
-    EXPECT_EQ(totales(), (QStringList{"4,500.00", "0.00", "4,500.00"}));
+    EXPECT_EQ(totals(), (QStringList{"4,500.00", "0.00", "4,500.00"}));
     EXPECT_TRUE(f->bguardar->isEnabled());
     EXPECT_FALSE(f->bimprimir->isEnabled());
 
     // Unsaved charges keep the screen open.
     f->bsalirClick();
-    expectOne(QStringLiteral("El Estado de cuenta no ha sido guardado"), kTituloEstadoCuenta, ui::Icon::Error);
+    expectOne(QStringLiteral("El Estado de cuenta no ha sido guardado"), kStatementTitle, ui::Icon::Error);
     EXPECT_TRUE(f->isVisible());
 
     f->bguardarClick();
-    expectOne(QStringLiteral("Guardado con éxito"), kTituloEstadoCuenta, ui::Icon::Information);
+    expectOne(QStringLiteral("Guardado con éxito"), kStatementTitle, ui::Icon::Information);
     EXPECT_FALSE(f->bguardar->isEnabled());
     EXPECT_TRUE(f->bimprimir->isEnabled());
     EXPECT_EQ(schoolRows(QStringLiteral("SELECT ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, ec_fecha, "
@@ -315,7 +315,7 @@ TEST_F(EstadoCuenta, GeneratesSavesAndThenCloses)
 
     // A second save is refused; the saved statement lets the screen close.
     f->bguardarClick();
-    expectOne(QStringLiteral("El estado de cuenta ya ha sido Generado anteriormente"), kTituloEstadoCuenta, ui::Icon::Error);
+    expectOne(QStringLiteral("El estado de cuenta ya ha sido Generado anteriormente"), kStatementTitle, ui::Icon::Error);
     EXPECT_EQ(schoolRows(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta"), QStringLiteral("NULL")), QStringList{"3"});
     f->bsalirClick();
     EXPECT_TRUE(msgs.messages.empty());
@@ -334,7 +334,7 @@ TEST_F(EstadoCuenta, LimpiarLetsUnsavedChargesGo)
     load(QStringLiteral("1"));
     ASSERT_TRUE(f->bguardar->isEnabled());
     f->reject();   // Esc or the window's close box take the same check
-    expectOne(QStringLiteral("El Estado de cuenta no ha sido guardado"), kTituloEstadoCuenta, ui::Icon::Error);
+    expectOne(QStringLiteral("El Estado de cuenta no ha sido guardado"), kStatementTitle, ui::Icon::Error);
     EXPECT_TRUE(f->isVisible());
     f->Limpiar();
     EXPECT_TRUE(f->tmatricula->text().isEmpty());
@@ -383,15 +383,15 @@ TEST_F(EstadoCuenta, SaveRefusals)
 TEST_F(EstadoCuenta, GenerationRefusals)
 {
     struct Case { const char* name; const char* tipo; const char* status; const char* historial; const char* extra; const char* text; };
-    const char* baja = "El Alumno es BAJA ó PREINSCRIPCIÓN no es posible generar Estado de cuenta";
-    const char* sinHistorial = "El Alumno no ha sido actualizado y no cuenta con historial de inscripción";
+    const char* dropped = "El Alumno es BAJA ó PREINSCRIPCIÓN no es posible generar Estado de cuenta";
+    const char* withoutHistory = "El Alumno no ha sido actualizado y no cuenta con historial de inscripción";
     const Case cases[] = {
-        {"dropped", "Inscripción", "Baja", "2026-09-20", "", baja},
-        {"pre-enrolled", "Preinscripción", "Activo", "2026-09-20", "", baja},
-        {"dropped without history", "Inscripción", "Baja", nullptr, "", baja},
-        {"no history", "Inscripción", "Activo", nullptr, "", sinHistorial},
+        {"dropped", "Inscripción", "Baja", "2026-09-20", "", dropped},
+        {"pre-enrolled", "Preinscripción", "Activo", "2026-09-20", "", dropped},
+        {"dropped without history", "Inscripción", "Baja", nullptr, "", dropped},
+        {"no history", "Inscripción", "Activo", nullptr, "", withoutHistory},
         {"history already generated", "Inscripción", "Activo", "2026-09-20",
-         "UPDATE historial_insc SET cuota_generada = '1';", sinHistorial},
+         "UPDATE historial_insc SET cuota_generada = '1';", withoutHistory},
         {"no plan for the level", "Inscripción", "Activo", "2026-09-20",
          "DELETE FROM relacion_nivel_cuotas_concepto;", "No es posible generar Estado de cuenta, no hay registros que cobrar"},
     };
@@ -402,7 +402,7 @@ TEST_F(EstadoCuenta, GenerationRefusals)
         schoolSql(QLatin1String(c.extra), Names::Utf8mb4);
         f->Limpiar();
         load(QStringLiteral("1"));
-        expectOne(QString::fromUtf8(c.text), kTituloEstadoCuenta, ui::Icon::Error, c.name);
+        expectOne(QString::fromUtf8(c.text), kStatementTitle, ui::Icon::Error, c.name);
         EXPECT_EQ(f->palumno->text(), "LOPEZ DIAZ ANA") << c.name;
         EXPECT_TRUE(f->g->cell(2, 1).isEmpty()) << c.name;
         // Nothing generated: the screen closes.
@@ -484,20 +484,20 @@ TEST_F(EstadoCuenta, StudentScreenRequestShowsTheChosenCycle)
         }
         ModalScript modal;
         QStringList seen;
-        bool alumnosOn = true, guardarOn = false;
+        bool studentsOn = true, saveOn = false;
         modal.on(QStringLiteral("f_movimientos_estado_de_cuenta"), [&](QDialog&) {
             seen << f->Combociclo_escolar->currentText() << f->combociclo_escolar2->currentText() << f->tmatricula->text()
                  << f->g->cell(2, 1);
-            alumnosOn = f->bAlumnos->isEnabled();
-            guardarOn = f->bguardar->isEnabled();
+            studentsOn = f->bAlumnos->isEnabled();
+            saveOn = f->bguardar->isEnabled();
             return int(QDialog::Accepted);
         });
         f_alumnos->modulo = QStringLiteral("genera_edo_cuenta");
         ui::showModal(*f);
         f_alumnos->modulo.clear();
         EXPECT_EQ(seen, (QStringList{QLatin1String(c.ciclo), QLatin1String(c.ciclo), "1", "INSCRIPCIÓN"})) << c.name;
-        EXPECT_FALSE(alumnosOn) << c.name;
-        EXPECT_EQ(guardarOn, !c.stored) << c.name;
+        EXPECT_FALSE(studentsOn) << c.name;
+        EXPECT_EQ(saveOn, !c.stored) << c.name;
         EXPECT_TRUE(msgs.messages.empty()) << c.name << ": " << msgs.texts().join(" / ").toStdString();
         f->Limpiar();
     }
@@ -588,8 +588,8 @@ TEST(EstadoCuentaLayout, TitleOnTheFirstPageOnlyAndPageNumbers)
                    QStringLiteral("10.00"), QStringLiteral("0.00"), std::nullopt});
     Tf_movimientos_estado_de_cuenta::Encabezado e{QStringLiteral("LOPEZ DIAZ ANA"), QStringLiteral("1"),
                                                  QStringLiteral("PRIMERO \"A\" DE PRIMARIA"), QStringLiteral("2026-2027")};
-    platform::Money cargo, abono, saldo;
-    const report::Document d = report::layOut(Tf_movimientos_estado_de_cuenta::statementLayout(e, rows, &cargo, &abono, &saldo));
+    platform::Money cargo, payment, balance;
+    const report::Document d = report::layOut(Tf_movimientos_estado_de_cuenta::statementLayout(e, rows, &cargo, &payment, &balance));
     ASSERT_GE(d.pageCount(), 2);
     EXPECT_EQ(d.page(0).texts("nombre"), QStringList{"LOPEZ DIAZ ANA"});
     EXPECT_TRUE(d.page(1).texts("nombre").isEmpty());
@@ -599,7 +599,7 @@ TEST(EstadoCuentaLayout, TitleOnTheFirstPageOnlyAndPageNumbers)
     EXPECT_EQ(d.texts("saldo").last(), "1,200.00");
     EXPECT_EQ(d.page(d.pageCount() - 1).texts("totalSaldo"), QStringList{"1,200.00"});
     EXPECT_EQ(cargo.plain(), "1200.00");
-    EXPECT_EQ(saldo.plain(), "1200.00");
+    EXPECT_EQ(balance.plain(), "1200.00");
 }
 
 
@@ -609,7 +609,7 @@ TEST(EstadoCuentaLayout, TitleOnTheFirstPageOnlyAndPageNumbers)
 // to a due date (ties go to the insertion order across page ends), a few
 // without a due date (first in the order), some cancelled, and a 2026-2027
 // fee row so that the stored view is what loading shows.
-QString ledgerLargoEstadoCuenta()
+QString longStatementLedger()
 {
     return mov(1, "1", "INSCRIPCIÓN", "2026-2027", "2026-08-20", "3000", "0") +
            QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
@@ -622,7 +622,7 @@ QString ledgerLargoEstadoCuenta()
 
 // The whole view computed at once, its balance by a window over every row:
 // description | charge | payment | balance | receipt.
-QStringList vistaCompletaEstadoCuenta()
+QStringList wholeStatementView()
 {
     db::Query q(dm->q1.connection());
     q.sql(QStringLiteral("SELECT ec_concepto, ec_cargo, ec_abono, SUM(ec_cargo - ec_abono) OVER (ORDER BY "
@@ -646,11 +646,11 @@ QStringList vistaCompletaEstadoCuenta()
 // shows on the next load.
 TEST_F(EstadoCuenta, ALongLedgerComesByPagesWithTheBalanceOfTheWholeList)
 {
-    schoolSql(ledgerLargoEstadoCuenta(), Names::Utf8mb4);
-    const QStringList whole = vistaCompletaEstadoCuenta();
+    schoolSql(longStatementLedger(), Names::Utf8mb4);
+    const QStringList whole = wholeStatementView();
     ASSERT_GT(whole.size(), 1000);
     ui::Grid& g = *f->g;
-    const auto fila = [this](int r) {
+    const auto row = [this](int r) {
         return QStringList{f->g->cell(2, r), f->g->cell(4, r), f->g->cell(5, r), f->g->cell(6, r), f->g->cell(8, r)}
             .join(QLatin1Char('|'));
     };
@@ -667,13 +667,13 @@ TEST_F(EstadoCuenta, ALongLedgerComesByPagesWithTheBalanceOfTheWholeList)
     ASSERT_TRUE(msgs.messages.empty()) << msgs.texts().join(" / ").toStdString();
     ASSERT_NE(ui::GridPages::of(g), nullptr);
     EXPECT_LT(g.rows() - 1, whole.size());
-    EXPECT_EQ(fila(1), whole[0]);
+    EXPECT_EQ(row(1), whole[0]);
     const QString sumas = queryRows(dm->q1.connection(),
                                     QStringLiteral("SELECT SUM(ec_cargo), SUM(ec_abono), SUM(ec_cargo) - SUM(ec_abono) FROM "
                                                    "movimientos_edocuenta WHERE ec_matricula = 1 AND status <> 'C'"))
                               .value(0);
     const QStringList s = sumas.split(QLatin1Char('|'));
-    EXPECT_EQ(totales(), (QStringList{platform::Money::parseOr0(s[0]).format(), platform::Money::parseOr0(s[1]).format(),
+    EXPECT_EQ(totals(), (QStringList{platform::Money::parseOr0(s[0]).format(), platform::Money::parseOr0(s[1]).format(),
                                       platform::Money::parseOr0(s[2]).format()}));
     EXPECT_EQ(f->Psaldo->text(), whole.last().section(QLatin1Char('|'), 3, 3));
 
@@ -682,55 +682,55 @@ TEST_F(EstadoCuenta, ALongLedgerComesByPagesWithTheBalanceOfTheWholeList)
     g.setRow(3);
     scrollToEnd();
     ASSERT_EQ(g.rows() - 1, whole.size());
-    for (int r = g.rows() - 1; r > g.rows() - 1 - 40 * 6; --r) ASSERT_EQ(fila(r), whole[r - 1]) << r;
-    EXPECT_EQ(fila(3), whole[2]) << "the current row keeps its cells";
+    for (int r = g.rows() - 1; r > g.rows() - 1 - 40 * 6; --r) ASSERT_EQ(row(r), whole[r - 1]) << r;
+    EXPECT_EQ(row(3), whole[2]) << "the current row keeps its cells";
     EXPECT_EQ(g.cell(2, 200), "") << "a page scrolled far out holds no cells";
 
     // Fetched again out of order, a page starts from the rows before it.
     g.scrollTo(g.model()->index(41 - 1, 1), QAbstractItemView::PositionAtTop);   // column 0 is hidden
     QCoreApplication::processEvents();
-    for (int r = 41; r <= 80; ++r) ASSERT_EQ(fila(r), whole[r - 1]) << r;
+    for (int r = 41; r <= 80; ++r) ASSERT_EQ(row(r), whole[r - 1]) << r;
 
     // A charge written meanwhile before every dated row (the first page, held
     // for the current row): the page fetched again shows other balances, so the
     // pages held come again too and the list is in line, the new row included.
     schoolSql(mov(1, "9", "CARGO NUEVO", "2026-2027", "2000-01-01", "1000", "0"), Names::Utf8mb4);
-    const QStringList ahora = vistaCompletaEstadoCuenta();
-    ASSERT_EQ(ahora.size(), whole.size() + 1);
+    const QStringList now = wholeStatementView();
+    ASSERT_EQ(now.size(), whole.size() + 1);
     g.scrollTo(g.model()->index(401 - 1, 1), QAbstractItemView::PositionAtTop);
     QCoreApplication::processEvents();
-    ASSERT_EQ(g.rows() - 1, ahora.size());
-    for (int r = 401; r <= 440; ++r) ASSERT_EQ(fila(r), ahora[r - 1]) << r;
+    ASSERT_EQ(g.rows() - 1, now.size());
+    for (int r = 401; r <= 440; ++r) ASSERT_EQ(row(r), now[r - 1]) << r;
 
     // Loaded again: the new row in its place, the totals and the walk over every row.
     load(QStringLiteral("1"));
     EXPECT_EQ(f->Pcargo->text(), (platform::Money::parseOr0(s[0]) + platform::Money::fromUnits(1000)).format());
-    EXPECT_EQ(f->Psaldo->text(), ahora.last().section(QLatin1Char('|'), 3, 3));
+    EXPECT_EQ(f->Psaldo->text(), now.last().section(QLatin1Char('|'), 3, 3));
     ui::GridPages* feed = ui::GridPages::keyed(g);
     ASSERT_NE(feed, nullptr);
     QStringList walked;
     feed->walk([&walked](int, const ui::FetchedRow& r) {
         walked << QStringList{r.cells[2], r.cells[4], r.cells[5], r.cells[6], r.cells[8]}.join(QLatin1Char('|'));
     });
-    EXPECT_EQ(walked, ahora);
+    EXPECT_EQ(walked, now);
 
     // The print: every row of the cycle, its running balance over them all.
     PreviewCapture previews;
     f->bimprimirClick();
     ASSERT_EQ(previews.docs.size(), 1u);
     const report::Document& d = previews.docs[0];
-    const QString impreso = queryRows(dm->q1.connection(),
+    const QString printed = queryRows(dm->q1.connection(),
                                       QStringLiteral("SELECT COUNT(*), SUM(ec_cargo) - SUM(ec_abono) FROM movimientos_edocuenta "
                                                      "WHERE ec_matricula = 1 AND ec_ciclo_escolar = '2026-2027' AND status <> 'C'"))
                                 .value(0);
     EXPECT_GT(d.pageCount(), 5);
-    EXPECT_EQ(d.texts("saldo").size(), impreso.section(QLatin1Char('|'), 0, 0).toInt());
-    EXPECT_EQ(d.texts("saldo").last(), platform::Money::parseOr0(impreso.section(QLatin1Char('|'), 1, 1)).format());
+    EXPECT_EQ(d.texts("saldo").size(), printed.section(QLatin1Char('|'), 0, 0).toInt());
+    EXPECT_EQ(d.texts("saldo").last(), platform::Money::parseOr0(printed.section(QLatin1Char('|'), 1, 1)).format());
     EXPECT_EQ(d.page(d.pageCount() - 1).texts("totalSaldo"), QStringList{d.texts("saldo").last()});
 }
 
 // The view's order keys as the ledger now is: idmov and due-order date of each row.
-std::vector<std::pair<qint64, QString>> clavesEstadoCuenta()
+std::vector<std::pair<qint64, QString>> statementCodes()
 {
     std::vector<std::pair<qint64, QString>> out;
     for (const QString& r : queryRows(dm->q1.connection(),
@@ -750,20 +750,20 @@ std::vector<std::pair<qint64, QString>> clavesEstadoCuenta()
 // more pages held than the window and the current row's.
 TEST_F(EstadoCuenta, ALedgerChangedWhileTheListIsOpenIsShownAsItNowIs)
 {
-    // The change, made to the row at `fila` of the list as loaded: %1 its idmov, %2 its due date.
+    // The change, made to the row at `row` of the list as loaded: %1 its idmov, %2 its due date.
     const QString insert = QStringLiteral(
         "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, "
         "ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, aplicado, diferencia, num_recibo, cuota, status) VALUES "
         "(1, '9', 'CARGO NUEVO', '2026-2027', 3, '%2', '%2', 1000, 0, 0, 1000, NULL, 1, '0')");
     const QString cancel = QStringLiteral("UPDATE movimientos_edocuenta SET status = 'C' WHERE idmov = %1");
     const QString remove = QStringLiteral("DELETE FROM movimientos_edocuenta WHERE idmov = %1");
-    const QString recarga = QStringLiteral("UPDATE movimientos_edocuenta SET ec_cargo = ec_cargo + 1000 WHERE idmov = %1");
+    const QString reload = QStringLiteral("UPDATE movimientos_edocuenta SET ec_cargo = ec_cargo + 1000 WHERE idmov = %1");
     struct Caso {
-        const char* nombre;
-        int porPagina;   // 0: one whose fifth page starts on a new due date
-        int fila;        // -1: the last row of the fourth page
-        QString cambio;
-        int vuelta;      // the grid row scrolled back to; -1: a few rows before the fifth page
+        const char* name;
+        int perPage;   // 0: one whose fifth page starts on a new due date
+        int row;        // -1: the last row of the fourth page
+        QString change;
+        int round;      // the grid row scrolled back to; -1: a few rows before the fifth page
     };
     const Caso casos[] = {
         // After the last row of its due date, it lands inside the fourth page.
@@ -772,13 +772,13 @@ TEST_F(EstadoCuenta, ALedgerChangedWhileTheListIsOpenIsShownAsItNowIs)
         {"a charge inserted on a page boundary", 0, -1, insert, -1},
         {"a row cancelled inside a released page", 40, 140, cancel, 121},
         {"the row that ends a released page deleted", 40, 159, remove, 150},
-        {"a charge raised: every balance after it", 40, 130, recarga, 121},
+        {"a charge raised: every balance after it", 40, 130, reload, 121},
         {"a charge inserted pages above the one fetched again", 40, 50, insert, 401},
     };
-    db::Connection otra(QStringLiteral("otra"), db::OnLostConnection::Report);
-    otra.setParams(schoolParams());
+    db::Connection other(QStringLiteral("otra"), db::OnLostConnection::Report);
+    other.setParams(schoolParams());
     ui::Grid& g = *f->g;
-    const auto fila = [&g](int r) {
+    const auto row = [&g](int r) {
         return QStringList{g.cell(2, r), g.cell(4, r), g.cell(5, r), g.cell(6, r), g.cell(8, r)}.join(QLatin1Char('|'));
     };
     const auto sumas = [] {
@@ -792,53 +792,53 @@ TEST_F(EstadoCuenta, ALedgerChangedWhileTheListIsOpenIsShownAsItNowIs)
     };
     // Every row of the list, each read with its page in view, from the top down
     // (again from the top if rows above moved meanwhile).
-    const auto recorre = [&] { return testsupport::walkPagedGrid(g, 2, 1, fila); };
+    const auto recorre = [&] { return testsupport::walkPagedGrid(g, 2, 1, row); };
     abre();
     for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nombre);
-        schoolSql(QStringLiteral("DELETE FROM movimientos_edocuenta;") + ledgerLargoEstadoCuenta(), Names::Utf8mb4);
-        const auto claves = clavesEstadoCuenta();
-        int porPagina = c.porPagina;
-        for (int p = 25; !porPagina && p < 60; ++p)
-            if (claves[size_t(4 * p - 1)].second != claves[size_t(4 * p)].second) porPagina = p;
-        ASSERT_GT(porPagina, 0);
-        const int objetivo = c.fila >= 0 ? c.fila : 4 * porPagina - 1;
-        const int vuelta = c.vuelta > 0 ? c.vuelta : 4 * porPagina - 5;
-        f->movementsPerPage = porPagina;
+        SCOPED_TRACE(c.name);
+        schoolSql(QStringLiteral("DELETE FROM movimientos_edocuenta;") + longStatementLedger(), Names::Utf8mb4);
+        const auto codes = statementCodes();
+        int perPage = c.perPage;
+        for (int p = 25; !perPage && p < 60; ++p)
+            if (codes[size_t(4 * p - 1)].second != codes[size_t(4 * p)].second) perPage = p;
+        ASSERT_GT(perPage, 0);
+        const int target = c.row >= 0 ? c.row : 4 * perPage - 1;
+        const int round = c.round > 0 ? c.round : 4 * perPage - 5;
+        f->movementsPerPage = perPage;
         load(QStringLiteral("1"));
         g.setRow(3);
         for (int i = 0; i < 200 && ui::GridPages::of(g); ++i) {
             g.scrollToBottom();
             QCoreApplication::processEvents();
         }
-        ASSERT_EQ(g.rows() - 1, int(claves.size()));
-        ASSERT_EQ(g.cell(2, vuelta), "") << "the page scrolled back to was let go";
+        ASSERT_EQ(g.rows() - 1, int(codes.size()));
+        ASSERT_EQ(g.cell(2, round), "") << "the page scrolled back to was let go";
 
-        db::Query q(otra);
-        q.sql(QString(c.cambio)
-                  .replace(QLatin1String("%1"), QString::number(claves[size_t(objetivo)].first))
-                  .replace(QLatin1String("%2"), claves[size_t(objetivo)].second))
+        db::Query q(other);
+        q.sql(QString(c.change)
+                  .replace(QLatin1String("%1"), QString::number(codes[size_t(target)].first))
+                  .replace(QLatin1String("%2"), codes[size_t(target)].second))
             .exec();
-        const QStringList ahora = vistaCompletaEstadoCuenta();
-        ASSERT_NE(ahora.size(), 0);
+        const QStringList now = wholeStatementView();
+        ASSERT_NE(now.size(), 0);
 
-        g.scrollTo(g.model()->index(vuelta - 1, 1), QAbstractItemView::PositionAtTop);
+        g.scrollTo(g.model()->index(round - 1, 1), QAbstractItemView::PositionAtTop);
         QCoreApplication::processEvents();
-        const int arriba = g.rowAt(0) + g.fixedRows();
-        int abajo = g.rowAt(g.viewport()->height() - 1) + g.fixedRows();
-        if (abajo < g.fixedRows()) abajo = g.rows() - 1;
-        ASSERT_GT(abajo, arriba);
-        const qsizetype en = ahora.indexOf(fila(arriba));
-        ASSERT_GE(en, 0) << fila(arriba).toStdString();
-        for (int r = arriba; r <= abajo; ++r) ASSERT_EQ(fila(r), ahora.value(en + r - arriba)) << r;
-        EXPECT_EQ(totales(), sumas()) << "the totals as the ledger now is";
+        const int above = g.rowAt(0) + g.fixedRows();
+        int below = g.rowAt(g.viewport()->height() - 1) + g.fixedRows();
+        if (below < g.fixedRows()) below = g.rows() - 1;
+        ASSERT_GT(below, above);
+        const qsizetype en = now.indexOf(row(above));
+        ASSERT_GE(en, 0) << row(above).toStdString();
+        for (int r = above; r <= below; ++r) ASSERT_EQ(row(r), now.value(en + r - above)) << r;
+        EXPECT_EQ(totals(), sumas()) << "the totals as the ledger now is";
 
         const QStringList vistas = recorre();
-        ASSERT_EQ(vistas.size(), ahora.size());
-        for (qsizetype i = 0; i < ahora.size(); ++i) ASSERT_EQ(vistas[i], ahora[i]) << "row " << i + 1;
+        ASSERT_EQ(vistas.size(), now.size());
+        for (qsizetype i = 0; i < now.size(); ++i) ASSERT_EQ(vistas[i], now[i]) << "row " << i + 1;
         EXPECT_EQ(ui::GridPages::of(g), nullptr);
         EXPECT_EQ(g.cell(6, g.rows() - 1), f->Psaldo->text()) << "the last balance is the totals panel's";
-        EXPECT_EQ(totales(), sumas());
+        EXPECT_EQ(totals(), sumas());
         ASSERT_NE(ui::GridPages::keyed(g), nullptr);
         EXPECT_LE(ui::GridPages::keyed(g)->heldPages(), ui::GridPages::kWindow + 1);
     }

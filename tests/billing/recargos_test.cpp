@@ -46,21 +46,21 @@ INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio
 )SQL"), Names::Utf8mb4);
     }
     // A student and one charge of it.
-    void alumnoConCargo(int m, int concepto, const char* cargo, const char* diferencia, const char* status = "Activo",
-                        const char* tipo = "Inscripción", const QString& ciclo = kCycle, const char* estado = "",
-                        const char* fecha = "2026-09-05")
+    void studentWithCharge(int m, int feeConcept, const char* cargo, const char* difference, const char* status = "Activo",
+                        const char* kind = "Inscripción", const QString& cycle = kCycle, const char* state = "",
+                        const char* date = "2026-09-05")
     {
         schoolSql(QStringLiteral("INSERT IGNORE INTO alumnos (matricula, apellidop, nombres, id_nivel, ciclo_escolar, "
                                   "tipo_insc, status) VALUES (%1, 'P', 'N', 1, '2026-2027', '%2', '%3');")
-                       .arg(m).arg(QString::fromUtf8(tipo), QString::fromUtf8(status)), Names::Utf8mb4);
+                       .arg(m).arg(QString::fromUtf8(kind), QString::fromUtf8(status)), Names::Utf8mb4);
         db::Query q(conn);
         q.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
                              "ec_fecha, fecha_aux_recargos, ec_cargo, aplicado, diferencia, status) "
                              "VALUES (:m, :k, :c, :ciclo, :f, :f, :cargo, :cargo - :dif, :dif, :st)"));
-        q.param(":m", m).param(":k", QString::number(concepto)).param(":c", QStringLiteral("CUOTA %1").arg(concepto));
-        q.param(":ciclo", ciclo).param(":f", QDate::fromString(QLatin1String(fecha), Qt::ISODate));
-        q.param(":cargo", platform::Money::parseOr0(QLatin1String(cargo))).param(":dif", platform::Money::parseOr0(QLatin1String(diferencia)));
-        q.param(":st", QString::fromLatin1(estado)).exec();
+        q.param(":m", m).param(":k", QString::number(feeConcept)).param(":c", QStringLiteral("CUOTA %1").arg(feeConcept));
+        q.param(":ciclo", cycle).param(":f", QDate::fromString(QLatin1String(date), Qt::ISODate));
+        q.param(":cargo", platform::Money::parseOr0(QLatin1String(cargo))).param(":dif", platform::Money::parseOr0(QLatin1String(difference)));
+        q.param(":st", QString::fromLatin1(state)).exec();
     }
     QStringList rowList(const QString& sql) { return queryRows(conn, sql); }
     QStringList recargos()
@@ -80,22 +80,22 @@ INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio
 
 TEST_F(Recargos, OnlyOwedOverdueSurchargedFeesDrawASurcharge)
 {
-    alumnoConCargo(1, 2, "1000", "1000");                                  // 100.00
-    alumnoConCargo(2, 2, "1000", "400");                                   // paid in part: 40.00
-    alumnoConCargo(3, 2, "1000", "1000", "Baja");
-    alumnoConCargo(4, 2, "1000", "1000", "Activo", "Preinscripción");
-    alumnoConCargo(5, 2, "1000", "1000", "Activo", "Inscripción", QStringLiteral("2025-2026"));
-    alumnoConCargo(6, 2, "1000", "1000", "Activo", "Inscripción", kCycle, "C");
-    alumnoConCargo(7, 4, "1000", "1000");                                  // recargo 0
-    alumnoConCargo(8, 3, "1000", "1000");                                  // only level 2 surcharges it
-    alumnoConCargo(9, 2, "1000", "-50");                                   // a credit
-    alumnoConCargo(10, 2, "1000", "1000", "Activo", "Inscripción", kCycle, "", "2026-10-15");   // not yet due
-    alumnoConCargo(11, 5, "1000", "1000");                                 // day 31 of November
-    alumnoConCargo(12, 6, "333.33", "333.33");                             // 12.5 %: 41.67
-    alumnoConCargo(13, 7, "1000", "1000");                                 // no day
+    studentWithCharge(1, 2, "1000", "1000");                                  // 100.00
+    studentWithCharge(2, 2, "1000", "400");                                   // paid in part: 40.00
+    studentWithCharge(3, 2, "1000", "1000", "Baja");
+    studentWithCharge(4, 2, "1000", "1000", "Activo", "Preinscripción");
+    studentWithCharge(5, 2, "1000", "1000", "Activo", "Inscripción", QStringLiteral("2025-2026"));
+    studentWithCharge(6, 2, "1000", "1000", "Activo", "Inscripción", kCycle, "C");
+    studentWithCharge(7, 4, "1000", "1000");                                  // recargo 0
+    studentWithCharge(8, 3, "1000", "1000");                                  // only level 2 surcharges it
+    studentWithCharge(9, 2, "1000", "-50");                                   // a credit
+    studentWithCharge(10, 2, "1000", "1000", "Activo", "Inscripción", kCycle, "", "2026-10-15");   // not yet due
+    studentWithCharge(11, 5, "1000", "1000");                                 // day 31 of November
+    studentWithCharge(12, 6, "333.33", "333.33");                             // 12.5 %: 41.67
+    studentWithCharge(13, 7, "1000", "1000");                                 // no day
 
     const billing::SurchargeRun r = billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 15), QStringLiteral("caja"));
-    ASSERT_EQ(r.estado, billing::SurchargeRun::State::Generado);
+    ASSERT_EQ(r.estado, billing::SurchargeRun::State::Generated);
     EXPECT_EQ(r.cargos, 3);
     EXPECT_EQ(r.alumnos, 3);
     EXPECT_EQ(r.cantidad.format(), "181.67");
@@ -108,11 +108,11 @@ TEST_F(Recargos, OnlyOwedOverdueSurchargedFeesDrawASurcharge)
     // The month again: refused, nothing written.
     const QStringList antes = recargos();
     EXPECT_EQ(billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 28), QStringLiteral("caja")).estado,
-              billing::SurchargeRun::State::YaGenerado);
+              billing::SurchargeRun::State::AlreadyGenerated);
     EXPECT_EQ(recargos(), antes);
     // The next month surcharges what is still owed again, and November's day 31 is its 30th.
     const billing::SurchargeRun nov = billing::generateSurcharges(conn, kCycle, QDate(2026, 11, 30), QStringLiteral("caja"));
-    ASSERT_EQ(nov.estado, billing::SurchargeRun::State::Generado);
+    ASSERT_EQ(nov.estado, billing::SurchargeRun::State::Generated);
     EXPECT_EQ(nov.cargos, 5);
     EXPECT_EQ(recargos().mid(3), (QStringList{"1|0|RECARGO CUOTA 2|2026-11-30|0001-01-01|100.00|0.00|0.00|100.00|0.00|",
                                               "2|0|RECARGO CUOTA 2|2026-11-30|0001-01-01|40.00|0.00|0.00|40.00|0.00|",
@@ -123,18 +123,18 @@ TEST_F(Recargos, OnlyOwedOverdueSurchargedFeesDrawASurcharge)
 
 TEST_F(Recargos, AnEmptyRunLeavesTheMonthOpen)
 {
-    alumnoConCargo(1, 2, "1000", "1000", "Activo", "Inscripción", kCycle, "", "2026-10-15");
+    studentWithCharge(1, 2, "1000", "1000", "Activo", "Inscripción", kCycle, "", "2026-10-15");
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 15), QStringLiteral("caja")).estado,
                   billing::SurchargeRun::State::NoSurcharges);
     EXPECT_TRUE(corridas().isEmpty());
     EXPECT_EQ(billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 16), QStringLiteral("caja")).estado,
-              billing::SurchargeRun::State::Generado);
+              billing::SurchargeRun::State::Generated);
 }
 
 TEST_F(Recargos, TwoWorkstationsGiveOneRunAndAFailureNone)
 {
-    for (int m = 1; m <= 40; ++m) alumnoConCargo(m, 2, "1000", "1000");
+    for (int m = 1; m <= 40; ++m) studentWithCharge(m, 2, "1000", "1000");
     schoolSql(QStringLiteral("CREATE TRIGGER falla BEFORE INSERT ON movimientos_edocuenta FOR EACH ROW "
                               "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada';"), Names::Utf8mb4);
     EXPECT_THROW(billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 15), QStringLiteral("caja")), db::Error);
@@ -143,13 +143,13 @@ TEST_F(Recargos, TwoWorkstationsGiveOneRunAndAFailureNone)
     EXPECT_TRUE(corridas().isEmpty());
 
     std::atomic<int> generadas{0}, rechazadas{0};
-    const auto corre = [&] {
+    const auto runs = [&] {
         db::Connection c(QStringLiteral("estacion"), db::OnLostConnection::Report);
         c.setParams(schoolParams());
         const billing::SurchargeRun r = billing::generateSurcharges(c, kCycle, QDate(2026, 10, 15), QStringLiteral("caja"));
-        (r.estado == billing::SurchargeRun::State::Generado ? generadas : rechazadas)++;
+        (r.estado == billing::SurchargeRun::State::Generated ? generadas : rechazadas)++;
     };
-    std::thread t1(corre), t2(corre);
+    std::thread t1(runs), t2(runs);
     t1.join();
     t2.join();
     EXPECT_EQ(generadas.load(), 1);
@@ -166,17 +166,17 @@ TEST_F(Recargos, TwoWorkstationsGiveOneRunAndAFailureNone)
 // surcharge is right to the cent.
 TEST_F(Recargos, TheRunAndAnotherSaveAtOnceNeverFail)
 {
-    constexpr int kAlumnos = 100;
-    QStringList alumnos, cargos;
-    for (int m = 1; m <= kAlumnos; ++m) {
-        alumnos << QStringLiteral("(%1, 'P', 'N', 1, '2026-2027', 'Inscripción', 'Activo')").arg(m);
+    constexpr int kStudents = 100;
+    QStringList students, cargos;
+    for (int m = 1; m <= kStudents; ++m) {
+        students << QStringLiteral("(%1, 'P', 'N', 1, '2026-2027', 'Inscripción', 'Activo')").arg(m);
         for (int k : {2, 6})
             cargos << QStringLiteral("(%1, '%2', 'CUOTA %2', '2026-2027', '2026-09-05', '2026-09-05', 1000, 0, 1000, '')")
                           .arg(m).arg(k);
     }
     db::Query q(conn);
     q.sql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop, nombres, id_nivel, ciclo_escolar, tipo_insc, status) VALUES ")
-          + alumnos.join(QStringLiteral(", "))).exec();
+          + students.join(QStringLiteral(", "))).exec();
     q.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
                          "ec_fecha, fecha_aux_recargos, ec_cargo, aplicado, diferencia, status) VALUES ")
           + cargos.join(QStringLiteral(", "))).exec();
@@ -187,84 +187,84 @@ TEST_F(Recargos, TheRunAndAnotherSaveAtOnceNeverFail)
         estaciones.push_back(std::make_unique<db::Connection>(QStringLiteral("estacion%1").arg(i), db::OnLostConnection::Report));
         estaciones.back()->setParams(schoolParams());
     }
-    const QDate fecha(2026, 10, 15);
+    const QDate date(2026, 10, 15);
     enum class Otra { Recibo, Corrida };
-    for (const Otra otra : {Otra::Recibo, Otra::Corrida}) {
-        SCOPED_TRACE(otra == Otra::Recibo ? "against a receipt" : "against a second run");
+    for (const Otra other : {Otra::Recibo, Otra::Corrida}) {
+        SCOPED_TRACE(other == Otra::Recibo ? "against a receipt" : "against a second run");
         PairFailures fallos;
-        int malos = 0, guardados = 0;
+        int malos = 0, saved = 0;
         QString firstValue;
         for (int par = 0; par < 200; ++par) {
             for (const char* s : {"DELETE FROM movimientos_edocuenta WHERE ec_idconcepto = '0' OR num_recibo IS NOT NULL",
                                   "UPDATE movimientos_edocuenta SET aplicado = 0, diferencia = ec_cargo WHERE aplicado <> 0",
                                   "DELETE FROM recargos", "DELETE FROM recibos"})
                 q.sql(QString::fromLatin1(s)).exec();
-            const qint64 m = 1 + par % kAlumnos;
+            const qint64 m = 1 + par % kStudents;
             q.sql(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ec_matricula = :m AND ec_idconcepto = '2'"));
             q.param(":m", m).open();
             const qint64 idmov = q.field("idmov").integer();
             q.close();
 
-            billing::SurchargeRun corridas[2];
-            billing::SavedReceipt recibo;
-            const bool ambos = fallos.add(saveTwoAtOnce([&](int i, const std::function<void()>& start) {
+            billing::SurchargeRun runs[2];
+            billing::SavedReceipt receipt;
+            const bool both = fallos.add(saveTwoAtOnce([&](int i, const std::function<void()>& start) {
                 db::Connection& c = *estaciones[size_t(i)];
                 const billing::ReceiptData details{m, kCycle, QStringLiteral("REF"), billing::ChargeKind::Cuota,
                                         {{QStringLiteral("2"), QStringLiteral("CUOTA 2"), platform::Money::fromUnits(1000),
                                           platform::Money::fromUnits(1000), idmov}}};
                 start();
-                if (i == 1 && otra == Otra::Recibo) recibo = billing::saveReceipt(c, details);
-                else corridas[i] = billing::generateSurcharges(c, kCycle, fecha, QStringLiteral("caja%1").arg(i));
+                if (i == 1 && other == Otra::Recibo) receipt = billing::saveReceipt(c, details);
+                else runs[i] = billing::generateSurcharges(c, kCycle, date, QStringLiteral("caja%1").arg(i));
                 return QString();
             }));
-            if (!ambos) continue;
+            if (!both) continue;
 
             // What the month must hold after the pair.
-            bool pagado = false;
-            if (otra == Otra::Recibo) {
-                pagado = recibo.estado == billing::SavedReceipt::State::Saved;
-                if (!pagado && recibo.estado != billing::SavedReceipt::State::CargosCambiaron) ++malos;
-                if (corridas[0].estado != billing::SurchargeRun::State::Generado) ++malos;
-                guardados += pagado;
+            bool paid = false;
+            if (other == Otra::Recibo) {
+                paid = receipt.estado == billing::SavedReceipt::State::Saved;
+                if (!paid && receipt.estado != billing::SavedReceipt::State::CargosCambiaron) ++malos;
+                if (runs[0].estado != billing::SurchargeRun::State::Generated) ++malos;
+                saved += paid;
             } else {
-                const int generadas = int(corridas[0].estado == billing::SurchargeRun::State::Generado) +
-                                      int(corridas[1].estado == billing::SurchargeRun::State::Generado);
-                const int ya = int(corridas[0].estado == billing::SurchargeRun::State::YaGenerado) +
-                               int(corridas[1].estado == billing::SurchargeRun::State::YaGenerado);
+                const int generadas = int(runs[0].estado == billing::SurchargeRun::State::Generated) +
+                                      int(runs[1].estado == billing::SurchargeRun::State::Generated);
+                const int ya = int(runs[0].estado == billing::SurchargeRun::State::AlreadyGenerated) +
+                               int(runs[1].estado == billing::SurchargeRun::State::AlreadyGenerated);
                 if (generadas != 1 || ya != 1) ++malos;
             }
-            const QString esperado = pagado ? QStringLiteral("199|22400.00|1|100|22400.00|0.00")
+            const QString esperado = paid ? QStringLiteral("199|22400.00|1|100|22400.00|0.00")
                                             : QStringLiteral("200|22500.00|1|100|22500.00|1000.00");
-            const QString hecho =
+            const QString done =
                 rowList(QStringLiteral("SELECT CONCAT_WS('|', COUNT(*), SUM(ec_cargo), (SELECT COUNT(*) FROM recargos), "
                                      "(SELECT MAX(num_alum_recargos) FROM recargos), (SELECT MAX(cantidad) FROM recargos), "
                                      "(SELECT diferencia FROM movimientos_edocuenta WHERE idmov = %1)) "
                                      "FROM movimientos_edocuenta WHERE ec_idconcepto = '0'").arg(idmov))
                     .value(0);
-            if (hecho != esperado) {
+            if (done != esperado) {
                 ++malos;
-                if (firstValue.isEmpty()) firstValue = QStringLiteral("pair %1: %2").arg(par).arg(hecho);
+                if (firstValue.isEmpty()) firstValue = QStringLiteral("pair %1: %2").arg(par).arg(done);
             }
         }
         EXPECT_EQ(fallos.count, 0) << fallos.first.toStdString();
         EXPECT_EQ(malos, 0) << firstValue.toStdString();
-        RecordProperty(otra == Otra::Recibo ? "receipts_saved_first" : "runs", guardados);
+        RecordProperty(other == Otra::Recibo ? "receipts_saved_first" : "runs", saved);
     }
 }
 
 // A run going on in another thread on its own connection, told to go in steps
-// of `porPaso` students.
+// of `perStep` students.
 struct CorridaEnCurso {
-    CorridaEnCurso(int porPaso, const QString& usuario = QStringLiteral("caja"))
+    CorridaEnCurso(int perStep, const QString& user = QStringLiteral("caja"))
     {
         conn.setParams(schoolParams());
         db::Query(conn).sql(QStringLiteral("SELECT 1")).open();
         sesion = conn.serverThreadId();
-        hilo = std::thread([this, porPaso, usuario] {
+        worker = std::thread([this, perStep, user] {
             try {
                 billing::SurchargeSteps p;
-                p.studentsPerStep = porPaso;
-                r = billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 15), usuario, p);
+                p.studentsPerStep = perStep;
+                r = billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 15), user, p);
             } catch (const std::exception& e) {
                 error = QString::fromUtf8(e.what());
             }
@@ -273,17 +273,17 @@ struct CorridaEnCurso {
     }
     ~CorridaEnCurso()
     {
-        if (hilo.joinable()) hilo.join();
+        if (worker.joinable()) worker.join();
     }
-    void espera() { hilo.join(); }
-    bool esperaBloqueo() { return waitsForLock(schoolParams(), sesion, [this] { return fin.load(); }); }
+    void espera() { worker.join(); }
+    bool waitForLock() { return waitsForLock(schoolParams(), sesion, [this] { return fin.load(); }); }
 
     db::Connection conn{QStringLiteral("corrida"), db::OnLostConnection::Report};
     unsigned long sesion = 0;
     std::atomic<bool> fin{false};
     billing::SurchargeRun r;
     QString error;
-    std::thread hilo;
+    std::thread worker;
 };
 
 class RecargosPorPasos : public Recargos {
@@ -291,9 +291,9 @@ protected:
     void SetUp() override
     {
         Recargos::SetUp();
-        for (int m = 1; m <= 12; ++m) alumnoConCargo(m, 2, "1000", "1000");
+        for (int m = 1; m <= 12; ++m) studentWithCharge(m, 2, "1000", "1000");
         schoolSql(QStringLiteral("INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 1);"), Names::Utf8mb4);
-        otra.setParams(schoolParams());
+        other.setParams(schoolParams());
     }
     qint64 idmovDe(int m)
     {
@@ -303,12 +303,12 @@ protected:
     // Another workstation locks a student's fee, as a receipt being saved would.
     void retiene(int m, const char* mode = "FOR UPDATE")
     {
-        otra.begin();
-        db::Query(otra).sql(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE idmov = %1 %2")
+        other.begin();
+        db::Query(other).sql(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE idmov = %1 %2")
                                 .arg(idmovDe(m)).arg(QLatin1String(mode))).open();
     }
     // Surcharges per student, as "matricula:count".
-    QStringList porAlumno()
+    QStringList perStudent()
     {
         return rowList(QStringLiteral("SELECT CONCAT(ec_matricula, ':', COUNT(*)) FROM movimientos_edocuenta "
                                     "WHERE ec_idconcepto = '0' GROUP BY ec_matricula ORDER BY ec_matricula"));
@@ -321,7 +321,7 @@ protected:
     }
     QString mes() { return rowList(QStringLiteral("SELECT CONCAT_WS('|', num_alum_recargos, cantidad, terminado, ultima_matricula) FROM recargos")).join(QLatin1Char(',')); }
 
-    db::Connection otra{QStringLiteral("otra-estacion"), db::OnLostConnection::Report};
+    db::Connection other{QStringLiteral("otra-estacion"), db::OnLostConnection::Report};
     SeeLockWaits ver;
 };
 
@@ -333,19 +333,19 @@ TEST_F(RecargosPorPasos, ACashierIsNotHeldUpWhileTheRunWaitsInAStep)
 {
     retiene(8);
     CorridaEnCurso run(5);
-    EXPECT_TRUE(run.esperaBloqueo()) << run.error.toStdString();
-    EXPECT_EQ(porAlumno(), all(1, 5));
+    EXPECT_TRUE(run.waitForLock()) << run.error.toStdString();
+    EXPECT_EQ(perStudent(), all(1, 5));
 
-    db::Connection cajero(QStringLiteral("cajero"), db::OnLostConnection::Report);
-    cajero.setParams(schoolParams());
-    db::Query(cajero).sql(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1")).exec();
+    db::Connection cashier(QStringLiteral("cajero"), db::OnLostConnection::Report);
+    cashier.setParams(schoolParams());
+    db::Query(cashier).sql(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1")).exec();
     // Student 3's surcharge, first in its due order, then its fee.
     const QStringList firstValue = rowList(QStringLiteral("SELECT idmov, diferencia FROM movimientos_edocuenta WHERE ec_matricula = 3 "
                                                      "AND ec_idconcepto = '0'")).value(0).split(QLatin1Char('|'));
     billing::SavedReceipt g;
     QString error;
     try {
-        g = billing::saveReceipt(cajero, {3, kCycle, QStringLiteral("REF"), billing::ChargeKind::Cuota,
+        g = billing::saveReceipt(cashier, {3, kCycle, QStringLiteral("REF"), billing::ChargeKind::Cuota,
                                   {{QStringLiteral("0"), QStringLiteral("RECARGO CUOTA 2"), platform::Money::fromUnits(100),
                                     platform::Money::fromUnits(100), firstValue.value(0).toLongLong()},
                                    {QStringLiteral("2"), QStringLiteral("CUOTA 2"), platform::Money::fromUnits(1000), platform::Money::fromUnits(1000),
@@ -353,14 +353,14 @@ TEST_F(RecargosPorPasos, ACashierIsNotHeldUpWhileTheRunWaitsInAStep)
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());
     }
-    otra.rollback();
+    other.rollback();
     run.espera();
     EXPECT_EQ(error, QString());
     EXPECT_EQ(g.estado, billing::SavedReceipt::State::Saved);
     EXPECT_EQ(g.recibo, 1);
     EXPECT_EQ(run.error, QString());
-    EXPECT_EQ(run.r.estado, billing::SurchargeRun::State::Generado);
-    EXPECT_EQ(porAlumno(), all(1, 12));
+    EXPECT_EQ(run.r.estado, billing::SurchargeRun::State::Generated);
+    EXPECT_EQ(perStudent(), all(1, 12));
     EXPECT_EQ(corridas(), QStringList{"10|12|1200.00|caja|2026-10-15|2026-2027"});
     EXPECT_EQ(mes(), "12|1200.00|1|12");
 }
@@ -372,19 +372,19 @@ TEST_F(RecargosPorPasos, ARunStoppedPartWayIsFinishedByTheNextPress)
 {
     struct Caso {
         const char* name;
-        bool mata;
+        bool kill;
     };
     for (const Caso& k : {Caso{"connection killed", true}, Caso{"a statement fails", false}}) {
         SCOPED_TRACE(k.name);
         TearDown();
         SetUp();
-        if (k.mata) {
+        if (k.kill) {
             retiene(8);
             CorridaEnCurso run(5);
-            const bool espera = run.esperaBloqueo();
-            EXPECT_TRUE(espera) << run.error.toStdString();
-            if (espera) db::Query(otra).sql(QStringLiteral("KILL CONNECTION %1").arg(run.sesion)).exec();
-            otra.rollback();
+            const bool wait = run.waitForLock();
+            EXPECT_TRUE(wait) << run.error.toStdString();
+            if (wait) db::Query(other).sql(QStringLiteral("KILL CONNECTION %1").arg(run.sesion)).exec();
+            other.rollback();
             run.espera();
             EXPECT_NE(run.error, QString());
         } else {
@@ -396,21 +396,21 @@ TEST_F(RecargosPorPasos, ARunStoppedPartWayIsFinishedByTheNextPress)
             EXPECT_EQ(run.error, QStringLiteral("falla inyectada"));
             schoolSql(QStringLiteral("DROP TRIGGER falla;"), Names::Utf8mb4);
         }
-        EXPECT_EQ(porAlumno(), all(1, 5)) << "the first step stays written";
+        EXPECT_EQ(perStudent(), all(1, 5)) << "the first step stays written";
         EXPECT_EQ(mes(), "5|500.00|0|5") << "the month's run is open where it stopped";
 
-        CorridaEnCurso otraVez(5, QStringLiteral("otra"));
-        otraVez.espera();
-        EXPECT_EQ(otraVez.error, QString());
-        EXPECT_EQ(otraVez.r.estado, billing::SurchargeRun::State::Generado);
-        EXPECT_EQ(otraVez.r.cargos, 7);
-        EXPECT_EQ(otraVez.r.alumnos, 12);
-        EXPECT_EQ(otraVez.r.cantidad.format(), "1,200.00");
-        EXPECT_EQ(porAlumno(), all(1, 12));
+        CorridaEnCurso again(5, QStringLiteral("otra"));
+        again.espera();
+        EXPECT_EQ(again.error, QString());
+        EXPECT_EQ(again.r.estado, billing::SurchargeRun::State::Generated);
+        EXPECT_EQ(again.r.cargos, 7);
+        EXPECT_EQ(again.r.alumnos, 12);
+        EXPECT_EQ(again.r.cantidad.format(), "1,200.00");
+        EXPECT_EQ(perStudent(), all(1, 12));
         EXPECT_EQ(corridas(), QStringList{"10|12|1200.00|caja|2026-10-15|2026-2027"});
         EXPECT_EQ(mes(), "12|1200.00|1|12");
         EXPECT_EQ(billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 20), QStringLiteral("caja")).estado,
-                  billing::SurchargeRun::State::YaGenerado);
+                  billing::SurchargeRun::State::AlreadyGenerated);
     }
 }
 
@@ -421,10 +421,10 @@ TEST_F(RecargosPorPasos, AStepWritesTheFeesItSurcharges)
 {
     retiene(1, "LOCK IN SHARE MODE");
     CorridaEnCurso run(5);
-    EXPECT_TRUE(run.esperaBloqueo());
-    otra.commit();
+    EXPECT_TRUE(run.waitForLock());
+    other.commit();
     run.espera();
-    EXPECT_EQ(run.r.estado, billing::SurchargeRun::State::Generado);
+    EXPECT_EQ(run.r.estado, billing::SurchargeRun::State::Generated);
     EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_idconcepto = '2' AND recargo_corrida = %1")
                         .arg(run.r.id)),
               QStringList{"12"});
@@ -436,21 +436,21 @@ TEST_F(RecargosPorPasos, AStepWritesTheFeesItSurcharges)
 // and the month's row adding up its surcharges.
 TEST_F(RecargosPorPasos, CashiersAndARunKilledAndPressedAgain)
 {
-    constexpr int kAlumnos = 60;
-    for (int m = 13; m <= kAlumnos; ++m) alumnoConCargo(m, 2, "1000", "1000");
-    for (int m = 1; m <= kAlumnos; ++m) alumnoConCargo(m, 6, "1000", "1000");
+    constexpr int kStudents = 60;
+    for (int m = 13; m <= kStudents; ++m) studentWithCharge(m, 2, "1000", "1000");
+    for (int m = 1; m <= kStudents; ++m) studentWithCharge(m, 6, "1000", "1000");
     std::atomic<bool> alto{false};
-    std::atomic<int> recibos{0}, rechazos{0};
+    std::atomic<int> receipts{0}, rechazos{0};
     std::mutex mu;
-    QString fallo;
-    const auto cajero = [&](int firstValue) {
+    QString failure;
+    const auto cashier = [&](int firstValue) {
         db::Connection c(QStringLiteral("cajero"), db::OnLostConnection::Report);
         c.setParams(schoolParams());
         // Part payments of 250.00, so that there is still something to pay
         // while the run goes; a last round once it is done.
-        for (int vuelta = 0, despues = 0; despues < 2 && vuelta < 40; ++vuelta) {
+        for (int round = 0, despues = 0; despues < 2 && round < 40; ++round) {
             if (alto.load()) ++despues;
-            for (int m = firstValue; m <= kAlumnos; m += 3) {
+            for (int m = firstValue; m <= kStudents; m += 3) {
                 if (m == 30) continue;   // the fee the run is stopped on
                 try {
                     db::Query q(c);
@@ -459,42 +459,42 @@ TEST_F(RecargosPorPasos, CashiersAndARunKilledAndPressedAgain)
                                          "ORDER BY fecha_aux_recargos, ec_idconcepto, idmov LIMIT 1"));
                     q.param(":m", m).open();
                     if (q.eof()) continue;
-                    const platform::Money debe = q.field("diferencia").money();
-                    const platform::Money abono = std::min(debe, platform::Money::fromUnits(250));
-                    const QString concepto = q.field("ec_concepto").str();
-                    const billing::ReceiptLine l{q.field("ec_idconcepto").str(), abono < debe ? billing::withCredit(concepto) : concepto, debe,
-                                        abono, q.field("idmov").integer()};
+                    const platform::Money owed = q.field("diferencia").money();
+                    const platform::Money payment = std::min(owed, platform::Money::fromUnits(250));
+                    const QString feeConcept = q.field("ec_concepto").str();
+                    const billing::ReceiptLine l{q.field("ec_idconcepto").str(), payment < owed ? billing::withCredit(feeConcept) : feeConcept, owed,
+                                        payment, q.field("idmov").integer()};
                     q.close();
                     const billing::SavedReceipt g = billing::saveReceipt(c, {m, kCycle, QStringLiteral("REF"), billing::ChargeKind::Cuota, {l}});
-                    (g.estado == billing::SavedReceipt::State::Saved ? recibos : rechazos)++;
+                    (g.estado == billing::SavedReceipt::State::Saved ? receipts : rechazos)++;
                 } catch (const std::exception& e) {
                     const std::lock_guard<std::mutex> l(mu);
-                    if (fallo.isEmpty()) fallo = QString::fromUtf8(e.what());
+                    if (failure.isEmpty()) failure = QString::fromUtf8(e.what());
                 }
             }
         }
     };
-    std::thread cajeros[3] = {std::thread(cajero, 1), std::thread(cajero, 2), std::thread(cajero, 3)};
+    std::thread cashiers[3] = {std::thread(cashier, 1), std::thread(cashier, 2), std::thread(cashier, 3)};
 
     retiene(30);
     {
         CorridaEnCurso run(7);
-        const bool espera = run.esperaBloqueo();
-        EXPECT_TRUE(espera) << run.error.toStdString();
-        if (espera) db::Query(otra).sql(QStringLiteral("KILL CONNECTION %1").arg(run.sesion)).exec();
-        otra.rollback();
+        const bool wait = run.waitForLock();
+        EXPECT_TRUE(wait) << run.error.toStdString();
+        if (wait) db::Query(other).sql(QStringLiteral("KILL CONNECTION %1").arg(run.sesion)).exec();
+        other.rollback();
         run.espera();
     }
-    CorridaEnCurso otraVez(7);
-    otraVez.espera();
+    CorridaEnCurso again(7);
+    again.espera();
     alto = true;
-    for (std::thread& t : cajeros) t.join();
+    for (std::thread& t : cashiers) t.join();
 
-    EXPECT_EQ(fallo, QString());
-    EXPECT_EQ(otraVez.error, QString());
-    EXPECT_EQ(otraVez.r.estado, billing::SurchargeRun::State::Generado);
-    EXPECT_GT(recibos.load(), 0);
-    const int n = recibos.load();
+    EXPECT_EQ(failure, QString());
+    EXPECT_EQ(again.error, QString());
+    EXPECT_EQ(again.r.estado, billing::SurchargeRun::State::Generated);
+    EXPECT_GT(receipts.load(), 0);
+    const int n = receipts.load();
     EXPECT_EQ(rowList(QStringLiteral("SELECT CONCAT_WS('|', COUNT(DISTINCT recibo), MIN(recibo), MAX(recibo)) FROM recibos")),
               QStringList{QStringLiteral("%1|1|%1").arg(n)});
     EXPECT_EQ(rowList(QStringLiteral("SELECT folio FROM docfolios WHERE documento = 'Recibo'")), QStringList{QString::number(n + 1)});
@@ -515,7 +515,7 @@ TEST_F(RecargosPorPasos, CashiersAndARunKilledAndPressedAgain)
 // A press that stops after `stopAfter` of its steps (0: never), as a
 // workstation that dies between two steps does: what it committed stays.
 struct StoppedHere {};
-void press(db::Connection& c, const QDate& fecha, int stopAfter, int perStep = 5)
+void press(db::Connection& c, const QDate& date, int stopAfter, int perStep = 5)
 {
     billing::SurchargeSteps p;
     p.studentsPerStep = perStep;
@@ -524,7 +524,7 @@ void press(db::Connection& c, const QDate& fecha, int stopAfter, int perStep = 5
         if (++done == stopAfter) throw StoppedHere{};
     };
     try {
-        billing::generateSurcharges(c, kCycle, fecha, QStringLiteral("caja"), p);
+        billing::generateSurcharges(c, kCycle, date, QStringLiteral("caja"), p);
     } catch (const StoppedHere&) {
     }
 }
@@ -558,9 +558,9 @@ TEST_F(RecargosPorPasos, ARunFinishedOnAnotherDayOrMonthEndsAsIfNeverStopped)
         schoolSql(QStringLiteral("INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio, fecha_pago, "
                                   "recargo, porc_recargo, dia, ciclo_actual) VALUES (8, 1, 1000, '2026-10-05', 1, 5, '16', '2026-2027');"),
                   Names::Utf8mb4);
-        for (int m = 1; m <= 12; m += 2) alumnoConCargo(m, 8, "800", "800");                 // due 16/10
-        for (int m : {3, 9}) alumnoConCargo(m, 2, "500", "500", "Activo", "Inscripción", kCycle, "", "2026-10-20");
-        alumnoConCargo(7, 6, "200", "200", "Activo", "Inscripción", kCycle, "", "2026-10-15");   // charged on the run's day
+        for (int m = 1; m <= 12; m += 2) studentWithCharge(m, 8, "800", "800");                 // due 16/10
+        for (int m : {3, 9}) studentWithCharge(m, 2, "500", "500", "Activo", "Inscripción", kCycle, "", "2026-10-20");
+        studentWithCharge(7, 6, "200", "200", "Activo", "Inscripción", kCycle, "", "2026-10-15");   // charged on the run's day
     };
     // Every surcharge and every fee's mark by the month of its run, and every run row.
     const auto outcome = [this] {
@@ -579,7 +579,7 @@ TEST_F(RecargosPorPasos, ARunFinishedOnAnotherDayOrMonthEndsAsIfNeverStopped)
         for (const Press& p : k.presses) press(conn, p.fecha, p.stopAfter);
         EXPECT_EQ(outcome(), expected);
         EXPECT_EQ(billing::generateSurcharges(conn, kCycle, k.presses.back().fecha, QStringLiteral("caja")).estado,
-                  billing::SurchargeRun::State::YaGenerado);
+                  billing::SurchargeRun::State::AlreadyGenerated);
     }
     // What the never-stopped work writes: October leaves out what is due or
     // charged after its day; November takes it.
@@ -615,7 +615,7 @@ protected:
 
 TEST_F(PantallaRecargos, RunsTheMonthOnceAndListsTheRuns)
 {
-    alumnoConCargo(1, 2, "1000", "1000");
+    studentWithCharge(1, 2, "1000", "1000");
     EXPECT_EQ(f->g->rows(), 1);
     f->AdvSmoothToggleButton1Click();
     EXPECT_EQ(msgs.texts(), QStringList{"Guardado con éxito"});
@@ -663,7 +663,7 @@ TEST_F(PantallaRecargos, AnUnfinishedRunShowsAsSuchUntilAPressFinishesIt)
         SCOPED_TRACE(k.name);
         TearDown();
         SetUp();
-        for (int m = 1; m <= 7; ++m) alumnoConCargo(m, 2, "1000", "1000");
+        for (int m = 1; m <= 7; ++m) studentWithCharge(m, 2, "1000", "1000");
         for (const QDate& d : k.fullRuns) press(conn, d, 0);
         press(conn, oct15, 1);
         f->FormShow();

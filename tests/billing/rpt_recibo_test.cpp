@@ -38,9 +38,9 @@ protected:
             "(12, 'SALDO A FAVOR', '2026-2027', CURDATE() - INTERVAL 1 DAY, -80, -80, '0'),"
             "(14, 'DE OTRO ALUMNO', '2026-2027', CURDATE() - INTERVAL 1 DAY, 500, 500, '0');"));
     }
-    report::Document imprime(int recibo, const QString& matricula)
+    report::Document imprime(int receipt, const QString& enrolment)
     {
-        return billing::receiptDocument(dm->q1, recibo, matricula, sesion.empresa, sesion.ciclo_escolar);
+        return billing::receiptDocument(dm->q1, receipt, enrolment, sesion.empresa, sesion.ciclo_escolar);
     }
 };
 

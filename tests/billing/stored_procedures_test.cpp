@@ -57,10 +57,10 @@ protected:
         }
         return l;
     }
-    static void aplica(db::Connection& c, const QString& matricula, const QString& amountValue, const QString& ciclo)
+    static void aplica(db::Connection& c, const QString& enrolment, const QString& amountValue, const QString& cycle)
     {
         db::Query q(c);
-        q.sql(QStringLiteral("CALL AplicaSaldo(:m, :i, :c)")).param(":m", matricula).param(":i", amountValue).param(":c", ciclo);
+        q.sql(QStringLiteral("CALL AplicaSaldo(:m, :i, :c)")).param(":m", enrolment).param(":i", amountValue).param(":c", cycle);
         q.exec();
     }
 
@@ -137,20 +137,20 @@ TEST_F(Procedimientos, AplicaSaldoReadsOnlyTheStudentsOwnCharges)
             .open();
         return q.field("n").integer();
     };
-    auto paga = [&](const char* amountValue) {
+    auto pays = [&](const char* amountValue) {
         const qint64 a = leidas();
-        const qint64 propia = leidas() - a;   // what the counting itself reads
+        const qint64 own = leidas() - a;   // what the counting itself reads
         aplica(conn, QStringLiteral("7"), QString::fromLatin1(amountValue), QStringLiteral("2026-2027"));
-        return leidas() - a - 2 * propia;
+        return leidas() - a - 2 * own;
     };
-    const qint64 pocos = paga("100.00");
+    const qint64 pocos = pays("100.00");
     TestServer::instance().sql(QStringLiteral(
                                    "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
                                    "ec_fecha, fecha_aux_recargos, ec_cargo, diferencia, status) SELECT 100 + a.seq, c.seq, 'CARGO', "
                                    "'2026-2027', '2026-08-01' + INTERVAL c.seq MONTH, '2026-08-01' + INTERVAL c.seq MONTH, 1000, "
                                    "1000, '0' FROM seq_1_to_3000 a, seq_1_to_10 c; ANALYZE TABLE movimientos_edocuenta;"),
                                QStringLiteral("aulario_TST"));
-    const qint64 muchos = paga("100.00");
+    const qint64 muchos = pays("100.00");
     EXPECT_LE(muchos, pocos + 5) << "with 30,000 other open charges";
     EXPECT_LT(muchos, 50);
     q.sql(QStringLiteral("SELECT diferencia FROM movimientos_edocuenta WHERE ec_matricula = 7 ORDER BY idmov")).open();

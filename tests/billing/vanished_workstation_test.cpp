@@ -71,7 +71,7 @@ protected:
             billing::SurchargeSteps steps;
             steps.studentsPerStep = 5;
             const billing::SurchargeRun r = billing::generateSurcharges(c, kCycle, kWorkingDay, QStringLiteral("caja"), steps);
-            return r.estado == billing::SurchargeRun::State::Generado ? Told::Saved : Told::Other;
+            return r.estado == billing::SurchargeRun::State::Generated ? Told::Saved : Told::Other;
         } catch (const db::Error& e) {
             if (e.isLostConnection()) return Told::LostConnection;
             error = e.message();

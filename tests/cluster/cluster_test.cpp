@@ -30,8 +30,8 @@ using namespace testsupport;
 
 namespace {
 
-const QString kEscuela = QStringLiteral("aulario_TST");
-const QString kEmpresa = QStringLiteral("brz_tst");
+const QString kSchool = QStringLiteral("aulario_TST");
+const QString kCompany = QStringLiteral("brz_tst");
 const QString kReconciledAccount = QStringLiteral("65501234567");
 
 TestCluster& nodes() { return TestCluster::instance(); }
@@ -42,42 +42,42 @@ protected:
     {
         // Every node up (a test that killed one started it again).
         nodes().settle();
-        QStringList limpia{QStringLiteral("SET FOREIGN_KEY_CHECKS = 0")};
+        QStringList clear{QStringLiteral("SET FOREIGN_KEY_CHECKS = 0")};
         for (const char* t : {"movimientos_edocuenta", "recibos", "docfolios", "save_tokens", "alumnos", "cancela_recibo",
                               "movbancos", "recargos", "empleados", "relacion_nivel_cuotas_concepto"})
-            limpia << QStringLiteral("DELETE FROM %1").arg(QLatin1String(t));
-        limpia << QStringLiteral("INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 1)");
-        nodes().exec(1, kEscuela, limpia);
-        nodes().exec(1, kEmpresa, {QStringLiteral("DELETE FROM ban_movbancos_imp")});
+            clear << QStringLiteral("DELETE FROM %1").arg(QLatin1String(t));
+        clear << QStringLiteral("INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 1)");
+        nodes().exec(1, kSchool, clear);
+        nodes().exec(1, kCompany, {QStringLiteral("DELETE FROM ban_movbancos_imp")});
     }
 
-    // Students first..last, each with `cargos` fee charges of `monto` (concept
+    // Students first..last, each with `cargos` fee charges of `amount` (concept
     // 2 first, due in September, then one a month).
-    static void alumnos(int first, int last, int cargos, int monto = 100)
+    static void alumnos(int first, int last, int cargos, int amount = 100)
     {
         QStringList a, c;
         for (int m = first; m <= last; ++m) {
             a << QStringLiteral("(%1, 'P', 'N', 1, '2026-2027', 'Inscripción', 'Activo', 'REF%1')").arg(m);
             for (int k = 0; k < cargos; ++k)
                 c << QStringLiteral("(%1, '%2', 'CUOTA %2', '2026-2027', '2026-09-05', '%3', %4, 0, %4, '')")
-                         .arg(m).arg(k + 2).arg(QDate(2026, 9, 5).addMonths(k).toString(Qt::ISODate)).arg(monto);
+                         .arg(m).arg(k + 2).arg(QDate(2026, 9, 5).addMonths(k).toString(Qt::ISODate)).arg(amount);
         }
-        nodes().exec(1, kEscuela,
+        nodes().exec(1, kSchool,
                      {QStringLiteral("INSERT INTO alumnos (matricula, apellidop, nombres, id_nivel, ciclo_escolar, tipo_insc, "
                                      "status, referencia) VALUES ") + a.join(QStringLiteral(", ")),
                       QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, "
                                      "ec_ciclo_escolar, ec_fecha, fecha_aux_recargos, ec_cargo, aplicado, diferencia, status) "
                                      "VALUES ") + c.join(QStringLiteral(", "))});
     }
-    static QStringList rowList(const QString& select, int nodo = 1) { return nodes().rows(nodo, kEscuela, select); }
-    static int cuenta(const QString& select, int nodo = 1) { return rowList(select, nodo).value(0).toInt(); }
+    static QStringList rowList(const QString& select, int node = 1) { return nodes().rows(node, kSchool, select); }
+    static int cuenta(const QString& select, int node = 1) { return rowList(select, node).value(0).toInt(); }
 };
 
 // One cashier at one node: receipts that each pay the first open charge of
 // the cashier's students in turn.
 struct Caja {
     int nodo = 1;
-    std::vector<qint64> matriculas;
+    std::vector<qint64> enrolments;
     int recibos = 0;
     struct Dicho {
         int recibo;
@@ -102,12 +102,12 @@ struct Numeros {
     }
 };
 
-void cobra(Caja& caja, const std::atomic<bool>* alto = nullptr, Numeros* numeros = nullptr)
+void cobra(Caja& cashDesk, const std::atomic<bool>* alto = nullptr, Numeros* numeros = nullptr)
 {
     db::Connection conn(QStringLiteral("caja"), db::OnLostConnection::Report);
-    conn.setParams(nodes().params(caja.nodo, kEscuela));
-    for (int i = 0; i < caja.recibos && !(alto && alto->load()) && !(numeros && numeros->repetido.load()); ++i) {
-        const qint64 m = caja.matriculas[size_t(i) % caja.matriculas.size()];
+    conn.setParams(nodes().params(cashDesk.nodo, kSchool));
+    for (int i = 0; i < cashDesk.recibos && !(alto && alto->load()) && !(numeros && numeros->repetido.load()); ++i) {
+        const qint64 m = cashDesk.enrolments[size_t(i) % cashDesk.enrolments.size()];
         try {
             db::Query q(conn);
             q.sql(QStringLiteral("SELECT idmov, diferencia, ec_concepto, ec_idconcepto FROM movimientos_edocuenta "
@@ -120,25 +120,25 @@ void cobra(Caja& caja, const std::atomic<bool>* alto = nullptr, Numeros* numeros
             q.close();
             const billing::SavedReceipt g = billing::saveReceipt(conn, {m, kCycle, QStringLiteral("REF"), billing::ChargeKind::Cuota, {l}});
             if (g.estado == billing::SavedReceipt::State::Saved) {
-                caja.guardados.push_back({g.recibo, l.idmov});
+                cashDesk.guardados.push_back({g.recibo, l.idmov});
                 if (numeros) numeros->dicho(g.recibo);
             } else {
-                ++caja.rechazos;
+                ++cashDesk.rechazos;
             }
         } catch (const std::exception& e) {
-            ++caja.errores;
-            if (caja.primerError.isEmpty()) caja.primerError = QString::fromUtf8(e.what());
+            ++cashDesk.errores;
+            if (cashDesk.primerError.isEmpty()) cashDesk.primerError = QString::fromUtf8(e.what());
         }
     }
 }
 
-void cobranJuntas(std::vector<Caja>& boxes, const std::function<void()>& mientras = {},
+void collectTogether(std::vector<Caja>& boxes, const std::function<void()>& during = {},
                   const std::atomic<bool>* alto = nullptr)
 {
     Numeros numeros;
     std::vector<std::thread> ts;
     for (Caja& c : boxes) ts.emplace_back([&c, alto, &numeros] { cobra(c, alto, &numeros); });
-    if (mientras) mientras();
+    if (during) during();
     for (std::thread& t : ts) t.join();
 }
 
@@ -146,7 +146,7 @@ void cobranJuntas(std::vector<Caja>& boxes, const std::function<void()>& mientra
 // numbers unique and gapless from `desde`, every "Guardado" stored with the
 // charge it paid, the counter one past the last, and every charge paid as
 // much as its receipt lines say.
-QStringList revisaRecibos(const std::vector<Caja>& boxes, int since)
+QStringList checkReceipts(const std::vector<Caja>& boxes, int since)
 {
     QStringList fallas;
     std::map<int, int> dichos;
@@ -159,22 +159,22 @@ QStringList revisaRecibos(const std::vector<Caja>& boxes, int since)
     int repetidos = 0;
     for (const auto& [n, veces] : dichos) repetidos += veces - 1;
     if (repetidos) fallas << QStringLiteral("%1 receipt numbers told twice").arg(repetidos);
-    const QStringList guardados = nodes().rows(1, kEscuela, QStringLiteral("SELECT recibo, r_idmov FROM recibos"));
-    const QSet<QString> enBase(guardados.begin(), guardados.end());
+    const QStringList saved = nodes().rows(1, kSchool, QStringLiteral("SELECT recibo, r_idmov FROM recibos"));
+    const QSet<QString> enBase(saved.begin(), saved.end());
     int perdidos = 0;
     for (const auto& [n, idmov] : all) perdidos += !enBase.contains(QStringLiteral("%1|%2").arg(n).arg(idmov));
     if (perdidos) fallas << QStringLiteral("%1 receipts told \"Guardado\" are not stored").arg(perdidos);
-    const QStringList numeros = nodes().rows(1, kEscuela,
+    const QStringList numeros = nodes().rows(1, kSchool,
                                              QStringLiteral("SELECT COUNT(DISTINCT recibo), COUNT(*), IFNULL(MIN(recibo), %1), "
                                                             "IFNULL(MAX(recibo), %1 - 1), (SELECT folio FROM docfolios) FROM recibos")
                                                  .arg(since));
     const QStringList v = numeros.value(0).split('|');
-    const int distintos = v.value(0).toInt(), lines = v.value(1).toInt(), menor = v.value(2).toInt(), mayor = v.value(3).toInt();
+    const int distintos = v.value(0).toInt(), lines = v.value(1).toInt(), smaller = v.value(2).toInt(), mayor = v.value(3).toInt();
     if (distintos != lines) fallas << QStringLiteral("%1 receipt numbers stored twice").arg(lines - distintos);
-    if (menor != since || mayor - menor + 1 != distintos)
-        fallas << QStringLiteral("numbers %1..%2 stored for %3 receipts").arg(menor).arg(mayor).arg(distintos);
+    if (smaller != since || mayor - smaller + 1 != distintos)
+        fallas << QStringLiteral("numbers %1..%2 stored for %3 receipts").arg(smaller).arg(mayor).arg(distintos);
     if (v.value(4).toInt() != mayor + 1) fallas << QStringLiteral("the counter is %1 after receipt %2").arg(v.value(4)).arg(mayor);
-    const int descuadrados = nodes().value(1, kEscuela,
+    const int descuadrados = nodes().value(1, kSchool,
                                            QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_cargo <> 0 AND "
                                                           "aplicado <> (SELECT IFNULL(SUM(r_abono), 0) FROM recibos WHERE r_idmov = idmov)"))
                                  .toInt();
@@ -202,17 +202,17 @@ QString summary(const std::vector<Caja>& boxes)
 // reads of them take a while, while the other node's commits come in.
 TEST_F(Cluster, CashiersOnTwoNodesGetEachNumberOnce)
 {
-    constexpr int kCajas = 6, kRecibos = 300, kCargos = 600;
+    constexpr int kCajas = 6, kReceipts = 300, kCargos = 600;
     alumnos(1, 2 * kCajas, kCargos);
     std::vector<Caja> boxes(kCajas);
     for (int i = 0; i < kCajas; ++i) {
         boxes[size_t(i)].nodo = 1 + i % 2;
-        boxes[size_t(i)].matriculas = {2 * i + 1, 2 * i + 2};
-        boxes[size_t(i)].recibos = kRecibos;
+        boxes[size_t(i)].enrolments = {2 * i + 1, 2 * i + 2};
+        boxes[size_t(i)].recibos = kReceipts;
     }
-    cobranJuntas(boxes);
+    collectTogether(boxes);
     const QString r = summary(boxes);
-    EXPECT_EQ(revisaRecibos(boxes, 1), QStringList{}) << r.toStdString();
+    EXPECT_EQ(checkReceipts(boxes, 1), QStringList{}) << r.toStdString();
     RecordProperty("receipts", r.toStdString());
 }
 
@@ -222,26 +222,26 @@ TEST_F(Cluster, CashiersOnTwoNodesGetEachNumberOnce)
 // say, every receipt number names one receipt.
 TEST_F(Cluster, ReconciliationOnOneNodeWhileCashiersWorkOnAnother)
 {
-    constexpr int kAlumnos = 50;
+    constexpr int kStudents = 50;
     QStringList fallas;
     QString firstValue;
     for (int ronda = 0; ronda < 8 && fallas.isEmpty(); ++ronda) {
         SetUp();
-        alumnos(1, kAlumnos, 4, 500);
+        alumnos(1, kStudents, 4, 500);
         QStringList lines;
-        for (int m = 1; m <= kAlumnos; ++m)
+        for (int m = 1; m <= kStudents; ++m)
             lines << QStringLiteral("('%1', '2026-03-05', '09:00', 500, 'D%2', 'REF%2', 0, 'k%2')").arg(kReconciledAccount).arg(m);
-        nodes().exec(1, kEmpresa, {QStringLiteral("INSERT INTO ban_movbancos_imp (cuenta, fecha, hora, abono, referencia, concepto, "
+        nodes().exec(1, kCompany, {QStringLiteral("INSERT INTO ban_movbancos_imp (cuenta, fecha, hora, abono, referencia, concepto, "
                                                   "conciliado, clave_importacion) VALUES ") + lines.join(QStringLiteral(", "))});
-        const QStringList ids = nodes().rows(1, kEmpresa, QStringLiteral("SELECT id, referencia FROM ban_movbancos_imp ORDER BY id"));
-        std::vector<bank::FeeGroup> grupos;
-        for (const QString& fila : ids) {
-            const qint64 m = fila.section('|', 1).mid(1).toLongLong();
+        const QStringList ids = nodes().rows(1, kCompany, QStringLiteral("SELECT id, referencia FROM ban_movbancos_imp ORDER BY id"));
+        std::vector<bank::FeeGroup> groups;
+        for (const QString& row : ids) {
+            const qint64 m = row.section('|', 1).mid(1).toLongLong();
             bank::FeeGroup g;
             g.concepto = QStringLiteral("REF%1").arg(m);
             g.matricula = m;
             bank::LineToReconcile l;
-            l.id = fila.section('|', 0, 0).toInt();
+            l.id = row.section('|', 0, 0).toInt();
             l.cuenta = kReconciledAccount;
             l.fecha = QDate(2026, 3, 5);
             l.abono = platform::Money::fromUnits(500);
@@ -249,20 +249,20 @@ TEST_F(Cluster, ReconciliationOnOneNodeWhileCashiersWorkOnAnother)
             l.concepto = g.concepto;
             l.matricula = m;
             g.lines.push_back(l);
-            grupos.push_back(g);
+            groups.push_back(g);
         }
         std::vector<Caja> boxes(2);
         for (int i = 0; i < 2; ++i) {
             boxes[size_t(i)].nodo = 2;
-            for (int m = 1 + i; m <= kAlumnos; m += 2) boxes[size_t(i)].matriculas.push_back(m);
-            boxes[size_t(i)].recibos = kAlumnos;
+            for (int m = 1 + i; m <= kStudents; m += 2) boxes[size_t(i)].enrolments.push_back(m);
+            boxes[size_t(i)].recibos = kStudents;
         }
         std::vector<bank::FeeOutput> salidas;
-        cobranJuntas(boxes, [&] {
+        collectTogether(boxes, [&] {
             db::Connection c(QStringLiteral("conciliacion"), db::OnLostConnection::Report);
-            c.setParams(nodes().params(1, kEscuela));
+            c.setParams(nodes().params(1, kSchool));
             try {
-                salidas = bank::applyFeeDeposits(c, kEmpresa, grupos, kCycle, QDateTime(QDate(2026, 3, 10), QTime(12, 0)));
+                salidas = bank::applyFeeDeposits(c, kCompany, groups, kCycle, QDateTime(QDate(2026, 3, 10), QTime(12, 0)));
             } catch (const std::exception& e) {
                 if (firstValue.isEmpty()) firstValue = QString::fromUtf8(e.what());
             }
@@ -270,14 +270,14 @@ TEST_F(Cluster, ReconciliationOnOneNodeWhileCashiersWorkOnAnother)
         for (const bank::FeeOutput& s : salidas)
             if (!s.error.isEmpty() && firstValue.isEmpty()) firstValue = s.error;
         // A line is marked exactly when its deposit was written, once.
-        const int malMarcadas = nodes().value(1, kEmpresa,
+        const int badlyMarked = nodes().value(1, kCompany,
             QStringLiteral("SELECT COUNT(*) FROM ban_movbancos_imp i WHERE i.conciliado <> "
                            "(SELECT COUNT(*) FROM aulario_TST.movbancos b WHERE b.referencia = i.referencia)")).toInt();
-        if (malMarcadas) fallas << QStringLiteral("%1 lines marked other than their deposits were applied").arg(malMarcadas);
-        const int sinLinea = cuenta(QStringLiteral(
+        if (badlyMarked) fallas << QStringLiteral("%1 lines marked other than their deposits were applied").arg(badlyMarked);
+        const int withoutLine = cuenta(QStringLiteral(
             "SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_cargo <> 0 AND "
             "aplicado <> (SELECT IFNULL(SUM(r_abono), 0) FROM recibos WHERE r_idmov = idmov)"));
-        if (sinLinea) fallas << QStringLiteral("%1 charges paid other than their receipt lines say").arg(sinLinea);
+        if (withoutLine) fallas << QStringLiteral("%1 charges paid other than their receipt lines say").arg(withoutLine);
         // Each save keeps its token with its number: a number of two saves, or of two students.
         const int dobles = cuenta(QStringLiteral(
             "SELECT (SELECT COUNT(*) FROM (SELECT document FROM save_tokens GROUP BY document HAVING COUNT(*) > 1) t) + "
@@ -299,58 +299,58 @@ TEST_F(Cluster, ReconciliationOnOneNodeWhileCashiersWorkOnAnother)
 // first; the run itself gets through.
 TEST_F(Cluster, SurchargeRunOnOneNodeAgainstReceiptsOnAnother)
 {
-    constexpr int kAlumnos = 40, kPares = 20;
-    alumnos(1, kAlumnos, 1, 1000);
-    nodes().exec(1, kEscuela, {QStringLiteral("INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio, "
+    constexpr int kStudents = 40, kPares = 20;
+    alumnos(1, kStudents, 1, 1000);
+    nodes().exec(1, kSchool, {QStringLiteral("INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio, "
                                               "fecha_pago, recargo, porc_recargo, dia, ciclo_actual) VALUES "
                                               "(2, 1, 1000, '2026-09-05', 1, 10, '10', '2026-2027')")});
     std::vector<std::unique_ptr<db::Connection>> estaciones;
     for (int nodo : {3, 1}) {
         estaciones.push_back(std::make_unique<db::Connection>(QStringLiteral("estacion%1").arg(nodo), db::OnLostConnection::Report));
-        estaciones.back()->setParams(nodes().params(nodo, kEscuela));
+        estaciones.back()->setParams(nodes().params(nodo, kSchool));
     }
-    int recargoSobrePagado = 0, corridaFallida = 0, reciboMal = 0, guardadosPrimero = 0;
+    int surchargeOverPaid = 0, failedRun = 0, badReceipt = 0, savedFirst = 0;
     QString firstValue;
     PairFailures fallos;
     for (int par = 0; par < kPares; ++par) {
-        nodes().exec(1, kEscuela, {QStringLiteral("DELETE FROM movimientos_edocuenta WHERE ec_idconcepto = '0' OR num_recibo IS NOT NULL"),
+        nodes().exec(1, kSchool, {QStringLiteral("DELETE FROM movimientos_edocuenta WHERE ec_idconcepto = '0' OR num_recibo IS NOT NULL"),
                                    QStringLiteral("UPDATE movimientos_edocuenta SET aplicado = 0, diferencia = ec_cargo WHERE aplicado <> 0"),
                                    QStringLiteral("DELETE FROM recargos"), QStringLiteral("DELETE FROM recibos"),
                                    QStringLiteral("DELETE FROM save_tokens")});
         nodes().settle();
-        const qint64 m = 1 + par % kAlumnos;
-        const qint64 idmov = nodes().value(1, kEscuela, QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ec_matricula = %1").arg(m))
+        const qint64 m = 1 + par % kStudents;
+        const qint64 idmov = nodes().value(1, kSchool, QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ec_matricula = %1").arg(m))
                                  .toLongLong();
         billing::SurchargeRun run;
-        billing::SavedReceipt recibo;
+        billing::SavedReceipt receipt;
         const std::array<QString, 2> errores = saveTwoAtOnce([&](int i, const std::function<void()>& start) {
             db::Connection& c = *estaciones[size_t(i)];
             const billing::ReceiptData details{m, kCycle, QStringLiteral("REF"), billing::ChargeKind::Cuota,
                                     {{QStringLiteral("2"), QStringLiteral("CUOTA 2"), platform::Money::fromUnits(1000), platform::Money::fromUnits(1000), idmov}}};
             start();
             if (i == 0) run = billing::generateSurcharges(c, kCycle, QDate(2026, 10, 15), QStringLiteral("caja"));
-            else recibo = billing::saveReceipt(c, details);
+            else receipt = billing::saveReceipt(c, details);
             return QString();
         });
         fallos.add(errores);
-        if (!errores[0].isEmpty() || run.estado != billing::SurchargeRun::State::Generado) {
-            ++corridaFallida;
+        if (!errores[0].isEmpty() || run.estado != billing::SurchargeRun::State::Generated) {
+            ++failedRun;
             if (firstValue.isEmpty()) firstValue = errores[0];
         }
-        const bool pagado = errores[1].isEmpty() && recibo.estado == billing::SavedReceipt::State::Saved;
-        if (errores[1].isEmpty() && !pagado && recibo.estado != billing::SavedReceipt::State::CargosCambiaron) ++reciboMal;
-        guardadosPrimero += pagado;
-        const QStringList estado = rowList(QStringLiteral(
+        const bool paid = errores[1].isEmpty() && receipt.estado == billing::SavedReceipt::State::Saved;
+        if (errores[1].isEmpty() && !paid && receipt.estado != billing::SavedReceipt::State::CargosCambiaron) ++badReceipt;
+        savedFirst += paid;
+        const QStringList state = rowList(QStringLiteral(
             "SELECT (SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_concepto LIKE 'RECARGO %' AND ec_matricula = %1), "
             "diferencia FROM movimientos_edocuenta WHERE idmov = %2").arg(m).arg(idmov));
         // A surcharge on the charge the receipt paid in full.
-        if (estado.value(0) == QLatin1String("1|0.00")) ++recargoSobrePagado;
+        if (state.value(0) == QLatin1String("1|0.00")) ++surchargeOverPaid;
     }
-    EXPECT_EQ(recargoSobrePagado, 0) << "of " << kPares << " pairs";
-    EXPECT_EQ(corridaFallida, 0) << firstValue.toStdString();
-    EXPECT_EQ(reciboMal, 0);
+    EXPECT_EQ(surchargeOverPaid, 0) << "of " << kPares << " pairs";
+    EXPECT_EQ(failedRun, 0) << firstValue.toStdString();
+    EXPECT_EQ(badReceipt, 0);
     EXPECT_EQ(fallos.count, 0) << fallos.first.toStdString();
-    RecordProperty("receipts_saved_first", guardadosPrimero);
+    RecordProperty("receipts_saved_first", savedFirst);
 }
 
 academics::empleados::Employee empleado(const QString& rfc)
@@ -380,59 +380,59 @@ TEST_F(Cluster, OneEmployeeAddedOnTwoNodesIsStoredOnce)
     std::vector<std::unique_ptr<db::Connection>> estaciones;
     for (int nodo : {1, 2}) {
         estaciones.push_back(std::make_unique<db::Connection>(QStringLiteral("estacion%1").arg(nodo), db::OnLostConnection::Report));
-        estaciones.back()->setParams(nodes().params(nodo, kEscuela));
+        estaciones.back()->setParams(nodes().params(nodo, kSchool));
     }
-    const QSet<QString> avisos{QStringLiteral("Ya existe un usuario con este RFC."), QStringLiteral("Ya existe un usuario con esta clave."),
+    const QSet<QString> notices{QStringLiteral("Ya existe un usuario con este RFC."), QStringLiteral("Ya existe un usuario con esta clave."),
                                QStringLiteral("Ya esta asignado ese ID Checador a otro empleado"), db::conflictText()};
-    int dobles = 0, sinAviso = 0, ninguno = 0;
-    QString otro;
+    int dobles = 0, withoutNotice = 0, none = 0;
+    QString other;
     for (int r = 0; r < kRondas; ++r) {
         const QString rfc = QStringLiteral("DOBLE%1").arg(r, 2, 10, QLatin1Char('0'));
         std::array<std::optional<academics::empleados::Rejection>, 2> rechazos;
         const std::array<QString, 2> errores = saveTwoAtOnce([&](int i, const std::function<void()>& start) {
             const academics::empleados::Employee e = empleado(rfc);
             start();
-            rechazos[size_t(i)] = academics::empleados::agrega(*estaciones[size_t(i)], e);
+            rechazos[size_t(i)] = academics::empleados::add(*estaciones[size_t(i)], e);
             return QString();
         });
-        const int guardados = nodes().value(1, kEscuela, QStringLiteral("SELECT COUNT(*) FROM empleados WHERE rfc = '%1'").arg(rfc)).toInt();
-        if (guardados > 1) ++dobles;
-        if (guardados == 0) ++ninguno;
+        const int savedRows = nodes().value(1, kSchool, QStringLiteral("SELECT COUNT(*) FROM empleados WHERE rfc = '%1'").arg(rfc)).toInt();
+        if (savedRows > 1) ++dobles;
+        if (savedRows == 0) ++none;
         for (int i = 0; i < 2; ++i) {
-            const QString dicho = !errores[size_t(i)].isEmpty() ? errores[size_t(i)] : rechazos[size_t(i)] ? rechazos[size_t(i)]->messageText : QString();
-            const bool guardo = errores[size_t(i)].isEmpty() && !rechazos[size_t(i)];
-            if (!guardo && !avisos.contains(dicho)) {
-                ++sinAviso;
-                if (otro.isEmpty()) otro = dicho;
+            const QString said = !errores[size_t(i)].isEmpty() ? errores[size_t(i)] : rechazos[size_t(i)] ? rechazos[size_t(i)]->messageText : QString();
+            const bool saved = errores[size_t(i)].isEmpty() && !rechazos[size_t(i)];
+            if (!saved && !notices.contains(said)) {
+                ++withoutNotice;
+                if (other.isEmpty()) other = said;
             }
         }
         // With one stored, exactly one workstation was told it saved.
-        const int dijeronGuardado = int(errores[0].isEmpty() && !rechazos[0]) + int(errores[1].isEmpty() && !rechazos[1]);
-        if (guardados == 1 && dijeronGuardado != 1) ++sinAviso;
+        const int reportedSaved = int(errores[0].isEmpty() && !rechazos[0]) + int(errores[1].isEmpty() && !rechazos[1]);
+        if (savedRows == 1 && reportedSaved != 1) ++withoutNotice;
     }
     EXPECT_EQ(dobles, 0) << "of " << kRondas << " rounds stored the employee twice";
-    EXPECT_EQ(ninguno, 0);
-    EXPECT_EQ(sinAviso, 0) << otro.toStdString();
+    EXPECT_EQ(none, 0);
+    EXPECT_EQ(withoutNotice, 0) << other.toStdString();
 }
 
 // Cashiers on nodes 1 and 2 go on while node 3 is killed with -9 and started
 // again; it catches up, and the three nodes hold the same tables after.
 TEST_F(Cluster, ANodeKilledMidRunRejoinsAndTheOthersGoOn)
 {
-    // The cashiers work until the node is back (kTope receipts each at most).
-    constexpr int kCajas = 4, kTope = 1500;
-    alumnos(1, 2 * kCajas, kTope / 2 + 1);
+    // The cashiers work until the node is back (kCap receipts each at most).
+    constexpr int kCajas = 4, kCap = 1500;
+    alumnos(1, 2 * kCajas, kCap / 2 + 1);
     std::vector<Caja> boxes(kCajas);
     for (int i = 0; i < kCajas; ++i) {
         boxes[size_t(i)].nodo = 1 + i % 2;
-        boxes[size_t(i)].matriculas = {2 * i + 1, 2 * i + 2};
-        boxes[size_t(i)].recibos = kTope;
+        boxes[size_t(i)].enrolments = {2 * i + 1, 2 * i + 2};
+        boxes[size_t(i)].recibos = kCap;
     }
     std::atomic<bool> alto{false};
-    bool antes = false, sinElTercero = false, despues = false;
-    cobranJuntas(boxes, [&] {
+    bool antes = false, withoutTheThird = false, despues = false;
+    collectTogether(boxes, [&] {
         // Until `mas` more receipts are stored, for a while at most.
-        const auto espera = [](int mas) {
+        const auto wait = [](int mas) {
             const int since = cuenta(QStringLiteral("SELECT COUNT(*) FROM recibos"));
             for (int i = 0; i < 300; ++i) {
                 const int n = cuenta(QStringLiteral("SELECT COUNT(*) FROM recibos"));
@@ -441,24 +441,24 @@ TEST_F(Cluster, ANodeKilledMidRunRejoinsAndTheOthersGoOn)
             }
             return false;
         };
-        antes = espera(20);
+        antes = wait(20);
         nodes().kill(3);
-        sinElTercero = espera(10);
+        withoutTheThird = wait(10);
         nodes().restart(3);
-        despues = espera(10);
+        despues = wait(10);
         alto = true;
     }, &alto);
     EXPECT_TRUE(antes);
-    EXPECT_TRUE(sinElTercero) << "the two nodes left did not go on";
+    EXPECT_TRUE(withoutTheThird) << "the two nodes left did not go on";
     EXPECT_TRUE(despues) << summary(boxes).toStdString() << nodes().status().toStdString();
     const QString r = summary(boxes);
-    EXPECT_EQ(revisaRecibos(boxes, 1), QStringList{}) << r.toStdString();
+    EXPECT_EQ(checkReceipts(boxes, 1), QStringList{}) << r.toStdString();
     nodes().settle();
     const QStringList tablas{QStringLiteral("movimientos_edocuenta"), QStringLiteral("recibos"), QStringLiteral("docfolios"),
                              QStringLiteral("save_tokens")};
-    const QStringList uno = nodes().checksums(1, kEscuela, tablas);
-    EXPECT_EQ(nodes().checksums(2, kEscuela, tablas), uno);
-    EXPECT_EQ(nodes().checksums(3, kEscuela, tablas), uno) << nodes().status().toStdString();
+    const QStringList one = nodes().checksums(1, kSchool, tablas);
+    EXPECT_EQ(nodes().checksums(2, kSchool, tablas), one);
+    EXPECT_EQ(nodes().checksums(3, kSchool, tablas), one) << nodes().status().toStdString();
     RecordProperty("receipts", r.toStdString());
 }
 

@@ -35,12 +35,12 @@ struct Llaves {
 };
 
 // The bytes, in pieces of 7, as a transfer would hand them over.
-SourceFolder trozos(const QByteArray& b, bool* cortada = nullptr)
+SourceFolder pieces(const QByteArray& b, bool* cut = nullptr)
 {
-    return [b, cortada](const Sink& sink) {
+    return [b, cut](const Sink& sink) {
         for (qsizetype i = 0; i < b.size(); i += 7)
             if (!sink(b.constData() + i, size_t(qMin<qsizetype>(7, b.size() - i)))) {
-                if (cortada) *cortada = true;
+                if (cut) *cut = true;
                 return false;
             }
         return true;
@@ -59,7 +59,7 @@ TEST(Actualizacion, RecordRoundTripAndMalformedRecords)
     ASSERT_TRUE(back);
     EXPECT_EQ(back->version, r.version);
     ASSERT_EQ(back->files.size(), 2u);
-    EXPECT_EQ(back->files[1].nombre, QStringLiteral("lib uno.so"));
+    EXPECT_EQ(back->files[1].name, QStringLiteral("lib uno.so"));
     EXPECT_EQ(back->files[1].sha256, sha256("bc"));
     EXPECT_EQ(back->files[1].size, 2);
 
@@ -97,68 +97,68 @@ TEST(Actualizacion, NamesThatMayBeInstalled)
 // installs; the others leave the program byte-identical and no temporary file.
 TEST(Actualizacion, VerificationTable)
 {
-    const Llaves llaves, otra;
-    const QByteArray viejo("#!/bin/sh\necho viejo\n");
-    const QByteArray nuevo("#!/bin/sh\necho nuevo, version dos\n");
+    const Llaves keys, other;
+    const QByteArray old("#!/bin/sh\necho viejo\n");
+    const QByteArray newValue("#!/bin/sh\necho nuevo, version dos\n");
     Record r;
     r.version = QStringLiteral("2");
-    r.files.push_back({sha256(nuevo), nuevo.size(), QStringLiteral("prog")});
-    r.files.push_back({sha256(nuevo), nuevo.size(), QStringLiteral("sub/prog")});
-    const QByteArray registro = writeRecord(r);
-    const QByteArray firmado = llaves.signature(registro);
-    QByteArray cambiado = nuevo;
-    cambiado[5] = 'X';
-    QByteArray editado = registro;
-    editado.replace("version 2", "version 3");
+    r.files.push_back({sha256(newValue), newValue.size(), QStringLiteral("prog")});
+    r.files.push_back({sha256(newValue), newValue.size(), QStringLiteral("sub/prog")});
+    const QByteArray record = writeRecord(r);
+    const QByteArray signedRecord = keys.signature(record);
+    QByteArray changed = newValue;
+    changed[5] = 'X';
+    QByteArray edited = record;
+    edited.replace("version 2", "version 3");
 
     struct Caso {
-        const char* nombre;
-        QByteArray registro, signature, clave, details;
+        const char* name;
+        QByteArray record, signature, key, details;
         QString dataFile;
-        Outcome esperado;
-        QString publicada = QStringLiteral("2");   // the version in versionsis
+        Outcome expected;
+        QString published = QStringLiteral("2");   // the version in versionsis
     };
     const std::vector<Caso> casos = {
-        {"good record", registro, firmado, llaves.pk, nuevo, "prog", Outcome::Done},
-        {"a byte of the file changed", registro, firmado, llaves.pk, cambiado, "prog", Outcome::Content},
-        {"record edited after signing", editado, firmado, llaves.pk, nuevo, "prog", Outcome::BadSignature},
-        {"another key", registro, otra.signature(registro), llaves.pk, nuevo, "prog", Outcome::BadSignature},
-        {"no signature", registro, QByteArray(), llaves.pk, nuevo, "prog", Outcome::NoRecord},
-        {"no public key", registro, firmado, QByteArray(), nuevo, "prog", Outcome::NoKey},
-        {"file larger than recorded", registro, firmado, llaves.pk, nuevo + "extra bytes", "prog", Outcome::Content},
-        {"file shorter than recorded", registro, firmado, llaves.pk, nuevo.left(10), "prog", Outcome::Content},
-        {"file not in the record", registro, firmado, llaves.pk, nuevo, "libuno.so", Outcome::NotInRecord},
-        {"a name with a slash", registro, firmado, llaves.pk, nuevo, "sub/prog", Outcome::BadName},
-        {"a valid record of another version than the published", registro, firmado, llaves.pk, nuevo, "prog",
-         Outcome::VersionNoPublicada, QStringLiteral("3")},
-        {"no version published", registro, firmado, llaves.pk, nuevo, "prog", Outcome::VersionNoPublicada, QString()},
+        {"good record", record, signedRecord, keys.pk, newValue, "prog", Outcome::Done},
+        {"a byte of the file changed", record, signedRecord, keys.pk, changed, "prog", Outcome::Content},
+        {"record edited after signing", edited, signedRecord, keys.pk, newValue, "prog", Outcome::BadSignature},
+        {"another key", record, other.signature(record), keys.pk, newValue, "prog", Outcome::BadSignature},
+        {"no signature", record, QByteArray(), keys.pk, newValue, "prog", Outcome::NoRecord},
+        {"no public key", record, signedRecord, QByteArray(), newValue, "prog", Outcome::NoKey},
+        {"file larger than recorded", record, signedRecord, keys.pk, newValue + "extra bytes", "prog", Outcome::Content},
+        {"file shorter than recorded", record, signedRecord, keys.pk, newValue.left(10), "prog", Outcome::Content},
+        {"file not in the record", record, signedRecord, keys.pk, newValue, "libuno.so", Outcome::NotInRecord},
+        {"a name with a slash", record, signedRecord, keys.pk, newValue, "sub/prog", Outcome::BadName},
+        {"a valid record of another version than the published", record, signedRecord, keys.pk, newValue, "prog",
+         Outcome::NotPublishedVersion, QStringLiteral("3")},
+        {"no version published", record, signedRecord, keys.pk, newValue, "prog", Outcome::NotPublishedVersion, QString()},
     };
     for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nombre);
+        SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         const QString prog = dir.filePath(QStringLiteral("prog"));
-        writeFile(prog, viejo);
+        writeFile(prog, old);
         QFile::setPermissions(prog, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        Request s{c.registro, c.signature, c.clave, c.dataFile, QStringLiteral("prog"),
-                    {QStringLiteral("libuno.so"), QStringLiteral("sub/prog")}, dir.path(), c.publicada};
-        bool cortada = false;
-        std::unique_ptr<VerifiedFile> listo;
-        EXPECT_EQ(prepara(s, trozos(c.details, &cortada), listo), c.esperado);
-        if (c.esperado == Outcome::Done) {
-            ASSERT_TRUE(listo);
-            ASSERT_TRUE(listo->instala(true));
-            EXPECT_EQ(readFile(prog), nuevo);
-            EXPECT_EQ(readFile(prog + ".001"), viejo);
+        Request s{c.record, c.signature, c.key, c.dataFile, QStringLiteral("prog"),
+                    {QStringLiteral("libuno.so"), QStringLiteral("sub/prog")}, dir.path(), c.published};
+        bool cut = false;
+        std::unique_ptr<VerifiedFile> ready;
+        EXPECT_EQ(prepare(s, pieces(c.details, &cut), ready), c.expected);
+        if (c.expected == Outcome::Done) {
+            ASSERT_TRUE(ready);
+            ASSERT_TRUE(ready->install(true));
+            EXPECT_EQ(readFile(prog), newValue);
+            EXPECT_EQ(readFile(prog + ".001"), old);
             EXPECT_EQ(QFile::permissions(prog) & 0x7700, QFile::permissions(prog + ".001") & 0x7700);
         } else {
-            EXPECT_FALSE(listo);
-            EXPECT_EQ(readFile(prog), viejo);
+            EXPECT_FALSE(ready);
+            EXPECT_EQ(readFile(prog), old);
             EXPECT_FALSE(QFile::exists(prog + ".001"));
         }
-        if (QByteArray(c.nombre) == "file larger than recorded") {
-            EXPECT_TRUE(cortada);
+        if (QByteArray(c.name) == "file larger than recorded") {
+            EXPECT_TRUE(cut);
         }
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), c.esperado == Outcome::Done ? 2 : 1);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), c.expected == Outcome::Done ? 2 : 1);
     }
 }
 

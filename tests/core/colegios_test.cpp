@@ -52,11 +52,11 @@ protected:
         frmColegios->FormShow();
         frmColegios->BitBtn5Click();
     }
-    static void fill(const QString& nombre = QStringLiteral("COLEGIO MSU"), const QString& homo = QStringLiteral("MSU"),
-                      const QString& empresa = QStringLiteral("EMPRESA DOS SC"))
+    static void fill(const QString& name = QStringLiteral("COLEGIO MSU"), const QString& homo = QStringLiteral("MSU"),
+                      const QString& company = QStringLiteral("EMPRESA DOS SC"))
     {
         TfrmColegios* f = frmColegios;
-        f->Edit1->setText(nombre);
+        f->Edit1->setText(name);
         f->Edit2->setText(QStringLiteral("AV. SIEMPRE VIVA"));
         f->Edit3->setText(QStringLiteral("742"));
         f->Edit5->setText(QStringLiteral("CENTRO"));
@@ -67,7 +67,7 @@ protected:
         f->Edit9->setText(QStringLiteral("MSU@PRUEBA.EDU.MX"));
         f->Edit10->setText(homo);
         f->Edit11->setText(QStringLiteral("662-000-0000"));
-        choose(f->ComboBox3, empresa);
+        choose(f->ComboBox3, company);
         f->Edit12->setText(QStringLiteral("RP-1"));
         f->Edit13->setText(QStringLiteral("FACT"));
         f->Edit14->setText(QStringLiteral("ESC"));
@@ -182,8 +182,8 @@ TEST_F(Colegios, AnAddEndedByADeadlockRunsAgainWhole)
 {
     fill();
     {
-        ForcedDeadlock bloqueo(QStringLiteral("kvr"), QStringLiteral("colegios"), QStringLiteral("INSERT"));
-        EXPECT_EQ(bloqueo.around([] { frmColegios->BitBtn2Click(); }), 1) << "the save met one deadlock";
+        ForcedDeadlock deadlock(QStringLiteral("kvr"), QStringLiteral("colegios"), QStringLiteral("INSERT"));
+        EXPECT_EQ(deadlock.around([] { frmColegios->BitBtn2Click(); }), 1) << "the save met one deadlock";
     }
     EXPECT_TRUE(msgs.last(QStringLiteral("Colegio insertado correctamente !"))) << msgs.texts().join(" | ").toStdString();
     EXPECT_EQ(groupValue(QStringLiteral("SELECT COUNT(*) FROM colegios WHERE homoclabe = 'MSU'")), QStringLiteral("1"));

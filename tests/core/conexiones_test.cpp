@@ -95,7 +95,7 @@ TEST(DatabaseLimits, EveryConnectionTakesItsTimeOutsAndKeepaliveFromTheSettings)
         {"defaults", {}, 120, 120, 15},
         {"set", {"tiempo_lectura_s=1", "tiempo_escritura_s=9", "keepalive_s=7"}, 1, 9, 7},
     };
-    const QString servidor = sesion.servidor;
+    const QString server = sesion.servidor;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestServer::instance().writeSettings(c.lines);
@@ -126,7 +126,7 @@ TEST(DatabaseLimits, EveryConnectionTakesItsTimeOutsAndKeepaliveFromTheSettings)
         }
     }
     TestServer::instance().writeSettings();
-    sesion.servidor = servidor;
+    sesion.servidor = server;
 }
 
 class AuditLog : public ::testing::Test {
@@ -143,8 +143,8 @@ protected:
 TEST_F(AuditLog, StoresTextsVerbatimAndRunsNothingTheyContain)
 {
     const QString modulo = QStringLiteral("Catalogo \"Niveles\" d'Arc");
-    const QString documento = QStringLiteral("1'); DELETE FROM log; --");
-    dm->log(modulo, documento, QStringLiteral("ALTAS"));
+    const QString document = QStringLiteral("1'); DELETE FROM log; --");
+    dm->log(modulo, document, QStringLiteral("ALTAS"));
     dm->log(QStringLiteral("Alumnos"), QStringLiteral("-"), QStringLiteral("CAMBIOS"));
 
     db::Query q(dm->CONEXION_COLEGIO);
@@ -152,7 +152,7 @@ TEST_F(AuditLog, StoresTextsVerbatimAndRunsNothingTheyContain)
     ASSERT_EQ(q.rowCount(), 2);
     EXPECT_EQ(q.field("usuario").str(), QStringLiteral("capturista"));
     EXPECT_EQ(q.field("modulo").str(), modulo);
-    EXPECT_EQ(q.field("documento").str(), documento);
+    EXPECT_EQ(q.field("documento").str(), document);
     EXPECT_EQ(q.field("tipo_mov").str(), QStringLiteral("ALTAS"));
     const QDateTime first = q.field("fecha").dateTime();
     EXPECT_LE(qAbs(first.secsTo(QDateTime::currentDateTime())), 5);

@@ -158,7 +158,7 @@ TEST_F(ConfGral, DeleteThenSaveWritesOneRowAndOneCounter)
 TEST_F(ConfGral, EveryChoiceIsRequiredInItsOrder)
 {
     schoolSql(QStringLiteral("DELETE FROM configuracion_sistema; DELETE FROM docfolios"));
-    struct Case { const char* name; std::function<void()> deja; const char* messageText; };
+    struct Case { const char* name; std::function<void()> leaves; const char* messageText; };
     const Case cases[] = {
         {"state", [this] { f.cmbEstado->setCurrentIndex(0); f.cmbEstadoChange(); }, "Seleccione el estado."},
         {"municipality", [this] { f.cmbMunicipio->setCurrentIndex(0); }, "Seleccione el municipio."},
@@ -177,7 +177,7 @@ TEST_F(ConfGral, EveryChoiceIsRequiredInItsOrder)
         choose(f.cmbBanco, QStringLiteral("BANCOMER"));
         choose(f.cmbMCobro, QStringLiteral("DGB"));
         f.tfolio_recibos->setText(QStringLiteral("1"));
-        c.deja();
+        c.leaves();
         msgs.clear();
         f.btnGuardarClick();
         ASSERT_EQ(msgs.messages.size(), 1u) << c.name;
@@ -246,8 +246,8 @@ TEST_F(ConfGral, AnUpdateEndedByADeadlockRunsAgainWhole)
     f.tRFC->setText(QStringLiteral("NUEVO"));
     f.tfolio_recibos->setText(QStringLiteral("500"));
     {
-        ForcedDeadlock bloqueo(kSchoolDb, QStringLiteral("configuracion_sistema"), QStringLiteral("UPDATE"));
-        EXPECT_EQ(bloqueo.around([&] { f.btnActualizarClick(); }), 1) << "the save met one deadlock";
+        ForcedDeadlock deadlock(kSchoolDb, QStringLiteral("configuracion_sistema"), QStringLiteral("UPDATE"));
+        EXPECT_EQ(deadlock.around([&] { f.btnActualizarClick(); }), 1) << "the save met one deadlock";
     }
     EXPECT_EQ(msgs.texts(), QStringList{"Se actualizó la información."});
     EXPECT_EQ(schoolValue("SELECT CONCAT(COUNT(*), ':', MAX(rfc)) FROM configuracion_sistema"), "1:NUEVO");
@@ -260,7 +260,7 @@ TEST_F(ConfGral, WithoutACounterRowTheFirstFolioIsOneOrMore)
 {
     schoolSql(QStringLiteral("DELETE FROM docfolios"));
     f.FormShow();
-    struct Case { const char* folio; const char* messageText; const char* contador; };
+    struct Case { const char* folio; const char* messageText; const char* counter; };
     const Case cases[] = {
         {"0", "El folio no puede ser menor que el folio actual de recibos (1).", "0:"},
         {"00", "El folio no puede ser menor que el folio actual de recibos (1).", "0:"},
@@ -271,7 +271,7 @@ TEST_F(ConfGral, WithoutACounterRowTheFirstFolioIsOneOrMore)
         msgs.clear();
         f.btnActualizarClick();
         EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(c.messageText)}) << c.folio;
-        EXPECT_EQ(schoolValue("SELECT CONCAT(COUNT(*), ':', IFNULL(MAX(folio), '')) FROM docfolios"), c.contador) << c.folio;
+        EXPECT_EQ(schoolValue("SELECT CONCAT(COUNT(*), ':', IFNULL(MAX(folio), '')) FROM docfolios"), c.counter) << c.folio;
     }
 }
 

@@ -292,8 +292,8 @@ TEST_F(Login, OpensCentredOnTheScreen)
         QApplication::processEvents();
         f_login->show();
         QApplication::processEvents();
-        const QPoint centro = f_login->screen()->availableGeometry().center();
-        EXPECT_LE((f_login->geometry().center() - centro).manhattanLength(), 2) << c.name;
+        const QPoint centre = f_login->screen()->availableGeometry().center();
+        EXPECT_LE((f_login->geometry().center() - centre).manhattanLength(), 2) << c.name;
         EXPECT_EQ(f_login->cmbEscuela->currentText(), QStringLiteral("SELECCIONE LA UNIDAD")) << c.name;
         f_login->hide();
     }

@@ -167,12 +167,12 @@ TEST_F(Usuarios, PasswordLengthAndTheStoredHash)
 
 TEST_F(Usuarios, TheProposalIsSixDigitsAndBecomesThePassword)
 {
-    const QString propuesta = f_usuarios->txtPass->text();
-    EXPECT_EQ(propuesta.size(), 6);
-    EXPECT_TRUE(std::all_of(propuesta.begin(), propuesta.end(), [](QChar c) { return c.isDigit(); }));
+    const QString proposed = f_usuarios->txtPass->text();
+    EXPECT_EQ(proposed.size(), 6);
+    EXPECT_TRUE(std::all_of(proposed.begin(), proposed.end(), [](QChar c) { return c.isDigit(); }));
     fill();
     f_usuarios->btnGuardarClick();
-    EXPECT_TRUE(core::verifyPassword(uno(QStringLiteral("SELECT password FROM coordinacion WHERE username = 'lperez'")), propuesta));
+    EXPECT_TRUE(core::verifyPassword(uno(QStringLiteral("SELECT password FROM coordinacion WHERE username = 'lperez'")), proposed));
     EXPECT_NE(f_usuarios->txtPass->text(), QString()) << "a fresh proposal after saving";
 }
 
@@ -284,19 +284,19 @@ TEST_F(Usuarios, PanelRequestsFollowTheBoxes)
     struct Case {
         const char* name;
         bool correo, deruna;             // boxes on screen
-        int correoGuardado, derunaGuardado;
+        int savedMail, savedDeruna;
         QStringList paths;
     };
     const QString alta = QStringLiteral("/panel/alta_coordinacion_vexor.php");
-    const QString baja = QStringLiteral("/panel/bajas_coordinacion_vexor.php");
+    const QString dropped = QStringLiteral("/panel/bajas_coordinacion_vexor.php");
     const QString deruna = QStringLiteral("/panel/elimina_deruna_vexor.php");
     const Case cases[] = {
         {"mail on", true, false, 0, 0, {alta}},
-        {"mail off", false, false, 1, 0, {baja}},
+        {"mail off", false, false, 1, 0, {dropped}},
         {"DERUNA on", true, true, 1, 0, {alta}},
         {"DERUNA off", true, false, 1, 1, {deruna}},
         {"both on: sent twice", true, true, 0, 0, {alta, alta}},
-        {"both off", false, false, 1, 1, {baja, deruna}},
+        {"both off", false, false, 1, 1, {dropped, deruna}},
         {"nothing changed", true, true, 1, 1, {}},
     };
     for (const Case& c : cases) {
@@ -305,8 +305,8 @@ TEST_F(Usuarios, PanelRequestsFollowTheBoxes)
         addUser({.username = "lperez", .password = "clave-vieja", .nombre = {}});
         TestServer::instance().sql(QStringLiteral("UPDATE coordinacion SET correo = %1, deruna = %2, email = IF(%1, 'lperez', ''), "
                                                   "domain = 'dos.edu.mx', id_depto = 1, id_puesto = 1")
-                                       .arg(c.correoGuardado)
-                                       .arg(c.derunaGuardado),
+                                       .arg(c.savedMail)
+                                       .arg(c.savedDeruna),
                                    QStringLiteral("kvr"));
         panel().clearRequests();
         f_usuarios->cargar_grid();

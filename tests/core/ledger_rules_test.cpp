@@ -67,17 +67,17 @@ TEST_F(LedgerRules, OpenChargeRuleOnTheServer)
     };
     std::vector<Row> lines;
     QStringList abiertos;
-    platform::Money debe;
+    platform::Money owed;
     for (size_t i = 0; i < std::size(cases); ++i) {
         lines.push_back(cases[i].fila);
         if (!cases[i].abierto) continue;
         abiertos << QString::number(i + 1);
-        debe += platform::Money::parseOr0(QString::fromLatin1(cases[i].fila.diferencia));
+        owed += platform::Money::parseOr0(QString::fromLatin1(cases[i].fila.diferencia));
     }
     load(lines);
 
     // The rule as the statements write it, plain and over an alias.
-    const QStringList plano = queryRows(conn, QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ")
+    const QStringList plainText = queryRows(conn, QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ")
                                               + core::openCharge() + QStringLiteral(" ORDER BY idmov"));
     // The join leaves the bare column names ambiguous: only the qualified ones work.
     const QStringList alias = queryRows(conn, QStringLiteral("SELECT e.idmov FROM movimientos_edocuenta e "
@@ -85,10 +85,10 @@ TEST_F(LedgerRules, OpenChargeRuleOnTheServer)
                                               + core::openCharge(QStringLiteral("e")) + QStringLiteral(" ORDER BY e.idmov"));
     for (size_t i = 0; i < std::size(cases); ++i) {
         const QString id = QString::number(i + 1);
-        EXPECT_EQ(plano.contains(id), cases[i].abierto) << cases[i].name;
+        EXPECT_EQ(plainText.contains(id), cases[i].abierto) << cases[i].name;
         EXPECT_EQ(alias.contains(id), cases[i].abierto) << cases[i].name << " (over an alias)";
     }
-    EXPECT_EQ(plano, abiertos);
+    EXPECT_EQ(plainText, abiertos);
     // The ledger's column `abierto`, by whose index the dashboard finds the
     // open charges, holds that same rule.
     EXPECT_EQ(queryRows(conn, QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE abierto = 1 ORDER BY idmov")),
@@ -98,7 +98,7 @@ TEST_F(LedgerRules, OpenChargeRuleOnTheServer)
     db::Query q(conn);
     const core::ChargesSummary r = core::chargesSummary(q, QDate(2026, 9, 14));
     EXPECT_EQ(r.cargos, abiertos.size());
-    EXPECT_EQ(r.saldo.plain(), debe.plain());
+    EXPECT_EQ(r.saldo.plain(), owed.plain());
     EXPECT_EQ(r.alumnos, 1);
 }
 
@@ -115,15 +115,15 @@ TEST_F(LedgerRules, DueOrderOnTheServerIsTheOrderAplicaSaldoPays)
         {"2026-10-05", "b", "100", "0", "100", "0"},    // 8
         {"2026-10-05", "A", "100", "0", "100", "0"},    // 9: concepts compare without regard to case
     });
-    const QStringList orden = queryRows(conn, QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ec_matricula = 7 ORDER BY ")
+    const QStringList order = queryRows(conn, QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ec_matricula = 7 ORDER BY ")
                                               + core::dueOrder());
-    EXPECT_EQ(orden, (QStringList{"7", "3", "5", "2", "4", "1", "6", "9", "8"}));
+    EXPECT_EQ(order, (QStringList{"7", "3", "5", "2", "4", "1", "6", "9", "8"}));
     // Over an alias, in a join where the bare column names would be ambiguous.
     const QStringList alias = queryRows(conn, QStringLiteral("SELECT e.idmov FROM movimientos_edocuenta e "
                                                              "JOIN movimientos_edocuenta o ON o.idmov = e.idmov "
                                                              "WHERE e.ec_matricula = 7 ORDER BY ")
                                               + core::dueOrder(QStringLiteral("e")));
-    EXPECT_EQ(alias, orden);
+    EXPECT_EQ(alias, order);
 
     // AplicaSaldo spreads money in that same order: 520.00 pays the first six
     // rows and 20.00 of the seventh.
@@ -137,11 +137,11 @@ TEST_F(LedgerRules, DueOrderOnTheServerIsTheOrderAplicaSaldoPays)
                                     "8|100.00"}));
 }
 
-core::LedgerRow row(const char* cargo, const char* abono)
+core::LedgerRow row(const char* cargo, const char* payment)
 {
     core::LedgerRow r;
     r.ec_cargo = platform::Money::parseOr0(QString::fromLatin1(cargo));
-    r.ec_abono = platform::Money::parseOr0(QString::fromLatin1(abono));
+    r.ec_abono = platform::Money::parseOr0(QString::fromLatin1(payment));
     return r;
 }
 
@@ -171,11 +171,11 @@ TEST_F(LedgerRules, TheOldestOpenChargeIsReadWithoutSortingTheOpenCharges)
     QStringList rowList;
     for (int i = 0; i < 600; ++i) {
         const int m = 1000 + i % 300;
-        const QString fecha = QDate(2026, 1, 1).addDays(i % 200 + 10).toString(Qt::ISODate);
+        const QString date = QDate(2026, 1, 1).addDays(i % 200 + 10).toString(Qt::ISODate);
         // Two of three rows paid (or payments), one open.
-        const bool abierto = i % 3 == 0;
+        const bool isOpen = i % 3 == 0;
         rowList << QStringLiteral("(%1, '5', 'CARGO', '2026-2027', '%2', '%2', %3, 0, %4, %5, '0')")
-                     .arg(m).arg(fecha).arg(abierto || i % 3 == 1 ? 100 : 0).arg(abierto ? 0 : 100).arg(abierto ? 100 : 0);
+                     .arg(m).arg(date).arg(isOpen || i % 3 == 1 ? 100 : 0).arg(isOpen ? 0 : 100).arg(isOpen ? 100 : 0);
     }
     // Older rows that are not open charges: paid, cancelled, a credit.
     rowList << QStringLiteral("(1, '5', 'CARGO', '2026-2027', '2025-01-01', '2025-01-01', 100, 0, 100, 0, '0')")
@@ -229,7 +229,7 @@ TEST_F(LedgerRules, EachDashboardFigureReadsOnlyItsRowsWhateverRanBefore)
         "SELECT seq, CONCAT('AP', seq), 'NOMBRE', IF(seq <= 700, '2026-2027', '2025-2026'), 'Activo', "
         "IF(seq > 600 AND seq <= 700, 'Preinscripción', 'Inscripción') FROM seq_1_to_900;"
         "ANALYZE TABLE movimientos_edocuenta, alumnos;"));
-    const QDate hoy(2026, 9, 14);
+    const QDate today(2026, 9, 14);
     const qint64 vencidos = 520, activos = 600;
 
     const auto rowsRead = [&] {
@@ -262,14 +262,14 @@ TEST_F(LedgerRules, EachDashboardFigureReadsOnlyItsRowsWhateverRanBefore)
                 else office.exec();
             }
             qint64 n0 = rowsRead();
-            const core::ChargesSummary r = core::chargesSummary(q, hoy);
+            const core::ChargesSummary r = core::chargesSummary(q, today);
             qint64 n1 = rowsRead();
             EXPECT_EQ(r.cargos, vencidos);
             EXPECT_EQ(r.saldo.plain(), "52000.00");
             EXPECT_LE(n1 - n0, vencidos + 1) << "the open charges due, not the ledger";
 
             n0 = rowsRead();
-            EXPECT_EQ(core::oldestBalanceEnrolment(q, hoy), "1000");
+            EXPECT_EQ(core::oldestBalanceEnrolment(q, today), "1000");
             n1 = rowsRead();
             EXPECT_LT(n1 - n0, 5) << "the first open charge, not the ledger";
 
@@ -280,7 +280,7 @@ TEST_F(LedgerRules, EachDashboardFigureReadsOnlyItsRowsWhateverRanBefore)
 
             // The main window's refresh: the three in one statement, the same rows read.
             n0 = rowsRead();
-            const core::DashboardFigures d = core::dashboardFigures(q, hoy, QStringLiteral("2026-2027"));
+            const core::DashboardFigures d = core::dashboardFigures(q, today, QStringLiteral("2026-2027"));
             n1 = rowsRead();
             EXPECT_EQ(d.cargos.cargos, vencidos);
             EXPECT_EQ(d.cargos.saldo.plain(), "52000.00");

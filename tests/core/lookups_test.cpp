@@ -19,14 +19,14 @@ using namespace testsupport;
 
 namespace {
 
-qint64 folioGuardado()
+qint64 savedFolio()
 {
     db::Query q(dm->CONEXION_COLEGIO);
     q.sql(QStringLiteral("SELECT folio FROM docfolios WHERE documento = 'Recibo'")).open();
     return q.eof() ? -1 : q.field("folio").integer();
 }
 
-int filasFolios()
+int folioRows()
 {
     db::Query q(dm->CONEXION_COLEGIO);
     q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM docfolios")).open();
@@ -83,7 +83,7 @@ TEST_F(Consultas, EightWorkstationsTakeDistinctConsecutiveReceiptNumbers)
     ASSERT_EQ(tomados.size(), 1600u);
     std::sort(tomados.begin(), tomados.end());
     for (int i = 0; i < 1600; ++i) ASSERT_EQ(tomados[size_t(i)], i + 1) << "position " << i;
-    EXPECT_EQ(folioGuardado(), 1601);
+    EXPECT_EQ(savedFolio(), 1601);
     EXPECT_EQ(core::folio_recibo(), 1601);
 }
 
@@ -96,11 +96,11 @@ TEST_F(Consultas, AnEmptyFolioCountsAsOne)
         EXPECT_EQ(core::toma_folio_recibo(dm->CONEXION_COLEGIO), 1);
         tx.commit();
     }
-    EXPECT_EQ(folioGuardado(), 2);
+    EXPECT_EQ(savedFolio(), 2);
 
     schoolSql(QStringLiteral("UPDATE docfolios SET folio = NULL"));
     core::incrementa_folio_recibo(dm->CONEXION_COLEGIO);
-    EXPECT_EQ(folioGuardado(), 2);
+    EXPECT_EQ(savedFolio(), 2);
 }
 
 TEST_F(Consultas, ANumberTakenInARolledBackReceiptIsGivenBack)
@@ -110,7 +110,7 @@ TEST_F(Consultas, ANumberTakenInARolledBackReceiptIsGivenBack)
         db::Transaction tx(dm->CONEXION_COLEGIO);
         EXPECT_EQ(core::toma_folio_recibo(dm->CONEXION_COLEGIO), 40);
     }   // the receipt failed: no commit
-    EXPECT_EQ(folioGuardado(), 40);
+    EXPECT_EQ(savedFolio(), 40);
 }
 
 TEST_F(Consultas, WithoutTheCounterRowNoNumberIsTaken)
@@ -123,15 +123,15 @@ TEST_F(Consultas, WithoutTheCounterRowNoNumberIsTaken)
         tx.commit();
     }
     EXPECT_THROW(core::incrementa_folio_recibo(dm->CONEXION_COLEGIO), core::ReceiptFolioError);
-    EXPECT_EQ(filasFolios(), 1);
-    EXPECT_EQ(folioGuardado(), -1);
+    EXPECT_EQ(folioRows(), 1);
+    EXPECT_EQ(savedFolio(), -1);
 }
 
 TEST_F(Consultas, AReceiptNumberIsTakenOnlyInsideATransaction)
 {
     schoolSql(QStringLiteral("INSERT INTO docfolios (documento, folio) VALUES ('Recibo', 5)"));
     EXPECT_THROW(core::toma_folio_recibo(dm->CONEXION_COLEGIO), std::logic_error);
-    EXPECT_EQ(folioGuardado(), 5);
+    EXPECT_EQ(savedFolio(), 5);
 }
 
 // ---- Look-ups ----
@@ -247,9 +247,9 @@ TEST_F(Consultas, OpenChargesInAnyCycle)
         "(4, '2026-2027', 0, 300, 300, ''),"      // a payment row
         "(5, '2026-2027', 500, 0, -50, '0')"))    // overpaid: a credit, nothing owed
         ;
-    struct Case { const char* matricula; bool adeudo; };
+    struct Case { const char* matricula; bool debt; };
     const Case cases[] = {{"1", true}, {"2", false}, {"3", false}, {"4", false}, {"5", false}, {"6", false}};
-    for (const auto& c : cases) EXPECT_EQ(core::tiene_adeudo(QString::fromLatin1(c.matricula)), c.adeudo) << c.matricula;
+    for (const auto& c : cases) EXPECT_EQ(core::tiene_adeudo(QString::fromLatin1(c.matricula)), c.debt) << c.matricula;
 }
 
 // ---- Pickers ----
@@ -322,7 +322,7 @@ TEST_F(Consultas, TeacherPickerStatement)
         for (; !q.eof(); q.next()) out << q.field("id").str();
         return out;
     };
-    struct Case { int honorarios; QStringList tipos; QStringList ids; };
+    struct Case { int honorarios; QStringList kinds; QStringList ids; };
     const Case cases[] = {
         {3, {"3", "2"}, {"1", "2", "3", "5"}},   // every fee kind
         {0, {" 1 "}, {"4"}},
@@ -332,7 +332,7 @@ TEST_F(Consultas, TeacherPickerStatement)
         {2, {"3", "2"}, {"1", "3"}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ids(core::teachersStatement(c.honorarios, c.tipos)), c.ids) << c.honorarios << " " << c.tipos.join(',').toStdString();
+        EXPECT_EQ(ids(core::teachersStatement(c.honorarios, c.kinds)), c.ids) << c.honorarios << " " << c.kinds.join(',').toStdString();
 
     // The picker's grid reads these columns.
     db::Query q(dm->CONEXION_COLEGIO);

@@ -202,12 +202,12 @@ protected:
         sesion.fecha_sistema = QDate(2026, 10, 15);
         f_menu_principal->lblCiclo->setText(QStringLiteral("2026-2027"));
     }
-    void charge(int matricula, const char* fecha, const char* cargo, const char* diferencia, const char* status = "0")
+    void charge(int enrolment, const char* date, const char* cargo, const char* difference, const char* status = "0")
     {
         TestServer::instance().sql(QStringLiteral(
             "INSERT INTO movimientos_edocuenta (ec_matricula, ec_concepto, ec_ciclo_escolar, ec_fecha, fecha_aux_recargos, "
             "ec_cargo, aplicado, diferencia, status) VALUES (%1, 'MENSUALIDAD', '2026-2027', '%2', '%2', %3, %3 - %4, %4, '%5')")
-                                       .arg(matricula).arg(fecha).arg(cargo).arg(diferencia).arg(status),
+                                       .arg(enrolment).arg(date).arg(cargo).arg(difference).arg(status),
                                    QStringLiteral("aulario_TST"));
     }
     QStringList figures() const

@@ -148,7 +148,7 @@ TEST_F(Privilegios, SavingReplacesEverythingStored)
 class PrivilegiosArbol : public Privilegios {
 protected:
     static size_t indice(QTreeWidgetItem* n) { return size_t(n->data(0, Qt::UserRole + 1).toInt()); }
-    QTreeWidgetItem* nodo(size_t i)
+    QTreeWidgetItem* node(size_t i)
     {
         for (QTreeWidgetItem* n : f_privilegios_usuarios->nodes())
             if (indice(n) == i) return n;
@@ -168,7 +168,7 @@ protected:
     }
     void clic(size_t i)
     {
-        QTreeWidgetItem* n = nodo(i);
+        QTreeWidgetItem* n = node(i);
         ASSERT_TRUE(n);
         n->setCheckState(0, n->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
     }
@@ -176,10 +176,10 @@ protected:
     void acuerdan()
     {
         const auto& table = core::mainMenuItems();
-        const std::vector<bool> visto = arbol();
+        const std::vector<bool> seen = arbol();
         QStringList rowList;
         for (size_t i = 0; i < table.size(); ++i)
-            if (visto[i]) rowList << table[i].caption;
+            if (seen[i]) rowList << table[i].caption;
         f_privilegios_usuarios->btnAltasClick();
         db::Query q(dm->CONEXION_KVR);
         q.sql(QStringLiteral("SELECT privilegio FROM privilegios WHERE id_usuario = :u ORDER BY id")).param(":u", usuario).open();
@@ -187,7 +187,7 @@ protected:
         for (; !q.eof(); q.next()) saved << q.field(0).str();
         EXPECT_EQ(saved, rowList);
         elige(usuario);
-        EXPECT_EQ(arbol(), visto) << "the tree loaded again";
+        EXPECT_EQ(arbol(), seen) << "the tree loaded again";
         const QString antes = sesion.id_usuario;
         sesion.id_usuario = QString::number(usuario);
         f_menu_principal->recargamenu();
@@ -195,7 +195,7 @@ protected:
         for (size_t i = 0; i < table.size(); ++i) {
             // A hidden item (the raffle menu) never reads as enabled, whatever its row.
             if (table[i].caption.isEmpty() || table[i].alwaysEnabled || table[i].hidden) continue;
-            EXPECT_EQ(f_menu_principal->items[i]->isEnabled(), bool(visto[i])) << i << " " << table[i].caption.toStdString();
+            EXPECT_EQ(f_menu_principal->items[i]->isEnabled(), bool(seen[i])) << i << " " << table[i].caption.toStdString();
         }
     }
 };
@@ -247,25 +247,25 @@ TEST_F(PrivilegiosArbol, RandomTicksAgreeWithTheMainWindow)
     std::vector<size_t> nodes;
     for (size_t i = 0; i < table.size(); ++i)
         if (!table[i].caption.isEmpty()) nodes.push_back(i);
-    std::mt19937 azar(33);
+    std::mt19937 random(33);
     for (int s = 0; s < 30; ++s) {
         SCOPED_TRACE(s);
         empieza();
         std::set<size_t> queridos;
-        const int clics = 1 + int(azar() % 25);
+        const int clics = 1 + int(random() % 25);
         for (int k = 0; k < clics; ++k) {
-            const size_t i = nodes[azar() % nodes.size()];
+            const size_t i = nodes[random() % nodes.size()];
             const bool mark = !arbol()[i];
             clic(i);
-            const std::vector<bool> visto = arbol();
-            EXPECT_EQ(visto[i], mark) << "the item clicked shows what was asked";
+            const std::vector<bool> seen = arbol();
+            EXPECT_EQ(seen[i], mark) << "the item clicked shows what was asked";
             if (mark) {
                 // Ticking only adds: nothing ticked before is lost.
                 queridos.insert(i);
                 for (size_t q : queridos)
-                    if (!visto[q]) ADD_FAILURE() << "ticked item lost: " << table[q].caption.toStdString();
+                    if (!seen[q]) ADD_FAILURE() << "ticked item lost: " << table[q].caption.toStdString();
             } else {
-                for (auto it = queridos.begin(); it != queridos.end();) it = visto[*it] ? std::next(it) : queridos.erase(it);
+                for (auto it = queridos.begin(); it != queridos.end();) it = seen[*it] ? std::next(it) : queridos.erase(it);
             }
         }
         acuerdan();

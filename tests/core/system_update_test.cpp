@@ -36,7 +36,7 @@ using namespace core::actualizacion;
 namespace {
 
 // A copy would own the same dialog twice, and a moved window would strand the
-// callbacks progreso() handed out.
+// callbacks progress() handed out.
 static_assert(!std::is_copy_constructible_v<core::ProgressWindow> && !std::is_copy_assignable_v<core::ProgressWindow>);
 static_assert(!std::is_move_constructible_v<core::ProgressWindow> && !std::is_move_assignable_v<core::ProgressWindow>);
 
@@ -72,7 +72,7 @@ public:
     }
     ~Escucha() { ::close(fd_); }
     int port() const { return port_; }
-    bool alguienConecto() const
+    bool someoneConnected() const
     {
         pollfd p{fd_, POLLIN, 0};
         return ::poll(&p, 1, 0) > 0;
@@ -83,7 +83,7 @@ private:
     int port_ = 0;
 };
 
-const QStringList kTresLineas{QStringLiteral("Error renombrando programa"),
+const QStringList kThreeLines{QStringLiteral("Error renombrando programa"),
                               QStringLiteral("No se descargo correctamente el programa"),
                               QStringLiteral("Intente descargarlo de nuevo")};
 
@@ -105,13 +105,13 @@ public:
                                                | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
         folder = base.path() + QStringLiteral("/mi programa;1");
         ftpRoot = base.path() + QStringLiteral("/ftp");
-        marcador = base.path() + QStringLiteral("/marcador.txt");
+        marker = base.path() + QStringLiteral("/marcador.txt");
         QDir().mkpath(folder);
         QDir().mkpath(ftpRoot + QStringLiteral("/brezal"));
         program = folder + QStringLiteral("/nubra");
-        viejo = script("viejo");
+        old = script("viejo");
         nuevo = script("nuevo");
-        writeFile(program, viejo);
+        writeFile(program, old);
         QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
                                             | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
         core::setProgramPath(program);
@@ -127,7 +127,7 @@ public:
 
     QByteArray script(const char* tag) const
     {
-        return QByteArray("#!/bin/sh\nprintf '%s|%s|%s\\n' \"$0\" \"$#\" ") + tag + " >> '" + marcador.toUtf8() + "'\n";
+        return QByteArray("#!/bin/sh\nprintf '%s|%s|%s\\n' \"$0\" \"$#\" ") + tag + " >> '" + marker.toUtf8() + "'\n";
     }
 
     void inicia(int throttle = 0)
@@ -147,10 +147,10 @@ public:
         TestServer::instance().writeSettings(extra);
     }
 
-    // Publishes files under a record signed by firmante; servido replaces what
+    // Publishes files under a record signed by signer; servido replaces what
     // the server actually holds for a name.
     void publica(const std::map<QString, QByteArray>& files, const std::map<QString, QByteArray>& servido = {},
-                 const Llave* firmante = nullptr, bool conFirma = true)
+                 const Llave* signer = nullptr, bool withSignature = true)
     {
         Record r;
         r.version = QStringLiteral("9.9");
@@ -160,14 +160,14 @@ public:
         }
         const QByteArray content = writeRecord(r);
         writeFile(ftpRoot + QStringLiteral("/brezal/release.txt"), content);
-        if (conFirma) writeFile(ftpRoot + QStringLiteral("/brezal/release.sig"), signature(content, (firmante ? *firmante : key).seed));
+        if (withSignature) writeFile(ftpRoot + QStringLiteral("/brezal/release.sig"), signature(content, (signer ? *signer : key).seed));
         // The release tool publishes the version last.
         TestServer::instance().sql(QStringLiteral("DELETE FROM versionsis; INSERT INTO versionsis (app, version, urgent, fecha) "
                                                   "VALUES ('nubra', '%1', 0, '')").arg(r.version),
                                    QStringLiteral("kvr"));
     }
 
-    QStringList archivosPrograma() const
+    QStringList programFiles() const
     {
         return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
@@ -179,7 +179,7 @@ public:
         t.start();
         QStringList l;
         do {
-            l = QString::fromUtf8(readFile(marcador)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            l = QString::fromUtf8(readFile(marker)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
             if (l.size() >= esperadas) break;
             QThread::msleep(20);
         } while (t.elapsed() < 10000);
@@ -195,8 +195,8 @@ public:
     }
 
     QTemporaryDir base;
-    QString folder, ftpRoot, marcador, program;
-    QByteArray viejo, nuevo;
+    QString folder, ftpRoot, marker, program;
+    QByteArray old, nuevo;
     QString cuenta = QStringLiteral("escritor");
     Llave key;
     std::unique_ptr<FtpPeer> peer;
@@ -215,8 +215,8 @@ TEST_F(Actualiza, TheUpdaterInstallsTheVouchedProgramKeepsTheOldOneAndStartsTheN
     Fupdate->BitBtn1Click();
 
     EXPECT_EQ(readFile(program), nuevo);
-    EXPECT_EQ(readFile(program + QStringLiteral(".001")), viejo);
-    EXPECT_EQ(archivosPrograma(), (QStringList{QStringLiteral("nubra"), QStringLiteral("nubra.001")}));
+    EXPECT_EQ(readFile(program + QStringLiteral(".001")), old);
+    EXPECT_EQ(programFiles(), (QStringList{QStringLiteral("nubra"), QStringLiteral("nubra.001")}));
     EXPECT_EQ(QFile::permissions(program), QFile::permissions(program + QStringLiteral(".001")));
     EXPECT_EQ(marks(1), QStringList{program + QStringLiteral("|0|nuevo")});
     EXPECT_EQ(memo(Fupdate->Memo1),
@@ -228,13 +228,13 @@ TEST_F(Actualiza, TheUpdaterInstallsTheVouchedProgramKeepsTheOldOneAndStartsTheN
 
 TEST_F(Actualiza, EveryRefusedOrBrokenDownloadLeavesTheProgramUntouched)
 {
-    const Llave otra;
+    const Llave other;
     QByteArray cambiado = nuevo;
     cambiado[3] = 'X';
-    QByteArray grande(2 << 20, 'g');
+    QByteArray large(2 << 20, 'g');
     struct Caso {
-        const char* nombre;
-        std::function<void(Actualiza&)> prepara;
+        const char* name;
+        std::function<void(Actualiza&)> prepare;
     };
     const std::vector<Caso> casos = {
         {"a byte of the file changed", [&](Actualiza& t) { t.publica({{"nubra", t.nuevo}}, {{"nubra", cambiado}}); }},
@@ -244,33 +244,33 @@ TEST_F(Actualiza, EveryRefusedOrBrokenDownloadLeavesTheProgramUntouched)
              QByteArray r = readFile(t.ftpRoot + "/brezal/release.txt");
              writeFile(t.ftpRoot + "/brezal/release.txt", r.replace("version 9.9", "version 9.8"));
          }},
-        {"another key", [&](Actualiza& t) { t.publica({{"nubra", t.nuevo}}, {}, &otra); }},
+        {"another key", [&](Actualiza& t) { t.publica({{"nubra", t.nuevo}}, {}, &other); }},
         {"no signature", [&](Actualiza& t) { t.publica({{"nubra", t.nuevo}}, {}, nullptr, false); }},
-        {"file larger than recorded", [&](Actualiza& t) { t.publica({{"nubra", t.nuevo}}, {{"nubra", t.nuevo + grande}}); }},
+        {"file larger than recorded", [&](Actualiza& t) { t.publica({{"nubra", t.nuevo}}, {{"nubra", t.nuevo + large}}); }},
         {"file not in the record", [&](Actualiza& t) { t.publica({{"otro", t.nuevo}}); writeFile(t.ftpRoot + "/brezal/nubra", t.nuevo); }},
         {"a program that cannot start", [&](Actualiza& t) { t.publica({{"nubra", QByteArray(5000, '\x01')}}); }},
     };
     inicia();
     for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nombre);
+        SCOPED_TRACE(c.name);
         QDir(ftpRoot + QStringLiteral("/brezal")).removeRecursively();
         QDir().mkpath(ftpRoot + QStringLiteral("/brezal"));
-        c.prepara(*this);
+        c.prepare(*this);
         msgs.clear();
         f_menu_principal->show();
         Fupdate->BitBtn1Click();
-        EXPECT_EQ(readFile(program), viejo);
-        EXPECT_EQ(archivosPrograma(), QStringList{QStringLiteral("nubra")});
-        EXPECT_EQ(memo(Fupdate->Memo1).mid(2), (QStringList{"Iniciando descarga...", "Fin de la descarga..."} + kTresLineas));
+        EXPECT_EQ(readFile(program), old);
+        EXPECT_EQ(programFiles(), QStringList{QStringLiteral("nubra")});
+        EXPECT_EQ(memo(Fupdate->Memo1).mid(2), (QStringList{"Iniciando descarga...", "Fin de la descarga..."} + kThreeLines));
         EXPECT_FALSE(f_menu_principal->isVisible());
-        EXPECT_FALSE(QFile::exists(marcador));
+        EXPECT_FALSE(QFile::exists(marker));
     }
 }
 
 TEST_F(Actualiza, TheServerKilledMidFileLeavesTheProgramUntouched)
 {
-    const QByteArray grande = nuevo + QByteArray(1 << 20, '#');
-    publica({{QStringLiteral("nubra"), grande}});
+    const QByteArray large = nuevo + QByteArray(1 << 20, '#');
+    publica({{QStringLiteral("nubra"), large}});
     inicia(100 * 1024);
     // Kill the server once the download has begun writing its temporary file.
     std::atomic<bool> fin{false};
@@ -288,9 +288,9 @@ TEST_F(Actualiza, TheServerKilledMidFileLeavesTheProgramUntouched)
     Fupdate->BitBtn1Click();
     fin = true;
     vigia.join();
-    EXPECT_EQ(readFile(program), viejo);
-    EXPECT_EQ(archivosPrograma(), QStringList{QStringLiteral("nubra")});
-    EXPECT_EQ(memo(Fupdate->Memo1).mid(4), kTresLineas);
+    EXPECT_EQ(readFile(program), old);
+    EXPECT_EQ(programFiles(), QStringList{QStringLiteral("nubra")});
+    EXPECT_EQ(memo(Fupdate->Memo1).mid(4), kThreeLines);
 }
 
 TEST_F(Actualiza, AProgramFolderThatCannotBeWrittenLeavesTheUpdaterOpen)
@@ -307,7 +307,7 @@ TEST_F(Actualiza, AProgramFolderThatCannotBeWrittenLeavesTheUpdaterOpen)
     EXPECT_EQ(memo(Fupdate->Memo1), (QStringList{"Conectandose al Servisor", "Buscando actualización..."}));
     EXPECT_TRUE(msgs.messages.empty());
     EXPECT_TRUE(f_menu_principal->isVisible());
-    EXPECT_EQ(readFile(program), viejo);
+    EXPECT_EQ(readFile(program), old);
 }
 
 TEST_F(Actualiza, TheLibraryCheckFetchesMissingFilesInListOrderAndOnlyVouchedOnes)
@@ -328,7 +328,7 @@ TEST_F(Actualiza, TheLibraryCheckFetchesMissingFilesInListOrderAndOnlyVouchedOne
     core::verifica_librerias();
     EXPECT_EQ(msgs.texts(), QStringList{"URGENTE!!!, Requiere actualizar unas Librerias libb.so"});
     EXPECT_FALSE(QFile::exists(folder + "/libb.so"));
-    EXPECT_EQ(archivosPrograma(), (QStringList{"liba.so", "nubra"}));
+    EXPECT_EQ(programFiles(), (QStringList{"liba.so", "nubra"}));
     publica({{QStringLiteral("liba.so"), "AAAA"}, {QStringLiteral("libb.so"), "BBBB"}});
     msgs.clear();
     core::verifica_librerias();
@@ -336,12 +336,12 @@ TEST_F(Actualiza, TheLibraryCheckFetchesMissingFilesInListOrderAndOnlyVouchedOne
     EXPECT_EQ(readFile(folder + "/libb.so"), QByteArray("BBBB"));
 
     // All present: no notice and no connection.
-    Escucha escucha;
-    configura(escucha.port(), QStringLiteral("liba.so,libb.so"));
+    Escucha listener;
+    configura(listener.port(), QStringLiteral("liba.so,libb.so"));
     msgs.clear();
     core::verifica_librerias();
     EXPECT_TRUE(msgs.messages.empty());
-    EXPECT_FALSE(escucha.alguienConecto());
+    EXPECT_FALSE(listener.someoneConnected());
 }
 
 // A signed record of another version put back in the update folder would
@@ -349,9 +349,9 @@ TEST_F(Actualiza, TheLibraryCheckFetchesMissingFilesInListOrderAndOnlyVouchedOne
 TEST_F(Actualiza, OnlyThePublishedVersionIsInstalled)
 {
     struct Caso {
-        const char* nombre;
-        const char* publicada;   // nullptr: no row
-        bool instala;
+        const char* name;
+        const char* published;   // nullptr: no row
+        bool install;
     };
     const Caso casos[] = {
         {"an older signed record replayed", "10.1", false},
@@ -360,27 +360,27 @@ TEST_F(Actualiza, OnlyThePublishedVersionIsInstalled)
     };
     inicia();
     for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nombre);
+        SCOPED_TRACE(c.name);
         publica({{QStringLiteral("nubra"), nuevo}});
-        TestServer::instance().sql(c.publicada ? QStringLiteral("UPDATE versionsis SET version = '%1'").arg(QLatin1String(c.publicada))
+        TestServer::instance().sql(c.published ? QStringLiteral("UPDATE versionsis SET version = '%1'").arg(QLatin1String(c.published))
                                                : QStringLiteral("DELETE FROM versionsis"),
                                    QStringLiteral("kvr"));
         msgs.clear();
         f_menu_principal->show();
         Fupdate->BitBtn1Click();
-        if (c.instala) {
+        if (c.install) {
             EXPECT_EQ(readFile(program), nuevo);
             EXPECT_FALSE(f_menu_principal->isVisible());
             continue;
         }
         const QString notice = QStringLiteral("La actualización del servidor no es la versión publicada (%1): no se instaló.")
-                                  .arg(c.publicada ? QLatin1String(c.publicada) : QLatin1String("ninguna"));
+                                  .arg(c.published ? QLatin1String(c.published) : QLatin1String("ninguna"));
         EXPECT_EQ(msgs.texts(), QStringList{notice});
         EXPECT_TRUE(memo(Fupdate->Memo1).contains(notice));
-        EXPECT_EQ(readFile(program), viejo);
-        EXPECT_EQ(archivosPrograma(), QStringList{QStringLiteral("nubra")});
+        EXPECT_EQ(readFile(program), old);
+        EXPECT_EQ(programFiles(), QStringList{QStringLiteral("nubra")});
         EXPECT_TRUE(f_menu_principal->isVisible()) << "the program goes on untouched";
-        EXPECT_FALSE(QFile::exists(marcador));
+        EXPECT_FALSE(QFile::exists(marker));
     }
 }
 
@@ -401,7 +401,7 @@ TEST_F(Actualiza, LibraryNamesWithFolderPartsAreRefused)
     core::verifica_librerias();
     EXPECT_EQ(msgs.texts(), QStringList{notice});
     EXPECT_FALSE(QFile::exists(base.path() + "/evil.so"));
-    EXPECT_EQ(archivosPrograma(), (QStringList{"liba.so", "nubra"}));
+    EXPECT_EQ(programFiles(), (QStringList{"liba.so", "nubra"}));
 }
 
 // The update server stops sending in the middle of the file: the transfer
@@ -409,25 +409,25 @@ TEST_F(Actualiza, LibraryNamesWithFolderPartsAreRefused)
 // window keeps handling events while nothing arrives.
 TEST_F(Actualiza, AStalledServerEndsTheDownloadAndTheWindowKeepsAnswering)
 {
-    constexpr int kParada = 64 * 1024;
+    constexpr int kStop = 64 * 1024;
     publica({{QStringLiteral("nubra"), nuevo + QByteArray(1 << 20, '#')}});
-    peer = std::make_unique<FtpPeer>(ftpRoot, 0, kParada);
+    peer = std::make_unique<FtpPeer>(ftpRoot, 0, kStop);
     configura(peer->port());
     EXPECT_LE(core::ftpDownloads().stalledS, 5);
-    int duranteParada = 0;
+    int duringStop = 0;
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         for (const QFileInfo& f : QDir(folder).entryInfoList({kTemporaryPrefix + "*"}, QDir::Files | QDir::Hidden))
-            if (f.size() >= kParada) ++duranteParada;
+            if (f.size() >= kStop) ++duringStop;
     });
     poll.start();
     Fupdate->BitBtn1Click();
     poll.stop();
-    EXPECT_EQ(readFile(program), viejo);
-    EXPECT_EQ(archivosPrograma(), QStringList{QStringLiteral("nubra")});
-    EXPECT_EQ(memo(Fupdate->Memo1).mid(4), kTresLineas);
-    EXPECT_GE(duranteParada, 3) << "events handled while the server sent nothing";
+    EXPECT_EQ(readFile(program), old);
+    EXPECT_EQ(programFiles(), QStringList{QStringLiteral("nubra")});
+    EXPECT_EQ(memo(Fupdate->Memo1).mid(4), kThreeLines);
+    EXPECT_GE(duringStop, 3) << "events handled while the server sent nothing";
 }
 
 // A second click on "Actualizar" while the download runs (its progress handles
@@ -438,8 +438,8 @@ TEST_F(Actualiza, ASecondClickDuringTheDownloadStartsNothing)
 {
     // About a second and a half at the peer's pace, so that a busy machine still
     // sees the download's temporary file before it ends.
-    const QByteArray grande = nuevo + QByteArray(384 * 1024, '#');
-    publica({{QStringLiteral("nubra"), grande}});
+    const QByteArray large = nuevo + QByteArray(384 * 1024, '#');
+    publica({{QStringLiteral("nubra"), large}});
     inicia(256 * 1024);
     Fupdate->show();
     bool clicked = false;
@@ -456,8 +456,8 @@ TEST_F(Actualiza, ASecondClickDuringTheDownloadStartsNothing)
     Fupdate->BitBtn1->click();
     poll.stop();
     EXPECT_TRUE(clicked) << "the download ran long enough for a second click";
-    EXPECT_EQ(readFile(program), grande);
-    EXPECT_EQ(readFile(program + QStringLiteral(".001")), viejo);
+    EXPECT_EQ(readFile(program), large);
+    EXPECT_EQ(readFile(program + QStringLiteral(".001")), old);
     EXPECT_EQ(marks(1), QStringList{program + QStringLiteral("|0|nuevo")});
     EXPECT_EQ(memo(Fupdate->Memo1),
               (QStringList{"Conectandose al Servisor", "Buscando actualización...", "Iniciando descarga...",
@@ -469,9 +469,9 @@ TEST_F(Actualiza, UrgentUpdateQuestionAsATable)
 {
     configura(21);
     struct Caso {
-        const char* nombre;
+        const char* name;
         QString fila;
-        bool esperado;
+        bool expected;
     };
     const QString v = programVersion();
     const std::vector<Caso> casos = {
@@ -481,12 +481,12 @@ TEST_F(Actualiza, UrgentUpdateQuestionAsATable)
         {"no row", QString(), false},
     };
     for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nombre);
+        SCOPED_TRACE(c.name);
         TestServer::instance().sql(QStringLiteral("DELETE FROM versionsis"), QStringLiteral("kvr"));
         if (!c.fila.isEmpty())
             TestServer::instance().sql(QStringLiteral("INSERT INTO versionsis (app, version, urgent, fecha) VALUES ") + c.fila,
                                        QStringLiteral("kvr"));
-        EXPECT_EQ(core::requiere_actualizacion(), c.esperado);
+        EXPECT_EQ(core::requiere_actualizacion(), c.expected);
     }
 }
 
@@ -531,7 +531,7 @@ TEST_F(Actualiza, ReleasePublishesASignedRecordThenTheRow)
     inicia();
     writeFile(base.path() + "/firma.key", key.seed.toHex());
     QFile::setPermissions(base.path() + "/firma.key", QFile::ReadOwner | QFile::WriteOwner);
-    auto fila = [&](const QString& version) {
+    auto row = [&](const QString& version) {
         TestServer::instance().sql(QStringLiteral("DELETE FROM versionsis"), QStringLiteral("kvr"));
         TestServer::instance().sql(
             QStringLiteral("INSERT INTO versionsis (app, version, urgent, fecha) VALUES ('nubra', '%1', 0, '')").arg(version),
@@ -544,12 +544,12 @@ TEST_F(Actualiza, ReleasePublishesASignedRecordThenTheRow)
         return memo(FVersion->Memo1);
     };
     const QString v = programVersion();
-    const QStringList inicio{"Sistema Nubra ", "Versión actual " + v, ""};
-    const QStringList correcto{"Consultando la versión.", "Cargando al ftp.", "Correcto...", "Actualizando Base de Datos.",
+    const QStringList start{"Sistema Nubra ", "Versión actual " + v, ""};
+    const QStringList correct{"Consultando la versión.", "Cargando al ftp.", "Correcto...", "Actualizando Base de Datos.",
                                "Correcto...", "Fin."};
 
-    fila(QStringLiteral("0.1"));
-    EXPECT_EQ(registra({"registra", "urgente"}), inicio + correcto);
+    row(QStringLiteral("0.1"));
+    EXPECT_EQ(registra({"registra", "urgente"}), start + correct);
     EXPECT_FALSE(FVersion->Timer1->isActive());
     EXPECT_EQ(valor("SELECT urgent AS v FROM versionsis"), "1");
     EXPECT_EQ(valor("SELECT version AS v FROM versionsis"), v);
@@ -563,29 +563,29 @@ TEST_F(Actualiza, ReleasePublishesASignedRecordThenTheRow)
                                           static_cast<unsigned long long>(content.size()),
                                           reinterpret_cast<const unsigned char*>(key.pk.constData())),
               0);
-    EXPECT_EQ(readFile(ftpRoot + "/brezal/nubra"), viejo);
-    EXPECT_TRUE(content.contains(sha256(viejo).toHex() + ' ' + QByteArray::number(viejo.size()) + " nubra\n"));
+    EXPECT_EQ(readFile(ftpRoot + "/brezal/nubra"), old);
+    EXPECT_TRUE(content.contains(sha256(old).toHex() + ' ' + QByteArray::number(old.size()) + " nubra\n"));
     EXPECT_TRUE(content.startsWith("version " + v.toUtf8() + '\n'));
-    const QStringList servidor = QDir(ftpRoot + "/brezal").entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    EXPECT_EQ(servidor, (QStringList{"nubra", "release.sig", "release.txt"}));
+    const QStringList server = QDir(ftpRoot + "/brezal").entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    EXPECT_EQ(server, (QStringList{"nubra", "release.sig", "release.txt"}));
 
     // The same version again: nothing uploaded.
     writeFile(program, nuevo);
-    EXPECT_EQ(registra({"registra"}), (inicio + QStringList{"Consultando la versión.", "Es la misma Versión.", "Fin."}));
-    EXPECT_EQ(readFile(ftpRoot + "/brezal/nubra"), viejo);
+    EXPECT_EQ(registra({"registra"}), (start + QStringList{"Consultando la versión.", "Es la misma Versión.", "Fin."}));
+    EXPECT_EQ(readFile(ftpRoot + "/brezal/nubra"), old);
     EXPECT_EQ(readFile(ftpRoot + "/brezal/release.txt"), content);
 
-    fila(QStringLiteral("0.2"));
-    EXPECT_EQ(registra({"registra"}), inicio + correcto);
+    row(QStringLiteral("0.2"));
+    EXPECT_EQ(registra({"registra"}), start + correct);
     EXPECT_EQ(valor("SELECT urgent AS v FROM versionsis"), "0");
     EXPECT_EQ(readFile(ftpRoot + "/brezal/nubra"), nuevo);
 
     // The read-only account: the row stays.
-    fila(QStringLiteral("0.3"));
+    row(QStringLiteral("0.3"));
     cuenta = QStringLiteral("lector");
     configura(peer->port());
-    writeFile(program, viejo);
-    EXPECT_EQ(registra({"registra"}), (inicio + QStringList{"Consultando la versión.", "Cargando al ftp.",
+    writeFile(program, old);
+    EXPECT_EQ(registra({"registra"}), (start + QStringList{"Consultando la versión.", "Cargando al ftp.",
                                                             "Error al cargar al ftp.", "Fin."}));
     EXPECT_EQ(valor("SELECT version AS v FROM versionsis"), "0.3");
     EXPECT_EQ(readFile(ftpRoot + "/brezal/nubra"), nuevo);
@@ -595,7 +595,7 @@ TEST_F(Actualiza, ReleasePublishesASignedRecordThenTheRow)
     configura(peer->port());
     QFile::setPermissions(base.path() + "/firma.key", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
     EXPECT_EQ(registra({"registra"}),
-              (inicio + QStringList{"Consultando la versión.", "No se encontró la clave de firma.", "Fin."}));
+              (start + QStringList{"Consultando la versión.", "No se encontró la clave de firma.", "Fin."}));
     EXPECT_EQ(valor("SELECT version AS v FROM versionsis"), "0.3");
     EXPECT_EQ(readFile(ftpRoot + "/brezal/nubra"), nuevo);
 }

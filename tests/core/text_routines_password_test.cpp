@@ -18,8 +18,8 @@ TEST(GenerarClave, SyllablesAndDigits)
     for (const Caso& c : casos) {
         const QRegularExpression wellFormed(QString::fromLatin1(c.wellFormed));
         for (int i = 0; i < 200; ++i) {
-            const QString clave = core::GenerarClave(c.silabas, c.numeros);
-            ASSERT_TRUE(wellFormed.match(clave).hasMatch()) << c.silabas << "," << c.numeros << ": " << clave.toStdString();
+            const QString code = core::GenerarClave(c.silabas, c.numeros);
+            ASSERT_TRUE(wellFormed.match(code).hasMatch()) << c.silabas << "," << c.numeros << ": " << code.toStdString();
         }
     }
     // Six-digit passwords are not all alike.

@@ -98,9 +98,9 @@ protected:
         ReportScreen::TearDown();
         delete form;
     }
-    void choose(int tipo, QDate d1 = QDate::currentDate(), QDate d2 = QDate::currentDate())
+    void choose(int kind, QDate d1 = QDate::currentDate(), QDate d2 = QDate::currentDate())
     {
-        form->cmbTipo->setCurrentIndex(tipo);
+        form->cmbTipo->setCurrentIndex(kind);
         form->since->setDate(d1);
         form->upTo->setDate(d2);
     }

@@ -98,19 +98,19 @@ TEST_F(AttendanceSheets, BlankSheetLinesBoxesAndTotal)
 }
 
 // One saved row of a monthly list: the student, the 25 marks, grade, group, month and cycle.
-void asistenciaMes(int matricula, const std::vector<int>& marks, int grado, int grupo, const QString& mes,
-                   const QString& ciclo = QStringLiteral("2026-2027"))
+void monthAttendance(int enrolment, const std::vector<int>& marks, int grade, int group, const QString& mes,
+                   const QString& cycle = QStringLiteral("2026-2027"))
 {
     QStringList v;
     for (int k = 0; k < 25; ++k) v << QString::number(k < int(marks.size()) ? marks[size_t(k)] : 0);
     schoolSql(QStringLiteral("INSERT INTO asistencia_mes (id_alumno, %1, id_nivel, id_grado, id_grupo, mes, ciclo) "
                        "VALUES (%2, %3, 1, %4, %5, '%6', '%7')")
             .arg(academics::asistencia::columns().join(u','))
-            .arg(matricula)
+            .arg(enrolment)
             .arg(v.join(u','))
-            .arg(grado)
-            .arg(grupo)
-            .arg(mes, ciclo));
+            .arg(grade)
+            .arg(group)
+            .arg(mes, cycle));
 }
 
 // Types into an editable list as a person would.
@@ -132,10 +132,10 @@ protected:
         EXPECT_EQ(f->cmbMes->currentText(), QStringLiteral("Seleccionar un mes"));
         EXPECT_TRUE(queriesClosed());
     }
-    void choose(Tf_reporte_asistencia_mes* f, const QString& grado, const QString& grupo, const QString& mes)
+    void choose(Tf_reporte_asistencia_mes* f, const QString& grade, const QString& group, const QString& mes)
     {
-        if (!grado.isEmpty()) testsupport::choose(f->cmbGrado, grado);
-        if (!grupo.isEmpty()) testsupport::choose(f->cmbGrupo, grupo);
+        if (!grade.isEmpty()) testsupport::choose(f->cmbGrado, grade);
+        if (!group.isEmpty()) testsupport::choose(f->cmbGrupo, group);
         if (!mes.isEmpty()) testsupport::choose(f->cmbMes, mes);
     }
 };
@@ -183,13 +183,13 @@ TEST_F(MonthlyAttendance, SavedMarksInTheCellsOfTheMonth)
     ruiz[2] = 1;
     ruiz[3] = 2;
     ruiz[24] = 1;
-    asistenciaMes(7, ruiz, 10, 101, QStringLiteral("Octubre"));
-    asistenciaMes(8, std::vector<int>(25, 1), 10, 101, QStringLiteral("Octubre"));
+    monthAttendance(7, ruiz, 10, 101, QStringLiteral("Octubre"));
+    monthAttendance(8, std::vector<int>(25, 1), 10, 101, QStringLiteral("Octubre"));
     // Other lists: another month, another cycle, another group, and a student who no longer exists.
-    asistenciaMes(7, std::vector<int>(25, 1), 10, 101, QStringLiteral("Noviembre"));
-    asistenciaMes(9, std::vector<int>(25, 1), 10, 101, QStringLiteral("Octubre"), QStringLiteral("2025-2026"));
-    asistenciaMes(9, std::vector<int>(25, 1), 10, 102, QStringLiteral("Octubre"));
-    asistenciaMes(99, std::vector<int>(25, 1), 10, 101, QStringLiteral("Octubre"));
+    monthAttendance(7, std::vector<int>(25, 1), 10, 101, QStringLiteral("Noviembre"));
+    monthAttendance(9, std::vector<int>(25, 1), 10, 101, QStringLiteral("Octubre"), QStringLiteral("2025-2026"));
+    monthAttendance(9, std::vector<int>(25, 1), 10, 102, QStringLiteral("Octubre"));
+    monthAttendance(99, std::vector<int>(25, 1), 10, 101, QStringLiteral("Octubre"));
 
     Tf_reporte_asistencia_mes* f = open(f_reporte_asistencia_mes);
     choose(f, QStringLiteral("PRIMERO PRIMARIA"), QStringLiteral("A"), QStringLiteral("Octubre"));
@@ -202,8 +202,8 @@ TEST_F(MonthlyAttendance, SavedMarksInTheCellsOfTheMonth)
     EXPECT_EQ(d.texts("nombreC"), (QStringList{"ALBA SOTO LUIS", "RUIZ ANA"}));
     EXPECT_EQ(d.texts("id_alumno"), (QStringList{"8", "7"}));
     for (int k = 1; k <= 25; ++k) {
-        const QString ruizMarca = (k == 3 || k == 25) ? QStringLiteral("*") : QString();
-        EXPECT_EQ(d.texts(QStringLiteral("marca%1").arg(k)), (QStringList{"*", ruizMarca})) << k;
+        const QString ruizMark = (k == 3 || k == 25) ? QStringLiteral("*") : QString();
+        EXPECT_EQ(d.texts(QStringLiteral("marca%1").arg(k)), (QStringList{"*", ruizMark})) << k;
         // One box per line in the cell's place, its mark inside it.
         const std::vector<QRectF> b = boxes(d.page(0), QStringLiteral("casilla%1").arg(k));
         ASSERT_EQ(b.size(), 2u) << k;
@@ -238,7 +238,7 @@ TEST_F(MonthlyAttendance, NothingSavedIsNotFound)
 {
     schoolSql(QStringLiteral("INSERT INTO alumnos (matricula, nombres, apellidop, apellidom, ciclo_escolar, status, id_nivel, "
                        "id_grado, id_grupo) VALUES (7, 'ANA', 'RUIZ', '', '2026-2027', 'Activo', 1, 10, 101)"));
-    asistenciaMes(7, std::vector<int>(25, 1), 10, 101, QStringLiteral("Octubre"), QStringLiteral("2025-2026"));
+    monthAttendance(7, std::vector<int>(25, 1), 10, 101, QStringLiteral("Octubre"), QStringLiteral("2025-2026"));
     Tf_reporte_asistencia_mes* f = open(f_reporte_asistencia_mes);
     // A month captured only in another cycle; a typed grade, group or month that matches nothing.
     struct Case { QString grado, grupo, mes; };

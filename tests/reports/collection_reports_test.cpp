@@ -26,7 +26,7 @@ protected:
     {
         ReportScreen::SetUp();
         structureRows();
-        const QDate hoy = QDate::currentDate();
+        const QDate today = QDate::currentDate();
         schoolSql(QStringLiteral(R"SQL(
 SET NAMES utf8mb4;
 INSERT INTO alumnos (matricula, nombres, apellidop, apellidom, id_nivel, id_grado, id_grupo, ciclo_escolar, tipo_insc, status, referencia) VALUES
@@ -62,7 +62,7 @@ INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuo
   (1, 3, 'SI', 4000, '2026-08-01', '', 0, '2026-2027'),
   (1, 1, 'SI', 2400, '2025-08-01', '', 0, '2025-2026');
 )SQL")
-                .arg(iso(hoy.addDays(-10)), iso(hoy), iso(hoy.addDays(-20)), iso(hoy.addDays(-400))));
+                .arg(iso(today.addDays(-10)), iso(today), iso(today.addDays(-20)), iso(today.addDays(-400))));
         TestServer::instance().sql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2025-2026'), ('2026-2027');"),
                                    QStringLiteral("aulario"));
     }

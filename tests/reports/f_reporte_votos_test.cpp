@@ -25,13 +25,13 @@ protected:
             " ('RUIZ SOTO LUIS', 3, 103, 20, 2, '2026-2027', 1000, '2026-09-30 23:59:00'),"
             " ('FANTASMA', 9, 101, 10, 77, '2026-2027', 5000, '2026-09-15 10:00:00');"));
     }
-    void imprime(int filtro, int tipo)
+    void imprime(int filter, int kind)
     {
         Tf_reporte_votos* f = open(f_reporte_votos);
         f->cmbCiclo->setCurrentIndex(f->cmbCiclo->findText(QStringLiteral("2026-2027")));
-        f->rdFiltro->setItemIndex(filtro);
+        f->rdFiltro->setItemIndex(filter);
         f->rdFiltroClick();
-        f->rdTipo->setItemIndex(tipo);
+        f->rdTipo->setItemIndex(kind);
         f->DateTimePicker1->setDate(QDate(2026, 9, 1));
         f->DateTimePicker2->setDate(QDate(2026, 9, 30));
         previews.docs.clear();
@@ -46,13 +46,13 @@ TEST_F(VotesReport, TheFiveVariants)
     EXPECT_FALSE(f->DateTimePicker1->isEnabled());
 
     struct Caso {
-        const char* nombre;
-        int filtro, tipo;
+        const char* name;
+        int filter, kind;
         QString item;
-        QStringList valores, cantidades, totales;
-        QString pie;
+        QStringList values, quantities, totals;
+        QString footer;
     };
-    const Caso casos[] = {
+    const Caso cases[] = {
         {"levels", 0, 0, "nivel", {"PRIMARIA", "SECUNDARIA"}, {"150.50 ", "1,000.00 "}, {"1,150.50"}, "Página: 1"},
         {"levels detailed", 0, 1, "nombre", {"PEREZ LOPEZ ANA", "RUIZ SOTO LUIS"}, {"150.50 ", "1,000.00 "}, {"150.50", "1,000.00"},
          "Página: 1"},
@@ -63,17 +63,17 @@ TEST_F(VotesReport, TheFiveVariants)
         {"dates", 2, 1, "fechaVoto", {"2026-09-01 10:00:00", "2026-09-30 23:59:00"}, {"100.00 ", "1,000.00 "}, {"100.00", "1,000.00"},
          QString()},
     };
-    for (const Caso& c : casos) {
-        imprime(c.filtro, c.tipo);
-        ASSERT_EQ(previews.docs.size(), 1u) << c.nombre;
+    for (const Caso& c : cases) {
+        imprime(c.filter, c.kind);
+        ASSERT_EQ(previews.docs.size(), 1u) << c.name;
         const report::Document& d = previews.docs[0];
-        EXPECT_EQ(d.texts(c.item), c.valores) << c.nombre;
-        EXPECT_EQ(d.texts("cantidad"), c.cantidades) << c.nombre;
-        const QStringList totales = c.tipo == 0 && c.filtro != 2 ? d.texts("total") : d.texts("totalBloque");
-        EXPECT_EQ(totales, c.totales) << c.nombre;
-        EXPECT_EQ(d.texts("page").value(0), c.pie) << c.nombre;
+        EXPECT_EQ(d.texts(c.item), c.values) << c.name;
+        EXPECT_EQ(d.texts("cantidad"), c.quantities) << c.name;
+        const QStringList totals = c.kind == 0 && c.filter != 2 ? d.texts("total") : d.texts("totalBloque");
+        EXPECT_EQ(totals, c.totals) << c.name;
+        EXPECT_EQ(d.texts("page").value(0), c.footer) << c.name;
         EXPECT_EQ(d.texts("title"), QStringList{"Reporte de Votos"});
-        EXPECT_TRUE(d.texts("cycle").join("").isEmpty()) << c.nombre;
+        EXPECT_TRUE(d.texts("cycle").join("").isEmpty()) << c.name;
     }
     // The type is ignored with "Fecha".
     imprime(2, 0);

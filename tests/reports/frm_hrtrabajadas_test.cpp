@@ -129,11 +129,11 @@ TEST_F(HorasTrabajadas, FourReportsOnARecordedSlice)
 
     sesion.fecha_sistema = QDate(2026, 9, 30);   // the pickers reach the whole slice
     Tfm_hrtrabajadas* f = open(fm_hrtrabajadas);
-    auto elige = [f](QRadioButton* empleados, QRadioButton* tipo, QRadioButton* reporte, const QString& id) {
+    auto elige = [f](QRadioButton* employees, QRadioButton* kind, QRadioButton* report, const QString& id) {
         f->FormShow();
-        empleados->click();
-        if (tipo) tipo->click();
-        reporte->click();
+        employees->click();
+        if (kind) kind->click();
+        report->click();
         f->dtpDesde->setDate(QDate(2026, 9, 14));
         f->dtpHasta->setDate(QDate(2026, 9, 25));
         for (int r = 1; r < f->gridMaestros->rows(); ++r)
@@ -145,7 +145,7 @@ TEST_F(HorasTrabajadas, FourReportsOnARecordedSlice)
         uint64_t statements;
         QStringList nombres;      // the "Nombre:" lines
         const char* columna;      // a column every line fills
-        QStringList valores;      // its texts, line by line
+        QStringList values;      // its texts, line by line
     };
     const QStringList ana{"ANA LOPEZ RUIZ", "ANA LOPEZ RUIZ"};
     // Teacher 1 by date (the 18th joins to nothing), then teacher 2: told apart by id.
@@ -170,7 +170,7 @@ TEST_F(HorasTrabajadas, FourReportsOnARecordedSlice)
         ASSERT_EQ(previews.docs.size(), 1u);
         const report::Document& d = previews.docs[0];
         EXPECT_EQ(d.texts("nombre"), c.nombres);
-        EXPECT_EQ(d.texts(c.columna), c.valores);
+        EXPECT_EQ(d.texts(c.columna), c.values);
         const QStringList t = d.page(0).texts();
         for (const char* s : {"SISTEMA EDUCATIVO MONTALBO", "Reporte Horas Trabajadas del Maestro", "ESCUELA: COLEGIO PRUEBA",
                               "CICLO ESCOLAR: 2026-2027", "Nombre:", "ENTRADA", "MÓDULO", "DURACION", "INCIDENCIA"})

@@ -22,7 +22,7 @@ protected:
         f = open(f_reporte_historial_clinico);
     }
     // A history for the student: every check column and every text as given.
-    static void historia(int matricula, const QString& si_no, const QString& content)
+    static void history(int enrolment, const QString& si_no, const QString& content)
     {
         QStringList cols, vals;
         for (const students::clinic::Field& c : students::clinic::campos()) {
@@ -33,23 +33,23 @@ protected:
         }
         schoolSql(QStringLiteral("INSERT INTO historial_clinico (matricula, %1) VALUES (%2, %3)")
                 .arg(cols.join(','))
-                .arg(matricula)
+                .arg(enrolment)
                 .arg(vals.join(',')));
     }
-    void elige(int matricula)
+    void elige(int enrolment)
     {
         for (int r = 1; r < f->gridAlumnos->rows(); ++r)
-            if (f->gridAlumnos->cell(0, r) == QString::number(matricula)) f->gridAlumnos->setRow(r);
+            if (f->gridAlumnos->cell(0, r) == QString::number(enrolment)) f->gridAlumnos->setRow(r);
     }
     // Whether the sheet's check box of a column is drawn ticked (its two strokes).
-    static bool marcada(const report::Document& d, const char* columna)
+    static bool marcada(const report::Document& d, const char* column)
     {
         int lines = 0;
         for (const report::Element& e : d.page(0).elements)
-            if (const auto* l = std::get_if<report::LineElement>(&e); l && l->name == QLatin1String(columna)) ++lines;
+            if (const auto* l = std::get_if<report::LineElement>(&e); l && l->name == QLatin1String(column)) ++lines;
         return lines == 2;
     }
-    static QStringList columnasCasilla()
+    static QStringList cellColumns()
     {
         QStringList l;
         for (const students::clinic::Field& c : students::clinic::campos())
@@ -83,7 +83,7 @@ TEST_F(HistorialClinico, SearchTakesPercentAndUnderscoreLiterally)
 {
     schoolSql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, status, id_grado, id_grupo) VALUES"
                        " (4, 'O_NEIL', '', 'AL 100%', 'Activo', 10, 101)"));
-    struct Case { const char* typed; QStringList matriculas; };
+    struct Case { const char* typed; QStringList enrolments; };
     const Case cases[] = {
         {"%", {"4"}},
         {"G_R", {}},
@@ -96,37 +96,37 @@ TEST_F(HistorialClinico, SearchTakesPercentAndUnderscoreLiterally)
         QStringList got;
         for (int r = 1; r < f->gridAlumnos->rows(); ++r)
             if (!f->gridAlumnos->cell(0, r).isEmpty()) got << f->gridAlumnos->cell(0, r);
-        EXPECT_EQ(got, c.matriculas) << c.typed;
+        EXPECT_EQ(got, c.enrolments) << c.typed;
     }
 }
 
 TEST_F(HistorialClinico, SheetsWithEveryAnswerThenNone)
 {
-    historia(1, QStringLiteral("1"), QStringLiteral("SI"));
-    historia(2, QStringLiteral("0"), QStringLiteral("NO"));
+    history(1, QStringLiteral("1"), QStringLiteral("SI"));
+    history(2, QStringLiteral("0"), QStringLiteral("NO"));
     schoolSql(QStringLiteral("UPDATE historial_clinico SET otro = '1', otros = '0' WHERE matricula = 2"));
     elige(1);
     f->btnImprimirClick();
     elige(2);
     emit f->gridAlumnos->rowChosen(0, f->gridAlumnos->row());   // a double click; a dropped student prints
     ASSERT_EQ(previews.docs.size(), 2u);
-    const report::Document& todo = previews.docs[0];
-    const report::Document& nada = previews.docs[1];
-    EXPECT_EQ(todo.pageCount(), 1);
-    for (const QString& c : columnasCasilla()) {
-        EXPECT_TRUE(marcada(todo, c.toLatin1().constData())) << c.toStdString();
-        EXPECT_EQ(marcada(nada, c.toLatin1().constData()), c == QLatin1String("otro")) << c.toStdString();
+    const report::Document& all = previews.docs[0];
+    const report::Document& nothing = previews.docs[1];
+    EXPECT_EQ(all.pageCount(), 1);
+    for (const QString& c : cellColumns()) {
+        EXPECT_TRUE(marcada(all, c.toLatin1().constData())) << c.toStdString();
+        EXPECT_EQ(marcada(nothing, c.toLatin1().constData()), c == QLatin1String("otro")) << c.toStdString();
     }
-    const QStringList t = todo.texts();
+    const QStringList t = all.texts();
     for (const char* s : {"Reporte del Historial Clínico Del Alumno", "ESCUELA: COLEGIO PRUEBA", "CICLO ESCOLAR: 2026-2027",
                           "INFORMACIÓN DEL ALUMNO", "GARCIA LOPEZ ANA", "Activo", "PRIMERO", "A", "SI_tipo_sangre",
                           "SI_llamar_a", "SI_especifique", "SI_especifique4", "SI_sangrado_nariz", "SI_enfermedades",
                           "SI_observaciones", "SI_otros2", "ENFERMEDES DEL ALUMNO", "CANSANSIO  EN ESFUERZO MINIMO:",
                           "ENFERMEDADES DEL CORAZÓN ANTES DE LOS 50 AÑOS"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s;
-    EXPECT_TRUE(nada.texts().contains(QStringLiteral("Baja")));
-    EXPECT_TRUE(nada.texts().contains(QStringLiteral("RUIZ DIAZ LEO")));
-    EXPECT_FALSE(nada.texts().contains(QStringLiteral("Página: 1"))) << "no page footer";
+    EXPECT_TRUE(nothing.texts().contains(QStringLiteral("Baja")));
+    EXPECT_TRUE(nothing.texts().contains(QStringLiteral("RUIZ DIAZ LEO")));
+    EXPECT_FALSE(nothing.texts().contains(QStringLiteral("Página: 1"))) << "no page footer";
     EXPECT_TRUE(queriesClosed());
 }
 

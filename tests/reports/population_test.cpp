@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         ReportScreen::SetUp();
-        ciclos(QStringLiteral("('2024-2025'), ('2025-2026'), ('2026-2027')"));
+        cycles(QStringLiteral("('2024-2025'), ('2025-2026'), ('2026-2027')"));
     }
     // Picks a cycle by its text and prints; the figures of `items` on the
     // single document, joined "name=value".
@@ -183,12 +183,12 @@ TEST_F(Poblacion, RefusalsAndZeros)
     expectError(QStringLiteral("Selecciona un Ciclo Escolar"),
                 QStringLiteral("Reporte Comparativo Inscripcion Intra-Interciclos"));
 
-    Tf_reporte_por_grado* grado = open(f_reporte_por_grado);
-    EXPECT_EQ(grado->cmbCiclo->currentText(), QStringLiteral("SELECCIONA UN CICLO ESCOLAR"));
-    EXPECT_TRUE(print(grado, QString(), {}).isEmpty());
+    Tf_reporte_por_grado* grade = open(f_reporte_por_grado);
+    EXPECT_EQ(grade->cmbCiclo->currentText(), QStringLiteral("SELECCIONA UN CICLO ESCOLAR"));
+    EXPECT_TRUE(print(grade, QString(), {}).isEmpty());
     expectError(QStringLiteral("Seleccione un ciclo escolar !"), QStringLiteral("Reportes por población por grado"));
-    grado->cmbCiclo->setEditText(QStringLiteral("ABC"));
-    EXPECT_EQ(print(grado, QString(), {"primeroKinder", "total"}), (QStringList{"primeroKinder=0", "total=0"}));
+    grade->cmbCiclo->setEditText(QStringLiteral("ABC"));
+    EXPECT_EQ(print(grade, QString(), {"primeroKinder", "total"}), (QStringList{"primeroKinder=0", "total=0"}));
     EXPECT_EQ(previews.docs[0].page(0).orientation, QPageLayout::Landscape);
 }
 

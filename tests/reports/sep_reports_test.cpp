@@ -42,9 +42,9 @@ TEST_F(SepReports, GroupReportSectionsAndRefusals)
     Tf_reporte_alumnos_activos* f = open(f_reporte_alumnos_activos);
     EXPECT_EQ(f->cmbGrado->placeholderText(), QStringLiteral("Seleccione un grado"));
     // Grades of active levels only, "<grade> <level>".
-    QStringList grados;
-    for (int i = 0; i < f->cmbGrado->count(); ++i) grados << f->cmbGrado->itemText(i);
-    EXPECT_EQ(grados, (QStringList{"PRIMERO PRIMARIA", "SEGUNDO PRIMARIA", "PRIMERO SECUNDARIA"}));
+    QStringList grades;
+    for (int i = 0; i < f->cmbGrado->count(); ++i) grades << f->cmbGrado->itemText(i);
+    EXPECT_EQ(grades, (QStringList{"PRIMERO PRIMARIA", "SEGUNDO PRIMARIA", "PRIMERO SECUNDARIA"}));
 
     f->btnImprimirClick();
     expectError(QStringLiteral("Seleccionar grado !"), QStringLiteral("Reportes SEP"));
@@ -103,10 +103,10 @@ TEST_F(SepReports, LevelReportCountsAroundTheLateDate)
                        "INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, fecha_pago, ciclo_actual) "
                        "VALUES (1, 1, '2026-07-15', '2026-2027'), (2, 2, '2026-07-15', '2026-2027')"));
     // Late date: 2026-08-15.
-    const QString fecha = QStringLiteral(", fecha_inscripcion");
-    alumnos({.n = 3, .grupo = 101, .extraColumns = fecha, .extraValues = QStringLiteral(", '2026-07-01'")});
-    alumnos({.n = 1, .grupo = 101, .extraColumns = fecha, .extraValues = QStringLiteral(", '2026-08-15'")});
-    alumnos({.n = 1, .grupo = 101, .extraColumns = fecha, .extraValues = QStringLiteral(", '2026-08-16'")});
+    const QString date = QStringLiteral(", fecha_inscripcion");
+    alumnos({.n = 3, .grupo = 101, .extraColumns = date, .extraValues = QStringLiteral(", '2026-07-01'")});
+    alumnos({.n = 1, .grupo = 101, .extraColumns = date, .extraValues = QStringLiteral(", '2026-08-15'")});
+    alumnos({.n = 1, .grupo = 101, .extraColumns = date, .extraValues = QStringLiteral(", '2026-08-16'")});
     alumnos({.n = 1, .status = QStringLiteral("Baja"), .grupo = 101});
     alumnos({.n = 2, .tipo = QStringLiteral("Preinscripción"), .grupo = 101});
     // A dropped pre-enrolled student: pre-enrolled, never a drop.

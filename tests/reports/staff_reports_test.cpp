@@ -15,13 +15,13 @@ class ReportesPersonal : public Cadena {
 protected:
     ReportesPersonal()
     {
-        previo_ = report::setPreviewHandler([this](const report::Document& d, report::Zoom) { docs.push_back(d); });
+        previous_ = report::setPreviewHandler([this](const report::Document& d, report::Zoom) { docs.push_back(d); });
     }
-    ~ReportesPersonal() override { report::setPreviewHandler(previo_); }
+    ~ReportesPersonal() override { report::setPreviewHandler(previous_); }
     std::vector<report::Document> docs;
 
 private:
-    report::PreviewHandler previo_;
+    report::PreviewHandler previous_;
 };
 
 TEST_F(ReportesPersonal, EmployeesByStatusAndType)

@@ -25,16 +25,16 @@ namespace {
 
 // A student row: matricula, names, family, status, enrolment type, cycle, group
 // (level 1, grade 10) and further columns.
-void alumno(int matricula, const char* nombres, int papa, const char* status, const char* tipo,
-            const char* ciclo = "2026-2027", int grupo = 101, const QString& extraCols = {},
-            const QString& extraVals = {})
+void alumno(int enrolment, const char* names, int papa, const char* status, const char* kind,
+            const char* cycle = "2026-2027", int group = 101, const QString& extraCols = {},
+            const QString& extraValues = {})
 {
     schoolSql(QStringLiteral("INSERT INTO alumnos (matricula, nombres, apellidop, apellidom, id_papa, status, tipo_insc, "
                        "ciclo_escolar, id_nivel, id_grado, id_grupo%1) VALUES (%2, '%3', 'PEREZ', 'SOTO', %4, '%5', '%6', "
                        "'%7', 1, 10, %8%9)")
-            .arg(extraCols).arg(matricula).arg(QString::fromUtf8(nombres)).arg(papa)
-            .arg(QString::fromUtf8(status), QString::fromUtf8(tipo), QString::fromUtf8(ciclo))
-            .arg(grupo).arg(extraVals));
+            .arg(extraCols).arg(enrolment).arg(QString::fromUtf8(names)).arg(papa)
+            .arg(QString::fromUtf8(status), QString::fromUtf8(kind), QString::fromUtf8(cycle))
+            .arg(group).arg(extraValues));
 }
 
 class StudentLists : public ReportScreen {
@@ -240,8 +240,8 @@ TEST_F(StudentLists, InvoiceRequestsFromTheInvoicingDatabase)
 
     // A letter is refused and leaves the box as it was.
     f->txtMatricula->setText(QStringLiteral("5"));
-    QKeyEvent letra(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-    QCoreApplication::sendEvent(f->txtMatricula, &letra);
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QCoreApplication::sendEvent(f->txtMatricula, &letter);
     expectMessage(QStringLiteral("Introduzca solo números, por favor"), reports::request_detail::kTitle, ui::Icon::Information);
     EXPECT_EQ(f->txtMatricula->text(), QStringLiteral("5"));
 

@@ -26,7 +26,7 @@ inline void alumnos(const Students& a)
             .arg(a.n));
 }
 
-inline void ciclos(const QString& values)
+inline void cycles(const QString& values)
 {
     TestServer::instance().sql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ") + values,
                                QStringLiteral("aulario"));

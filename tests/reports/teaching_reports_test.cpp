@@ -19,11 +19,11 @@ using testsupport::documentLines;
 
 namespace {
 
-QString slot(int grupo, int maestro, int materia, const char* he, const char* me, const char* hs, const char* ms,
-             const char* dia, const char* ciclo = "2026-2027")
+QString slot(int group, int maestro, int subject, const char* he, const char* me, const char* hs, const char* ms,
+             const char* dia, const char* cycle = "2026-2027")
 {
     return QStringLiteral("(%1, %2, %3, '%4', '%5', '%6', '%7', '%8', '%9')")
-        .arg(grupo).arg(maestro).arg(materia).arg(he, me, hs, ms, dia, ciclo);
+        .arg(group).arg(maestro).arg(subject).arg(he, me, hs, ms, dia, cycle);
 }
 
 class Cadena : public ReportScreen {
@@ -38,7 +38,7 @@ protected:
             "INSERT INTO materias (idmaterias, clave, materia, clave_grado, horas) VALUES "
             "(1, 'ESP''1', 'ESPAÑOL', 10, '5'), (2, 'MAT1', 'MATEMATICAS', 10, '3'), (3, 'FIS', 'FISICA', 20, '2');");
     }
-    void guarda_slots(const QStringList& values)
+    void saveSlots(const QStringList& values)
     {
         schoolSql("INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
             "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES " + values.join(", "));
@@ -47,7 +47,7 @@ protected:
 
 TEST_F(Cadena, TeacherTimetablesPrintMondayToSaturday)
 {
-    guarda_slots({slot(101, 1, 1, "09", "00", "09", "50", "sabado"), slot(101, 1, 2, "08", "00", "08", "50", "martes"),
+    saveSlots({slot(101, 1, 1, "09", "00", "09", "50", "sabado"), slot(101, 1, 2, "08", "00", "08", "50", "martes"),
            slot(101, 1, 1, "07", "00", "07", "50", "martes"), slot(101, 1, 2, "10", "00", "10", "50", "lunes"),
            slot(102, 1, 1, "07", "00", "07", "50", "miercoles", "2025-2026"),
            slot(101, 2, 2, "11", "00", "11", "50", "jueves"), slot(102, 3, 1, "07", "00", "07", "50", "viernes")});
@@ -106,7 +106,7 @@ TEST_F(Cadena, TeacherSubjectsAndATeacherWithout)
 
 TEST_F(Cadena, GroupTimetableWithItsLegend)
 {
-    guarda_slots({slot(101, 1, 1, "07", "00", "07", "50", "lunes"), slot(101, 1, 1, "07", "00", "07", "40", "martes"),
+    saveSlots({slot(101, 1, 1, "07", "00", "07", "50", "lunes"), slot(101, 1, 1, "07", "00", "07", "40", "martes"),
            slot(101, 2, 2, "08", "00", "08", "50", "sabado"), slot(101, 2, 2, "10", "00", "10", "50", "lunes"),
            slot(101, 2, 2, "07", "00", "07", "50", "lunes", "2025-2026"), slot(102, 1, 1, "09", "00", "09", "50", "lunes")});
     TestServer::instance().sql("INSERT INTO cat_ciclos (ciclo) VALUES ('2025-2026'), ('2026-2027');", "aulario");
@@ -127,9 +127,9 @@ TEST_F(Cadena, GroupTimetableWithItsLegend)
     sesion.id_usuario = "1";
     db::Query q(dm->CONEXION_COLEGIO);
     q.sql("SELECT id_usuario, COUNT(*) AS n FROM grupo_horarios_tmp GROUP BY id_usuario ORDER BY id_usuario").open();
-    QStringList cuentas;
-    for (; !q.eof(); q.next()) cuentas << q.field("id_usuario").str() + "=" + q.field("n").str();
-    EXPECT_EQ(cuentas, (QStringList{"1=3", "2=1"}));
+    QStringList accounts;
+    for (; !q.eof(); q.next()) accounts << q.field("id_usuario").str() + "=" + q.field("n").str();
+    EXPECT_EQ(accounts, (QStringList{"1=3", "2=1"}));
     f->cmbGrupos->setCurrentIndex(f->cmbGrupos->findText("PRIMERO A PRIMARIA"));   // shown, not rebuilt
     f->btnImprimirClick();
     ASSERT_EQ(previews.docs.size(), 1u);
@@ -161,11 +161,11 @@ TEST_F(Cadena, TwoUsersBuildingTheGroupTimetableAtOnceNeverMeet)
     testsupport::PairFailures fallos;
     for (int par = 0; par < 200; ++par)
         fallos.add(testsupport::saveTwoAtOnce([&](int i, const std::function<void()>& start) {
-            const QString usuario = QString::number(1000 + 2 * par + i);
+            const QString user = QString::number(1000 + 2 * par + i);
             const std::vector<reports::GroupTimetableRow> rowList = {
-                {"07:00", "07:50", usuario, "", "", "", "", ""}, {"08:00", "08:50", "", usuario, "", "", "", ""}};
+                {"07:00", "07:50", user, "", "", "", "", ""}, {"08:00", "08:50", "", user, "", "", "", ""}};
             start();
-            reports::writeGroupTimetablesTmp(*estaciones[size_t(i)], usuario, rowList);
+            reports::writeGroupTimetablesTmp(*estaciones[size_t(i)], user, rowList);
             return QString();
         }));
     EXPECT_EQ(fallos.count, 0) << fallos.first.toStdString();

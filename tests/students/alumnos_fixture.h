@@ -60,10 +60,10 @@ protected:
             "INSERT INTO grupos (idgrupos, grupo, clave_grado) VALUES (1, 'A', 1), (2, 'A', 2), (3, 'A', 3),"
             " (4, 'A', 4), (5, 'A', 5), (6, 'B', 2)"));
     }
-    void derechos(const char* nuevo, const char* editar, const char* eliminar)
+    void derechos(const char* newValue, const char* edit, const char* remove)
     {
         ejecuta(dm->CONEXION_KVR, QStringLiteral("REPLACE INTO permisos_catalogos VALUES (20, '%1', '%2', '%3')")
-                                      .arg(QLatin1String(nuevo), QLatin1String(editar), QLatin1String(eliminar)));
+                                      .arg(QLatin1String(newValue), QLatin1String(edit), QLatin1String(remove)));
         sesion.id_usuario = QStringLiteral("20");
     }
     // Statements on the group database.
@@ -99,27 +99,27 @@ protected:
     void TearDown() override { sql(QStringLiteral("DROP TRIGGER IF EXISTS falla_historial")); }
 
     // Makes every later history insert fail, to see that a save leaves nothing half-written.
-    static void fallaHistorial()
+    static void failHistory()
     {
         sql(QStringLiteral("CREATE TRIGGER falla_historial BEFORE INSERT ON historial_insc FOR EACH ROW "
                            "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla provocada'"));
     }
-    static void nacimiento(const char* d, const char* m, const char* a)
+    static void birthDate(const char* d, const char* m, const char* a)
     {
         f_alumnos->Combodia->setCurrentIndex(f_alumnos->Combodia->findText(QLatin1String(d)));
         f_alumnos->Combomes->setCurrentIndex(f_alumnos->Combomes->findText(QLatin1String(m)));
         f_alumnos->Comboano->setCurrentIndex(f_alumnos->Comboano->findText(QLatin1String(a)));
     }
     // The group as the group pick leaves it.
-    static void grupo(const char* id, const char* grupo, const char* grado, const char* nivel)
+    static void grupo(const char* id, const char* group, const char* grade, const char* level)
     {
         f_alumnos->id_grupo = f_alumnos->id_grupook = QLatin1String(id);
-        f_alumnos->tgrupo->setText(QLatin1String(grupo));
-        f_alumnos->tgrado->setText(QLatin1String(grado));
-        f_alumnos->tnivel->setText(QString::fromUtf8(nivel));
+        f_alumnos->tgrupo->setText(QLatin1String(group));
+        f_alumnos->tgrado->setText(QLatin1String(grade));
+        f_alumnos->tnivel->setText(QString::fromUtf8(level));
     }
     // A complete new student of level 2 in family 3, with one delivered document.
-    static void llenaNuevo(const char* curp = "GALA150305MSRRPNA1")
+    static void fillNew(const char* curp = "GALA150305MSRRPNA1")
     {
         Tf_alumnos* f = f_alumnos;
         f->tapellidop->setText(QStringLiteral("GARCIA"));
@@ -128,7 +128,7 @@ protected:
         f->ComboSexo->setCurrentIndex(f->ComboSexo->findText(QStringLiteral("Femenino")));
         f->Combociudad_nacimiento->setCurrentIndex(f->Combociudad_nacimiento->findText(QStringLiteral("SONORA")));
         f->tcurp->setText(QLatin1String(curp));
-        nacimiento("05", "03", "2015");
+        birthDate("05", "03", "2015");
         grupo("2", "A", "PRIMERO", "PRIMARIA");
         f->tid_padre->setText(QStringLiteral("3"));
         f->llenadocumentos();
@@ -136,23 +136,23 @@ protected:
         f->enviadocumento();   // "ACTA" delivered
     }
     // A column of one student.
-    static QString alumno(int matricula, const char* columna)
+    static QString alumno(int enrolment, const char* column)
     {
         return testsupport::schoolValue(QStringLiteral("SELECT %1 FROM alumnos WHERE matricula = %2")
-                       .arg(QLatin1String(columna))
-                       .arg(matricula));
+                       .arg(QLatin1String(column))
+                       .arg(enrolment));
     }
-    static QString familia(int id, const char* columna)
+    static QString familia(int id, const char* column)
     {
-        return testsupport::schoolValue(QStringLiteral("SELECT %1 FROM datos_padres WHERE id = %2").arg(QLatin1String(columna)).arg(id));
+        return testsupport::schoolValue(QStringLiteral("SELECT %1 FROM datos_padres WHERE id = %2").arg(QLatin1String(column)).arg(id));
     }
     // The student's history rows, "status|fecha|id_usuario|ciclo" in order.
-    static QStringList historial(int matricula)
+    static QStringList history(int enrolment)
     {
         db::Query q(dm->CONEXION_COLEGIO);
         q.sql(QStringLiteral("SELECT status, fecha, id_usuario, ciclo_escolar FROM historial_insc "
                              "WHERE matricula_alumno = :m ORDER BY id"));
-        q.param(":m", matricula);
+        q.param(":m", enrolment);
         q.open();
         QStringList l;
         for (; !q.eof(); q.next())

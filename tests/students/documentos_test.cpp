@@ -10,13 +10,13 @@ namespace {
 
 class Documents : public Escuela {
 protected:
-    static void nuevo(const QString& descripcion, const QString& nivel)
+    static void nuevo(const QString& descripcion, const QString& level)
     {
         f_alum_doctos->FormShow();
         f_alum_doctos->tdescripcion->setText(descripcion);
-        f_alum_doctos->comboniveles->setCurrentIndex(f_alum_doctos->comboniveles->findText(nivel));
+        f_alum_doctos->comboniveles->setCurrentIndex(f_alum_doctos->comboniveles->findText(level));
     }
-    static QString documentosGuardados()
+    static QString savedDocuments()
     {
         db::Query q(dm->CONEXION_COLEGIO);
         q.sql(QStringLiteral("SELECT id, documento, id_nivel FROM documentos ORDER BY id")).open();
@@ -46,7 +46,7 @@ TEST_F(Documents, CatalogueProposesCodesAndKeepsDescriptionsOncePerLevel)
     f_alum_doctos->bguardarClick();
     nuevo("CURP", "PREPARATORIA");
     f_alum_doctos->bguardarClick();
-    EXPECT_EQ(documentosGuardados(), "1:ACTA:2,2:ACTA:4,3:CURP:4");
+    EXPECT_EQ(savedDocuments(), "1:ACTA:2,2:ACTA:4,3:CURP:4");
     const ui::Grid* g = f_alum_doctos->grid1;
     ASSERT_EQ(g->rows(), 4);
     EXPECT_EQ(g->cell(2, 2), QStringLiteral("PREPARATORIA"));
@@ -72,7 +72,7 @@ TEST_F(Documents, CatalogueProposesCodesAndKeepsDescriptionsOncePerLevel)
     msgs.clear();
     f_alum_doctos->bactualizarClick();
     EXPECT_EQ(msgs.texts(), QStringList{"Documento Actualizado con Éxito"});
-    EXPECT_EQ(documentosGuardados(), "1:ACTA:2,2:ACTA:4,3:CURP ORIGINAL:4");
+    EXPECT_EQ(savedDocuments(), "1:ACTA:2,2:ACTA:4,3:CURP ORIGINAL:4");
 
     // "No" leaves it, without a message or a log entry; "Yes" deletes.
     f_alum_doctos->grid1->setRow(1);
@@ -85,7 +85,7 @@ TEST_F(Documents, CatalogueProposesCodesAndKeepsDescriptionsOncePerLevel)
     msgs.answers = {true};
     f_alum_doctos->bbajasClick();
     EXPECT_EQ(msgs.texts(), (QStringList{"¿Desea Eliminar el Registro?", "Documento Eliminado con Éxito"}));
-    EXPECT_EQ(documentosGuardados(), "2:ACTA:4,3:CURP ORIGINAL:4");
+    EXPECT_EQ(savedDocuments(), "2:ACTA:4,3:CURP ORIGINAL:4");
     EXPECT_EQ(bitacora(), (QStringList{"Catalogo Documentos|ACTA|ALTAS", "Catalogo Documentos|ACTA|ALTAS",
                                        "Catalogo Documentos|CURP|ALTAS", "Catalogo Documentos|CURP ORIGINAL|CAMBIOS",
                                        "Catalogo Documentos|ACTA|BAJAS"}));
@@ -125,7 +125,7 @@ TEST_F(Documents, CatalogueChecksAndRights)
     msgs.clear();
     f_alum_doctos->bguardarClick();
     EXPECT_EQ(msgs.texts(), QStringList{"Documento Guardado con Éxito"});
-    EXPECT_EQ(documentosGuardados(), "1:OTRO:1,2:ACTA:2");
+    EXPECT_EQ(savedDocuments(), "1:OTRO:1,2:ACTA:2");
 
     derechos("0", "0", "0");
     for (auto [button, messageText] : {std::pair{&Tf_alum_doctos::bguardarClick, "No tiene permiso para dar de alta"},

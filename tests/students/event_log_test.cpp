@@ -52,11 +52,11 @@ TEST(AvisoEvento, ExactHtml)
     e.fecha_sucedio = QDate(2026, 9, 3);
     e.persona_reporta = QStringLiteral("LÓPEZ <JEFE> & CÍA");
     e.evento = QStringLiteral("LLEGÓ TARDE\nSIN TAREA");
-    const QString fecha = platform::shortDate(QDate(2026, 9, 3));
+    const QString date = platform::shortDate(QDate(2026, 9, 3));
     EXPECT_EQ(students::events::notice(e),
               QStringLiteral("Evento: AMONESTACIÓN</br>Fecha del Evento: %1</br>"
                              "Persona que reporta: LÓPEZ &lt;JEFE&gt; &amp; CÍA</br></br>LLEG&Oacute; TARDE<br>SIN TAREA")
-                  .arg(fecha));
+                  .arg(date));
     e.area = QStringLiteral("DIRECCIÓN \"A\"");
     e.asignatura = QStringLiteral("MATEMÁTICAS");
     e.evento = QStringLiteral("UNA LÍNEA");
@@ -64,17 +64,17 @@ TEST(AvisoEvento, ExactHtml)
               QStringLiteral("Evento: AMONESTACIÓN</br>Fecha del Evento: %1</br>"
                              "Persona que reporta: LÓPEZ &lt;JEFE&gt; &amp; CÍA</br>"
                              "&Aacute;rea: DIRECCIÓN &quot;A&quot;</br>Asignatura: MATEMÁTICAS</br></br>UNA L&Iacute;NEA")
-                  .arg(fecha));
+                  .arg(date));
 }
 
 // The decoded text of the MIME part of a content type.
-QString parte(const QByteArray& messageText, const QByteArray& tipo)
+QString part(const QByteArray& messageText, const QByteArray& kind)
 {
-    const qsizetype i = messageText.indexOf("Content-Type: " + tipo);
+    const qsizetype i = messageText.indexOf("Content-Type: " + kind);
     if (i < 0) return QStringLiteral("<no part>");
-    const qsizetype cuerpo = messageText.indexOf("\r\n\r\n", i) + 4;
-    const qsizetype fin = messageText.indexOf("\r\n--", cuerpo);
-    return QString::fromUtf8(QByteArray::fromBase64(messageText.mid(cuerpo, fin < 0 ? -1 : fin - cuerpo)));
+    const qsizetype body = messageText.indexOf("\r\n\r\n", i) + 4;
+    const qsizetype fin = messageText.indexOf("\r\n--", body);
+    return QString::fromUtf8(QByteArray::fromBase64(messageText.mid(body, fin < 0 ? -1 : fin - body)));
 }
 
 SmtpPeer& personal()
@@ -125,10 +125,10 @@ protected:
         f_alumnos->matricula_alumno = QLatin1String(m);
         f_alumnos->consulta_alumno(QLatin1String(m));
     }
-    static void fill(const char* tipo, const char* detalles, QDate sucedio = QDate(2026, 9, 3))
+    static void fill(const char* kind, const char* detalles, QDate sucedio = QDate(2026, 9, 3))
     {
         Tf_bitacora_de_eventos* b = f_bitacora_de_eventos;
-        b->Combotipo_evento->setCurrentIndex(b->Combotipo_evento->findText(QString::fromUtf8(tipo)));
+        b->Combotipo_evento->setCurrentIndex(b->Combotipo_evento->findText(QString::fromUtf8(kind)));
         b->combopersona_que_reporta->setCurrentIndex(b->combopersona_que_reporta->findText(QStringLiteral("SOTO VEGA MARIA")));
         b->Memodetalles->setPlainText(QString::fromUtf8(detalles));
         b->Datesucedio->setDate(sucedio);
@@ -145,7 +145,7 @@ protected:
         for (int r = 1; r < f_alumnos->gbitacora->rows(); ++r) l << f_alumnos->gbitacora->cell(c, r);
         return l;
     }
-    size_t correosPersonal() const { return personal().mails().size(); }
+    size_t staffMails() const { return personal().mails().size(); }
     SmtpPeer padres;
 };
 
@@ -180,7 +180,7 @@ TEST_F(Bitacora, ScreenListsActiveReportersOnceAndChecksInOrder)
 
 TEST_F(Bitacora, SavingRecordsListsAndMailsBothNotices)
 {
-    const size_t antes = correosPersonal();
+    const size_t antes = staffMails();
     // The subject through the search dialog, whose request word lasts one showing.
     ModalScript modales;
     modales.on(QStringLiteral("f_busqueda_materia"), [](QDialog& d) {
@@ -216,7 +216,7 @@ TEST_F(Bitacora, SavingRecordsListsAndMailsBothNotices)
     const auto staff = personal().mails();
     ASSERT_EQ(staff.size(), antes + 1);
     EXPECT_EQ(staff.back().to, (QStringList{"orientacion@montalbo.edu.mx", "direccion@montalbo.edu.mx"}));
-    const QString htmlPersonal = parte(staff.back().data, "text/html");
+    const QString htmlPersonal = part(staff.back().data, "text/html");
     EXPECT_TRUE(htmlPersonal.contains(QStringLiteral("&Aacute;rea: A&lt;B</br>Asignatura: MATEMÁTICAS</br>")));
     EXPECT_TRUE(htmlPersonal.contains(QStringLiteral("LLEG&Oacute; TARDE<br>SIN TAREA")));
 
@@ -225,7 +225,7 @@ TEST_F(Bitacora, SavingRecordsListsAndMailsBothNotices)
     EXPECT_EQ(p[0].from, QStringLiteral("bitacora@montalbo.edu.mx"));
     EXPECT_EQ(p[0].to, QStringList{"papa@correo.mx"}) << "the mother's address is not acceptable";
     EXPECT_TRUE(p[0].data.contains("multipart/related; type=\"multipart/alternative\""));
-    EXPECT_EQ(parte(p[0].data, "text/plain"), QStringLiteral("Notificaciones Electrónicas al padre de Familia"));
+    EXPECT_EQ(part(p[0].data, "text/plain"), QStringLiteral("Notificaciones Electrónicas al padre de Familia"));
     students::events::Event e;
     e.tipo_evento = QStringLiteral("AMONESTACIÓN");
     e.fecha_sucedio = QDate(2026, 9, 3);
@@ -233,7 +233,7 @@ TEST_F(Bitacora, SavingRecordsListsAndMailsBothNotices)
     e.area = QStringLiteral("A<B");
     e.asignatura = QStringLiteral("MATEMÁTICAS");
     e.evento = QStringLiteral("LLEGÓ TARDE\nSIN TAREA");
-    EXPECT_EQ(parte(p[0].data, "text/html"), students::events::notice(e));
+    EXPECT_EQ(part(p[0].data, "text/html"), students::events::notice(e));
     EXPECT_EQ(students::events::parentMailboxes(dm->q1, "57"), QStringLiteral("papa@correo.mx;"));
 
     // The screen keeps what was typed: a second save records a second event.
@@ -310,14 +310,14 @@ TEST_F(Bitacora, StudentSheet)
 {
 
     std::vector<report::Document> docs;
-    const auto previo = report::setPreviewHandler([&docs](const report::Document& d, report::Zoom) { docs.push_back(d); });
+    const auto previous = report::setPreviewHandler([&docs](const report::Document& d, report::Zoom) { docs.push_back(d); });
     sesion.nombre_colegio = QStringLiteral("COLEGIO PRUEBA");
     f_alumnos->bimprimirClick();
     load("58");
     f_alumnos->bimprimirClick();
     f_alumnos->tmatricula->setText(QStringLiteral("999"));
     f_alumnos->bimprimirClick();
-    report::setPreviewHandler(previo);
+    report::setPreviewHandler(previous);
 
     ASSERT_EQ(docs.size(), 2u);
     const QStringList t = docs[0].texts();

@@ -31,7 +31,7 @@ protected:
             " (72, 'SOTO', 'MAR', 'EVA', 3, 3, 3, 'Activo', 'TST72', '918273')"));
         f_alumnos->FormShow();
     }
-    static void llenaPersona(const char* sexo, const char* estado)
+    static void fillPerson(const char* sex, const char* state)
     {
         Tf_alumnos* f = f_alumnos;
         f->tapellidop->setText(QStringLiteral("PÉREZ"));
@@ -40,12 +40,12 @@ protected:
         f->Combodia->setCurrentIndex(f->Combodia->findText(QStringLiteral("05")));
         f->Combomes->setCurrentIndex(f->Combomes->findText(QStringLiteral("03")));
         f->Comboano->setCurrentIndex(f->Comboano->findText(QStringLiteral("2015")));
-        f->ComboSexo->setCurrentIndex(f->ComboSexo->findText(QString::fromUtf8(sexo)));
-        choose(f->Combociudad_nacimiento, QString::fromUtf8(estado), Qt::MatchExactly);
+        f->ComboSexo->setCurrentIndex(f->ComboSexo->findText(QString::fromUtf8(sex)));
+        choose(f->Combociudad_nacimiento, QString::fromUtf8(state), Qt::MatchExactly);
     }
-    static void load(const char* matricula)
+    static void load(const char* enrolment)
     {
-        f_alumnos->tmatricula->setText(QLatin1String(matricula));
+        f_alumnos->tmatricula->setText(QLatin1String(enrolment));
         f_alumnos->tmatriculaKeyPress();
     }
     static QString alumno(int m, const char* col)
@@ -59,9 +59,9 @@ TEST_F(PanelAlumno, CurpLookUpSendsTheFieldsInOrderAndShowsTheReply)
     struct Caso {
         const char* sexo;
         const char* estado;
-        const char* respuesta;
-        const char* sexoEnviado;
-        const char* estadoEnviado;
+        const char* answer;
+        const char* sentSex;
+        const char* sentState;
         const char* curp;
     };
     const Caso casos[] = {
@@ -72,8 +72,8 @@ TEST_F(PanelAlumno, CurpLookUpSendsTheFieldsInOrderAndShowsTheReply)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.estado);
         panel().clearRequests();
-        panel().reply(kCurp, QString::fromUtf8(c.respuesta));
-        llenaPersona(c.sexo, c.estado);
+        panel().reply(kCurp, QString::fromUtf8(c.answer));
+        fillPerson(c.sexo, c.estado);
         f_alumnos->btnBuscarClick();
         const auto reqs = panel().requests();
         ASSERT_EQ(reqs.size(), 1u);
@@ -85,8 +85,8 @@ TEST_F(PanelAlumno, CurpLookUpSendsTheFieldsInOrderAndShowsTheReply)
         EXPECT_EQ(reqs[0].field("dianacimiento"), QStringLiteral("05"));
         EXPECT_EQ(reqs[0].field("mesnacimiento"), QStringLiteral("03"));
         EXPECT_EQ(reqs[0].field("anionacimiento"), QStringLiteral("2015"));
-        EXPECT_EQ(reqs[0].field("sexo"), QLatin1String(c.sexoEnviado));
-        EXPECT_EQ(reqs[0].field("entidadnacimiento"), QLatin1String(c.estadoEnviado));
+        EXPECT_EQ(reqs[0].field("sexo"), QLatin1String(c.sentSex));
+        EXPECT_EQ(reqs[0].field("entidadnacimiento"), QLatin1String(c.sentState));
         // The edit keeps capitals; a CURP reply is written as it came.
         EXPECT_EQ(f_alumnos->tcurp->text().trimmed(), QString::fromUtf8(c.curp).trimmed());
         EXPECT_TRUE(f_alumnos->JvCaptionPanel1->isHidden());
@@ -112,7 +112,7 @@ TEST_F(PanelAlumno, CurpLookUpChecksFirstAndSkipsBirthAbroad)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        llenaPersona("Femenino", "SONORA");
+        fillPerson("Femenino", "SONORA");
         f_alumnos->tapellidom->clear();   // the maternal surname may be empty
         c.estropea();
         f_alumnos->pagealumnos->setCurrentIndex(Tf_alumnos::pMasDatos);
@@ -123,7 +123,7 @@ TEST_F(PanelAlumno, CurpLookUpChecksFirstAndSkipsBirthAbroad)
         EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Alumnos"));
         EXPECT_EQ(f_alumnos->pagealumnos->currentIndex(), int(Tf_alumnos::pPersonales));
     }
-    llenaPersona("Femenino", "EXTRANJERO");
+    fillPerson("Femenino", "EXTRANJERO");
     EXPECT_EQ(f_alumnos->tcurp->text(), QStringLiteral("EXTRANJERO"));
     EXPECT_FALSE(f_alumnos->btnBuscar->isEnabled());
     msgs.clear();
@@ -135,7 +135,7 @@ TEST_F(PanelAlumno, CurpLookUpChecksFirstAndSkipsBirthAbroad)
 TEST_F(PanelAlumno, SilentPanelEndsInTheErrorBoxWithinItsLimit)
 {
     panel().reply(kCurp, QStringLiteral("PELA150305MMCRNN09"), 200, 10);
-    llenaPersona("Femenino", "SONORA");
+    fillPerson("Femenino", "SONORA");
     f_alumnos->tcurp->setText(QStringLiteral("TECLEADA"));
     clickAsUser(f_alumnos->btnBuscar);
     ASSERT_EQ(msgs.messages.size(), 1u);

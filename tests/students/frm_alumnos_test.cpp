@@ -16,7 +16,7 @@ using namespace alumnostest;
 namespace {
 
 const QColor kSilver(192, 192, 192);
-QColor fondo(const QWidget* w) { return w->palette().color(QPalette::Base); }
+QColor background(const QWidget* w) { return w->palette().color(QPalette::Base); }
 
 class FichaAlumno : public Escuela {
 protected:
@@ -59,13 +59,13 @@ protected:
             " (57, 'Activo', '2025-08-15', 1, '2025-2026'), (57, 'Reinscripción', '2026-07-10', 1, '2026-2027');"
             "INSERT INTO documentos_alumnos (matricula_al, id_documento) VALUES (57, 2), (58, 4)"));
     }
-    static void nacimiento(const char* d, const char* m, const char* a)
+    static void birthDate(const char* d, const char* m, const char* a)
     {
         f_alumnos->Combodia->setCurrentIndex(f_alumnos->Combodia->findText(QLatin1String(d)));
         f_alumnos->Combomes->setCurrentIndex(f_alumnos->Combomes->findText(QLatin1String(m)));
         f_alumnos->Comboano->setCurrentIndex(f_alumnos->Comboano->findText(QLatin1String(a)));
     }
-    static ModalScript::Action eligeGrupo(const QString& id)
+    static ModalScript::Action pickGroup(const QString& id)
     {
         return [id](QDialog& d) {
             auto& s = static_cast<Tf_busqueda_grupo&>(d);
@@ -109,11 +109,11 @@ TEST_F(FichaAlumno, OpeningShowsTheValueListsInNewMode)
     EXPECT_EQ(comboItems(f->Comboautoriza), (QStringList{"", "DG", "CP"}));
     EXPECT_EQ(comboItems(f->combodias_recargos).size(), 31);
     EXPECT_EQ(comboItems(f->combodias_recargos).first(), QStringLiteral("1"));
-    const QStringList bancos = comboItems(f->Comboahorro);
-    ASSERT_EQ(bancos.size(), 26);
-    EXPECT_EQ(bancos.first(), QStringLiteral("Banamex"));
-    EXPECT_EQ(bancos[20], QStringLiteral("BBVA Bancomer"));
-    EXPECT_EQ(bancos.last(), QStringLiteral("Scotiabank"));
+    const QStringList banks = comboItems(f->Comboahorro);
+    ASSERT_EQ(banks.size(), 26);
+    EXPECT_EQ(banks.first(), QStringLiteral("Banamex"));
+    EXPECT_EQ(banks[20], QStringLiteral("BBVA Bancomer"));
+    EXPECT_EQ(banks.last(), QStringLiteral("Scotiabank"));
 
     // New mode.
     EXPECT_EQ(f->tmatricula->text(), QStringLiteral("1")) << "an empty table proposes 1";
@@ -132,7 +132,7 @@ TEST_F(FichaAlumno, OpeningShowsTheValueListsInNewMode)
     EXPECT_EQ(f->Datealumnos->date(), QDate(2026, 8, 20));
     EXPECT_EQ(f->Combobeca->currentText(), QStringLiteral("NO"));
     EXPECT_FALSE(f->tdescuento_beca->isEnabled());
-    EXPECT_EQ(fondo(f->tdescuento_beca), kSilver);
+    EXPECT_EQ(background(f->tdescuento_beca), kSilver);
     EXPECT_EQ(f->Comboescuela_publica->currentText(), QStringLiteral("NO"));
     EXPECT_EQ(f->Combofactura->currentText(), QStringLiteral("NO"));
     EXPECT_FALSE(f->combodias_recargos->isEnabled());
@@ -152,7 +152,7 @@ TEST_F(FichaAlumno, MatriculaIsOnlyProposed)
     EXPECT_EQ(f_alumnos->tmatricula->text(), QStringLiteral("42")) << "the proposal reserves nothing";
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM alumnos"), "2");
     EXPECT_TRUE(f_alumnos->tmatricula->isEnabled());
-    EXPECT_EQ(fondo(f_alumnos->tmatricula), QColor(Qt::white));
+    EXPECT_EQ(background(f_alumnos->tmatricula), QColor(Qt::white));
 }
 
 // ---- Age rule and group pick ----
@@ -186,7 +186,7 @@ TEST(ReglasAlumno, DiffYearsCountsTheBirthdayItself)
 
 TEST_F(FichaAlumno, GroupPickUnderTheAgeRule)
 {
-    struct Case { const char* name; const char* d; const char* m; const char* a; const char* grupo; bool tomado; };
+    struct Case { const char* name; const char* d; const char* m; const char* a; const char* grupo; bool taken; };
     // The working date is 20/08/2026; groups 4 and 5 are of levels 4 and 5.
     const Case cases[] = {
         {"level 4, 18th birthday today", "20", "08", "2008", "4", false},
@@ -200,14 +200,14 @@ TEST_F(FichaAlumno, GroupPickUnderTheAgeRule)
         f_alumnos->bnuevoClick();
         f_alumnos->id_grupo = f_alumnos->id_grupook = QStringLiteral("6");
         f_alumnos->tgrupo->setText(QStringLiteral("B"));
-        nacimiento(c.d, c.m, c.a);
+        birthDate(c.d, c.m, c.a);
         f_alumnos->pagealumnos->setCurrentIndex(2);
         ModalScript modal;
-        modal.on("f_busqueda_grupo", eligeGrupo(QString::fromLatin1(c.grupo)));
+        modal.on("f_busqueda_grupo", pickGroup(QString::fromLatin1(c.grupo)));
         msgs.clear();
         f_alumnos->bbuscar_grupoClick();
         EXPECT_TRUE(f_alumnos->modulo.isEmpty()) << c.name;
-        if (c.tomado) {
+        if (c.taken) {
             EXPECT_TRUE(msgs.messages.empty()) << c.name;
             EXPECT_EQ(f_alumnos->tgrupo->text(), QStringLiteral("A")) << c.name;
             EXPECT_EQ(f_alumnos->id_grupook, QLatin1String(c.grupo)) << c.name;
@@ -223,7 +223,7 @@ TEST_F(FichaAlumno, GroupPickUnderTheAgeRule)
             EXPECT_EQ(f_alumnos->id_grupo, QStringLiteral("6")) << c.name;
         }
         // The same check the saves make.
-        EXPECT_EQ(f_alumnos->checkAge(QString::fromLatin1(c.grupo).toInt()), c.tomado) << c.name;
+        EXPECT_EQ(f_alumnos->checkAge(QString::fromLatin1(c.grupo).toInt()), c.taken) << c.name;
     }
 }
 
@@ -235,14 +235,14 @@ TEST_F(FichaAlumno, GroupPickThatTakesNoGroup)
     ModalScript modal;
 
     // No birth date.
-    modal.on("f_busqueda_grupo", eligeGrupo("2"));
+    modal.on("f_busqueda_grupo", pickGroup("2"));
     f_alumnos->bbuscar_grupoClick();
     EXPECT_EQ(msgs.texts(), QStringList{"La fecha de nacimiento es requerida"});
     EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Alumnos"));
     EXPECT_EQ(f_alumnos->id_grupo, QStringLiteral("6"));
 
     // Closed without a choice.
-    nacimiento("01", "01", "2015");
+    birthDate("01", "01", "2015");
     modal.on("f_busqueda_grupo", [](QDialog& d) {
         static_cast<Tf_busqueda_grupo&>(d).AdvSmoothButton7Click();
         return d.result();
@@ -257,15 +257,15 @@ TEST_F(FichaAlumno, GroupPickThatTakesNoGroup)
     // A group removed while the search was open.
     modal.on("f_busqueda_grupo", [](QDialog& d) {
         sql(QStringLiteral("DELETE FROM grupos WHERE idgrupos = 2"));
-        return eligeGrupo("2")(d);
+        return pickGroup("2")(d);
     });
     f_alumnos->bbuscar_grupoClick();
     EXPECT_EQ(f_alumnos->id_grupo, QStringLiteral("6"));
     EXPECT_EQ(f_alumnos->tgrupo->text(), QStringLiteral("B"));
 
     // A day the month does not have stops the pick with the error box.
-    nacimiento("31", "02", "2010");
-    modal.on("f_busqueda_grupo", eligeGrupo("4"));
+    birthDate("31", "02", "2010");
+    modal.on("f_busqueda_grupo", pickGroup("4"));
     EXPECT_THROW(f_alumnos->bbuscar_grupoClick(), std::invalid_argument);
     EXPECT_EQ(f_alumnos->id_grupo, QStringLiteral("6"));
     EXPECT_EQ(f_alumnos->id_grupook, QStringLiteral("6"));
@@ -275,10 +275,10 @@ TEST_F(FichaAlumno, GroupPickThatTakesNoGroup)
 TEST_F(FichaAlumno, GroupPickSetsEnrolmentScholarshipAndDocuments)
 {
     f_alumnos->bnuevoClick();
-    nacimiento("15", "06", "2012");
+    birthDate("15", "06", "2012");
     ModalScript modal;
     f_alumnos->Checkbeca_inscripcion->setChecked(true);
-    modal.on("f_busqueda_grupo", eligeGrupo("2"));
+    modal.on("f_busqueda_grupo", pickGroup("2"));
     f_alumnos->bbuscar_grupoClick();
     EXPECT_EQ(f_alumnos->tnivel->text(), QStringLiteral("PRIMARIA"));
     EXPECT_FALSE(f_alumnos->Checkbeca_inscripcion->isChecked());
@@ -286,7 +286,7 @@ TEST_F(FichaAlumno, GroupPickSetsEnrolmentScholarshipAndDocuments)
     EXPECT_EQ(listItems(f_alumnos->ListBox1), QStringList{"ACTA"});
 
     f_alumnos->ListBox2->addItem(QStringLiteral("VIEJO"));
-    modal.on("f_busqueda_grupo", eligeGrupo("4"));
+    modal.on("f_busqueda_grupo", pickGroup("4"));
     f_alumnos->bbuscar_grupoClick();
     EXPECT_EQ(f_alumnos->tgrupo->text(), QStringLiteral("A"));
     EXPECT_EQ(f_alumnos->tgrado->text(), QStringLiteral("PRIMERO"));
@@ -315,12 +315,12 @@ TEST_F(FichaAlumno, FieldRulesFollowAPersonsChoice)
     Tf_alumnos* f = f_alumnos;
     choose(f->Combobeca, "SI", Qt::MatchExactly);
     EXPECT_TRUE(f->tdescuento_beca->isEnabled());
-    EXPECT_EQ(fondo(f->tdescuento_beca), QColor(Qt::white));
+    EXPECT_EQ(background(f->tdescuento_beca), QColor(Qt::white));
     f->tdescuento_beca->setText(QStringLiteral("10"));
     choose(f->Combobeca, "NO", Qt::MatchExactly);
     EXPECT_TRUE(f->tdescuento_beca->text().isEmpty());
     EXPECT_FALSE(f->tdescuento_beca->isEnabled());
-    EXPECT_EQ(fondo(f->tdescuento_beca), kSilver);
+    EXPECT_EQ(background(f->tdescuento_beca), kSilver);
 
     choose(f->Comboautoriza, "CP", Qt::MatchExactly);
     EXPECT_TRUE(f->tdescuento_empresa->isEnabled());
@@ -434,7 +434,7 @@ TEST_F(FichaAlumno, EditsTakeOnlyTheirCharacters)
 {
     Tf_alumnos* f = f_alumnos;
     const QString sep = QLocale().decimalPoint();
-    struct Case { QLineEdit* e; QString tecleado; QString queda; };
+    struct Case { QLineEdit* e; QString typed; QString remains; };
     const Case cases[] = {
         {f->tmatricula, "12a3", "123"},
         {f->tid_padre, "x7", "7"},
@@ -449,8 +449,8 @@ TEST_F(FichaAlumno, EditsTakeOnlyTheirCharacters)
     for (const auto& c : cases) {
         c.e->setEnabled(true);
         c.e->clear();
-        for (QChar ch : c.tecleado) c.e->insert(QString(ch));
-        EXPECT_EQ(c.e->text(), c.queda) << c.e->objectName().toStdString();
+        for (QChar ch : c.typed) c.e->insert(QString(ch));
+        EXPECT_EQ(c.e->text(), c.remains) << c.e->objectName().toStdString();
     }
     f->tapellidop->clear();
     f->tapellidop->insert(QStringLiteral("pérez"));
@@ -467,11 +467,11 @@ TEST_F(FichaAlumno, LoadingAStoredStudentFillsEveryPage)
     f->tmatriculaKeyPress();
     EXPECT_EQ(f->matricula_alumno, QStringLiteral("57"));
     // Only the clinical page speaks: the student has no clinical history.
-    const QStringList sinHistorial{QStringLiteral("No Cuenta Con Historial Clinico Favor de Registrarlo")};
-    EXPECT_EQ(msgs.texts(), sinHistorial);
+    const QStringList withoutHistory{QStringLiteral("No Cuenta Con Historial Clinico Favor de Registrarlo")};
+    EXPECT_EQ(msgs.texts(), withoutHistory);
 
     EXPECT_FALSE(f->tmatricula->isEnabled());
-    EXPECT_EQ(fondo(f->tmatricula), kSilver);
+    EXPECT_EQ(background(f->tmatricula), kSilver);
     EXPECT_EQ(f->tapellidop->text(), QStringLiteral("GARCIA"));
     EXPECT_EQ(f->tapellidom->text(), QStringLiteral("LOPEZ"));
     EXPECT_EQ(f->tnombre->text(), QStringLiteral("ANA SOFIA"));
@@ -583,7 +583,7 @@ TEST_F(FichaAlumno, LoadingAStoredStudentFillsEveryPage)
     msgs.clear();
     f->tmatricula->setText(QStringLiteral("999"));
     f->tmatriculaKeyPress();
-    EXPECT_EQ(msgs.texts(), sinHistorial);
+    EXPECT_EQ(msgs.texts(), withoutHistory);
     EXPECT_EQ(f->tmatricula->text(), QStringLiteral("999"));
     EXPECT_TRUE(f->tnombre->text().isEmpty());
     EXPECT_TRUE(f->bactualizar->isEnabled()) << "the mode stays";
@@ -670,7 +670,7 @@ TEST_F(FichaAlumno, InvoicesAndTheWebPassword)
     f->tPassFact->setText(QStringLiteral("111"));
     choose(f->Combofactura, "SI", Qt::MatchExactly);
     EXPECT_TRUE(f->tcliente_fiscal->isEnabled());
-    EXPECT_EQ(fondo(f->tcliente_fiscal), QColor(Qt::white));
+    EXPECT_EQ(background(f->tcliente_fiscal), QColor(Qt::white));
     EXPECT_TRUE(f->tPassFact->isEnabled());
     EXPECT_TRUE(f->bbuscar_cliente_fiscal->isEnabled());
     EXPECT_TRUE(f->bllama_cliente_fiscal->isEnabled());
@@ -682,16 +682,16 @@ TEST_F(FichaAlumno, InvoicesAndTheWebPassword)
 
     f->tid_padre->setText(QStringLiteral("4"));
     choose(f->Combofactura, "SI", Qt::MatchExactly);
-    const QString propuesta = f->tPassFact->text();
-    ASSERT_EQ(propuesta.size(), 6) << "a family without one gets six digits";
-    EXPECT_NE(propuesta[0], QLatin1Char('0'));
+    const QString proposed = f->tPassFact->text();
+    ASSERT_EQ(proposed.size(), 6) << "a family without one gets six digits";
+    EXPECT_NE(proposed[0], QLatin1Char('0'));
 
     f->tcliente_fiscal->setText(QStringLiteral("2"));
     f->lcliente_fiscal->setText(QStringLiteral("X"));
     choose(f->Combofactura, "NO", Qt::MatchExactly);
     EXPECT_TRUE(f->tcliente_fiscal->text().isEmpty());
     EXPECT_FALSE(f->tcliente_fiscal->isEnabled());
-    EXPECT_EQ(fondo(f->tcliente_fiscal), kSilver);
+    EXPECT_EQ(background(f->tcliente_fiscal), kSilver);
     EXPECT_TRUE(f->lcliente_fiscal->text().isEmpty());
     EXPECT_TRUE(f->tPassFact->text().isEmpty());
     EXPECT_FALSE(f->tPassFact->isEnabled());
@@ -786,14 +786,14 @@ TEST_F(FichaAlumno, FiscalCustomerLinks)
 TEST_F(FichaAlumno, StudentScreensOpenFromTheirMenuItems)
 {
     ModalScript modal;
-    const std::pair<QStringList, const char*> rutas[] = {
+    const std::pair<QStringList, const char*> paths[] = {
         {{"Catálogos", "Alumnos"}, "f_alumnos"},
         {{"Catálogos", "Documentos"}, "f_alum_doctos"},
         {{"Catálogos", "Padres de Fam."}, "f_padres"},
         {{"Catálogos", "Facturación clientes"}, "f_catalogo_fiscal"},
     };
     QStringList esperados;
-    for (const auto& [ruta, wellFormed] : rutas) {
+    for (const auto& [ruta, wellFormed] : paths) {
         QAction* a = f_menu_principal->itemByPath(ruta);
         ASSERT_NE(a, nullptr) << ruta.join('/').toStdString();
         a->setEnabled(true);

@@ -32,7 +32,7 @@ protected:
             "  (4, 'MORA', 'DIAZ', 'PEDRO', 'Activo', '2026-2027', 2, 3, 3),"
             "  (5, 'SIN', 'GRUPO', 'OMAR', 'Activo', '2026-2027', 1, 1, 99)"));
     }
-    static QStringList matriculas()
+    static QStringList enrolments()
     {
         QStringList l;
         const ui::Grid* g = f_busqueda_alumnos->grid_alumnos;
@@ -58,10 +58,10 @@ protected:
 TEST_F(BusquedaAlumnos, ListsEveryStudentWithItsGroupInMatriculaOrder)
 {
     pick([](Tf_busqueda_alumnos& f) {
-        EXPECT_EQ(matriculas(), (QStringList{"1", "2", "3", "4"})) << "a student without its group row is not listed";
-        QStringList fila;
-        for (int c = 0; c < 8; ++c) fila << f.grid_alumnos->cell(c, 3);
-        EXPECT_EQ(fila, (QStringList{"3", "PEREZ LUNA", "ANA", "Activo", "1", "PRIMERO", "A", "PRIMARIA"}));
+        EXPECT_EQ(enrolments(), (QStringList{"1", "2", "3", "4"})) << "a student without its group row is not listed";
+        QStringList row;
+        for (int c = 0; c < 8; ++c) row << f.grid_alumnos->cell(c, 3);
+        EXPECT_EQ(row, (QStringList{"3", "PEREZ LUNA", "ANA", "Activo", "1", "PRIMERO", "A", "PRIMARIA"}));
         EXPECT_TRUE(f.grid_alumnos->isColumnHidden(4));
         EXPECT_EQ(f.grid_alumnos->cell(0, 0), QStringLiteral("Matrícula"));
         EXPECT_EQ(color(1), QColor(Qt::red)) << "Baja, whatever its cycle";
@@ -89,7 +89,7 @@ TEST_F(BusquedaAlumnos, FiltersBySurnamesOrNamesAsTyped)
             QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
             QCoreApplication::sendEvent(f.tbusqueda, &release);
             EXPECT_EQ(f.tbusqueda->text(), QString::fromUtf8(c.typed).toUpper());
-            EXPECT_EQ(matriculas(), c.found) << c.typed;
+            EXPECT_EQ(enrolments(), c.found) << c.typed;
             EXPECT_EQ(f.grid_alumnos->rows(), int(c.found.size()) + 1);
         });
     }
@@ -97,7 +97,7 @@ TEST_F(BusquedaAlumnos, FiltersBySurnamesOrNamesAsTyped)
         f.tbusqueda->setText(QString());
         f.tbusqueda->insert(QStringLiteral("ruiz"));
         f.tbusquedaKeyUp();
-        ASSERT_EQ(matriculas(), QStringList{"2"});
+        ASSERT_EQ(enrolments(), QStringList{"2"});
         EXPECT_EQ(color(1), QColor(Qt::black)) << "the filtered list does not mark another cycle";
         EXPECT_EQ(f.grid_alumnos->cellColor(0, 1), QColor(Qt::black));
         f.tbusqueda->setText(QStringLiteral("SOTO"));
@@ -112,17 +112,17 @@ TEST_F(BusquedaAlumnos, AnEmptiedFilterListsEveryoneWithoutTheCycleColour)
 {
     pick([](Tf_busqueda_alumnos& f) {
         ASSERT_EQ(color(2), QColor(Qt::blue));
-        const auto tecla = [&f](Qt::Key k, const QString& t) {
+        const auto key = [&f](Qt::Key k, const QString& t) {
             QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, t);
             QCoreApplication::sendEvent(f.tbusqueda, &press);
             QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, t);
             QCoreApplication::sendEvent(f.tbusqueda, &release);
         };
-        tecla(Qt::Key_A, QStringLiteral("a"));
+        key(Qt::Key_A, QStringLiteral("a"));
         ASSERT_EQ(f.tbusqueda->text(), QStringLiteral("A"));
-        tecla(Qt::Key_Backspace, QString());
+        key(Qt::Key_Backspace, QString());
         ASSERT_TRUE(f.tbusqueda->text().isEmpty());
-        EXPECT_EQ(matriculas(), (QStringList{"1", "2", "3", "4"}));
+        EXPECT_EQ(enrolments(), (QStringList{"1", "2", "3", "4"}));
         EXPECT_EQ(color(1), QColor(Qt::red)) << "Baja";
         EXPECT_EQ(color(2), QColor(Qt::black)) << "another cycle, in the filtered list";
         EXPECT_EQ(color(3), QColor(Qt::black));
@@ -160,15 +160,15 @@ TEST_F(BusquedaAlumnos, AnswersTheWaitingFormsInOrderWhileTheirRequestIsSet)
     // pick fills. The dialog never clears a request.
     struct WaitNotice { QString modulo; QString edit1, edit2, edit3; int veces = 0; };
     WaitNotice candidatos, asesorias;
-    QStringList orden;
-    auto responde = [&orden](WaitNotice& e, const char* palabra, const char* nombre) {
-        return [&e, &orden, palabra, nombre](const QStringList& fila) {
-            if (e.modulo != QLatin1String(palabra)) return;
-            orden << QString::fromLatin1(nombre);
+    QStringList order;
+    auto responde = [&order](WaitNotice& e, const char* word, const char* name) {
+        return [&e, &order, word, name](const QStringList& row) {
+            if (e.modulo != QLatin1String(word)) return;
+            order << QString::fromLatin1(name);
             ++e.veces;
-            e.edit1 = fila[1] + QLatin1Char(' ') + fila[2];
-            e.edit2 = fila[0];
-            e.edit3 = fila[4];
+            e.edit1 = row[1] + QLatin1Char(' ') + row[2];
+            e.edit2 = row[0];
+            e.edit3 = row[4];
         };
     };
     students::registerStudentAnswer(students::StudentWaiter::Asesorias, responde(asesorias, "asesorias", "asesorias"));
@@ -179,7 +179,7 @@ TEST_F(BusquedaAlumnos, AnswersTheWaitingFormsInOrderWhileTheirRequestIsSet)
     asesorias.modulo = QStringLiteral("asesorias");
     pick([](Tf_busqueda_alumnos& f) { f.grid_alumnos->setRow(2); f.grid_alumnosDblClick(); });
     candidatos.modulo.clear();
-    EXPECT_EQ(orden, (QStringList{"candidatos", "asesorias"}));
+    EXPECT_EQ(order, (QStringList{"candidatos", "asesorias"}));
     EXPECT_EQ(candidatos.edit1, QStringLiteral("RUIZ PEREZ EVA"));
     EXPECT_EQ(candidatos.edit2, QStringLiteral("2"));
     EXPECT_EQ(candidatos.edit3, QStringLiteral("2")) << "the student's group id";
@@ -203,8 +203,8 @@ TEST_F(BusquedaAlumnos, AnswersTheWaitingFormsInOrderWhileTheirRequestIsSet)
 // The group search answering the student record (request word "grupo").
 TEST_F(BusquedaAlumnos, GroupPickForTheStudentRecordHoldsForOneShowing)
 {
-    QString modulo, id_grupo;
-    students::registerStudentGroupCard(&modulo, &id_grupo);
+    QString modulo, groupId;
+    students::registerStudentGroupCard(&modulo, &groupId);
     auto display = [](std::function<void(Tf_busqueda_grupo&)> act) {
         ModalScript modal;
         modal.on("f_busqueda_grupo", [act](QDialog& d) {
@@ -231,15 +231,15 @@ TEST_F(BusquedaAlumnos, GroupPickForTheStudentRecordHoldsForOneShowing)
         f.gridBusqueda->setRow(1);
         f.gridBusquedaDblClick();
     });
-    EXPECT_EQ(id_grupo, QStringLiteral("1"));
+    EXPECT_EQ(groupId, QStringLiteral("1"));
     EXPECT_TRUE(modulo.isEmpty());
 
     // Cleared on every close, also without a choice.
     modulo = QStringLiteral("grupo");
-    id_grupo.clear();
+    groupId.clear();
     display([](Tf_busqueda_grupo& f) { f.AdvSmoothButton7Click(); });
     EXPECT_TRUE(modulo.isEmpty());
-    EXPECT_TRUE(id_grupo.isEmpty());
+    EXPECT_TRUE(groupId.isEmpty());
 
     // Without the request the dialog is the catalogue's search: every group.
     display([&](Tf_busqueda_grupo& f) {
@@ -250,7 +250,7 @@ TEST_F(BusquedaAlumnos, GroupPickForTheStudentRecordHoldsForOneShowing)
         f.gridBusqueda->setRow(1);
         f.gridBusquedaDblClick();
     });
-    EXPECT_TRUE(id_grupo.isEmpty());
+    EXPECT_TRUE(groupId.isEmpty());
     students::registerStudentGroupCard(nullptr, nullptr);
 }
 

@@ -23,16 +23,16 @@ protected:
             " (7, '19', 'MONTERREY')"));
         f_catalogo_fiscal->FormShow();
     }
-    static void captura(const QString& nombre, const QString& rfc, const QString& estado, const QString& municipio)
+    static void capture(const QString& name, const QString& rfc, const QString& state, const QString& municipality)
     {
         Tf_catalogo_fiscal* f = f_catalogo_fiscal;
-        f->tnombre->setText(nombre);
+        f->tnombre->setText(name);
         f->tRFC->setText(rfc);
         f->tCalle->setText(QStringLiteral("AV. REFORMA"));
         f->tCol->setText(QStringLiteral("CENTRO"));
         f->tcp->setText(QStringLiteral("83000"));
-        choose(f->cmbEdo, estado, Qt::MatchExactly);
-        choose(f->cmbMuni, municipio, Qt::MatchExactly);
+        choose(f->cmbEdo, state, Qt::MatchExactly);
+        choose(f->cmbMuni, municipality, Qt::MatchExactly);
     }
     static QString saved(const QString& rfc)
     {
@@ -82,7 +82,7 @@ TEST_F(ClientesFiscales, ValidationNoticesInOrder)
     for (const auto& c : cases) {
         for (auto button : {&Tf_catalogo_fiscal::btnGuardarClick, &Tf_catalogo_fiscal::btnActualizarClick}) {
             f->limpiar();
-            captura("ALFA SC", "AAA010101AA1", "SONORA", "HERMOSILLO");
+            capture("ALFA SC", "AAA010101AA1", "SONORA", "HERMOSILLO");
             c.cambia();
             msgs.clear();
             (f->*button)();
@@ -98,7 +98,7 @@ TEST_F(ClientesFiscales, ValidationNoticesInOrder)
 TEST_F(ClientesFiscales, SavingUpdatingAndTheUniqueRfc)
 {
     Tf_catalogo_fiscal* f = f_catalogo_fiscal;
-    captura("ALFA SC", "AAA010101AA1", "SONORA", "HERMOSILLO");
+    capture("ALFA SC", "AAA010101AA1", "SONORA", "HERMOSILLO");
     f->btnGuardarClick();
     ASSERT_EQ(msgs.texts(), QStringList{"Se guardo la información."});
     EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Aulario"));
@@ -110,14 +110,14 @@ TEST_F(ClientesFiscales, SavingUpdatingAndTheUniqueRfc)
     EXPECT_FALSE(f->cmbMuni->isEnabled());
 
     // The same RFC again is refused, naming its holder.
-    captura("OTRA SA", "AAA010101AA1", "SONORA", "CAJEME");
+    capture("OTRA SA", "AAA010101AA1", "SONORA", "CAJEME");
     msgs.clear();
     f->btnGuardarClick();
     EXPECT_EQ(msgs.texts(), QStringList{"Ya existe este RFC con: ALFA SC"});
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM cat_datos_fiscales"), "1");
 
     f->limpiar();
-    captura("BETA SA", "BBB010101BB2", "CHIHUAHUA", "CHIHUAHUA");
+    capture("BETA SA", "BBB010101BB2", "CHIHUAHUA", "CHIHUAHUA");
     f->tInt->setText(QStringLiteral("4-B"));
     f->btnGuardarClick();
     const QString beta = schoolValue("SELECT id FROM cat_datos_fiscales WHERE rfc = 'BBB010101BB2'");
@@ -152,7 +152,7 @@ TEST_F(ClientesFiscales, SavingUpdatingAndTheUniqueRfc)
 TEST_F(ClientesFiscales, AMunicipalityNameOfTwoStatesKeepsTheChosenState)
 {
     Tf_catalogo_fiscal* f = f_catalogo_fiscal;
-    captura("GAMA SA", "GGG010101GG3", "NUEVO LEÓN", "JUÁREZ");
+    capture("GAMA SA", "GGG010101GG3", "NUEVO LEÓN", "JUÁREZ");
     f->btnGuardarClick();
     EXPECT_EQ(schoolValue("SELECT municipio FROM cat_datos_fiscales"), "6");
     f->id_fiscal = schoolValue("SELECT id FROM cat_datos_fiscales");
@@ -189,7 +189,7 @@ TEST_F(ClientesFiscales, DeletingAndRights)
         {&Tf_catalogo_fiscal::btnEliminarClick, "No tiene permiso para dar de baja"},
     };
     for (const auto& [button, messageText] : casos) {
-        captura("ZETA", "ZZZ010101ZZ9", "SONORA", "CAJEME");
+        capture("ZETA", "ZZZ010101ZZ9", "SONORA", "CAJEME");
         msgs.clear();
         (f->*button)();
         ASSERT_EQ(msgs.texts(), QStringList{QString::fromUtf8(messageText)});

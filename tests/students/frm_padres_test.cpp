@@ -128,7 +128,7 @@ TEST_F(Padres, ARefusalShowsThePageOfTheFieldItNames)
     Tf_padres* f = f_padres;
     struct Case {
         const char* name;
-        int abierta;             // page open when "Guardar" is pressed
+        int opened;             // page open when "Guardar" is pressed
         QComboBox* Tf_padres::*list;
         int currentPage;              // page of the field named
     };
@@ -140,7 +140,7 @@ TEST_F(Padres, ARefusalShowsThePageOfTheFieldItNames)
     for (const Case& c : cases) {
         familia();
         (f->*c.list)->setCurrentIndex(-1);
-        f->oficer->setCurrentIndex(c.abierta);
+        f->oficer->setCurrentIndex(c.opened);
         msgs.clear();
         f->bguardarClick();
         ASSERT_EQ(msgs.messages.size(), 1u) << c.name;
@@ -165,9 +165,9 @@ TEST_F(Padres, TabFollowsTheFieldsThenTheSearchButton)
         {f->tnombrem, f->tdomiciliom, f->ttelm, f->tcelm, f->tcorreom, f->comboescolaridadm, f->ttrabajom,
          f->tpuestom, f->ttel_trabajom, f->AdvSmoothButton1},
     };
-    for (const auto& orden : pages)
-        for (size_t i = 0; i + 1 < orden.size(); ++i)
-            EXPECT_EQ(next(orden[i]), orden[i + 1]) << orden[i]->objectName().toStdString();
+    for (const auto& order : pages)
+        for (size_t i = 0; i + 1 < order.size(); ++i)
+            EXPECT_EQ(next(order[i]), order[i + 1]) << order[i]->objectName().toStdString();
 }
 
 TEST_F(Padres, SavingAFamily)
@@ -263,7 +263,7 @@ TEST_F(Padres, DeletingOnlyAFamilyWithoutStudents)
 {
     sql(QStringLiteral("INSERT INTO datos_padres (id, pa_nombre) VALUES (1, 'CON HIJO'), (2, 'SIN HIJOS');"
                        "INSERT INTO alumnos (matricula, id_papa, status, ciclo_escolar) VALUES (1, 1, 'Baja', '2019-2020')"));
-    struct Case { const char* id; bool respuesta; QStringList mensajes; const char* quedan; };
+    struct Case { const char* id; bool answer; QStringList mensajes; const char* quedan; };
     const Case cases[] = {
         {"2", false, {"¿Desea Eliminar el Registro?"}, "2"},
         {"1", true, {"¿Desea Eliminar el Registro?", "No es posible eliminar el registro ya que está enlazado a un alumno"}, "2"},
@@ -273,7 +273,7 @@ TEST_F(Padres, DeletingOnlyAFamilyWithoutStudents)
         f_padres->id_padres = QString::fromLatin1(c.id);
         f_padres->buscar_padre();
         msgs.clear();
-        msgs.answers = {c.respuesta};
+        msgs.answers = {c.answer};
         f_padres->bbajasClick();
         EXPECT_EQ(msgs.texts(), c.mensajes) << c.id;
         for (const auto& m : msgs.messages) EXPECT_EQ(m.title, QStringLiteral("Padres de Familia"));
@@ -308,10 +308,10 @@ TEST_F(Padres, SearchAnswersTheFormThatAsked)
 
     // The student form asked: only its id_padres changes.
     ModalScript modal;
-    auto eligePadres = [](int fila) {
-        return [fila](QDialog& d) {
+    auto eligePadres = [](int row) {
+        return [row](QDialog& d) {
             auto& s = static_cast<Tf_busqueda_padres&>(d);
-            s.grid_padres->setRow(fila);
+            s.grid_padres->setRow(row);
             s.grid_padresDblClick();
             return s.result();
         };

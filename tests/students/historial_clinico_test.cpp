@@ -10,7 +10,7 @@ using namespace alumnostest;
 
 namespace {
 
-const QString kSinHistorial = QStringLiteral("No Cuenta Con Historial Clinico Favor de Registrarlo");
+const QString kNoHistory = QStringLiteral("No Cuenta Con Historial Clinico Favor de Registrarlo");
 
 class Clinica : public GuardadoAlumno {
 protected:
@@ -43,7 +43,7 @@ protected:
         return l;
     }
     // Stores a row for 57: one value per column, NULL for a null entry.
-    static void guardaFila(const std::vector<std::optional<QString>>& v)
+    static void saveRow(const std::vector<std::optional<QString>>& v)
     {
         db::Query q(dm->CONEXION_COLEGIO);
         QStringList marks;
@@ -54,7 +54,7 @@ protected:
             q.param(QStringLiteral(":v%1").arg(i), v[size_t(i)] ? db::Value(*v[size_t(i)]) : db::Value());
         q.exec();
     }
-    static QStringList filaGuardada()
+    static QStringList savedRow()
     {
         db::Query q(dm->CONEXION_COLEGIO);
         q.sql(QStringLiteral("SELECT %1 FROM historial_clinico WHERE matricula = 57").arg(columns().join(','))).open();
@@ -64,14 +64,14 @@ protected:
         return l;
     }
     // A whole questionnaire: texts per column, yes/no answers and frequencies as given.
-    static std::vector<std::optional<QString>> answers(const QString& si_no, const QString& frecuencia)
+    static std::vector<std::optional<QString>> answers(const QString& si_no, const QString& frequency)
     {
         std::vector<std::optional<QString>> v;
         for (const students::clinic::Field& c : students::clinic::campos()) {
             switch (c.tipo) {
             case students::clinic::Kind::Slot:
             case students::clinic::Kind::SiNo: v.push_back(si_no); break;
-            case students::clinic::Kind::Frecuencia: v.push_back(frecuencia); break;
+            case students::clinic::Kind::Frecuencia: v.push_back(frequency); break;
             default:
                 v.push_back(c.memo ? QStringLiteral("LINEA UNO\nLINEA DE %1").arg(QString::fromLatin1(c.columna).toUpper())
                                    : QString::fromLatin1(c.columna).toUpper() + si_no);
@@ -79,7 +79,7 @@ protected:
         }
         return v;
     }
-    static void actualiza()
+    static void update()
     {
         QMetaObject::invokeMethod(f_alumnos->bactualizar, &QPushButton::click, Qt::QueuedConnection);
         QCoreApplication::processEvents();
@@ -89,29 +89,29 @@ protected:
 TEST_F(Clinica, EveryAnswerTravelsBothWays)
 {
     ASSERT_EQ(students::clinic::campos().size(), 46u);
-    for (const auto& [sino, frecuencia] : {std::pair{"1", "Diario"}, std::pair{"0", "A Veces"}}) {
+    for (const auto& [sino, frequency] : {std::pair{"1", "Diario"}, std::pair{"0", "A Veces"}}) {
         SCOPED_TRACE(sino);
-        const auto fila = answers(QLatin1String(sino), QLatin1String(frecuencia));
-        guardaFila(fila);
+        const auto row = answers(QLatin1String(sino), QLatin1String(frequency));
+        saveRow(row);
         msgs.clear();
         load();
         EXPECT_TRUE(msgs.messages.empty()) << msgs.texts().join(';').toStdString();
         QStringList esperada;
-        for (const auto& v : fila) esperada << *v;
+        for (const auto& v : row) esperada << *v;
         EXPECT_EQ(f_alumnos->clinicalAnswers(), esperada);
         EXPECT_EQ(f_alumnos->Chasma->isChecked(), QLatin1String(sino) == QLatin1String("1"));
         EXPECT_EQ(f_alumnos->rbvacunas_si->isChecked(), QLatin1String(sino) == QLatin1String("1"));
-        EXPECT_EQ(f_alumnos->cespalda->currentText(), QLatin1String(frecuencia));
+        EXPECT_EQ(f_alumnos->cespalda->currentText(), QLatin1String(frequency));
 
         sql(QStringLiteral("DELETE FROM historial_clinico"));
-        actualiza();
+        update();
         EXPECT_TRUE(msgs.last(QStringLiteral("Alumno Actualizado con Éxito"))) << msgs.texts().join(';').toStdString();
-        EXPECT_EQ(filaGuardada(), esperada);
+        EXPECT_EQ(savedRow(), esperada);
         EXPECT_EQ(schoolValue(QStringLiteral("SELECT COUNT(*) FROM historial_clinico")), QStringLiteral("1"));
     }
     // A second update replaces the one row.
     f_alumnos->Chotro->setChecked(true);
-    actualiza();
+    update();
     EXPECT_EQ(schoolValue(QStringLiteral("SELECT COUNT(*) FROM historial_clinico")), QStringLiteral("1"));
     EXPECT_EQ(schoolValue(QStringLiteral("SELECT CONCAT(otro, otros) FROM historial_clinico")), QStringLiteral("10"))
         << "the medical service and the illness are distinct answers";
@@ -119,7 +119,7 @@ TEST_F(Clinica, EveryAnswerTravelsBothWays)
 
 TEST_F(Clinica, NullsEmptiesAndUnknownWords)
 {
-    auto fila = answers(QStringLiteral("1"), QStringLiteral("Nunca"));
+    auto row = answers(QStringLiteral("1"), QStringLiteral("Nunca"));
     const int alergias = int(columns().indexOf(QStringLiteral("alergias")));
     const int enfermedades = int(columns().indexOf(QStringLiteral("enfermedades")));
     const int sangrado = int(columns().indexOf(QStringLiteral("sangrado_nariz")));
@@ -135,20 +135,20 @@ TEST_F(Clinica, NullsEmptiesAndUnknownWords)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        fila[size_t(alergias)] = c.alergias;
-        fila[size_t(enfermedades)] = c.enfermedades;
-        fila[size_t(sangrado)] = c.sangrado;
-        guardaFila(fila);
+        row[size_t(alergias)] = c.alergias;
+        row[size_t(enfermedades)] = c.enfermedades;
+        row[size_t(sangrado)] = c.sangrado;
+        saveRow(row);
         load();
         EXPECT_TRUE(f_alumnos->rbalergias_no->isChecked());
         EXPECT_FALSE(f_alumnos->rbalergias->isChecked());
         EXPECT_EQ(f_alumnos->Memoenfermedades->toPlainText(), QString());
         EXPECT_EQ(f_alumnos->csangrado->currentIndex(), -1);
-        actualiza();
-        const QStringList guardada = filaGuardada();
-        ASSERT_EQ(guardada.size(), 46);
-        EXPECT_EQ(guardada[alergias], QStringLiteral("0"));
-        EXPECT_EQ(guardada[sangrado], QString()) << "an unanswered frequency stores an empty text";
+        update();
+        const QStringList saved = savedRow();
+        ASSERT_EQ(saved.size(), 46);
+        EXPECT_EQ(saved[alergias], QStringLiteral("0"));
+        EXPECT_EQ(saved[sangrado], QString()) << "an unanswered frequency stores an empty text";
     }
 }
 
@@ -159,7 +159,7 @@ TEST_F(Clinica, NoHistoryShowsTheNoticeAndTheUpdateCreatesIt)
     f_alumnos->tllamar_a->setText(QStringLiteral("OTRA PERSONA"));
     load();
     ASSERT_EQ(msgs.messages.size(), 1u);
-    EXPECT_EQ(msgs.messages[0].text, kSinHistorial);
+    EXPECT_EQ(msgs.messages[0].text, kNoHistory);
     EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Nubra - Aviso"));
     EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Information);
     EXPECT_FALSE(f_alumnos->Chasma->isChecked());
@@ -170,7 +170,7 @@ TEST_F(Clinica, NoHistoryShowsTheNoticeAndTheUpdateCreatesIt)
     f_alumnos->rbvacunas_si->setChecked(true);
     f_alumnos->tllamar_a->setText(QStringLiteral("MARTA"));
     f_alumnos->Cdiabetes->setCurrentIndex(f_alumnos->Cdiabetes->findText(QStringLiteral("Con Frecuencia")));
-    actualiza();
+    update();
     EXPECT_EQ(schoolValue(QStringLiteral("SELECT CONCAT_WS('|', llamar_a, vacunas_completas, alergias, diabetes, asma, cancer) "
                                  "FROM historial_clinico WHERE matricula = 57")),
               QStringLiteral("MARTA|1|0|Con Frecuencia|0|"));
@@ -187,7 +187,7 @@ TEST_F(Clinica, TheFormStoresThePageByItsOwnMethod)
     f_alumnos->tllamar_a->setText(QStringLiteral("MARTA"));
     f_alumnos->Chasma->setChecked(true);
     f_alumnos->inserta_actualiza_HClinico(QStringLiteral("57"));
-    EXPECT_EQ(filaGuardada(), f_alumnos->clinicalAnswers());
+    EXPECT_EQ(savedRow(), f_alumnos->clinicalAnswers());
     EXPECT_EQ(schoolValue(QStringLiteral("SELECT CONCAT_WS('|', llamar_a, asma) FROM historial_clinico WHERE matricula = 57")),
               QStringLiteral("MARTA|1"));
     f_alumnos->Chasma->setChecked(false);
@@ -203,7 +203,7 @@ TEST_F(Clinica, AFailedHistoryWriteLeavesTheStudentUnchanged)
     f_alumnos->tapellidom->setText(QStringLiteral("MORALES"));
     f_alumnos->Chasma->setChecked(true);
     msgs.clear();
-    actualiza();
+    update();
     ASSERT_EQ(msgs.messages.size(), 1u);
     EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Error);
     EXPECT_EQ(schoolValue(QStringLiteral("SELECT apellidom FROM alumnos WHERE matricula = 57")), QStringLiteral("LOPEZ"));

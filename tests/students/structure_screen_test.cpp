@@ -38,10 +38,10 @@ protected:
         derechos("1", "1", "1");
         sesion.username = QStringLiteral("capturista");
     }
-    void derechos(const char* nuevo, const char* editar, const char* eliminar)
+    void derechos(const char* newValue, const char* edit, const char* remove)
     {
         TestServer::instance().sql(QStringLiteral("REPLACE INTO permisos_catalogos VALUES (20, '%1', '%2', '%3')")
-                                       .arg(QLatin1String(nuevo), QLatin1String(editar), QLatin1String(eliminar)),
+                                       .arg(QLatin1String(newValue), QLatin1String(edit), QLatin1String(remove)),
                                    QStringLiteral("kvr"));
         sesion.id_usuario = QStringLiteral("20");
     }
@@ -60,10 +60,10 @@ protected:
             "(1, 'PRIMERO', 1, '1', '0'), (2, 'SEGUNDO', 1, '1', '0'), (3, 'PRIMERO', 3, '1', '1')"));
     }
     // Fills the level screen with a valid new level.
-    void nivelNuevo(const QString& nombre)
+    void newLevel(const QString& name)
     {
         f_niveles->FormShow();
-        f_niveles->Edit2->setText(nombre);
+        f_niveles->Edit2->setText(name);
         f_niveles->RadioButton1->setChecked(true);
         f_niveles->RadioButton4->setChecked(true);
         f_niveles->Edit1->setText(QStringLiteral("7.5"));
@@ -87,7 +87,7 @@ TEST_F(Estructura, LevelValidationsOfAltas)
         {"blank minimum grade", [] { f_niveles->Edit1->setText(" "); }, "Introducir calificación mínima !"},
     };
     for (const auto& c : cases) {
-        nivelNuevo(QStringLiteral("PRIMARIA"));
+        newLevel(QStringLiteral("PRIMARIA"));
         c.cambia();
         msgs.clear();
         f_niveles->btnAltasClick();
@@ -101,7 +101,7 @@ TEST_F(Estructura, LevelValidationsOfAltas)
 
 TEST_F(Estructura, LevelsAreAddedOnceAndLogged)
 {
-    nivelNuevo(QStringLiteral("PRIMARIA"));
+    newLevel(QStringLiteral("PRIMARIA"));
     f_niveles->btnAltasClick();
     ASSERT_TRUE(msgs.last(QStringLiteral("Nivel insertado correctamente !")));
     EXPECT_EQ(msgs.messages.back().icon, ui::Icon::Information);
@@ -115,7 +115,7 @@ TEST_F(Estructura, LevelsAreAddedOnceAndLogged)
     // The same name again, also in other letter case or with accents (the
     // database compares without them).
     for (const char* nombre : {"PRIMARIA", "primaria", "PRÍMARIA"}) {
-        nivelNuevo(QString::fromUtf8(nombre));
+        newLevel(QString::fromUtf8(nombre));
         msgs.clear();
         f_niveles->btnAltasClick();
         ASSERT_EQ(msgs.messages.size(), 1u) << nombre;
@@ -125,7 +125,7 @@ TEST_F(Estructura, LevelsAreAddedOnceAndLogged)
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM niveles"), "1");
 
     derechos("0", "1", "1");
-    nivelNuevo(QStringLiteral("SECUNDARIA"));
+    newLevel(QStringLiteral("SECUNDARIA"));
     msgs.clear();
     f_niveles->btnAltasClick();
     ASSERT_EQ(msgs.messages.size(), 1u);
@@ -148,7 +148,7 @@ TEST_F(Estructura, LoadingAndChangingALevel)
     EXPECT_TRUE(f_niveles->btnActualizar->isEnabled());
     EXPECT_TRUE(f_niveles->btnBajas->isEnabled());
 
-    struct Case { const char* name; std::function<void()> cambia; bool respuesta; QStringList mensajes; QString saved; };
+    struct Case { const char* name; std::function<void()> cambia; bool answer; QStringList mensajes; QString saved; };
     const Case cases[] = {
         {"answered no: nothing written, the screen clears", [] { f_niveles->Edit1->setText("70"); }, false,
          {"¿Desea modificar el Nivel?"}, "PREPARATORIA|0|1|0|60"},
@@ -166,7 +166,7 @@ TEST_F(Estructura, LoadingAndChangingALevel)
         f_niveles->Edit3->setText(QStringLiteral("3"));
         c.cambia();
         msgs.clear();
-        msgs.answers = {c.respuesta};
+        msgs.answers = {c.answer};
         f_niveles->btnActualizarClick();
         EXPECT_EQ(msgs.texts(), c.mensajes) << c.name;
         EXPECT_EQ(schoolValue("SELECT CONCAT_WS('|', descripcion, status, semestral, cuatrimestral, calf) FROM niveles WHERE idniveles = 3"),
@@ -189,7 +189,7 @@ TEST_F(Estructura, ALevelStillUsedIsNotDeleted)
                        "INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio, ciclo_actual) "
                        "VALUES (1, 5, 1000, '2019-2020');"
                        "INSERT INTO documentos (id, documento, id_nivel) VALUES (91, 'ACTA', 6)"));
-    struct Case { const char* id; const char* messageText; bool queda; };
+    struct Case { const char* id; const char* messageText; bool remains; };
     const Case cases[] = {
         {"2", "Ya existen alumnos en este nivel, no puedes eliminarlo.", true},   // a dropped student of an old cycle
         {"3", "Ya existen grados en este nivel, no puedes eliminarlo.", true},
@@ -204,7 +204,7 @@ TEST_F(Estructura, ALevelStillUsedIsNotDeleted)
         msgs.answers = {true};
         f_niveles->btnBajasClick();
         EXPECT_EQ(msgs.texts(), (QStringList{"¿Desea eliminar el nivel?", QString::fromUtf8(c.messageText)})) << c.id;
-        EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM niveles WHERE idniveles = " + QString::fromLatin1(c.id)), c.queda ? "1" : "0");
+        EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM niveles WHERE idniveles = " + QString::fromLatin1(c.id)), c.remains ? "1" : "0");
         EXPECT_TRUE(f_niveles->Edit2->text().isEmpty()) << "the screen clears";
     }
     EXPECT_EQ(bitacora(), QStringList{"Catalogo Nivel|VACIO|BAJAS"});
@@ -314,7 +314,7 @@ TEST_F(Estructura, AGradeStillUsedIsNotDeleted)
     grados();
     schoolSql(QStringLiteral("INSERT INTO grupos (idgrupos, grupo, clave_grado) VALUES (1, 'A', 2);"
                        "INSERT INTO alumnos (matricula, id_grado) VALUES (1, 1)"));
-    struct Case { const char* id; const char* messageText; bool queda; };
+    struct Case { const char* id; const char* messageText; bool remains; };
     const Case cases[] = {
         {"1", "Ya existen alumnos en este grado, no puedes eliminarlo.", true},
         {"2", "Ya existen grupos en este grado, no puedes eliminarlo.", true},
@@ -327,7 +327,7 @@ TEST_F(Estructura, AGradeStillUsedIsNotDeleted)
         msgs.answers = {true};
         f_grados->btnBajasClick();
         EXPECT_EQ(msgs.texts(), (QStringList{"¿Desea eliminar el grado?", QString::fromUtf8(c.messageText)})) << c.id;
-        EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM grados WHERE idgrados = " + QString::fromLatin1(c.id)), c.queda ? "1" : "0");
+        EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM grados WHERE idgrados = " + QString::fromLatin1(c.id)), c.remains ? "1" : "0");
     }
 }
 
@@ -373,7 +373,7 @@ TEST_F(Estructura, GroupsOfEveryGrade)
     EXPECT_TRUE(f_grupos->Edit1->text().isEmpty());
     EXPECT_EQ(schoolValue("SELECT clave_grado FROM grupos WHERE idgrupos = 2"), "3");
 
-    for (auto [id, messageText, queda] : {std::tuple{"1", "Ya existen alumnos en este grupo, no puedes eliminarlo.", "1"},
+    for (auto [id, messageText, remains] : {std::tuple{"1", "Ya existen alumnos en este grupo, no puedes eliminarlo.", "1"},
                                       std::tuple{"3", "Grupo eliminado correctamente !", "0"}}) {
         f_grupos->FormShow();
         f_grupos->Edit3->setText(QString::fromLatin1(id));
@@ -381,7 +381,7 @@ TEST_F(Estructura, GroupsOfEveryGrade)
         msgs.answers = {true};
         f_grupos->btnBajasClick();
         EXPECT_EQ(msgs.texts(), (QStringList{"¿Desea eliminar el grupo?", QString::fromUtf8(messageText)})) << id;
-        EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM grupos WHERE idgrupos = " + QString::fromLatin1(id)), queda);
+        EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM grupos WHERE idgrupos = " + QString::fromLatin1(id)), remains);
     }
     EXPECT_EQ(bitacora().last(), QStringLiteral("Catalogo Grupos|1B|BAJAS"));
 }

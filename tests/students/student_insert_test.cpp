@@ -24,14 +24,14 @@ protected:
             .join(QLatin1Char('/'));
     }
     // Another student already stored (matricula 40) of family 4.
-    static void otroAlumno(const char* curp, const char* apellidop, const char* nombres, const char* status = "Activo",
-                           int matricula = 40, int familia = 4)
+    static void anotherStudent(const char* curp, const char* paternalSurname, const char* names, const char* status = "Activo",
+                           int enrolment = 40, int family = 4)
     {
         sql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, curp, id_papa, status, "
                            "ciclo_escolar) VALUES (%1, '%2', 'LOPEZ', '%3', '%4', %5, '%6', '2026-2027')")
-                .arg(matricula)
-                .arg(QLatin1String(apellidop), QLatin1String(nombres), QLatin1String(curp))
-                .arg(familia)
+                .arg(enrolment)
+                .arg(QLatin1String(paternalSurname), QLatin1String(names), QLatin1String(curp))
+                .arg(family)
                 .arg(QLatin1String(status)));
     }
 };
@@ -88,24 +88,24 @@ TEST_F(AltaAlumno, RefusalsNameTheFieldAndWriteNothing)
              f->tcliente_fiscal->setText("77");
          },
          "El Id del Cliente Fiscal no existe", "Alumnos", 2},
-        {"CURP of another student", [] { otroAlumno("GALA150305MSRRPNA1", "PEREZ", "LUIS"); },
+        {"CURP of another student", [] { anotherStudent("GALA150305MSRRPNA1", "PEREZ", "LUIS"); },
          "El Alumno ya fue dado de alta, La CURP ya existe", "Alumnos", 0},
         {"foreign student of the same names, not the first such row",
          [f] {
-             otroAlumno("EXTRANJERO", "SMITH", "JOHN", "Activo", 40);
-             otroAlumno("EXTRANJERO", "GARCIA", "ANA", "Activo", 41);
+             anotherStudent("EXTRANJERO", "SMITH", "JOHN", "Activo", 40);
+             anotherStudent("EXTRANJERO", "GARCIA", "ANA", "Activo", 41);
              f->tcurp->setText("EXTRANJERO");
          },
          "El Alumno ya fue dado de alta, Los nombres y apellidos ya existen", "Alumnos", 0},
         {"CURP stored with a leading blank (caught by the unique key)",
-         [] { otroAlumno(" GALA150305MSRRPNA1", "PEREZ", "LUIS"); }, "El Alumno ya fue dado de alta, La CURP ya existe",
+         [] { anotherStudent(" GALA150305MSRRPNA1", "PEREZ", "LUIS"); }, "El Alumno ya fue dado de alta, La CURP ya existe",
          "Alumnos", 0},
         {"level without a fee plan for the cycle", [] { grupo("1", "A", "PRIMERO", "PREESCOLAR"); },
          "Las cuotas del nivel no han sido generadas", "Alumnos", 3 /* unchanged */},
         {"18 on the working date in level 4",
          [] {
              grupo("4", "A", "PRIMERO", "PREPARATORIA");
-             nacimiento("20", "08", "2008");
+             birthDate("20", "08", "2008");
          },
          "El alumno no puede inscribirse ya que no cuenta con la edad requerida", "Alumnos", 0},
         {"school code the bank rule cannot weigh",
@@ -119,7 +119,7 @@ TEST_F(AltaAlumno, RefusalsNameTheFieldAndWriteNothing)
         SCOPED_TRACE(c.nombre);
         TearDown();
         SetUp();
-        llenaNuevo();
+        fillNew();
         f->pagealumnos->setCurrentIndex(3);
         c.prepara();
         const QString antes = fingerprint();
@@ -137,8 +137,8 @@ TEST_F(AltaAlumno, RefusalsNameTheFieldAndWriteNothing)
 
 TEST_F(AltaAlumno, ABirthDateTheCalendarLacksStopsTheSaveBeforeAnyWrite)
 {
-    llenaNuevo();
-    nacimiento("31", "02", "2015");
+    fillNew();
+    birthDate("31", "02", "2015");
     const QString antes = fingerprint();
     EXPECT_THROW(f_alumnos->bguardarClick(), std::invalid_argument);
     EXPECT_EQ(fingerprint(), antes);
@@ -146,8 +146,8 @@ TEST_F(AltaAlumno, ABirthDateTheCalendarLacksStopsTheSaveBeforeAnyWrite)
 
 TEST_F(AltaAlumno, AForeignStudentOfOtherNamesIsTaken)
 {
-    otroAlumno("EXTRANJERO", "SMITH", "JOHN");
-    llenaNuevo("EXTRANJERO");
+    anotherStudent("EXTRANJERO", "SMITH", "JOHN");
+    fillNew("EXTRANJERO");
     f_alumnos->bguardarClick();
     EXPECT_TRUE(msgs.last("Alumno Registrado Éxito")) << msgs.texts().join(" | ").toStdString();
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM alumnos WHERE curp = 'EXTRANJERO'"), "2");
@@ -157,9 +157,9 @@ TEST_F(AltaAlumno, AForeignStudentOfOtherNamesIsTaken)
 
 TEST_F(AltaAlumno, SavesTheStudentUnderTheDatabasesNumberWithReferencesHistoryAndLog)
 {
-    otroAlumno("PELU100101HSRRRSA1", "PEREZ", "LUIS");   // takes matricula 40
+    anotherStudent("PELU100101HSRRRSA1", "PEREZ", "LUIS");   // takes matricula 40
     Tf_alumnos* f = f_alumnos;
-    llenaNuevo();
+    fillNew();
     f->tmatricula->setText("7");   // typed; never the student's number
     f->checkestancia->setChecked(true);
     f->tescuela_procedencia->setText("KINDER SOL");
@@ -178,9 +178,9 @@ TEST_F(AltaAlumno, SavesTheStudentUnderTheDatabasesNumberWithReferencesHistoryAn
                                "tipo_insc", "status", "aut_beca_sep", "id_papa", "estancia", "comedor",
                                "fecha_comedor", "esc_procedencia", "fecha_inscripcion", "fecha_reinscripcion",
                                "factura", "cliente_fiscal", "descuento_beca_sep", "dias_recargos", "sorteo"};
-    QStringList valores;
-    for (const QString& c : columns) valores << alumno(m, c.toLatin1().constData());
-    EXPECT_EQ(valores, (QStringList{"GARCIA", "LOPEZ", "ANA", "Femenino", "SONORA", "2015-03-05",
+    QStringList values;
+    for (const QString& c : columns) values << alumno(m, c.toLatin1().constData());
+    EXPECT_EQ(values, (QStringList{"GARCIA", "LOPEZ", "ANA", "Femenino", "SONORA", "2015-03-05",
                                     "GALA150305MSRRPNA1", "2", "2", "2", "2026-2027", "", "Preinscripción", "Activo",
                                     "NO", "3", "1", "0", "", "KINDER SOL", "2026-08-20", "2026-08-20", "NO", "", "",
                                     "", "1"}));
@@ -194,7 +194,7 @@ TEST_F(AltaAlumno, SavesTheStudentUnderTheDatabasesNumberWithReferencesHistoryAn
     EXPECT_EQ(f->treferencia->text(), esperadas.referencia);
     EXPECT_EQ(f->treferencia_uniformes->text(), esperadas.uniformes);
 
-    EXPECT_EQ(historial(m), QStringList{"Activo|2026-08-20|20|2026-2027"});
+    EXPECT_EQ(history(m), QStringList{"Activo|2026-08-20|20|2026-2027"});
     EXPECT_EQ(schoolValue("SELECT GROUP_CONCAT(id_documento) FROM documentos_alumnos WHERE matricula_al = 41"), "1");
     EXPECT_EQ(bitacora(), QStringList{"Alumnos|41|ALTAS"});
 
@@ -212,9 +212,9 @@ TEST_F(AltaAlumno, FamilyFiguresFollowTheCountedChildren)
 {
     Tf_alumnos* f = f_alumnos;
     // Family 3 already has a dropped child (not counted) and one in "Reactivar" (counted).
-    otroAlumno("BAJA000101HSRRRSA1", "GARCIA", "LEO", "Baja", 30, 3);
-    otroAlumno("REAC000101HSRRRSA1", "GARCIA", "EVA", "Reactivar", 31, 3);
-    llenaNuevo();
+    anotherStudent("BAJA000101HSRRRSA1", "GARCIA", "LEO", "Baja", 30, 3);
+    anotherStudent("REAC000101HSRRRSA1", "GARCIA", "EVA", "Reactivar", 31, 3);
+    fillNew();
     f->bguardarClick();
     ASSERT_TRUE(msgs.last("Alumno Registrado Éxito"));
     EXPECT_EQ(familia(3, "hermanos"), "2");
@@ -227,14 +227,14 @@ TEST_F(AltaAlumno, FamilyFiguresFollowTheCountedChildren)
 TEST_F(AltaAlumno, TheFirstChildDrawsTheRaffleAndASecondDoesNot)
 {
     Tf_alumnos* f = f_alumnos;
-    llenaNuevo();
+    fillNew();
     f->bguardarClick();
     ASSERT_TRUE(msgs.last("Alumno Registrado Éxito"));
     EXPECT_EQ(familia(3, "hermanos"), "1");
     EXPECT_EQ(alumno(1, "sorteo"), "1");
 
     f->bnuevoClick();
-    llenaNuevo("GALA170101HSRRPNA2");
+    fillNew("GALA170101HSRRPNA2");
     f->tnombre->setText("LUIS");
     f->bguardarClick();
     ASSERT_TRUE(msgs.last("Alumno Registrado Éxito"));
@@ -246,7 +246,7 @@ TEST_F(AltaAlumno, TheFirstChildDrawsTheRaffleAndASecondDoesNot)
 TEST_F(AltaAlumno, InvoicesWriteTheFamilyPasswordAndDiningTakesTheWorkingDate)
 {
     Tf_alumnos* f = f_alumnos;
-    llenaNuevo();
+    fillNew();
     choose(f->Combofactura, "SI", Qt::MatchExactly);
     f->tcliente_fiscal->setText("1");
     f->tPassFact->setText("1234");
@@ -263,7 +263,7 @@ TEST_F(AltaAlumno, InvoicesWriteTheFamilyPasswordAndDiningTakesTheWorkingDate)
 TEST_F(AltaAlumno, NoConfigurationForTheCycleLeavesTheReferencesEmpty)
 {
     sesion.ciclo_escolar = "2027-2028";
-    llenaNuevo();
+    fillNew();
     f_alumnos->bguardarClick();
     ASSERT_TRUE(msgs.last("Alumno Registrado Éxito"));
     EXPECT_EQ(alumno(1, "referencia"), "");
@@ -272,8 +272,8 @@ TEST_F(AltaAlumno, NoConfigurationForTheCycleLeavesTheReferencesEmpty)
 
 TEST_F(AltaAlumno, AFailureAfterTheInsertLeavesNothingWritten)
 {
-    llenaNuevo();
-    fallaHistorial();
+    fillNew();
+    failHistory();
     const QString antes = fingerprint();
     EXPECT_THROW(f_alumnos->bguardarClick(), db::Error);
     EXPECT_EQ(fingerprint(), antes) << "no student, references, documents, family change, history or log";

@@ -23,7 +23,7 @@ using namespace alumnostest;
 
 namespace {
 
-const char* const kEstadoCuenta = "f_movimientos_estado_de_cuenta";
+const char* const kStatement = "f_movimientos_estado_de_cuenta";
 
 class ActualizaAlumno : public GuardadoAlumno {
 protected:
@@ -82,9 +82,9 @@ protected:
     {
         return schoolValue("SELECT GROUP_CONCAT(ec_grado ORDER BY idmov) FROM movimientos_edocuenta");
     }
-    static void reinscribe(const char* ciclo)
+    static void reinscribe(const char* cycle)
     {
-        choose(f_alumnos->Combociclo_reinscripcion, QLatin1String(ciclo), Qt::MatchExactly);
+        choose(f_alumnos->Combociclo_reinscripcion, QLatin1String(cycle), Qt::MatchExactly);
         choose(f_alumnos->Combotipo_inscripcion, QStringLiteral("Reinscripción"), Qt::MatchExactly);
         f_alumnos->Datereinscripcion->setDate(QDate(2027, 6, 15));
     }
@@ -92,10 +92,10 @@ protected:
     struct Entrega {
         QString modulo, matricula, ciclo;
     };
-    // The statement screen's next show is recorded in vistos.
-    void esperaEstadoCuenta()
+    // The statement screen's next show is recorded in seen.
+    void awaitStatement()
     {
-        modales.on(QString::fromLatin1(kEstadoCuenta), [this](QDialog& d) {
+        modales.on(QString::fromLatin1(kStatement), [this](QDialog& d) {
             const QString reinsc = f_alumnos->Combociclo_reinscripcion->currentText();
             Entrega e{f_alumnos->modulo, f_alumnos->tmatricula->text(),
                       reinsc == QLatin1String("Selecciona un ciclo") ? f_alumnos->Combociclo_escolar->currentText()
@@ -107,7 +107,7 @@ protected:
             if (auto* c = d.findChild<QComboBox*>(QStringLiteral("Combociclo_escolar"))) {
                 EXPECT_EQ(c->currentText(), e.ciclo);
             }
-            vistos.push_back(e);
+            seen.push_back(e);
             // Generated charges are left unsaved: "Limpiar" first, so that the screen may close.
             for (QPushButton* b : d.findChildren<QPushButton*>())
                 if (b->text() == QLatin1String("Limpiar")) {
@@ -119,7 +119,7 @@ protected:
         });
     }
     ModalScript modales;
-    std::vector<Entrega> vistos;
+    std::vector<Entrega> seen;
 };
 
 // ---- Refusals ----
@@ -222,9 +222,9 @@ TEST_F(ActualizaAlumno, StatusChangesFollowTheRulesAndAreRecorded)
         const char* nombre;
         const char* saved;
         const char* nuevo;
-        const char* cicloReinsc;   // nullptr: none
+        const char* reenrolmentCycle;   // nullptr: none
         const char* rejection;       // nullptr: accepted
-        QStringList filasNuevas;
+        QStringList newRows;
         const char* tipo = nullptr;   // nullptr: unchanged
     };
     const Caso casos[] = {
@@ -247,25 +247,25 @@ TEST_F(ActualizaAlumno, StatusChangesFollowTheRulesAndAreRecorded)
         SetUp();
         sql(QStringLiteral("UPDATE alumnos SET status = '%1' WHERE matricula = 57").arg(QString::fromLatin1(c.saved)));
         load();
-        if (c.cicloReinsc) choose(f->Combociclo_reinscripcion, QLatin1String(c.cicloReinsc), Qt::MatchExactly);
+        if (c.reenrolmentCycle) choose(f->Combociclo_reinscripcion, QLatin1String(c.reenrolmentCycle), Qt::MatchExactly);
         choose(f->ComboEstatus, QString::fromLatin1(c.nuevo), Qt::MatchExactly);
         if (c.tipo) {
             choose(f->Combotipo_inscripcion, QString::fromUtf8(c.tipo), Qt::MatchExactly);
             f->Datereinscripcion->setDate(QDate(2027, 6, 15));
         }
-        const QStringList antes = historial(57);
+        const QStringList antes = history(57);
         msgs.clear();
         f->bactualizarClick();
         if (c.rejection) {
             EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(c.rejection)});
             EXPECT_EQ(f->pagealumnos->currentIndex(), 0);
             EXPECT_EQ(alumno(57, "status"), QString::fromLatin1(c.saved));
-            EXPECT_EQ(historial(57), antes);
+            EXPECT_EQ(history(57), antes);
             continue;
         }
         EXPECT_TRUE(msgs.texts().contains("Alumno Actualizado con Éxito")) << msgs.texts().join(" | ").toStdString();
         EXPECT_EQ(alumno(57, "status"), QString::fromLatin1(c.nuevo));
-        EXPECT_EQ(historial(57), antes + c.filasNuevas);
+        EXPECT_EQ(history(57), antes + c.newRows);
     }
 }
 
@@ -294,7 +294,7 @@ TEST_F(ActualizaAlumno, WritesTheFormBackLogsAndKeepsTheDiningDate)
               "Banco Azteca|012345678901234567|1");
     EXPECT_EQ(schoolValue("SELECT GROUP_CONCAT(id_documento) FROM documentos_alumnos WHERE matricula_al = 57"), "1");
     EXPECT_FALSE(f->CheckComedor->isEnabled()) << "dining cannot be switched off afterwards";
-    EXPECT_EQ(historial(57).size(), 1) << "no change of status or type: no event";
+    EXPECT_EQ(history(57).size(), 1) << "no change of status or type: no event";
 
     sesion.fecha_sistema = QDate(2026, 9, 30);
     load();
@@ -308,29 +308,29 @@ TEST_F(ActualizaAlumno, WritesTheFormBackLogsAndKeepsTheDiningDate)
 TEST_F(ActualizaAlumno, TheSepScholarshipRepricesMonthlyChargesOnceFromThePlan)
 {
     Tf_alumnos* f = f_alumnos;
-    const QString sinBeca = cargos();
-    ASSERT_EQ(sinBeca, "1:3000.00:3000.00,2:2000.00:1500.00,3:2000.00:2000.00,4:2000.00:2000.00,5:100.00:100.00");
+    const QString withoutScholarship = cargos();
+    ASSERT_EQ(withoutScholarship, "1:3000.00:3000.00,2:2000.00:1500.00,3:2000.00:2000.00,4:2000.00:2000.00,5:100.00:100.00");
 
     choose(f->Combobeca, "SI", Qt::MatchExactly);
     f->tdescuento_beca->setText("10");
     f->bactualizarClick();
     // 10 % of the plan's 2000.00 of the charge's own cycle, on live monthly charges only;
     // what is owed is recomputed over what was already applied.
-    const QString conBeca = "1:3000.00:3000.00,2:1800.00:1300.00,3:1800.00:1800.00,4:2000.00:2000.00,5:100.00:100.00";
-    EXPECT_EQ(cargos(), conBeca);
+    const QString withScholarship = "1:3000.00:3000.00,2:1800.00:1300.00,3:1800.00:1800.00,4:2000.00:2000.00,5:100.00:100.00";
+    EXPECT_EQ(cargos(), withScholarship);
 
     choose(f->Combobeca, "NO", Qt::MatchExactly);
     f->bactualizarClick();
-    EXPECT_EQ(cargos(), conBeca) << "turning it off changes no charge";
+    EXPECT_EQ(cargos(), withScholarship) << "turning it off changes no charge";
 
     choose(f->Combobeca, "SI", Qt::MatchExactly);
     f->tdescuento_beca->setText("10");
     f->bactualizarClick();
-    EXPECT_EQ(cargos(), conBeca) << "on again: still one discount";
+    EXPECT_EQ(cargos(), withScholarship) << "on again: still one discount";
 
     f->tdescuento_beca->setText("20");
     f->bactualizarClick();
-    EXPECT_EQ(cargos(), conBeca) << "saved again with SI unchanged: no re-pricing";
+    EXPECT_EQ(cargos(), withScholarship) << "saved again with SI unchanged: no re-pricing";
     EXPECT_EQ(alumno(57, "descuento_beca_sep"), "20.00");
 }
 
@@ -380,7 +380,7 @@ TEST_F(ActualizaAlumno, TheSepScholarshipNeverPricesAChargeBelowWhatWasApplied)
     struct Paso {
         const char* discount;
         const char* cargos;      // idmov:ec_cargo:diferencia of the live charges
-        const char* descuentos;  // idmov:ec_descuento_sep of the monthly charges
+        const char* discounts;  // idmov:ec_descuento_sep of the monthly charges
     };
     const Paso pasos[] = {
         {"10", "1:3000.00:3000.00,2:2000.00:0.00,3:1900.00:0.00,4:2000.00:2000.00,5:100.00:100.00",
@@ -400,7 +400,7 @@ TEST_F(ActualizaAlumno, TheSepScholarshipNeverPricesAChargeBelowWhatWasApplied)
         EXPECT_EQ(cargos(), p.cargos);
         EXPECT_EQ(schoolValue("SELECT GROUP_CONCAT(CONCAT(idmov, ':', ec_descuento_sep) ORDER BY idmov) FROM movimientos_edocuenta "
                       "WHERE ec_concepto LIKE 'MENSUALIDAD%'"),
-                  p.descuentos);
+                  p.discounts);
         EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM movimientos_edocuenta WHERE diferencia < 0"), "0");
     }
 }
@@ -418,19 +418,19 @@ TEST_F(ActualizaAlumno, AGradeChangeWithinTheCycleRewritesTheLedgerButNotItsZero
 
 TEST_F(ActualizaAlumno, ReenrolmentIntoANewCycleWritesItsFirstEventAndLeavesTheOldLedger)
 {
-    esperaEstadoCuenta();
+    awaitStatement();
     reinscribe("2027-2028");
     grupo("7", "A", "SEGUNDO", "PRIMARIA");
     f_alumnos->bactualizarClick();
     EXPECT_TRUE(msgs.texts().contains("Alumno Actualizado con Éxito")) << msgs.texts().join(" | ").toStdString();
     EXPECT_EQ(alumno(57, "ciclo_escolar") + "|" + alumno(57, "ciclo_reinsc") + "|" + alumno(57, "tipo_insc"),
               "2027-2028|2027-2028|Reinscripción");
-    EXPECT_EQ(historial(57), (QStringList{"Activo|2026-08-01|1|2026-2027", "Activo|2026-08-01|20|2027-2028"}));
+    EXPECT_EQ(history(57), (QStringList{"Activo|2026-08-01|1|2026-2027", "Activo|2026-08-01|20|2027-2028"}));
     EXPECT_EQ(grados(), "2,2,2,2,0,2") << "a change of cycle leaves the old cycle's grades";
-    ASSERT_EQ(vistos.size(), 1u);
-    EXPECT_EQ(vistos[0].modulo, "genera_edo_cuenta");
-    EXPECT_EQ(vistos[0].matricula, "57");
-    EXPECT_EQ(vistos[0].ciclo, "2027-2028");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].modulo, "genera_edo_cuenta");
+    EXPECT_EQ(seen[0].matricula, "57");
+    EXPECT_EQ(seen[0].ciclo, "2027-2028");
     EXPECT_EQ(f_alumnos->modulo, "") << "the request word is cleared after the show";
 }
 
@@ -439,13 +439,13 @@ TEST_F(ActualizaAlumno, ReenrolmentIntoANewCycleWritesItsFirstEventAndLeavesTheO
 // student does not qualify for its charges.
 TEST_F(ActualizaAlumno, ADropSavedRightAfterAReenrolmentIsRecordedInTheNewCycle)
 {
-    esperaEstadoCuenta();
+    awaitStatement();
     reinscribe("2027-2028");
     f_alumnos->bactualizarClick();
     choose(f_alumnos->ComboEstatus, "Baja", Qt::MatchExactly);
     f_alumnos->bactualizarClick();
     EXPECT_EQ(msgs.texts().count("Alumno Actualizado con Éxito"), 2) << msgs.texts().join(" | ").toStdString();
-    EXPECT_EQ(historial(57), (QStringList{"Activo|2026-08-01|1|2026-2027", "Activo|2026-08-01|20|2027-2028",
+    EXPECT_EQ(history(57), (QStringList{"Activo|2026-08-01|1|2026-2027", "Activo|2026-08-01|20|2027-2028",
                                           "Baja|2026-08-01|20|2027-2028"}));
     EXPECT_EQ(alumno(57, "ciclo_escolar") + "|" + alumno(57, "status"), "2027-2028|Baja");
 }
@@ -521,21 +521,21 @@ TEST_F(ActualizaAlumno, TheStatementScreenGeneratesOnlyWhenTheSavedCycleAndGrade
         SCOPED_TRACE(c.nombre);
         TearDown();
         SetUp();
-        vistos.clear();
+        seen.clear();
         msgs.clear();
-        esperaEstadoCuenta();
+        awaitStatement();
         c.prepara();
         f->bactualizarClick();
         f_movimientos_estado_de_cuenta->hide();
         EXPECT_TRUE(msgs.texts().contains("Alumno Actualizado con Éxito")) << msgs.texts().join(" | ").toStdString();
         if (!c.ciclo) {
-            EXPECT_TRUE(vistos.empty());
+            EXPECT_TRUE(seen.empty());
             continue;
         }
-        ASSERT_EQ(vistos.size(), 1u);
-        EXPECT_EQ(vistos[0].modulo, "genera_edo_cuenta");
-        EXPECT_EQ(vistos[0].matricula, "57");
-        EXPECT_EQ(vistos[0].ciclo, QString::fromLatin1(c.ciclo));
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].modulo, "genera_edo_cuenta");
+        EXPECT_EQ(seen[0].matricula, "57");
+        EXPECT_EQ(seen[0].ciclo, QString::fromLatin1(c.ciclo));
         EXPECT_EQ(f->modulo, "");
     }
 }
@@ -548,8 +548,8 @@ TEST_F(ActualizaAlumno, FamilyFiguresFollowMovesDropsAndReactivations)
     struct Caso {
         const char* nombre;
         std::function<void()> prepara;
-        const char* familia3;   // "hermanos:estatus"
-        const char* familia4;
+        const char* family3;   // "hermanos:estatus"
+        const char* family4;
     };
     const Caso casos[] = {
         {"moved to another family", [f] { f->tid_padre->setText("4"); }, "1:Activo", "2:Activo"},
@@ -593,10 +593,10 @@ TEST_F(ActualizaAlumno, FamilyFiguresFollowMovesDropsAndReactivations)
         c.prepara();
         f->bactualizarClick();
         EXPECT_TRUE(msgs.texts().contains("Alumno Actualizado con Éxito")) << msgs.texts().join(" | ").toStdString();
-        EXPECT_EQ(familia(3, "hermanos") + ":" + familia(3, "estatus"), QString::fromLatin1(c.familia3));
-        EXPECT_EQ(familia(4, "hermanos") + ":" + familia(4, "estatus"), QString::fromLatin1(c.familia4));
-        const int nueva = f->tid_padre->text().toInt();
-        EXPECT_EQ(f->thermanos->text(), familia(nueva, "hermanos"));
+        EXPECT_EQ(familia(3, "hermanos") + ":" + familia(3, "estatus"), QString::fromLatin1(c.family3));
+        EXPECT_EQ(familia(4, "hermanos") + ":" + familia(4, "estatus"), QString::fromLatin1(c.family4));
+        const int newValue = f->tid_padre->text().toInt();
+        EXPECT_EQ(f->thermanos->text(), familia(newValue, "hermanos"));
     }
 }
 
@@ -604,16 +604,16 @@ TEST_F(ActualizaAlumno, FamilyFiguresFollowMovesDropsAndReactivations)
 
 // What the form holds for child 57 or 58 of family 3 as loaded, or for a new
 // child of that family (matricula 0, its own CURP), as the saves take it.
-students::StudentCapture capturaFamilia3(int m, const QString& status, int nuevo = 0)
+students::StudentCapture captureFamily3(int m, const QString& status, int newValue = 0)
 {
     students::StudentCapture c;
     c.matricula = QString::number(m);
     c.apellidop = QStringLiteral("GARCIA");
     c.apellidom = QStringLiteral("LOPEZ");
-    c.nombres = m == 57 ? QStringLiteral("ANA") : m == 58 ? QStringLiteral("LEO") : QStringLiteral("NUEVO %1").arg(nuevo);
+    c.nombres = m == 57 ? QStringLiteral("ANA") : m == 58 ? QStringLiteral("LEO") : QStringLiteral("NUEVO %1").arg(newValue);
     c.curp = m == 57 ? QStringLiteral("GALA150305MSRRPNA1")
              : m == 58 ? QStringLiteral("GALE160101HSRRPNA1")
-                       : QStringLiteral("NUEV16%1HSRRPNA1").arg(nuevo, 4, 10, QLatin1Char('0')).left(18);
+                       : QStringLiteral("NUEV16%1HSRRPNA1").arg(newValue, 4, 10, QLatin1Char('0')).left(18);
     c.dia = m == 57 ? QStringLiteral("05") : QStringLiteral("01");
     c.mes = m == 57 ? QStringLiteral("03") : QStringLiteral("01");
     c.ano = m == 57 ? QStringLiteral("2015") : QStringLiteral("2016");
@@ -684,20 +684,20 @@ TEST_F(ActualizaAlumno, TwoSavesIntoOneFamilyAtOnceCountEveryChild)
                 db::Connection& c = *estaciones[size_t(i)];
                 start();
                 if (i == 1 && conAlta) {
-                    const students::AddResult r = students::addStudent(c, capturaFamilia3(0, QStringLiteral("Activo"), par), ctx);
+                    const students::AddResult r = students::addStudent(c, captureFamily3(0, QStringLiteral("Activo"), par), ctx);
                     return r.rejection ? r.rejection->content : QString();
                 }
                 const students::UpdateResult r =
-                    students::updateStudent(c, capturaFamilia3(57 + i, QStringLiteral("Reactivar")), ctx);
+                    students::updateStudent(c, captureFamily3(57 + i, QStringLiteral("Reactivar")), ctx);
                 return r.rejection ? r.rejection->content : QString();
             }));
-            const QString hecho = schoolValue("SELECT CONCAT(h.hermanos, '|', "
+            const QString done = schoolValue("SELECT CONCAT(h.hermanos, '|', "
                                       "(SELECT COUNT(*) FROM alumnos WHERE id_papa = 3 AND status <> 'Baja'), '|', "
                                       "(SELECT COUNT(*) FROM alumnos WHERE id_papa = 3 AND sorteo = '1')) "
                                       "FROM datos_padres h WHERE h.id = 3");
-            if (hecho != QLatin1String("2|2|1")) {
+            if (done != QLatin1String("2|2|1")) {
                 ++malos;
-                if (firstValue.isEmpty()) firstValue = QStringLiteral("pair %1: %2").arg(par).arg(hecho);
+                if (firstValue.isEmpty()) firstValue = QStringLiteral("pair %1: %2").arg(par).arg(done);
             }
         }
         EXPECT_EQ(fallos.count, 0) << fallos.first.toStdString();
@@ -717,24 +717,24 @@ TEST_F(ActualizaAlumno, AnEnrolmentIntoAFamilyBeingDeletedNeverLeavesAStudentWit
     PairFailures fallos;
     int inscritos = 0, rechazados = 0;
     for (int par = 0; par < 200; ++par) {
-        const QString familia = QString::number(100 + par);
+        const QString family = QString::number(100 + par);
         ejecutaTodas(prepara, {QStringLiteral("INSERT INTO datos_padres (id, pa_nombre, ma_nombre, hermanos, estatus) "
-                                         "VALUES (%1, 'PADRE %1', 'MADRE %1', '0', 'Ninguno')").arg(familia)});
+                                         "VALUES (%1, 'PADRE %1', 'MADRE %1', '0', 'Ninguno')").arg(family)});
         std::optional<students::Rejection> rejection;
-        const bool ambos = fallos.add(saveTwoAtOnce([&](int i, const std::function<void()>& start) {
+        const bool both = fallos.add(saveTwoAtOnce([&](int i, const std::function<void()>& start) {
             if (i == 0) {
-                students::StudentCapture c = capturaFamilia3(0, QStringLiteral("Activo"), par);
-                c.id_padre = familia;
+                students::StudentCapture c = captureFamily3(0, QStringLiteral("Activo"), par);
+                c.id_padre = family;
                 start();
                 rejection = students::addStudent(*estaciones[0], c, ctx).rejection;
             } else {
                 db::Query q(*estaciones[1]);
                 start();
-                students::padres::remove(q, familia);
+                students::padres::remove(q, family);
             }
             return QString();
         }));
-        if (!ambos) continue;
+        if (!both) continue;
         if (rejection) {
             EXPECT_EQ(rejection->content, QStringLiteral("El Id del Padre de familia no existe")) << par;
             ++rechazados;
@@ -772,7 +772,7 @@ TEST_F(ActualizaAlumno, AFailureMidUpdateLeavesEverythingAsItWas)
     grupo("7", "A", "SEGUNDO", "PRIMARIA");
     f->tid_padre->setText("4");
     choose(f->ComboEstatus, "Baja", Qt::MatchExactly);   // a history event: the insert fails
-    fallaHistorial();
+    failHistory();
     const QString antes = fingerprint();
     EXPECT_THROW(f->bactualizarClick(), db::Error);
     EXPECT_EQ(fingerprint(), antes) << "charges, grades, student row, families and log as they were";
@@ -823,7 +823,7 @@ TEST_F(ActualizaAlumno, SavesEndedByADeadlockRunAgainWhole)
     const Caso casos[] = {
         {"the student update", "alumnos", "UPDATE",
          [&] {
-             students::StudentCapture c = capturaFamilia3(57, QStringLiteral("Activo"));
+             students::StudentCapture c = captureFamily3(57, QStringLiteral("Activo"));
              c.nombres = QStringLiteral("ANA MARIA");
              const students::UpdateResult r = students::updateStudent(dm->CONEXION_COLEGIO, c, ctx);
              return r.rejection ? r.rejection->content : QString();
@@ -833,7 +833,7 @@ TEST_F(ActualizaAlumno, SavesEndedByADeadlockRunAgainWhole)
          "ANA MARIA|1"},
         {"the new student", "alumnos", "INSERT",
          [&] {
-             const students::AddResult r = students::addStudent(dm->CONEXION_COLEGIO, capturaFamilia3(0, QStringLiteral("Activo"), 1), ctx);
+             const students::AddResult r = students::addStudent(dm->CONEXION_COLEGIO, captureFamily3(0, QStringLiteral("Activo"), 1), ctx);
              return r.rejection ? r.rejection->content : QString();
          },
          "SELECT CONCAT(COUNT(*), '|', (SELECT COUNT(*) FROM historial_insc WHERE matricula_alumno > 59)) "
@@ -852,8 +852,8 @@ TEST_F(ActualizaAlumno, SavesEndedByADeadlockRunAgainWhole)
         SCOPED_TRACE(k.nombre);
         QString rejection = QStringLiteral("<not run>");
         {
-            ForcedDeadlock bloqueo(kSchoolDb, QString::fromLatin1(k.table), QString::fromLatin1(k.evento));
-            EXPECT_EQ(bloqueo.around([&] {
+            ForcedDeadlock deadlock(kSchoolDb, QString::fromLatin1(k.table), QString::fromLatin1(k.evento));
+            EXPECT_EQ(deadlock.around([&] {
                 try {
                     rejection = k.guarda();
                 } catch (const db::Error& e) {
@@ -876,7 +876,7 @@ TEST_F(ActualizaAlumno, AScholarshipSavedWhileAPaymentIsSavedKeepsThePaidMonthsP
 {
     // The enrolment and the surcharge paid: September (1,500.00 owed of
     // 2,000.00) is the first open charge.
-    const QString inicio = QStringLiteral(
+    const QString begin = QStringLiteral(
         "UPDATE alumnos SET aut_beca_sep = 'NO', descuento_beca_sep = 0 WHERE matricula = 57;"
         "DELETE FROM recibos; DELETE FROM save_tokens; DELETE FROM movimientos_edocuenta WHERE idmov > 6;"
         "UPDATE movimientos_edocuenta SET ec_cargo = 3000, aplicado = 3000, diferencia = 0, ec_descuento_sep = 0 WHERE idmov = 1;"
@@ -884,21 +884,21 @@ TEST_F(ActualizaAlumno, AScholarshipSavedWhileAPaymentIsSavedKeepsThePaidMonthsP
         "UPDATE movimientos_edocuenta SET ec_cargo = 2000, aplicado = 0, diferencia = 2000, ec_descuento_sep = 0 WHERE idmov IN (3, 4);"
         "UPDATE movimientos_edocuenta SET aplicado = 100, diferencia = 0 WHERE idmov = 5");
     sql(QStringLiteral("REPLACE INTO docfolios (documento, folio) VALUES ('Recibo', 1)"));
-    students::StudentCapture beca = capturaFamilia3(57, QStringLiteral("Activo"));
-    beca.beca_sep = QStringLiteral("SI");
-    beca.descuento_beca = QStringLiteral("10");
+    students::StudentCapture scholarship = captureFamily3(57, QStringLiteral("Activo"));
+    scholarship.beca_sep = QStringLiteral("SI");
+    scholarship.descuento_beca = QStringLiteral("10");
     const students::SaveContext ctx{QStringLiteral("20"), QStringLiteral("2026-2027"), QStringLiteral("TST"), QDate(2026, 8, 20)};
     // September and October as idmov:ec_cargo:ec_descuento_sep:aplicado:diferencia.
     const auto months = [] {
         return schoolValue("SELECT GROUP_CONCAT(CONCAT_WS(':', idmov, ec_cargo, ec_descuento_sep, aplicado, diferencia) "
                            "ORDER BY idmov) FROM movimientos_edocuenta WHERE idmov IN (2, 3)");
     };
-    const QString pagadoYBeca = QStringLiteral("2:2000.00:0.00:2000.00:0.00,3:1800.00:200.00:0.00:1800.00");
+    const QString paidAndScholarship = QStringLiteral("2:2000.00:0.00:2000.00:0.00,3:1800.00:200.00:0.00:1800.00");
     DosEstaciones dos;
 
     {
         SCOPED_TRACE("the payment held open");
-        sql(inicio);
+        sql(begin);
         db::Connection& b = *dos.estaciones[1];
         db::Transaction payment(b);
         db::Query(b).sql(QStringLiteral("CALL AplicaSaldo(:m, :i, :c)")).param(":m", QStringLiteral("57"))
@@ -906,7 +906,7 @@ TEST_F(ActualizaAlumno, AScholarshipSavedWhileAPaymentIsSavedKeepsThePaidMonthsP
         QString rejection = QStringLiteral("<not run>");
         std::thread a([&] {
             try {
-                const students::UpdateResult r = students::updateStudent(*dos.estaciones[0], beca, ctx);
+                const students::UpdateResult r = students::updateStudent(*dos.estaciones[0], scholarship, ctx);
                 rejection = r.rejection ? r.rejection->content : QString();
             } catch (const std::exception& e) {
                 rejection = QString::fromUtf8(e.what());
@@ -916,16 +916,16 @@ TEST_F(ActualizaAlumno, AScholarshipSavedWhileAPaymentIsSavedKeepsThePaidMonthsP
         payment.commit();
         a.join();
         EXPECT_EQ(rejection, QString());
-        EXPECT_EQ(months(), pagadoYBeca);
+        EXPECT_EQ(months(), paidAndScholarship);
     }
 
     PairFailures fallos;
-    int malos = 0, pagados = 0;
+    int malos = 0, paidOnes = 0;
     QString firstValue;
     const int pares = 200;
     for (int par = 0; par < pares; ++par) {
-        sql(inicio);
-        billing::SavedReceipt recibo;
+        sql(begin);
+        billing::SavedReceipt receipt;
         fallos.add(saveTwoAtOnce([&](int i, const std::function<void()>& start) {
             db::Connection& c = *dos.estaciones[size_t(i)];
             const billing::ReceiptData details{57, kCycle, QStringLiteral("REF"), billing::ChargeKind::Cuota,
@@ -933,28 +933,28 @@ TEST_F(ActualizaAlumno, AScholarshipSavedWhileAPaymentIsSavedKeepsThePaidMonthsP
                                       platform::Money::fromUnits(1500), 2}}};
             start();
             if (i == 1) {
-                recibo = billing::saveReceipt(c, details);
+                receipt = billing::saveReceipt(c, details);
                 return QString();
             }
-            const students::UpdateResult r = students::updateStudent(c, beca, ctx);
+            const students::UpdateResult r = students::updateStudent(c, scholarship, ctx);
             return r.rejection ? r.rejection->content : QString();
         }));
         // Paid first, then re-priced around the payment; or re-priced first,
         // and the receipt of the old amount refused as the charges changed.
-        const bool pagado = recibo.estado == billing::SavedReceipt::State::Saved;
-        pagados += pagado;
-        const QString hecho = months();
-        const bool bien = pagado ? hecho == pagadoYBeca
-                                 : recibo.estado == billing::SavedReceipt::State::CargosCambiaron
-                                       && hecho == QStringLiteral("2:1800.00:200.00:500.00:1300.00,3:1800.00:200.00:0.00:1800.00");
-        if (!bien) {
+        const bool paid = receipt.estado == billing::SavedReceipt::State::Saved;
+        paidOnes += paid;
+        const QString done = months();
+        const bool good = paid ? done == paidAndScholarship
+                                 : receipt.estado == billing::SavedReceipt::State::CargosCambiaron
+                                       && done == QStringLiteral("2:1800.00:200.00:500.00:1300.00,3:1800.00:200.00:0.00:1800.00");
+        if (!good) {
             ++malos;
-            if (firstValue.isEmpty()) firstValue = QStringLiteral("pair %1 (receipt %2): %3").arg(par).arg(int(recibo.estado)).arg(hecho);
+            if (firstValue.isEmpty()) firstValue = QStringLiteral("pair %1 (receipt %2): %3").arg(par).arg(int(receipt.estado)).arg(done);
         }
     }
     EXPECT_EQ(fallos.count, 0) << fallos.first.toStdString();
     EXPECT_EQ(malos, 0) << firstValue.toStdString();
-    EXPECT_GT(pagados, 0);
+    EXPECT_GT(paidOnes, 0);
 }
 
 } // namespace

@@ -14,8 +14,8 @@ using namespace alumnostest;
 
 namespace {
 
-void encuesta(const QString& text) { ejecuta(dm->CONEXION_LIME_SURVEY, text); }
-QString unoEncuesta(const QString& select)
+void surveySql(const QString& text) { ejecuta(dm->CONEXION_LIME_SURVEY, text); }
+QString oneSurvey(const QString& select)
 {
     db::Query q(dm->CONEXION_LIME_SURVEY);
     q.sql(select).open();
@@ -123,7 +123,7 @@ TEST_F(Vinculo7, EmptyBoxesAndTheTeacherAreRequired)
     EXPECT_EQ(msgs.texts(), (QStringList(2, QStringLiteral("Favor de completar los datos"))));
     for (QLineEdit* e : {f->edittelcasa, f->EditTelWork}) EXPECT_FALSE(e->isReadOnly()) << e->objectName().toStdString();
     EXPECT_TRUE(f->EditCel->isReadOnly());
-    EXPECT_EQ(unoEncuesta(QStringLiteral("SELECT COUNT(*) FROM user_encuesta")), QStringLiteral("0"));
+    EXPECT_EQ(oneSurvey(QStringLiteral("SELECT COUNT(*) FROM user_encuesta")), QStringLiteral("0"));
 
     // Three empty boxes: three messages, each box made writable.
     f->edittelcasa->clear();
@@ -140,7 +140,7 @@ TEST_F(Vinculo7, EmptyBoxesAndTheTeacherAreRequired)
     msgs.clear();
     f->bguardarClick();
     EXPECT_EQ(msgs.texts(), QStringList{"Padre registrado con éxito"});
-    EXPECT_EQ(unoEncuesta(QStringLiteral("SELECT CONCAT_WS('|', maestro, telefono, telwork, nivel) FROM user_encuesta")),
+    EXPECT_EQ(oneSurvey(QStringLiteral("SELECT CONCAT_WS('|', maestro, telefono, telwork, nivel) FROM user_encuesta")),
               QStringLiteral("JOSE ALBA RIOS|9|8|SECUNDARIA"));
 }
 
@@ -151,15 +151,15 @@ TEST_F(Vinculo7, RegistrationWritesNewCredentials)
     f->CheckBoxMama->click();
     f->bguardarClick();
     EXPECT_EQ(msgs.texts(), QStringList{"Padre registrado con éxito"});
-    EXPECT_EQ(unoEncuesta(QStringLiteral(
+    EXPECT_EQ(oneSurvey(QStringLiteral(
                   "SELECT CONCAT_WS('|', nombre, homo, grupo, nivel, grado, maestro, celular, telefono, telwork, mail,"
                   " asistio, matricula, fec_insc IS NOT NULL, fecha IS NULL) FROM user_encuesta")),
               QStringLiteral("ROSA DIAZ|TST|A|PRIMARIA|PRIMERO|LUIS MORA PAZ|4|3|5|r@d.mx|0|61|1|1"));
-    const QString clave = unoEncuesta(QStringLiteral("SELECT clave FROM user_encuesta"));
+    const QString code = oneSurvey(QStringLiteral("SELECT clave FROM user_encuesta"));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^TST[0-3][0-9][01][0-9][0-9]{2}[0-2][0-9][0-5][0-9][0-5][0-9]$"))
-                    .match(clave)
+                    .match(code)
                     .hasMatch())
-        << clave.toStdString();
+        << code.toStdString();
     EXPECT_TRUE(f->EditMatricula->text().isEmpty()) << "the screen is cleared";
 
     // A whole number from 0 to 999998, written plainly in decimal.
@@ -220,7 +220,7 @@ protected:
             QStringLiteral("imagen_banner=https://montalbo.example/banner.png"),
             QStringLiteral("[correo_notificaciones]"), QStringLiteral("segundo_destinatario=direccion@montalbo.edu.mx"),
         });
-        encuesta(QStringLiteral(
+        surveySql(QStringLiteral(
             "INSERT INTO user_encuesta (iduser_encuesta, nombre, clave, pswd, homo, maestro, mail, asistio, matricula,"
             " fec_insc) VALUES"
             " (1, 'CARLA <C>', 'TST1', '123', 'TST', 'M1', 'c@x.mx', '0', '1', '2026-09-01 08:00:00'),"
@@ -247,7 +247,7 @@ protected:
         QMetaObject::invokeMethod(f_v7_validacion->bvalidar, &QPushButton::click, Qt::QueuedConnection);
         QCoreApplication::processEvents();
     }
-    static QString asistio() { return unoEncuesta(QStringLiteral("SELECT GROUP_CONCAT(asistio ORDER BY iduser_encuesta) FROM user_encuesta")); }
+    static QString asistio() { return oneSurvey(QStringLiteral("SELECT GROUP_CONCAT(asistio ORDER BY iduser_encuesta) FROM user_encuesta")); }
     SmtpPeer sink;
 };
 
@@ -286,7 +286,7 @@ TEST_F(Validacion, ListsPendingRowsOfTheSchoolAndFollowsTheName)
 // not wildcards of the search.
 TEST_F(Validacion, TheNameIsMatchedAsTyped)
 {
-    encuesta(QStringLiteral(
+    surveySql(QStringLiteral(
         R"(INSERT INTO user_encuesta (iduser_encuesta, nombre, clave, pswd, homo, maestro, mail, asistio, matricula)
            VALUES (6, 'ANAXMARIA', 'TST6', '1', 'TST', 'M', 'x@x.mx', '0', '6'),
                   (7, 'ANA_MARIA', 'TST7', '1', 'TST', 'M', 'x@x.mx', '0', '7'),
@@ -337,14 +337,14 @@ TEST_F(Validacion, TwoTickedRowsGetTwoMailsAndLeaveTheList)
                           " | Powered by Depto. de TIC | "})
         EXPECT_TRUE(html.contains(QString::fromUtf8(s))) << s;
     EXPECT_EQ(asistio(), QStringLiteral("1,1,0,1,0"));
-    EXPECT_EQ(unoEncuesta(QStringLiteral("SELECT COUNT(*) FROM user_encuesta WHERE fecha IS NOT NULL")), QStringLiteral("2"));
+    EXPECT_EQ(oneSurvey(QStringLiteral("SELECT COUNT(*) FROM user_encuesta WHERE fecha IS NOT NULL")), QStringLiteral("2"));
     EXPECT_EQ(nombres(), QStringList{"BETO"});
 }
 
 TEST_F(Validacion, AFailureStopsAtTheFailingRow)
 {
     // BETO's address cannot be sent to.
-    encuesta(QStringLiteral("UPDATE user_encuesta SET mail = 'b@x.mx\\r\\nRCPT TO:<otro@x.mx>' WHERE iduser_encuesta = 3"));
+    surveySql(QStringLiteral("UPDATE user_encuesta SET mail = 'b@x.mx\\r\\nRCPT TO:<otro@x.mx>' WHERE iduser_encuesta = 3"));
     f_v7_validacion->FormShow();
     f_v7_validacion->bmarcarClick();
     validate();

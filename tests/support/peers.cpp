@@ -95,9 +95,9 @@ namespace {
 const std::pair<TestCa, TestCa>& testCas()
 {
     static QTemporaryDir dir;
-    static const std::pair<TestCa, TestCa> cas{makeTestCa(dir.path() + QStringLiteral("/a"), QStringLiteral("Nubra Test CA")),
+    static const std::pair<TestCa, TestCa> authorities{makeTestCa(dir.path() + QStringLiteral("/a"), QStringLiteral("Nubra Test CA")),
                                                makeTestCa(dir.path() + QStringLiteral("/b"), QStringLiteral("Other CA"))};
-    return cas;
+    return authorities;
 }
 } // namespace
 
@@ -156,11 +156,11 @@ PanelPeer& sharedPanel()
     return p;
 }
 
-PanelPeer& useSharedPanel(int tiempoMs)
+PanelPeer& useSharedPanel(int timeMs)
 {
     PanelPeer& p = sharedPanel();
     TestServer::instance().writeSettings(
-        {QStringLiteral("[panel]"), QStringLiteral("url=") + p.url(), QStringLiteral("tiempo_ms=%1").arg(tiempoMs)});
+        {QStringLiteral("[panel]"), QStringLiteral("url=") + p.url(), QStringLiteral("tiempo_ms=%1").arg(timeMs)});
     p.clearReplies();
     p.clearRequests();
     return p;

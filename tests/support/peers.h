@@ -101,6 +101,6 @@ private:
 PanelPeer& sharedPanel();
 // The settings pointing at it ([panel] url, tiempo_ms), and no replies or
 // requests kept from an earlier test.
-PanelPeer& useSharedPanel(int tiempoMs = 1500);
+PanelPeer& useSharedPanel(int timeMs = 1500);
 
 } // namespace testsupport

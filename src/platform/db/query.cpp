@@ -472,7 +472,7 @@ Query::Outcome Query::attempt(bool wantRows, const QByteArray& positional, const
 void Query::runText(const QByteArray& sqlText)
 {
     MYSQL* m = c_->handle();
-    // A lost connection is told to run() (see textOutcome), which knows what
+    // A lost connection is told to run() (as LostInText), which knows what
     // may be run again; any other error throws. Rows read before a failure are dropped.
     auto fail = [&]() {
         lastErr_ = int(mysql_errno(m));

@@ -8,7 +8,7 @@
 
 namespace ui {
 
-// `carpeta` empty: the current folder.
+// `folder` empty: the current folder.
 QString openFile(QWidget* parent, const QString& filter, const QString& folder = {});
 
 } // namespace ui

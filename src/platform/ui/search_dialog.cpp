@@ -44,7 +44,7 @@ SearchDialog::SearchDialog(SearchDescriptor descriptor, QWidget* parent) : QDial
         v->addWidget(banner_);
     }
     // Created in the order Tab visits them: the filter, "Salir", the grid.
-    const auto salir = [this] {
+    const auto quit = [this] {
         exit_ = new QPushButton(QStringLiteral("Salir"), this);
         exit_->setObjectName(QString::fromLatin1(d_.filter.exitName));
         exit_->setAutoDefault(false);
@@ -66,7 +66,7 @@ SearchDialog::SearchDialog(SearchDescriptor descriptor, QWidget* parent) : QDial
             if (d_.filter.upperCase) ui::upperCase(filterEdit_);
             h->addWidget(filterEdit_, 1);
         }
-        h->addWidget(salir());
+        h->addWidget(quit());
         v->addLayout(h);
     }
     grid_ = new Grid(this);
@@ -75,7 +75,7 @@ SearchDialog::SearchDialog(SearchDescriptor descriptor, QWidget* parent) : QDial
     v->addWidget(grid_, 1);
     if (d_.filter.kind == SearchFilter::None) {
         h->addStretch(1);
-        h->addWidget(salir());
+        h->addWidget(quit());
         v->addLayout(h);
     }
 

@@ -13,12 +13,12 @@ void prepareSearch(ui::Grid* grid, const std::vector<CatalogueSearchColumn>& col
     }
 }
 
-void fillSearch(ui::Grid* grid, db::Query& q, const std::function<QStringList(const db::Query&)>& fila)
+void fillSearch(ui::Grid* grid, db::Query& q, const std::function<QStringList(const db::Query&)>& row)
 {
     grid->clearRows();
     grid->setRows(qMax(2, q.rowCount() + 1));
     for (int r = 1; !q.eof(); q.next(), ++r) {
-        const QStringList gridCells = fila(q);
+        const QStringList gridCells = row(q);
         for (int c = 0; c < gridCells.size(); ++c) grid->setCell(c, r, gridCells[c]);
     }
     q.close();

@@ -16,7 +16,7 @@ struct CatalogueSearchColumn {
 void prepareSearch(ui::Grid* grid, const std::vector<CatalogueSearchColumn>& columns);
 // Writes one row per result from row 1 and closes the query; an empty result
 // leaves one blank data row.
-void fillSearch(ui::Grid* grid, db::Query& q, const std::function<QStringList(const db::Query&)>& fila);
+void fillSearch(ui::Grid* grid, db::Query& q, const std::function<QStringList(const db::Query&)>& row);
 // A LIKE pattern that finds the text anywhere, its own "%" and "_" taken literally.
 QString containsPattern(const QString& content);
 

@@ -65,7 +65,7 @@ TEST(StartUp, AppliesTheLocaleSettingWithQtsTranslations)
     struct Case {
         const char* name;
         QStringList settings;
-        QString fecha, aceptar, cancelar;
+        QString fecha, accept, cancel;
     };
     const Case cases[] = {
         {"default", {}, "15/12/2026", "Aceptar", "Cancelar"},
@@ -76,8 +76,8 @@ TEST(StartUp, AppliesTheLocaleSettingWithQtsTranslations)
         app::applyLocaleSetting();
         EXPECT_EQ(platform::shortDate(QDate(2026, 12, 15)), c.fecha) << c.name;
         QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-        EXPECT_EQ(box.button(QDialogButtonBox::Ok)->text().remove('&'), c.aceptar) << c.name;
-        EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text().remove('&'), c.cancelar) << c.name;
+        EXPECT_EQ(box.button(QDialogButtonBox::Ok)->text().remove('&'), c.accept) << c.name;
+        EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text().remove('&'), c.cancel) << c.name;
     }
     ui::applyLocale(QString::fromLatin1(ui::kDefaultLocale));
 }
@@ -95,11 +95,11 @@ TEST(StartUp, DatesShowTheWholeYearInTheLocalesOrder)
         ui::applyLocale(QString::fromLatin1(c.locale));
         EXPECT_EQ(platform::shortDate(QDate(2026, 12, 16)), QString::fromLatin1(c.fecha)) << c.locale;
         EXPECT_EQ(platform::shortDate(QDate(1950, 1, 2)).count(QStringLiteral("1950")), 1) << c.locale;
-        QDateEdit caja(QDate(2026, 12, 16));   // a date box as the forms make it
-        caja.show();
+        QDateEdit cashDesk(QDate(2026, 12, 16));   // a date box as the forms make it
+        cashDesk.show();
         QCoreApplication::processEvents();
-        EXPECT_EQ(caja.text(), QString::fromLatin1(c.fecha)) << c.locale << ": the date box";
-        caja.hide();
+        EXPECT_EQ(cashDesk.text(), QString::fromLatin1(c.fecha)) << c.locale << ": the date box";
+        cashDesk.hide();
     }
     ui::applyLocale(QString::fromLatin1(ui::kDefaultLocale));
 }

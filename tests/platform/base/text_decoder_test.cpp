@@ -113,12 +113,12 @@ TEST(TextDecoder, ReadingInPiecesGivesTheLinesOfTheWholeText)
                 leidas << l.toString();
                 EXPECT_EQ(r.lineNumber(), leidas.size()) << c.name;
             }
-            const std::string donde = std::string(c.name) + ", pieces of " + std::to_string(pieza);
-            EXPECT_EQ(r.errorLine(), whole.errorLine) << donde;
-            EXPECT_EQ(r.error(), whole.error) << donde;
+            const std::string where = std::string(c.name) + ", pieces of " + std::to_string(pieza);
+            EXPECT_EQ(r.errorLine(), whole.errorLine) << where;
+            EXPECT_EQ(r.error(), whole.error) << where;
             if (whole.ok()) {
-                EXPECT_EQ(leidas, esperadas) << donde;
-                EXPECT_EQ(r.encoding(), whole.encoding) << donde;
+                EXPECT_EQ(leidas, esperadas) << where;
+                EXPECT_EQ(r.encoding(), whole.encoding) << where;
             }
         }
     }

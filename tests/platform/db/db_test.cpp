@@ -246,7 +246,7 @@ TEST_F(Db, ALocalLoadStoresRowsAsSentAndSendsNoFile)
 {
     auto& server = TestServer::instance();
     const QStringList columns{QStringLiteral("txt"), QStringLiteral("n"), QStringLiteral("d"), QStringLiteral("m")};
-    const auto guardadas = [&] {
+    const auto saved = [&] {
         db::Query q(conn);
         q.sql(QStringLiteral("SELECT CONCAT_WS('|', HEX(txt), IFNULL(n, 'N'), IFNULL(d, 'N'), IFNULL(m, 'N')) AS r FROM t "
                              "ORDER BY id"))
@@ -256,9 +256,9 @@ TEST_F(Db, ALocalLoadStoresRowsAsSentAndSendsNoFile)
         return out;
     };
     const auto hex = [](const QString& s) { return QString::fromLatin1(s.toUtf8().toHex().toUpper()); };
-    const QString raro = QStringLiteral("a\tb\nc\rd\\e \\N O'Brien ñ") + QChar(0) + QStringLiteral("z");
+    const QString odd = QStringLiteral("a\tb\nc\rd\\e \\N O'Brien ñ") + QChar(0) + QStringLiteral("z");
     db::LoadRows rowList;
-    rowList.text(raro).integer(-7).date(QDate(2026, 2, 28)).money(platform::Money::fromCents(-123456)).endRow();
+    rowList.text(odd).integer(-7).date(QDate(2026, 2, 28)).money(platform::Money::fromCents(-123456)).endRow();
     rowList.text(QString()).integer(0).date(QDate()).money(platform::Money()).endRow();
     rowList.text(QStringLiteral("\\N")).integer(1).date(QDate(2026, 12, 31)).money(platform::Money::fromCents(5)).endRow();
     {
@@ -266,7 +266,7 @@ TEST_F(Db, ALocalLoadStoresRowsAsSentAndSendsNoFile)
         EXPECT_EQ(db::loadLocalRows(conn, QStringLiteral("t"), columns, rowList), std::optional<uint64_t>(3));
         tx.commit();
     }
-    EXPECT_EQ(guardadas(), (QStringList{hex(raro) + "|-7|2026-02-28|-1234.56", "|0|N|0.00", hex("\\N") + "|1|2026-12-31|0.05"}));
+    EXPECT_EQ(saved(), (QStringList{hex(odd) + "|-7|2026-02-28|-1234.56", "|0|N|0.00", hex("\\N") + "|1|2026-12-31|0.05"}));
     EXPECT_THROW(db::loadLocalRows(conn, QStringLiteral("t"), columns, rowList), std::logic_error);
 
     struct Case { const char* name; const char* global; QString txt; };
@@ -308,25 +308,25 @@ TEST_F(Db, ALocalLoadWrittenOnDemandStoresEveryRowOnceAndEndsOnAFailure)
 {
     const QStringList columns{QStringLiteral("txt"), QStringLiteral("n"), QStringLiteral("d"), QStringLiteral("m")};
     // 5,000 rows of some 130 bytes, 7 per refill: far more than one read of the client library.
-    constexpr int kFilas = 5000, kPorVez = 7;
-    const auto fuente = [&](int malaEn, int fallaEnVez, int& veces) {
+    constexpr int kRows = 5000, kPerRound = 7;
+    const auto font = [&](int badAt, int failOnRound, int& veces) {
         return db::RowSource([=, &veces, i = 0](db::LoadRows& f) mutable {
-            if (++veces == fallaEnVez) throw std::runtime_error("writer failed");
-            for (int k = 0; k < kPorVez && i < kFilas; ++k, ++i) {
-                const QString txt = i == malaEn ? QString(201, QLatin1Char('x'))
+            if (++veces == failOnRound) throw std::runtime_error("writer failed");
+            for (int k = 0; k < kPerRound && i < kRows; ++k, ++i) {
+                const QString txt = i == badAt ? QString(201, QLatin1Char('x'))
                                                 : QStringLiteral("fila %1 ").arg(i) + QString(100, QLatin1Char('a' + i % 26));
                 f.text(txt).integer(i).date(QDate(2026, 1, 1).addDays(i % 365)).money(platform::Money::fromCents(i)).endRow();
             }
-            return i < kFilas;
+            return i < kRows;
         });
     };
     {
         int veces = 0;
         db::Transaction tx(conn);
-        EXPECT_EQ(db::loadLocalRows(conn, QStringLiteral("t"), columns, fuente(-1, -1, veces)),
-                  std::optional<uint64_t>(kFilas));
+        EXPECT_EQ(db::loadLocalRows(conn, QStringLiteral("t"), columns, font(-1, -1, veces)),
+                  std::optional<uint64_t>(kRows));
         tx.commit();
-        EXPECT_EQ(veces, (kFilas + kPorVez - 1) / kPorVez);
+        EXPECT_EQ(veces, (kRows + kPerRound - 1) / kPerRound);
     }
     db::Query q(conn);
     q.sql(QStringLiteral("SELECT COUNT(*) AS c, COUNT(DISTINCT n) AS u, SUM(n) AS s, MIN(n) AS lo, MAX(n) AS hi, "
@@ -334,11 +334,11 @@ TEST_F(Db, ALocalLoadWrittenOnDemandStoresEveryRowOnceAndEndsOnAFailure)
                          "SUM(txt <> CONCAT('fila ', n, ' ', REPEAT(CHAR(97 + n MOD 26), 100))) AS distintas, "
                          "SUM(m * 100 <> n) AS montos FROM t"))
         .open();
-    EXPECT_EQ(q.field("c").integer(), kFilas);
-    EXPECT_EQ(q.field("u").integer(), kFilas);
-    EXPECT_EQ(q.field("s").integer(), qint64(kFilas) * (kFilas - 1) / 2);
+    EXPECT_EQ(q.field("c").integer(), kRows);
+    EXPECT_EQ(q.field("u").integer(), kRows);
+    EXPECT_EQ(q.field("s").integer(), qint64(kRows) * (kRows - 1) / 2);
     EXPECT_EQ(q.field("lo").integer(), 0);
-    EXPECT_EQ(q.field("hi").integer(), kFilas - 1);
+    EXPECT_EQ(q.field("hi").integer(), kRows - 1);
     EXPECT_EQ(q.field("desorden").integer(), 0);
     EXPECT_EQ(q.field("distintas").integer(), 0);
     EXPECT_EQ(q.field("montos").integer(), 0);
@@ -348,7 +348,7 @@ TEST_F(Db, ALocalLoadWrittenOnDemandStoresEveryRowOnceAndEndsOnAFailure)
         SCOPED_TRACE("a value too long in a late refill");
         int veces = 0;
         db::Transaction tx(conn);
-        EXPECT_EQ(db::loadLocalRows(conn, QStringLiteral("t"), columns, fuente(4321, -1, veces)), std::nullopt);
+        EXPECT_EQ(db::loadLocalRows(conn, QStringLiteral("t"), columns, font(4321, -1, veces)), std::nullopt);
     }
     EXPECT_EQ(count(QStringLiteral("t")), 0);
     for (const int vez : {1, 2, 300}) {
@@ -356,7 +356,7 @@ TEST_F(Db, ALocalLoadWrittenOnDemandStoresEveryRowOnceAndEndsOnAFailure)
         int veces = 0;
         {
             db::Transaction tx(conn);
-            EXPECT_THROW(db::loadLocalRows(conn, QStringLiteral("t"), columns, fuente(-1, vez, veces)), std::runtime_error);
+            EXPECT_THROW(db::loadLocalRows(conn, QStringLiteral("t"), columns, font(-1, vez, veces)), std::runtime_error);
         }
         EXPECT_EQ(veces, vez);
         EXPECT_EQ(count(QStringLiteral("t")), 0);
@@ -878,17 +878,17 @@ TEST_F(Db, StatementsRunAgainOnASessionAreOnlyExecuted)
         q.sql(QStringLiteral("SELECT txt FROM t WHERE n = :n")).param(":n", n).open();
         return q.eof() ? QString() : q.field("txt").str();
     };
-    auto escribir = [&](int n) {
+    auto write = [&](int n) {
         q.sql(QStringLiteral("UPDATE t SET txt = CONCAT(txt, '+') WHERE n = :n")).param(":n", n).exec();
     };
     EXPECT_EQ(trips([&] { EXPECT_EQ(leer(1), "a"); }), 2u) << "first time: prepare and execute";
     EXPECT_EQ(trips([&] { EXPECT_EQ(leer(2), "b"); }), 1u) << "again with another value: execute only";
-    EXPECT_EQ(trips([&] { escribir(1); }), 2u);
-    EXPECT_EQ(trips([&] { escribir(2); }), 2u) << "a write outside a transaction is prepared each time";
+    EXPECT_EQ(trips([&] { write(1); }), 2u);
+    EXPECT_EQ(trips([&] { write(2); }), 2u) << "a write outside a transaction is prepared each time";
     {
         db::Transaction tx(conn);
-        EXPECT_EQ(trips([&] { escribir(3); }), 2u);
-        EXPECT_EQ(trips([&] { escribir(3); }), 1u) << "inside a transaction a write is reused";
+        EXPECT_EQ(trips([&] { write(3); }), 2u);
+        EXPECT_EQ(trips([&] { write(3); }), 1u) << "inside a transaction a write is reused";
         tx.commit();
     }
     EXPECT_EQ(leer(3), "c++");

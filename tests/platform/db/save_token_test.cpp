@@ -218,26 +218,26 @@ TEST_F(SaveToken, AfterARestartTheLookUpEndsNoOtherWorkstationsSession)
     db::Query(conn).sql(QStringLiteral("SELECT 1")).open();
     const unsigned long number = conn.serverThreadId();
 
-    std::unique_ptr<db::Connection> otro;
+    std::unique_ptr<db::Connection> other;
     relay.armCut(kCommit, TcpRelay::Cut::DropThenClose);
     relay.holdNewConnections(true);
-    std::thread servidor([&] {
+    std::thread server([&] {
         while (!relay.cutDone()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         TestServer::instance().restart();
-        for (int i = 0; i < 200 && !otro; ++i) {
+        for (int i = 0; i < 200 && !other; ++i) {
             auto c = std::make_unique<db::Connection>(QStringLiteral("puesto-b"), db::OnLostConnection::Report);
             c->setParams(direct);
             c->open();
-            if (c->serverThreadId() >= number) otro = std::move(c);
+            if (c->serverThreadId() >= number) other = std::move(c);
         }
         relay.holdNewConnections(false);
     });
     const db::SaveOutcome out = save(db::newSaveToken());
-    servidor.join();
+    server.join();
     EXPECT_EQ(out.state, State::NotSaved);
-    ASSERT_TRUE(otro);
-    ASSERT_EQ(otro->serverThreadId(), number);
-    db::Query q(*otro);
+    ASSERT_TRUE(other);
+    ASSERT_EQ(other->serverThreadId(), number);
+    db::Query q(*other);
     EXPECT_NO_THROW(q.sql(QStringLiteral("SELECT 1 AS uno")).open()) << "the other workstation's session was ended";
     EXPECT_EQ(count(QStringLiteral("pagos")), 0);
 }

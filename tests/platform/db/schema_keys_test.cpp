@@ -87,8 +87,8 @@ TEST(Schema, AnOldSchoolDatabaseIsUpgradedAndTheUpgradeMayRunAgain)
 {
     auto& s = TestServer::instance();
     if (!s.running()) s.start();
-    const QString viejo = QStringLiteral("aulario_VIEJO");
-    s.sql(QStringLiteral("DROP DATABASE IF EXISTS %1; CREATE DATABASE %1 CHARACTER SET utf8mb4 COLLATE utf8mb4_spanish_ci;").arg(viejo));
+    const QString old = QStringLiteral("aulario_VIEJO");
+    s.sql(QStringLiteral("DROP DATABASE IF EXISTS %1; CREATE DATABASE %1 CHARACTER SET utf8mb4 COLLATE utf8mb4_spanish_ci;").arg(old));
     s.sql(QStringLiteral(
               "CREATE TABLE relacion_maestros_grupo (id_maestro INT NOT NULL, id_grupo INT NOT NULL, id_materia INT NOT NULL,"
               " ciclo_escolar VARCHAR(9) NOT NULL DEFAULT '',"
@@ -102,16 +102,16 @@ TEST(Schema, AnOldSchoolDatabaseIsUpgradedAndTheUpgradeMayRunAgain)
               "INSERT INTO relacion_maestros_grupo VALUES (1, 101, 1, '2026-2027'), (2, 101, 3, '2026-2027');"
               "INSERT INTO captura_calificaciones (matricula, ciclo, id_materia, `1bim`) VALUES ('7', '2026-2027', '1', '9.5');"
               "INSERT INTO documentos_alumnos VALUES (7, 1), (7, 2), (7, 2);"),
-          viejo);
-    EXPECT_EQ(withoutPrimaryKey(viejo), (QStringList{"captura_calificaciones", "documentos_alumnos", "relacion_maestros_grupo"}));
+          old);
+    EXPECT_EQ(withoutPrimaryKey(old), (QStringList{"captura_calificaciones", "documentos_alumnos", "relacion_maestros_grupo"}));
 
-    for (int vez = 1; vez <= 2; ++vez) {
-        SCOPED_TRACE(vez);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
         upgrade();
-        EXPECT_EQ(withoutPrimaryKey(viejo), QStringList{});
+        EXPECT_EQ(withoutPrimaryKey(old), QStringList{});
     }
 
-    db::ConnectionParams p = s.params(viejo);
+    db::ConnectionParams p = s.params(old);
     db::Connection c(QStringLiteral("viejo"), db::OnLostConnection::Report);
     c.setParams(p);
     db::Query q(c);
@@ -133,7 +133,7 @@ TEST(Schema, AnOldSchoolDatabaseIsUpgradedAndTheUpgradeMayRunAgain)
         EXPECT_TRUE(e.isDuplicateKey()) << e.code();
     }
     c.close();
-    s.sql(QStringLiteral("DROP DATABASE %1").arg(viejo));
+    s.sql(QStringLiteral("DROP DATABASE %1").arg(old));
 }
 
 namespace {
@@ -174,8 +174,8 @@ TEST(Schema, ASchoolDatabaseWithoutTurnsOrRunStepsIsUpgradedLikeANewOne)
     files += schema.entryList({QStringLiteral("school_*.sql")}, QDir::Files, QDir::Name);
     const QStringList tables{QStringLiteral("alumnos"), QStringLiteral("grupos"), QStringLiteral("empleados"),
                              QStringLiteral("recargos"), QStringLiteral("movimientos_edocuenta")};
-    const QString nuevo = QStringLiteral("aulario_NUEVO"), viejo = QStringLiteral("aulario_VIEJOT");
-    for (const QString& d : {nuevo, viejo}) {
+    const QString newValue = QStringLiteral("aulario_NUEVO"), old = QStringLiteral("aulario_VIEJOT");
+    for (const QString& d : {newValue, old}) {
         s.sql(QStringLiteral("DROP DATABASE IF EXISTS %1; CREATE DATABASE %1 CHARACTER SET utf8mb4 COLLATE utf8mb4_spanish_ci;").arg(d));
         for (const QString& f : files) s.sql(fileText(schema.filePath(f)), d);
     }
@@ -184,21 +184,21 @@ TEST(Schema, ASchoolDatabaseWithoutTurnsOrRunStepsIsUpgradedLikeANewOne)
                          "ALTER TABLE recargos DROP COLUMN terminado, DROP COLUMN ultima_matricula;"
                          "ALTER TABLE movimientos_edocuenta DROP INDEX ix_abierto_fecha, DROP COLUMN abierto, DROP COLUMN recargo_corrida;"
                          "INSERT INTO recargos (mes, ciclo_escolar) VALUES (9, '2026-2027');"),
-          viejo);
-    ASSERT_NE(layoutOf(viejo, tables), layoutOf(nuevo, tables));
-    for (int vez = 1; vez <= 2; ++vez) {
-        SCOPED_TRACE(vez);
+          old);
+    ASSERT_NE(layoutOf(old, tables), layoutOf(newValue, tables));
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
         upgrade();
-        EXPECT_EQ(layoutOf(viejo, tables), layoutOf(nuevo, tables));
+        EXPECT_EQ(layoutOf(old, tables), layoutOf(newValue, tables));
     }
     // A run recorded before the steps is a finished one.
     db::Connection c(QStringLiteral("viejo"), db::OnLostConnection::Report);
-    c.setParams(s.params(viejo));
+    c.setParams(s.params(old));
     db::Query q(c);
     q.sql(QStringLiteral("SELECT CONCAT(COUNT(*), ':', MIN(terminado)) AS v FROM recargos")).open();
     EXPECT_EQ(q.field("v").str(), QStringLiteral("1:1"));
     c.close();
-    for (const QString& d : {nuevo, viejo}) s.sql(QStringLiteral("DROP DATABASE %1").arg(d));
+    for (const QString& d : {newValue, old}) s.sql(QStringLiteral("DROP DATABASE %1").arg(d));
 }
 
 // A school database whose dashboard index of open charges held the due date
@@ -212,26 +212,26 @@ TEST(Schema, ASchoolDatabaseWithTheEarlierOpenChargesIndexIsUpgradedLikeANewOne)
     QStringList files{QStringLiteral("school.sql")};
     files += schema.entryList({QStringLiteral("school_*.sql")}, QDir::Files, QDir::Name);
     const QStringList tables{QStringLiteral("movimientos_edocuenta")};
-    const QString nuevo = QStringLiteral("aulario_NUEVOI"), viejo = QStringLiteral("aulario_VIEJOI");
-    for (const QString& d : {nuevo, viejo}) {
+    const QString newValue = QStringLiteral("aulario_NUEVOI"), old = QStringLiteral("aulario_VIEJOI");
+    for (const QString& d : {newValue, old}) {
         s.sql(QStringLiteral("DROP DATABASE IF EXISTS %1; CREATE DATABASE %1 CHARACTER SET utf8mb4 COLLATE utf8mb4_spanish_ci;").arg(d));
         for (const QString& f : files) s.sql(fileText(schema.filePath(f)), d);
     }
     s.sql(QStringLiteral("ALTER TABLE movimientos_edocuenta DROP INDEX ix_abierto_fecha, "
                          "ADD KEY ix_abierto_fecha (abierto, ec_fecha, idmov);"
                          "INSERT INTO movimientos_edocuenta (ec_matricula, ec_cargo, diferencia, ec_fecha) VALUES (7, 100, 100, '2026-09-01');"),
-          viejo);
-    ASSERT_NE(layoutOf(viejo, tables), layoutOf(nuevo, tables));
-    for (int vez = 1; vez <= 2; ++vez) {
-        SCOPED_TRACE(vez);
+          old);
+    ASSERT_NE(layoutOf(old, tables), layoutOf(newValue, tables));
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
         upgrade();
-        EXPECT_EQ(layoutOf(viejo, tables), layoutOf(nuevo, tables));
+        EXPECT_EQ(layoutOf(old, tables), layoutOf(newValue, tables));
     }
     db::Connection c(QStringLiteral("viejo"), db::OnLostConnection::Report);
-    c.setParams(s.params(viejo));
+    c.setParams(s.params(old));
     db::Query q(c);
     q.sql(QStringLiteral("SELECT CONCAT(COUNT(*), ':', SUM(abierto)) AS v FROM movimientos_edocuenta")).open();
     EXPECT_EQ(q.field("v").str(), QStringLiteral("1:1"));
     c.close();
-    for (const QString& d : {nuevo, viejo}) s.sql(QStringLiteral("DROP DATABASE %1").arg(d));
+    for (const QString& d : {newValue, old}) s.sql(QStringLiteral("DROP DATABASE %1").arg(d));
 }

@@ -19,10 +19,10 @@ using testsupport::writeFile;
 
 namespace {
 
-QByteArray bajar(net::Ftp& ftp, const QString& ruta, net::FtpResult* r = nullptr)
+QByteArray fetch(net::Ftp& ftp, const QString& path, net::FtpResult* r = nullptr)
 {
     QByteArray b;
-    const net::FtpResult res = ftp.download(ruta, [&](const char* d, size_t n) {
+    const net::FtpResult res = ftp.download(path, [&](const char* d, size_t n) {
         b.append(d, qsizetype(n));
         return true;
     });
@@ -49,7 +49,7 @@ TEST_F(FtpTest, DownloadsInPiecesWithProgressInActiveMode)
     writeFile(root.filePath(QStringLiteral("brezal/un archivo;x.bin")), data);
     net::Ftp ftp(peer->writable());
     ASSERT_TRUE(ftp.config().active);
-    qint64 ultimo = 0, total = 0;
+    qint64 last = 0, total = 0;
     QByteArray got;
     int piezas = 0;
     const net::FtpResult r = ftp.download(
@@ -60,14 +60,14 @@ TEST_F(FtpTest, DownloadsInPiecesWithProgressInActiveMode)
             return true;
         },
         [&](qint64 hechos, qint64 t) {
-            ultimo = hechos;
+            last = hechos;
             if (t > 0) total = t;
             return true;
         });
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(got, data);
     EXPECT_GT(piezas, 1);
-    EXPECT_EQ(ultimo, data.size());
+    EXPECT_EQ(last, data.size());
     EXPECT_EQ(total, data.size());
 }
 
@@ -80,16 +80,16 @@ TEST_F(FtpTest, UploadRenameAndDeleteWithTheWritableAccountOnly)
     ASSERT_TRUE(ftp.renombra(QStringLiteral("brezal/.tmp-subir"), QStringLiteral("brezal/final.bin")).ok);
     EXPECT_EQ(readFile(root.filePath(QStringLiteral("brezal/final.bin"))), QByteArray("contenido de prueba"));
     EXPECT_FALSE(QFile::exists(root.filePath(QStringLiteral("brezal/.tmp-subir"))));
-    EXPECT_EQ(bajar(ftp, QStringLiteral("brezal/final.bin")), QByteArray("contenido de prueba"));
+    EXPECT_EQ(fetch(ftp, QStringLiteral("brezal/final.bin")), QByteArray("contenido de prueba"));
 
-    net::Ftp lector(peer->readonly());
-    const net::FtpResult r = lector.sube(QStringLiteral("brezal/otro.bin"), dataFile);
+    net::Ftp reader(peer->readonly());
+    const net::FtpResult r = reader.sube(QStringLiteral("brezal/otro.bin"), dataFile);
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.error.contains(QStringLiteral("clave-lector")));
     EXPECT_FALSE(QFile::exists(root.filePath(QStringLiteral("brezal/otro.bin"))));
-    EXPECT_FALSE(lector.renombra(QStringLiteral("brezal/final.bin"), QStringLiteral("brezal/x")).ok);
-    EXPECT_FALSE(lector.remove(QStringLiteral("brezal/final.bin")).ok);
-    EXPECT_EQ(bajar(lector, QStringLiteral("brezal/final.bin")), QByteArray("contenido de prueba"));
+    EXPECT_FALSE(reader.renombra(QStringLiteral("brezal/final.bin"), QStringLiteral("brezal/x")).ok);
+    EXPECT_FALSE(reader.remove(QStringLiteral("brezal/final.bin")).ok);
+    EXPECT_EQ(fetch(reader, QStringLiteral("brezal/final.bin")), QByteArray("contenido de prueba"));
 
     ASSERT_TRUE(ftp.remove(QStringLiteral("brezal/final.bin")).ok);
     EXPECT_FALSE(QFile::exists(root.filePath(QStringLiteral("brezal/final.bin"))));
@@ -100,7 +100,7 @@ TEST_F(FtpTest, FailuresAreReportedNotHidden)
     writeFile(root.filePath(QStringLiteral("brezal/a.bin")), QByteArray(100000, 'a'));
     net::Ftp ftp(peer->writable());
     net::FtpResult r;
-    bajar(ftp, QStringLiteral("brezal/no-existe.bin"), &r);
+    fetch(ftp, QStringLiteral("brezal/no-existe.bin"), &r);
     EXPECT_FALSE(r.ok);
 
     // The caller stops the transfer.
@@ -112,14 +112,14 @@ TEST_F(FtpTest, FailuresAreReportedNotHidden)
     EXPECT_FALSE(ftp.remove(QStringLiteral("brezal/a.bin\r\nDELE brezal/a.bin")).ok);
     EXPECT_TRUE(QFile::exists(root.filePath(QStringLiteral("brezal/a.bin"))));
 
-    net::FtpConfig mal = peer->writable();
-    mal.password = QStringLiteral("equivocada");
-    bajar(*std::make_unique<net::Ftp>(mal), QStringLiteral("brezal/a.bin"), &r);
+    net::FtpConfig bad = peer->writable();
+    bad.password = QStringLiteral("equivocada");
+    fetch(*std::make_unique<net::Ftp>(bad), QStringLiteral("brezal/a.bin"), &r);
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.error.contains(QStringLiteral("equivocada")));
 
     peer->stop();
-    bajar(ftp, QStringLiteral("brezal/a.bin"), &r);
+    fetch(ftp, QStringLiteral("brezal/a.bin"), &r);
     EXPECT_FALSE(r.ok);
 }
 

@@ -168,15 +168,15 @@ TEST_F(MailTest, FailuresEndInTheirErrorWithNothingDelivered)
         bool otherCa;
         const QString* error;
     };
-    const QString& conectar = net::kConnectError;
-    const QString& enviar = net::kSendError;
+    const QString& connect = net::kConnectError;
+    const QString& sendError = net::kSendError;
     const Case cases[] = {
-        {"wrong password", tlsLogin(), false, true, false, &enviar},
-        {"no listener", tlsLogin(), true, false, false, &conectar},
-        {"listener that never answers", {true, {}, {}, true}, false, false, false, &conectar},
+        {"wrong password", tlsLogin(), false, true, false, &sendError},
+        {"no listener", tlsLogin(), true, false, false, &connect},
+        {"listener that never answers", {true, {}, {}, true}, false, false, false, &connect},
         {"server without STARTTLS", {false, QStringLiteral("avisos@montalbo.edu.mx"), QStringLiteral("s3creta"), false},
-         false, false, false, &conectar},
-        {"certificate of another CA", tlsLogin(), false, false, true, &conectar},
+         false, false, false, &connect},
+        {"certificate of another CA", tlsLogin(), false, false, true, &connect},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -61,12 +61,12 @@ TEST(XlsWriter, ACellOverItsLimitIsRefusedAndNothingIsWritten)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Referencia alumnos .xls"));
     sheet::writeXls(path, {{"anterior"}});
-    const auto contenido = [&] {
+    const auto content = [&] {
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
         return f.readAll();
     };
-    const QByteArray antes = contenido();
+    const QByteArray antes = content();
     struct Case { const char* name; qsizetype size; bool ok; };
     const Case cases[] = {
         {"at the limit", 32767, true},
@@ -74,8 +74,8 @@ TEST(XlsWriter, ACellOverItsLimitIsRefusedAndNothingIsWritten)
         {"70,000", 70000, false},
     };
     for (const auto& c : cases) {
-        const QString celda(c.size, QLatin1Char('x'));
-        const std::vector<QStringList> rows = {{"", "Matricula"}, {"", "7", celda}};
+        const QString cell(c.size, QLatin1Char('x'));
+        const std::vector<QStringList> rows = {{"", "Matricula"}, {"", "7", cell}};
         if (c.ok) {
             EXPECT_NO_THROW(sheet::xlsBytes(rows)) << c.name;
             continue;
@@ -90,12 +90,12 @@ TEST(XlsWriter, ACellOverItsLimitIsRefusedAndNothingIsWritten)
                           .arg(c.size))
                 << c.name;
         }
-        EXPECT_EQ(contenido(), antes) << c.name;
+        EXPECT_EQ(content(), antes) << c.name;
     }
     // At the limit the cell reads back whole.
-    const QString larga(32767, QChar(0x00F1));
-    sheet::writeXls(path, {{larga}});
-    EXPECT_EQ(readXls(path).rows, (std::vector<QStringList>{{larga}}));
+    const QString longText(32767, QChar(0x00F1));
+    sheet::writeXls(path, {{longText}});
+    EXPECT_EQ(readXls(path).rows, (std::vector<QStringList>{{longText}}));
 }
 
 TEST(XlsWriter, AnUnwritableTargetErrorsAndLeavesNoFile)

@@ -73,20 +73,20 @@ TEST(Look, DisabledAndReadOnlyTextsKeepAReadableContrast)
 TEST(Look, AListPromptIsDrawnAsNormalText)
 {
     const QString prompt = QStringLiteral("Seleccione un grado");
-    QComboBox conPrompt, conTexto;
+    QComboBox conPrompt, withText;
     conPrompt.addItems({QStringLiteral("PRIMERO"), QStringLiteral("SEGUNDO")});
     conPrompt.setPlaceholderText(prompt);
     conPrompt.setCurrentIndex(-1);
-    conTexto.addItem(prompt);
+    withText.addItem(prompt);
     // A fixed size: a late size adjustment, which comes when it comes on a
     // busy machine, cannot make the two lists differ.
-    for (QComboBox* c : {&conPrompt, &conTexto}) {
+    for (QComboBox* c : {&conPrompt, &withText}) {
         c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         c->setFixedSize(240, c->sizeHint().height());
         c->show();
     }
     QApplication::processEvents();
-    EXPECT_EQ(conPrompt.grab().toImage(), conTexto.grab().toImage());
+    EXPECT_EQ(conPrompt.grab().toImage(), withText.grab().toImage());
     EXPECT_EQ(conPrompt.palette().color(QPalette::PlaceholderText), conPrompt.palette().color(QPalette::ButtonText));
 }
 
@@ -117,11 +117,11 @@ TEST(Look, TheFileDialogSpeaksTheProgramsLanguage)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("0123456789\n");
     f.flush();
-    const QDateTime cuando(QDate(2026, 12, 16), QTime(10, 30));
-    ASSERT_TRUE(f.setFileTime(cuando, QFileDevice::FileModificationTime));
+    const QDateTime when(QDate(2026, 12, 16), QTime(10, 30));
+    ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
     f.close();
 
-    QStringList textos, cabeceras;
+    QStringList texts, cabeceras;
     QMap<QString, QStringList> rowList;   // name -> type, date
     testsupport::ModalScript modal;
     modal.on(QStringLiteral("dlgAbrirArchivo"), [&](QDialog& d) {
@@ -144,12 +144,12 @@ TEST(Look, TheFileDialogSpeaksTheProgramsLanguage)
             EXPECT_GE(list->header()->sectionSize(c), static_cast<QAbstractItemView*>(list)->sizeHintForColumn(c))
                 << cabeceras.value(c).toStdString();
         d.hide();
-        for (QLabel* l : d.findChildren<QLabel*>()) textos << l->text();
-        for (QAbstractButton* b : d.findChildren<QAbstractButton*>()) textos << b->text() << b->toolTip();
+        for (QLabel* l : d.findChildren<QLabel*>()) texts << l->text();
+        for (QAbstractButton* b : d.findChildren<QAbstractButton*>()) texts << b->text() << b->toolTip();
         for (QComboBox* c : d.findChildren<QComboBox*>())
-            for (int i = 0; i < c->count(); ++i) textos << c->itemText(i);
-        for (QAction* a : d.findChildren<QAction*>()) textos << a->text();
-        textos << d.windowTitle() << cabeceras;
+            for (int i = 0; i < c->count(); ++i) texts << c->itemText(i);
+        for (QAction* a : d.findChildren<QAction*>()) texts << a->text();
+        texts << d.windowTitle() << cabeceras;
         return int(QDialog::Rejected);
     });
     EXPECT_TRUE(ui::openFile(nullptr, QStringLiteral("Archivos de Texto (*.txt)"), dir.path()).isEmpty());
@@ -160,16 +160,16 @@ TEST(Look, TheFileDialogSpeaksTheProgramsLanguage)
     EXPECT_EQ(rowList[QStringLiteral("estados")].at(0), QStringLiteral("Carpeta"));
     const QLocale l;
     EXPECT_EQ(rowList[QStringLiteral("banco.txt")].at(1),
-              l.toString(cuando.date(), ui::shortDateFormat()) + u' ' + l.toString(cuando.time(), QLocale::ShortFormat));
+              l.toString(when.date(), ui::shortDateFormat()) + u' ' + l.toString(when.time(), QLocale::ShortFormat));
     EXPECT_TRUE(rowList[QStringLiteral("banco.txt")].at(1).contains(QStringLiteral("2026")));
     EXPECT_EQ(cabeceras.mid(0, 4), (QStringList{"Nombre", "Tamaño", "Tipo", "Última modificación"}));
     const QStringList ajenas = {"fichero", "Fichero", "Folder", "File", "Look in", "Open", "Cancel", "Back", "Detail View",
                                 "List View", "Date Modified", "Name", "Size", "Type"};
-    for (const QString& t : textos)
+    for (const QString& t : texts)
         for (const QString& a : ajenas)
             EXPECT_FALSE(t.contains(QRegularExpression("\\b" + a + "\\b"))) << t.toStdString();
-    const QString tipo = rowList[QStringLiteral("banco.txt")].at(0);
-    for (const QString& a : ajenas) EXPECT_FALSE(tipo.contains(a)) << tipo.toStdString();
+    const QString kind = rowList[QStringLiteral("banco.txt")].at(0);
+    for (const QString& a : ajenas) EXPECT_FALSE(kind.contains(a)) << kind.toStdString();
 }
 
 } // namespace
