@@ -2,7 +2,9 @@
 // with workstations on two or three nodes at once: cashiers on two nodes, the
 // bank reconciliation on one node while cashiers work on another, the
 // surcharge run against receipts on another node, one employee added on two
-// nodes, and a node killed mid-run and started again.
+// nodes, and a node killed mid-run and started again. And the cluster as its
+// administrators meet it: one password on every node, a start after node 1
+// died, a new node without data.
 #include "academics/employee_rules.h"
 #include "bank/fee_deposits.h"
 #include "billing/recargos.h"
@@ -52,8 +54,8 @@ protected:
     }
 
     // Students first..last, each with `cargos` fee charges of `monto` (concept
-    // 2 first, due in September, then one a month).
-    static void alumnos(int first, int last, int cargos, int monto = 100)
+    // 2 first, due in September, then one a month), written on node `nodo`.
+    static void alumnos(int first, int last, int cargos, int monto = 100, int nodo = 1)
     {
         QStringList a, c;
         for (int m = first; m <= last; ++m) {
@@ -62,7 +64,7 @@ protected:
                 c << QStringLiteral("(%1, '%2', 'CUOTA %2', '2026-2027', '2026-09-05', '%3', %4, 0, %4, '')")
                          .arg(m).arg(k + 2).arg(QDate(2026, 9, 5).addMonths(k).toString(Qt::ISODate)).arg(monto);
         }
-        nodes().exec(1, kEscuela,
+        nodes().exec(nodo, kEscuela,
                      {QStringLiteral("INSERT INTO alumnos (matricula, apellidop, nombres, id_nivel, ciclo_escolar, tipo_insc, "
                                      "status, referencia) VALUES ") + a.join(QStringLiteral(", ")),
                       QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, "
@@ -460,6 +462,82 @@ TEST_F(Cluster, ANodeKilledMidRunRejoinsAndTheOthersGoOn)
     EXPECT_EQ(nodes().checksums(2, kEscuela, tablas), uno);
     EXPECT_EQ(nodes().checksums(3, kEscuela, tablas), uno) << nodes().status().toStdString();
     RecordProperty("receipts", r.toStdString());
+}
+
+// Whether the program's account logs in on node `nodo` with `password`.
+bool entra(int nodo, const QString& password)
+{
+    db::ConnectionParams p = nodes().params(nodo, kEscuela);
+    p.password = password;
+    db::Connection c(QStringLiteral("acceso"), db::OnLostConnection::Report);
+    c.setParams(p);
+    try {
+        return queryValue(c, QStringLiteral("SELECT 1")) == QLatin1String("1");
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// Each node's line of `cluster status` that does not say it is Synced in a
+// cluster of `size`.
+QStringList notSynced(int size)
+{
+    QStringList out;
+    for (const QString& line : nodes().status().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (!line.contains(QStringLiteral("state=Synced size=%1 status=Primary").arg(size))) out << line;
+    return out;
+}
+
+// The password that the cluster's password file (DIR/node1/passwords) keeps
+// is the program's password on every node, and no other one is.
+TEST_F(Cluster, ThePasswordOfTheFileLogsInOnEveryNode)
+{
+    const QString kept = nodes().passwordInFile();
+    ASSERT_FALSE(kept.isEmpty());
+    for (int nodo = 1; nodo <= TestCluster::kNodes; ++nodo) {
+        EXPECT_TRUE(entra(nodo, kept)) << "node " << nodo;
+        EXPECT_FALSE(entra(nodo, kept + QLatin1Char('x'))) << "node " << nodo;
+    }
+}
+
+// Node 1 killed with -9, rows committed on the others after it, the others
+// stopped, the cluster started again with no password given: it starts from
+// the node that left last (node 1's saved state says nothing), node 1 catches
+// up, every committed row is on every node, and the password of the file
+// logs in everywhere.
+TEST_F(Cluster, AStartAfterNodeOneDiedKeepsEveryCommittedRow)
+{
+    alumnos(1, 5, 2);
+    nodes().settle();
+    nodes().kill(1);
+    alumnos(6, 9, 2, 100, 2);
+    alumnos(10, 12, 2, 100, 3);
+    nodes().stopAll();
+    nodes().startAll();
+    EXPECT_EQ(notSynced(TestCluster::kNodes), QStringList{});
+    const QString kept = nodes().passwordInFile();
+    for (int nodo = 1; nodo <= TestCluster::kNodes; ++nodo) {
+        EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(*), SUM(matricula) FROM alumnos"), nodo), QStringList{QStringLiteral("12|78")})
+            << "node " << nodo;
+        EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta"), nodo), 24) << "node " << nodo;
+        EXPECT_TRUE(entra(nodo, kept)) << "node " << nodo;
+    }
+}
+
+// A node with an empty data folder joins the running cluster by a full state
+// transfer and holds the rows committed before it came; what it writes
+// reaches the others. It then leaves.
+TEST_F(Cluster, ANodeWithoutDataJoinsAndSeesTheRows)
+{
+    alumnos(1, 7, 3);
+    const int nuevo = nodes().addNode();
+    EXPECT_EQ(notSynced(TestCluster::kNodes + 1), QStringList{});
+    EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(*), SUM(matricula) FROM alumnos"), nuevo), QStringList{QStringLiteral("7|28")});
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta"), nuevo), 21);
+    EXPECT_TRUE(entra(nuevo, nodes().passwordInFile()));
+    nodes().exec(nuevo, kEscuela, {QStringLiteral("UPDATE alumnos SET nombres = 'NUEVO' WHERE matricula = 1")});
+    EXPECT_EQ(rowList(QStringLiteral("SELECT nombres FROM alumnos WHERE matricula = 1"), 1), QStringList{QStringLiteral("NUEVO")});
+    nodes().stop(nuevo);
 }
 
 } // namespace
