@@ -2,7 +2,9 @@
 // with workstations on two or three nodes at once: cashiers on two nodes, the
 // bank reconciliation on one node while cashiers work on another, the
 // surcharge run against receipts on another node, one employee added on two
-// nodes, and a node killed mid-run and started again.
+// nodes, and a node killed mid-run and started again. And the cluster as its
+// administrators meet it: one password on every node, a start after node 1
+// died, a new node without data.
 #include "academics/employee_rules.h"
 #include "bank/fee_deposits.h"
 #include "billing/recargos.h"
@@ -51,18 +53,18 @@ protected:
         nodes().exec(1, kCompany, {QStringLiteral("DELETE FROM ban_movbancos_imp")});
     }
 
-    // Students first..last, each with `cargos` fee charges of `amount` (concept
-    // 2 first, due in September, then one a month).
-    static void alumnos(int first, int last, int cargos, int amount = 100)
+    // Students first..last, each with `chargeCount` fee charges of `amount` (concept
+    // 2 first, due in September, then one a month), written on node `node`.
+    static void addStudents(int first, int last, int chargeCount, int amount = 100, int node = 1)
     {
         QStringList a, c;
         for (int m = first; m <= last; ++m) {
             a << QStringLiteral("(%1, 'P', 'N', 1, '2026-2027', 'Inscripción', 'Activo', 'REF%1')").arg(m);
-            for (int k = 0; k < cargos; ++k)
+            for (int k = 0; k < chargeCount; ++k)
                 c << QStringLiteral("(%1, '%2', 'CUOTA %2', '2026-2027', '2026-09-05', '%3', %4, 0, %4, '')")
                          .arg(m).arg(k + 2).arg(QDate(2026, 9, 5).addMonths(k).toString(Qt::ISODate)).arg(amount);
         }
-        nodes().exec(1, kSchool,
+        nodes().exec(node, kSchool,
                      {QStringLiteral("INSERT INTO alumnos (matricula, apellidop, nombres, id_nivel, ciclo_escolar, tipo_insc, "
                                      "status, referencia) VALUES ") + a.join(QStringLiteral(", ")),
                       QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, "
@@ -70,13 +72,13 @@ protected:
                                      "VALUES ") + c.join(QStringLiteral(", "))});
     }
     static QStringList rowList(const QString& select, int node = 1) { return nodes().rows(node, kSchool, select); }
-    static int cuenta(const QString& select, int node = 1) { return rowList(select, node).value(0).toInt(); }
+    static int count(const QString& select, int node = 1) { return rowList(select, node).value(0).toInt(); }
 };
 
 // One cashier at one node: receipts that each pay the first open charge of
 // the cashier's students in turn.
 struct Caja {
-    int nodo = 1;
+    int node = 1;
     std::vector<qint64> enrolments;
     int recibos = 0;
     struct Dicho {
@@ -84,8 +86,8 @@ struct Caja {
         qint64 idmov;
     };
     std::vector<Dicho> guardados;   // told "Guardado" with that number
-    int rechazos = 0;               // told another outcome (nothing written)
-    int errores = 0;                // a save that threw (nothing written)
+    int refusals = 0;               // told another outcome (nothing written)
+    int failures = 0;                // a save that threw (nothing written)
     QString primerError;
 };
 
@@ -93,20 +95,20 @@ struct Caja {
 // twice stops the run (the fault is shown; no need to go on).
 struct Numeros {
     std::mutex mu;
-    std::set<int> dichos;
-    std::atomic<bool> repetido{false};
+    std::set<int> toldNumbers;
+    std::atomic<bool> repeated{false};
     void dicho(int n)
     {
         const std::lock_guard<std::mutex> l(mu);
-        if (!dichos.insert(n).second) repetido = true;
+        if (!toldNumbers.insert(n).second) repeated = true;
     }
 };
 
 void cobra(Caja& cashDesk, const std::atomic<bool>* alto = nullptr, Numeros* numeros = nullptr)
 {
     db::Connection conn(QStringLiteral("caja"), db::OnLostConnection::Report);
-    conn.setParams(nodes().params(cashDesk.nodo, kSchool));
-    for (int i = 0; i < cashDesk.recibos && !(alto && alto->load()) && !(numeros && numeros->repetido.load()); ++i) {
+    conn.setParams(nodes().params(cashDesk.node, kSchool));
+    for (int i = 0; i < cashDesk.recibos && !(alto && alto->load()) && !(numeros && numeros->repeated.load()); ++i) {
         const qint64 m = cashDesk.enrolments[size_t(i) % cashDesk.enrolments.size()];
         try {
             db::Query q(conn);
@@ -123,10 +125,10 @@ void cobra(Caja& cashDesk, const std::atomic<bool>* alto = nullptr, Numeros* num
                 cashDesk.guardados.push_back({g.recibo, l.idmov});
                 if (numeros) numeros->dicho(g.recibo);
             } else {
-                ++cashDesk.rechazos;
+                ++cashDesk.refusals;
             }
         } catch (const std::exception& e) {
-            ++cashDesk.errores;
+            ++cashDesk.failures;
             if (cashDesk.primerError.isEmpty()) cashDesk.primerError = QString::fromUtf8(e.what());
         }
     }
@@ -148,38 +150,38 @@ void collectTogether(std::vector<Caja>& boxes, const std::function<void()>& duri
 // much as its receipt lines say.
 QStringList checkReceipts(const std::vector<Caja>& boxes, int since)
 {
-    QStringList fallas;
-    std::map<int, int> dichos;
+    QStringList faults;
+    std::map<int, int> toldNumbers;
     std::vector<std::pair<int, qint64>> all;
     for (const Caja& c : boxes)
         for (const Caja::Dicho& d : c.guardados) {
-            ++dichos[d.recibo];
+            ++toldNumbers[d.recibo];
             all.emplace_back(d.recibo, d.idmov);
         }
-    int repetidos = 0;
-    for (const auto& [n, veces] : dichos) repetidos += veces - 1;
-    if (repetidos) fallas << QStringLiteral("%1 receipt numbers told twice").arg(repetidos);
+    int repeatedCount = 0;
+    for (const auto& [n, timesTold] : toldNumbers) repeatedCount += timesTold - 1;
+    if (repeatedCount) faults << QStringLiteral("%1 receipt numbers told twice").arg(repeatedCount);
     const QStringList saved = nodes().rows(1, kSchool, QStringLiteral("SELECT recibo, r_idmov FROM recibos"));
-    const QSet<QString> enBase(saved.begin(), saved.end());
-    int perdidos = 0;
-    for (const auto& [n, idmov] : all) perdidos += !enBase.contains(QStringLiteral("%1|%2").arg(n).arg(idmov));
-    if (perdidos) fallas << QStringLiteral("%1 receipts told \"Guardado\" are not stored").arg(perdidos);
+    const QSet<QString> inStore(saved.begin(), saved.end());
+    int lost = 0;
+    for (const auto& [n, idmov] : all) lost += !inStore.contains(QStringLiteral("%1|%2").arg(n).arg(idmov));
+    if (lost) faults << QStringLiteral("%1 receipts told \"Guardado\" are not stored").arg(lost);
     const QStringList numeros = nodes().rows(1, kSchool,
                                              QStringLiteral("SELECT COUNT(DISTINCT recibo), COUNT(*), IFNULL(MIN(recibo), %1), "
                                                             "IFNULL(MAX(recibo), %1 - 1), (SELECT folio FROM docfolios) FROM recibos")
                                                  .arg(since));
     const QStringList v = numeros.value(0).split('|');
-    const int distintos = v.value(0).toInt(), lines = v.value(1).toInt(), smaller = v.value(2).toInt(), mayor = v.value(3).toInt();
-    if (distintos != lines) fallas << QStringLiteral("%1 receipt numbers stored twice").arg(lines - distintos);
-    if (smaller != since || mayor - smaller + 1 != distintos)
-        fallas << QStringLiteral("numbers %1..%2 stored for %3 receipts").arg(smaller).arg(mayor).arg(distintos);
-    if (v.value(4).toInt() != mayor + 1) fallas << QStringLiteral("the counter is %1 after receipt %2").arg(v.value(4)).arg(mayor);
-    const int descuadrados = nodes().value(1, kSchool,
+    const int distinct = v.value(0).toInt(), lines = v.value(1).toInt(), smaller = v.value(2).toInt(), largest = v.value(3).toInt();
+    if (distinct != lines) faults << QStringLiteral("%1 receipt numbers stored twice").arg(lines - distinct);
+    if (smaller != since || largest - smaller + 1 != distinct)
+        faults << QStringLiteral("numbers %1..%2 stored for %3 receipts").arg(smaller).arg(largest).arg(distinct);
+    if (v.value(4).toInt() != largest + 1) faults << QStringLiteral("the counter is %1 after receipt %2").arg(v.value(4)).arg(largest);
+    const int unbalanced = nodes().value(1, kSchool,
                                            QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_cargo <> 0 AND "
                                                           "aplicado <> (SELECT IFNULL(SUM(r_abono), 0) FROM recibos WHERE r_idmov = idmov)"))
                                  .toInt();
-    if (descuadrados) fallas << QStringLiteral("%1 charges paid other than their receipt lines say").arg(descuadrados);
-    return fallas;
+    if (unbalanced) faults << QStringLiteral("%1 charges paid other than their receipt lines say").arg(unbalanced);
+    return faults;
 }
 
 QString summary(const std::vector<Caja>& boxes)
@@ -188,8 +190,8 @@ QString summary(const std::vector<Caja>& boxes)
     QString firstValue;
     for (const Caja& c : boxes) {
         g += int(c.guardados.size());
-        r += c.rechazos;
-        e += c.errores;
+        r += c.refusals;
+        e += c.failures;
         if (firstValue.isEmpty()) firstValue = c.primerError;
     }
     return QStringLiteral("%1 saved, %2 refused, %3 failed (%4)").arg(g).arg(r).arg(e).arg(firstValue);
@@ -202,11 +204,11 @@ QString summary(const std::vector<Caja>& boxes)
 // reads of them take a while, while the other node's commits come in.
 TEST_F(Cluster, CashiersOnTwoNodesGetEachNumberOnce)
 {
-    constexpr int kCajas = 6, kReceipts = 300, kCargos = 600;
-    alumnos(1, 2 * kCajas, kCargos);
-    std::vector<Caja> boxes(kCajas);
-    for (int i = 0; i < kCajas; ++i) {
-        boxes[size_t(i)].nodo = 1 + i % 2;
+    constexpr int kCashDesks = 6, kReceipts = 300, kCharges = 600;
+    addStudents(1, 2 * kCashDesks, kCharges);
+    std::vector<Caja> boxes(kCashDesks);
+    for (int i = 0; i < kCashDesks; ++i) {
+        boxes[size_t(i)].node = 1 + i % 2;
         boxes[size_t(i)].enrolments = {2 * i + 1, 2 * i + 2};
         boxes[size_t(i)].recibos = kReceipts;
     }
@@ -223,11 +225,11 @@ TEST_F(Cluster, CashiersOnTwoNodesGetEachNumberOnce)
 TEST_F(Cluster, ReconciliationOnOneNodeWhileCashiersWorkOnAnother)
 {
     constexpr int kStudents = 50;
-    QStringList fallas;
+    QStringList faults;
     QString firstValue;
-    for (int ronda = 0; ronda < 8 && fallas.isEmpty(); ++ronda) {
+    for (int ronda = 0; ronda < 8 && faults.isEmpty(); ++ronda) {
         SetUp();
-        alumnos(1, kStudents, 4, 500);
+        addStudents(1, kStudents, 4, 500);
         QStringList lines;
         for (int m = 1; m <= kStudents; ++m)
             lines << QStringLiteral("('%1', '2026-03-05', '09:00', 500, 'D%2', 'REF%2', 0, 'k%2')").arg(kReconciledAccount).arg(m);
@@ -253,7 +255,7 @@ TEST_F(Cluster, ReconciliationOnOneNodeWhileCashiersWorkOnAnother)
         }
         std::vector<Caja> boxes(2);
         for (int i = 0; i < 2; ++i) {
-            boxes[size_t(i)].nodo = 2;
+            boxes[size_t(i)].node = 2;
             for (int m = 1 + i; m <= kStudents; m += 2) boxes[size_t(i)].enrolments.push_back(m);
             boxes[size_t(i)].recibos = kStudents;
         }
@@ -273,24 +275,24 @@ TEST_F(Cluster, ReconciliationOnOneNodeWhileCashiersWorkOnAnother)
         const int badlyMarked = nodes().value(1, kCompany,
             QStringLiteral("SELECT COUNT(*) FROM ban_movbancos_imp i WHERE i.conciliado <> "
                            "(SELECT COUNT(*) FROM aulario_TST.movbancos b WHERE b.referencia = i.referencia)")).toInt();
-        if (badlyMarked) fallas << QStringLiteral("%1 lines marked other than their deposits were applied").arg(badlyMarked);
-        const int withoutLine = cuenta(QStringLiteral(
+        if (badlyMarked) faults << QStringLiteral("%1 lines marked other than their deposits were applied").arg(badlyMarked);
+        const int withoutLine = count(QStringLiteral(
             "SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_cargo <> 0 AND "
             "aplicado <> (SELECT IFNULL(SUM(r_abono), 0) FROM recibos WHERE r_idmov = idmov)"));
-        if (withoutLine) fallas << QStringLiteral("%1 charges paid other than their receipt lines say").arg(withoutLine);
+        if (withoutLine) faults << QStringLiteral("%1 charges paid other than their receipt lines say").arg(withoutLine);
         // Each save keeps its token with its number: a number of two saves, or of two students.
-        const int dobles = cuenta(QStringLiteral(
+        const int doubled = count(QStringLiteral(
             "SELECT (SELECT COUNT(*) FROM (SELECT document FROM save_tokens GROUP BY document HAVING COUNT(*) > 1) t) + "
             "(SELECT COUNT(*) FROM (SELECT recibo FROM recibos GROUP BY recibo HAVING COUNT(DISTINCT r_matricula) > 1) r)"));
-        if (dobles) fallas << QStringLiteral("%1 receipt numbers issued twice").arg(dobles);
-        const int folio = cuenta(QStringLiteral("SELECT folio - (SELECT IFNULL(MAX(recibo), 0) FROM recibos) FROM docfolios"));
-        if (folio != 1) fallas << QStringLiteral("the counter is %1 past the last receipt").arg(folio);
+        if (doubled) faults << QStringLiteral("%1 receipt numbers issued twice").arg(doubled);
+        const int folio = count(QStringLiteral("SELECT folio - (SELECT IFNULL(MAX(recibo), 0) FROM recibos) FROM docfolios"));
+        if (folio != 1) faults << QStringLiteral("the counter is %1 past the last receipt").arg(folio);
         int aplicados = 0;
         for (const bank::FeeOutput& s : salidas) aplicados += s.result.estado == bank::FeeResult::State::Applied;
         RecordProperty("deposits_applied", aplicados);
-        if (!fallas.isEmpty()) fallas << QStringLiteral("round %1; cashiers: %2").arg(ronda).arg(summary(boxes));
+        if (!faults.isEmpty()) faults << QStringLiteral("round %1; cashiers: %2").arg(ronda).arg(summary(boxes));
     }
-    EXPECT_EQ(fallas, QStringList{}) << firstValue.toStdString();
+    EXPECT_EQ(faults, QStringList{}) << firstValue.toStdString();
 }
 
 // The month's surcharge run on node 3 against a cashier's receipt on node 1,
@@ -299,20 +301,20 @@ TEST_F(Cluster, ReconciliationOnOneNodeWhileCashiersWorkOnAnother)
 // first; the run itself gets through.
 TEST_F(Cluster, SurchargeRunOnOneNodeAgainstReceiptsOnAnother)
 {
-    constexpr int kStudents = 40, kPares = 20;
-    alumnos(1, kStudents, 1, 1000);
+    constexpr int kStudents = 40, kPairs = 20;
+    addStudents(1, kStudents, 1, 1000);
     nodes().exec(1, kSchool, {QStringLiteral("INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio, "
                                               "fecha_pago, recargo, porc_recargo, dia, ciclo_actual) VALUES "
                                               "(2, 1, 1000, '2026-09-05', 1, 10, '10', '2026-2027')")});
-    std::vector<std::unique_ptr<db::Connection>> estaciones;
-    for (int nodo : {3, 1}) {
-        estaciones.push_back(std::make_unique<db::Connection>(QStringLiteral("estacion%1").arg(nodo), db::OnLostConnection::Report));
-        estaciones.back()->setParams(nodes().params(nodo, kSchool));
+    std::vector<std::unique_ptr<db::Connection>> stations;
+    for (int node : {3, 1}) {
+        stations.push_back(std::make_unique<db::Connection>(QStringLiteral("estacion%1").arg(node), db::OnLostConnection::Report));
+        stations.back()->setParams(nodes().params(node, kSchool));
     }
     int surchargeOverPaid = 0, failedRun = 0, badReceipt = 0, savedFirst = 0;
     QString firstValue;
     PairFailures fallos;
-    for (int par = 0; par < kPares; ++par) {
+    for (int par = 0; par < kPairs; ++par) {
         nodes().exec(1, kSchool, {QStringLiteral("DELETE FROM movimientos_edocuenta WHERE ec_idconcepto = '0' OR num_recibo IS NOT NULL"),
                                    QStringLiteral("UPDATE movimientos_edocuenta SET aplicado = 0, diferencia = ec_cargo WHERE aplicado <> 0"),
                                    QStringLiteral("DELETE FROM recargos"), QStringLiteral("DELETE FROM recibos"),
@@ -323,8 +325,8 @@ TEST_F(Cluster, SurchargeRunOnOneNodeAgainstReceiptsOnAnother)
                                  .toLongLong();
         billing::SurchargeRun run;
         billing::SavedReceipt receipt;
-        const std::array<QString, 2> errores = saveTwoAtOnce([&](int i, const std::function<void()>& start) {
-            db::Connection& c = *estaciones[size_t(i)];
+        const std::array<QString, 2> failures = saveTwoAtOnce([&](int i, const std::function<void()>& start) {
+            db::Connection& c = *stations[size_t(i)];
             const billing::ReceiptData details{m, kCycle, QStringLiteral("REF"), billing::ChargeKind::Cuota,
                                     {{QStringLiteral("2"), QStringLiteral("CUOTA 2"), platform::Money::fromUnits(1000), platform::Money::fromUnits(1000), idmov}}};
             start();
@@ -332,13 +334,13 @@ TEST_F(Cluster, SurchargeRunOnOneNodeAgainstReceiptsOnAnother)
             else receipt = billing::saveReceipt(c, details);
             return QString();
         });
-        fallos.add(errores);
-        if (!errores[0].isEmpty() || run.estado != billing::SurchargeRun::State::Generated) {
+        fallos.add(failures);
+        if (!failures[0].isEmpty() || run.estado != billing::SurchargeRun::State::Generated) {
             ++failedRun;
-            if (firstValue.isEmpty()) firstValue = errores[0];
+            if (firstValue.isEmpty()) firstValue = failures[0];
         }
-        const bool paid = errores[1].isEmpty() && receipt.estado == billing::SavedReceipt::State::Saved;
-        if (errores[1].isEmpty() && !paid && receipt.estado != billing::SavedReceipt::State::CargosCambiaron) ++badReceipt;
+        const bool paid = failures[1].isEmpty() && receipt.estado == billing::SavedReceipt::State::Saved;
+        if (failures[1].isEmpty() && !paid && receipt.estado != billing::SavedReceipt::State::CargosCambiaron) ++badReceipt;
         savedFirst += paid;
         const QStringList state = rowList(QStringLiteral(
             "SELECT (SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_concepto LIKE 'RECARGO %' AND ec_matricula = %1), "
@@ -346,7 +348,7 @@ TEST_F(Cluster, SurchargeRunOnOneNodeAgainstReceiptsOnAnother)
         // A surcharge on the charge the receipt paid in full.
         if (state.value(0) == QLatin1String("1|0.00")) ++surchargeOverPaid;
     }
-    EXPECT_EQ(surchargeOverPaid, 0) << "of " << kPares << " pairs";
+    EXPECT_EQ(surchargeOverPaid, 0) << "of " << kPairs << " pairs";
     EXPECT_EQ(failedRun, 0) << firstValue.toStdString();
     EXPECT_EQ(badReceipt, 0);
     EXPECT_EQ(fallos.count, 0) << fallos.first.toStdString();
@@ -376,41 +378,41 @@ academics::empleados::Employee empleado(const QString& rfc)
 // stored once, and the other workstation is told so in Spanish.
 TEST_F(Cluster, OneEmployeeAddedOnTwoNodesIsStoredOnce)
 {
-    constexpr int kRondas = 20;
-    std::vector<std::unique_ptr<db::Connection>> estaciones;
-    for (int nodo : {1, 2}) {
-        estaciones.push_back(std::make_unique<db::Connection>(QStringLiteral("estacion%1").arg(nodo), db::OnLostConnection::Report));
-        estaciones.back()->setParams(nodes().params(nodo, kSchool));
+    constexpr int kRounds = 20;
+    std::vector<std::unique_ptr<db::Connection>> stations;
+    for (int node : {1, 2}) {
+        stations.push_back(std::make_unique<db::Connection>(QStringLiteral("estacion%1").arg(node), db::OnLostConnection::Report));
+        stations.back()->setParams(nodes().params(node, kSchool));
     }
     const QSet<QString> notices{QStringLiteral("Ya existe un usuario con este RFC."), QStringLiteral("Ya existe un usuario con esta clave."),
                                QStringLiteral("Ya esta asignado ese ID Checador a otro empleado"), db::conflictText()};
-    int dobles = 0, withoutNotice = 0, none = 0;
+    int doubled = 0, withoutNotice = 0, none = 0;
     QString other;
-    for (int r = 0; r < kRondas; ++r) {
+    for (int r = 0; r < kRounds; ++r) {
         const QString rfc = QStringLiteral("DOBLE%1").arg(r, 2, 10, QLatin1Char('0'));
-        std::array<std::optional<academics::empleados::Rejection>, 2> rechazos;
-        const std::array<QString, 2> errores = saveTwoAtOnce([&](int i, const std::function<void()>& start) {
+        std::array<std::optional<academics::empleados::Rejection>, 2> refusals;
+        const std::array<QString, 2> failures = saveTwoAtOnce([&](int i, const std::function<void()>& start) {
             const academics::empleados::Employee e = empleado(rfc);
             start();
-            rechazos[size_t(i)] = academics::empleados::add(*estaciones[size_t(i)], e);
+            refusals[size_t(i)] = academics::empleados::add(*stations[size_t(i)], e);
             return QString();
         });
         const int savedRows = nodes().value(1, kSchool, QStringLiteral("SELECT COUNT(*) FROM empleados WHERE rfc = '%1'").arg(rfc)).toInt();
-        if (savedRows > 1) ++dobles;
+        if (savedRows > 1) ++doubled;
         if (savedRows == 0) ++none;
         for (int i = 0; i < 2; ++i) {
-            const QString said = !errores[size_t(i)].isEmpty() ? errores[size_t(i)] : rechazos[size_t(i)] ? rechazos[size_t(i)]->messageText : QString();
-            const bool saved = errores[size_t(i)].isEmpty() && !rechazos[size_t(i)];
+            const QString said = !failures[size_t(i)].isEmpty() ? failures[size_t(i)] : refusals[size_t(i)] ? refusals[size_t(i)]->messageText : QString();
+            const bool saved = failures[size_t(i)].isEmpty() && !refusals[size_t(i)];
             if (!saved && !notices.contains(said)) {
                 ++withoutNotice;
                 if (other.isEmpty()) other = said;
             }
         }
         // With one stored, exactly one workstation was told it saved.
-        const int reportedSaved = int(errores[0].isEmpty() && !rechazos[0]) + int(errores[1].isEmpty() && !rechazos[1]);
+        const int reportedSaved = int(failures[0].isEmpty() && !refusals[0]) + int(failures[1].isEmpty() && !refusals[1]);
         if (savedRows == 1 && reportedSaved != 1) ++withoutNotice;
     }
-    EXPECT_EQ(dobles, 0) << "of " << kRondas << " rounds stored the employee twice";
+    EXPECT_EQ(doubled, 0) << "of " << kRounds << " rounds stored the employee twice";
     EXPECT_EQ(none, 0);
     EXPECT_EQ(withoutNotice, 0) << other.toStdString();
 }
@@ -420,11 +422,11 @@ TEST_F(Cluster, OneEmployeeAddedOnTwoNodesIsStoredOnce)
 TEST_F(Cluster, ANodeKilledMidRunRejoinsAndTheOthersGoOn)
 {
     // The cashiers work until the node is back (kCap receipts each at most).
-    constexpr int kCajas = 4, kCap = 1500;
-    alumnos(1, 2 * kCajas, kCap / 2 + 1);
-    std::vector<Caja> boxes(kCajas);
-    for (int i = 0; i < kCajas; ++i) {
-        boxes[size_t(i)].nodo = 1 + i % 2;
+    constexpr int kCashDesks = 4, kCap = 1500;
+    addStudents(1, 2 * kCashDesks, kCap / 2 + 1);
+    std::vector<Caja> boxes(kCashDesks);
+    for (int i = 0; i < kCashDesks; ++i) {
+        boxes[size_t(i)].node = 1 + i % 2;
         boxes[size_t(i)].enrolments = {2 * i + 1, 2 * i + 2};
         boxes[size_t(i)].recibos = kCap;
     }
@@ -433,9 +435,9 @@ TEST_F(Cluster, ANodeKilledMidRunRejoinsAndTheOthersGoOn)
     collectTogether(boxes, [&] {
         // Until `mas` more receipts are stored, for a while at most.
         const auto wait = [](int mas) {
-            const int since = cuenta(QStringLiteral("SELECT COUNT(*) FROM recibos"));
+            const int since = count(QStringLiteral("SELECT COUNT(*) FROM recibos"));
             for (int i = 0; i < 300; ++i) {
-                const int n = cuenta(QStringLiteral("SELECT COUNT(*) FROM recibos"));
+                const int n = count(QStringLiteral("SELECT COUNT(*) FROM recibos"));
                 if (n >= since + mas) return true;
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
@@ -460,6 +462,82 @@ TEST_F(Cluster, ANodeKilledMidRunRejoinsAndTheOthersGoOn)
     EXPECT_EQ(nodes().checksums(2, kSchool, tablas), one);
     EXPECT_EQ(nodes().checksums(3, kSchool, tablas), one) << nodes().status().toStdString();
     RecordProperty("receipts", r.toStdString());
+}
+
+// Whether the program's account logs in on node `node` with `password`.
+bool logsIn(int node, const QString& password)
+{
+    db::ConnectionParams p = nodes().params(node, kSchool);
+    p.password = password;
+    db::Connection c(QStringLiteral("acceso"), db::OnLostConnection::Report);
+    c.setParams(p);
+    try {
+        return queryValue(c, QStringLiteral("SELECT 1")) == QLatin1String("1");
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// Each node's line of `cluster status` that does not say it is Synced in a
+// cluster of `size`.
+QStringList notSynced(int size)
+{
+    QStringList out;
+    for (const QString& line : nodes().status().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (!line.contains(QStringLiteral("state=Synced size=%1 status=Primary").arg(size))) out << line;
+    return out;
+}
+
+// The password that the cluster's password file (DIR/node1/passwords) keeps
+// is the program's password on every node, and no other one is.
+TEST_F(Cluster, ThePasswordOfTheFileLogsInOnEveryNode)
+{
+    const QString kept = nodes().passwordInFile();
+    ASSERT_FALSE(kept.isEmpty());
+    for (int node = 1; node <= TestCluster::kNodes; ++node) {
+        EXPECT_TRUE(logsIn(node, kept)) << "node " << node;
+        EXPECT_FALSE(logsIn(node, kept + QLatin1Char('x'))) << "node " << node;
+    }
+}
+
+// Node 1 killed with -9, rows committed on the others after it, the others
+// stopped, the cluster started again with no password given: it starts from
+// the node that left last (node 1's saved state says nothing), node 1 catches
+// up, every committed row is on every node, and the password of the file
+// logs in everywhere.
+TEST_F(Cluster, AStartAfterNodeOneDiedKeepsEveryCommittedRow)
+{
+    addStudents(1, 5, 2);
+    nodes().settle();
+    nodes().kill(1);
+    addStudents(6, 9, 2, 100, 2);
+    addStudents(10, 12, 2, 100, 3);
+    nodes().stopAll();
+    nodes().startAll();
+    EXPECT_EQ(notSynced(TestCluster::kNodes), QStringList{});
+    const QString kept = nodes().passwordInFile();
+    for (int node = 1; node <= TestCluster::kNodes; ++node) {
+        EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(*), SUM(matricula) FROM alumnos"), node), QStringList{QStringLiteral("12|78")})
+            << "node " << node;
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta"), node), 24) << "node " << node;
+        EXPECT_TRUE(logsIn(node, kept)) << "node " << node;
+    }
+}
+
+// A node with an empty data folder joins the running cluster by a full state
+// transfer and holds the rows committed before it came; what it writes
+// reaches the others. It then leaves.
+TEST_F(Cluster, ANodeWithoutDataJoinsAndSeesTheRows)
+{
+    addStudents(1, 7, 3);
+    const int fresh = nodes().addNode();
+    EXPECT_EQ(notSynced(TestCluster::kNodes + 1), QStringList{});
+    EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(*), SUM(matricula) FROM alumnos"), fresh), QStringList{QStringLiteral("7|28")});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta"), fresh), 21);
+    EXPECT_TRUE(logsIn(fresh, nodes().passwordInFile()));
+    nodes().exec(fresh, kSchool, {QStringLiteral("UPDATE alumnos SET nombres = 'NUEVO' WHERE matricula = 1")});
+    EXPECT_EQ(rowList(QStringLiteral("SELECT nombres FROM alumnos WHERE matricula = 1"), 1), QStringList{QStringLiteral("NUEVO")});
+    nodes().stop(fresh);
 }
 
 } // namespace

@@ -57,14 +57,16 @@ TestCluster& TestCluster::instance()
     return c;
 }
 
-QString TestCluster::script(const QStringList& args) const
+QString TestCluster::script(const QStringList& args, bool passwords) const
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("NUBRA_DB_USER"), QStringLiteral("nubra"));
-    env.insert(QStringLiteral("NUBRA_DB_PASSWORD"), password_);
-    env.insert(QStringLiteral("NUBRA_SURVEY_PASSWORD"), password_);
-    env.insert(QStringLiteral("NUBRA_INVOICING_PASSWORD"), password_);
+    for (const QString& name : {QStringLiteral("NUBRA_DB_PASSWORD"), QStringLiteral("NUBRA_SURVEY_PASSWORD"),
+                                QStringLiteral("NUBRA_INVOICING_PASSWORD")}) {
+        if (passwords) env.insert(name, password_);
+        else env.remove(name);
+    }
     // The nodes end with this process, however it ends.
     env.insert(QStringLiteral("NUBRA_DB_OWNER_PID"), QString::number(::getpid()));
     if (!template_.isEmpty()) env.insert(QStringLiteral("NUBRA_CLUSTER_DATA"), template_ + QStringLiteral("/node1/data"));
@@ -128,6 +130,12 @@ TestCluster::TestCluster()
         }
     }
     ::close(lock);
+    readPorts();
+}
+
+void TestCluster::readPorts()
+{
+    ports_.clear();
     QFile f(dir_ + QStringLiteral("/ports"));
     f.open(QIODevice::ReadOnly);
     for (const QByteArray& line : f.readAll().split('\n'))
@@ -137,7 +145,7 @@ TestCluster::TestCluster()
 TestCluster::~TestCluster()
 {
     // The data goes with the folder: no clean shutdown needed.
-    for (int n = 1; n <= kNodes; ++n) {
+    for (int n = 1; n <= int(ports_.size()); ++n) {
         QFile pid(dir_ + QStringLiteral("/node%1/mysqld.pid").arg(n));
         if (pid.open(QIODevice::ReadOnly)) {
             const pid_t p = pid_t(pid.readAll().trimmed().toLongLong());
@@ -185,6 +193,29 @@ void TestCluster::kill(int node) { script({QStringLiteral("kill"), dir_, QString
 void TestCluster::restart(int node) { script({QStringLiteral("restart"), dir_, QString::number(node)}); }
 
 QString TestCluster::status() const { return script({QStringLiteral("status"), dir_}); }
+
+void TestCluster::stopAll() { script({QStringLiteral("stop"), dir_}); }
+
+void TestCluster::startAll() { script({QStringLiteral("start"), dir_}, false); }
+
+int TestCluster::addNode()
+{
+    script({QStringLiteral("add"), dir_});
+    readPorts();
+    return int(ports_.size());
+}
+
+void TestCluster::stop(int node) { script({QStringLiteral("stop"), dir_, QString::number(node)}); }
+
+QString TestCluster::passwordInFile() const
+{
+    QFile f(dir_ + QStringLiteral("/node1/passwords"));
+    if (!f.open(QIODevice::ReadOnly)) return QString();
+    QString found;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("NUBRA_DB_PASSWORD=")) found = QString::fromUtf8(line.mid(int(qstrlen("NUBRA_DB_PASSWORD="))));
+    return found;
+}
 
 void TestCluster::settle() const
 {

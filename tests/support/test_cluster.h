@@ -3,7 +3,7 @@
 // (scripts/cluster): each node its own server on 127.0.0.1, every node started
 // from a copy of a seeded data folder made once per build (the schema loaded
 // there), so no node needs a full state transfer. Started on first use; the
-// nodes end with the process, however it ends.
+// nodes (and any added one) end with the process, however it ends.
 #include "platform/db/connection.h"
 #include <QString>
 #include <QStringList>
@@ -29,6 +29,18 @@ public:
     void kill(int node);
     void restart(int node);
     QString status() const;
+    // Every node stopped, and the cluster started again (from the node that
+    // is safe to bootstrap) with no password given: the accounts keep those
+    // of the password file.
+    void stopAll();
+    void startAll();
+    // A new node with an empty data folder joins the running cluster (a full
+    // state transfer); its number. stop(node) stops one node cleanly.
+    int addNode();
+    void stop(int node);
+    // The password of the program's account kept in the cluster's password
+    // file (DIR/node1/passwords).
+    QString passwordInFile() const;
     // Waits until every node has applied what was committed anywhere before
     // the call (each node's reads then see it).
     void settle() const;
@@ -42,7 +54,10 @@ public:
 
 private:
     TestCluster();
-    QString script(const QStringList& args) const;
+    // Runs scripts/cluster; without `passwords` the accounts keep the
+    // passwords of the cluster's password file.
+    QString script(const QStringList& args, bool passwords = true) const;
+    void readPorts();
     QString dir_;
     QString template_;
     QString password_;
