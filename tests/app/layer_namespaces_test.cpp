@@ -347,6 +347,16 @@ TEST(LayerNamespaces, TheScannerSeesEveryOwnTypeAndNothingElse)
     }
 }
 
+// "file:line: name in outer:: (expected ...)", one line of a test's report.
+QString misplaced(const QString& rel, int line, const QString& name, const QString& outer, const QStringList& allowed)
+{
+    return QStringLiteral("%1:%2: %3 in %4 (expected %5)")
+        .arg(rel)
+        .arg(line)
+        .arg(name, outer.isEmpty() ? QStringLiteral("the global namespace") : outer + QLatin1String("::"),
+             allowed.join(QLatin1String("::, ")) + QLatin1String("::"));
+}
+
 TEST(LayerNamespaces, EveryFreeFunctionOfAHeaderIsInItsLayersNamespace)
 {
     const QString root = QStringLiteral(NUBRA_SOURCE_DIR "/src/");
@@ -363,12 +373,7 @@ TEST(LayerNamespaces, EveryFreeFunctionOfAHeaderIsInItsLayersNamespace)
         for (const FreeFunction& fn : freeFunctions(QString::fromUtf8(f.readAll()))) {
             ++functions;
             if (staysWhereLookupFindsIt(fn.name) || allowed.contains(fn.outerNamespace)) continue;
-            faults << QStringLiteral("%1:%2: %3 in %4 (expected %5)")
-                          .arg(rel)
-                          .arg(fn.line)
-                          .arg(fn.name, fn.outerNamespace.isEmpty() ? QStringLiteral("the global namespace")
-                                                                    : fn.outerNamespace + QLatin1String("::"),
-                               allowed.join(QLatin1String("::, ")) + QLatin1String("::"));
+            faults << misplaced(rel, fn.line, fn.name, fn.outerNamespace, allowed);
         }
     }
     EXPECT_GT(headers, 200);
@@ -405,12 +410,7 @@ TEST(LayerNamespaces, EveryOwnTypeOfAHeaderIsInItsLayersNamespace)
                 continue;
             }
             if (allowed.contains(t.outerNamespace)) continue;
-            faults << QStringLiteral("%1:%2: %3 in %4 (expected %5)")
-                          .arg(rel)
-                          .arg(t.line)
-                          .arg(t.name, t.outerNamespace.isEmpty() ? QStringLiteral("the global namespace")
-                                                                  : t.outerNamespace + QLatin1String("::"),
-                               allowed.join(QLatin1String("::, ")) + QLatin1String("::"));
+            faults << misplaced(rel, t.line, t.name, t.outerNamespace, allowed);
         }
     }
     EXPECT_GT(types, 400);
