@@ -10,11 +10,11 @@
 // as the tests do, and both end with it.
 //
 // Run: build/bench/bench_actualizacion [MB] [runs]
-#include "core/system_update.h"
 #include "core/actualizacion.h"
 #include "core/conexiones.h"
-#include "platform/settings.h"
+#include "core/system_update.h"
 #include "platform/net/ftp.h"
+#include "platform/settings.h"
 #include "support/ftp_peer.h"
 #include "support/test_server.h"
 #include <QCoreApplication>
@@ -22,10 +22,10 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <curl/curl.h>
-#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -45,15 +45,9 @@ long kib(const char* key)
 }
 
 // Resets the peak so VmHWM reports the peak of what follows.
-void resetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-size_t toFile(char* d, size_t s, size_t n, void* f)
-{
-    return std::fwrite(d, s, n, static_cast<FILE*>(f));
-}
+size_t toFile(char* d, size_t s, size_t n, void* f) { return std::fwrite(d, s, n, static_cast<FILE*>(f)); }
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -109,10 +103,11 @@ int main(int argc, char** argv)
     const net::FtpConfig cfg = peer.writable();
     // The settings of the private server, with the update folder's.
     auto& server = testsupport::TestServer::instance();
-    server.writeSettings({QStringLiteral("servidor_ftp_lan=127.0.0.1"), QStringLiteral("puerto_ftp=%1").arg(cfg.port),
-                          QStringLiteral("clave_publica_actualizacion=") + QString::fromLatin1(publicKeyOfSeed(seed).toHex()),
-                          QStringLiteral("[cuenta_ftp]"), QStringLiteral("usuario=") + cfg.user,
-                          QStringLiteral("password=") + cfg.password});
+    server.writeSettings(
+        {QStringLiteral("servidor_ftp_lan=127.0.0.1"), QStringLiteral("puerto_ftp=%1").arg(cfg.port),
+         QStringLiteral("clave_publica_actualizacion=") + QString::fromLatin1(publicKeyOfSeed(seed).toHex()),
+         QStringLiteral("[cuenta_ftp]"), QStringLiteral("usuario=") + cfg.user,
+         QStringLiteral("password=") + cfg.password});
     server.sql(QStringLiteral("DELETE FROM versionsis; INSERT INTO versionsis (app, version, urgent, fecha) "
                               "VALUES ('nubra', 'bench', 0, '')"),
                QStringLiteral("kvr"));
@@ -141,7 +136,10 @@ int main(int argc, char** argv)
             curl_easy_cleanup(h);
             std::fclose(out);
             const double t = ms(Clock::now() - t0);
-            if (rc != CURLE_OK) { std::fprintf(stderr, "plain download failed\n"); return 1; }
+            if (rc != CURLE_OK) {
+                std::fprintf(stderr, "plain download failed\n");
+                return 1;
+            }
             plain.push_back(t);
             growPlain = std::max(growPlain, kib("VmHWM:") - before);
             QFile::remove(destination);
@@ -157,7 +155,10 @@ int main(int argc, char** argv)
             const Outcome res = core::verifiedDownload(ftp, QStringLiteral("nubra"), folder, ready);
             const bool ok = res == Outcome::Done && ready->install(true);
             const double t = ms(Clock::now() - t0);
-            if (!ok) { std::fprintf(stderr, "verified update failed\n"); return 1; }
+            if (!ok) {
+                std::fprintf(stderr, "verified update failed\n");
+                return 1;
+            }
             verified.push_back(t);
             growVerified = std::max(growVerified, kib("VmHWM:") - before);
         }

@@ -37,7 +37,8 @@ double clockView(db::Connection& c)
     size_t rowList = 0;
     for (int i = 0; i < 100; ++i) {
         const Clock::time_point a = Clock::now();
-        rowList = academics::clock_records::consulta(q, QStringLiteral("42"), QDate(2026, 3, 1), QDate(2026, 3, 31)).records.size();
+        rowList = academics::clock_records::consulta(q, QStringLiteral("42"), QDate(2026, 3, 1), QDate(2026, 3, 31))
+                      .records.size();
         t.push_back(ms(Clock::now() - a));
     }
     std::printf("    %zu records found; ", rowList);
@@ -56,23 +57,24 @@ int main(int argc, char** argv)
 
     // 1. Clock records: clock number k has one record a day from 2026-01-01.
     server.resetData();
-    server.sql(QStringLiteral(
-                   "INSERT INTO alumnos (matricula, apellidop, nombres, folio_reloj_checador) "
-                   "SELECT seq, 'ALUMNO', CONCAT('NUMERO ', seq), CONCAT('C', LPAD(seq, 4, '0')) FROM seq_1_to_3000;"
-                   "INSERT INTO asistencia_movtos (idchecador, entrada, salida) "
-                   "SELECT CONCAT('C', LPAD(1 + seq %% 3000, 4, '0')), "
-                   "TIMESTAMP('2026-01-01' + INTERVAL (seq DIV 3000) DAY, '07:00:00') + INTERVAL (seq %% 37) MINUTE, "
-                   "TIMESTAMP('2026-01-01' + INTERVAL (seq DIV 3000) DAY, '14:00:00') FROM seq_0_to_%1;"
-                   "ANALYZE TABLE asistencia_movtos;"
-                   "CREATE DATABASE IF NOT EXISTS solo_reloj;"
-                   "CREATE TABLE solo_reloj.alumnos LIKE alumnos;"
-                   "CREATE TABLE solo_reloj.asistencia_movtos LIKE asistencia_movtos;"
-                   "INSERT INTO solo_reloj.alumnos (matricula, apellidop, nombres, folio_reloj_checador) "
-                   "SELECT matricula, apellidop, nombres, folio_reloj_checador FROM alumnos WHERE matricula = 42;"
-                   "INSERT INTO solo_reloj.asistencia_movtos SELECT * FROM asistencia_movtos WHERE idchecador = 'C0042';")
-                   .arg(records - 1)
-                   .replace(QStringLiteral("%%"), QStringLiteral("%")),
-               QStringLiteral("aulario_TST"));
+    server.sql(
+        QStringLiteral(
+            "INSERT INTO alumnos (matricula, apellidop, nombres, folio_reloj_checador) "
+            "SELECT seq, 'ALUMNO', CONCAT('NUMERO ', seq), CONCAT('C', LPAD(seq, 4, '0')) FROM seq_1_to_3000;"
+            "INSERT INTO asistencia_movtos (idchecador, entrada, salida) "
+            "SELECT CONCAT('C', LPAD(1 + seq %% 3000, 4, '0')), "
+            "TIMESTAMP('2026-01-01' + INTERVAL (seq DIV 3000) DAY, '07:00:00') + INTERVAL (seq %% 37) MINUTE, "
+            "TIMESTAMP('2026-01-01' + INTERVAL (seq DIV 3000) DAY, '14:00:00') FROM seq_0_to_%1;"
+            "ANALYZE TABLE asistencia_movtos;"
+            "CREATE DATABASE IF NOT EXISTS solo_reloj;"
+            "CREATE TABLE solo_reloj.alumnos LIKE alumnos;"
+            "CREATE TABLE solo_reloj.asistencia_movtos LIKE asistencia_movtos;"
+            "INSERT INTO solo_reloj.alumnos (matricula, apellidop, nombres, folio_reloj_checador) "
+            "SELECT matricula, apellidop, nombres, folio_reloj_checador FROM alumnos WHERE matricula = 42;"
+            "INSERT INTO solo_reloj.asistencia_movtos SELECT * FROM asistencia_movtos WHERE idchecador = 'C0042';")
+            .arg(records - 1)
+            .replace(QStringLiteral("%%"), QStringLiteral("%")),
+        QStringLiteral("aulario_TST"));
     // The program's account reaches only the group's databases: this one is the bench's own.
     server.sql(QStringLiteral("GRANT ALL ON solo_reloj.* TO '%1'@'127.0.0.1'").arg(server.user()));
     db::Connection large(QStringLiteral("grande"), db::OnLostConnection::Report);
@@ -89,12 +91,13 @@ int main(int argc, char** argv)
 
     // 2. Attendance lists: `students` students in 80 groups, one month saved list by list.
     server.resetData();
-    server.sql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop, nombres, id_nivel, id_grado, id_grupo) "
-                              "SELECT seq, 'ALUMNO', CONCAT('NUMERO ', seq), 1, 1 + (seq - 1) %% 8, 1 + (seq - 1) %% 80 "
-                              "FROM seq_1_to_%1")
-                   .arg(students)
-                   .replace(QStringLiteral("%%"), QStringLiteral("%")),
-               QStringLiteral("aulario_TST"));
+    server.sql(
+        QStringLiteral("INSERT INTO alumnos (matricula, apellidop, nombres, id_nivel, id_grado, id_grupo) "
+                       "SELECT seq, 'ALUMNO', CONCAT('NUMERO ', seq), 1, 1 + (seq - 1) %% 8, 1 + (seq - 1) %% 80 "
+                       "FROM seq_1_to_%1")
+            .arg(students)
+            .replace(QStringLiteral("%%"), QStringLiteral("%")),
+        QStringLiteral("aulario_TST"));
     std::vector<std::vector<academics::asistencia::Row>> lists(80);
     std::vector<academics::asistencia::Row> todas;
     {
@@ -116,16 +119,16 @@ int main(int argc, char** argv)
     const Clock::time_point t0 = Clock::now();
     for (const auto& l : lists) {
         const Clock::time_point a = Clock::now();
-        academics::asistencia::saveList(large, {l[0].id_grado, l[0].id_grupo, QStringLiteral("Septiembre"),
-                                          QStringLiteral("2026-2027")},
-                                 l);
+        academics::asistencia::saveList(
+            large, {l[0].id_grado, l[0].id_grupo, QStringLiteral("Septiembre"), QStringLiteral("2026-2027")}, l);
         byList.push_back(ms(Clock::now() - a));
     }
     const double total = ms(Clock::now() - t0);
     const double statements = double(db::Connection::statementsSent() - antes) / 80;
     // The limit: the same rows as one plain multi-row insert (values are the bench's own numbers).
-    QString sql = QStringLiteral("INSERT INTO asistencia_mes (id_alumno, ") + academics::asistencia::columns().join(u',') +
-                  QStringLiteral(", id_nivel, id_grado, id_grupo, mes, ciclo) VALUES ");
+    QString sql = QStringLiteral("INSERT INTO asistencia_mes (id_alumno, ")
+                  + academics::asistencia::columns().join(u',')
+                  + QStringLiteral(", id_nivel, id_grado, id_grupo, mes, ciclo) VALUES ");
     for (size_t i = 0; i < todas.size(); ++i) {
         const academics::asistencia::Row& f = todas[i];
         QStringList v{f.matricula};

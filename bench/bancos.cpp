@@ -22,23 +22,23 @@
 // the closing note: lines 1000,10000,100000 (the imports alone:
 // `bench_bancos 1000,10000,100000 0`); deposits 200,2000,20000 against
 // students 3000,20000. The parser's memory alone: `bench_bancos 200000 0 0 1`.
-#include "bank/reconciliation.h"
-#include "bank/fee_deposits.h"
 #include "bank/delimited_statement.h"
+#include "bank/fee_deposits.h"
 #include "bank/fixed_width_statement.h"
+#include "bank/reconciliation.h"
 #include "bank/statement_import.h"
 #include "memoria.h"
 #include "platform/db/query.h"
-#include "platform/money.h"
 #include "platform/db/statements.h"
+#include "platform/money.h"
 #include "support/test_server.h"
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
-#include <map>
 #include <cstdio>
+#include <map>
 
 using Clock = std::chrono::steady_clock;
 
@@ -51,22 +51,33 @@ QString textLine(int i)
     const QString account = QStringLiteral("65501234567");
     return account.leftJustified(16) + QStringLiteral("05032026")
            + QStringLiteral("%1%2").arg(i / 60 % 24, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0'))
-           + QStringLiteral("0123") + QStringLiteral("DEPO DEPOSITO EN EFECTIVO").leftJustified(36) + QStringLiteral("    +")
-           + QString::number(10000 + i).rightJustified(14, QLatin1Char('0'))
+           + QStringLiteral("0123") + QStringLiteral("DEPO DEPOSITO EN EFECTIVO").leftJustified(36)
+           + QStringLiteral("    +") + QString::number(10000 + i).rightJustified(14, QLatin1Char('0'))
            + QString::number(5000000 + i).rightJustified(14, QLatin1Char('0'))
-           + QString::number(i).rightJustified(8, QLatin1Char('0')) + QStringLiteral("TST%1").arg(i, 7, 10, QLatin1Char('0'));
+           + QString::number(i).rightJustified(8, QLatin1Char('0'))
+           + QStringLiteral("TST%1").arg(i, 7, 10, QLatin1Char('0'));
 }
 
 // The second bank's record of the same deposit: amounts with thousands commas
 // (and "$" in the old layout), the bank's reference and a word of its own.
 QString delimitedLine(int i, bool old)
 {
-    const QString payment = platform::Money::fromCents(10000 + i).format(), balance = platform::Money::fromCents(5000000 + i).format();
+    const QString payment = platform::Money::fromCents(10000 + i).format(),
+                  balance = platform::Money::fromCents(5000000 + i).format();
     const QString dia = QStringLiteral("%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0'));
     const QString feeConcept = QStringLiteral("CE TST%1").arg(i, 7, 10, QLatin1Char('0'));
-    const QString reference = QString::number(i).rightJustified(8, QLatin1Char('0')) + QStringLiteral(" DEPOSITO EFECTIVO");
-    if (old) return QStringList{dia, feeConcept, reference, QStringLiteral("$-"), QStringLiteral("$ ") + payment, QStringLiteral("$ ") + balance}.join(QLatin1Char('\t'));
-    return QStringList{dia + QStringLiteral("/03/2026"), feeConcept, reference, QString(), payment, balance}.join(QLatin1Char('\t'));
+    const QString reference =
+        QString::number(i).rightJustified(8, QLatin1Char('0')) + QStringLiteral(" DEPOSITO EFECTIVO");
+    if (old)
+        return QStringList{dia,
+                           feeConcept,
+                           reference,
+                           QStringLiteral("$-"),
+                           QStringLiteral("$ ") + payment,
+                           QStringLiteral("$ ") + balance}
+            .join(QLatin1Char('\t'));
+    return QStringList{dia + QStringLiteral("/03/2026"), feeConcept, reference, QString(), payment, balance}.join(
+        QLatin1Char('\t'));
 }
 
 double median(std::vector<double> v)
@@ -88,8 +99,8 @@ const char* bankName(Bank b)
 }
 
 struct ImportFigures {
-    double ratio = 0;          // LOAD DATA / import
-    double parsePeak = 0;      // MB above the resident memory before the import
+    double ratio = 0;     // LOAD DATA / import
+    double parsePeak = 0; // MB above the resident memory before the import
     double savePeak = 0;
 };
 
@@ -97,7 +108,8 @@ ImportFigures importRun(Bank bankKind, int n, int rondas)
 {
     auto& server = testsupport::TestServer::instance();
     const QString account = QStringLiteral("65501234567");
-    server.sql(QStringLiteral("UPDATE colegios SET cuenta = '%1' WHERE id_colegio = 1;").arg(account), QStringLiteral("kvr"));
+    server.sql(QStringLiteral("UPDATE colegios SET cuenta = '%1' WHERE id_colegio = 1;").arg(account),
+               QStringLiteral("kvr"));
     QTemporaryDir dir;
     const QString dataFile = dir.filePath(QStringLiteral("estado.txt"));
     qint64 size = 0;
@@ -106,12 +118,14 @@ ImportFigures importRun(Bank bankKind, int n, int rondas)
         f.open(QIODevice::WriteOnly);
         if (bankKind == Bank::SecondNew) f.write("Dia\tDescripcion\tReferencia\tCargo\tAbono\tSaldo\r\n");
         if (bankKind == Bank::SecondOld)
-            f.write(QStringLiteral("BANCOMER\r\nESTADO DE CUENTA\r\n\r\nPERIODO MARZO\r\nCUENTA\t%1\tMXN\r\n\r\n\r\n\r\n"
-                                   "DIA\tDESCRIPCION\tREFERENCIA\tCARGO\tABONO\tSALDO\r\n")
-                        .arg(account)
-                        .toLatin1());
+            f.write(
+                QStringLiteral("BANCOMER\r\nESTADO DE CUENTA\r\n\r\nPERIODO MARZO\r\nCUENTA\t%1\tMXN\r\n\r\n\r\n\r\n"
+                               "DIA\tDESCRIPCION\tREFERENCIA\tCARGO\tABONO\tSALDO\r\n")
+                    .arg(account)
+                    .toLatin1());
         for (int i = 0; i < n; ++i)
-            f.write((bankKind == Bank::First ? textLine(i) : delimitedLine(i, bankKind == Bank::SecondOld)).toLatin1() + "\r\n");
+            f.write((bankKind == Bank::First ? textLine(i) : delimitedLine(i, bankKind == Bank::SecondOld)).toLatin1()
+                    + "\r\n");
         if (bankKind != Bank::First) f.write(QStringLiteral("Total de movimientos: %1\r\n").arg(n).toLatin1());
         size = f.size();
     }
@@ -149,7 +163,7 @@ ImportFigures importRun(Bank bankKind, int n, int rondas)
         } else {
             rows = bank::readDelimitedStatement(f, text::Encoding::Windows1252,
                                                 bankKind == Bank::SecondOld ? bank::FormatoDelimitado::Old
-                                                                         : bank::FormatoDelimitado::New,
+                                                                            : bank::FormatoDelimitado::New,
                                                 3, 2026)
                        .rowList;
         }
@@ -163,13 +177,16 @@ ImportFigures importRun(Bank bankKind, int n, int rondas)
         std::vector<size_t> sound;
         if (bankKind != Bank::First) {
             for (size_t i = 0; i < rows.size(); ++i) {
-                if (bank::rowError(rows[i])) ++errores;
-                else sound.push_back(i);
+                if (bank::rowError(rows[i]))
+                    ++errores;
+                else
+                    sound.push_back(i);
             }
         }
         const bank::LineSource source =
-            bankKind == Bank::First ? bank::linesOf(lines)
-                                 : bank::LineSource{sound.size(), [&](size_t i) { return bank::lineOfRow(rows[sound[i]], account); }};
+            bankKind == Bank::First
+                ? bank::linesOf(lines)
+                : bank::LineSource{sound.size(), [&](size_t i) { return bank::lineOfRow(rows[sound[i]], account); }};
         const auto t2 = Clock::now();
         const std::vector<bool> saved = bank::savedLines(company, source);
         const auto t3 = Clock::now();
@@ -188,9 +205,9 @@ ImportFigures importRun(Bank bankKind, int n, int rondas)
             t.open(QIODevice::WriteOnly);
             for (size_t i = 0; i < source.count; ++i) {
                 const bank::StatementLine l = source.line(i);
-                t.write((QStringList{l.cuenta, l.fecha.toString(Qt::ISODate), l.hora, l.sucursal, l.codigo, l.descripcion,
-                                     l.cargo.plain(), l.abono.plain(), l.saldo.plain(), l.referencia, l.concepto,
-                                     QString::number(bank::initiallyReconciled(l, true)), l.clave()}
+                t.write((QStringList{l.cuenta, l.fecha.toString(Qt::ISODate), l.hora, l.sucursal, l.codigo,
+                                     l.descripcion, l.cargo.plain(), l.abono.plain(), l.saldo.plain(), l.referencia,
+                                     l.concepto, QString::number(bank::initiallyReconciled(l, true)), l.clave()}
                              .join(QLatin1Char('\t'))
                          + QLatin1Char('\n'))
                             .toUtf8());
@@ -198,8 +215,9 @@ ImportFigures importRun(Bank bankKind, int n, int rondas)
         }
         q.sql(QStringLiteral("CREATE TABLE ban_bench LIKE ban_movbancos_imp")).exec();
         const auto t5 = Clock::now();
-        q.sql(QStringLiteral("LOAD DATA INFILE '%1' INTO TABLE ban_bench (cuenta, fecha, hora, sucursal, codigo, descripcion, "
-                             "cargo, abono, saldo, referencia, concepto, conciliado, clave_importacion)")
+        q.sql(QStringLiteral(
+                  "LOAD DATA INFILE '%1' INTO TABLE ban_bench (cuenta, fecha, hora, sucursal, codigo, descripcion, "
+                  "cargo, abono, saldo, referencia, concepto, conciliado, clave_importacion)")
                   .arg(path))
             .exec();
         const auto t6 = Clock::now();
@@ -229,7 +247,8 @@ ImportFigures importRun(Bank bankKind, int n, int rondas)
 }
 
 struct Conciliado {
-    double clasificacion = 0, aplicacion = 0, porSegundo = 0, statements = 0, viajes = 0, serverSideMs = 0, peakMb = 0, dataMb = 0, poolMb = 0;
+    double clasificacion = 0, aplicacion = 0, porSegundo = 0, statements = 0, viajes = 0, serverSideMs = 0, peakMb = 0,
+           dataMb = 0, poolMb = 0;
     size_t deposits = 0, grupos = 0;
     int recibos = 0;
 };
@@ -252,28 +271,32 @@ Conciliado reconcileRun(int deposits, int students, bool enLotes)
 {
     auto& server = testsupport::TestServer::instance();
     server.resetData();
-    server.sql(QStringLiteral("INSERT INTO my_empresas (ID, Empresa, BD) VALUES (1, 'EMPRESA', 'brz_tst');"
-                              "INSERT INTO colegios (id_colegio, nombre_colegio, homoclabe, FKempresa) VALUES (1, 'C', 'TST', 1);"),
-               QStringLiteral("kvr"));
-    server.sql(QStringLiteral(
-                   "INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 1);"
-                   "INSERT INTO alumnos (matricula, apellidop, nombres, id_grado, status, referencia, referencia_libros, "
-                   "referencia_uniformes) SELECT seq, 'ALUMNO', CONCAT('NUMERO ', seq), 1, 'Activo', CONCAT('REF', seq), "
-                   "CONCAT('LIB', seq), CONCAT('UNI', seq) FROM seq_1_to_%1;"
-                   "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, "
-                   "ec_fecha, fecha_aux_recargos, ec_cargo, diferencia, status) "
-                   "SELECT a.seq, c.seq, CONCAT('MENSUALIDAD ', c.seq), '2026-2027', 1, '2026-08-01' + INTERVAL c.seq MONTH, "
-                   "'2026-08-01' + INTERVAL c.seq MONTH, 1000, 1000, '0' FROM seq_1_to_%1 a, seq_1_to_10 c;"
-                   )
-                   .arg(students),
-               QStringLiteral("aulario_TST"));
-    server.sql(QStringLiteral("DELETE FROM ban_movbancos_imp;"
-                              "INSERT INTO ban_movbancos_imp (cuenta, fecha, hora, abono, referencia, concepto, conciliado, "
-                              "clave_importacion) SELECT '99', '2026-03-05', '09:00', 1500, seq, CONCAT('REF', MOD(seq - 1, %2) + 1), "
-                              "0, CONCAT('k', seq) FROM seq_1_to_%1;")
-                   .arg(deposits)
-                   .arg(students),
-               QStringLiteral("brz_tst"));
+    server.sql(
+        QStringLiteral(
+            "INSERT INTO my_empresas (ID, Empresa, BD) VALUES (1, 'EMPRESA', 'brz_tst');"
+            "INSERT INTO colegios (id_colegio, nombre_colegio, homoclabe, FKempresa) VALUES (1, 'C', 'TST', 1);"),
+        QStringLiteral("kvr"));
+    server.sql(
+        QStringLiteral(
+            "INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 1);"
+            "INSERT INTO alumnos (matricula, apellidop, nombres, id_grado, status, referencia, referencia_libros, "
+            "referencia_uniformes) SELECT seq, 'ALUMNO', CONCAT('NUMERO ', seq), 1, 'Activo', CONCAT('REF', seq), "
+            "CONCAT('LIB', seq), CONCAT('UNI', seq) FROM seq_1_to_%1;"
+            "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, "
+            "ec_fecha, fecha_aux_recargos, ec_cargo, diferencia, status) "
+            "SELECT a.seq, c.seq, CONCAT('MENSUALIDAD ', c.seq), '2026-2027', 1, '2026-08-01' + INTERVAL c.seq MONTH, "
+            "'2026-08-01' + INTERVAL c.seq MONTH, 1000, 1000, '0' FROM seq_1_to_%1 a, seq_1_to_10 c;")
+            .arg(students),
+        QStringLiteral("aulario_TST"));
+    server.sql(
+        QStringLiteral(
+            "DELETE FROM ban_movbancos_imp;"
+            "INSERT INTO ban_movbancos_imp (cuenta, fecha, hora, abono, referencia, concepto, conciliado, "
+            "clave_importacion) SELECT '99', '2026-03-05', '09:00', 1500, seq, CONCAT('REF', MOD(seq - 1, %2) + 1), "
+            "0, CONCAT('k', seq) FROM seq_1_to_%1;")
+            .arg(deposits)
+            .arg(students),
+        QStringLiteral("brz_tst"));
     db::Connection school(QStringLiteral("bench-escuela"), db::OnLostConnection::Rerun);
     school.setParams(server.params(QStringLiteral("aulario_TST")));
     db::Connection company(QStringLiteral("bench-empresa2"), db::OnLostConnection::Report);
@@ -286,8 +309,8 @@ Conciliado reconcileRun(int deposits, int students, bool enLotes)
     const std::vector<bank::PendingLine> p = bank::pendingLines(company, QStringLiteral("99"));
     QStringList feeConcepts;
     for (const auto& l : p) feeConcepts << bank::classifiedConcept(l.concepto);
-    const auto c = bank::clasifica(feeConcepts, bank::readServiceReferences(school),
-                                   bank::studentMatches(school, feeConcepts));
+    const auto c =
+        bank::clasifica(feeConcepts, bank::readServiceReferences(school), bank::studentMatches(school, feeConcepts));
     const auto t1 = Clock::now();
     // The screen's groups: one per reference, its lines in the pending order.
     std::vector<bank::FeeGroup> groups;
@@ -322,8 +345,9 @@ Conciliado reconcileRun(int deposits, int students, bool enLotes)
             receipts += r.result.estado == bank::FeeResult::State::Applied;
     } else {
         for (const bank::FeeGroup& g : groups)
-            receipts += bank::applyFeeDeposit(school, QStringLiteral("brz_tst"), g, QStringLiteral("2026-2027"), current)
-                           .estado == bank::FeeResult::State::Applied;
+            receipts +=
+                bank::applyFeeDeposit(school, QStringLiteral("brz_tst"), g, QStringLiteral("2026-2027"), current).estado
+                == bank::FeeResult::State::Applied;
     }
     const auto t2 = Clock::now();
     const uint64_t s1 = db::Connection::statementsSent(), v1 = db::roundTrips();
@@ -354,7 +378,8 @@ Conciliado reconcileRun(int deposits, int students, bool enLotes)
 std::vector<int> tamanos(const char* content)
 {
     std::vector<int> out;
-    for (const QString& t : QString::fromLatin1(content).split(QLatin1Char(','), Qt::SkipEmptyParts)) out.push_back(t.toInt());
+    for (const QString& t : QString::fromLatin1(content).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        out.push_back(t.toInt());
     return out;
 }
 
@@ -371,19 +396,24 @@ int main(int argc, char** argv)
     const std::vector<int> deposits = tamanos(argc > 2 ? argv[2] : (rapido ? "200" : "2000"));
     const std::vector<int> students = tamanos(argc > 3 ? argv[3] : "3000");
     const int rondas = argc > 4 ? std::max(1, std::atoi(argv[4])) : (rapido ? 3 : 5);
-    const int pool = argc > 5 ? std::atoi(argv[5]) : 0;   // 0: the test server's own
+    const int pool = argc > 5 ? std::atoi(argv[5]) : 0; // 0: the test server's own
     auto& server = testsupport::TestServer::instance();
     // The server starts on first use: another pool takes a restart.
-    if (pool > 0) server.restart({QStringLiteral("--innodb-buffer-pool-size=%1M").arg(pool)});
-    else server.start();
+    if (pool > 0)
+        server.restart({QStringLiteral("--innodb-buffer-pool-size=%1M").arg(pool)});
+    else
+        server.start();
     server.resetData();
     // The server's own load reads a file of the server's, and the busy time
     // comes from the server's user statistics: the bench account gets those
     // rights on this private server only.
-    server.sql(QStringLiteral("GRANT FILE, PROCESS ON *.* TO '%1'@'127.0.0.1'; SET GLOBAL userstat = 1;").arg(server.user()));
-    server.sql(QStringLiteral("INSERT INTO my_empresas (ID, Empresa, BD) VALUES (1, 'EMPRESA', 'brz_tst');"
-                              "INSERT INTO colegios (id_colegio, nombre_colegio, homoclabe, FKempresa) VALUES (1, 'C', 'TST', 1);"),
-               QStringLiteral("kvr"));
+    server.sql(
+        QStringLiteral("GRANT FILE, PROCESS ON *.* TO '%1'@'127.0.0.1'; SET GLOBAL userstat = 1;").arg(server.user()));
+    server.sql(
+        QStringLiteral(
+            "INSERT INTO my_empresas (ID, Empresa, BD) VALUES (1, 'EMPRESA', 'brz_tst');"
+            "INSERT INTO colegios (id_colegio, nombre_colegio, homoclabe, FKempresa) VALUES (1, 'C', 'TST', 1);"),
+        QStringLiteral("kvr"));
     bench::printLoad("at the start");
     // Both banks at each size, one after the other; then each size's figures
     // side by side, the second bank's peaks against the first bank's.
@@ -419,13 +449,14 @@ int main(int argc, char** argv)
                 const double rate = median(tasas);
                 const Conciliado& m =
                     *std::find_if(r.begin(), r.end(), [&](const Conciliado& c) { return c.porSegundo == rate; });
-                std::printf("reconciliation %-11s %6zu deposits (%zu groups), %5d students, median of %zu: classification "
-                            "%.3f s, application %.3f s, %d receipts, %.0f deposits/s (target >= 1,000), %.2f statements "
-                            "and %.2f round trips per deposit, server busy %.3f ms per deposit (wall %.3f ms), peak "
-                            "resident %.0f MB; students and ledger %.0f MB, server's buffer pool %.0f MB\n",
-                            enLotes ? "in batches" : "one by one", m.deposits, m.grupos, a, r.size(), m.clasificacion,
-                            m.aplicacion, m.recibos, m.porSegundo, m.statements, m.viajes, m.serverSideMs,
-                            1000.0 / m.porSegundo, m.peakMb, m.dataMb, m.poolMb);
+                std::printf(
+                    "reconciliation %-11s %6zu deposits (%zu groups), %5d students, median of %zu: classification "
+                    "%.3f s, application %.3f s, %d receipts, %.0f deposits/s (target >= 1,000), %.2f statements "
+                    "and %.2f round trips per deposit, server busy %.3f ms per deposit (wall %.3f ms), peak "
+                    "resident %.0f MB; students and ledger %.0f MB, server's buffer pool %.0f MB\n",
+                    enLotes ? "in batches" : "one by one", m.deposits, m.grupos, a, r.size(), m.clasificacion,
+                    m.aplicacion, m.recibos, m.porSegundo, m.statements, m.viajes, m.serverSideMs,
+                    1000.0 / m.porSegundo, m.peakMb, m.dataMb, m.poolMb);
                 std::fflush(stdout);
             }
         }

@@ -68,7 +68,7 @@ void escuela(int students, int subjects)
 struct Corrida {
     std::vector<double> perStudent;
     double totalMs = 0;
-    double lecturasMs = 0, savedMs = 0;   // the screen's reads; the saves
+    double lecturasMs = 0, savedMs = 0; // the screen's reads; the saves
     double statementsPerStudent = 0;
     int rowList = 0;
 };
@@ -89,7 +89,8 @@ Corrida capture(db::Connection& c, int students)
         int k = 0;
         for (QStringList& f : g.official) {
             f[kDiagnosticColumn] = Hundredths::de(700 + (m + k) % 300).content();
-            for (int b = kTerm1Column; b < kTerm1Column + 3; ++b) f[b] = Hundredths::de(500 + (m * 7 + k * 13 + b) % 501).content();
+            for (int b = kTerm1Column; b < kTerm1Column + 3; ++b)
+                f[b] = Hundredths::de(500 + (m * 7 + k * 13 + b) % 501).content();
             ++k;
         }
         for (QStringList& f : g.supplementary) f[kDiagnosticColumn] = QStringLiteral("9.00");
@@ -116,7 +117,7 @@ QString literal(const QString& s)
 
 struct Limite {
     double una = 0, lotes = 0;
-    double perStudent = 0;   // one transaction per student, as the screen saves
+    double perStudent = 0; // one transaction per student, as the screen saves
 };
 
 // The limits: the saved rows, read back, rewritten in one transaction by one
@@ -129,7 +130,7 @@ Limite limite(db::Connection& c)
     for (int i = 0; i < q.columnCount(); ++i) cols << QLatin1Char('`') + q.columnName(i) + QLatin1Char('`');
     const QString head = QStringLiteral("INSERT INTO captura_calificaciones (%1) VALUES ").arg(cols.join(u','));
     QStringList rowList;
-    std::vector<qsizetype> studentStart;   // where each student's rows start
+    std::vector<qsizetype> studentStart; // where each student's rows start
     QString anterior;
     for (; !q.eof(); q.next()) {
         if (q.field("matricula").str() != anterior) {

@@ -11,10 +11,10 @@
 // (default 300,3000; "quick" is 300 alone and leaves out the reconciliation).
 #include "bank/campus.h"
 #include "bank/frm_ahorro_consulta.h"
-#include "memoria.h"
-#include "platform/db/query.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
+#include "memoria.h"
+#include "platform/db/query.h"
 #include "platform/report/engine.h"
 #include "platform/report/query_rows.h"
 #include "platform/report/render.h"
@@ -24,8 +24,8 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 using Clock = std::chrono::steady_clock;
 
@@ -36,15 +36,16 @@ double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 void alumnos(int n)
 {
     auto& server = testsupport::TestServer::instance();
-    server.sql(QStringLiteral(
-                   "DELETE FROM ahorro_captura; DELETE FROM alumnos;"
-                   "INSERT INTO alumnos (matricula, apellidop, nombres, id_nivel, id_grado, id_grupo, ciclo_escolar) "
-                   "SELECT seq, 'ALUMNO', CONCAT('NUMERO ', seq), 1 + seq MOD 3, 10 + seq MOD 3, 100 + seq MOD 30, "
-                   "'2026-2027' FROM seq_1_to_%1;"
-                   "INSERT INTO ahorro_captura (id_alumno, fecha, cantidad, ciclo_escolar) "
-                   "SELECT a.seq, '2026-09-01' + INTERVAL d.seq DAY, 10 + d.seq, '2026-2027' FROM seq_1_to_%1 a, seq_1_to_40 d;")
-                   .arg(n),
-               QStringLiteral("aulario_TST"));
+    server.sql(
+        QStringLiteral(
+            "DELETE FROM ahorro_captura; DELETE FROM alumnos;"
+            "INSERT INTO alumnos (matricula, apellidop, nombres, id_nivel, id_grado, id_grupo, ciclo_escolar) "
+            "SELECT seq, 'ALUMNO', CONCAT('NUMERO ', seq), 1 + seq MOD 3, 10 + seq MOD 3, 100 + seq MOD 30, "
+            "'2026-2027' FROM seq_1_to_%1;"
+            "INSERT INTO ahorro_captura (id_alumno, fecha, cantidad, ciclo_escolar) "
+            "SELECT a.seq, '2026-09-01' + INTERVAL d.seq DAY, 10 + d.seq, '2026-2027' FROM seq_1_to_%1 a, seq_1_to_40 d;")
+            .arg(n),
+        QStringLiteral("aulario_TST"));
 }
 
 void reporte(int n, int kind, int filter = 0)
@@ -84,9 +85,9 @@ void reporte(int n, int kind, int filter = 0)
 
     // The same layout over the same rows held in memory: the floor "Imprimir" is measured against.
     const auto m0 = Clock::now();
-    const report::Document memory = report::layOut(bank::savings_query::detailed(
-        sesion, f->cmbCiclo->currentText(), QStringLiteral("NIVEL - DETALLADO"), levels,
-        report::byKey(deposits, QStringLiteral("clave"), QStringLiteral("id"))));
+    const report::Document memory = report::layOut(
+        bank::savings_query::detailed(sesion, f->cmbCiclo->currentText(), QStringLiteral("NIVEL - DETALLADO"), levels,
+                                      report::byKey(deposits, QStringLiteral("clave"), QStringLiteral("id"))));
     const auto m1 = Clock::now();
     report::writePdf(memory, dir.filePath(QStringLiteral("memoria.pdf")));
     const auto m2 = Clock::now();
@@ -100,13 +101,16 @@ void reporte(int n, int kind, int filter = 0)
 void totals(int n)
 {
     for (const char* por : {"id_nivel", "id_grupo"}) {
-        const QString sql = QStringLiteral(
-            "SELECT a.%1 AS clave, SUM(ac.cantidad) AS total FROM ahorro_captura ac "
-            "JOIN alumnos a ON a.matricula = ac.id_alumno WHERE ac.ciclo_escolar = :ciclo GROUP BY a.%1").arg(QLatin1String(por));
+        const QString sql =
+            QStringLiteral("SELECT a.%1 AS clave, SUM(ac.cantidad) AS total FROM ahorro_captura ac "
+                           "JOIN alumnos a ON a.matricula = ac.id_alumno WHERE ac.ciclo_escolar = :ciclo GROUP BY a.%1")
+                .arg(QLatin1String(por));
         // The plan before the cycle's index held the amounts: every deposit row read.
-        const QString antes = QStringLiteral(
-            "SELECT a.%1 AS clave, SUM(ac.cantidad) AS total FROM ahorro_captura ac IGNORE INDEX (ix_ciclo_alumno) "
-            "JOIN alumnos a ON a.matricula = ac.id_alumno WHERE ac.ciclo_escolar = :ciclo GROUP BY a.%1").arg(QLatin1String(por));
+        const QString antes =
+            QStringLiteral(
+                "SELECT a.%1 AS clave, SUM(ac.cantidad) AS total FROM ahorro_captura ac IGNORE INDEX (ix_ciclo_alumno) "
+                "JOIN alumnos a ON a.matricula = ac.id_alumno WHERE ac.ciclo_escolar = :ciclo GROUP BY a.%1")
+                .arg(QLatin1String(por));
         for (const auto& [nombre, content] : {std::pair{"from the index", sql}, std::pair{"reading the rows", antes}}) {
             db::Query q(dm->CONEXION_COLEGIO);
             std::vector<double> t;
@@ -151,12 +155,13 @@ int main(int argc, char** argv)
     sesion.id_usuario = QStringLiteral("1");
     sesion.ciclo_escolar = QStringLiteral("2026-2027");
     server.sql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2026-2027');"), QStringLiteral("aulario"));
-    server.sql(QStringLiteral("INSERT INTO niveles (idniveles, descripcion) VALUES (1, 'A'), (2, 'B'), (3, 'C');"
-                              "INSERT INTO grados (idgrados, descripcion, clave_nivel) VALUES (10, 'G1', 1), (11, 'G2', 2), "
-                              "(12, 'G3', 3);"
-                              "INSERT INTO grupos (idgrupos, grupo, clave_grado) SELECT 99 + seq, CONCAT('GR', seq), "
-                              "10 + seq MOD 3 FROM seq_1_to_30;"),
-               QStringLiteral("aulario_TST"));
+    server.sql(
+        QStringLiteral("INSERT INTO niveles (idniveles, descripcion) VALUES (1, 'A'), (2, 'B'), (3, 'C');"
+                       "INSERT INTO grados (idgrados, descripcion, clave_nivel) VALUES (10, 'G1', 1), (11, 'G2', 2), "
+                       "(12, 'G3', 3);"
+                       "INSERT INTO grupos (idgrupos, grupo, clave_grado) SELECT 99 + seq, CONCAT('GR', seq), "
+                       "10 + seq MOD 3 FROM seq_1_to_30;"),
+        QStringLiteral("aulario_TST"));
     for (int studentCount : tamanos) {
         alumnos(studentCount);
         reporte(studentCount, 1);
@@ -176,8 +181,8 @@ int main(int argc, char** argv)
                QStringLiteral("aulario_TST"));
     for (int i = 0; i < 3; ++i) {
         const auto t0 = Clock::now();
-        const bank::Reconciliation c = bank::concilia(dm->CONEXION_COLEGIO, bank::Campus::Savings, QStringLiteral("TSTAHORRO "),
-                                                    sesion.ciclo_escolar);
+        const bank::Reconciliation c = bank::concilia(dm->CONEXION_COLEGIO, bank::Campus::Savings,
+                                                      QStringLiteral("TSTAHORRO "), sesion.ciclo_escolar);
         std::printf("savings reconciliation over 250,000 movbancos rows: %.1f ms (bank %s)\n", ms(Clock::now() - t0),
                     qPrintable(c.banco.format()));
     }

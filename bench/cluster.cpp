@@ -49,12 +49,14 @@ void cobra(Cajero* c)
                              "ORDER BY fecha_aux_recargos, ec_idconcepto, idmov LIMIT 1"));
         q.param(":m", m).open();
         if (q.eof()) continue;
-        billing::ReceiptLine l{q.field("ec_idconcepto").str(), q.field("ec_concepto").str(), q.field("diferencia").money(),
-                      q.field("diferencia").money(), q.field("idmov").integer()};
+        billing::ReceiptLine l{q.field("ec_idconcepto").str(), q.field("ec_concepto").str(),
+                               q.field("diferencia").money(), q.field("diferencia").money(),
+                               q.field("idmov").integer()};
         q.close();
         const bench::Clock::time_point t0 = bench::Clock::now();
         try {
-            const billing::SavedReceipt g = billing::saveReceipt(conn, {m, QStringLiteral("2026-2027"), QStringLiteral("EFECTIVO"), billing::ChargeKind::Cuota, {l}});
+            const billing::SavedReceipt g = billing::saveReceipt(
+                conn, {m, QStringLiteral("2026-2027"), QStringLiteral("EFECTIVO"), billing::ChargeKind::Cuota, {l}});
             if (g.estado != billing::SavedReceipt::State::Saved) ++c->failed;
         } catch (const std::exception&) {
             ++c->failed;
@@ -70,20 +72,24 @@ struct Cifras {
 };
 
 // `cashiers` cashiers, the k-th on params(k), over fresh students.
-Cifras runOnce(const std::function<void(const QStringList&)>& sql, const std::function<db::ConnectionParams(int)>& params,
-             int cashiers, int perCashier)
+Cifras runOnce(const std::function<void(const QStringList&)>& sql,
+               const std::function<db::ConnectionParams(int)>& params, int cashiers, int perCashier)
 {
     const int charges = perCashier / 2 + 2;
-    sql({QStringLiteral("SET FOREIGN_KEY_CHECKS = 0"), QStringLiteral("DELETE FROM movimientos_edocuenta"), QStringLiteral("DELETE FROM recibos"),
-         QStringLiteral("DELETE FROM alumnos"), QStringLiteral("DELETE FROM save_tokens"), QStringLiteral("DELETE FROM docfolios"),
+    sql({QStringLiteral("SET FOREIGN_KEY_CHECKS = 0"), QStringLiteral("DELETE FROM movimientos_edocuenta"),
+         QStringLiteral("DELETE FROM recibos"), QStringLiteral("DELETE FROM alumnos"),
+         QStringLiteral("DELETE FROM save_tokens"), QStringLiteral("DELETE FROM docfolios"),
          QStringLiteral("INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 1)"),
          QStringLiteral("INSERT INTO alumnos (matricula, apellidop, nombres, id_grado, status) "
-                        "SELECT seq, 'ALUMNO', CONCAT('NUMERO ', seq), 1, 'Activo' FROM seq_1_to_%1").arg(2 * cashiers),
-         QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, "
-                        "ec_fecha, fecha_aux_recargos, ec_cargo, diferencia, status) "
-                        "SELECT a.seq, c.seq, CONCAT('MENSUALIDAD ', c.seq), '2026-2027', 1, '2026-08-01' + INTERVAL c.seq MONTH, "
-                        "'2026-08-01' + INTERVAL c.seq MONTH, 1000, 1000, '0' FROM seq_1_to_%1 a, seq_1_to_%2 c")
-             .arg(2 * cashiers).arg(charges)});
+                        "SELECT seq, 'ALUMNO', CONCAT('NUMERO ', seq), 1, 'Activo' FROM seq_1_to_%1")
+             .arg(2 * cashiers),
+         QStringLiteral(
+             "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, "
+             "ec_fecha, fecha_aux_recargos, ec_cargo, diferencia, status) "
+             "SELECT a.seq, c.seq, CONCAT('MENSUALIDAD ', c.seq), '2026-2027', 1, '2026-08-01' + INTERVAL c.seq MONTH, "
+             "'2026-08-01' + INTERVAL c.seq MONTH, 1000, 1000, '0' FROM seq_1_to_%1 a, seq_1_to_%2 c")
+             .arg(2 * cashiers)
+             .arg(charges)});
     std::vector<Cajero> tills(static_cast<size_t>(cashiers));
     for (int k = 0; k < cashiers; ++k) {
         tills[size_t(k)].params = params(k);
@@ -124,13 +130,17 @@ int main(int argc, char** argv)
         cluster.exec(1, kSchool, s);
         cluster.settle();
     };
-    const Cifras solo = runOnce(onServer, [&](int) { return server.params(kSchool); }, cashiers, perCashier);
-    const Cifras oneNode = runOnce(enCluster, [&](int) { return cluster.params(1, kSchool); }, cashiers, perCashier);
-    const Cifras three = runOnce(enCluster, [&](int k) { return cluster.params(1 + k % 3, kSchool); }, cashiers, perCashier);
+    const Cifras solo = runOnce(
+        onServer, [&](int) { return server.params(kSchool); }, cashiers, perCashier);
+    const Cifras oneNode = runOnce(
+        enCluster, [&](int) { return cluster.params(1, kSchool); }, cashiers, perCashier);
+    const Cifras three = runOnce(
+        enCluster, [&](int k) { return cluster.params(1 + k % 3, kSchool); }, cashiers, perCashier);
 
     std::printf("%d cashiers, %d receipts each\n", cashiers, perCashier);
     std::printf("  %-22s %16s %16s %16s\n", "", "one server", "cluster, 1 node", "cluster, 3 nodes");
-    std::printf("  %-22s %16.1f %16.1f %16.1f\n", "receipts per second", solo.porSegundo, oneNode.porSegundo, three.porSegundo);
+    std::printf("  %-22s %16.1f %16.1f %16.1f\n", "receipts per second", solo.porSegundo, oneNode.porSegundo,
+                three.porSegundo);
     std::printf("  %-22s %16.2f %16.2f %16.2f\n", "p50 of a save (ms)", solo.p50, oneNode.p50, three.p50);
     std::printf("  %-22s %16.2f %16.2f %16.2f\n", "p99 of a save (ms)", solo.p99, oneNode.p99, three.p99);
     std::printf("  %-22s %16zu %16zu %16zu\n", "receipts saved", solo.recibos, oneNode.recibos, three.recibos);

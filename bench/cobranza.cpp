@@ -102,7 +102,8 @@ int main(int argc, char** argv)
     dm->pointAtUnit(QStringLiteral("TST"), QStringLiteral("brz_tst"));
     sesion.nombre_colegio = QStringLiteral("COLEGIO PRUEBA");
     sesion.ciclo_escolar = kCycle;
-    server.sql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2025-2026'), ('2026-2027');"), QStringLiteral("aulario"));
+    server.sql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2025-2026'), ('2026-2027');"),
+               QStringLiteral("aulario"));
     const Clock::time_point l0 = Clock::now();
     details();
     std::printf("data loaded in %.0f ms\n", ms(Clock::now() - l0));
@@ -125,34 +126,41 @@ int main(int argc, char** argv)
             for (int from = 0; from < r.cargos; from += 10000) {
                 QStringList rowList;
                 for (int i = from; i < std::min(r.cargos, from + 10000); ++i)
-                    rowList << QStringLiteral("(%1, '0', 'RECARGO MENSUALIDAD AGOSTO', '2026-2027', 0, '2026-10-15', '0001-01-01', "
-                                            "100.00, 0, 0, 100.00)").arg(1 + i % 3000);
-                q.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
-                                     "ec_grado, ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, saldo, diferencia) VALUES ") +
-                      rowList.join(QStringLiteral(", ")));
+                    rowList
+                        << QStringLiteral(
+                               "(%1, '0', 'RECARGO MENSUALIDAD AGOSTO', '2026-2027', 0, '2026-10-15', '0001-01-01', "
+                               "100.00, 0, 0, 100.00)")
+                               .arg(1 + i % 3000);
+                q.sql(
+                    QStringLiteral(
+                        "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
+                        "ec_grado, ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, saldo, diferencia) VALUES ")
+                    + rowList.join(QStringLiteral(", ")));
                 q.exec();
             }
         });
         std::printf("bare multi-row insert of the same %d rows: %.0f ms (ratio insert/run %.2fx)\n", r.cargos, base.ms,
                     base.ms / std::max(1.0, m.ms));
     }
-    sql(QStringLiteral("DELETE FROM movimientos_edocuenta WHERE ec_idconcepto = '0'; ANALYZE TABLE movimientos_edocuenta;"));
+    sql(QStringLiteral(
+        "DELETE FROM movimientos_edocuenta WHERE ec_idconcepto = '0'; ANALYZE TABLE movimientos_edocuenta;"));
     server.sql(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta"), QStringLiteral("aulario_TST"));
 
     // The reports, through their forms; the document is what the preview gets.
     testsupport::MessageRecorder msgs;
     report::Document doc;
-    const report::PreviewHandler previous = report::setPreviewHandler([&](const report::Document& d, report::Zoom) { doc = d; });
+    const report::PreviewHandler previous =
+        report::setPreviewHandler([&](const report::Document& d, report::Zoom) { doc = d; });
     const auto reportName = [&](const char* name, const std::function<void()>& imprime) {
         doc = report::Document{};
         const Medida m = mide(imprime);
         std::printf("%-34s %6d pages %8.0f ms %3llu statements\n", name, doc.pageCount(), m.ms,
                     static_cast<unsigned long long>(m.statements));
     };
-    for (QDialog* d : std::initializer_list<QDialog*>{fr_reporte_ingreso_dia, frmreporteingresos, f_reporte_ingresos_mensualidades,
-                                                      frmReporteCancelaciones, fr_reporte_saldo_vencido,
-                                                      frmReporteAlumnosSinCuotasGeneradas, frmAlumSaldoFavor, f_reporte_cuotas,
-                                                      f_concentrado_de_recargos}) {
+    for (QDialog* d : std::initializer_list<QDialog*>{fr_reporte_ingreso_dia, frmreporteingresos,
+                                                      f_reporte_ingresos_mensualidades, frmReporteCancelaciones,
+                                                      fr_reporte_saldo_vencido, frmReporteAlumnosSinCuotasGeneradas,
+                                                      frmAlumSaldoFavor, f_reporte_cuotas, f_concentrado_de_recargos}) {
         d->show();
         QCoreApplication::processEvents();
     }
@@ -199,7 +207,8 @@ int main(int argc, char** argv)
     reportName("fee schedule (TODOS)", [] { f_reporte_cuotas->btnImprimirClick(); });
     reportName("surcharge summary", [] {
         f_concentrado_de_recargos->cmbCiclos->setCurrentIndex(f_concentrado_de_recargos->cmbCiclos->findText(kCycle));
-        f_concentrado_de_recargos->cmbMeses->setCurrentIndex(f_concentrado_de_recargos->cmbMeses->findText(QStringLiteral("AGOSTO")));
+        f_concentrado_de_recargos->cmbMeses->setCurrentIndex(
+            f_concentrado_de_recargos->cmbMeses->findText(QStringLiteral("AGOSTO")));
         f_concentrado_de_recargos->btnImprimirClick();
     });
     // The whole income summary: statements, layout and PDF in one figure.
@@ -209,7 +218,8 @@ int main(int argc, char** argv)
             frmreporteingresos->btnImprimirClick();
             report::writePdf(doc, dir.filePath(QStringLiteral("x.pdf")));
         });
-        std::printf("income summary of the cycle, statements + layout + PDF: %.0f ms, %d pages\n", m.ms, doc.pageCount());
+        std::printf("income summary of the cycle, statements + layout + PDF: %.0f ms, %d pages\n", m.ms,
+                    doc.pageCount());
     }
     report::setPreviewHandler(previous);
     for (const ui::Message& msg : msgs.messages) std::printf("message: %s\n", qPrintable(msg.text));

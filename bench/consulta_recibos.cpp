@@ -23,12 +23,12 @@
 #include <QFile>
 #include <QScrollBar>
 #include <QTemporaryDir>
-#include <malloc.h>
-#include <mysql.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
+#include <mysql.h>
 #include <vector>
 
 using bench::Clock;
@@ -47,9 +47,10 @@ void ledger(int receipts)
 {
     auto& server = testsupport::TestServer::instance();
     server.sql(QStringLiteral("GRANT FILE ON *.* TO '%1'@'127.0.0.1';").arg(server.user()));
-    server.sql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, id_grado, status) "
-                              "SELECT seq, 'ALUMNO', 'PRUEBA', CONCAT('NUMERO ', seq), 1, 'Activo' FROM seq_1_to_2000;"),
-               kSchool);
+    server.sql(
+        QStringLiteral("INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, id_grado, status) "
+                       "SELECT seq, 'ALUMNO', 'PRUEBA', CONCAT('NUMERO ', seq), 1, 'Activo' FROM seq_1_to_2000;"),
+        kSchool);
     const auto t0 = Clock::now();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("ledger.tsv"));
@@ -98,13 +99,15 @@ void ledger(int receipts)
     for (QString textLine : q.field(1).str().split(QLatin1Char('\n'))) {
         textLine = textLine.trimmed();
         if (textLine.endsWith(QLatin1Char(','))) textLine.chop(1);
-        if (!textLine.startsWith(QLatin1String("KEY `")) && !textLine.startsWith(QLatin1String("UNIQUE KEY `"))) continue;
+        if (!textLine.startsWith(QLatin1String("KEY `")) && !textLine.startsWith(QLatin1String("UNIQUE KEY `")))
+            continue;
         const qsizetype a = textLine.indexOf(QLatin1Char('`')), z = textLine.indexOf(QLatin1Char('`'), a + 1);
         strip << QStringLiteral("DROP INDEX ") + textLine.mid(a, z - a + 1);
         pone << QStringLiteral("ADD ") + textLine;
     }
     q.close();
-    if (!strip.isEmpty()) q.sql(QStringLiteral("ALTER TABLE movimientos_edocuenta ") + strip.join(QStringLiteral(", "))).exec();
+    if (!strip.isEmpty())
+        q.sql(QStringLiteral("ALTER TABLE movimientos_edocuenta ") + strip.join(QStringLiteral(", "))).exec();
     const auto tSinIndices = Clock::now();
     q.sql(QStringLiteral("SET unique_checks = 0, foreign_key_checks = 0")).exec();
     q.sql(QStringLiteral("LOAD DATA INFILE '%1' INTO TABLE movimientos_edocuenta (ec_matricula, ec_idconcepto, "
@@ -113,14 +116,16 @@ void ledger(int receipts)
         .exec();
     q.sql(QStringLiteral("SET unique_checks = 1, foreign_key_checks = 1")).exec();
     const auto loadTime = Clock::now();
-    if (!pone.isEmpty()) q.sql(QStringLiteral("ALTER TABLE movimientos_edocuenta ") + pone.join(QStringLiteral(", "))).exec();
+    if (!pone.isEmpty())
+        q.sql(QStringLiteral("ALTER TABLE movimientos_edocuenta ") + pone.join(QStringLiteral(", "))).exec();
     const auto t2 = Clock::now();
     q.sql(QStringLiteral("ANALYZE TABLE movimientos_edocuenta")).open();
-    std::printf("fixture: %d receipts (%d ledger rows) in %.1f s: file %.1f s, indexes dropped %.1f s, LOAD DATA %.1f s, "
-                "%lld indexes built %.1f s, ANALYZE %.1f s\n",
-                receipts, 2 * receipts, ms(Clock::now() - t0) / 1000.0, ms(t1 - t0) / 1000.0, ms(tSinIndices - t1) / 1000.0,
-                ms(loadTime - tSinIndices) / 1000.0, (long long)pone.size(), ms(t2 - loadTime) / 1000.0,
-                ms(Clock::now() - t2) / 1000.0);
+    std::printf(
+        "fixture: %d receipts (%d ledger rows) in %.1f s: file %.1f s, indexes dropped %.1f s, LOAD DATA %.1f s, "
+        "%lld indexes built %.1f s, ANALYZE %.1f s\n",
+        receipts, 2 * receipts, ms(Clock::now() - t0) / 1000.0, ms(t1 - t0) / 1000.0, ms(tSinIndices - t1) / 1000.0,
+        ms(loadTime - tSinIndices) / 1000.0, (long long)pone.size(), ms(t2 - loadTime) / 1000.0,
+        ms(Clock::now() - t2) / 1000.0);
 }
 
 // One size: the fixture, then the rounds of every phase.
@@ -138,14 +143,17 @@ void runOnce(int receipts, int rounds)
         "SELECT g.*, CONCAT(a.nombres, ' ', a.apellidop, ' ', a.apellidom) AS alumno FROM (SELECT m.num_recibo, "
         "MIN(m.ec_fecha) AS ec_fecha, MIN(m.ec_idconcepto) AS ec_idconcepto, MIN(m.ec_matricula) AS ec_matricula, "
         "MIN(m.ec_ciclo_escolar) AS ec_ciclo_escolar, SUM(m.ec_abono) AS total, MAX(m.status) AS status "
-        "FROM movimientos_edocuenta m WHERE m.num_recibo <> 0 AND m.ec_fecha <= '" + today + "' GROUP BY m.num_recibo) g "
-        "LEFT JOIN alumnos a ON a.matricula = g.ec_matricula ORDER BY g.num_recibo DESC";
+        "FROM movimientos_edocuenta m WHERE m.num_recibo <> 0 AND m.ec_fecha <= '"
+        + today
+        + "' GROUP BY m.num_recibo) g "
+          "LEFT JOIN alumnos a ON a.matricula = g.ec_matricula ORDER BY g.num_recibo DESC";
     // Grouped in the index's order, the names read apart.
     const QByteArray inOrder =
         "SELECT m.num_recibo, MIN(m.ec_fecha) AS ec_fecha, MIN(m.ec_idconcepto) AS ec_idconcepto, "
         "MIN(m.ec_matricula) AS ec_matricula, MIN(m.ec_ciclo_escolar) AS ec_ciclo_escolar, SUM(m.ec_abono) AS total, "
         "MAX(m.status) AS status FROM movimientos_edocuenta m FORCE INDEX (ix_recibo) WHERE m.num_recibo <> 0 "
-        "AND m.ec_fecha <= '" + today + "' GROUP BY m.num_recibo ORDER BY m.num_recibo DESC";
+        "AND m.ec_fecha <= '"
+        + today + "' GROUP BY m.num_recibo ORDER BY m.num_recibo DESC";
     const QByteArray names = "SELECT matricula, CONCAT(nombres, ' ', apellidop, ' ', apellidom) AS alumno FROM alumnos";
 
     Fase cApi, order, first, desplaza, recorre, todas;
@@ -164,7 +172,7 @@ void runOnce(int receipts, int rounds)
         QCoreApplication::processEvents();
         mide(first, [&] {
             billing::openReceiptList(grid, conn, QDate::currentDate());
-            QCoreApplication::processEvents();   // the first screen drawn
+            QCoreApplication::processEvents(); // the first screen drawn
             return long(grid.rows() - 1);
         });
         if (r != rounds - 1) continue;
@@ -207,7 +215,7 @@ void runOnce(int receipts, int rounds)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);   // each figure as it comes, also into a file
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as it comes, also into a file
     QApplication app(argc, argv);
     std::vector<int> sizes;
     for (const QByteArray& n : QByteArray(argc > 1 ? argv[1] : "10000,100000,1000000").split(','))
@@ -220,7 +228,7 @@ int main(int argc, char** argv)
     // not fill over and over.
     QStringList options{QStringLiteral("--innodb-log-file-size=1G")};
     if (pool > 0) options << QStringLiteral("--innodb-buffer-pool-size=%1M").arg(pool);
-    server.restart(options);   // the server runs from the first use of instance(): with these options from here
+    server.restart(options); // the server runs from the first use of instance(): with these options from here
     for (int n : sizes) runOnce(n, rounds);
     return 0;
 }

@@ -54,17 +54,22 @@ int main(int argc, char** argv)
 
     // The rows of the answer, in tables of their own.
     office.sql(QStringLiteral("DROP TABLE IF EXISTS bench_vencidos, bench_activos")).exec();
-    office.sql(QStringLiteral("CREATE TABLE bench_vencidos (PRIMARY KEY (idmov)) AS SELECT idmov, ec_matricula, ec_fecha, "
-                              "diferencia FROM movimientos_edocuenta WHERE ec_fecha <= :hoy AND ")
-               + core::openCharge())
+    office
+        .sql(
+            QStringLiteral("CREATE TABLE bench_vencidos (PRIMARY KEY (idmov)) AS SELECT idmov, ec_matricula, ec_fecha, "
+                           "diferencia FROM movimientos_edocuenta WHERE ec_fecha <= :hoy AND ")
+            + core::openCharge())
         .param(":hoy", today)
         .exec();
-    office.sql(QStringLiteral("CREATE TABLE bench_activos (PRIMARY KEY (matricula)) AS SELECT matricula FROM alumnos "
-                              "WHERE ciclo_escolar = :ciclo AND status = 'Activo' AND tipo_insc <> 'Preinscripción'"))
+    office
+        .sql(QStringLiteral("CREATE TABLE bench_activos (PRIMARY KEY (matricula)) AS SELECT matricula FROM alumnos "
+                            "WHERE ciclo_escolar = :ciclo AND status = 'Activo' AND tipo_insc <> 'Preinscripción'"))
         .param(":ciclo", cycle)
         .exec();
-    office.sql(QStringLiteral("SELECT (SELECT COUNT(*) FROM bench_vencidos) AS v, (SELECT COUNT(*) FROM bench_activos) AS a, "
-                              "(SELECT COUNT(*) FROM movimientos_edocuenta) AS l"))
+    office
+        .sql(QStringLiteral(
+            "SELECT (SELECT COUNT(*) FROM bench_vencidos) AS v, (SELECT COUNT(*) FROM bench_activos) AS a, "
+            "(SELECT COUNT(*) FROM movimientos_edocuenta) AS l"))
         .open();
     const qint64 dueRows = office.field("v").integer(), activeRows = office.field("a").integer();
     const qint64 ledgerRows = office.field("l").integer();
@@ -81,7 +86,9 @@ int main(int argc, char** argv)
     for (int i = 0; i <= refreshes; ++i) {
         // The office between two refreshes, on the same session.
         const int m = 1 + (i * 7919) % std::max(1, students);
-        office.sql(QStringLiteral("SELECT * FROM movimientos_edocuenta WHERE ec_matricula = :m ORDER BY ") + core::dueOrder())
+        office
+            .sql(QStringLiteral("SELECT * FROM movimientos_edocuenta WHERE ec_matricula = :m ORDER BY ")
+                 + core::dueOrder())
             .param(":m", m)
             .open();
         const qint64 payment = office.isEmpty() ? 0 : office.field("idmov").integer();
@@ -102,7 +109,7 @@ int main(int argc, char** argv)
         const auto t1 = bench::Clock::now();
         bare();
         const double b = bench::ms(bench::Clock::now() - t1);
-        if (i == 0) continue;   // the first round warms the server's pages and the statements
+        if (i == 0) continue; // the first round warms the server's pages and the statements
         refresh.push_back(t);
         bareMs.push_back(b);
         read.push_back(double(r1 - r0));
@@ -111,8 +118,9 @@ int main(int argc, char** argv)
     std::sort(sorted.begin(), sorted.end());
     const double median = bench::median(refresh), quickest = sorted.front(), slowest = sorted.back();
     const double bareMedian = bench::median(bareMs);
-    std::printf("dashboard, %d students, %lld ledger rows; the figures' rows: %lld open charges due, %lld active students\n",
-                students, (long long)ledgerRows, (long long)dueRows, (long long)activeRows);
+    std::printf(
+        "dashboard, %d students, %lld ledger rows; the figures' rows: %lld open charges due, %lld active students\n",
+        students, (long long)ledgerRows, (long long)dueRows, (long long)activeRows);
     std::printf("  %d refreshes: median %.2f ms, quickest %.2f ms, slowest %.2f ms; %llu statements per refresh; "
                 "rows read per refresh: median %.0f, most %.0f\n",
                 int(refresh.size()), median, quickest, slowest, (unsigned long long)statements, bench::median(read),
@@ -122,8 +130,8 @@ int main(int argc, char** argv)
     std::printf("  median / quickest %.2f (goal <= 1.5), median / bare reads %.2f (goal <= 2)\n", median / quickest,
                 median / bareMedian);
     std::printf("  figures: saldo %s, alumnos %lld, vencido %s, cargos abiertos %lld, mas antiguo %s, activos %lld\n",
-                qPrintable(d.cargos.saldo.format()), d.cargos.alumnos, qPrintable(d.cargos.overdue.format()), d.cargos.cargos,
-                qPrintable(d.antigua), d.activos);
+                qPrintable(d.cargos.saldo.format()), d.cargos.alumnos, qPrintable(d.cargos.overdue.format()),
+                d.cargos.cargos, qPrintable(d.antigua), d.activos);
     bench::printLoad("at the end");
     office.sql(QStringLiteral("DROP TABLE IF EXISTS bench_vencidos, bench_activos")).exec();
     return 0;

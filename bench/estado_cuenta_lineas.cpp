@@ -25,12 +25,12 @@
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
-#include <malloc.h>
-#include <mysql.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
+#include <mysql.h>
 #include <vector>
 
 using bench::Clock;
@@ -49,7 +49,7 @@ const QString kReconciledAccount = QStringLiteral("65501234567");
 
 // Writes the rows `textLine` makes into a file and loads them into `table`.
 void load(const QString& database, const QString& table, const QString& columns, int n,
-           const std::function<QByteArray(int)>& textLine)
+          const std::function<QByteArray(int)>& textLine)
 {
     auto& server = testsupport::TestServer::instance();
     server.sql(QStringLiteral("GRANT FILE ON *.* TO '%1'@'127.0.0.1';").arg(server.user()));
@@ -107,23 +107,24 @@ void accountStatement(int n, int rounds)
     server.resetData();
     // Student 1's N rows (a due date every five, some cancelled), then as many of 2,000 others.
     load(kSchool, QStringLiteral("movimientos_edocuenta"),
-          QStringLiteral("ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, fecha_aux_recargos, "
-                         "ec_cargo, ec_abono, num_recibo, status"),
-          2 * n, [n](int i) {
-              const int m = i <= n ? 1 : 2 + i % 2000;
-              const QByteArray date = QDate(2010, 1, 1).addDays(i / 5).toString(Qt::ISODate).toLatin1();
-              const bool payment = i % 3 == 0;
-              return QByteArray::number(m) + '\t' + QByteArray::number(i % 7) + "\tMOVIMIENTO " + QByteArray::number(i)
-                     + "\t2026-2027\t" + date + '\t' + date + '\t' + (payment ? "0" : "350.25") + '\t'
-                     + (payment ? "500.00" : "0") + '\t' + (payment ? QByteArray::number(i) : QByteArray("\\N")) + '\t'
-                     + (i % 11 == 0 ? "C" : "0") + '\n';
-          });
+         QStringLiteral("ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, fecha_aux_recargos, "
+                        "ec_cargo, ec_abono, num_recibo, status"),
+         2 * n, [n](int i) {
+             const int m = i <= n ? 1 : 2 + i % 2000;
+             const QByteArray date = QDate(2010, 1, 1).addDays(i / 5).toString(Qt::ISODate).toLatin1();
+             const bool payment = i % 3 == 0;
+             return QByteArray::number(m) + '\t' + QByteArray::number(i % 7) + "\tMOVIMIENTO " + QByteArray::number(i)
+                    + "\t2026-2027\t" + date + '\t' + date + '\t' + (payment ? "0" : "350.25") + '\t'
+                    + (payment ? "500.00" : "0") + '\t' + (payment ? QByteArray::number(i) : QByteArray("\\N")) + '\t'
+                    + (i % 11 == 0 ? "C" : "0") + '\n';
+         });
 
     db::Connection conn(QStringLiteral("estado"), db::OnLostConnection::Report);
     conn.setParams(server.params(kSchool));
-    const QByteArray all = "SELECT idmov, ec_idconcepto, ec_concepto, ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, "
-                            "aplicado, diferencia, num_recibo, status FROM movimientos_edocuenta WHERE ec_matricula = 1 "
-                            "AND status <> 'C' ORDER BY fecha_aux_recargos, idmov";
+    const QByteArray all =
+        "SELECT idmov, ec_idconcepto, ec_concepto, ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, "
+        "aplicado, diferencia, num_recibo, status FROM movimientos_edocuenta WHERE ec_matricula = 1 "
+        "AND status <> 'C' ORDER BY fecha_aux_recargos, idmov";
     Fase cApi, antes, first, desplaza, recorre;
     int window = 0;
     for (int r = 0; r < rounds; ++r) {
@@ -193,24 +194,27 @@ void lines(int n, int rounds)
     server.resetData();
     // The account's N pending lines, then as many of another account and as many reconciled.
     load(kCompany, QStringLiteral("ban_movbancos_imp"),
-          QStringLiteral("cuenta, fecha, hora, descripcion, abono, referencia, concepto, conciliado, clave_importacion"), 3 * n,
-          [n](int i) {
-              const int group = (i - 1) / n;   // 0 pending, 1 another account, 2 reconciled
-              const QByteArray date = QDate(2020, 1, 1).addDays(i % 2000).toString(Qt::ISODate).toLatin1();
-              return (group == 1 ? QByteArray("0445566778") : kReconciledAccount.toLatin1()) + '\t' + date + "\t0"
-                     + QByteArray::number(i % 10) + ":00\tDEPOSITO EN EFECTIVO\t" + QByteArray::number(100 + i % 900)
-                     + "\tR" + QByteArray::number(i) + "\tTST" + QByteArray::number(i % 5000).rightJustified(7, '0') + '\t'
-                     + (group == 2 ? "1" : "0") + "\tk" + QByteArray::number(i) + '\n';
-          });
+         QStringLiteral("cuenta, fecha, hora, descripcion, abono, referencia, concepto, conciliado, clave_importacion"),
+         3 * n, [n](int i) {
+             const int group = (i - 1) / n; // 0 pending, 1 another account, 2 reconciled
+             const QByteArray date = QDate(2020, 1, 1).addDays(i % 2000).toString(Qt::ISODate).toLatin1();
+             return (group == 1 ? QByteArray("0445566778") : kReconciledAccount.toLatin1()) + '\t' + date + "\t0"
+                    + QByteArray::number(i % 10) + ":00\tDEPOSITO EN EFECTIVO\t" + QByteArray::number(100 + i % 900)
+                    + "\tR" + QByteArray::number(i) + "\tTST" + QByteArray::number(i % 5000).rightJustified(7, '0')
+                    + '\t' + (group == 2 ? "1" : "0") + "\tk" + QByteArray::number(i) + '\n';
+         });
 
     db::Connection conn(QStringLiteral("lineas"), db::OnLostConnection::Report);
     conn.setParams(server.params(kCompany));
-    const QByteArray all = "SELECT id, cuenta, fecha, hora, sucursal, codigo, descripcion, cargo, abono, saldo, referencia, "
-                            "concepto, conciliado FROM ban_movbancos_imp WHERE cuenta = '" + kReconciledAccount.toLatin1()
-                            + "' AND conciliado = 0 ORDER BY fecha, hora, concepto, id";
+    const QByteArray all =
+        "SELECT id, cuenta, fecha, hora, sucursal, codigo, descripcion, cargo, abono, saldo, referencia, "
+        "concepto, conciliado FROM ban_movbancos_imp WHERE cuenta = '"
+        + kReconciledAccount.toLatin1() + "' AND conciliado = 0 ORDER BY fecha, hora, concepto, id";
     const auto gridCells = [](const bank::PendingLine& l) {
-        return QStringList{QString::number(l.id), l.cuenta, l.fecha.toString(), l.hora, l.sucursal, l.codigo, l.descripcion,
-                           l.cargo.format(), l.abono.format(), l.saldo.format(), l.referencia, l.concepto, QStringLiteral("0")};
+        return QStringList{
+            QString::number(l.id), l.cuenta,         l.fecha.toString(), l.hora,           l.sucursal,   l.codigo,
+            l.descripcion,         l.cargo.format(), l.abono.format(),   l.saldo.format(), l.referencia, l.concepto,
+            QStringLiteral("0")};
     };
     Fase cApi, antes, first, desplaza, todas;
     int window = 0;
@@ -234,7 +238,7 @@ void lines(int n, int rounds)
         mide(first, [&] {
             const qint64 cap = bank::lastImportedLine(conn);
             ui::GridPages::feed(*grid, [&conn, cap, &gridCells](const QVariant& from, const QVariant&, int,
-                                                              std::vector<ui::FetchedRow>& out, QVariant& next) {
+                                                                std::vector<ui::FetchedRow>& out, QVariant& next) {
                 const QVariantList k = from.toList();
                 bank::PendingLine d;
                 d.fecha = k.value(0).toDate();
@@ -242,7 +246,8 @@ void lines(int n, int rounds)
                 d.concepto = k.value(2).toString();
                 d.id = k.value(3).toLongLong();
                 std::vector<bank::PendingLine> ls;
-                const bool more = bank::pendingPage(conn, kReconciledAccount, cap, from.isValid() ? &d : nullptr, nullptr, 500, ls);
+                const bool more =
+                    bank::pendingPage(conn, kReconciledAccount, cap, from.isValid() ? &d : nullptr, nullptr, 500, ls);
                 for (const bank::PendingLine& l : ls) out.push_back({gridCells(l), QColor(), QColor()});
                 if (!ls.empty()) next = QVariantList{ls.back().fecha, ls.back().hora, ls.back().concepto, ls.back().id};
                 return more;

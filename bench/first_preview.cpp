@@ -34,9 +34,9 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <vector>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <vector>
 
 using Clock = std::chrono::steady_clock;
 
@@ -51,7 +51,7 @@ double sinceProcessStart()
     if (!f.open(QIODevice::ReadOnly)) return 0;
     const QByteArray s = f.readAll();
     const QList<QByteArray> fields = s.mid(s.lastIndexOf(')') + 2).split(' ');
-    const double startTicks = fields.value(19).toDouble();   // field 22 of the line
+    const double startTicks = fields.value(19).toDouble(); // field 22 of the line
     timespec up{};
     clock_gettime(CLOCK_BOOTTIME, &up);
     return (double(up.tv_sec) + double(up.tv_nsec) / 1e9 - startTicks / double(sysconf(_SC_CLK_TCK))) * 1000.0;
@@ -184,9 +184,10 @@ int main(int argc, char** argv)
         times.push_back(ms(watch.painted - t0));
         const Usage u1 = usage();
         cpu.push_back(u1.cpuMs - u0.cpuMs);
-        std::printf("  preview %d: laid out in %.1f ms, page painted %.1f ms after \"Imprimir\" (processor %.1f ms, %ld page "
-                    "faults)",
-                    i, ms(t1 - t0), times.back(), cpu.back(), u1.faults - u0.faults);
+        std::printf(
+            "  preview %d: laid out in %.1f ms, page painted %.1f ms after \"Imprimir\" (processor %.1f ms, %ld page "
+            "faults)",
+            i, ms(t1 - t0), times.back(), cpu.back(), u1.faults - u0.faults);
         if (i == 0) std::printf("; %.0f ms after the process started", started + times.back());
         std::printf("\n");
         std::fflush(stdout);
@@ -194,9 +195,10 @@ int main(int argc, char** argv)
     }
     const double first = times.front(), rest = median(std::vector<double>(times.begin() + 1, times.end()));
     const double firstCpu = cpu.front(), restCpu = median(std::vector<double>(cpu.begin() + 1, cpu.end()));
-    std::printf("  first preview %.1f ms, later ones median %.1f ms: %.2fx (goal: within 2x); processor %.1f ms against "
-                "%.1f ms: %.2fx; load average %s\n",
-                first, rest, first / rest, firstCpu, restCpu, firstCpu / restCpu, loadAverage().constData());
+    std::printf(
+        "  first preview %.1f ms, later ones median %.1f ms: %.2fx (goal: within 2x); processor %.1f ms against "
+        "%.1f ms: %.2fx; load average %s\n",
+        first, rest, first / rest, firstCpu, restCpu, firstCpu / restCpu, loadAverage().constData());
     std::fflush(stdout);
     if (!cold) {
         // The same previews in a process of their own without the preparation.
@@ -204,7 +206,8 @@ int main(int argc, char** argv)
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p.start(QString::fromLocal8Bit(argv[0]), {QString::number(later), QStringLiteral("frio")});
         p.waitForFinished(-1);
-        std::printf("without the preparation (a process of its own, as before):\n%s", p.readAllStandardOutput().constData());
+        std::printf("without the preparation (a process of its own, as before):\n%s",
+                    p.readAllStandardOutput().constData());
     }
     return 0;
 }

@@ -32,40 +32,59 @@ std::vector<billing::ChargePlanRow> prepara(int students)
         "SET NAMES utf8mb4;\n"
         "INSERT INTO niveles (idniveles, descripcion, status) VALUES (1, 'PRIMARIA', '1');\n"
         "INSERT INTO grados (idgrados, descripcion, clave_nivel, status, correo) VALUES (1, 'PRIMERO', 1, '1', '1');\n");
-    struct Concept { const char* nombre; const char* fecha; int precio; };
+    struct Concept {
+        const char* nombre;
+        const char* fecha;
+        int precio;
+    };
     const Concept feeConcepts[] = {
-        {"INSCRIPCIÓN", "2026-08-15", 3000}, {"SEGURO", "2026-08-20", 400},   {"INTERNET", "2026-09-01", 300},
-        {"SORTEO", "2026-10-01", 200},       {"MENSUALIDAD SEPTIEMBRE", "2026-09-05", 2500},
-        {"MENSUALIDAD OCTUBRE", "2026-10-05", 2500},   {"MENSUALIDAD NOVIEMBRE", "2026-11-05", 2500},
-        {"MENSUALIDAD DICIEMBRE", "2026-12-05", 2500}, {"MENSUALIDAD ENERO", "2027-01-05", 2500},
-        {"MENSUALIDAD FEBRERO", "2027-02-05", 2500},   {"MENSUALIDAD MARZO", "2027-03-05", 2500},
-        {"MENSUALIDAD ABRIL", "2027-04-05", 2500},     {"MENSUALIDAD MAYO", "2027-05-05", 2500},
+        {"INSCRIPCIÓN", "2026-08-15", 3000},
+        {"SEGURO", "2026-08-20", 400},
+        {"INTERNET", "2026-09-01", 300},
+        {"SORTEO", "2026-10-01", 200},
+        {"MENSUALIDAD SEPTIEMBRE", "2026-09-05", 2500},
+        {"MENSUALIDAD OCTUBRE", "2026-10-05", 2500},
+        {"MENSUALIDAD NOVIEMBRE", "2026-11-05", 2500},
+        {"MENSUALIDAD DICIEMBRE", "2026-12-05", 2500},
+        {"MENSUALIDAD ENERO", "2027-01-05", 2500},
+        {"MENSUALIDAD FEBRERO", "2027-02-05", 2500},
+        {"MENSUALIDAD MARZO", "2027-03-05", 2500},
+        {"MENSUALIDAD ABRIL", "2027-04-05", 2500},
+        {"MENSUALIDAD MAYO", "2027-05-05", 2500},
         {"MENSUALIDAD JUNIO", "2027-06-05", 2500},
     };
     std::vector<billing::ChargePlanRow> plan;
     int id = 0;
     for (const Concept& c : feeConcepts) {
         ++id;
-        sql += QStringLiteral("INSERT INTO cuotas_concepto (id, concepto, frecuencia_de_pago) VALUES (%1, '%2', 'Mensual');\n")
-                   .arg(id).arg(QString::fromUtf8(c.nombre));
-        sql += QStringLiteral("INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuota, precio, "
-                              "fecha_pago, recargo, ciclo_actual) VALUES (%1, 1, 'SI', %2, '%3', 1, '2026-2027');\n")
-                   .arg(id).arg(c.precio).arg(QString::fromLatin1(c.fecha));
+        sql += QStringLiteral(
+                   "INSERT INTO cuotas_concepto (id, concepto, frecuencia_de_pago) VALUES (%1, '%2', 'Mensual');\n")
+                   .arg(id)
+                   .arg(QString::fromUtf8(c.nombre));
+        sql += QStringLiteral(
+                   "INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuota, precio, "
+                   "fecha_pago, recargo, ciclo_actual) VALUES (%1, 1, 'SI', %2, '%3', 1, '2026-2027');\n")
+                   .arg(id)
+                   .arg(c.precio)
+                   .arg(QString::fromLatin1(c.fecha));
         plan.push_back({id, QString::fromUtf8(c.nombre), QStringLiteral("SI"), platform::Money::fromUnits(c.precio),
                         QDate::fromString(QString::fromLatin1(c.fecha), Qt::ISODate), true, std::nullopt});
     }
     QStringList studentList, history;
     for (int m = 1; m <= students; ++m) {
-        studentList << QStringLiteral("(%1, 'ALUMNO', 'NUMERO %1', 1, 1, '2026-2027', 'Inscripción', 'Activo', '1')").arg(m);
+        studentList
+            << QStringLiteral("(%1, 'ALUMNO', 'NUMERO %1', 1, 1, '2026-2027', 'Inscripción', 'Activo', '1')").arg(m);
         // Some enrol late, in the second half of September.
         history << QStringLiteral("(%1, 'Inscripción', '%2', '2026-2027', '0')")
-                         .arg(m)
-                         .arg(m % 4 == 0 ? QStringLiteral("2026-09-%1").arg(16 + m % 10) : QStringLiteral("2026-08-01"));
+                       .arg(m)
+                       .arg(m % 4 == 0 ? QStringLiteral("2026-09-%1").arg(16 + m % 10) : QStringLiteral("2026-08-01"));
     }
     sql += QStringLiteral("INSERT INTO alumnos (matricula, apellidop, nombres, id_nivel, id_grado, ciclo_escolar, "
-                          "tipo_insc, status, sorteo) VALUES ") + studentList.join(QLatin1Char(',')) + QStringLiteral(";\n");
-    sql += QStringLiteral("INSERT INTO historial_insc (matricula_alumno, status, fecha, ciclo_escolar, cuota_generada) VALUES ")
-         + history.join(QLatin1Char(',')) + QStringLiteral(";\n");
+                          "tipo_insc, status, sorteo) VALUES ")
+           + studentList.join(QLatin1Char(',')) + QStringLiteral(";\n");
+    sql += QStringLiteral(
+               "INSERT INTO historial_insc (matricula_alumno, status, fecha, ciclo_escolar, cuota_generada) VALUES ")
+           + history.join(QLatin1Char(',')) + QStringLiteral(";\n");
     server.sql(sql, QStringLiteral("aulario_TST"));
     return plan;
 }

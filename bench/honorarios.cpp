@@ -30,7 +30,8 @@ int main(int argc, char** argv)
     bench::loadRegisteredYear();
     dm->pointAtUnit(QStringLiteral("TST"), QStringLiteral("brz_tst"));
     db::Query q(dm->CONEXION_COLEGIO);
-    q.sql("SELECT (SELECT COUNT(*) FROM log_asistencia) AS clases, (SELECT COUNT(*) FROM asistencia_movtos_maestros) AS movtos");
+    q.sql(
+        "SELECT (SELECT COUNT(*) FROM log_asistencia) AS clases, (SELECT COUNT(*) FROM asistencia_movtos_maestros) AS movtos");
     q.open();
     std::printf("recorded year: %lld class rows, %lld staff clock records\n", q.field("clases").integer(),
                 q.field("movtos").integer());
@@ -38,8 +39,9 @@ int main(int argc, char** argv)
     platform::Money total;
     for (int r = 0; r < rondas; ++r) {
         const auto a = Clock::now();
-        const auto res = academics::honorarios::fetchHours(dm->CONEXION_COLEGIO, QString::number(r % 100 + 1), "2026-2027",
-                                                QDate(2027, 3, 1), QDate(2027, 3, 17), platform::Money::fromUnits(150));
+        const auto res =
+            academics::honorarios::fetchHours(dm->CONEXION_COLEGIO, QString::number(r % 100 + 1), "2026-2027",
+                                              QDate(2027, 3, 1), QDate(2027, 3, 17), platform::Money::fromUnits(150));
         t.push_back(std::chrono::duration<double, std::milli>(Clock::now() - a).count());
         total = res.total;
     }

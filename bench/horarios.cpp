@@ -94,13 +94,14 @@ void escuela()
             asig << QStringLiteral("(%1, %2, %3, '%4')").arg(a.id_maestro).arg(g).arg(a.id_materia, kCycle);
         for (const Slot& c : cells(g))
             rowList << QStringLiteral("(%1, %2, %3, '%4', '%5', '%6', '%7', '%8', '%9')")
-                         .arg(g)
-                         .arg(c.id_maestro, c.id_materia, c.hora_entrada, c.minutos_entrada, c.hora_salida,
-                              c.minutos_salida, c.dia, kCycle);
+                           .arg(g)
+                           .arg(c.id_maestro, c.id_materia, c.hora_entrada, c.minutos_entrada, c.hora_salida,
+                                c.minutos_salida, c.dia, kCycle);
     }
     sql << "INSERT INTO relacion_maestros_grupo VALUES " + asig.join(", ") + ";";
     sql << "INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
-           "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES " + rowList.join(", ") + ";";
+           "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES "
+               + rowList.join(", ") + ";";
     testsupport::TestServer::instance().sql(sql.join("\n"), QStringLiteral("aulario_TST"));
 }
 
@@ -114,9 +115,11 @@ void bare(db::Connection& c, int g, const std::vector<Slot>& s)
     q.param(":c", kCycle);
     q.exec();
     QStringList v;
-    for (size_t i = 0; i < s.size(); ++i) v << QStringLiteral("(:g, :t%1, :m%1, :he%1, :me%1, :hs%1, :ms%1, :d%1, :c)").arg(i);
+    for (size_t i = 0; i < s.size(); ++i)
+        v << QStringLiteral("(:g, :t%1, :m%1, :he%1, :me%1, :hs%1, :ms%1, :d%1, :c)").arg(i);
     q.sql("INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
-          "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES " + v.join(", "));
+          "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES "
+          + v.join(", "));
     q.param(":g", g);
     q.param(":c", kCycle);
     for (size_t i = 0; i < s.size(); ++i) {
@@ -159,7 +162,8 @@ int main(int argc, char** argv)
             const auto a = assignments(g);
             uint64_t n0 = db::Connection::statementsSent();
             Clock::time_point t0 = Clock::now();
-            const academics::timetable::Saved res = academics::timetable::saveTimetable(conn, QString::number(g), kCycle, a, s);
+            const academics::timetable::Saved res =
+                academics::timetable::saveTimetable(conn, QString::number(g), kCycle, a, s);
             save.push_back(ms(Clock::now() - t0));
             stmts.push_back(db::Connection::statementsSent() - n0);
             if (!res.written) ++refused;
@@ -169,9 +173,10 @@ int main(int argc, char** argv)
             plain.push_back(ms(Clock::now() - t0));
             plainStmts.push_back(db::Connection::statementsSent() - n0);
         }
-    std::printf("timetable save, %d groups x 30 slots, %d rounds: median %.2f ms, %llu..%llu statements per save, %d refused\n",
-                kGroups, rounds, median(save), (unsigned long long)*std::min_element(stmts.begin(), stmts.end()),
-                (unsigned long long)*std::max_element(stmts.begin(), stmts.end()), refused);
+    std::printf(
+        "timetable save, %d groups x 30 slots, %d rounds: median %.2f ms, %llu..%llu statements per save, %d refused\n",
+        kGroups, rounds, median(save), (unsigned long long)*std::min_element(stmts.begin(), stmts.end()),
+        (unsigned long long)*std::max_element(stmts.begin(), stmts.end()), refused);
     std::printf("bare delete + multi-row insert: median %.2f ms, %llu statements; ratio %.2fx\n", median(plain),
                 (unsigned long long)plainStmts.front(), median(save) / std::max(0.001, median(plain)));
 
@@ -203,7 +208,8 @@ int main(int argc, char** argv)
         f_reporte_maestro_horarios->btnImprimirClick();
         layout.push_back(ms(Clock::now() - t0));
     }
-    std::printf("GENERAL teacher timetables (%d teachers, %d slots): median %.1f ms read + lay-out, %d statements, %d pages\n",
-                kMaestros, kGroups * 30, median(layout), f_reporte_maestro_horarios->statements, pages);
+    std::printf(
+        "GENERAL teacher timetables (%d teachers, %d slots): median %.1f ms read + lay-out, %d statements, %d pages\n",
+        kMaestros, kGroups * 30, median(layout), f_reporte_maestro_horarios->statements, pages);
     return 0;
 }

@@ -14,8 +14,8 @@
 #include "platform/db/connection.h"
 #include "platform/report/engine.h"
 #include "platform/report/render.h"
-#include "reports/frm_hrtrabajadas.h"
 #include "reportkit/report_rows.h"
+#include "reports/frm_hrtrabajadas.h"
 #include "support/app_fixture.h"
 #include <QApplication>
 #include <QDir>
@@ -94,7 +94,7 @@ Vuelta fromDatabase(const QString& pdf)
     };
     const report::Document d = report::layOut(
         ht::byDates(ht::Report::TeachersByDates, reports::rowsOf(m),
-                      reports::childrenByKey(c, QStringLiteral("id_maestro"), QStringLiteral("id_maestro")), sesion),
+                    reports::childrenByKey(c, QStringLiteral("id_maestro"), QStringLiteral("id_maestro")), sesion),
         o);
     v.documento = ms(t0, Clock::now());
     report::writePdf(d, pdf);
@@ -111,9 +111,9 @@ Vuelta fromDatabase(const QString& pdf)
 std::pair<double, double> fromMemory(const Vuelta& details, const QString& pdf, QStringList* textList)
 {
     const auto t0 = Clock::now();
-    const report::Document d = report::layOut(
-        ht::byDates(ht::Report::TeachersByDates, details.maestros,
-                      report::byKey(details.lessons, QStringLiteral("id_maestro"), QStringLiteral("id_maestro")), sesion));
+    const report::Document d = report::layOut(ht::byDates(
+        ht::Report::TeachersByDates, details.maestros,
+        report::byKey(details.lessons, QStringLiteral("id_maestro"), QStringLiteral("id_maestro")), sesion));
     const double t = ms(t0, Clock::now());
     report::writePdf(d, pdf);
     *textList = d.texts();
@@ -132,34 +132,39 @@ int main(int argc, char** argv)
     server.resetData();
     bench::loadRegisteredYear();
     // Teacher t teaches group t: the group text joins in as it would at a school.
-    server.sql(QStringLiteral("SET SESSION max_recursive_iterations = 10000;"
-                              "INSERT INTO niveles (idniveles, descripcion, status) VALUES (1, 'PRIMARIA', '1');"
-                              "INSERT INTO grados (idgrados, descripcion, clave_nivel, status) VALUES (1, 'PRIMERO', 1, '1');"
-                              "INSERT INTO grupos (idgrupos, grupo, clave_grado) WITH RECURSIVE n(i) AS "
-                              "(SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) SELECT i, CONCAT('G', i), 1 FROM n;"),
-               QStringLiteral("aulario_TST"));
+    server.sql(
+        QStringLiteral("SET SESSION max_recursive_iterations = 10000;"
+                       "INSERT INTO niveles (idniveles, descripcion, status) VALUES (1, 'PRIMARIA', '1');"
+                       "INSERT INTO grados (idgrados, descripcion, clave_nivel, status) VALUES (1, 'PRIMERO', 1, '1');"
+                       "INSERT INTO grupos (idgrupos, grupo, clave_grado) WITH RECURSIVE n(i) AS "
+                       "(SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) SELECT i, CONCAT('G', i), 1 FROM n;"),
+        QStringLiteral("aulario_TST"));
     dm->pointAtUnit(QStringLiteral("TST"), QStringLiteral("brz_tst"));
     sesion.nombre_colegio = QStringLiteral("COLEGIO PRUEBA");
     sesion.ciclo_escolar = QStringLiteral("2026-2027");
     sesion.fecha_sistema = QDate(2027, 7, 23);
     db::Query q(dm->CONEXION_COLEGIO);
-    q.sql("SELECT (SELECT COUNT(*) FROM log_asistencia) AS clases, (SELECT COUNT(*) FROM asistencia_movtos_maestros) AS "
-          "movtos, (SELECT COUNT(*) FROM log_asistencia WHERE fecha BETWEEN '2027-03-01' AND '2027-03-31') AS marzo");
+    q.sql(
+        "SELECT (SELECT COUNT(*) FROM log_asistencia) AS clases, (SELECT COUNT(*) FROM asistencia_movtos_maestros) AS "
+        "movtos, (SELECT COUNT(*) FROM log_asistencia WHERE fecha BETWEEN '2027-03-01' AND '2027-03-31') AS marzo");
     q.open();
     std::printf("recorded year: %lld class rows, %lld staff clock records; March: %lld class rows\n",
                 q.field("clases").integer(), q.field("movtos").integer(), q.field("marzo").integer());
 
     int pages = 0;
-    server.sql(QStringLiteral("UPDATE empleados SET honorarios = 0 WHERE id BETWEEN 11 AND 100;"), QStringLiteral("aulario_TST"));
+    server.sql(QStringLiteral("UPDATE empleados SET honorarios = 0 WHERE id BETWEEN 11 AND 100;"),
+               QStringLiteral("aulario_TST"));
     const uint64_t con10 = formStatements(&pages);
-    std::printf("statements of one print, 10 teachers:  %llu (%d pages)\n", static_cast<unsigned long long>(con10), pages);
+    std::printf("statements of one print, 10 teachers:  %llu (%d pages)\n", static_cast<unsigned long long>(con10),
+                pages);
     server.sql(QStringLiteral("UPDATE empleados SET honorarios = 1 WHERE id <= 100;"), QStringLiteral("aulario_TST"));
     const uint64_t con100 = formStatements(&pages);
-    std::printf("statements of one print, 100 teachers: %llu (%d pages)\n", static_cast<unsigned long long>(con100), pages);
+    std::printf("statements of one print, 100 teachers: %llu (%d pages)\n", static_cast<unsigned long long>(con100),
+                pages);
     report::setPreviewHandler({});
 
     const QString pdf = QDir::temp().filePath(QStringLiteral("bench_horas_trabajadas.pdf"));
-    fromDatabase(pdf);   // warms the server's caches and the fonts
+    fromDatabase(pdf); // warms the server's caches and the fonts
     std::vector<double> first, document, aPdf, memory, memoryPdf;
     bool iguales = true;
     for (int i = 0; i < rondas; ++i) {

@@ -51,7 +51,8 @@ BEGIN
   END
 END^
 SET TERM ; ^
-)SQL").arg(codes / 2));
+)SQL")
+                               .arg(codes / 2));
     erp::Database erp;
     erp.setParams(p);
     const QDate today = QDate::currentDate();
@@ -69,11 +70,12 @@ SET TERM ; ^
         t0 = Clock::now();
         QStringList cols;
         std::vector<std::vector<std::optional<QString>>> rows;
-        erp.run(QStringLiteral("SELECT c.CLAVE_ARTICULO, a.NOMBRE, e.INV_FIN_UNID, l.NOMBRE FROM CLAVES_ARTICULOS c "
-                               "JOIN ARTICULOS a ON a.ARTICULO_ID = c.ARTICULO_ID "
-                               "JOIN LINEAS_ARTICULOS l ON l.LINEA_ARTICULO_ID = a.LINEA_ARTICULO_ID "
-                               "LEFT JOIN ORSP_IN_AUX_ART(a.ARTICULO_ID, ?, ?, ?, 'N', 'N') e ON e.ARTICULO_ID = a.ARTICULO_ID "
-                               "ORDER BY l.NOMBRE, a.NOMBRE"),
+        erp.run(QStringLiteral(
+                    "SELECT c.CLAVE_ARTICULO, a.NOMBRE, e.INV_FIN_UNID, l.NOMBRE FROM CLAVES_ARTICULOS c "
+                    "JOIN ARTICULOS a ON a.ARTICULO_ID = c.ARTICULO_ID "
+                    "JOIN LINEAS_ARTICULOS l ON l.LINEA_ARTICULO_ID = a.LINEA_ARTICULO_ID "
+                    "LEFT JOIN ORSP_IN_AUX_ART(a.ARTICULO_ID, ?, ?, ?, 'N', 'N') e ON e.ARTICULO_ID = a.ARTICULO_ID "
+                    "ORDER BY l.NOMBRE, a.NOMBRE"),
                 {QStringLiteral("MCE"), QDate(2000, 1, 1), today}, &cols, &rows);
         bare.push_back(ms(Clock::now() - t0));
         // The same rows with price and tax, as one raw statement.
@@ -90,11 +92,12 @@ SET TERM ; ^
                     "ORDER BY l.NOMBRE, a.NOMBRE, c.CLAVE_ARTICULO"),
                 {today, QStringLiteral("MCE"), QDate(2000, 1, 1), today}, nullptr, nullptr);
         mismas.push_back(ms(Clock::now() - t0));
-        if (r >= 2) continue;   // the per-key road is slow: two runs
+        if (r >= 2) continue; // the per-key road is slow: two runs
         t0 = Clock::now();
         for (const auto& row : rows) {
             const QString code = row[0].value_or(QString());
-            const QString price = billing::PrecioArticulo(erp, billing::IdArticuloPorClave(erp, code).toLongLong(), today);
+            const QString price =
+                billing::PrecioArticulo(erp, billing::IdArticuloPorClave(erp, code).toLongLong(), today);
             billing::priceWithTax(price, billing::ImpuestoArticulo(erp, code));
         }
         byCode.push_back(ms(Clock::now() - t0) + bare.back());

@@ -2,8 +2,8 @@
 // Peak resident memory of this process, per phase of a benchmark: resetPeak()
 // starts a phase (Linux: freed memory is given back, then the kernel's
 // high-water mark is cleared), peakMb() reads the mark since then.
-#include <QFile>
 #include <QByteArray>
+#include <QFile>
 #include <cstdio>
 #include <malloc.h>
 

@@ -79,9 +79,11 @@ void escuela()
 {
     auto& server = testsupport::TestServer::instance();
     server.resetData();
-    server.sql(QStringLiteral("INSERT INTO my_empresas (ID, Empresa, BD) VALUES (1, 'EMPRESA', 'brz_tst');"
-                              "INSERT INTO colegios (id_colegio, nombre_colegio, homoclabe, FKempresa) VALUES (1, 'C', 'TST', 1);"),
-               QStringLiteral("kvr"));
+    server.sql(
+        QStringLiteral(
+            "INSERT INTO my_empresas (ID, Empresa, BD) VALUES (1, 'EMPRESA', 'brz_tst');"
+            "INSERT INTO colegios (id_colegio, nombre_colegio, homoclabe, FKempresa) VALUES (1, 'C', 'TST', 1);"),
+        QStringLiteral("kvr"));
     sql(QStringLiteral(R"SQL(
 INSERT INTO niveles (idniveles, descripcion, status, semestral, calf) VALUES
   (1, 'PRIMARIA', '1', '0', '6'), (2, 'SECUNDARIA', '1', '0', '6'), (3, 'PREPARATORIA', '1', '0', '6');
@@ -181,12 +183,14 @@ void cashierLoop(int k, int n, Clock::time_point fin, Serie* out)
             continue;
         }
         vacios = 0;
-        billing::ReceiptLine l{q.field("ec_idconcepto").str(), q.field("ec_concepto").str(), q.field("diferencia").money(),
-                      q.field("diferencia").money(), q.field("idmov").integer()};
+        billing::ReceiptLine l{q.field("ec_idconcepto").str(), q.field("ec_concepto").str(),
+                               q.field("diferencia").money(), q.field("diferencia").money(),
+                               q.field("idmov").integer()};
         q.close();
         const Clock::time_point t0 = Clock::now();
         try {
-            const billing::SavedReceipt g = billing::saveReceipt(conn, {m, kCycle, kCash, billing::ChargeKind::Cuota, {l}});
+            const billing::SavedReceipt g =
+                billing::saveReceipt(conn, {m, kCycle, kCash, billing::ChargeKind::Cuota, {l}});
             if (g.estado != billing::SavedReceipt::State::Saved) ++rech;
         } catch (const std::exception& e) {
             if (failure.empty()) failure = e.what();
@@ -213,7 +217,9 @@ students::StudentCapture capture(int m, int round)
     c.sexo = QStringLiteral("Masculino");
     c.ciudad_nacimiento = QStringLiteral("SONORA");
     c.grupo = group % 2 == 0 ? QStringLiteral("A") : QStringLiteral("B");
-    c.nivel = level == 1 ? QStringLiteral("PRIMARIA") : level == 2 ? QStringLiteral("SECUNDARIA") : QStringLiteral("PREPARATORIA");
+    c.nivel = level == 1   ? QStringLiteral("PRIMARIA")
+              : level == 2 ? QStringLiteral("SECUNDARIA")
+                           : QStringLiteral("PREPARATORIA");
     c.id_grupo = QString::number(group);
     c.id_grado = QString::number(grade);
     c.id_nivel = QString::number(level);
@@ -282,7 +288,8 @@ void capturista(int k, Clock::time_point fin, Serie* out)
             int n = 0;
             for (QStringList& f : g.official) {
                 f[kDiagnosticColumn] = Hundredths::de(700 + (m + n + i) % 300).content();
-                for (int b = kTerm1Column; b < kTerm1Column + 3; ++b) f[b] = Hundredths::de(500 + (m * 7 + n * 13 + b + i) % 501).content();
+                for (int b = kTerm1Column; b < kTerm1Column + 3; ++b)
+                    f[b] = Hundredths::de(500 + (m * 7 + n * 13 + b + i) % 501).content();
                 ++n;
             }
             for (QStringList& f : g.supplementary) f[kDiagnosticColumn] = QStringLiteral("9.00");
@@ -302,7 +309,7 @@ struct Outcome {
     QString nombre;
     int segundos = 0;
     Serie recibos, alumnos, calificaciones;
-    double surchargesMs = -1;   // the longest surcharge run's own time; -1: none
+    double surchargesMs = -1; // the longest surcharge run's own time; -1: none
     int recargos = 0;         // surcharges written by every run
     std::mutex m;
     std::string surchargeFailure;
@@ -331,7 +338,8 @@ void runOnce(Outcome& r, int segundos, int extra, int cashiers, int updaters, in
             int cargos = 0;
             std::string failure;
             try {
-                cargos = billing::generateSurcharges(conn, kCycle, kSurchargeDate.addMonths(k), QStringLiteral("bench")).cargos;
+                cargos = billing::generateSurcharges(conn, kCycle, kSurchargeDate.addMonths(k), QStringLiteral("bench"))
+                             .cargos;
             } catch (const std::exception& e) {
                 failure = e.what();
             }
@@ -348,8 +356,8 @@ void runOnce(Outcome& r, int segundos, int extra, int cashiers, int updaters, in
 void fallos(const char* what, const Serie& s)
 {
     if (s.fallidos || s.rechazados)
-        std::printf("    %s: %d refused, %d failed%s%s\n", what, s.rechazados, s.fallidos, s.firstFailure.empty() ? "" : "; first: ",
-                    s.firstFailure.c_str());
+        std::printf("    %s: %d refused, %d failed%s%s\n", what, s.rechazados, s.fallidos,
+                    s.firstFailure.empty() ? "" : "; first: ", s.firstFailure.c_str());
 }
 
 } // namespace
@@ -359,9 +367,12 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     int segundos = 15;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--quick")) segundos = 2;
-        else if (!std::strcmp(argv[i], "--long")) segundos = 60;
-        else if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc) segundos = std::max(1, std::atoi(argv[++i]));
+        if (!std::strcmp(argv[i], "--quick"))
+            segundos = 2;
+        else if (!std::strcmp(argv[i], "--long"))
+            segundos = 60;
+        else if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc)
+            segundos = std::max(1, std::atoi(argv[++i]));
         else {
             std::fprintf(stderr, "usage: %s [--quick | --long | --seconds N]\n", argv[0]);
             return 2;
@@ -388,38 +399,45 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "mixed office with five surcharge runs done\n");
 
     std::printf("\nreceipts (guardaRecibo), %d students, %d s per configuration:\n", kStudents, segundos);
-    std::printf("  %8s %9s %9s %9s %11s %13s %6s\n", "cashiers", "receipts", "p50 ms", "p99 ms", "receipts/s", "x 1 cashier",
-                "load");
+    std::printf("  %8s %9s %9s %9s %11s %13s %6s\n", "cashiers", "receipts", "p50 ms", "p99 ms", "receipts/s",
+                "x 1 cashier", "load");
     const double one = cashDesk.front()->recibos.ms.size() / double(segundos);
     for (size_t i = 0; i < cashDesk.size(); ++i) {
         const Outcome& r = *cashDesk[i];
         const double rate = r.recibos.ms.size() / double(segundos);
-        std::printf("  %8d %9zu %9.1f %9.1f %11.1f %13.2f %6s\n", cashiers[i], r.recibos.ms.size(), pct(r.recibos.ms, 0.5),
-                    pct(r.recibos.ms, 0.99), rate, one > 0 ? rate / one : 0, qPrintable(r.loadEnd));
+        std::printf("  %8d %9zu %9.1f %9.1f %11.1f %13.2f %6s\n", cashiers[i], r.recibos.ms.size(),
+                    pct(r.recibos.ms, 0.5), pct(r.recibos.ms, 0.99), rate, one > 0 ? rate / one : 0,
+                    qPrintable(r.loadEnd));
     }
-    for (size_t i = 0; i < cashDesk.size(); ++i) fallos(qPrintable(QStringLiteral("%1 cashier(s), receipts").arg(cashiers[i])), cashDesk[i]->recibos);
+    for (size_t i = 0; i < cashDesk.size(); ++i)
+        fallos(qPrintable(QStringLiteral("%1 cashier(s), receipts").arg(cashiers[i])), cashDesk[i]->recibos);
 
     std::printf("\nmixed office: 30 cashiers, 10 student updates, 5 grade captures, %d s each:\n", segundos);
     std::printf("  %-26s %9s %9s %9s %11s %17s %17s %13s %22s %6s\n", "", "receipts", "p50 ms", "p99 ms", "receipts/s",
                 "updates (p99 ms)", "grades (p99 ms)", "longest ms", "surcharge runs", "load");
     for (Outcome* r : {&sin, &con, &five}) {
         const double mayor = std::max({r->recibos.maximo(), r->alumnos.maximo(), r->calificaciones.maximo()});
-        const char* which = mayor == r->recibos.maximo() ? "receipt" : mayor == r->alumnos.maximo() ? "update" : "grades";
+        const char* which = mayor == r->recibos.maximo()   ? "receipt"
+                            : mayor == r->alumnos.maximo() ? "update"
+                                                           : "grades";
         char run[64] = "-";
         if (r->surchargesMs >= 0) std::snprintf(run, sizeof run, "%d in %.0f ms", r->recargos, r->surchargesMs);
         std::printf("  %-26s %9zu %9.1f %9.1f %11.1f %9zu (%5.0f) %9zu (%5.0f) %6.0f %-6s %22s %6s\n",
-                    r == &sin ? "without surcharge run" : r == &con ? "with surcharge run" : "with five runs at once",
-                    r->recibos.ms.size(), pct(r->recibos.ms, 0.5),
-                    pct(r->recibos.ms, 0.99), r->recibos.ms.size() / double(segundos), r->alumnos.ms.size(),
-                    pct(r->alumnos.ms, 0.99), r->calificaciones.ms.size(), pct(r->calificaciones.ms, 0.99), mayor, which,
-                    run, qPrintable(r->loadEnd));
+                    r == &sin   ? "without surcharge run"
+                    : r == &con ? "with surcharge run"
+                                : "with five runs at once",
+                    r->recibos.ms.size(), pct(r->recibos.ms, 0.5), pct(r->recibos.ms, 0.99),
+                    r->recibos.ms.size() / double(segundos), r->alumnos.ms.size(), pct(r->alumnos.ms, 0.99),
+                    r->calificaciones.ms.size(), pct(r->calificaciones.ms, 0.99), mayor, which, run,
+                    qPrintable(r->loadEnd));
     }
     for (Outcome* r : {&sin, &con, &five}) {
         const char* n = r == &sin ? "without run" : r == &con ? "with run" : "with five runs";
         fallos(qPrintable(QStringLiteral("%1, receipts").arg(QLatin1String(n))), r->recibos);
         fallos(qPrintable(QStringLiteral("%1, student updates").arg(QLatin1String(n))), r->alumnos);
         fallos(qPrintable(QStringLiteral("%1, grade captures").arg(QLatin1String(n))), r->calificaciones);
-        if (!r->surchargeFailure.empty()) std::printf("    %s, surcharge run failed: %s\n", n, r->surchargeFailure.c_str());
+        if (!r->surchargeFailure.empty())
+            std::printf("    %s, surcharge run failed: %s\n", n, r->surchargeFailure.c_str());
     }
     std::printf("goals: receipt p99 < 100 ms with 50 cashiers and 50 cashiers faster than one; mixed office with one "
                 "surcharge run and with five at once: receipt p99 < 500 ms and no save waiting more than 1,000 ms\n");

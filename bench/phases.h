@@ -5,12 +5,12 @@
 // C API with nothing kept.
 #include "memoria.h"
 #include "platform/db/connection.h"
-#include <mysql.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <mysql.h>
 #include <vector>
 
 namespace bench {

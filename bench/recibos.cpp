@@ -17,8 +17,8 @@
 #include <QApplication>
 #include <algorithm>
 #include <chrono>
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -42,17 +42,18 @@ db::ConnectionParams escuela() { return testsupport::TestServer::instance().para
 void alumnos(int first, int n, int charges)
 {
     auto& server = testsupport::TestServer::instance();
-    server.sql(QStringLiteral(
-                   "INSERT INTO alumnos (matricula, apellidop, nombres, id_grado, status) "
-                   "SELECT seq, 'ALUMNO', CONCAT('NUMERO ', seq), 1, 'Activo' FROM seq_%1_to_%2;"
-                   "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, "
-                   "ec_fecha, fecha_aux_recargos, ec_cargo, diferencia, status) "
-                   "SELECT a.seq, c.seq, CONCAT('MENSUALIDAD ', c.seq), '2026-2027', 1, '2026-08-01' + INTERVAL c.seq MONTH, "
-                   "'2026-08-01' + INTERVAL c.seq MONTH, 1000, 1000, '0' FROM seq_%1_to_%2 a, seq_1_to_%3 c;")
-                   .arg(first)
-                   .arg(first + n - 1)
-                   .arg(charges),
-               QStringLiteral("aulario_TST"));
+    server.sql(
+        QStringLiteral(
+            "INSERT INTO alumnos (matricula, apellidop, nombres, id_grado, status) "
+            "SELECT seq, 'ALUMNO', CONCAT('NUMERO ', seq), 1, 'Activo' FROM seq_%1_to_%2;"
+            "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, "
+            "ec_fecha, fecha_aux_recargos, ec_cargo, diferencia, status) "
+            "SELECT a.seq, c.seq, CONCAT('MENSUALIDAD ', c.seq), '2026-2027', 1, '2026-08-01' + INTERVAL c.seq MONTH, "
+            "'2026-08-01' + INTERVAL c.seq MONTH, 1000, 1000, '0' FROM seq_%1_to_%2 a, seq_1_to_%3 c;")
+            .arg(first)
+            .arg(first + n - 1)
+            .arg(charges),
+        QStringLiteral("aulario_TST"));
 }
 
 struct Cajero {
@@ -60,7 +61,7 @@ struct Cajero {
     int receipts = 0;
     std::vector<double> latencies;
     int refused = 0;
-    uint64_t trips = 0;   // round trips of its saves (exact only when it runs alone)
+    uint64_t trips = 0; // round trips of its saves (exact only when it runs alone)
 };
 
 // Pays the first open charge of each of its students in turn, `receipts` times.
@@ -77,13 +78,15 @@ void cobra(Cajero* c)
                              "ORDER BY fecha_aux_recargos, ec_idconcepto, idmov LIMIT 1"));
         q.param(":m", m).open();
         if (q.eof()) continue;
-        billing::ReceiptLine l{q.field("ec_idconcepto").str(), q.field("ec_concepto").str(), q.field("diferencia").money(),
-                      q.field("diferencia").money(), q.field("idmov").integer()};
+        billing::ReceiptLine l{q.field("ec_idconcepto").str(), q.field("ec_concepto").str(),
+                               q.field("diferencia").money(), q.field("diferencia").money(),
+                               q.field("idmov").integer()};
         q.close();
         const Clock::time_point t0 = Clock::now();
         const uint64_t r0 = db::roundTrips();
         try {
-            const billing::SavedReceipt g = billing::saveReceipt(conn, {m, kCycle, QStringLiteral("EFECTIVO"), billing::ChargeKind::Cuota, {l}});
+            const billing::SavedReceipt g =
+                billing::saveReceipt(conn, {m, kCycle, QStringLiteral("EFECTIVO"), billing::ChargeKind::Cuota, {l}});
             if (g.estado != billing::SavedReceipt::State::Saved) ++c->refused;
         } catch (const db::Error& e) {
             std::fprintf(stderr, "receipt failed: %s\n", e.what());
@@ -112,8 +115,9 @@ void runOnce(const char* titleText, int cashiers, int perCashier, int firstStude
         all.insert(all.end(), c.latencies.begin(), c.latencies.end());
         refused += c.refused;
     }
-    std::printf("%-28s %d cashier(s), %zu receipts: median %.2f ms, p90 %.2f ms, %.0f receipts/s (refused %d)\n", titleText,
-                cashiers, all.size(), pct(all, 0.5), pct(all, 0.9), double(all.size()) / (total / 1000.0), refused);
+    std::printf("%-28s %d cashier(s), %zu receipts: median %.2f ms, p90 %.2f ms, %.0f receipts/s (refused %d)\n",
+                titleText, cashiers, all.size(), pct(all, 0.5), pct(all, 0.9), double(all.size()) / (total / 1000.0),
+                refused);
     if (cashiers == 1 && !all.empty())
         std::printf("%-28s %.1f round trips per receipt save\n", "", double(tills[0].trips) / double(all.size()));
 }
@@ -123,9 +127,10 @@ void runOnce(const char* titleText, int cashiers, int perCashier, int firstStude
 void insercion(int rows)
 {
     auto& server = testsupport::TestServer::instance();
-    server.sql(QStringLiteral("DROP TABLE IF EXISTS carga_masiva; CREATE TABLE carga_masiva (id INT AUTO_INCREMENT PRIMARY KEY, "
-                              "a INT, b VARCHAR(40), c DECIMAL(12,2), d DATE, e DATETIME, f VARCHAR(40), g INT, "
-                              "h VARCHAR(40), i DECIMAL(12,2), j VARCHAR(40)) ENGINE=InnoDB;"),
+    server.sql(QStringLiteral(
+                   "DROP TABLE IF EXISTS carga_masiva; CREATE TABLE carga_masiva (id INT AUTO_INCREMENT PRIMARY KEY, "
+                   "a INT, b VARCHAR(40), c DECIMAL(12,2), d DATE, e DATETIME, f VARCHAR(40), g INT, "
+                   "h VARCHAR(40), i DECIMAL(12,2), j VARCHAR(40)) ENGINE=InnoDB;"),
                QStringLiteral("aulario_TST"));
     db::Connection conn(QStringLiteral("carga"), db::OnLostConnection::Report);
     conn.setParams(escuela());
@@ -133,7 +138,7 @@ void insercion(int rows)
     const QString cols = QStringLiteral("INSERT INTO carga_masiva (a, b, c, d, e, f, g, h, i, j) VALUES ");
     const QDate d0(2026, 1, 1);
     const QDateTime t0(d0, QTime(8, 0));
-    int round = 0;   // plain text differs on every run, as pasted values do
+    int round = 0; // plain text differs on every run, as pasted values do
     auto runs = [&](const std::function<void()>& fill) {
         std::vector<double> t;
         for (int k = 0; k < 5; ++k, ++round) {
@@ -150,7 +155,9 @@ void insercion(int rows)
     const double bound = runs([&] {
         QString sql = cols;
         for (int r = 0; r < rows; ++r)
-            sql += QStringLiteral("%1(:a%2, :b%2, :c%2, :d%2, :e%2, :f%2, :g%2, :h%2, :i%2, :j%2)").arg(r ? "," : "").arg(r);
+            sql += QStringLiteral("%1(:a%2, :b%2, :c%2, :d%2, :e%2, :f%2, :g%2, :h%2, :i%2, :j%2)")
+                       .arg(r ? "," : "")
+                       .arg(r);
         q.sql(sql);
         for (int r = 0; r < rows; ++r) {
             const QString n = QString::number(r);
@@ -169,7 +176,8 @@ void insercion(int rows)
     const double plain = runs([&] {
         QString sql = cols;
         for (int r = 0; r < rows; ++r)
-            sql += QStringLiteral("%1(%2, 'NOMBRE %2', %3, '%4', '%5', 'CONCEPTO %6', %7, 'REFERENCIA %2', %8, 'OBSERVACION %9')")
+            sql += QStringLiteral(
+                       "%1(%2, 'NOMBRE %2', %3, '%4', '%5', 'CONCEPTO %6', %7, 'REFERENCIA %2', %8, 'OBSERVACION %9')")
                        .arg(r ? "," : "")
                        .arg(r)
                        .arg(platform::Money::fromCents(r * 101).plain(), d0.addDays(r % 300).toString(Qt::ISODate),
@@ -180,8 +188,8 @@ void insercion(int rows)
                        .arg(round);
         q.sql(sql);
     });
-    std::printf("one insert of %d rows x 10 columns: bound median %.0f ms, plain text median %.0f ms (ratio %.2f)\n", rows,
-                bound, plain, bound / plain);
+    std::printf("one insert of %d rows x 10 columns: bound median %.0f ms, plain text median %.0f ms (ratio %.2f)\n",
+                rows, bound, plain, bound / plain);
 }
 
 } // namespace

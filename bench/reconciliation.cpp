@@ -32,7 +32,6 @@
 #include "support/app_fixture.h"
 #include "support/recorder.h"
 #include "support/test_server.h"
-#include <mysql.h>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -40,6 +39,7 @@
 #include <QThread>
 #include <cstdio>
 #include <map>
+#include <mysql.h>
 
 namespace {
 
@@ -47,7 +47,7 @@ using testsupport::TestServer;
 
 const QString kSchool = QStringLiteral("aulario_MCE");
 const QString kCompany = QStringLiteral("brz_montalbo");
-const QString kAccount = QStringLiteral("0123456789");   // COLEGIO MONTALBO CENTRO's
+const QString kAccount = QStringLiteral("0123456789"); // COLEGIO MONTALBO CENTRO's
 
 QString fileText(const QString& path)
 {
@@ -69,7 +69,8 @@ void loadDemo()
         const QString school = QStringLiteral("aulario_") + QLatin1String(code);
         for (const QString& d : {school, QString::fromLatin1(company)})
             server.sql(QStringLiteral("DROP DATABASE IF EXISTS `%1`; CREATE DATABASE `%1` CHARACTER SET utf8mb4 "
-                                      "COLLATE utf8mb4_spanish_ci;").arg(d));
+                                      "COLLATE utf8mb4_spanish_ci;")
+                           .arg(d));
         QStringList files{QStringLiteral("school.sql")};
         files += schema.entryList({QStringLiteral("school_*.sql")}, QDir::Files, QDir::Name);
         for (const QString& f : files) server.sql(fileText(schema.filePath(f)), school);
@@ -79,7 +80,8 @@ void loadDemo()
     }
     for (const QString& f : schema.entryList({QStringLiteral("demo*.sql")}, QDir::Files, QDir::Name))
         server.sql(fileText(schema.filePath(f)));
-    server.sql(QStringLiteral("GRANT FILE, PROCESS ON *.* TO '%1'@'127.0.0.1'; SET GLOBAL userstat = 1;").arg(server.user()));
+    server.sql(
+        QStringLiteral("GRANT FILE, PROCESS ON *.* TO '%1'@'127.0.0.1'; SET GLOBAL userstat = 1;").arg(server.user()));
 }
 
 // The demo's pending lines: those of demo_campus.sql stay; the deposits of its
@@ -110,18 +112,19 @@ void demoLines()
 void students(int n)
 {
     TestServer::instance().sql(
-        QStringLiteral("DELETE FROM alumnos; DELETE FROM movimientos_edocuenta;"
-                       "INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, ciclo_escolar, id_grado, status, "
-                       "referencia, referencia_libros, referencia_uniformes, referencia_antigua) "
-                       "SELECT seq, CONCAT('APELLIDO', seq), 'MATERNO', CONCAT('NOMBRE ', seq), '2026-2027', 1, 'Activo', "
-                       "CONCAT('MCE', seq, 'R'), CONCAT('MCE', seq, 'L'), CONCAT('MCE', seq, 'U'), CONCAT('OLD', seq) "
-                       "FROM seq_1_to_%1;"
-                       "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
-                       "ec_grado, ec_fecha, fecha_aux_recargos, ec_cargo, diferencia, status) "
-                       "SELECT a.seq, c.seq, CONCAT('MENSUALIDAD ', c.seq), '2026-2027', 1, '2026-08-01' + INTERVAL c.seq MONTH, "
-                       "'2026-08-01' + INTERVAL c.seq MONTH, 1000, IF(a.seq % 4 = 0, 0, 1000), '0' "
-                       "FROM seq_1_to_%1 a, seq_1_to_10 c;"
-                       "ANALYZE TABLE alumnos, movimientos_edocuenta;")
+        QStringLiteral(
+            "DELETE FROM alumnos; DELETE FROM movimientos_edocuenta;"
+            "INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, ciclo_escolar, id_grado, status, "
+            "referencia, referencia_libros, referencia_uniformes, referencia_antigua) "
+            "SELECT seq, CONCAT('APELLIDO', seq), 'MATERNO', CONCAT('NOMBRE ', seq), '2026-2027', 1, 'Activo', "
+            "CONCAT('MCE', seq, 'R'), CONCAT('MCE', seq, 'L'), CONCAT('MCE', seq, 'U'), CONCAT('OLD', seq) "
+            "FROM seq_1_to_%1;"
+            "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
+            "ec_grado, ec_fecha, fecha_aux_recargos, ec_cargo, diferencia, status) "
+            "SELECT a.seq, c.seq, CONCAT('MENSUALIDAD ', c.seq), '2026-2027', 1, '2026-08-01' + INTERVAL c.seq MONTH, "
+            "'2026-08-01' + INTERVAL c.seq MONTH, 1000, IF(a.seq % 4 = 0, 0, 1000), '0' "
+            "FROM seq_1_to_%1 a, seq_1_to_10 c;"
+            "ANALYZE TABLE alumnos, movimientos_edocuenta;")
             .arg(n),
         kSchool);
 }
@@ -131,16 +134,17 @@ void students(int n)
 void pendingLines(int lines, int students)
 {
     TestServer::instance().sql(
-        QStringLiteral("DELETE FROM ban_movbancos_imp;"
-                       "INSERT INTO ban_movbancos_imp (cuenta, fecha, hora, sucursal, codigo, descripcion, abono, saldo, "
-                       "referencia, concepto, conciliado, clave_importacion) "
-                       "SELECT '%1', '2026-12-01' + INTERVAL (seq DIV 500) DAY, CONCAT(LPAD(seq MOD 24, 2, '0'), ':', "
-                       "LPAD(seq MOD 60, 2, '0')), '0123', 'DEP', 'DEPOSITO EN EFECTIVO', 100 + seq MOD 900, 1000000 + seq, "
-                       "seq, CASE WHEN seq MOD 20 < 12 THEN CONCAT('MCE', (seq * 7919) MOD %3 + 1, 'R') "
-                       "WHEN seq MOD 20 < 14 THEN 'MCEAHORRO' WHEN seq MOD 20 = 14 THEN 'MCEVOTOS' "
-                       "WHEN seq MOD 20 = 15 THEN 'MCECAFE' WHEN seq MOD 20 = 16 THEN CONCAT('MCE', seq MOD %3 + 1, 'L') "
-                       "WHEN seq MOD 20 = 17 THEN CONCAT('MCE', seq MOD %3 + 1, 'U') ELSE CONCAT('NADA', seq) END, 0, "
-                       "CONCAT('bench-', seq) FROM seq_1_to_%2;")
+        QStringLiteral(
+            "DELETE FROM ban_movbancos_imp;"
+            "INSERT INTO ban_movbancos_imp (cuenta, fecha, hora, sucursal, codigo, descripcion, abono, saldo, "
+            "referencia, concepto, conciliado, clave_importacion) "
+            "SELECT '%1', '2026-12-01' + INTERVAL (seq DIV 500) DAY, CONCAT(LPAD(seq MOD 24, 2, '0'), ':', "
+            "LPAD(seq MOD 60, 2, '0')), '0123', 'DEP', 'DEPOSITO EN EFECTIVO', 100 + seq MOD 900, 1000000 + seq, "
+            "seq, CASE WHEN seq MOD 20 < 12 THEN CONCAT('MCE', (seq * 7919) MOD %3 + 1, 'R') "
+            "WHEN seq MOD 20 < 14 THEN 'MCEAHORRO' WHEN seq MOD 20 = 14 THEN 'MCEVOTOS' "
+            "WHEN seq MOD 20 = 15 THEN 'MCECAFE' WHEN seq MOD 20 = 16 THEN CONCAT('MCE', seq MOD %3 + 1, 'L') "
+            "WHEN seq MOD 20 = 17 THEN CONCAT('MCE', seq MOD %3 + 1, 'U') ELSE CONCAT('NADA', seq) END, 0, "
+            "CONCAT('bench-', seq) FROM seq_1_to_%2;")
             .arg(kAccount)
             .arg(lines)
             .arg(students),
@@ -151,7 +155,7 @@ void pendingLines(int lines, int students)
 // are pending again.
 struct Snapshot {
     qint64 movbancos = 0, books = 0, log = 0;
-    QString pending;   // ids of the pending lines, joined by commas
+    QString pending; // ids of the pending lines, joined by commas
 };
 
 Snapshot snapshot()
@@ -176,14 +180,16 @@ Snapshot snapshot()
 void undo(const Snapshot& s)
 {
     auto& server = TestServer::instance();
-    server.sql(QStringLiteral("DELETE FROM movbancos WHERE id > %1; DELETE FROM conciliacion_libros_uniformes WHERE id > %2;"
-                              "DELETE FROM log WHERE id > %3;")
-                   .arg(s.movbancos)
-                   .arg(s.books)
-                   .arg(s.log),
-               kSchool);
+    server.sql(
+        QStringLiteral("DELETE FROM movbancos WHERE id > %1; DELETE FROM conciliacion_libros_uniformes WHERE id > %2;"
+                       "DELETE FROM log WHERE id > %3;")
+            .arg(s.movbancos)
+            .arg(s.books)
+            .arg(s.log),
+        kSchool);
     if (!s.pending.isEmpty())
-        server.sql(QStringLiteral("UPDATE ban_movbancos_imp SET conciliado = 0 WHERE id IN (%1)").arg(s.pending), kCompany);
+        server.sql(QStringLiteral("UPDATE ban_movbancos_imp SET conciliado = 0 WHERE id IN (%1)").arg(s.pending),
+                   kCompany);
 }
 
 // The server's busy time of the program's account so far, in seconds.
@@ -210,14 +216,14 @@ double roundTrip(db::Connection& c)
 
 struct Phase {
     QString name;
-    double ms = 0, server = 0;   // wall and server busy time
+    double ms = 0, server = 0; // wall and server busy time
 };
 
 struct Press {
     double total = 0, server = 0;
-    double peakMb = 0;   // resident memory the press added
+    double peakMb = 0; // resident memory the press added
     uint64_t statements = 0, trips = 0;
-    std::vector<Phase> phases;   // in order
+    std::vector<Phase> phases; // in order
     size_t pending = 0;
     QString labels;
 };
@@ -291,10 +297,11 @@ Press press(db::Connection& stats)
         busySince = m.busy;
         lookUp = m.lookUp;
     }
-    add(QStringLiteral("after the last step"), bench::ms(t1 - since) - lookUp, perPhase ? (s1 - busySince) * 1000.0 : 0);
+    add(QStringLiteral("after the last step"), bench::ms(t1 - since) - lookUp,
+        perPhase ? (s1 - busySince) * 1000.0 : 0);
     p.pending = f->pending().size();
-    p.labels = f->lrecibos->text() + QStringLiteral(", ") + f->lahorros->text() + QStringLiteral(", ") + f->lvotos->text()
-               + QStringLiteral(", ") + f->lcafeteria->text();
+    p.labels = f->lrecibos->text() + QStringLiteral(", ") + f->lahorros->text() + QStringLiteral(", ")
+               + f->lvotos->text() + QStringLiteral(", ") + f->lcafeteria->text();
     return p;
 }
 
@@ -332,7 +339,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QString arg = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("demo,10000x3000,10000x20000");
     const bool quick = arg == QLatin1String("quick");
-    const QStringList sizes = (quick ? QStringLiteral("demo,2000x3000") : arg).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QStringList sizes =
+        (quick ? QStringLiteral("demo,2000x3000") : arg).split(QLatin1Char(','), Qt::SkipEmptyParts);
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : (quick ? 2 : 4);
     // Dates as the program shows them.
     ui::applyLocale(QString::fromLatin1(ui::kDefaultLocale));
@@ -394,9 +402,10 @@ int main(int argc, char** argv)
             }
             undo(before);
         }
-        report(size == QLatin1String("demo") ? QStringLiteral("the demo's statement")
-                                             : QStringLiteral("%1 pending lines, %2 students")
-                                                   .arg(size.section(QLatin1Char('x'), 0, 0), size.section(QLatin1Char('x'), 1)),
+        report(size == QLatin1String("demo")
+                   ? QStringLiteral("the demo's statement")
+                   : QStringLiteral("%1 pending lines, %2 students")
+                         .arg(size.section(QLatin1Char('x'), 0, 0), size.section(QLatin1Char('x'), 1)),
                presses, rt);
         if (!messages.messages.empty()) {
             std::printf("  messages shown: %s\n", qPrintable(messages.texts().join(QStringLiteral(" | "))));

@@ -10,12 +10,12 @@
 #include "platform/report/header.h"
 #include "platform/report/render.h"
 #include <QApplication>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
@@ -26,16 +26,13 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-double msSince(Clock::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
+double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
 double peakMiB()
 {
-    rusage u {};
+    rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_maxrss) / 1024.0;   // kilobytes on Linux
+    return double(u.ru_maxrss) / 1024.0; // kilobytes on Linux
 }
 
 constexpr int kLines = 45000;
@@ -45,8 +42,7 @@ std::shared_ptr<Table> rows()
     auto t = std::make_shared<Table>(QStringList{"matricula", "nombre", "grupo", "cargo", "abono"});
     t->reserve(kLines);
     for (int i = 0; i < kLines; ++i) {
-        t->add({QString::number(100000 + i),
-                QStringLiteral("APELLIDO%1 SEGUNDO NOMBRE%2").arg(i % 977).arg(i % 61),
+        t->add({QString::number(100000 + i), QStringLiteral("APELLIDO%1 SEGUNDO NOMBRE%2").arg(i % 977).arg(i % 61),
                 QStringLiteral("%1o \"%2\" PRIMARIA").arg(1 + i % 6).arg(QChar(u'A' + i % 3)),
                 QStringLiteral("%1.%2").arg(1000 + i % 5000).arg(i % 100, 2, 10, QLatin1Char('0')),
                 i % 4 ? CellText(QStringLiteral("%1.00").arg(i % 900)) : CellText()});
@@ -65,8 +61,11 @@ Layout listLayout(std::shared_ptr<const RowSource> data)
     h.schoolName = "COLEGIO PRUEBA";
     h.cycle = "2014-2015";
     h.dateText = "15/12/2014";
-    h.columns = {{"Matrícula", 0, 18}, {"Nombre", 20, 70}, {"Grupo", 92, 40},
-                 {"Cargo", 134, 26, Qt::AlignRight}, {"Abono", 162, 26, Qt::AlignRight}};
+    h.columns = {{"Matrícula", 0, 18},
+                 {"Nombre", 20, 70},
+                 {"Grupo", 92, 40},
+                 {"Cargo", 134, 26, Qt::AlignRight},
+                 {"Abono", 162, 26, Qt::AlignRight}};
     setCommonHeader(l, h);
     setPageNumberFooter(l);
     // 90 lines of 2.6 mm fill the 235.5 mm left between header and footer.
@@ -96,14 +95,16 @@ int main(int argc, char** argv)
     double firstPageMs = -1;
     RunOptions opt;
     t0 = Clock::now();
-    opt.pageDone = [&](const Document&, int index) { if (index == 0) firstPageMs = msSince(t0); };
+    opt.pageDone = [&](const Document&, int index) {
+        if (index == 0) firstPageMs = msSince(t0);
+    };
     const Document doc = layOut(layout, opt);
     const double layoutMs = msSince(t0);
     size_t elements = 0;
     for (const Page& p : doc.pages) elements += p.elements.size();
     std::printf("first page      %9.1f ms\n", firstPageMs);
-    std::printf("whole document  %9.1f ms  peak %7.1f MiB  (%d pages, %zu elements)\n",
-                layoutMs, peakMiB(), doc.pageCount(), elements);
+    std::printf("whole document  %9.1f ms  peak %7.1f MiB  (%d pages, %zu elements)\n", layoutMs, peakMiB(),
+                doc.pageCount(), elements);
 
     // One page painted on a screen-like image.
     t0 = Clock::now();
@@ -140,7 +141,8 @@ int main(int argc, char** argv)
     {
         QPdfWriter writer(dir.filePath("painter.pdf"));
         writer.setResolution(1200);
-        writer.setPageLayout(QPageLayout(doc.page(0).pageSize, doc.page(0).orientation, QMarginsF(), QPageLayout::Millimeter));
+        writer.setPageLayout(
+            QPageLayout(doc.page(0).pageSize, doc.page(0).orientation, QMarginsF(), QPageLayout::Millimeter));
         QPainter painter(&writer);
         for (int i = 0; i < doc.pageCount(); ++i) {
             if (i > 0) writer.newPage();

@@ -10,8 +10,8 @@
 #include "core/sesion.h"
 #include "platform/db/query.h"
 #include "platform/report/engine.h"
-#include "reports/frm_reporte_documentos_por_nivel.h"
 #include "reportkit/report_rows.h"
+#include "reports/frm_reporte_documentos_por_nivel.h"
 #include "support/test_server.h"
 #include <QApplication>
 #include <algorithm>
@@ -57,8 +57,7 @@ Run printOnce(db::Connection& c, bool keyed, const core::Session& s)
 void fill()
 {
     QString sql = QStringLiteral("INSERT INTO niveles (idniveles, descripcion, status) VALUES ");
-    for (int i = 1; i <= kMasters; ++i)
-        sql += QStringLiteral("%1(%2, 'NIVEL %2', '1')").arg(i > 1 ? "," : "").arg(i);
+    for (int i = 1; i <= kMasters; ++i) sql += QStringLiteral("%1(%2, 'NIVEL %2', '1')").arg(i > 1 ? "," : "").arg(i);
     sql += QStringLiteral(";\nINSERT INTO documentos (id, documento, id_nivel) VALUES ");
     int id = 0;
     for (int k = 0; k < kChildren; ++k)
@@ -105,7 +104,7 @@ int main(int argc, char** argv)
     }
 
     std::vector<Run> perMaster, keyed;
-    printOnce(c, false, s);   // warm the server's caches and the fonts
+    printOnce(c, false, s); // warm the server's caches and the fonts
     for (int i = 0; i < runs; ++i) {
         perMaster.push_back(printOnce(c, false, s));
         keyed.push_back(printOnce(c, true, s));

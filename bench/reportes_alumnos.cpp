@@ -18,6 +18,8 @@
 #include "platform/report/engine.h"
 #include "platform/report/query_rows.h"
 #include "platform/report/render.h"
+#include "platform/ui/messages.h"
+#include "reportkit/report_rows.h"
 #include "reports/f_bajas_intra_interciclos.h"
 #include "reports/f_detalle_solicitud.h"
 #include "reports/f_reporte_activos_nivel.h"
@@ -34,8 +36,6 @@
 #include "reports/f_reporte_porcentaje_desercion.h"
 #include "reports/frmAlumnoactivoFecha.h"
 #include "reports/frmReporteAlumnosPre.h"
-#include "reportkit/report_rows.h"
-#include "platform/ui/messages.h"
 #include "support/app_fixture.h"
 #include <QApplication>
 #include <QTemporaryDir>
@@ -84,28 +84,30 @@ void fill(int n)
         "INSERT INTO cat_datos_fiscales (id, nombre, rfc) SELECT seq, CONCAT('CLIENTE ', seq), CONCAT('RFC', seq) "
         " FROM seq_1_to_100;"));
     sql(QStringLiteral(
-        "INSERT INTO datos_padres (id, pa_nombre, ma_nombre, pa_tel, ma_tel, hermanos) SELECT seq, CONCAT('PADRE ', seq), "
-        " CONCAT('MADRE ', seq), IF(seq % 3 = 0, '', CONCAT('55', seq)), CONCAT('66', seq), '2' FROM seq_1_to_%1;"
-        "INSERT INTO alumnos (matricula, nombres, apellidop, apellidom, id_papa, ciclo_escolar, ciclo_reinsc, status, "
-        " tipo_insc, id_grupo, id_grado, id_nivel, referencia, fecha_inscripcion, fecha_reinscripcion, factura, "
-        " cliente_fiscal, correo_sistema, password) "
-        "SELECT seq, CONCAT('NOMBRE ', seq), CONCAT('PATERNO ', seq % 97), 'MATERNO', (seq - 1) % %1 + 1, '2026-2027', "
-        " IF(seq % 7 = 0, '2026-2027', ''), ELT(1 + seq % 10, 'Activo', 'Activo', 'Activo', 'Activo', 'Activo', "
-        " 'Activo', 'Reactivar', 'Activo', 'Baja', 'Activo'), ELT(1 + seq % 5, 'Inscripción', 'Inscripción', "
-        " 'Reinscripción', 'Inscripción', 'Preinscripción'), 1 + seq % 22, (1 + seq % 22 + 1) DIV 2, 0, "
-        " CONCAT('TST', seq), DATE_ADD('2026-06-01', INTERVAL seq % 120 DAY), "
-        " IF(seq % 5 = 2, DATE_ADD('2026-06-01', INTERVAL seq % 90 DAY), NULL), IF(seq % 20 = 0, 'SI', 'NO'), "
-        " 1 + seq % 100, CONCAT('a', seq, '@x.mx'), CONCAT('k', seq) FROM seq_1_to_%2;"
-        "UPDATE alumnos a JOIN grados g ON g.idgrados = a.id_grado SET a.id_nivel = g.clave_nivel;"
-        "INSERT INTO alumnos (matricula, nombres, apellidop, apellidom, ciclo_escolar, status, tipo_insc, id_grupo, "
-        " id_grado, id_nivel) SELECT %2 + seq, 'ANTERIOR', 'PATERNO', 'MATERNO', '2025-2026', "
-        " IF(seq % 4 = 0, 'Baja', 'Activo'), 'Inscripción', 1, 1, 1 FROM seq_1_to_%3;"
-        "INSERT INTO historial_insc (matricula_alumno, status, ciclo_escolar) SELECT seq, 'Activo', '2025-2026' "
-        " FROM seq_1_to_%2;"
-        "INSERT INTO asistencia_mes (id_alumno, uno, cinco, veinte, id_nivel, id_grado, id_grupo, mes, ciclo) "
-        " SELECT matricula, 1, matricula % 2, 1, id_nivel, id_grado, id_grupo, 'Septiembre', '2026-2027' "
-        " FROM alumnos WHERE id_grupo = 1 AND ciclo_escolar = '2026-2027';")
-            .arg(n / 2).arg(n).arg(n / 3));
+            "INSERT INTO datos_padres (id, pa_nombre, ma_nombre, pa_tel, ma_tel, hermanos) SELECT seq, CONCAT('PADRE ', seq), "
+            " CONCAT('MADRE ', seq), IF(seq % 3 = 0, '', CONCAT('55', seq)), CONCAT('66', seq), '2' FROM seq_1_to_%1;"
+            "INSERT INTO alumnos (matricula, nombres, apellidop, apellidom, id_papa, ciclo_escolar, ciclo_reinsc, status, "
+            " tipo_insc, id_grupo, id_grado, id_nivel, referencia, fecha_inscripcion, fecha_reinscripcion, factura, "
+            " cliente_fiscal, correo_sistema, password) "
+            "SELECT seq, CONCAT('NOMBRE ', seq), CONCAT('PATERNO ', seq % 97), 'MATERNO', (seq - 1) % %1 + 1, '2026-2027', "
+            " IF(seq % 7 = 0, '2026-2027', ''), ELT(1 + seq % 10, 'Activo', 'Activo', 'Activo', 'Activo', 'Activo', "
+            " 'Activo', 'Reactivar', 'Activo', 'Baja', 'Activo'), ELT(1 + seq % 5, 'Inscripción', 'Inscripción', "
+            " 'Reinscripción', 'Inscripción', 'Preinscripción'), 1 + seq % 22, (1 + seq % 22 + 1) DIV 2, 0, "
+            " CONCAT('TST', seq), DATE_ADD('2026-06-01', INTERVAL seq % 120 DAY), "
+            " IF(seq % 5 = 2, DATE_ADD('2026-06-01', INTERVAL seq % 90 DAY), NULL), IF(seq % 20 = 0, 'SI', 'NO'), "
+            " 1 + seq % 100, CONCAT('a', seq, '@x.mx'), CONCAT('k', seq) FROM seq_1_to_%2;"
+            "UPDATE alumnos a JOIN grados g ON g.idgrados = a.id_grado SET a.id_nivel = g.clave_nivel;"
+            "INSERT INTO alumnos (matricula, nombres, apellidop, apellidom, ciclo_escolar, status, tipo_insc, id_grupo, "
+            " id_grado, id_nivel) SELECT %2 + seq, 'ANTERIOR', 'PATERNO', 'MATERNO', '2025-2026', "
+            " IF(seq % 4 = 0, 'Baja', 'Activo'), 'Inscripción', 1, 1, 1 FROM seq_1_to_%3;"
+            "INSERT INTO historial_insc (matricula_alumno, status, ciclo_escolar) SELECT seq, 'Activo', '2025-2026' "
+            " FROM seq_1_to_%2;"
+            "INSERT INTO asistencia_mes (id_alumno, uno, cinco, veinte, id_nivel, id_grado, id_grupo, mes, ciclo) "
+            " SELECT matricula, 1, matricula % 2, 1, id_nivel, id_grado, id_grupo, 'Septiembre', '2026-2027' "
+            " FROM alumnos WHERE id_grupo = 1 AND ciclo_escolar = '2026-2027';")
+            .arg(n / 2)
+            .arg(n)
+            .arg(n / 3));
 }
 
 struct Report {
@@ -124,47 +126,93 @@ std::vector<Report> informes()
         c->id_grupos = 1;
     };
     return {
-        {"padres (general)", [] { f_reporte_padres_familia->rbGeneral->setChecked(true);
-                                  f_reporte_padres_familia->btnImprimirClick(); }},
-        {"padres (con hijos)", [] { f_reporte_padres_familia->rbDetalle->setChecked(true);
-                                    f_reporte_padres_familia->btnImprimirClick(); }},
-        {"correo alumnos", [=] { pickAll(f_reporte_correo_alumnos->cascade);
-                                 f_reporte_correo_alumnos->btnImprimirClick(); }},
+        {"padres (general)",
+         [] {
+             f_reporte_padres_familia->rbGeneral->setChecked(true);
+             f_reporte_padres_familia->btnImprimirClick();
+         }},
+        {"padres (con hijos)",
+         [] {
+             f_reporte_padres_familia->rbDetalle->setChecked(true);
+             f_reporte_padres_familia->btnImprimirClick();
+         }},
+        {"correo alumnos",
+         [=] {
+             pickAll(f_reporte_correo_alumnos->cascade);
+             f_reporte_correo_alumnos->btnImprimirClick();
+         }},
         {"alumnos facturas", [] { f_reporte_alumnos_facturas->btnImprimirClick(); }},
-        {"preinscritos", [=] { pickAll(frmReporteAlumnosPre->cascade); frmReporteAlumnosPre->btnImprimirClick(); }},
-        {"activos por fecha", [] { frmAlumnoactivoFecha->dtpDesde->setDate(QDate(2026, 1, 1));
-                                   frmAlumnoactivoFecha->dtpHasta->setDate(QDate(2027, 12, 31));
-                                   frmAlumnoactivoFecha->btnImprimirClick(); }},
-        {"detalle solicitud", [] { f_detalle_solicitud->txtMatricula->setText(QStringLiteral("1"));
-                                   f_detalle_solicitud->btnImprimirClick(); }},
-        {"lista asistencia", [=] { pickAll(f_reporte_lista_asistencia_alumnos->cascade);
-                                   f_reporte_lista_asistencia_alumnos->btnImprimirClick(); }},
-        {"asistencia por mes", [] { Tf_reporte_asistencia_mes* f = f_reporte_asistencia_mes;
-                                    f->cmbGrado->setEditText(QStringLiteral("GRADO 1 PREESCOLAR"));
-                                    f->txtIdGrado->setText(QStringLiteral("1"));
-                                    f->cmbGrupo->setEditText(QStringLiteral("B"));
-                                    f->txtIdGrupo->setText(QStringLiteral("1"));
-                                    f->cmbMes->setCurrentIndex(9);
-                                    f->btnImprimirClick(); }},
-        {"SEP grupo", [] { f_reporte_alumnos_activos->txtIdGrado->setText(QStringLiteral("1"));
-                           f_reporte_alumnos_activos->txtIdGrupo->setText(QStringLiteral("1"));
-                           f_reporte_alumnos_activos->cmbGrado->setCurrentIndex(0);
-                           f_reporte_alumnos_activos->cmbGrupo->addItem(QStringLiteral("B"));
-                           f_reporte_alumnos_activos->cmbGrupo->setCurrentIndex(0);
-                           f_reporte_alumnos_activos->btnImprimirClick(); }},
-        {"SEP nivel", [] { f_reporte_activos_nivel->cmbNivel->setCurrentIndex(1);
-                           f_reporte_activos_nivel->btnImprimirClick(); }},
+        {"preinscritos",
+         [=] {
+             pickAll(frmReporteAlumnosPre->cascade);
+             frmReporteAlumnosPre->btnImprimirClick();
+         }},
+        {"activos por fecha",
+         [] {
+             frmAlumnoactivoFecha->dtpDesde->setDate(QDate(2026, 1, 1));
+             frmAlumnoactivoFecha->dtpHasta->setDate(QDate(2027, 12, 31));
+             frmAlumnoactivoFecha->btnImprimirClick();
+         }},
+        {"detalle solicitud",
+         [] {
+             f_detalle_solicitud->txtMatricula->setText(QStringLiteral("1"));
+             f_detalle_solicitud->btnImprimirClick();
+         }},
+        {"lista asistencia",
+         [=] {
+             pickAll(f_reporte_lista_asistencia_alumnos->cascade);
+             f_reporte_lista_asistencia_alumnos->btnImprimirClick();
+         }},
+        {"asistencia por mes",
+         [] {
+             Tf_reporte_asistencia_mes* f = f_reporte_asistencia_mes;
+             f->cmbGrado->setEditText(QStringLiteral("GRADO 1 PREESCOLAR"));
+             f->txtIdGrado->setText(QStringLiteral("1"));
+             f->cmbGrupo->setEditText(QStringLiteral("B"));
+             f->txtIdGrupo->setText(QStringLiteral("1"));
+             f->cmbMes->setCurrentIndex(9);
+             f->btnImprimirClick();
+         }},
+        {"SEP grupo",
+         [] {
+             f_reporte_alumnos_activos->txtIdGrado->setText(QStringLiteral("1"));
+             f_reporte_alumnos_activos->txtIdGrupo->setText(QStringLiteral("1"));
+             f_reporte_alumnos_activos->cmbGrado->setCurrentIndex(0);
+             f_reporte_alumnos_activos->cmbGrupo->addItem(QStringLiteral("B"));
+             f_reporte_alumnos_activos->cmbGrupo->setCurrentIndex(0);
+             f_reporte_alumnos_activos->btnImprimirClick();
+         }},
+        {"SEP nivel",
+         [] {
+             f_reporte_activos_nivel->cmbNivel->setCurrentIndex(1);
+             f_reporte_activos_nivel->btnImprimirClick();
+         }},
         {"conteo por estatus", [] { f_reporte_alumnos->btnImprimirClick(); }},
-        {"bajas intra-inter", [] { f_bajas_intra_interciclos->cmbCiclo->setCurrentIndex(1);
-                                   f_bajas_intra_interciclos->btnImprimirClick(); }},
-        {"desercion", [] { f_reporte_porcentaje_desercion->cmbCiclo->setCurrentIndex(1);
-                           f_reporte_porcentaje_desercion->btnImprimirClick(); }},
-        {"inicio-termino", [] { f_reporte_comparativo_inicio_termino_y_bajas->cmbCiclo->setCurrentIndex(1);
-                                f_reporte_comparativo_inicio_termino_y_bajas->btnImprimirClick(); }},
-        {"inscripciones", [] { f_reporte_comparativo_inscripciones->cmbCiclo->setCurrentIndex(1);
-                               f_reporte_comparativo_inscripciones->btnImprimirClick(); }},
-        {"poblacion por grado", [] { f_reporte_por_grado->cmbCiclo->setEditText(QStringLiteral("2026-2027"));
-                                     f_reporte_por_grado->btnImprimirClick(); }},
+        {"bajas intra-inter",
+         [] {
+             f_bajas_intra_interciclos->cmbCiclo->setCurrentIndex(1);
+             f_bajas_intra_interciclos->btnImprimirClick();
+         }},
+        {"desercion",
+         [] {
+             f_reporte_porcentaje_desercion->cmbCiclo->setCurrentIndex(1);
+             f_reporte_porcentaje_desercion->btnImprimirClick();
+         }},
+        {"inicio-termino",
+         [] {
+             f_reporte_comparativo_inicio_termino_y_bajas->cmbCiclo->setCurrentIndex(1);
+             f_reporte_comparativo_inicio_termino_y_bajas->btnImprimirClick();
+         }},
+        {"inscripciones",
+         [] {
+             f_reporte_comparativo_inscripciones->cmbCiclo->setCurrentIndex(1);
+             f_reporte_comparativo_inscripciones->btnImprimirClick();
+         }},
+        {"poblacion por grado",
+         [] {
+             f_reporte_por_grado->cmbCiclo->setEditText(QStringLiteral("2026-2027"));
+             f_reporte_por_grado->btnImprimirClick();
+         }},
     };
 }
 
@@ -173,9 +221,9 @@ void showAll()
     for (QDialog* d : std::initializer_list<QDialog*>{
              f_reporte_padres_familia, f_reporte_correo_alumnos, f_reporte_alumnos_facturas, frmReporteAlumnosPre,
              frmAlumnoactivoFecha, f_detalle_solicitud, f_reporte_lista_asistencia_alumnos, f_reporte_asistencia_mes,
-             f_reporte_alumnos_activos,
-             f_reporte_activos_nivel, f_reporte_alumnos, f_bajas_intra_interciclos, f_reporte_porcentaje_desercion,
-             f_reporte_comparativo_inicio_termino_y_bajas, f_reporte_comparativo_inscripciones, f_reporte_por_grado}) {
+             f_reporte_alumnos_activos, f_reporte_activos_nivel, f_reporte_alumnos, f_bajas_intra_interciclos,
+             f_reporte_porcentaje_desercion, f_reporte_comparativo_inicio_termino_y_bajas,
+             f_reporte_comparativo_inscripciones, f_reporte_por_grado}) {
         d->show();
         QCoreApplication::processEvents();
         d->hide();
@@ -228,8 +276,9 @@ int main(int argc, char** argv)
             const uint64_t before = db::Connection::statementsSent();
             r.print();
             sent.push_back(db::Connection::statementsSent() - before);
-            if (n == 3000) std::printf("%-22s %3llu statements  %4d pages\n", r.name,
-                                       static_cast<unsigned long long>(sent.back()), captured.pageCount());
+            if (n == 3000)
+                std::printf("%-22s %3llu statements  %4d pages\n", r.name, static_cast<unsigned long long>(sent.back()),
+                            captured.pageCount());
         }
         counts.emplace_back(n, sent);
     }
@@ -241,8 +290,8 @@ int main(int argc, char** argv)
     // against its parts, and the same rows copied into memory.
     struct Big {
         const char* name;
-        int index;                                            // in informes()
-        std::function<std::vector<db::Query*>()> open;        // the report's statements, open
+        int index;                                     // in informes()
+        std::function<std::vector<db::Query*>()> open; // the report's statements, open
         // The rows as the form hands them to the engine: in place, or copied (one statement of masters with children).
         std::function<std::shared_ptr<const report::RowSource>(db::Query&)> source;
         std::function<report::Layout(const std::vector<std::shared_ptr<const report::RowSource>>&)> layout;
@@ -298,7 +347,9 @@ int main(int argc, char** argv)
             const auto t2 = Clock::now();
             for (db::Query* q : qs) live.push_back(b.source(*q));
             rows = live[0]->rowCount();
-            { const report::Document d = report::layOut(b.layout(live)); }
+            {
+                const report::Document d = report::layOut(b.layout(live));
+            }
             const double oq = msSince(t2);
             // The same rows from memory.
             for (db::Query* q : qs) held.push_back(report::copyRows(*q));
@@ -306,7 +357,7 @@ int main(int argc, char** argv)
             const auto t3 = Clock::now();
             fromMemory = report::layOut(l);
             const double m = msSince(t3);
-            if (i == 0) {   // warm-up
+            if (i == 0) { // warm-up
                 statementsCpu.clear();
                 continue;
             }
@@ -324,8 +375,8 @@ int main(int argc, char** argv)
                     " to PDF %7.1f ms, from memory %7.1f ms, ratio %.2fx\n",
                     b.name, pages, rows, c, m, c / m, c + p, m + mp, (c + p) / (m + mp));
         std::printf("%-20s   where it goes: statements alone %.1f ms (client CPU %.1f ms, the rest waiting for the"
-                    " server), layout over their rows %.1f ms\n", "", median(statements), median(statementsCpu),
-                    median(overQuery));
+                    " server), layout over their rows %.1f ms\n",
+                    "", median(statements), median(statementsCpu), median(overQuery));
     }
     qa.close();
     return same ? 0 : 1;

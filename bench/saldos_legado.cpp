@@ -72,14 +72,17 @@ int main(int argc, char** argv)
             const size_t upTo = std::min(l.rowList.size(), since + 1000);
             QStringList values;
             for (size_t j = since; j < upTo; ++j)
-                values << QStringLiteral("(:m%1, 'PREVA', :c%1, '2013-2014', :f%1, :a%1, :a%1, :x%1, 1, '0')").arg(j - since);
-            q.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, "
-                                 "ec_ciclo_escolar, ec_fecha, ec_cargo, diferencia, fecha_aux_recargos, cuota, status) VALUES ")
+                values << QStringLiteral("(:m%1, 'PREVA', :c%1, '2013-2014', :f%1, :a%1, :a%1, :x%1, 1, '0')")
+                              .arg(j - since);
+            q.sql(QStringLiteral(
+                      "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, "
+                      "ec_ciclo_escolar, ec_fecha, ec_cargo, diferencia, fecha_aux_recargos, cuota, status) VALUES ")
                   + values.join(QStringLiteral(", ")));
             for (size_t j = since; j < upTo; ++j) {
                 const QString p = QString::number(j - since);
                 q.param(QStringLiteral(":m") + p, (*m)[j]).param(QStringLiteral(":c") + p, l.rowList[j].gridCells[2]);
-                q.param(QStringLiteral(":f") + p, l.rowList[j].fecha).param(QStringLiteral(":a") + p, l.rowList[j].monto);
+                q.param(QStringLiteral(":f") + p, l.rowList[j].fecha)
+                    .param(QStringLiteral(":a") + p, l.rowList[j].monto);
                 q.param(QStringLiteral(":x") + p, l.rowList[j].auxDate);
             }
             q.exec();

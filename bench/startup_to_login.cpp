@@ -16,7 +16,8 @@
 
 static long long nowNs()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 int main(int argc, char** argv)
@@ -48,7 +49,7 @@ int main(int argc, char** argv)
     f_menu_principal->FormShow();
     const uint64_t all = db::Connection::statementsSent() - before;
     std::printf("statements_validar %llu\nstatements_entrar %llu\nstatements_menu_load %llu\nstatements_total %llu\n",
-                (unsigned long long)validate, (unsigned long long)enter,
-                (unsigned long long)(all - validate - enter), (unsigned long long)all);
+                (unsigned long long)validate, (unsigned long long)enter, (unsigned long long)(all - validate - enter),
+                (unsigned long long)all);
     return 0;
 }

@@ -27,8 +27,7 @@ namespace {
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-template <class F>
-double best(int veces, F f)
+template <class F> double best(int veces, F f)
 {
     double m = 1e18;
     for (int i = 0; i < veces; ++i) {
@@ -53,15 +52,16 @@ int main(int argc, char** argv)
     testsupport::addTestGroup();
     dm->pointAtUnit(QStringLiteral("TST"), QStringLiteral("brz_tst"));
     sesion.homoclave = QStringLiteral("TST");
-    server.sql(QStringLiteral(
-                   "INSERT INTO niveles (idniveles, descripcion) VALUES (1, 'PRIMARIA');"
-                   "INSERT INTO grados (idgrados, descripcion, clave_nivel) VALUES (1, 'PRIMERO', 1);"
-                   "INSERT INTO grupos (idgrupos, grupo, clave_grado) SELECT seq, CONCAT('G', seq), 1 FROM seq_1_to_100;"
-                   "INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, id_grado, id_grupo, status) "
-                   "SELECT seq, CONCAT('APELLIDO', seq), 'MATERNO', CONCAT('NOMBRE ', seq), 1, 1 + seq MOD 100,"
-                   " IF(seq MOD 10 = 0, 'Baja', 'Activo') FROM seq_1_to_%1;")
-                   .arg(studentList),
-               QStringLiteral("aulario_TST"));
+    server.sql(
+        QStringLiteral(
+            "INSERT INTO niveles (idniveles, descripcion) VALUES (1, 'PRIMARIA');"
+            "INSERT INTO grados (idgrados, descripcion, clave_nivel) VALUES (1, 'PRIMERO', 1);"
+            "INSERT INTO grupos (idgrupos, grupo, clave_grado) SELECT seq, CONCAT('G', seq), 1 FROM seq_1_to_100;"
+            "INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, id_grado, id_grupo, status) "
+            "SELECT seq, CONCAT('APELLIDO', seq), 'MATERNO', CONCAT('NOMBRE ', seq), 1, 1 + seq MOD 100,"
+            " IF(seq MOD 10 = 0, 'Baja', 'Activo') FROM seq_1_to_%1;")
+            .arg(studentList),
+        QStringLiteral("aulario_TST"));
 
     // 1. The grid refill.
     Tf_reporte_historial_clinico& f = *f_reporte_historial_clinico;
@@ -77,8 +77,9 @@ int main(int argc, char** argv)
             for (int c = 0; c < 6; ++c) (void)q.field(c).str();
         q.close();
     });
-    std::printf("clinical grid refill of %d students: %.1f ms (%d rows); bare statement %.1f ms; ratio %.2f (target <= 3)\n",
-                studentList, grid, f.gridAlumnos->rows() - 1, bare, grid / bare);
+    std::printf(
+        "clinical grid refill of %d students: %.1f ms (%d rows); bare statement %.1f ms; ratio %.2f (target <= 3)\n",
+        studentList, grid, f.gridAlumnos->rows() - 1, bare, grid / bare);
 
     // 2. "Validar" against a local mail peer.
     testsupport::SmtpPeer sink;
@@ -92,7 +93,7 @@ int main(int argc, char** argv)
                    .arg(records),
                QStringLiteral("encuestaorvanta"));
     const QString html = students::vinculo7::validationBody(QStringLiteral("PADRE 1"), QStringLiteral("TST1"),
-                                                     QStringLiteral("1"), QStringLiteral("2026-09-01 08:00:00"));
+                                                            QStringLiteral("1"), QStringLiteral("2026-09-01 08:00:00"));
     const Clock::time_point t1 = Clock::now();
     for (int i = 1; i <= records; ++i) students::vinculo7::sendValidation(QStringLiteral("p%1@x.mx").arg(i), html);
     const double envios = ms(Clock::now() - t1);
@@ -103,7 +104,8 @@ int main(int argc, char** argv)
     const Clock::time_point t0 = Clock::now();
     v.bvalidarClick();
     const double validate = ms(Clock::now() - t0);
-    std::printf("Validar of %d ticked rows: %.0f ms; the %d sends alone %.0f ms; ratio %.2f (target <= 1.2); %zu mails\n",
-                records, validate, records, envios, validate / envios, sink.mails().size());
+    std::printf(
+        "Validar of %d ticked rows: %.0f ms; the %d sends alone %.0f ms; ratio %.2f (target <= 1.2); %zu mails\n",
+        records, validate, records, envios, validate / envios, sink.mails().size());
     return 0;
 }

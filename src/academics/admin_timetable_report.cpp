@@ -11,10 +11,10 @@ report::Layout adminTimetableLayout(db::Query& q, const core::Session& s)
     l.name = titleText;
     l.rows = reports::rowsOf(q);
     report::CommonHeader h = reports::commonHeader(s, titleText,
-                                               {{QStringLiteral("CLAVE"), 0, 25},
-                                                {QStringLiteral("NOMBRE"), 30, 80},
-                                                {QStringLiteral("HR. ENTREDA"), 115, 35},
-                                                {QStringLiteral("HR. SALIDA"), 155, 35}});
+                                                   {{QStringLiteral("CLAVE"), 0, 25},
+                                                    {QStringLiteral("NOMBRE"), 30, 80},
+                                                    {QStringLiteral("HR. ENTREDA"), 115, 35},
+                                                    {QStringLiteral("HR. SALIDA"), 155, 35}});
     h.cycleLabel = QStringLiteral("CICLO ESCOLAR:");
     reports::frame(l, h);
     const report::Font f = report::font(QStringLiteral("Arial"), 9);

@@ -1,16 +1,13 @@
 #include "academics/asistencia_mes.h"
-#include "platform/db/retry.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
+#include "platform/db/retry.h"
 
 namespace academics::asistencia {
 
 namespace {
 
-db::Value id(const QString& s)
-{
-    return s.trimmed().isEmpty() ? db::Value() : db::Value(s);
-}
+db::Value id(const QString& s) { return s.trimmed().isEmpty() ? db::Value() : db::Value(s); }
 
 // The marks are 0/1 values of our own, written as literals; everything else is bound.
 QString literales(const Row& f)
@@ -26,14 +23,14 @@ QString literales(const Row& f)
 Saved saveList(db::Connection& conn, const List& list, const std::vector<Row>& rowList)
 {
     if (rowList.empty()) return Saved::SavedList;
-    QString sql = QStringLiteral("INSERT INTO asistencia_mes (id_alumno, ") + columns().join(QStringLiteral(", ")) +
-                  QStringLiteral(", id_nivel, id_grado, id_grupo, mes, ciclo) VALUES ");
+    QString sql = QStringLiteral("INSERT INTO asistencia_mes (id_alumno, ") + columns().join(QStringLiteral(", "))
+                  + QStringLiteral(", id_nivel, id_grado, id_grupo, mes, ciclo) VALUES ");
     sql.reserve(sql.size() + int(rowList.size()) * 110);
     for (size_t i = 0; i < rowList.size(); ++i) {
         const QString n = QString::number(i);
         if (i) sql += QLatin1Char(',');
-        sql += QStringLiteral("(:a%1, ").arg(n) + literales(rowList[i]) +
-               QStringLiteral(":n%1, :g%1, :r%1, :mes, :ciclo)").arg(n);
+        sql += QStringLiteral("(:a%1, ").arg(n) + literales(rowList[i])
+               + QStringLiteral(":n%1, :g%1, :r%1, :mes, :ciclo)").arg(n);
     }
     return db::inTransaction(conn, [&](db::Transaction& tx) -> Saved {
         db::Query q(conn);

@@ -16,7 +16,7 @@ namespace academics::asistencia {
 struct List {
     QString id_grado;
     QString id_grupo;
-    QString mes;      // "Enero" .. "Diciembre"
+    QString mes; // "Enero" .. "Diciembre"
     QString ciclo;
 };
 

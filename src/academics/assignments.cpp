@@ -75,15 +75,15 @@ bool insert(db::Query& q, const QString& head, const QStringList& values, const 
 }
 } // namespace
 
-Outcome saveTeacherList(db::Connection& c, const QString& id_maestro, const QStringList& ids,
-                               const QString& cycle)
+Outcome saveTeacherList(db::Connection& c, const QString& id_maestro, const QStringList& ids, const QString& cycle)
 {
     return db::inTransaction(c, [&](db::Transaction& tx) -> Outcome {
         db::Query q(c);
         // The teacher's row, written, keeps this save apart from another one
         // of the teacher's list and from a group save assigning the teacher.
         if (!core::takeTurn(c, core::TurnOf::Employee, id_maestro.toLongLong())) return Outcome::NoTeacher;
-        q.sql(QStringLiteral("SELECT id_asignatura FROM relacion_maestros_asignaturas WHERE id_maestro = :t FOR UPDATE"));
+        q.sql(
+            QStringLiteral("SELECT id_asignatura FROM relacion_maestros_asignaturas WHERE id_maestro = :t FOR UPDATE"));
         q.param(":t", id_maestro);
         q.open();
         QStringList salen;
@@ -97,10 +97,10 @@ Outcome saveTeacherList(db::Connection& c, const QString& id_maestro, const QStr
         QStringList values;
         for (int i = 0; i < ids.size(); ++i) values << QStringLiteral("(:t, :a%1)").arg(i);
         if (!insert(q, QStringLiteral("INSERT INTO relacion_maestros_asignaturas (id_maestro, id_asignatura) VALUES "),
-                     values, [&] {
-                         q.param(":t", id_maestro);
-                         for (int i = 0; i < ids.size(); ++i) q.param(QStringLiteral(":a%1").arg(i), ids[i]);
-                     }))
+                    values, [&] {
+                        q.param(":t", id_maestro);
+                        for (int i = 0; i < ids.size(); ++i) q.param(QStringLiteral(":a%1").arg(i), ids[i]);
+                    }))
             return Outcome::Duplicate;
         tx.commit();
         return Outcome::Saved;
@@ -108,51 +108,57 @@ Outcome saveTeacherList(db::Connection& c, const QString& id_maestro, const QStr
 }
 
 Outcome saveGroup(db::Connection& c, const QString& groupId, const QString& cycle,
-                       const std::vector<std::pair<QString, QString>>& rowList)
+                  const std::vector<std::pair<QString, QString>>& rowList)
 {
     // The group's row, written, serialises every writer of its assignments and slots;
     // read committed keeps the delete and insert from taking gap locks that
     // would tie two groups' saves together.
-    return db::inTransaction(c, [&](db::Transaction& tx) -> Outcome {
-        db::Query q(c);
-        // The group's row, then the rows of the teachers it is given, written
-        // (as the timetable save does), in that order.
-        if (!core::takeTurn(c, core::TurnOf::Group, groupId.toLongLong())) return Outcome::NoGroup;
-        std::vector<qint64> maestros;
-        for (const auto& f : rowList) maestros.push_back(f.first.toLongLong());
-        if (!core::takeTurns(c, core::TurnOf::Employee, maestros).empty()) return Outcome::NoTeacher;
-        q.sql(QStringLiteral("SELECT id_maestro, id_materia FROM relacion_maestros_grupo "
-                             "WHERE id_grupo = :g AND ciclo_escolar = :c FOR UPDATE"));
-        q.param(":g", groupId);
-        q.param(":c", cycle);
-        q.open();
-        const std::set<std::pair<QString, QString>> quedan(rowList.begin(), rowList.end());
-        std::vector<std::pair<QString, QString>> salen;
-        for (; !q.eof(); q.next()) {
-            std::pair<QString, QString> p{q.field("id_maestro").str(), q.field("id_materia").str()};
-            if (!quedan.count(p)) salen.push_back(p);
-        }
-        for (const auto& [t, m] : salen)
-            if (hasTimetable(q, groupId, t, m)) return Outcome::EnUso;
-        q.sql(QStringLiteral("DELETE FROM relacion_maestros_grupo WHERE id_grupo = :g AND ciclo_escolar = :c"));
-        q.param(":g", groupId);
-        q.param(":c", cycle);
-        q.exec();
-        QStringList values;
-        for (size_t i = 0; i < rowList.size(); ++i) values << QStringLiteral("(:t%1, :g, :m%1, :c)").arg(i);
-        if (!insert(q, QStringLiteral("INSERT INTO relacion_maestros_grupo (id_maestro, id_grupo, id_materia, ciclo_escolar) VALUES "),
-                     values, [&] {
-                         q.param(":g", groupId);
-                         q.param(":c", cycle);
-                         for (size_t i = 0; i < rowList.size(); ++i) {
-                             q.param(QStringLiteral(":t%1").arg(i), rowList[i].first);
-                             q.param(QStringLiteral(":m%1").arg(i), rowList[i].second);
-                         }
-                     }))
-            return Outcome::Duplicate;
-        tx.commit();
-        return Outcome::Saved;
-    }, db::Isolation::ReadCommitted);
+    return db::inTransaction(
+        c,
+        [&](db::Transaction& tx) -> Outcome {
+            db::Query q(c);
+            // The group's row, then the rows of the teachers it is given, written
+            // (as the timetable save does), in that order.
+            if (!core::takeTurn(c, core::TurnOf::Group, groupId.toLongLong())) return Outcome::NoGroup;
+            std::vector<qint64> maestros;
+            for (const auto& f : rowList) maestros.push_back(f.first.toLongLong());
+            if (!core::takeTurns(c, core::TurnOf::Employee, maestros).empty()) return Outcome::NoTeacher;
+            q.sql(QStringLiteral("SELECT id_maestro, id_materia FROM relacion_maestros_grupo "
+                                 "WHERE id_grupo = :g AND ciclo_escolar = :c FOR UPDATE"));
+            q.param(":g", groupId);
+            q.param(":c", cycle);
+            q.open();
+            const std::set<std::pair<QString, QString>> quedan(rowList.begin(), rowList.end());
+            std::vector<std::pair<QString, QString>> salen;
+            for (; !q.eof(); q.next()) {
+                std::pair<QString, QString> p{q.field("id_maestro").str(), q.field("id_materia").str()};
+                if (!quedan.count(p)) salen.push_back(p);
+            }
+            for (const auto& [t, m] : salen)
+                if (hasTimetable(q, groupId, t, m)) return Outcome::EnUso;
+            q.sql(QStringLiteral("DELETE FROM relacion_maestros_grupo WHERE id_grupo = :g AND ciclo_escolar = :c"));
+            q.param(":g", groupId);
+            q.param(":c", cycle);
+            q.exec();
+            QStringList values;
+            for (size_t i = 0; i < rowList.size(); ++i) values << QStringLiteral("(:t%1, :g, :m%1, :c)").arg(i);
+            if (!insert(
+                    q,
+                    QStringLiteral(
+                        "INSERT INTO relacion_maestros_grupo (id_maestro, id_grupo, id_materia, ciclo_escolar) VALUES "),
+                    values, [&] {
+                        q.param(":g", groupId);
+                        q.param(":c", cycle);
+                        for (size_t i = 0; i < rowList.size(); ++i) {
+                            q.param(QStringLiteral(":t%1").arg(i), rowList[i].first);
+                            q.param(QStringLiteral(":m%1").arg(i), rowList[i].second);
+                        }
+                    }))
+                return Outcome::Duplicate;
+            tx.commit();
+            return Outcome::Saved;
+        },
+        db::Isolation::ReadCommitted);
 }
 
-} // namespace academics::asignaciones
+} // namespace academics::assignments

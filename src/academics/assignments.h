@@ -37,13 +37,12 @@ enum class Outcome { Saved, EnUso, Duplicate, NoGroup, NoTeacher };
 // Replaces the teacher's list with `ids` (empty: no subjects). Refused (EnUso,
 // nothing written) when a subject leaving the list is assigned to a group
 // with this teacher in `cycle`.
-Outcome saveTeacherList(db::Connection& c, const QString& id_maestro, const QStringList& ids,
-                               const QString& cycle);
+Outcome saveTeacherList(db::Connection& c, const QString& id_maestro, const QStringList& ids, const QString& cycle);
 
 // Replaces the group's assignments of the cycle with `rowList` (teacher id,
 // subject id). The group row is locked first. Refused (EnUso, nothing written)
 // when an assignment leaving the group has a slot of that group in any cycle.
 Outcome saveGroup(db::Connection& c, const QString& groupId, const QString& cycle,
-                       const std::vector<std::pair<QString, QString>>& rowList);
+                  const std::vector<std::pair<QString, QString>>& rowList);
 
-} // namespace academics::asignaciones
+} // namespace academics::assignments

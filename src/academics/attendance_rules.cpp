@@ -6,8 +6,8 @@ namespace academics::asistencia {
 
 const QStringList& months()
 {
-    static const QStringList m = {"Enero", "Febrero", "Marzo", "Abril", "Mayo", "Junio", "Julio",
-                                  "Agosto", "Septiembre", "Octubre", "Noviembre", "Diciembre"};
+    static const QStringList m = {"Enero", "Febrero", "Marzo",      "Abril",   "Mayo",      "Junio",
+                                  "Julio", "Agosto",  "Septiembre", "Octubre", "Noviembre", "Diciembre"};
     return m;
 }
 
@@ -17,17 +17,15 @@ const QStringList& monthList()
     return l;
 }
 
-int numero_mes(const QString& name)
-{
-    return months().indexOf(name) + 1;
-}
+int numero_mes(const QString& name) { return months().indexOf(name) + 1; }
 
 const QStringList& columns()
 {
-    static const QStringList c = {"uno", "dos", "tres", "cuatro", "cinco", "seis", "siete", "ocho", "nueve",
-                                  "diez", "once", "doce", "trece", "catorce", "quince", "diesciseis",
-                                  "diescisiete", "diesciocho", "diescinueve", "veinte", "veintiuno",
-                                  "veintidos", "veintitres", "veinticuatro", "veinticinco"};
+    static const QStringList c = {"uno",        "dos",         "tres",       "cuatro",       "cinco",
+                                  "seis",       "siete",       "ocho",       "nueve",        "diez",
+                                  "once",       "doce",        "trece",      "catorce",      "quince",
+                                  "diesciseis", "diescisiete", "diesciocho", "diescinueve",  "veinte",
+                                  "veintiuno",  "veintidos",   "veintitres", "veinticuatro", "veinticinco"};
     return c;
 }
 
@@ -37,8 +35,7 @@ namespace {
 int anio(const QString& cycle, int since)
 {
     bool ok = cycle.size() == 9 && cycle[4] == QLatin1Char('-');
-    for (int i = 0; ok && i < 9; ++i)
-        ok = i == 4 || cycle[i].isDigit();
+    for (int i = 0; ok && i < 9; ++i) ok = i == 4 || cycle[i].isDigit();
     if (!ok)
         throw errors::Refused<>(
             QStringLiteral("El ciclo escolar \"%1\" no es válido: se espera como \"2014-2015\".").arg(cycle));
@@ -46,25 +43,20 @@ int anio(const QString& cycle, int since)
 }
 
 // Qt's weekday (1 = Monday .. 7 = Sunday) in the screen's numbering (1 = Sunday .. 7 = Saturday).
-int dia_semana(const QDate& d)
-{
-    return d.dayOfWeek() % 7 + 1;
-}
+int dia_semana(const QDate& d) { return d.dayOfWeek() % 7 + 1; }
 
 } // namespace
 
 int yearOfMonth(const QString& cycle, int mes)
 {
-    if (mes < 1 || mes > 12)
-        throw std::invalid_argument("month out of range");
+    if (mes < 1 || mes > 12) throw std::invalid_argument("month out of range");
     return mes > 7 ? anio(cycle, 0) : anio(cycle, 5);
 }
 
 int Mes::cells() const
 {
     int n = 0;
-    for (const QDate& d : gridCells)
-        n += d.isValid() ? 1 : 0;
+    for (const QDate& d : gridCells) n += d.isValid() ? 1 : 0;
     return n;
 }
 
@@ -82,16 +74,14 @@ Mes acomoda(const QString& cycle, int mes)
     const QDate monday = dow <= 5 ? firstValue.addDays(1 - dow) : firstValue.addDays(8 - dow);
     for (int k = 1; k <= kCells; ++k) {
         const QDate d = monday.addDays(7 * ((k - 1) / 5) + (k - 1) % 5);
-        if (d >= firstValue && d <= last)
-            m.gridCells[k - 1] = d;
+        if (d >= firstValue && d <= last) m.gridCells[k - 1] = d;
     }
     return m;
 }
 
 std::optional<Mes> elige(const QString& cycle, int indice)
 {
-    if (indice < 1 || indice > 12)
-        return std::nullopt;
+    if (indice < 1 || indice > 12) return std::nullopt;
     return acomoda(cycle, indice);
 }
 

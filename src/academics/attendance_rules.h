@@ -28,13 +28,13 @@ int yearOfMonth(const QString& cycle, int mes);
 
 // One month laid into the 25 cells.
 struct Mes {
-    int mes = 0;               // 1..12
+    int mes = 0; // 1..12
     int anio = 0;
-    int firstDay = 0;       // weekday of the 1st, 1 = Sunday .. 7 = Saturday
-    int lastDay = 0;        // weekday of the last day, same numbering
+    int firstDay = 0;                    // weekday of the 1st, 1 = Sunday .. 7 = Saturday
+    int lastDay = 0;                     // weekday of the last day, same numbering
     std::array<QDate, kCells> gridCells; // cell k (1..25) at index k-1; invalid = no box
     bool hasCell(int k) const { return k >= 1 && k <= kCells && gridCells[k - 1].isValid(); }
-    int cells() const;      // how many cells have a box
+    int cells() const; // how many cells have a box
 };
 
 // Lays month `mes` (1..12) of the cycle; throws as yearOfMonth.

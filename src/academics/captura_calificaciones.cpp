@@ -1,6 +1,6 @@
 #include "academics/captura_calificaciones.h"
-#include "core/lookups.h"
 #include "academics/grade_rules.h"
+#include "core/lookups.h"
 #include "platform/db/retry.h"
 
 namespace academics::calificacion {
@@ -16,9 +16,19 @@ QString together(const QStringList& parts)
 }
 
 // The stored columns in grid order (0 to 12).
-const char* const kGradeCaptureColumns[kColumnCount] = {"materia", "diagnostico", "1bim", "2bim", "3bim", "4bim", "5bim",
-                                          "id_materia", "tipo_materia", "regularizacion", "especial",
-                                          "intersemestral", "promedio_materias"};
+const char* const kGradeCaptureColumns[kColumnCount] = {"materia",
+                                                        "diagnostico",
+                                                        "1bim",
+                                                        "2bim",
+                                                        "3bim",
+                                                        "4bim",
+                                                        "5bim",
+                                                        "id_materia",
+                                                        "tipo_materia",
+                                                        "regularizacion",
+                                                        "especial",
+                                                        "intersemestral",
+                                                        "promedio_materias"};
 
 } // namespace
 
@@ -77,11 +87,10 @@ Rows readSavedGrades(db::Query& q, const QString& enrolment, const QString& cycl
 Rows subjectList(db::Query& q, const QString& groupId, const QString& cycle)
 {
     // Each subject once, however many teachers teach it to the group.
-    q.sql(QStringLiteral(
-        "SELECT m.idmaterias, m.materia, m.tipo FROM materias m "
-        "WHERE m.idmaterias IN (SELECT r.id_materia FROM relacion_maestros_grupo r "
-        "WHERE r.id_grupo = :g AND r.ciclo_escolar = :c) "
-        "ORDER BY m.tipo = '1' DESC, m.idmaterias"));
+    q.sql(QStringLiteral("SELECT m.idmaterias, m.materia, m.tipo FROM materias m "
+                         "WHERE m.idmaterias IN (SELECT r.id_materia FROM relacion_maestros_grupo r "
+                         "WHERE r.id_grupo = :g AND r.ciclo_escolar = :c) "
+                         "ORDER BY m.tipo = '1' DESC, m.idmaterias"));
     q.param(":g", groupId).param(":c", cycle).open();
     Rows r;
     for (; !q.eof(); q.next()) {
@@ -94,59 +103,61 @@ Rows subjectList(db::Query& q, const QString& groupId, const QString& cycle)
     return r;
 }
 
-Saved saveGrades(db::Connection& c, const StudentGrades& a, const QString& cycle,
-                              const Rows& r)
+Saved saveGrades(db::Connection& c, const StudentGrades& a, const QString& cycle, const Rows& r)
 {
     // The student's row serialises the saves of one student; read committed
     // keeps the delete and insert from taking gap locks that would tie two
     // students' saves together.
-    return db::inTransaction(c, [&](db::Transaction& tx) -> Saved {
-        db::Query q(c);
-        // The student's row, written, serialises two workstations saving the
-        // same student, and the save with a change of the student's status.
-        if (!core::takeTurn(c, core::TurnOf::Student, a.matricula.toLongLong())) return Saved::NoStudent;
-        q.sql(QStringLiteral("SELECT status FROM alumnos WHERE matricula = :m"));
-        q.param(":m", a.matricula).open();
-        if (q.eof()) return Saved::NoStudent;
-        if (q.field("status").str() == QLatin1String("Baja")) return Saved::Baja;
+    return db::inTransaction(
+        c,
+        [&](db::Transaction& tx) -> Saved {
+            db::Query q(c);
+            // The student's row, written, serialises two workstations saving the
+            // same student, and the save with a change of the student's status.
+            if (!core::takeTurn(c, core::TurnOf::Student, a.matricula.toLongLong())) return Saved::NoStudent;
+            q.sql(QStringLiteral("SELECT status FROM alumnos WHERE matricula = :m"));
+            q.param(":m", a.matricula).open();
+            if (q.eof()) return Saved::NoStudent;
+            if (q.field("status").str() == QLatin1String("Baja")) return Saved::Baja;
 
-        q.sql(QStringLiteral("DELETE FROM captura_calificaciones WHERE matricula = :m AND ciclo = :c"));
-        q.param(":m", a.matricula).param(":c", cycle).exec();
+            q.sql(QStringLiteral("DELETE FROM captura_calificaciones WHERE matricula = :m AND ciclo = :c"));
+            q.param(":m", a.matricula).param(":c", cycle).exec();
 
-        std::vector<const QStringList*> rowList;
-        for (const auto* grupo : {&r.official, &r.supplementary})
-            for (const QStringList& f : *grupo)
-                if (!f.value(kSubjectColumn).isEmpty()) rowList.push_back(&f);
-        if (!rowList.empty()) {
-            QString sql = QStringLiteral(
-                "INSERT INTO captura_calificaciones (matricula, ciclo, id_grado, id_grupo, id_nivel, id_materia, grado, "
-                "grupo, nivel, materia, diagnostico, `1bim`, `2bim`, `3bim`, `4bim`, `5bim`, promedio_materias, "
-                "tipo_materia, orden, regularizacion, especial, intersemestral) VALUES ");
-            // The values shared by every row are bound once.
-            const QString common = QStringLiteral(":m, :c, :ig, :ip, :in, ");
-            const QString descriptions = QStringLiteral(":g, :p, :n, ");
-            for (size_t i = 0; i < rowList.size(); ++i) {
-                const QString p = QStringLiteral(":r%1_").arg(i);
-                if (i) sql += QStringLiteral(", ");
-                sql += QLatin1Char('(') + common + p + QStringLiteral("7, ") + descriptions;
-                for (int col : {0, 1, 2, 3, 4, 5, 6, 12, 8}) sql += p + QString::number(col) + QStringLiteral(", ");
-                sql += p + QStringLiteral("o, ") + p + QStringLiteral("9, ") + p + QStringLiteral("10, ") + p +
-                       QStringLiteral("11)");
+            std::vector<const QStringList*> rowList;
+            for (const auto* grupo : {&r.official, &r.supplementary})
+                for (const QStringList& f : *grupo)
+                    if (!f.value(kSubjectColumn).isEmpty()) rowList.push_back(&f);
+            if (!rowList.empty()) {
+                QString sql = QStringLiteral(
+                    "INSERT INTO captura_calificaciones (matricula, ciclo, id_grado, id_grupo, id_nivel, id_materia, grado, "
+                    "grupo, nivel, materia, diagnostico, `1bim`, `2bim`, `3bim`, `4bim`, `5bim`, promedio_materias, "
+                    "tipo_materia, orden, regularizacion, especial, intersemestral) VALUES ");
+                // The values shared by every row are bound once.
+                const QString common = QStringLiteral(":m, :c, :ig, :ip, :in, ");
+                const QString descriptions = QStringLiteral(":g, :p, :n, ");
+                for (size_t i = 0; i < rowList.size(); ++i) {
+                    const QString p = QStringLiteral(":r%1_").arg(i);
+                    if (i) sql += QStringLiteral(", ");
+                    sql += QLatin1Char('(') + common + p + QStringLiteral("7, ") + descriptions;
+                    for (int col : {0, 1, 2, 3, 4, 5, 6, 12, 8}) sql += p + QString::number(col) + QStringLiteral(", ");
+                    sql += p + QStringLiteral("o, ") + p + QStringLiteral("9, ") + p + QStringLiteral("10, ") + p
+                           + QStringLiteral("11)");
+                }
+                q.sql(sql);
+                q.param(":m", a.matricula).param(":c", cycle).param(":ig", a.gradeId).param(":ip", a.groupId);
+                q.param(":in", a.levelId).param(":g", a.grado).param(":p", a.grupo).param(":n", a.nivel);
+                for (size_t i = 0; i < rowList.size(); ++i) {
+                    const QString p = QStringLiteral(":r%1_").arg(i);
+                    const QStringList& f = *rowList[i];
+                    for (int col = 0; col < kColumnCount; ++col) q.param(p + QString::number(col), f.value(col));
+                    q.param(p + QStringLiteral("o"), QString::number(i + 1));
+                }
+                q.exec();
             }
-            q.sql(sql);
-            q.param(":m", a.matricula).param(":c", cycle).param(":ig", a.gradeId).param(":ip", a.groupId);
-            q.param(":in", a.levelId).param(":g", a.grado).param(":p", a.grupo).param(":n", a.nivel);
-            for (size_t i = 0; i < rowList.size(); ++i) {
-                const QString p = QStringLiteral(":r%1_").arg(i);
-                const QStringList& f = *rowList[i];
-                for (int col = 0; col < kColumnCount; ++col) q.param(p + QString::number(col), f.value(col));
-                q.param(p + QStringLiteral("o"), QString::number(i + 1));
-            }
-            q.exec();
-        }
-        tx.commit();
-        return Saved::Saved;
-    }, db::Isolation::ReadCommitted);
+            tx.commit();
+            return Saved::Saved;
+        },
+        db::Isolation::ReadCommitted);
 }
 
 } // namespace academics::calificacion

@@ -14,12 +14,12 @@ namespace academics::calificacion {
 
 struct StudentGrades {
     QString matricula;
-    QString nombre;          // apellidop apellidom nombres
+    QString nombre; // apellidop apellidom nombres
     QString grado, grupo, nivel;
     QString gradeId, groupId, levelId;
-    QString semestral;       // niveles.semestral
-    QString calf;            // niveles.calf
-    QString status;          // alumnos.status
+    QString semestral; // niveles.semestral
+    QString calf;      // niveles.calf
+    QString status;    // alumnos.status
 };
 
 // The student joined to his grade, group and level; nullopt when any is missing.
@@ -45,7 +45,6 @@ enum class Saved { Saved, Baja, NoStudent };
 // row whose subject is not empty, official first, `orden` 1, 2, 3 ... in one
 // statement. One transaction: a failure keeps the previous rows, and two saves
 // of one student leave one complete set.
-Saved saveGrades(db::Connection& c, const StudentGrades& a, const QString& cycle,
-                              const Rows& r);
+Saved saveGrades(db::Connection& c, const StudentGrades& a, const QString& cycle, const Rows& r);
 
 } // namespace academics::calificacion

@@ -16,15 +16,9 @@ QString dayHour(qint64 segundos)
     return QTime(0, 0).addSecs(int(((segundos % dia) + dia) % dia)).toString(QStringLiteral("HH:mm:ss"));
 }
 
-QString Record::exitTime() const
-{
-    return hasExit() ? salida.toString(QStringLiteral("HH:mm:ss")) : QString();
-}
+QString Record::exitTime() const { return hasExit() ? salida.toString(QStringLiteral("HH:mm:ss")) : QString(); }
 
-QString Record::horas() const
-{
-    return hasExit() ? dayHour(entrada.secsTo(salida)) : QString();
-}
+QString Record::horas() const { return hasExit() ? dayHour(entrada.secsTo(salida)) : QString(); }
 
 QString statement()
 {
@@ -75,16 +69,15 @@ Student alumno(db::Query& q, const QString& enrolment)
 
 QString pageStatement()
 {
-    return QStringLiteral(
-        "SELECT m.id, m.entrada, m.salida FROM asistencia_movtos m "
-        "WHERE m.idchecador = :folio AND m.entrada >= :desde AND m.entrada < :limite "
-        "AND (m.salida IS NULL OR m.salida < :limite) "
-        "AND (m.entrada > :despues OR (m.entrada = :despues AND m.id > :id)) "
-        "ORDER BY m.entrada, m.id LIMIT :n");
+    return QStringLiteral("SELECT m.id, m.entrada, m.salida FROM asistencia_movtos m "
+                          "WHERE m.idchecador = :folio AND m.entrada >= :desde AND m.entrada < :limite "
+                          "AND (m.salida IS NULL OR m.salida < :limite) "
+                          "AND (m.entrada > :despues OR (m.entrada = :despues AND m.id > :id)) "
+                          "ORDER BY m.entrada, m.id LIMIT :n");
 }
 
-bool currentPage(db::Query& q, const QString& folio, const QDate& de, const QDate& a, const QDateTime& input, qint64 id, int n,
-            std::vector<Record>& out)
+bool currentPage(db::Query& q, const QString& folio, const QDate& de, const QDate& a, const QDateTime& input, qint64 id,
+                 int n, std::vector<Record>& out)
 {
     const QString since = de.toString(QStringLiteral("yyyy/MM/dd"));
     q.sql(pageStatement());
@@ -102,4 +95,4 @@ bool currentPage(db::Query& q, const QString& folio, const QDate& de, const QDat
     return readOnes == n;
 }
 
-} // namespace academics::reloj
+} // namespace academics::clock_records

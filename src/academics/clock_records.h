@@ -17,16 +17,16 @@ QString dayHour(qint64 segundos);
 
 struct Record {
     QDateTime entrada;
-    QDateTime salida;   // invalid while the record has no exit
-    qint64 id = 0;      // the row's key (read by the pages)
+    QDateTime salida; // invalid while the record has no exit
+    qint64 id = 0;    // the row's key (read by the pages)
     bool hasExit() const { return salida.isValid(); }
     QString entryTime() const { return entrada.toString(QStringLiteral("HH:mm:ss")); }
-    QString exitTime() const;   // "" without exit
-    QString horas() const;        // salida - entrada as hh:nn:ss; "" without exit
+    QString exitTime() const; // "" without exit
+    QString horas() const;    // salida - entrada as hh:nn:ss; "" without exit
 };
 
 struct Query {
-    QString nombre;     // apellidop, apellidom, nombres joined by blanks
+    QString nombre; // apellidop, apellidom, nombres joined by blanks
     std::vector<Record> records;
 };
 
@@ -41,15 +41,15 @@ Query consulta(db::Query& q, const QString& enrolment, const QDate& de, const QD
 // records a page at a time in the order of entry, each page after the last
 // record of the one before (entry and id, the clock index's order).
 struct Student {
-    QString nombre;   // apellidop, apellidom, nombres joined by blanks
-    QString folio;    // empty: no such student, or one without a clock number
+    QString nombre; // apellidop, apellidom, nombres joined by blanks
+    QString folio;  // empty: no such student, or one without a clock number
 };
 Student alumno(db::Query& q, const QString& enrolment);
 QString pageStatement();
 // Up to `n` records of clock number `folio` in the range from de to a
 // (inclusive), after the record with key (`input`, `id`) (an invalid
 // `input`: from the first). Returns whether a full page came.
-bool currentPage(db::Query& q, const QString& folio, const QDate& de, const QDate& a, const QDateTime& input, qint64 id, int n,
-            std::vector<Record>& out);
+bool currentPage(db::Query& q, const QString& folio, const QDate& de, const QDate& a, const QDateTime& input, qint64 id,
+                 int n, std::vector<Record>& out);
 
-} // namespace academics::reloj
+} // namespace academics::clock_records

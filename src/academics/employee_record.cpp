@@ -6,7 +6,8 @@ namespace academics::empleados {
 
 namespace {
 
-const QString kFiscal = QStringLiteral("nombre_fiscal, rfc, calle, num_int, num_ext, colonia, cp, estado, municipio, pais");
+const QString kFiscal =
+    QStringLiteral("nombre_fiscal, rfc, calle, num_int, num_ext, colonia, cp, estado, municipio, pais");
 
 void bindFiscal(db::Query& q, const FiscalData& d)
 {
@@ -40,10 +41,10 @@ std::optional<FiscalData> readFiscal(db::Connection& c, const QString& employeeI
     q.param(":e", employeeId);
     q.open();
     if (q.eof()) return std::nullopt;
-    return FiscalData{q.field("id").str(),      q.field("nombre_fiscal").str(), q.field("rfc").str(),
-                         q.field("calle").str(),   q.field("num_int").str(),       q.field("num_ext").str(),
-                         q.field("colonia").str(), q.field("cp").str(),            q.field("estado").str(),
-                         q.field("municipio").str(), q.field("pais").str()};
+    return FiscalData{
+        q.field("id").str(),      q.field("nombre_fiscal").str(), q.field("rfc").str(),     q.field("calle").str(),
+        q.field("num_int").str(), q.field("num_ext").str(),       q.field("colonia").str(), q.field("cp").str(),
+        q.field("estado").str(),  q.field("municipio").str(),     q.field("pais").str()};
 }
 
 FiscalSave saveFiscal(db::Connection& c, const QString& employeeId, FiscalData& d)
@@ -84,8 +85,9 @@ void saveEventEntry(db::Connection& c, const QString& employeeId, const Event& e
 {
     db::Query q(c);
     if (e.id.isEmpty()) {
-        q.sql(QStringLiteral("INSERT INTO hoja_servicio (id_empleado, fecha_registro, ciclo_escolar, actividad, detalles) "
-                             "VALUES (:e, :f, :c, :a, :d)"));
+        q.sql(QStringLiteral(
+            "INSERT INTO hoja_servicio (id_empleado, fecha_registro, ciclo_escolar, actividad, detalles) "
+            "VALUES (:e, :f, :c, :a, :d)"));
     } else {
         q.sql(QStringLiteral("UPDATE hoja_servicio SET fecha_registro = :f, ciclo_escolar = :c, actividad = :a, "
                              "detalles = :d WHERE id = :id AND id_empleado = :e"));
@@ -120,10 +122,10 @@ MailboxState mailboxState(int kind, bool mail)
 {
     if (kind != 2)
         return mail ? MailboxState{true, false, false, QStringLiteral("No es maestro pero tiene correo.")}
-                      : MailboxState{false, false, false,
-                                     QStringLiteral("Imposible crear correo por no ser empleado tipo maestro.")};
+                    : MailboxState{false, false, false,
+                                   QStringLiteral("Imposible crear correo por no ser empleado tipo maestro.")};
     return mail ? MailboxState{true, false, false, QStringLiteral("Maestro con correo.")}
-                  : MailboxState{false, true, true, QStringLiteral("Maestro sin correo.")};
+                : MailboxState{false, true, true, QStringLiteral("Maestro sin correo.")};
 }
 
 QString proposedUser(const QString& homoclave, const QString& rfc, const QString& id)

@@ -13,7 +13,7 @@
 namespace academics::empleados {
 
 struct FiscalData {
-    QString id;   // empty: not stored yet
+    QString id; // empty: not stored yet
     QString nombre_fiscal, rfc, calle, num_int, num_ext, colonia, cp, estado, municipio, pais;
 };
 
@@ -26,7 +26,7 @@ enum class FiscalSave { Inserted, Updated };
 FiscalSave saveFiscal(db::Connection& c, const QString& employeeId, FiscalData& d);
 
 struct Event {
-    QString id;   // empty: a new event
+    QString id; // empty: a new event
     QDate fecha;
     QString ciclo, actividad, detalles;
 };
@@ -43,8 +43,8 @@ QStringList cycleGroups(db::Connection& c, const QString& employeeId, const QStr
 // What the mailbox controls show for an employee's type and `correo` column.
 struct MailboxState {
     bool saved;   // true: the stored user and password; false: proposed (teacher) or empty
-    bool propone;    // a teacher without mailbox: a proposed user and password
-    bool create;      // "Crear" enabled
+    bool propone; // a teacher without mailbox: a proposed user and password
+    bool create;  // "Crear" enabled
     QString messageText;
 };
 MailboxState mailboxState(int kind, bool mail);

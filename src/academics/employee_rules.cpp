@@ -95,28 +95,39 @@ std::optional<Rejection> revisa(const Employee& e, Operation op, const std::func
 {
     const Tab one = Tab::EmployeeData;
     const bool code = askPassword(e.tipo, e.honorarios);
-    if (code && e.clave.trimmed().isEmpty()) return employeeRuleNotice(QStringLiteral("Favor de capturar la clave."), one, "tClave");
-    if (e.nombre.trimmed().isEmpty()) return employeeRuleNotice(QStringLiteral("Favor de capturar el nombre."), one, "tNombre");
+    if (code && e.clave.trimmed().isEmpty())
+        return employeeRuleNotice(QStringLiteral("Favor de capturar la clave."), one, "tClave");
+    if (e.nombre.trimmed().isEmpty())
+        return employeeRuleNotice(QStringLiteral("Favor de capturar el nombre."), one, "tNombre");
     if (e.paternal.trimmed().isEmpty())
         return employeeRuleNotice(QStringLiteral("Favor de capturar el apellido paterno."), one, "tPaterno");
     if (e.rfc.trimmed().isEmpty()) return employeeRuleNotice(QStringLiteral("Favor de capturar el RFC."), one, "tRfc");
-    if (e.curp.trimmed().isEmpty()) return employeeRuleNotice(QStringLiteral("Favor de capturar el CURP."), one, "tCurp");
+    if (e.curp.trimmed().isEmpty())
+        return employeeRuleNotice(QStringLiteral("Favor de capturar el CURP."), one, "tCurp");
     if (code && e.imss.trimmed().isEmpty())
         return employeeRuleNotice(QStringLiteral("Favor de capturar el número de afiliación."), one, "tImss");
     if (op == Operation::Alta) {
         if (e.tipo == 1 && e.clave_hr.isEmpty())
-            return Rejection{QStringLiteral("Selecciona el horario del empleado"), QStringLiteral("Aviso - Nubra"),
-                           ui::Icon::Information, Tab::NoTab, {}};
+            return Rejection{QStringLiteral("Selecciona el horario del empleado"),
+                             QStringLiteral("Aviso - Nubra"),
+                             ui::Icon::Information,
+                             Tab::NoTab,
+                             {}};
         const QString checador = e.id_checador.trimmed();
         if (!checador.isEmpty() && clockUsed && clockUsed(checador))
             return Rejection{QStringLiteral("Ya esta asignado ese ID Checador a otro empleado"),
-                           QStringLiteral("Nubra - Aviso"), ui::Icon::Information, Tab::NoTab, {}};
+                             QStringLiteral("Nubra - Aviso"),
+                             ui::Icon::Information,
+                             Tab::NoTab,
+                             {}};
     }
-    if (hoursOf(e.horas) > 40) return employeeRuleNotice(QStringLiteral("No se pueden asignar más de 40 horas."), one, "tHoras");
+    if (hoursOf(e.horas) > 40)
+        return employeeRuleNotice(QStringLiteral("No se pueden asignar más de 40 horas."), one, "tHoras");
     if (e.estado.isEmpty() || e.estado == QLatin1String("SELECCIONAR"))
         return employeeRuleNotice(QStringLiteral("Favor de seleccionar el Estado."), Tab::PersonalData, "cmbEdo");
     if (e.tel_casa.trimmed().isEmpty() && e.celular.trimmed().isEmpty())
-        return employeeRuleNotice(QStringLiteral("Favor de capturar algún teléfono o celular."), Tab::PersonalData, "tTel");
+        return employeeRuleNotice(QStringLiteral("Favor de capturar algún teléfono o celular."), Tab::PersonalData,
+                                  "tTel");
     if (isFeePaid(e.tipo, e.honorarios) && (noValue(e.horas) || noValue(e.cost)))
         return employeeRuleNotice(QStringLiteral("Favor de capturar las horas contratadas y el costo por hora"), one);
     return std::nullopt;
@@ -149,7 +160,8 @@ std::optional<Rejection> add(db::Connection& c, const Employee& datum, qint64* i
             if (auto r = revisa(e, Operation::Alta,
                                 [&](const QString& v) { return employeeExists(c, QStringLiteral("id_checador"), v); }))
                 return r;
-            if (askPassword(e.tipo, e.honorarios) && !e.clave.isEmpty() && employeeExists(c, QStringLiteral("clave"), e.clave))
+            if (askPassword(e.tipo, e.honorarios) && !e.clave.isEmpty()
+                && employeeExists(c, QStringLiteral("clave"), e.clave))
                 return employeeRuleNotice(QStringLiteral("Ya existe un usuario con esta clave."));
             if (employeeExists(c, QStringLiteral("rfc"), e.rfc))
                 return employeeRuleNotice(QStringLiteral("Ya existe un usuario con este RFC."));
@@ -179,14 +191,14 @@ bool lockedChange(db::Connection& c, const QString& id, int savedType, bool inse
 }
 
 std::optional<Rejection> update(db::Connection& c, const QString& id, const Employee& datum, int savedType,
-                                 bool insertSaved)
+                                bool insertSaved)
 {
     const Employee e = normaliza(datum, Operation::Change);
     if (auto r = revisa(e, Operation::Change)) return r;
     if (lockedChange(c, id, savedType, insertSaved, e)) return employeeRuleNotice(kAssigned);
     db::Query q(c);
-    q.sql(QStringLiteral("UPDATE empleados SET ") + kEmployeeRuleColumns +
-          QStringLiteral(", profesion = :prof, egresado = :egr, estudios = :est WHERE id = :id"));
+    q.sql(QStringLiteral("UPDATE empleados SET ") + kEmployeeRuleColumns
+          + QStringLiteral(", profesion = :prof, egresado = :egr, estudios = :est WHERE id = :id"));
     bindEmployeeRules(q, e);
     q.param(":prof", e.profesion);
     q.param(":egr", e.egresado);

@@ -16,17 +16,17 @@
 namespace academics::empleados {
 
 struct Employee {
-    int tipo = 1;                 // 1 administrative, 2 teacher, 3 tutor
+    int tipo = 1; // 1 administrative, 2 teacher, 3 tutor
     bool honorarios = false;
     QString clave, nombre, paternal, maternal, rfc, curp, imss, id_checador;
-    bool alta = true;             // status "ALTA"
+    bool alta = true; // status "ALTA"
     QDate ingreso, baja;
     QString direccion, cp, estado, ciudad, tel_casa, celular, email;
     QDate fecha_nac;
     QString sexo, edo_civil, tipo_sangre, ocupacion, observaciones;
     QString profesion, egresado, estudios, cedula_profesional;
-    QString horas, cost;         // as typed
-    QString clave_hr;             // chosen schedule name; empty: none chosen
+    QString horas, cost; // as typed
+    QString clave_hr;    // chosen schedule name; empty: none chosen
 };
 
 // Tabs of the screen a refusal sends the user to.
@@ -34,10 +34,10 @@ enum class Tab { NoTab, EmployeeData, PersonalData };
 
 struct Rejection {
     QString messageText;
-    QString titleText;               // empty with Icon::None: a plain notice
+    QString titleText; // empty with Icon::None: a plain notice
     ui::Icon icon = ui::Icon::None;
     Tab tab = Tab::NoTab;
-    QString field;                // objectName of the field to focus; empty: none
+    QString field; // objectName of the field to focus; empty: none
     bool operator==(const Rejection&) const = default;
 };
 
@@ -52,7 +52,7 @@ bool isFeePaid(int kind, bool honorarios);
 // order. `clockUsed` answers the add's clock-number test (step 9), which
 // stands between them; a change passes none.
 std::optional<Rejection> revisa(const Employee& e, Operation op,
-                              const std::function<bool(const QString&)>& clockUsed = {});
+                                const std::function<bool(const QString&)>& clockUsed = {});
 
 // The row as stored from what the screen holds: a tutor always fee-paid and
 // administrative staff never, a schedule for administrative staff only, no
@@ -70,12 +70,11 @@ Employee normaliza(Employee e, Operation op = Operation::Alta);
 std::optional<Rejection> add(db::Connection& c, const Employee& e, qint64* id = nullptr);
 // The change: the checks of a change, the assignment rule, then the update.
 std::optional<Rejection> update(db::Connection& c, const QString& id, const Employee& e, int savedType,
-                                 bool insertSaved);
+                                bool insertSaved);
 
 // Whether a change from the stored type and status to the chosen ones is
 // barred because the employee has subjects or group assignments (any cycle).
-bool lockedChange(db::Connection& c, const QString& id, int savedType, bool insertSaved,
-                      const Employee& e);
+bool lockedChange(db::Connection& c, const QString& id, int savedType, bool insertSaved, const Employee& e);
 
 inline const QString kAssigned = QStringLiteral(
     "No es posible cambiar el tipo de empleado a administrativo o cambiar el status si el empleado tiene "

@@ -7,7 +7,7 @@ namespace academics::honorarios {
 
 namespace {
 const QString kFeePaidHoursMask = QStringLiteral("999,999.99");
-const QStringList kDays = {QStringLiteral("lunes"), QStringLiteral("martes"), QStringLiteral("miercoles"),
+const QStringList kDays = {QStringLiteral("lunes"),  QStringLiteral("martes"),  QStringLiteral("miercoles"),
                            QStringLiteral("jueves"), QStringLiteral("viernes"), QStringLiteral("sabado")};
 } // namespace
 
@@ -24,7 +24,7 @@ QString checkPeriod(const QDate& a, const QDate& b)
 int columna(const QDate& start, const QDate& d) { return 8 + start.dayOfWeek() + int(start.daysTo(d)); }
 
 Outcome calcula(const QDate& since, const QDate& upTo, const std::vector<Programada>& programadas,
-                  const std::vector<Dada>& dadas, platform::Money hourCost)
+                const std::vector<Dada>& dadas, platform::Money hourCost)
 {
     Outcome r;
     std::map<QString, size_t> rowOf;
@@ -66,7 +66,7 @@ Outcome calcula(const QDate& since, const QDate& upTo, const std::vector<Program
         int weeks[3] = {0, 0, 0};
         for (const Dada* d : list) {
             const int col = columna(since, d->fecha);
-            if (col < 9 || col > 28 || (col - 8) % 7 == 0) continue;   // Sundays and beyond week 3
+            if (col < 9 || col > 28 || (col - 8) % 7 == 0) continue; // Sundays and beyond week 3
             f[col] = QString::number(f[col].toInt() + d->lessons);
             weeks[(col - 9) / 7] += d->lessons;
         }
@@ -81,7 +81,7 @@ Outcome calcula(const QDate& since, const QDate& upTo, const std::vector<Program
 }
 
 Outcome fetchHours(db::Connection& c, const QString& idMaestro, const QString& cycle, QDate a, QDate b,
-                     platform::Money hourCost)
+                   platform::Money hourCost)
 {
     if (b < a) std::swap(a, b);
     db::Query q(c);

@@ -32,7 +32,7 @@ struct Dada {
 };
 
 struct Outcome {
-    std::vector<QStringList> rowList;   // the hours grid's rows, 32 cells each
+    std::vector<QStringList> rowList; // the hours grid's rows, 32 cells each
     platform::Money total;
 };
 
@@ -45,11 +45,11 @@ int columna(const QDate& start, const QDate& d);
 // The rows and the pay; one row per subject id (subjects with classes given
 // and no slot get a row of their own at the end). `desde` <= `hasta`.
 Outcome calcula(const QDate& since, const QDate& upTo, const std::vector<Programada>& programadas,
-                  const std::vector<Dada>& dadas, platform::Money hourCost);
+                const std::vector<Dada>& dadas, platform::Money hourCost);
 
 // Two statements: the teacher's slots of the cycle, then the classes given in
 // the period (dates put in order first).
 Outcome fetchHours(db::Connection& c, const QString& idMaestro, const QString& cycle, QDate a, QDate b,
-                     platform::Money hourCost);
+                   platform::Money hourCost);
 
 } // namespace academics::honorarios

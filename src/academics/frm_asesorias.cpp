@@ -7,10 +7,10 @@
 #include "platform/report/engine.h"
 #include "platform/report/render.h"
 #include "platform/report/row_source.h"
+#include "platform/ui/builders.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "reportkit/report_header.h"
-#include "platform/ui/builders.h"
 #include "students/frm_busqueda_alumnos.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -28,13 +28,13 @@ const QString kModuloLog = QStringLiteral("Catalogo Asesorias");
 
 Tf_asesorias::Tf_asesorias(QWidget* parent)
     : students::CatalogScreen({.clear = [this] { btnLimpiarClick(); },
-                     .added = {QStringLiteral("Expediente guardado !"), kAdvisingTitle},
-                     .changed = {QStringLiteral("Expediente guardado !"), kAdvisingTitle},
-                     .deleted = {QStringLiteral("Asesoría eliminada correctamente !"), kAdvisingTitle},
-                     .askChange = {QStringLiteral("¿Desea modificar la asesoría?"), kAdvisingTitle},
-                     .askDelete = {QStringLiteral("¿Desea eliminar la asesoría?"), kAdvisingTitle},
-                     .logModule = kModuloLog},
-                    parent)
+                               .added = {QStringLiteral("Expediente guardado !"), kAdvisingTitle},
+                               .changed = {QStringLiteral("Expediente guardado !"), kAdvisingTitle},
+                               .deleted = {QStringLiteral("Asesoría eliminada correctamente !"), kAdvisingTitle},
+                               .askChange = {QStringLiteral("¿Desea modificar la asesoría?"), kAdvisingTitle},
+                               .askDelete = {QStringLiteral("¿Desea eliminar la asesoría?"), kAdvisingTitle},
+                               .logModule = kModuloLog},
+                              parent)
 {
     setObjectName(QStringLiteral("f_asesorias"));
     setWindowTitle(QStringLiteral("Catálogo de Asesorías"));
@@ -113,11 +113,11 @@ Tf_asesorias::Tf_asesorias(QWidget* parent)
     v->addLayout(g, 1);
 
     v->addLayout(ui::buttonRow(this, {{&btnAltas, "btnAltas", QStringLiteral("Altas")},
-            {&btnBajas, "btnBajas", QStringLiteral("Bajas")},
-            {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
-            {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
-            {&btnImprimir, "btnImprimir", QStringLiteral("Imprimir")},
-            {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
+                                      {&btnBajas, "btnBajas", QStringLiteral("Bajas")},
+                                      {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
+                                      {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
+                                      {&btnImprimir, "btnImprimir", QStringLiteral("Imprimir")},
+                                      {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
     btnImprimir->setEnabled(false);
 
     ui::connect(Edit3, &QLineEdit::textChanged, this, &Tf_asesorias::Edit3Change);
@@ -131,7 +131,8 @@ Tf_asesorias::Tf_asesorias(QWidget* parent)
 
     students::registerStudentAnswer(students::StudentWaiter::Asesorias, [this](const QStringList& row) {
         if (modulo != kAdvisingModule) return;
-        Edit1->setText(row.value(Tf_busqueda_alumnos::kSurnamesColumn) + u' ' + row.value(Tf_busqueda_alumnos::kNameColumn));
+        Edit1->setText(row.value(Tf_busqueda_alumnos::kSurnamesColumn) + u' '
+                       + row.value(Tf_busqueda_alumnos::kNameColumn));
         Edit2->setText(row.value(Tf_busqueda_alumnos::kEnrolmentColumn));
         {
             const QSignalBlocker block(Edit3);
@@ -249,15 +250,9 @@ bool Tf_asesorias::checks(bool adding)
 namespace {
 academics::tutoring::AdvisingFile advisingFile(const Tf_asesorias& f)
 {
-    return {f.Edit2->text(),
-            f.Edit1->text(),
-            f.Edit7->text(),
-            f.Edit4->text(),
-            f.Edit5->text(),
-            f.DateTimePicker1->date(),
-            f.Memo1->toPlainText(),
-            f.Memo2->toPlainText(),
-            f.Memo3->toPlainText(),
+    return {f.Edit2->text(),        f.Edit1->text(),        f.Edit7->text(),
+            f.Edit4->text(),        f.Edit5->text(),        f.DateTimePicker1->date(),
+            f.Memo1->toPlainText(), f.Memo2->toPlainText(), f.Memo3->toPlainText(),
             f.Edit3->text()};
 }
 } // namespace
@@ -290,19 +285,20 @@ void Tf_asesorias::btnImprimirClick()
 {
     if (!checks(false)) return;
     auto row = std::make_shared<report::Table>(QStringList{"fecha", "seguimiento", "asunto", "observacion"});
-    row->add({platform::shortDate(DateTimePicker1->date()), Memo1->toPlainText(),
-               Memo2->toPlainText(), Memo3->toPlainText()});
+    row->add({platform::shortDate(DateTimePicker1->date()), Memo1->toPlainText(), Memo2->toPlainText(),
+              Memo3->toPlainText()});
     report::Layout l;
     const QString titleText = QStringLiteral("Reporte de Asesorías");
     l.name = titleText;
     l.page.orientation = QPageLayout::Landscape;
     l.rows = row;
     const double w = l.page.bodyWidth();
-    report::CommonHeader h = reports::commonHeader(
-        sesion, titleText,
-        {{QStringLiteral("Fecha"), 0, 25}, {QStringLiteral("Seguimiento"), 27, 65},
-         {QStringLiteral("Asunto/Asignatura"), 94, 65}, {QStringLiteral("Observaciones Generales"), 161, 65},
-         {QStringLiteral("Firma"), 228, w - 228}});
+    report::CommonHeader h = reports::commonHeader(sesion, titleText,
+                                                   {{QStringLiteral("Fecha"), 0, 25},
+                                                    {QStringLiteral("Seguimiento"), 27, 65},
+                                                    {QStringLiteral("Asunto/Asignatura"), 94, 65},
+                                                    {QStringLiteral("Observaciones Generales"), 161, 65},
+                                                    {QStringLiteral("Firma"), 228, w - 228}});
     h.cycleLabel = QStringLiteral("Ciclo escolar:");
     reports::frame(l, h);
     const report::Font f = report::font(QStringLiteral("Arial"), 9);
@@ -325,9 +321,11 @@ void Tf_asesorias::btnImprimirClick()
     l.title.height = y + 1;
     l.detail.height = 5;
     l.detail.field(QStringLiteral("fecha"), QRectF(0, 0.5, 25, 4.5), QStringLiteral("fecha"), f);
-    l.detail.memo(QStringLiteral("seguimiento"), QRectF(27, 0.5, 65, 4.5), QString(), f).field = QStringLiteral("seguimiento");
+    l.detail.memo(QStringLiteral("seguimiento"), QRectF(27, 0.5, 65, 4.5), QString(), f).field =
+        QStringLiteral("seguimiento");
     l.detail.memo(QStringLiteral("asunto"), QRectF(94, 0.5, 65, 4.5), QString(), f).field = QStringLiteral("asunto");
-    l.detail.memo(QStringLiteral("observacion"), QRectF(161, 0.5, 65, 4.5), QString(), f).field = QStringLiteral("observacion");
+    l.detail.memo(QStringLiteral("observacion"), QRectF(161, 0.5, 65, 4.5), QString(), f).field =
+        QStringLiteral("observacion");
     report::preview(report::layOut(l), report::Zoom::pageWidth(), this);
 }
 

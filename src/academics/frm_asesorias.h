@@ -13,19 +13,19 @@ class Tf_asesorias : public students::CatalogScreen {
 public:
     explicit Tf_asesorias(QWidget* parent = nullptr);
 
-    QLineEdit* Edit1;      // student's name
+    QLineEdit* Edit1; // student's name
     QPushButton* bbuscar;
-    QLineEdit* Edit2;      // matricula (hidden)
-    QLineEdit* Edit3;      // the student's group id as the search answers it (hidden)
+    QLineEdit* Edit2; // matricula (hidden)
+    QLineEdit* Edit3; // the student's group id as the search answers it (hidden)
     QLabel* gradeGroupLabel;
     QLabel* lnivel;
     QLabel* lclave;
     QLabel* lciclo;
-    QLineEdit* Edit7;      // teacher or tutor
+    QLineEdit* Edit7; // teacher or tutor
     QPushButton* AdvSmoothButton2;
     QPushButton* AdvSmoothButton1;
-    QLineEdit* Edit4;      // problem
-    QLineEdit* Edit5;      // referral
+    QLineEdit* Edit4; // problem
+    QLineEdit* Edit5; // referral
     QDateEdit* DateTimePicker1;
     QLineEdit* Edit6;      // loaded file's key (hidden)
     QPlainTextEdit* Memo1; // follow-up

@@ -29,7 +29,10 @@ void alinea(QListWidget* l, int i)
     l->setCurrentRow(i);
 }
 
-QString teacherGroupAssignmentText(const QListWidget* l, int i) { return i >= 0 && i < l->count() ? l->item(i)->text() : QString(); }
+QString teacherGroupAssignmentText(const QListWidget* l, int i)
+{
+    return i >= 0 && i < l->count() ? l->item(i)->text() : QString();
+}
 
 // The current row of a visible list, the first one when none is.
 int chosen(QListWidget* l)
@@ -84,14 +87,14 @@ Tf_asignacion_maestros_grupos::Tf_asignacion_maestros_grupos(QWidget* parent) : 
     g->setColWidth(2, 265);
     v->addWidget(g, 1);
     v->addLayout(ui::buttonRow(this, {{&btnGuardar, "btnGuardar", QStringLiteral("Guardar")},
-            {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
-            {&btnImprimir, "btnImprimir", QStringLiteral("Imprimir")},
-            {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
+                                      {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
+                                      {&btnImprimir, "btnImprimir", QStringLiteral("Imprimir")},
+                                      {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
 
     ui::connect(lstGrupos, &QListWidget::itemClicked, this, &Tf_asignacion_maestros_grupos::lstGruposClick);
     ui::connect(lstMaestros, &QListWidget::itemClicked, this, &Tf_asignacion_maestros_grupos::lstMaestrosClick);
     ui::connect(lstMateriasAsignadas, &QListWidget::itemClicked, this,
-            &Tf_asignacion_maestros_grupos::lstMateriasAsignadasClick);
+                &Tf_asignacion_maestros_grupos::lstMateriasAsignadasClick);
     ui::connect(lstMateriasAsignadas, &QListWidget::itemDoubleClicked, this, [this] {
         lstMateriasAsignadasClick();
         if (btnAgregar->isEnabled()) btnAgregarClick();
@@ -107,8 +110,8 @@ Tf_asignacion_maestros_grupos::Tf_asignacion_maestros_grupos(QWidget* parent) : 
 void Tf_asignacion_maestros_grupos::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) FormShow();
     });
 }
 
@@ -256,7 +259,8 @@ void Tf_asignacion_maestros_grupos::btnAgregarClick()
             ui::notice(QStringLiteral("Ya se encuentra asignado el maestro con esta asignatura."));
             return;
         }
-    const QStringList row{idMaestro, teacherGroupAssignmentText(lstMaestros, t), teacherGroupAssignmentText(lstMaterias, m), subjectId};
+    const QStringList row{idMaestro, teacherGroupAssignmentText(lstMaestros, t),
+                          teacherGroupAssignmentText(lstMaterias, m), subjectId};
     if (g->rows() == 2 && g->cell(0, 1).isEmpty()) {
         for (int c = 0; c < 4; ++c) g->setCell(c, 1, row[c]);
     } else {
@@ -296,14 +300,9 @@ void Tf_asignacion_maestros_grupos::btnGuardarClick()
     case academics::assignments::Outcome::Duplicate:
         ui::notice(QStringLiteral("Ya se encuentra asignado el maestro con esta asignatura."));
         return;
-    case academics::assignments::Outcome::NoGroup:
-        ui::notice(kGroupGone);
-        return;
-    case academics::assignments::Outcome::NoTeacher:
-        ui::notice(kTeacherGone);
-        return;
-    case academics::assignments::Outcome::Saved:
-        break;
+    case academics::assignments::Outcome::NoGroup: ui::notice(kGroupGone); return;
+    case academics::assignments::Outcome::NoTeacher: ui::notice(kTeacherGone); return;
+    case academics::assignments::Outcome::Saved: break;
     }
     ui::notice(rowList.empty() ? QStringLiteral("Grupo actualizado.") : QStringLiteral("Información guardada."));
     btnImprimir->setEnabled(!rowList.empty());

@@ -96,8 +96,8 @@ Tf_asignar_horarios_grupo_materia::Tf_asignar_horarios_grupo_materia(QWidget* pa
 
     tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("tabs"));
-    const QStringList names = {QStringLiteral("gLunes"), QStringLiteral("gMartes"), QStringLiteral("gMiercoles"),
-                                 QStringLiteral("gJueves"), QStringLiteral("gViernes"), QStringLiteral("gSabado")};
+    const QStringList names = {QStringLiteral("gLunes"),  QStringLiteral("gMartes"),  QStringLiteral("gMiercoles"),
+                               QStringLiteral("gJueves"), QStringLiteral("gViernes"), QStringLiteral("gSabado")};
     for (int p = 0; p < 6; ++p) {
         auto* currentPage = new QWidget(tabs);
         currentPage->setObjectName(academics::timetable::days()[p]);
@@ -135,10 +135,13 @@ Tf_asignar_horarios_grupo_materia::Tf_asignar_horarios_grupo_materia(QWidget* pa
                     QStringLiteral("salida"), QStringLiteral("nombre_tab"), QStringLiteral("materia"),
                     QStringLiteral("id_materia")});
 
-    ui::connect(cmbGrupos, qOverload<int>(&QComboBox::activated), this, &Tf_asignar_horarios_grupo_materia::cmbGruposChange);
+    ui::connect(cmbGrupos, qOverload<int>(&QComboBox::activated), this,
+                &Tf_asignar_horarios_grupo_materia::cmbGruposChange);
     ui::connect(g, &ui::Grid::rowChosen, this, &Tf_asignar_horarios_grupo_materia::gDblClickCell);
-    ui::connect(hora_entrada, qOverload<int>(&QComboBox::activated), this, &Tf_asignar_horarios_grupo_materia::hora_entradaChange);
-    ui::connect(min_entrada, qOverload<int>(&QComboBox::activated), this, &Tf_asignar_horarios_grupo_materia::min_entradaChange);
+    ui::connect(hora_entrada, qOverload<int>(&QComboBox::activated), this,
+                &Tf_asignar_horarios_grupo_materia::hora_entradaChange);
+    ui::connect(min_entrada, qOverload<int>(&QComboBox::activated), this,
+                &Tf_asignar_horarios_grupo_materia::min_entradaChange);
     ui::connect(btnAgregar, &QPushButton::clicked, this, &Tf_asignar_horarios_grupo_materia::btnAgregarClick);
     ui::connect(btnQuitar, &QPushButton::clicked, this, &Tf_asignar_horarios_grupo_materia::btnQuitarClick);
     ui::connect(btnGuardar, &QPushButton::clicked, this, &Tf_asignar_horarios_grupo_materia::btnGuardarClick);
@@ -149,8 +152,8 @@ Tf_asignar_horarios_grupo_materia::Tf_asignar_horarios_grupo_materia(QWidget* pa
 void Tf_asignar_horarios_grupo_materia::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) FormShow();
     });
 }
 
@@ -162,8 +165,10 @@ void Tf_asignar_horarios_grupo_materia::cabeceras()
                    QStringLiteral("HORAS FALT.")});
     const int widths[] = {0, 190, 130, 0, 0, 50, 80};
     for (int c = 0; c < 7; ++c) {
-        if (widths[c] == 0) g->hideCol(c);
-        else g->setColWidth(c, widths[c]);
+        if (widths[c] == 0)
+            g->hideCol(c);
+        else
+            g->setColWidth(c, widths[c]);
     }
     clearGroupSubjectTimetable(g);
 }
@@ -180,8 +185,10 @@ void Tf_asignar_horarios_grupo_materia::dayHeader(ui::Grid* grid)
     h->setSpan(4, 6, QStringLiteral("Salida"));
     const int widths[] = {200, 0, 0, 50, 0, 0, 50, 120, 113, 0, 0};
     for (int c = 0; c < 11; ++c) {
-        if (widths[c] == 0) grid->hideCol(c);
-        else grid->setColWidth(c, widths[c]);
+        if (widths[c] == 0)
+            grid->hideCol(c);
+        else
+            grid->setColWidth(c, widths[c]);
     }
     clearGroupSubjectTimetable(grid);
 }
@@ -230,7 +237,8 @@ void Tf_asignar_horarios_grupo_materia::cmbGruposChange(int index)
 void Tf_asignar_horarios_grupo_materia::cargar_grid()
 {
     g->clearRows();
-    for (const Assignment& a : academics::timetable::groupAssignments(dm->q1, cmbGruposID->currentText(), sesion.ciclo_escolar)) {
+    for (const Assignment& a :
+         academics::timetable::groupAssignments(dm->q1, cmbGruposID->currentText(), sesion.ciclo_escolar)) {
         const QString horas = QString::number(academics::timetable::wholeHours(a.horas));
         g->addRow({a.id_maestro, a.maestro, a.asignatura, a.id_materia, a.materia, horas, horas});
     }
@@ -246,8 +254,8 @@ void Tf_asignar_horarios_grupo_materia::cargar_horarios()
         const int p = academics::timetable::dayPosition(c.dia);
         if (p < 0) continue;
         dia(p)->addRow({c.maestro, c.hora_entrada, c.minutos_entrada, hora(c.hora_entrada, c.minutos_entrada),
-                        c.hora_salida, c.minutos_salida, hora(c.hora_salida, c.minutos_salida), cmbGrupos->currentText(),
-                        c.materia, c.id_maestro, c.id_materia});
+                        c.hora_salida, c.minutos_salida, hora(c.hora_salida, c.minutos_salida),
+                        cmbGrupos->currentText(), c.materia, c.id_maestro, c.id_materia});
     }
     for (ui::Grid* d : days_)
         if (d->rows() < 2) clearGroupSubjectTimetable(d);
@@ -298,8 +306,8 @@ void Tf_asignar_horarios_grupo_materia::min_entradaChange() { calculo_salida(); 
 void Tf_asignar_horarios_grupo_materia::calculo_salida()
 {
     if (hora_entrada->currentIndex() <= 0 || min_entrada->currentIndex() <= 0) return;
-    const academics::timetable::Hour s = academics::timetable::proposeExit(hora_entrada->currentText(), min_entrada->currentText(),
-                                                    sesion.duracion_clase);
+    const academics::timetable::Hour s = academics::timetable::proposeExit(
+        hora_entrada->currentText(), min_entrada->currentText(), sesion.duracion_clase);
     if (const int i = hora_salida->findText(s.hora); i > 0) hora_salida->setCurrentIndex(i);
     if (const int i = min_salida->findText(s.minutes); i > 0) min_salida->setCurrentIndex(i);
 }
@@ -362,9 +370,10 @@ void Tf_asignar_horarios_grupo_materia::cargar_grid_maestro()
     clearGroupSubjectTimetable(g2);
     g2->clearRows();
     for (const Slot& c : academics::timetable::teacherWeek(dm->q1, lblIDMaestro->text(), sesion.ciclo_escolar,
-                                                    cmbGruposID->currentText()))
+                                                           cmbGruposID->currentText()))
         g2->addRow({c.id_maestro, c.hora_entrada, c.minutos_entrada, c.hora_salida, c.minutos_salida,
-                    c.hora_entrada + c.minutos_entrada, c.hora_salida + c.minutos_salida, c.dia, c.materia, c.id_materia});
+                    c.hora_entrada + c.minutos_entrada, c.hora_salida + c.minutos_salida, c.dia, c.materia,
+                    c.id_materia});
     if (g2->rows() < 2) clearGroupSubjectTimetable(g2);
 }
 
@@ -409,8 +418,15 @@ void Tf_asignar_horarios_grupo_materia::agregar_horario()
     std::vector<Slot> currentWeek;
     for (int r = 1; r < g2->rows(); ++r) {
         if (g2->cell(0, r).isEmpty()) continue;
-        currentWeek.push_back({g2->cell(0, r), g2->cell(9, r), g2->cell(1, r), g2->cell(2, r), g2->cell(3, r),
-                          g2->cell(4, r), g2->cell(7, r), g2->cell(8, r), {}});
+        currentWeek.push_back({g2->cell(0, r),
+                               g2->cell(9, r),
+                               g2->cell(1, r),
+                               g2->cell(2, r),
+                               g2->cell(3, r),
+                               g2->cell(4, r),
+                               g2->cell(7, r),
+                               g2->cell(8, r),
+                               {}});
     }
     std::vector<Slot> ofTheDay;
     for (const Slot& c : cells())
@@ -421,10 +437,17 @@ void Tf_asignar_horarios_grupo_materia::agregar_horario()
     int& free = next(currentPage);
     free = (d->rows() == 2 && d->cell(0, 1).isEmpty()) ? 1 : d->rows();
     const int r = free;
-    const QStringList gridCells{lblMaestro->text(), fresh.hora_entrada, fresh.minutos_entrada,
-                             hora(fresh.hora_entrada, fresh.minutos_entrada), fresh.hora_salida, fresh.minutos_salida,
-                             hora(fresh.hora_salida, fresh.minutos_salida), cmbGrupos->currentText(), lblMateria->text(),
-                             fresh.id_maestro, fresh.id_materia};
+    const QStringList gridCells{lblMaestro->text(),
+                                fresh.hora_entrada,
+                                fresh.minutos_entrada,
+                                hora(fresh.hora_entrada, fresh.minutos_entrada),
+                                fresh.hora_salida,
+                                fresh.minutos_salida,
+                                hora(fresh.hora_salida, fresh.minutos_salida),
+                                cmbGrupos->currentText(),
+                                lblMateria->text(),
+                                fresh.id_maestro,
+                                fresh.id_materia};
     for (int c = 0; c < gridCells.size(); ++c) d->setCell(c, r, gridCells[c]);
     d->setRows(r + 1);
     ++free;
@@ -454,8 +477,8 @@ void Tf_asignar_horarios_grupo_materia::btnGuardarClick()
     if (cmbGrupos->currentIndex() <= 0) return ui::notice(QStringLiteral("Seleccione el grupo."));
     // The screen's own check first: it names what the user sees.
     if (const QString m = academics::timetable::checkSave(assignments()); !m.isEmpty()) return ui::notice(m);
-    const auto r = academics::timetable::saveTimetable(dm->CONEXION_COLEGIO, cmbGruposID->currentText(), sesion.ciclo_escolar,
-                                           assignments(), cells());
+    const auto r = academics::timetable::saveTimetable(dm->CONEXION_COLEGIO, cmbGruposID->currentText(),
+                                                       sesion.ciclo_escolar, assignments(), cells());
     if (r.written && !cells().empty()) cargar_grid_maestro();
     ui::notice(r.notice);
 }

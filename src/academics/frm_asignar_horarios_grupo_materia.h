@@ -27,7 +27,7 @@ public:
     ui::Grid* gJueves;
     ui::Grid* gViernes;
     ui::Grid* gSabado;
-    ui::Grid* g2;   // the chosen teacher's week in the other groups (hidden)
+    ui::Grid* g2; // the chosen teacher's week in the other groups (hidden)
     QLabel* lblRow;
     QLabel* lblIDMaestro;
     QLabel* lblIDMateria;

@@ -2,9 +2,9 @@
 #include "core/conexiones.h"
 #include "core/permisos.h"
 #include "core/sesion.h"
+#include "platform/ui/builders.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/span_header.h"
-#include "platform/ui/builders.h"
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QShowEvent>
@@ -16,8 +16,8 @@ Tf_asistencia_alumnos_mes* f_asistencia_alumnos_mes = nullptr;
 namespace {
 const QString kMonthlyAttendanceTitle = QStringLiteral("Asistencia de Alumnos");
 const QString kMonthlyAttendanceGradePrompt = QStringLiteral("Seleccione un grado");
-const QString kNameC = QStringLiteral(
-    "CONCAT_WS(' ', NULLIF(a.apellidop, ''), NULLIF(a.apellidom, ''), NULLIF(a.nombres, ''))");
+const QString kNameC =
+    QStringLiteral("CONCAT_WS(' ', NULLIF(a.apellidop, ''), NULLIF(a.apellidom, ''), NULLIF(a.nombres, ''))");
 } // namespace
 
 Tf_asistencia_alumnos_mes::Tf_asistencia_alumnos_mes(QWidget* parent) : QDialog(parent)
@@ -63,11 +63,11 @@ Tf_asistencia_alumnos_mes::Tf_asistencia_alumnos_mes(QWidget* parent) : QDialog(
     v->addWidget(gridBusqueda, 1);
 
     v->addLayout(ui::buttonRow(this, {{&AdvSmoothButton4, "AdvSmoothButton4", QStringLiteral("Seleccionar todos")},
-            {&AdvSmoothButton1, "AdvSmoothButton1", QStringLiteral("Quitar todo")},
-            {&guardar, "guardar", QStringLiteral("Guardar")},
-            {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
-            {&AdvSmoothButton2, "AdvSmoothButton2", QStringLiteral("Limpiar")},
-            {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
+                                      {&AdvSmoothButton1, "AdvSmoothButton1", QStringLiteral("Quitar todo")},
+                                      {&guardar, "guardar", QStringLiteral("Guardar")},
+                                      {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
+                                      {&AdvSmoothButton2, "AdvSmoothButton2", QStringLiteral("Limpiar")},
+                                      {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
 
     ui::connect(ComboBox1, &QComboBox::activated, this, &Tf_asistencia_alumnos_mes::ComboBox1Change);
     ui::connect(ComboBox2, &QComboBox::activated, this, &Tf_asistencia_alumnos_mes::ComboBox2Change);
@@ -85,8 +85,8 @@ Tf_asistencia_alumnos_mes::Tf_asistencia_alumnos_mes(QWidget* parent) : QDialog(
 void Tf_asistencia_alumnos_mes::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) FormShow();
     });
 }
 
@@ -132,8 +132,10 @@ void Tf_asistencia_alumnos_mes::cuadros()
     for (int c = 0; c < kColumnCount; ++c) gridBusqueda->setColWidth(c, 0);
     gridBusqueda->setColWidth(kNameColumn, 160);
     for (int k = 0; k < academics::asistencia::kCells; ++k) gridBusqueda->setColWidth(kFirstCellColumn + k, 20);
-    for (int c : {int(kEnrolmentColumn), int(kLevelColumn), int(kGradeColumn), int(kGroupColumn), int(kIdColumn)}) gridBusqueda->hideCol(c);
-    for (int c : {int(kEnrolmentColumn), int(kNameColumn), int(kLevelColumn), int(kGradeColumn), int(kGroupColumn), int(kIdColumn)})
+    for (int c : {int(kEnrolmentColumn), int(kLevelColumn), int(kGradeColumn), int(kGroupColumn), int(kIdColumn)})
+        gridBusqueda->hideCol(c);
+    for (int c : {int(kEnrolmentColumn), int(kNameColumn), int(kLevelColumn), int(kGradeColumn), int(kGroupColumn),
+                  int(kIdColumn)})
         gridBusqueda->setColAlign(c, Qt::AlignCenter);
     for (int w = 0; w < 5; ++w)
         encabezado->setSpan(kFirstCellColumn + 5 * w, kFirstCellColumn + 5 * w + 4,
@@ -225,7 +227,8 @@ void Tf_asistencia_alumnos_mes::btnAltasClick()
     limpiarGrid();
     if (!saved) {
         q.sql(QStringLiteral("SELECT a.matricula, a.id_nivel, a.id_grado, a.id_grupo, %1 AS nombreC FROM alumnos a "
-                             "WHERE a.id_grado = :g AND a.id_grupo = :r ORDER BY nombreC").arg(kNameC));
+                             "WHERE a.id_grado = :g AND a.id_grupo = :r ORDER BY nombreC")
+                  .arg(kNameC));
         q.param(":g", list.id_grado).param(":r", list.id_grupo).open();
         guardar->setEnabled(true);
         btnActualizar->setEnabled(false);
@@ -237,12 +240,14 @@ void Tf_asistencia_alumnos_mes::btnAltasClick()
         }
     } else {
         QString marks;
-        for (const QString& c : academics::asistencia::columns()) marks += QStringLiteral("am.") + c + QStringLiteral(", ");
+        for (const QString& c : academics::asistencia::columns())
+            marks += QStringLiteral("am.") + c + QStringLiteral(", ");
         q.sql(QStringLiteral("SELECT a.matricula, %1 AS nombreC, %2 am.id_nivel, am.id_grado, am.id_grupo, "
                              "am.idasistencia_mes, am.mes FROM asistencia_mes am "
                              "JOIN alumnos a ON a.matricula = am.id_alumno "
                              "WHERE am.id_grado = :g AND am.id_grupo = :r AND am.mes = :m AND am.ciclo = :c "
-                             "ORDER BY nombreC").arg(kNameC, marks));
+                             "ORDER BY nombreC")
+                  .arg(kNameC, marks));
         q.param(":g", list.id_grado).param(":r", list.id_grupo).param(":m", list.mes).param(":c", list.ciclo);
         q.open();
         if (q.eof()) {
@@ -327,8 +332,10 @@ void Tf_asistencia_alumnos_mes::guardarClick()
         ui::error(QStringLiteral("No existen datos !"), kMonthlyAttendanceTitle);
         return;
     }
-    if (academics::asistencia::saveList(dm->CONEXION_COLEGIO, *loaded, l) == academics::asistencia::Saved::AlreadySaved) {
-        ui::error(QStringLiteral("La lista de asistencia de ese grupo y mes ya fue guardada."), kMonthlyAttendanceTitle);
+    if (academics::asistencia::saveList(dm->CONEXION_COLEGIO, *loaded, l)
+        == academics::asistencia::Saved::AlreadySaved) {
+        ui::error(QStringLiteral("La lista de asistencia de ese grupo y mes ya fue guardada."),
+                  kMonthlyAttendanceTitle);
         return;
     }
     ui::info(QStringLiteral("Lista de asistencia guardada !"), QStringLiteral("Asistencia de alumnos"));

@@ -11,7 +11,9 @@
 #include <QPushButton>
 #include <optional>
 
-namespace ui { class SpanHeader; }
+namespace ui {
+class SpanHeader;
+}
 
 class Tf_asistencia_alumnos_mes : public QDialog {
     Q_OBJECT
@@ -19,12 +21,21 @@ public:
     explicit Tf_asistencia_alumnos_mes(QWidget* parent = nullptr);
 
     // Grid columns.
-    enum Col { kEnrolmentColumn = 0, kNameColumn = 1, kFirstCellColumn = 2, kLevelColumn = 27, kGradeColumn = 28, kGroupColumn = 29, kIdColumn = 30, kColumnCount = 31 };
+    enum Col {
+        kEnrolmentColumn = 0,
+        kNameColumn = 1,
+        kFirstCellColumn = 2,
+        kLevelColumn = 27,
+        kGradeColumn = 28,
+        kGroupColumn = 29,
+        kIdColumn = 30,
+        kColumnCount = 31
+    };
 
     QLabel* lblTitulo;
-    QComboBox* ComboBox1;   // grade
-    QComboBox* ComboBox2;   // group
-    QComboBox* ComboBox3;   // month
+    QComboBox* ComboBox1; // grade
+    QComboBox* ComboBox2; // group
+    QComboBox* ComboBox3; // month
     ui::Grid* gridBusqueda;
     ui::SpanHeader* encabezado;
     QPushButton* btnAltas;
@@ -68,7 +79,7 @@ private:
     bool hasData();
     void markAll(bool marcado);
     std::vector<academics::asistencia::Row> rowList() const;
-    QString loadedGrade_;   // the grade list's text at load, for the audit log
+    QString loadedGrade_; // the grade list's text at load, for the audit log
 };
 
 extern Tf_asistencia_alumnos_mes* f_asistencia_alumnos_mes;

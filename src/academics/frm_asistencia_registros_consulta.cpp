@@ -5,17 +5,17 @@
 #include "platform/report/engine.h"
 #include "platform/report/render.h"
 #include "platform/report/row_source.h"
+#include "platform/ui/builders.h"
 #include "platform/ui/grid_pages.h"
 #include "platform/ui/messages.h"
 #include "reportkit/report_header.h"
-#include "platform/ui/builders.h"
 #include "students/frm_busqueda_alumnos.h"
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLocale>
-#include <memory>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <memory>
 
 TFAsistenciaRegistrosConsulta* FAsistenciaRegistrosConsulta = nullptr;
 
@@ -64,7 +64,7 @@ TFAsistenciaRegistrosConsulta::TFAsistenciaRegistrosConsulta(QWidget* parent) : 
                                 QStringLiteral("Horas Total")});
     const int widths[] = {64, 83, 77, 98, 100, 91};
     for (int c = 0; c < 6; ++c) AdvStringGrid1->setColWidth(c, widths[c]);
-    AdvStringGrid1->setColWidth(2, 150);   // the date and time text needs more than its old width
+    AdvStringGrid1->setColWidth(2, 150); // the date and time text needs more than its old width
     for (int c = 2; c < 6; ++c) AdvStringGrid1->setColAlign(c, Qt::AlignRight | Qt::AlignVCenter);
     v->addWidget(AdvStringGrid1, 1);
 
@@ -85,8 +85,8 @@ TFAsistenciaRegistrosConsulta::TFAsistenciaRegistrosConsulta(QWidget* parent) : 
 void TFAsistenciaRegistrosConsulta::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) FormShow();
     });
 }
 
@@ -102,16 +102,16 @@ namespace {
 // The grid cells of one record, numbered `number`.
 QStringList clockRecordCells(int number, const academics::clock_records::Record& r, const QLocale& local)
 {
-    return {QString::number(number), academics::clock_records::dayName(r.entrada.date()),
-            platform::shortDate(r.entrada.date()) + u' ' + local.toString(r.entrada.time(), QLocale::ShortFormat), r.entryTime(),
-            r.exitTime(), r.horas()};
+    return {QString::number(number),
+            academics::clock_records::dayName(r.entrada.date()),
+            platform::shortDate(r.entrada.date()) + u' ' + local.toString(r.entrada.time(), QLocale::ShortFormat),
+            r.entryTime(),
+            r.exitTime(),
+            r.horas()};
 }
 
 // A page's key: the entry and id of the record it follows.
-QVariant clockRecordKey(const academics::clock_records::Record& r)
-{
-    return QVariantList{r.entrada, r.id};
-}
+QVariant clockRecordKey(const academics::clock_records::Record& r) { return QVariantList{r.entrada, r.id}; }
 
 } // namespace
 
@@ -129,7 +129,7 @@ void TFAsistenciaRegistrosConsulta::FormShow()
 void TFAsistenciaRegistrosConsulta::bbuscarClick()
 {
     const QString m = core::busca_alumno();
-    if (f_busqueda_alumnos->salir) return;   // cancelled: the key stays as it was
+    if (f_busqueda_alumnos->salir) return; // cancelled: the key stays as it was
     Ematricula->setText(m);
 }
 
@@ -151,19 +151,19 @@ void TFAsistenciaRegistrosConsulta::btnbuscarClick()
     // The records a page at a time; the printout reads them through the same pages.
     const int perPage = recordsPerPage;
     auto q = std::make_shared<db::Query>(dm->q1.connection());
-    ui::GridPages::feed(
-        *AdvStringGrid1,
-        [q, student, de, a, perPage](const QVariant& from, const QVariant&, int first, std::vector<ui::FetchedRow>& out,
-                                      QVariant& next) {
-            const QVariantList k = from.toList();
-            std::vector<academics::clock_records::Record> regs;
-            const bool more = academics::clock_records::currentPage(*q, student.folio, de, a, k.value(0).toDateTime(), k.value(1).toLongLong(),
-                                            perPage, regs);
-            const QLocale local;
-            for (size_t i = 0; i < regs.size(); ++i) out.push_back({clockRecordCells(first + int(i) + 1, regs[i], local), {}, {}});
-            if (!regs.empty()) next = clockRecordKey(regs.back());
-            return more;
-        });
+    ui::GridPages::feed(*AdvStringGrid1, [q, student, de, a, perPage](const QVariant& from, const QVariant&, int first,
+                                                                      std::vector<ui::FetchedRow>& out,
+                                                                      QVariant& next) {
+        const QVariantList k = from.toList();
+        std::vector<academics::clock_records::Record> regs;
+        const bool more = academics::clock_records::currentPage(*q, student.folio, de, a, k.value(0).toDateTime(),
+                                                                k.value(1).toLongLong(), perPage, regs);
+        const QLocale local;
+        for (size_t i = 0; i < regs.size(); ++i)
+            out.push_back({clockRecordCells(first + int(i) + 1, regs[i], local), {}, {}});
+        if (!regs.empty()) next = clockRecordKey(regs.back());
+        return more;
+    });
     if (AdvStringGrid1->rows() == 1) {
         vaciaGrid();
         ui::info(QStringLiteral("No Existen Registros"), QStringLiteral("Nubra - Aviso"));
@@ -182,10 +182,12 @@ void TFAsistenciaRegistrosConsulta::btnImprimirClick()
         qint64 id = 0;
         for (bool more = true; more;) {
             std::vector<academics::clock_records::Record> regs;
-            more = academics::clock_records::currentPage(dm->q1, last_.folio, last_.de, last_.a, despues, id, recordsPerPage, regs);
+            more = academics::clock_records::currentPage(dm->q1, last_.folio, last_.de, last_.a, despues, id,
+                                                         recordsPerPage, regs);
             for (const academics::clock_records::Record& r : regs)
-                rowList->add({academics::clock_records::dayName(r.entrada.date()) + u' ' + platform::shortDate(r.entrada.date()), r.entryTime(),
-                            r.exitTime(), r.horas()});
+                rowList->add(
+                    {academics::clock_records::dayName(r.entrada.date()) + u' ' + platform::shortDate(r.entrada.date()),
+                     r.entryTime(), r.exitTime(), r.horas()});
             if (regs.empty()) break;
             despues = regs.back().entrada;
             id = regs.back().id;
@@ -195,10 +197,11 @@ void TFAsistenciaRegistrosConsulta::btnImprimirClick()
     const QString titleText = QStringLiteral("Consulta Registro Asistencia");
     l.name = titleText;
     l.rows = rowList;
-    report::CommonHeader h = reports::commonHeader(
-        sesion, titleText,
-        {{QStringLiteral("Fecha"), 0, 50}, {QStringLiteral("Hora Entrada"), 55, 35},
-         {QStringLiteral("Hora Salida"), 95, 35}, {QStringLiteral("Horas"), 135, 35}});
+    report::CommonHeader h = reports::commonHeader(sesion, titleText,
+                                                   {{QStringLiteral("Fecha"), 0, 50},
+                                                    {QStringLiteral("Hora Entrada"), 55, 35},
+                                                    {QStringLiteral("Hora Salida"), 95, 35},
+                                                    {QStringLiteral("Horas"), 135, 35}});
     h.schoolLabel = QStringLiteral("Alumno:");
     h.schoolName = last_.nombre;
     h.cycleLabel.clear();

@@ -25,8 +25,8 @@ public:
     ui::Grid* AdvStringGrid1;
     QPushButton* btnImprimir;
     QPushButton* btnSalir;
-    QString matricula;   // public field of the form; not used
-    int recordsPerPage = 500;   // records fetched per statement
+    QString matricula;        // public field of the form; not used
+    int recordsPerPage = 500; // records fetched per statement
 
 public slots:
     void FormShow();

@@ -11,13 +11,23 @@ QStringList departmentSearchRow(const db::Query& q) { return {q.field("id").str(
 
 ui::SearchDescriptor departmentSearchDescriptor()
 {
-    return {{"f_busqueda_departamentos", QStringLiteral("Búsqueda de Departamentos"),
-             QStringLiteral("Búsqueda de Departamentos"), false, {420, 360}},
-            {ui::SearchFilter::Changed, QStringLiteral("Descripción"), "edBuscar",
-             {QStringLiteral("departamentos.descripcion")}, false, "btnSalir"},
+    return {{"f_busqueda_departamentos",
+             QStringLiteral("Búsqueda de Departamentos"),
+             QStringLiteral("Búsqueda de Departamentos"),
+             false,
+             {420, 360}},
+            {ui::SearchFilter::Changed,
+             QStringLiteral("Descripción"),
+             "edBuscar",
+             {QStringLiteral("departamentos.descripcion")},
+             false,
+             "btnSalir"},
             {"gridBusqueda", {{QString(), 0}, {QStringLiteral("Descripción"), 300}}, 0, true},
-            {QStringLiteral("SELECT id, descripcion FROM departamentos"), {}, QStringLiteral("ORDER BY descripcion"),
-             QStringLiteral("descripcion LIKE :t"), {}},
+            {QStringLiteral("SELECT id, descripcion FROM departamentos"),
+             {},
+             QStringLiteral("ORDER BY descripcion"),
+             QStringLiteral("descripcion LIKE :t"),
+             {}},
             departmentSearchRow,
             []() -> db::Query& { return dm->query_kvr1; }};
 }

@@ -17,14 +17,21 @@ QStringList holidaySearchRow(const db::Query& q)
 
 ui::SearchDescriptor holidaySearchDescriptor()
 {
-    return {{"f_busqueda_fechas_inhabiles", QStringLiteral("Búsqueda de Días Inhábiles"),
-             QStringLiteral("   Búsqueda de Días Inhábiles"), false, {420, 360}},
+    return {{"f_busqueda_fechas_inhabiles",
+             QStringLiteral("Búsqueda de Días Inhábiles"),
+             QStringLiteral("   Búsqueda de Días Inhábiles"),
+             false,
+             {420, 360}},
             {ui::SearchFilter::Date, QStringLiteral("Fecha :"), "dtpFecha", {}, false, "btnSalir"},
             {"gridBusqueda",
-             {{QString(), 0}, {QStringLiteral("Fecha"), 80}, {QStringLiteral("Descripción"), 240}, {QString(), 0}}, 0,
+             {{QString(), 0}, {QStringLiteral("Fecha"), 80}, {QStringLiteral("Descripción"), 240}, {QString(), 0}},
+             0,
              true},
-            {QStringLiteral("SELECT id_fecha, dia_festivo, descripcion FROM fechas_inhabiles"), {}, {},
-             QStringLiteral("dia_festivo = :d"), QStringLiteral("ORDER BY dia_festivo")},
+            {QStringLiteral("SELECT id_fecha, dia_festivo, descripcion FROM fechas_inhabiles"),
+             {},
+             {},
+             QStringLiteral("dia_festivo = :d"),
+             QStringLiteral("ORDER BY dia_festivo")},
             holidaySearchRow,
             []() -> db::Query& { return dm->q1; }};
 }

@@ -11,8 +11,8 @@ QStringList teacherSearchRow(const db::Query& q)
     const qint64 kind = q.field("tipo_empleado").integer();
     return {q.field("id").str(),
             q.field("clave").str(),
-            q.field("nombre").str() + QLatin1Char(' ') + q.field("ap_paterno").str() + QLatin1Char(' ') +
-                q.field("ap_materno").str(),
+            q.field("nombre").str() + QLatin1Char(' ') + q.field("ap_paterno").str() + QLatin1Char(' ')
+                + q.field("ap_materno").str(),
             kind == 2   ? QStringLiteral("MAESTRO")
             : kind == 1 ? QStringLiteral("Administrativo")
                         : QStringLiteral("TUTOR"),
@@ -22,13 +22,21 @@ QStringList teacherSearchRow(const db::Query& q)
 
 ui::SearchDescriptor teacherSearchDescriptor()
 {
-    return {{"f_busqueda_maestros", QStringLiteral("Busqueda de Maestros"), QStringLiteral("Busqueda de Maestros"),
-             true, {640, 420}},
+    return {{"f_busqueda_maestros",
+             QStringLiteral("Busqueda de Maestros"),
+             QStringLiteral("Busqueda de Maestros"),
+             true,
+             {640, 420}},
             {ui::SearchFilter::Own, QStringLiteral("Descripción"), "tbusqueda", {}, true, "bsalir"},
             {"grid1",
-             {{QString(), 0}, {QStringLiteral("Clave"), 115}, {QStringLiteral("Nombre"), 189},
-              {QStringLiteral("Tipo"), 128}, {QStringLiteral("Honorarios"), 99}, {QStringLiteral("status"), 64}},
-             0, false},
+             {{QString(), 0},
+              {QStringLiteral("Clave"), 115},
+              {QStringLiteral("Nombre"), 189},
+              {QStringLiteral("Tipo"), 128},
+              {QStringLiteral("Honorarios"), 99},
+              {QStringLiteral("status"), 64}},
+             0,
+             false},
             {{}, {}, {}, {}, {}},
             teacherSearchRow,
             []() -> db::Query& { return dm->q1; }};
@@ -42,13 +50,15 @@ Tf_busqueda_maestros::Tf_busqueda_maestros(QWidget* parent) : ui::SearchDialog(t
 
 bool Tf_busqueda_maestros::eventFilter(QObject* o, QEvent* e)
 {
-    return ui::guarded([&] {
-    if (o == tbusqueda && e->type() == QEvent::KeyPress) {
-        const QString t = static_cast<QKeyEvent*>(e)->text();
-        if (t.size() == 1) tbusquedaKeyPress(t[0]);
-    }
-    return ui::SearchDialog::eventFilter(o, e);
-    }, true);
+    return ui::guarded(
+        [&] {
+            if (o == tbusqueda && e->type() == QEvent::KeyPress) {
+                const QString t = static_cast<QKeyEvent*>(e)->text();
+                if (t.size() == 1) tbusquedaKeyPress(t[0]);
+            }
+            return ui::SearchDialog::eventFilter(o, e);
+        },
+        true);
 }
 
 void Tf_busqueda_maestros::tbusquedaKeyPress(QChar key)
@@ -67,12 +77,12 @@ void Tf_busqueda_maestros::tbusquedaKeyPress(QChar key)
 void Tf_busqueda_maestros::done(int r)
 {
     ui::guarded([&] {
-    if (!choice) {
-        // Left without a choice: the current row's id reads as empty.
-        grid1->clearRows();
-        grid1->setRows(2);
-        grid1->setRow(1);
-    }
-    ui::SearchDialog::done(r);
+        if (!choice) {
+            // Left without a choice: the current row's id reads as empty.
+            grid1->clearRows();
+            grid1->setRows(2);
+            grid1->setRow(1);
+        }
+        ui::SearchDialog::done(r);
     });
 }

@@ -13,18 +13,29 @@ QStringList tutorSearchRow(const db::Query& q)
 
 ui::SearchDescriptor tutorSearchDescriptor()
 {
-    return {{"f_busqueda_maestros_de_tutorias", QStringLiteral("Busqueda de Maestros de Tutorias"), {}, true,
-             {560, 420}},
-            {ui::SearchFilter::Edited, QStringLiteral("Descripción"), "tbusqueda",
-             {QStringLiteral("maestros_tutorias.asesor")}, true, "bsalir"},
-            {"grid1",
-             {{QString(), 0}, {QStringLiteral("Ciclo escolar"), 115}, {QStringLiteral("Tutor"), 189},
-              {QStringLiteral("Asesor"), 128}, {QStringLiteral("Asignatura"), 99}},
-             0, true},
-            {QStringLiteral("SELECT idtutorias, ciclo_escolar, tutor, asesor, asignatura FROM maestros_tutorias"), {},
-             {}, QStringLiteral("asesor LIKE :t"), {}},
-            tutorSearchRow,
-            []() -> db::Query& { return dm->q1; }};
+    return {
+        {"f_busqueda_maestros_de_tutorias", QStringLiteral("Busqueda de Maestros de Tutorias"), {}, true, {560, 420}},
+        {ui::SearchFilter::Edited,
+         QStringLiteral("Descripción"),
+         "tbusqueda",
+         {QStringLiteral("maestros_tutorias.asesor")},
+         true,
+         "bsalir"},
+        {"grid1",
+         {{QString(), 0},
+          {QStringLiteral("Ciclo escolar"), 115},
+          {QStringLiteral("Tutor"), 189},
+          {QStringLiteral("Asesor"), 128},
+          {QStringLiteral("Asignatura"), 99}},
+         0,
+         true},
+        {QStringLiteral("SELECT idtutorias, ciclo_escolar, tutor, asesor, asignatura FROM maestros_tutorias"),
+         {},
+         {},
+         QStringLiteral("asesor LIKE :t"),
+         {}},
+        tutorSearchRow,
+        []() -> db::Query& { return dm->q1; }};
 }
 } // namespace
 
@@ -32,7 +43,8 @@ Tf_busqueda_maestros_de_tutorias::Tf_busqueda_maestros_de_tutorias(QWidget* pare
     : ui::SearchDialog(tutorSearchDescriptor(), parent)
 {
     grid1->verticalHeader()->hide();
-    grid1->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: palette(button); }"));
+    grid1->horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background-color: palette(button); }"));
 }
 
 void Tf_busqueda_maestros_de_tutorias::FormShow() { showList(); }

@@ -13,24 +13,42 @@ academics::SubjectAnswer& subjectAnswer()
 
 QStringList subjectSearchRow(const db::Query& q)
 {
-    return {QString(), q.field("materia").str(), q.field("grado").str(), q.field("nivel").str(),
-            q.field("idmaterias").str(), q.field("horas").str()};
+    return {QString(),
+            q.field("materia").str(),
+            q.field("grado").str(),
+            q.field("nivel").str(),
+            q.field("idmaterias").str(),
+            q.field("horas").str()};
 }
 
 ui::SearchDescriptor subjectSearchDescriptor()
 {
-    return {{"f_busqueda_materia", QStringLiteral("Catálogo de Asignaturas"),
-             QStringLiteral("   Búsqueda de Asignatura"), true, {560, 420}},
-            {ui::SearchFilter::Changed, QStringLiteral("Asignatura :"), "Edit1", {QStringLiteral("materias.materia")},
-             false, "btnSalir"},
+    return {{"f_busqueda_materia",
+             QStringLiteral("Catálogo de Asignaturas"),
+             QStringLiteral("   Búsqueda de Asignatura"),
+             true,
+             {560, 420}},
+            {ui::SearchFilter::Changed,
+             QStringLiteral("Asignatura :"),
+             "Edit1",
+             {QStringLiteral("materias.materia")},
+             false,
+             "btnSalir"},
             {"gridBusqueda",
-             {{QString(), 0}, {QStringLiteral("Materia"), 200}, {QStringLiteral("Grado"), 120},
-              {QStringLiteral("Nivel"), 120}, {QStringLiteral("idmaterias"), 0}, {QStringLiteral("horas"), 0}},
-             4, true},
+             {{QString(), 0},
+              {QStringLiteral("Materia"), 200},
+              {QStringLiteral("Grado"), 120},
+              {QStringLiteral("Nivel"), 120},
+              {QStringLiteral("idmaterias"), 0},
+              {QStringLiteral("horas"), 0}},
+             4,
+             true},
             {QStringLiteral("SELECT m.idmaterias, m.materia, m.horas, g.descripcion AS grado, n.descripcion AS nivel "
                             "FROM materias m JOIN grados g ON m.clave_grado = g.idgrados JOIN niveles n ON "
                             "g.clave_nivel = n.idniveles"),
-             {}, QStringLiteral("ORDER BY m.idmaterias"), QStringLiteral("m.materia LIKE :t"),
+             {},
+             QStringLiteral("ORDER BY m.idmaterias"),
+             QStringLiteral("m.materia LIKE :t"),
              QStringLiteral("ORDER BY m.idmaterias")},
             subjectSearchRow,
             []() -> db::Query& { return dm->q1; }};
@@ -56,7 +74,7 @@ void Tf_busqueda_materia::chosen(const QStringList& row)
 void Tf_busqueda_materia::done(int r)
 {
     ui::guarded([&] {
-    modulo.clear();
-    ui::CatalogSearch::done(r);
+        modulo.clear();
+        ui::CatalogSearch::done(r);
     });
 }

@@ -21,7 +21,7 @@ class Tf_busqueda_materia : public ui::CatalogSearch {
 public:
     explicit Tf_busqueda_materia(QWidget* parent = nullptr);
 
-    QString modulo;   // "" for the catalogue, "asignatura" for the event log
+    QString modulo; // "" for the catalogue, "asignatura" for the event log
 
 protected:
     void chosen(const QStringList& row) override;

@@ -13,16 +13,30 @@ QStringList timeClockSearchRow(const db::Query& q)
 
 ui::SearchDescriptor timeClockSearchDescriptor()
 {
-    return {{"f_busqueda_reloj_checador", QStringLiteral("Busqueda reloj  checador"), QStringLiteral("   Reloj"),
-             false, {500, 360}},
-            {ui::SearchFilter::Changed, QStringLiteral("Nombre del reloj"), "Edit1",
-             {QStringLiteral("reloj_checador.nombre")}, false, "btnSalir"},
+    return {{"f_busqueda_reloj_checador",
+             QStringLiteral("Busqueda reloj  checador"),
+             QStringLiteral("   Reloj"),
+             false,
+             {500, 360}},
+            {ui::SearchFilter::Changed,
+             QStringLiteral("Nombre del reloj"),
+             "Edit1",
+             {QStringLiteral("reloj_checador.nombre")},
+             false,
+             "btnSalir"},
             {"gridBusqueda",
-             {{QString(), 0}, {QStringLiteral("Nombre del reloj"), 150}, {QStringLiteral("Tipo"), 100},
-              {QStringLiteral("IP"), 100}, {QStringLiteral("Puerto"), 100}},
-             0, true},
-            {QStringLiteral("SELECT id, nombre, tipoReloj, ip, puerto FROM reloj_checador"), {}, {},
-             QStringLiteral("nombre LIKE :t"), {}},
+             {{QString(), 0},
+              {QStringLiteral("Nombre del reloj"), 150},
+              {QStringLiteral("Tipo"), 100},
+              {QStringLiteral("IP"), 100},
+              {QStringLiteral("Puerto"), 100}},
+             0,
+             true},
+            {QStringLiteral("SELECT id, nombre, tipoReloj, ip, puerto FROM reloj_checador"),
+             {},
+             {},
+             QStringLiteral("nombre LIKE :t"),
+             {}},
             timeClockSearchRow,
             []() -> db::Query& { return dm->q1; }};
 }
@@ -30,5 +44,4 @@ ui::SearchDescriptor timeClockSearchDescriptor()
 
 Tf_busqueda_reloj_checador::Tf_busqueda_reloj_checador(QWidget* parent)
     : ui::CatalogSearch(timeClockSearchDescriptor(), parent)
-{
-}
+{ }

@@ -3,14 +3,14 @@
 #include "academics/frm_captura_calificaciones_calif.h"
 #include "academics/grade_rules.h"
 #include "academics/rpt_calificaciones.h"
-#include "core/cycles.h"
 #include "core/conexiones.h"
+#include "core/cycles.h"
 #include "core/permisos.h"
 #include "core/sesion.h"
 #include "platform/report/engine.h"
 #include "platform/report/render.h"
-#include "platform/ui/fit.h"
 #include "platform/ui/builders.h"
+#include "platform/ui/fit.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
@@ -26,14 +26,16 @@ Tf_captura_calificaciones* f_captura_calificaciones = nullptr;
 
 namespace {
 
-const QString kGradeCaptureWithdrawn = QStringLiteral("Imposible capturar calificación para un alumno que esta dado de baja.");
+const QString kGradeCaptureWithdrawn =
+    QStringLiteral("Imposible capturar calificación para un alumno que esta dado de baja.");
 const QString kGradeCaptureNoStudent = QStringLiteral("Favor de seleccionar al alumno");
 
 const QStringList kGradeCaptureTitles = {
-    QStringLiteral("ASIGNATURA"), QStringLiteral("DIAG."), QStringLiteral("I BIM"), QStringLiteral("II BIM"),
-    QStringLiteral("III BIM"), QStringLiteral("IV BIM"), QStringLiteral("V BIM"), QStringLiteral("ID_MATERIA"),
-    QStringLiteral("TIPO MATERIA"), QStringLiteral("REGULARI."), QStringLiteral("ESPECIAL"),
-    QStringLiteral("INTER. SEM."), QStringLiteral("PROMEDIO")};
+    QStringLiteral("ASIGNATURA"), QStringLiteral("DIAG."),      QStringLiteral("I BIM"),
+    QStringLiteral("II BIM"),     QStringLiteral("III BIM"),    QStringLiteral("IV BIM"),
+    QStringLiteral("V BIM"),      QStringLiteral("ID_MATERIA"), QStringLiteral("TIPO MATERIA"),
+    QStringLiteral("REGULARI."),  QStringLiteral("ESPECIAL"),   QStringLiteral("INTER. SEM."),
+    QStringLiteral("PROMEDIO")};
 const int kWidths[academics::calificacion::kColumnCount] = {250, 45, 50, 50, 50, 50, 50, 0, 0, 70, 70, 75, 70};
 
 ui::Grid* gradeCaptureGrid(QWidget* parent, const char* name, bool titleTexts)
@@ -168,8 +170,8 @@ Tf_captura_calificaciones::Tf_captura_calificaciones(QWidget* parent) : QDialog(
 void Tf_captura_calificaciones::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) FormShow();
     });
 }
 
@@ -311,7 +313,7 @@ void Tf_captura_calificaciones::btnBuscarClick()
             ui::notice(QStringLiteral("Seleccione al alumno."));
             return;
         }
-        llenar_datos_alumno(tMatricula->text());   // loads, then searches
+        llenar_datos_alumno(tMatricula->text()); // loads, then searches
         return;
     }
     g1->setRows(0);
@@ -354,7 +356,8 @@ void Tf_captura_calificaciones::g1DblClick(int column, int gridRow)
 {
     QStringList gridCells;
     for (int c = 0; c < academics::calificacion::kColumnCount; ++c) gridCells << g1->cell(c, gridRow);
-    const academics::calificacion::Decision d = academics::calificacion::decideOfficial(gradeCaptureContext(*this), gridCells, column);
+    const academics::calificacion::Decision d =
+        academics::calificacion::decideOfficial(gradeCaptureContext(*this), gridCells, column);
     if (d.tipo == academics::calificacion::Decision::Kind::Notice) ui::notice(d.notice);
     if (d.tipo != academics::calificacion::Decision::Kind::Capture) return;
     g1_activo = true;
@@ -370,7 +373,8 @@ void Tf_captura_calificaciones::g2DblClick(int column, int gridRow)
 {
     QStringList gridCells;
     for (int c = 0; c < academics::calificacion::kColumnCount; ++c) gridCells << g2->cell(c, gridRow);
-    const academics::calificacion::Decision d = academics::calificacion::decideSupplementary(gradeCaptureContext(*this), gridCells, column);
+    const academics::calificacion::Decision d =
+        academics::calificacion::decideSupplementary(gradeCaptureContext(*this), gridCells, column);
     if (d.tipo == academics::calificacion::Decision::Kind::Notice) ui::notice(d.notice);
     if (d.tipo != academics::calificacion::Decision::Kind::Capture) return;
     g1_activo = false;
@@ -384,7 +388,8 @@ void Tf_captura_calificaciones::g2DblClick(int column, int gridRow)
 
 void Tf_captura_calificaciones::afterCapture(int column)
 {
-    if (column >= academics::calificacion::kTerm1Column && column <= academics::calificacion::kTerm5Column) calcular_promedios_materias();
+    if (column >= academics::calificacion::kTerm1Column && column <= academics::calificacion::kTerm5Column)
+        calcular_promedios_materias();
     if (column >= academics::calificacion::kMakeUpColumn && column <= academics::calificacion::kInterTermColumn) {
         QStringList gridCells;
         for (int c = 0; c < academics::calificacion::kColumnCount; ++c) gridCells << g1->cell(c, row);
@@ -400,7 +405,8 @@ void Tf_captura_calificaciones::calcular_promedios_materias()
     std::vector<QStringList> official = rowList(g1);
     academics::calificacion::recomputeAverages(official);
     for (size_t i = 0; i < official.size(); ++i)
-        g1->setCell(academics::calificacion::kAverageColumn, g1->fixedRows() + int(i), official[i][academics::calificacion::kAverageColumn]);
+        g1->setCell(academics::calificacion::kAverageColumn, g1->fixedRows() + int(i),
+                    official[i][academics::calificacion::kAverageColumn]);
     validacion_examenes_extras();
 }
 
@@ -410,11 +416,16 @@ void Tf_captura_calificaciones::calcular_promedios_bimestrales()
     for (int i = 0; i < 5; ++i) tProm[i]->setText(p.term[i].content());
 }
 
-void Tf_captura_calificaciones::calcular_promedio_total() { lblProm->setText(academics::calificacion::averages(rowList(g1)).general.mean()); }
+void Tf_captura_calificaciones::calcular_promedio_total()
+{
+    lblProm->setText(academics::calificacion::averages(rowList(g1)).general.mean());
+}
 
 void Tf_captura_calificaciones::validacion_examenes_extras()
 {
-    const auto visibles = academics::calificacion::extrasAfterCapture(rowList(g1), academics::calificacion::scale(lblSemestral->text()), academics::calificacion::passingMinimum(lblCalif->text()));
+    const auto visibles =
+        academics::calificacion::extrasAfterCapture(rowList(g1), academics::calificacion::scale(lblSemestral->text()),
+                                                    academics::calificacion::passingMinimum(lblCalif->text()));
     if (visibles) showExtras(*visibles);
 }
 
@@ -439,14 +450,11 @@ void Tf_captura_calificaciones::btnGuardarClick()
     a.levelId = lblNivelID->text();
     const academics::calificacion::Rows r{rowList(g1), rowList(g2)};
     switch (academics::calificacion::saveGrades(dm->CONEXION_COLEGIO, a, cmbCiclo->currentText(), r)) {
-    case academics::calificacion::Saved::Baja:
-        ui::notice(kGradeCaptureWithdrawn);
-        return;
+    case academics::calificacion::Saved::Baja: ui::notice(kGradeCaptureWithdrawn); return;
     case academics::calificacion::Saved::NoStudent:
         ui::notice(QStringLiteral("No existe la matricula solicitada."));
         return;
-    case academics::calificacion::Saved::Saved:
-        break;
+    case academics::calificacion::Saved::Saved: break;
     }
     btnImprimir->setEnabled(true);
     ui::notice(QStringLiteral("Se han guardado las calificaciones."));

@@ -17,8 +17,8 @@ public:
     explicit Tf_captura_calificaciones(QWidget* parent = nullptr);
 
     // Public state read and written by the student search and the entry box.
-    bool buscar_alumno = false;   // the student search answers this form while set
-    bool var_oficial = true;      // the entry box shows the numeric edit (else "A"/"NA")
+    bool buscar_alumno = false; // the student search answers this form while set
+    bool var_oficial = true;    // the entry box shows the numeric edit (else "A"/"NA")
     bool g1_activo = false;
     bool g2_activo = false;
     int col = 0;
@@ -29,14 +29,14 @@ public:
     QLineEdit* tMatricula;
     QLineEdit* tAlumno;
     QLineEdit* tGrupo;
-    QPushButton* btnBuscarAlumno;   // "..."
+    QPushButton* btnBuscarAlumno; // "..."
     QComboBox* cmbCiclo;
     QPushButton* btnBuscar;
-    ui::Grid* g3;                   // the headings
-    ui::Grid* g1;                   // official subjects
-    ui::Grid* g2;                   // complementary subjects
-    QLineEdit* tProm[5];            // tProm1 .. tProm5
-    QLabel* lblProm4;               // captions of tProm4 and tProm5
+    ui::Grid* g3;        // the headings
+    ui::Grid* g1;        // official subjects
+    ui::Grid* g2;        // complementary subjects
+    QLineEdit* tProm[5]; // tProm1 .. tProm5
+    QLabel* lblProm4;    // captions of tProm4 and tProm5
     QLabel* lblProm5;
     QLabel* lblProm;
     QPushButton* btnGuardar;

@@ -23,7 +23,8 @@ Tf_captura_calificaciones_calif::Tf_captura_calificaciones_calif(QWidget* parent
     tCalif->setObjectName(QStringLiteral("tCalif"));
     // Typed or pasted: digits and one ".", whatever the locale; more than two
     // decimals are rounded when the grade is taken.
-    tCalif->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,3}(\\.\\d*)?")), tCalif));
+    tCalif->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,3}(\\.\\d*)?")), tCalif));
     tCalif->setMaxLength(10);
     tCalif->setAlignment(Qt::AlignRight);
     v->addWidget(tCalif);
@@ -39,8 +40,8 @@ Tf_captura_calificaciones_calif::Tf_captura_calificaciones_calif(QWidget* parent
 void Tf_captura_calificaciones_calif::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) FormShow();
     });
 }
 
@@ -61,23 +62,28 @@ void Tf_captura_calificaciones_calif::FormShow()
 
 bool Tf_captura_calificaciones_calif::eventFilter(QObject* o, QEvent* e)
 {
-    return ui::guarded([&] {
-    if (e->type() == QEvent::KeyPress) {
-        const int k = static_cast<QKeyEvent*>(e)->key();
-        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-            if (o == tCalif) tCalifEnter();
-            else if (o == cmbAc) cmbAcEnter();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(o, e);
-    }, true);
+    return ui::guarded(
+        [&] {
+            if (e->type() == QEvent::KeyPress) {
+                const int k = static_cast<QKeyEvent*>(e)->key();
+                if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+                    if (o == tCalif)
+                        tCalifEnter();
+                    else if (o == cmbAc)
+                        cmbAcEnter();
+                    return true;
+                }
+            }
+            return QDialog::eventFilter(o, e);
+        },
+        true);
 }
 
 void Tf_captura_calificaciones_calif::tCalifEnter()
 {
     Tf_captura_calificaciones& f = *f_captura_calificaciones;
-    const academics::calificacion::Capture c = academics::calificacion::validateCapture(tCalif->text(), academics::calificacion::scale(f.lblSemestral->text()), f.g1_activo);
+    const academics::calificacion::Capture c = academics::calificacion::validateCapture(
+        tCalif->text(), academics::calificacion::scale(f.lblSemestral->text()), f.g1_activo);
     if (!c.error.isEmpty()) {
         ui::notice(c.error);
         tCalif->setFocus();

@@ -1,6 +1,6 @@
 #include "academics/frm_catalogo_calificaciones.h"
-#include "academics/grade_scales.h"
 #include "academics/frm_busqueda_calificaciones.h"
+#include "academics/grade_scales.h"
 #include "core/conexiones.h"
 #include "core/frm_menu_principal.h"
 #include "core/permisos.h"
@@ -24,13 +24,14 @@ const QString kChooseType = QStringLiteral("Seleccionar Tipo");
 void Tf_menu_principal::showGradeScaleCatalogue() { ui::showModal(*f_catalogo_calificaciones); }
 
 Tf_catalogo_calificaciones::Tf_catalogo_calificaciones(QWidget* parent)
-    : students::CatalogScreen({.clear = [this] { limpiar(); },
-                     .added = {QStringLiteral("Calificación insertada correctamente !"), kGradeScaleCatalogueTitle},
-                     .changed = {QStringLiteral("Calificación modificada correctamente !"), kGradeScaleCatalogueTitle},
-                     .deleted = {QStringLiteral("Calificación eliminada correctamente !"), kGradeScaleCatalogueTitle},
-                     .askChange = {QStringLiteral("¿Desea modificar la calificación?"), kGradeScaleCatalogueTitle},
-                     .askDelete = {QStringLiteral("¿Desea eliminar la calificación?"), kGradeScaleCatalogueTitle}},
-                    parent)
+    : students::CatalogScreen(
+        {.clear = [this] { limpiar(); },
+         .added = {QStringLiteral("Calificación insertada correctamente !"), kGradeScaleCatalogueTitle},
+         .changed = {QStringLiteral("Calificación modificada correctamente !"), kGradeScaleCatalogueTitle},
+         .deleted = {QStringLiteral("Calificación eliminada correctamente !"), kGradeScaleCatalogueTitle},
+         .askChange = {QStringLiteral("¿Desea modificar la calificación?"), kGradeScaleCatalogueTitle},
+         .askDelete = {QStringLiteral("¿Desea eliminar la calificación?"), kGradeScaleCatalogueTitle}},
+        parent)
 {
     setObjectName(QStringLiteral("f_catalogo_calificaciones"));
     setWindowTitle(QStringLiteral("Catálogo de Calificaciones"));
@@ -60,17 +61,17 @@ Tf_catalogo_calificaciones::Tf_catalogo_calificaciones(QWidget* parent)
     g->addWidget(Edit3, 3, 1);
     g->addWidget(new QLabel(QStringLiteral("Asesoria"), this), 4, 0);
     g->addWidget(ui::radioPair(this, RadioButton1, "RadioButton1", QStringLiteral("Si"), RadioButton2, "RadioButton2",
-                              QStringLiteral("No")),
+                               QStringLiteral("No")),
                  4, 1);
     Edit4 = ui::lineEdit(this, "Edit4");
     Edit4->hide();
     v->addLayout(g);
 
     v->addLayout(ui::buttonRow(this, {{&btnAltas, "btnAltas", QStringLiteral("Altas")},
-            {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
-            {&btnBajas, "btnBajas", QStringLiteral("Bajas")},
-            {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
-            {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
+                                      {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
+                                      {&btnBajas, "btnBajas", QStringLiteral("Bajas")},
+                                      {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
+                                      {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
 
     ui::connect(Edit4, &QLineEdit::textChanged, this, &Tf_catalogo_calificaciones::Edit4Change);
     ui::connect(btnBuscar, &QPushButton::clicked, this, &Tf_catalogo_calificaciones::btnBuscarClick);

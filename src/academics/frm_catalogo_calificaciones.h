@@ -13,13 +13,13 @@ class Tf_catalogo_calificaciones : public students::CatalogScreen {
 public:
     explicit Tf_catalogo_calificaciones(QWidget* parent = nullptr);
 
-    QLineEdit* Edit1;             // calificacion
-    QComboBox* ComboBox1;         // tipo
-    QLineEdit* Edit2;             // porBajo
-    QLineEdit* Edit3;             // porAlto
-    QRadioButton* RadioButton1;   // asesoria Si
-    QRadioButton* RadioButton2;   // asesoria No
-    QLineEdit* Edit4;             // hidden id of the grade on screen
+    QLineEdit* Edit1;           // calificacion
+    QComboBox* ComboBox1;       // tipo
+    QLineEdit* Edit2;           // porBajo
+    QLineEdit* Edit3;           // porAlto
+    QRadioButton* RadioButton1; // asesoria Si
+    QRadioButton* RadioButton2; // asesoria No
+    QLineEdit* Edit4;           // hidden id of the grade on screen
     QPushButton* btnBuscar;
     QPushButton* btnLimpiar;
 

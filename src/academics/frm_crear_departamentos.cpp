@@ -1,12 +1,12 @@
 #include "academics/frm_crear_departamentos.h"
-#include "academics/staff_catalogs.h"
 #include "academics/frm_busqueda_departamentos.h"
+#include "academics/staff_catalogs.h"
 #include "core/conexiones.h"
+#include "core/frm_menu_principal.h"
+#include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "core/frm_menu_principal.h"
-#include "platform/ui/builders.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -20,14 +20,14 @@ const QString kDepartmentsModule = QStringLiteral("Catalogo Departamentos");
 
 Tf_crear_departamentos::Tf_crear_departamentos(QWidget* parent)
     : students::CatalogScreen({.clear = [this] { limpiar(); },
-                     .added = {QStringLiteral("Descripcion capturada correctamente !"), kDepartmentsTitle},
-                     .changed = {QStringLiteral("Registro modificado correctamente !"), kDepartmentsTitle},
-                     .deleted = {QStringLiteral("Departamento eliminado correctamente !"), kDepartmentsTitle},
-                     .askChange = {QStringLiteral("¿Desea modificar el Departamento?"), kDepartmentsTitle},
-                     .askDelete = {QStringLiteral("¿Desea eliminar el Departamento?"), kDepartmentsTitle},
-                     .logModule = kDepartmentsModule,
-                     .askChangeFirst = false},
-                    parent)
+                               .added = {QStringLiteral("Descripcion capturada correctamente !"), kDepartmentsTitle},
+                               .changed = {QStringLiteral("Registro modificado correctamente !"), kDepartmentsTitle},
+                               .deleted = {QStringLiteral("Departamento eliminado correctamente !"), kDepartmentsTitle},
+                               .askChange = {QStringLiteral("¿Desea modificar el Departamento?"), kDepartmentsTitle},
+                               .askDelete = {QStringLiteral("¿Desea eliminar el Departamento?"), kDepartmentsTitle},
+                               .logModule = kDepartmentsModule,
+                               .askChangeFirst = false},
+                              parent)
 {
     setObjectName(QStringLiteral("f_crear_departamentos"));
     setWindowTitle(QStringLiteral("Altas de Departamentos"));
@@ -44,11 +44,11 @@ Tf_crear_departamentos::Tf_crear_departamentos(QWidget* parent)
     Edit3->hide();
     v->addLayout(g);
     v->addLayout(ui::buttonRow(this, {{&btnAltas, "btnAltas", QStringLiteral("Altas")},
-            {&btnBajas, "btnBajas", QStringLiteral("Bajas")},
-            {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
-            {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
-            {&btnImprimir, "btnImprimir", QStringLiteral("Imprimir")},
-            {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
+                                      {&btnBajas, "btnBajas", QStringLiteral("Bajas")},
+                                      {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
+                                      {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
+                                      {&btnImprimir, "btnImprimir", QStringLiteral("Imprimir")},
+                                      {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
     connectFlowButtons();
     ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_crear_departamentos::limpiar);
     ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_crear_departamentos::btnImprimirClick);
@@ -112,7 +112,10 @@ std::optional<QString> Tf_crear_departamentos::write(students::CatalogWrite w)
     return std::nullopt;
 }
 
-void Tf_crear_departamentos::btnImprimirClick() { f_menu_principal->openScreen(QStringLiteral("Tf_reporte_departamentos")); }
+void Tf_crear_departamentos::btnImprimirClick()
+{
+    f_menu_principal->openScreen(QStringLiteral("Tf_reporte_departamentos"));
+}
 
 void Tf_crear_departamentos::btnBuscarClick()
 {

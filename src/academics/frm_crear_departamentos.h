@@ -10,7 +10,7 @@ public:
     explicit Tf_crear_departamentos(QWidget* parent = nullptr);
 
     QLineEdit* edDescripcion;
-    QLineEdit* Edit3;          // hidden id of the department on screen
+    QLineEdit* Edit3; // hidden id of the department on screen
     QPushButton* btnBuscar;
     QPushButton* btnLimpiar;
     QPushButton* btnImprimir;

@@ -1,12 +1,12 @@
 #include "academics/frm_dias_inhabiles.h"
-#include "academics/staff_catalogs.h"
 #include "academics/frm_busqueda_fechas_inhabiles.h"
+#include "academics/staff_catalogs.h"
 #include "core/conexiones.h"
+#include "core/frm_menu_principal.h"
+#include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "core/frm_menu_principal.h"
-#include "platform/ui/builders.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QSignalBlocker>
@@ -22,14 +22,14 @@ QString iso(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
 Tf_dias_inhabiles::Tf_dias_inhabiles(QWidget* parent)
     : students::CatalogScreen({.clear = [this] { limpiar(); },
-                     .added = {QStringLiteral("Fecha capturada correctamente !"), kHolidaysTitle},
-                     .changed = {QStringLiteral("Fecha modificada correctamente !"), kHolidaysTitle},
-                     .deleted = {QStringLiteral("Fecha eliminada correctamente !"), kHolidaysTitle},
-                     .askChange = {QStringLiteral("¿Desea modificar la Fecha?"), kHolidaysTitle},
-                     .askDelete = {QStringLiteral("¿Desea eliminar la fecha seleccionada?"), kHolidaysTitle},
-                     .logModule = kHolidaysModule,
-                     .askChangeFirst = false},
-                    parent)
+                               .added = {QStringLiteral("Fecha capturada correctamente !"), kHolidaysTitle},
+                               .changed = {QStringLiteral("Fecha modificada correctamente !"), kHolidaysTitle},
+                               .deleted = {QStringLiteral("Fecha eliminada correctamente !"), kHolidaysTitle},
+                               .askChange = {QStringLiteral("¿Desea modificar la Fecha?"), kHolidaysTitle},
+                               .askDelete = {QStringLiteral("¿Desea eliminar la fecha seleccionada?"), kHolidaysTitle},
+                               .logModule = kHolidaysModule,
+                               .askChangeFirst = false},
+                              parent)
 {
     setObjectName(QStringLiteral("f_dias_inhabiles"));
     setWindowTitle(QStringLiteral("Días Inhábiles"));
@@ -51,11 +51,11 @@ Tf_dias_inhabiles::Tf_dias_inhabiles(QWidget* parent)
     Edit3->hide();
     v->addLayout(g);
     v->addLayout(ui::buttonRow(this, {{&btnAltas, "btnAltas", QStringLiteral("Altas")},
-            {&btnBajas, "btnBajas", QStringLiteral("Bajas")},
-            {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
-            {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
-            {&btnSalir, "btnSalir", QStringLiteral("Salir")},
-            {&btnImprimir, "btnImprimir", QStringLiteral("Imprimir")}}));
+                                      {&btnBajas, "btnBajas", QStringLiteral("Bajas")},
+                                      {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
+                                      {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
+                                      {&btnSalir, "btnSalir", QStringLiteral("Salir")},
+                                      {&btnImprimir, "btnImprimir", QStringLiteral("Imprimir")}}));
     connectFlowButtons();
     ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_dias_inhabiles::limpiar);
     ui::connect(btnSalir, &QPushButton::clicked, this, &Tf_dias_inhabiles::btnSalirClick);
@@ -110,11 +110,13 @@ std::optional<QString> Tf_dias_inhabiles::write(students::CatalogWrite w)
             edDescripcion->setFocus();
             return std::nullopt;
         }
-        academics::personal::insert(dm->q1, academics::personal::kHolidaysCatalogue, {day, edDescripcion->text().trimmed()});
+        academics::personal::insert(dm->q1, academics::personal::kHolidaysCatalogue,
+                                    {day, edDescripcion->text().trimmed()});
         return iso(day);
     }
     case students::CatalogWrite::Change: {
-        academics::personal::update(dm->q1, academics::personal::kHolidaysCatalogue, Edit3->text(), {day, edDescripcion->text().trimmed()});
+        academics::personal::update(dm->q1, academics::personal::kHolidaysCatalogue, Edit3->text(),
+                                    {day, edDescripcion->text().trimmed()});
         return iso(day);
     }
     case students::CatalogWrite::Delete: {
@@ -131,14 +133,18 @@ void Tf_dias_inhabiles::btnSalirClick()
     close();
 }
 
-void Tf_dias_inhabiles::btnImprimirClick() { f_menu_principal->openScreen(QStringLiteral("Tf_reporte_dias_inhabiles")); }
+void Tf_dias_inhabiles::btnImprimirClick()
+{
+    f_menu_principal->openScreen(QStringLiteral("Tf_reporte_dias_inhabiles"));
+}
 
 void Tf_dias_inhabiles::btnBuscarClick()
 {
     ui::showModal(*f_busqueda_fechas_inhabiles);
     if (f_busqueda_fechas_inhabiles->choice) {
         const QStringList& row = f_busqueda_fechas_inhabiles->chosenRow();
-        elige(row.value(Tf_busqueda_fechas_inhabiles::kIdColumn), row.value(Tf_busqueda_fechas_inhabiles::kDescriptionColumn),
+        elige(row.value(Tf_busqueda_fechas_inhabiles::kIdColumn),
+              row.value(Tf_busqueda_fechas_inhabiles::kDescriptionColumn),
               QDate::fromString(row.value(Tf_busqueda_fechas_inhabiles::kDayColumn), Qt::ISODate));
     }
 }

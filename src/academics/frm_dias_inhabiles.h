@@ -12,7 +12,7 @@ public:
 
     QLineEdit* edDescripcion;
     QDateEdit* dtpFecha;
-    QLineEdit* Edit3;          // hidden id of the day on screen
+    QLineEdit* Edit3; // hidden id of the day on screen
     QPushButton* btnBuscar;
     QPushButton* btnLimpiar;
     QPushButton* btnImprimir;

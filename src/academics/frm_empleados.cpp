@@ -1,18 +1,18 @@
 #include "academics/frm_empleados.h"
-#include "core/cycles.h"
 #include "core/conexiones.h"
 #include "core/curp.h"
+#include "core/cycles.h"
+#include "core/frm_menu_principal.h"
 #include "core/panel_web.h"
 #include "core/permisos.h"
-#include "core/text_routines.h"
 #include "core/sesion.h"
+#include "core/text_routines.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "core/frm_menu_principal.h"
-#include "reportkit/report_form.h"
 #include "platform/ui/search_grid.h"
+#include "reportkit/report_form.h"
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -32,10 +32,10 @@ const QStringList& states()
 }
 
 const QStringList kActivities = {
-    QStringLiteral("RECONOCIMIENTO"), QStringLiteral("CONDECORACIÓN"), QStringLiteral("PERMISO"),
-    QStringLiteral("SUSPENSIÓN"), QStringLiteral("REPORTE AL EXPEDIENTE"), QStringLiteral("AMONESTACIÓN"),
-    QStringLiteral("BAJA TEMPORAL"), QStringLiteral("BAJA DEFINITIVA"), QStringLiteral("INTERCAMBIO"),
-    QStringLiteral("INCAPACIDAD"), QStringLiteral("CAMBIO DE PUESTO"), QStringLiteral("OTRO")};
+    QStringLiteral("RECONOCIMIENTO"), QStringLiteral("CONDECORACIÓN"),         QStringLiteral("PERMISO"),
+    QStringLiteral("SUSPENSIÓN"),     QStringLiteral("REPORTE AL EXPEDIENTE"), QStringLiteral("AMONESTACIÓN"),
+    QStringLiteral("BAJA TEMPORAL"),  QStringLiteral("BAJA DEFINITIVA"),       QStringLiteral("INTERCAMBIO"),
+    QStringLiteral("INCAPACIDAD"),    QStringLiteral("CAMBIO DE PUESTO"),      QStringLiteral("OTRO")};
 
 const QString kEmployeesTitle = QStringLiteral("Empleados");
 
@@ -110,10 +110,10 @@ void Tf_empleados::buildList(QHBoxLayout* body)
     g = new ui::Grid(this);
     g->setObjectName(QStringLiteral("g"));
     ui::prepareSearch(g, {{QStringLiteral("ID"), 0},
-                         {QStringLiteral("Clave"), 80},
-                         {QStringLiteral("Nombre"), 180},
-                         {QStringLiteral("Tipo"), 80},
-                         {QStringLiteral("Estado"), 90}});
+                          {QStringLiteral("Clave"), 80},
+                          {QStringLiteral("Nombre"), 180},
+                          {QStringLiteral("Tipo"), 80},
+                          {QStringLiteral("Estado"), 90}});
     left->addWidget(g, 1);
     body->addLayout(left, 2);
 }
@@ -123,10 +123,9 @@ void Tf_empleados::buildEmployeeData()
 {
     auto* p1 = new QWidget;
     auto* f1 = new QFormLayout(p1);
-    rdTipo = new reports::RadioGroup(QStringLiteral("rdTipo"), QStringLiteral("* Tipo de empleado"),
-                                     {QStringLiteral("1.- Administrativo"), QStringLiteral("2.- Maestro"),
-                                      QStringLiteral("3.- Tutor")},
-                                     p1);
+    rdTipo = new reports::RadioGroup(
+        QStringLiteral("rdTipo"), QStringLiteral("* Tipo de empleado"),
+        {QStringLiteral("1.- Administrativo"), QStringLiteral("2.- Maestro"), QStringLiteral("3.- Tutor")}, p1);
     // The three types side by side, so that the page fits a 768-high screen.
     if (auto* kinds = qobject_cast<QBoxLayout*>(rdTipo->layout())) kinds->setDirection(QBoxLayout::LeftToRight);
     chkHonorarios = new QCheckBox(QStringLiteral("Honorarios"), p1);
@@ -142,7 +141,7 @@ void Tf_empleados::buildEmployeeData()
     f1->addRow(QStringLiteral("Apellido Materno:"), tMaterno);
     tRfc = ui::lineEdit(p1, "tRfc", 16, true);
     f1->addRow(QStringLiteral("* R.F.C."), tRfc);
-    tCurp = ui::lineEdit(p1, "tCurp", 30, true);   // room for the look-up's "CURP NO ENCONTRADO!!!"
+    tCurp = ui::lineEdit(p1, "tCurp", 30, true); // room for the look-up's "CURP NO ENCONTRADO!!!"
     btnBuscar = ui::button(p1, "btnBuscar", QStringLiteral("..."));
     btnBuscar->setToolTip(QStringLiteral("Consulta CURP"));
     btnBuscar->setFixedWidth(32);
@@ -391,8 +390,8 @@ void Tf_empleados::conecta()
 void Tf_empleados::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) FormShow();
     });
 }
 
@@ -421,9 +420,10 @@ void Tf_empleados::cargar_empleados()
 {
     db::Query& q = dm->q1;
     const QString filter = tFiltro->text();
-    q.sql(QStringLiteral("SELECT id, clave, tipo_empleado, status, %1 AS nombre_completo FROM empleados ").arg(kEmployeesName) +
-          (filter.isEmpty() ? QString() : QStringLiteral("WHERE %1 LIKE :t ").arg(kEmployeesName)) +
-          QStringLiteral("ORDER BY nombre_completo"));
+    q.sql(QStringLiteral("SELECT id, clave, tipo_empleado, status, %1 AS nombre_completo FROM empleados ")
+              .arg(kEmployeesName)
+          + (filter.isEmpty() ? QString() : QStringLiteral("WHERE %1 LIKE :t ").arg(kEmployeesName))
+          + QStringLiteral("ORDER BY nombre_completo"));
     if (!filter.isEmpty()) q.param(":t", ui::containsPattern(filter));
     q.open();
     ui::fillSearch(g, q, employeeRow);
@@ -724,8 +724,8 @@ void Tf_empleados::btnActualizarClick()
     }
     const int employeeRow = g->row();
     if (auto r = academics::empleados::update(dm->CONEXION_COLEGIO, id_empleado_privada, e,
-                                      lblTipoGuardado->text().toInt() + 1,
-                                      lblStatusGuardado->text() != QLatin1String("BAJA")))
+                                              lblTipoGuardado->text().toInt() + 1,
+                                              lblStatusGuardado->text() != QLatin1String("BAJA")))
         return display(*r);
     ui::info(QStringLiteral("Se actualizó la información."), QStringLiteral("Aulario"));
     btnGuardar->setEnabled(false);
@@ -743,7 +743,8 @@ void Tf_empleados::limpiar_grupos() { lstGrupos->clear(); }
 void Tf_empleados::verifica_grupos()
 {
     lstGrupos->clear();
-    lstGrupos->addItems(academics::empleados::cycleGroups(dm->CONEXION_COLEGIO, id_empleado_privada, sesion.ciclo_escolar));
+    lstGrupos->addItems(
+        academics::empleados::cycleGroups(dm->CONEXION_COLEGIO, id_empleado_privada, sesion.ciclo_escolar));
 }
 
 void Tf_empleados::cargar_ciclos()
@@ -780,10 +781,10 @@ void Tf_empleados::cabecera_historial()
 {
     events_.clear();
     ui::prepareSearch(gHist, {{QStringLiteral("ID"), 0},
-                             {QStringLiteral("Fecha"), 100},
-                             {QStringLiteral("Ciclo"), 100},
-                             {QStringLiteral("Actividad"), 100},
-                             {QStringLiteral("Detalles"), 173}});
+                              {QStringLiteral("Fecha"), 100},
+                              {QStringLiteral("Ciclo"), 100},
+                              {QStringLiteral("Actividad"), 100},
+                              {QStringLiteral("Detalles"), 173}});
     gHist->clearRows();
     gHist->setRows(2);
 }
@@ -833,8 +834,8 @@ void Tf_empleados::btnGuardarHistorialClick()
         return;
     }
     academics::empleados::saveEventEntry(dm->CONEXION_COLEGIO, id_empleado_privada,
-                             {lblIdEvento->text(), fecha_registroH->date(), cmbCicloH->currentText(),
-                              cmbActividadH->currentText(), tDetalleH->toPlainText()});
+                                         {lblIdEvento->text(), fecha_registroH->date(), cmbCicloH->currentText(),
+                                          cmbActividadH->currentText(), tDetalleH->toPlainText()});
     limpiar_historial_servicio();
     carga_grid_historial();
     pcHoja->setCurrentIndex(2);
@@ -850,7 +851,8 @@ void Tf_empleados::limpiar_datos_fiscales()
 void Tf_empleados::llenar_datos_fiscales()
 {
     limpiar_datos_fiscales();
-    const std::optional<academics::empleados::FiscalData> d = academics::empleados::readFiscal(dm->CONEXION_COLEGIO, id_empleado_privada);
+    const std::optional<academics::empleados::FiscalData> d =
+        academics::empleados::readFiscal(dm->CONEXION_COLEGIO, id_empleado_privada);
     if (!d) {
         if (chkHonorarios->isChecked())
             lblAnuncio->setText(QStringLiteral("NO SE HAN CAPTURADO LOS DATOS FISCALES AL EMPLEADO."));
@@ -877,11 +879,12 @@ void Tf_empleados::btnGuardarFiscalClick()
         return;
     }
     if (id_empleado_privada.isEmpty()) return;
-    academics::empleados::FiscalData d{lblIdFiscal->text(), tNombref->text().trimmed(), tRFCf->text().trimmed(),
-                               tCallef->text().trimmed(), tIntf->text().trimmed(), tExtf->text().trimmed(),
-                               tColf->text().trimmed(), tcpf->text().trimmed(), tEstadof->text().trimmed(),
-                               tMunicipiof->text().trimmed(), tPaisf->text().trimmed()};
-    const academics::empleados::FiscalSave g = academics::empleados::saveFiscal(dm->CONEXION_COLEGIO, id_empleado_privada, d);
+    academics::empleados::FiscalData d{
+        lblIdFiscal->text(),        tNombref->text().trimmed(),    tRFCf->text().trimmed(), tCallef->text().trimmed(),
+        tIntf->text().trimmed(),    tExtf->text().trimmed(),       tColf->text().trimmed(), tcpf->text().trimmed(),
+        tEstadof->text().trimmed(), tMunicipiof->text().trimmed(), tPaisf->text().trimmed()};
+    const academics::empleados::FiscalSave g =
+        academics::empleados::saveFiscal(dm->CONEXION_COLEGIO, id_empleado_privada, d);
     lblIdFiscal->setText(d.id);
     if (g == academics::empleados::FiscalSave::Updated) {
         ui::notice(QStringLiteral("Se actualizaron los datos fiscales correctamente."));
@@ -893,8 +896,7 @@ void Tf_empleados::btnGuardarFiscalClick()
 
 // ---- Web panel: mailbox and CURP look-up ----
 
-void Tf_empleados::showMailbox(int kind, bool mail, const QString& user, const QString& password,
-                                  const QString& rfc)
+void Tf_empleados::showMailbox(int kind, bool mail, const QString& user, const QString& password, const QString& rfc)
 {
     const academics::empleados::MailboxState e = academics::empleados::mailboxState(kind, mail);
     if (e.saved) {
@@ -915,7 +917,8 @@ void Tf_empleados::btnCorreoClick()
 {
     if (id_empleado_privada.isEmpty()) return;
     const QString surnames = tPaterno->text() + QLatin1Char(' ') + tMaterno->text();
-    if (!core::panel_web::createMailbox({tNombre->text(), surnames, tCorreo->text(), tPassword->text(), lblDominio->text()}))
+    if (!core::panel_web::createMailbox(
+            {tNombre->text(), surnames, tCorreo->text(), tPassword->text(), lblDominio->text()}))
         return;
     academics::empleados::saveMailbox(dm->CONEXION_COLEGIO, id_empleado_privada, tCorreo->text(), tPassword->text());
     ui::info(QStringLiteral("Correo Generado con éxito"), kEmployeesTitle);
@@ -925,11 +928,20 @@ void Tf_empleados::btnCorreoClick()
 void Tf_empleados::btnBuscarClick()
 {
     const academics::empleados::Rejection missing[] = {
-        {QStringLiteral("Favor de capturar el apellido paterno."), {}, ui::Icon::None, academics::empleados::Tab::EmployeeData,
+        {QStringLiteral("Favor de capturar el apellido paterno."),
+         {},
+         ui::Icon::None,
+         academics::empleados::Tab::EmployeeData,
          QStringLiteral("tPaterno")},
-        {QStringLiteral("Favor de capturar el nombre."), {}, ui::Icon::None, academics::empleados::Tab::EmployeeData,
+        {QStringLiteral("Favor de capturar el nombre."),
+         {},
+         ui::Icon::None,
+         academics::empleados::Tab::EmployeeData,
          QStringLiteral("tNombre")},
-        {QStringLiteral("Favor de seleccionar el Estado."), {}, ui::Icon::None, academics::empleados::Tab::PersonalData,
+        {QStringLiteral("Favor de seleccionar el Estado."),
+         {},
+         ui::Icon::None,
+         academics::empleados::Tab::PersonalData,
          QStringLiteral("cmbEdo")},
     };
     const QString state = core::curp::stateCode(cmbEdo->currentText());
@@ -940,7 +952,7 @@ void Tf_empleados::btnBuscarClick()
     const ui::PanelShown waiting(pnlEspera);
     const QDate nac = FechaNac->date();
     tCurp->setText(core::panel_web::lookUpCurp({tPaterno->text(), tMaterno->text(), tNombre->text(),
-                                             nac.toString(QStringLiteral("dd")), nac.toString(QStringLiteral("MM")),
-                                             nac.toString(QStringLiteral("yyyy")),
-                                             core::curp::sexCode(cmbSexo->currentText()), state}));
+                                                nac.toString(QStringLiteral("dd")), nac.toString(QStringLiteral("MM")),
+                                                nac.toString(QStringLiteral("yyyy")),
+                                                core::curp::sexCode(cmbSexo->currentText()), state}));
 }

@@ -38,21 +38,21 @@ public:
     QTabWidget* pcDatos;
     QLabel* lblAnuncio;
     // "Datos Empleado"
-    reports::RadioGroup* rdTipo;   // "1.- Administrativo", "2.- Maestro", "3.- Tutor"
+    reports::RadioGroup* rdTipo; // "1.- Administrativo", "2.- Maestro", "3.- Tutor"
     QCheckBox* chkHonorarios;
     QLineEdit *tClave, *tNombre, *tPaterno, *tMaterno, *tRfc, *tCurp, *tImss, *tIdChecador;
-    QComboBox* cmbStatus;          // "ALTA", "BAJA"
+    QComboBox* cmbStatus; // "ALTA", "BAJA"
     QDateEdit *fechaIngreso, *fechaBaja;
     QLabel* lblFechaBaja;
-    QPushButton* btnBuscar;        // "...": CURP look-up
+    QPushButton* btnBuscar; // "...": CURP look-up
     QLineEdit *tHoras, *tCosto;
     QLabel* lblClave;
-    QComboBox* cmbClave;           // schedule names; no choice = none
+    QComboBox* cmbClave; // schedule names; no choice = none
     // Mailbox (read-only user and password)
     QLineEdit *tCorreo, *tPassword;
     QLabel *lblDominio, *lblCorreo;
-    QPushButton* btnCorreo;        // "Crear"
-    QWidget* pnlEspera;            // "Mensaje de espera" of the CURP look-up
+    QPushButton* btnCorreo; // "Crear"
+    QWidget* pnlEspera;     // "Mensaje de espera" of the CURP look-up
     // "Datos Personales"
     QPlainTextEdit* tDireccion;
     QLineEdit *tCP, *tMunicipio, *tTel, *tCel, *tEmail, *tEdoCivil, *tTipoSangre, *tOcupacion;
@@ -65,18 +65,18 @@ public:
     QTabWidget* pcHoja;
     QLineEdit *tProfesionH, *tEgresadoH, *tCedulaH;
     QPlainTextEdit* tEstudiosH;
-    QLabel* lblIdEvento;           // hidden: event id, empty for a new event
+    QLabel* lblIdEvento; // hidden: event id, empty for a new event
     QDateEdit* fecha_registroH;
     QComboBox *cmbCicloH, *cmbActividadH;
     QPlainTextEdit* tDetalleH;
     QPushButton *btnGuardarHistorial, *btnLimpiarHistorial;
     ui::Grid* gHist;
     // "Datos fiscales"
-    QLabel* lblIdFiscal;           // hidden: the fiscal row's id
+    QLabel* lblIdFiscal; // hidden: the fiscal row's id
     QLineEdit *tNombref, *tRFCf, *tCallef, *tIntf, *tExtf, *tColf, *tcpf, *tEstadof, *tMunicipiof, *tPaisf;
     QPushButton *btnGuardarFiscal, *btnLimpiarFiscal;
-    QLabel* lblTipoGuardado;       // hidden: type index as loaded
-    QLabel* lblStatusGuardado;     // hidden: "ALTA"/"BAJA" as loaded
+    QLabel* lblTipoGuardado;   // hidden: type index as loaded
+    QLabel* lblStatusGuardado; // hidden: "ALTA"/"BAJA" as loaded
     QPushButton *btnGuardar, *btnActualizar, *btnLimpiar, *bimprimir, *btnSalir;
 
     QString id_empleado_privada;

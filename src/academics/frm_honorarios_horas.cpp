@@ -1,8 +1,8 @@
 #include "academics/frm_honorarios_horas.h"
 #include "academics/fee_hours.h"
 #include "core/conexiones.h"
-#include "core/text_routines.h"
 #include "core/sesion.h"
+#include "core/text_routines.h"
 #include "platform/report/engine.h"
 #include "platform/report/render.h"
 #include "platform/ui/input_rules.h"
@@ -54,8 +54,8 @@ TForm_Honorarios_Horas::TForm_Honorarios_Horas(QWidget* parent) : QDialog(parent
     GridEmpleados = new ui::Grid(this);
     GridEmpleados->setObjectName(QStringLiteral("GridEmpleados"));
     GridEmpleados->setCols(4);
-    GridEmpleados->setHeaders({QStringLiteral("Empleado"), QStringLiteral("Puesto"), QStringLiteral("ID"),
-                               QStringLiteral("Costo X hora")});
+    GridEmpleados->setHeaders(
+        {QStringLiteral("Empleado"), QStringLiteral("Puesto"), QStringLiteral("ID"), QStringLiteral("Costo X hora")});
     for (auto [c, w] : {std::pair{0, 385}, {1, 317}, {2, 84}, {3, 78}}) GridEmpleados->setColWidth(c, w);
     GridEmpleados->setSelectionBehavior(QAbstractItemView::SelectRows);
     v->addWidget(GridEmpleados, 1);
@@ -102,34 +102,36 @@ TForm_Honorarios_Horas::TForm_Honorarios_Horas(QWidget* parent) : QDialog(parent
 void TForm_Honorarios_Horas::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) FormShow();
     });
 }
 
 bool TForm_Honorarios_Horas::eventFilter(QObject* o, QEvent* e)
 {
-    return ui::guarded([&] {
-    if (e->type() == QEvent::FocusIn) GridEmpleadosClick();
-    if (o == cBuscar && e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            BtnConsultarClick();
-            return true;
-        }
-        const QString t = k->text();
-        if (t.size() == 1 && t[0].isPrint()) {
-            // Quick search: the first name beginning with the text plus the key.
-            const QString sought = (cBuscar->text() + t).toUpper().trimmed();
-            for (int r = 1; r < GridEmpleados->rows(); ++r)
-                if (GridEmpleados->cell(0, r).trimmed().startsWith(sought)) {
-                    GridEmpleados->setRow(r);
-                    break;
+    return ui::guarded(
+        [&] {
+            if (e->type() == QEvent::FocusIn) GridEmpleadosClick();
+            if (o == cBuscar && e->type() == QEvent::KeyPress) {
+                auto* k = static_cast<QKeyEvent*>(e);
+                if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                    BtnConsultarClick();
+                    return true;
                 }
-        }
-    }
-    return QDialog::eventFilter(o, e);
-    }, true);
+                const QString t = k->text();
+                if (t.size() == 1 && t[0].isPrint()) {
+                    // Quick search: the first name beginning with the text plus the key.
+                    const QString sought = (cBuscar->text() + t).toUpper().trimmed();
+                    for (int r = 1; r < GridEmpleados->rows(); ++r)
+                        if (GridEmpleados->cell(0, r).trimmed().startsWith(sought)) {
+                            GridEmpleados->setRow(r);
+                            break;
+                        }
+                }
+            }
+            return QDialog::eventFilter(o, e);
+        },
+        true);
 }
 
 void TForm_Honorarios_Horas::FormShow()
@@ -180,8 +182,8 @@ void TForm_Honorarios_Horas::TraeHoras()
     const QString id = r >= 1 ? GridEmpleados->cell(2, r) : QString();
     if (id.isEmpty()) return;
     const platform::Money cost = platform::Money::parseOr0(GridEmpleados->cell(3, r));
-    const academics::honorarios::Outcome res =
-        academics::honorarios::fetchHours(dm->CONEXION_COLEGIO, id, sesion.ciclo_escolar, dFecIni->date(), dFecFin->date(), cost);
+    const academics::honorarios::Outcome res = academics::honorarios::fetchHours(
+        dm->CONEXION_COLEGIO, id, sesion.ciclo_escolar, dFecIni->date(), dFecFin->date(), cost);
     GridHorarios->clearRows();
     if (res.rowList.empty()) return;
     {
@@ -232,8 +234,8 @@ void TForm_Honorarios_Horas::BotonImprimirClick()
     l.detail.text(QStringLiteral("horas"), QRectF(xs + 16, 0.3, 18, 4), QString(), f, Qt::AlignCenter);
     auto total = std::make_shared<int>(0);
     l.detail.beforePrint = [total](report::BandContext& c) {
-        const int horas = c.field(QStringLiteral("c15")).str().toInt() + c.field(QStringLiteral("c22")).str().toInt() +
-                          c.field(QStringLiteral("c29")).str().toInt();
+        const int horas = c.field(QStringLiteral("c15")).str().toInt() + c.field(QStringLiteral("c22")).str().toInt()
+                          + c.field(QStringLiteral("c29")).str().toInt();
         *total += horas;
         c.item(QStringLiteral("horas")).setText(QString::number(horas));
     };

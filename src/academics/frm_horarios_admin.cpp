@@ -9,8 +9,8 @@
 #include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
-#include "reportkit/report_header.h"
 #include "platform/ui/search_grid.h"
+#include "reportkit/report_header.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QShowEvent>
@@ -73,15 +73,15 @@ Tf_horarios_admin::Tf_horarios_admin(QWidget* parent) : QDialog(parent)
     grid_Horarios = new ui::Grid(this);
     grid_Horarios->setObjectName(QStringLiteral("grid_Horarios"));
     ui::prepareSearch(grid_Horarios, {{QStringLiteral("ID"), 40},
-                                     {QStringLiteral("CLAVE"), 60},
-                                     {QStringLiteral("NOMBRE"), 200},
-                                     {QStringLiteral("HR.ENTRADA"), 90},
-                                     {QStringLiteral("HR.SALIDA"), 90}});
+                                      {QStringLiteral("CLAVE"), 60},
+                                      {QStringLiteral("NOMBRE"), 200},
+                                      {QStringLiteral("HR.ENTRADA"), 90},
+                                      {QStringLiteral("HR.SALIDA"), 90}});
     v->addWidget(grid_Horarios, 1);
     v->addLayout(ui::buttonRow(this, {{&btnGuardar, "btnGuardar", QStringLiteral("Guardar")},
-            {&btnEliminar, "btnEliminar", QStringLiteral("Eliminar")},
-            {&btnImprimir, "btnImprimir", QStringLiteral("Imprimir")},
-            {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
+                                      {&btnEliminar, "btnEliminar", QStringLiteral("Eliminar")},
+                                      {&btnImprimir, "btnImprimir", QStringLiteral("Imprimir")},
+                                      {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
     ui::connect(btnGuardar, &QPushButton::clicked, this, &Tf_horarios_admin::btnGuardarClick);
     ui::connect(btnEliminar, &QPushButton::clicked, this, &Tf_horarios_admin::btnEliminarClick);
     ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_horarios_admin::btnImprimirClick);
@@ -91,8 +91,8 @@ Tf_horarios_admin::Tf_horarios_admin(QWidget* parent) : QDialog(parent)
 void Tf_horarios_admin::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) FormShow();
     });
 }
 
@@ -129,9 +129,10 @@ void Tf_horarios_admin::btnGuardarClick()
     if (!rule.isEmpty()) return failure(rule, he == 0 ? cmbHrEntrada : cmbHrSalida);
     if (academics::personal::exists(dm->q2, academics::personal::kTimetablesCatalogue, name))
         return failure(QStringLiteral("Ya esta registrado el nombre del horario "), txt_nombre);
-    academics::personal::insert(dm->q1, academics::personal::kTimetablesCatalogue,
-                      {code, name, academics::personal::timetableHour(cmbHrEntrada->currentText(), cmbMinEntrada->currentText()),
-                       academics::personal::timetableHour(cmbHrSalida->currentText(), cmbMinSalida->currentText())});
+    academics::personal::insert(
+        dm->q1, academics::personal::kTimetablesCatalogue,
+        {code, name, academics::personal::timetableHour(cmbHrEntrada->currentText(), cmbMinEntrada->currentText()),
+         academics::personal::timetableHour(cmbHrSalida->currentText(), cmbMinSalida->currentText())});
     ui::info(QStringLiteral("Registro Guardado Exitosamente "), kAdminTimetableTitle);
     txt_clave->clear();
     txt_nombre->clear();

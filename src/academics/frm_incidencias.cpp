@@ -1,13 +1,13 @@
 #include "academics/frm_incidencias.h"
 #include "academics/staff_catalogs.h"
 #include "core/conexiones.h"
+#include "core/frm_menu_principal.h"
 #include "core/permisos.h"
+#include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "core/frm_menu_principal.h"
 #include "platform/ui/search_grid.h"
-#include "platform/ui/builders.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QShowEvent>
@@ -47,14 +47,14 @@ TForm_incidencias::TForm_incidencias(QWidget* parent) : QDialog(parent)
     grid_incidencia = new ui::Grid(this);
     grid_incidencia->setObjectName(QStringLiteral("grid_incidencia"));
     ui::prepareSearch(grid_incidencia,
-                     {{QStringLiteral("ID"), 64}, {QStringLiteral("CLAVE"), 84}, {QStringLiteral("INCIDENCIA"), 330}});
+                      {{QStringLiteral("ID"), 64}, {QStringLiteral("CLAVE"), 84}, {QStringLiteral("INCIDENCIA"), 330}});
     v->addWidget(grid_incidencia, 1);
     v->addLayout(ui::buttonRow(this, {{&btnGuardar, "btnGuardar", QStringLiteral("Guardar")},
-            {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
-            {&btnEliminar, "btnEliminar", QStringLiteral("Eliminar")},
-            {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
-            {&btnSalir, "btnSalir", QStringLiteral("Salir")},
-            {&btnImprimir, "btnImprimir", QStringLiteral("Imprimir")}}));
+                                      {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
+                                      {&btnEliminar, "btnEliminar", QStringLiteral("Eliminar")},
+                                      {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
+                                      {&btnSalir, "btnSalir", QStringLiteral("Salir")},
+                                      {&btnImprimir, "btnImprimir", QStringLiteral("Imprimir")}}));
     ui::connect(grid_incidencia, &ui::Grid::rowChosen, this, &TForm_incidencias::grid_incidenciaDblClick);
     ui::connect(btnGuardar, &QPushButton::clicked, this, &TForm_incidencias::btnGuardarClick);
     ui::connect(btnActualizar, &QPushButton::clicked, this, &TForm_incidencias::btnActualizarClick);
@@ -67,8 +67,8 @@ TForm_incidencias::TForm_incidencias(QWidget* parent) : QDialog(parent)
 void TForm_incidencias::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) FormShow();
     });
 }
 
@@ -134,7 +134,8 @@ void TForm_incidencias::btnGuardarClick()
         ui::error(QStringLiteral("Ya Existe La Clave de La Incidencia"), kIncidentsTitle);
         return;
     }
-    academics::personal::insert(dm->q1, academics::personal::kIncidentsCatalogue, {code, txt_incidencia->text().trimmed()});
+    academics::personal::insert(dm->q1, academics::personal::kIncidentsCatalogue,
+                                {code, txt_incidencia->text().trimmed()});
     ui::info(QStringLiteral("Incidencia Registrada Exitosamente"), kIncidentsTitle);
     cargaGrid();
     txt_clave->clear();
@@ -151,7 +152,7 @@ void TForm_incidencias::btnActualizarClick()
     }
     if (!requeridos(*this)) return;
     academics::personal::update(dm->q1, academics::personal::kIncidentsCatalogue, incidentId,
-                        {txt_clave->text().trimmed(), txt_incidencia->text().trimmed()});
+                                {txt_clave->text().trimmed(), txt_incidencia->text().trimmed()});
     ui::info(QStringLiteral("Incidencia Actualizada Exitosamente"), kIncidentsTitle);
     cargaGrid();
     limpiar();

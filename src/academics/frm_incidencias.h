@@ -22,7 +22,7 @@ public:
     QPushButton* btnLimpiar;
     QPushButton* btnSalir;
     QPushButton* btnImprimir;
-    QString incidentId;     // the chosen incident; empty: none
+    QString incidentId; // the chosen incident; empty: none
 
 public slots:
     void FormShow();

@@ -1,18 +1,18 @@
 #include "academics/frm_informe_tutorias.h"
-#include "academics/frm_busqueda_maestros_de_tutorias.h"
 #include "academics/attendance_rules.h"
+#include "academics/frm_busqueda_maestros_de_tutorias.h"
 #include "core/conexiones.h"
 #include "core/lookups.h"
 #include "core/sesion.h"
 #include "platform/report/engine.h"
 #include "platform/report/render.h"
 #include "platform/report/row_source.h"
+#include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "reportkit/report_form.h"
 #include "reportkit/report_header.h"
-#include "platform/ui/builders.h"
 #include "students/frm_busqueda_alumnos.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -39,7 +39,8 @@ const TutoringReportSection kPageSections[8] = {
     {"Asistencia a asesorías", "* Asistencia a Asesorias.-"},
     {"Asistencia al Depto. de Psicología", "* Asistencia al Depto de Psicología.-"},
     {"Propuestas de solución del tutor", "* Propuestas de solución del tutor.-"},
-    {"Actividades alternas propuestas para el siguiente mes", "* Actividades alternas propuestas para el siguiente mes.-"},
+    {"Actividades alternas propuestas para el siguiente mes",
+     "* Actividades alternas propuestas para el siguiente mes.-"},
     {"Observaciones generales", "* Observaciones Generales.-"},
 };
 
@@ -52,13 +53,13 @@ const std::array<const char*, Tf_informe_tutorias::kSections>& Tf_informe_tutori
 
 Tf_informe_tutorias::Tf_informe_tutorias(QWidget* parent)
     : students::CatalogScreen({.clear = [this] { btnLimpiarClick(); },
-                     .added = {QStringLiteral("Guardado con Éxito"), kTutoringReportTitle},
-                     .changed = {QStringLiteral("Actualizado con Éxito"), kTutoringReportTitle},
-                     .deleted = {QStringLiteral("Registro Eliminado con Éxito"), kTutoringReportTitle},
-                     .askDelete = {QStringLiteral("¿Desea Eliminar el Registro?"), kTutoringReportTitle},
-                     .checksRights = false,
-                     .clearOnNo = false},
-                    parent)
+                               .added = {QStringLiteral("Guardado con Éxito"), kTutoringReportTitle},
+                               .changed = {QStringLiteral("Actualizado con Éxito"), kTutoringReportTitle},
+                               .deleted = {QStringLiteral("Registro Eliminado con Éxito"), kTutoringReportTitle},
+                               .askDelete = {QStringLiteral("¿Desea Eliminar el Registro?"), kTutoringReportTitle},
+                               .checksRights = false,
+                               .clearOnNo = false},
+                              parent)
 {
     setObjectName(QStringLiteral("f_informe_tutorias"));
     setWindowTitle(QStringLiteral("Tutorías"));
@@ -120,11 +121,11 @@ Tf_informe_tutorias::Tf_informe_tutorias(QWidget* parent)
     v->addWidget(Pager, 1);
 
     v->addLayout(ui::buttonRow(this, {{&btnAltas, "btnAltas", QStringLiteral("Altas")},
-            {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
-            {&btnBajas, "btnBajas", QStringLiteral("Bajas")},
-            {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
-            {&bimprimir, "bimprimir", QStringLiteral("Imprimir")},
-            {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
+                                      {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
+                                      {&btnBajas, "btnBajas", QStringLiteral("Bajas")},
+                                      {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
+                                      {&bimprimir, "bimprimir", QStringLiteral("Imprimir")},
+                                      {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
 
     ui::connect(bbuscar, &QPushButton::clicked, this, &Tf_informe_tutorias::bbuscarClick);
     ui::connect(Combomes, &QComboBox::activated, this, &Tf_informe_tutorias::CombomesChange);
@@ -139,17 +140,19 @@ Tf_informe_tutorias::Tf_informe_tutorias(QWidget* parent)
 // character are dropped, the others (Delete, arrows) keep working.
 bool Tf_informe_tutorias::eventFilter(QObject* o, QEvent* e)
 {
-    return ui::guarded([&] {
-    if (o == Memo1 && e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_F1) {
-            Memo1F1();
-            return true;
-        }
-        if (!k->text().isEmpty()) return true;
-    }
-    return QDialog::eventFilter(o, e);
-    }, true);
+    return ui::guarded(
+        [&] {
+            if (o == Memo1 && e->type() == QEvent::KeyPress) {
+                auto* k = static_cast<QKeyEvent*>(e);
+                if (k->key() == Qt::Key_F1) {
+                    Memo1F1();
+                    return true;
+                }
+                if (!k->text().isEmpty()) return true;
+            }
+            return QDialog::eventFilter(o, e);
+        },
+        true);
 }
 
 void Tf_informe_tutorias::FormShow() { btnLimpiarClick(); }
@@ -178,7 +181,8 @@ void Tf_informe_tutorias::CombomesChange()
     QStringList cols;
     for (const char* c : columns()) cols << QStringLiteral("i.") + QLatin1String(c);
     q.sql(QStringLiteral("SELECT %1 FROM informe_tutorias i JOIN maestros_tutorias m ON m.idtutorias = i.idtutorias "
-                         "WHERE i.idtutorias = :id AND i.mes = :mes").arg(cols.join(QStringLiteral(", "))));
+                         "WHERE i.idtutorias = :id AND i.mes = :mes")
+              .arg(cols.join(QStringLiteral(", "))));
     q.param(":id", id_tutores).param(":mes", Combomes->currentText()).open();
     const bool any = !q.eof();
     // A NULL column shows as an empty section, never the previous month's text.
@@ -286,7 +290,8 @@ void Tf_informe_tutorias::bimprimirClick()
     l.title.text(QStringLiteral("mes"), QRectF(0, 0.5, w / 2, 4.5), QStringLiteral("Mes: ") + field("mes"), negrita);
     l.title.text(QStringLiteral("num_alumnos"), QRectF(w / 2, 0.5, w / 2, 4.5),
                  QStringLiteral("Num. alumnos: ") + field("num_alumnos"), negrita);
-    l.title.text(QStringLiteral("tutor"), QRectF(0, 5.5, w / 2, 4.5), QStringLiteral("Tutor: ") + field("tutor"), negrita);
+    l.title.text(QStringLiteral("tutor"), QRectF(0, 5.5, w / 2, 4.5), QStringLiteral("Tutor: ") + field("tutor"),
+                 negrita);
     l.title.text(QStringLiteral("asesor"), QRectF(w / 2, 5.5, w / 2, 4.5), QStringLiteral("Asesor: ") + field("asesor"),
                  negrita);
     l.detail.height = 4.5;

@@ -10,7 +10,9 @@
 #include <QTabWidget>
 #include <array>
 
-namespace db { class Query; }
+namespace db {
+class Query;
+}
 
 class Tf_informe_tutorias : public students::CatalogScreen {
     Q_OBJECT

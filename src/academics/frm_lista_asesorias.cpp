@@ -1,16 +1,16 @@
 #include "academics/frm_lista_asesorias.h"
 #include "academics/frm_asesorias.h"
 #include "core/conexiones.h"
-#include "platform/ui/builders.h"
-#include "platform/ui/input_rules.h"
 #include "core/sesion.h"
 #include "platform/report/engine.h"
 #include "platform/report/render.h"
+#include "platform/ui/builders.h"
+#include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/search_grid.h"
 #include "reportkit/report_form.h"
 #include "reportkit/report_header.h"
 #include "reportkit/report_rows.h"
-#include "platform/ui/search_grid.h"
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -22,8 +22,20 @@
 Tf_lista_asesorias* f_lista_asesorias = nullptr;
 
 namespace {
-enum AdvisingListColumn { kIdColumn, kEnrolmentColumn, kAdvisingDateColumn, kStudentColumn, kTeacherColumn, kProblemColumn, kReferralColumn, kFollowUpColumn, kSubjectMatterColumn, kRemarkColumn,
-           kGroupColumn, kAdvisingListColumnCount };
+enum AdvisingListColumn {
+    kIdColumn,
+    kEnrolmentColumn,
+    kAdvisingDateColumn,
+    kStudentColumn,
+    kTeacherColumn,
+    kProblemColumn,
+    kReferralColumn,
+    kFollowUpColumn,
+    kSubjectMatterColumn,
+    kRemarkColumn,
+    kGroupColumn,
+    kAdvisingListColumnCount
+};
 } // namespace
 
 Tf_lista_asesorias::Tf_lista_asesorias(QWidget* parent) : QDialog(parent)
@@ -40,7 +52,8 @@ Tf_lista_asesorias::Tf_lista_asesorias(QWidget* parent) : QDialog(parent)
     h->addWidget(new QLabel(QStringLiteral("Nombre"), this));
     Edit1 = ui::lineEdit(this, "Edit1");
     Edit1->setMaxLength(200);
-    ui::noDigits(Edit1, ui::Letters::Upper, ui::KeyRefusal{ui::kNoNumbers, QStringLiteral("Aviso"), ui::Icon::Information});
+    ui::noDigits(Edit1, ui::Letters::Upper,
+                 ui::KeyRefusal{ui::kNoNumbers, QStringLiteral("Aviso"), ui::Icon::Information});
     h->addWidget(Edit1, 1);
     AdvSmoothButton2 = ui::button(this, "AdvSmoothButton2", QStringLiteral("Imprimir"));
     btnSalir = ui::button(this, "btnSalir", QStringLiteral("Salir"));
@@ -63,8 +76,8 @@ Tf_lista_asesorias::Tf_lista_asesorias(QWidget* parent) : QDialog(parent)
 void Tf_lista_asesorias::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) FormShow();
     });
 }
 
@@ -129,9 +142,9 @@ void Tf_lista_asesorias::gridBusquedaDblClick()
     const int r = gridBusqueda->row();
     if (r < 1 || gridBusqueda->cell(kIdColumn, r).isEmpty()) return;
     auto c = [&](int col) { return gridBusqueda->cell(col, r); };
-    f_asesorias->loadRecord({c(kIdColumn), c(kStudentColumn), c(kEnrolmentColumn), c(kGroupColumn), c(kTeacherColumn), c(kProblemColumn),
-                                  c(kReferralColumn), dates_.at(size_t(r - 1)), c(kFollowUpColumn), c(kSubjectMatterColumn),
-                                  c(kRemarkColumn)});
+    f_asesorias->loadRecord({c(kIdColumn), c(kStudentColumn), c(kEnrolmentColumn), c(kGroupColumn), c(kTeacherColumn),
+                             c(kProblemColumn), c(kReferralColumn), dates_.at(size_t(r - 1)), c(kFollowUpColumn),
+                             c(kSubjectMatterColumn), c(kRemarkColumn)});
     accept();
 }
 
@@ -163,11 +176,18 @@ void Tf_lista_asesorias::AdvSmoothButton2Click()
     l.page.orientation = QPageLayout::Landscape;
     l.rows = reports::rowsOf(q);
     const report::Font f = report::font(QStringLiteral("Arial"), 8);
-    struct Column { const char* titleText; const char* field; double x, w; };
-    const Column cols[] = {{"FECHA", "fecha", 0, 22},           {"ASESOR", "maestro", 24, 40},
-                            {"PROBLEMA", "problema", 66, 35},    {"CANALIZACIÓN", "canalizacion", 103, 35},
-                            {"SEGUIMIENTO", "seguimiento", 140, 45}, {"ASUNTO", "asunto", 187, 40},
-                            {"OBSERVACIÓN", "observacion", 229, 48}};
+    struct Column {
+        const char* titleText;
+        const char* field;
+        double x, w;
+    };
+    const Column cols[] = {{"FECHA", "fecha", 0, 22},
+                           {"ASESOR", "maestro", 24, 40},
+                           {"PROBLEMA", "problema", 66, 35},
+                           {"CANALIZACIÓN", "canalizacion", 103, 35},
+                           {"SEGUIMIENTO", "seguimiento", 140, 45},
+                           {"ASUNTO", "asunto", 187, 40},
+                           {"OBSERVACIÓN", "observacion", 229, 48}};
     std::vector<report::Column> encabezados;
     for (const Column& c : cols) encabezados.push_back({QString::fromUtf8(c.titleText), c.x, c.w});
     reports::frame(l, reports::commonHeader(sesion, titleText, encabezados));

@@ -17,7 +17,7 @@ public:
     QPushButton* AdvSmoothButton2;
     QPushButton* btnSalir;
     ui::Grid* gridBusqueda;
-    QString clave;   // idasesorias of the last clicked row
+    QString clave; // idasesorias of the last clicked row
 
 public slots:
     void FormShow();
@@ -33,7 +33,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    std::vector<QDate> dates_;   // the date of each data row, row 1 first
+    std::vector<QDate> dates_; // the date of each data row, row 1 first
 };
 
 extern Tf_lista_asesorias* f_lista_asesorias;

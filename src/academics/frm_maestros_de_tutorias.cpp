@@ -3,10 +3,10 @@
 #include "academics/tutoring.h"
 #include "core/conexiones.h"
 #include "core/lookups.h"
+#include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "platform/ui/builders.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QSignalBlocker>
@@ -20,12 +20,12 @@ const QString kTutorTeachersTitle = QStringLiteral("Tutorías");
 
 Tf_maestros_de_tutorias::Tf_maestros_de_tutorias(QWidget* parent)
     : students::CatalogScreen({.clear = [this] { btnlimpiarClick(); },
-                     .added = {QStringLiteral("Guardado con Éxito"), kTutorTeachersTitle},
-                     .changed = {QStringLiteral("Guardado con Éxito"), kTutorTeachersTitle},
-                     .deleted = {QStringLiteral("Registro Eliminado con Éxito"), kTutorTeachersTitle},
-                     .askDelete = {QStringLiteral("¿Desea Eliminar el Registro?"), kTutorTeachersTitle},
-                     .clearOnNo = false},
-                    parent)
+                               .added = {QStringLiteral("Guardado con Éxito"), kTutorTeachersTitle},
+                               .changed = {QStringLiteral("Guardado con Éxito"), kTutorTeachersTitle},
+                               .deleted = {QStringLiteral("Registro Eliminado con Éxito"), kTutorTeachersTitle},
+                               .askDelete = {QStringLiteral("¿Desea Eliminar el Registro?"), kTutorTeachersTitle},
+                               .clearOnNo = false},
+                              parent)
 {
     setObjectName(QStringLiteral("f_maestros_de_tutorias"));
     setWindowTitle(QStringLiteral("Maestros de tutorías"));
@@ -63,10 +63,10 @@ Tf_maestros_de_tutorias::Tf_maestros_de_tutorias(QWidget* parent)
     v->addLayout(g);
 
     v->addLayout(ui::buttonRow(this, {{&btnAltas, "btnAltas", QStringLiteral("Altas")},
-            {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
-            {&btnBajas, "btnBajas", QStringLiteral("Bajas")},
-            {&btnlimpiar, "btnlimpiar", QStringLiteral("Limpiar")},
-            {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
+                                      {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
+                                      {&btnBajas, "btnBajas", QStringLiteral("Bajas")},
+                                      {&btnlimpiar, "btnlimpiar", QStringLiteral("Limpiar")},
+                                      {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
 
     ui::connect(btutor, &QPushButton::clicked, this, &Tf_maestros_de_tutorias::btutorClick);
     ui::connect(basesor, &QPushButton::clicked, this, &Tf_maestros_de_tutorias::basesorClick);
@@ -164,8 +164,9 @@ std::optional<QString> Tf_maestros_de_tutorias::write(students::CatalogWrite w)
     switch (w) {
     case students::CatalogWrite::Add:
     case students::CatalogWrite::Change: {
-        const bool written = w == students::CatalogWrite::Add ? academics::tutoring::addTutorPair(dm->q1, pair)
-                                                    : academics::tutoring::changeTutorPair(dm->q1, id_tutores, pair);
+        const bool written = w == students::CatalogWrite::Add
+                                 ? academics::tutoring::addTutorPair(dm->q1, pair)
+                                 : academics::tutoring::changeTutorPair(dm->q1, id_tutores, pair);
         if (!written) {
             ui::error(QStringLiteral("La asignacion ya esta registrada"), kTutorTeachersTitle);
             return std::nullopt;

@@ -20,7 +20,7 @@ public:
     QPushButton* bbuscar;
     QPushButton* btnlimpiar;
 
-    QString id_tutores;   // key of the assignment a search loaded
+    QString id_tutores; // key of the assignment a search loaded
 
 public slots:
     void FormShow() override;

@@ -3,12 +3,12 @@
 #include "academics/materias.h"
 #include "academics/timetable_rules.h"
 #include "core/conexiones.h"
+#include "core/frm_menu_principal.h"
 #include "core/permisos.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "core/frm_menu_principal.h"
 #include "reportkit/grade_list.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -26,14 +26,15 @@ const QString kDuplicateSubject = QStringLiteral("Ya existe la materia, favor de
 } // namespace
 
 Tf_materias::Tf_materias(QWidget* parent)
-    : students::CatalogScreen({.clear = [this] { limpiar(); },
-                     .added = {QStringLiteral("Materia guardada correctamente !"), kSubjectsNotice},
-                     .changed = {QStringLiteral("Materia modificada correctamente !"), kSubjectsNotice},
-                     .deleted = {QStringLiteral("Materia eliminada correctamente !"), QStringLiteral("Matereias")},
-                     .askChange = {QStringLiteral("¿Desea modificar la materia?"), kSubjectsNotice},
-                     .askDelete = {QStringLiteral("¿Desea eliminar la materia?"), kSubjectsNotice},
-                     .logModule = kSubjectsModule},
-                    parent)
+    : students::CatalogScreen(
+        {.clear = [this] { limpiar(); },
+         .added = {QStringLiteral("Materia guardada correctamente !"), kSubjectsNotice},
+         .changed = {QStringLiteral("Materia modificada correctamente !"), kSubjectsNotice},
+         .deleted = {QStringLiteral("Materia eliminada correctamente !"), QStringLiteral("Matereias")},
+         .askChange = {QStringLiteral("¿Desea modificar la materia?"), kSubjectsNotice},
+         .askDelete = {QStringLiteral("¿Desea eliminar la materia?"), kSubjectsNotice},
+         .logModule = kSubjectsModule},
+        parent)
 {
     setObjectName(QStringLiteral("f_materias"));
     setWindowTitle(QStringLiteral("Catálogo de Asignaturas"));
@@ -58,10 +59,12 @@ Tf_materias::Tf_materias(QWidget* parent)
     g->addWidget(ComboBox1, 2, 1);
     g->addWidget(new QLabel(QStringLiteral("Status :"), this), 3, 0);
     g->addWidget(ui::radioPair(this, RadioButton1, "RadioButton1", QStringLiteral("Activo"), RadioButton2,
-                              "RadioButton2", QStringLiteral("No activo")), 3, 1);
+                               "RadioButton2", QStringLiteral("No activo")),
+                 3, 1);
     g->addWidget(new QLabel(QStringLiteral("Tipo :"), this), 4, 0);
     g->addWidget(ui::radioPair(this, RadioButton3, "RadioButton3", QStringLiteral("Oficial"), RadioButton4,
-                              "RadioButton4", QStringLiteral("Complementaria")), 4, 1);
+                               "RadioButton4", QStringLiteral("Complementaria")),
+                 4, 1);
     g->addWidget(new QLabel(QStringLiteral("Horas a la semana :"), this), 5, 0);
     Edit5 = ui::lineEdit(this, "Edit5");
     ui::decimalKeys(Edit5, ui::KeyRefusal{ui::kNoLetters});
@@ -75,11 +78,11 @@ Tf_materias::Tf_materias(QWidget* parent)
     v->addLayout(g);
 
     v->addLayout(ui::buttonRow(this, {{&btnAltas, "btnAltas", QStringLiteral("Altas")},
-            {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
-            {&btnBajas, "btnBajas", QStringLiteral("Bajas")},
-            {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
-            {&bimprimir, "bimprimir", QStringLiteral("Imprimir")},
-            {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
+                                      {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
+                                      {&btnBajas, "btnBajas", QStringLiteral("Bajas")},
+                                      {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
+                                      {&bimprimir, "bimprimir", QStringLiteral("Imprimir")},
+                                      {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
 
     ui::connect(ComboBox1, qOverload<int>(&QComboBox::activated), this, &Tf_materias::ComboBox1Change);
     ui::connect(Edit3, &QLineEdit::textChanged, this, &Tf_materias::Edit3Change);
@@ -160,7 +163,8 @@ bool checkSubjects(Tf_materias& f, bool recorta, const QString& gradeText)
     };
     if (vacio(f.Edit1)) return failure(QStringLiteral("Introducir clave !"), f.Edit1);
     if (vacio(f.Edit2)) return failure(QStringLiteral("Introducir materia !"), f.Edit2);
-    if (f.ComboBox1->currentIndex() < 0 && f.ComboBox1->currentText() == kSubjectsPrompt) return failure(gradeText, f.ComboBox1);
+    if (f.ComboBox1->currentIndex() < 0 && f.ComboBox1->currentText() == kSubjectsPrompt)
+        return failure(gradeText, f.ComboBox1);
     if (!f.RadioButton1->isChecked() && !f.RadioButton2->isChecked())
         return failure(QStringLiteral("Seleccionar status !"), f.RadioButton1);
     if (!f.RadioButton3->isChecked() && !f.RadioButton4->isChecked())
@@ -184,7 +188,8 @@ academics::materias::Subject materia(const Tf_materias& f)
 
 bool Tf_materias::checks(bool adding)
 {
-    return checkSubjects(*this, adding, adding ? QStringLiteral("Seleccione un grado !") : QStringLiteral("Seleccionar grado !"));
+    return checkSubjects(*this, adding,
+                         adding ? QStringLiteral("Seleccione un grado !") : QStringLiteral("Seleccionar grado !"));
 }
 
 std::optional<QString> Tf_materias::write(students::CatalogWrite w)
@@ -204,13 +209,12 @@ std::optional<QString> Tf_materias::write(students::CatalogWrite w)
     }
     case students::CatalogWrite::Delete: {
         switch (academics::materias::remove(dm->q1, Edit3->text())) {
-        case academics::materias::Baja::Deleted:
-            return Edit2->text();
+        case academics::materias::Baja::Deleted: return Edit2->text();
         case academics::materias::Baja::Assigned:
-            ui::error(QStringLiteral("La materia esta asignada a un maestro, no se puede eliminar."), QStringLiteral("Atención"));
+            ui::error(QStringLiteral("La materia esta asignada a un maestro, no se puede eliminar."),
+                      QStringLiteral("Atención"));
             break;
-        case academics::materias::Baja::Missing:
-            break;
+        case academics::materias::Baja::Missing: break;
         }
         return std::nullopt;
     }

@@ -11,16 +11,16 @@ class Tf_materias : public students::CatalogScreen {
 public:
     explicit Tf_materias(QWidget* parent = nullptr);
 
-    QLineEdit* Edit1;             // clave
-    QLineEdit* Edit2;             // materia
-    QComboBox* ComboBox1;         // grade label
-    QRadioButton* RadioButton1;   // Activo
-    QRadioButton* RadioButton2;   // No activo
-    QRadioButton* RadioButton3;   // Oficial
-    QRadioButton* RadioButton4;   // Complementaria
-    QLineEdit* Edit5;             // horas
-    QLineEdit* Edit3;             // hidden id of the loaded subject
-    QLineEdit* Edit4;             // hidden id of the chosen grade
+    QLineEdit* Edit1;           // clave
+    QLineEdit* Edit2;           // materia
+    QComboBox* ComboBox1;       // grade label
+    QRadioButton* RadioButton1; // Activo
+    QRadioButton* RadioButton2; // No activo
+    QRadioButton* RadioButton3; // Oficial
+    QRadioButton* RadioButton4; // Complementaria
+    QLineEdit* Edit5;           // horas
+    QLineEdit* Edit3;           // hidden id of the loaded subject
+    QLineEdit* Edit4;           // hidden id of the chosen grade
     QPushButton* btnBuscar;
     QPushButton* btnLimpiar;
     QPushButton* bimprimir;

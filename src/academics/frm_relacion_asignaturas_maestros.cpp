@@ -83,16 +83,17 @@ Tf_relacion_asignaturas_maestros::Tf_relacion_asignaturas_maestros(QWidget* pare
     v->addLayout(above, 1);
 
     v->addLayout(ui::buttonRow(this, {{&btnGuardar, "btnGuardar", QStringLiteral("Guardar")},
-            {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
-            {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
-            {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
+                                      {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
+                                      {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
+                                      {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
 
     ui::connect(tMaestro, &QLineEdit::textEdited, this, &Tf_relacion_asignaturas_maestros::tMaestroChange);
     ui::connect(g, &ui::Grid::rowChosen, this, &Tf_relacion_asignaturas_maestros::gDblClick);
-    ui::connect(cmbNivel, qOverload<int>(&QComboBox::activated), this, &Tf_relacion_asignaturas_maestros::cmbNivelChange);
+    ui::connect(cmbNivel, qOverload<int>(&QComboBox::activated), this,
+                &Tf_relacion_asignaturas_maestros::cmbNivelChange);
     ui::connect(lstMaterias, &QListWidget::itemClicked, this, &Tf_relacion_asignaturas_maestros::lstMateriasClick);
     ui::connect(lstMateriasAsignadas, &QListWidget::itemClicked, this,
-            &Tf_relacion_asignaturas_maestros::lstMateriasAsignadasClick);
+                &Tf_relacion_asignaturas_maestros::lstMateriasAsignadasClick);
     ui::connect(lstMaterias, &QListWidget::itemDoubleClicked, this, [this] {
         lstMateriasClick();
         btnMasClick();
@@ -112,8 +113,8 @@ Tf_relacion_asignaturas_maestros::Tf_relacion_asignaturas_maestros(QWidget* pare
 void Tf_relacion_asignaturas_maestros::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) FormShow();
     });
 }
 
@@ -194,11 +195,11 @@ void Tf_relacion_asignaturas_maestros::loadList()
     lstMateriasAsignadas->clear();
     lstMateriasAsignadasID->clear();
     db::Query& q = dm->q1;
-    q.sql(QStringLiteral("SELECT r.id_asignatura, ") + kSubjectText +
-          QStringLiteral(" AS texto FROM relacion_maestros_asignaturas r "
-                         "JOIN materias m ON m.idmaterias = r.id_asignatura "
-                         "JOIN grados g ON g.idgrados = m.clave_grado "
-                         "JOIN niveles n ON n.idniveles = g.clave_nivel WHERE r.id_maestro = :t"));
+    q.sql(QStringLiteral("SELECT r.id_asignatura, ") + kSubjectText
+          + QStringLiteral(" AS texto FROM relacion_maestros_asignaturas r "
+                           "JOIN materias m ON m.idmaterias = r.id_asignatura "
+                           "JOIN grados g ON g.idgrados = m.clave_grado "
+                           "JOIN niveles n ON n.idniveles = g.clave_nivel WHERE r.id_maestro = :t"));
     q.param(":t", id_maestro);
     q.open();
     for (; !q.eof(); q.next()) {
@@ -219,10 +220,10 @@ void Tf_relacion_asignaturas_maestros::cmbNivelChange(int index)
     lstMateriasID->clear();
     if (index > 0) {
         db::Query& q = dm->q1;
-        q.sql(QStringLiteral("SELECT m.idmaterias, ") + kSubjectText +
-              QStringLiteral(" AS texto FROM materias m JOIN grados g ON g.idgrados = m.clave_grado "
-                             "JOIN niveles n ON n.idniveles = g.clave_nivel "
-                             "WHERE n.descripcion = :n AND n.status = '1'"));
+        q.sql(QStringLiteral("SELECT m.idmaterias, ") + kSubjectText
+              + QStringLiteral(" AS texto FROM materias m JOIN grados g ON g.idgrados = m.clave_grado "
+                               "JOIN niveles n ON n.idniveles = g.clave_nivel "
+                               "WHERE n.descripcion = :n AND n.status = '1'"));
         q.param(":n", cmbNivel->itemText(index));
         q.open();
         for (; !q.eof(); q.next()) {
@@ -276,7 +277,8 @@ void Tf_relacion_asignaturas_maestros::btnMenosClick()
 {
     const int i = lstMateriasAsignadas->currentRow();
     if (i < 0 || i >= lstMateriasAsignadasID->count()) return;
-    if (academics::assignments::assignedToGroup(dm->q1, id_maestro, lstMateriasAsignadasID->item(i)->text(), sesion.ciclo_escolar)) {
+    if (academics::assignments::assignedToGroup(dm->q1, id_maestro, lstMateriasAsignadasID->item(i)->text(),
+                                                sesion.ciclo_escolar)) {
         ui::notice(QStringLiteral("Esta materia ya fue asignada a un grupo con este maestro, favor de ir al modulo de "
                                   "\"Asignación grupo al maestro\" y removerla."));
         return;
@@ -309,8 +311,8 @@ void Tf_relacion_asignaturas_maestros::btnGuardarClick()
         ui::notice(QStringLiteral("Imposible guardar información. Favor de seleccionar asignaturas"));
         return;
     }
-    const auto r = academics::assignments::saveTeacherList(dm->CONEXION_COLEGIO, id_maestro, ids(lstMateriasAsignadasID),
-                                                      sesion.ciclo_escolar);
+    const auto r = academics::assignments::saveTeacherList(dm->CONEXION_COLEGIO, id_maestro,
+                                                           ids(lstMateriasAsignadasID), sesion.ciclo_escolar);
     if (r == academics::assignments::Outcome::Duplicate) {
         ui::notice(QStringLiteral("La asignatura seleccionada ya se encuentra en el listado de asignadas."));
         return;
@@ -331,11 +333,12 @@ void Tf_relacion_asignaturas_maestros::btnGuardarClick()
 void Tf_relacion_asignaturas_maestros::btnActualizarClick()
 {
     if (!core::checkPermission(QStringLiteral("CAMBIOS"))) return;
-    if (lstMateriasAsignadasID->count() == 0 &&
-        !ui::ask(QStringLiteral("¿Desea dejar al maestro sin ninguna asignatura?"), QStringLiteral("Quitando asignaturas")))
+    if (lstMateriasAsignadasID->count() == 0
+        && !ui::ask(QStringLiteral("¿Desea dejar al maestro sin ninguna asignatura?"),
+                    QStringLiteral("Quitando asignaturas")))
         return;
-    const auto r = academics::assignments::saveTeacherList(dm->CONEXION_COLEGIO, id_maestro, ids(lstMateriasAsignadasID),
-                                                      sesion.ciclo_escolar);
+    const auto r = academics::assignments::saveTeacherList(dm->CONEXION_COLEGIO, id_maestro,
+                                                           ids(lstMateriasAsignadasID), sesion.ciclo_escolar);
     if (r == academics::assignments::Outcome::Duplicate) {
         ui::notice(QStringLiteral("La asignatura seleccionada ya se encuentra en el listado de asignadas."));
         return;

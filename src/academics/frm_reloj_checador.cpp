@@ -1,13 +1,13 @@
 #include "academics/frm_reloj_checador.h"
-#include "academics/staff_catalogs.h"
 #include "academics/frm_busqueda_reloj_checador.h"
+#include "academics/staff_catalogs.h"
 #include "core/conexiones.h"
+#include "core/frm_menu_principal.h"
 #include "core/permisos.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "core/frm_menu_principal.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QRegularExpressionValidator>
@@ -23,14 +23,15 @@ const QString kSinIp = QStringLiteral("0.0.0.0");
 } // namespace
 
 Tf_reloj_checador::Tf_reloj_checador(QWidget* parent)
-    : students::CatalogScreen({.clear = [this] { limpiar(); },
-                     .added = {QStringLiteral("Reloj checador insertado correctamente !"), kTimeClockTitle},
-                     .changed = {QStringLiteral("Reloj checador modificado correctamente !"), kTimeClockTitle},
-                     .deleted = {QStringLiteral("Reloj eliminado correctamente !"), QStringLiteral("Reloj Checador")},
-                     .askChange = {QStringLiteral("¿Desea modificar el reloj checador?"), kTimeClockTitle},
-                     .askDelete = {QStringLiteral("¿Desea eliminar el reloj checador?"), QStringLiteral("Reloj Checador")},
-                     .logModule = kTimeClockModule},
-                    parent)
+    : students::CatalogScreen(
+        {.clear = [this] { limpiar(); },
+         .added = {QStringLiteral("Reloj checador insertado correctamente !"), kTimeClockTitle},
+         .changed = {QStringLiteral("Reloj checador modificado correctamente !"), kTimeClockTitle},
+         .deleted = {QStringLiteral("Reloj eliminado correctamente !"), QStringLiteral("Reloj Checador")},
+         .askChange = {QStringLiteral("¿Desea modificar el reloj checador?"), kTimeClockTitle},
+         .askDelete = {QStringLiteral("¿Desea eliminar el reloj checador?"), QStringLiteral("Reloj Checador")},
+         .logModule = kTimeClockModule},
+        parent)
 {
     setObjectName(QStringLiteral("f_reloj_checador"));
     setWindowTitle(QStringLiteral("Reloj Checador"));
@@ -65,11 +66,11 @@ Tf_reloj_checador::Tf_reloj_checador(QWidget* parent)
     Edit4->hide();
     v->addLayout(g);
     v->addLayout(ui::buttonRow(this, {{&btnBajas, "btnBajas", QStringLiteral("Bajas")},
-            {&btnAltas, "btnAltas", QStringLiteral("Altas")},
-            {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
-            {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
-            {&btnSalir, "btnSalir", QStringLiteral("Salir")},
-            {&btnImprimir, "btnImprimir", QStringLiteral("Imprimir")}}));
+                                      {&btnAltas, "btnAltas", QStringLiteral("Altas")},
+                                      {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
+                                      {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
+                                      {&btnSalir, "btnSalir", QStringLiteral("Salir")},
+                                      {&btnImprimir, "btnImprimir", QStringLiteral("Imprimir")}}));
     ui::connect(Edit4, &QLineEdit::textChanged, this, &Tf_reloj_checador::Edit4Change);
     connectFlowButtons();
     setRefusalFocus(Edit1);
@@ -146,7 +147,8 @@ std::optional<QString> Tf_reloj_checador::write(students::CatalogWrite w)
         return Edit1->text();
     }
     case students::CatalogWrite::Change: {
-        academics::personal::update(dm->q1, academics::personal::kClocksCatalogue, Edit4->text(), timeClockValues(*this));
+        academics::personal::update(dm->q1, academics::personal::kClocksCatalogue, Edit4->text(),
+                                    timeClockValues(*this));
         return Edit1->text();
     }
     case students::CatalogWrite::Delete: {

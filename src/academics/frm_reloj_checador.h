@@ -11,11 +11,11 @@ class Tf_reloj_checador : public students::CatalogScreen {
 public:
     explicit Tf_reloj_checador(QWidget* parent = nullptr);
 
-    QLineEdit* Edit1;           // name
-    QLineEdit* JvIPAddress1;    // IPv4 address, "0.0.0.0" when not given
-    QLineEdit* Edit3;           // port
-    QComboBox* ComboBox1;       // "Alumnos" (0), "Empleados" (1)
-    QLineEdit* Edit4;           // hidden id of the clock on screen
+    QLineEdit* Edit1;        // name
+    QLineEdit* JvIPAddress1; // IPv4 address, "0.0.0.0" when not given
+    QLineEdit* Edit3;        // port
+    QComboBox* ComboBox1;    // "Alumnos" (0), "Empleados" (1)
+    QLineEdit* Edit4;        // hidden id of the clock on screen
     QPushButton* btnBuscar;
     QPushButton* btnLimpiar;
     QPushButton* btnImprimir;

@@ -4,10 +4,10 @@
 #include "core/lookups.h"
 #include "core/permisos.h"
 #include "core/sesion.h"
+#include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "reportkit/report_form.h"
-#include "platform/ui/builders.h"
 #include <QHBoxLayout>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -91,8 +91,8 @@ Tf_suplencias::Tf_suplencias(QWidget* parent) : QDialog(parent)
 void Tf_suplencias::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) FormShow();
     });
 }
 
@@ -168,7 +168,8 @@ void Tf_suplencias::btnAltasClick()
     std::vector<academics::suplencias::Lesson> marcadas;
     for (int r = 1; r < g->rows(); ++r)
         if (g->isChecked(3, r))
-            marcadas.push_back({g->cell(1, r), g->cell(2, r), g->cell(4, r), g->cell(5, r), g->cell(6, r), g->cell(7, r)});
+            marcadas.push_back(
+                {g->cell(1, r), g->cell(2, r), g->cell(4, r), g->cell(5, r), g->cell(6, r), g->cell(7, r)});
     if (marcadas.empty()) {
         ui::error(QStringLiteral("Seleccione las clases a suplir"), kSubstitutionsTitle);
         return;
@@ -176,15 +177,11 @@ void Tf_suplencias::btnAltasClick()
     using academics::suplencias::Registro;
     switch (academics::suplencias::registra(dm->CONEXION_COLEGIO, clave_maestro, tsuplente->text(),
                                             rgtipo->itemIndex() == 1 ? 1 : 0, dtfecha->date(), marcadas)) {
-    case Registro::Registrada:
-        ui::info(QStringLiteral("Guardado con éxito"), kSubstitutionsTitle);
-        break;
+    case Registro::Registrada: ui::info(QStringLiteral("Guardado con éxito"), kSubstitutionsTitle); break;
     case Registro::YaRegistrada:
         ui::error(QStringLiteral("El maestro ya tiene suplencias registradas en esa fecha."), kSubstitutionsTitle);
         break;
-    case Registro::SinMaestro:
-        ui::error(kTeacherGone, kSubstitutionsTitle);
-        break;
+    case Registro::SinMaestro: ui::error(kTeacherGone, kSubstitutionsTitle); break;
     }
     busca_suplencias(clave_maestro);
 }

@@ -22,7 +22,7 @@ public:
     QLabel* lblmaestro;
     QPushButton* bbuscar_alumno;
     QLineEdit* tsuplente;
-    reports::RadioGroup* rgtipo;   // "Día Completo", "Horas"
+    reports::RadioGroup* rgtipo; // "Día Completo", "Horas"
     QDateEdit* dtfecha;
     ui::Grid* g;
     QPushButton* btnAltas;
@@ -46,7 +46,7 @@ protected:
 
 private:
     void reinicia();
-    bool fixed_ = true;   // the ticks cannot be changed
+    bool fixed_ = true; // the ticks cannot be changed
 };
 
 extern Tf_suplencias* f_suplencias;

@@ -155,7 +155,7 @@ Averages averages(const std::vector<QStringList>& official)
 {
     Averages p;
     const int64_t n = int64_t(official.size());
-    if (n == 0) return p;   // no official subject: everything stays 0.00
+    if (n == 0) return p; // no official subject: everything stays 0.00
     int64_t general = 0;
     int64_t bim[5] = {};
     for (const QStringList& f : official) {
@@ -197,15 +197,20 @@ Decision decideOfficial(const Context& c, const QStringList& row, int col)
     const bool e = capturada(celda(row, kSpecialColumn));
     const bool i = capturada(celda(row, kInterTermColumn));
     bool reedicion = false;
-    if (col == kInterTermColumn && i) reedicion = true;
-    else if (col == kSpecialColumn && e && !i) reedicion = true;
+    if (col == kInterTermColumn && i)
+        reedicion = true;
+    else if (col == kSpecialColumn && e && !i)
+        reedicion = true;
     else if (col == kSpecialColumn && e && i)
-        return gradeRuleNotice(QStringLiteral("No se puede modificar la calificación del examen especial por motivo que ya fue "
-                                    "capturada la calificación del examen intersemestral"));
-    else if (col == kMakeUpColumn && r && !e && !i) reedicion = true;
+        return gradeRuleNotice(
+            QStringLiteral("No se puede modificar la calificación del examen especial por motivo que ya fue "
+                           "capturada la calificación del examen intersemestral"));
+    else if (col == kMakeUpColumn && r && !e && !i)
+        reedicion = true;
     else if (col == kMakeUpColumn && r)
-        return gradeRuleNotice(QStringLiteral("No se puede modificar la calificación del examen de regularización por motivo que "
-                                    "ya fue capturada la calificación del examen especial"));
+        return gradeRuleNotice(
+            QStringLiteral("No se puede modificar la calificación del examen de regularización por motivo que "
+                           "ya fue capturada la calificación del examen especial"));
 
     if (!reedicion) {
         const bool approved = Hundredths::lee(celda(row, kAverageColumn)) >= c.minimum;
@@ -219,12 +224,15 @@ Decision decideOfficial(const Context& c, const QStringList& row, int col)
 
     if (col >= kDiagnosticColumn && col <= kTerm1Column + 2) {
         if (r || e || i)
-            return gradeRuleNotice(QStringLiteral("Ya tiene un examen extra capturado, es imposible modificar calificación bimestral."));
+            return gradeRuleNotice(
+                QStringLiteral("Ya tiene un examen extra capturado, es imposible modificar calificación bimestral."));
         if (left == kNotCaptured) return gradeRuleNotice(kAnterior);
         return gradeRuleCapture(true);
     }
-    if (col == kMakeUpColumn) return clearGradeRules(celda(row, kTerm1Column + 2)) ? gradeRuleNotice(kAnterior) : gradeRuleCapture(true);
-    if (col == kSpecialColumn || col == kInterTermColumn) return clearGradeRules(left) ? gradeRuleNotice(kAnterior) : gradeRuleCapture(true);
+    if (col == kMakeUpColumn)
+        return clearGradeRules(celda(row, kTerm1Column + 2)) ? gradeRuleNotice(kAnterior) : gradeRuleCapture(true);
+    if (col == kSpecialColumn || col == kInterTermColumn)
+        return clearGradeRules(left) ? gradeRuleNotice(kAnterior) : gradeRuleCapture(true);
     return gradeRuleNotice(kNoAparece);
 }
 
@@ -235,10 +243,12 @@ Decision decideSupplementary(const Context& c, const QStringList& row, int col)
     const int last = c.scale == Scale::HalfYearly ? kTerm1Column + 2 : kTerm5Column;
     if (col == kAverageColumn || col < kDiagnosticColumn || (col > last && col < kMakeUpColumn)) return {};
     if (celda(row, col - 1) == kNoAplica)
-        return gradeRuleNotice(QStringLiteral("Imposible introducir calificación en este bimestre por motivo que bimestres "
-                                    "anteriores no han sido calificados."));
+        return gradeRuleNotice(
+            QStringLiteral("Imposible introducir calificación en este bimestre por motivo que bimestres "
+                           "anteriores no han sido calificados."));
     if (col >= kMakeUpColumn)
-        return gradeRuleNotice(QStringLiteral("Las asignaturas complementarias no pueden ser capturadas en examenes extras."));
+        return gradeRuleNotice(
+            QStringLiteral("Las asignaturas complementarias no pueden ser capturadas en examenes extras."));
     return gradeRuleCapture(c.scale == Scale::TwoMonthly);
 }
 

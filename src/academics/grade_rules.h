@@ -16,18 +16,32 @@ namespace academics::calificacion {
 
 // Grid columns.
 enum Col {
-    kSubjectColumn = 0, kDiagnosticColumn = 1, kTerm1Column = 2, kTerm5Column = 6, kSubjectIdColumn = 7, kSubjectTypeColumn = 8,
-    kMakeUpColumn = 9, kSpecialColumn = 10, kInterTermColumn = 11, kAverageColumn = 12, kColumnCount = 13
+    kSubjectColumn = 0,
+    kDiagnosticColumn = 1,
+    kTerm1Column = 2,
+    kTerm5Column = 6,
+    kSubjectIdColumn = 7,
+    kSubjectTypeColumn = 8,
+    kMakeUpColumn = 9,
+    kSpecialColumn = 10,
+    kInterTermColumn = 11,
+    kAverageColumn = 12,
+    kColumnCount = 13
 };
 
-inline const QString kNotCaptured = QStringLiteral("0.00");   // official grade not yet captured
-inline const QString kNoAplica = QStringLiteral("--");        // complementary, not captured or not applicable
+inline const QString kNotCaptured = QStringLiteral("0.00"); // official grade not yet captured
+inline const QString kNoAplica = QStringLiteral("--");      // complementary, not captured or not applicable
 
 // A grade or an average in hundredths (8.50 = 850).
 class Hundredths {
 public:
     constexpr Hundredths() = default;
-    static constexpr Hundredths de(int64_t hundredths) { Hundredths c; c.v_ = hundredths; return c; }
+    static constexpr Hundredths de(int64_t hundredths)
+    {
+        Hundredths c;
+        c.v_ = hundredths;
+        return c;
+    }
     // A cell read as a number: blanks and thousands separators ignored, more
     // decimals rounded; text that is not a number ("--", "A", "") counts as 0.
     static Hundredths lee(const QString& text);
@@ -72,7 +86,7 @@ void recomputeAverages(std::vector<QStringList>& official);
 void aplicaExtras(QStringList& row);
 
 struct Averages {
-    Hundredths term[5];   // "I BIM" .. "V BIM"
+    Hundredths term[5]; // "I BIM" .. "V BIM"
     Hundredths general;
 };
 // Bimester averages (each column's sum over the official rows / N) and the
@@ -97,7 +111,7 @@ struct Context {
 struct Decision {
     enum class Kind { Nothing, Notice, Capture } tipo = Kind::Nothing;
     QString notice;
-    bool numeric = true;     // the box shows the numeric edit (else the "A"/"NA" choice)
+    bool numeric = true; // the box shows the numeric edit (else the "A"/"NA" choice)
     bool operator==(const Decision&) const = default;
 };
 Decision decideOfficial(const Context& c, const QStringList& row, int col);

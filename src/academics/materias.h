@@ -10,8 +10,8 @@ struct Subject {
     QString clave;
     QString materia;
     QString clave_grado;
-    QString status;   // "1" / "0"
-    QString tipo;     // "1" / "0"
+    QString status; // "1" / "0"
+    QString tipo;   // "1" / "0"
     QString horas;
 };
 

@@ -1,12 +1,12 @@
 #include "academics/puestos.h"
 #include "academics/staff_catalogs.h"
 #include "core/conexiones.h"
+#include "core/frm_menu_principal.h"
+#include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "core/frm_menu_principal.h"
 #include "platform/ui/search_grid.h"
-#include "platform/ui/builders.h"
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -23,14 +23,14 @@ QStringList positionRow(const db::Query& q) { return {q.field("id").str(), q.fie
 
 Tfrm_puestos::Tfrm_puestos(QWidget* parent)
     : students::CatalogScreen({.clear = [this] { limpiar(); },
-                     .added = {QStringLiteral("Puesto insertado correctamente !"), kPositionsTitle},
-                     .changed = {QStringLiteral("Puesto modificado correctamente !"), kPositionsTitle},
-                     .deleted = {QStringLiteral("Puesto eliminado correctamente !"), kPositionsTitle},
-                     .askChange = {QStringLiteral("¿Desea modificar el puesto?"), kPositionsTitle},
-                     .askDelete = {QStringLiteral("¿Desea eliminar el puesto?"), kPositionsTitle},
-                     .logModule = kPositionsModule,
-                     .clearOnNo = false},
-                    parent)
+                               .added = {QStringLiteral("Puesto insertado correctamente !"), kPositionsTitle},
+                               .changed = {QStringLiteral("Puesto modificado correctamente !"), kPositionsTitle},
+                               .deleted = {QStringLiteral("Puesto eliminado correctamente !"), kPositionsTitle},
+                               .askChange = {QStringLiteral("¿Desea modificar el puesto?"), kPositionsTitle},
+                               .askDelete = {QStringLiteral("¿Desea eliminar el puesto?"), kPositionsTitle},
+                               .logModule = kPositionsModule,
+                               .clearOnNo = false},
+                              parent)
 {
     setObjectName(QStringLiteral("frm_puestos"));
     setWindowTitle(kPositionsTitle);
@@ -60,11 +60,11 @@ Tfrm_puestos::Tfrm_puestos(QWidget* parent)
     cv->addWidget(gridBusqueda, 1);
     v->addWidget(cashDesk, 1);
     v->addLayout(ui::buttonRow(this, {{&btnBajas, "btnBajas", QStringLiteral("Bajas")},
-            {&btnAltas, "btnAltas", QStringLiteral("Altas")},
-            {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
-            {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
-            {&btnSalir, "btnSalir", QStringLiteral("Salir")},
-            {&btnImprimir, "btnImprimir", QStringLiteral("Imprimir")}}));
+                                      {&btnAltas, "btnAltas", QStringLiteral("Altas")},
+                                      {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
+                                      {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
+                                      {&btnSalir, "btnSalir", QStringLiteral("Salir")},
+                                      {&btnImprimir, "btnImprimir", QStringLiteral("Imprimir")}}));
     ui::connect(Edit2, &QLineEdit::textChanged, this, &Tfrm_puestos::Edit2Change);
     ui::connect(gridBusqueda, &ui::Grid::rowChosen, this, &Tfrm_puestos::gridBusquedaDblClick);
     connectFlowButtons();
@@ -117,7 +117,7 @@ void Tfrm_puestos::gridBusquedaDblClick()
     btnAltas->setEnabled(false);
     btnBajas->setEnabled(true);
     btnActualizar->setEnabled(true);
-    Edit2->clear();   // lists every position again
+    Edit2->clear(); // lists every position again
 }
 
 bool Tfrm_puestos::checks(bool)

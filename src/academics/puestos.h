@@ -10,9 +10,9 @@ class Tfrm_puestos : public students::CatalogScreen {
 public:
     explicit Tfrm_puestos(QWidget* parent = nullptr);
 
-    QLineEdit* Edit1;          // position
-    QLineEdit* Edit2;          // filter
-    QLineEdit* Edit3;          // hidden id of the position on screen
+    QLineEdit* Edit1; // position
+    QLineEdit* Edit2; // filter
+    QLineEdit* Edit3; // hidden id of the position on screen
     ui::Grid* gridBusqueda;
     QPushButton* btnLimpiar;
     QPushButton* btnImprimir;

@@ -33,8 +33,7 @@ bool openGrades(db::Query& q, const QString& enrolment, const QString& cycle)
     return !q.eof();
 }
 
-report::Document gradesDocument(db::Query& q, const core::Session& s, const GradesHeader& e,
-                                         const QDate& today)
+report::Document gradesDocument(db::Query& q, const core::Session& s, const GradesHeader& e, const QDate& today)
 {
     report::Layout l;
     l.name = kGradesTitle;
@@ -42,15 +41,17 @@ report::Document gradesDocument(db::Query& q, const core::Session& s, const Grad
     l.rows = std::make_shared<report::QueryRows>(q);
 
     const QStringList encabezados = e.semestral
-        ? QStringList{QStringLiteral("REGULARIZACIÓN"), QStringLiteral("ESPECIAL"), QStringLiteral("INTERSEMESTRAL")}
-        : QStringList{QStringLiteral("IV BIM"), QStringLiteral("V BIM")};
+                                        ? QStringList{QStringLiteral("REGULARIZACIÓN"), QStringLiteral("ESPECIAL"),
+                                                      QStringLiteral("INTERSEMESTRAL")}
+                                        : QStringList{QStringLiteral("IV BIM"), QStringLiteral("V BIM")};
     std::vector<report::Column> columns{{QStringLiteral("ASIGNATURA"), kSubjectHeading.x, kSubjectHeading.colWidth}};
     const QStringList fixed{QStringLiteral("DIAGNOSTICO"), QStringLiteral("I BIM"), QStringLiteral("II BIM"),
                             QStringLiteral("III BIM")};
-    for (int i = 0; i < 4; ++i) columns.push_back({fixed[i], kFixedColumns[i].x, kFixedColumns[i].colWidth, Qt::AlignRight});
+    for (int i = 0; i < 4; ++i)
+        columns.push_back({fixed[i], kFixedColumns[i].x, kFixedColumns[i].colWidth, Qt::AlignRight});
     std::vector<GradeColumn> variables;
     for (const GradeColumn& c : e.semestral ? std::vector<GradeColumn>(std::begin(kExtras), std::end(kExtras))
-                                        : std::vector<GradeColumn>(std::begin(kTerms), std::end(kTerms)))
+                                            : std::vector<GradeColumn>(std::begin(kTerms), std::end(kTerms)))
         variables.push_back(c);
     for (size_t i = 0; i < variables.size(); ++i)
         columns.push_back({encabezados[int(i)], variables[i].x, variables[i].colWidth, Qt::AlignRight});
@@ -68,8 +69,8 @@ report::Document gradesDocument(db::Query& q, const core::Session& s, const Grad
     ch.text(QStringLiteral("alumno"), QRectF(0, 5, 180, 4.5), QStringLiteral("ALUMNO: ") + e.alumno, fb);
     ch.text(QStringLiteral("matricula"), QRectF(0, 10, 180, 4.5), QStringLiteral("MATRICULA: ") + e.matricula, fb);
     for (size_t i = 0; i < columns.size(); ++i)
-        ch.text(QStringLiteral("heading%1").arg(i), QRectF(columns[i].x, 16, columns[i].width, 4.5),
-                columns[i].heading, fb, columns[i].align);
+        ch.text(QStringLiteral("heading%1").arg(i), QRectF(columns[i].x, 16, columns[i].width, 4.5), columns[i].heading,
+                fb, columns[i].align);
     ch.height = 21.5;
 
     report::Band& d = l.detail;
@@ -104,7 +105,8 @@ report::Document gradesDocument(db::Query& q, const core::Session& s, const Grad
         sm.text(QStringLiteral("promBim%1").arg(i + 1), QRectF(xs[i], 1, 18, 4.5), e.termAverages.value(i), f,
                 Qt::AlignRight);
     sm.text(QStringLiteral("promGeneralEtiqueta"), QRectF(0, 6.5, 60, 4.5), QStringLiteral("PROMEDIO GENERAL:"), fb);
-    sm.text(QStringLiteral("promGeneral"), QRectF(kFixedColumns[0].x, 6.5, 28, 4.5), e.overallAverage, f, Qt::AlignRight);
+    sm.text(QStringLiteral("promGeneral"), QRectF(kFixedColumns[0].x, 6.5, 28, 4.5), e.overallAverage, f,
+            Qt::AlignRight);
     return report::layOut(l);
 }
 

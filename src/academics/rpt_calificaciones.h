@@ -11,12 +11,12 @@
 namespace academics {
 
 struct GradesHeader {
-    QString grupo;                  // the group text on screen
-    QString alumno;                 // the name on screen
+    QString grupo;  // the group text on screen
+    QString alumno; // the name on screen
     QString matricula;
-    QString ciclo;                  // the chosen cycle
+    QString ciclo; // the chosen cycle
     bool semestral = false;
-    QStringList termAverages;   // I BIM .. V BIM on screen
+    QStringList termAverages; // I BIM .. V BIM on screen
     QString overallAverage;
 };
 
@@ -24,6 +24,6 @@ struct GradesHeader {
 bool openGrades(db::Query& q, const QString& enrolment, const QString& cycle);
 // Lays out the rows `q` holds (openGrades) with the session's school.
 report::Document gradesDocument(db::Query& q, const core::Session& s, const GradesHeader& e,
-                                         const QDate& today = QDate::currentDate());
+                                const QDate& today = QDate::currentDate());
 
 } // namespace academics

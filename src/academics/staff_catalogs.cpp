@@ -2,23 +2,30 @@
 
 namespace academics::personal {
 
-const Catalogue kDepartmentsCatalogue{QStringLiteral("departamentos"), QStringLiteral("id"),
-                              {QStringLiteral("descripcion")}, QStringLiteral("descripcion")};
-const Catalogue kPositionsCatalogue{QStringLiteral("puestos"), QStringLiteral("id"), {QStringLiteral("descripcion")},
-                        QStringLiteral("descripcion")};
-const Catalogue kIncidentsCatalogue{QStringLiteral("incidencias"), QStringLiteral("id_incidencias"),
-                            {QStringLiteral("clave"), QStringLiteral("incidencia")}, QStringLiteral("clave")};
-const Catalogue kHolidaysCatalogue{QStringLiteral("fechas_inhabiles"), QStringLiteral("id_fecha"),
-                                {QStringLiteral("dia_festivo"), QStringLiteral("descripcion")},
-                                QStringLiteral("dia_festivo")};
-const Catalogue kTimetablesCatalogue{QStringLiteral("cat_hr_admin"), QStringLiteral("idHrAdmin"),
-                         {QStringLiteral("clave"), QStringLiteral("nombre"), QStringLiteral("hr_entrada"),
-                          QStringLiteral("hr_salida")},
-                         QStringLiteral("nombre")};
-const Catalogue kClocksCatalogue{QStringLiteral("reloj_checador"), QStringLiteral("id"),
-                        {QStringLiteral("nombre"), QStringLiteral("ip"), QStringLiteral("puerto"),
-                         QStringLiteral("tipoReloj")},
-                        {}};
+const Catalogue kDepartmentsCatalogue{QStringLiteral("departamentos"),
+                                      QStringLiteral("id"),
+                                      {QStringLiteral("descripcion")},
+                                      QStringLiteral("descripcion")};
+const Catalogue kPositionsCatalogue{
+    QStringLiteral("puestos"), QStringLiteral("id"), {QStringLiteral("descripcion")}, QStringLiteral("descripcion")};
+const Catalogue kIncidentsCatalogue{QStringLiteral("incidencias"),
+                                    QStringLiteral("id_incidencias"),
+                                    {QStringLiteral("clave"), QStringLiteral("incidencia")},
+                                    QStringLiteral("clave")};
+const Catalogue kHolidaysCatalogue{QStringLiteral("fechas_inhabiles"),
+                                   QStringLiteral("id_fecha"),
+                                   {QStringLiteral("dia_festivo"), QStringLiteral("descripcion")},
+                                   QStringLiteral("dia_festivo")};
+const Catalogue kTimetablesCatalogue{
+    QStringLiteral("cat_hr_admin"),
+    QStringLiteral("idHrAdmin"),
+    {QStringLiteral("clave"), QStringLiteral("nombre"), QStringLiteral("hr_entrada"), QStringLiteral("hr_salida")},
+    QStringLiteral("nombre")};
+const Catalogue kClocksCatalogue{
+    QStringLiteral("reloj_checador"),
+    QStringLiteral("id"),
+    {QStringLiteral("nombre"), QStringLiteral("ip"), QStringLiteral("puerto"), QStringLiteral("tipoReloj")},
+    {}};
 
 namespace {
 void bindStaffCatalogues(db::Query& q, const Catalogue& c, const std::vector<db::Value>& values)

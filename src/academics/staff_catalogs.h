@@ -12,13 +12,13 @@ namespace academics::personal {
 
 struct Catalogue {
     QString table;
-    QString id;             // key column
-    QStringList columns;   // columns written, in the order of the values
-    QString unique;          // column that must not repeat when a row is added; empty: none
+    QString id;          // key column
+    QStringList columns; // columns written, in the order of the values
+    QString unique;      // column that must not repeat when a row is added; empty: none
 };
 
-extern const Catalogue kDepartmentsCatalogue;   // group database
-extern const Catalogue kPositionsCatalogue;         // group database
+extern const Catalogue kDepartmentsCatalogue; // group database
+extern const Catalogue kPositionsCatalogue;   // group database
 extern const Catalogue kIncidentsCatalogue;
 extern const Catalogue kHolidaysCatalogue;
 extern const Catalogue kTimetablesCatalogue;

@@ -1,13 +1,13 @@
 #include "academics/suplencias.h"
 #include "core/lookups.h"
-#include "platform/db/retry.h"
 #include "platform/db/query.h"
+#include "platform/db/retry.h"
 
 namespace academics::suplencias {
 
 namespace {
-const QString kGroupHeading = QStringLiteral(
-    "CONCAT_WS(' ', g.descripcion, gr.grupo, n.descripcion) AS grupo, m.materia ");
+const QString kGroupHeading =
+    QStringLiteral("CONCAT_WS(' ', g.descripcion, gr.grupo, n.descripcion) AS grupo, m.materia ");
 const QString kJoins = QStringLiteral(
     "LEFT JOIN grupos gr ON gr.idgrupos = s.id_grupo LEFT JOIN grados g ON g.idgrados = gr.clave_grado "
     "LEFT JOIN niveles n ON n.idniveles = g.clave_nivel LEFT JOIN materias m ON m.idmaterias = s.id_materia ");
@@ -49,9 +49,9 @@ QString classDay(const QDate& d)
 std::vector<Lesson> registradas(db::Connection& c, const QString& idMaestro, const QDate& day)
 {
     db::Query q(c);
-    q.sql(QStringLiteral("SELECT s.fecha, s.hora_suplir, s.id_grupo, s.id_materia, ") + kGroupHeading +
-          QStringLiteral("FROM suplencias s ") + kJoins +
-          QStringLiteral("WHERE s.id_maestro = :m AND s.fecha = :f AND s.status <> 'C' ORDER BY s.id"));
+    q.sql(QStringLiteral("SELECT s.fecha, s.hora_suplir, s.id_grupo, s.id_materia, ") + kGroupHeading
+          + QStringLiteral("FROM suplencias s ") + kJoins
+          + QStringLiteral("WHERE s.id_maestro = :m AND s.fecha = :f AND s.status <> 'C' ORDER BY s.id"));
     q.param(":m", idMaestro);
     q.param(":f", day);
     q.open();
@@ -62,17 +62,16 @@ std::vector<Lesson> registradas(db::Connection& c, const QString& idMaestro, con
     return r;
 }
 
-std::vector<Lesson> classesOfDay(db::Connection& c, const QString& idMaestro, const QDate& date,
-                                  const QString& cycle)
+std::vector<Lesson> classesOfDay(db::Connection& c, const QString& idMaestro, const QDate& date, const QString& cycle)
 {
     const QString tab = nombre_tab(date);
     if (tab.isEmpty()) return {};
     db::Query q(c);
     q.sql(QStringLiteral("SELECT CONCAT(s.hora_entrada, ':', s.minutos_entrada, ' - ', s.hora_salida, ':', "
-                         "s.minutos_salida) AS hora, s.id_grupo, s.id_materia, ") +
-          kGroupHeading + QStringLiteral("FROM relacion_grupo_horarios s ") + kJoins +
-          QStringLiteral("WHERE s.id_maestro = :m AND s.nombre_tab = :t AND s.ciclo_escolar = :c "
-                         "ORDER BY s.nombre_tab, s.hora_entrada, s.minutos_entrada"));
+                         "s.minutos_salida) AS hora, s.id_grupo, s.id_materia, ")
+          + kGroupHeading + QStringLiteral("FROM relacion_grupo_horarios s ") + kJoins
+          + QStringLiteral("WHERE s.id_maestro = :m AND s.nombre_tab = :t AND s.ciclo_escolar = :c "
+                           "ORDER BY s.nombre_tab, s.hora_entrada, s.minutos_entrada"));
     q.param(":m", idMaestro);
     q.param(":t", tab);
     q.param(":c", cycle);

@@ -11,9 +11,9 @@
 namespace academics::suplencias {
 
 struct Lesson {
-    QString dia;       // as the grid shows it
-    QString hora;      // "07:00 - 07:50"
-    QString grupo;     // grade, group and level joined by blanks
+    QString dia;   // as the grid shows it
+    QString hora;  // "07:00 - 07:50"
+    QString grupo; // grade, group and level joined by blanks
     QString materia;
     QString groupId;
     QString subjectId;
@@ -28,8 +28,7 @@ QString classDay(const QDate& d);
 // The teacher's registered (not cancelled) substitutions of the date.
 std::vector<Lesson> registradas(db::Connection& c, const QString& idMaestro, const QDate& date);
 // The teacher's slots of the date's weekday in the cycle, by entry time; none on a Sunday.
-std::vector<Lesson> classesOfDay(db::Connection& c, const QString& idMaestro, const QDate& date,
-                                  const QString& cycle);
+std::vector<Lesson> classesOfDay(db::Connection& c, const QString& idMaestro, const QDate& date, const QString& cycle);
 
 // Inserts one row per class in one transaction that locks the teacher's row.
 // Nothing is written when the teacher already has a registration that date

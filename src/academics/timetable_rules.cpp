@@ -5,7 +5,7 @@ namespace academics::timetable {
 
 const QStringList& days()
 {
-    static const QStringList d = {QStringLiteral("lunes"), QStringLiteral("martes"), QStringLiteral("miercoles"),
+    static const QStringList d = {QStringLiteral("lunes"),  QStringLiteral("martes"),  QStringLiteral("miercoles"),
                                   QStringLiteral("jueves"), QStringLiteral("viernes"), QStringLiteral("sabado")};
     return d;
 }
@@ -73,8 +73,7 @@ QString checkGroup(const Slot& fresh, const std::vector<Slot>& dia)
     return {};
 }
 
-QString checkAdd(int faltan, const Slot& fresh, const std::vector<Slot>& currentWeek,
-                       const std::vector<Slot>& dia)
+QString checkAdd(int faltan, const Slot& fresh, const std::vector<Slot>& currentWeek, const std::vector<Slot>& dia)
 {
     if (faltan <= 0) return QStringLiteral("Todas las horas ya fueron asignadas.");
     if (fresh.salida() <= fresh.entrada()) return QStringLiteral("La hora de salida debe ser mayor a la de entrada.");
@@ -86,7 +85,8 @@ QString checkAdd(int faltan, const Slot& fresh, const std::vector<Slot>& current
 bool validHours(const QString& horas)
 {
     if (horas.isEmpty()) return false;
-    if (!std::all_of(horas.begin(), horas.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }))
+    if (!std::all_of(horas.begin(), horas.end(),
+                     [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }))
         return false;
     bool ok = false;
     horas.toInt(&ok);
@@ -118,4 +118,4 @@ QString checkSave(const std::vector<Assignment>& assignments)
     return {};
 }
 
-} // namespace academics::horario
+} // namespace academics::timetable

@@ -39,7 +39,7 @@ struct Slot {
     QString minutos_salida;
     QString dia;
     QString materia;
-    QString maestro;      // teacher's name, as the day grids show it
+    QString maestro; // teacher's name, as the day grids show it
     int entrada() const { return hhmm(hora_entrada, minutos_entrada); }
     int salida() const { return hhmm(hora_salida, minutos_salida); }
 };
@@ -55,7 +55,7 @@ QString checkGroup(const Slot& fresh, const std::vector<Slot>& dia);
 // Every test of "Agregar" after the choices, in order: remaining hours, exit
 // after entry, the teacher's week, the group's day.
 QString checkAdd(int missingOnes, const Slot& fresh, const std::vector<Slot>& currentWeek,
-                       const std::vector<Slot>& dia);
+                 const std::vector<Slot>& dia);
 
 // A subject's weekly hours as whole slots: the text read as a whole number
 // >= 0, anything else (empty, "2.5", "-1") counts 0.
@@ -68,9 +68,9 @@ bool validHours(const QString& horas);
 struct Assignment {
     QString id_maestro;
     QString id_materia;
-    QString maestro;      // ap_paterno, ap_materno, nombre joined by blanks
-    QString asignatura;   // grade description, " - ", subject name
-    QString materia;      // subject name
+    QString maestro;    // ap_paterno, ap_materno, nombre joined by blanks
+    QString asignatura; // grade description, " - ", subject name
+    QString materia;    // subject name
     QString horas;
     int missingOnes = 0;
 };
@@ -80,4 +80,4 @@ int missingOnes(const Assignment& a, const std::vector<Slot>& cells);
 // any with hours against; empty when the set may be saved.
 QString checkSave(const std::vector<Assignment>& assignments);
 
-} // namespace academics::horario
+} // namespace academics::timetable

@@ -14,11 +14,11 @@ std::vector<Assignment> groupAssignments(db::Query& q, const QString& groupId, c
 std::vector<Slot> groupCells(db::Query& q, const QString& groupId, const QString& cycle);
 // The teacher's stored slots of the cycle in the groups other than `exceptGroup`.
 std::vector<Slot> teacherWeek(db::Query& q, const QString& id_maestro, const QString& cycle,
-                                    const QString& exceptGroup);
+                              const QString& exceptGroup);
 
 struct Saved {
-    bool written = false;   // the stored set now equals `cells`
-    QString notice;          // the notice to show (success or refusal)
+    bool written = false; // the stored set now equals `cells`
+    QString notice;       // the notice to show (success or refusal)
 };
 
 // Replaces the group's slots of the cycle with `cells` in one transaction on
@@ -29,9 +29,9 @@ struct Saved {
 // error leaves the stored set as it was. The number of statements does not
 // depend on the number of slots.
 Saved saveTimetable(db::Connection& c, const QString& groupId, const QString& cycle,
-                        const std::vector<Assignment>& screen, const std::vector<Slot>& cells);
+                    const std::vector<Assignment>& screen, const std::vector<Slot>& cells);
 
 // The notice a duplicate-key error of the slot table stands for; empty for any other error.
 QString duplicateKeyNotice(const QString& errorMessage);
 
-} // namespace academics::horario
+} // namespace academics::timetable

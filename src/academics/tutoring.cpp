@@ -46,18 +46,20 @@ void reportValues(db::Query& q, const MonthlyReport& r)
 
 void addAdvising(db::Query& q, const AdvisingFile& a)
 {
-    q.sql(QStringLiteral("INSERT INTO asesorias (matricula, alumno, maestro, problema, canalizacion, fecha, seguimiento, "
-                         "asunto, observacion, grupo) VALUES (:matricula, :alumno, :maestro, :problema, :canalizacion, "
-                         ":fecha, :seguimiento, :asunto, :observacion, :grupo)"));
+    q.sql(
+        QStringLiteral("INSERT INTO asesorias (matricula, alumno, maestro, problema, canalizacion, fecha, seguimiento, "
+                       "asunto, observacion, grupo) VALUES (:matricula, :alumno, :maestro, :problema, :canalizacion, "
+                       ":fecha, :seguimiento, :asunto, :observacion, :grupo)"));
     advisingValues(q, a);
     q.exec();
 }
 
 void changeAdvising(db::Query& q, const QString& id, const AdvisingFile& a)
 {
-    q.sql(QStringLiteral("UPDATE asesorias SET matricula = :matricula, alumno = :alumno, maestro = :maestro, "
-                         "problema = :problema, canalizacion = :canalizacion, fecha = :fecha, seguimiento = :seguimiento, "
-                         "asunto = :asunto, observacion = :observacion, grupo = :grupo WHERE idasesorias = :id"));
+    q.sql(QStringLiteral(
+        "UPDATE asesorias SET matricula = :matricula, alumno = :alumno, maestro = :maestro, "
+        "problema = :problema, canalizacion = :canalizacion, fecha = :fecha, seguimiento = :seguimiento, "
+        "asunto = :asunto, observacion = :observacion, grupo = :grupo WHERE idasesorias = :id"));
     advisingValues(q, a);
     q.param(":id", id).exec();
 }
@@ -78,10 +80,11 @@ bool addTutorPair(db::Query& q, const TutorPair& t)
 
 bool changeTutorPair(db::Query& q, const QString& id, const TutorPair& t)
 {
-    return writeTutorPair(q,
-                          QStringLiteral("UPDATE maestros_tutorias SET ciclo_escolar = :ciclo, tutor = :tutor, asesor = :asesor, "
-                                         "asignatura = :asignatura WHERE idtutorias = :id"),
-                          t, id);
+    return writeTutorPair(
+        q,
+        QStringLiteral("UPDATE maestros_tutorias SET ciclo_escolar = :ciclo, tutor = :tutor, asesor = :asesor, "
+                       "asignatura = :asignatura WHERE idtutorias = :id"),
+        t, id);
 }
 
 void removeTutorPair(db::Query& q, const QString& id)
@@ -92,10 +95,22 @@ void removeTutorPair(db::Query& q, const QString& id)
 
 const std::array<const char*, kReportSections>& reportColumns()
 {
-    static const std::array<const char*, kReportSections> c = {
-        "altas", "comentarios", "act_realizadas", "comentarios2", "dificultades", "comentarios3",
-        "asistencia_asesorias", "comentarios4", "asistencia_psicologia", "comentarios6", "propuestas_tutor",
-        "comentarios5", "act_alternas", "comentarios8", "observaciones", "comentarios7"};
+    static const std::array<const char*, kReportSections> c = {"altas",
+                                                               "comentarios",
+                                                               "act_realizadas",
+                                                               "comentarios2",
+                                                               "dificultades",
+                                                               "comentarios3",
+                                                               "asistencia_asesorias",
+                                                               "comentarios4",
+                                                               "asistencia_psicologia",
+                                                               "comentarios6",
+                                                               "propuestas_tutor",
+                                                               "comentarios5",
+                                                               "act_alternas",
+                                                               "comentarios8",
+                                                               "observaciones",
+                                                               "comentarios7"};
     return c;
 }
 

@@ -1,6 +1,3 @@
 #include "app/startup.h"
 
-int main(int argc, char** argv)
-{
-    return app::run(argc, argv);
-}
+int main(int argc, char** argv) { return app::run(argc, argv); }

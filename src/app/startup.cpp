@@ -26,7 +26,7 @@ namespace {
 // every 2 ms.
 class Pauses {
 public:
-    explicit Pauses(int ms) : ms_(ms) {}
+    explicit Pauses(int ms) : ms_(ms) { }
     void pause()
     {
         if (ms_ <= 0) return;
@@ -45,8 +45,8 @@ public:
 
 private:
     const int ms_;
-    qint64 dueNs_ = 0;   // the pauses' due time so far
-    qint64 doneNs_ = 0;    // what they took
+    qint64 dueNs_ = 0;  // the pauses' due time so far
+    qint64 doneNs_ = 0; // what they took
 public:
     double doneMs() const { return double(doneNs_) / 1e6; }
 };
@@ -86,9 +86,12 @@ void createForms(int pauseMs)
         for (; next < upto; ++next) creators[next]();
         SplashScreen->StepIt();
         const int step = group + 1;
-        if (step == 2) SplashScreen->linfo->setText(QStringLiteral("Cargando Componentes..."));
-        else if (step == 3) SplashScreen->linfo->setText(QStringLiteral("Creando Interfaz..."));
-        else if (step == 6) SplashScreen->linfo->setText(QStringLiteral("CORRECTO..."));
+        if (step == 2)
+            SplashScreen->linfo->setText(QStringLiteral("Cargando Componentes..."));
+        else if (step == 3)
+            SplashScreen->linfo->setText(QStringLiteral("Creando Interfaz..."));
+        else if (step == 6)
+            SplashScreen->linfo->setText(QStringLiteral("CORRECTO..."));
         pauses.pause();
     }
     for (; next < creators.size(); ++next) creators[next]();
@@ -105,7 +108,8 @@ double pausesMs() { return gPausesMs; }
 
 void applyLocaleSetting()
 {
-    ui::applyLocale(platform::appSettings().value(QStringLiteral("locale"), QString::fromLatin1(ui::kDefaultLocale)).toString());
+    ui::applyLocale(
+        platform::appSettings().value(QStringLiteral("locale"), QString::fromLatin1(ui::kDefaultLocale)).toString());
 }
 
 int run(int argc, char** argv)

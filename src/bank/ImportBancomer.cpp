@@ -18,10 +18,10 @@ namespace {
 
 const QColor kError(Qt::red);
 const QStringList kMonths = {
-    QStringLiteral("01 - Enero"), QStringLiteral("02 - Febrero"), QStringLiteral("03 - Marzo"), QStringLiteral("04 - Abril"),
-    QStringLiteral("05 - Mayo"), QStringLiteral("06 - Junio"), QStringLiteral("07 - Julio"), QStringLiteral("08 - Agosto"),
-    QStringLiteral("09 - Septiembre"), QStringLiteral("10 - Octubre"), QStringLiteral("11 - Noviembre"),
-    QStringLiteral("12 - Diciembre")};
+    QStringLiteral("01 - Enero"),   QStringLiteral("02 - Febrero"),   QStringLiteral("03 - Marzo"),
+    QStringLiteral("04 - Abril"),   QStringLiteral("05 - Mayo"),      QStringLiteral("06 - Junio"),
+    QStringLiteral("07 - Julio"),   QStringLiteral("08 - Agosto"),    QStringLiteral("09 - Septiembre"),
+    QStringLiteral("10 - Octubre"), QStringLiteral("11 - Noviembre"), QStringLiteral("12 - Diciembre")};
 
 // An amount as the grid shows it: formatted, or its text when it is no amount.
 QString visibleAmount(const std::optional<platform::Money>& value, const QString& text)
@@ -157,11 +157,11 @@ TfImportBancomer::TfImportBancomer(QWidget* parent) : bank::ImportScreen(parent,
 void TfImportBancomer::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) {
-        setWindowState(windowState() | Qt::WindowMaximized);
-        FormShow();
-    }
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) {
+            setWindowState(windowState() | Qt::WindowMaximized);
+            FormShow();
+        }
     });
 }
 
@@ -225,8 +225,8 @@ void TfImportBancomer::readStatement(QFile& f, const QString& path)
 {
     Button1->setEnabled(false);
     Panel2->setText(path);
-    bank::DelimitedStatementResult r = bank::readDelimitedStatement(f, text::codePageSetting(), formato(),
-                                             ComboBox2->currentIndex() + 1, ComboBox3->currentText().toInt());
+    bank::DelimitedStatementResult r = bank::readDelimitedStatement(
+        f, text::codePageSetting(), formato(), ComboBox2->currentIndex() + 1, ComboBox3->currentText().toInt());
     if (r.error) {
         ui::error(bank::errorMessage(*r.error), QStringLiteral("Aviso"));
         return;
@@ -361,10 +361,7 @@ void TfImportBancomer::Button2Click()
     ActualizaStatus();
 }
 
-void TfImportBancomer::Button3Click()
-{
-    CurvyPanel1->hide();
-}
+void TfImportBancomer::Button3Click() { CurvyPanel1->hide(); }
 
 void TfImportBancomer::bguardarClick()
 {
@@ -374,10 +371,8 @@ void TfImportBancomer::bguardarClick()
 
 bank::LineSource TfImportBancomer::soundLines() const
 {
-    return {lineRows_.size(), [this](size_t i) { return bank::lineOfRow(rows_[size_t(lineRows_[i] - 1)], school_->cuenta); }};
+    return {lineRows_.size(),
+            [this](size_t i) { return bank::lineOfRow(rows_[size_t(lineRows_[i] - 1)], school_->cuenta); }};
 }
 
-void TfImportBancomer::bsalirClick()
-{
-    close();
-}
+void TfImportBancomer::bsalirClick() { close(); }

@@ -16,7 +16,7 @@ public:
     explicit TfImportBancomer(QWidget* parent = nullptr);
 
     QComboBox* ComboBox1;
-    QLabel* Label3;            // homoclave
+    QLabel* Label3; // homoclave
     QLineEdit* Ecta;
     QProgressBar* AdvProgress1;
     QLineEdit* EError;
@@ -24,14 +24,14 @@ public:
     QGroupBox* RadioGroup1;
     QRadioButton* rbNuevo;
     QRadioButton* rbViejo;
-    QComboBox* ComboBox2;      // month
-    QComboBox* ComboBox3;      // year
+    QComboBox* ComboBox2; // month
+    QComboBox* ComboBox3; // year
     QPushButton* Button1;
     QLabel* Panel2;
     ui::Grid* stg1;
     QFrame* CurvyPanel1;
-    QLineEdit *Edit3, *Edit4, *Edit7, *Edit8;     // current values
-    QLineEdit *Edit5, *Edit6, *Edit9, *Edit10;    // proposals
+    QLineEdit *Edit3, *Edit4, *Edit7, *Edit8;  // current values
+    QLineEdit *Edit5, *Edit6, *Edit9, *Edit10; // proposals
     QLabel* Label17;
     QPushButton* Button2;
     QPushButton* Button3;
@@ -68,7 +68,7 @@ private:
     std::vector<bank::SchoolStatement> schools_;
     std::vector<bank::DelimitedRow> rows_;
     QString fileAccount_;
-    std::vector<int> lineRows_;   // the grid rows without errors, for the test and the save
+    std::vector<int> lineRows_; // the grid rows without errors, for the test and the save
 };
 
 extern TfImportBancomer* fImportBancomer;

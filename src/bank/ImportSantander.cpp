@@ -72,11 +72,11 @@ TFormImportSantander::TFormImportSantander(QWidget* parent)
 void TFormImportSantander::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) {
-        setWindowState(windowState() | Qt::WindowMaximized);
-        FormShow();
-    }
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) {
+            setWindowState(windowState() | Qt::WindowMaximized);
+            FormShow();
+        }
     });
 }
 
@@ -154,7 +154,7 @@ void TFormImportSantander::SeleccionaEsuela()
     for (const bank::StatementLine& l : lines_) {
         if (!accounts.contains(l.cuenta)) {
             rechaza({l.fileLine, QStringLiteral("la cuenta %1 no es de ninguna escuela de la empresa %2")
-                                         .arg(l.cuenta, e->companyDatabase)});
+                                     .arg(l.cuenta, e->companyDatabase)});
             return;
         }
     }
@@ -186,7 +186,4 @@ void TFormImportSantander::bguardarClick()
     saveNew(bank::linesOf(lines_), rowList());
 }
 
-void TFormImportSantander::bsalirClick()
-{
-    close();
-}
+void TFormImportSantander::bsalirClick() { close(); }

@@ -45,8 +45,8 @@ Period cafeteriaPeriod(const QString& cycle)
 QString noticeBoardMemo(const QString& cafeteria, const QString& talleres, const QString& provider)
 {
     const QString n = QStringLiteral("\r\n");
-    return QStringLiteral("* CAFETERÍA .-") + n + n + cafeteria + n + n + n + QStringLiteral("* TALLERES .-") + n + n +
-           talleres + n + n + n + QStringLiteral("* PROVEEDORA") + QStringLiteral(" .-") + n + n + provider;
+    return QStringLiteral("* CAFETERÍA .-") + n + n + cafeteria + n + n + n + QStringLiteral("* TALLERES .-") + n + n
+           + talleres + n + n + n + QStringLiteral("* PROVEEDORA") + QStringLiteral(" .-") + n + n + provider;
 }
 
 Reconciliation concilia(db::Connection& school, Campus service, const QString& reference, const QString& cycle)
@@ -54,13 +54,15 @@ Reconciliation concilia(db::Connection& school, Campus service, const QString& r
     QString capturado;
     switch (service) {
     case Campus::Savings:
-        capturado = QStringLiteral("SELECT COALESCE(SUM(cantidad), 0) FROM ahorro_captura WHERE ciclo_escolar = :ciclo");
+        capturado =
+            QStringLiteral("SELECT COALESCE(SUM(cantidad), 0) FROM ahorro_captura WHERE ciclo_escolar = :ciclo");
         break;
     case Campus::Votes:
         capturado = QStringLiteral("SELECT COALESCE(SUM(cantidad), 0) FROM votos WHERE ciclo_escolar = :ciclo");
         break;
     case Campus::Cafeteria:
-        capturado = QStringLiteral("SELECT COALESCE(SUM(cantidad), 0) FROM cafe_captura WHERE fecha BETWEEN :desde AND :hasta");
+        capturado =
+            QStringLiteral("SELECT COALESCE(SUM(cantidad), 0) FROM cafe_captura WHERE fecha BETWEEN :desde AND :hasta");
         break;
     }
     db::Query q(school);
@@ -90,10 +92,11 @@ void writeSavingsTmp(db::Connection& school, const QString& user, const std::vec
     if (lines.empty()) return;
     QStringList values;
     for (size_t i = 0; i < lines.size(); ++i) values << QStringLiteral("(:c%1, :m%1, :u, %1)").arg(i + 1);
-    w.sql(QStringLiteral("INSERT INTO ahorro_tmp (concepto, cantidad, id_usuario, orden) VALUES ") +
-          values.join(QStringLiteral(", ")));
+    w.sql(QStringLiteral("INSERT INTO ahorro_tmp (concepto, cantidad, id_usuario, orden) VALUES ")
+          + values.join(QStringLiteral(", ")));
     for (size_t i = 0; i < lines.size(); ++i)
-        w.param(QStringLiteral(":c%1").arg(i + 1), lines[i].concepto).param(QStringLiteral(":m%1").arg(i + 1), lines[i].cantidad);
+        w.param(QStringLiteral(":c%1").arg(i + 1), lines[i].concepto)
+            .param(QStringLiteral(":m%1").arg(i + 1), lines[i].cantidad);
     w.param(":u", user);
     w.exec();
 }
@@ -111,10 +114,9 @@ void saveSavings(db::Query& q, const std::vector<SavingsDeposit>& deposits, cons
 {
     db::inTransaction(q.connection(), [&](db::Transaction& t) {
         QStringList values;
-        for (size_t i = 0; i < deposits.size(); ++i)
-            values << QStringLiteral("(:m%1, CURDATE(), :c%1, :ciclo)").arg(i);
-        q.sql(QStringLiteral("INSERT INTO ahorro_captura (id_alumno, fecha, cantidad, ciclo_escolar) VALUES ") +
-              values.join(QStringLiteral(", ")));
+        for (size_t i = 0; i < deposits.size(); ++i) values << QStringLiteral("(:m%1, CURDATE(), :c%1, :ciclo)").arg(i);
+        q.sql(QStringLiteral("INSERT INTO ahorro_captura (id_alumno, fecha, cantidad, ciclo_escolar) VALUES ")
+              + values.join(QStringLiteral(", ")));
         for (size_t i = 0; i < deposits.size(); ++i) {
             q.param(QStringLiteral(":m%1").arg(i), deposits[i].matricula.toLongLong());
             q.param(QStringLiteral(":c%1").arg(i), platform::Money::parseOr0(deposits[i].cantidad));
@@ -164,8 +166,9 @@ void saveVotes(db::Query& q, const std::vector<VoteCount>& votes, const QString&
 {
     db::inTransaction(q.connection(), [&](db::Transaction& t) {
         for (const VoteCount& v : votes) {
-            q.sql(QStringLiteral("INSERT INTO votos (nombre, matricula, grupo, grado, nivel, ciclo_escolar, cantidad, fecha) "
-                                 "VALUES (:n, :m, :gr, :gd, :nv, :c, :q, NOW())"));
+            q.sql(QStringLiteral(
+                "INSERT INTO votos (nombre, matricula, grupo, grado, nivel, ciclo_escolar, cantidad, fecha) "
+                "VALUES (:n, :m, :gr, :gd, :nv, :c, :q, NOW())"));
             q.param(":n", v.nombre).param(":m", v.matricula);
             q.param(":gr", v.grupo).param(":gd", v.grado);
             q.param(":nv", v.nivel).param(":c", cycle);
@@ -197,7 +200,7 @@ bool saveCafeteria(db::Query& q, const QDate& date, const platform::Money& quant
 bool saveNoticeBoard(db::Query& q, const QDate& date, const QString& cafeteria, const QString& taller,
                      const QString& prov, const core::AuditLog& log)
 {
-    constexpr int kDocumentName = 100;   // the width of log.documento
+    constexpr int kDocumentName = 100; // the width of log.documento
     try {
         db::inTransaction(q.connection(), [&](db::Transaction& t) {
             q.sql(QStringLiteral("INSERT INTO pizarra (fecha, cafeteria, taller, prov) VALUES (:f, :c, :t, :p)"));

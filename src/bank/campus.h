@@ -84,7 +84,7 @@ bool removeCandidate(db::Query& q, qint64 enrolment);
 struct VoteCount {
     QString nombre;
     qint64 matricula = 0, grupo = 0, grado = 0, nivel = 0;
-    QString cantidad;   // as typed
+    QString cantidad; // as typed
 };
 // Every row and its audit entry, or nothing, in one transaction on q's
 // connection (re-run whole after a conflict, so a vote is never recorded twice).

@@ -25,8 +25,10 @@ ui::Grid* gridWidget(QWidget* parent, const char* name, const QStringList& heade
 {
     ui::Grid* g = ui::titledGrid(parent, name, headers);
     for (size_t i = 0; i < widths.size(); ++i) {
-        if (widths[i] == 0) g->hideCol(int(i));
-        else g->setColWidth(int(i), widths[i]);
+        if (widths[i] == 0)
+            g->hideCol(int(i));
+        else
+            g->setColWidth(int(i), widths[i]);
     }
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -43,7 +45,8 @@ void loadGroups(db::Query& q, QComboBox* groups, QComboBox* ids)
     q.sql(QStringLiteral("SELECT gr.idgrupos, %1 AS caption FROM grupos gr "
                          "JOIN grados gd ON gd.idgrados = gr.clave_grado "
                          "JOIN niveles nv ON nv.idniveles = gd.clave_nivel "
-                         "WHERE gd.status = '1' AND nv.status = '1' ORDER BY gr.idgrupos").arg(kGroupCaption));
+                         "WHERE gd.status = '1' AND nv.status = '1' ORDER BY gr.idgrupos")
+              .arg(kGroupCaption));
     q.open();
     for (; !q.eof(); q.next()) {
         groups->addItem(q.field("caption").str());
@@ -80,24 +83,26 @@ void AmountDialog::tCantidadKeyPress()
 
 bool AmountDialog::eventFilter(QObject* o, QEvent* e)
 {
-    return ui::guarded([&] {
-    if (o == tCantidad && e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        const QString t = k->text();
-        const bool typed = (t.size() == 1 && (t[0].isDigit() || t[0] == QLatin1Char('.'))) ||
-                           k->key() == Qt::Key_Backspace;
-        if (typed) return false;
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            tCantidadKeyPress();
-            return true;
-        }
-        // Editing and moving keys without text stay usable.
-        if (t.isEmpty() || !t[0].isPrint()) return false;
-        if (anyKey_) tCantidadKeyPress();
-        return true;
-    }
-    return QDialog::eventFilter(o, e);
-    }, true);
+    return ui::guarded(
+        [&] {
+            if (o == tCantidad && e->type() == QEvent::KeyPress) {
+                auto* k = static_cast<QKeyEvent*>(e);
+                const QString t = k->text();
+                const bool typed =
+                    (t.size() == 1 && (t[0].isDigit() || t[0] == QLatin1Char('.'))) || k->key() == Qt::Key_Backspace;
+                if (typed) return false;
+                if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                    tCantidadKeyPress();
+                    return true;
+                }
+                // Editing and moving keys without text stay usable.
+                if (t.isEmpty() || !t[0].isPrint()) return false;
+                if (anyKey_) tCantidadKeyPress();
+                return true;
+            }
+            return QDialog::eventFilter(o, e);
+        },
+        true);
 }
 
 } // namespace bank::campus

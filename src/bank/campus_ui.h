@@ -25,8 +25,8 @@ ui::Grid* gridWidget(QWidget* parent, const char* name, const QStringList& heade
 void loadGroups(db::Query& q, QComboBox* groups, QComboBox* ids);
 
 // The SQL of a group caption over grupos `gr`, grados `gd`, niveles `nv`.
-inline const QString kGroupCaption = QStringLiteral(
-    "CONCAT_WS(' ', NULLIF(gd.descripcion, ''), NULLIF(gr.grupo, ''), NULLIF(nv.descripcion, ''))");
+inline const QString kGroupCaption =
+    QStringLiteral("CONCAT_WS(' ', NULLIF(gd.descripcion, ''), NULLIF(gr.grupo, ''), NULLIF(nv.descripcion, ''))");
 
 // The amount dialog: one edit `tCantidad` taking digits and one point, up to
 // what DECIMAL(12,2) holds. Enter (or, with anyKeyCommits, any other key)

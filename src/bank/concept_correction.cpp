@@ -1,7 +1,7 @@
 #include "bank/concept_correction.h"
-#include "platform/db/retry.h"
 #include "platform/db/query.h"
 #include "platform/db/quoted_name.h"
+#include "platform/db/retry.h"
 
 namespace bank {
 
@@ -11,12 +11,14 @@ CorrectionResult correctConcept(db::Connection& school, const QString& companyDa
     const QString t = c.moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     return db::inTransaction(school, [&](db::Transaction& tx) -> CorrectionResult {
         db::Query q(school);
-        q.sql(QStringLiteral("SELECT cuenta, concepto FROM ") + table + QStringLiteral(" WHERE id = :id AND conciliado = 0 FOR UPDATE"));
+        q.sql(QStringLiteral("SELECT cuenta, concepto FROM ") + table
+              + QStringLiteral(" WHERE id = :id AND conciliado = 0 FOR UPDATE"));
         q.param(":id", c.id).open();
         if (q.eof()) return CorrectionResult::NotPending;
         const QString account = q.field("cuenta").str();
         const QString anterior = q.field("concepto").str();
-        q.sql(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET concepto = :nuevo WHERE id = :id AND conciliado = 0"));
+        q.sql(QStringLiteral("UPDATE ") + table
+              + QStringLiteral(" SET concepto = :nuevo WHERE id = :id AND conciliado = 0"));
         q.param(":nuevo", c.newConcept).param(":id", c.id).exec();
         // The trail: the previous observation, the time, the new observation and
         // the previous concept_ant, before concepto_ant itself is replaced.

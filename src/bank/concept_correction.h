@@ -13,11 +13,11 @@ namespace bank {
 enum class CorrectionResult { Corrected, NotPending };
 
 struct Correction {
-    qint64 id = 0;              // ban_movbancos_imp.id
+    qint64 id = 0; // ban_movbancos_imp.id
     QString newConcept;
     QString observacion;
-    QString usuario;            // session username
-    QDateTime moment;          // the workstation clock
+    QString usuario;  // session username
+    QDateTime moment; // the workstation clock
 };
 
 CorrectionResult correctConcept(db::Connection& school, const QString& companyDatabase, const Correction& c);

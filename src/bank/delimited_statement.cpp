@@ -61,8 +61,10 @@ void cleanRecord(QStringView t, bool quoted, bool old, QString& out)
     if (old) {
         qsizetype w = 0;
         for (qsizetype i = 0; i < k; ++i) {
-            if (o[i] != QLatin1Char('$')) o[w++] = o[i];
-            else if (i + 1 < k && o[i + 1] == QLatin1Char('-')) o[w++] = QLatin1Char('0'), ++i;
+            if (o[i] != QLatin1Char('$'))
+                o[w++] = o[i];
+            else if (i + 1 < k && o[i + 1] == QLatin1Char('-'))
+                o[w++] = QLatin1Char('0'), ++i;
         }
         k = w;
     }
@@ -77,8 +79,7 @@ bool emptyRecord(QStringView content)
 }
 
 // The fields of a record, at "|", empty ones included.
-template <typename F>
-void forEachField(QStringView content, F&& f)
+template <typename F> void forEachField(QStringView content, F&& f)
 {
     qsizetype from = 0;
     for (qsizetype i = 0; i <= content.size(); ++i)
@@ -89,8 +90,7 @@ void forEachField(QStringView content, F&& f)
 }
 
 // The words of a text at blanks, empty ones skipped.
-template <typename F>
-void forEachWord(QStringView t, F&& f)
+template <typename F> void forEachWord(QStringView t, F&& f)
 {
     qsizetype from = 0;
     for (qsizetype i = 0; i <= t.size(); ++i)
@@ -103,7 +103,9 @@ void forEachWord(QStringView t, F&& f)
 // "yyyy-m-d" (one or two digits for month and day) as a date; anything else is no date.
 QDate delimitedStatementDate(QStringView t)
 {
-    const auto digit = [&](qsizetype i) { return i < t.size() && t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9'); };
+    const auto digit = [&](qsizetype i) {
+        return i < t.size() && t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9');
+    };
     const auto value = [&](qsizetype from, qsizetype to) {
         int n = 0;
         for (qsizetype i = from; i < to; ++i) n = n * 10 + (t[i].unicode() - '0');
@@ -125,9 +127,10 @@ QDate delimitedStatementDate(QStringView t)
 QStringView isoDate(const QDate& d, QChar* c)
 {
     int y = 0, m = 0, n = 0;
-    d.getDate(&y, &m, &n);   // the calendar's parts at once: each of year(), month(), day() finds them all
+    d.getDate(&y, &m, &n); // the calendar's parts at once: each of year(), month(), day() finds them all
     const int digits[8] = {y / 1000, y / 100 % 10, y / 10 % 10, y % 10, m / 10, m % 10, n / 10, n % 10};
-    for (int i = 0, k = 0; i < 10; ++i) c[i] = i == 4 || i == 7 ? QLatin1Char('-') : QChar(char16_t(u'0' + digits[k++]));
+    for (int i = 0, k = 0; i < 10; ++i)
+        c[i] = i == 4 || i == 7 ? QLatin1Char('-') : QChar(char16_t(u'0' + digits[k++]));
     return QStringView(c, 10);
 }
 
@@ -149,10 +152,7 @@ QStringView plainIn(platform::Money m, QChar (&room)[32])
 
 } // namespace
 
-const QString& DelimitedRow::codigo() const
-{
-    return kDelimitedCodes[size_t(code_)];
-}
+const QString& DelimitedRow::codigo() const { return kDelimitedCodes[size_t(code_)]; }
 
 void DelimitedRow::setFecha(QStringView text)
 {
@@ -188,7 +188,7 @@ std::optional<QStringView> DelimitedRow::written(Field f) const
 void DelimitedRow::setWritten(Field f, std::optional<QStringView> text)
 {
     const uint8_t bit = uint8_t(1u << f);
-    if (!text && !(writtenFields_ & bit)) return;   // the usual row: no text to keep
+    if (!text && !(writtenFields_ & bit)) return; // the usual row: no text to keep
     QString out;
     for (int g = 0; g < kFields; ++g) {
         const std::optional<QStringView> t = g == f ? text : written(Field(g));
@@ -232,8 +232,9 @@ class DelimitedRowReader {
 public:
     DelimitedRowReader(FormatoDelimitado formato, int mes, int anio) : old_(formato == FormatoDelimitado::Old)
     {
-        if (old_) datePrefix_ = QString::number(anio) + QLatin1Char('-') + QStringLiteral("%1").arg(mes, 2, 10, QLatin1Char('0'))
-                                + QLatin1Char('-');
+        if (old_)
+            datePrefix_ = QString::number(anio) + QLatin1Char('-')
+                          + QStringLiteral("%1").arg(mes, 2, 10, QLatin1Char('0')) + QLatin1Char('-');
     }
 
     // `readOnes`: how many fields of the layout the record had.
@@ -243,7 +244,7 @@ public:
         f.fileLine = line;
         descripcion_.clear();
         QStringView dia, monthText, yearText;
-        int k = 1;   // the field of the layout being read
+        int k = 1; // the field of the layout being read
         forEachField(content, [&](QStringView c) {
             bool otherDescription = false;
             if (old_) {
@@ -273,8 +274,10 @@ public:
         });
         readOnes = k - 1;
         date_.clear();
-        if (old_) date_ += datePrefix_;
-        else date_.append(yearText).append(QLatin1Char('-')).append(monthText).append(QLatin1Char('-'));
+        if (old_)
+            date_ += datePrefix_;
+        else
+            date_.append(yearText).append(QLatin1Char('-')).append(monthText).append(QLatin1Char('-'));
         date_.append(dia);
         const QDate d = delimitedStatementDate(date_);
         QChar iso[10];
@@ -311,8 +314,10 @@ private:
             f.setCode(DelimitedCode::Cgo);
             if (!old_) setText(descripcion_, d);
         }
-        if (empieza("PAGO")) f.setCode(DelimitedCode::Dep);
-        else if (empieza("DEPOSITO")) f.setCode(DelimitedCode::Dep);
+        if (empieza("PAGO"))
+            f.setCode(DelimitedCode::Dep);
+        else if (empieza("DEPOSITO"))
+            f.setCode(DelimitedCode::Dep);
         f.concepto = d.toString();
         if (empieza("IVA")) {
             f.setCode(DelimitedCode::Iva);
@@ -326,7 +331,7 @@ private:
             if (f.code() != DelimitedCode::Com) {
                 f.setCode(DelimitedCode::Com);
                 setText(descripcion_, d);
-                otherDescription = true;   // a commission record has two description fields
+                otherDescription = true; // a commission record has two description fields
             } else {
                 descripcion_ += d;
             }
@@ -348,8 +353,10 @@ private:
             }
             QStringView firstWord;
             forEachWord(r, [&](QStringView w) {
-                if (first) firstWord = w;
-                else descripcion_.append(QLatin1Char(' ')).append(w);
+                if (first)
+                    firstWord = w;
+                else
+                    descripcion_.append(QLatin1Char(' ')).append(w);
                 first = false;
             });
             if (withoutReference) {
@@ -372,8 +379,10 @@ private:
             });
         } else {
             forEachWord(r, [&](QStringView w) {
-                if (first) firstWord = w;
-                else descripcion_.append(QLatin1Char(' ')).append(w);
+                if (first)
+                    firstWord = w;
+                else
+                    descripcion_.append(QLatin1Char(' ')).append(w);
                 first = false;
             });
         }
@@ -382,7 +391,7 @@ private:
 
     bool old_;
     QString datePrefix_;
-    QString descripcion_, date_;   // reused from row to row
+    QString descripcion_, date_; // reused from row to row
     TextPool shared_;
 };
 
@@ -396,13 +405,11 @@ class DelimitedRecords {
 public:
     DelimitedRecords(QIODevice& in, text::Encoding codePage, FormatoDelimitado formato)
         : reader_(in, codePage, kDelimitedPieceSize), old_(formato == FormatoDelimitado::Old)
-    {
-    }
+    { }
 
     // f(content, line, index) for each record, in file order; false when a
     // byte was refused (errorLine(), error()).
-    template <typename F>
-    bool read(F&& f)
+    template <typename F> bool read(F&& f)
     {
         std::optional<std::pair<QString, int>> withEnd;
         std::vector<std::pair<QString, int>> endOnly;
@@ -420,8 +427,10 @@ public:
                 continue;
             }
             flush();
-            if (content.back() == QChar(0x1A)) withEnd.emplace(content.toString(), number);
-            else line(content, number, f);
+            if (content.back() == QChar(0x1A))
+                withEnd.emplace(content.toString(), number);
+            else
+                line(content, number, f);
         }
         if (reader_.errorLine()) return false;
         if (withEnd) {
@@ -445,8 +454,7 @@ private:
         return true;
     }
 
-    template <typename F>
-    void line(QStringView content, int number, F& f)
+    template <typename F> void line(QStringView content, int number, F& f)
     {
         forEachField(content, [&](QStringView r) {
             cleanRecord(r, count_ >= 1, old_, clean_);
@@ -457,14 +465,14 @@ private:
 
     text::LineReader reader_;
     bool old_;
-    QString clean_;   // the record being read
+    QString clean_; // the record being read
     int count_ = 0, lastLine_ = 0;
 };
 
 } // namespace
 
-DelimitedStatementResult readDelimitedStatement(const QByteArray& bytes, text::Encoding codePage, FormatoDelimitado formato,
-                                     int mes, int anio)
+DelimitedStatementResult readDelimitedStatement(const QByteArray& bytes, text::Encoding codePage,
+                                                FormatoDelimitado formato, int mes, int anio)
 {
     QBuffer b;
     b.setData(bytes);
@@ -472,8 +480,8 @@ DelimitedStatementResult readDelimitedStatement(const QByteArray& bytes, text::E
     return readDelimitedStatement(b, codePage, formato, mes, anio);
 }
 
-DelimitedStatementResult readDelimitedStatement(QIODevice& in, text::Encoding codePage, FormatoDelimitado formato, int mes,
-                                                int anio)
+DelimitedStatementResult readDelimitedStatement(QIODevice& in, text::Encoding codePage, FormatoDelimitado formato,
+                                                int mes, int anio)
 {
     DelimitedStatementResult out;
     // Room for as many rows as a file of short records can hold; pages never
@@ -523,7 +531,8 @@ DelimitedStatementResult readDelimitedStatement(QIODevice& in, text::Encoding co
     };
     std::stable_sort(orden.begin(), orden.end(), before);
     for (size_t k = 0; k < orden.size(); ++k)
-        out.rowList[orden[k]].clave.ordinal = k > 0 && !before(orden[k - 1], orden[k]) ? out.rowList[orden[k - 1]].clave.ordinal + 1 : 1;
+        out.rowList[orden[k]].clave.ordinal =
+            k > 0 && !before(orden[k - 1], orden[k]) ? out.rowList[orden[k - 1]].clave.ordinal + 1 : 1;
     return out;
 }
 
@@ -539,7 +548,10 @@ std::optional<LineError> rowError(const DelimitedRow& f)
     if (!abono) return failure(amountReason("abono", f.abono()));
     if (!saldo) return failure(amountReason("saldo", f.saldo()));
     const std::pair<const char*, const QString*> texts[] = {
-        {"codigo", &f.codigo()}, {"descripcion", &f.descripcion}, {"referencia", &f.referencia}, {"concepto", &f.concepto},
+        {"codigo", &f.codigo()},
+        {"descripcion", &f.descripcion},
+        {"referencia", &f.referencia},
+        {"concepto", &f.concepto},
     };
     for (const auto& [columna, valor] : texts)
         if (auto reason = exceedsColumn(columna, valor->trimmed())) return failure(*reason);

@@ -32,7 +32,7 @@ enum class DelimitedCode : uint8_t { None, Dep, Spei, Tef, Cgo, Iva, Com, Intere
 class DelimitedRow {
 public:
     int fileLine = 0;
-    ImportKey clave;           // import key, from the fields as parsed
+    ImportKey clave; // import key, from the fields as parsed
     QString descripcion;
     QString referencia;
     QString concepto;
@@ -84,7 +84,7 @@ private:
     QStringView textIn(Field f, QChar (&room)[32]) const;
 
     DelimitedCode code_ = DelimitedCode::None;
-    uint8_t writtenFields_ = 0;   // bit per field whose text is in written_
+    uint8_t writtenFields_ = 0; // bit per field whose text is in written_
     // Bit per amount whose text statementAmount() does not take; a row's
     // amounts are missing (empty) until set.
     uint8_t notAmounts_ = 1u << kCargo | 1u << kAbono | 1u << kSaldo;
@@ -96,18 +96,18 @@ private:
 };
 
 struct DelimitedStatementResult {
-    QString cuenta;                      // "Viejo": the file's own account; "nuevo": empty
+    QString cuenta; // "Viejo": the file's own account; "nuevo": empty
     std::vector<DelimitedRow> rowList;
-    std::optional<LineError> error;     // the file cannot be read at all
+    std::optional<LineError> error; // the file cannot be read at all
 };
 
 // mes 1..12 and anio are used by "Viejo" only.
-DelimitedStatementResult readDelimitedStatement(const QByteArray& bytes, text::Encoding codePage, FormatoDelimitado formato,
-                                     int mes, int anio);
+DelimitedStatementResult readDelimitedStatement(const QByteArray& bytes, text::Encoding codePage,
+                                                FormatoDelimitado formato, int mes, int anio);
 // The same, read from `file` in pieces (a file of many lines is never held
 // whole, nor its text).
-DelimitedStatementResult readDelimitedStatement(QIODevice& file, text::Encoding codePage, FormatoDelimitado formato, int mes,
-                                                int anio);
+DelimitedStatementResult readDelimitedStatement(QIODevice& file, text::Encoding codePage, FormatoDelimitado formato,
+                                                int mes, int anio);
 
 // Why the row cannot be stored (missing field, a date or amount that is not
 // one, an amount or a text beyond its stored column), or std::nullopt when it can.

@@ -23,8 +23,8 @@ std::vector<qint64> takeLines(db::Connection& school, const QString& companyData
     db::Query q(school);
     for (size_t since = 0; since < ids.size(); since += kPerStatement) {
         const size_t n = std::min(kPerStatement, ids.size() - since);
-        q.sql(QStringLiteral("SELECT id FROM ") + table + QStringLiteral(" WHERE id IN (") + list(QStringLiteral(":i"), n)
-              + QStringLiteral(") AND conciliado = 0 FOR UPDATE"));
+        q.sql(QStringLiteral("SELECT id FROM ") + table + QStringLiteral(" WHERE id IN (")
+              + list(QStringLiteral(":i"), n) + QStringLiteral(") AND conciliado = 0 FOR UPDATE"));
         for (size_t i = 0; i < n; ++i) q.param(QStringLiteral(":i%1").arg(i), ids[since + i]);
         q.open();
         std::vector<qint64> these;
@@ -54,17 +54,19 @@ bool takeAll(db::Connection& school, const QString& companyDatabase, const std::
 }
 
 void insertBankMovements(db::Connection& school, const std::vector<const LineToReconcile*>& lines, bool withEnrolmentId,
-                      const QDateTime& reconciliationDate)
+                         const QDateTime& reconciliationDate)
 {
     db::Query q(school);
     for (size_t since = 0; since < lines.size(); since += kPerStatement) {
         const size_t n = std::min(kPerStatement, lines.size() - since);
         QStringList rowList;
         for (size_t i = 0; i < n; ++i)
-            rowList << QStringLiteral("(:c%1, :f%1, :h%1, :s%1, :o%1, :d%1, NULL, :a%1, NULL, :r%1, :n%1, '1', '1', :m%1, :fc)")
-                         .arg(i);
-        q.sql(QStringLiteral("INSERT INTO movbancos (cuenta, fecha, hora, sucursal, codigo, descripcion, cargo, abono, saldo, "
-                             "referencia, concepto, conciliado, aplicado, matricula, fecha_conciliacion) VALUES ")
+            rowList << QStringLiteral(
+                           "(:c%1, :f%1, :h%1, :s%1, :o%1, :d%1, NULL, :a%1, NULL, :r%1, :n%1, '1', '1', :m%1, :fc)")
+                           .arg(i);
+        q.sql(QStringLiteral(
+                  "INSERT INTO movbancos (cuenta, fecha, hora, sucursal, codigo, descripcion, cargo, abono, saldo, "
+                  "referencia, concepto, conciliado, aplicado, matricula, fecha_conciliacion) VALUES ")
               + rowList.join(QStringLiteral(", ")));
         for (size_t i = 0; i < n; ++i) {
             const LineToReconcile& l = *lines[since + i];

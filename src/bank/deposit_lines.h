@@ -13,15 +13,15 @@
 namespace bank {
 
 struct LineToReconcile {
-    qint64 id = 0;            // ban_movbancos_imp.id
+    qint64 id = 0; // ban_movbancos_imp.id
     QString cuenta;
     QDate fecha;
     QString hora, sucursal, codigo, descripcion;
     platform::Money abono;
-    QString referencia;       // the bank's reference
-    QString concepto;         // the depositor's reference ("Ref. Banco")
-    qint64 matricula = 0;     // the student of a books, uniforms or fee deposit
-    qint64 grado = 0;         // that student's id_grado
+    QString referencia;   // the bank's reference
+    QString concepto;     // the depositor's reference ("Ref. Banco")
+    qint64 matricula = 0; // the student of a books, uniforms or fee deposit
+    qint64 grado = 0;     // that student's id_grado
 };
 
 // Locks the lines that are still pending and marks them reconciled; returns the
@@ -33,6 +33,6 @@ bool takeAll(db::Connection& school, const QString& companyDatabase, const std::
 // One movbancos row per line (cargo and saldo empty), conciliado and aplicado
 // "1"; `withEnrolmentId` writes the line's student.
 void insertBankMovements(db::Connection& school, const std::vector<const LineToReconcile*>& lines, bool withEnrolmentId,
-                      const QDateTime& reconciliationDate);
+                         const QDateTime& reconciliationDate);
 
 } // namespace bank

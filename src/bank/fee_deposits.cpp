@@ -1,7 +1,7 @@
 #include "bank/fee_deposits.h"
+#include "billing/recibos.h"
 #include "billing/save_once.h"
 #include "core/ledger_rules.h"
-#include "billing/recibos.h"
 #include "core/lookups.h"
 #include "platform/db/query.h"
 #include "platform/errors.h"
@@ -47,15 +47,14 @@ std::map<qint64, std::vector<OpenCharge>> openCharges(db::Connection& school, co
     q.sql(QStringLiteral("SELECT idmov, ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, diferencia "
                          "FROM movimientos_edocuenta FORCE INDEX (ix_alumno_orden) WHERE ec_matricula IN (")
           + marks.join(QStringLiteral(", ")) + QStringLiteral(") AND ") + core::openCharge()
-          + QStringLiteral(" ORDER BY ec_matricula, ") + core::dueOrder()
-          + QStringLiteral(" FOR UPDATE"));
+          + QStringLiteral(" ORDER BY ec_matricula, ") + core::dueOrder() + QStringLiteral(" FOR UPDATE"));
     for (size_t i = 0; i < enrolmentIds.size(); ++i) q.param(QStringLiteral(":m%1").arg(i), enrolmentIds[i]);
     q.open();
     std::map<qint64, std::vector<OpenCharge>> out;
     for (; !q.eof(); q.next())
-        out[q.field("ec_matricula").integer()].push_back({q.field("idmov").integer(), q.field("ec_idconcepto").str(),
-                                                          q.field("ec_concepto").str(), q.field("ec_ciclo_escolar").str(),
-                                                          q.field("diferencia").money()});
+        out[q.field("ec_matricula").integer()].push_back(
+            {q.field("idmov").integer(), q.field("ec_idconcepto").str(), q.field("ec_concepto").str(),
+             q.field("ec_ciclo_escolar").str(), q.field("diferencia").money()});
     return out;
 }
 
@@ -75,7 +74,7 @@ void applyReceipts(db::Connection& school, const std::vector<FeeReceipt>& receip
 // receipts, in their order, in multi-row inserts, and the credits left in
 // cancela_recibo (which carry the receipt's number).
 void writeReceipts(db::Connection& school, const std::vector<FeeReceipt>& receipts, const QString& cycle,
-                    const QDateTime& now)
+                   const QDateTime& now)
 {
     struct Row {
         const FeeReceipt* recibo;
@@ -90,31 +89,37 @@ void writeReceipts(db::Connection& school, const std::vector<FeeReceipt>& receip
         QStringList receiptRows, movementRows;
         for (size_t i = 0; i < n; ++i) {
             receiptRows << QStringLiteral("(:num%1, :m%1, :id%1, :c%1, :ci%1, CURDATE(), :a%1, :mov%1)").arg(i);
-            movementRows
-                << QStringLiteral("(:m%1, :ref%1, :c%1, :ci%1, :grado%1, CURDATE(), :a%1, 0, 0, :num%1, CURDATE(), '0')").arg(i);
+            movementRows << QStringLiteral(
+                                "(:m%1, :ref%1, :c%1, :ci%1, :grado%1, CURDATE(), :a%1, 0, 0, :num%1, CURDATE(), '0')")
+                                .arg(i);
         }
         const auto link = [&](bool book) {
             for (size_t i = 0; i < n; ++i) {
                 const Row& f = all[since + i];
                 const QString k = QString::number(i);
-                q.param(QStringLiteral(":num") + k, f.recibo->number).param(QStringLiteral(":m") + k, f.recibo->grupo->matricula);
-                q.param(QStringLiteral(":c") + k, f.payment->concepto).param(QStringLiteral(":ci") + k, f.payment->ciclo);
+                q.param(QStringLiteral(":num") + k, f.recibo->number)
+                    .param(QStringLiteral(":m") + k, f.recibo->grupo->matricula);
+                q.param(QStringLiteral(":c") + k, f.payment->concepto)
+                    .param(QStringLiteral(":ci") + k, f.payment->ciclo);
                 q.param(QStringLiteral(":a") + k, f.payment->monto);
                 if (book) {
                     q.param(QStringLiteral(":ref") + k, f.recibo->grupo->lines.front().referencia);
                     q.param(QStringLiteral(":grado") + k, f.recibo->grupo->grado);
                 } else {
-                    q.param(QStringLiteral(":id") + k, f.payment->conceptId).param(QStringLiteral(":mov") + k, f.payment->idmov);
+                    q.param(QStringLiteral(":id") + k, f.payment->conceptId)
+                        .param(QStringLiteral(":mov") + k, f.payment->idmov);
                 }
             }
         };
-        q.sql(QStringLiteral("INSERT INTO recibos (recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_escolar, r_fecha, "
-                             "r_abono, r_idmov) VALUES ")
+        q.sql(QStringLiteral(
+                  "INSERT INTO recibos (recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_escolar, r_fecha, "
+                  "r_abono, r_idmov) VALUES ")
               + receiptRows.join(QStringLiteral(", ")));
         link(false);
         q.exec();
-        q.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
-                             "ec_grado, ec_fecha, ec_abono, aplicado, diferencia, num_recibo, fecha_aux_recargos, status) VALUES ")
+        q.sql(QStringLiteral(
+                  "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
+                  "ec_grado, ec_fecha, ec_abono, aplicado, diferencia, num_recibo, fecha_aux_recargos, status) VALUES ")
               + movementRows.join(QStringLiteral(", ")));
         link(true);
         q.exec();
@@ -126,7 +131,8 @@ void writeReceipts(db::Connection& school, const std::vector<FeeReceipt>& receip
     for (size_t since = 0; since < withBalance.size(); since += kRowsPerReceiptBatch) {
         const size_t n = std::min(kRowsPerReceiptBatch, withBalance.size() - since);
         QStringList rowList;
-        for (size_t i = 0; i < n; ++i) rowList << QStringLiteral("(:m%1, :num%1, :saldo%1, :obs, 'P', :fecha, :ciclo)").arg(i);
+        for (size_t i = 0; i < n; ++i)
+            rowList << QStringLiteral("(:m%1, :num%1, :saldo%1, :obs, 'P', :fecha, :ciclo)").arg(i);
         q.sql(QStringLiteral("INSERT INTO cancela_recibo (matricula, recibo, saldo_cancelado, observaciones, status, "
                              "fecha_cancelacion, ciclo_escolar) VALUES ")
               + rowList.join(QStringLiteral(", ")));
@@ -158,7 +164,7 @@ std::vector<qint64> idsDe(const std::vector<const LineToReconcile*>& lines)
 
 // Inside the token's transaction: the receipt number, 0 when refused.
 qint64 writeFeeDeposit(db::Connection& school, const QString& companyDatabase, const FeeGroup& group,
-                             const QString& cycle, const QDateTime& now, FeeResult& r)
+                       const QString& cycle, const QDateTime& now, FeeResult& r)
 {
     const std::vector<const LineToReconcile*> lines = groupLines({&group});
 
@@ -173,7 +179,7 @@ qint64 writeFeeDeposit(db::Connection& school, const QString& companyDatabase, c
     const std::vector<OpenCharge> cargos = openCharges(school, {group.matricula})[group.matricula];
     if (cargos.empty()) {
         r.estado = FeeResult::State::SinCargos;
-        return 0;   // rolls back the lines
+        return 0; // rolls back the lines
     }
     FeeReceipt receipt{&group, 0, splitPayment(r.total, cargos), {}, {}};
     r.aplicado = platform::Money(); // a try run again after a conflict starts afresh
@@ -201,13 +207,13 @@ platform::Money totalDe(const FeeGroup& g)
 }
 
 // A batch that cannot be written as every one of its groups would be alone.
-struct RejectedBatch {};
+struct RejectedBatch { };
 
 // Writes the batch in one transaction and answers each group's result, or
 // throws (RejectedBatch, db::Error, ...) having written nothing.
 std::vector<FeeResult> writeBatch(db::Connection& school, const QString& companyDatabase,
-                                         const std::vector<const FeeGroup*>& groups, const QString& cycle,
-                                         const QDateTime& now)
+                                  const std::vector<const FeeGroup*>& groups, const QString& cycle,
+                                  const QDateTime& now)
 {
     const std::vector<const LineToReconcile*> lines = groupLines(groups);
     // The session that runs the transaction, marked once it is open: opening
@@ -238,9 +244,10 @@ std::vector<FeeResult> writeBatch(db::Connection& school, const QString& company
         applyReceipts(school, receipts, cycle);
         // The block of numbers last, held for the inserts that carry them.
         db::Query q(school);
-        q.sql(QStringLiteral("UPDATE docfolios SET folio = LAST_INSERT_ID(IFNULL(folio, 1) + :n) WHERE documento = 'Recibo'"));
+        q.sql(QStringLiteral(
+            "UPDATE docfolios SET folio = LAST_INSERT_ID(IFNULL(folio, 1) + :n) WHERE documento = 'Recibo'"));
         q.param(":n", qint64(groups.size()));
-        if (q.exec() == 0) throw RejectedBatch{};   // alone, each one reports the missing counter
+        if (q.exec() == 0) throw RejectedBatch{}; // alone, each one reports the missing counter
         const int firstValue = int(q.lastInsertId()) - int(groups.size());
         for (size_t i = 0; i < groups.size(); ++i) {
             receipts[i].number = firstValue + int(i);
@@ -250,10 +257,13 @@ std::vector<FeeResult> writeBatch(db::Connection& school, const QString& company
         // Every token of the batch stored with its receipt: one saved before
         // fails the insert, and its group alone answers AlreadySavedReceipt.
         QStringList rowList;
-        for (size_t i = 0; i < groups.size(); ++i) rowList << QStringLiteral("(:t%1, 'recibo_banco', :d%1, NOW())").arg(i);
-        q.sql(QStringLiteral("INSERT INTO save_tokens (token, kind, document, saved_at) VALUES ") + rowList.join(QStringLiteral(", ")));
         for (size_t i = 0; i < groups.size(); ++i)
-            q.param(QStringLiteral(":t%1").arg(i), groups[i]->token).param(QStringLiteral(":d%1").arg(i), out[i].recibo);
+            rowList << QStringLiteral("(:t%1, 'recibo_banco', :d%1, NOW())").arg(i);
+        q.sql(QStringLiteral("INSERT INTO save_tokens (token, kind, document, saved_at) VALUES ")
+              + rowList.join(QStringLiteral(", ")));
+        for (size_t i = 0; i < groups.size(); ++i)
+            q.param(QStringLiteral(":t%1").arg(i), groups[i]->token)
+                .param(QStringLiteral(":d%1").arg(i), out[i].recibo);
         q.exec();
         try {
             tx.commit();
@@ -273,8 +283,7 @@ std::vector<FeeResult> writeBatch(db::Connection& school, const QString& company
             // Its locks must not hold up the groups tried again alone.
             try {
                 db::endOldSession(school, mark);
-            } catch (const std::exception&) {
-            }
+            } catch (const std::exception&) { }
         }
         throw;
     }
@@ -284,7 +293,7 @@ std::vector<FeeResult> writeBatch(db::Connection& school, const QString& company
 } // namespace
 
 FeeResult applyFeeDeposit(db::Connection& school, const QString& companyDatabase, const FeeGroup& group,
-                                     const QString& cycle, const QDateTime& now)
+                          const QString& cycle, const QDateTime& now)
 {
     FeeResult r;
     if (group.lines.empty()) return r;
@@ -295,15 +304,16 @@ FeeResult applyFeeDeposit(db::Connection& school, const QString& companyDatabase
         r.estado = FeeResult::State::NoAmount;
         return r;
     }
-    r.recibo = int(billing::saveWithToken(school, group.token, QStringLiteral("recibo_banco"), r, FeeResult::State::Applied,
-                                  [&](db::Connection& c) { return writeFeeDeposit(c, companyDatabase, group, cycle, now, r); })
+    r.recibo = int(billing::saveWithToken(
+                       school, group.token, QStringLiteral("recibo_banco"), r, FeeResult::State::Applied,
+                       [&](db::Connection& c) { return writeFeeDeposit(c, companyDatabase, group, cycle, now, r); })
                        .document);
     return r;
 }
 
 std::vector<FeeOutput> applyFeeDeposits(db::Connection& school, const QString& companyDatabase,
-                                                const std::vector<FeeGroup>& groups, const QString& cycle,
-                                                const QDateTime& now, size_t byBatch)
+                                        const std::vector<FeeGroup>& groups, const QString& cycle, const QDateTime& now,
+                                        size_t byBatch)
 {
     std::vector<FeeOutput> out(groups.size());
     const auto solo = [&](size_t i) {
@@ -323,7 +333,7 @@ std::vector<FeeOutput> applyFeeDeposits(db::Connection& school, const QString& c
             const FeeGroup& g = groups[i];
             if (g.lines.empty() || totalDe(g) <= platform::Money()) {
                 if (batch.empty()) {
-                    solo(i);   // decides without the database
+                    solo(i); // decides without the database
                     continue;
                 }
                 break;
@@ -340,8 +350,7 @@ std::vector<FeeOutput> applyFeeDeposits(db::Connection& school, const QString& c
                 for (size_t k = 0; k < batch.size(); ++k) out[batch[k]].result = r[k];
                 continue;
             } catch (const RejectedBatch&) {
-            } catch (const std::exception&) {
-            }
+            } catch (const std::exception&) { }
         }
         // Rolled back whole: each group of it alone, as it would be without batches.
         for (size_t k : batch) solo(k);

@@ -18,9 +18,9 @@
 namespace bank {
 
 struct FeeGroup {
-    QString concepto;                    // the deposits' reference ("Ref. Banco")
-    qint64 matricula = 0;                // the student the classification found
-    qint64 grado = 0;                    // the student's id_grado, for the payment rows
+    QString concepto;     // the deposits' reference ("Ref. Banco")
+    qint64 matricula = 0; // the student the classification found
+    qint64 grado = 0;     // the student's id_grado, for the payment rows
     std::vector<LineToReconcile> lines;
     // Drawn when "Conciliar" classifies the group; every try of it passes it.
     QString token = db::newSaveToken();
@@ -44,24 +44,24 @@ std::vector<ChargePayment> splitPayment(platform::Money total, const std::vector
 struct FeeResult {
     enum class State {
         Applied,
-        SinCargos,      // the student owes nothing: nothing written, the lines stay pending
-        NoAmount,     // the deposits add up to 0.00 or less: nothing to apply, nothing written
-        TakenLine,    // another workstation took one of the lines: nothing written
-        AlreadySavedReceipt,     // this group's token was saved before (recibo = its number): nothing written
-        NotSaved,     // the connection was lost and nothing was written; the lines stay pending
-        Unknown,    // lost, and the look-up failed too; saving again is safe
+        SinCargos,           // the student owes nothing: nothing written, the lines stay pending
+        NoAmount,            // the deposits add up to 0.00 or less: nothing to apply, nothing written
+        TakenLine,           // another workstation took one of the lines: nothing written
+        AlreadySavedReceipt, // this group's token was saved before (recibo = its number): nothing written
+        NotSaved,            // the connection was lost and nothing was written; the lines stay pending
+        Unknown,             // lost, and the look-up failed too; saving again is safe
     };
     State estado = State::SinCargos;
     int recibo = 0;
-    platform::Money total; // the deposits
-    platform::Money aplicado; // what the charges took
+    platform::Money total;         // the deposits
+    platform::Money aplicado;      // what the charges took
     platform::Money creditBalance; // the credit left in cancela_recibo
 };
 
 inline const QString kCreditBalance = QStringLiteral("Saldo a favor de depósito bancario");
 
 FeeResult applyFeeDeposit(db::Connection& school, const QString& companyDatabase, const FeeGroup& group,
-                                     const QString& cycle, const QDateTime& now);
+                          const QString& cycle, const QDateTime& now);
 
 // One group's outcome in applyFeeDeposits: its result, or the error that
 // rolled its save back (then nothing of it is written and `error` says why).
@@ -80,7 +80,7 @@ inline constexpr size_t kGroupsPerBatch = 50;
 // one by one, so each outcome, number and error is the one it has alone.
 // Element i answers groups[i].
 std::vector<FeeOutput> applyFeeDeposits(db::Connection& school, const QString& companyDatabase,
-                                                const std::vector<FeeGroup>& groups, const QString& cycle,
-                                                const QDateTime& now, size_t byBatch = kGroupsPerBatch);
+                                        const std::vector<FeeGroup>& groups, const QString& cycle, const QDateTime& now,
+                                        size_t byBatch = kGroupsPerBatch);
 
 } // namespace bank

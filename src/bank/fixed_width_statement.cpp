@@ -42,7 +42,7 @@ public:
 
 private:
     QStringView s_;
-    std::vector<qsizetype> ini_;   // UTF-16 offset of each character, when some take two units
+    std::vector<qsizetype> ini_; // UTF-16 offset of each character, when some take two units
 };
 
 bool digitsOnlyFixedWidthStatement(QStringView s)
@@ -101,8 +101,10 @@ std::optional<QString> lineToStatement(QStringView content, int number, Statemen
     if (!amountValue) return QStringLiteral("el importe \"%1\" no es un número").arg(pos(74, 87).toString());
     const auto balance = fixedWidthStatementAmount(pos(88, 101));
     if (!balance) return QStringLiteral("el saldo \"%1\" no es un número").arg(pos(88, 101).toString());
-    if (pos(73, 73) == QLatin1String("-")) l.cargo = *amountValue;
-    else l.abono = *amountValue;
+    if (pos(73, 73) == QLatin1String("-"))
+        l.cargo = *amountValue;
+    else
+        l.abono = *amountValue;
     l.saldo = *balance;
     l.referencia = pos(102, 109).trimmed().toString();
     l.concepto = pos(110, 153).trimmed().toString();
@@ -142,7 +144,7 @@ FixedWidthStatementResult readFixedWidthStatement(QIODevice& in, text::Encoding 
     std::optional<std::pair<QString, int>> conFin;
     std::vector<std::pair<QString, int>> soloFin;
     const auto lee = [&](QStringView content, int number) {
-        if (rejection || content.trimmed().isEmpty()) return;   // a line of blanks is no record either
+        if (rejection || content.trimmed().isEmpty()) return; // a line of blanks is no record either
         StatementLine l;
         if (auto reason = lineToStatement(content, number, l, repetidos)) {
             rejection = LineError{number, *reason};
@@ -165,8 +167,10 @@ FixedWidthStatementResult readFixedWidthStatement(QIODevice& in, text::Encoding 
             continue;
         }
         moreData();
-        if (content.back() == QChar(0x1A)) conFin.emplace(content.toString(), number);
-        else lee(content, number);
+        if (content.back() == QChar(0x1A))
+            conFin.emplace(content.toString(), number);
+        else
+            lee(content, number);
     }
     if (reader.errorLine()) {
         out.lines = {};

@@ -12,7 +12,7 @@ namespace bank {
 
 struct FixedWidthStatementResult {
     std::vector<StatementLine> lines;
-    std::optional<LineError> error;   // set: the file is refused, `lineas` is empty
+    std::optional<LineError> error; // set: the file is refused, `lineas` is empty
 };
 
 // Lines of 109 to 153 characters, counted as characters, not UTF-16 units

@@ -38,9 +38,6 @@ QString cellNotice(const ui::Grid* g, int col, int row)
     return row < g->fixedRows() ? QString() : g->cellToolTip(col, row);
 }
 
-int currentColumn(const ui::Grid* g)
-{
-    return g->col();
-}
+int currentColumn(const ui::Grid* g) { return g->col(); }
 
 } // namespace bank

@@ -6,7 +6,7 @@
 
 namespace bank {
 
-void rowBackground(ui::Grid* g, int row, const QColor& c);     // invalid colour: the default
+void rowBackground(ui::Grid* g, int row, const QColor& c); // invalid colour: the default
 void rowColour(ui::Grid* g, int row, const QColor& c);     // font colour
 QColor cellBackground(const ui::Grid* g, int col, int row);
 QColor cellColour(const ui::Grid* g, int col, int row);

@@ -41,8 +41,8 @@ Tf_ahorro_captura_cantidad::Tf_ahorro_captura_cantidad(QWidget* parent)
 void Tf_ahorro_captura_cantidad::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) FormShow();
     });
 }
 
@@ -77,8 +77,8 @@ Tf_ahorro_captura::Tf_ahorro_captura(QWidget* parent) : QDialog(parent)
     filters->addWidget(lblCiclo);
     v->addLayout(filters);
 
-    g = bank::campus::gridWidget(this, "g", {QStringLiteral("Matricula"), QStringLiteral("Nombre"), QStringLiteral("Cantidad")},
-                        {100, 300, 80});
+    g = bank::campus::gridWidget(
+        this, "g", {QStringLiteral("Matricula"), QStringLiteral("Nombre"), QStringLiteral("Cantidad")}, {100, 300, 80});
     g->setColAlign(kQuantityColumn, Qt::AlignRight | Qt::AlignVCenter);
     v->addWidget(g, 1);
 
@@ -101,8 +101,8 @@ Tf_ahorro_captura::Tf_ahorro_captura(QWidget* parent) : QDialog(parent)
 void Tf_ahorro_captura::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) FormShow();
     });
 }
 
@@ -138,8 +138,10 @@ void Tf_ahorro_captura::btnLimpiarClick()
 void Tf_ahorro_captura::cmbGrupoChange()
 {
     cmbGrupoID->setCurrentIndex(cmbGrupo->currentIndex());
-    if (cmbGrupo->currentIndex() <= 0) limpiar();
-    else cargar_grid();
+    if (cmbGrupo->currentIndex() <= 0)
+        limpiar();
+    else
+        cargar_grid();
 }
 
 void Tf_ahorro_captura::cargar_grid()

@@ -27,7 +27,7 @@ public:
     explicit Tf_ahorro_captura(QWidget* parent = nullptr);
 
     QComboBox* cmbGrupo;
-    QComboBox* cmbGrupoID;   // hidden, parallel to cmbGrupo
+    QComboBox* cmbGrupoID; // hidden, parallel to cmbGrupo
     QLabel* lblCiclo;
     ui::Grid* g;
     QPushButton* btnGuardar;

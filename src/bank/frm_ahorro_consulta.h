@@ -16,8 +16,8 @@ public:
     explicit Tf_ahorro_consulta(QWidget* parent = nullptr);
 
     QComboBox* cmbCiclo;
-    reports::RadioGroup* rdFiltro;   // "Niveles", "Grupo", "Alumno", "Fecha"
-    reports::RadioGroup* rdTipo;     // "Sencillo", "Detallado"
+    reports::RadioGroup* rdFiltro; // "Niveles", "Grupo", "Alumno", "Fecha"
+    reports::RadioGroup* rdTipo;   // "Sencillo", "Detallado"
     QLineEdit* tMatricula;
     QPushButton* btnAlumno;
     QLabel* lblID;

@@ -12,9 +12,9 @@
 #include "reportkit/report_header.h"
 #include "reportkit/report_rows.h"
 #include <QDateTime>
-#include <QStyle>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QStyle>
 #include <QVBoxLayout>
 
 TfrmCaptCafe* frmCaptCafe = nullptr;
@@ -24,7 +24,7 @@ namespace {
 const QString kCafeteriaTitle = QStringLiteral("Ingreso diario");
 const QString kCafeteriaExists = QStringLiteral("Ya existe un registro de ese día.");
 const QString kNoData = QStringLiteral("No hay datos para mostrar");
-}
+} // namespace
 
 TfrmCaptCafe::TfrmCaptCafe(QWidget* parent) : QDialog(parent)
 {
@@ -158,8 +158,8 @@ void Tfrmconsultacafe::btnLimpiarClick() { FormShow(); }
 bool Tfrmconsultacafe::range(reports::PrintRun& run, platform::Money* total)
 {
     const QString where = QStringLiteral(" FROM cafe_captura WHERE fecha BETWEEN :Fecha1 AND :Fecha2");
-    db::Query& q = run.statement(dm->q1, QStringLiteral("SELECT id, fecha, cantidad, observacion") + where +
-                                             QStringLiteral(" ORDER BY fecha"));
+    db::Query& q = run.statement(dm->q1, QStringLiteral("SELECT id, fecha, cantidad, observacion") + where
+                                             + QStringLiteral(" ORDER BY fecha"));
     reports::bindRange(q, dtp1->date(), dtp2->date());
     if (!run.open(q, reports::EmptyResult::notice(kNoData))) return false;
     *total = reports::totalOf(run.use(dm->q2), QStringLiteral("SELECT SUM(cantidad) AS total") + where, dtp1->date(),
@@ -185,8 +185,18 @@ report::Layout Tfrmconsultacafe::qr(std::shared_ptr<const report::RowSource> row
     report::Layout l = collectionList(
         h,
         {{QStringLiteral("fecha"), {QStringLiteral("FECHA")}, 0, 25, Qt::AlignLeft, dateOf(QStringLiteral("fecha"))},
-         {QStringLiteral("cantidad"), {QStringLiteral("CANTIDAD")}, 27, 30, Qt::AlignRight, monto(QStringLiteral("cantidad"), kAmountFormat)},
-         {QStringLiteral("observacion"), {QStringLiteral("Observaciones")}, 62, 128, Qt::AlignLeft, content(QStringLiteral("observacion"))}},
+         {QStringLiteral("cantidad"),
+          {QStringLiteral("CANTIDAD")},
+          27,
+          30,
+          Qt::AlignRight,
+          monto(QStringLiteral("cantidad"), kAmountFormat)},
+         {QStringLiteral("observacion"),
+          {QStringLiteral("Observaciones")},
+          62,
+          128,
+          Qt::AlignLeft,
+          content(QStringLiteral("observacion"))}},
         std::move(rows));
     const report::Font fb = report::font(QStringLiteral("Arial"), 9, true);
     l.summary.height = 7;

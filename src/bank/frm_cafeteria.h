@@ -1,8 +1,8 @@
 #pragma once
 // The cafeteria's daily income: the capture (one row per day, UNIQUE fecha)
 // and the query of a date range with its total and report `qr`.
-#include "reportkit/report_form.h"
 #include "platform/ui/grid.h"
+#include "reportkit/report_form.h"
 #include <QDateEdit>
 #include <QDialog>
 #include <QLineEdit>
@@ -32,10 +32,10 @@ public:
     QDateEdit* dtp1;
     QDateEdit* dtp2;
     QPushButton* btnBuscar;
-    QLabel* lblTotalCaption;   // "Total"
+    QLabel* lblTotalCaption; // "Total"
     QLabel* lblTotal;
     ui::Grid* grid;
-    QPushButton* btnReporte;   // the form's print button
+    QPushButton* btnReporte; // the form's print button
     QPushButton* btnLimpiar;
 
     static report::Layout qr(std::shared_ptr<const report::RowSource> rows, platform::Money total);

@@ -1,7 +1,7 @@
 #include "bank/frm_candidatos.h"
 #include "bank/campus.h"
-#include "core/cycles.h"
 #include "core/conexiones.h"
+#include "core/cycles.h"
 #include "core/permisos.h"
 #include "core/sesion.h"
 #include "platform/db/connection.h"
@@ -21,8 +21,8 @@ Tf_votos* f_votos = nullptr;
 Tf_cantidad_votos* f_cantidad_votos = nullptr;
 
 using bank::campus::button;
-using bank::campus::label;
 using bank::campus::kGroupCaption;
+using bank::campus::label;
 
 namespace {
 
@@ -32,10 +32,10 @@ const QString kCandidateExists = QStringLiteral("Ya existe el candidato, favor d
 const QString kZeroCandidates = QStringLiteral("0.00");
 
 // The candidates of a cycle whose grade, group and level still exist, by level.
-const QString kRecordCaption = QStringLiteral(
-    "SELECT c.matricula, c.nombre, c.grupo, c.grado, c.nivel, %1 AS salon FROM candidatos c "
-    "JOIN grupos gr ON gr.idgrupos = c.grupo JOIN grados gd ON gd.idgrados = c.grado "
-    "JOIN niveles nv ON nv.idniveles = c.nivel WHERE c.ciclo_escolar = :ciclo ORDER BY c.nivel, c.id");
+const QString kRecordCaption =
+    QStringLiteral("SELECT c.matricula, c.nombre, c.grupo, c.grado, c.nivel, %1 AS salon FROM candidatos c "
+                   "JOIN grupos gr ON gr.idgrupos = c.grupo JOIN grados gd ON gd.idgrados = c.grado "
+                   "JOIN niveles nv ON nv.idniveles = c.nivel WHERE c.ciclo_escolar = :ciclo ORDER BY c.nivel, c.id");
 
 } // namespace
 
@@ -77,8 +77,9 @@ Tf_candidatos::Tf_candidatos(QWidget* parent) : QDialog(parent)
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     v->addWidget(ComboBox1);
-    gridBusqueda = bank::campus::gridWidget(this, "gridBusqueda", {QString(), QStringLiteral("Nombre del candidato"), QStringLiteral("Grupo")},
-                                   {0, 300, 300});
+    gridBusqueda = bank::campus::gridWidget(
+        this, "gridBusqueda", {QString(), QStringLiteral("Nombre del candidato"), QStringLiteral("Grupo")},
+        {0, 300, 300});
     v->addWidget(gridBusqueda, 1);
     auto* b = new QHBoxLayout;
     b->addStretch();
@@ -110,8 +111,8 @@ Tf_candidatos::Tf_candidatos(QWidget* parent) : QDialog(parent)
 void Tf_candidatos::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) FormShow();
     });
 }
 
@@ -174,10 +175,11 @@ void Tf_candidatos::bbuscarClick()
 void Tf_candidatos::Edit3Change()
 {
     db::Query& q = dm->q1;
-    q.sql(QStringLiteral("SELECT a.matricula, a.id_nivel, gr.idgrupos, gd.idgrados, gd.descripcion AS grado, gr.grupo, "
-                         "nv.descripcion AS nivel FROM alumnos a JOIN grupos gr ON gr.idgrupos = a.id_grupo "
-                         "JOIN grados gd ON gd.idgrados = gr.clave_grado JOIN niveles nv ON nv.idniveles = gd.clave_nivel "
-                         "WHERE a.matricula = :m"));
+    q.sql(QStringLiteral(
+        "SELECT a.matricula, a.id_nivel, gr.idgrupos, gd.idgrados, gd.descripcion AS grado, gr.grupo, "
+        "nv.descripcion AS nivel FROM alumnos a JOIN grupos gr ON gr.idgrupos = a.id_grupo "
+        "JOIN grados gd ON gd.idgrados = gr.clave_grado JOIN niveles nv ON nv.idniveles = gd.clave_nivel "
+        "WHERE a.matricula = :m"));
     q.param(":m", Edit2->text());
     q.open();
     const bool any = !q.eof();
@@ -264,8 +266,8 @@ Tf_cantidad_votos::Tf_cantidad_votos(QWidget* parent)
 void Tf_cantidad_votos::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) FormShow();
     });
 }
 
@@ -283,10 +285,11 @@ Tf_votos::Tf_votos(QWidget* parent) : QDialog(parent)
     resize(560, 480);
     auto* v = new QVBoxLayout(this);
     v->addWidget(bank::campus::band(this, QStringLiteral("   Captura de votos")));
-    gridBusqueda = bank::campus::gridWidget(this, "gridBusqueda",
-                                   {QString(), QString(), QString(), QString(), QStringLiteral("Nombre del candidato"),
-                                    QStringLiteral("Grupo"), QStringLiteral("Cantidad")},
-                                   {0, 0, 0, 0, 230, 140, 100});
+    gridBusqueda =
+        bank::campus::gridWidget(this, "gridBusqueda",
+                                 {QString(), QString(), QString(), QString(), QStringLiteral("Nombre del candidato"),
+                                  QStringLiteral("Grupo"), QStringLiteral("Cantidad")},
+                                 {0, 0, 0, 0, 230, 140, 100});
     gridBusqueda->setColAlign(kQuantityColumn, Qt::AlignRight | Qt::AlignVCenter);
     v->addWidget(gridBusqueda, 1);
     auto* b = new QHBoxLayout;
@@ -305,8 +308,8 @@ Tf_votos::Tf_votos(QWidget* parent) : QDialog(parent)
 void Tf_votos::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) FormShow();
     });
 }
 
@@ -320,8 +323,9 @@ void Tf_votos::FormShow()
     gridBusqueda->setRows(std::max(2, q.rowCount() + 1));
     for (int c = 0; c < gridBusqueda->cols(); ++c) gridBusqueda->setCell(c, 1, QString());
     for (int r = 1; !q.eof(); q.next(), ++r) {
-        const QStringList gridCells{q.field("matricula").str(), q.field("grupo").str(), q.field("grado").str(),
-                                 q.field("nivel").str(), q.field("nombre").str(), q.field("salon").str(), kZeroCandidates};
+        const QStringList gridCells{
+            q.field("matricula").str(), q.field("grupo").str(), q.field("grado").str(), q.field("nivel").str(),
+            q.field("nombre").str(),    q.field("salon").str(), kZeroCandidates};
         for (int c = 0; c < int(gridCells.size()); ++c) gridBusqueda->setCell(c, r, gridCells[c]);
     }
     q.close();
@@ -338,7 +342,8 @@ void Tf_votos::gridBusquedaDblClick(int, int row)
 void Tf_votos::limpiar()
 {
     for (int r = 1; r < gridBusqueda->rows(); ++r)
-        if (!gridBusqueda->cell(kEnrolmentColumn, r).isEmpty()) gridBusqueda->setCell(kQuantityColumn, r, kZeroCandidates);
+        if (!gridBusqueda->cell(kEnrolmentColumn, r).isEmpty())
+            gridBusqueda->setCell(kQuantityColumn, r, kZeroCandidates);
 }
 
 void Tf_votos::btnAltasClick()
@@ -348,9 +353,10 @@ void Tf_votos::btnAltasClick()
     for (int r = 1; r < gridBusqueda->rows(); ++r) {
         const QString m = gridBusqueda->cell(kEnrolmentColumn, r), quantity = gridBusqueda->cell(kQuantityColumn, r);
         if (m.isEmpty() || quantity == kZeroCandidates) continue;
-        votes.push_back({gridBusqueda->cell(kNameColumn, r), m.toLongLong(), gridBusqueda->cell(kGroupColumn, r).toLongLong(),
-                         gridBusqueda->cell(kGradeColumn, r).toLongLong(), gridBusqueda->cell(kLevelColumn, r).toLongLong(),
-                         quantity});
+        votes.push_back({gridBusqueda->cell(kNameColumn, r), m.toLongLong(),
+                         gridBusqueda->cell(kGroupColumn, r).toLongLong(),
+                         gridBusqueda->cell(kGradeColumn, r).toLongLong(),
+                         gridBusqueda->cell(kLevelColumn, r).toLongLong(), quantity});
     }
     const core::AuditLog log = [](const QString& m, const QString& d, const QString& k) { dm->log(m, d, k); };
     bank::saveVotes(dm->q1, votes, sesion.ciclo_escolar, log);

@@ -18,9 +18,9 @@ public:
     int grado = 0;
     int nivel = 0;
 
-    QLineEdit* Edit1;   // name (surnames, given names)
-    QLineEdit* Edit2;   // matricula (hidden)
-    QLineEdit* Edit3;   // what the search writes of the student's group (hidden)
+    QLineEdit* Edit1; // name (surnames, given names)
+    QLineEdit* Edit2; // matricula (hidden)
+    QLineEdit* Edit3; // what the search writes of the student's group (hidden)
     QLabel *Label3, *Label5, *Label7, *Label9, *Label10;
     QComboBox* ComboBox1;
     ui::Grid* gridBusqueda;
@@ -43,7 +43,7 @@ protected:
 
 private:
     void list(const QString& cycle, bool withEnrolmentId);
-    int group_ = 0;   // the group id the look-up found
+    int group_ = 0; // the group id the look-up found
 };
 
 class Tf_cantidad_votos : public bank::campus::AmountDialog {
@@ -70,7 +70,15 @@ public:
     ui::Grid* gridBusqueda;
     QPushButton *btnAltas, *btnLimpiar, *btnSalir;
 
-    enum Col { kEnrolmentColumn = 0, kGroupColumn, kGradeColumn, kLevelColumn, kNameColumn, kClassroomColumn, kQuantityColumn };
+    enum Col {
+        kEnrolmentColumn = 0,
+        kGroupColumn,
+        kGradeColumn,
+        kLevelColumn,
+        kNameColumn,
+        kClassroomColumn,
+        kQuantityColumn
+    };
 
 public slots:
     void FormShow();

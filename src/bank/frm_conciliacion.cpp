@@ -1,9 +1,10 @@
 #include "bank/frm_conciliacion.h"
 #include "bank/concept_correction.h"
 #include "bank/fee_deposits.h"
-#include "bank/service_deposits.h"
 #include "bank/formato_grid.h"
+#include "bank/service_deposits.h"
 #include "billing/recibos.h"
+#include "billing/rpt_recibo.h"
 #include "core/conexiones.h"
 #include "core/lookups.h"
 #include "core/permisos.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/working.h"
-#include "billing/rpt_recibo.h"
 #include "students/frm_busqueda_alumnos.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -43,21 +43,25 @@ QFrame* box(QWidget* parent, const char* name, const QColor& background, const Q
     auto* f = new QFrame(parent);
     f->setObjectName(QString::fromLatin1(name));
     f->setFixedSize(14, 14);
-    f->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid %2;").arg(background.name(), border.name()));
+    f->setStyleSheet(
+        QStringLiteral("background-color: %1; border: 1px solid %2;").arg(background.name(), border.name()));
     f->hide();
     return f;
 }
 
 const QStringList kColsMovto = {
-    QStringLiteral("No."), QStringLiteral("Cuenta"), QStringLiteral("Fecha"), QStringLiteral("Hora"),
-    QStringLiteral("Sucursal"), QStringLiteral("Codigo Operación"), QStringLiteral("Descripción"), QStringLiteral("Cargo"),
-    QStringLiteral("Abono"), QStringLiteral("Saldo"), QStringLiteral("Referencia"), QStringLiteral("Concepto"),
+    QStringLiteral("No."),         QStringLiteral("Cuenta"),     QStringLiteral("Fecha"),
+    QStringLiteral("Hora"),        QStringLiteral("Sucursal"),   QStringLiteral("Codigo Operación"),
+    QStringLiteral("Descripción"), QStringLiteral("Cargo"),      QStringLiteral("Abono"),
+    QStringLiteral("Saldo"),       QStringLiteral("Referencia"), QStringLiteral("Concepto"),
     QStringLiteral("Activo")};
-const QStringList kColsConcil = {
-    QStringLiteral("No."), QStringLiteral("Cuenta"), QStringLiteral("Fecha"), QStringLiteral("Hora"),
-    QStringLiteral("Sucursal"), QStringLiteral("Codigo Operación"), QStringLiteral("Descripción"), QStringLiteral("Abono"),
-    QStringLiteral("Referencia"), QStringLiteral("Ref. Banco"), QStringLiteral("Matricula"), QStringLiteral("Alumno"),
-    QStringLiteral("Activo"), QString()};
+const QStringList kColsConcil = {QStringLiteral("No."),         QStringLiteral("Cuenta"),
+                                 QStringLiteral("Fecha"),       QStringLiteral("Hora"),
+                                 QStringLiteral("Sucursal"),    QStringLiteral("Codigo Operación"),
+                                 QStringLiteral("Descripción"), QStringLiteral("Abono"),
+                                 QStringLiteral("Referencia"),  QStringLiteral("Ref. Banco"),
+                                 QStringLiteral("Matricula"),   QStringLiteral("Alumno"),
+                                 QStringLiteral("Activo"),      QString()};
 
 // A classified grid: header and one blank row.
 void clearReconciliation(ui::Grid* g)
@@ -67,24 +71,28 @@ void clearReconciliation(ui::Grid* g)
 }
 
 // Data rows of a grid that always ends with one blank row.
-int details(const ui::Grid* g)
-{
-    return g->rows() - 2;
-}
+int details(const ui::Grid* g) { return g->rows() - 2; }
 
 // The cells of a pending line in GridMovto.
 QStringList pendingCells(const bank::PendingLine& l)
 {
-    return {QString::number(l.id), l.cuenta, platform::shortDate(l.fecha), l.hora, l.sucursal, l.codigo,
-            l.descripcion, l.cargo.format(), l.abono.format(), l.saldo.format(), l.referencia,
-            l.concepto, l.conciliado ? QStringLiteral("1") : QStringLiteral("0")};
+    return {QString::number(l.id),
+            l.cuenta,
+            platform::shortDate(l.fecha),
+            l.hora,
+            l.sucursal,
+            l.codigo,
+            l.descripcion,
+            l.cargo.format(),
+            l.abono.format(),
+            l.saldo.format(),
+            l.referencia,
+            l.concepto,
+            l.conciliado ? QStringLiteral("1") : QStringLiteral("0")};
 }
 
 // A page key of the pending lines: the sort fields of the line it follows.
-QVariant pendingKey(const bank::PendingLine& l)
-{
-    return QVariantList{l.fecha, l.hora, l.concepto, l.id};
-}
+QVariant pendingKey(const bank::PendingLine& l) { return QVariantList{l.fecha, l.hora, l.concepto, l.id}; }
 
 bank::PendingLine pendingOfKey(const QVariant& k)
 {
@@ -115,7 +123,8 @@ bank::LineToReconcile toReconcile(const bank::PendingLine& p, qint64 enrolment, 
     return l;
 }
 
-QWidget* currentPage(QTabWidget* pager, const QString& titleText, QWidget* a, QWidget* b = nullptr, QLayout* extra = nullptr)
+QWidget* currentPage(QTabWidget* pager, const QString& titleText, QWidget* a, QWidget* b = nullptr,
+                     QLayout* extra = nullptr)
 {
     auto* w = new QWidget(pager);
     auto* v = new QVBoxLayout(w);
@@ -159,8 +168,8 @@ TF_Conciliacion::TF_Conciliacion(QWidget* parent) : QDialog(parent)
                        static_cast<QWidget*>(btnlimpiar), static_cast<QWidget*>(btnsalir)})
         top->addWidget(w);
     top->addSpacing(20);
-    const std::pair<QFrame*, QLabel*> captions[] = {{Shape1, lrecibos}, {Shape2, lahorros}, {Shape3, lvotos},
-                                                    {Shape4, lcafeteria}};
+    const std::pair<QFrame*, QLabel*> captions[] = {
+        {Shape1, lrecibos}, {Shape2, lahorros}, {Shape3, lvotos}, {Shape4, lcafeteria}};
     for (const auto& [s, l] : captions) {
         top->addWidget(s);
         top->addWidget(l);
@@ -178,10 +187,11 @@ TF_Conciliacion::TF_Conciliacion(QWidget* parent) : QDialog(parent)
     currentPage(pager, QStringLiteral("Conciliar"), GridMovto, gridconcil);
 
     gridconcil2 = ui::titledGrid(this, "gridconcil2", kColsConcil);
-    gridrecibos = ui::titledGrid(this, "gridrecibos", {QStringLiteral("Matrícula"), QStringLiteral("Id Concepto"), QStringLiteral("Concepto"),
-                        QStringLiteral("Ciclo Escolar"), QStringLiteral("Fecha"), QStringLiteral("Cargo"),
-                        QStringLiteral("Abono"), QStringLiteral("Saldo"), QStringLiteral("Aplicado"),
-                        QStringLiteral("Diferencia")});
+    gridrecibos = ui::titledGrid(this, "gridrecibos",
+                                 {QStringLiteral("Matrícula"), QStringLiteral("Id Concepto"),
+                                  QStringLiteral("Concepto"), QStringLiteral("Ciclo Escolar"), QStringLiteral("Fecha"),
+                                  QStringLiteral("Cargo"), QStringLiteral("Abono"), QStringLiteral("Saldo"),
+                                  QStringLiteral("Aplicado"), QStringLiteral("Diferencia")});
     lrecibo = ui::label(this, "lrecibo");
     lmatricula = ui::label(this, "lmatricula");
     lalumno = ui::label(this, "lalumno");
@@ -232,7 +242,7 @@ TF_Conciliacion::TF_Conciliacion(QWidget* parent) : QDialog(parent)
     CurvyMemo1 = new QPlainTextEdit(CurvyPanel1);
     CurvyMemo1->setObjectName(QStringLiteral("CurvyMemo1"));
     CurvyMemo1->setMaximumHeight(60);
-    CurvyMemo1->setTabChangesFocus(true);   // Tab goes on to the password
+    CurvyMemo1->setTabChangesFocus(true); // Tab goes on to the password
     CurvyEdit2 = new QLineEdit(CurvyPanel1);
     CurvyEdit2->setObjectName(QStringLiteral("CurvyEdit2"));
     CurvyEdit2->setEchoMode(QLineEdit::Password);
@@ -312,33 +322,35 @@ void TF_Conciliacion::sizePage(int index)
 void TF_Conciliacion::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) {
-        setWindowState(windowState() | Qt::WindowMaximized);
-        FormShow();
-    }
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) {
+            setWindowState(windowState() | Qt::WindowMaximized);
+            FormShow();
+        }
     });
 }
 
 bool TF_Conciliacion::eventFilter(QObject* o, QEvent* e)
 {
-    return ui::guarded([&] {
-    if (e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (o == GridMovto && !k->text().isEmpty() && k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter
-            && bank::currentColumn(GridMovto) == kChargeConcept) {
-            GridMovtoKeyPress();
-            return true;
-        }
-        if (o == CurvyEdit1 || o == CurvyEdit2) {
-            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Escape) {
-                CurvyEdit1KeyPress(k->key());
-                return true;
+    return ui::guarded(
+        [&] {
+            if (e->type() == QEvent::KeyPress) {
+                auto* k = static_cast<QKeyEvent*>(e);
+                if (o == GridMovto && !k->text().isEmpty() && k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter
+                    && bank::currentColumn(GridMovto) == kChargeConcept) {
+                    GridMovtoKeyPress();
+                    return true;
+                }
+                if (o == CurvyEdit1 || o == CurvyEdit2) {
+                    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Escape) {
+                        CurvyEdit1KeyPress(k->key());
+                        return true;
+                    }
+                }
             }
-        }
-    }
-    return QDialog::eventFilter(o, e);
-    }, true);
+            return QDialog::eventFilter(o, e);
+        },
+        true);
 }
 
 void TF_Conciliacion::vaciaClasificadas()
@@ -370,8 +382,8 @@ void TF_Conciliacion::FormShow()
         l->clear();
         l->hide();
     }
-    for (QLabel* l : {lrecibo, lmatricula, lalumno, ltotal, lsaldo_ahorros, lsaldo_votos, lsaldo_cafeteria, Lsaldo_libros,
-                      lsaldo_uniformes})
+    for (QLabel* l : {lrecibo, lmatricula, lalumno, ltotal, lsaldo_ahorros, lsaldo_votos, lsaldo_cafeteria,
+                      Lsaldo_libros, lsaldo_uniformes})
         l->clear();
     for (QFrame* s : {Shape1, Shape2, Shape3, Shape4}) s->hide();
     for (QRadioButton* rb : {rbnormal, rbuniformes, rblibros}) {
@@ -393,17 +405,17 @@ void TF_Conciliacion::FormShow()
     // The pending lines a page at a time, pinned to those stored now.
     limit_ = bank::lastImportedLine(dm->Conexion_Brezal_Emp);
     accountList_ = account;
-    for (int c : {kChargeCharge, kMovementCredit, kMovementBalance, kMovementReference}) GridMovto->setColAlign(c, Qt::AlignRight | Qt::AlignVCenter);
-    ui::GridPages::feed(*GridMovto, [this](const QVariant& from, const QVariant& until, int,
-                                           std::vector<ui::FetchedRow>& out, QVariant& next) {
-        return linesPage(from, until, out, next);
-    });
+    for (int c : {kChargeCharge, kMovementCredit, kMovementBalance, kMovementReference})
+        GridMovto->setColAlign(c, Qt::AlignRight | Qt::AlignVCenter);
+    ui::GridPages::feed(*GridMovto,
+                        [this](const QVariant& from, const QVariant& until, int, std::vector<ui::FetchedRow>& out,
+                               QVariant& next) { return linesPage(from, until, out, next); });
     if (GridMovto->rows() <= 1) clearReconciliation(GridMovto);
-    GridMovto->resizeColumnsToContents();   // amounts and references readable without widening by hand
+    GridMovto->resizeColumnsToContents(); // amounts and references readable without widening by hand
 }
 
 bool TF_Conciliacion::linesPage(const QVariant& from, const QVariant& until, std::vector<ui::FetchedRow>& out,
-                                   QVariant& next)
+                                QVariant& next)
 {
     const int perPage = std::max(1, linesPerPage);
     std::vector<bank::PendingLine> lines;
@@ -424,8 +436,8 @@ bool TF_Conciliacion::linesPage(const QVariant& from, const QVariant& until, std
         const bank::PendingLine upTo = pendingOfKey(until);
         // Asked again, a page is every line up to its end, however many.
         more = bank::pendingPage(dm->Conexion_Brezal_Emp, accountList_, limit_, from.isValid() ? &despues : nullptr,
-                                      until.isValid() ? &upTo : nullptr,
-                                      until.isValid() ? std::numeric_limits<int>::max() : perPage, lines);
+                                 until.isValid() ? &upTo : nullptr,
+                                 until.isValid() ? std::numeric_limits<int>::max() : perPage, lines);
     }
     for (const bank::PendingLine& l : lines)
         out.push_back({pendingCells(l), QColor(), marcadas_.count(l.id) ? QColor(Qt::red) : QColor()});
@@ -440,7 +452,7 @@ void TF_Conciliacion::readPending(ui::Working* working, int share)
     for (bool more = true; more;) {
         const bank::PendingLine despues = pending_.empty() ? bank::PendingLine() : pending_.back();
         more = bank::pendingPage(dm->Conexion_Brezal_Emp, accountList_, limit_, pending_.empty() ? nullptr : &despues,
-                                      nullptr, 5000, pending_);
+                                 nullptr, 5000, pending_);
         // How many are still to come is not known: the bar creeps towards its share.
         if (working) working->step("pending lines", share - share * 5000 / qint64(pending_.size() + 5000), 1000);
     }
@@ -450,7 +462,7 @@ void TF_Conciliacion::readPending(ui::Working* working, int share)
 
 void TF_Conciliacion::addClassified(ui::Grid* g, const QStringList& gridCells, bool alineada)
 {
-    const int r = g->rows() - 1;   // the blank row takes the line, a new blank row follows
+    const int r = g->rows() - 1; // the blank row takes the line, a new blank row follows
     for (int c = 0; c < gridCells.size(); ++c) g->setCell(c, r, gridCells[c]);
     if (alineada)
         for (int c : {kReconciledCredit, kReconciledReference}) bank::alignRight(g, c, r);
@@ -486,25 +498,54 @@ void TF_Conciliacion::btnconciliarClick()
         const size_t n = pending_.size();
         QHash<QDate, QString> shownDates;
         for (size_t i = 0; i < n; ++i) {
-            if (i % 500 == 499) working.step("grids", kRead + 150 + qint64(i) * (kFill - kRead - 150) / qint64(n), 1000);
+            if (i % 500 == 499)
+                working.step("grids", kRead + 150 + qint64(i) * (kFill - kRead - 150) / qint64(n), 1000);
             const bank::Classification& k = c[i];
             if (k.destination == bank::Destination::Pending) continue;
             const bank::LineToReconcile l = toReconcile(pending_[i], k.matricula, k.grado);
             // A statement's lines share a few dates: each is written once.
             auto date = shownDates.constFind(l.fecha);
             if (date == shownDates.cend()) date = shownDates.insert(l.fecha, platform::shortDate(l.fecha));
-            const QStringList gridCells = {QString::number(l.id), l.cuenta, *date, l.hora, l.sucursal, l.codigo,
-                                           l.descripcion, l.abono.format(), l.referencia, l.concepto,
-                                           l.matricula ? QString::number(l.matricula) : QString(), k.alumno, QString()};
+            const QStringList gridCells = {QString::number(l.id),
+                                           l.cuenta,
+                                           *date,
+                                           l.hora,
+                                           l.sucursal,
+                                           l.codigo,
+                                           l.descripcion,
+                                           l.abono.format(),
+                                           l.referencia,
+                                           l.concepto,
+                                           l.matricula ? QString::number(l.matricula) : QString(),
+                                           k.alumno,
+                                           QString()};
             Page* p = nullptr;
             QColor color;
             switch (k.destination) {
-            case bank::Destination::SavingsLines: p = &savings_; color = kVerde; break;
-            case bank::Destination::Votes: p = &votes_; color = kBlue; break;
-            case bank::Destination::Cafeteria: p = &cafeteria_; color = kPurple; break;
-            case bank::Destination::Books: p = &books_; color = kPurple; break;
-            case bank::Destination::Uniforms: p = &uniforms_; color = kPurple; break;
-            case bank::Destination::Receipts: p = &receipts_; color = QColor(Qt::black); break;
+            case bank::Destination::SavingsLines:
+                p = &savings_;
+                color = kVerde;
+                break;
+            case bank::Destination::Votes:
+                p = &votes_;
+                color = kBlue;
+                break;
+            case bank::Destination::Cafeteria:
+                p = &cafeteria_;
+                color = kPurple;
+                break;
+            case bank::Destination::Books:
+                p = &books_;
+                color = kPurple;
+                break;
+            case bank::Destination::Uniforms:
+                p = &uniforms_;
+                color = kPurple;
+                break;
+            case bank::Destination::Receipts:
+                p = &receipts_;
+                color = QColor(Qt::black);
+                break;
             case bank::Destination::Pending: break;
             }
             addClassified(gridconcil, gridCells, false);
@@ -521,7 +562,8 @@ void TF_Conciliacion::btnconciliarClick()
     working.step("grids", kFill, 1000);
     // The rows of the taken lines that the grid holds now; the others come red when fetched.
     for (int r = 1; r < GridMovto->rows(); ++r)
-        if (marcadas_.count(GridMovto->cell(kMovementNo, r).toLongLong())) bank::rowBackground(GridMovto, r, QColor(Qt::red));
+        if (marcadas_.count(GridMovto->cell(kMovementNo, r).toLongLong()))
+            bank::rowBackground(GridMovto, r, QColor(Qt::red));
     if (details(gridconcil) > 0) {
         btnguardar2->setEnabled(true);
         btnconciliar->setEnabled(false);
@@ -545,8 +587,10 @@ void TF_Conciliacion::btnconciliarClick()
     // The grids in view are fitted now; those out of sight when their page is
     // shown, to the same widths (Qt measures every row of a grid out of sight).
     for (Page* p : {&receipts_, &savings_, &votes_, &cafeteria_, &books_, &uniforms_}) {
-        if (p->grid->isVisible()) p->grid->resizeColumnsToContents();
-        else unsized_.insert(p->grid);
+        if (p->grid->isVisible())
+            p->grid->resizeColumnsToContents();
+        else
+            unsized_.insert(p->grid);
     }
     gridconcil->resizeColumnsToContents();
     working.step("columns", kCount + 20, 1000);
@@ -562,8 +606,8 @@ void TF_Conciliacion::btnconciliarClick()
     working.step("cafeteria saved", 1000, 1000);
 }
 
-void TF_Conciliacion::saveService(bank::Service service, Page& p, QLabel* total, const QString& content, const QColor& color,
-                                     const QString& movement, const QString& fullName)
+void TF_Conciliacion::saveService(bank::Service service, Page& p, QLabel* total, const QString& content,
+                                  const QColor& color, const QString& movement, const QString& fullName)
 {
     if (p.lines.empty() || lostService_) return;
     // The same lines keep their token until their outcome is known, so a
@@ -572,20 +616,23 @@ void TF_Conciliacion::saveService(bank::Service service, Page& p, QLabel* total,
     for (const bank::LineToReconcile& l : p.lines) code += QLatin1Char(' ') + QString::number(l.id);
     QString& token = serviceTokens_[code];
     if (token.isEmpty()) token = db::newSaveToken();
-    const bank::ServiceResult r = bank::saveServiceDeposits(dm->CONEXION_COLEGIO, sesion.bd_empresa, service,
-                                                        p.lines, sesion.fecha_sistema, token);
+    const bank::ServiceResult r = bank::saveServiceDeposits(dm->CONEXION_COLEGIO, sesion.bd_empresa, service, p.lines,
+                                                            sesion.fecha_sistema, token);
     using E = bank::ServiceResult::State;
     if (r.estado == E::NotSaved || r.estado == E::Unknown) {
         // The connection is gone: the services after this one wait for the next "Conciliar".
         lostService_ = true;
         if (working_) working_->pause();
-        ui::error(r.estado == E::NotSaved
-                      ? QStringLiteral("Se perdió la conexión con el servidor y los depósitos de %1 no se guardaron. "
-                                       "Pulse \"Limpiar\" y vuelva a conciliar.").arg(fullName)
-                      : QStringLiteral("Se perdió la conexión con el servidor y no se pudo confirmar si los depósitos de "
-                                       "%1 se guardaron. Pulse \"Limpiar\" y vuelva a conciliar: si ya estaban guardados "
-                                       "no se guardarán dos veces.").arg(fullName),
-                  kReconciliationModule);
+        ui::error(
+            r.estado == E::NotSaved
+                ? QStringLiteral("Se perdió la conexión con el servidor y los depósitos de %1 no se guardaron. "
+                                 "Pulse \"Limpiar\" y vuelva a conciliar.")
+                      .arg(fullName)
+                : QStringLiteral("Se perdió la conexión con el servidor y no se pudo confirmar si los depósitos de "
+                                 "%1 se guardaron. Pulse \"Limpiar\" y vuelva a conciliar: si ya estaban guardados "
+                                 "no se guardarán dos veces.")
+                      .arg(fullName),
+            kReconciliationModule);
         return;
     }
     serviceTokens_.erase(code);
@@ -603,47 +650,46 @@ void TF_Conciliacion::saveService(bank::Service service, Page& p, QLabel* total,
     dm->log(kReconciliationModule, QStringLiteral("-"), movement);
     if (working_ && (r.estado == E::AlreadySavedReceipt || r.omitidas > 0)) working_->pause();
     if (r.estado == E::AlreadySavedReceipt)
-        ui::info(QStringLiteral("Los depósitos de %1 ya estaban guardados; no se guardaron de nuevo.").arg(fullName), kReconciliationModule);
-    if (r.omitidas > 0)
-        ui::info(QStringLiteral("%1 depósito(s) ya habían sido conciliados en otra estación y no se guardaron de nuevo.")
-                     .arg(r.omitidas),
+        ui::info(QStringLiteral("Los depósitos de %1 ya estaban guardados; no se guardaron de nuevo.").arg(fullName),
                  kReconciliationModule);
+    if (r.omitidas > 0)
+        ui::info(
+            QStringLiteral("%1 depósito(s) ya habían sido conciliados en otra estación y no se guardaron de nuevo.")
+                .arg(r.omitidas),
+            kReconciliationModule);
 }
 
 void TF_Conciliacion::guardarahorros()
 {
     saveService(bank::Service::SavingsLines, savings_, lsaldo_ahorros, QStringLiteral("TOTAL AHORROS: $"), kVerde,
-                   QStringLiteral("CONCILIAR AHORROS"), QStringLiteral("ahorros"));
+                QStringLiteral("CONCILIAR AHORROS"), QStringLiteral("ahorros"));
 }
 
 void TF_Conciliacion::guardarvotos()
 {
     saveService(bank::Service::Votes, votes_, lsaldo_votos, QStringLiteral("TOTAL VOTOS: $"), kBlue,
-                   QStringLiteral("CONCILIAR VOTOS"), QStringLiteral("votos"));
+                QStringLiteral("CONCILIAR VOTOS"), QStringLiteral("votos"));
 }
 
 void TF_Conciliacion::guardarlibros()
 {
     saveService(bank::Service::Books, books_, Lsaldo_libros, QStringLiteral("TOTAL LIBROS: $"), kBlue,
-                   QStringLiteral("CONCILIAR LIBROS"), QStringLiteral("libros"));
+                QStringLiteral("CONCILIAR LIBROS"), QStringLiteral("libros"));
 }
 
 void TF_Conciliacion::guardaruniformes()
 {
     saveService(bank::Service::Uniforms, uniforms_, lsaldo_uniformes, QStringLiteral("TOTAL UNIFORMES: $"), kBlue,
-                   QStringLiteral("CONCILIAR UNIFORMES"), QStringLiteral("uniformes"));
+                QStringLiteral("CONCILIAR UNIFORMES"), QStringLiteral("uniformes"));
 }
 
 void TF_Conciliacion::guardarcafeteria()
 {
     saveService(bank::Service::Cafeteria, cafeteria_, lsaldo_cafeteria, QStringLiteral("TOTAL CAFETERÍA: $"), kVerde,
-                   QStringLiteral("CONCILIAR CAFETERIA"), QStringLiteral("cafetería"));
+                QStringLiteral("CONCILIAR CAFETERIA"), QStringLiteral("cafetería"));
 }
 
-void TF_Conciliacion::btnguardar2Click()
-{
-    conciliar_v3();
-}
+void TF_Conciliacion::btnguardar2Click() { conciliar_v3(); }
 
 void TF_Conciliacion::conciliar_v3()
 {
@@ -657,7 +703,8 @@ void TF_Conciliacion::conciliar_v3()
     const auto namesGroup = [](const bank::FeeGroup& g, const QString& reason) {
         return QStringLiteral("Referencia %1 (matrícula %2): %3").arg(g.concepto).arg(g.matricula).arg(reason);
     };
-    for (size_t i = 0; i < completed.size(); ++i) completed[i] = !gridconcil2->cell(kReconciledDone, int(i) + 1).isEmpty();
+    for (size_t i = 0; i < completed.size(); ++i)
+        completed[i] = !gridconcil2->cell(kReconciledDone, int(i) + 1).isEmpty();
     // The groups in the walk's order: the first unmarked row of a reference
     // and every unmarked row of it below.
     struct Group {
@@ -694,8 +741,8 @@ void TF_Conciliacion::conciliar_v3()
             if (!students.insert(groups[k].fees.matricula).second) break;
             round.push_back(groups[k].fees);
         }
-        const std::vector<bank::FeeOutput> exits = bank::applyFeeDeposits(dm->CONEXION_COLEGIO, sesion.bd_empresa, round,
-                                                                        sesion.ciclo_escolar, QDateTime::currentDateTime());
+        const std::vector<bank::FeeOutput> exits = bank::applyFeeDeposits(
+            dm->CONEXION_COLEGIO, sesion.bd_empresa, round, sesion.ciclo_escolar, QDateTime::currentDateTime());
         for (size_t k = 0; k < exits.size(); ++k) {
             const bank::FeeGroup& g = round[k];
             const Group& gr = groups[since + k];
@@ -708,8 +755,8 @@ void TF_Conciliacion::conciliar_v3()
                 continue;
             }
             if (r.estado == bank::FeeResult::State::NoAmount) {
-                pending << namesGroup(g, QStringLiteral("los depósitos suman $ %1; no hay importe que aplicar")
-                                                 .arg(r.total.format()));
+                pending << namesGroup(
+                    g, QStringLiteral("los depósitos suman $ %1; no hay importe que aplicar").arg(r.total.format()));
                 continue;
             }
             if (r.estado == bank::FeeResult::State::NotSaved || r.estado == bank::FeeResult::State::Unknown) {
@@ -743,9 +790,11 @@ void TF_Conciliacion::conciliar_v3()
                          QStringLiteral("Estado de Cuenta"));
             if (ledger > 0) {
                 ui::info(QStringLiteral("IMPRIMIR RECIBO"), QStringLiteral("Atención"));
-                billing::printReceipt(dm->q3, r.recibo, QString::number(g.matricula), sesion.empresa, sesion.ciclo_escolar);
+                billing::printReceipt(dm->q3, r.recibo, QString::number(g.matricula), sesion.empresa,
+                                      sesion.ciclo_escolar);
             }
-            if (r.estado == bank::FeeResult::State::Applied) dm->log(kReconciliationModule, QStringLiteral("-"), QStringLiteral("ALTAS"));
+            if (r.estado == bank::FeeResult::State::Applied)
+                dm->log(kReconciliationModule, QStringLiteral("-"), QStringLiteral("ALTAS"));
             ui::info(r.estado == bank::FeeResult::State::Applied ? QStringLiteral("Guardado con éxito") : kAlreadySaved,
                      QStringLiteral("Estado de Cuenta"));
             btnguardar2->setEnabled(false);
@@ -754,16 +803,18 @@ void TF_Conciliacion::conciliar_v3()
     }
     if (lost) btnguardar2->setEnabled(true);
     if (!pending.isEmpty())
-        ui::error(QStringLiteral("No se aplicaron estos depósitos; quedan pendientes:\n") + pending.join(QLatin1Char('\n')),
+        ui::error(QStringLiteral("No se aplicaron estos depósitos; quedan pendientes:\n")
+                      + pending.join(QLatin1Char('\n')),
                   QStringLiteral("Estado de Cuenta"));
 }
 
 int TF_Conciliacion::showLedger(qint64 enrolment)
 {
     db::Query& q = dm->q2;
-    q.sql(QStringLiteral("SELECT ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, ec_cargo, ec_abono, "
-                         "saldo, aplicado, diferencia FROM movimientos_edocuenta WHERE ec_matricula = :m "
-                         "AND ec_ciclo_escolar = :ciclo AND status <> 'C' ORDER BY ec_fecha, ec_idconcepto"));
+    q.sql(QStringLiteral(
+        "SELECT ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, ec_cargo, ec_abono, "
+        "saldo, aplicado, diferencia FROM movimientos_edocuenta WHERE ec_matricula = :m "
+        "AND ec_ciclo_escolar = :ciclo AND status <> 'C' ORDER BY ec_fecha, ec_idconcepto"));
     q.param(":m", enrolment).param(":ciclo", sesion.ciclo_escolar).open();
     gridrecibos->clearRows();
     gridrecibos->setRows(std::max(q.rowCount(), 1) + 1);
@@ -775,8 +826,10 @@ int TF_Conciliacion::showLedger(qint64 enrolment)
         gridrecibos->setCell(4, r, platform::shortDate(q.field("ec_fecha").date()));
         int c = 5;
         for (const char* col : {"ec_cargo", "ec_abono", "saldo", "aplicado", "diferencia"})
-            gridrecibos->setCell(c++, r, q.field(QString::fromLatin1(col)).isNull() ? QString()
-                                                                                      : q.field(QString::fromLatin1(col)).money().plain());
+            gridrecibos->setCell(c++, r,
+                                 q.field(QString::fromLatin1(col)).isNull()
+                                     ? QString()
+                                     : q.field(QString::fromLatin1(col)).money().plain());
     }
     gridrecibos->resizeColumnsToContents();
     return q.rowCount();
@@ -788,10 +841,7 @@ void TF_Conciliacion::btnlimpiarClick()
     btnguardar2->setEnabled(false);
 }
 
-void TF_Conciliacion::btnsalirClick()
-{
-    close();
-}
+void TF_Conciliacion::btnsalirClick() { close(); }
 
 int TF_Conciliacion::currentRow() const
 {
@@ -834,8 +884,10 @@ void TF_Conciliacion::GridMovtoKeyPress()
 
 void TF_Conciliacion::CurvyEdit1KeyPress(int key)
 {
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) CurvyEdit2->setFocus();
-    else if (key == Qt::Key_Escape) BitBtn1Click();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        CurvyEdit2->setFocus();
+    else if (key == Qt::Key_Escape)
+        BitBtn1Click();
 }
 
 void TF_Conciliacion::AdvSmoothButton1Click()
@@ -856,20 +908,11 @@ void TF_Conciliacion::findReference(QRadioButton* rb, const QString& column)
     CurvyPanel1->show();
 }
 
-void TF_Conciliacion::rbnormalClick()
-{
-    findReference(rbnormal, QStringLiteral("referencia"));
-}
+void TF_Conciliacion::rbnormalClick() { findReference(rbnormal, QStringLiteral("referencia")); }
 
-void TF_Conciliacion::rbuniformesClick()
-{
-    findReference(rbuniformes, QStringLiteral("referencia_uniformes"));
-}
+void TF_Conciliacion::rbuniformesClick() { findReference(rbuniformes, QStringLiteral("referencia_uniformes")); }
 
-void TF_Conciliacion::rblibrosClick()
-{
-    findReference(rblibros, QStringLiteral("referencia_libros"));
-}
+void TF_Conciliacion::rblibrosClick() { findReference(rblibros, QStringLiteral("referencia_libros")); }
 
 void TF_Conciliacion::btnValidarClick()
 {
@@ -901,7 +944,4 @@ void TF_Conciliacion::btnValidarClick()
     GridMovto->setFocus();
 }
 
-void TF_Conciliacion::BitBtn1Click()
-{
-    CurvyPanel1->hide();
-}
+void TF_Conciliacion::BitBtn1Click() { CurvyPanel1->hide(); }

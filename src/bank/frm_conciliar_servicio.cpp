@@ -14,8 +14,8 @@ Tf_conciliar_cafeteria* f_conciliar_cafeteria = nullptr;
 
 namespace bank {
 
-TConciliarServicio::TConciliarServicio(const QString& instanceName, const QString& caption, const QString& capturedCaption,
-                                       QWidget* parent)
+TConciliarServicio::TConciliarServicio(const QString& instanceName, const QString& caption,
+                                       const QString& capturedCaption, QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(instanceName);
@@ -28,8 +28,9 @@ TConciliarServicio::TConciliarServicio(const QString& instanceName, const QStrin
     lblCapturado = bank::campus::label(this, "lblCapturado");
     lblBancos = bank::campus::label(this, "lblBancos");
     lblDiferencia = bank::campus::label(this, "lblDiferencia");
-    const std::pair<QString, QLabel*> rowList[] = {
-        {capturedCaption, lblCapturado}, {QStringLiteral("Suma bancos"), lblBancos}, {QStringLiteral("Diferencia"), lblDiferencia}};
+    const std::pair<QString, QLabel*> rowList[] = {{capturedCaption, lblCapturado},
+                                                   {QStringLiteral("Suma bancos"), lblBancos},
+                                                   {QStringLiteral("Diferencia"), lblDiferencia}};
     int r = 0;
     for (const auto& [content, valor] : rowList) {
         g->addWidget(new QLabel(content, this), r, 0);
@@ -43,8 +44,8 @@ TConciliarServicio::TConciliarServicio(const QString& instanceName, const QStrin
 void TConciliarServicio::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) FormShow();
     });
 }
 
@@ -61,24 +62,21 @@ void TConciliarServicio::display(bank::Campus service, const QString& reference)
 
 Tf_conciliar_ahorro::Tf_conciliar_ahorro(QWidget* parent)
     : bank::TConciliarServicio(QStringLiteral("f_conciliar_ahorro"), QStringLiteral("Conciliación de ahorro"),
-                         QStringLiteral("Suma ahorros"), parent)
-{
-}
+                               QStringLiteral("Suma ahorros"), parent)
+{ }
 
 void Tf_conciliar_ahorro::sumaAhorro() { display(bank::Campus::Savings, sesion.referencia_ahorro); }
 
 Tf_conciliar_votos::Tf_conciliar_votos(QWidget* parent)
     : bank::TConciliarServicio(QStringLiteral("f_conciliar_votos"), QStringLiteral("Conciliación de votos"),
-                         QStringLiteral("Suma votos"), parent)
-{
-}
+                               QStringLiteral("Suma votos"), parent)
+{ }
 
 void Tf_conciliar_votos::sumaVotos() { display(bank::Campus::Votes, sesion.referencia_votos); }
 
 Tf_conciliar_cafeteria::Tf_conciliar_cafeteria(QWidget* parent)
     : bank::TConciliarServicio(QStringLiteral("f_conciliar_cafeteria"), QStringLiteral("Conciliación de cafetería"),
-                         QStringLiteral("Suma Cafetería"), parent)
-{
-}
+                               QStringLiteral("Suma Cafetería"), parent)
+{ }
 
 void Tf_conciliar_cafeteria::FormShow() { display(bank::Campus::Cafeteria, sesion.referencia_cafeteria); }

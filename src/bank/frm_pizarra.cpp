@@ -17,7 +17,8 @@ const QString kNoticeBoardTitle = QStringLiteral("Pizarra");
 }
 
 Tf_pizarra::Tf_pizarra(QWidget* parent)
-    : ReportForm(QStringLiteral("f_pizarra"), QStringLiteral("Pizarra de Avisos"), QStringLiteral("Pizarra de Avisos"), parent)
+    : ReportForm(QStringLiteral("f_pizarra"), QStringLiteral("Pizarra de Avisos"), QStringLiteral("Pizarra de Avisos"),
+                 parent)
 {
     fecha2 = reports::datePicker(QStringLiteral("fecha2"));
     addFilter(QStringLiteral("Fecha:"), fecha2);
@@ -63,7 +64,8 @@ void Tf_pizarra::fecha2Change() { buscar_fecha(); }
 
 void Tf_pizarra::escribible(bool on)
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{MemoKftria, MemoProv, MemoTall, bguardar, blimpia}) w->setEnabled(on);
+    for (QWidget* w : std::initializer_list<QWidget*>{MemoKftria, MemoProv, MemoTall, bguardar, blimpia})
+        w->setEnabled(on);
 }
 
 void Tf_pizarra::buscar_fecha()
@@ -94,8 +96,9 @@ void Tf_pizarra::blimpiaClick()
 void Tf_pizarra::bguardarClick()
 {
     if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
-    const std::pair<QPlainTextEdit*, QString> memos[] = {
-        {MemoKftria, QStringLiteral("Cafetería")}, {MemoProv, QStringLiteral("Proveedora")}, {MemoTall, QStringLiteral("Talleres")}};
+    const std::pair<QPlainTextEdit*, QString> memos[] = {{MemoKftria, QStringLiteral("Cafetería")},
+                                                         {MemoProv, QStringLiteral("Proveedora")},
+                                                         {MemoTall, QStringLiteral("Talleres")}};
     for (const auto& [memo, currentPage] : memos) {
         if (memo->toPlainText().trimmed().isEmpty()) {
             ui::error(QStringLiteral("Debe capturar la pizarra de ") + currentPage, kNoticeBoardTitle);
@@ -104,7 +107,8 @@ void Tf_pizarra::bguardarClick()
             return;
         }
     }
-    const QString cafeteria = MemoKftria->toPlainText(), taller = MemoTall->toPlainText(), prov = MemoProv->toPlainText();
+    const QString cafeteria = MemoKftria->toPlainText(), taller = MemoTall->toPlainText(),
+                  prov = MemoProv->toPlainText();
     const core::AuditLog log = [](const QString& m, const QString& d, const QString& k) { dm->log(m, d, k); };
     if (!bank::saveNoticeBoard(dm->q1, fecha2->date(), cafeteria, taller, prov, log)) {
         // A board written meanwhile on another workstation: show that one.
@@ -136,8 +140,10 @@ report::Layout Tf_pizarra::QuickRep1(const QDate& dia, const QString& cafeteria,
 void Tf_pizarra::bimprimirClick()
 {
     reports::PrintRun run(*this);
-    db::Query& q = run.statement(dm->q1, QStringLiteral("SELECT fecha, cafeteria, taller, prov FROM pizarra WHERE fecha = :f"));
+    db::Query& q =
+        run.statement(dm->q1, QStringLiteral("SELECT fecha, cafeteria, taller, prov FROM pizarra WHERE fecha = :f"));
     q.param(":f", fecha2->date());
     if (!run.open(q, {QStringLiteral("No existen datos para imprimir."), QStringLiteral("Atención")})) return;
-    run.preview(QuickRep1(q.field("fecha").date(), q.field("cafeteria").str(), q.field("taller").str(), q.field("prov").str()));
+    run.preview(
+        QuickRep1(q.field("fecha").date(), q.field("cafeteria").str(), q.field("taller").str(), q.field("prov").str()));
 }

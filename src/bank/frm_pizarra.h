@@ -18,7 +18,7 @@ public:
     QPlainTextEdit* MemoTall;
     QPushButton* bguardar;
     QPushButton* blimpia;
-    QPushButton* bimprimir;   // the form's print button
+    QPushButton* bimprimir; // the form's print button
 
     static report::Layout QuickRep1(const QDate& dia, const QString& cafeteria, const QString& talleres,
                                     const QString& provider);

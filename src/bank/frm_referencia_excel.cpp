@@ -15,8 +15,12 @@
 TfrmReferenciaExcel* frmReferenciaExcel = nullptr;
 
 namespace {
-const QStringList kExcelReferenceTitles = {QString(), QStringLiteral("Matricula"), QStringLiteral("Nombre"),
-                              QStringLiteral("Colegiatura/Comedor"), QStringLiteral("Libros"), QStringLiteral("Uniformes")};
+const QStringList kExcelReferenceTitles = {QString(),
+                                           QStringLiteral("Matricula"),
+                                           QStringLiteral("Nombre"),
+                                           QStringLiteral("Colegiatura/Comedor"),
+                                           QStringLiteral("Libros"),
+                                           QStringLiteral("Uniformes")};
 }
 
 TfrmReferenciaExcel::TfrmReferenciaExcel(QWidget* parent) : QDialog(parent)
@@ -39,7 +43,8 @@ TfrmReferenciaExcel::TfrmReferenciaExcel(QWidget* parent) : QDialog(parent)
     f->addRow(QStringLiteral("Grados"), Combogrados);
     f->addRow(QStringLiteral("Grupos"), Combogrupos);
     v->addLayout(f);
-    cascade = new reports::GroupCascade(comboniveles, Combogrados, Combogrupos, []() -> db::Query& { return dm->q1; }, this);
+    cascade = new reports::GroupCascade(
+        comboniveles, Combogrados, Combogrupos, []() -> db::Query& { return dm->q1; }, this);
     g1 = bank::campus::gridWidget(this, "g1", kExcelReferenceTitles, {20, 80, 300, 150, 100, 100});
     v->addWidget(g1, 1);
     auto* b = new QHBoxLayout;
@@ -57,8 +62,8 @@ TfrmReferenciaExcel::TfrmReferenciaExcel(QWidget* parent) : QDialog(parent)
 void TfrmReferenciaExcel::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) FormShow();
     });
 }
 
@@ -102,7 +107,7 @@ void TfrmReferenciaExcel::btnExcelClick()
         rowList.push_back(row);
     }
     const QString path = dataFile();
-    sheet::writeXls(path, rowList);   // an error reaches the default error box
+    sheet::writeXls(path, rowList); // an error reaches the default error box
     if (!ui::openFile(path))
         ui::error(QStringLiteral("Se escribió el archivo \"%1\", pero ningún programa lo abrió.").arg(path),
                   QStringLiteral("Referencias a Excel"));

@@ -16,7 +16,7 @@ public:
     QComboBox* comboniveles;
     QComboBox* Combogrados;
     QComboBox* Combogrupos;
-    reports::GroupCascade* cascade;   // holds id_niveles, id_grados, id_grupos
+    reports::GroupCascade* cascade; // holds id_niveles, id_grados, id_grupos
     ui::Grid* g1;
     QPushButton* BtnBuscar;
     QPushButton* btnExcel;

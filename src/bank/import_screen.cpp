@@ -23,8 +23,8 @@ ui::Grid* ImportScreen::createGrid(const char* name)
     g->setCols(13);
     g->setHeaders({QStringLiteral("No."), QStringLiteral("Cuenta"), QStringLiteral("Fecha"), QStringLiteral("Hora"),
                    QStringLiteral("Sucursal"), QStringLiteral("Codigo Operación"), QStringLiteral("Descripción"),
-                   QStringLiteral("Cargo"), QStringLiteral("Abono"), QStringLiteral("Saldo"), QStringLiteral("Referencia"),
-                   QStringLiteral("Concepto"), QStringLiteral("Activo")});
+                   QStringLiteral("Cargo"), QStringLiteral("Abono"), QStringLiteral("Saldo"),
+                   QStringLiteral("Referencia"), QStringLiteral("Concepto"), QStringLiteral("Activo")});
     grid_ = g;
     return g;
 }
@@ -120,14 +120,14 @@ void ImportScreen::vaciaGrid()
 {
     grid_->clearRows();
     grid_->setRows(2);
-    token_ = db::newSaveToken();   // a new file is a new save
+    token_ = db::newSaveToken(); // a new file is a new save
 }
 
 void ImportScreen::done(int r)
 {
     ui::guarded([&] {
-    connection_.close();
-    QDialog::done(r);
+        connection_.close();
+        QDialog::done(r);
     });
 }
 

@@ -20,8 +20,21 @@ namespace bank {
 class ImportScreen : public QDialog {
     Q_OBJECT
 public:
-    enum Col { kNoColumn = 0, kAccountColumn, kDateColumn, kTimeColumn, kBranchColumn, kCodeColumn, kDescriptionColumn, kChargeColumn, kCreditColumn, kBalanceColumn,
-               kReferenceColumn, kConceptColumn, kActiveColumn };
+    enum Col {
+        kNoColumn = 0,
+        kAccountColumn,
+        kDateColumn,
+        kTimeColumn,
+        kBranchColumn,
+        kCodeColumn,
+        kDescriptionColumn,
+        kChargeColumn,
+        kCreditColumn,
+        kBalanceColumn,
+        kReferenceColumn,
+        kConceptColumn,
+        kActiveColumn
+    };
 
     // The connection of this screen to the file's company database.
     db::Connection& companyConnection() { return connection_; }
@@ -62,7 +75,7 @@ protected:
     QPushButton* save_ = nullptr;
     std::optional<SchoolStatement> school_;
     db::Connection connection_;
-    QString token_ = db::newSaveToken();   // the save of the lines shown; every try passes it
+    QString token_ = db::newSaveToken(); // the save of the lines shown; every try passes it
 };
 
 } // namespace bank

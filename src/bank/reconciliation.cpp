@@ -2,8 +2,8 @@
 #include "core/ledger_rules.h"
 #include "platform/db/query.h"
 #include <QJsonArray>
-#include <algorithm>
 #include <QJsonDocument>
+#include <algorithm>
 #include <map>
 
 namespace bank {
@@ -80,7 +80,8 @@ PendingLine pendingLineOf(const db::Query& q)
 std::vector<PendingLine> pendingLines(db::Connection& company, const QString& account)
 {
     db::Query q(company);
-    q.sql(kPendingColumns + QStringLiteral("WHERE cuenta = :cuenta AND conciliado = 0 ORDER BY fecha, hora, concepto, id"));
+    q.sql(kPendingColumns
+          + QStringLiteral("WHERE cuenta = :cuenta AND conciliado = 0 ORDER BY fecha, hora, concepto, id"));
     q.param(":cuenta", account).open();
     std::vector<PendingLine> out;
     out.reserve(size_t(q.rowCount()));
@@ -89,7 +90,7 @@ std::vector<PendingLine> pendingLines(db::Connection& company, const QString& ac
 }
 
 bool pendingPage(db::Connection& company, const QString& account, qint64 ceiling, const PendingLine* despues,
-                      const PendingLine* upTo, int n, std::vector<PendingLine>& out)
+                 const PendingLine* upTo, int n, std::vector<PendingLine>& out)
 {
     n = std::max(1, n);
     db::Query q(company);
@@ -98,12 +99,17 @@ bool pendingPage(db::Connection& company, const QString& account, qint64 ceiling
           + (despues ? QStringLiteral("AND (fecha > :f OR (fecha = :f AND (hora > :h OR (hora = :h AND (concepto > :c "
                                       "OR (concepto = :c AND id > :id)))))) ")
                      : QString())
-          + (upTo ? QStringLiteral("AND (fecha < :f2 OR (fecha = :f2 AND (hora < :h2 OR (hora = :h2 AND (concepto < :c2 "
-                                    "OR (concepto = :c2 AND id <= :id2)))))) ")
-                   : QString())
+          + (upTo
+                 ? QStringLiteral("AND (fecha < :f2 OR (fecha = :f2 AND (hora < :h2 OR (hora = :h2 AND (concepto < :c2 "
+                                  "OR (concepto = :c2 AND id <= :id2)))))) ")
+                 : QString())
           + QStringLiteral("ORDER BY fecha, hora, concepto, id LIMIT :n"));
     q.param(":cuenta", account).param(":tope", ceiling).param(":n", n);
-    if (despues) q.param(":f", despues->fecha).param(":h", despues->hora).param(":c", despues->concepto).param(":id", despues->id);
+    if (despues)
+        q.param(":f", despues->fecha)
+            .param(":h", despues->hora)
+            .param(":c", despues->concepto)
+            .param(":id", despues->id);
     if (upTo) q.param(":f2", upTo->fecha).param(":h2", upTo->hora).param(":c2", upTo->concepto).param(":id2", upTo->id);
     q.open();
     out.reserve(out.size() + size_t(q.rowCount()));
@@ -118,10 +124,7 @@ qint64 lastImportedLine(db::Connection& company)
     return q.field("id").integer();
 }
 
-QString classifiedConcept(const QString& feeConcept)
-{
-    return feeConcept.isEmpty() ? QStringLiteral("0") : feeConcept;
-}
+QString classifiedConcept(const QString& feeConcept) { return feeConcept.isEmpty() ? QStringLiteral("0") : feeConcept; }
 
 std::vector<StudentMatch> studentMatches(db::Connection& school, const QStringList& feeConcepts)
 {
@@ -131,10 +134,11 @@ std::vector<StudentMatch> studentMatches(db::Connection& school, const QStringLi
     for (const QString& c : feeConcepts) list.append(c);
     // The concepts travel as one JSON parameter; each reference column is
     // joined through its own index and compared in the school's collation.
-    const QString tableConcepts = QStringLiteral(
-        "JSON_TABLE(:conceptos, '$[*]' COLUMNS (t VARCHAR(200) PATH '$')) AS c ");
+    const QString tableConcepts =
+        QStringLiteral("JSON_TABLE(:conceptos, '$[*]' COLUMNS (t VARCHAR(200) PATH '$')) AS c ");
     const auto part = [&](int rule, const char* column) {
-        return QStringLiteral("SELECT c.t AS concepto, %1 AS regla, a.matricula, a.apellidop, a.apellidom, a.nombres, a.id_grado FROM ")
+        return QStringLiteral(
+                   "SELECT c.t AS concepto, %1 AS regla, a.matricula, a.apellidop, a.apellidom, a.nombres, a.id_grado FROM ")
                    .arg(rule)
                + tableConcepts + QStringLiteral("JOIN alumnos a ON a.") + QLatin1String(column)
                + QStringLiteral(" = c.t COLLATE utf8mb4_spanish_ci ");
@@ -159,7 +163,7 @@ std::vector<StudentMatch> studentMatches(db::Connection& school, const QStringLi
 }
 
 std::vector<Classification> clasifica(const QStringList& feeConcepts, const ServiceReferences& service,
-                                     const std::vector<StudentMatch>& matches)
+                                      const std::vector<StudentMatch>& matches)
 {
     // concept -> rule -> matricula -> the match
     std::map<QString, std::map<int, std::map<qint64, const StudentMatch*>>> byConcept;
@@ -169,12 +173,16 @@ std::vector<Classification> clasifica(const QStringList& feeConcepts, const Serv
     for (const QString& feeConcept : feeConcepts) {
         const QString t = classifiedConcept(feeConcept);
         Classification r;
-        if (sameReference(t, service.ahorro)) r.destination = Destination::SavingsLines;
-        else if (sameReference(t, service.votos)) r.destination = Destination::Votes;
-        else if (sameReference(t, service.cafeteria)) r.destination = Destination::Cafeteria;
+        if (sameReference(t, service.ahorro))
+            r.destination = Destination::SavingsLines;
+        else if (sameReference(t, service.votos))
+            r.destination = Destination::Votes;
+        else if (sameReference(t, service.cafeteria))
+            r.destination = Destination::Cafeteria;
         else if (const auto it = byConcept.find(t); it != byConcept.end()) {
-            for (const auto& [rule, destination] : {std::pair{4, Destination::Books}, std::pair{5, Destination::Uniforms},
-                                                 std::pair{6, Destination::Receipts}}) {
+            for (const auto& [rule, destination] :
+                 {std::pair{4, Destination::Books}, std::pair{5, Destination::Uniforms},
+                  std::pair{6, Destination::Receipts}}) {
                 const auto found = it->second.find(rule);
                 if (found == it->second.end() || found->second.empty()) continue;
                 if (found->second.size() == 1) {
@@ -183,7 +191,7 @@ std::vector<Classification> clasifica(const QStringList& feeConcepts, const Serv
                     r.alumno = found->second.begin()->second->alumno;
                     r.grado = found->second.begin()->second->grado;
                 }
-                break;   // two students in one rule: the concept stays pending
+                break; // two students in one rule: the concept stays pending
             }
         }
         out.push_back(r);

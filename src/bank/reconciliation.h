@@ -50,7 +50,7 @@ std::vector<PendingLine> pendingLines(db::Connection& company, const QString& ac
 // order, read by key on ix_pendientes, appended to `out`. Returns false once
 // nothing follows.
 bool pendingPage(db::Connection& company, const QString& account, qint64 ceiling, const PendingLine* despues,
-                      const PendingLine* upTo, int n, std::vector<PendingLine>& out);
+                 const PendingLine* upTo, int n, std::vector<PendingLine>& out);
 // The highest line id stored (0 when none): the pin of a list shown now.
 qint64 lastImportedLine(db::Connection& company);
 
@@ -63,8 +63,8 @@ struct StudentMatch {
     QString concepto;
     int rule = 0;
     qint64 matricula = 0;
-    QString alumno;    // apellidop apellidom nombres
-    qint64 grado = 0;  // id_grado
+    QString alumno;   // apellidop apellidom nombres
+    qint64 grado = 0; // id_grado
 };
 // Every student reference equal to one of `feeConcepts` (as the school database
 // compares text), read in one statement.
@@ -81,7 +81,7 @@ struct Classification {
 // (sameReference), then a student's books, uniforms, fees reference. A
 // concept that two students' references match in one rule stays pending.
 std::vector<Classification> clasifica(const QStringList& feeConcepts, const ServiceReferences& service,
-                                     const std::vector<StudentMatch>& matches);
+                                      const std::vector<StudentMatch>& matches);
 
 // Of these students, those with an open charge in any cycle, in one statement.
 std::set<qint64> studentsOwing(db::Connection& school, const std::vector<qint64>& enrolmentIds);

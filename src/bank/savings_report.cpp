@@ -14,8 +14,8 @@ namespace {
 // A block without deposits prints one line: no date, 0.00.
 report::ChildRows withEmptyRow(report::ChildRows base)
 {
-    auto vacio = std::make_shared<report::Table>(QStringList{QStringLiteral("clave"), QStringLiteral("fecha"),
-                                                             QStringLiteral("cantidad")});
+    auto vacio = std::make_shared<report::Table>(
+        QStringList{QStringLiteral("clave"), QStringLiteral("fecha"), QStringLiteral("cantidad")});
     vacio->add({std::nullopt, std::nullopt, std::nullopt});
     return [base, vacio](const report::Row& m) -> std::shared_ptr<const report::RowSource> {
         auto r = base(m);
@@ -37,19 +37,22 @@ void blocks(report::Layout& l, report::ChildRows childItems)
     s.detail.beforePrint = [](report::BandContext& c) {
         c.item(QStringLiteral("fdeposito")).setText(reports::fecha(c.field(QStringLiteral("fecha"))));
         c.item(QStringLiteral("cantidad"))
-            .setText(QStringLiteral("$") + reports::amountValue(c.field(QStringLiteral("cantidad")).money(), reports::kAmountBlankFormat));
+            .setText(QStringLiteral("$")
+                     + reports::amountValue(c.field(QStringLiteral("cantidad")).money(), reports::kAmountBlankFormat));
     };
     s.footer.height = 6;
     s.footer.text(QStringLiteral("lblTotal"), QRectF(10, 0.5, 30, 5), QStringLiteral("Total"), kSavingsBoldFont);
     s.footer.text(QStringLiteral("total"), QRectF(45, 0.5, 35, 5), QString(), kSavingsBoldFont, Qt::AlignRight);
     s.footer.beforePrint = [](report::BandContext& c) {
-        c.item(QStringLiteral("total")).setText(report::formatMoney(c.sum(QStringLiteral("bloque")), QStringLiteral("###,###,#0.00")));
+        c.item(QStringLiteral("total"))
+            .setText(report::formatMoney(c.sum(QStringLiteral("bloque")), QStringLiteral("###,###,#0.00")));
     };
 }
 
 } // namespace
 
-report::Layout frame(const core::Session& s, const QString& schoolCycle, const QString& by, std::vector<report::Column> columns)
+report::Layout frame(const core::Session& s, const QString& schoolCycle, const QString& by,
+                     std::vector<report::Column> columns)
 {
     report::Layout l;
     l.name = QStringLiteral("Reporte de Ahorro Escolar");
@@ -58,7 +61,8 @@ report::Layout frame(const core::Session& s, const QString& schoolCycle, const Q
     h.cycle = schoolCycle;
     reports::frame(l, h);
     l.title.height = 6;
-    l.title.text(QStringLiteral("reportePor"), QRectF(0, 1, 120, 5), QStringLiteral("REPORTE POR: ") + by, kSavingsBoldFont);
+    l.title.text(QStringLiteral("reportePor"), QRectF(0, 1, 120, 5), QStringLiteral("REPORTE POR: ") + by,
+                 kSavingsBoldFont);
     return l;
 }
 

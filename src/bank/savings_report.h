@@ -18,7 +18,8 @@ extern const report::Font kSavingsBoldFont;
 
 // The layout every variant starts from: title, common header with `columns`,
 // "CICLO:" ciclo, and "REPORTE POR: " by.
-report::Layout frame(const core::Session& s, const QString& cycle, const QString& by, std::vector<report::Column> columns = {});
+report::Layout frame(const core::Session& s, const QString& cycle, const QString& by,
+                     std::vector<report::Column> columns = {});
 // The "Detallado" layout by level, group or student: each master row (id,
 // concepto) with its deposits (clave, fecha, cantidad) under it and the
 // block's total; a master without deposits prints one empty line.

@@ -10,7 +10,7 @@ namespace {
 
 // Inside the token's transaction: the lines taken, 0 when none was left.
 qint64 writeServiceDeposits(db::Connection& school, const QString& companyDatabase, Service service,
-                                const std::vector<LineToReconcile>& lines, const QDateTime& date, ServiceResult& r)
+                            const std::vector<LineToReconcile>& lines, const QDateTime& date, ServiceResult& r)
 {
     r.total = platform::Money();
     std::vector<qint64> ids;
@@ -31,9 +31,10 @@ qint64 writeServiceDeposits(db::Connection& school, const QString& companyDataba
         db::Query q(school);
         QStringList rowList;
         for (size_t i = 0; i < these.size(); ++i) rowList << QStringLiteral("(:a%1, :d%1, :f, :t%1, 'NC')").arg(i);
-        q.sql(QStringLiteral("INSERT INTO conciliacion_libros_uniformes (referencia_alumno, referencia_deposito, fecha, "
-                             "total_deposito, estatus) VALUES ")
-              + rowList.join(QStringLiteral(", ")));
+        q.sql(
+            QStringLiteral("INSERT INTO conciliacion_libros_uniformes (referencia_alumno, referencia_deposito, fecha, "
+                           "total_deposito, estatus) VALUES ")
+            + rowList.join(QStringLiteral(", ")));
         for (size_t i = 0; i < these.size(); ++i) {
             const QString k = QString::number(i);
             q.param(QStringLiteral(":a") + k, these[i]->concepto).param(QStringLiteral(":d") + k, these[i]->referencia);
@@ -48,14 +49,15 @@ qint64 writeServiceDeposits(db::Connection& school, const QString& companyDataba
 } // namespace
 
 ServiceResult saveServiceDeposits(db::Connection& school, const QString& companyDatabase, Service service,
-                                          const std::vector<LineToReconcile>& lines, const QDate& systemDate,
-                                          const QString& token)
+                                  const std::vector<LineToReconcile>& lines, const QDate& systemDate,
+                                  const QString& token)
 {
     ServiceResult r;
     if (lines.empty()) return r;
     const QDateTime date(systemDate, QTime(0, 0));
-    billing::saveWithToken(school, token, QStringLiteral("deposito_servicio"), r, ServiceResult::State::Saved,
-                   [&](db::Connection& c) { return writeServiceDeposits(c, companyDatabase, service, lines, date, r); });
+    billing::saveWithToken(
+        school, token, QStringLiteral("deposito_servicio"), r, ServiceResult::State::Saved,
+        [&](db::Connection& c) { return writeServiceDeposits(c, companyDatabase, service, lines, date, r); });
     if (r.estado != ServiceResult::State::Saved) {
         r.taken = 0;
         r.omitidas = 0;

@@ -15,10 +15,10 @@ enum class Service { SavingsLines, Votes, Books, Uniforms, Cafeteria };
 
 struct ServiceResult {
     enum class State {
-        Saved,       // the lines still pending were taken (perhaps none)
-        AlreadySavedReceipt,     // this token's save was written before: nothing written now
-        NotSaved,     // the connection was lost and nothing was written
-        Unknown,    // lost, and the look-up failed too; saving again is safe
+        Saved,               // the lines still pending were taken (perhaps none)
+        AlreadySavedReceipt, // this token's save was written before: nothing written now
+        NotSaved,            // the connection was lost and nothing was written
+        Unknown,             // lost, and the look-up failed too; saving again is safe
     };
     State estado = State::Saved;
     int taken = 0;
@@ -27,7 +27,7 @@ struct ServiceResult {
 };
 
 ServiceResult saveServiceDeposits(db::Connection& school, const QString& companyDatabase, Service service,
-                                          const std::vector<LineToReconcile>& lines, const QDate& systemDate,
-                                          const QString& token = db::newSaveToken());
+                                  const std::vector<LineToReconcile>& lines, const QDate& systemDate,
+                                  const QString& token = db::newSaveToken());
 
 } // namespace bank

@@ -52,9 +52,8 @@ SchoolStatement escuela(const db::Query& q)
     return e;
 }
 
-const QString kSchools = QStringLiteral(
-    "SELECT c.id_colegio, c.nombre_colegio, c.cuenta, c.homoclabe, e.BD "
-    "FROM colegios c JOIN my_empresas e ON e.ID = c.FKempresa ");
+const QString kSchools = QStringLiteral("SELECT c.id_colegio, c.nombre_colegio, c.cuenta, c.homoclabe, e.BD "
+                                        "FROM colegios c JOIN my_empresas e ON e.ID = c.FKempresa ");
 
 } // namespace
 
@@ -70,8 +69,9 @@ std::optional<SchoolStatement> schoolOfAccount(db::Connection& group, const QStr
 std::vector<SchoolStatement> bankSchools(db::Connection& group, const QString& bank)
 {
     db::Query q(group);
-    q.sql(kSchools + QStringLiteral("WHERE c.colegio = 1 AND c.estado_colegio = 1 AND c.banco_cuenta = :banco "
-                                     "ORDER BY c.nombre_colegio"));
+    q.sql(kSchools
+          + QStringLiteral("WHERE c.colegio = 1 AND c.estado_colegio = 1 AND c.banco_cuenta = :banco "
+                           "ORDER BY c.nombre_colegio"));
     q.param(":banco", bank).open();
     std::vector<SchoolStatement> out;
     for (; !q.eof(); q.next()) out.push_back(escuela(q));
@@ -105,7 +105,7 @@ QStringList companyAccounts(db::Connection& group, const QString& bd)
 
 void pointAtCompany(db::Connection& c, const db::ConnectionParams& base, const QString& bd)
 {
-    db::quotedName(bd);   // refuses what cannot name a database, before the connection takes it
+    db::quotedName(bd); // refuses what cannot name a database, before the connection takes it
     db::ConnectionParams p = base;
     p.database = bd;
     c.setParams(p);
@@ -145,9 +145,10 @@ std::vector<bool> savedLines(db::Connection& company, const LineSource& lines)
             keys += QLatin1String("\"]");
         }
         keys += QLatin1Char(']');
-        q.sql(QStringLiteral("SELECT j.n FROM JSON_TABLE(:claves, '$[*]' COLUMNS (n FOR ORDINALITY, c VARCHAR(200) PATH '$[0]', "
-                             "k VARCHAR(200) PATH '$[1]')) AS j JOIN ban_movbancos_imp b "
-                             "ON b.cuenta = j.c COLLATE utf8mb4_spanish_ci AND b.clave_importacion = j.k COLLATE utf8mb4_spanish_ci"));
+        q.sql(QStringLiteral(
+            "SELECT j.n FROM JSON_TABLE(:claves, '$[*]' COLUMNS (n FOR ORDINALITY, c VARCHAR(200) PATH '$[0]', "
+            "k VARCHAR(200) PATH '$[1]')) AS j JOIN ban_movbancos_imp b "
+            "ON b.cuenta = j.c COLLATE utf8mb4_spanish_ci AND b.clave_importacion = j.k COLLATE utf8mb4_spanish_ci"));
         q.param(":claves", keys).open();
         for (; !q.eof(); q.next()) {
             const qint64 n = q.field("n").integer();
@@ -170,8 +171,9 @@ int initiallyReconciled(const StatementLine& l, bool applyBalances)
 namespace {
 
 // The stored columns of a statement line, in the order both saves write them.
-const QString kStatementImportColumns = QStringLiteral("cuenta, fecha, hora, sucursal, codigo, descripcion, cargo, abono, saldo, "
-                                         "referencia, concepto, conciliado, clave_importacion");
+const QString kStatementImportColumns =
+    QStringLiteral("cuenta, fecha, hora, sucursal, codigo, descripcion, cargo, abono, saldo, "
+                   "referencia, concepto, conciliado, clave_importacion");
 
 // The lines through the server's bulk path inside the open transaction: the
 // rows stored, or nothing (rolled back to before the load) when not all were
@@ -195,8 +197,8 @@ std::optional<int> loadLines(db::Connection& company, const LineSource& lines, b
     };
     db::Query q(company);
     q.sql(QStringLiteral("SAVEPOINT carga")).exec();
-    const std::optional<uint64_t> n =
-        db::loadLocalRows(company, QStringLiteral("ban_movbancos_imp"), kStatementImportColumns.split(QStringLiteral(", ")), rowList);
+    const std::optional<uint64_t> n = db::loadLocalRows(company, QStringLiteral("ban_movbancos_imp"),
+                                                        kStatementImportColumns.split(QStringLiteral(", ")), rowList);
     if (n) return int(*n);
     q.sql(QStringLiteral("ROLLBACK TO SAVEPOINT carga")).exec();
     return std::nullopt;
@@ -204,8 +206,7 @@ std::optional<int> loadLines(db::Connection& company, const LineSource& lines, b
 
 // Inside the token's transaction: the rows stored, or 0 when another
 // workstation stored some of them (out.estado says so).
-qint64 writeLines(db::Connection& company, const LineSource& lines, bool applyBalances,
-                     SaveResult& out)
+qint64 writeLines(db::Connection& company, const LineSource& lines, bool applyBalances, SaveResult& out)
 {
     // The server's own bulk path first. When it did not store every line
     // exactly as sent (a line stored meanwhile by another workstation, a
@@ -217,14 +218,16 @@ qint64 writeLines(db::Connection& company, const LineSource& lines, bool applyBa
     // however many rows, so the server prepares almost nothing. The text
     // columns are wider than the table's, so a value too long for its column
     // is refused by the table (strict mode) rather than cut by the reader.
-    static const QString kInsertSql = QStringLiteral(
-        "INSERT INTO ban_movbancos_imp (") + kStatementImportColumns + QStringLiteral(") "
-        "SELECT cuenta, fecha, hora, sucursal, codigo, descripcion, cargo, abono, saldo, referencia, concepto, conciliado, clave "
-        "FROM JSON_TABLE(:filas, '$[*]' COLUMNS (cuenta VARCHAR(21) PATH '$[0]', fecha DATE PATH '$[1]', "
-        "hora VARCHAR(6) PATH '$[2]', sucursal VARCHAR(5) PATH '$[3]', codigo VARCHAR(11) PATH '$[4]', "
-        "descripcion VARCHAR(201) PATH '$[5]', cargo DECIMAL(15,2) PATH '$[6]', abono DECIMAL(15,2) PATH '$[7]', "
-        "saldo DECIMAL(15,2) PATH '$[8]', referencia VARCHAR(31) PATH '$[9]', concepto VARCHAR(101) PATH '$[10]', "
-        "conciliado INT PATH '$[11]', clave VARCHAR(81) PATH '$[12]')) AS j");
+    static const QString kInsertSql =
+        QStringLiteral("INSERT INTO ban_movbancos_imp (") + kStatementImportColumns
+        + QStringLiteral(
+            ") "
+            "SELECT cuenta, fecha, hora, sucursal, codigo, descripcion, cargo, abono, saldo, referencia, concepto, conciliado, clave "
+            "FROM JSON_TABLE(:filas, '$[*]' COLUMNS (cuenta VARCHAR(21) PATH '$[0]', fecha DATE PATH '$[1]', "
+            "hora VARCHAR(6) PATH '$[2]', sucursal VARCHAR(5) PATH '$[3]', codigo VARCHAR(11) PATH '$[4]', "
+            "descripcion VARCHAR(201) PATH '$[5]', cargo DECIMAL(15,2) PATH '$[6]', abono DECIMAL(15,2) PATH '$[7]', "
+            "saldo DECIMAL(15,2) PATH '$[8]', referencia VARCHAR(31) PATH '$[9]', concepto VARCHAR(101) PATH '$[10]', "
+            "conciliado INT PATH '$[11]', clave VARCHAR(81) PATH '$[12]')) AS j");
     db::Query q(company);
     qint64 rowList = 0;
     try {
@@ -234,8 +237,9 @@ qint64 writeLines(db::Connection& company, const LineSource& lines, bool applyBa
             for (size_t i = since; i < upTo; ++i) {
                 const StatementLine l = lines.line(i);
                 jsonRows.append(QJsonArray{l.cuenta, l.fecha.toString(Qt::ISODate), l.hora, l.sucursal, l.codigo,
-                                            l.descripcion.trimmed(), l.cargo.plain(), l.abono.plain(), l.saldo.plain(),
-                                            l.referencia, l.concepto.trimmed(), initiallyReconciled(l, applyBalances), l.clave()});
+                                           l.descripcion.trimmed(), l.cargo.plain(), l.abono.plain(), l.saldo.plain(),
+                                           l.referencia, l.concepto.trimmed(), initiallyReconciled(l, applyBalances),
+                                           l.clave()});
             }
             q.sql(kInsertSql).param(":filas", json(jsonRows));
             q.exec();
@@ -244,7 +248,7 @@ qint64 writeLines(db::Connection& company, const LineSource& lines, bool applyBa
     } catch (const db::Error& e) {
         if (e.code() != 1062) throw;
         out.estado = SaveResult::State::Duplicate;
-        return 0;   // the transaction rolls back
+        return 0; // the transaction rolls back
     }
     return rowList;
 }
@@ -255,18 +259,18 @@ SaveResult saveLines(db::Connection& company, const LineSource& lines, bool appl
 {
     SaveResult out;
     if (lines.count == 0) return out;
-    const db::SaveOutcome s = billing::saveWithToken(company, token, QStringLiteral("importacion"), out,
-                                             SaveResult::State::Saved,
-                                             [&](db::Connection& c) { return writeLines(c, lines, applyBalances, out); });
+    const db::SaveOutcome s =
+        billing::saveWithToken(company, token, QStringLiteral("importacion"), out, SaveResult::State::Saved,
+                               [&](db::Connection& c) { return writeLines(c, lines, applyBalances, out); });
     out.rowList = out.estado == SaveResult::State::Saved || out.estado == SaveResult::State::AlreadySavedReceipt
-                    ? int(s.document)
-                    : 0;
+                      ? int(s.document)
+                      : 0;
     out.afterLoss = s.afterLoss;
     return out;
 }
 
 SaveResult saveLines(db::Connection& company, const std::vector<StatementLine>& lines, bool applyBalances,
-                               const QString& token)
+                     const QString& token)
 {
     return saveLines(company, linesOf(lines), applyBalances, token);
 }

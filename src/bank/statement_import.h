@@ -19,7 +19,7 @@ struct SchoolStatement {
     QString nombre;
     QString cuenta;
     QString homoclave;
-    QString companyDatabase;     // my_empresas.BD of the school's company
+    QString companyDatabase; // my_empresas.BD of the school's company
 };
 
 // The school (any status) whose colegios.cuenta is `account`, with its company database.
@@ -59,14 +59,14 @@ int initiallyReconciled(const StatementLine& l, bool applyBalances);
 struct SaveResult {
     enum class State {
         Saved,
-        Duplicate,     // another workstation stored some of them meanwhile: nothing stored
-        AlreadySavedReceipt,    // this token's save was stored before (filas = its rows): nothing stored now
-        NotSaved,    // the connection was lost and nothing was stored
-        Unknown,   // lost, and the look-up failed too; saving again is safe
+        Duplicate,           // another workstation stored some of them meanwhile: nothing stored
+        AlreadySavedReceipt, // this token's save was stored before (filas = its rows): nothing stored now
+        NotSaved,            // the connection was lost and nothing was stored
+        Unknown,             // lost, and the look-up failed too; saving again is safe
     };
     State estado = State::Saved;
-    int rowList = 0;              // rows stored
-    bool afterLoss = false;   // the outcome was learned after a lost connection
+    int rowList = 0;        // rows stored
+    bool afterLoss = false; // the outcome was learned after a lost connection
 };
 // Stores the lines in one transaction (the server's bulk path, else bounded
 // multi-row inserts); the key keeps a line from being stored twice. When
@@ -77,13 +77,14 @@ struct SaveResult {
 SaveResult saveLines(db::Connection& company, const LineSource& lines, bool applyBalances,
                      const QString& token = db::newSaveToken());
 SaveResult saveLines(db::Connection& company, const std::vector<StatementLine>& lines, bool applyBalances,
-                               const QString& token = db::newSaveToken());
+                     const QString& token = db::newSaveToken());
 
 // Messages of the outcomes other than Guardado.
-inline const QString kSavedByAnother = QStringLiteral(
-    "Otra estación guardó algunas de estas líneas mientras tanto; no se guardó nada. "
-    "Las líneas ya guardadas se marcaron; vuelva a guardar las demás.");
-inline const QString kLinesAlreadySaved = QStringLiteral("Estas líneas ya estaban guardadas; no se guardaron de nuevo.");
+inline const QString kSavedByAnother =
+    QStringLiteral("Otra estación guardó algunas de estas líneas mientras tanto; no se guardó nada. "
+                   "Las líneas ya guardadas se marcaron; vuelva a guardar las demás.");
+inline const QString kLinesAlreadySaved =
+    QStringLiteral("Estas líneas ya estaban guardadas; no se guardaron de nuevo.");
 inline const QString kLinesNotSaved =
     QStringLiteral("Se perdió la conexión con el servidor y las líneas no se guardaron. Vuelva a guardarlas.");
 inline const QString kLinesUnknown =

@@ -5,15 +5,12 @@
 #include <array>
 #include <cstring>
 #include <numeric>
-#include <string>
 #include <openssl/evp.h>
+#include <string>
 
 namespace bank {
 
-QString errorMessage(const LineError& e)
-{
-    return QStringLiteral("Línea %1 del archivo: ").arg(e.textLine) + e.reason;
-}
+QString errorMessage(const LineError& e) { return QStringLiteral("Línea %1 del archivo: ").arg(e.textLine) + e.reason; }
 
 namespace {
 
@@ -40,10 +37,15 @@ void appendStatementLineAmount(std::string& b, const platform::Money& m)
     char* p = e;
     const qint64 c = m.cents();
     uint64_t a = c < 0 ? uint64_t(0) - uint64_t(c) : uint64_t(c);
-    *--p = char('0' + a % 10); a /= 10;
-    *--p = char('0' + a % 10); a /= 10;
+    *--p = char('0' + a % 10);
+    a /= 10;
+    *--p = char('0' + a % 10);
+    a /= 10;
     *--p = '.';
-    do { *--p = char('0' + a % 10); a /= 10; } while (a);
+    do {
+        *--p = char('0' + a % 10);
+        a /= 10;
+    } while (a);
     if (c < 0) *--p = '-';
     b.append(p, size_t(e - p));
 }
@@ -53,7 +55,7 @@ void appendStatementLineAmount(std::string& b, const platform::Money& m)
 // many lines hashes each of them.
 class Sha256StatementLine {
 public:
-    Sha256StatementLine() : md_(EVP_MD_fetch(nullptr, "SHA256", nullptr)), ctx_(EVP_MD_CTX_new()) {}
+    Sha256StatementLine() : md_(EVP_MD_fetch(nullptr, "SHA256", nullptr)), ctx_(EVP_MD_CTX_new()) { }
     ~Sha256StatementLine()
     {
         EVP_MD_CTX_free(ctx_);
@@ -88,8 +90,16 @@ std::array<char, 32> lineDigest(const StatementLine& l)
     const QDate& f = l.fecha;
     if (f.isValid() && f.year() >= 1000 && f.year() <= 9999) {
         const int y = f.year(), mo = f.month(), d = f.day();
-        const char date[10] = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10), char('0' + y % 10),
-                                '-', char('0' + mo / 10), char('0' + mo % 10), '-', char('0' + d / 10), char('0' + d % 10)};
+        const char date[10] = {char('0' + y / 1000),
+                               char('0' + y / 100 % 10),
+                               char('0' + y / 10 % 10),
+                               char('0' + y % 10),
+                               '-',
+                               char('0' + mo / 10),
+                               char('0' + mo % 10),
+                               '-',
+                               char('0' + d / 10),
+                               char('0' + d % 10)};
         campos.append(date, 10);
     } else {
         const QByteArray t = f.toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
@@ -127,7 +137,10 @@ QString keyText(const std::array<char, 32>& fingerprint, int ordinal)
     char digits[11];
     int n = 0;
     uint32_t v = ordinal < 0 ? uint32_t(0) - uint32_t(ordinal) : uint32_t(ordinal);
-    do { digits[n++] = char('0' + v % 10); v /= 10; } while (v);
+    do {
+        digits[n++] = char('0' + v % 10);
+        v /= 10;
+    } while (v);
     if (ordinal < 0) *p++ = '-';
     while (n > 0) *p++ = digits[--n];
     return QString::fromLatin1(content, qsizetype(p - content));
@@ -135,15 +148,9 @@ QString keyText(const std::array<char, 32>& fingerprint, int ordinal)
 
 } // namespace
 
-QString StatementLine::clave() const
-{
-    return keyText(fingerprint, ordinal);
-}
+QString StatementLine::clave() const { return keyText(fingerprint, ordinal); }
 
-QString ImportKey::text() const
-{
-    return keyText(fingerprint, ordinal);
-}
+QString ImportKey::text() const { return keyText(fingerprint, ordinal); }
 
 std::array<char, 32> fieldsDigest(std::initializer_list<QStringView> fields)
 {
@@ -200,7 +207,7 @@ namespace {
 constexpr int kIntegerDigits = 12;
 
 struct Amount {
-    bool wellFormed = false;      // optional "-", digits, optional "." and one or two decimals
+    bool wellFormed = false; // optional "-", digits, optional "." and one or two decimals
     bool fits = false;       // within DECIMAL(14,2)
     platform::Money valor;
 };
@@ -279,12 +286,15 @@ std::optional<QString> statementLineExceedsWidth(const char* column, int colWidt
     const qsizetype n = characters(valor);
     if (colWidth <= 0 || n <= colWidth) return std::nullopt;
     return QStringLiteral("el campo \"%1\" tiene %2 caracteres y admite a lo más %3")
-        .arg(QLatin1String(column)).arg(n).arg(colWidth);
+        .arg(QLatin1String(column))
+        .arg(n)
+        .arg(colWidth);
 }
 
 // The widths of the stored text columns, looked up once: they are checked
 // for every line of a statement.
-constexpr const char* kTextColumns[] = {"cuenta", "hora", "sucursal", "codigo", "descripcion", "referencia", "concepto"};
+constexpr const char* kTextColumns[] = {"cuenta",      "hora",       "sucursal", "codigo",
+                                        "descripcion", "referencia", "concepto"};
 
 int textColumnWidth(const char* column)
 {
@@ -310,7 +320,8 @@ std::optional<QString> fieldExceeded(const StatementLine& l)
 {
     const QString* values[] = {&l.cuenta, &l.hora, &l.sucursal, &l.codigo, &l.descripcion, &l.referencia, &l.concepto};
     for (size_t i = 0; i < std::size(kTextColumns); ++i)
-        if (auto reason = statementLineExceedsWidth(kTextColumns[i], textColumnWidth(kTextColumns[i]), *values[i])) return reason;
+        if (auto reason = statementLineExceedsWidth(kTextColumns[i], textColumnWidth(kTextColumns[i]), *values[i]))
+            return reason;
     return std::nullopt;
 }
 

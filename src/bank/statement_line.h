@@ -12,7 +12,7 @@
 namespace bank {
 
 struct StatementLine {
-    int fileLine = 0;      // line of the file (1-based)
+    int fileLine = 0; // line of the file (1-based)
     // The import key (fingerprint), set by the parser: the fingerprint of
     // the line's fields and its ordinal, held in the line itself, so that a
     // statement of many lines keeps no key text per line.
@@ -20,7 +20,7 @@ struct StatementLine {
     std::array<char, 32> fingerprint{};
     QString cuenta;
     QDate fecha;
-    QString hora;              // "HH:MM"
+    QString hora; // "HH:MM"
     QString sucursal;
     QString codigo;
     QString descripcion;
@@ -55,7 +55,7 @@ public:
     QString operator()(QStringView v);
 
 private:
-    static constexpr size_t kSlots = 8192;   // a power of two, twice the most kept
+    static constexpr size_t kSlots = 8192; // a power of two, twice the most kept
     static constexpr size_t kMostKept = 4096;
     struct Slot {
         size_t hash = 0;

@@ -1,9 +1,9 @@
 #include "billing/balance_import.h"
-#include "core/lookups.h"
-#include "platform/db/retry.h"
 #include "core/ledger_rules.h"
+#include "core/lookups.h"
 #include "platform/db/column_widths.h"
 #include "platform/db/query.h"
+#include "platform/db/retry.h"
 #include <QHash>
 #include <QRegularExpression>
 
@@ -11,7 +11,7 @@ namespace {
 
 const QString kLinePrefix = QStringLiteral("Línea %1 del archivo: ");
 constexpr int kBalanceImportColumns = 9;
-constexpr int kBatchSize = 1000;   // references per statement
+constexpr int kBatchSize = 1000; // references per statement
 // Rows per insert: the named parameters of a statement are bound one by one,
 // so a few hundred rows a statement keep the binding cheap.
 constexpr size_t kRowsPerInsert = 200;
@@ -60,14 +60,15 @@ QStringList balanceImportFields(const QString& textLine, QChar d)
         }
         out << field;
         if (i >= n) break;
-        ++i;   // the delimiter
+        ++i; // the delimiter
     }
     return out;
 }
 
 QChar delimitadorDe(const QString& textLine)
 {
-    for (QChar c : {QChar(QLatin1Char('\t')), QChar(QLatin1Char(';')), QChar(QLatin1Char('|')), QChar(QLatin1Char(','))})
+    for (QChar c :
+         {QChar(QLatin1Char('\t')), QChar(QLatin1Char(';')), QChar(QLatin1Char('|')), QChar(QLatin1Char(','))})
         if (balanceImportFields(textLine, c).size() >= kBalanceImportColumns) return c;
     return QLatin1Char('\t');
 }
@@ -138,29 +139,31 @@ BalanceReading readBalanceFile(const QByteArray& bytes, const ImportOptions& o, 
         if (first) {
             first = false;
             automatic = delimitadorDe(l);
-            if (o.fixedCells) continue;   // it lands in the title row
+            if (o.fixedCells) continue; // it lands in the title row
         }
         const int n = i + 1;
         BalanceRow f;
         f.textLine = n;
         f.gridCells = divide(l, o, automatic);
         if (f.gridCells.size() != kBalanceImportColumns)
-            return failure(n, QStringLiteral("tiene %1 %2 en lugar de 9.")
-                                .arg(f.gridCells.size())
-                                .arg(f.gridCells.size() == 1 ? QStringLiteral("columna") : QStringLiteral("columnas")));
+            return failure(n,
+                           QStringLiteral("tiene %1 %2 en lugar de 9.")
+                               .arg(f.gridCells.size())
+                               .arg(f.gridCells.size() == 1 ? QStringLiteral("columna") : QStringLiteral("columnas")));
         if (f.gridCells[0].isEmpty()) return failure(n, QStringLiteral("falta la referencia del alumno."));
         for (const CellColumn& k : kTextColumns) {
             const int colWidth = db::columnWidth(QLatin1String(k.table), QLatin1String(k.columna));
             const qsizetype largo = characters(f.gridCells[k.celda]);
             if (colWidth > 0 && largo > colWidth)
                 return failure(n, QStringLiteral("la columna %1 (%2) tiene %3 caracteres y admite a lo más %4.")
-                                    .arg(k.celda)
-                                    .arg(QLatin1String(k.columna))
-                                    .arg(largo)
-                                    .arg(colWidth));
+                                      .arg(k.celda)
+                                      .arg(QLatin1String(k.columna))
+                                      .arg(largo)
+                                      .arg(colWidth));
         }
         if (!cycle.match(f.gridCells[3]).hasMatch())
-            return failure(n, QStringLiteral("el ciclo escolar \"%1\" no tiene la forma aaaa-aaaa.").arg(f.gridCells[3]));
+            return failure(n,
+                           QStringLiteral("el ciclo escolar \"%1\" no tiene la forma aaaa-aaaa.").arg(f.gridCells[3]));
         f.fecha = balanceImportDate(f.gridCells[4]);
         if (!f.fecha.isValid()) return failure(n, QStringLiteral("la fecha \"%1\" no es válida.").arg(f.gridCells[4]));
         const auto amount = platform::Money::parse(f.gridCells[5]);
@@ -179,7 +182,7 @@ BalanceReading readBalanceFile(const QByteArray& bytes, const ImportOptions& o, 
 }
 
 std::optional<std::vector<qint64>> mapReferences(db::Connection& c, const std::vector<BalanceRow>& rowList,
-                                                    QString* missingOne)
+                                                 QString* missingOne)
 {
     QStringList refs;
     QHash<QString, qint64> map;
@@ -195,7 +198,8 @@ std::optional<std::vector<qint64>> mapReferences(db::Connection& c, const std::v
         QStringList marks;
         for (qsizetype i = 0; i < batch.size(); ++i) marks << QStringLiteral(":r%1").arg(i);
         q.sql(QStringLiteral("SELECT referencia_antigua, MIN(matricula) AS matricula FROM alumnos "
-                             "WHERE referencia_antigua IN (%1) GROUP BY referencia_antigua").arg(marks.join(QLatin1Char(','))));
+                             "WHERE referencia_antigua IN (%1) GROUP BY referencia_antigua")
+                  .arg(marks.join(QLatin1Char(','))));
         for (qsizetype i = 0; i < batch.size(); ++i) q.param(marks[i], batch[i]);
         q.open();
         // The server compares without case or trailing blanks: key by that form.
@@ -219,7 +223,7 @@ namespace {
 
 // A charge as the duplicate test sees it.
 QString chargeKey(qint64 enrolment, const QString& conceptId, const QString& feeConcept, const QString& cycle,
-                   const QDate& date, platform::Money amount)
+                  const QDate& date, platform::Money amount)
 {
     return QStringLiteral("%1\x1f%2\x1f%3\x1f%4\x1f%5\x1f%6")
         .arg(enrolment)
@@ -229,7 +233,8 @@ QString chargeKey(qint64 enrolment, const QString& conceptId, const QString& fee
 
 } // namespace
 
-int saveImportedCharges(db::Connection& c, const std::vector<BalanceRow>& rowList, const std::vector<qint64>& enrolmentIds)
+int saveImportedCharges(db::Connection& c, const std::vector<BalanceRow>& rowList,
+                        const std::vector<qint64>& enrolmentIds)
 {
     std::vector<size_t> cargos;
     QStringList students;
@@ -263,22 +268,26 @@ int saveImportedCharges(db::Connection& c, const std::vector<BalanceRow>& rowLis
             const QStringList batch = students.mid(since, kBatchSize);
             QStringList marks;
             for (qsizetype i = 0; i < batch.size(); ++i) marks << QStringLiteral(":m%1").arg(i);
-            q.sql(QStringLiteral("SELECT ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, ec_cargo, "
-                                 "COUNT(*) AS n FROM movimientos_edocuenta WHERE ec_matricula IN (%1) "
-                                 "GROUP BY ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, ec_cargo "
-                                 "FOR UPDATE").arg(marks.join(QLatin1Char(','))));
+            q.sql(QStringLiteral(
+                      "SELECT ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, ec_cargo, "
+                      "COUNT(*) AS n FROM movimientos_edocuenta WHERE ec_matricula IN (%1) "
+                      "GROUP BY ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, ec_cargo "
+                      "FOR UPDATE")
+                      .arg(marks.join(QLatin1Char(','))));
             for (qsizetype i = 0; i < batch.size(); ++i) q.param(marks[i], batch[i].toLongLong());
             q.open();
             for (; !q.eof(); q.next())
                 storedOnes[chargeKey(q.field("ec_matricula").integer(), q.field("ec_idconcepto").str(),
                                      q.field("ec_concepto").str(), q.field("ec_ciclo_escolar").str(),
-                                     q.field("ec_fecha").date(), q.field("ec_cargo").money())] += int(q.field("n").integer());
+                                     q.field("ec_fecha").date(), q.field("ec_cargo").money())] +=
+                    int(q.field("n").integer());
         }
         std::vector<size_t> newOnes;
         QHash<QString, int> inFile;
         for (size_t i : cargos) {
             const BalanceRow& f = rowList[i];
-            const QString k = chargeKey(enrolmentIds[i], f.gridCells[1], f.gridCells[2], f.gridCells[3], f.fecha, f.monto);
+            const QString k =
+                chargeKey(enrolmentIds[i], f.gridCells[1], f.gridCells[2], f.gridCells[3], f.fecha, f.monto);
             if (++inFile[k] > storedOnes.value(k)) newOnes.push_back(i);
         }
         for (size_t since = 0; since < newOnes.size(); since += kRowsPerInsert) {
@@ -286,8 +295,9 @@ int saveImportedCharges(db::Connection& c, const std::vector<BalanceRow>& rowLis
             QStringList values;
             for (size_t j = since; j < upTo; ++j)
                 values << QStringLiteral("(:m%1, :i%1, :c%1, :y%1, :f%1, :a%1, :a%1, :x%1, :q%1, :s%1)").arg(j - since);
-            q.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, "
-                                 "ec_ciclo_escolar, ec_fecha, ec_cargo, diferencia, fecha_aux_recargos, cuota, status) VALUES ")
+            q.sql(QStringLiteral(
+                      "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, "
+                      "ec_ciclo_escolar, ec_fecha, ec_cargo, diferencia, fecha_aux_recargos, cuota, status) VALUES ")
                   + values.join(QStringLiteral(", ")));
             for (size_t j = since; j < upTo; ++j) {
                 const BalanceRow& f = rowList[newOnes[j]];
@@ -323,16 +333,17 @@ QString advanceMonthlyFee(const QString& feeConcept)
 }
 
 AppliedAdvances applyAdvances(db::Connection& c, const std::vector<BalanceRow>& rowList,
-                                   const std::vector<qint64>& enrolmentIds)
+                              const std::vector<qint64>& enrolmentIds)
 {
     return db::inTransaction(c, [&](db::Transaction& tx) -> AppliedAdvances {
-        AppliedAdvances out;   // a try run again starts afresh
+        AppliedAdvances out; // a try run again starts afresh
         db::Query q(c);
         QHash<QString, int> ordinales;
         const auto credit = [&](qint64 m, platform::Money amount, const QString& cycle) {
-            q.sql(QStringLiteral("INSERT INTO cancela_recibo (matricula, recibo, saldo_cancelado, observaciones, status, "
-                                 "fecha_cancelacion, ciclo_escolar) VALUES (:m, NULL, :s, 'Saldo a favor exportado del aulario', "
-                                 "'P', NOW(), :c)"));
+            q.sql(QStringLiteral(
+                "INSERT INTO cancela_recibo (matricula, recibo, saldo_cancelado, observaciones, status, "
+                "fecha_cancelacion, ciclo_escolar) VALUES (:m, NULL, :s, 'Saldo a favor exportado del aulario', "
+                "'P', NOW(), :c)"));
             q.param(":m", m).param(":s", amount).param(":c", cycle).exec();
             ++out.credits;
         };
@@ -342,8 +353,9 @@ AppliedAdvances applyAdvances(db::Connection& c, const std::vector<BalanceRow>& 
             const qint64 m = enrolmentIds[i];
             const QString k = chargeKey(m, QString(), f.gridCells[2], f.gridCells[3], f.fecha, f.monto);
             const int ordinal = ++ordinales[k];
-            q.sql(QStringLiteral("INSERT IGNORE INTO importacion_anticipos (matricula, concepto, ciclo_escolar, fecha, monto, "
-                                 "ordinal) VALUES (:m, :c, :y, :f, :a, :o)"));
+            q.sql(QStringLiteral(
+                "INSERT IGNORE INTO importacion_anticipos (matricula, concepto, ciclo_escolar, fecha, monto, "
+                "ordinal) VALUES (:m, :c, :y, :f, :a, :o)"));
             q.param(":m", m).param(":c", f.gridCells[2]).param(":y", f.gridCells[3]).param(":f", f.fecha);
             q.param(":a", f.monto).param(":o", ordinal);
             if (q.exec() == 0) {
@@ -360,10 +372,11 @@ AppliedAdvances applyAdvances(db::Connection& c, const std::vector<BalanceRow>& 
             platform::Money remainder = f.monto;
             const QString monthlyFee = advanceMonthlyFee(f.gridCells[2]);
             if (!monthlyFee.isEmpty()) {
-                q.sql(QStringLiteral("SELECT idmov, diferencia FROM movimientos_edocuenta WHERE ec_matricula = :m "
-                                     "AND ec_concepto = :c AND ec_ciclo_escolar = :y AND ec_cargo <> 0 AND status <> 'C' "
-                                     "ORDER BY ")
-                      + core::dueOrder() + QStringLiteral(" LIMIT 1 FOR UPDATE"));
+                q.sql(
+                    QStringLiteral("SELECT idmov, diferencia FROM movimientos_edocuenta WHERE ec_matricula = :m "
+                                   "AND ec_concepto = :c AND ec_ciclo_escolar = :y AND ec_cargo <> 0 AND status <> 'C' "
+                                   "ORDER BY ")
+                    + core::dueOrder() + QStringLiteral(" LIMIT 1 FOR UPDATE"));
                 q.param(":m", m).param(":c", monthlyFee).param(":y", f.gridCells[3]).open();
                 if (!q.eof()) {
                     const qint64 idmov = q.field("idmov").integer();

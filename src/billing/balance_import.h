@@ -20,26 +20,26 @@ struct ImportOptions {
     enum class Mode { Delimitado, Positions, Automatic };
     Mode mode = Mode::Automatic;
     QChar delimitador = QLatin1Char('\t');
-    std::vector<int> positions;   // start of each column (0-based), fixed positions
+    std::vector<int> positions; // start of each column (0-based), fixed positions
     // "Start import in fixed cells": the file's first line lands in the title
     // row and is not read as data.
     bool fixedCells = false;
 };
 
 struct BalanceRow {
-    int textLine = 0;          // line of the file, 1-based
-    QStringList gridCells;     // the 9 columns as read
-    QDate fecha;            // column 4
-    platform::Money monto;  // column 5
+    int textLine = 0;      // line of the file, 1-based
+    QStringList gridCells; // the 9 columns as read
+    QDate fecha;           // column 4
+    platform::Money monto; // column 5
     QDate auxDate;         // column 6
-    int cuota = 0;          // column 7
+    int cuota = 0;         // column 7
     bool advance() const { return fecha >= kBalanceCutoff; }
 };
 
 struct BalanceReading {
     std::vector<BalanceRow> rowList;
-    int errorLine = 0;     // 0: read
-    QString error;          // "Línea N del archivo: " and the reason
+    int errorLine = 0; // 0: read
+    QString error;     // "Línea N del archivo: " and the reason
     bool ok() const { return errorLine == 0; }
 };
 
@@ -48,18 +48,18 @@ BalanceReading readBalanceFile(const QByteArray& bytes, const ImportOptions& o, 
 // The student of each row by its legacy reference (column 0), in one statement
 // per thousand references. A reference of no student: std::nullopt and `missingOne`.
 std::optional<std::vector<qint64>> mapReferences(db::Connection& school, const std::vector<BalanceRow>& rowList,
-                                                    QString* missingOne);
+                                                 QString* missingOne);
 
 // Stores the charges (rows before the cut-off) in one transaction: of n
 // identical rows only those beyond the ones stored already are inserted, in
 // multi-row statements. Returns the rows inserted.
 int saveImportedCharges(db::Connection& school, const std::vector<BalanceRow>& rowList,
-                           const std::vector<qint64>& enrolmentIds);
+                        const std::vector<qint64>& enrolmentIds);
 
 struct AppliedAdvances {
-    QStringList withoutMovements;   // students without any ledger row, in order
-    int reduced = 0;            // charges reduced
-    int credits = 0;             // pending credits written
+    QStringList withoutMovements; // students without any ledger row, in order
+    int reduced = 0;              // charges reduced
+    int credits = 0;              // pending credits written
     int repetidos = 0;            // advances applied by an earlier run
 };
 
@@ -69,7 +69,7 @@ struct AppliedAdvances {
 // rest, an advance of another concept, or one without its charge becomes a
 // pending credit in cancela_recibo.
 AppliedAdvances applyAdvances(db::Connection& school, const std::vector<BalanceRow>& rowList,
-                                   const std::vector<qint64>& enrolmentIds);
+                              const std::vector<qint64>& enrolmentIds);
 
 // The "MENSUALIDAD" text an advance text reduces; empty for any other text.
 QString advanceMonthlyFee(const QString& feeConcept);

@@ -1,6 +1,6 @@
 #include "billing/book_receipts.h"
-#include "billing/save_once.h"
 #include "billing/recibos.h"
+#include "billing/save_once.h"
 #include "core/lookups.h"
 #include "platform/db/query.h"
 #include <cmath>
@@ -9,7 +9,8 @@ namespace billing {
 
 platform::Money SaleArticle::tax() const { return saldo().percentHundredths(std::llround(iva * 100)); }
 
-Distribution distributePayment(const std::vector<platform::Money>& balances, platform::Money deposit, bool bank, bool other)
+Distribution distributePayment(const std::vector<platform::Money>& balances, platform::Money deposit, bool bank,
+                               bool other)
 {
     Distribution d;
     d.payments.assign(balances.size(), platform::Money());
@@ -131,8 +132,10 @@ qint64 writeBookReceipt(db::Connection& c, const BookReceiptData& r, SavedBookRe
     QStringList lines, payments;
     for (size_t i = 0; i < r.rowList.size(); ++i) {
         const QString p = QStringLiteral(":l%1_").arg(i);
-        lines << QStringLiteral("(:num, :m, %1clave, %1c, :ciclo, CURDATE(), %1mov, %1cant, %1precio, %1iva, %1pago)").arg(p);
-        payments << QStringLiteral("(:m, :ref, %1pc, :ciclo, :grado, CURDATE(), %1pago, 0, 0, :num, CURDATE(), '0')").arg(p);
+        lines << QStringLiteral("(:num, :m, %1clave, %1c, :ciclo, CURDATE(), %1mov, %1cant, %1precio, %1iva, %1pago)")
+                     .arg(p);
+        payments
+            << QStringLiteral("(:m, :ref, %1pc, :ciclo, :grado, CURDATE(), %1pago, 0, 0, :num, CURDATE(), '0')").arg(p);
     }
     const auto bindLines = [&](bool receipt) {
         q.param(":num", number).param(":m", r.matricula).param(":ciclo", r.ciclo);
@@ -150,12 +153,15 @@ qint64 writeBookReceipt(db::Connection& c, const BookReceiptData& r, SavedBookRe
             q.param(p + QStringLiteral("iva"), QString::number(f.iva, 'f', 2));
         }
     };
-    q.sql(QStringLiteral("INSERT INTO recibos (recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_escolar, r_fecha, "
-                         "r_idmov, r_cantidad, r_precio, r_iva, r_abono) VALUES ") + lines.join(QStringLiteral(", ")));
+    q.sql(
+        QStringLiteral("INSERT INTO recibos (recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_escolar, r_fecha, "
+                       "r_idmov, r_cantidad, r_precio, r_iva, r_abono) VALUES ")
+        + lines.join(QStringLiteral(", ")));
     bindLines(true);
     q.exec();
-    q.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
-                         "ec_grado, ec_fecha, ec_abono, aplicado, diferencia, num_recibo, fecha_aux_recargos, status) VALUES ")
+    q.sql(QStringLiteral(
+              "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
+              "ec_grado, ec_fecha, ec_abono, aplicado, diferencia, num_recibo, fecha_aux_recargos, status) VALUES ")
           + payments.join(QStringLiteral(", ")));
     bindLines(false);
     q.param(":ref", r.paymentReference).param(":grado", grade);
@@ -171,7 +177,7 @@ SavedBookReceipt saveBookReceipt(db::Connection& c, const BookReceiptData& r)
     SavedBookReceipt out;
     if (r.rowList.empty()) return out;
     out.recibo = int(saveWithToken(c, r.token, QStringLiteral("recibo_libros"), out, SavedBookReceipt::State::Saved,
-                                    [&](db::Connection& c) { return writeBookReceipt(c, r, out); })
+                                   [&](db::Connection& c) { return writeBookReceipt(c, r, out); })
                          .document);
     return out;
 }

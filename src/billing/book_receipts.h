@@ -14,13 +14,13 @@ namespace billing {
 
 // One article row of the sale.
 struct SaleArticle {
-    QString clave;        // ERP key as chosen; the article id once the note box took the focus
-    qint64 article = 0;   // the ERP article the row was chosen as (its stock is checked)
-    QString concepto;     // article name
+    QString clave;      // ERP key as chosen; the article id once the note box took the focus
+    qint64 article = 0; // the ERP article the row was chosen as (its stock is checked)
+    QString concepto;   // article name
     qint64 cantidad = 0;
-    platform::Money precio; // unit price without tax
+    platform::Money precio;  // unit price without tax
     platform::Money payment; // what the receipt pays on the row
-    double iva = 0;       // tax rate in percent
+    double iva = 0;          // tax rate in percent
     platform::Money saldo() const { return precio.times(cantidad); }
     // The row's tax, rounded to the cent.
     platform::Money tax() const;
@@ -37,7 +37,8 @@ struct Distribution {
 // that does not takes the remaining ("Otro": its amount) and leaves "$0.00".
 // Otherwise the label is the deposit without "$" and, in cash mode, every row
 // is paid in full; in bank mode without rows nothing is paid.
-Distribution distributePayment(const std::vector<platform::Money>& balances, platform::Money deposit, bool bank, bool other);
+Distribution distributePayment(const std::vector<platform::Money>& balances, platform::Money deposit, bool bank,
+                               bool other);
 
 struct SaleTotals {
     platform::Money subtotal;
@@ -59,8 +60,8 @@ PendingDeposits pendingDeposits(db::Connection& school, const QString& studentRe
 
 struct BookReceiptData {
     qint64 matricula = 0;
-    QString ciclo;                  // the session's cycle
-    QString paymentReference;         // the bank reference, or "Efectivo"
+    QString ciclo;            // the session's cycle
+    QString paymentReference; // the bank reference, or "Efectivo"
     // Bank sale against deposits: the student reference and the deposits totalled
     // when the student was loaded. Empty reference: a cash sale.
     QString studentReference;
@@ -74,11 +75,11 @@ struct SavedBookReceipt {
     enum class State {
         Saved,
         NoArticles,          // nothing written, no number taken
-        DepositsChanged,    // the deposits are no longer the ones loaded
-        TotalAboveDeposit,    // the total with tax exceeds the deposits
-        AlreadySavedReceipt,            // this sale's token was saved before (recibo = its number)
+        DepositsChanged,     // the deposits are no longer the ones loaded
+        TotalAboveDeposit,   // the total with tax exceeds the deposits
+        AlreadySavedReceipt, // this sale's token was saved before (recibo = its number)
         NotSaved,            // the connection was lost and nothing was written
-        Unknown,           // lost, and the look-up failed too; saving again is safe
+        Unknown,             // lost, and the look-up failed too; saving again is safe
     };
     State estado = State::NoArticles;
     int recibo = 0;
@@ -95,5 +96,5 @@ SavedBookReceipt saveBookReceipt(db::Connection& school, const BookReceiptData& 
 
 } // namespace billing
 
-inline const QString kDepositsChanged = QStringLiteral(
-    "Los depósitos del alumno cambiaron mientras se capturaba el recibo. Vuelva a cargar al alumno.");
+inline const QString kDepositsChanged =
+    QStringLiteral("Los depósitos del alumno cambiaron mientras se capturaba el recibo. Vuelva a cargar al alumno.");

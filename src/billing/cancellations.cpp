@@ -1,11 +1,11 @@
 #include "billing/cancellations.h"
-#include "platform/db/retry.h"
+#include "billing/book_receipts.h"
+#include "billing/recibos.h"
 #include "billing/save_once.h"
 #include "core/ledger_rules.h"
-#include "billing/recibos.h"
-#include "billing/book_receipts.h"
 #include "core/lookups.h"
 #include "platform/db/query.h"
+#include "platform/db/retry.h"
 #include <QStringList>
 
 namespace {
@@ -37,7 +37,7 @@ void markState(db::Query& q, qint64 enrolment, const std::vector<qint64>& ids, c
 namespace billing {
 
 void saveChargeStates(db::Connection& school, qint64 enrolment, const std::vector<qint64>& canceladas,
-                         const std::vector<qint64>& activeOnes)
+                      const std::vector<qint64>& activeOnes)
 {
     db::inTransaction(school, [&](db::Transaction& tx) {
         db::Query q(school);
@@ -65,14 +65,16 @@ platform::Money takenByLine(const db::Query& q)
 
 } // namespace
 
-std::map<int, platform::Money> cancellableBalances(db::Connection& school, qint64 enrolment, const std::vector<int>& receipts)
+std::map<int, platform::Money> cancellableBalances(db::Connection& school, qint64 enrolment,
+                                                   const std::vector<int>& receipts)
 {
     std::map<int, platform::Money> out;
     if (receipts.empty()) return out;
     db::Query q(school);
     std::vector<qint64> ids(receipts.begin(), receipts.end());
     q.sql(QStringLiteral("SELECT recibo, r_abono, r_cantidad, r_precio, r_iva FROM recibos WHERE r_matricula = :m "
-                         "AND status <> 'C' AND recibo IN ") + idList(q, QStringLiteral("r"), ids, false));
+                         "AND status <> 'C' AND recibo IN ")
+          + idList(q, QStringLiteral("r"), ids, false));
     idList(q, QStringLiteral("r"), ids, true);
     q.param(":m", enrolment).open();
     for (; !q.eof(); q.next()) out[int(q.field("recibo").integer())] += takenByLine(q);
@@ -105,7 +107,8 @@ qint64 writeCancellation(db::Connection& c, const ReceiptCancellation& r, Cancel
                          "SET e.aplicado = e.aplicado - l.abono, e.diferencia = e.diferencia + l.abono "
                          "WHERE e.recibo_venta IS NULL OR e.recibo_venta <> :n"));
     q.param(":n", r.recibo).param(":m", r.matricula).exec();
-    q.sql(QStringLiteral("UPDATE movimientos_edocuenta SET status = 'C' WHERE recibo_venta = :n AND ec_matricula = :m"));
+    q.sql(
+        QStringLiteral("UPDATE movimientos_edocuenta SET status = 'C' WHERE recibo_venta = :n AND ec_matricula = :m"));
     q.param(":n", r.recibo).param(":m", r.matricula).exec();
     q.sql(QStringLiteral("UPDATE recibos SET status = 'C' WHERE recibo = :n AND r_matricula = :m AND status <> 'C'"));
     q.param(":n", r.recibo).param(":m", r.matricula).exec();
@@ -126,7 +129,7 @@ CancelledReceipt cancelReceipt(db::Connection& school, const ReceiptCancellation
 {
     CancelledReceipt out;
     out.id = saveWithToken(school, c.token, QStringLiteral("cancelacion"), out, CancelledReceipt::State::Cancelado,
-                            [&](db::Connection& con) { return writeCancellation(con, c, out); })
+                           [&](db::Connection& con) { return writeCancellation(con, c, out); })
                  .document;
     return out;
 }
@@ -138,7 +141,8 @@ qint64 writeApplication(db::Connection& c, qint64 id, AppliedBalance& out)
 {
     db::Query q(c);
     // Pending -> applied first: of two applications at once, one changes the row.
-    q.sql(QStringLiteral("UPDATE cancela_recibo SET status = 'A', fecha_aplicado = NOW() WHERE id = :id AND status = 'P'"));
+    q.sql(QStringLiteral(
+        "UPDATE cancela_recibo SET status = 'A', fecha_aplicado = NOW() WHERE id = :id AND status = 'P'"));
     if (q.param(":id", id).exec() == 0) return 0;
     q.sql(QStringLiteral("SELECT matricula, saldo_cancelado, ciclo_escolar FROM cancela_recibo WHERE id = :id"));
     q.param(":id", id).open();
@@ -148,15 +152,19 @@ qint64 writeApplication(db::Connection& c, qint64 id, AppliedBalance& out)
 
     q.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, diferencia "
                          "FROM movimientos_edocuenta FORCE INDEX (ix_alumno_orden) WHERE ec_matricula = :m AND ")
-          + core::openCharge() + QStringLiteral(" ORDER BY ")
-          + core::dueOrder() + QStringLiteral(" FOR UPDATE"));
+          + core::openCharge() + QStringLiteral(" ORDER BY ") + core::dueOrder() + QStringLiteral(" FOR UPDATE"));
     q.param(":m", enrolment).open();
     if (q.eof() || !(balance > platform::Money())) {
         out.estado = AppliedBalance::State::SinCargos;
         return 0;
     }
 
-    struct Line { qint64 idmov; QString conceptId, feeConcept, cycle; QDate date; platform::Money payment; };
+    struct Line {
+        qint64 idmov;
+        QString conceptId, feeConcept, cycle;
+        QDate date;
+        platform::Money payment;
+    };
     std::vector<Line> lines;
     platform::Money remainder = balance;
     for (; !q.eof() && remainder > platform::Money(); q.next()) {
@@ -164,8 +172,8 @@ qint64 writeApplication(db::Connection& c, qint64 id, AppliedBalance& out)
         const bool complete = dif <= remainder;
         const platform::Money payment = complete ? dif : remainder;
         lines.push_back({q.field("idmov").integer(), q.field("ec_idconcepto").str(),
-                          (complete ? kPaymentPrefix : kCreditPrefix) + q.field("ec_concepto").str(),
-                          q.field("ec_ciclo_escolar").str(), q.field("ec_fecha").date(), payment});
+                         (complete ? kPaymentPrefix : kCreditPrefix) + q.field("ec_concepto").str(),
+                         q.field("ec_ciclo_escolar").str(), q.field("ec_fecha").date(), payment});
         remainder -= payment;
     }
 
@@ -199,12 +207,16 @@ qint64 writeApplication(db::Connection& c, qint64 id, AppliedBalance& out)
             q.param(p + QStringLiteral("mov"), l.idmov).param(p + QStringLiteral("a"), l.payment);
         }
     };
-    q.sql(QStringLiteral("INSERT INTO recibos (recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_escolar, r_fecha, "
-                         "r_idmov, r_abono) VALUES ") + receipts.join(QStringLiteral(", ")));
+    q.sql(
+        QStringLiteral("INSERT INTO recibos (recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_escolar, r_fecha, "
+                       "r_idmov, r_abono) VALUES ")
+        + receipts.join(QStringLiteral(", ")));
     bind();
     q.exec();
-    q.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
-                         "ec_fecha, fecha_aux_recargos, ec_abono, num_recibo) VALUES ") + payments.join(QStringLiteral(", ")));
+    q.sql(
+        QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
+                       "ec_fecha, fecha_aux_recargos, ec_abono, num_recibo) VALUES ")
+        + payments.join(QStringLiteral(", ")));
     bind();
     q.exec();
 
@@ -218,9 +230,10 @@ qint64 writeApplication(db::Connection& c, qint64 id, AppliedBalance& out)
 AppliedBalance applyPendingBalance(db::Connection& school, qint64 id, const QString& token)
 {
     AppliedBalance out;
-    out.recibo = int(saveWithToken(school, token, QStringLiteral("aplicacion_saldo"), out, AppliedBalance::State::Applied,
-                                    [&](db::Connection& con) { return writeApplication(con, id, out); })
-                         .document);
+    out.recibo =
+        int(saveWithToken(school, token, QStringLiteral("aplicacion_saldo"), out, AppliedBalance::State::Applied,
+                          [&](db::Connection& con) { return writeApplication(con, id, out); })
+                .document);
     return out;
 }
 

@@ -17,14 +17,14 @@ namespace billing {
 // Writes the charges' statuses: "C" for `canceladas`, empty for `activeOnes`,
 // rows chosen by idmov among the student's. Nothing else of the rows changes.
 void saveChargeStates(db::Connection& school, qint64 enrolment, const std::vector<qint64>& canceladas,
-                         const std::vector<qint64>& activeOnes);
+                      const std::vector<qint64>& activeOnes);
 
 struct ReceiptCancellation {
     qint64 matricula = 0;
     int recibo = 0;
-    bool applyAfter = true;   // the balance is "P" (to apply later), else "C"
+    bool applyAfter = true; // the balance is "P" (to apply later), else "C"
     QString observaciones;
-    QString ciclo;                // the cycle the balance is recorded under
+    QString ciclo; // the cycle the balance is recorded under
     // Drawn when the receipt is shown for cancelling; every try passes it.
     QString token = db::newSaveToken();
 };
@@ -32,14 +32,14 @@ struct ReceiptCancellation {
 struct CancelledReceipt {
     enum class State {
         Cancelado,
-        YaCancelado,     // no line of that number and student is left uncancelled; nothing written
-        AlreadySavedReceipt,      // this token's cancellation was saved before (id = its row); nothing written
-        NotSaved,      // the connection was lost and nothing was written
-        Unknown,     // lost, and the look-up failed too; trying again is safe
+        YaCancelado,         // no line of that number and student is left uncancelled; nothing written
+        AlreadySavedReceipt, // this token's cancellation was saved before (id = its row); nothing written
+        NotSaved,            // the connection was lost and nothing was written
+        Unknown,             // lost, and the look-up failed too; trying again is safe
     };
     State estado = State::YaCancelado;
-    platform::Money saldo;        // the receipt's stored amount, now the balance
-    qint64 id = 0;                // the cancela_recibo row
+    platform::Money saldo; // the receipt's stored amount, now the balance
+    qint64 id = 0;         // the cancela_recibo row
 };
 
 // Cancels the receipt from its stored lines, locked: each line's amount goes
@@ -54,21 +54,22 @@ CancelledReceipt cancelReceipt(db::Connection& school, const ReceiptCancellation
 // What cancelling each of the student's receipts credits (its lines still in
 // force and the tax of its article lines), by number, as cancelReceipt
 // computes it; a number without such lines is left out.
-std::map<int, platform::Money> cancellableBalances(db::Connection& school, qint64 enrolment, const std::vector<int>& receipts);
+std::map<int, platform::Money> cancellableBalances(db::Connection& school, qint64 enrolment,
+                                                   const std::vector<int>& receipts);
 
 struct AppliedBalance {
     enum class State {
         Applied,
         AlreadyApplied,      // the balance is no longer pending; nothing written
-        SinCargos,       // no open charge takes it; nothing written, no number taken
-        AlreadySavedReceipt,      // this token's application was saved before (recibo = its number)
-        NotSaved,      // the connection was lost and nothing was written
-        Unknown,     // lost, and the look-up failed too; trying again is safe
+        SinCargos,           // no open charge takes it; nothing written, no number taken
+        AlreadySavedReceipt, // this token's application was saved before (recibo = its number)
+        NotSaved,            // the connection was lost and nothing was written
+        Unknown,             // lost, and the look-up failed too; trying again is safe
     };
     State estado = State::AlreadyApplied;
     int recibo = 0;
-    platform::Money aplicado;     // the sum of the receipt's lines
-    platform::Money remainder;        // what stays pending (a new "P" row), 0.00 when all was taken
+    platform::Money aplicado;  // the sum of the receipt's lines
+    platform::Money remainder; // what stays pending (a new "P" row), 0.00 when all was taken
 };
 
 // Applies the pending balance `id` over the student's open charges of every

@@ -12,7 +12,10 @@ QString foldConceptName(const QString& name)
     QString out;
     out.reserve(s.size());
     for (const QChar ch : s) {
-        if (ch == QChar(0x00D1)) { out += ch; continue; }   // Ñ is a letter of its own
+        if (ch == QChar(0x00D1)) {
+            out += ch;
+            continue;
+        } // Ñ is a letter of its own
         if (ch.category() == QChar::Mark_NonSpacing) continue;
         if (ch.decompositionTag() == QChar::Canonical) {
             out += ch.decomposition().at(0);
@@ -26,8 +29,10 @@ QString foldConceptName(const QString& name)
 int DiffMonths(const QDate& d, const QDate& e)
 {
     int r = (e.year() - d.year()) * 12 + e.month() - d.month();
-    if (e > d && e.day() < d.day()) --r;
-    else if (e < d && e.day() > d.day()) ++r;
+    if (e > d && e.day() < d.day())
+        --r;
+    else if (e < d && e.day() > d.day())
+        ++r;
     return r;
 }
 
@@ -45,7 +50,7 @@ QDate planDueDate(const QString& cycle, int month, int day, bool clampDay)
     const int year = cycleYearOfMonth(cycle, month);
     if (year == 0 || day < 1 || day > 31) return {};
     if (clampDay) day = std::min(day, QDate(year, month, 1).daysInMonth());
-    return QDate(year, month, day);   // invalid when the day is past the month's end
+    return QDate(year, month, day); // invalid when the day is past the month's end
 }
 
 namespace {
@@ -75,7 +80,7 @@ bool isEven(const QString& g)
 bool isLevel5Later(const QString& g)
 {
     return g == QLatin1String("SEGUNDO") || g == QLatin1String("TERCERO") || g == QLatin1String("QUINTO")
-        || g == QLatin1String("SEXTO");
+           || g == QLatin1String("SEXTO");
 }
 
 // An amount as the plan price times an exact fraction, so that the rules'
@@ -83,8 +88,15 @@ bool isLevel5Later(const QString& g)
 struct Fraction {
     int64_t num = 1;
     int64_t den = 1;
-    void times(int64_t n, int64_t d) { num *= n; den *= d; }
-    platform::Money of(platform::Money price) const { return platform::Money::fromCents(platform::roundedDivide(price.cents() * num, den)); }
+    void times(int64_t n, int64_t d)
+    {
+        num *= n;
+        den *= d;
+    }
+    platform::Money of(platform::Money price) const
+    {
+        return platform::Money::fromCents(platform::roundedDivide(price.cents() * num, den));
+    }
 };
 
 bool selected(const ChargePlanRow& r, const QString& folded, const QDate& e)
@@ -100,9 +112,8 @@ bool selected(const ChargePlanRow& r, const QString& folded, const QDate& e)
 
 } // namespace
 
-Generation generateCharges(const StudentForCharges& student, const QString& cycle,
-                           const QDate& enrolmentDate, const std::vector<ChargePlanRow>& plan,
-                           const QString& chargeMode)
+Generation generateCharges(const StudentForCharges& student, const QString& cycle, const QDate& enrolmentDate,
+                           const std::vector<ChargePlanRow>& plan, const QString& chargeMode)
 {
     Generation out;
     const QString status = foldConceptName(student.status);
@@ -123,12 +134,18 @@ Generation generateCharges(const StudentForCharges& student, const QString& cycl
     const QString mode = chargeMode.trimmed().toUpper();
     const int64_t scholarship = student.schoolScholarshipHundredths;
 
-    QDate planEnrolmentDate;   // I
+    QDate planEnrolmentDate; // I
     for (const ChargePlanRow& r : plan)
-        if (foldConceptName(r.concepto) == kEnrolmentConcept) { planEnrolmentDate = r.fecha_pago; break; }
+        if (foldConceptName(r.concepto) == kEnrolmentConcept) {
+            planEnrolmentDate = r.fecha_pago;
+            break;
+        }
     const bool late = planEnrolmentDate.isValid() && planEnrolmentDate < e;
 
-    struct Candidate { const ChargePlanRow* row; QString folded; };
+    struct Candidate {
+        const ChargePlanRow* row;
+        QString folded;
+    };
     std::vector<Candidate> rows;
     for (const ChargePlanRow& r : plan) {
         QString folded = foldConceptName(r.concepto);
@@ -142,14 +159,14 @@ Generation generateCharges(const StudentForCharges& student, const QString& cycl
     // surcharged rows before the others, concept key.
     std::stable_sort(rows.begin(), rows.end(), [](const Candidate& a, const Candidate& b) {
         if (a.row->fecha_pago != b.row->fecha_pago) return a.row->fecha_pago < b.row->fecha_pago;
-        if (a.row->mes1 != b.row->mes1) return a.row->mes1 > b.row->mes1;   // nullopt compares lowest
+        if (a.row->mes1 != b.row->mes1) return a.row->mes1 > b.row->mes1; // nullopt compares lowest
         if (a.row->recargo != b.row->recargo) return a.row->recargo;
         return a.row->id_cuotas_concepto < b.row->id_cuotas_concepto;
     });
 
-    const QDate january(cycleYearOfMonth(cycle, 1), 1, 1);      // 1 January of the second year
-    const QDate december(cycleYearOfMonth(cycle, 12), 12, 1);   // 1 December of the first year
-    const QDate april(cycleYearOfMonth(cycle, 4), 4, 1);        // 1 April of the second year
+    const QDate january(cycleYearOfMonth(cycle, 1), 1, 1);    // 1 January of the second year
+    const QDate december(cycleYearOfMonth(cycle, 12), 12, 1); // 1 December of the first year
+    const QDate april(cycleYearOfMonth(cycle, 4), 4, 1);      // 1 April of the second year
 
     for (const Candidate& c : rows) {
         const ChargePlanRow& r = *c.row;
@@ -163,8 +180,10 @@ Generation generateCharges(const StudentForCharges& student, const QString& cycl
                 d = e;
                 if (student.enrolmentScholarship) f.times(1, 2);
             } else if (k == kRaffle) {
-                if (student.sorteo == QLatin1String("1")) dropped = d < e;
-                else if (student.sorteo == QLatin1String("0")) dropped = true;
+                if (student.sorteo == QLatin1String("1"))
+                    dropped = d < e;
+                else if (student.sorteo == QLatin1String("0"))
+                    dropped = true;
                 if (level == 4 && isEven(g)) dropped = true;
                 if (level == 5 && isLevel5Later(g)) dropped = true;
             } else if (k == kInsurance || k == kInternet) {
@@ -172,16 +191,22 @@ Generation generateCharges(const StudentForCharges& student, const QString& cycl
                     if (level == 4 && reinscripcion && isEven(g)) dropped = true;
                     if (late) d = e;
                 } else {
-                    if (!student.correo) dropped = true;
-                    else if (late) d = e;
+                    if (!student.correo)
+                        dropped = true;
+                    else if (late)
+                        d = e;
                     if (level == 4 && reinscripcion && isEven(g)) dropped = true;
                 }
                 if (level == 5 && reinscripcion && isLevel5Later(g)) dropped = true;
             } else if (k == kMaintenance1) {
                 if (level == 4 && d < e) {
                     const int months = DiffMonths(d, e);
-                    if (months > 4 || months < 0) dropped = true;
-                    else { f.times(5 - months, 5); d = e; }
+                    if (months > 4 || months < 0)
+                        dropped = true;
+                    else {
+                        f.times(5 - months, 5);
+                        d = e;
+                    }
                 }
                 if (level == 4 && isEven(g)) dropped = true;
             } else if (k == kMaintenance2) {
@@ -218,12 +243,16 @@ Generation generateCharges(const StudentForCharges& student, const QString& cycl
                 int q = -1;
                 if (mode == QLatin1String("DGB") && (k == kJulio || k == kAugust)) {
                     const int months = DiffMonths(d, e);
-                    if (months < 1 || months > 3) dropped = true;
-                    else q = months + (k == kJulio ? 2 : 1);
+                    if (months < 1 || months > 3)
+                        dropped = true;
+                    else
+                        q = months + (k == kJulio ? 2 : 1);
                 } else if (mode == QLatin1String("UNISON") && (k == kJune || k == kJulio)) {
                     const int months = DiffMonths(d, e);
-                    if (months < 1 || months > 2) dropped = true;
-                    else q = months + (k == kJune ? 3 : 2);
+                    if (months < 1 || months > 2)
+                        dropped = true;
+                    else
+                        q = months + (k == kJune ? 3 : 2);
                 }
                 if (!dropped && q >= 0) {
                     f = Fraction{5 - q, 5};
@@ -252,13 +281,15 @@ bool cargosYaGenerados(db::Connection& c, qint64 enrolment, const QString& cycle
         "  FROM relacion_nivel_cuotas_concepto r JOIN cuotas_concepto k ON k.id = r.id_cuotas_concepto "
         "  WHERE r.id_nivel = :nivel AND r.ciclo_actual = :ciclo AND k.concepto NOT LIKE '%COMEDOR%') "
         "LIMIT 1"));
-    q.param(QStringLiteral(":m"), enrolment).param(QStringLiteral(":ciclo"), cycle).param(QStringLiteral(":nivel"), level);
+    q.param(QStringLiteral(":m"), enrolment)
+        .param(QStringLiteral(":ciclo"), cycle)
+        .param(QStringLiteral(":nivel"), level);
     q.open();
     return !q.eof();
 }
 
 SaveResult saveGeneratedCharges(db::Connection& c, qint64 enrolment, const QString& cycle,
-                                 const std::vector<GeneratedCharge>& charges)
+                                const std::vector<GeneratedCharge>& charges)
 {
     return db::inTransaction(c, [&](db::Transaction& tx) -> SaveResult {
         db::Query q(c);
@@ -282,7 +313,9 @@ SaveResult saveGeneratedCharges(db::Connection& c, qint64 enrolment, const QStri
             sql += QStringLiteral("(:m, :k%1, :n%1, :ciclo, :grado, :f%1, :a%1, 0, :a%1, :f%1, '0')").arg(i);
         }
         q.sql(sql);
-        q.param(QStringLiteral(":m"), enrolment).param(QStringLiteral(":ciclo"), cycle).param(QStringLiteral(":grado"), grade);
+        q.param(QStringLiteral(":m"), enrolment)
+            .param(QStringLiteral(":ciclo"), cycle)
+            .param(QStringLiteral(":grado"), grade);
         for (size_t i = 0; i < charges.size(); ++i) {
             const GeneratedCharge& g = charges[i];
             q.param(QStringLiteral(":k%1").arg(i), QString::number(g.id_cuotas_concepto));

@@ -37,16 +37,16 @@ QDate planDueDate(const QString& cycle, int month, int day, bool clampDay = fals
 
 // What the rules need of the student (alumnos joined with grados and niveles).
 struct StudentForCharges {
-    int nivel = 0;                  // niveles.idniveles; 4 and 5 have rules of their own
-    QString grado;                  // grados.descripcion: "PRIMERO" .. "SEXTO"
-    bool correo = false;            // grados.correo is 1: the grade pays the internet fee
-    QString status;                 // "Activo", "Baja", "Reactivar"
-    QString tipo_insc;              // "Preinscripción", "Inscripción", "Reinscripción"
-    QString sorteo;                 // "1" takes part in the raffle, "0" not
+    int nivel = 0;       // niveles.idniveles; 4 and 5 have rules of their own
+    QString grado;       // grados.descripcion: "PRIMERO" .. "SEXTO"
+    bool correo = false; // grados.correo is 1: the grade pays the internet fee
+    QString status;      // "Activo", "Baja", "Reactivar"
+    QString tipo_insc;   // "Preinscripción", "Inscripción", "Reinscripción"
+    QString sorteo;      // "1" takes part in the raffle, "0" not
     // School scholarship in hundredths of a percent (1050 = 10.50 %; the cents of
     // Money::parse of the shown percentage); 0 = none.
     int64_t schoolScholarshipHundredths = 0;
-    bool enrolmentScholarship = false;   // enrolment scholarship: half the enrolment fee
+    bool enrolmentScholarship = false; // enrolment scholarship: half the enrolment fee
 };
 
 // One row of the level's fee plan for the cycle (relacion_nivel_cuotas_concepto
@@ -54,29 +54,29 @@ struct StudentForCharges {
 struct ChargePlanRow {
     qint64 id_cuotas_concepto = 0;
     QString concepto;
-    QString es_cuota;               // "SI" / "NO"
+    QString es_cuota; // "SI" / "NO"
     platform::Money precio;
-    QDate fecha_pago;               // invalid when the row has no due date
+    QDate fecha_pago; // invalid when the row has no due date
     bool recargo = false;
-    std::optional<int> mes1;        // NULL when the plan row has none
+    std::optional<int> mes1; // NULL when the plan row has none
 };
 
 struct GeneratedCharge {
     qint64 id_cuotas_concepto = 0;
-    QString concepto;               // the concept's name as stored
-    QDate fecha;                    // due date
+    QString concepto; // the concept's name as stored
+    QDate fecha;      // due date
     platform::Money amountValue;
 };
 
 enum class GenerationRefusal {
     None,
-    DroppedOrPreEnrolled,   // the student is dropped or only pre-enrolled
-    NothingToCharge,        // the plan has no row to charge to this enrolment
+    DroppedOrPreEnrolled, // the student is dropped or only pre-enrolled
+    NothingToCharge,      // the plan has no row to charge to this enrolment
 };
 
 struct Generation {
     GenerationRefusal refusal = GenerationRefusal::None;
-    std::vector<GeneratedCharge> charges;   // in plan order; may be empty when every row was dropped
+    std::vector<GeneratedCharge> charges; // in plan order; may be empty when every row was dropped
 };
 
 // The student's charges of the cycle from all plan rows of the student's level
@@ -86,9 +86,8 @@ struct Generation {
 // such a row no enrolment counts as late. A selected row without due date is
 // taken as due on the enrolment date. An enrolment without date has nothing to
 // charge.
-Generation generateCharges(const StudentForCharges& student, const QString& cycle,
-                           const QDate& enrolmentDate, const std::vector<ChargePlanRow>& plan,
-                           const QString& chargeMode);
+Generation generateCharges(const StudentForCharges& student, const QString& cycle, const QDate& enrolmentDate,
+                           const std::vector<ChargePlanRow>& plan, const QString& chargeMode);
 
 // Whether the ledger holds fee charges of the cycle written by a generation:
 // rows of the student and cycle that charge something, are not a non-fee sale
@@ -100,9 +99,9 @@ bool cargosYaGenerados(db::Connection& c, qint64 enrolment, const QString& cycle
 
 enum class SaveResult {
     Saved,
-    NoSuchStudent,      // no alumnos row with this matricula
-    NothingToSave,      // no charge given
-    AlreadyGenerated,   // the cycle's fee charges were written before; nothing written
+    NoSuchStudent,    // no alumnos row with this matricula
+    NothingToSave,    // no charge given
+    AlreadyGenerated, // the cycle's fee charges were written before; nothing written
 };
 
 // Writes the generated charges of a student and cycle into the ledger, in one
@@ -114,6 +113,6 @@ enum class SaveResult {
 // status "0") and marks the cycle's enrolment-history rows generated. Throws
 // db::Error on a database failure, with nothing written.
 SaveResult saveGeneratedCharges(db::Connection& c, qint64 enrolment, const QString& cycle,
-                                 const std::vector<GeneratedCharge>& charges);
+                                const std::vector<GeneratedCharge>& charges);
 
 } // namespace billing

@@ -8,7 +8,7 @@
 namespace billing {
 
 std::vector<CafeteriaMonth> genera_comedor(const QDate& diningDate, const QDate& enrolment, const QString& chargeMode,
-                                       const QString& cycle)
+                                           const QString& cycle)
 {
     std::vector<CafeteriaMonth> out;
     const int segundo = cycleYearOfMonth(cycle, 1);
@@ -39,7 +39,7 @@ std::vector<CafeteriaMonth> genera_comedor(const QDate& diningDate, const QDate&
 }
 
 CafeteriaSave saveCafeteria(db::Connection& c, qint64 enrolment, const QString& cycle,
-                              const std::vector<CafeteriaMonth>& months)
+                            const std::vector<CafeteriaMonth>& months)
 {
     return db::inTransaction(c, [&](db::Transaction& tx) -> CafeteriaSave {
         db::Query q(c);
@@ -51,7 +51,8 @@ CafeteriaSave saveCafeteria(db::Connection& c, qint64 enrolment, const QString& 
         if (q.eof()) return CafeteriaSave::NoSuchStudent;
         const qint64 grade = q.field("id_grado").integer();
         if (months.empty()) return CafeteriaSave::NoData;
-        q.sql(QStringLiteral("SELECT id FROM cuotas_concepto WHERE concepto LIKE '%COMEDOR%' ORDER BY id LIMIT 1")).open();
+        q.sql(QStringLiteral("SELECT id FROM cuotas_concepto WHERE concepto LIKE '%COMEDOR%' ORDER BY id LIMIT 1"))
+            .open();
         if (q.eof()) return CafeteriaSave::NoConcept;
         const QString feeConcept = q.field("id").str();
         q.sql(QStringLiteral("SELECT 1 FROM movimientos_edocuenta WHERE ec_matricula = :m AND ec_ciclo_escolar = :c "
@@ -62,8 +63,9 @@ CafeteriaSave saveCafeteria(db::Connection& c, qint64 enrolment, const QString& 
         QStringList rowList;
         for (size_t i = 0; i < months.size(); ++i)
             rowList << QStringLiteral("(:m, :k, :c%1, :ciclo, :g, :f%1, :a%1, 0, 0, :a%1, :f%1)").arg(i);
-        q.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
-                             "ec_grado, ec_fecha, ec_cargo, ec_abono, saldo, diferencia, fecha_aux_recargos) VALUES ")
+        q.sql(QStringLiteral(
+                  "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
+                  "ec_grado, ec_fecha, ec_cargo, ec_abono, saldo, diferencia, fecha_aux_recargos) VALUES ")
               + rowList.join(QStringLiteral(", ")));
         q.param(":m", enrolment).param(":k", feeConcept).param(":ciclo", cycle).param(":g", grade);
         for (size_t i = 0; i < months.size(); ++i) {

@@ -13,8 +13,8 @@ inline constexpr platform::Money kCafeteriaMonthlyFee = platform::Money::fromUni
 namespace billing {
 
 struct CafeteriaMonth {
-    QString concepto;    // "COMEDOR " + the month's name
-    QDate fecha;         // the first day of the month, in its year within the cycle
+    QString concepto; // "COMEDOR " + the month's name
+    QDate fecha;      // the first day of the month, in its year within the cycle
     platform::Money amountValue;
 };
 
@@ -26,14 +26,14 @@ struct CafeteriaMonth {
 // the plan has none) moves the start to it at the full amount. The running
 // date advances one calendar month at a time, clipped to a shorter month's end.
 std::vector<CafeteriaMonth> genera_comedor(const QDate& diningDate, const QDate& enrolment, const QString& chargeMode,
-                                       const QString& cycle);
+                                           const QString& cycle);
 
 enum class CafeteriaSave {
     Saved,
-    NoSuchStudent,      // no alumnos row with this matricula
-    NoData,            // no month to save
-    NoConcept,         // no fee concept named with "COMEDOR"
-    YaGenerado,          // the ledger holds the concept for the student and cycle; nothing written
+    NoSuchStudent, // no alumnos row with this matricula
+    NoData,        // no month to save
+    NoConcept,     // no fee concept named with "COMEDOR"
+    YaGenerado,    // the ledger holds the concept for the student and cycle; nothing written
 };
 
 // Writes the months into the ledger in one transaction on `school`, the
@@ -41,7 +41,7 @@ enum class CafeteriaSave {
 // contains "COMEDOR", ec_grado the student's grade, and comedor_generado "1"
 // when the student is of that cycle and takes the cafeteria. Throws db::Error.
 CafeteriaSave saveCafeteria(db::Connection& school, qint64 enrolment, const QString& cycle,
-                              const std::vector<CafeteriaMonth>& months);
+                            const std::vector<CafeteriaMonth>& months);
 
 } // namespace billing
 

@@ -34,13 +34,13 @@ QString ExistenciaArticulo(erp::Database& erp, const QString& article, const QSt
 {
     bool ok = false;
     const qint64 id = article.trimmed().toLongLong(&ok);
-    if (!ok) return QStringLiteral("0");   // an article the ERP does not hold
-    const auto v = firstValue(erp, QStringLiteral(
-        "SELECT e.INV_FIN_UNID FROM ORSP_IN_AUX_ART(?, ?, ?, ?, 'N', 'N') e "
-        "JOIN ARTICULOS a ON a.ARTICULO_ID = e.ARTICULO_ID "
-        "JOIN LINEAS_ARTICULOS l ON l.LINEA_ARTICULO_ID = a.LINEA_ARTICULO_ID "
-        "WHERE e.INV_FIN_UNID > 0 ORDER BY l.NOMBRE, a.NOMBRE"),
-        {id, warehouse, kStockStart, today});
+    if (!ok) return QStringLiteral("0"); // an article the ERP does not hold
+    const auto v = firstValue(erp,
+                              QStringLiteral("SELECT e.INV_FIN_UNID FROM ORSP_IN_AUX_ART(?, ?, ?, ?, 'N', 'N') e "
+                                             "JOIN ARTICULOS a ON a.ARTICULO_ID = e.ARTICULO_ID "
+                                             "JOIN LINEAS_ARTICULOS l ON l.LINEA_ARTICULO_ID = a.LINEA_ARTICULO_ID "
+                                             "WHERE e.INV_FIN_UNID > 0 ORDER BY l.NOMBRE, a.NOMBRE"),
+                              {id, warehouse, kStockStart, today});
     return v ? *v : QStringLiteral("0");
 }
 
@@ -52,21 +52,27 @@ QString IdArticuloPorNombre(erp::Database& erp, const QString& name)
 
 QString IdArticuloPorClave(erp::Database& erp, const QString& code)
 {
-    return firstValue(erp, QStringLiteral(
-        "SELECT a.ARTICULO_ID FROM ARTICULOS a JOIN CLAVES_ARTICULOS c ON c.ARTICULO_ID = a.ARTICULO_ID "
-        "WHERE c.CLAVE_ARTICULO = ?"), {code}).value_or(QString());
+    return firstValue(
+               erp,
+               QStringLiteral(
+                   "SELECT a.ARTICULO_ID FROM ARTICULOS a JOIN CLAVES_ARTICULOS c ON c.ARTICULO_ID = a.ARTICULO_ID "
+                   "WHERE c.CLAVE_ARTICULO = ?"),
+               {code})
+        .value_or(QString());
 }
 
 QStringList ComponentesJuego(erp::Database& erp, qint64 set)
 {
     QStringList cols;
     std::vector<std::vector<std::optional<QString>>> rows;
-    erp.run(QStringLiteral(
-        "SELECT COALESCE((SELECT c.CLAVE_ARTICULO FROM CLAVES_ARTICULOS c "
-        "                 WHERE c.CLAVE_ARTICULO_ID = j.CLAVE_ARTICULO_ID AND c.ARTICULO_ID = j.COMPONENTE_ID), "
-        "                (SELECT FIRST 1 c.CLAVE_ARTICULO FROM CLAVES_ARTICULOS c "
-        "                 WHERE c.ARTICULO_ID = j.COMPONENTE_ID ORDER BY c.CLAVE_ARTICULO_ID)) "
-        "FROM JUEGOS_DET j WHERE j.ARTICULO_ID = ?"), {set}, &cols, &rows);
+    erp.run(
+        QStringLiteral(
+            "SELECT COALESCE((SELECT c.CLAVE_ARTICULO FROM CLAVES_ARTICULOS c "
+            "                 WHERE c.CLAVE_ARTICULO_ID = j.CLAVE_ARTICULO_ID AND c.ARTICULO_ID = j.COMPONENTE_ID), "
+            "                (SELECT FIRST 1 c.CLAVE_ARTICULO FROM CLAVES_ARTICULOS c "
+            "                 WHERE c.ARTICULO_ID = j.COMPONENTE_ID ORDER BY c.CLAVE_ARTICULO_ID)) "
+            "FROM JUEGOS_DET j WHERE j.ARTICULO_ID = ?"),
+        {set}, &cols, &rows);
     QStringList keys;
     for (const auto& r : rows)
         if (r.front()) keys << *r.front();
@@ -81,19 +87,20 @@ QString NombreArticulo(erp::Database& erp, qint64 article)
 
 double ImpuestoArticulo(erp::Database& erp, const QString& code)
 {
-    const auto v = firstValue(erp, QStringLiteral(
-        "SELECT FIRST 1 i.PCTJE_IMPUESTO FROM CLAVES_ARTICULOS c "
-        "JOIN PRECIOS_ARTICULOS p ON p.ARTICULO_ID = c.ARTICULO_ID "
-        "JOIN IMPUESTOS_ARTICULOS ia ON ia.ARTICULO_ID = c.ARTICULO_ID "
-        "JOIN IMPUESTOS i ON i.IMPUESTO_ID = ia.IMPUESTO_ID "
-        "WHERE c.CLAVE_ARTICULO = ?"), {code});
+    const auto v = firstValue(erp,
+                              QStringLiteral("SELECT FIRST 1 i.PCTJE_IMPUESTO FROM CLAVES_ARTICULOS c "
+                                             "JOIN PRECIOS_ARTICULOS p ON p.ARTICULO_ID = c.ARTICULO_ID "
+                                             "JOIN IMPUESTOS_ARTICULOS ia ON ia.ARTICULO_ID = c.ARTICULO_ID "
+                                             "JOIN IMPUESTOS i ON i.IMPUESTO_ID = ia.IMPUESTO_ID "
+                                             "WHERE c.CLAVE_ARTICULO = ?"),
+                              {code});
     return v ? v->toDouble() : 0.0;
 }
 
 QString PrecioArticulo(erp::Database& erp, qint64 article, const QDate& today)
 {
     const auto v = firstValue(erp, QStringLiteral("SELECT FIRST 1 PRECIO_UNITARIO FROM GET_PRECIO_ART(?, 1, 1, ?, 42)"),
-                           {article, today});
+                              {article, today});
     return v ? *v : QStringLiteral("0.00");
 }
 
@@ -119,7 +126,7 @@ platform::Money priceWithTax(const QString& price, double tax)
 }
 
 std::vector<InventoryRow> inventoryQuery(erp::Database& erp, const QString& warehouse, bool inStockOnly,
-                                               const QString& textLine, const QDate& today)
+                                         const QString& textLine, const QDate& today)
 {
     QString sql = QStringLiteral(
         "SELECT c.CLAVE_ARTICULO, a.NOMBRE, e.INV_FIN_UNID, l.NOMBRE AS LINEA, "
@@ -152,8 +159,7 @@ std::vector<InventoryRow> inventoryQuery(erp::Database& erp, const QString& ware
         f.nombre = r[1].value_or(QString());
         f.stock = r[2].value_or(QString());
         f.textLine = r[3].value_or(QString());
-        f.priceWithVat = priceWithTax(r[4].value_or(QStringLiteral("0.00")),
-                                           r[5] ? r[5]->toDouble() : 0.0);
+        f.priceWithVat = priceWithTax(r[4].value_or(QStringLiteral("0.00")), r[5] ? r[5]->toDouble() : 0.0);
         out.push_back(std::move(f));
     }
     return out;

@@ -37,7 +37,7 @@ void AbreConsultaInventario(const QString& warehouse);
 struct InventoryRow {
     QString clave;
     QString nombre;
-    QString stock;   // whole units; empty when the ERP holds no stock row
+    QString stock; // whole units; empty when the ERP holds no stock row
     QString textLine;
     platform::Money priceWithVat; // unit price with its tax, to the cent
 };
@@ -45,9 +45,8 @@ struct InventoryRow {
 // The stock list in one statement: every key with its article, line, stock,
 // price and tax; `inStockOnly`: stock > 0; a non-empty `textLine`: that line
 // only. Ordered by line name, then article name.
-std::vector<InventoryRow> inventoryQuery(erp::Database& erp, const QString& warehouse,
-                                               bool inStockOnly, const QString& textLine,
-                                               const QDate& today = QDate::currentDate());
+std::vector<InventoryRow> inventoryQuery(erp::Database& erp, const QString& warehouse, bool inStockOnly,
+                                         const QString& textLine, const QDate& today = QDate::currentDate());
 // Unit price (decimal text) with a tax rate in percent, rounded to the cent.
 platform::Money priceWithTax(const QString& price, double tax);
 

@@ -13,18 +13,30 @@ ClonePlanResult clonePlan(db::Connection& school, const QString& source, const Q
     q.param(":c", target).open();
     if (!q.eof()) return ClonePlanResult::TargetHasRows;
 
-    q.sql(QStringLiteral("SELECT id_cuotas_concepto, id_nivel, es_cuota, precio, dia_aplicar, mes_aplicar, recargo, "
-                         "porc_recargo, dia, mes1 FROM relacion_nivel_cuotas_concepto WHERE ciclo_actual = :c ORDER BY id"));
+    q.sql(QStringLiteral(
+        "SELECT id_cuotas_concepto, id_nivel, es_cuota, precio, dia_aplicar, mes_aplicar, recargo, "
+        "porc_recargo, dia, mes1 FROM relacion_nivel_cuotas_concepto WHERE ciclo_actual = :c ORDER BY id"));
     q.param(":c", source).open();
     if (q.eof()) return ClonePlanResult::SourceEmpty;
 
-    struct Tuple { QString concepto, nivel, es_cuota, precio, dia_aplicar, mes_aplicar, recargo, porc, dia; db::Value mes1; QDate fecha; };
+    struct Tuple {
+        QString concepto, nivel, es_cuota, precio, dia_aplicar, mes_aplicar, recargo, porc, dia;
+        db::Value mes1;
+        QDate fecha;
+    };
     std::vector<Tuple> tuples;
     for (; !q.eof(); q.next()) {
-        Tuple t{q.field("id_cuotas_concepto").str(), q.field("id_nivel").str(), q.field("es_cuota").str(),
-                q.field("precio").str(), q.field("dia_aplicar").str(), q.field("mes_aplicar").str(),
-                q.field("recargo").str(), q.field("porc_recargo").str(), q.field("dia").str(),
-                q.field("mes1").isNull() ? db::Value() : db::Value(q.field("mes1").integer()), QDate()};
+        Tuple t{q.field("id_cuotas_concepto").str(),
+                q.field("id_nivel").str(),
+                q.field("es_cuota").str(),
+                q.field("precio").str(),
+                q.field("dia_aplicar").str(),
+                q.field("mes_aplicar").str(),
+                q.field("recargo").str(),
+                q.field("porc_recargo").str(),
+                q.field("dia").str(),
+                q.field("mes1").isNull() ? db::Value() : db::Value(q.field("mes1").integer()),
+                QDate()};
         // The plan screen's own rule: a day the month lacks in the target cycle
         // (the 31st of February, the 29th of a common year) makes no due date.
         const int month = core::numero_mes(t.mes_aplicar).toInt();

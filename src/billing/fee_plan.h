@@ -10,10 +10,10 @@
 namespace billing {
 
 enum class ClonePlanResult {
-    Cloned,          // every row of the source cycle copied
-    SourceEmpty,     // the source cycle has no rows: nothing written
-    TargetHasRows,   // the target cycle already has rows (also when another workstation
-                     // cloned into it a moment before): nothing written
+    Cloned,        // every row of the source cycle copied
+    SourceEmpty,   // the source cycle has no rows: nothing written
+    TargetHasRows, // the target cycle already has rows (also when another workstation
+                   // cloned into it a moment before): nothing written
 };
 
 // Copies every plan row of cycle `source` into cycle `target` in one INSERT:
@@ -27,10 +27,10 @@ ClonePlanResult clonePlan(db::Connection& school, const QString& source, const Q
 // names (looked up in the statement), and the values stored as they are.
 struct PlanRow {
     QString concepto, nivel;
-    QString isFee;               // "SI" or "NO"
+    QString isFee; // "SI" or "NO"
     platform::Money precio;
     QString applyDay, applyMonth;
-    QDate paymentDate;               // invalid: NULL
+    QDate paymentDate; // invalid: NULL
     QString recargo, surchargePercent, dia, ciclo;
 };
 // Adds the row (id empty) or replaces row `id`, in one statement. A second row

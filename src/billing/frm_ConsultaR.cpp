@@ -1,4 +1,5 @@
 #include "billing/frm_ConsultaR.h"
+#include "billing/rpt_recibo.h"
 #include "core/conexiones.h"
 #include "core/lookups.h"
 #include "core/sesion.h"
@@ -8,11 +9,10 @@
 #include "platform/ui/grid_pages.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
-#include "billing/rpt_recibo.h"
 #include "students/frm_busqueda_alumnos.h"
 
-#include <QHash>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -30,11 +30,11 @@ struct ListColumns {
     int recibo, fecha, concepto, matricula, ciclo, total, status, alumno;
     explicit ListColumns(const db::Query& q)
         : recibo(q.columnIndex(QStringLiteral("num_recibo"))), fecha(q.columnIndex(QStringLiteral("ec_fecha"))),
-          concepto(q.columnIndex(QStringLiteral("ec_idconcepto"))), matricula(q.columnIndex(QStringLiteral("ec_matricula"))),
+          concepto(q.columnIndex(QStringLiteral("ec_idconcepto"))),
+          matricula(q.columnIndex(QStringLiteral("ec_matricula"))),
           ciclo(q.columnIndex(QStringLiteral("ec_ciclo_escolar"))), total(q.columnIndex(QStringLiteral("total"))),
           status(q.columnIndex(QStringLiteral("status"))), alumno(q.columnIndex(QStringLiteral("alumno")))
-    {
-    }
+    { }
 };
 
 // The cells of the current row of `q`; each day's text is made once (a list runs to many thousands of rows).
@@ -45,8 +45,14 @@ QStringList receiptCells(int number, const db::Query& q, const ListColumns& k, c
     const QDate day = q.field(k.fecha).date();
     auto dia = days.find(day);
     if (dia == days.end()) dia = days.insert(day, platform::shortDate(day));
-    return {QString::number(number), q.field(k.recibo).str(), *dia, q.field(k.concepto).str(), q.field(k.matricula).str(),
-            student, q.field(k.ciclo).str(), conStatus || !total.isZero() ? total.plain() : QString(),
+    return {QString::number(number),
+            q.field(k.recibo).str(),
+            *dia,
+            q.field(k.concepto).str(),
+            q.field(k.matricula).str(),
+            student,
+            q.field(k.ciclo).str(),
+            conStatus || !total.isZero() ? total.plain() : QString(),
             conStatus ? q.field(k.status).str() : QString()};
 }
 
@@ -55,8 +61,7 @@ class ReceiptPages {
 public:
     ReceiptPages(db::Connection& c, const QDate& today, int perPage)
         : q_(c), names_(c), today_(today), perPage_(qMax(1, perPage))
-    {
-    }
+    { }
 
     // The page below receipt number `from` (invalid: from the newest), its rows numbered from first + 1.
     bool operator()(const QVariant& from, int first, std::vector<ui::FetchedRow>& out, QVariant& next)
@@ -81,7 +86,8 @@ public:
         const bool more = q_.rowCount() == perPage_;
         q_.close();
         next = last;
-        if (!from.isValid() && limit_ == kOverAll && !out.empty()) limit_ = out.front().cells[TFConsultaR::kReceiptColumn].toLongLong() + 1;
+        if (!from.isValid() && limit_ == kOverAll && !out.empty())
+            limit_ = out.front().cells[TFConsultaR::kReceiptColumn].toLongLong() + 1;
         if (days_.size() > 4000) days_.clear();
         return more;
     }
@@ -105,7 +111,8 @@ private:
         for (int i = 0; i < perPage_; ++i)
             names_.param(QStringLiteral(":a%1").arg(i), ids[std::min(size_t(i), ids.size() - 1)]);
         names_.open();
-        const int cm = names_.columnIndex(QStringLiteral("matricula")), ca = names_.columnIndex(QStringLiteral("alumno"));
+        const int cm = names_.columnIndex(QStringLiteral("matricula")),
+                  ca = names_.columnIndex(QStringLiteral("alumno"));
         for (; !names_.eof(); names_.next()) out.insert(names_.field(cm).integer(), names_.field(ca).str());
         names_.close();
         return out;
@@ -114,7 +121,7 @@ private:
     db::Query q_, names_;
     QDate today_;
     int perPage_;
-    static constexpr qint64 kOverAll = qint64(std::numeric_limits<qint32>::max()) + 1;   // above every INT receipt number
+    static constexpr qint64 kOverAll = qint64(std::numeric_limits<qint32>::max()) + 1; // above every INT receipt number
     qint64 limit_ = kOverAll;
     QHash<QDate, QString> days_;
 };
@@ -126,9 +133,7 @@ void openReceiptList(ui::Grid& g, db::Connection& c, const QDate& today, int per
     auto pages = std::make_shared<ReceiptPages>(c, today, perPage);
     // A page asked again is given as the first time: receipts are only added above the newest.
     ui::GridPages::feed(g, [pages](const QVariant& from, const QVariant&, int first, std::vector<ui::FetchedRow>& out,
-                                     QVariant& next) {
-        return (*pages)(from, first, out, next);
-    });
+                                   QVariant& next) { return (*pages)(from, first, out, next); });
 }
 
 void fillReceiptList(ui::Grid& g, db::Query& q)
@@ -171,9 +176,9 @@ TFConsultaR::TFConsultaR(QWidget* parent) : QDialog(parent)
     GrSr = new ui::Grid(this);
     GrSr->setObjectName(QStringLiteral("GrSr"));
     GrSr->setCols(9);
-    GrSr->setHeaders({QStringLiteral("No."), QStringLiteral("Recibo"), QStringLiteral("Fecha"), QStringLiteral("Ref. Banco"),
-                      QStringLiteral("Matricula"), QStringLiteral("Alumno"), QStringLiteral("Ciclo Escolar"),
-                      QStringLiteral("Total"), QStringLiteral("Status")});
+    GrSr->setHeaders({QStringLiteral("No."), QStringLiteral("Recibo"), QStringLiteral("Fecha"),
+                      QStringLiteral("Ref. Banco"), QStringLiteral("Matricula"), QStringLiteral("Alumno"),
+                      QStringLiteral("Ciclo Escolar"), QStringLiteral("Total"), QStringLiteral("Status")});
     GrSr->setColWidth(kStatusColumn, 0);
     GrSr->hideCol(kStatusColumn);
     GrSr->setColAlign(kTotalColumn, Qt::AlignRight | Qt::AlignVCenter);
@@ -233,8 +238,8 @@ TFConsultaR::TFConsultaR(QWidget* parent) : QDialog(parent)
 void TFConsultaR::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) FormShow();
     });
 }
 
@@ -247,10 +252,7 @@ void TFConsultaR::FormShow()
     llenagrid();
 }
 
-void TFConsultaR::llenagrid()
-{
-    billing::openReceiptList(*GrSr, dm->q1.connection(), QDate::currentDate());
-}
+void TFConsultaR::llenagrid() { billing::openReceiptList(*GrSr, dm->q1.connection(), QDate::currentDate()); }
 
 void TFConsultaR::LlenarGrid2()
 {
@@ -269,10 +271,7 @@ void TFConsultaR::LlenarGrid2()
     q.close();
 }
 
-void TFConsultaR::Edit1KeyPress()
-{
-    LlenarGrid2();
-}
+void TFConsultaR::Edit1KeyPress() { LlenarGrid2(); }
 
 void TFConsultaR::btnAlumnoClick()
 {
@@ -319,10 +318,7 @@ void TFConsultaR::Button3Click()
     billing::printReceipt(dm->q1, receipt_, enrolment_, sesion.empresa, sesion.ciclo_escolar);
 }
 
-void TFConsultaR::Button2Click()
-{
-    cp->hide();
-}
+void TFConsultaR::Button2Click() { cp->hide(); }
 
 void TFConsultaR::btnSalirClick()
 {

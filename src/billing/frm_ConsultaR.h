@@ -31,20 +31,30 @@ class TFConsultaR : public QDialog {
 public:
     explicit TFConsultaR(QWidget* parent = nullptr);
 
-    enum Col { kNoColumn = 0, kReceiptColumn, kDateColumn, kRefColumn, kEnrolmentColumn, kStudentColumn, kCycleColumn, kTotalColumn, kStatusColumn };
+    enum Col {
+        kNoColumn = 0,
+        kReceiptColumn,
+        kDateColumn,
+        kRefColumn,
+        kEnrolmentColumn,
+        kStudentColumn,
+        kCycleColumn,
+        kTotalColumn,
+        kStatusColumn
+    };
 
     QLineEdit* Edit1;
     QPushButton* btnAlumno;
     QPushButton* btnSalir;
     ui::Grid* GrSr;
-    QFrame* cp;                 // receipt details
+    QFrame* cp; // receipt details
     QLabel* lblRecibo;
     QLabel* lblFecha;
     QLabel* lblAlumno;
     ui::Grid* sgr;
     QLabel* lblTotal;
-    QPushButton* Button2;       // "X"
-    QPushButton* Button3;       // "Imprimir Recibo de Pago"
+    QPushButton* Button2; // "X"
+    QPushButton* Button3; // "Imprimir Recibo de Pago"
 
     // The receipt whose details are open (0: none).
     int openReceipt() const { return receipt_; }
@@ -65,7 +75,7 @@ protected:
 
 private:
     int receipt_ = 0;
-    QString enrolment_;         // the open receipt's student
+    QString enrolment_; // the open receipt's student
 };
 
 extern TFConsultaR* FConsultaR;

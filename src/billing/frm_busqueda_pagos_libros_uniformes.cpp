@@ -8,21 +8,33 @@ Tf_busqueda_pagos_libros_uniformes* f_busqueda_pagos_libros_uniformes = nullptr;
 namespace {
 QStringList bookPaymentSearchRow(const db::Query& q)
 {
-    return {q.field("id").str(), q.field("referencia_alumno").str(), q.field("alumno").str(),
-            q.field("referencia_deposito").str(), platform::shortDate(q.field("fecha").dateTime().date()),
-            q.field("total_deposito").money().format(), q.field("matricula").str()};
+    return {q.field("id").str(),
+            q.field("referencia_alumno").str(),
+            q.field("alumno").str(),
+            q.field("referencia_deposito").str(),
+            platform::shortDate(q.field("fecha").dateTime().date()),
+            q.field("total_deposito").money().format(),
+            q.field("matricula").str()};
 }
 
 ui::SearchDescriptor bookPaymentSearchDescriptor()
 {
-    return {{"f_busqueda_pagos_libros_uniformes", QStringLiteral("f_busqueda_pagos_libros_uniformes"),
-             QStringLiteral("   Búsqueda Pagos Pendientes Libros y Uniformes"), true, {760, 400}},
+    return {{"f_busqueda_pagos_libros_uniformes",
+             QStringLiteral("f_busqueda_pagos_libros_uniformes"),
+             QStringLiteral("   Búsqueda Pagos Pendientes Libros y Uniformes"),
+             true,
+             {760, 400}},
             {ui::SearchFilter::None, {}, "Edit1", {}, false, "btnsalir"},
             {"g",
-             {{QString(), 0}, {QStringLiteral("Ref. Alumno"), 150}, {QStringLiteral("Alumno"), 250},
-              {QStringLiteral("Ref. Banco"), 110}, {QStringLiteral("Fecha"), 85}, {QStringLiteral("Total"), 90},
+             {{QString(), 0},
+              {QStringLiteral("Ref. Alumno"), 150},
+              {QStringLiteral("Alumno"), 250},
+              {QStringLiteral("Ref. Banco"), 110},
+              {QStringLiteral("Fecha"), 85},
+              {QStringLiteral("Total"), 90},
               {QString(), 0}},
-             0, false},
+             0,
+             false},
             {{}, {}, {}, {}, {}},
             bookPaymentSearchRow,
             []() -> db::Query& { return dm->q1; }};
@@ -31,8 +43,7 @@ ui::SearchDescriptor bookPaymentSearchDescriptor()
 
 Tf_busqueda_pagos_libros_uniformes::Tf_busqueda_pagos_libros_uniformes(QWidget* parent)
     : ui::SearchDialog(bookPaymentSearchDescriptor(), parent)
-{
-}
+{ }
 
 QString Tf_busqueda_pagos_libros_uniformes::listStatement() const
 {
@@ -42,7 +53,8 @@ QString Tf_busqueda_pagos_libros_uniformes::listStatement() const
     return QStringLiteral("SELECT c.id, c.referencia_alumno, c.referencia_deposito, c.fecha, c.total_deposito, "
                           "a.matricula, CONCAT_WS(' ', a.apellidop, a.apellidom, a.nombres) AS alumno "
                           "FROM conciliacion_libros_uniformes c JOIN alumnos a ON a.%1 = c.referencia_alumno "
-                          "WHERE c.estatus = 'NC' ORDER BY c.id").arg(col);
+                          "WHERE c.estatus = 'NC' ORDER BY c.id")
+        .arg(col);
 }
 
 void Tf_busqueda_pagos_libros_uniformes::fill(db::Query& q, bool filtered)
@@ -60,7 +72,7 @@ void Tf_busqueda_pagos_libros_uniformes::chosen(const QStringList& row)
 void Tf_busqueda_pagos_libros_uniformes::done(int r)
 {
     ui::guarded([&] {
-    if (!choice) salir = false;
-    ui::SearchDialog::done(r);
+        if (!choice) salir = false;
+        ui::SearchDialog::done(r);
     });
 }

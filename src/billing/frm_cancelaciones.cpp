@@ -5,8 +5,8 @@
 #include "core/lookups.h"
 #include "core/sesion.h"
 #include "platform/money.h"
-#include "platform/ui/fit.h"
 #include "platform/ui/builders.h"
+#include "platform/ui/fit.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include <QGridLayout>
@@ -20,9 +20,10 @@ Tf_cancelaciones* f_cancelaciones = nullptr;
 namespace {
 
 const QString kCancellationsTitle = QStringLiteral("Cancelaciones");
-constexpr int kRemarksWidth = 500;   // cancela_recibo.observaciones
+constexpr int kRemarksWidth = 500; // cancela_recibo.observaciones
 // apellidop, apellidom and nombres joined by single blanks, built by the statement.
-const QString kCancellationsName = QStringLiteral("CONCAT_WS(' ', NULLIF(a.apellidop, ''), NULLIF(a.apellidom, ''), NULLIF(a.nombres, ''))");
+const QString kCancellationsName =
+    QStringLiteral("CONCAT_WS(' ', NULLIF(a.apellidop, ''), NULLIF(a.apellidom, ''), NULLIF(a.nombres, ''))");
 
 struct CancellationsHeader {
     QComboBox* ciclo;
@@ -34,8 +35,8 @@ struct CancellationsHeader {
 
 // The student box with its search button, the name and grade panels and the
 // cycle box of one page.
-CancellationsHeader cancellationsHeader(QWidget* page, QVBoxLayout* v, const char* cycle, const char* enrolment, const char* search,
-                  const char* student, const char* grade)
+CancellationsHeader cancellationsHeader(QWidget* page, QVBoxLayout* v, const char* cycle, const char* enrolment,
+                                        const char* search, const char* student, const char* grade)
 {
     CancellationsHeader c;
     auto* gl = new QGridLayout;
@@ -89,15 +90,17 @@ Tf_cancelaciones::Tf_cancelaciones(QWidget* parent) : QDialog(parent)
     auto* p1 = new QWidget;
     p1->setObjectName(QStringLiteral("TabCuotas"));
     auto* v1 = new QVBoxLayout(p1);
-    CancellationsHeader c1 = cancellationsHeader(p1, v1, "Combociclo_escolar", "tmatricula", "bbuscar_alumno", "palumno", "pgrado");
+    CancellationsHeader c1 =
+        cancellationsHeader(p1, v1, "Combociclo_escolar", "tmatricula", "bbuscar_alumno", "palumno", "pgrado");
     Combociclo_escolar = c1.ciclo;
     tmatricula = c1.matricula;
     bbuscar_alumno = c1.search;
     palumno = c1.alumno;
     pgrado = c1.grado;
-    g = ui::titledGrid(p1, "g", {QStringLiteral("Can/Act"), QStringLiteral("Referencia"), QStringLiteral("Descripción"),
-                       QStringLiteral("Fecha de pago"), QStringLiteral("Cargo"), QStringLiteral("Abono"),
-                       QStringLiteral("num/mov"), QStringLiteral("Observaciones")});
+    g = ui::titledGrid(p1, "g",
+                       {QStringLiteral("Can/Act"), QStringLiteral("Referencia"), QStringLiteral("Descripción"),
+                        QStringLiteral("Fecha de pago"), QStringLiteral("Cargo"), QStringLiteral("Abono"),
+                        QStringLiteral("num/mov"), QStringLiteral("Observaciones")});
     g->setColWidth(kFeeDescription, 240);
     g->setColWidth(kFeeRemarks, 200);
     g->hideCol(kFeeMovementId);
@@ -139,13 +142,15 @@ Tf_cancelaciones::Tf_cancelaciones(QWidget* parent) : QDialog(parent)
     auto* p2 = new QWidget;
     p2->setObjectName(QStringLiteral("TabRecibos"));
     auto* v2 = new QVBoxLayout(p2);
-    CancellationsHeader c2 = cancellationsHeader(p2, v2, "Combociclo_escolar2", "tmatricula2", "bbuscar_alumno2", "palumno2", "pgrado2");
+    CancellationsHeader c2 =
+        cancellationsHeader(p2, v2, "Combociclo_escolar2", "tmatricula2", "bbuscar_alumno2", "palumno2", "pgrado2");
     Combociclo_escolar2 = c2.ciclo;
     tmatricula2 = c2.matricula;
     bbuscar_alumno2 = c2.search;
     palumno2 = c2.alumno;
     pgrado2 = c2.grado;
-    g2 = ui::titledGrid(p2, "g2", {QStringLiteral("Can/Act"), QStringLiteral("Recibo"), QStringLiteral("Fecha"),
+    g2 = ui::titledGrid(p2, "g2",
+                        {QStringLiteral("Can/Act"), QStringLiteral("Recibo"), QStringLiteral("Fecha"),
                          QStringLiteral("Ref. Banco"), QStringLiteral("Matricula"), QStringLiteral("Alumno"),
                          QStringLiteral("Ciclo"), QStringLiteral("Total"), QStringLiteral("num/mov")});
     g2->hideCol(kReceiptCancel);
@@ -209,13 +214,15 @@ Tf_cancelaciones::Tf_cancelaciones(QWidget* parent) : QDialog(parent)
     auto* p3 = new QWidget;
     p3->setObjectName(QStringLiteral("TabSaldos"));
     auto* v3 = new QVBoxLayout(p3);
-    CancellationsHeader c3 = cancellationsHeader(p3, v3, "Combociclo_escolar3", "tmatricula3", "AdvSmoothButton1", "palumno3", "pgrado3");
+    CancellationsHeader c3 =
+        cancellationsHeader(p3, v3, "Combociclo_escolar3", "tmatricula3", "AdvSmoothButton1", "palumno3", "pgrado3");
     Combociclo_escolar3 = c3.ciclo;
     tmatricula3 = c3.matricula;
     AdvSmoothButton1 = c3.search;
     palumno3 = c3.alumno;
     pgrado3 = c3.grado;
-    g3 = ui::titledGrid(p3, "g3", {QStringLiteral("Id"), QStringLiteral("Matricula"), QStringLiteral("Alumno"),
+    g3 = ui::titledGrid(p3, "g3",
+                        {QStringLiteral("Id"), QStringLiteral("Matricula"), QStringLiteral("Alumno"),
                          QStringLiteral("Recibo"), QStringLiteral("Saldo Cancel"), QStringLiteral("Status"),
                          QStringLiteral("Fecha Cancel")});
     g3->setColWidth(kBalanceStudent, 240);
@@ -250,8 +257,8 @@ Tf_cancelaciones::Tf_cancelaciones(QWidget* parent) : QDialog(parent)
 void Tf_cancelaciones::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) FormShow();
     });
 }
 
@@ -333,7 +340,8 @@ void Tf_cancelaciones::consulta_alumno()
     bool exists = false;
     QString name;
     if (ok) {
-        q.sql(QStringLiteral("SELECT ") + kCancellationsName + QStringLiteral(" AS nombre FROM alumnos a WHERE a.matricula = :m"));
+        q.sql(QStringLiteral("SELECT ") + kCancellationsName
+              + QStringLiteral(" AS nombre FROM alumnos a WHERE a.matricula = :m"));
         q.param(":m", m).open();
         exists = !q.eof();
         if (exists) name = q.field("nombre").str();
@@ -437,28 +445,33 @@ void Tf_cancelaciones::llena_grid_recibos()
     // The receipts with a payment row in the page's cycle, each totalled over
     // all its payment rows: a balance application pays charges of any cycle.
     q.sql(QStringLiteral("SELECT e.num_recibo, MIN(e.ec_fecha) AS fecha, MIN(e.ec_idconcepto) AS referencia, "
-                         "e.ec_matricula, ") + kCancellationsName +
-          QStringLiteral(" AS nombre, :ciclo AS ec_ciclo_escolar, SUM(e.ec_abono) AS total, MIN(e.idmov) AS idmov "
-                         "FROM movimientos_edocuenta e JOIN alumnos a ON a.matricula = e.ec_matricula "
-                         "WHERE e.ec_matricula = :m AND e.num_recibo IS NOT NULL AND e.num_recibo <> 0 AND e.status <> 'C' "
-                         "AND e.num_recibo IN (SELECT c.num_recibo FROM movimientos_edocuenta c WHERE c.ec_matricula = :m "
-                         "AND c.ec_ciclo_escolar = :ciclo AND c.num_recibo IS NOT NULL AND c.status <> 'C') "
-                         "GROUP BY e.num_recibo, e.ec_matricula ORDER BY fecha, idmov"));
+                         "e.ec_matricula, ")
+          + kCancellationsName
+          + QStringLiteral(
+              " AS nombre, :ciclo AS ec_ciclo_escolar, SUM(e.ec_abono) AS total, MIN(e.idmov) AS idmov "
+              "FROM movimientos_edocuenta e JOIN alumnos a ON a.matricula = e.ec_matricula "
+              "WHERE e.ec_matricula = :m AND e.num_recibo IS NOT NULL AND e.num_recibo <> 0 AND e.status <> 'C' "
+              "AND e.num_recibo IN (SELECT c.num_recibo FROM movimientos_edocuenta c WHERE c.ec_matricula = :m "
+              "AND c.ec_ciclo_escolar = :ciclo AND c.num_recibo IS NOT NULL AND c.status <> 'C') "
+              "GROUP BY e.num_recibo, e.ec_matricula ORDER BY fecha, idmov"));
     const qint64 enrolment = tmatricula2->text().trimmed().toLongLong();
     q.param(":m", enrolment).param(":ciclo", ciclo(Combociclo_escolar2)).open();
     std::vector<QStringList> rowList;
     std::vector<int> numbers;
     for (; !q.eof(); q.next()) {
         rowList.push_back({QString(), q.field("num_recibo").str(), platform::shortDate(q.field("fecha").date()),
-                         q.field("referencia").str(), q.field("ec_matricula").str(), q.field("nombre").str(),
-                         q.field("ec_ciclo_escolar").str(), q.field("total").money().format(), q.field("idmov").str()});
+                           q.field("referencia").str(), q.field("ec_matricula").str(), q.field("nombre").str(),
+                           q.field("ec_ciclo_escolar").str(), q.field("total").money().format(),
+                           q.field("idmov").str()});
         numbers.push_back(q.field("num_recibo").str().toInt());
     }
     q.close();
     // The total shown is what cancelling the receipt credits, tax included.
-    const std::map<int, platform::Money> balances = billing::cancellableBalances(dm->CONEXION_COLEGIO, enrolment, numbers);
+    const std::map<int, platform::Money> balances =
+        billing::cancellableBalances(dm->CONEXION_COLEGIO, enrolment, numbers);
     for (size_t i = 0; i < rowList.size(); ++i) {
-        if (const auto s = balances.find(numbers[i]); s != balances.end()) rowList[i][kReceiptTotal] = s->second.format();
+        if (const auto s = balances.find(numbers[i]); s != balances.end())
+            rowList[i][kReceiptTotal] = s->second.format();
         g2->addRow(rowList[i]);
     }
 }
@@ -481,7 +494,8 @@ void Tf_cancelaciones::g2DblClickCell(int, int row)
     q.close();
     if (sgr->rows() <= sgr->fixedRows()) return;
     // "TOTAL:" is what the cancellation credits: with the tax of article lines.
-    if (const auto s = billing::cancellableBalances(dm->CONEXION_COLEGIO, enrolment.toLongLong(), {receipt.toInt()}); !s.empty())
+    if (const auto s = billing::cancellableBalances(dm->CONEXION_COLEGIO, enrolment.toLongLong(), {receipt.toInt()});
+        !s.empty())
         total = s.begin()->second;
     lrecibo->setText(receipt);
     lfecha->setText(g2->cell(kReceiptDate, row));
@@ -530,10 +544,10 @@ void Tf_cancelaciones::llena_grid_saldos_pendientes()
     g3->clearRows();
     balanceTokens_.clear();
     db::Query& q = dm->q1;
-    q.sql(QStringLiteral("SELECT c.id, c.matricula, ") + kCancellationsName +
-          QStringLiteral(" AS nombre, c.recibo, c.saldo_cancelado, c.status, c.fecha_cancelacion "
-                         "FROM cancela_recibo c JOIN alumnos a ON a.matricula = c.matricula "
-                         "WHERE c.matricula = :m AND c.status = 'P' ORDER BY c.fecha_cancelacion, c.id"));
+    q.sql(QStringLiteral("SELECT c.id, c.matricula, ") + kCancellationsName
+          + QStringLiteral(" AS nombre, c.recibo, c.saldo_cancelado, c.status, c.fecha_cancelacion "
+                           "FROM cancela_recibo c JOIN alumnos a ON a.matricula = c.matricula "
+                           "WHERE c.matricula = :m AND c.status = 'P' ORDER BY c.fecha_cancelacion, c.id"));
     q.param(":m", tmatricula3->text().trimmed().toLongLong()).open();
     for (; !q.eof(); q.next()) {
         balanceTokens_[q.field("id").integer()] = db::newSaveToken();
@@ -555,7 +569,7 @@ void Tf_cancelaciones::g3DblClickCell(int, int row)
     switch (r.estado) {
     case E::AlreadyApplied: ui::error(kAlreadyApplied, kCancellationsTitle); break;
     case E::SinCargos: ui::error(kNoBalanceCharges, kCancellationsTitle); break;
-    case E::NotSaved: ui::error(kNotSaved, kCancellationsTitle); return;   // the same row and token try again
+    case E::NotSaved: ui::error(kNotSaved, kCancellationsTitle); return; // the same row and token try again
     case E::Unknown: ui::error(kUnknownOutcome, kCancellationsTitle); return;
     case E::AlreadySavedReceipt: ui::info(kAlreadyApplied, QStringLiteral("Recibo #%1").arg(r.recibo)); break;
     case E::Applied: ui::info(QStringLiteral("Aplicado con éxito"), kCancellationsTitle); break;

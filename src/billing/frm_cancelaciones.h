@@ -22,11 +22,38 @@ public:
 
     enum Page { pCuotas = 0, pRecibos, pSaldos };
     // Columns of g ("Cancelar Cuotas").
-    enum FeeColumn { kFeeCancel = 0, kFeeReference, kFeeDescription, kFeeDate, kFeeCharge, kFeeCredit, kFeeMovementId, kFeeRemarks };
+    enum FeeColumn {
+        kFeeCancel = 0,
+        kFeeReference,
+        kFeeDescription,
+        kFeeDate,
+        kFeeCharge,
+        kFeeCredit,
+        kFeeMovementId,
+        kFeeRemarks
+    };
     // Columns of g2 ("Cancelar Recibos").
-    enum ReceiptColumn { kReceiptCancel = 0, kReceiptNumber, kReceiptDate, kReceiptReference, kReceiptEnrolment, kReceiptStudent, kReceiptCycle, kReceiptTotal, kReceiptMovementId };
+    enum ReceiptColumn {
+        kReceiptCancel = 0,
+        kReceiptNumber,
+        kReceiptDate,
+        kReceiptReference,
+        kReceiptEnrolment,
+        kReceiptStudent,
+        kReceiptCycle,
+        kReceiptTotal,
+        kReceiptMovementId
+    };
     // Columns of g3 ("Saldos Pendientes").
-    enum BalanceColumn { kBalanceId = 0, kBalanceEnrolment, kBalanceStudent, kBalanceReceipt, kBalanceAmount, kBalanceStatus, kBalanceDate };
+    enum BalanceColumn {
+        kBalanceId = 0,
+        kBalanceEnrolment,
+        kBalanceStudent,
+        kBalanceReceipt,
+        kBalanceAmount,
+        kBalanceStatus,
+        kBalanceDate
+    };
 
     QTabWidget* PageControl1;
     // One student box, name panel, grade panel and cycle box per page.
@@ -39,7 +66,7 @@ public:
     ui::Grid* g;
     QLabel *pcargo, *pabono;
     QPushButton *bguardar, *bimprimir, *blimpiar, *bsalir;
-    QFrame* pobservaciones;          // the note panel of "Observaciones"
+    QFrame* pobservaciones; // the note panel of "Observaciones"
     QPlainTextEdit* mobservaciones;
     QPushButton* Button2;
 
@@ -56,7 +83,7 @@ public:
     QPlainTextEdit* Memo1;
     QPushButton *bcancelar, *bcerrar;
 
-    QString matricula_alumno;        // the student chosen by the last search
+    QString matricula_alumno; // the student chosen by the last search
 
     // Whether the charge of row `row` of g is ticked ("Can/Act").
     bool marcado(int row) const;
@@ -66,7 +93,7 @@ public slots:
     void bbuscar_alumnoClick();
     void bbuscar_alumno2Click();
     void AdvSmoothButton1Click();
-    void tmatriculaKeyPress();       // Enter in the first page's student box
+    void tmatriculaKeyPress(); // Enter in the first page's student box
     void consulta_alumno();
     void llena_grid_movimientos();
     void llena_grid_recibos();
@@ -91,10 +118,10 @@ private:
     void enablePages(bool on);
     QString ciclo(QComboBox* c) const { return c->currentText(); }
 
-    int rowNote_ = -1;              // the row whose note is being edited
-    QString receiptEnrolment_;        // the student of the receipt in the panel
-    QString cancellationToken_;       // the money-save token of the receipt in the panel
-    std::map<qint64, QString> balanceTokens_;   // one per pending balance listed, by its id
+    int rowNote_ = -1;                        // the row whose note is being edited
+    QString receiptEnrolment_;                // the student of the receipt in the panel
+    QString cancellationToken_;               // the money-save token of the receipt in the panel
+    std::map<qint64, QString> balanceTokens_; // one per pending balance listed, by its id
 };
 
 extern Tf_cancelaciones* f_cancelaciones;

@@ -99,30 +99,33 @@ Tf_cob_facturas::Tf_cob_facturas(QWidget* parent) : QDialog(parent)
 void Tf_cob_facturas::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) FormShow();
     });
 }
 
 bool Tf_cob_facturas::eventFilter(QObject* o, QEvent* e)
 {
-    return ui::guarded([&] {
-    if (o == txtMatricula && e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            txtMatriculaEnter();
-            return true;
-        }
-        const QString t = k->text();
-        const bool control = k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete || k->key() == Qt::Key_Left
-                             || k->key() == Qt::Key_Right || k->key() == Qt::Key_Tab || t.isEmpty();
-        if (!control && !(t.size() == 1 && t.at(0).isDigit() && t.at(0).unicode() < 128)) {
-            ui::info(QStringLiteral("Introduzca solo números,por favor"), kInvoiceCollectionTitle);
-            return true;
-        }
-    }
-    return QDialog::eventFilter(o, e);
-    }, true);
+    return ui::guarded(
+        [&] {
+            if (o == txtMatricula && e->type() == QEvent::KeyPress) {
+                auto* k = static_cast<QKeyEvent*>(e);
+                if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                    txtMatriculaEnter();
+                    return true;
+                }
+                const QString t = k->text();
+                const bool control = k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete
+                                     || k->key() == Qt::Key_Left || k->key() == Qt::Key_Right || k->key() == Qt::Key_Tab
+                                     || t.isEmpty();
+                if (!control && !(t.size() == 1 && t.at(0).isDigit() && t.at(0).unicode() < 128)) {
+                    ui::info(QStringLiteral("Introduzca solo números,por favor"), kInvoiceCollectionTitle);
+                    return true;
+                }
+            }
+            return QDialog::eventFilter(o, e);
+        },
+        true);
 }
 
 void Tf_cob_facturas::FormShow() { Limpiar(); }
@@ -174,7 +177,8 @@ void Tf_cob_facturas::ConsultaFacturas()
     }
     gridFacturacion->clearRows();
     for (; !q.eof(); q.next()) {
-        const QString mes = billing::invoiceMonthName(int(q.field("mes").integer())) + QLatin1Char(' ') + q.field("year").str();
+        const QString mes =
+            billing::invoiceMonthName(int(q.field("mes").integer())) + QLatin1Char(' ') + q.field("year").str();
         gridFacturacion->addRow({q.field("recibo").str(), q.field("id_solicitud").str(), mes, q.field("folio").str(),
                                  q.field("fecha").str()});
     }
@@ -188,7 +192,8 @@ void Tf_cob_facturas::gridFacturacionDblClick()
     if (id.isEmpty()) return;
     const QString base = platform::appSettings().value(QStringLiteral("facturacion_web")).toString().trimmed();
     if (base.isEmpty()) {
-        ui::error(QStringLiteral("No está configurada la dirección del servidor de facturas (facturacion_web)."), kInvoiceCollectionTitle);
+        ui::error(QStringLiteral("No está configurada la dirección del servidor de facturas (facturacion_web)."),
+                  kInvoiceCollectionTitle);
         return;
     }
     MensajeEspera->show();
@@ -196,7 +201,8 @@ void Tf_cob_facturas::gridFacturacionDblClick()
     id_solicitud = id;
     QString failure;
     try {
-        const net::HttpResponse resp = net::httpGet(billing::invoiceAddress(base, matricula, id_solicitud), kSegundosPdf);
+        const net::HttpResponse resp =
+            net::httpGet(billing::invoiceAddress(base, matricula, id_solicitud), kSegundosPdf);
         if (resp.status != 200) {
             failure = QStringLiteral("El servidor de facturas respondió %1.").arg(resp.status);
         } else {

@@ -18,13 +18,13 @@ class Tf_cob_facturas : public QDialog {
 public:
     explicit Tf_cob_facturas(QWidget* parent = nullptr);
 
-    QString matricula;      // invoicing key of the student shown
-    QString id_solicitud;   // request id of the invoice opened last
+    QString matricula;    // invoicing key of the student shown
+    QString id_solicitud; // request id of the invoice opened last
 
     QLineEdit* txtMatricula;
     QPushButton* btnsalir;
     QPushButton* bbuscar_alumno;
-    QPushButton* AdvSmoothButton4;   // "Limpiar"
+    QPushButton* AdvSmoothButton4; // "Limpiar"
     ui::Grid* gridFacturacion;
     QPdfView* WebBrowser1;
     QPdfDocument* documento;

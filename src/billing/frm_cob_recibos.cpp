@@ -1,7 +1,8 @@
 #include "billing/frm_cob_recibos.h"
-#include "core/ledger_rules.h"
+#include "billing/rpt_recibo.h"
 #include "core/authorizations.h"
 #include "core/conexiones.h"
+#include "core/ledger_rules.h"
 #include "core/lookups.h"
 #include "core/permisos.h"
 #include "core/sesion.h"
@@ -11,7 +12,6 @@
 #include "platform/ui/fit.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
-#include "billing/rpt_recibo.h"
 #include "students/frm_busqueda_alumnos.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -27,7 +27,7 @@ namespace {
 
 const QString kReceiptCollectionTitle = QStringLiteral("Cobranza - Recibo");
 const QString kOtherStudent = QStringLiteral("La matrícula no es la del alumno cargado. Presione Enter en la matrícula "
-                                           "para cargar al alumno antes de guardar.");
+                                             "para cargar al alumno antes de guardar.");
 const QString kNoFees = QStringLiteral("No se han generado cuotas a este alumno");
 const QColor kTakenColour = QColor(0x90, 0xEE, 0x90);
 
@@ -92,23 +92,29 @@ TF_cob_recibos::TF_cob_recibos(QWidget* parent) : QDialog(parent)
     g->addLayout(boxType, 4, 0, 1, 4);
     v->addLayout(g);
 
-    StringGrid1 = ui::titledGrid(this, "StringGrid1", {QStringLiteral("id"), QStringLiteral("Concepto"), QStringLiteral("Cargo"), QStringLiteral("Abono"),
-                        QStringLiteral("Saldo"), QStringLiteral("Cuota"), QStringLiteral("idmov")});
+    StringGrid1 = ui::titledGrid(this, "StringGrid1",
+                                 {QStringLiteral("id"), QStringLiteral("Concepto"), QStringLiteral("Cargo"),
+                                  QStringLiteral("Abono"), QStringLiteral("Saldo"), QStringLiteral("Cuota"),
+                                  QStringLiteral("idmov")});
     StringGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
     StringGrid1->hideCol(kMovementIdColumn);
-    for (int c : {kChargeColumn, kCreditColumn, kBalanceColumn}) StringGrid1->setColAlign(c, Qt::AlignRight | Qt::AlignVCenter);
+    for (int c : {kChargeColumn, kCreditColumn, kBalanceColumn})
+        StringGrid1->setColAlign(c, Qt::AlignRight | Qt::AlignVCenter);
     ui::fitColumns(*StringGrid1, kConceptColumn);
     v->addWidget(StringGrid1, 2);
 
-    minigrid = ui::titledGrid(this, "minigrid", {QStringLiteral("ID"), QStringLiteral("Concepto"), QStringLiteral("Cargo"), QStringLiteral("Diferencia"),
-                     QStringLiteral("Sel"), QStringLiteral("idmov")});
+    minigrid = ui::titledGrid(this, "minigrid",
+                              {QStringLiteral("ID"), QStringLiteral("Concepto"), QStringLiteral("Cargo"),
+                               QStringLiteral("Diferencia"), QStringLiteral("Sel"), QStringLiteral("idmov")});
     minigrid->hideCol(kChargeMovementId);
     for (int c : {kChargeCharge, kChargeDifference}) minigrid->setColAlign(c, Qt::AlignRight | Qt::AlignVCenter);
     ui::fitColumns(*minigrid, kChargeConcept);
     minigrid->setMinimumHeight(minigrid->verticalHeader()->defaultSectionSize() * 7);
     CPanel1 = receiptCollectionPanel(this, "CPanel1", minigrid);
     v->addWidget(CPanel1, 1);
-    lbExtra = ui::titledGrid(this, "lbExtra", {QStringLiteral("ID"), QStringLiteral("Concepto"), QStringLiteral("Cargo"), QStringLiteral("Cuota")});
+    lbExtra = ui::titledGrid(
+        this, "lbExtra",
+        {QStringLiteral("ID"), QStringLiteral("Concepto"), QStringLiteral("Cargo"), QStringLiteral("Cuota")});
     lbExtra->setColAlign(2, Qt::AlignRight | Qt::AlignVCenter);
     ui::fitColumns(*lbExtra, 1);
     lbExtra->setMinimumHeight(lbExtra->verticalHeader()->defaultSectionSize() * 7);
@@ -158,41 +164,43 @@ TF_cob_recibos::TF_cob_recibos(QWidget* parent) : QDialog(parent)
 void TF_cob_recibos::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) FormShow();
     });
 }
 
 void TF_cob_recibos::done(int r)
 {
     ui::guarded([&] {
-    FormCloseQuery();
-    QDialog::done(r);
+        FormCloseQuery();
+        QDialog::done(r);
     });
 }
 
 bool TF_cob_recibos::eventFilter(QObject* o, QEvent* e)
 {
-    return ui::guarded([&] {
-    if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return QDialog::eventFilter(o, e);
-    const auto* k = static_cast<QKeyEvent*>(e);
-    const bool press = e->type() == QEvent::KeyPress;
-    if (o == Ematricula && press && k->key() == Qt::Key_F3) {
-        bbuscarClick();
-        return true;
-    }
-    if ((o == minigrid || o == lbExtra || o == Eabono) && press && k->key() == Qt::Key_Escape) {
-        // Esc closes the list or the box, never the screen.
-        (o == minigrid ? CPanel1 : o == lbExtra ? CPanel3 : CPanel2)->hide();
-        StringGrid1->setFocus();
-        return true;
-    }
-    if (o == StringGrid1 && !press && (k->key() == Qt::Key_F6 || k->key() == Qt::Key_F10)) {
-        StringGrid1KeyUp(k->key());
-        return true;
-    }
-    return QDialog::eventFilter(o, e);
-    }, true);
+    return ui::guarded(
+        [&] {
+            if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return QDialog::eventFilter(o, e);
+            const auto* k = static_cast<QKeyEvent*>(e);
+            const bool press = e->type() == QEvent::KeyPress;
+            if (o == Ematricula && press && k->key() == Qt::Key_F3) {
+                bbuscarClick();
+                return true;
+            }
+            if ((o == minigrid || o == lbExtra || o == Eabono) && press && k->key() == Qt::Key_Escape) {
+                // Esc closes the list or the box, never the screen.
+                (o == minigrid ? CPanel1 : o == lbExtra ? CPanel3 : CPanel2)->hide();
+                StringGrid1->setFocus();
+                return true;
+            }
+            if (o == StringGrid1 && !press && (k->key() == Qt::Key_F6 || k->key() == Qt::Key_F10)) {
+                StringGrid1KeyUp(k->key());
+                return true;
+            }
+            return QDialog::eventFilter(o, e);
+        },
+        true);
 }
 
 void TF_cob_recibos::FormShow()
@@ -339,7 +347,8 @@ void TF_cob_recibos::markCharge(int row, bool taken)
 std::vector<bool> TF_cob_recibos::takenCharges() const
 {
     std::vector<bool> taken;
-    for (int r = 1; r < minigrid->rows(); ++r) taken.push_back(minigrid->cell(kChargeSelected, r) == QLatin1String("Si"));
+    for (int r = 1; r < minigrid->rows(); ++r)
+        taken.push_back(minigrid->cell(kChargeSelected, r) == QLatin1String("Si"));
     return taken;
 }
 
@@ -349,7 +358,8 @@ void TF_cob_recibos::abreSelector()
         CPanel3->hide();
         CPanel1->show();
         // The cursor on the charge that can be taken next, so that Enter takes it.
-        if (const int next = billing::nextChargeToTake(takenCharges()); next >= 0) minigrid->setCurrent(kChargeId, next + 1);
+        if (const int next = billing::nextChargeToTake(takenCharges()); next >= 0)
+            minigrid->setCurrent(kChargeId, next + 1);
         minigrid->setFocus();
     } else {
         CPanel1->hide();
@@ -362,7 +372,9 @@ void TF_cob_recibos::StringGrid1ClickCell(int col, int row)
 {
     if (!StringGrid1->isEnabled()) return;
     const int last = lastLine();
-    const bool input = row == last && billing::amountCell(StringGrid1->cell(kCreditColumn, last)) == billing::amountCell(StringGrid1->cell(kChargeColumn, last));
+    const bool input = row == last
+                       && billing::amountCell(StringGrid1->cell(kCreditColumn, last))
+                              == billing::amountCell(StringGrid1->cell(kChargeColumn, last));
     if (col == kIdColumn && input) {
         abreSelector();
         return;
@@ -379,9 +391,11 @@ void TF_cob_recibos::minigridDblClickCell(int, int row)
     if (!billing::canTakeCharge(takenCharges(), row - 1)) return;
     StringGrid1->setCell(kIdColumn, last, minigrid->cell(kChargeId, row));
     StringGrid1->setCell(kConceptColumn, last, minigrid->cell(kChargeConcept, row));
-    StringGrid1->setCell(kChargeColumn, last, billing::amountText(billing::amountCell(minigrid->cell(kChargeDifference, row))));
+    StringGrid1->setCell(kChargeColumn, last,
+                         billing::amountText(billing::amountCell(minigrid->cell(kChargeDifference, row))));
     StringGrid1->setCell(kCreditColumn, last, QString());
-    StringGrid1->setCell(kBalanceColumn, last, billing::amountText(billing::amountCell(minigrid->cell(kChargeDifference, row))));
+    StringGrid1->setCell(kBalanceColumn, last,
+                         billing::amountText(billing::amountCell(minigrid->cell(kChargeDifference, row))));
     StringGrid1->setCell(kFeeColumn, last, QString());
     StringGrid1->setCell(kMovementIdColumn, last, minigrid->cell(kChargeMovementId, row));
     markCharge(row, true);
@@ -394,7 +408,9 @@ void TF_cob_recibos::minigridDblClickCell(int, int row)
 void TF_cob_recibos::lbExtraDblClickCell(int, int row)
 {
     const int last = lastLine();
-    if (type_ != billing::ChargeKind::NotFee || !StringGrid1->cell(kIdColumn, last).isEmpty() || row < 1 || row >= lbExtra->rows()) return;
+    if (type_ != billing::ChargeKind::NotFee || !StringGrid1->cell(kIdColumn, last).isEmpty() || row < 1
+        || row >= lbExtra->rows())
+        return;
     StringGrid1->setCell(kIdColumn, last, lbExtra->cell(0, row));
     StringGrid1->setCell(kConceptColumn, last, lbExtra->cell(1, row));
     StringGrid1->setCell(kChargeColumn, last, billing::amountText(billing::amountCell(lbExtra->cell(2, row))));
@@ -468,7 +484,9 @@ void TF_cob_recibos::StringGrid1KeyUp(int key)
             return;
         }
         const int last = lastLine();
-        if (billing::amountCell(StringGrid1->cell(kCreditColumn, last)) == billing::amountCell(StringGrid1->cell(kChargeColumn, last))) abreSelector();
+        if (billing::amountCell(StringGrid1->cell(kCreditColumn, last))
+            == billing::amountCell(StringGrid1->cell(kChargeColumn, last)))
+            abreSelector();
         return;
     }
     if (key != Qt::Key_F6) return;
@@ -514,15 +532,9 @@ void TF_cob_recibos::changeType(billing::ChargeKind t)
     btnGuardar->setEnabled(false);
 }
 
-void TF_cob_recibos::rbcuotaClick()
-{
-    changeType(billing::ChargeKind::Cuota);
-}
+void TF_cob_recibos::rbcuotaClick() { changeType(billing::ChargeKind::Cuota); }
 
-void TF_cob_recibos::rbnocuotaClick()
-{
-    changeType(billing::ChargeKind::NotFee);
-}
+void TF_cob_recibos::rbnocuotaClick() { changeType(billing::ChargeKind::NotFee); }
 
 std::vector<billing::ReceiptLine> TF_cob_recibos::lines() const
 {
@@ -613,10 +625,7 @@ void TF_cob_recibos::btnImprimirClick()
     billing::printReceipt(dm->q1, ult_recibo, Ematricula->text().trimmed(), sesion.empresa, sesion.ciclo_escolar);
 }
 
-void TF_cob_recibos::btnSalirClick()
-{
-    reject();
-}
+void TF_cob_recibos::btnSalirClick() { reject(); }
 
 void TF_cob_recibos::FormCloseQuery()
 {

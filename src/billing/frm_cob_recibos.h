@@ -18,9 +18,24 @@ public:
     explicit TF_cob_recibos(QWidget* parent = nullptr);
 
     // Columns of the receipt grid StringGrid1 (row 0 is the header).
-    enum Col { kIdColumn = 0, kConceptColumn, kChargeColumn, kCreditColumn, kBalanceColumn, kFeeColumn, kMovementIdColumn };
+    enum Col {
+        kIdColumn = 0,
+        kConceptColumn,
+        kChargeColumn,
+        kCreditColumn,
+        kBalanceColumn,
+        kFeeColumn,
+        kMovementIdColumn
+    };
     // Columns of the open-charge list minigrid.
-    enum ColCargo { kChargeId = 0, kChargeConcept, kChargeCharge, kChargeDifference, kChargeSelected, kChargeMovementId };
+    enum ColCargo {
+        kChargeId = 0,
+        kChargeConcept,
+        kChargeCharge,
+        kChargeDifference,
+        kChargeSelected,
+        kChargeMovementId
+    };
 
     QLineEdit* ERecibo;
     QLineEdit* Ematricula;
@@ -33,11 +48,11 @@ public:
     QRadioButton* rbcuota;
     QRadioButton* rbnocuota;
     ui::Grid* StringGrid1;
-    QFrame* CPanel1;           // open charges
+    QFrame* CPanel1; // open charges
     ui::Grid* minigrid;
-    QFrame* CPanel3;           // other concepts
+    QFrame* CPanel3; // other concepts
     ui::Grid* lbExtra;
-    QFrame* CPanel2;           // amount box
+    QFrame* CPanel2; // amount box
     QLineEdit* Eabono;
     QLineEdit* Etotal;
     QPushButton* btnGuardar;
@@ -85,7 +100,7 @@ private:
     void clearLines();
     void recalculaTotal();
     void markCharge(int row, bool taken);
-    std::vector<bool> takenCharges() const;   // the "Sel" marks of the open-charge list, from its first row
+    std::vector<bool> takenCharges() const; // the "Sel" marks of the open-charge list, from its first row
     void abreSelector();
     void changeType(billing::ChargeKind t);
 

@@ -19,11 +19,21 @@ TFRMConsultaInv* FRMConsultaInv = nullptr;
 
 namespace {
 const QString kInventoryTitle = QStringLiteral("Reporte Consulta Inventario");
-enum InventoryColumn { kInventoryKeyColumn, kInventoryDescriptionColumn, kStockColumn, kInventoryPriceColumn, kProductLineColumn };
+enum InventoryColumn {
+    kInventoryKeyColumn,
+    kInventoryDescriptionColumn,
+    kStockColumn,
+    kInventoryPriceColumn,
+    kProductLineColumn
+};
 
 // Shows the waiting panel for the life of a search, whatever the way out.
 struct WaitNotice {
-    explicit WaitNotice(QWidget* w) : w_(w) { w_->show(); QApplication::processEvents(); }
+    explicit WaitNotice(QWidget* w) : w_(w)
+    {
+        w_->show();
+        QApplication::processEvents();
+    }
     ~WaitNotice() { w_->hide(); }
     QWidget* w_;
 };
@@ -99,8 +109,8 @@ TFRMConsultaInv::TFRMConsultaInv(QWidget* parent) : QDialog(parent)
 void TFRMConsultaInv::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) FormShow();
     });
 }
 
@@ -125,7 +135,7 @@ void TFRMConsultaInv::BitBtn1Click()
     SG1->setRows(2);
     for (int c = 0; c < SG1->cols(); ++c) SG1->setCell(c, 1, QString());
     const auto rowList = billing::inventoryQuery(DMM->ZConnection1, Edit1->text(), CBEx->isChecked(),
-                                          CBLin->isChecked() ? QString() : cbl->currentText());
+                                                 CBLin->isChecked() ? QString() : cbl->currentText());
     if (rowList.empty()) return;
     SG1->clearRows();
     for (const billing::InventoryRow& f : rowList) {
@@ -139,8 +149,7 @@ report::Layout TFRMConsultaInv::listing() const
     report::Layout l;
     l.name = kInventoryTitle;
     l.rows = reports::gridRows(*SG1, {QStringLiteral("clave"), QStringLiteral("descripcion"),
-                                      QStringLiteral("existencia"), QStringLiteral("precio"),
-                                      QStringLiteral("linea")});
+                                      QStringLiteral("existencia"), QStringLiteral("precio"), QStringLiteral("linea")});
     report::CommonHeader h = reports::commonHeader(sesion, kInventoryTitle,
                                                    {{QStringLiteral("CLAVE"), 0, 30},
                                                     {QStringLiteral("DESCRIPCION"), 31, 85},
@@ -155,8 +164,8 @@ report::Layout TFRMConsultaInv::listing() const
     l.detail.field(QStringLiteral("descripcion"), QRectF(31, 0.3, 85, 4), QStringLiteral("descripcion"), f);
     l.detail.field(QStringLiteral("existencia"), QRectF(117, 0.3, 22, 4), QStringLiteral("existencia"), f,
                    Qt::AlignRight);
-    l.detail.field(QStringLiteral("precio"), QRectF(140, 0.3, 22, 4), QStringLiteral("precio"), f,
-                   Qt::AlignRight, QStringLiteral("#,##0.00"));
+    l.detail.field(QStringLiteral("precio"), QRectF(140, 0.3, 22, 4), QStringLiteral("precio"), f, Qt::AlignRight,
+                   QStringLiteral("#,##0.00"));
     l.detail.field(QStringLiteral("linea"), QRectF(164, 0.3, 26, 4), QStringLiteral("linea"), f);
     l.aggregates.push_back({QStringLiteral("articulos"), report::Aggregate::Op::Count, QString()});
     l.summary.height = 7;

@@ -41,7 +41,7 @@ Tf_cuotas::Tf_cuotas(QWidget* parent) : QDialog(parent)
     AdvSmoothButton3 = ui::button(this, "AdvSmoothButton3", QStringLiteral("..."));
     g->addWidget(AdvSmoothButton3, 0, 2);
     g->addWidget(new QLabel(QStringLiteral("Tipo :"), this), 1, 0);
-    ComboBox2 = new QComboBox(this);   // not editable: only the list can be used
+    ComboBox2 = new QComboBox(this); // not editable: only the list can be used
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
     ComboBox2->addItems({QStringLiteral("Único"), QStringLiteral("Mensual")});
     ComboBox2->setPlaceholderText(QStringLiteral("Seleccionar Tipo"));
@@ -72,8 +72,8 @@ Tf_cuotas::Tf_cuotas(QWidget* parent) : QDialog(parent)
 void Tf_cuotas::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) FormShow();
     });
 }
 
@@ -88,7 +88,7 @@ void Tf_cuotas::limpiar()
     }
     {
         const QSignalBlocker block(ComboBox2);
-        ComboBox2->setCurrentIndex(-1);   // shows "Seleccionar Tipo"
+        ComboBox2->setCurrentIndex(-1); // shows "Seleccionar Tipo"
     }
     btnAltas->setEnabled(true);
     btnBajas->setEnabled(false);

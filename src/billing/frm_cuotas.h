@@ -14,9 +14,9 @@ public:
     explicit Tf_cuotas(QWidget* parent = nullptr);
 
     QLabel* lblTitulo;
-    QLineEdit* Edit1;          // concepto
-    QComboBox* ComboBox2;      // frecuencia_de_pago: "Único" / "Mensual"
-    QLineEdit* Edit2;          // hidden key of the loaded concept
+    QLineEdit* Edit1;     // concepto
+    QComboBox* ComboBox2; // frecuencia_de_pago: "Único" / "Mensual"
+    QLineEdit* Edit2;     // hidden key of the loaded concept
     QPushButton* AdvSmoothButton3;
     QPushButton* btnBajas;
     QPushButton* btnAltas;

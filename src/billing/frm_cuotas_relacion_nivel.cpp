@@ -1,8 +1,8 @@
 #include "billing/frm_cuotas_relacion_nivel.h"
 #include "billing/charge_generation.h"
 #include "billing/fee_plan.h"
-#include "core/cycles.h"
 #include "core/conexiones.h"
+#include "core/cycles.h"
 #include "core/permisos.h"
 #include "core/sesion.h"
 #include "platform/money.h"
@@ -133,11 +133,11 @@ Tf_cuotas_relacion_nivel::Tf_cuotas_relacion_nivel(QWidget* parent) : QDialog(pa
     d->addWidget(cmbDiaAplicar, 3, 3);
     d->addWidget(new QLabel(QStringLiteral("Mes para aplicar:"), pDatos), 4, 2);
     cmbMesAplicar = ui::comboBox(pDatos, "cmbMesAplicar");
-    cmbMesAplicar->addItems({kChooseLevelFee, QStringLiteral("NINGUNO"), QStringLiteral("ENERO"), QStringLiteral("FEBRERO"),
-                             QStringLiteral("MARZO"), QStringLiteral("ABRIL"), QStringLiteral("MAYO"),
-                             QStringLiteral("JUNIO"), QStringLiteral("JULIO"), QStringLiteral("AGOSTO"),
-                             QStringLiteral("SEPTIEMBRE"), QStringLiteral("OCTUBRE"), QStringLiteral("NOVIEMBRE"),
-                             QStringLiteral("DICIEMBRE")});
+    cmbMesAplicar->addItems({kChooseLevelFee, QStringLiteral("NINGUNO"), QStringLiteral("ENERO"),
+                             QStringLiteral("FEBRERO"), QStringLiteral("MARZO"), QStringLiteral("ABRIL"),
+                             QStringLiteral("MAYO"), QStringLiteral("JUNIO"), QStringLiteral("JULIO"),
+                             QStringLiteral("AGOSTO"), QStringLiteral("SEPTIEMBRE"), QStringLiteral("OCTUBRE"),
+                             QStringLiteral("NOVIEMBRE"), QStringLiteral("DICIEMBRE")});
     d->addWidget(cmbMesAplicar, 4, 3);
     cmbMesNum = ui::comboBox(pDatos, "cmbMesNum");
     cmbMesNum->addItems({QStringLiteral("MES"), QStringLiteral("0")});
@@ -206,21 +206,23 @@ Tf_cuotas_relacion_nivel::Tf_cuotas_relacion_nivel(QWidget* parent) : QDialog(pa
 void Tf_cuotas_relacion_nivel::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) FormShow();
     });
 }
 
 bool Tf_cuotas_relacion_nivel::eventFilter(QObject* o, QEvent* e)
 {
-    return ui::guarded([&] {
-    // Price and percentage left empty read "0.00".
-    if ((o == tCantidad || o == tPorc) && e->type() == QEvent::FocusOut) {
-        auto* edit = static_cast<QLineEdit*>(o);
-        if (edit->text().isEmpty()) edit->setText(QStringLiteral("0.00"));
-    }
-    return QDialog::eventFilter(o, e);
-    }, true);
+    return ui::guarded(
+        [&] {
+            // Price and percentage left empty read "0.00".
+            if ((o == tCantidad || o == tPorc) && e->type() == QEvent::FocusOut) {
+                auto* edit = static_cast<QLineEdit*>(o);
+                if (edit->text().isEmpty()) edit->setText(QStringLiteral("0.00"));
+            }
+            return QDialog::eventFilter(o, e);
+        },
+        true);
 }
 
 void Tf_cuotas_relacion_nivel::FormShow()
@@ -388,7 +390,8 @@ bool Tf_cuotas_relacion_nivel::validate(bool saving)
         return rechaza(QStringLiteral("Seleccione el concepto de la cuota."), cmbConcepto);
     if (cmbNivel->currentIndex() <= 0) return rechaza(QStringLiteral("Seleccione el nivel."), cmbNivel);
     const std::optional<platform::Money> price = platform::Money::parse(tCantidad->text());
-    if (!price || *price <= platform::Money()) return rechaza(QStringLiteral("El precio debe ser mayor a cero."), tCantidad);
+    if (!price || *price <= platform::Money())
+        return rechaza(QStringLiteral("El precio debe ser mayor a cero."), tCantidad);
     if (chkRecargo->isChecked()) {
         if (cmbDia->currentIndex() <= 0) return rechaza(QStringLiteral("Seleccione el día."), cmbDia);
         const QString porc = typedDecimal(tPorc->text());
@@ -401,7 +404,8 @@ bool Tf_cuotas_relacion_nivel::validate(bool saving)
         // A day the month does not have ("0", or the 31st of a short month) makes no due date.
         if (dia && cmbMesAplicar->currentIndex() >= kPrimerMes
             && !billing::planDueDate(cmbCiclo->currentText(), cmbMesNum->currentText().toInt(),
-                            cmbDiaAplicar->currentText().toInt()).isValid())
+                                     cmbDiaAplicar->currentText().toInt())
+                    .isValid())
             return rechaza(kDayOfMonth, cmbDiaAplicar);
     }
     for (int r = 1; r < g->rows(); ++r) {
@@ -536,11 +540,8 @@ void Tf_cuotas_relacion_nivel::bClonarCuotasClick()
     switch (billing::clonePlan(dm->CONEXION_COLEGIO, source, destination)) {
     case billing::ClonePlanResult::TargetHasRows:
         return ui::error(QStringLiteral("Ya hay cuotas generadas para ese ciclo escolar"), kClonar);
-    case billing::ClonePlanResult::Cloned:
-        ui::info(QStringLiteral("Cuotas duplicadas con éxito"), kClonar);
-        break;
-    case billing::ClonePlanResult::SourceEmpty:
-        break;
+    case billing::ClonePlanResult::Cloned: ui::info(QStringLiteral("Cuotas duplicadas con éxito"), kClonar); break;
+    case billing::ClonePlanResult::SourceEmpty: break;
     }
     habilitaClonar(false);
     fillGrid();

@@ -18,11 +18,11 @@ public:
     explicit Tf_cuotas_relacion_nivel(QWidget* parent = nullptr);
 
     QLabel* lblTitulo;
-    QWidget* pDatos;               // the data panel
+    QWidget* pDatos; // the data panel
     QComboBox* cmbCiclo;
     QComboBox* cmbConcepto;
     QComboBox* cmbNivel;
-    QGroupBox* rdCuota;            // "¿Es cuota?": rdCuotaSI / rdCuotaNO
+    QGroupBox* rdCuota; // "¿Es cuota?": rdCuotaSI / rdCuotaNO
     QRadioButton* rdCuotaSI;
     QRadioButton* rdCuotaNO;
     QLineEdit* tCantidad;
@@ -31,9 +31,9 @@ public:
     QLineEdit* tPorc;
     QComboBox* cmbDiaAplicar;
     QComboBox* cmbMesAplicar;
-    QComboBox* cmbMesNum;          // hidden: month number at the month list's position
+    QComboBox* cmbMesNum; // hidden: month number at the month list's position
     ui::Grid* g;
-    QWidget* pBotones;             // the button row
+    QWidget* pBotones; // the button row
     QPushButton* bEliminar;
     QPushButton* bGuardar;
     QPushButton* bLimpiar;
@@ -42,13 +42,13 @@ public:
     QPushButton* bClonar;
     // The clone panel.
     QGroupBox* pClonar;
-    QComboBox* cmbciclo2;          // "Ciclo a clonar"
-    QComboBox* cmbciclo3;          // "Ciclo a guardar"
-    QPushButton* bClonarCuotas;    // runs the clone
+    QComboBox* cmbciclo2;       // "Ciclo a clonar"
+    QComboBox* cmbciclo3;       // "Ciclo a guardar"
+    QPushButton* bClonarCuotas; // runs the clone
     QPushButton* bCerrarClonar;
 
-    QString id_relacion;           // key of the loaded plan row; empty when none
-    int renglon_activo = 1;        // its grid row
+    QString id_relacion;    // key of the loaded plan row; empty when none
+    int renglon_activo = 1; // its grid row
 
 public slots:
     void FormShow();

@@ -1,8 +1,8 @@
 #include "billing/frm_genera_recargos.h"
 #include "billing/recargos.h"
 #include "core/conexiones.h"
-#include "core/sesion.h"
 #include "core/lookups.h"
+#include "core/sesion.h"
 #include "platform/money.h"
 #include "platform/ui/messages.h"
 #include <QHBoxLayout>
@@ -64,8 +64,8 @@ Tf_genera_recargos::Tf_genera_recargos(QWidget* parent) : QDialog(parent)
 void Tf_genera_recargos::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) FormShow();
     });
 }
 
@@ -93,7 +93,8 @@ void Tf_genera_recargos::AdvSmoothToggleButton1Click()
         ProgressBar1->repaint();
     };
     try {
-        r = billing::generateSurcharges(dm->CONEXION_COLEGIO, sesion.ciclo_escolar, sesion.fecha_sistema, sesion.username, steps);
+        r = billing::generateSurcharges(dm->CONEXION_COLEGIO, sesion.ciclo_escolar, sesion.fecha_sistema,
+                                        sesion.username, steps);
     } catch (...) {
         pespera->hide();
         throw;

@@ -17,10 +17,10 @@ public:
 
     ui::Grid* g;
     QProgressBar* ProgressBar1;
-    QFrame* pespera;                 // "Mensaje de espera"
+    QFrame* pespera; // "Mensaje de espera"
     QLabel* lespera;
-    QPushButton* AdvSmoothToggleButton1;   // "Genera Recargos"
-    QPushButton* AdvSmoothToggleButton2;   // "Salir"
+    QPushButton* AdvSmoothToggleButton1; // "Genera Recargos"
+    QPushButton* AdvSmoothToggleButton2; // "Salir"
 
 public slots:
     void FormShow();

@@ -19,7 +19,7 @@ public:
     QTabWidget* pages;
     ui::Grid* g;
     ui::Grid* g2;
-    QPushButton* AdvSmoothButton1;   // "Importar"
+    QPushButton* AdvSmoothButton1; // "Importar"
     QPushButton* bguardar;
     QPushButton* bnuevo;
     QPushButton* bsalir;

@@ -70,27 +70,29 @@ TFrmInvConsClave::TFrmInvConsClave(QWidget* parent) : QDialog(parent)
 void TFrmInvConsClave::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) FormShow();
     });
 }
 
 bool TFrmInvConsClave::eventFilter(QObject* o, QEvent* e)
 {
-    return ui::guarded([&] {
-    if (o == Edit1 && e->type() == QEvent::KeyPress) {
-        const int k = static_cast<QKeyEvent*>(e)->key();
-        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-            Button1->setFocus();
-            return true;
-        }
-        if (k == Qt::Key_Escape) {
-            Button3Click();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(o, e);
-    }, true);
+    return ui::guarded(
+        [&] {
+            if (o == Edit1 && e->type() == QEvent::KeyPress) {
+                const int k = static_cast<QKeyEvent*>(e)->key();
+                if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+                    Button1->setFocus();
+                    return true;
+                }
+                if (k == Qt::Key_Escape) {
+                    Button3Click();
+                    return true;
+                }
+            }
+            return QDialog::eventFilter(o, e);
+        },
+        true);
 }
 
 void TFrmInvConsClave::FormShow()
@@ -111,7 +113,8 @@ void TFrmInvConsClave::Button1Click()
     q.param(cBAnyPos->isChecked() ? QStringLiteral("%") + t + QStringLiteral("%") : t + QStringLiteral("%"));
     q.open();
     sgiNV->clearRows();
-    for (; !q.eof(); q.next()) sgiNV->addRow({q.str(QStringLiteral("CLAVE_ARTICULO")), q.str(QStringLiteral("NOMBRE"))});
+    for (; !q.eof(); q.next())
+        sgiNV->addRow({q.str(QStringLiteral("CLAVE_ARTICULO")), q.str(QStringLiteral("NOMBRE"))});
     if (sgiNV->rows() <= sgiNV->fixedRows()) {
         sgiNV->addRow();
         ui::notice(QStringLiteral("No se encontro artículo"));
@@ -126,7 +129,7 @@ void TFrmInvConsClave::sgiNVDblClick()
     const int r = sgiNV->row();
     if (r < sgiNV->fixedRows()) return;
     const QString code = sgiNV->cell(0, r);
-    if (code.isEmpty()) return;   // the blank row is not a choice
+    if (code.isEmpty()) return; // the blank row is not a choice
     InvClavArt = code;
     accept();
 }

@@ -1,6 +1,6 @@
 #include "billing/frm_movimientos_estado_de_cuenta.h"
-#include "core/ledger_rules.h"
 #include "core/conexiones.h"
+#include "core/ledger_rules.h"
 #include "core/lookups.h"
 #include "core/permisos.h"
 #include "core/sesion.h"
@@ -9,8 +9,8 @@
 #include "platform/report/render.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/fit.h"
-#include "platform/ui/grid_pages.h"
 #include "platform/ui/focus.h"
+#include "platform/ui/grid_pages.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
@@ -35,7 +35,18 @@ const QString kStatementMovementsTitle = QStringLiteral("Estado de Cuenta");
 const QString kAskStatement = QStringLiteral("genera_edo_cuenta");
 const QString kNoCycle = QStringLiteral("Selecciona un ciclo");
 
-enum StatementMovementsColumn { kHiddenColumn = 0, kReferenceColumn, kStatementDescriptionColumn, kStatementDateColumn, kChargeColumn, kCreditColumn, kStatementBalanceColumn, kAppliedColumn, kReceiptColumn, kStatementMovementsColumnCount };
+enum StatementMovementsColumn {
+    kHiddenColumn = 0,
+    kReferenceColumn,
+    kStatementDescriptionColumn,
+    kStatementDateColumn,
+    kChargeColumn,
+    kCreditColumn,
+    kStatementBalanceColumn,
+    kAppliedColumn,
+    kReceiptColumn,
+    kStatementMovementsColumnCount
+};
 
 ui::Grid* statementGrid(QWidget* parent, const char* name)
 {
@@ -67,8 +78,9 @@ struct StatementMovementsHeader {
     QLabel* grado;
 };
 
-StatementMovementsHeader statementMovementsHeader(QWidget* page, QGridLayout* grid, const char* cycle, const char* enrolment, const char* search,
-                  const char* student, const char* grade)
+StatementMovementsHeader statementMovementsHeader(QWidget* page, QGridLayout* grid, const char* cycle,
+                                                  const char* enrolment, const char* search, const char* student,
+                                                  const char* grade)
 {
     StatementMovementsHeader c;
     c.ciclo = new QComboBox(page);
@@ -102,8 +114,8 @@ QHBoxLayout* totales(QWidget* page, QLabel** cargo, QLabel** payment, QLabel** b
     // Each total under the title of the column it sums.
     auto* h = new QHBoxLayout;
     h->addStretch();
-    for (auto [p, n, titleText] : {std::tuple{cargo, nc, "Cargo"}, std::tuple{payment, na, "Abono"},
-                                std::tuple{balance, ns, "Saldo"}}) {
+    for (auto [p, n, titleText] :
+         {std::tuple{cargo, nc, "Cargo"}, std::tuple{payment, na, "Abono"}, std::tuple{balance, ns, "Saldo"}}) {
         auto* col = new QGridLayout;
         auto* t = new QLabel(QString::fromLatin1(titleText), page);
         t->setAlignment(Qt::AlignRight | Qt::AlignBottom);
@@ -178,7 +190,8 @@ Tf_movimientos_estado_de_cuenta::Tf_movimientos_estado_de_cuenta(QWidget* parent
     p1->setObjectName(QStringLiteral("TabEstadoCuenta"));
     auto* v1 = new QVBoxLayout(p1);
     auto* h1 = new QGridLayout;
-    const StatementMovementsHeader c1 = statementMovementsHeader(p1, h1, "Combociclo_escolar", "tmatricula", "bbuscar_alumno", "palumno", "pgrado");
+    const StatementMovementsHeader c1 =
+        statementMovementsHeader(p1, h1, "Combociclo_escolar", "tmatricula", "bbuscar_alumno", "palumno", "pgrado");
     Combociclo_escolar = c1.ciclo;
     tmatricula = c1.matricula;
     bbuscar_alumno = c1.search;
@@ -212,8 +225,8 @@ Tf_movimientos_estado_de_cuenta::Tf_movimientos_estado_de_cuenta(QWidget* parent
     p2->setObjectName(QStringLiteral("TabComedor"));
     auto* v2 = new QVBoxLayout(p2);
     auto* h2 = new QGridLayout;
-    const StatementMovementsHeader c2 =
-        statementMovementsHeader(p2, h2, "combociclo_escolar2", "tmatricula2", "bbuscar_alumno2", "palumno2", "pgrado2");
+    const StatementMovementsHeader c2 = statementMovementsHeader(p2, h2, "combociclo_escolar2", "tmatricula2",
+                                                                 "bbuscar_alumno2", "palumno2", "pgrado2");
     combociclo_escolar2 = c2.ciclo;
     tmatricula2 = c2.matricula;
     bbuscar_alumno2 = c2.search;
@@ -257,31 +270,33 @@ Tf_movimientos_estado_de_cuenta::Tf_movimientos_estado_de_cuenta(QWidget* parent
 void Tf_movimientos_estado_de_cuenta::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) FormShow();
     });
 }
 
 bool Tf_movimientos_estado_de_cuenta::eventFilter(QObject* o, QEvent* e)
 {
-    return ui::guarded([&] {
-    if ((o == tmatricula || o == tmatricula2) && e->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            matricula_alumno = static_cast<QLineEdit*>(o)->text();
-            consulta_alumno();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(o, e);
-    }, true);
+    return ui::guarded(
+        [&] {
+            if ((o == tmatricula || o == tmatricula2) && e->type() == QEvent::KeyPress) {
+                const int key = static_cast<QKeyEvent*>(e)->key();
+                if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                    matricula_alumno = static_cast<QLineEdit*>(o)->text();
+                    consulta_alumno();
+                    return true;
+                }
+            }
+            return QDialog::eventFilter(o, e);
+        },
+        true);
 }
 
 void Tf_movimientos_estado_de_cuenta::done(int r)
 {
     ui::guarded([&] {
-    if (!canClose()) return;
-    QDialog::done(r);
+        if (!canClose()) return;
+        QDialog::done(r);
     });
 }
 
@@ -317,7 +332,7 @@ void Tf_movimientos_estado_de_cuenta::FormShow()
     }
     const QString reinscripcion = f_alumnos->Combociclo_reinscripcion->currentText();
     selectCycle(reinscripcion != kNoCycle && !reinscripcion.isEmpty() ? reinscripcion
-                                                                           : f_alumnos->Combociclo_escolar->currentText());
+                                                                      : f_alumnos->Combociclo_escolar->currentText());
     matricula_alumno = tmatricula->text();
     consulta_alumno();
 }
@@ -341,7 +356,8 @@ void Tf_movimientos_estado_de_cuenta::clearTotals()
     for (QLabel* l : {Pcargo, Pabono, Psaldo, pcargo2, pabono2, psaldo2}) l->clear();
 }
 
-void Tf_movimientos_estado_de_cuenta::showTotals(platform::Money cargo, platform::Money payment, platform::Money balance)
+void Tf_movimientos_estado_de_cuenta::showTotals(platform::Money cargo, platform::Money payment,
+                                                 platform::Money balance)
 {
     Pcargo->setText(cargo.format());
     Pabono->setText(payment.format());
@@ -392,7 +408,8 @@ void Tf_movimientos_estado_de_cuenta::consulta_alumno()
         q.param(QStringLiteral(":m"), m).open();
         exists = !q.eof();
         if (exists) {
-            name = statementMovementsFullName(q.field("apellidop").str(), q.field("apellidom").str(), q.field("nombres").str());
+            name = statementMovementsFullName(q.field("apellidop").str(), q.field("apellidom").str(),
+                                              q.field("nombres").str());
             if (!q.field("descuento_beca_emp").isNull() && !q.field("descuento_beca_emp").money().isZero())
                 scholarship = q.field("descuento_beca_emp").str();
             enrolmentScholarship = q.field("beca_inscripcion").str() == QLatin1String("1");
@@ -428,10 +445,7 @@ void Tf_movimientos_estado_de_cuenta::consulta_alumno()
 
 // ---- Charge generation (screen side) ----
 
-void Tf_movimientos_estado_de_cuenta::refusal(const QString& text)
-{
-    ui::error(text, kStatementMovementsTitle);
-}
+void Tf_movimientos_estado_de_cuenta::refusal(const QString& text) { ui::error(text, kStatementMovementsTitle); }
 
 void Tf_movimientos_estado_de_cuenta::generar_edocuenta()
 {
@@ -465,7 +479,8 @@ void Tf_movimientos_estado_de_cuenta::generar_edocuenta()
     }
 
     const QString scholarship = pbeca_colegio->text().trimmed();
-    if (!scholarship.isEmpty() && scholarship != QLatin1String("0")) s.schoolScholarshipHundredths = platform::Money::parseOr0(scholarship).cents();
+    if (!scholarship.isEmpty() && scholarship != QLatin1String("0"))
+        s.schoolScholarshipHundredths = platform::Money::parseOr0(scholarship).cents();
     s.enrolmentScholarship = Checkbeca_inscripcion->isChecked();
 
     q.sql(QStringLiteral("SELECT fecha FROM historial_insc WHERE matricula_alumno = :m AND ciclo_escolar = :c "
@@ -484,10 +499,11 @@ void Tf_movimientos_estado_de_cuenta::generar_edocuenta()
     }
 
     std::vector<billing::ChargePlanRow> plan;
-    q.sql(QStringLiteral("SELECT r.id_cuotas_concepto, k.concepto, r.es_cuota, r.precio, r.fecha_pago, r.recargo, r.mes1 "
-                         "FROM relacion_nivel_cuotas_concepto r JOIN cuotas_concepto k ON k.id = r.id_cuotas_concepto "
-                         "WHERE r.id_nivel = :n AND r.ciclo_actual = :c "
-                         "ORDER BY r.fecha_pago, r.mes1 IS NULL, r.mes1 DESC, r.recargo DESC, r.id_cuotas_concepto"));
+    q.sql(
+        QStringLiteral("SELECT r.id_cuotas_concepto, k.concepto, r.es_cuota, r.precio, r.fecha_pago, r.recargo, r.mes1 "
+                       "FROM relacion_nivel_cuotas_concepto r JOIN cuotas_concepto k ON k.id = r.id_cuotas_concepto "
+                       "WHERE r.id_nivel = :n AND r.ciclo_actual = :c "
+                       "ORDER BY r.fecha_pago, r.mes1 IS NULL, r.mes1 DESC, r.recargo DESC, r.id_cuotas_concepto"));
     q.param(QStringLiteral(":n"), s.nivel).param(QStringLiteral(":c"), c).open();
     for (; !q.eof(); q.next()) {
         billing::ChargePlanRow r;
@@ -516,8 +532,9 @@ void Tf_movimientos_estado_de_cuenta::generar_edocuenta()
     for (const billing::GeneratedCharge& ch : gen.charges) {
         total += ch.amountValue;
         putRow(g, row++,
-                   {QString(), QString::number(ch.id_cuotas_concepto), ch.concepto, platform::shortDate(ch.fecha),
-                    ch.amountValue.format(), platform::Money().format(), total.format(), platform::Money().format(), QString()});
+               {QString(), QString::number(ch.id_cuotas_concepto), ch.concepto, platform::shortDate(ch.fecha),
+                ch.amountValue.format(), platform::Money().format(), total.format(), platform::Money().format(),
+                QString()});
         showTotals(total, platform::Money(), total);
     }
     cargos_ = gen.charges;
@@ -536,33 +553,40 @@ using billing::kStatementFilter;
 const QString kAfterDate =
     QStringLiteral(" AND (fecha_aux_recargos > :f OR (fecha_aux_recargos = :f AND idmov > :id))");
 const QString kAfterNull = QStringLiteral(" AND (fecha_aux_recargos IS NOT NULL OR idmov > :id)");
-const QString kUntilDate =
-    QStringLiteral(" AND (fecha_aux_recargos IS NULL OR fecha_aux_recargos < :f2 OR (fecha_aux_recargos = :f2 AND idmov <= :id2))");
+const QString kUntilDate = QStringLiteral(
+    " AND (fecha_aux_recargos IS NULL OR fecha_aux_recargos < :f2 OR (fecha_aux_recargos = :f2 AND idmov <= :id2))");
 const QString kUntilNull = QStringLiteral(" AND fecha_aux_recargos IS NULL AND idmov <= :id2");
 
 class StatementPages {
 public:
     StatementPages(db::Connection& c, qint64 enrolment, int perPage)
         : q_(c), enrolment_(enrolment), perPage_(qMax(1, perPage))
-    {
-    }
+    { }
 
-    bool operator()(const QVariant& from, const QVariant& until, int first, std::vector<ui::FetchedRow>& out, QVariant& next)
+    bool operator()(const QVariant& from, const QVariant& until, int first, std::vector<ui::FetchedRow>& out,
+                    QVariant& next)
     {
         const QVariantList k = from.toList();
         const QDate day = k.value(0).toDate();
         const qint64 id = k.value(1).toLongLong();
-        const QVariantList upTo = until.toList();   // asked again: every row up to this key
+        const QVariantList upTo = until.toList(); // asked again: every row up to this key
         // Going on down the list, a page starts from the balance the page just
         // given ended with; any other page (one fetched again) starts from the
         // rows before it as they are now.
         const bool sigue = upTo.isEmpty() && continued_ && from == next_ && first == nextRow_;
         platform::Money balance;
-        if (from.isValid()) balance = sigue ? platform::Money::fromCents(k.value(2).toLongLong()) : balanceUntil(day, id);
-        q_.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_concepto, ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, "
-                              "aplicado, num_recibo FROM movimientos_edocuenta WHERE ")
-               + kStatementFilter + (!from.isValid() ? QString() : day.isValid() ? kAfterDate : kAfterNull)
-               + (upTo.isEmpty() ? QString() : upTo.value(0).toDate().isValid() ? kUntilDate : kUntilNull)
+        if (from.isValid())
+            balance = sigue ? platform::Money::fromCents(k.value(2).toLongLong()) : balanceUntil(day, id);
+        q_.sql(QStringLiteral(
+                   "SELECT idmov, ec_idconcepto, ec_concepto, ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, "
+                   "aplicado, num_recibo FROM movimientos_edocuenta WHERE ")
+               + kStatementFilter
+               + (!from.isValid() ? QString()
+                  : day.isValid() ? kAfterDate
+                                  : kAfterNull)
+               + (upTo.isEmpty()                     ? QString()
+                  : upTo.value(0).toDate().isValid() ? kUntilDate
+                                                     : kUntilNull)
                + QStringLiteral(" ORDER BY ") + QLatin1String(kStatementOrder)
                + (upTo.isEmpty() ? QStringLiteral(" LIMIT :n") : QString()));
         q_.param(QStringLiteral(":m"), enrolment_);
@@ -577,19 +601,27 @@ public:
         }
         q_.open();
         const auto col = [this](const char* n) { return q_.columnIndex(QLatin1String(n)); };
-        const int kIdColumn = col("idmov"), kRefColumn = col("ec_idconcepto"), cDesc = col("ec_concepto"), kDateColumn = col("ec_fecha"),
-                  cAux = col("fecha_aux_recargos"), kChargeColumn = col("ec_cargo"), kCreditColumn = col("ec_abono"),
-                  kAppliedColumn = col("aplicado"), kReceiptColumn = col("num_recibo");
-        const auto amountValue = [this](int c) { return q_.field(c).isNull() ? QString() : q_.field(c).money().format(); };
+        const int kIdColumn = col("idmov"), kRefColumn = col("ec_idconcepto"), cDesc = col("ec_concepto"),
+                  kDateColumn = col("ec_fecha"), cAux = col("fecha_aux_recargos"), kChargeColumn = col("ec_cargo"),
+                  kCreditColumn = col("ec_abono"), kAppliedColumn = col("aplicado"), kReceiptColumn = col("num_recibo");
+        const auto amountValue = [this](int c) {
+            return q_.field(c).isNull() ? QString() : q_.field(c).money().format();
+        };
         out.reserve(size_t(q_.rowCount()));
         QDate lastDate;
         qint64 last = 0;
         for (q_.first(); !q_.eof(); q_.next()) {
             balance += q_.field(kChargeColumn).money() - q_.field(kCreditColumn).money();
             ui::FetchedRow f;
-            f.cells = QStringList{QString(), q_.field(kRefColumn).str(), q_.field(cDesc).str(),
-                                  reports::fecha(q_.field(kDateColumn).date()), amountValue(kChargeColumn), amountValue(kCreditColumn),
-                                  balance.format(), amountValue(kAppliedColumn), q_.field(kReceiptColumn).str()};
+            f.cells = QStringList{QString(),
+                                  q_.field(kRefColumn).str(),
+                                  q_.field(cDesc).str(),
+                                  reports::fecha(q_.field(kDateColumn).date()),
+                                  amountValue(kChargeColumn),
+                                  amountValue(kCreditColumn),
+                                  balance.format(),
+                                  amountValue(kAppliedColumn),
+                                  q_.field(kReceiptColumn).str()};
             out.push_back(std::move(f));
             lastDate = q_.field(cAux).date();
             last = q_.field(kIdColumn).integer();
@@ -636,9 +668,8 @@ int openStatement(ui::Grid& grid, db::Connection& c, qint64 enrolment, int perPa
 {
     auto pages = std::make_shared<StatementPages>(c, enrolment, perPage);
     ui::GridPages::feed(grid, [pages](const QVariant& from, const QVariant& until, int first,
-                                        std::vector<ui::FetchedRow>& out, QVariant& next) {
-        return (*pages)(from, until, first, out, next);
-    });
+                                      std::vector<ui::FetchedRow>& out,
+                                      QVariant& next) { return (*pages)(from, until, first, out, next); });
     return grid.rows() - grid.fixedRows();
 }
 
@@ -674,7 +705,8 @@ void Tf_movimientos_estado_de_cuenta::bguardarClick()
     // matricula typed in the edit has nothing to save.
     const std::vector<billing::GeneratedCharge> cargos =
         ok && cargosDe_ == QString::number(m) ? cargos_ : std::vector<billing::GeneratedCharge>{};
-    const billing::SaveResult r = ok ? billing::saveGeneratedCharges(dm->CONEXION_COLEGIO, m, ciclo(), cargos) : billing::SaveResult::NoSuchStudent;
+    const billing::SaveResult r = ok ? billing::saveGeneratedCharges(dm->CONEXION_COLEGIO, m, ciclo(), cargos)
+                                     : billing::SaveResult::NoSuchStudent;
     switch (r) {
     case billing::SaveResult::NoSuchStudent: return rechaza(QStringLiteral("La matricula del alumno no existe"));
     case billing::SaveResult::NothingToSave: return rechaza(QStringLiteral("No hay datos que guardar"));
@@ -696,8 +728,9 @@ void Tf_movimientos_estado_de_cuenta::genera_comedor()
     cafeteriaOf_.clear();
     const qint64 m = matricula_alumno.trimmed().toLongLong();
     db::Query& q = dm->q1;
-    q.sql(QStringLiteral("SELECT id_nivel, comedor, comedor_generado, fecha_comedor, "
-                         "(status <> 'Baja' AND tipo_insc <> 'Preinscripción') AS vigente FROM alumnos WHERE matricula = :m"));
+    q.sql(QStringLiteral(
+        "SELECT id_nivel, comedor, comedor_generado, fecha_comedor, "
+        "(status <> 'Baja' AND tipo_insc <> 'Preinscripción') AS vigente FROM alumnos WHERE matricula = :m"));
     q.param(QStringLiteral(":m"), m).open();
     const bool exists = !q.eof();
     const qint64 level = exists ? q.field("id_nivel").integer() : 0;
@@ -726,8 +759,9 @@ void Tf_movimientos_estado_de_cuenta::genera_comedor()
     for (const billing::CafeteriaMonth& mes : cafeteria_) {
         // The date cell is display only; the save takes the QDate.
         putRow(gcomedor, row++,
-                   {QString(), QStringLiteral("comedor "), mes.concepto, platform::shortDate(mes.fecha),
-                    mes.amountValue.format(), platform::Money().format(), platform::Money().format(), QString(), QString()});
+               {QString(), QStringLiteral("comedor "), mes.concepto, platform::shortDate(mes.fecha),
+                mes.amountValue.format(), platform::Money().format(), platform::Money().format(), QString(),
+                QString()});
         cargo += mes.amountValue;
     }
     pcargo2->setText(cargo.format());
@@ -747,8 +781,10 @@ void Tf_movimientos_estado_de_cuenta::bguardar2Click()
     if (content.isEmpty()) return rechaza(QStringLiteral("La matricula del alumno no puede estar vacia"));
     bool ok = false;
     const qint64 m = content.toLongLong(&ok);
-    const std::vector<billing::CafeteriaMonth> months = ok && cafeteriaOf_ == QString::number(m) ? cafeteria_ : std::vector<billing::CafeteriaMonth>{};
-    const billing::CafeteriaSave r = ok ? billing::saveCafeteria(dm->CONEXION_COLEGIO, m, ciclo(), months) : billing::CafeteriaSave::NoSuchStudent;
+    const std::vector<billing::CafeteriaMonth> months =
+        ok && cafeteriaOf_ == QString::number(m) ? cafeteria_ : std::vector<billing::CafeteriaMonth>{};
+    const billing::CafeteriaSave r =
+        ok ? billing::saveCafeteria(dm->CONEXION_COLEGIO, m, ciclo(), months) : billing::CafeteriaSave::NoSuchStudent;
     switch (r) {
     case billing::CafeteriaSave::NoSuchStudent: return rechaza(QStringLiteral("La matricula del alumno no existe"));
     case billing::CafeteriaSave::NoData: return rechaza(QStringLiteral("No hay datos que guardar"));
@@ -769,7 +805,8 @@ void Tf_movimientos_estado_de_cuenta::bguardar2Click()
 
 bool Tf_movimientos_estado_de_cuenta::canClose()
 {
-    if (tmatricula->text().trimmed().isEmpty() || g->cell(kStatementDescriptionColumn, g->fixedRows()).isEmpty()) return true;
+    if (tmatricula->text().trimmed().isEmpty() || g->cell(kStatementDescriptionColumn, g->fixedRows()).isEmpty())
+        return true;
     bool ok = false;
     const qint64 m = matricula_alumno.trimmed().toLongLong(&ok);
     if (ok) {
@@ -785,10 +822,7 @@ bool Tf_movimientos_estado_de_cuenta::canClose()
     return false;
 }
 
-void Tf_movimientos_estado_de_cuenta::bsalirClick()
-{
-    reject();
-}
+void Tf_movimientos_estado_de_cuenta::bsalirClick() { reject(); }
 
 // ---- Other controls ----
 
@@ -820,8 +854,9 @@ void Tf_movimientos_estado_de_cuenta::bAlumnosClick()
 // ---- Printed statement ----
 
 report::Layout Tf_movimientos_estado_de_cuenta::statementLayout(const Encabezado& e,
-                                                                   std::shared_ptr<const report::RowSource> rows,
-                                                                   platform::Money* cargo, platform::Money* payment, platform::Money* balance)
+                                                                std::shared_ptr<const report::RowSource> rows,
+                                                                platform::Money* cargo, platform::Money* payment,
+                                                                platform::Money* balance)
 {
     // The running balance of each line, and the totals, over the rows in order.
     std::vector<core::LedgerRow> ledger;
@@ -853,14 +888,16 @@ report::Layout Tf_movimientos_estado_de_cuenta::statementLayout(const Encabezado
     const report::Font fb = report::font(QStringLiteral("Arial"), 8, true);
     const report::Font ft = report::font(QStringLiteral("Arial"), 9, true);
     // Columns: Referencia, Concepto, Fecha de Pago, Cargo, Abono, Saldo, Recibo.
-    struct C { const char* name; const char* heading; double x, w; Qt::Alignment a; };
+    struct C {
+        const char* name;
+        const char* heading;
+        double x, w;
+        Qt::Alignment a;
+    };
     static const C cols[] = {
-        {"ec_idconcepto", "Referencia", 0, 24, Qt::AlignLeft},
-        {"ec_concepto", "Concepto", 25, 62, Qt::AlignLeft},
-        {"ec_fecha", "Fecha de Pago", 88, 22, Qt::AlignLeft},
-        {"ec_cargo", "Cargo", 111, 20, Qt::AlignRight},
-        {"ec_abono", "Abono", 132, 20, Qt::AlignRight},
-        {"saldo", "Saldo", 153, 20, Qt::AlignRight},
+        {"ec_idconcepto", "Referencia", 0, 24, Qt::AlignLeft}, {"ec_concepto", "Concepto", 25, 62, Qt::AlignLeft},
+        {"ec_fecha", "Fecha de Pago", 88, 22, Qt::AlignLeft},  {"ec_cargo", "Cargo", 111, 20, Qt::AlignRight},
+        {"ec_abono", "Abono", 132, 20, Qt::AlignRight},        {"saldo", "Saldo", 153, 20, Qt::AlignRight},
         {"num_recibo", "Recibo", 175, 15, Qt::AlignRight},
     };
 
@@ -891,10 +928,14 @@ report::Layout Tf_movimientos_estado_de_cuenta::statementLayout(const Encabezado
 
     l.summary.height = 7;
     l.summary.line(QStringLiteral("sumRule"), QPointF(111, 0.5), QPointF(173, 0.5), 0.3);
-    l.summary.text(QStringLiteral("lTotales"), QRectF(80, 1.5, 30, 4.5), QStringLiteral("TOTALES:"), fb, Qt::AlignRight);
-    l.summary.text(QStringLiteral("totalCargo"), QRectF(111, 1.5, 20, 4.5), reports::amountValue(totalCargo), fb, Qt::AlignRight);
-    l.summary.text(QStringLiteral("totalAbono"), QRectF(132, 1.5, 20, 4.5), reports::amountValue(creditTotal), fb, Qt::AlignRight);
-    l.summary.text(QStringLiteral("totalSaldo"), QRectF(153, 1.5, 20, 4.5), reports::amountValue(balanceTotal), fb, Qt::AlignRight);
+    l.summary.text(QStringLiteral("lTotales"), QRectF(80, 1.5, 30, 4.5), QStringLiteral("TOTALES:"), fb,
+                   Qt::AlignRight);
+    l.summary.text(QStringLiteral("totalCargo"), QRectF(111, 1.5, 20, 4.5), reports::amountValue(totalCargo), fb,
+                   Qt::AlignRight);
+    l.summary.text(QStringLiteral("totalAbono"), QRectF(132, 1.5, 20, 4.5), reports::amountValue(creditTotal), fb,
+                   Qt::AlignRight);
+    l.summary.text(QStringLiteral("totalSaldo"), QRectF(153, 1.5, 20, 4.5), reports::amountValue(balanceTotal), fb,
+                   Qt::AlignRight);
     return l;
 }
 
@@ -928,7 +969,8 @@ void Tf_movimientos_estado_de_cuenta::bimprimirClick()
                          "LEFT JOIN niveles n ON n.idniveles = g.clave_nivel WHERE a.matricula = :m"));
     q.param(QStringLiteral(":m"), m).open();
     if (!q.eof()) {
-        e.nombre = statementMovementsFullName(q.field("apellidop").str(), q.field("apellidom").str(), q.field("nombres").str());
+        e.nombre = statementMovementsFullName(q.field("apellidop").str(), q.field("apellidom").str(),
+                                              q.field("nombres").str());
         e.nivel = q.field("grado").str() + QStringLiteral(" \"") + q.field("grupo").str() + QStringLiteral("\" DE ")
                   + q.field("nivel").str();
     }

@@ -7,8 +7,8 @@
 // page, "Genera Comedor", holds the cafeteria controls the first page keeps in
 // step (matricula, name, grade, cycle, grid, totals, buttons).
 #include "billing/account_statement.h"
-#include "billing/comedor.h"
 #include "billing/charge_generation.h"
+#include "billing/comedor.h"
 #include "platform/db/query.h"
 #include "platform/money.h"
 #include "platform/report/layout.h"
@@ -71,8 +71,8 @@ public:
     QLabel *pcargo2, *pabono2, *psaldo2;
     QPushButton *bguardar2, *bactualizar2, *bsalir2, *blimpiar2, *bnuevo2, *bimprimir2;
 
-    QString matricula_alumno;        // the student being shown
-    int movementsPerPage = kMovementsPerPage;   // ledger rows the view fetches per statement
+    QString matricula_alumno;                 // the student being shown
+    int movementsPerPage = kMovementsPerPage; // ledger rows the view fetches per statement
     // Totals of the last printed statement.
     platform::Money totalcargo, totalabono, totalsaldo;
 
@@ -80,28 +80,29 @@ public:
     // by ec_fecha, then idmov; cancelled rows already left out). Pure layout,
     // no database: the caller reads the rows and the title values.
     struct Encabezado {
-        QString nombre;              // apellidop apellidom nombres
+        QString nombre; // apellidop apellidom nombres
         QString matricula;
-        QString nivel;               // GRADO "GRUPO" DE NIVEL
+        QString nivel; // GRADO "GRUPO" DE NIVEL
         QString ciclo;
     };
     static report::Layout statementLayout(const Encabezado& e, std::shared_ptr<const report::RowSource> rows,
-                                             platform::Money* cargo = nullptr, platform::Money* payment = nullptr, platform::Money* balance = nullptr);
+                                          platform::Money* cargo = nullptr, platform::Money* payment = nullptr,
+                                          platform::Money* balance = nullptr);
 
 public slots:
     void FormShow();
     void Limpiar();
     void consulta_alumno();
     void generar_edocuenta();
-    void showStatement();        // the stored-ledger view
+    void showStatement(); // the stored-ledger view
     void bguardarClick();
-    void genera_comedor();           // the cafeteria months of the loaded student
+    void genera_comedor(); // the cafeteria months of the loaded student
     void bguardar2Click();
     void bimprimirClick();
     void bsalirClick();
     void bAlumnosClick();
     void bbuscar_alumnoClick();
-    void tmatriculaKeyPress();       // Enter in either page's matricula edit
+    void tmatriculaKeyPress(); // Enter in either page's matricula edit
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -119,11 +120,11 @@ private:
     QString ciclo() const { return Combociclo_escolar->currentText(); }
     void selectCycle(const QString& cycle);
 
-    bool fromStudents_ = false;      // opened by the student screen's request
-    std::vector<billing::GeneratedCharge> cargos_; // the candidate charges shown in g
-    QString cargosDe_;               // the matricula they were generated for
+    bool fromStudents_ = false;                      // opened by the student screen's request
+    std::vector<billing::GeneratedCharge> cargos_;   // the candidate charges shown in g
+    QString cargosDe_;                               // the matricula they were generated for
     std::vector<billing::CafeteriaMonth> cafeteria_; // the cafeteria months shown in gcomedor
-    QString cafeteriaOf_;              // the matricula they were computed for
+    QString cafeteriaOf_;                            // the matricula they were computed for
 };
 
 extern Tf_movimientos_estado_de_cuenta* f_movimientos_estado_de_cuenta;

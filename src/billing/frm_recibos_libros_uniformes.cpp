@@ -1,8 +1,8 @@
 #include "billing/frm_recibos_libros_uniformes.h"
-#include "billing/recibos.h"
 #include "billing/dmm.h"
-#include "billing/frm_busqueda_pagos_libros_uniformes.h"
 #include "billing/erp_lookups.h"
+#include "billing/frm_busqueda_pagos_libros_uniformes.h"
+#include "billing/recibos.h"
 #include "core/conexiones.h"
 #include "core/lookups.h"
 #include "core/permisos.h"
@@ -27,7 +27,16 @@ Tf_recibos_libros_uniformes* f_recibos_libros_uniformes = nullptr;
 namespace {
 const QString kSaveTitle = QStringLiteral("LIBROS Y UNIFORMES - Recibos");
 const QString kCollectionTitle = QStringLiteral("Cobranza - Recibo");
-enum BookReceiptColumn { kBookKeyColumn, kConceptColumn, kQuantityColumn, kBookPriceColumn, kPaymentColumn, kBookBalanceColumn, kVatColumn, kExColumn };
+enum BookReceiptColumn {
+    kBookKeyColumn,
+    kConceptColumn,
+    kQuantityColumn,
+    kBookPriceColumn,
+    kPaymentColumn,
+    kBookBalanceColumn,
+    kVatColumn,
+    kExColumn
+};
 
 QLineEdit* readOnly(QWidget* parent, const QString& name)
 {
@@ -109,7 +118,7 @@ Tf_recibos_libros_uniformes::Tf_recibos_libros_uniformes(QWidget* parent) : QDia
     f->addWidget(new QLabel(QStringLiteral("Referencia banco"), this), 3, 2);
     txtreferencia = new QLineEdit(this);
     txtreferencia->setObjectName(QStringLiteral("txtreferencia"));
-    txtreferencia->setMaxLength(40);   // ec_idconcepto of the payment rows
+    txtreferencia->setMaxLength(40); // ec_idconcepto of the payment rows
     f->addWidget(txtreferencia, 3, 3);
     f->addWidget(new QLabel(QStringLiteral("Almacen"), this), 4, 0);
     Ealmacen = readOnly(this, QStringLiteral("Ealmacen"));
@@ -193,29 +202,40 @@ Tf_recibos_libros_uniformes::Tf_recibos_libros_uniformes(QWidget* parent) : QDia
 void Tf_recibos_libros_uniformes::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) FormShow();
     });
 }
 
 bool Tf_recibos_libros_uniformes::eventFilter(QObject* o, QEvent* e)
 {
-    return ui::guarded([&] {
-    if (e->type() == QEvent::KeyPress) {
-        const int k = static_cast<QKeyEvent*>(e)->key();
-        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-            if (o == Ematricula) { EmatriculaEnter(); return true; }
-            if (o == ECantidad) { ECantidadEnter(); return true; }
-        }
-        if (k == Qt::Key_F6 && o == ECantidad) { deleteLastRecord(); return true; }
-    }
-    // The focus coming to the note box from another field (not the window's own return).
-    if (o == Memo1 && e->type() == QEvent::FocusIn) {
-        const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
-        if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason) Memo1Enter();
-    }
-    return QDialog::eventFilter(o, e);
-    }, true);
+    return ui::guarded(
+        [&] {
+            if (e->type() == QEvent::KeyPress) {
+                const int k = static_cast<QKeyEvent*>(e)->key();
+                if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+                    if (o == Ematricula) {
+                        EmatriculaEnter();
+                        return true;
+                    }
+                    if (o == ECantidad) {
+                        ECantidadEnter();
+                        return true;
+                    }
+                }
+                if (k == Qt::Key_F6 && o == ECantidad) {
+                    deleteLastRecord();
+                    return true;
+                }
+            }
+            // The focus coming to the note box from another field (not the window's own return).
+            if (o == Memo1 && e->type() == QEvent::FocusIn) {
+                const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+                if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason) Memo1Enter();
+            }
+            return QDialog::eventFilter(o, e);
+        },
+        true);
 }
 
 void Tf_recibos_libros_uniformes::FormShow()
@@ -309,8 +329,8 @@ void Tf_recibos_libros_uniformes::EmatriculaEnter()
     if (kind.isEmpty()) return;
     const QString m = Ematricula->text().trimmed();
     if (m.isEmpty()) return;
-    const QStringList d = core::datos_alumno(m, {QStringLiteral("status"), QStringLiteral("referencia_libros"),
-                                           QStringLiteral("referencia_uniformes")});
+    const QStringList d = core::datos_alumno(
+        m, {QStringLiteral("status"), QStringLiteral("referencia_libros"), QStringLiteral("referencia_uniformes")});
     if (!banco()) {
         if (d.isEmpty()) {
             ui::notice(QStringLiteral("La matricula no existe"));
@@ -396,7 +416,7 @@ void Tf_recibos_libros_uniformes::distribuye()
 
 void Tf_recibos_libros_uniformes::paint()
 {
-    StringGrid1->setRows(int(rows_.size()) + 2);   // titles, rows, the blank row
+    StringGrid1->setRows(int(rows_.size()) + 2); // titles, rows, the blank row
     for (size_t i = 0; i < rows_.size(); ++i) {
         const billing::SaleArticle& f = rows_[i];
         const int r = int(i) + 1;
@@ -433,8 +453,10 @@ void Tf_recibos_libros_uniformes::StringGrid1Click(int col, int row)
         vaA(kQuantityColumn, row);
         return;
     }
-    if (col == kBookKeyColumn) pickArticle(row);
-    else distribuye();
+    if (col == kBookKeyColumn)
+        pickArticle(row);
+    else
+        distribuye();
 }
 
 void Tf_recibos_libros_uniformes::pickArticle(int row)
@@ -503,7 +525,7 @@ void Tf_recibos_libros_uniformes::ECantidadEnter()
     const int row = StringGrid1->row();
     if (row < 1 || row - 1 >= int(rows_.size())) return;
     const QString t = ECantidad->text().trimmed();
-    if (t.isEmpty()) return;   // an empty quantity is refused
+    if (t.isEmpty()) return; // an empty quantity is refused
     billing::SaleArticle& f = rows_[size_t(row - 1)];
     if (f.concepto.isEmpty()) {
         vaA(kBookKeyColumn, row);
@@ -531,7 +553,7 @@ void Tf_recibos_libros_uniformes::totalsAndStock()
             notice = QStringLiteral("Articulo ") + f.concepto + QStringLiteral(" no tiene existencias.");
         else if (f.cantidad > ex.toLongLong())
             notice = QStringLiteral("La cantidad del Artículo ") + f.concepto + QStringLiteral(" sobrepasa ")
-                    + QStringLiteral("las Existencias");
+                     + QStringLiteral("las Existencias");
         if (notice.isEmpty()) continue;
         ui::notice(notice);
         // The row that failed goes, not merely the last one.
@@ -589,7 +611,7 @@ void Tf_recibos_libros_uniformes::btnGuardarClick()
             return;
         }
     }
-    if (sold.empty()) return;   // nothing to sell: no number is taken
+    if (sold.empty()) return; // nothing to sell: no number is taken
 
     billing::BookReceiptData d;
     d.matricula = m.toLongLong();
@@ -614,23 +636,15 @@ void Tf_recibos_libros_uniformes::btnGuardarClick()
         return;
     }
     switch (g.estado) {
-    case billing::SavedBookReceipt::State::DepositsChanged:
-        ui::error(kDepositsChanged, kCollectionTitle);
-        return;
+    case billing::SavedBookReceipt::State::DepositsChanged: ui::error(kDepositsChanged, kCollectionTitle); return;
     case billing::SavedBookReceipt::State::TotalAboveDeposit:
         ui::error(QStringLiteral("El Total es mayor al deposito"), kCollectionTitle);
         return;
-    case billing::SavedBookReceipt::State::NoArticles:
-        return;
-    case billing::SavedBookReceipt::State::NotSaved:
-        ui::error(kNotSaved, kCollectionTitle);
-        return;
-    case billing::SavedBookReceipt::State::Unknown:
-        ui::error(kUnknownOutcome, kCollectionTitle);
-        return;
+    case billing::SavedBookReceipt::State::NoArticles: return;
+    case billing::SavedBookReceipt::State::NotSaved: ui::error(kNotSaved, kCollectionTitle); return;
+    case billing::SavedBookReceipt::State::Unknown: ui::error(kUnknownOutcome, kCollectionTitle); return;
     case billing::SavedBookReceipt::State::Saved:
-    case billing::SavedBookReceipt::State::AlreadySavedReceipt:
-        break;
+    case billing::SavedBookReceipt::State::AlreadySavedReceipt: break;
     }
     ult_recibo = g.recibo;
     ui::info(g.estado == billing::SavedBookReceipt::State::Saved ? QStringLiteral("Guardado con éxito") : kAlreadySaved,

@@ -40,7 +40,7 @@ public:
     QLabel* Label14;
     QLabel* lsaldo;
     ui::Grid* StringGrid1;
-    QLineEdit* ECantidad;      // the quantity of the current row (the grid has no cell editor)
+    QLineEdit* ECantidad; // the quantity of the current row (the grid has no cell editor)
     QLineEdit* Etotal;
     QPlainTextEdit* Memo1;
     QPushButton* btnGuardar;
@@ -60,7 +60,7 @@ public slots:
     void bbuscarClick();
     void StringGrid1Click(int col, int row);
     void ECantidadEnter();
-    void deleteLastRecord();   // F6
+    void deleteLastRecord(); // F6
     void Memo1Enter();
     void btnGuardarClick();
     void btnSalirClick();
@@ -70,7 +70,7 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    QString referenceType() const;   // "Libros", "Uniformes", "Otro" or empty
+    QString referenceType() const; // "Libros", "Uniformes", "Otro" or empty
     // The kind chosen, once the screen may load a student; empty (with its notice) otherwise.
     QString typeToLoad();
     bool banco() const { return rbanco->isChecked(); }
@@ -87,7 +87,7 @@ private:
     std::vector<billing::SaleArticle> rows_;
     std::vector<QString> stock_;
     billing::PendingDeposits deposits_;
-    QString token_;   // the money-save token of the sale being captured
+    QString token_; // the money-save token of the sale being captured
 };
 
 extern Tf_recibos_libros_uniformes* f_recibos_libros_uniformes;

@@ -5,8 +5,8 @@ namespace billing {
 
 QString invoiceMonthName(int mes)
 {
-    static const char* const names[] = {"Enero", "Febrero", "Marzo", "Abril", "Mayo", "Junio", "Julio",
-                                          "Agosto", "Septiembre", "Octubre", "Noviembre", "Diciembre"};
+    static const char* const names[] = {"Enero", "Febrero", "Marzo",      "Abril",   "Mayo",      "Junio",
+                                        "Julio", "Agosto",  "Septiembre", "Octubre", "Noviembre", "Diciembre"};
     return mes >= 1 && mes <= 12 ? QString::fromLatin1(names[mes - 1]) : QString();
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kConceptWidth = 150;   // movimientos_edocuenta.ec_concepto
+constexpr int kConceptWidth = 150; // movimientos_edocuenta.ec_concepto
 constexpr int kUnknownColumn = 1054;
 
 const QString kSurchargeableStudent = QStringLiteral("tipo_insc <> 'Preinscripción' AND status <> 'Baja'");
@@ -17,9 +17,9 @@ const QString kSurchargeableStudent = QStringLiteral("tipo_insc <> 'Preinscripci
 // A run as its row says.
 struct MonthRun {
     qint64 id = 0;
-    QDate fecha;       // the run's working date, which every step of it uses
+    QDate fecha; // the run's working date, which every step of it uses
     bool terminado = false;
-    qint64 last = 0;   // the last student gone through (matricula)
+    qint64 last = 0; // the last student gone through (matricula)
     int alumnos = 0;
     platform::Money cantidad;
 };
@@ -32,9 +32,12 @@ std::optional<MonthRun> lockedRun(db::Query& q)
 {
     q.open();
     if (q.eof()) return std::nullopt;
-    return MonthRun{q.field("id").integer(), q.field("fecha").date(), q.field("terminado").integer() != 0,
-                      q.field("ultima_matricula").integer(), int(q.field("num_alum_recargos").integer()),
-                      q.field("cantidad").money()};
+    return MonthRun{q.field("id").integer(),
+                    q.field("fecha").date(),
+                    q.field("terminado").integer() != 0,
+                    q.field("ultima_matricula").integer(),
+                    int(q.field("num_alum_recargos").integer()),
+                    q.field("cantidad").money()};
 }
 
 // The row of the cycle's month.
@@ -85,7 +88,8 @@ QString surchargeConditions()
                           "  + INTERVAL (LEAST(CAST(p.dia AS UNSIGNED), DAY(LAST_DAY(p.fecha_pago))) - 1) DAY <= :f "
                           "AND a.tipo_insc <> 'Preinscripción' AND a.status <> 'Baja' AND ")
            + core::openCharge(QStringLiteral("e"))
-           + QStringLiteral(" AND e.ec_fecha < :f AND %1 > 0 AND (e.recargo_corrida IS NULL OR e.recargo_corrida <> :id)")
+           + QStringLiteral(
+                 " AND e.ec_fecha < :f AND %1 > 0 AND (e.recargo_corrida IS NULL OR e.recargo_corrida <> :id)")
                  .arg(surchargeAmount());
 }
 
@@ -105,15 +109,15 @@ struct SurchargeStep {
     enum class End { Continues, Finished, AlreadyFinished, Empty };
     End end = End::Continues;
     MonthRun run;
-    qint64 since = 0;   // where the run stood when the step began
-    int alumnos = 0;    // students the step went through
-    int cargos = 0;     // surcharges it wrote
+    qint64 since = 0; // where the run stood when the step began
+    int alumnos = 0;  // students the step went through
+    int cargos = 0;   // surcharges it wrote
 };
 
 // One step, inside its transaction, of the run `view` this press works on,
 // or (0) of the month of `date`: its run goes on, or starts with that date.
 SurchargeStep surchargeStep(db::Connection& c, const QString& cycle, const QDate& date, const QString& user,
-                          int perStep, qint64 view)
+                            int perStep, qint64 view)
 {
     SurchargeStep out;
     db::Query q(c);
@@ -121,7 +125,7 @@ SurchargeStep surchargeStep(db::Connection& c, const QString& cycle, const QDate
     std::optional<MonthRun> run = view != 0 ? runById(c, view) : monthRun(c, cycle, mes);
     if (!run) {
         if (view != 0) {
-            out.end = SurchargeStep::End::Empty;   // another press ended it having surcharged nothing
+            out.end = SurchargeStep::End::Empty; // another press ended it having surcharged nothing
             return out;
         }
         q.sql(QStringLiteral("INSERT INTO recargos (mes, num_alum_recargos, cantidad, usuario, fecha, ciclo_escolar, "
@@ -168,39 +172,46 @@ SurchargeStep surchargeStep(db::Connection& c, const QString& cycle, const QDate
                              "JOIN relacion_nivel_cuotas_concepto p ON p.id_nivel = a.id_nivel "
                              "WHERE a.matricula BETWEEN :desde AND :hasta AND ")
               + surchargeConditions());
-        q.param(":desde", stepStudents.front()).param(":hasta", stepStudents.back()).param(":ciclo", cycle).param(":f", day);
+        q.param(":desde", stepStudents.front())
+            .param(":hasta", stepStudents.back())
+            .param(":ciclo", cycle)
+            .param(":f", day);
         q.param(":id", run->id).open();
         std::vector<qint64> candidatos;
         for (; !q.eof(); q.next()) candidatos.push_back(q.field("idmov").integer());
         std::vector<qint64> cargos;
         if (!candidatos.empty()) {
-            q.sql(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE idmov IN (%1) AND ").arg(marks("c", candidatos.size()))
-                  + core::openCharge()
-                  + QStringLiteral(" AND (recargo_corrida IS NULL OR recargo_corrida <> :id) ORDER BY idmov FOR UPDATE"));
+            q.sql(
+                QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE idmov IN (%1) AND ")
+                    .arg(marks("c", candidatos.size()))
+                + core::openCharge()
+                + QStringLiteral(" AND (recargo_corrida IS NULL OR recargo_corrida <> :id) ORDER BY idmov FOR UPDATE"));
             bindIds(q, "c", candidatos);
             q.param(":id", run->id).open();
             for (; !q.eof(); q.next()) cargos.push_back(q.field("idmov").integer());
         }
         if (!cargos.empty()) {
             const QString list = marks("k", cargos.size());
-            q.sql(QStringLiteral(
-                      "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, "
-                      "ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, saldo, diferencia, recargo_corrida) "
-                      "SELECT e.ec_matricula, '0', LEFT(CONCAT('RECARGO ', e.ec_concepto), %1), :ciclo, 0, :f, '0001-01-01', "
-                      "%2, 0, 0, %2, :id "
-                      "FROM movimientos_edocuenta e JOIN alumnos a ON a.matricula = e.ec_matricula "
-                      "JOIN relacion_nivel_cuotas_concepto p ON p.id_nivel = a.id_nivel "
-                      "WHERE e.idmov IN (%3) AND ")
-                      .arg(kConceptWidth)
-                      .arg(surchargeAmount(), list)
-                  + surchargeConditions() + QStringLiteral(" ORDER BY e.ec_matricula, e.ec_fecha, e.idmov"));
+            q.sql(
+                QStringLiteral(
+                    "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, "
+                    "ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, saldo, diferencia, recargo_corrida) "
+                    "SELECT e.ec_matricula, '0', LEFT(CONCAT('RECARGO ', e.ec_concepto), %1), :ciclo, 0, :f, '0001-01-01', "
+                    "%2, 0, 0, %2, :id "
+                    "FROM movimientos_edocuenta e JOIN alumnos a ON a.matricula = e.ec_matricula "
+                    "JOIN relacion_nivel_cuotas_concepto p ON p.id_nivel = a.id_nivel "
+                    "WHERE e.idmov IN (%3) AND ")
+                    .arg(kConceptWidth)
+                    .arg(surchargeAmount(), list)
+                + surchargeConditions() + QStringLiteral(" ORDER BY e.ec_matricula, e.ec_fecha, e.idmov"));
             bindIds(q, "k", cargos);
             q.param(":ciclo", cycle).param(":f", day).param(":id", run->id);
             newOnes = int(q.exec());
             const qint64 firstValue = qint64(q.lastInsertId());
             // Each charge names the run that surcharged it: the row a receipt
             // paying the charge also writes.
-            q.sql(QStringLiteral("UPDATE movimientos_edocuenta SET recargo_corrida = :id WHERE idmov IN (%1)").arg(list));
+            q.sql(
+                QStringLiteral("UPDATE movimientos_edocuenta SET recargo_corrida = :id WHERE idmov IN (%1)").arg(list));
             bindIds(q, "k", cargos);
             q.param(":id", run->id).exec();
             if (newOnes > 0) {
@@ -247,7 +258,7 @@ std::pair<int, int> surchargeableStudents(db::Connection& c, qint64 upTo)
 
 // Goes through one run step by step: the run `view` (0: the month of `date`).
 billing::SurchargeRun runSteps(db::Connection& c, const QString& cycle, const QDate& date, const QString& user,
-                      const billing::SurchargeSteps& steps, qint64 view)
+                               const billing::SurchargeSteps& steps, qint64 view)
 {
     billing::SurchargeRun out;
     const int perStep = std::max(1, steps.studentsPerStep);
@@ -266,12 +277,9 @@ billing::SurchargeRun runSteps(db::Connection& c, const QString& cycle, const QD
         case SurchargeStep::End::AlreadyFinished:
             out.estado = billing::SurchargeRun::State::AlreadyGenerated;
             return out;
-        case SurchargeStep::End::Empty:
-            out.estado = billing::SurchargeRun::State::NoSurcharges;
-            return out;
+        case SurchargeStep::End::Empty: out.estado = billing::SurchargeRun::State::NoSurcharges; return out;
         case SurchargeStep::End::Finished:
-        case SurchargeStep::End::Continues:
-            break;
+        case SurchargeStep::End::Continues: break;
         }
         view = p.run.id;
         if (steps.progressed) {
@@ -294,7 +302,7 @@ billing::SurchargeRun runSteps(db::Connection& c, const QString& cycle, const QD
 }
 
 billing::SurchargeRun runPress(db::Connection& c, const QString& cycle, const QDate& date, const QString& user,
-                      const billing::SurchargeSteps& steps)
+                               const billing::SurchargeSteps& steps)
 {
     // A month stopped part way is finished before another month runs, or its
     // fees would never get that month's surcharge.
@@ -324,7 +332,7 @@ billing::SurchargeRun runPress(db::Connection& c, const QString& cycle, const QD
 namespace billing {
 
 SurchargeRun generateSurcharges(db::Connection& c, const QString& cycle, const QDate& date, const QString& user,
-                               const SurchargeSteps& steps)
+                                const SurchargeSteps& steps)
 {
     try {
         return runPress(c, cycle, date, user, steps);
@@ -343,10 +351,12 @@ std::vector<SurchargeHistoryRow> surchargeHistory(db::Connection& c)
     std::vector<SurchargeHistoryRow> out;
     try {
         db::Query q(c);
-        q.sql(QStringLiteral("SELECT id, mes, num_alum_recargos, cantidad, terminado FROM recargos ORDER BY id")).open();
+        q.sql(QStringLiteral("SELECT id, mes, num_alum_recargos, cantidad, terminado FROM recargos ORDER BY id"))
+            .open();
         for (; !q.eof(); q.next())
-            out.push_back({q.field("id").integer(), int(q.field("mes").integer()), int(q.field("num_alum_recargos").integer()),
-                           q.field("cantidad").money(), q.field("terminado").integer() != 0});
+            out.push_back({q.field("id").integer(), int(q.field("mes").integer()),
+                           int(q.field("num_alum_recargos").integer()), q.field("cantidad").money(),
+                           q.field("terminado").integer() != 0});
     } catch (const db::Error& e) {
         rethrowWithoutColumns(e);
     }

@@ -20,10 +20,10 @@ struct SurchargeRun {
         NoSurcharges,     // nothing to surcharge; nothing written, the month stays open
     };
     State estado = State::NoSurcharges;
-    qint64 id = 0;                // the recargos row
-    int cargos = 0;               // surcharges written by this press of the button
-    int alumnos = 0;              // distinct students surcharged by the whole run
-    platform::Money cantidad;     // the whole run's sum
+    qint64 id = 0;            // the recargos row
+    int cargos = 0;           // surcharges written by this press of the button
+    int alumnos = 0;          // distinct students surcharged by the whole run
+    platform::Money cantidad; // the whole run's sum
     // Runs of other months of the cycle left unfinished that this press
     // finished first (recargos ids, in their order).
     std::vector<qint64> finishedEarlier;
@@ -72,10 +72,9 @@ struct SurchargeSteps {
 // step of that month answers Generated; a press that finds the month done
 // answers AlreadyGenerated. A run that surcharged nothing removes its row
 // (NoSurcharges: the month stays open). db::Error is thrown.
-SurchargeRun generateSurcharges(db::Connection& school, const QString& cycle, const QDate& date,
-                               const QString& user, const SurchargeSteps& steps);
-SurchargeRun generateSurcharges(db::Connection& school, const QString& cycle, const QDate& date,
-                               const QString& user);
+SurchargeRun generateSurcharges(db::Connection& school, const QString& cycle, const QDate& date, const QString& user,
+                                const SurchargeSteps& steps);
+SurchargeRun generateSurcharges(db::Connection& school, const QString& cycle, const QDate& date, const QString& user);
 
 // Every recargos row, in the order the runs started (the screen's history).
 std::vector<SurchargeHistoryRow> surchargeHistory(db::Connection& school);

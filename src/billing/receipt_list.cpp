@@ -6,10 +6,10 @@ namespace billing {
 namespace {
 
 // What one list row shows of a group of payment rows.
-const QString kGroupColumns = QStringLiteral(
-    "m.num_recibo, MIN(m.ec_fecha) AS ec_fecha, MIN(m.ec_idconcepto) AS ec_idconcepto, "
-    "MIN(m.ec_matricula) AS ec_matricula, MIN(m.ec_ciclo_escolar) AS ec_ciclo_escolar, "
-    "SUM(m.ec_abono) AS total, MAX(m.status) AS status");
+const QString kGroupColumns =
+    QStringLiteral("m.num_recibo, MIN(m.ec_fecha) AS ec_fecha, MIN(m.ec_idconcepto) AS ec_idconcepto, "
+                   "MIN(m.ec_matricula) AS ec_matricula, MIN(m.ec_ciclo_escolar) AS ec_ciclo_escolar, "
+                   "SUM(m.ec_abono) AS total, MAX(m.status) AS status");
 
 QString withName(const QString& agrupado, const QString& order)
 {
@@ -22,9 +22,9 @@ QString withName(const QString& agrupado, const QString& order)
 QString studentReceiptsStatement()
 {
     return withName(QStringLiteral("SELECT ") + kGroupColumns
-                         + QStringLiteral(" FROM movimientos_edocuenta m WHERE m.ec_matricula = :m "
-                                          "AND m.num_recibo IS NOT NULL GROUP BY m.num_recibo"),
-                     QStringLiteral("g.num_recibo"));
+                        + QStringLiteral(" FROM movimientos_edocuenta m WHERE m.ec_matricula = :m "
+                                         "AND m.num_recibo IS NOT NULL GROUP BY m.num_recibo"),
+                    QStringLiteral("g.num_recibo"));
 }
 
 QString receiptPageStatement()

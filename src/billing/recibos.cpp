@@ -7,15 +7,9 @@
 
 namespace billing {
 
-platform::Money amountCell(const QString& text)
-{
-    return platform::Money::parseOr0(text);
-}
+platform::Money amountCell(const QString& text) { return platform::Money::parseOr0(text); }
 
-QString amountText(platform::Money m)
-{
-    return m.plain();
-}
+QString amountText(platform::Money m) { return m.plain(); }
 
 CreditResult classifyCredit(platform::Money cargo, platform::Money payment)
 {
@@ -68,8 +62,9 @@ namespace {
 bool currentCharges(db::Connection& c, const ReceiptData& r, std::vector<QString>& cycles)
 {
     db::Query q(c);
-    q.sql(QStringLiteral("SELECT idmov, diferencia, ec_ciclo_escolar FROM movimientos_edocuenta FORCE INDEX (ix_alumno_orden) "
-                         "WHERE ec_matricula = :m AND ")
+    q.sql(QStringLiteral(
+              "SELECT idmov, diferencia, ec_ciclo_escolar FROM movimientos_edocuenta FORCE INDEX (ix_alumno_orden) "
+              "WHERE ec_matricula = :m AND ")
           + core::openCharge() + QStringLiteral(" ORDER BY ") + core::dueOrder()
           + QStringLiteral(" LIMIT :n FOR UPDATE"));
     q.param(":m", r.matricula).param(":n", qint64(r.lines.size())).open();
@@ -151,12 +146,15 @@ qint64 writeReceipt(db::Connection& c, const ReceiptData& r, SavedReceipt& out)
             q.param(p + QStringLiteral("a"), l.abono);
         }
     };
-    q.sql(QStringLiteral("INSERT INTO recibos (recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_escolar, r_fecha, "
-                         "r_idmov, r_abono) VALUES ") + lines.join(QStringLiteral(", ")));
+    q.sql(
+        QStringLiteral("INSERT INTO recibos (recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_escolar, r_fecha, "
+                       "r_idmov, r_abono) VALUES ")
+        + lines.join(QStringLiteral(", ")));
     bindLines();
     q.exec();
-    q.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
-                         "ec_grado, ec_fecha, ec_abono, aplicado, diferencia, num_recibo, fecha_aux_recargos, status) VALUES ")
+    q.sql(QStringLiteral(
+              "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
+              "ec_grado, ec_fecha, ec_abono, aplicado, diferencia, num_recibo, fecha_aux_recargos, status) VALUES ")
           + payments.join(QStringLiteral(", ")));
     bindLines();
     q.param(":ref", r.referencia).param(":grado", grade);
@@ -185,7 +183,7 @@ SavedReceipt saveReceipt(db::Connection& c, const ReceiptData& r)
     SavedReceipt out;
     if (r.lines.empty()) return out;
     const db::SaveOutcome saved = saveWithToken(c, r.token, QStringLiteral("recibo"), out, SavedReceipt::State::Saved,
-                                                 [&](db::Connection& c) { return writeReceipt(c, r, out); });
+                                                [&](db::Connection& c) { return writeReceipt(c, r, out); });
     out.afterLoss = saved.afterLoss;
     out.recibo = int(saved.document);
     return out;

@@ -21,10 +21,10 @@ enum class ChargeKind { Cuota, NotFee };
 // One line of the receipt grid.
 struct ReceiptLine {
     QString conceptId;     // ec_idconcepto of the charge, or the other concept's id
-    QString concepto;       // as shown: carries "ABONO " while paid in part
-    platform::Money cargo;  // what the line owes
-    platform::Money abono;  // what this receipt pays on it
-    qint64 idmov = 0;       // the charge paid (fee lines)
+    QString concepto;      // as shown: carries "ABONO " while paid in part
+    platform::Money cargo; // what the line owes
+    platform::Money abono; // what this receipt pays on it
+    qint64 idmov = 0;      // the charge paid (fee lines)
     platform::Money saldo() const { return cargo - abono; }
 };
 
@@ -35,9 +35,9 @@ QString amountText(platform::Money m);
 
 // What Enter in the amount box does with the typed amount on a line of that Cargo.
 enum class CreditResult {
-    Complete,   // pays the line: the "ABONO " prefix goes, a new entry line follows
-    Partial,    // part payment: "ABONO " before the concept, no new line
-    Excede,     // more than due: refused, the line stays unpaid
+    Complete, // pays the line: the "ABONO " prefix goes, a new entry line follows
+    Partial,  // part payment: "ABONO " before the concept, no new line
+    Excede,   // more than due: refused, the line stays unpaid
 };
 
 CreditResult classifyCredit(platform::Money cargo, platform::Money payment);
@@ -57,10 +57,10 @@ std::vector<ReceiptLine> linesToSave(const std::vector<ReceiptLine>& lines);
 
 struct ReceiptData {
     qint64 matricula = 0;
-    QString ciclo;              // the session's cycle
-    QString referencia;         // payment reference; "EFECTIVO" under "No Cuota"
+    QString ciclo;      // the session's cycle
+    QString referencia; // payment reference; "EFECTIVO" under "No Cuota"
     ChargeKind tipo = ChargeKind::Cuota;
-    std::vector<ReceiptLine> lines;   // the lines to save (linesToSave)
+    std::vector<ReceiptLine> lines; // the lines to save (linesToSave)
     // Drawn when the receipt is started; every try of the same receipt passes it.
     QString token = db::newSaveToken();
 };
@@ -68,19 +68,19 @@ struct ReceiptData {
 struct SavedReceipt {
     enum class State {
         Saved,
-        NoLines,          // nothing to save; nothing written, no number taken
-        CargosCambiaron,    // the fee lines are no longer the student's first open
-                            // charges with those amounts (another workstation paid
-                            // or changed them); nothing written, no number taken
-        NoStudent,          // no student row with that matricula; nothing written
-        AlreadySavedReceipt,         // this receipt's token was saved before (recibo = its number)
-        NotSaved,         // the connection was lost and nothing was written
-        Unknown,        // lost, and the look-up failed too; saving again is safe
+        NoLines,             // nothing to save; nothing written, no number taken
+        CargosCambiaron,     // the fee lines are no longer the student's first open
+                             // charges with those amounts (another workstation paid
+                             // or changed them); nothing written, no number taken
+        NoStudent,           // no student row with that matricula; nothing written
+        AlreadySavedReceipt, // this receipt's token was saved before (recibo = its number)
+        NotSaved,            // the connection was lost and nothing was written
+        Unknown,             // lost, and the look-up failed too; saving again is safe
     };
     State estado = State::NoLines;
     int recibo = 0;
     platform::Money total;
-    bool afterLoss = false;   // the outcome was learned after a lost connection
+    bool afterLoss = false; // the outcome was learned after a lost connection
 };
 
 // Saves the receipt in one transaction on `school`: checks that the fee
@@ -104,7 +104,8 @@ void markSaleReceipt(db::Connection& school, const std::vector<qint64>& idmovs, 
 } // namespace billing
 
 // The messages of the refusals and of the outcomes learned after a lost connection.
-inline const QString kNoStudentMessage = QStringLiteral("No existe el alumno con la matrícula %1. No se guardó el recibo.");
+inline const QString kNoStudentMessage =
+    QStringLiteral("No existe el alumno con la matrícula %1. No se guardó el recibo.");
 inline const QString kNotSaved =
     QStringLiteral("Se perdió la conexión con el servidor y el recibo no se guardó. Vuelva a guardarlo.");
 inline const QString kUnknownOutcome =

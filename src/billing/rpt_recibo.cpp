@@ -26,7 +26,7 @@ report::Layout receiptLayout(std::shared_ptr<const report::RowSource> lines, con
     l.rows = std::move(lines);
     const report::Font f = report::font(QStringLiteral("Arial"), 10, true);
 
-    report::Band& h = l.pageHeader;   // QRBand6
+    report::Band& h = l.pageHeader; // QRBand6
     h.height = 59.3;
     h.image(QStringLiteral("logoIzquierdo"), QRectF(1.9, 0.0, 31.4, 20.0), report::leftLogo());
     h.image(QStringLiteral("logoDerecho"), QRectF(148.2, 1.1, 33.6, 16.6), report::rightLogo());
@@ -43,14 +43,14 @@ report::Layout receiptLayout(std::shared_ptr<const report::RowSource> lines, con
     h.text(QStringLiteral("nombre"), QRectF(43.1, 50.6, 145.0, 4.5), e.nombre, f);
     h.rect(QStringLiteral("raya"), QRectF(1.9, 55.6, 186.7, 0.8), 0, Qt::black);
 
-    report::Band& d = l.detail;   // QRBand5
+    report::Band& d = l.detail; // QRBand5
     d.height = 4.5;
     d.field(QStringLiteral("r_concepto"), QRectF(1.9, 0.0, 85.0, 4.5), QStringLiteral("r_concepto"), f);
     d.field(QStringLiteral("r_abono"), rightEdged(119.1, 0.0, 30.0, 4.5), QStringLiteral("r_abono"), f, Qt::AlignRight,
             reports::kAmountFormat);
 
     l.sum(QStringLiteral("total"), QStringLiteral("r_abono"));
-    report::Band& s = l.summary;   // QRBand1
+    report::Band& s = l.summary; // QRBand1
     s.height = 12.1;
     s.rect(QStringLiteral("rayaTotal"), QRectF(96.0, 0.0, 32.9, 0.4), 0, Qt::black);
     s.text(QStringLiteral("totalEtiqueta"), QRectF(86.9, 2.3, 16.0, 4.5), QStringLiteral("TOTAL $"), f);
@@ -60,7 +60,7 @@ report::Layout receiptLayout(std::shared_ptr<const report::RowSource> lines, con
            QStringLiteral("Saldo Pendiente: $ ") + reports::amountValue(e.pendingBalance), f);
     s.rect(QStringLiteral("rayaFinal"), QRectF(1.9, 9.1, 186.7, 0.8), 0, Qt::black);
 
-    l.pageFooter.height = 9.8;   // QRBand2, empty
+    l.pageFooter.height = 9.8; // QRBand2, empty
     return l;
 }
 

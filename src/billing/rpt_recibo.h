@@ -17,11 +17,11 @@ namespace billing {
 
 struct ReceiptHeader {
     int recibo = 0;
-    QString empresa;            // session empresa
-    QDate fecha;                // ec_fecha of the receipt's first ledger row; invalid: not printed
-    QString ciclo;              // the session's working cycle
+    QString empresa; // session empresa
+    QDate fecha;     // ec_fecha of the receipt's first ledger row; invalid: not printed
+    QString ciclo;   // the session's working cycle
     QString matricula;
-    QString nombre;             // apellidop apellidom nombres; empty: not printed
+    QString nombre; // apellidop apellidom nombres; empty: not printed
     platform::Money pendingBalance;
 };
 
@@ -34,7 +34,6 @@ report::Layout receiptLayout(std::shared_ptr<const report::RowSource> lines, con
 report::Document receiptDocument(db::Query& q, int receipt, const QString& enrolment, const QString& company,
                                  const QString& cycle);
 // receiptDocument() shown in the print preview, maximised at 70 %; `q` is closed afterwards.
-void printReceipt(db::Query& q, int receipt, const QString& enrolment, const QString& company,
-                   const QString& cycle);
+void printReceipt(db::Query& q, int receipt, const QString& enrolment, const QString& company, const QString& cycle);
 
 } // namespace billing

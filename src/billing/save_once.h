@@ -7,8 +7,7 @@
 namespace billing {
 
 // `saved` when written now, `rejection` (what the save itself set) when it declined.
-template <class State>
-State saveState(const db::SaveOutcome& s, State saved, State rejection)
+template <class State> State saveState(const db::SaveOutcome& s, State saved, State rejection)
 {
     using S = db::SaveOutcome::State;
     switch (s.state) {
@@ -26,7 +25,7 @@ State saveState(const db::SaveOutcome& s, State saved, State rejection)
 // outcome goes into out.estado, the document number is returned with it.
 template <class Outcome, class Write>
 db::SaveOutcome saveWithToken(db::Connection& c, const QString& token, const QString& kind, Outcome& out,
-                               typename Outcome::State saved, Write write)
+                              typename Outcome::State saved, Write write)
 {
     const db::SaveOutcome s = db::saveOnce(c, token, kind, [&](db::Connection& c) { return write(c); });
     out.estado = saveState(s, saved, out.estado);

@@ -56,7 +56,8 @@ TfrmColegios::TfrmColegios(QWidget* parent) : QDialog(parent)
         if (col == 2) ++r;
     };
     Edit1 = ui::lineEdit(this, "Edit1", 100, false);
-    ui::noDigits(Edit1, ui::Letters::Upper, ui::KeyRefusal{ui::kNoNumbers, QStringLiteral("Aviso"), ui::Icon::Information});
+    ui::noDigits(Edit1, ui::Letters::Upper,
+                 ui::KeyRefusal{ui::kNoNumbers, QStringLiteral("Aviso"), ui::Icon::Information});
     Edit16 = ui::lineEdit(this, "Edit16", 11, false);
     Edit16->setReadOnly(true);
     f->addWidget(new QLabel(QStringLiteral("Nombre del Colegio:"), this), r, 0);
@@ -108,7 +109,7 @@ TfrmColegios::TfrmColegios(QWidget* parent) : QDialog(parent)
     row(QStringLiteral("Folder escolar:"), Edit14, 2);
     row(QStringLiteral("I.V.A"), ComboBox4);
     QWidget* status = ui::radioPair(this, rdbActivo, "rdbActivo", QStringLiteral("Activo"), rdbNoActivo, "rdbNoActivo",
-                                   QStringLiteral("No Activo"));
+                                    QStringLiteral("No Activo"));
     row(QStringLiteral("Status:"), status, 2);
     row(QStringLiteral("Banco:"), cmbBanco);
     row(QStringLiteral("Núm de Cuenta:"), tCuenta, 2);
@@ -119,11 +120,11 @@ TfrmColegios::TfrmColegios(QWidget* parent) : QDialog(parent)
     for (QLineEdit* e : {Edit15, Edit17, Edit18}) e->hide();
 
     v->addLayout(ui::buttonRow(this, {{&BitBtn2, "BitBtn2", QStringLiteral("Agregar")},
-            {&BitBtn3, "BitBtn3", QStringLiteral("Modificar")},
-            {&BitBtn4, "BitBtn4", QStringLiteral("Eliminar")},
-            {&BitBtn5, "BitBtn5", QStringLiteral("Cancelar")},
-            {&BitBtn6, "BitBtn6", QStringLiteral("Buscar")},
-            {&BitBtn1, "BitBtn1", QStringLiteral("Salir")}}));
+                                      {&BitBtn3, "BitBtn3", QStringLiteral("Modificar")},
+                                      {&BitBtn4, "BitBtn4", QStringLiteral("Eliminar")},
+                                      {&BitBtn5, "BitBtn5", QStringLiteral("Cancelar")},
+                                      {&BitBtn6, "BitBtn6", QStringLiteral("Buscar")},
+                                      {&BitBtn1, "BitBtn1", QStringLiteral("Salir")}}));
     resize(860, 520);
 
     ui::connect(Edit1, &QLineEdit::textChanged, this, &TfrmColegios::Edit1Change);
@@ -141,8 +142,8 @@ TfrmColegios::TfrmColegios(QWidget* parent) : QDialog(parent)
 void TfrmColegios::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) FormShow();
     });
 }
 
@@ -186,11 +187,23 @@ void TfrmColegios::Edit1Change()
                          "WHERE c.nombre_colegio = :n"));
     q.param(":n", Edit1->text());
     q.open();
-    const std::pair<QLineEdit*, const char*> campos[] = {
-        {Edit2, "calle"}, {Edit3, "numext"}, {Edit4, "numint"}, {Edit5, "colonia"}, {Edit6, "cp"}, {Edit7, "pais"},
-        {Edit8, "localidad"}, {Edit9, "correo_colegio"}, {Edit10, "homoclabe"}, {Edit11, "telefono"},
-        {Edit12, "Registro_Patronal"}, {Edit13, "folder_factura"}, {Edit14, "folder_escolar"}, {tCuenta, "cuenta"},
-        {Edit16, "id_colegio"}, {Edit15, "FKempresa"}, {Edit17, "iva"}};
+    const std::pair<QLineEdit*, const char*> campos[] = {{Edit2, "calle"},
+                                                         {Edit3, "numext"},
+                                                         {Edit4, "numint"},
+                                                         {Edit5, "colonia"},
+                                                         {Edit6, "cp"},
+                                                         {Edit7, "pais"},
+                                                         {Edit8, "localidad"},
+                                                         {Edit9, "correo_colegio"},
+                                                         {Edit10, "homoclabe"},
+                                                         {Edit11, "telefono"},
+                                                         {Edit12, "Registro_Patronal"},
+                                                         {Edit13, "folder_factura"},
+                                                         {Edit14, "folder_escolar"},
+                                                         {tCuenta, "cuenta"},
+                                                         {Edit16, "id_colegio"},
+                                                         {Edit15, "FKempresa"},
+                                                         {Edit17, "iva"}};
     if (q.eof()) {
         q.close();
         for (const auto& [e, column] : campos) e->clear();
@@ -255,8 +268,10 @@ void TfrmColegios::ComboBox1Change()
         for (; !q.eof(); q.next()) ComboBox2->addItem(q.field("NOMBRE").str());
     }
     q.close();
-    if (ComboBox2->count() > 0) ComboBox2->setCurrentIndex(0);
-    else ui::showText(ComboBox2, kSchoolMunicipalityPrompt);
+    if (ComboBox2->count() > 0)
+        ComboBox2->setCurrentIndex(0);
+    else
+        ui::showText(ComboBox2, kSchoolMunicipalityPrompt);
 }
 
 void TfrmColegios::ComboBox3Change()
@@ -285,8 +300,8 @@ void TfrmColegios::ComboBox4Change()
 void TfrmColegios::limpiar()
 {
     limpiando_ = true;
-    for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9, Edit10, Edit11, Edit12, Edit13, Edit14,
-                         Edit15, tCuenta})
+    for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9, Edit10, Edit11, Edit12, Edit13,
+                         Edit14, Edit15, tCuenta})
         e->clear();
     limpiando_ = false;
     ui::showText(ComboBox1, kSchoolStatePrompt);
@@ -313,28 +328,33 @@ bool TfrmColegios::verificaCampos()
         q.close();
         return exists;
     };
-    const bool campos = core::passesRules({
-        {core::vacio(Edit1), "Favor de introducir Nombre del colegio !", Edit1},
-        {core::vacio(Edit2), "Favor de introducir Domicilio !", Edit2},
-        {core::vacio(Edit3), "Favor de introducir Número exterior !", Edit3},
-        {core::vacio(Edit5), "Favor de introducir Colonia !", Edit5},
-        {core::vacio(Edit6), "Favor de introducir Codigo Postal !", Edit6},
-        {schoolsText(ComboBox1) == kSchoolStatePrompt || schoolsText(ComboBox1).trimmed().isEmpty(), "Favor de introducir un Estado !", ComboBox1},
-        {schoolsText(ComboBox2) == kSchoolMunicipalityPrompt || schoolsText(ComboBox2).trimmed().isEmpty(), "Favor de introducir un Municipio !",
-         ComboBox2},
-        {core::vacio(Edit7), "Favor de introducir Pais !", Edit7},
-        {core::vacio(Edit8), "Favor de introducir Localidad !", Edit8},
-        {core::vacio(Edit9), "Favor de introducir Correo del colegio !", Edit9},
-        {core::vacio(Edit10), "Favor de introducir Homoclave !", Edit10},
-        {core::vacio(Edit11), "Favor de introducir Teléfono !", Edit11},
-        // The company counts as chosen only with its id known.
-        {schoolsText(ComboBox3) == kCompanyPrompt || !companyExists(), "Favor de introducir empresa que pertenece !", ComboBox3},
-        {core::vacio(Edit12), "Favor de introducir Registro patronal !", Edit12},
-        {core::vacio(Edit13), "Favor de introducir Folder de factura !", Edit13},
-        {core::vacio(Edit14), "Favor de introducir Folder escolar !", Edit14},
-        {schoolsText(ComboBox4).isEmpty() || core::vacio(Edit17), "Favor de seleccionar I.V.A !", ComboBox4},
-        {!rdbActivo->isChecked() && !rdbNoActivo->isChecked(), "Favor de seleccionar un status para el colegio", nullptr},
-    }, [](const QString& m) { ui::info(m, kSchoolsTitle); });
+    const bool campos = core::passesRules(
+        {
+            {core::vacio(Edit1), "Favor de introducir Nombre del colegio !", Edit1},
+            {core::vacio(Edit2), "Favor de introducir Domicilio !", Edit2},
+            {core::vacio(Edit3), "Favor de introducir Número exterior !", Edit3},
+            {core::vacio(Edit5), "Favor de introducir Colonia !", Edit5},
+            {core::vacio(Edit6), "Favor de introducir Codigo Postal !", Edit6},
+            {schoolsText(ComboBox1) == kSchoolStatePrompt || schoolsText(ComboBox1).trimmed().isEmpty(),
+             "Favor de introducir un Estado !", ComboBox1},
+            {schoolsText(ComboBox2) == kSchoolMunicipalityPrompt || schoolsText(ComboBox2).trimmed().isEmpty(),
+             "Favor de introducir un Municipio !", ComboBox2},
+            {core::vacio(Edit7), "Favor de introducir Pais !", Edit7},
+            {core::vacio(Edit8), "Favor de introducir Localidad !", Edit8},
+            {core::vacio(Edit9), "Favor de introducir Correo del colegio !", Edit9},
+            {core::vacio(Edit10), "Favor de introducir Homoclave !", Edit10},
+            {core::vacio(Edit11), "Favor de introducir Teléfono !", Edit11},
+            // The company counts as chosen only with its id known.
+            {schoolsText(ComboBox3) == kCompanyPrompt || !companyExists(),
+             "Favor de introducir empresa que pertenece !", ComboBox3},
+            {core::vacio(Edit12), "Favor de introducir Registro patronal !", Edit12},
+            {core::vacio(Edit13), "Favor de introducir Folder de factura !", Edit13},
+            {core::vacio(Edit14), "Favor de introducir Folder escolar !", Edit14},
+            {schoolsText(ComboBox4).isEmpty() || core::vacio(Edit17), "Favor de seleccionar I.V.A !", ComboBox4},
+            {!rdbActivo->isChecked() && !rdbNoActivo->isChecked(), "Favor de seleccionar un status para el colegio",
+             nullptr},
+        },
+        [](const QString& m) { ui::info(m, kSchoolsTitle); });
     if (!campos) return false;
     if (cmbBanco->currentIndex() <= 0) {
         ui::notice(QStringLiteral("Selecciona un banco."));
@@ -347,9 +367,12 @@ bool TfrmColegios::duplicado(const db::Error& e)
 {
     if (!e.isDuplicateKey()) return false;
     const int m = core::duplicateSchoolMessage(e.message());
-    if (m == 20) ui::error(QStringLiteral("Ya existe el nombre del colegio, favor de corregirlo."), QStringLiteral("Atención"));
-    else if (m == 21) ui::error(QStringLiteral("Ya existe la Homoclave, favor de corregirlo."), QStringLiteral("Atención"));
-    else return false;
+    if (m == 20)
+        ui::error(QStringLiteral("Ya existe el nombre del colegio, favor de corregirlo."), QStringLiteral("Atención"));
+    else if (m == 21)
+        ui::error(QStringLiteral("Ya existe la Homoclave, favor de corregirlo."), QStringLiteral("Atención"));
+    else
+        return false;
     (m == 20 ? Edit1 : Edit10)->setFocus();
     return true;
 }
@@ -377,7 +400,8 @@ core::SchoolColumns TfrmColegios::columns(bool withName) const
     c.emplace_back(QStringLiteral("iva"), integer(Edit17));
     c.emplace_back(QStringLiteral("cuenta"), tCuenta->text());
     c.emplace_back(QStringLiteral("banco_cuenta"), cmbBanco->currentText());
-    c.emplace_back(QStringLiteral("estado_colegio"), rdbActivo->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    c.emplace_back(QStringLiteral("estado_colegio"),
+                   rdbActivo->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     return c;
 }
 
@@ -495,8 +519,8 @@ TfrmBusqueda_colegio::TfrmBusqueda_colegio(QWidget* parent) : QDialog(parent)
 void TfrmBusqueda_colegio::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) FormShow();
     });
 }
 
@@ -521,7 +545,8 @@ void TfrmBusqueda_colegio::FormShow()
 void TfrmBusqueda_colegio::Edit1Change()
 {
     db::Query& q = dm->query_kvr1;
-    q.sql(QStringLiteral("SELECT id_colegio, nombre_colegio FROM colegios WHERE nombre_colegio LIKE :p ORDER BY id_colegio"));
+    q.sql(QStringLiteral(
+        "SELECT id_colegio, nombre_colegio FROM colegios WHERE nombre_colegio LIKE :p ORDER BY id_colegio"));
     q.param(":p", ui::containsPattern(Edit1->text()));
     q.open();
     ui::fillSearch(gridBusqueda, q, schoolRow);

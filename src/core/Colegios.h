@@ -15,8 +15,8 @@ class TfrmColegios : public QDialog {
 public:
     explicit TfrmColegios(QWidget* parent = nullptr);
 
-    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8, *Edit9, *Edit10, *Edit11, *Edit12, *Edit13,
-        *Edit14, *Edit15, *Edit16, *Edit17, *Edit18, *tCuenta;
+    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8, *Edit9, *Edit10, *Edit11, *Edit12,
+        *Edit13, *Edit14, *Edit15, *Edit16, *Edit17, *Edit18, *tCuenta;
     QComboBox *ComboBox1, *ComboBox2, *ComboBox3, *ComboBox4, *cmbBanco;
     QRadioButton *rdbActivo, *rdbNoActivo;
     QPushButton *BitBtn1, *BitBtn2, *BitBtn3, *BitBtn4, *BitBtn5, *BitBtn6;

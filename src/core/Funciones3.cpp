@@ -39,18 +39,26 @@ void Tfrmfunciones::loadTemplate()
     const QStringList lines{
         QStringLiteral("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"></head>"),
         QStringLiteral("<body style=\"margin:0;padding:0\">"),
-        QStringLiteral("<table width=\"100%\" border=\"0\" cellpadding=\"0\" cellspacing=\"0\" align=\"center\"><tr><td align=\"center\">"),
-        QStringLiteral("<table width=\"600\" border=\"0\" cellpadding=\"0\" cellspacing=\"0\"><tr><td></td></tr></table>"),
+        QStringLiteral(
+            "<table width=\"100%\" border=\"0\" cellpadding=\"0\" cellspacing=\"0\" align=\"center\"><tr><td align=\"center\">"),
+        QStringLiteral(
+            "<table width=\"600\" border=\"0\" cellpadding=\"0\" cellspacing=\"0\"><tr><td></td></tr></table>"),
         QStringLiteral("<table width=\"600\" border=\"0\" cellpadding=\"0\" cellspacing=\"0\">"),
-        QStringLiteral("<tr><td><img src=\"%1\" width=\"800\" height=\"106\" alt=\"Notificaciones al padre de Familia\"></td></tr>").arg(banner),
+        QStringLiteral(
+            "<tr><td><img src=\"%1\" width=\"800\" height=\"106\" alt=\"Notificaciones al padre de Familia\"></td></tr>")
+            .arg(banner),
         QStringLiteral("<tr><td><table width=\"600\" border=\"0\" cellpadding=\"0\" cellspacing=\"0\"><tr>"),
-        QStringLiteral("<td valign=\"top\"><table width=\"100%\" border=\"0\" cellpadding=\"10\" cellspacing=\"0\"><tr><td>"),
+        QStringLiteral(
+            "<td valign=\"top\"><table width=\"100%\" border=\"0\" cellpadding=\"10\" cellspacing=\"0\"><tr><td>"),
         QStringLiteral("<contenido>"),
         QStringLiteral("</td></tr></table></td>"),
-        QStringLiteral("<td width=\"180\" valign=\"top\" align=\"center\"><img src=\"%1\" width=\"150\" height=\"203\" alt=\"\"></td>").arg(logo),
+        QStringLiteral(
+            "<td width=\"180\" valign=\"top\" align=\"center\"><img src=\"%1\" width=\"150\" height=\"203\" alt=\"\"></td>")
+            .arg(logo),
         QStringLiteral("</tr></table></td></tr>"),
         QStringLiteral("<tr><td><hr></td></tr>"),
-        QStringLiteral("<tr><td align=\"center\"><a href=\"%1\">%1</a> | <a href=\"%2\">%2</a> | 2014</td></tr>").arg(maker, institution),
+        QStringLiteral("<tr><td align=\"center\"><a href=\"%1\">%1</a> | <a href=\"%2\">%2</a> | 2014</td></tr>")
+            .arg(maker, institution),
         QStringLiteral("</table>"),
         QStringLiteral("</td></tr></table>"),
         QStringLiteral("</body></html>"),

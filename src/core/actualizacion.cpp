@@ -41,10 +41,7 @@ void fsyncFolder(const QString& folder)
 
 } // namespace
 
-QString programVersion()
-{
-    return QStringLiteral(NUBRA_VERSION);
-}
+QString programVersion() { return QStringLiteral(NUBRA_VERSION); }
 
 QByteArray publicKey(const QString& hexSetting)
 {
@@ -82,8 +79,7 @@ std::optional<Record> readRecord(const QByteArray& content)
         bool ok = false;
         e.size = textLine.mid(a + 1, b - a - 1).toLongLong(&ok);
         e.name = QString::fromUtf8(textLine.mid(b + 1));
-        if (e.sha256.isEmpty() || !ok || e.size < 0 || e.name.isEmpty() || r.find(e.name))
-            return std::nullopt;
+        if (e.sha256.isEmpty() || !ok || e.size < 0 || e.name.isEmpty() || r.find(e.name)) return std::nullopt;
         r.files.push_back(e);
     }
     if (!conVersion) return std::nullopt;
@@ -98,15 +94,15 @@ QByteArray writeRecord(const Record& r)
     return out;
 }
 
-std::optional<Record> verifiedRecord(const QByteArray& content, const QByteArray& signatureBytes,
-                                            const QByteArray& key)
+std::optional<Record> verifiedRecord(const QByteArray& content, const QByteArray& signatureBytes, const QByteArray& key)
 {
     core::ensureSodium();
     if (key.size() != crypto_sign_PUBLICKEYBYTES || signatureBytes.size() != crypto_sign_BYTES) return std::nullopt;
     if (crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(signatureBytes.constData()),
                                     reinterpret_cast<const unsigned char*>(content.constData()),
                                     static_cast<unsigned long long>(content.size()),
-                                    reinterpret_cast<const unsigned char*>(key.constData())) != 0)
+                                    reinterpret_cast<const unsigned char*>(key.constData()))
+        != 0)
         return std::nullopt;
     return readRecord(content);
 }
@@ -114,8 +110,7 @@ std::optional<Record> verifiedRecord(const QByteArray& content, const QByteArray
 bool plainName(const QString& name)
 {
     if (name.isEmpty() || name == QLatin1String(".") || name.contains(QLatin1Char('/'))
-        || name.contains(QLatin1Char('\\')) || name.contains(QLatin1String(".."))
-        || name.startsWith(kTemporaryPrefix))
+        || name.contains(QLatin1Char('\\')) || name.contains(QLatin1String("..")) || name.startsWith(kTemporaryPrefix))
         return false;
     for (QChar c : name)
         if (c.unicode() < 0x20 || c.unicode() == 0x7f) return false;
@@ -158,15 +153,9 @@ Sha256::Sha256() : ctx_(EVP_MD_CTX_new())
         throw errors::UpdateError(QStringLiteral("SHA-256 could not start"));
 }
 
-Sha256::~Sha256()
-{
-    EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(ctx_));
-}
+Sha256::~Sha256() { EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(ctx_)); }
 
-void Sha256::update(const char* data, size_t n)
-{
-    EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(ctx_), data, n);
-}
+void Sha256::update(const char* data, size_t n) { EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(ctx_), data, n); }
 
 QByteArray Sha256::result()
 {
@@ -205,9 +194,9 @@ void removeTemporaries(const QString& folder)
 struct VerifiedFile::Impl {
     QString folder;
     Entry entry;
-    QFile tmp;   // a plain file: its descriptor really closes before the rename
+    QFile tmp; // a plain file: its descriptor really closes before the rename
     Sha256 st;
-    qint64 writtenBack = 0;   // bytes whose write-back has been started
+    qint64 writtenBack = 0; // bytes whose write-back has been started
     bool opened = false;
     bool failed = false;
     bool terminado = false;
@@ -221,25 +210,22 @@ VerifiedFile::VerifiedFile(const QString& folder, const Entry& e) : d(std::make_
     d->entry = e;
 }
 
-VerifiedFile::~VerifiedFile()
-{
-    discard();
-}
+VerifiedFile::~VerifiedFile() { discard(); }
 
-QString VerifiedFile::destination() const
-{
-    return d->folder + QLatin1Char('/') + d->entry.name;
-}
+QString VerifiedFile::destination() const { return d->folder + QLatin1Char('/') + d->entry.name; }
 
 bool VerifiedFile::open()
 {
     for (int attempt = 0; attempt < 8 && !d->opened; ++attempt) {
         unsigned char r[9];
         randombytes_buf(r, sizeof r);
-        const QString name = kTemporaryPrefix
-            + QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(r), sizeof r).toBase64(QByteArray::Base64UrlEncoding));
+        const QString name =
+            kTemporaryPrefix
+            + QString::fromLatin1(
+                QByteArray(reinterpret_cast<const char*>(r), sizeof r).toBase64(QByteArray::Base64UrlEncoding));
         d->tmp.setFileName(d->folder + QLatin1Char('/') + name);
-        d->opened = d->tmp.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered, QFile::ReadOwner | QFile::WriteOwner);
+        d->opened = d->tmp.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered,
+                                QFile::ReadOwner | QFile::WriteOwner);
     }
     d->failed = !d->opened;
     return d->opened;
@@ -284,8 +270,8 @@ bool VerifiedFile::finish()
     }
     const QFileInfo anterior(destination());
     const QFile::Permissions p = anterior.exists()
-        ? QFile::permissions(destination())
-        : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+                                     ? QFile::permissions(destination())
+                                     : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
     if (!d->tmp.setPermissions(p)) {
         d->failed = true;
         return false;
@@ -308,8 +294,7 @@ bool VerifiedFile::install(bool backup)
     // Closed first: a program still open for writing cannot be started.
     const QString tmpName = d->tmp.fileName();
     d->tmp.close();
-    if (::rename(QFile::encodeName(tmpName).constData(), QFile::encodeName(target).constData()) != 0)
-        return false;
+    if (::rename(QFile::encodeName(tmpName).constData(), QFile::encodeName(target).constData()) != 0) return false;
     d->instalado = true;
     fsyncFolder(d->folder);
     return true;

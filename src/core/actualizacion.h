@@ -35,7 +35,7 @@ QString programVersion();
 QByteArray publicKey(const QString& hexSetting);
 
 struct Entry {
-    QByteArray sha256;   // 32 raw bytes
+    QByteArray sha256; // 32 raw bytes
     qint64 size = 0;
     QString name;
 };
@@ -51,8 +51,7 @@ std::optional<Record> readRecord(const QByteArray& content);
 QByteArray writeRecord(const Record& r);
 
 // The record, only when signature is its valid signature under key.
-std::optional<Record> verifiedRecord(const QByteArray& content, const QByteArray& signature,
-                                            const QByteArray& key);
+std::optional<Record> verifiedRecord(const QByteArray& content, const QByteArray& signature, const QByteArray& key);
 
 // A file name of the program's own folder: no folder parts, no control characters.
 bool plainName(const QString& name);
@@ -71,7 +70,7 @@ public:
     Sha256(const Sha256&) = delete;
     Sha256& operator=(const Sha256&) = delete;
     void update(const char* data, size_t n);
-    QByteArray result();   // 32 raw bytes; once
+    QByteArray result(); // 32 raw bytes; once
 
 private:
     void* ctx_;

@@ -29,9 +29,10 @@ CompanySave refusal(const db::Error& e)
 
 CompanySave addCompany(db::Query& q, const Company& c, qint64* id)
 {
-    q.sql(QStringLiteral("INSERT INTO my_empresas (Empresa, calle, numext, numint, colonia, cp, estado, municipio, pais, "
-                         "localidad, RFC, BD) VALUES (:Empresa, :calle, :numext, :numint, :colonia, :cp, :estado, :municipio, "
-                         ":pais, :localidad, :RFC, :BD)"));
+    q.sql(QStringLiteral(
+        "INSERT INTO my_empresas (Empresa, calle, numext, numint, colonia, cp, estado, municipio, pais, "
+        "localidad, RFC, BD) VALUES (:Empresa, :calle, :numext, :numint, :colonia, :cp, :estado, :municipio, "
+        ":pais, :localidad, :RFC, :BD)"));
     companyValues(q, c);
     try {
         q.exec();
@@ -45,9 +46,10 @@ CompanySave addCompany(db::Query& q, const Company& c, qint64* id)
 
 CompanySave changeCompany(db::Query& q, int id, const Company& c)
 {
-    q.sql(QStringLiteral("UPDATE my_empresas SET Empresa = :Empresa, calle = :calle, numext = :numext, numint = :numint, "
-                         "colonia = :colonia, cp = :cp, estado = :estado, municipio = :municipio, pais = :pais, "
-                         "localidad = :localidad, RFC = :RFC, BD = :BD WHERE ID = :id"));
+    q.sql(
+        QStringLiteral("UPDATE my_empresas SET Empresa = :Empresa, calle = :calle, numext = :numext, numint = :numint, "
+                       "colonia = :colonia, cp = :cp, estado = :estado, municipio = :municipio, pais = :pais, "
+                       "localidad = :localidad, RFC = :RFC, BD = :BD WHERE ID = :id"));
     companyValues(q, c);
     q.param(":id", id);
     try {

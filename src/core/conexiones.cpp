@@ -17,8 +17,7 @@ namespace core {
 bool puerto_abierto(const QString& address, int port, int timeoutMs)
 {
     in_addr addr{};
-    if (::inet_pton(AF_INET, address.trimmed().toLatin1().constData(), &addr) != 1)
-        return false;
+    if (::inet_pton(AF_INET, address.trimmed().toLatin1().constData(), &addr) != 1) return false;
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return false;
     sockaddr_in sa{};
@@ -43,10 +42,8 @@ bool puerto_abierto(const QString& address, int port, int timeoutMs)
 
 QString chooseServer(const QString& lanServer, const QString& internetServer, int port, int timeoutMs)
 {
-    if (!lanServer.isEmpty() && puerto_abierto(lanServer, port, timeoutMs))
-        return lanServer;
-    if (puerto_abierto(QStringLiteral("127.0.0.1"), port, timeoutMs))
-        return QStringLiteral("localhost");
+    if (!lanServer.isEmpty() && puerto_abierto(lanServer, port, timeoutMs)) return lanServer;
+    if (puerto_abierto(QStringLiteral("127.0.0.1"), port, timeoutMs)) return QStringLiteral("localhost");
     return internetServer;
 }
 
@@ -73,8 +70,8 @@ db::ConnectionParams Tdm::parameters(const QString& database, bool databaseAccou
     p.keepAliveSec = s.keepAliveSec;
     p.tlsCaFile = s.tlsCa;
     // Over the internet, a configured CA means the server must prove itself.
-    p.tlsRequired = s.tlsRequerido || (!s.tlsCa.isEmpty() && !s.internetServer.isEmpty()
-                                       && sesion.servidor == s.internetServer);
+    p.tlsRequired =
+        s.tlsRequerido || (!s.tlsCa.isEmpty() && !s.internetServer.isEmpty() && sesion.servidor == s.internetServer);
     return p;
 }
 

@@ -20,7 +20,7 @@ QString chooseServer(const QString& lanServer, const QString& internetServer, in
 class Tdm : public QObject {
     Q_OBJECT
 public:
-    explicit Tdm(QObject* parent = nullptr);   // runs DataModuleCreate
+    explicit Tdm(QObject* parent = nullptr); // runs DataModuleCreate
 
     db::Connection CONEXION_COLEGIO{QStringLiteral("CONEXION_COLEGIO"), db::OnLostConnection::Rerun};
     db::Connection CONEXION_PRINCIPAL{QStringLiteral("CONEXION_PRINCIPAL"), db::OnLostConnection::Rerun};

@@ -1,22 +1,22 @@
 #include "core/configuration.h"
-#include "platform/db/retry.h"
 #include "core/check_digits.h"
+#include "platform/db/retry.h"
 #include <QStringList>
 
 namespace {
 const QStringList& configurationColumns()
 {
-    static const QStringList c{"homoclave", "nombre",         "direccion", "id_estado",  "id_municipio",
-                               "rfc",       "telefono",       "cp",        "ciclo",      "dominio_correo",
-                               "banco",     "modo_cobro",     "ahorro",    "votos",      "cafeteria"};
+    static const QStringList c{"homoclave", "nombre",     "direccion", "id_estado", "id_municipio",
+                               "rfc",       "telefono",   "cp",        "ciclo",     "dominio_correo",
+                               "banco",     "modo_cobro", "ahorro",    "votos",     "cafeteria"};
     return c;
 }
 
 QString* field(core::Configuration& c, int i)
 {
-    QString* campos[] = {&c.homoclave, &c.nombre,         &c.direccion, &c.id_estado,  &c.id_municipio,
-                         &c.rfc,       &c.telefono,       &c.cp,        &c.ciclo,      &c.dominio_correo,
-                         &c.banco,     &c.modo_cobro,     &c.ahorro,    &c.votos,      &c.cafeteria};
+    QString* campos[] = {&c.homoclave, &c.nombre,     &c.direccion, &c.id_estado, &c.id_municipio,
+                         &c.rfc,       &c.telefono,   &c.cp,        &c.ciclo,     &c.dominio_correo,
+                         &c.banco,     &c.modo_cobro, &c.ahorro,    &c.votos,     &c.cafeteria};
     return campos[i];
 }
 } // namespace
@@ -33,7 +33,8 @@ ServiceReferences serviceReferences(const QString& homoclave, const QString& cyc
 
 std::optional<Configuration> readConfiguration(db::Query& q)
 {
-    q.sql(QStringLiteral("SELECT %1 FROM configuracion_sistema ORDER BY id LIMIT 1").arg(configurationColumns().join(", ")));
+    q.sql(QStringLiteral("SELECT %1 FROM configuracion_sistema ORDER BY id LIMIT 1")
+              .arg(configurationColumns().join(", ")));
     q.open();
     if (q.eof()) {
         q.close();
@@ -55,8 +56,7 @@ std::optional<QString> configuredFolio(db::Query& q)
     return r;
 }
 
-ConfigurationSave saveConfiguration(db::Connection& conn, const Configuration& c, bool fresh,
-                                           std::optional<int> folio)
+ConfigurationSave saveConfiguration(db::Connection& conn, const Configuration& c, bool fresh, std::optional<int> folio)
 {
     return db::inTransaction(conn, [&](db::Transaction& tx) -> ConfigurationSave {
         db::Query q(conn);
@@ -86,12 +86,13 @@ ConfigurationSave saveConfiguration(db::Connection& conn, const Configuration& c
         else
             q.sql(QStringLiteral("UPDATE configuracion_sistema SET %1").arg(sets.join(", ")));
         Configuration values = c;
-        for (int i = 0; i < configurationColumns().size(); ++i) q.param(QLatin1Char(':') + configurationColumns()[i], *field(values, i));
+        for (int i = 0; i < configurationColumns().size(); ++i)
+            q.param(QLatin1Char(':') + configurationColumns()[i], *field(values, i));
         q.exec();
 
         if (folio) {
             q.sql(hasCounter ? QStringLiteral("UPDATE docfolios SET folio = :folio WHERE documento = 'Recibo'")
-                              : QStringLiteral("INSERT INTO docfolios (documento, folio) VALUES ('Recibo', :folio)"));
+                             : QStringLiteral("INSERT INTO docfolios (documento, folio) VALUES ('Recibo', :folio)"));
             q.param(":folio", *folio);
             q.exec();
         }

@@ -8,8 +8,8 @@
 namespace core {
 
 struct Configuration {
-    QString homoclave, nombre, direccion, id_estado, id_municipio, rfc, telefono, cp, ciclo, dominio_correo,
-        banco, modo_cobro, ahorro, votos, cafeteria;
+    QString homoclave, nombre, direccion, id_estado, id_municipio, rfc, telefono, cp, ciclo, dominio_correo, banco,
+        modo_cobro, ahorro, votos, cafeteria;
 };
 
 struct ServiceReferences {
@@ -31,15 +31,14 @@ std::optional<QString> configuredFolio(db::Query& q);
 
 struct ConfigurationSave {
     bool saved = false;
-    int folioActual = 0;   // when refused: the number the counter holds
+    int folioActual = 0; // when refused: the number the counter holds
 };
 
 // In one transaction on conn: inserts the row (fresh) or updates every row, and
 // when folio is given sets the counter to it (creating the "Recibo" row when
 // there is none). A folio below the number the counter already holds would
 // number two receipts alike: then nothing is written and saved is false.
-ConfigurationSave saveConfiguration(db::Connection& conn, const Configuration& c, bool fresh,
-                                           std::optional<int> folio);
+ConfigurationSave saveConfiguration(db::Connection& conn, const Configuration& c, bool fresh, std::optional<int> folio);
 
 // Deletes every configuration row; the receipt counter stays.
 void deleteConfiguration(db::Query& q);

@@ -17,4 +17,4 @@ QString stateCode(const QString& state);
 // "M" for a woman ("Femenino", "FEMENINO"), "H" for anything else.
 QString sexCode(const QString& sex);
 
-}  // namespace core::curp
+} // namespace core::curp

@@ -13,7 +13,7 @@ bool validCycle(const QString& cycle)
 QStringList cycleList(db::Query& q, bool recentFirst)
 {
     q.sql(recentFirst ? QStringLiteral("SELECT ciclo FROM cat_ciclos ORDER BY ciclo DESC")
-                           : QStringLiteral("SELECT ciclo FROM cat_ciclos ORDER BY ciclo"));
+                      : QStringLiteral("SELECT ciclo FROM cat_ciclos ORDER BY ciclo"));
     q.open();
     QStringList r;
     for (; !q.eof(); q.next()) r << q.field("ciclo").str();

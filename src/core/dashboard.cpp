@@ -13,7 +13,8 @@ namespace {
 QString openDue(bool byIndex)
 {
     return byIndex ? QStringLiteral("movimientos_edocuenta FORCE INDEX (ix_abierto_fecha) WHERE abierto = 1 AND "
-                                    "ec_fecha <= :hoy AND ") + openCharge()
+                                    "ec_fecha <= :hoy AND ")
+                         + openCharge()
                    : QStringLiteral("movimientos_edocuenta WHERE ec_fecha <= :hoy AND ") + openCharge();
 }
 
@@ -24,18 +25,20 @@ const QString kSummaryColumns = QStringLiteral(
 // The first open charge due in date order: with the index, its first entry.
 QString oldestSelect(bool byIndex)
 {
-    return QStringLiteral("SELECT ec_matricula FROM ") + openDue(byIndex) + QStringLiteral(" ORDER BY ec_fecha, idmov LIMIT 1");
+    return QStringLiteral("SELECT ec_matricula FROM ") + openDue(byIndex)
+           + QStringLiteral(" ORDER BY ec_fecha, idmov LIMIT 1");
 }
 
 QString activeSelect(bool byIndex)
 {
-    return QStringLiteral("SELECT COUNT(*) AS n FROM alumnos ") + (byIndex ? QStringLiteral("FORCE INDEX (ix_ciclo_status) ") : QString())
+    return QStringLiteral("SELECT COUNT(*) AS n FROM alumnos ")
+           + (byIndex ? QStringLiteral("FORCE INDEX (ix_ciclo_status) ") : QString())
            + QStringLiteral("WHERE ciclo_escolar = :ciclo AND status = 'Activo' AND tipo_insc <> 'Preinscripción'");
 }
 
 bool madeBeforeTheIndex(const db::Error& e)
 {
-    return e.code() == 1176 || e.code() == 1054;   // no such index, no such column
+    return e.code() == 1176 || e.code() == 1054; // no such index, no such column
 }
 
 // Runs the statement `text(true)` names its index in, planned afresh: a
@@ -71,8 +74,9 @@ ChargesSummary summaryOf(const db::Query& q)
 
 ChargesSummary chargesSummary(db::Query& q, const QDate& today)
 {
-    openByIndex(q, [](bool i) { return QStringLiteral("SELECT ") + kSummaryColumns + QStringLiteral(" FROM ") + openDue(i); },
-                [&](db::Query& s) { s.param(":hoy", today); });
+    openByIndex(
+        q, [](bool i) { return QStringLiteral("SELECT ") + kSummaryColumns + QStringLiteral(" FROM ") + openDue(i); },
+        [&](db::Query& s) { s.param(":hoy", today); });
     const ChargesSummary r = summaryOf(q);
     q.close();
     return r;
@@ -98,13 +102,14 @@ DashboardFigures dashboardFigures(db::Query& q, const QDate& today, const QStrin
 {
     // One statement, one round trip: the oldest charge and the students ride
     // on the summary as subqueries, each over its own index.
-    openByIndex(q,
-                [](bool i) {
-                    return QStringLiteral("SELECT ") + kSummaryColumns + QStringLiteral(", (") + oldestSelect(i)
-                           + QStringLiteral(") AS antigua, (") + activeSelect(i) + QStringLiteral(") AS activos FROM ")
-                           + openDue(i);
-                },
-                [&](db::Query& s) { s.param(":hoy", today).param(":ciclo", cycle); });
+    openByIndex(
+        q,
+        [](bool i) {
+            return QStringLiteral("SELECT ") + kSummaryColumns + QStringLiteral(", (") + oldestSelect(i)
+                   + QStringLiteral(") AS antigua, (") + activeSelect(i) + QStringLiteral(") AS activos FROM ")
+                   + openDue(i);
+        },
+        [&](db::Query& s) { s.param(":hoy", today).param(":ciclo", cycle); });
     DashboardFigures r;
     r.cargos = summaryOf(q);
     r.antigua = q.field("antigua").str();

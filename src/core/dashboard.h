@@ -18,8 +18,8 @@ struct ChargesSummary {
 // Every figure of one refresh.
 struct DashboardFigures {
     ChargesSummary cargos;
-    QString antigua;         // matricula of the oldest open charge due; empty when none
-    qint64 activos = 0;      // enrolled active students of the cycle
+    QString antigua;    // matricula of the oldest open charge due; empty when none
+    qint64 activos = 0; // enrolled active students of the cycle
 };
 
 // One aggregate statement over the open charges due on or before `today`.

@@ -1,9 +1,9 @@
 #include "core/frm_autorizaciones.h"
 #include "core/authorizations.h"
 #include "core/conexiones.h"
+#include "platform/ui/builders.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/search_grid.h"
-#include "platform/ui/builders.h"
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -64,8 +64,8 @@ TF_Autorizaciones::TF_Autorizaciones(QWidget* parent) : QDialog(parent)
 void TF_Autorizaciones::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) FormShow();
     });
 }
 
@@ -73,7 +73,8 @@ void TF_Autorizaciones::FormShow() { cargaGrid(); }
 
 void TF_Autorizaciones::cabeceras()
 {
-    ui::prepareSearch(g, {{QStringLiteral("UserName"), 150}, {QStringLiteral("Nombre Completo"), 400}, {QStringLiteral("Id"), 0}});
+    ui::prepareSearch(
+        g, {{QStringLiteral("UserName"), 150}, {QStringLiteral("Nombre Completo"), 400}, {QStringLiteral("Id"), 0}});
     g->clearRows();
     row_ = -1;
 }
@@ -89,10 +90,11 @@ void TF_Autorizaciones::fill(db::Query& q)
     g->clearRows();
     row_ = -1;
     for (; !q.eof(); q.next())
-        g->addRow({q.field("username").str(),
-                   QStringList{q.field("nombre").str(), q.field("apellido_paterno").str(), q.field("apellido_materno").str()}
-                       .join(QLatin1Char(' ')),
-                   q.field("id").str()});
+        g->addRow(
+            {q.field("username").str(),
+             QStringList{q.field("nombre").str(), q.field("apellido_paterno").str(), q.field("apellido_materno").str()}
+                 .join(QLatin1Char(' ')),
+             q.field("id").str()});
     q.close();
     btnEditar->setText(kEditCaption);
     enableBoxes(false);
@@ -104,7 +106,8 @@ void TF_Autorizaciones::cargaGrid()
     cabeceras();
     btnEditar->setEnabled(false);
     db::Query& q = dm->query_kvr1;
-    q.sql(QStringLiteral("SELECT id, username, nombre, apellido_paterno, apellido_materno FROM coordinacion ORDER BY nombre"));
+    q.sql(QStringLiteral(
+        "SELECT id, username, nombre, apellido_paterno, apellido_materno FROM coordinacion ORDER BY nombre"));
     fill(q);
 }
 
@@ -126,7 +129,7 @@ void TF_Autorizaciones::txtBuscarKeyUp()
 void TF_Autorizaciones::gClick()
 {
     for (QCheckBox* c : {CheckBajas, CheckBancos, CheckEspeciales}) c->setEnabled(false);
-    checkrecibos->setEnabled(false);   // editing ends with another row, without saving
+    checkrecibos->setEnabled(false); // editing ends with another row, without saving
     btnEditar->setText(kEditCaption);
     const int row = g->row();
     row_ = row;
@@ -143,7 +146,8 @@ void TF_Autorizaciones::gClick()
     btnEditar->setEnabled(true);
     const std::pair<QCheckBox*, const char*> cols[] = {
         {CheckBajas, "bajas"}, {CheckBancos, "bancos"}, {CheckEspeciales, "especiales"}, {checkrecibos, "recibos"}};
-    for (const auto& [c, col] : cols) c->setChecked(!q.eof() && q.field(QString::fromLatin1(col)).str() == QLatin1String("1"));
+    for (const auto& [c, col] : cols)
+        c->setChecked(!q.eof() && q.field(QString::fromLatin1(col)).str() == QLatin1String("1"));
     q.close();
 }
 
@@ -156,7 +160,7 @@ void TF_Autorizaciones::btnEditarClick()
     }
     const int row = g->row();
     if (row < g->fixedRows()) return;
-    if (row != row_) gClick();   // a double click or Enter on a row not yet read
+    if (row != row_) gClick(); // a double click or Enter on a row not yet read
     if (!g->cell(0, row).isEmpty()) {
         enableBoxes(true);
         btnEditar->setText(kSaveCaption);

@@ -36,7 +36,7 @@ protected:
 private:
     void fill(db::Query& q);
     void enableBoxes(bool on);
-    int row_ = -1;   // the chosen grid row
+    int row_ = -1; // the chosen grid row
 };
 
 extern TF_Autorizaciones* F_Autorizaciones;

@@ -1,6 +1,6 @@
 #include "core/frm_ciclos.h"
-#include "core/cycles.h"
 #include "core/conexiones.h"
+#include "core/cycles.h"
 #include "core/permisos.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
@@ -42,8 +42,8 @@ Tf_ciclos::Tf_ciclos(QWidget* parent) : QDialog(parent)
 void Tf_ciclos::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) FormShow();
     });
 }
 

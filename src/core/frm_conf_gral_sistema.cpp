@@ -1,7 +1,7 @@
 #include "core/frm_conf_gral_sistema.h"
+#include "core/conexiones.h"
 #include "core/configuration.h"
 #include "core/cycles.h"
-#include "core/conexiones.h"
 #include "core/frm_menu_principal.h"
 #include "core/permisos.h"
 #include "core/sesion.h"
@@ -145,15 +145,16 @@ Tf_conf_gral_sistema::Tf_conf_gral_sistema(QWidget* parent) : QDialog(parent)
 void Tf_conf_gral_sistema::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) FormShow();
     });
 }
 
 void Tf_conf_gral_sistema::FormShow()
 {
     // The group's mail domains are a setting of the installation.
-    reinicia(cmbDominio, kChooseSystemSetting, platform::appSettings().value(QStringLiteral("dominios_correo")).toStringList());
+    reinicia(cmbDominio, kChooseSystemSetting,
+             platform::appSettings().value(QStringLiteral("dominios_correo")).toStringList());
     limpiar();
     cargar_ciclos();
     llenar_estados();
@@ -177,10 +178,7 @@ void Tf_conf_gral_sistema::limpiar()
     tDireccion->setFocus();
 }
 
-void Tf_conf_gral_sistema::cargar_ciclos()
-{
-    reinicia(cmbCiclo, kChooseSystemSetting, core::cycleList(dm->q4, true));
-}
+void Tf_conf_gral_sistema::cargar_ciclos() { reinicia(cmbCiclo, kChooseSystemSetting, core::cycleList(dm->q4, true)); }
 
 void Tf_conf_gral_sistema::llenar_estados()
 {
@@ -328,7 +326,8 @@ void Tf_conf_gral_sistema::setReferences()
 {
     tClave->setText(sesion.homoclave);
     tNombre->setText(sesion.nombre_colegio);
-    const core::ServiceReferences r = core::serviceReferences(sesion.homoclave, cmbCiclo->currentText(), cmbBanco->currentText());
+    const core::ServiceReferences r =
+        core::serviceReferences(sesion.homoclave, cmbCiclo->currentText(), cmbBanco->currentText());
     tAhorro->setText(r.ahorro);
     tVotos->setText(r.votos);
     tcafeteria->setText(r.cafeteria);
@@ -356,7 +355,8 @@ bool Tf_conf_gral_sistema::guarda(bool fresh, bool escribeFolio)
     if (escribeFolio) folio = tfolio_recibos->text().toInt();
     const core::ConfigurationSave r = core::saveConfiguration(dm->CONEXION_COLEGIO, c, fresh, folio);
     if (!r.saved) {
-        ui::notice(QStringLiteral("El folio no puede ser menor que el folio actual de recibos (%1).").arg(r.folioActual));
+        ui::notice(
+            QStringLiteral("El folio no puede ser menor que el folio actual de recibos (%1).").arg(r.folioActual));
         tfolio_recibos->setFocus();
         return false;
     }

@@ -1,10 +1,10 @@
 #include "core/frm_login.h"
-#include "core/system_update.h"
 #include "core/conexiones.h"
 #include "core/frm_menu_principal.h"
 #include "core/password_hash.h"
-#include "core/user_accounts.h"
 #include "core/sesion.h"
+#include "core/system_update.h"
+#include "core/user_accounts.h"
 #include "platform/ui/messages.h"
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -20,7 +20,7 @@ Tf_login* f_login = nullptr;
 namespace {
 const QString kSeleccioneLogin = QStringLiteral("SELECCIONE LA UNIDAD");
 const QString kSelecciona = QStringLiteral("SELECCIONA UNIDAD");
-}
+} // namespace
 
 Tf_login::Tf_login(QWidget* parent) : QDialog(parent)
 {
@@ -39,7 +39,7 @@ Tf_login::Tf_login(QWidget* parent) : QDialog(parent)
     txtPass = new QLineEdit(g1);
     txtPass->setObjectName(QStringLiteral("txtPass"));
     txtPass->setEchoMode(QLineEdit::Password);
-    txtPass->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));  // "*"
+    txtPass->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*"
     grid->addWidget(txtPass, 1, 1);
     imgCerrado = new QLabel(g1);
     imgCerrado->setObjectName(QStringLiteral("imgCerrado"));
@@ -93,35 +93,43 @@ Tf_login::Tf_login(QWidget* parent) : QDialog(parent)
 void Tf_login::keyPressEvent(QKeyEvent* e)
 {
     ui::guarded([&] {
-    if (e->key() == Qt::Key_Escape) {
-        e->accept();
-        return;
-    }
-    QDialog::keyPressEvent(e);
+        if (e->key() == Qt::Key_Escape) {
+            e->accept();
+            return;
+        }
+        QDialog::keyPressEvent(e);
     });
 }
 
 bool Tf_login::eventFilter(QObject* o, QEvent* e)
 {
-    return ui::guarded([&] {
-    if ((o == txtUser || o == txtPass) && e->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) { btnValidarClick(); return true; }
-        if (key == Qt::Key_Escape) { btnCancelarClick(); return true; }
-    }
-    return QDialog::eventFilter(o, e);
-    }, true);
+    return ui::guarded(
+        [&] {
+            if ((o == txtUser || o == txtPass) && e->type() == QEvent::KeyPress) {
+                const int key = static_cast<QKeyEvent*>(e)->key();
+                if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                    btnValidarClick();
+                    return true;
+                }
+                if (key == Qt::Key_Escape) {
+                    btnCancelarClick();
+                    return true;
+                }
+            }
+            return QDialog::eventFilter(o, e);
+        },
+        true);
 }
 
 void Tf_login::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (e->spontaneous()) return;
-    // Centred on the screen, at start (main window not yet maximised) as at a unit change.
-    adjustSize();
-    if (QScreen* s = screen()) move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
-    FormShow();
+        QDialog::showEvent(e);
+        if (e->spontaneous()) return;
+        // Centred on the screen, at start (main window not yet maximised) as at a unit change.
+        adjustSize();
+        if (QScreen* s = screen()) move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+        FormShow();
     });
 }
 
@@ -162,7 +170,10 @@ void Tf_login::btnValidarClick()
     QString stored;
     for (; !q.eof(); q.next()) {
         stored = q.field("password").str();
-        if (core::verifyPassword(stored, pass, &legacy)) { found = true; break; }
+        if (core::verifyPassword(stored, pass, &legacy)) {
+            found = true;
+            break;
+        }
     }
     if (!found) {
         q.close();
@@ -196,7 +207,8 @@ void Tf_login::btnValidarClick()
     QStringList units;
     db::Query& u = dm->query_kvr2;
     if (coordinacion != 1) {
-        u.sql(QStringLiteral("SELECT nombre_colegio FROM colegios WHERE homoclabe = :homoclabe AND estado_colegio = 1"));
+        u.sql(
+            QStringLiteral("SELECT nombre_colegio FROM colegios WHERE homoclabe = :homoclabe AND estado_colegio = 1"));
         u.param(":homoclabe", hescuela);
         u.open();
         if (u.eof()) {
@@ -219,7 +231,7 @@ void Tf_login::btnValidarClick()
         for (; !u.eof(); u.next()) {
             const QString schoolName = u.field("nombre_colegio").str();
             units << (u.field("estado_colegio").str() == QLatin1String("0") ? QStringLiteral("* - ") + schoolName
-                                                                              : schoolName);
+                                                                            : schoolName);
         }
         u.close();
     }
@@ -349,8 +361,8 @@ void Tf_login::btnSalirClick()
 void Tf_login::done(int r)
 {
     ui::guarded([&] {
-    QDialog::done(r);
-    if (!entrar_sistema) cierraPrincipal();
+        QDialog::done(r);
+        if (!entrar_sistema) cierraPrincipal();
     });
 }
 

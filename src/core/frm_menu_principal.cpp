@@ -1,32 +1,31 @@
 #include "core/frm_menu_principal.h"
-#include "core/system_update.h"
 #include "core/conexiones.h"
+#include "core/dashboard.h"
 #include "core/frm_login.h"
 #include "core/frm_update.h"
 #include "core/frm_version.h"
 #include "core/menu_principal_items.h"
 #include "core/menu_walk.h"
 #include "core/sesion.h"
-#include "core/dashboard.h"
+#include "core/system_update.h"
 #include "platform/settings.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include <QPixmap>
-#include <QIcon>
-#include <QPainter>
 #include <QApplication>
 #include <QEventLoop>
-#include <QProcess>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
+#include <QProcess>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
 Tf_menu_principal* f_menu_principal = nullptr;
 
-namespace {
-}
+namespace { }
 
 namespace {
 
@@ -41,11 +40,11 @@ QIcon pinIcon(bool pinned)
     p.translate(10, 10);
     if (!pinned) p.rotate(45);
     p.setPen(QPen(QColor(90, 90, 90), 1.6));
-    p.drawLine(QPointF(0, 2), QPointF(0, 9));           // needle
+    p.drawLine(QPointF(0, 2), QPointF(0, 9)); // needle
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(200, 40, 40));
-    p.drawRect(QRectF(-4, -1, 8, 3));                   // collar
-    p.drawEllipse(QRectF(-3.5, -9, 7, 8));              // head
+    p.drawRect(QRectF(-4, -1, 8, 3));      // collar
+    p.drawEllipse(QRectF(-3.5, -9, 7, 8)); // head
     return QIcon(pm);
 }
 
@@ -212,7 +211,9 @@ void Tf_menu_principal::construyeToolbar()
         QAction* a = item(QString::fromLatin1(itemName));
         for (size_t i = 0; i < items.size(); ++i)
             if (items[i] == a) toolbarFollowers_[i] = b;
-        ui::connect(b, &QPushButton::clicked, this, [a] { if (a->isEnabled()) a->trigger(); });
+        ui::connect(b, &QPushButton::clicked, this, [a] {
+            if (a->isEnabled()) a->trigger();
+        });
     };
     follow(btnAlumnos, "alumnos1");
     follow(btnPersonal, "personal1");
@@ -264,10 +265,22 @@ void Tf_menu_principal::openScreen(const QString& formClass)
 void Tf_menu_principal::abre(size_t index)
 {
     const core::MenuEntry& e = core::mainMenuItems()[index];
-    if (e.objectName == QLatin1String("cambiodeunidad1")) { cambiodeunidad1Click(); return; }
-    if (e.objectName == QLatin1String("Salir1")) { close(); return; }
-    if (e.objectName == QLatin1String("RegistroAsistencias1")) { RegistroAsistencias1Click(); return; }
-    if (e.objectName == QLatin1String("ConsultaInventarios1")) { ConsultaInventarios1Click(); return; }
+    if (e.objectName == QLatin1String("cambiodeunidad1")) {
+        cambiodeunidad1Click();
+        return;
+    }
+    if (e.objectName == QLatin1String("Salir1")) {
+        close();
+        return;
+    }
+    if (e.objectName == QLatin1String("RegistroAsistencias1")) {
+        RegistroAsistencias1Click();
+        return;
+    }
+    if (e.objectName == QLatin1String("ConsultaInventarios1")) {
+        ConsultaInventarios1Click();
+        return;
+    }
     auto it = screens_.find(e.formClass);
     if (it != screens_.end() && it->second) it->second();
 }
@@ -287,12 +300,13 @@ void Tf_menu_principal::initialMenuState()
 void Tf_menu_principal::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QMainWindow::showEvent(e);
-    if (!shown_) {
-        shown_ = true;
-        // After the window is on screen, as the first show of the message loop.
-        QMetaObject::invokeMethod(this, [this] { ui::guarded([this] { FormShow(); }); }, Qt::QueuedConnection);
-    }
+        QMainWindow::showEvent(e);
+        if (!shown_) {
+            shown_ = true;
+            // After the window is on screen, as the first show of the message loop.
+            QMetaObject::invokeMethod(
+                this, [this] { ui::guarded([this] { FormShow(); }); }, Qt::QueuedConnection);
+        }
     });
 }
 
@@ -302,7 +316,7 @@ void Tf_menu_principal::FormShow()
     setWindowTitle(QStringLiteral("Aulario Versión ") + sesion.version_sistema);
     lLogin = false;
     ui::showModal(*f_login);
-    if (!lLogin) return;   // the login has closed the main window
+    if (!lLogin) return; // the login has closed the main window
     if (argumentList.value(0) == QLatin1String("registra")) {
         ui::showModal(*FVersion);
         close();
@@ -311,7 +325,7 @@ void Tf_menu_principal::FormShow()
     if (core::requiere_actualizacion()) {
         ui::notice(QStringLiteral("URGENTE!!!, Requiere actualizar su sistema "));
         ui::showModal(*Fupdate);
-        if (!isVisible()) return;   // the updater replaced the program and ended it
+        if (!isVisible()) return; // the updater replaced the program and ended it
     }
     recargamenu();
 }
@@ -386,7 +400,7 @@ void Tf_menu_principal::cambiodeunidad1Click()
 {
     lLogin = false;
     ui::showModal(*f_login);
-    if (!f_login->entrar_sistema) return;   // left without entering: the program ends
+    if (!f_login->entrar_sistema) return; // left without entering: the program ends
     recargamenu();
 }
 
@@ -478,7 +492,10 @@ int EjecutarYEsperar(const QString& program, const QStringList& arguments)
     bool failed = false;
     ui::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
     ui::connect(&p, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError e) {
-        if (e == QProcess::FailedToStart) { failed = true; loop.quit(); }
+        if (e == QProcess::FailedToStart) {
+            failed = true;
+            loop.quit();
+        }
     });
     p.setProcessChannelMode(QProcess::ForwardedChannels);
     p.start(program, arguments);

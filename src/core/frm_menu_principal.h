@@ -96,7 +96,7 @@ private:
 
     bool shown_ = false;
     std::map<QString, std::function<void()>> screens_;
-    std::vector<QWidget*> toolbarFollowers_;   // per item index: toolbar button enabled with it
+    std::vector<QWidget*> toolbarFollowers_; // per item index: toolbar button enabled with it
 };
 
 extern Tf_menu_principal* f_menu_principal;

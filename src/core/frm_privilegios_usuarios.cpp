@@ -3,9 +3,9 @@
 #include "core/menu_principal_items.h"
 #include "core/permisos.h"
 #include "core/privilegios.h"
+#include "platform/ui/builders.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/search_grid.h"
-#include "platform/ui/builders.h"
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -40,7 +40,8 @@ Tf_privilegios_usuarios::Tf_privilegios_usuarios(QWidget* parent) : QDialog(pare
     uv->addLayout(sh);
     gridBusqueda = new ui::Grid(users);
     gridBusqueda->setObjectName(QStringLiteral("gridBusqueda"));
-    ui::prepareSearch(gridBusqueda, {{QString(), 0}, {QStringLiteral("Nombre del usuario"), 200}, {QStringLiteral("Username"), 200}});
+    ui::prepareSearch(gridBusqueda,
+                      {{QString(), 0}, {QStringLiteral("Nombre del usuario"), 200}, {QStringLiteral("Username"), 200}});
     uv->addWidget(gridBusqueda, 1);
     left->addWidget(users, 1);
     Edit1 = new QLineEdit(this);
@@ -67,10 +68,10 @@ Tf_privilegios_usuarios::Tf_privilegios_usuarios(QWidget* parent) : QDialog(pare
     left->addWidget(cat);
 
     left->addLayout(ui::buttonRow(this, {{&AdvSmoothButton4, "AdvSmoothButton4", QStringLiteral("Seleccionar todos")},
-            {&AdvSmoothButton1, "AdvSmoothButton1", QStringLiteral("Quitar todo")},
-            {&btnAltas, "btnAltas", QStringLiteral("Guardar")},
-            {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
-            {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
+                                         {&AdvSmoothButton1, "AdvSmoothButton1", QStringLiteral("Quitar todo")},
+                                         {&btnAltas, "btnAltas", QStringLiteral("Guardar")},
+                                         {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
+                                         {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
     h->addLayout(left, 1);
 
     check2 = new QTreeWidget(this);
@@ -94,8 +95,8 @@ Tf_privilegios_usuarios::Tf_privilegios_usuarios(QWidget* parent) : QDialog(pare
 void Tf_privilegios_usuarios::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) FormShow();
     });
 }
 
@@ -108,16 +109,19 @@ void Tf_privilegios_usuarios::FormShow()
 namespace {
 QStringList userRow(const db::Query& q)
 {
-    return {q.field("id").str(),
-            QStringList{q.field("apellido_paterno").str(), q.field("apellido_materno").str(), q.field("nombre").str()}.join(' '),
-            q.field("username").str()};
+    return {
+        q.field("id").str(),
+        QStringList{q.field("apellido_paterno").str(), q.field("apellido_materno").str(), q.field("nombre").str()}.join(
+            ' '),
+        q.field("username").str()};
 }
 } // namespace
 
 void Tf_privilegios_usuarios::recargarGrid()
 {
     db::Query& q = dm->query_kvr1;
-    q.sql(QStringLiteral("SELECT id, apellido_paterno, apellido_materno, nombre, username FROM coordinacion ORDER BY id"));
+    q.sql(QStringLiteral(
+        "SELECT id, apellido_paterno, apellido_materno, nombre, username FROM coordinacion ORDER BY id"));
     q.open();
     ui::fillSearch(gridBusqueda, q, userRow);
 }
@@ -140,8 +144,10 @@ void Tf_privilegios_usuarios::gridBusquedaDblClick(int, int row)
     Label4->setText(gridBusqueda->cell(1, row));
     Label6->setText(gridBusqueda->cell(2, row));
     const QString id = gridBusqueda->cell(0, row);
-    if (Edit1->text() == id) Edit1Change();   // the same user again: load afresh
-    else Edit1->setText(id);
+    if (Edit1->text() == id)
+        Edit1Change(); // the same user again: load afresh
+    else
+        Edit1->setText(id);
 }
 
 void Tf_privilegios_usuarios::VerificaMenu()
@@ -216,7 +222,8 @@ void Tf_privilegios_usuarios::check2ItemChanged(QTreeWidgetItem* item, int)
     const std::vector<bool> m =
         core::markRight(antes, size_t(item->data(0, kIndexColumn).toInt()), item->checkState(0) == Qt::Checked);
     const QSignalBlocker block(check2);
-    for (QTreeWidgetItem* n : all) n->setCheckState(0, m[size_t(n->data(0, kIndexColumn).toInt())] ? Qt::Checked : Qt::Unchecked);
+    for (QTreeWidgetItem* n : all)
+        n->setCheckState(0, m[size_t(n->data(0, kIndexColumn).toInt())] ? Qt::Checked : Qt::Unchecked);
 }
 
 void Tf_privilegios_usuarios::AdvSmoothButton4Click() { markAll(true); }
@@ -235,7 +242,7 @@ void Tf_privilegios_usuarios::btnAltasClick()
     for (QTreeWidgetItem* n : nodes())
         if (n->checkState(0) == Qt::Checked) captions << n->text(0);
     core::saveRights(dm->CONEXION_KVR, id.toInt(), captions,
-                       {CheckBox1->isChecked(), CheckBox2->isChecked(), CheckBox3->isChecked()});
+                     {CheckBox1->isChecked(), CheckBox2->isChecked(), CheckBox3->isChecked()});
     dm->log(QStringLiteral("Catalogo Privilegios de Usuarios"), id, QStringLiteral("ALTAS"));
     ui::info(QStringLiteral("Privilegios guardados !"), kUserRightsTitle);
     limpiar();
@@ -249,7 +256,7 @@ void Tf_privilegios_usuarios::limpiar()
     }
     Label4->clear();
     Label6->clear();
-    Edit2->clear();   // lists every user again
+    Edit2->clear(); // lists every user again
     check2->clear();
     for (QCheckBox* c : {CheckBox1, CheckBox2, CheckBox3}) c->setChecked(false);
 }

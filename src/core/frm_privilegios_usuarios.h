@@ -16,8 +16,8 @@ public:
     explicit Tf_privilegios_usuarios(QWidget* parent = nullptr);
 
     ui::Grid* gridBusqueda;
-    QLineEdit* Edit2;   // search text
-    QLineEdit* Edit1;   // hidden: the chosen user's id
+    QLineEdit* Edit2; // search text
+    QLineEdit* Edit1; // hidden: the chosen user's id
     QLabel *Label4, *Label6;
     QTreeWidget* check2;
     QCheckBox *CheckBox1, *CheckBox2, *CheckBox3;

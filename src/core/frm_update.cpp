@@ -1,6 +1,6 @@
 #include "core/frm_update.h"
-#include "core/system_update.h"
 #include "core/frm_menu_principal.h"
+#include "core/system_update.h"
 #include "platform/ui/messages.h"
 #include <QFileInfo>
 #include <QProcess>
@@ -18,7 +18,7 @@ bool replaceable(const QString& program)
 {
     if (!QFileInfo(program).isFile()) return false;
     QTemporaryFile test(QFileInfo(program).absolutePath() + QLatin1Char('/') + core::actualizacion::kTemporaryPrefix
-                          + QStringLiteral("XXXXXX"));
+                        + QStringLiteral("XXXXXX"));
     return test.open();
 }
 } // namespace
@@ -43,16 +43,13 @@ TFupdate::TFupdate(QWidget* parent) : QDialog(parent)
 void TFupdate::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (e->spontaneous()) return;
-    Memo1->setPlainText(QStringLiteral("\nPara Actualizarel sistema dar  click en el boton \"Actualizar\""));
+        QDialog::showEvent(e);
+        if (e->spontaneous()) return;
+        Memo1->setPlainText(QStringLiteral("\nPara Actualizarel sistema dar  click en el boton \"Actualizar\""));
     });
 }
 
-void TFupdate::textLine(const QString& content)
-{
-    Memo1->appendPlainText(content);
-}
+void TFupdate::textLine(const QString& content) { Memo1->appendPlainText(content); }
 
 void TFupdate::downloadError()
 {
@@ -77,10 +74,12 @@ void TFupdate::BitBtn1Click()
     const QString folder = core::programFolder();
     const QString anterior = program + QStringLiteral(".001");
     if (QFileInfo::exists(anterior)) {
-        if (QFile::remove(anterior)) textLine(QStringLiteral("Renombrando programa"));
-        else ui::notice(QStringLiteral("Salga y vuelva a entrar al sistema"));
+        if (QFile::remove(anterior))
+            textLine(QStringLiteral("Renombrando programa"));
+        else
+            ui::notice(QStringLiteral("Salga y vuelva a entrar al sistema"));
     }
-    if (!replaceable(program)) return;   // the updater stays open
+    if (!replaceable(program)) return; // the updater stays open
     removeTemporaries(folder);
 
     textLine(QStringLiteral("Iniciando descarga..."));
@@ -94,8 +93,9 @@ void TFupdate::BitBtn1Click()
     if (r == Outcome::NotPublishedVersion) {
         // Nothing was downloaded nor touched: the program goes on as it is.
         const QString published = core::publishedVersion();
-        const QString notice = QStringLiteral("La actualización del servidor no es la versión publicada (%1): no se instaló.")
-                                  .arg(published.isEmpty() ? QStringLiteral("ninguna") : published);
+        const QString notice =
+            QStringLiteral("La actualización del servidor no es la versión publicada (%1): no se instaló.")
+                .arg(published.isEmpty() ? QStringLiteral("ninguna") : published);
         textLine(notice);
         ui::error(notice, QStringLiteral("Actualiza sistema"));
         return;
@@ -110,7 +110,7 @@ void TFupdate::BitBtn1Click()
                 downloadError();
         }
     } else {
-        ready.reset();   // removes the temporary file; the program was never touched
+        ready.reset(); // removes the temporary file; the program was never touched
         downloadError();
     }
     accept();

@@ -2,8 +2,8 @@
 #include "core/conexiones.h"
 #include "core/password_hash.h"
 #include "core/permisos.h"
-#include "core/text_routines.h"
 #include "core/sesion.h"
+#include "core/text_routines.h"
 #include "core/validation.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
@@ -143,10 +143,10 @@ Tf_usuarios::Tf_usuarios(QWidget* parent) : QDialog(parent)
     v->addLayout(top, 1);
 
     v->addLayout(ui::buttonRow(this, {{&btnGuardar, "btnGuardar", QStringLiteral("Guardar")},
-            {&btnEliminar, "btnEliminar", QStringLiteral("Eliminar")},
-            {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
-            {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
-            {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
+                                      {&btnEliminar, "btnEliminar", QStringLiteral("Eliminar")},
+                                      {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
+                                      {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
+                                      {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
     resize(1000, 640);
     cabeceras();
 
@@ -170,8 +170,8 @@ Tf_usuarios::Tf_usuarios(QWidget* parent) : QDialog(parent)
 void Tf_usuarios::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) FormShow();
     });
 }
 
@@ -216,8 +216,9 @@ void Tf_usuarios::fillGrid(db::Query& q)
     q.open();
     g->clearRows();
     for (; !q.eof(); q.next()) {
-        const QString nombre = QStringList{q.field("nombre").str(), q.field("apellido_paterno").str(),
-                                           q.field("apellido_materno").str()}.join(QLatin1Char(' '));
+        const QString nombre =
+            QStringList{q.field("nombre").str(), q.field("apellido_paterno").str(), q.field("apellido_materno").str()}
+                .join(QLatin1Char(' '));
         g->addRow({q.field("id").str(), q.field("username").str(), nombre});
     }
     q.close();
@@ -226,7 +227,8 @@ void Tf_usuarios::fillGrid(db::Query& q)
 void Tf_usuarios::cargar_grid()
 {
     db::Query& q = dm->query_kvr1;
-    q.sql(QStringLiteral("SELECT id, username, nombre, apellido_paterno, apellido_materno FROM coordinacion ORDER BY nombre"));
+    q.sql(QStringLiteral(
+        "SELECT id, username, nombre, apellido_paterno, apellido_materno FROM coordinacion ORDER BY nombre"));
     fillGrid(q);
 }
 
@@ -263,7 +265,7 @@ void Tf_usuarios::btnLimpiarClick()
     btnEliminar->setEnabled(false);
     txtPass->setEchoMode(QLineEdit::Normal);
     txtPass->setText(core::secureRandomDigits(6));
-    passEditado_ = true;   // the proposal counts as typed: it is what the new user gets
+    passEditado_ = true; // the proposal counts as typed: it is what the new user gets
     dominio.clear();
     cargar_grid();
 }
@@ -313,13 +315,14 @@ void Tf_usuarios::gDblClick(int, int row)
 {
     if (row < g->fixedRows() || g->cell(1, row).isEmpty()) return;
     db::Query& q = dm->query_kvr1;
-    q.sql(QStringLiteral("SELECT c.*, t.nombre AS tipo_nombre, d.descripcion AS depto_texto, p.descripcion AS puesto_texto, "
-                         "e.nombre_colegio AS escuela FROM coordinacion c "
-                         "LEFT JOIN tipo_usuario t ON t.id = c.tipo "
-                         "LEFT JOIN departamentos d ON d.id = c.id_depto "
-                         "LEFT JOIN puestos p ON p.id = c.id_puesto "
-                         "LEFT JOIN colegios e ON e.homoclabe = c.hescuela AND c.hescuela <> '' "
-                         "WHERE c.username = :u"));
+    q.sql(QStringLiteral(
+        "SELECT c.*, t.nombre AS tipo_nombre, d.descripcion AS depto_texto, p.descripcion AS puesto_texto, "
+        "e.nombre_colegio AS escuela FROM coordinacion c "
+        "LEFT JOIN tipo_usuario t ON t.id = c.tipo "
+        "LEFT JOIN departamentos d ON d.id = c.id_depto "
+        "LEFT JOIN puestos p ON p.id = c.id_puesto "
+        "LEFT JOIN colegios e ON e.homoclabe = c.hescuela AND c.hescuela <> '' "
+        "WHERE c.username = :u"));
     q.param(":u", g->cell(1, row));
     q.open();
     if (q.eof()) {
@@ -369,29 +372,32 @@ void Tf_usuarios::gDblClick(int, int row)
     btnEliminar->setEnabled(true);
 }
 
-bool Tf_usuarios::typedPassword() const
-{
-    return passEditado_ && !txtPass->text().trimmed().isEmpty();
-}
+bool Tf_usuarios::typedPassword() const { return passEditado_ && !txtPass->text().trimmed().isEmpty(); }
 
 bool Tf_usuarios::validate(PressedButton b)
 {
     const bool save = b == PressedButton::Save;
-    return core::passesRules({
-        {core::vacio(txtApellidoP), "El apellido paterno es requerido", txtApellidoP},
-        {core::vacio(txtApellidoM), "El apellido materno es requerido", txtApellidoM},
-        {core::vacio(txtNombre), "El nombre es requerido", txtNombre},
-        {core::vacio(txtUser), "El nombre de usuario es requerido", txtUser},
-        {core::vacio(txtPass), "El password es requerido", txtPass},
-        {save && txtPass->text().trimmed().size() <= 5, "La longitud del password debe ser de 6 caracteres", txtPass},
-        {cmbDepto->currentIndex() <= 0, "El departamento es requerido", cmbDepto},
-        {cmbPuesto->currentIndex() <= 0, "El puesto es requerido", cmbPuesto},
-        {chkControl->isChecked() && core::vacio(txtHomo), "La homoclave de comunicados es requerida", txtHomo},
-        {chkCorreo->isChecked() && core::vacio(txtUsEmail), "El correo es requerido", txtUsEmail},
-        {!save && chkDeruna->isChecked() && !chkCorreo->isChecked(), "No puedes tener DERUNA sin Correo", chkCorreo},
-        {chkCorreo->isChecked() && cmbDominio->currentIndex() <= 0, "El dominio del correo es requerido", cmbDominio},
-        {!chkCoordinacion->isChecked() && cmbEscuela->currentIndex() <= 0, "Seleccione Colegio o Coordinación", cmbEscuela},
-    }, [](const QString& m) { ui::error(m, kUsersNotice); });
+    return core::passesRules(
+        {
+            {core::vacio(txtApellidoP), "El apellido paterno es requerido", txtApellidoP},
+            {core::vacio(txtApellidoM), "El apellido materno es requerido", txtApellidoM},
+            {core::vacio(txtNombre), "El nombre es requerido", txtNombre},
+            {core::vacio(txtUser), "El nombre de usuario es requerido", txtUser},
+            {core::vacio(txtPass), "El password es requerido", txtPass},
+            {save && txtPass->text().trimmed().size() <= 5, "La longitud del password debe ser de 6 caracteres",
+             txtPass},
+            {cmbDepto->currentIndex() <= 0, "El departamento es requerido", cmbDepto},
+            {cmbPuesto->currentIndex() <= 0, "El puesto es requerido", cmbPuesto},
+            {chkControl->isChecked() && core::vacio(txtHomo), "La homoclave de comunicados es requerida", txtHomo},
+            {chkCorreo->isChecked() && core::vacio(txtUsEmail), "El correo es requerido", txtUsEmail},
+            {!save && chkDeruna->isChecked() && !chkCorreo->isChecked(), "No puedes tener DERUNA sin Correo",
+             chkCorreo},
+            {chkCorreo->isChecked() && cmbDominio->currentIndex() <= 0, "El dominio del correo es requerido",
+             cmbDominio},
+            {!chkCoordinacion->isChecked() && cmbEscuela->currentIndex() <= 0, "Seleccione Colegio o Coordinación",
+             cmbEscuela},
+        },
+        [](const QString& m) { ui::error(m, kUsersNotice); });
 }
 
 core::UserAccount Tf_usuarios::account()
@@ -404,7 +410,7 @@ core::UserAccount Tf_usuarios::account()
     a.idDepto = idDe(look, QStringLiteral("SELECT id FROM departamentos WHERE descripcion = :t ORDER BY id LIMIT 1"),
                      cmbDepto->currentText());
     a.positionId = idDe(look, QStringLiteral("SELECT id FROM puestos WHERE descripcion = :t ORDER BY id LIMIT 1"),
-                      cmbPuesto->currentText());
+                        cmbPuesto->currentText());
     a.correo = flag(chkCorreo->isChecked());
     a.mensajero = flag(chkMensajero->isChecked());
     a.deruna = flag(chkDeruna->isChecked());
@@ -454,12 +460,14 @@ void Tf_usuarios::crear_correo()
 
 void Tf_usuarios::eliminar_correo()
 {
-    enviaPanel(core::PanelRequest::DeleteMailbox, core::withdrawalFields(txtUser->text(), dominio, chkDeruna->isChecked()));
+    enviaPanel(core::PanelRequest::DeleteMailbox,
+               core::withdrawalFields(txtUser->text(), dominio, chkDeruna->isChecked()));
 }
 
 void Tf_usuarios::elimina_deruna()
 {
-    enviaPanel(core::PanelRequest::DeleteDeruna, core::withdrawalFields(txtUser->text(), dominio, chkDeruna->isChecked()));
+    enviaPanel(core::PanelRequest::DeleteDeruna,
+               core::withdrawalFields(txtUser->text(), dominio, chkDeruna->isChecked()));
 }
 
 void Tf_usuarios::btnGuardarClick()
@@ -506,7 +514,8 @@ void Tf_usuarios::btnActualizarClick()
     const std::vector<core::PanelRequest> requests =
         core::updateRequests(chkCorreo->isChecked(), emailSaved, chkDeruna->isChecked(), derunaSaved);
     // A new mailbox takes the typed password; the stored hash cannot give it.
-    const bool creating = std::find(requests.begin(), requests.end(), core::PanelRequest::CreateMailbox) != requests.end();
+    const bool creating =
+        std::find(requests.begin(), requests.end(), core::PanelRequest::CreateMailbox) != requests.end();
     if (creating && !typedPassword()) {
         ui::error(QStringLiteral("El password es requerido"), kUsersNotice);
         txtPass->setFocus();

@@ -30,7 +30,7 @@ public:
     ui::Grid* g;
     QPushButton *btnGuardar, *btnEliminar, *btnLimpiar, *btnActualizar, *btnSalir;
 
-    QString dominio;   // the stored mail domain, for the removal requests
+    QString dominio; // the stored mail domain, for the removal requests
 
 public slots:
     void FormShow();

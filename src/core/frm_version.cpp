@@ -1,8 +1,8 @@
 #include "core/frm_version.h"
-#include "core/system_update.h"
 #include "core/conexiones.h"
 #include "core/frm_menu_principal.h"
 #include "core/sesion.h"
+#include "core/system_update.h"
 #include "platform/ui/guard.h"
 #include <QApplication>
 #include <QDate>
@@ -37,15 +37,12 @@ TFVersion::TFVersion(QWidget* parent) : QDialog(parent)
 void TFVersion::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) FormShow();
     });
 }
 
-void TFVersion::textLine(const QString& content)
-{
-    Memo1->appendPlainText(content);
-}
+void TFVersion::textLine(const QString& content) { Memo1->appendPlainText(content); }
 
 void TFVersion::FormShow()
 {
@@ -78,7 +75,8 @@ void TFVersion::Timer1Timer()
             bool ok = false;
             {
                 net::Ftp ftp(core::ftpPublishing());
-                core::ProgressWindow topWindow(this, QStringLiteral("Cargando ") + QFileInfo(core::programPath()).fileName(), true);
+                core::ProgressWindow topWindow(
+                    this, QStringLiteral("Cargando ") + QFileInfo(core::programPath()).fileName(), true);
                 ok = core::publishVersion(ftp, sesion.version_sistema, seed, topWindow.progress());
             }
             sodium_memzero(seed.data(), size_t(seed.size()));
@@ -99,7 +97,4 @@ void TFVersion::Timer1Timer()
     QApplication::beep();
 }
 
-void TFVersion::Button1Click()
-{
-    close();
-}
+void TFVersion::Button1Click() { close(); }

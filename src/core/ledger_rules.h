@@ -32,7 +32,7 @@ namespace core {
 struct LedgerRow {
     qint64 idmov = 0;
     QString ec_idconcepto;
-    QDate fecha_aux_recargos;   // invalid for NULL; surcharges carry 0001-01-01
+    QDate fecha_aux_recargos; // invalid for NULL; surcharges carry 0001-01-01
     platform::Money ec_cargo;
     platform::Money ec_abono;
     platform::Money diferencia;

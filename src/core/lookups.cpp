@@ -1,6 +1,6 @@
 #include "core/lookups.h"
-#include "core/ledger_rules.h"
 #include "core/conexiones.h"
+#include "core/ledger_rules.h"
 #include "core/screen_registry.h"
 #include "platform/db/query.h"
 #include <QSet>
@@ -12,29 +12,66 @@ namespace {
 // the statement's text.
 const QSet<QString>& studentColumns()
 {
-    static const QSet<QString> c{
-        "matricula", "apellidop", "apellidom", "nombres", "sexo", "ciudad_nacimiento", "fecha_nacimiento",
-        "curp", "id_nivel", "id_grado", "id_grupo", "ciclo_escolar", "ciclo_reinsc", "tipo_insc", "status",
-        "aut_beca_sep", "descuento_beca_sep", "aut_beca_emp", "descuento_beca_emp", "descripcion",
-        "beca_inscripcion", "id_papa", "estancia", "comedor", "fecha_comedor", "comedor_generado",
-        "dias_recargos", "esc_procedencia", "esc_publica", "ult_promedio", "fecha_inscripcion",
-        "fecha_reinscripcion", "observaciones", "factura", "cliente_fiscal", "folio_reloj_checador",
-        "correo_sistema", "password", "referencia", "referencia_libros", "referencia_uniformes",
-        "referencia_antigua", "ahorro_por_transferencia", "referencia_ahorro", "banco_ahorro",
-        "titular_ahorro", "sorteo"};
+    static const QSet<QString> c{"matricula",
+                                 "apellidop",
+                                 "apellidom",
+                                 "nombres",
+                                 "sexo",
+                                 "ciudad_nacimiento",
+                                 "fecha_nacimiento",
+                                 "curp",
+                                 "id_nivel",
+                                 "id_grado",
+                                 "id_grupo",
+                                 "ciclo_escolar",
+                                 "ciclo_reinsc",
+                                 "tipo_insc",
+                                 "status",
+                                 "aut_beca_sep",
+                                 "descuento_beca_sep",
+                                 "aut_beca_emp",
+                                 "descuento_beca_emp",
+                                 "descripcion",
+                                 "beca_inscripcion",
+                                 "id_papa",
+                                 "estancia",
+                                 "comedor",
+                                 "fecha_comedor",
+                                 "comedor_generado",
+                                 "dias_recargos",
+                                 "esc_procedencia",
+                                 "esc_publica",
+                                 "ult_promedio",
+                                 "fecha_inscripcion",
+                                 "fecha_reinscripcion",
+                                 "observaciones",
+                                 "factura",
+                                 "cliente_fiscal",
+                                 "folio_reloj_checador",
+                                 "correo_sistema",
+                                 "password",
+                                 "referencia",
+                                 "referencia_libros",
+                                 "referencia_uniformes",
+                                 "referencia_antigua",
+                                 "ahorro_por_transferencia",
+                                 "referencia_ahorro",
+                                 "banco_ahorro",
+                                 "titular_ahorro",
+                                 "sorteo"};
     return c;
 }
 
 QString queriesFullName(db::Query& q, const QString& sql, const QString& id, const char* a, const char* b,
-                       const char* c)
+                        const char* c)
 {
     q.sql(sql);
     q.param(":id", id);
     q.open();
     QString r;
     if (!q.eof())
-        r = q.field(QString::fromLatin1(a)).str() + QLatin1Char(' ') + q.field(QString::fromLatin1(b)).str() +
-            QLatin1Char(' ') + q.field(QString::fromLatin1(c)).str();
+        r = q.field(QString::fromLatin1(a)).str() + QLatin1Char(' ') + q.field(QString::fromLatin1(b)).str()
+            + QLatin1Char(' ') + q.field(QString::fromLatin1(c)).str();
     q.close();
     return r;
 }
@@ -47,7 +84,8 @@ QStringList datos_alumno(const QString& enrolment, const QStringList& columns)
 {
     for (const QString& c : columns)
         if (!studentColumns().contains(c))
-            throw std::invalid_argument(QStringLiteral("datos_alumno: \"%1\" no es una columna de alumnos").arg(c).toStdString());
+            throw std::invalid_argument(
+                QStringLiteral("datos_alumno: \"%1\" no es una columna de alumnos").arg(c).toStdString());
     if (columns.isEmpty()) return {};
     db::Query& q = dm->QClass;
     q.sql(QStringLiteral("SELECT %1 FROM alumnos WHERE matricula = :m").arg(columns.join(QStringLiteral(", "))));
@@ -94,42 +132,39 @@ QString grado_grupo_alumno(const QString& enrolment)
 QString nombre_alumno(const QString& enrolment)
 {
     return queriesFullName(dm->QClass,
-                          QStringLiteral("SELECT nombres, apellidop, apellidom FROM alumnos WHERE matricula = :id"),
-                          enrolment, "nombres", "apellidop", "apellidom");
+                           QStringLiteral("SELECT nombres, apellidop, apellidom FROM alumnos WHERE matricula = :id"),
+                           enrolment, "nombres", "apellidop", "apellidom");
 }
 
 QString nombre_empleado(const QString& id)
 {
     return queriesFullName(dm->QClass,
-                          QStringLiteral("SELECT nombre, ap_paterno, ap_materno FROM empleados WHERE id = :id"), id,
-                          "nombre", "ap_paterno", "ap_materno");
+                           QStringLiteral("SELECT nombre, ap_paterno, ap_materno FROM empleados WHERE id = :id"), id,
+                           "nombre", "ap_paterno", "ap_materno");
 }
 
 QString numero_mes(const QString& mes)
 {
-    static const QStringList months{"enero", "febrero", "marzo", "abril", "mayo", "junio", "julio",
-                                   "agosto", "septiembre", "octubre", "noviembre", "diciembre"};
+    static const QStringList months{"enero", "febrero", "marzo",      "abril",   "mayo",      "junio",
+                                    "julio", "agosto",  "septiembre", "octubre", "noviembre", "diciembre"};
     const qsizetype i = months.indexOf(mes.toLower());
     return i < 0 ? QString() : QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
 }
 
 const QStringList& monthNames()
 {
-    static const QStringList months{"ENERO", "FEBRERO", "MARZO", "ABRIL", "MAYO", "JUNIO", "JULIO",
-                                   "AGOSTO", "SEPTIEMBRE", "OCTUBRE", "NOVIEMBRE", "DICIEMBRE"};
+    static const QStringList months{"ENERO", "FEBRERO", "MARZO",      "ABRIL",   "MAYO",      "JUNIO",
+                                    "JULIO", "AGOSTO",  "SEPTIEMBRE", "OCTUBRE", "NOVIEMBRE", "DICIEMBRE"};
     return months;
 }
 
-QString monthName(int mes)
-{
-    return mes >= 1 && mes <= 12 ? monthNames().at(mes - 1) : QString();
-}
+QString monthName(int mes) { return mes >= 1 && mes <= 12 ? monthNames().at(mes - 1) : QString(); }
 
 bool tiene_adeudo(const QString& enrolment)
 {
     db::Query& q = dm->q1;
-    q.sql(QStringLiteral("SELECT 1 FROM movimientos_edocuenta WHERE ec_matricula = :m AND %1 LIMIT 1")
-              .arg(openCharge()));
+    q.sql(
+        QStringLiteral("SELECT 1 FROM movimientos_edocuenta WHERE ec_matricula = :m AND %1 LIMIT 1").arg(openCharge()));
     q.param(":m", enrolment);
     q.open();
     const bool any = !q.eof();
@@ -150,9 +185,12 @@ QString teachersStatement(int honorarios, const QStringList& types)
         cond << QStringLiteral("tipo_empleado = %1").arg(n);
     }
     QString sql = QStringLiteral("SELECT id, clave, nombre, ap_paterno, ap_materno, tipo_empleado, honorarios, status "
-                                 "FROM empleados WHERE (%1)").arg(cond.join(QStringLiteral(" OR ")));
-    if (honorarios == 1) sql += QStringLiteral(" AND honorarios = 1");
-    else if (honorarios == 2) sql += QStringLiteral(" AND honorarios = 0");
+                                 "FROM empleados WHERE (%1)")
+                      .arg(cond.join(QStringLiteral(" OR ")));
+    if (honorarios == 1)
+        sql += QStringLiteral(" AND honorarios = 1");
+    else if (honorarios == 2)
+        sql += QStringLiteral(" AND honorarios = 0");
     return sql;
 }
 
@@ -165,9 +203,8 @@ QString busca_grupo() { return screens::pick(QStringLiteral("Tf_busqueda_grupo")
 
 ReceiptFolioError::ReceiptFolioError()
     : errors::Refused<>(QStringLiteral("No existe el folio de recibos: capture \"Iniciar Folio Recibos en:\" en la "
-                                     "Configuración General del Sistema antes de emitir recibos."))
-{
-}
+                                       "Configuración General del Sistema antes de emitir recibos."))
+{ }
 
 int folio_recibo()
 {
@@ -216,10 +253,12 @@ std::vector<qint64> takeTurns(db::Connection& conn, TurnOf of, std::vector<qint6
     try {
         taken = q.exec();
     } catch (const db::Error& e) {
-        if (e.code() != 1054) throw;   // a school database made before the column
-        throw db::Error(0, QStringLiteral("HY000"),
-                        QStringLiteral("La base de datos de la unidad no está actualizada (falta la columna \"turno\" de "
-                                       "\"%1\"). Avise al administrador del sistema.").arg(QLatin1String(table)));
+        if (e.code() != 1054) throw; // a school database made before the column
+        throw db::Error(
+            0, QStringLiteral("HY000"),
+            QStringLiteral("La base de datos de la unidad no está actualizada (falta la columna \"turno\" de "
+                           "\"%1\"). Avise al administrador del sistema.")
+                .arg(QLatin1String(table)));
     }
     if (taken == ids.size()) return {};
     // Which ones are missing: read under the locks just taken, so the answer holds until the commit.
@@ -228,13 +267,11 @@ std::vector<qint64> takeTurns(db::Connection& conn, TurnOf of, std::vector<qint6
     for (size_t i = 0; i < ids.size(); ++i) q.param(marks[qsizetype(i)], ids[i]);
     q.open();
     std::vector<qint64> missing = ids;
-    for (; !q.eof(); q.next()) missing.erase(std::remove(missing.begin(), missing.end(), q.field("id").integer()), missing.end());
+    for (; !q.eof(); q.next())
+        missing.erase(std::remove(missing.begin(), missing.end(), q.field("id").integer()), missing.end());
     return missing;
 }
 
-bool takeTurn(db::Connection& conn, TurnOf of, qint64 id)
-{
-    return takeTurns(conn, of, {id}).empty();
-}
+bool takeTurn(db::Connection& conn, TurnOf of, qint64 id) { return takeTurns(conn, of, {id}).empty(); }
 
 } // namespace core

@@ -8,12 +8,12 @@
 namespace core {
 
 struct MenuEntry {
-    int level;               // 0 = menu bar
-    QString caption;         // empty for a separator
-    QString formClass;       // class of the screen the item opens; empty for none
+    int level;         // 0 = menu bar
+    QString caption;   // empty for a separator
+    QString formClass; // class of the screen the item opens; empty for none
     bool alwaysEnabled = false;
     bool hidden = false;
-    QString objectName;      // the item's name where a handler or the toolbar needs it
+    QString objectName; // the item's name where a handler or the toolbar needs it
 };
 
 const std::vector<MenuEntry>& mainMenuItems();

@@ -14,7 +14,7 @@ std::vector<bool> menuWalk(const std::vector<QString>& captions, const QStringLi
                 ++cursor;
             }
         }
-        if (cursor < n) ++cursor;   // the row no item after the last match bore
+        if (cursor < n) ++cursor; // the row no item after the last match bore
     }
     return enabled;
 }

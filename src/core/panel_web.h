@@ -9,9 +9,9 @@ namespace core::panel_web {
 
 struct PersonaCurp {
     QString paternal, maternal, nombre;
-    QString dia, mes, anio;     // "dd", "mm", "yyyy"
-    QString sexo;               // "H" or "M"
-    QString estado;             // two-letter state code
+    QString dia, mes, anio; // "dd", "mm", "yyyy"
+    QString sexo;           // "H" or "M"
+    QString estado;         // two-letter state code
 };
 // The text for the CURP field: the panel's answer as it came, or
 // "CURP NO ENCONTRADO!!!" when the panel says "Curp no encontrado.".
@@ -23,4 +23,4 @@ struct Mailbox {
 // Whether the panel answered "TRUE" (the mailbox was created).
 bool createMailbox(const Mailbox& b);
 
-}  // namespace core::panel_web
+} // namespace core::panel_web

@@ -10,16 +10,14 @@ QString hashPassword(const QString& password)
     ensureSodium();
     const QByteArray p = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(out, p.constData(), (unsigned long long)p.size(),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    if (crypto_pwhash_str(out, p.constData(), (unsigned long long)p.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE)
+        != 0)
         throw std::runtime_error("Out of memory hashing a password");
     return QString::fromLatin1(out);
 }
 
-bool isPasswordHash(const QString& stored)
-{
-    return stored.startsWith(QLatin1String("$argon2"));
-}
+bool isPasswordHash(const QString& stored) { return stored.startsWith(QLatin1String("$argon2")); }
 
 bool verifyPassword(const QString& stored, const QString& typed, bool* legacy)
 {

@@ -131,7 +131,8 @@ void saveRights(db::Connection& c, int userId, const QStringList& captions, cons
         if (!captions.isEmpty()) {
             QStringList values;
             for (int i = 0; i < captions.size(); ++i) values << QStringLiteral("(:i%1, :p%1)").arg(i);
-            q.sql(QStringLiteral("INSERT INTO privilegios (id_usuario, privilegio) VALUES ") + values.join(QStringLiteral(", ")));
+            q.sql(QStringLiteral("INSERT INTO privilegios (id_usuario, privilegio) VALUES ")
+                  + values.join(QStringLiteral(", ")));
             for (int i = 0; i < captions.size(); ++i) {
                 q.param(QStringLiteral(":i%1").arg(i), userId);
                 q.param(QStringLiteral(":p%1").arg(i), captions[i]);
@@ -139,7 +140,8 @@ void saveRights(db::Connection& c, int userId, const QStringList& captions, cons
             q.exec();
         }
         const auto flag = [](bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); };
-        q.sql(QStringLiteral("INSERT INTO permisos_catalogos (id_usuario, nuevo, editar, eliminar) VALUES (:id, :n, :e, :b)"));
+        q.sql(QStringLiteral(
+            "INSERT INTO permisos_catalogos (id_usuario, nuevo, editar, eliminar) VALUES (:id, :n, :e, :b)"));
         q.param(":id", userId);
         q.param(":n", flag(d.nuevo));
         q.param(":e", flag(d.editar));

@@ -54,10 +54,17 @@ TfrmRazonSocial::TfrmRazonSocial(QWidget* parent) : QDialog(parent)
     auto* bd = new QHBoxLayout;
     bd->addWidget(new QLabel(kCompanyPrefix, this));
     bd->addWidget(txtBD, 1);
-    const std::pair<const char*, QWidget*> rows[] = {
-        {"Empresa:", txtEmpresa}, {"Calle:", txtCalle}, {"Número Exterior:", txtNumExt}, {"Número Interior:", txtNumInt},
-        {"CP:", txtCP}, {"Colonia:", txtColonia}, {"Estado:", cmbEstado}, {"Ciudad:", cmbCiudad},
-        {"Localidad:", txtLocalidad}, {"País:", txtPais}, {"RFC:", txtRFC}};
+    const std::pair<const char*, QWidget*> rows[] = {{"Empresa:", txtEmpresa},
+                                                     {"Calle:", txtCalle},
+                                                     {"Número Exterior:", txtNumExt},
+                                                     {"Número Interior:", txtNumInt},
+                                                     {"CP:", txtCP},
+                                                     {"Colonia:", txtColonia},
+                                                     {"Estado:", cmbEstado},
+                                                     {"Ciudad:", cmbCiudad},
+                                                     {"Localidad:", txtLocalidad},
+                                                     {"País:", txtPais},
+                                                     {"RFC:", txtRFC}};
     int r = 0;
     for (const auto& [label, w] : rows) {
         f->addWidget(new QLabel(QString::fromUtf8(label), this), r / 2, (r % 2) * 2);
@@ -69,16 +76,16 @@ TfrmRazonSocial::TfrmRazonSocial(QWidget* parent) : QDialog(parent)
     v->addLayout(f);
 
     v->addLayout(ui::buttonRow(this, {{&btnGuardar, "btnGuardar", QStringLiteral("Guardar")},
-            {&btnActualizar, "btnActualizar", QStringLiteral("Cambios")},
-            {&btnEliminar, "btnEliminar", QStringLiteral("Baja")},
-            {&btnCancelar, "btnCancelar", QStringLiteral("Limpiar")},
-            {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
+                                      {&btnActualizar, "btnActualizar", QStringLiteral("Cambios")},
+                                      {&btnEliminar, "btnEliminar", QStringLiteral("Baja")},
+                                      {&btnCancelar, "btnCancelar", QStringLiteral("Limpiar")},
+                                      {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
 
     gridRazonSocial = new ui::Grid(this);
     gridRazonSocial->setObjectName(QStringLiteral("gridRazonSocial"));
     gridRazonSocial->setCols(13);
-    gridRazonSocial->setHeaders({"ID", "EMPRESA", "CALLE", "NUM. EXT.", "NUM. INT.", "COLONIA", "CP", "ESTADO", "MUNICIPIO",
-                                 QStringLiteral("PAÍS"), "LOCALIDAD", "RFC", "BD"});
+    gridRazonSocial->setHeaders({"ID", "EMPRESA", "CALLE", "NUM. EXT.", "NUM. INT.", "COLONIA", "CP", "ESTADO",
+                                 "MUNICIPIO", QStringLiteral("PAÍS"), "LOCALIDAD", "RFC", "BD"});
     const int widths[] = {40, 400, 175, 60, 60, 150, 50, 70, 70, 70, 80, 110, 110};
     for (int c = 0; c < 13; ++c) gridRazonSocial->setColWidth(c, widths[c]);
     v->addWidget(gridRazonSocial, 1);
@@ -96,8 +103,8 @@ TfrmRazonSocial::TfrmRazonSocial(QWidget* parent) : QDialog(parent)
 void TfrmRazonSocial::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) FormShow();
     });
 }
 
@@ -126,7 +133,8 @@ void TfrmRazonSocial::FormShow()
         cmbEstado->setCurrentIndex(0);
     }
     db::Query& q = dm->query_kvr1;
-    q.sql(QStringLiteral("SELECT e.ID FROM my_empresas e JOIN colegios c ON c.FKempresa = e.ID WHERE c.homoclabe = :h"));
+    q.sql(
+        QStringLiteral("SELECT e.ID FROM my_empresas e JOIN colegios c ON c.FKempresa = e.ID WHERE c.homoclabe = :h"));
     q.param(":h", sesion.homoclave);
     q.open();
     const int id = q.eof() ? 0 : int(q.field("ID").integer());
@@ -138,8 +146,9 @@ void TfrmRazonSocial::recargarGrid()
 {
     gridRazonSocial->clearRows();
     db::Query& q = dm->query_kvr1;
-    q.sql(QStringLiteral("SELECT ID, Empresa, calle, numext, numint, colonia, cp, estado, municipio, pais, localidad, RFC, BD "
-                         "FROM my_empresas ORDER BY ID"));
+    q.sql(QStringLiteral(
+        "SELECT ID, Empresa, calle, numext, numint, colonia, cp, estado, municipio, pais, localidad, RFC, BD "
+        "FROM my_empresas ORDER BY ID"));
     q.open();
     for (; !q.eof(); q.next()) {
         QStringList cells;
@@ -178,8 +187,9 @@ void TfrmRazonSocial::load(int id)
     }
     id_empresa = id;
     const std::pair<QLineEdit*, const char*> campos[] = {
-        {txtEmpresa, "Empresa"}, {txtCalle, "calle"}, {txtNumExt, "numext"}, {txtNumInt, "numint"}, {txtColonia, "colonia"},
-        {txtCP, "cp"}, {txtPais, "pais"}, {txtLocalidad, "localidad"}, {txtRFC, "RFC"}};
+        {txtEmpresa, "Empresa"}, {txtCalle, "calle"},         {txtNumExt, "numext"},
+        {txtNumInt, "numint"},   {txtColonia, "colonia"},     {txtCP, "cp"},
+        {txtPais, "pais"},       {txtLocalidad, "localidad"}, {txtRFC, "RFC"}};
     for (const auto& [e, column] : campos) e->setText(q.field(QString::fromLatin1(column)).str());
     QString bd = q.field("BD").str();
     if (bd.startsWith(kCompanyPrefix)) bd = bd.mid(kCompanyPrefix.size());
@@ -208,18 +218,20 @@ void TfrmRazonSocial::gridRazonSocialDblClickCell(int, int row)
 
 bool TfrmRazonSocial::requeridos(bool conBD)
 {
-    return core::passesRules({
-        {core::vacio(txtEmpresa), "Ingresa el nombre de la empresa, por favor", txtEmpresa},
-        {core::vacio(txtCalle), "Ingresa la calle, por favor", txtCalle},
-        {core::vacio(txtNumExt), "Ingresa el número exterior, por favor", txtNumExt},
-        {core::vacio(txtColonia), "Ingresa colonia, por favor", txtColonia},
-        {core::vacio(txtCP), "Ingresa el Codigo Postal, por favor", txtCP},
-        {cmbEstado->currentIndex() <= 0, "Selecciona el estado, por favor", cmbEstado},
-        {cmbCiudad->currentIndex() <= 0, "Selecciona el municipio, por favor", cmbCiudad},
-        {core::vacio(txtPais), "Ingresa el país, por favor", txtPais},
-        {core::vacio(txtRFC), "Ingresa el RFC, por favor", txtRFC},
-        {conBD && core::vacio(txtBD), "Ingresa el nombre de la Base de datos, por favor", txtBD},
-    }, [conBD](const QString& m) { conBD ? ui::info(m, kCompanyTitle) : ui::notice(m); });
+    return core::passesRules(
+        {
+            {core::vacio(txtEmpresa), "Ingresa el nombre de la empresa, por favor", txtEmpresa},
+            {core::vacio(txtCalle), "Ingresa la calle, por favor", txtCalle},
+            {core::vacio(txtNumExt), "Ingresa el número exterior, por favor", txtNumExt},
+            {core::vacio(txtColonia), "Ingresa colonia, por favor", txtColonia},
+            {core::vacio(txtCP), "Ingresa el Codigo Postal, por favor", txtCP},
+            {cmbEstado->currentIndex() <= 0, "Selecciona el estado, por favor", cmbEstado},
+            {cmbCiudad->currentIndex() <= 0, "Selecciona el municipio, por favor", cmbCiudad},
+            {core::vacio(txtPais), "Ingresa el país, por favor", txtPais},
+            {core::vacio(txtRFC), "Ingresa el RFC, por favor", txtRFC},
+            {conBD && core::vacio(txtBD), "Ingresa el nombre de la Base de datos, por favor", txtBD},
+        },
+        [conBD](const QString& m) { conBD ? ui::info(m, kCompanyTitle) : ui::notice(m); });
 }
 
 bool TfrmRazonSocial::companyLoaded()
@@ -240,10 +252,9 @@ bool TfrmRazonSocial::companyLoaded()
 namespace {
 core::Company company(const TfrmRazonSocial& f)
 {
-    return {f.txtEmpresa->text(),       f.txtCalle->text(),         f.txtNumExt->text(), f.txtNumInt->text(),
-            f.txtColonia->text(),       f.txtCP->text(),            f.cmbEstado->currentText(),
-            f.cmbCiudad->currentText(), f.txtPais->text(),          f.txtLocalidad->text(),
-            f.txtRFC->text(),           kCompanyPrefix + f.txtBD->text()};
+    return {f.txtEmpresa->text(), f.txtCalle->text(),     f.txtNumExt->text(),        f.txtNumInt->text(),
+            f.txtColonia->text(), f.txtCP->text(),        f.cmbEstado->currentText(), f.cmbCiudad->currentText(),
+            f.txtPais->text(),    f.txtLocalidad->text(), f.txtRFC->text(),           kCompanyPrefix + f.txtBD->text()};
 }
 } // namespace
 
@@ -325,7 +336,8 @@ void TfrmRazonSocial::btnEliminarClick()
 
 void TfrmRazonSocial::LimpiarCampos()
 {
-    for (QLineEdit* e : {txtEmpresa, txtCalle, txtNumExt, txtNumInt, txtCP, txtColonia, txtLocalidad, txtPais, txtRFC, txtBD})
+    for (QLineEdit* e :
+         {txtEmpresa, txtCalle, txtNumExt, txtNumInt, txtCP, txtColonia, txtLocalidad, txtPais, txtRFC, txtBD})
         e->clear();
     {
         const QSignalBlocker block(cmbEstado);

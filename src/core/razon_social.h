@@ -12,7 +12,8 @@ class TfrmRazonSocial : public QDialog {
 public:
     explicit TfrmRazonSocial(QWidget* parent = nullptr);
 
-    QLineEdit *txtEmpresa, *txtCalle, *txtNumExt, *txtNumInt, *txtCP, *txtColonia, *txtLocalidad, *txtPais, *txtRFC, *txtBD;
+    QLineEdit *txtEmpresa, *txtCalle, *txtNumExt, *txtNumInt, *txtCP, *txtColonia, *txtLocalidad, *txtPais, *txtRFC,
+        *txtBD;
     QComboBox *cmbEstado, *cmbCiudad;
     QPushButton *btnGuardar, *btnActualizar, *btnEliminar, *btnCancelar, *btnSalir;
     ui::Grid* gridRazonSocial;

@@ -1,7 +1,7 @@
 #include "core/school_setup.h"
-#include "platform/db/retry.h"
 #include "platform/db/query.h"
 #include "platform/db/quoted_name.h"
+#include "platform/db/retry.h"
 
 namespace {
 
@@ -47,7 +47,8 @@ const Movement kMovements[] = {
 
 namespace core {
 
-qint64 addSchool(db::Connection& kvr, const SchoolColumns& columns, const QString& companyDatabase, const QString& homoclabe)
+qint64 addSchool(db::Connection& kvr, const SchoolColumns& columns, const QString& companyDatabase,
+                 const QString& homoclabe)
 {
     return db::inTransaction(kvr, [&](db::Transaction& tx) -> qint64 {
         db::Query q(kvr);
@@ -56,16 +57,20 @@ qint64 addSchool(db::Connection& kvr, const SchoolColumns& columns, const QStrin
             names << c.first;
             marks << QLatin1Char(':') + c.first;
         }
-        q.sql(QStringLiteral("INSERT INTO colegios (%1) VALUES (%2)").arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+        q.sql(QStringLiteral("INSERT INTO colegios (%1) VALUES (%2)")
+                  .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
         for (const auto& c : columns) q.param(QLatin1Char(':') + c.first, c.second);
         q.exec();
         const qint64 id = qint64(q.lastInsertId());
 
         const QString bd = db::quotedName(companyDatabase);
         QStringList rows;
-        for (size_t i = 0; i < std::size(kConcepts); ++i) rows << QStringLiteral("(:nc%1, :d%1, :a%1, :t%1, '0', 'NINGUNO', '', :h)").arg(i);
-        q.sql(QStringLiteral("INSERT INTO %1.conceptos (nc, descripcion, abreviatura, tipo, folio, tasi, asiento, homo) VALUES ")
-                  .arg(bd) + rows.join(QStringLiteral(", ")));
+        for (size_t i = 0; i < std::size(kConcepts); ++i)
+            rows << QStringLiteral("(:nc%1, :d%1, :a%1, :t%1, '0', 'NINGUNO', '', :h)").arg(i);
+        q.sql(QStringLiteral(
+                  "INSERT INTO %1.conceptos (nc, descripcion, abreviatura, tipo, folio, tasi, asiento, homo) VALUES ")
+                  .arg(bd)
+              + rows.join(QStringLiteral(", ")));
         for (size_t i = 0; i < std::size(kConcepts); ++i) {
             const Concept& c = kConcepts[i];
             q.param(QStringLiteral(":nc%1").arg(i), c.nc);
@@ -77,9 +82,12 @@ qint64 addSchool(db::Connection& kvr, const SchoolColumns& columns, const QStrin
         q.exec();
 
         rows.clear();
-        for (size_t i = 0; i < std::size(kMovements); ++i) rows << QStringLiteral("(:d%1, :a%1, :t%1, '0', :s%1, 'NINGUNO', :h)").arg(i);
-        q.sql(QStringLiteral("INSERT INTO %1.com_movimientos (descripcion, abreviatura, tipo, folio, tasi, asiento, homo) VALUES ")
-                  .arg(bd) + rows.join(QStringLiteral(", ")));
+        for (size_t i = 0; i < std::size(kMovements); ++i)
+            rows << QStringLiteral("(:d%1, :a%1, :t%1, '0', :s%1, 'NINGUNO', :h)").arg(i);
+        q.sql(QStringLiteral(
+                  "INSERT INTO %1.com_movimientos (descripcion, abreviatura, tipo, folio, tasi, asiento, homo) VALUES ")
+                  .arg(bd)
+              + rows.join(QStringLiteral(", ")));
         for (size_t i = 0; i < std::size(kMovements); ++i) {
             const Movement& m = kMovements[i];
             q.param(QStringLiteral(":d%1").arg(i), QString::fromUtf8(m.descripcion));
@@ -98,7 +106,8 @@ void changeSchool(db::Query& q, const SchoolColumns& columns, const QString& nam
 {
     QStringList sets;
     for (const auto& col : columns) sets << col.first + QStringLiteral(" = :") + col.first;
-    q.sql(QStringLiteral("UPDATE colegios SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE nombre_colegio = :nombre"));
+    q.sql(QStringLiteral("UPDATE colegios SET ") + sets.join(QStringLiteral(", "))
+          + QStringLiteral(" WHERE nombre_colegio = :nombre"));
     for (const auto& col : columns) q.param(QLatin1Char(':') + col.first, col.second);
     q.param(":nombre", name);
     q.exec();

@@ -16,7 +16,8 @@ using SchoolColumns = std::vector<std::pair<QString, db::Value>>;
 // Inserts the school and seeds `companyDatabase`.conceptos (8 rows) and
 // com_movimientos (15 rows) with homo = homoclabe. Returns the new id_colegio.
 // Throws db::Error; nothing stays written then.
-qint64 addSchool(db::Connection& kvr, const SchoolColumns& columns, const QString& companyDatabase, const QString& homoclabe);
+qint64 addSchool(db::Connection& kvr, const SchoolColumns& columns, const QString& companyDatabase,
+                 const QString& homoclabe);
 
 // Writes the columns of the school named `name` (one statement). A second
 // school of one name or code is the unique key's db::Error (isDuplicateKey).

@@ -1,7 +1,7 @@
 #pragma once
 // The session: program-wide values read directly by every form. Filled by the
 // data module (servidor), the login ("Validar", "Entrar") and the main window.
-#include "platform/dates.h"   // fechaCorta, which the session's screens show
+#include "platform/dates.h" // fechaCorta, which the session's screens show
 #include <QDate>
 #include <QString>
 
@@ -11,7 +11,7 @@ struct Session {
     QString id_usuario;
     QString nombre_usuario;
     QString username;
-    QString password_usuario;   // stored password hash of the user; never shown or logged
+    QString password_usuario; // stored password hash of the user; never shown or logged
     QString id_tipo_usuario;
     QString id_colegio;
     QString nombre_colegio;
@@ -27,7 +27,7 @@ struct Session {
     QString referencia_cafeteria;
     QString servidor;
     QString version_sistema;
-    QDate fecha_sistema;        // working date; shown with shortDate(), never parsed back
+    QDate fecha_sistema; // working date; shown with shortDate(), never parsed back
     int duracion_clase = 50;
 };
 

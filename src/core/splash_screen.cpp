@@ -31,11 +31,7 @@ TSplashScreen::TSplashScreen(QWidget* parent) : QWidget(parent, Qt::FramelessWin
     ProgressBar1->setValue(0);
     v->addWidget(ProgressBar1);
     resize(420, 220);
-    if (QScreen* s = QGuiApplication::primaryScreen())
-        move(s->geometry().center() - rect().center());
+    if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
 }
 
-void TSplashScreen::StepIt()
-{
-    ProgressBar1->setValue(qMin(ProgressBar1->maximum(), ProgressBar1->value() + 10));
-}
+void TSplashScreen::StepIt() { ProgressBar1->setValue(qMin(ProgressBar1->maximum(), ProgressBar1->value() + 10)); }

@@ -10,7 +10,7 @@ public:
     explicit TSplashScreen(QWidget* parent = nullptr);
     QLabel* linfo;
     QProgressBar* ProgressBar1;
-    void StepIt();   // the bar steps by 10
+    void StepIt(); // the bar steps by 10
 };
 
 extern TSplashScreen* SplashScreen;

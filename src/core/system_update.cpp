@@ -64,38 +64,33 @@ bool& inProgress()
 
 QByteArray key()
 {
-    return core::actualizacion::publicKey(platform::appSettings().value(QStringLiteral("clave_publica_actualizacion")).toString());
+    return core::actualizacion::publicKey(
+        platform::appSettings().value(QStringLiteral("clave_publica_actualizacion")).toString());
 }
 } // namespace
 
 namespace core {
 
-QString programPath()
-{
-    return pathSet().isEmpty() ? QCoreApplication::applicationFilePath() : pathSet();
-}
+QString programPath() { return pathSet().isEmpty() ? QCoreApplication::applicationFilePath() : pathSet(); }
 
-QString programFolder()
-{
-    return QFileInfo(programPath()).absolutePath();
-}
+QString programFolder() { return QFileInfo(programPath()).absolutePath(); }
 
-void setProgramPath(const QString& path)
-{
-    pathSet() = path;
-}
+void setProgramPath(const QString& path) { pathSet() = path; }
 
 QStringList libraries(QStringList* rechazados)
 {
     QStringList r;
     // A comma-separated value reads back as a list from the INI file.
-    const QString content = platform::appSettings().value(QStringLiteral("librerias")).toStringList().join(QLatin1Char(','));
+    const QString content =
+        platform::appSettings().value(QStringLiteral("librerias")).toStringList().join(QLatin1Char(','));
     for (const QString& n : content.split(QLatin1Char(','))) {
         const QString name = n.trimmed();
         if (name.isEmpty()) continue;
         // Only files of the program's own folder: a name with folder parts is refused.
-        if (actualizacion::plainName(name)) r << name;
-        else if (rechazados) *rechazados << name;
+        if (actualizacion::plainName(name))
+            r << name;
+        else if (rechazados)
+            *rechazados << name;
     }
     return r;
 }
@@ -103,7 +98,8 @@ QStringList libraries(QStringList* rechazados)
 QString librariesNotice(const QStringList& rechazados)
 {
     return QStringLiteral("El ajuste \"librerias\" tiene nombres que no son de un archivo de la carpeta del programa "
-                          "y no se usan: ") + rechazados.join(QStringLiteral(", "));
+                          "y no se usan: ")
+           + rechazados.join(QStringLiteral(", "));
 }
 
 QString publishedVersion()
@@ -129,17 +125,14 @@ net::FtpConfig ftpDownloads()
     return ftpEn(internet ? s.internetServer : s.ftpLanServer);
 }
 
-net::FtpConfig ftpPublishing()
-{
-    return ftpEn(platform::appSettings().ftpLanServer);
-}
+net::FtpConfig ftpPublishing() { return ftpEn(platform::appSettings().ftpLanServer); }
 
 struct ProgressWindow::Impl {
     QProgressDialog dlg;
     QElapsedTimer clock;
     QString content;
     bool elapsed = false;
-    Impl(QWidget* p) : dlg(p) {}
+    Impl(QWidget* p) : dlg(p) { }
 };
 
 ProgressWindow::ProgressWindow(QWidget* parent, const QString& content, bool elapsed)
@@ -163,25 +156,28 @@ net::Ftp::Progress ProgressWindow::progress()
 {
     // Called from the transfer's own code: nothing it meets goes further.
     return [this](qint64 facts, qint64 total) {
-        return ui::guarded([&] {
-        if (total > 0) d->dlg.setValue(int(facts * 100 / total));
-        if (d->elapsed) {
-            const qint64 s = d->clock.elapsed() / 1000;
-            d->dlg.setLabelText(QStringLiteral("%1\n%2% - %3:%4")
-                                    .arg(d->content)
-                                    .arg(total > 0 ? facts * 100 / total : 0)
-                                    .arg(s / 60)
-                                    .arg(s % 60, 2, 10, QLatin1Char('0')));
-        }
-        // Also while the server sends nothing: the window keeps answering.
-        QCoreApplication::processEvents();
-        return !d->dlg.wasCanceled();
-        }, false);
+        return ui::guarded(
+            [&] {
+                if (total > 0) d->dlg.setValue(int(facts * 100 / total));
+                if (d->elapsed) {
+                    const qint64 s = d->clock.elapsed() / 1000;
+                    d->dlg.setLabelText(QStringLiteral("%1\n%2% - %3:%4")
+                                            .arg(d->content)
+                                            .arg(total > 0 ? facts * 100 / total : 0)
+                                            .arg(s / 60)
+                                            .arg(s % 60, 2, 10, QLatin1Char('0')));
+                }
+                // Also while the server sends nothing: the window keeps answering.
+                QCoreApplication::processEvents();
+                return !d->dlg.wasCanceled();
+            },
+            false);
     };
 }
 
 actualizacion::Outcome verifiedDownload(net::Ftp& ftp, const QString& name, const QString& folder,
-                              std::unique_ptr<actualizacion::VerifiedFile>& ready, const net::Ftp::Progress& progress)
+                                        std::unique_ptr<actualizacion::VerifiedFile>& ready,
+                                        const net::Ftp::Progress& progress)
 {
     actualizacion::Request s;
     s.key = key();
@@ -194,7 +190,8 @@ actualizacion::Outcome verifiedDownload(net::Ftp& ftp, const QString& name, cons
         s.signature = smallDownload(ftp, actualizacion::kSignatureName, actualizacion::kMaxSignature);
         s.version = publishedVersion();
     }
-    return actualizacion::prepare(s, [&](const actualizacion::Sink& sink) { return ftp.download(remote(name), sink, progress).ok; }, ready);
+    return actualizacion::prepare(
+        s, [&](const actualizacion::Sink& sink) { return ftp.download(remote(name), sink, progress).ok; }, ready);
 }
 
 UpdateTurn::UpdateTurn() : concedido_(!inProgress())
@@ -207,10 +204,7 @@ UpdateTurn::~UpdateTurn()
     if (concedido_) inProgress() = false;
 }
 
-bool updateInProgress()
-{
-    return inProgress();
-}
+bool updateInProgress() { return inProgress(); }
 
 void verifica_librerias()
 {
@@ -249,8 +243,8 @@ QByteArray readSigningSeed()
     const QString path = platform::appSettings().value(QStringLiteral("clave_firma_actualizacion")).toString();
     if (path.isEmpty()) return {};
     QFile f(path);
-    const QFile::Permissions otros = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
-        | QFile::WriteOther | QFile::ExeOther;
+    const QFile::Permissions otros =
+        QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     if ((f.permissions() & otros) || !f.open(QIODevice::ReadOnly)) return {};
     QByteArray hex = f.read(200).trimmed();
     QByteArray seed;
@@ -267,7 +261,7 @@ namespace {
 // One file into the update folder: under a temporary name, read back and
 // compared by SHA-256, then renamed into place.
 bool subeVerificado(net::Ftp& ftp, const QString& local, const QString& name, const net::Ftp::Progress& progress,
-                   actualizacion::Entry* upload = nullptr)
+                    actualizacion::Entry* upload = nullptr)
 {
     qint64 size = 0;
     const QByteArray digest = actualizacion::fileSha256(local, &size);
@@ -276,14 +270,15 @@ bool subeVerificado(net::Ftp& ftp, const QString& local, const QString& name, co
     if (!ftp.sube(temporal, local, progress)) return false;
     actualizacion::Sha256 h;
     qint64 readOnes = 0;
-    const bool readOne = ftp.download(temporal, [&](const char* d, size_t n) {
-        readOnes += qint64(n);
-        if (readOnes > size) return false;
-        h.update(d, n);
-        return true;
-    }).ok;
-    if (!readOne || readOnes != size || h.result() != digest
-        || !ftp.renombra(temporal, remote(name))) {
+    const bool readOne = ftp.download(temporal,
+                                      [&](const char* d, size_t n) {
+                                          readOnes += qint64(n);
+                                          if (readOnes > size) return false;
+                                          h.update(d, n);
+                                          return true;
+                                      })
+                             .ok;
+    if (!readOne || readOnes != size || h.result() != digest || !ftp.renombra(temporal, remote(name))) {
         ftp.remove(temporal);
         return false;
     }
@@ -299,8 +294,7 @@ bool subeBytes(net::Ftp& ftp, const QByteArray& bytes, const QString& name)
 }
 } // namespace
 
-bool publishVersion(net::Ftp& ftp, const QString& version, const QByteArray& seed,
-                     const net::Ftp::Progress& progress)
+bool publishVersion(net::Ftp& ftp, const QString& version, const QByteArray& seed, const net::Ftp::Progress& progress)
 {
     const QString folder = programFolder();
     QStringList names{QFileInfo(programPath()).fileName()};

@@ -62,8 +62,8 @@ private:
 // The record and its signature of the update folder, then the file name
 // verified into folder. On Done, ready holds it ready to install.
 actualizacion::Outcome verifiedDownload(net::Ftp& ftp, const QString& name, const QString& folder,
-                                             std::unique_ptr<actualizacion::VerifiedFile>& ready,
-                                             const net::Ftp::Progress& progress = {});
+                                        std::unique_ptr<actualizacion::VerifiedFile>& ready,
+                                        const net::Ftp::Progress& progress = {});
 
 // One update or library check at a time: their downloads handle events, so a
 // second click could start another inside the first. A turn is granted only
@@ -98,7 +98,7 @@ QByteArray readSigningSeed();
 // temporary name, read back and compared, then renamed; the signed record goes
 // last. false when any step failed.
 bool publishVersion(net::Ftp& ftp, const QString& version, const QByteArray& seed,
-                     const net::Ftp::Progress& progress = {});
+                    const net::Ftp::Progress& progress = {});
 
 // The published version in the "nubra" row of versionsis (group database),
 // dated today; urgent makes the workstations update at once. Throws db::Error.

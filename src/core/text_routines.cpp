@@ -43,9 +43,8 @@ Decimal fromDouble(double x)
     Decimal d;
     d.negative = std::signbit(x);
     char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(x),
-                                   std::chars_format::scientific, 14);
-    const std::string s(buf, res.ptr);   // "d.dddddddddddddde+XX"
+    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, 14);
+    const std::string s(buf, res.ptr); // "d.dddddddddddddde+XX"
     const auto e = s.find('e');
     d.digits = s.substr(0, 1) + s.substr(2, e - 2);
     d.exponent = std::stoi(s.substr(e + 1)) - int(d.digits.size() - 1);
@@ -68,9 +67,8 @@ Decimal fromMoney(platform::Money m)
 // Half away from zero to the given number of decimals.
 Decimal rounded(Decimal d, int decimals)
 {
-    const int cut = -d.exponent - decimals;   // digits to drop on the right
-    if (cut <= 0 || d.digits.empty())
-        return d;
+    const int cut = -d.exponent - decimals; // digits to drop on the right
+    if (cut <= 0 || d.digits.empty()) return d;
     const int size = int(d.digits.size());
     if (cut > size) {
         d.digits.clear();
@@ -80,8 +78,10 @@ Decimal rounded(Decimal d, int decimals)
         if (up) {
             int i = int(d.digits.size()) - 1;
             for (; i >= 0 && d.digits[i] == '9'; --i) d.digits[i] = '0';
-            if (i >= 0) ++d.digits[i];
-            else d.digits.insert(d.digits.begin(), '1');
+            if (i >= 0)
+                ++d.digits[i];
+            else
+                d.digits.insert(d.digits.begin(), '1');
         }
     }
     d.exponent = -decimals;
@@ -118,7 +118,7 @@ QString fixedText(const Decimal& value, int decimals)
     std::string whole, frac;
     splitFixed(d, decimals, whole, frac);
     std::string s;
-    if (d.negative && !d.digits.empty()) s += '-';   // no "-0.0"
+    if (d.negative && !d.digits.empty()) s += '-'; // no "-0.0"
     s += whole.empty() ? "0" : whole;
     if (decimals > 0) s += '.' + frac;
     return QString::fromLatin1(s.data(), qsizetype(s.size()));
@@ -138,8 +138,7 @@ QString rightAligned(const QString& text, int width)
 QString overflowMark(qsizetype length)
 {
     static const QString mark = QStringLiteral("***.**");
-    if (length > mark.size())
-        return QString(length - mark.size(), QLatin1Char(' ')) + mark;
+    if (length > mark.size()) return QString(length - mark.size(), QLatin1Char(' ')) + mark;
     return mark.left(length);
 }
 
@@ -147,8 +146,7 @@ QString maskFormat(const QString& mascara, const Decimal* value)
 {
     QString format = mascara;
     format.replace(QLatin1Char('9'), QLatin1Char('0'));
-    if (!value)
-        return overflowMark(format.size());
+    if (!value) return overflowMark(format.size());
 
     const qsizetype point = format.indexOf(QLatin1Char('.'));
     const qsizetype intEnd = point < 0 ? format.size() : point;
@@ -159,8 +157,7 @@ QString maskFormat(const QString& mascara, const Decimal* value)
     const Decimal d = rounded(*value, fracPlaces);
     std::string whole, frac;
     splitFixed(d, fracPlaces, whole, frac);
-    if (int(whole.size()) < intPlaces)
-        whole.insert(0, intPlaces - whole.size(), '0');
+    if (int(whole.size()) < intPlaces) whole.insert(0, intPlaces - whole.size(), '0');
 
     QString out;
     if (d.negative && !d.digits.empty()) out += QLatin1Char('-');
@@ -168,12 +165,12 @@ QString maskFormat(const QString& mascara, const Decimal* value)
     const int n = int(whole.size());
     const QString digits = QString::fromLatin1(whole.data(), qsizetype(whole.size()));
     const QString grouped = thousands ? platform::groupThousands(digits) : digits;
-    std::vector<qsizetype> startOf;   // where each whole digit starts in `grouped`, then its end
+    std::vector<qsizetype> startOf; // where each whole digit starts in `grouped`, then its end
     for (qsizetype i = 0; i < grouped.size(); ++i)
         if (grouped.at(i) != QLatin1Char(',')) startOf.push_back(i);
     startOf.push_back(grouped.size());
     int nextWhole = 0;
-    auto emitWhole = [&](int upTo) {   // writes whole digits [nextWhole, upTo), each with the comma after it
+    auto emitWhole = [&](int upTo) { // writes whole digits [nextWhole, upTo), each with the comma after it
         if (upTo <= nextWhole) return;
         out += grouped.mid(startOf[nextWhole], startOf[upTo] - startOf[nextWhole]);
         nextWhole = upTo;
@@ -191,7 +188,7 @@ QString maskFormat(const QString& mascara, const Decimal* value)
                 out += c;
             }
         } else if (i == point) {
-            emitWhole(n);   // a mask without whole places
+            emitWhole(n); // a mask without whole places
             if (fracPlaces > 0) out += QLatin1Char('.');
         } else if (c == QLatin1Char('0')) {
             out += QLatin1Char(frac[nextFrac++]);
@@ -201,11 +198,9 @@ QString maskFormat(const QString& mascara, const Decimal* value)
     }
     emitWhole(n);
 
-    if (out.size() > format.size())
-        return overflowMark(format.size());
+    if (out.size() > format.size()) return overflowMark(format.size());
     for (qsizetype i = 0; i < out.size(); ++i) {
-        if (out.at(i) != QLatin1Char('0') && out.at(i) != QLatin1Char(','))
-            break;
+        if (out.at(i) != QLatin1Char('0') && out.at(i) != QLatin1Char(',')) break;
         out[i] = QLatin1Char(' ');
     }
     return out;
@@ -227,25 +222,18 @@ namespace core {
 QString copia(const QString& content, int position, int count)
 {
     const qsizetype start = std::max(position, 1) - 1;
-    if (count <= 0 || start >= content.size())
-        return QString();
+    if (count <= 0 || start >= content.size()) return QString();
     return content.mid(start, count);
 }
 
-QString replica(const QString& content, int n)
-{
-    return n <= 0 ? QString() : content.repeated(n);
-}
+QString replica(const QString& content, int n) { return n <= 0 ? QString() : content.repeated(n); }
 
 QString izquierda(const QString& content, int n)
 {
-    return n <= 0 ? QString() : content.left(n);   // left() of a negative n is the whole text
+    return n <= 0 ? QString() : content.left(n); // left() of a negative n is the whole text
 }
 
-QString derecha(const QString& content, int n)
-{
-    return n <= 0 ? QString() : content.right(n);
-}
+QString derecha(const QString& content, int n) { return n <= 0 ? QString() : content.right(n); }
 
 QString rellena_izquierda(const QString& content, int n, const QString& padding)
 {
@@ -259,10 +247,7 @@ QString rellena_derecha(const QString& content, int n, const QString& padding)
     return s + replica(padding, n - int(s.size()));
 }
 
-void alerta(const QString& messageText)
-{
-    ui::error(messageText, QStringLiteral("Alerta"));
-}
+void alerta(const QString& messageText) { ui::error(messageText, QStringLiteral("Alerta")); }
 
 QString numero_a_texto(int colWidth, double number)
 {
@@ -337,21 +322,16 @@ QString numero_aleatorio(int n)
 {
     // The process-wide generator, so two calls in the same clock tick still differ.
     QString s;
-    for (int i = 0; i < n; ++i)
-        s += QChar(u'0' + QRandomGenerator::global()->bounded(10));
+    for (int i = 0; i < n; ++i) s += QChar(u'0' + QRandomGenerator::global()->bounded(10));
     return s;
 }
 
-QString secureRandomDigits(int n)
-{
-    return secureRandomText(n, QStringLiteral("0123456789"));
-}
+QString secureRandomDigits(int n) { return secureRandomText(n, QStringLiteral("0123456789")); }
 
 QString secureRandomText(int n, const QString& alphabet)
 {
     const quint64 m = quint64(alphabet.size());
-    if (n <= 0 || m == 0)
-        return QString();
+    if (n <= 0 || m == 0) return QString();
     // Draws at or above the last whole multiple of m are discarded: every
     // character then has exactly the same chance.
     const quint64 range = quint64(1) << 32;
@@ -360,8 +340,7 @@ QString secureRandomText(int n, const QString& alphabet)
     s.reserve(n);
     while (s.size() < n) {
         const quint64 v = QRandomGenerator::system()->generate();
-        if (v < limit)
-            s += alphabet.at(qsizetype(v % m));
+        if (v < limit) s += alphabet.at(qsizetype(v % m));
     }
     return s;
 }
@@ -376,7 +355,7 @@ QString GenerarClave(int iSilabas, int iNumeros)
         r += consonants[int(g->bounded(quint32(consonants.size())))];
         r += vocales[int(g->bounded(quint32(vocales.size())))];
     }
-    const int n = iNumeros & 0xFF;   // taken as a byte
+    const int n = iNumeros & 0xFF; // taken as a byte
     if (n == 1) {
         r += QString::number(g->bounded(9));
     } else if (n >= 2) {

@@ -3,8 +3,8 @@
 // is the space character. Numbers are written with "." for decimals and "," for
 // thousands whatever the workstation's locale; rounding is half away from zero on
 // the number's text of 15 significant digits (so 2.675 rounds to 2.68).
-#include <QString>
 #include "platform/money.h"
+#include <QString>
 
 namespace core {
 

@@ -30,11 +30,12 @@ void accountValues(db::Query& q, const UserAccount& a)
 
 bool addUser(db::Query& q, const UserAccount& a, const QString& username, const QString& passwordHash)
 {
-    q.sql(QStringLiteral("INSERT INTO coordinacion (apellido_paterno, apellido_materno, nombre, username, password, id_depto, "
-                         "id_puesto, correo, mensajero, deruna, comunicado, hcontrol, email, domain, tipo, telefono, ext, ip, "
-                         "coordinacion, hescuela, status) VALUES (:apellido_paterno, :apellido_materno, :nombre, :username, "
-                         ":password, :id_depto, :id_puesto, :correo, :mensajero, :deruna, :comunicado, :hcontrol, :email, "
-                         ":domain, :tipo, :telefono, :ext, :ip, :coordinacion, :hescuela, :status)"));
+    q.sql(QStringLiteral(
+        "INSERT INTO coordinacion (apellido_paterno, apellido_materno, nombre, username, password, id_depto, "
+        "id_puesto, correo, mensajero, deruna, comunicado, hcontrol, email, domain, tipo, telefono, ext, ip, "
+        "coordinacion, hescuela, status) VALUES (:apellido_paterno, :apellido_materno, :nombre, :username, "
+        ":password, :id_depto, :id_puesto, :correo, :mensajero, :deruna, :comunicado, :hcontrol, :email, "
+        ":domain, :tipo, :telefono, :ext, :ip, :coordinacion, :hescuela, :status)"));
     accountValues(q, a);
     q.param(":username", username);
     q.param(":password", passwordHash);
@@ -49,13 +50,14 @@ bool addUser(db::Query& q, const UserAccount& a, const QString& username, const 
 
 void changeUser(db::Query& q, const UserAccount& a, const QString& username, const std::optional<QString>& passwordHash)
 {
-    q.sql(QStringLiteral("UPDATE coordinacion SET apellido_paterno = :apellido_paterno, apellido_materno = :apellido_materno, "
-                         "nombre = :nombre, id_depto = :id_depto, id_puesto = :id_puesto, correo = :correo, "
-                         "mensajero = :mensajero, deruna = :deruna, comunicado = :comunicado, hcontrol = :hcontrol, "
-                         "email = :email, domain = :domain, tipo = :tipo, telefono = :telefono, ext = :ext, ip = :ip, "
-                         "coordinacion = :coordinacion, hescuela = :hescuela, status = :status") +
-          (passwordHash ? QStringLiteral(", password = :password") : QString()) +
-          QStringLiteral(" WHERE username = :username"));
+    q.sql(QStringLiteral(
+              "UPDATE coordinacion SET apellido_paterno = :apellido_paterno, apellido_materno = :apellido_materno, "
+              "nombre = :nombre, id_depto = :id_depto, id_puesto = :id_puesto, correo = :correo, "
+              "mensajero = :mensajero, deruna = :deruna, comunicado = :comunicado, hcontrol = :hcontrol, "
+              "email = :email, domain = :domain, tipo = :tipo, telefono = :telefono, ext = :ext, ip = :ip, "
+              "coordinacion = :coordinacion, hescuela = :hescuela, status = :status")
+          + (passwordHash ? QStringLiteral(", password = :password") : QString())
+          + QStringLiteral(" WHERE username = :username"));
     accountValues(q, a);
     if (passwordHash) q.param(":password", *passwordHash);
     q.param(":username", username);

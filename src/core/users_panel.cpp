@@ -49,12 +49,11 @@ net::FormFields createMailboxFields(const MailboxCreation& a)
 
 net::FormFields withdrawalFields(const QString& username, const QString& domain, bool deruna)
 {
-    return {{QStringLiteral("email"), username}, {QStringLiteral("domain"), domain}, {QStringLiteral("deruna"), siNo(deruna)}};
+    return {{QStringLiteral("email"), username},
+            {QStringLiteral("domain"), domain},
+            {QStringLiteral("deruna"), siNo(deruna)}};
 }
 
-bool panelAnswerOk(const QString& reply)
-{
-    return reply.trimmed() == QLatin1String("TRUE");
-}
+bool panelAnswerOk(const QString& reply) { return reply.trimmed() == QLatin1String("TRUE"); }
 
 } // namespace core

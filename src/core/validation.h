@@ -10,8 +10,8 @@ namespace core {
 
 struct FieldRule {
     bool failure;
-    const char* messageText;   // UTF-8
-    QWidget* field;        // nullptr: no field to focus
+    const char* messageText; // UTF-8
+    QWidget* field;          // nullptr: no field to focus
 };
 
 // True when every rule passes.

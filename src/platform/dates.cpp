@@ -4,9 +4,6 @@
 
 namespace platform {
 
-QString shortDate(const QDate& d)
-{
-    return QLocale().toString(d, ui::shortDateFormat());
-}
+QString shortDate(const QDate& d) { return QLocale().toString(d, ui::shortDateFormat()); }
 
 } // namespace platform

@@ -19,10 +19,8 @@ QString reportText(const report::Error& e)
             .arg(e.file());
     case report::Error::Kind::Printer:
         return QStringLiteral("No se pudo iniciar la impresora. Revise que esté encendida y disponible.");
-    case report::Error::Kind::NoPages:
-        return QStringLiteral("El reporte no tiene páginas que imprimir.");
-    case report::Error::Kind::Layout:
-        break;
+    case report::Error::Kind::NoPages: return QStringLiteral("El reporte no tiene páginas que imprimir.");
+    case report::Error::Kind::Layout: break;
     }
     return QStringLiteral("No se pudo preparar el reporte. Avise al administrador.");
 }
@@ -42,7 +40,8 @@ QString userText(const std::exception& e)
     if (dynamic_cast<const sheet::Error*>(&e)) return QString::fromUtf8(e.what());
     if (auto x = dynamic_cast<const net::Error*>(&e)) return x->message();
     if (dynamic_cast<const erp::Error*>(&e))
-        return QStringLiteral("No se pudo leer la base de datos de Microsip. Intente de nuevo o avise al administrador.");
+        return QStringLiteral(
+            "No se pudo leer la base de datos de Microsip. Intente de nuevo o avise al administrador.");
     if (dynamic_cast<const UpdateError*>(&e))
         return QStringLiteral("No se pudo actualizar el sistema. Intente de nuevo o avise al administrador.");
     if (dynamic_cast<const std::bad_alloc*>(&e))
@@ -56,8 +55,7 @@ QString userText(const std::exception_ptr& e)
         if (e) std::rethrow_exception(e);
     } catch (const std::exception& x) {
         return userText(x);
-    } catch (...) {
-    }
+    } catch (...) { }
     return unexpectedText();
 }
 

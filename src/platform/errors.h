@@ -13,7 +13,7 @@ namespace errors {
 // Refused<the standard kind>, so a caller may also catch it by that kind.
 class Refusal {
 public:
-    explicit Refusal(const QString& text) : text_(text) {}
+    explicit Refusal(const QString& text) : text_(text) { }
     virtual ~Refusal() = default;
     const QString& text() const { return text_; }
 
@@ -21,16 +21,15 @@ private:
     QString text_;
 };
 
-template <class Std = std::runtime_error>
-class Refused : public Std, public Refusal {
+template <class Std = std::runtime_error> class Refused : public Std, public Refusal {
 public:
-    explicit Refused(const QString& text) : Std(text.toStdString()), Refusal(text) {}
+    explicit Refused(const QString& text) : Std(text.toStdString()), Refusal(text) { }
 };
 
 // The program's update (or the library check) could not go on; detail() says why.
 class UpdateError : public std::runtime_error {
 public:
-    explicit UpdateError(const QString& detail) : std::runtime_error(detail.toStdString()) {}
+    explicit UpdateError(const QString& detail) : std::runtime_error(detail.toStdString()) { }
 };
 
 // The Spanish text the user is shown for e.

@@ -4,11 +4,13 @@ namespace platform {
 
 int64_t roundedDivide(int64_t num, int64_t den)
 {
-    if (den < 0) { num = -num; den = -den; }
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
     const int64_t q = num / den;
     const int64_t r = num % den;
-    if (2 * (r < 0 ? -r : r) >= den)
-        return num < 0 ? q - 1 : q + 1;
+    if (2 * (r < 0 ? -r : r) >= den) return num < 0 ? q - 1 : q + 1;
     return q;
 }
 
@@ -18,15 +20,20 @@ std::optional<Money> Money::parse(const QString& text)
     s.remove(QLatin1Char(','));
     s.remove(QLatin1Char(' '));
     bool neg = false;
-    if (s.startsWith(QLatin1Char('-'))) { neg = true; s.remove(0, 1); }
-    else if (s.startsWith(QLatin1Char('+'))) s.remove(0, 1);
+    if (s.startsWith(QLatin1Char('-'))) {
+        neg = true;
+        s.remove(0, 1);
+    } else if (s.startsWith(QLatin1Char('+')))
+        s.remove(0, 1);
     if (s.startsWith(QLatin1Char('$'))) s.remove(0, 1);
-    if (!neg && s.startsWith(QLatin1Char('-'))) { neg = true; s.remove(0, 1); }
-    if (s.isEmpty())
-        return std::nullopt;
+    if (!neg && s.startsWith(QLatin1Char('-'))) {
+        neg = true;
+        s.remove(0, 1);
+    }
+    if (s.isEmpty()) return std::nullopt;
 
     int64_t whole = 0;
-    int64_t frac = 0;      // scaled to 3 decimals for rounding
+    int64_t frac = 0; // scaled to 3 decimals for rounding
     int fracDigits = 0;
     bool seenDot = false, anyDigit = false, roundUp = false;
     for (QChar ch : s) {
@@ -50,16 +57,16 @@ std::optional<Money> Money::parse(const QString& text)
         }
     }
     if (!anyDigit) return std::nullopt;
-    while (fracDigits < 2) { frac *= 10; ++fracDigits; }
+    while (fracDigits < 2) {
+        frac *= 10;
+        ++fracDigits;
+    }
     const int64_t cents = whole * 100 + frac + (roundUp ? 1 : 0);
     if (cents > max().cents()) return std::nullopt;
     return fromCents(neg ? -cents : cents);
 }
 
-Money Money::parseOr0(const QString& text)
-{
-    return parse(text).value_or(Money());
-}
+Money Money::parseOr0(const QString& text) { return parse(text).value_or(Money()); }
 
 QString Money::plain() const
 {
@@ -68,10 +75,15 @@ QString Money::plain() const
     char* e = buf + sizeof buf;
     char* p = e;
     uint64_t a = c_ < 0 ? uint64_t(0) - uint64_t(c_) : uint64_t(c_);
-    *--p = char('0' + a % 10); a /= 10;
-    *--p = char('0' + a % 10); a /= 10;
+    *--p = char('0' + a % 10);
+    a /= 10;
+    *--p = char('0' + a % 10);
+    a /= 10;
     *--p = '.';
-    do { *--p = char('0' + a % 10); a /= 10; } while (a);
+    do {
+        *--p = char('0' + a % 10);
+        a /= 10;
+    } while (a);
     if (c_ < 0) *--p = '-';
     return QString::fromLatin1(p, int(e - p));
 }
@@ -95,10 +107,6 @@ QString formatGrouped(int64_t scaled, int places)
 
 QString Money::format() const { return platform::formatGrouped(c_, 2); }
 
-Money Money::percentHundredths(int64_t p) const
-{
-    return fromCents(platform::roundedDivide(c_ * p, 10000));
-}
+Money Money::percentHundredths(int64_t p) const { return fromCents(platform::roundedDivide(c_ * p, 10000)); }
 
 } // namespace platform
-

@@ -11,7 +11,12 @@ namespace platform {
 class Money {
 public:
     constexpr Money() = default;
-    static constexpr Money fromCents(int64_t cents) { Money m; m.c_ = cents; return m; }
+    static constexpr Money fromCents(int64_t cents)
+    {
+        Money m;
+        m.c_ = cents;
+        return m;
+    }
     static constexpr Money fromUnits(int64_t units) { return fromCents(units * 100); }
     // The largest amount the widest money column, DECIMAL(14,2), holds.
     static constexpr Money max() { return fromCents(99'999'999'999'999); }
@@ -41,8 +46,16 @@ public:
     constexpr Money operator-() const { return fromCents(-c_); }
     constexpr Money operator+(Money o) const { return fromCents(c_ + o.c_); }
     constexpr Money operator-(Money o) const { return fromCents(c_ - o.c_); }
-    Money& operator+=(Money o) { c_ += o.c_; return *this; }
-    Money& operator-=(Money o) { c_ -= o.c_; return *this; }
+    Money& operator+=(Money o)
+    {
+        c_ += o.c_;
+        return *this;
+    }
+    Money& operator-=(Money o)
+    {
+        c_ -= o.c_;
+        return *this;
+    }
     constexpr auto operator<=>(const Money&) const = default;
 
 private:

@@ -22,7 +22,7 @@ platform::Account readAccount(QSettings& s, const QString& group)
     a.password = s.value(group + QStringLiteral("/password")).toString();
     return a;
 }
-}
+} // namespace
 
 namespace platform {
 
@@ -62,7 +62,7 @@ std::unique_ptr<platform::Settings>& holder()
     static std::unique_ptr<platform::Settings> s;
     return s;
 }
-}
+} // namespace
 
 namespace platform {
 
@@ -72,9 +72,6 @@ Settings& appSettings()
     return *holder();
 }
 
-void reloadSettings()
-{
-    holder() = std::make_unique<Settings>(Settings::load());
-}
+void reloadSettings() { holder() = std::make_unique<Settings>(Settings::load()); }
 
 } // namespace platform

@@ -14,22 +14,22 @@ struct Account {
 
 struct Settings {
     QString path;
-    QString lanServer;       // database server on the school network (dotted IPv4)
-    QString internetServer;  // the same server from the internet
-    QString ftpLanServer;    // update server
+    QString lanServer;      // database server on the school network (dotted IPv4)
+    QString internetServer; // the same server from the internet
+    QString ftpLanServer;   // update server
     int puertoBd = 3306;
-    int connectTimeoutMs = 2000;   // bounded connect time of the host probe
+    int connectTimeoutMs = 2000; // bounded connect time of the host probe
     // The database connections' limits (seconds): the wait for one answer and
     // to send, and the silence before TCP keepalive probes the server.
     int readTimeoutSec = 120;
     int writeTimeoutSec = 120;
     int keepAliveSec = 15;
-    QString tlsCa;                 // CA file for the database connections
+    QString tlsCa; // CA file for the database connections
     bool tlsRequerido = false;
-    Account databaseAccount;              // school, main, group and company databases
-    Account surveyAccount;        // survey database
-    Account invoicingAccount;     // invoicing database
-    Account ftpAccount;             // update folder
+    Account databaseAccount;  // school, main, group and company databases
+    Account surveyAccount;    // survey database
+    Account invoicingAccount; // invoicing database
+    Account ftpAccount;       // update folder
 
     // Any other key, for the screens that have settings of their own.
     QVariant value(const QString& key, const QVariant& def = {}) const;

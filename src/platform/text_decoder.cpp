@@ -10,20 +10,20 @@ namespace {
 
 // Windows-1252 bytes 0x80..0x9F; 0 marks the five undefined bytes.
 constexpr std::array<char16_t, 32> kCp1252High = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
 // Line (1-based) of the unit at index `at`, counting CR, LF and CR LF as one break.
-template <typename Unit>
-int lineOf(const Unit* units, qsizetype at)
+template <typename Unit> int lineOf(const Unit* units, qsizetype at)
 {
     int line = 1;
     for (qsizetype i = 0; i < at; ++i) {
-        if (units[i] == Unit('\n')) ++line;
-        else if (units[i] == Unit('\r') && !(i + 1 < at && units[i + 1] == Unit('\n'))) ++line;
+        if (units[i] == Unit('\n'))
+            ++line;
+        else if (units[i] == Unit('\r') && !(i + 1 < at && units[i + 1] == Unit('\n')))
+            ++line;
     }
     return line;
 }
@@ -50,14 +50,30 @@ Decoded decodeUtf8(const char* bytes, qsizetype n)
         const unsigned char b = p[i];
         int extra = 0;
         char32_t cp = 0, min = 0;
-        if (b < 0x80) { ++i; continue; }
-        if ((b & 0xE0) == 0xC0) { extra = 1; cp = b & 0x1F; min = 0x80; }
-        else if ((b & 0xF0) == 0xE0) { extra = 2; cp = b & 0x0F; min = 0x800; }
-        else if ((b & 0xF8) == 0xF0) { extra = 3; cp = b & 0x07; min = 0x10000; }
-        else extra = -1;
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        if ((b & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = b & 0x1F;
+            min = 0x80;
+        } else if ((b & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = b & 0x0F;
+            min = 0x800;
+        } else if ((b & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = b & 0x07;
+            min = 0x10000;
+        } else
+            extra = -1;
         bool good = extra > 0;
         for (int k = 1; good && k <= extra; ++k) {
-            if (i + k >= n || (p[i + k] & 0xC0) != 0x80) { good = false; break; }
+            if (i + k >= n || (p[i + k] & 0xC0) != 0x80) {
+                good = false;
+                break;
+            }
             cp = (cp << 6) | (p[i + k] & 0x3F);
         }
         if (good && (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) good = false;
@@ -86,14 +102,16 @@ Decoded decodeUtf16(const char* bytes, qsizetype body, bool littleEndian)
     const qsizetype n = out.size();
     for (qsizetype k = 0; k < n; ++k) {
         if (QChar::isHighSurrogate(u[k])) {
-            if (k + 1 < n && QChar::isLowSurrogate(u[k + 1])) { ++k; continue; }
+            if (k + 1 < n && QChar::isLowSurrogate(u[k + 1])) {
+                ++k;
+                continue;
+            }
         } else if (!QChar::isLowSurrogate(u[k])) {
             continue;
         }
         return failure(e, lineOf(u, k), QStringLiteral("texto UTF-16 no válido"));
     }
-    if (body % 2)
-        return failure(e, lineOf(u, n), QStringLiteral("texto UTF-16 incompleto al final"));
+    if (body % 2) return failure(e, lineOf(u, n), QStringLiteral("texto UTF-16 incompleto al final"));
     Decoded d;
     d.encoding = e;
     d.text = out;
@@ -110,9 +128,9 @@ Decoded decodeSingleByte(const char* bytes, qsizetype n, Encoding e)
         if (e == Encoding::Windows1252 && c >= 0x80 && c <= 0x9F) {
             c = kCp1252High[c - 0x80];
             if (c == 0)
-                return failure(e, lineOf(bytes, i),
-                               QStringLiteral("el byte %1 no pertenece a la página de códigos Windows-1252")
-                                   .arg(hexByte(p[i])));
+                return failure(
+                    e, lineOf(bytes, i),
+                    QStringLiteral("el byte %1 no pertenece a la página de códigos Windows-1252").arg(hexByte(p[i])));
         }
         o[i] = QChar(c);
     }
@@ -135,7 +153,8 @@ std::optional<Encoding> codePageNamed(const QString& name)
 
 Encoding codePageSetting()
 {
-    const QString name = platform::appSettings().value(QStringLiteral("pagina_codigos"), QStringLiteral("Windows-1252")).toString();
+    const QString name =
+        platform::appSettings().value(QStringLiteral("pagina_codigos"), QStringLiteral("Windows-1252")).toString();
     return codePageNamed(name).value_or(Encoding::Windows1252);
 }
 
@@ -212,8 +231,10 @@ bool LineReader::refill()
     while (cut < 0) {
         const qsizetype seen = pending_.size() / unit;
         const QByteArray more = in_.read(piece_);
-        if (more.isEmpty()) atEnd_ = true;
-        else pending_ += more;
+        if (more.isEmpty())
+            atEnd_ = true;
+        else
+            pending_ += more;
         const qsizetype units = pending_.size() / unit;
         if (atEnd_) {
             cut = pending_.size();
@@ -229,8 +250,9 @@ bool LineReader::refill()
     if (atEnd_ && unit == 2 && pending_.size() % 2) {
         // A last odd byte: what the whole text would say, on the last line.
         Decoded d = decodeAs(pending_.constData(), pending_.size() - 1, encoding_);
-        if (d.ok()) d = failure(encoding_, lineOf(reinterpret_cast<const char16_t*>(d.text.constData()), d.text.size()),
-                                QStringLiteral("texto UTF-16 incompleto al final"));
+        if (d.ok())
+            d = failure(encoding_, lineOf(reinterpret_cast<const char16_t*>(d.text.constData()), d.text.size()),
+                        QStringLiteral("texto UTF-16 incompleto al final"));
         errorLine_ = linesBefore_ + d.errorLine;
         error_ = d.error;
         return false;

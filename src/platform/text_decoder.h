@@ -17,8 +17,8 @@ enum class Encoding { Utf8, Utf16LE, Utf16BE, Windows1252, Latin1 };
 struct Decoded {
     QString text;
     Encoding encoding = Encoding::Windows1252;
-    int errorLine = 0;   // 0 = decoded; else the line of the refused byte
-    QString error;       // the reason, in Spanish, without the line
+    int errorLine = 0; // 0 = decoded; else the line of the refused byte
+    QString error;     // the reason, in Spanish, without the line
     bool ok() const { return errorLine == 0; }
 };
 
@@ -43,9 +43,9 @@ public:
     explicit LineReader(QIODevice& in, Encoding codePage, qsizetype pieceBytes = qsizetype(1) << 18);
     // The next line, without its break; the view is valid until the next call.
     bool next(QStringView& line);
-    int lineNumber() const { return number_; }   // of the line last given, 1-based
+    int lineNumber() const { return number_; } // of the line last given, 1-based
     Encoding encoding() const { return encoding_; }
-    int errorLine() const { return errorLine_; }  // 0: no refused byte so far
+    int errorLine() const { return errorLine_; } // 0: no refused byte so far
     const QString& error() const { return error_; }
 
 private:
@@ -56,10 +56,10 @@ private:
     QIODevice& in_;
     qsizetype piece_;
     Encoding encoding_ = Encoding::Windows1252;
-    QByteArray pending_;      // bytes read and not decoded yet
-    QString text_;            // the decoded piece
-    qsizetype at_ = 0;        // start of the next line in text_
-    int linesBefore_ = 0;     // lines given so far
+    QByteArray pending_;  // bytes read and not decoded yet
+    QString text_;        // the decoded piece
+    qsizetype at_ = 0;    // start of the next line in text_
+    int linesBefore_ = 0; // lines given so far
     int number_ = 0;
     int errorLine_ = 0;
     QString error_;

@@ -17,7 +17,8 @@ CascadeReportForm::CascadeReportForm(const QString& instanceName, const QString&
     cmbNiveles = list("cmbNiveles", QStringLiteral("Niveles"));
     cmbGrados = list("cmbGrados", QStringLiteral("Grados"));
     cmbGrupos = list("cmbGrupos", QStringLiteral("Grupos"));
-    cascade = new GroupCascade(cmbNiveles, cmbGrados, cmbGrupos, []() -> db::Query& { return dm->q1; }, this);
+    cascade = new GroupCascade(
+        cmbNiveles, cmbGrados, cmbGrupos, []() -> db::Query& { return dm->q1; }, this);
 }
 
 } // namespace reports

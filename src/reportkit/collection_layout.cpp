@@ -31,8 +31,8 @@ CellMaker dateTime(const QString& column, const QString& missing)
 }
 
 report::Layout collectionList(const report::CommonHeader& header, const std::vector<Column>& columns,
-                             std::shared_ptr<const report::RowSource> rows, Encabezados where, double extraTitle,
-                             const QString& footer, QPageLayout::Orientation orientation)
+                              std::shared_ptr<const report::RowSource> rows, Encabezados where, double extraTitle,
+                              const QString& footer, QPageLayout::Orientation orientation)
 {
     report::Layout l;
     l.page.orientation = orientation;
@@ -58,7 +58,8 @@ report::Layout collectionList(const report::CommonHeader& header, const std::vec
     b.height = bottom + 0.8;
 
     l.detail.height = 4.6;
-    for (const Column& c : columns) l.detail.text(c.name, QRectF(c.x, 0.3, c.width, 4), QString(), f, c.align).setFit(true);
+    for (const Column& c : columns)
+        l.detail.text(c.name, QRectF(c.x, 0.3, c.width, 4), QString(), f, c.align).setFit(true);
     l.detail.beforePrint = [columns](report::BandContext& ctx) {
         for (const Column& c : columns) ctx.item(c.name).setText(c.text(ctx.row()));
     };

@@ -16,9 +16,9 @@ namespace reports {
 using CellMaker = std::function<QString(const report::Row&)>;
 
 struct Column {
-    QString name;                 // the detail item's name
-    QStringList heading;          // one or two lines
-    double x = 0, width = 20;     // mm
+    QString name;             // the detail item's name
+    QStringList heading;      // one or two lines
+    double x = 0, width = 20; // mm
     Qt::Alignment align = Qt::AlignLeft;
     CellMaker text;
 };
@@ -38,9 +38,9 @@ enum class Encabezados { EveryPage, Once };
 // `extraTitle` rows of title-band text (mm of height) come before them; the
 // page is A4 upright unless `orientation` says otherwise.
 report::Layout collectionList(const report::CommonHeader& header, const std::vector<Column>& columns,
-                             std::shared_ptr<const report::RowSource> rows, Encabezados where = Encabezados::EveryPage,
-                             double extraTitle = 0, const QString& footer = QStringLiteral("Página:"),
-                             QPageLayout::Orientation orientation = QPageLayout::Portrait);
+                              std::shared_ptr<const report::RowSource> rows, Encabezados where = Encabezados::EveryPage,
+                              double extraTitle = 0, const QString& footer = QStringLiteral("Página:"),
+                              QPageLayout::Orientation orientation = QPageLayout::Portrait);
 
 } // namespace reports
 
@@ -48,12 +48,12 @@ namespace reports {
 
 // Names and group labels as the statements build them (alumnos as `a`;
 // grupos `gr`, grados `gd`, niveles `nv` for the label), NULL or empty parts skipped.
-inline const QString kNameFirst = QStringLiteral(
-    "CONCAT_WS(' ', NULLIF(a.nombres, ''), NULLIF(a.apellidop, ''), NULLIF(a.apellidom, ''))");
-inline const QString kNameSurnames = QStringLiteral(
-    "CONCAT_WS(' ', NULLIF(a.apellidop, ''), NULLIF(a.apellidom, ''), NULLIF(a.nombres, ''))");
-inline const QString kGroupLabel = QStringLiteral(
-    "CONCAT_WS(' ', NULLIF(gd.descripcion, ''), NULLIF(gr.grupo, ''), NULLIF(nv.descripcion, ''))");
+inline const QString kNameFirst =
+    QStringLiteral("CONCAT_WS(' ', NULLIF(a.nombres, ''), NULLIF(a.apellidop, ''), NULLIF(a.apellidom, ''))");
+inline const QString kNameSurnames =
+    QStringLiteral("CONCAT_WS(' ', NULLIF(a.apellidop, ''), NULLIF(a.apellidom, ''), NULLIF(a.nombres, ''))");
+inline const QString kGroupLabel =
+    QStringLiteral("CONCAT_WS(' ', NULLIF(gd.descripcion, ''), NULLIF(gr.grupo, ''), NULLIF(nv.descripcion, ''))");
 inline const QString kGroupJoin = QStringLiteral(
     " LEFT JOIN grupos gr ON gr.idgrupos = a.id_grupo LEFT JOIN grados gd ON gd.idgrados = gr.clave_grado"
     " LEFT JOIN niveles nv ON nv.idniveles = gd.clave_nivel");

@@ -43,8 +43,8 @@ namespace reports {
 
 GradeGroupLists::GradeGroupLists(QComboBox* grades, QComboBox* groups, QLineEdit* gradeId, QLineEdit* groupId,
                                  QueryFn query, bool typed, QObject* parent)
-    : QObject(parent), grades_(grades), groups_(groups), gradeId_(gradeId), groupId_(groupId),
-      query_(std::move(query)), typed_(typed)
+    : QObject(parent), grades_(grades), groups_(groups), gradeId_(gradeId), groupId_(groupId), query_(std::move(query)),
+      typed_(typed)
 {
     gradeId_->hide();
     groupId_->hide();
@@ -99,7 +99,8 @@ void GradeGroupLists::reset(const QString& prompt)
         const QSignalBlocker block(grades_);
         grades_->clear();
         for (; !q.eof(); q.next())
-            grades_->addItem(q.field(QStringLiteral("descripcion")).str() + u' ' + q.field(QStringLiteral("nivel")).str(),
+            grades_->addItem(q.field(QStringLiteral("descripcion")).str() + u' '
+                                 + q.field(QStringLiteral("nivel")).str(),
                              q.field(QStringLiteral("idgrados")).str());
     }
     q.close();
@@ -129,8 +130,9 @@ void GradeGroupLists::gradeChange()
     gradeId_->clear();
     groupId_->clear();
     db::Query& q = query_();
-    q.sql(QStringLiteral("SELECT g.idgrados FROM grados g JOIN niveles n ON g.clave_nivel = n.idniveles "
-                         "WHERE n.status = 1 AND CONCAT(g.descripcion, ' ', n.descripcion) = :texto ORDER BY g.idgrados"));
+    q.sql(QStringLiteral(
+        "SELECT g.idgrados FROM grados g JOIN niveles n ON g.clave_nivel = n.idniveles "
+        "WHERE n.status = 1 AND CONCAT(g.descripcion, ' ', n.descripcion) = :texto ORDER BY g.idgrados"));
     q.param(QStringLiteral(":texto"), grades_->currentText());
     q.open();
     if (!q.eof()) gradeId_->setText(q.field(QStringLiteral("idgrados")).str());

@@ -4,8 +4,7 @@
 
 namespace reports {
 
-GroupCascade::GroupCascade(QComboBox* levels, QComboBox* grades, QComboBox* groups, QueryFn query,
-                           QObject* parent)
+GroupCascade::GroupCascade(QComboBox* levels, QComboBox* grades, QComboBox* groups, QueryFn query, QObject* parent)
     : QObject(parent), levels_(levels), grades_(grades), groups_(groups), query_(std::move(query))
 {
     ui::connect(levels_, &QComboBox::activated, this, &GroupCascade::levelsChange);
@@ -16,7 +15,7 @@ GroupCascade::GroupCascade(QComboBox* levels, QComboBox* grades, QComboBox* grou
 void GroupCascade::reset()
 {
     setItems(levels_, columnTexts(query_(), QStringLiteral("SELECT descripcion FROM niveles WHERE status <> 0"),
-                                   QStringLiteral("descripcion")));
+                                  QStringLiteral("descripcion")));
     setItems(grades_, {});
     setItems(groups_, {});
     id_niveles = id_grados = id_grupos = 0;
@@ -107,8 +106,8 @@ void GroupCascade::bindGroup(db::Query& q) const
 
 QString GroupCascade::studentList()
 {
-    return QStringLiteral("SELECT *, CONCAT(nombres, ' ', apellidop, ' ', apellidom) AS nombre FROM alumnos WHERE ") +
-           groupCondition() + QStringLiteral(" AND ciclo_escolar = :ciclo");
+    return QStringLiteral("SELECT *, CONCAT(nombres, ' ', apellidop, ' ', apellidom) AS nombre FROM alumnos WHERE ")
+           + groupCondition() + QStringLiteral(" AND ciclo_escolar = :ciclo");
 }
 
 } // namespace reports

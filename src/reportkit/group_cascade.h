@@ -17,8 +17,7 @@ class GroupCascade : public QObject {
     Q_OBJECT
 public:
     using QueryFn = std::function<db::Query&()>;
-    GroupCascade(QComboBox* levels, QComboBox* grades, QComboBox* groups, QueryFn query,
-                 QObject* parent = nullptr);
+    GroupCascade(QComboBox* levels, QComboBox* grades, QComboBox* groups, QueryFn query, QObject* parent = nullptr);
 
     int id_niveles = 0;
     int id_grados = 0;

@@ -17,9 +17,9 @@ inline report::Item& headerLine(report::Layout& l, const QString& name, const QS
 inline report::Item& headerSubtitle(report::Layout& l, const QString& text)
 {
     const report::Item& titleText = l.pageHeader.item(QStringLiteral("title"));
-    return l.pageHeader.text(QStringLiteral("subtitulo"), QRectF(titleText.rect.x(), titleText.rect.bottom() + 0.2,
-                                                                titleText.rect.width(), 4),
-                             text, report::font(QStringLiteral("Times New Roman"), 10, true), Qt::AlignHCenter);
+    return l.pageHeader.text(QStringLiteral("subtitulo"),
+                             QRectF(titleText.rect.x(), titleText.rect.bottom() + 0.2, titleText.rect.width(), 4), text,
+                             report::font(QStringLiteral("Times New Roman"), 10, true), Qt::AlignHCenter);
 }
 
 } // namespace reports

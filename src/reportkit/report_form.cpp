@@ -4,14 +4,14 @@
 #include "reportkit/previous_cycle.h"
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QFontMetrics>
-#include <algorithm>
 #include <QButtonGroup>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QSignalBlocker>
+#include <algorithm>
 
 namespace reports {
 
@@ -28,9 +28,9 @@ ReportForm::ReportForm(const QString& instanceName, const QString& caption, cons
     Shader1 = new QLabel(strip, this);
     Shader1->setObjectName(QStringLiteral("Shader1"));
     Shader1->setMinimumHeight(32);
-    Shader1->setStyleSheet(QStringLiteral(
-        "QLabel { color: white; font-weight: bold; font-size: 14px;"
-        " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #1f3c73, stop:1 #6f8fc9); }"));
+    Shader1->setStyleSheet(
+        QStringLiteral("QLabel { color: white; font-weight: bold; font-size: 14px;"
+                       " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #1f3c73, stop:1 #6f8fc9); }"));
     // The strip's leading blanks set its caption in; as much room stays at its
     // right, so a form as wide as its strip does not end at the last letter.
     QFont stripFont = Shader1->font();
@@ -95,7 +95,8 @@ void ReportForm::addWaitingPanel()
     auto* v = new QVBoxLayout(panelEspera);
     auto* title = new QLabel(kWaitTitle, panelEspera);
     title->setObjectName(QStringLiteral("lblEsperaTitulo"));
-    title->setStyleSheet(QStringLiteral("QLabel { color: white; background: #1f3c73; font-weight: bold; padding: 2px; }"));
+    title->setStyleSheet(
+        QStringLiteral("QLabel { color: white; background: #1f3c73; font-weight: bold; padding: 2px; }"));
     lblEspera = new QLabel(kWaitText, panelEspera);
     lblEspera->setObjectName(QStringLiteral("lblEspera"));
     lblEspera->setAlignment(Qt::AlignCenter);
@@ -122,16 +123,16 @@ void ReportForm::setWaiting(bool on)
 void ReportForm::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) FormShow();
     });
 }
 
 void ReportForm::resizeEvent(QResizeEvent* e)
 {
     ui::guarded([&] {
-    QDialog::resizeEvent(e);
-    if (waiting()) panelEspera->move((width() - panelEspera->width()) / 2, (height() - panelEspera->height()) / 2);
+        QDialog::resizeEvent(e);
+        if (waiting()) panelEspera->move((width() - panelEspera->width()) / 2, (height() - panelEspera->height()) / 2);
     });
 }
 
@@ -153,7 +154,7 @@ EmptyResult EmptyResult::focusing(QWidget* control)
     return r;
 }
 
-PrintRun::PrintRun(ReportForm& form) : form_(form) {}
+PrintRun::PrintRun(ReportForm& form) : form_(form) { }
 
 PrintRun::~PrintRun()
 {
@@ -261,15 +262,18 @@ public:
     using QObject::QObject;
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        return ui::guarded([&] {
-        if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return QObject::eventFilter(o, e);
-        const auto* k = static_cast<QKeyEvent*>(e);
-        const bool opensList = k->key() == Qt::Key_F4 ||
-                               ((k->modifiers() & Qt::AltModifier) && (k->key() == Qt::Key_Down || k->key() == Qt::Key_Up));
-        const bool movesFocus = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
-        if (opensList || movesFocus) return false;
-        return true;
-        }, true);
+        return ui::guarded(
+            [&] {
+                if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return QObject::eventFilter(o, e);
+                const auto* k = static_cast<QKeyEvent*>(e);
+                const bool opensList =
+                    k->key() == Qt::Key_F4
+                    || ((k->modifiers() & Qt::AltModifier) && (k->key() == Qt::Key_Down || k->key() == Qt::Key_Up));
+                const bool movesFocus = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
+                if (opensList || movesFocus) return false;
+                return true;
+            },
+            true);
     }
 };
 

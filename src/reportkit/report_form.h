@@ -49,14 +49,13 @@ class ReportForm : public QDialog {
 public:
     // instanceName: the form's objectName ("f_reporte_nivel"); caption: the
     // window title; strip: the title strip's caption ("   Reporte de Grupos").
-    ReportForm(const QString& instanceName, const QString& caption, const QString& strip,
-               QWidget* parent = nullptr);
+    ReportForm(const QString& instanceName, const QString& caption, const QString& strip, QWidget* parent = nullptr);
 
-    QLabel* Shader1;                 // title strip
-    QWidget* panelFiltros;           // the filter panel
-    QPushButton* btnImprimir;        // objectName may be changed to the report's own
-    QPushButton* btnSalir;           // closes the form; hidden where a report has none
-    QFrame* panelEspera = nullptr;   // the waiting panel, once addWaitingPanel() made it
+    QLabel* Shader1;               // title strip
+    QWidget* panelFiltros;         // the filter panel
+    QPushButton* btnImprimir;      // objectName may be changed to the report's own
+    QPushButton* btnSalir;         // closes the form; hidden where a report has none
+    QFrame* panelEspera = nullptr; // the waiting panel, once addWaitingPanel() made it
     QLabel* lblEspera = nullptr;
 
     // A row of the filter panel: its caption (none when empty) and its control.
@@ -73,7 +72,7 @@ public:
 
 public slots:
     // Resets the filters and fills the lists; runs on every showing.
-    virtual void FormShow() {}
+    virtual void FormShow() { }
     void btnSalirClick() { reject(); }
 
 protected:
@@ -89,8 +88,8 @@ private:
 struct EmptyResult {
     QString text = kNoData;
     QString title = kAttention;
-    bool plainNotice = false;        // a notice without title or icon instead of an error box
-    QWidget* focus = nullptr;        // gets the focus after the message
+    bool plainNotice = false; // a notice without title or icon instead of an error box
+    QWidget* focus = nullptr; // gets the focus after the message
     static EmptyResult notice(const QString& text);
     static EmptyResult focusing(QWidget* control);
 };
@@ -115,8 +114,7 @@ public:
     // meanwhile, where the form has one); returns when the preview is closed.
     void preview(const report::Layout& layout, report::Zoom zoom = report::Zoom::pageWidth());
     // A composite report: the layouts one after another in one preview.
-    void preview(const std::vector<const report::Layout*>& layouts,
-                 report::Zoom zoom = report::Zoom::pageWidth());
+    void preview(const std::vector<const report::Layout*>& layouts, report::Zoom zoom = report::Zoom::pageWidth());
     // Closes the queries now (the destructor does it otherwise).
     void finish();
 
@@ -130,10 +128,9 @@ private:
 class RadioGroup : public QGroupBox {
     Q_OBJECT
 public:
-    RadioGroup(const QString& objectName, const QString& caption, const QStringList& items,
-               QWidget* parent = nullptr);
+    RadioGroup(const QString& objectName, const QString& caption, const QStringList& items, QWidget* parent = nullptr);
     int itemIndex() const;
-    void setItemIndex(int index);             // -1 takes the choice away
+    void setItemIndex(int index); // -1 takes the choice away
     QRadioButton* button(int index) const { return buttons_.at(size_t(index)); }
     int count() const { return int(buttons_.size()); }
 

@@ -9,19 +9,10 @@ QString amountValue(const report::Cell& cell, const QString& pattern)
     return report::formatMoney(cell.text(), pattern);
 }
 
-QString amountValue(platform::Money amount, const QString& pattern)
-{
-    return report::formatMoney(amount, pattern);
-}
+QString amountValue(platform::Money amount, const QString& pattern) { return report::formatMoney(amount, pattern); }
 
-QString fecha(const report::Cell& cell, const QString& missing)
-{
-    return fecha(cell.date(), missing);
-}
+QString fecha(const report::Cell& cell, const QString& missing) { return fecha(cell.date(), missing); }
 
-QString fecha(const QDate& d, const QString& missing)
-{
-    return d.isValid() ? platform::shortDate(d) : missing;
-}
+QString fecha(const QDate& d, const QString& missing) { return d.isValid() ? platform::shortDate(d) : missing; }
 
 } // namespace reports

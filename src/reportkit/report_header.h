@@ -16,14 +16,12 @@ inline const QString kSchoolGroup = QStringLiteral("SISTEMA EDUCATIVO MONTALBO")
 // The common header: `s.nombre_colegio` and `s.ciclo_escolar` as they stand
 // when the report is laid out, and the workstation's date of `today` in the
 // short date format. Labels may be changed on the result ("CICLO ESCOLAR:").
-report::CommonHeader commonHeader(const core::Session& s, const QString& title,
-                                  std::vector<report::Column> columns,
+report::CommonHeader commonHeader(const core::Session& s, const QString& title, std::vector<report::Column> columns,
                                   const QDate& today = QDate::currentDate());
 
 // The second style. `date` is today, or the session's working date where a
 // report prints that one.
-report::CommonHeader schoolHeader(const core::Session& s, const QString& title,
-                                  std::vector<report::Column> columns,
+report::CommonHeader schoolHeader(const core::Session& s, const QString& title, std::vector<report::Column> columns,
                                   const QDate& date = QDate::currentDate());
 
 // Puts the header on the layout and the page-number footer ("Página: 1") under

@@ -4,10 +4,7 @@
 
 namespace reports {
 
-std::shared_ptr<const report::RowSource> rowsOf(db::Query& q)
-{
-    return std::make_shared<report::QueryRows>(q);
-}
+std::shared_ptr<const report::RowSource> rowsOf(db::Query& q) { return std::make_shared<report::QueryRows>(q); }
 
 report::ChildRows childrenByKey(db::Query& q, const QString& childKey, const QString& masterKey)
 {
@@ -51,13 +48,13 @@ MastersWithChildren mastersWithChildren(std::shared_ptr<const report::RowSource>
     return {std::make_shared<report::RowSubset>(all, std::move(firsts)), std::move(children)};
 }
 
-report::ChildRows childrenPerMaster(db::Query& q, const QString& sql, const QString& param,
-                                    const QString& masterKey, Binds binds)
+report::ChildRows childrenPerMaster(db::Query& q, const QString& sql, const QString& param, const QString& masterKey,
+                                    Binds binds)
 {
     db::Query* query = &q;
     auto rows = std::make_shared<report::QueryRows>(q);
-    return [query, rows, sql, param, masterKey, binds = std::move(binds)](const report::Row& master)
-               -> std::shared_ptr<const report::RowSource> {
+    return [query, rows, sql, param, masterKey,
+            binds = std::move(binds)](const report::Row& master) -> std::shared_ptr<const report::RowSource> {
         const report::Cell key = master.field(masterKey);
         query->sql(sql);
         query->param(param, key.isNull() ? db::Value() : db::Value(key.str()));

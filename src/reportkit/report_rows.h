@@ -52,8 +52,8 @@ MastersWithChildren mastersWithChildren(std::shared_ptr<const report::RowSource>
 // Children from one statement per master row: `sql` runs on `q` with `param`
 // bound to the master row's `masterKey` column (a NULL key binds NULL, which
 // matches nothing) and with the further `binds`.
-report::ChildRows childrenPerMaster(db::Query& q, const QString& sql, const QString& param,
-                                    const QString& masterKey, Binds binds = {});
+report::ChildRows childrenPerMaster(db::Query& q, const QString& sql, const QString& param, const QString& masterKey,
+                                    Binds binds = {});
 
 // Binds the date range of a dated list as dates.
 void bindRange(db::Query& q, const QDate& since, const QDate& upTo);

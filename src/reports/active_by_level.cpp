@@ -1,8 +1,8 @@
 #include "reports/active_by_level.h"
-#include "reportkit/report_header.h"
-#include "reportkit/report_rows.h"
 #include "platform/report/fonts.h"
 #include "platform/report/header.h"
+#include "reportkit/report_header.h"
+#include "reportkit/report_rows.h"
 #include <algorithm>
 
 namespace reports::active_by_level {
@@ -86,8 +86,8 @@ report::Layout layout(std::shared_ptr<const report::RowSource> groups, const QSt
     for (int i = 0; i < 5; ++i) {
         const QString name = QString::fromLatin1(kCounts[i]);
         l.detail.field(name, QRectF(x[i], 0.5, colWidth[i], 4.5), name, f, Qt::AlignRight);
-        l.summary.text(QStringLiteral("total_") + name, QRectF(x[i], 1.5, colWidth[i], 5), QString::number(totals[i]), b,
-                       Qt::AlignRight);
+        l.summary.text(QStringLiteral("total_") + name, QRectF(x[i], 1.5, colWidth[i], 5), QString::number(totals[i]),
+                       b, Qt::AlignRight);
     }
     return l;
 }

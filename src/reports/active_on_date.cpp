@@ -20,14 +20,16 @@ report::Layout layout(std::shared_ptr<const report::RowSource> students, const c
     report::Layout l;
     l.name = title;
     l.rows = std::move(students);
-    const std::vector<report::Column> cols = {{QStringLiteral("MATRÍCULA"), 0, 22}, {QStringLiteral("ALUMNO"), 24, 100},
+    const std::vector<report::Column> cols = {{QStringLiteral("MATRÍCULA"), 0, 22},
+                                              {QStringLiteral("ALUMNO"), 24, 100},
                                               {QStringLiteral("INSCRIPCION"), 126, 32},
                                               {QStringLiteral("REINSCRIPCION"), 160, 32}};
     reports::frame(l, reports::commonHeader(s, title, cols));
     const report::Font f = report::font(QStringLiteral("Arial"), 8);
     const report::Font b = report::font(QStringLiteral("Arial"), 9, true);
     l.title.height = 7;
-    l.title.text(QStringLiteral("subtitulo"), QRectF(0, 1, 190, 5), QStringLiteral("ALUMNOS ACTIVOS"), b, Qt::AlignHCenter);
+    l.title.text(QStringLiteral("subtitulo"), QRectF(0, 1, 190, 5), QStringLiteral("ALUMNOS ACTIVOS"), b,
+                 Qt::AlignHCenter);
     l.columnHeader.height = 5;
     l.columnHeader.text(QStringLiteral("lblFechaInsc"), QRectF(126, 0, 32, 4.5), QStringLiteral("FECHA"), b);
     l.columnHeader.text(QStringLiteral("lblFechaReinsc"), QRectF(160, 0, 32, 4.5), QStringLiteral("FECHA"), b);

@@ -6,6 +6,6 @@
 #include "platform/report/row_source.h"
 
 namespace reports::active_on_date {
-QString alumnos();   // :ciclo, :baja, :pre, :Fecha1, :Fecha2
+QString alumnos(); // :ciclo, :baja, :pre, :Fecha1, :Fecha2
 report::Layout layout(std::shared_ptr<const report::RowSource> students, const core::Session& s);
 } // namespace reports::active_on_date

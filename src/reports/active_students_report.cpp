@@ -11,8 +11,10 @@ const report::Font kBoldActiveStudentsReport = report::font(QStringLiteral("Aria
 void lines(report::Layout& l)
 {
     l.detail.height = 5;
-    l.detail.field(QStringLiteral("matricula"), QRectF(0, 0.5, 25, 4.5), QStringLiteral("matricula"), kFontActiveStudentsReport);
-    l.detail.field(QStringLiteral("nombreC"), QRectF(30, 0.5, 160, 4.5), QStringLiteral("nombreC"), kFontActiveStudentsReport);
+    l.detail.field(QStringLiteral("matricula"), QRectF(0, 0.5, 25, 4.5), QStringLiteral("matricula"),
+                   kFontActiveStudentsReport);
+    l.detail.field(QStringLiteral("nombreC"), QRectF(30, 0.5, 160, 4.5), QStringLiteral("nombreC"),
+                   kFontActiveStudentsReport);
 }
 } // namespace
 
@@ -35,25 +37,27 @@ std::vector<report::Layout> layouts(std::shared_ptr<const report::RowSource> act
     report::Layout& a = v[0];
     a.name = QStringLiteral("Reporte de Alumnos activos");
     a.rows = std::move(activos);
-    reports::frame(a, reports::commonHeader(s, a.name, {{QStringLiteral("MATRÍCULA"), 0, 25},
-                                                        {QStringLiteral("ALUMNO"), 30, 160}}));
+    reports::frame(a, reports::commonHeader(
+                          s, a.name, {{QStringLiteral("MATRÍCULA"), 0, 25}, {QStringLiteral("ALUMNO"), 30, 160}}));
     a.title.height = 14;
     a.title.text(QStringLiteral("lblSep"), QRectF(0, 1, 190, 5), QStringLiteral("REPORTE PARA LA SEP DE ") + grade,
                  kBoldActiveStudentsReport);
-    a.title.text(QStringLiteral("lblGrupo"), QRectF(0, 1, 190, 5), QStringLiteral("GRUPO ") + group, kBoldActiveStudentsReport,
-                 Qt::AlignRight);
-    a.title.text(QStringLiteral("subtitulo"), QRectF(0, 7.5, 190, 5), QStringLiteral("ALUMNOS ACTIVOS"), kBoldActiveStudentsReport,
-                 Qt::AlignHCenter);
+    a.title.text(QStringLiteral("lblGrupo"), QRectF(0, 1, 190, 5), QStringLiteral("GRUPO ") + group,
+                 kBoldActiveStudentsReport, Qt::AlignRight);
+    a.title.text(QStringLiteral("subtitulo"), QRectF(0, 7.5, 190, 5), QStringLiteral("ALUMNOS ACTIVOS"),
+                 kBoldActiveStudentsReport, Qt::AlignHCenter);
     lines(a);
 
     report::Layout& b = v[1];
     b.name = QStringLiteral("ALUMNOS BAJAS");
     b.rows = std::move(bajas);
     b.columnHeader.height = 12;
-    b.columnHeader.text(QStringLiteral("lblBajas"), QRectF(0, 1, 190, 5), QStringLiteral("ALUMNOS BAJAS"), kBoldActiveStudentsReport,
-                        Qt::AlignHCenter);
-    b.columnHeader.text(QStringLiteral("lblMatriculaBajas"), QRectF(0, 7, 25, 4.5), QStringLiteral("MATRICULA"), kBoldActiveStudentsReport);
-    b.columnHeader.text(QStringLiteral("lblAlumnoBajas"), QRectF(30, 7, 160, 4.5), QStringLiteral("ALUMNO"), kBoldActiveStudentsReport);
+    b.columnHeader.text(QStringLiteral("lblBajas"), QRectF(0, 1, 190, 5), QStringLiteral("ALUMNOS BAJAS"),
+                        kBoldActiveStudentsReport, Qt::AlignHCenter);
+    b.columnHeader.text(QStringLiteral("lblMatriculaBajas"), QRectF(0, 7, 25, 4.5), QStringLiteral("MATRICULA"),
+                        kBoldActiveStudentsReport);
+    b.columnHeader.text(QStringLiteral("lblAlumnoBajas"), QRectF(30, 7, 160, 4.5), QStringLiteral("ALUMNO"),
+                        kBoldActiveStudentsReport);
     lines(b);
     report::setPageNumberFooter(b);
 
@@ -61,8 +65,8 @@ std::vector<report::Layout> layouts(std::shared_ptr<const report::RowSource> act
     c.name = QStringLiteral("INFORMACIÓN DEL GRUPO");
     report::Band& d = c.detail;
     d.height = 40;
-    d.text(QStringLiteral("lblInformacion"), QRectF(0, 1, 190, 5), QStringLiteral("INFORMACIÓN DEL GRUPO"), kBoldActiveStudentsReport,
-           Qt::AlignHCenter);
+    d.text(QStringLiteral("lblInformacion"), QRectF(0, 1, 190, 5), QStringLiteral("INFORMACIÓN DEL GRUPO"),
+           kBoldActiveStudentsReport, Qt::AlignHCenter);
     d.line(QStringLiteral("rule1"), QPointF(0, 7), QPointF(190, 7));
     const QString labels[] = {QStringLiteral("TOTAL ACTIVOS"), QStringLiteral("TOTAL BAJAS"),
                               QStringLiteral("INICÍO EL GRUPO CON"), QStringLiteral("TERMINÓ EL GRUPO CON")};
@@ -70,9 +74,13 @@ std::vector<report::Layout> layouts(std::shared_ptr<const report::RowSource> act
     const char* names[] = {"totalActivos", "totalBajas", "inicio", "termino"};
     for (int i = 0; i < 4; ++i) {
         const double y = 9 + 6.0 * i;
-        d.text(QStringLiteral("lbl_") + QString::fromLatin1(names[i]), QRectF(0, y, 60, 5), labels[i], kBoldActiveStudentsReport);
-        d.text(QString::fromLatin1(names[i]), QRectF(62, y, 20, 5), QString::number(values[i]), kFontActiveStudentsReport, Qt::AlignRight);
-        if (i >= 2) d.text(QStringLiteral("lblAlumnos%1").arg(i), QRectF(84, y, 25, 5), QStringLiteral("ALUMNOS"), kBoldActiveStudentsReport);
+        d.text(QStringLiteral("lbl_") + QString::fromLatin1(names[i]), QRectF(0, y, 60, 5), labels[i],
+               kBoldActiveStudentsReport);
+        d.text(QString::fromLatin1(names[i]), QRectF(62, y, 20, 5), QString::number(values[i]),
+               kFontActiveStudentsReport, Qt::AlignRight);
+        if (i >= 2)
+            d.text(QStringLiteral("lblAlumnos%1").arg(i), QRectF(84, y, 25, 5), QStringLiteral("ALUMNOS"),
+                   kBoldActiveStudentsReport);
     }
     d.line(QStringLiteral("rule2"), QPointF(0, 34), QPointF(190, 34));
     report::setPageNumberFooter(c);

@@ -6,7 +6,7 @@
 #include "platform/report/row_source.h"
 
 namespace reports::attendance_list {
-QString alumnos();   // the group's binds, :ciclo, :pre, :baja
+QString alumnos(); // the group's binds, :ciclo, :pre, :baja
 // The total of the summary: counts students whose cycle or re-enrolment cycle is :ciclo.
 QString total();
 report::Layout layout(std::shared_ptr<const report::RowSource> students, const QString& group, qint64 total,

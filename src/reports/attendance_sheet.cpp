@@ -6,7 +6,8 @@ QRectF cell(int k, double x0, double top)
 {
     const int currentWeek = (k - 1) / 5;
     const int dia = (k - 1) % 5;
-    return QRectF(x0 + currentWeek * (5 * kWidthActiveByLevel + kGap) + dia * kWidthActiveByLevel, top, kWidthActiveByLevel, kAlto);
+    return QRectF(x0 + currentWeek * (5 * kWidthActiveByLevel + kGap) + dia * kWidthActiveByLevel, top,
+                  kWidthActiveByLevel, kAlto);
 }
 
 QRectF currentWeek(int w, double x0, double top, double height)

@@ -8,9 +8,9 @@
 
 namespace reports::attendance_sheet {
 
-constexpr double kWidthActiveByLevel = 4;       // mm: a box of about 15 x 20 pixels
+constexpr double kWidthActiveByLevel = 4; // mm: a box of about 15 x 20 pixels
 constexpr double kAlto = 5.2;
-constexpr double kGap = 1.5;     // between two weeks
+constexpr double kGap = 1.5; // between two weeks
 
 // The box of cell k in a band, the first box's left edge at `x0`.
 QRectF cell(int k, double x0, double top = 0);

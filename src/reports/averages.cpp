@@ -21,8 +21,8 @@ qint64 media(qint64 sum, qint64 n)
 QString twoDecimals(qint64 c)
 {
     const qint64 a = c < 0 ? -c : c;
-    return (c < 0 ? QStringLiteral("-") : QString()) + QString::number(a / 100) + QLatin1Char('.') +
-           QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
+    return (c < 0 ? QStringLiteral("-") : QString()) + QString::number(a / 100) + QLatin1Char('.')
+           + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
 }
 
 QString shortFormat(qint64 c)
@@ -33,4 +33,4 @@ QString shortFormat(qint64 c)
     return s;
 }
 
-} // namespace reports::promedios
+} // namespace reports::averages

@@ -14,4 +14,4 @@ QString twoDecimals(qint64 c);
 // The shortest plain decimal form: "7.69", "8.5", "9".
 QString shortFormat(qint64 c);
 
-} // namespace reports::promedios
+} // namespace reports::averages

@@ -9,13 +9,13 @@ struct Entry {
     const char* label;
     const char* columna;
     Valor valor;
-    const char* extraText = nullptr;   // a text column printed after a check box
+    const char* extraText = nullptr; // a text column printed after a check box
 };
 
 struct ClinicalHistoryReportSection {
     const char* titleText;
     std::vector<Entry> entries;
-    int columns;   // entries per printed line
+    int columns; // entries per printed line
 };
 
 const std::vector<ClinicalHistoryReportSection>& sections()
@@ -23,24 +23,37 @@ const std::vector<ClinicalHistoryReportSection>& sections()
     using V = Valor;
     static const std::vector<ClinicalHistoryReportSection> s{
         {"INFORMACIÓN DEL ALUMNO",
-         {{"NOMBRE ALUMNO:", "nombre_alumno", V::Memo}, {"ESTATUS:", "status", V::Text},
-          {"GRADO:", "Grado", V::Text}, {"GRUPO:", "grupo", V::Text}, {"TIPO DE SANGRE:", "tipo_sangre", V::Text},
-          {"RESPONSABLE:", "llamar_a", V::Text}, {"PARENTESCO:", "parentesco", V::Text},
-          {"TELÉFONO:", "telefonos", V::Text}, {"VACUNAS COMPLETAS:", "vacunas_completas", V::Slot}},
+         {{"NOMBRE ALUMNO:", "nombre_alumno", V::Memo},
+          {"ESTATUS:", "status", V::Text},
+          {"GRADO:", "Grado", V::Text},
+          {"GRUPO:", "grupo", V::Text},
+          {"TIPO DE SANGRE:", "tipo_sangre", V::Text},
+          {"RESPONSABLE:", "llamar_a", V::Text},
+          {"PARENTESCO:", "parentesco", V::Text},
+          {"TELÉFONO:", "telefonos", V::Text},
+          {"VACUNAS COMPLETAS:", "vacunas_completas", V::Slot}},
          2},
         {"SERVICIOS MEDICOS",
-         {{"IMSS:", "imss", V::Slot}, {"SSA:", "ssa", V::Slot}, {"ISSSTE:", "issste", V::Slot},
+         {{"IMSS:", "imss", V::Slot},
+          {"SSA:", "ssa", V::Slot},
+          {"ISSSTE:", "issste", V::Slot},
           {"SEGURO POPULAR:", "seguro_popular", V::Slot},
           {"SEGURO PARTICULAR:", "seguro_gastos_particular", V::Slot},
           {"OTROS:", "otro", V::Slot, "especifique"}},
          3},
         {"ENFERMEDES DEL ALUMNO",
-         {{"ASMA:", "asma", V::Slot}, {"VARICELA:", "varicela", V::Slot}, {"RUBÉOLA:", "rubeola", V::Slot},
-          {"SARAMPIÓN:", "sarampion", V::Slot}, {"PAPERAS:", "paperas", V::Slot},
+         {{"ASMA:", "asma", V::Slot},
+          {"VARICELA:", "varicela", V::Slot},
+          {"RUBÉOLA:", "rubeola", V::Slot},
+          {"SARAMPIÓN:", "sarampion", V::Slot},
+          {"PAPERAS:", "paperas", V::Slot},
           {"OTROS:", "otros", V::Slot, "especifique4"},
-          {"SANGRADO DE NARIZ: ", "sangrado_nariz", V::Text}, {"DOLORES ABDOMINALES:", "dolor_abdominal", V::Text},
-          {"DOLOR DE ESPALDA:", "dolor_espalda", V::Text}, {"DOLOR EN BRAZO/HOMBRO:", "dolor_brazo", V::Text},
-          {"DOLOR EN EL PECHO:", "dolor_pecho", V::Text}, {"DESMAYOS Y/O MAREOS:", "desmayos", V::Text},
+          {"SANGRADO DE NARIZ: ", "sangrado_nariz", V::Text},
+          {"DOLORES ABDOMINALES:", "dolor_abdominal", V::Text},
+          {"DOLOR DE ESPALDA:", "dolor_espalda", V::Text},
+          {"DOLOR EN BRAZO/HOMBRO:", "dolor_brazo", V::Text},
+          {"DOLOR EN EL PECHO:", "dolor_pecho", V::Text},
+          {"DESMAYOS Y/O MAREOS:", "desmayos", V::Text},
           {"CANSANSIO  EN ESFUERZO MINIMO:", "cansancio", V::Text},
           {"ADORMECIMIENTO EN EL CUERPO:", "adormecimiento", V::Text},
           {"ENFERMEDADES DIAGNOSTICADAS \nEN LOS ULTIMOS 5 AÑOS:", "enfermedades", V::Memo},
@@ -48,13 +61,21 @@ const std::vector<ClinicalHistoryReportSection>& sections()
           {"CONSIDERACIÓN \nPARA EL ALUMNO:", "observaciones", V::Memo}},
          2},
         {"ANTECEDENTES DE ENFERMEDADES FAMILIARES",
-         {{"CANCER:", "cancer", V::Text}, {"COLESTEROL:", "colesterol", V::Text}, {"DIABETES:", "diabetes", V::Text},
-          {"TIROIDES:", "tiroides", V::Text}, {"HIPERTENSIÓN ARTERIAL:", "hipertension", V::Text},
-          {"ENFERMEDADES RENALES:", "enfermedades_renales", V::Text}, {"OTROS:", "otros2", V::Text}},
+         {{"CANCER:", "cancer", V::Text},
+          {"COLESTEROL:", "colesterol", V::Text},
+          {"DIABETES:", "diabetes", V::Text},
+          {"TIROIDES:", "tiroides", V::Text},
+          {"HIPERTENSIÓN ARTERIAL:", "hipertension", V::Text},
+          {"ENFERMEDADES RENALES:", "enfermedades_renales", V::Text},
+          {"OTROS:", "otros2", V::Text}},
          2},
         {"ENFERMEDADES DEL CORAZÓN ANTES DE LOS 50 AÑOS",
-         {{"PADRE:", "padre", V::Slot}, {"MADRE:", "madre", V::Slot}, {"HERMANA:", "hermana", V::Slot},
-          {"HERMANO:", "hermano", V::Slot}, {"ABUELO:", "abuelo", V::Slot}, {"ABUELA:", "abuela", V::Slot},
+         {{"PADRE:", "padre", V::Slot},
+          {"MADRE:", "madre", V::Slot},
+          {"HERMANA:", "hermana", V::Slot},
+          {"HERMANO:", "hermano", V::Slot},
+          {"ABUELO:", "abuelo", V::Slot},
+          {"ABUELA:", "abuela", V::Slot},
           {"NINGUNO:", "ninguno", V::Slot}},
          4},
     };

@@ -10,15 +10,15 @@ const QString kDocumentsByLevelReportTitle = QStringLiteral("Reporte de Document
 
 QString niveles(bool one)
 {
-    return QStringLiteral("SELECT * FROM niveles WHERE status <> 0") +
-           (one ? QStringLiteral(" AND descripcion = :nivel") : QString());
+    return QStringLiteral("SELECT * FROM niveles WHERE status <> 0")
+           + (one ? QStringLiteral(" AND descripcion = :nivel") : QString());
 }
 
 QString documentsOfLevels(bool one)
 {
     return QStringLiteral("SELECT d.id, d.documento, d.id_nivel FROM documentos d "
-                          "JOIN niveles n ON d.id_nivel = n.idniveles WHERE n.status <> 0") +
-           (one ? QStringLiteral(" AND n.descripcion = :nivel") : QString()) + QStringLiteral(" ORDER BY d.id");
+                          "JOIN niveles n ON d.id_nivel = n.idniveles WHERE n.status <> 0")
+           + (one ? QStringLiteral(" AND n.descripcion = :nivel") : QString()) + QStringLiteral(" ORDER BY d.id");
 }
 
 QString documentsOfLevel()
@@ -26,7 +26,8 @@ QString documentsOfLevel()
     return QStringLiteral("SELECT id, documento, id_nivel FROM documentos WHERE id_nivel = :idniveles ORDER BY id");
 }
 
-report::Layout layout(std::shared_ptr<const report::RowSource> levels, report::ChildRows documentos, const core::Session& s)
+report::Layout layout(std::shared_ptr<const report::RowSource> levels, report::ChildRows documentos,
+                      const core::Session& s)
 {
     report::Layout l;
     l.name = kDocumentsByLevelReportTitle;

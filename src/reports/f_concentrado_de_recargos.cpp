@@ -1,7 +1,7 @@
 #include "reports/f_concentrado_de_recargos.h"
 #include "core/conexiones.h"
-#include "core/sesion.h"
 #include "core/lookups.h"
+#include "core/sesion.h"
 #include "platform/ui/messages.h"
 #include "reportkit/previous_cycle.h"
 #include "reportkit/report_header.h"
@@ -38,8 +38,8 @@ void Tf_concentrado_de_recargos::FormShow()
     cmbMeses->setFocus();
 }
 
-report::Layout Tf_concentrado_de_recargos::QuickRep1(const QString& schoolCycle, const QString& mes, const QString& price,
-                                                     const QString& percentage)
+report::Layout Tf_concentrado_de_recargos::QuickRep1(const QString& schoolCycle, const QString& mes,
+                                                     const QString& price, const QString& percentage)
 {
     report::Layout l;
     l.name = QStringLiteral("CONCENTRADO DE RECARGOS");
@@ -57,8 +57,10 @@ report::Layout Tf_concentrado_de_recargos::QuickRep1(const QString& schoolCycle,
     const platform::Money fee = platform::Money::parseOr0(price);
     l.summary.height = 7;
     l.summary.text(QStringLiteral("precio"), QRectF(0, 1, 60, 5), u'$' + fee.plain(), f);
-    l.summary.text(QStringLiteral("recargo"), QRectF(65, 1, 60, 5), u'$' + reports::exactSurcharge(price, percentage), f);
-    l.summary.text(QStringLiteral("porcentaje"), QRectF(130, 1, 60, 5), QStringLiteral("% ") + reports::shortForm(percentage), f);
+    l.summary.text(QStringLiteral("recargo"), QRectF(65, 1, 60, 5), u'$' + reports::exactSurcharge(price, percentage),
+                   f);
+    l.summary.text(QStringLiteral("porcentaje"), QRectF(130, 1, 60, 5),
+                   QStringLiteral("% ") + reports::shortForm(percentage), f);
     return l;
 }
 
@@ -76,11 +78,11 @@ void Tf_concentrado_de_recargos::btnImprimirClick()
     const QString cycle = cmbCiclos->currentText();
     // The month's fee is the concept named "MENSUALIDAD " + month; the first
     // level's row, so that the print repeats.
-    db::Query& q = run.statement(
-        dm->q1, QStringLiteral("SELECT r.precio, r.porc_recargo FROM relacion_nivel_cuotas_concepto r "
-                               "JOIN cuotas_concepto k ON k.id = r.id_cuotas_concepto "
-                               "WHERE k.concepto = CONCAT('MENSUALIDAD ', :mes) AND r.mes_aplicar = :mes "
-                               "AND r.ciclo_actual = :ciclo ORDER BY r.id_nivel, r.id LIMIT 1"));
+    db::Query& q =
+        run.statement(dm->q1, QStringLiteral("SELECT r.precio, r.porc_recargo FROM relacion_nivel_cuotas_concepto r "
+                                             "JOIN cuotas_concepto k ON k.id = r.id_cuotas_concepto "
+                                             "WHERE k.concepto = CONCAT('MENSUALIDAD ', :mes) AND r.mes_aplicar = :mes "
+                                             "AND r.ciclo_actual = :ciclo ORDER BY r.id_nivel, r.id LIMIT 1"));
     q.param(":mes", mes).param(":ciclo", cycle);
     if (!run.open(q)) return;
     run.preview(QuickRep1(cycle, mes, q.field("precio").str(), q.field("porc_recargo").str()));

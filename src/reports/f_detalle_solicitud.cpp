@@ -16,7 +16,7 @@ Tf_detalle_solicitud::Tf_detalle_solicitud(QWidget* parent)
     txtMatricula = new QLineEdit;
     txtMatricula->setObjectName(QStringLiteral("txtMatricula"));
     txtMatricula->setMaxLength(11);
-    ui::digitsOnly(txtMatricula);   // pasted text too
+    ui::digitsOnly(txtMatricula); // pasted text too
     txtMatricula->installEventFilter(this);
     btnBuscar = new QPushButton(QStringLiteral("?"));
     btnBuscar->setObjectName(QStringLiteral("btnBuscar"));
@@ -40,23 +40,26 @@ void Tf_detalle_solicitud::FormShow()
 
 bool Tf_detalle_solicitud::eventFilter(QObject* o, QEvent* e)
 {
-    return ui::guarded([&] {
-    if (o != txtMatricula || e->type() != QEvent::KeyPress) return ReportForm::eventFilter(o, e);
-    const auto* k = static_cast<QKeyEvent*>(e);
-    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-        if (txtMatricula->text().trimmed().isEmpty())
-            ui::error(QStringLiteral("La matrícula del alumno no puede estar vacía"), reports::request_detail::kTitle);
-        else
-            btnImprimirClick();
-        return true;
-    }
-    const QString t = k->text();
-    if (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab || t.isEmpty() ||
-        (t.size() == 1 && t.at(0).isDigit() && t.at(0).unicode() < 128))
-        return false;
-    ui::info(QStringLiteral("Introduzca solo números, por favor"), reports::request_detail::kTitle);
-    return true;
-    }, true);
+    return ui::guarded(
+        [&] {
+            if (o != txtMatricula || e->type() != QEvent::KeyPress) return ReportForm::eventFilter(o, e);
+            const auto* k = static_cast<QKeyEvent*>(e);
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                if (txtMatricula->text().trimmed().isEmpty())
+                    ui::error(QStringLiteral("La matrícula del alumno no puede estar vacía"),
+                              reports::request_detail::kTitle);
+                else
+                    btnImprimirClick();
+                return true;
+            }
+            const QString t = k->text();
+            if (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab || t.isEmpty()
+                || (t.size() == 1 && t.at(0).isDigit() && t.at(0).unicode() < 128))
+                return false;
+            ui::info(QStringLiteral("Introduzca solo números, por favor"), reports::request_detail::kTitle);
+            return true;
+        },
+        true);
 }
 
 void Tf_detalle_solicitud::btnBuscarClick()
@@ -88,7 +91,7 @@ void Tf_detalle_solicitud::btnImprimirClick()
             ui::info(QStringLiteral("El alumno no tiene solicitudes de factura"), reports::request_detail::kTitle);
         } else {
             const reports::request_detail::Student a{core::nombre_alumno(typed), typed, core::grado_grupo_alumno(typed),
-                                              sesion.nombre_colegio};
+                                                     sesion.nombre_colegio};
             run.preview(reports::request_detail::layout(reports::rowsOf(q), a), report::Zoom::percentOf(100));
         }
     }

@@ -11,9 +11,9 @@ class Tf_detalle_solicitud : public reports::ReportForm {
     Q_OBJECT
 public:
     explicit Tf_detalle_solicitud(QWidget* parent = nullptr);
-    QLineEdit* txtMatricula;    // "Matrícula del Alumno:", digits only
-    QPushButton* btnBuscar;     // "?": the student search
-    QString matricula;          // homoclave + the typed matricula
+    QLineEdit* txtMatricula; // "Matrícula del Alumno:", digits only
+    QPushButton* btnBuscar;  // "?": the student search
+    QString matricula;       // homoclave + the typed matricula
 
 public slots:
     void FormShow() override;

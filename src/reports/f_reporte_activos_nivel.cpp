@@ -1,10 +1,10 @@
 #include "reports/f_reporte_activos_nivel.h"
 #include "core/conexiones.h"
+#include "platform/report/fonts.h"
+#include "platform/report/header.h"
 #include "platform/ui/guard.h"
 #include "reportkit/report_header.h"
 #include "reportkit/report_rows.h"
-#include "platform/report/fonts.h"
-#include "platform/report/header.h"
 #include <algorithm>
 
 Tf_reporte_activos_nivel* f_reporte_activos_nivel = nullptr;
@@ -22,8 +22,9 @@ Tf_reporte_activos_nivel::Tf_reporte_activos_nivel(QWidget* parent)
 
 void Tf_reporte_activos_nivel::FormShow()
 {
-    reports::setItems(cmbNivel, reports::columnTexts(dm->q1, QStringLiteral("SELECT descripcion FROM niveles WHERE status = 1"),
-                                                     QStringLiteral("descripcion")));
+    reports::setItems(cmbNivel,
+                      reports::columnTexts(dm->q1, QStringLiteral("SELECT descripcion FROM niveles WHERE status = 1"),
+                                           QStringLiteral("descripcion")));
 }
 
 void Tf_reporte_activos_nivel::btnImprimirClick()

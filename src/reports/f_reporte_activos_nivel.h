@@ -11,7 +11,7 @@ class Tf_reporte_activos_nivel : public reports::ReportForm {
     Q_OBJECT
 public:
     explicit Tf_reporte_activos_nivel(QWidget* parent = nullptr);
-    QComboBox* cmbNivel;     // "Nivel "
+    QComboBox* cmbNivel; // "Nivel "
 
 public slots:
     void FormShow() override;

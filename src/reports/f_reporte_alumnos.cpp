@@ -15,10 +15,7 @@ Tf_reporte_alumnos::Tf_reporte_alumnos(QWidget* parent)
     ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_alumnos::btnImprimirClick);
 }
 
-void Tf_reporte_alumnos::FormShow()
-{
-    rbConteo->setChecked(true);
-}
+void Tf_reporte_alumnos::FormShow() { rbConteo->setChecked(true); }
 
 void Tf_reporte_alumnos::btnImprimirClick()
 {

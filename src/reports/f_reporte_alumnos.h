@@ -6,7 +6,7 @@ class Tf_reporte_alumnos : public reports::ReportForm {
     Q_OBJECT
 public:
     explicit Tf_reporte_alumnos(QWidget* parent = nullptr);
-    QRadioButton* rbConteo;     // "Conteo de alumnos por estatus", checked at show
+    QRadioButton* rbConteo; // "Conteo de alumnos por estatus", checked at show
 
 public slots:
     void FormShow() override;

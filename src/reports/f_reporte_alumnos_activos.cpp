@@ -14,7 +14,8 @@ Tf_reporte_alumnos_activos::Tf_reporte_alumnos_activos(QWidget* parent)
     : ReportForm(QStringLiteral("f_reporte_alumnos_activos"), QStringLiteral("Reportes SEP"),
                  QStringLiteral("Reporte de Alumnos Activos"), parent)
 {
-    lists = reports::GradeGroupLists::addTo(*this, []() -> db::Query& { return dm->q1; }, false);
+    lists = reports::GradeGroupLists::addTo(
+        *this, []() -> db::Query& { return dm->q1; }, false);
     cmbGrado = lists->grados();
     cmbGrupo = lists->grupos();
     txtIdGrado = lists->gradeId();
@@ -22,18 +23,15 @@ Tf_reporte_alumnos_activos::Tf_reporte_alumnos_activos(QWidget* parent)
     ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_alumnos_activos::btnImprimirClick);
 }
 
-void Tf_reporte_alumnos_activos::FormShow()
-{
-    lists->reset(QStringLiteral("Seleccione un grado"));
-}
+void Tf_reporte_alumnos_activos::FormShow() { lists->reset(QStringLiteral("Seleccione un grado")); }
 
 void Tf_reporte_alumnos_activos::btnImprimirClick()
 {
     reports::PrintRun run(*this);
     if (!run.check(!lists->gradeShowsPrompt(), cmbGrado, QStringLiteral("Seleccionar grado !"),
-                   kActiveStudentsReportTitle) ||
-        !run.check(!cmbGrupo->currentText().isEmpty(), cmbGrupo, QStringLiteral("Seleccionar grupo !"),
-                   kActiveStudentsReportTitle))
+                   kActiveStudentsReportTitle)
+        || !run.check(!cmbGrupo->currentText().isEmpty(), cmbGrupo, QStringLiteral("Seleccionar grupo !"),
+                      kActiveStudentsReportTitle))
         return;
     const auto bind = [this](db::Query& q) {
         q.param(QStringLiteral(":baja"), QStringLiteral("Baja"));
@@ -51,8 +49,7 @@ void Tf_reporte_alumnos_activos::btnImprimirClick()
     db::Query& b = run.statement(dm->q2, reports::active_students_report::alumnos(true));
     bind(b);
     b.open();
-    const std::vector<report::Layout> ls = reports::active_students_report::layouts(reports::rowsOf(a), reports::rowsOf(b),
-                                                                    cmbGrado->currentText(), cmbGrupo->currentText(),
-                                                                    sesion);
+    const std::vector<report::Layout> ls = reports::active_students_report::layouts(
+        reports::rowsOf(a), reports::rowsOf(b), cmbGrado->currentText(), cmbGrupo->currentText(), sesion);
     run.preview({&ls[0], &ls[1], &ls[2]});
 }

@@ -10,10 +10,10 @@ class Tf_reporte_alumnos_activos : public reports::ReportForm {
     Q_OBJECT
 public:
     explicit Tf_reporte_alumnos_activos(QWidget* parent = nullptr);
-    QComboBox* cmbGrado;     // "Grado :"
-    QComboBox* cmbGrupo;     // "Grupo :"
-    QLineEdit* txtIdGrado;   // hidden
-    QLineEdit* txtIdGrupo;   // hidden
+    QComboBox* cmbGrado;   // "Grado :"
+    QComboBox* cmbGrupo;   // "Grupo :"
+    QLineEdit* txtIdGrado; // hidden
+    QLineEdit* txtIdGrupo; // hidden
     reports::GradeGroupLists* lists;
 
 public slots:

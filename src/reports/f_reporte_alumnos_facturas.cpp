@@ -7,7 +7,8 @@
 Tf_reporte_alumnos_facturas* f_reporte_alumnos_facturas = nullptr;
 
 Tf_reporte_alumnos_facturas::Tf_reporte_alumnos_facturas(QWidget* parent)
-    : ReportForm(QStringLiteral("f_reporte_alumnos_facturas"), QStringLiteral("Reporte de alumnos que solicitan factura"),
+    : ReportForm(QStringLiteral("f_reporte_alumnos_facturas"),
+                 QStringLiteral("Reporte de alumnos que solicitan factura"),
                  QStringLiteral("   Reporte de alumnos que solicitan factura"), parent)
 {
     auto* content = new QLabel(QStringLiteral("Impresión de todos los alumnos que solicitan factura."));

@@ -17,7 +17,8 @@ Tf_reporte_asistencia_mes::Tf_reporte_asistencia_mes(QWidget* parent)
     : ReportForm(QStringLiteral("f_reporte_asistencia_mes"), QStringLiteral("Reporte Asistencia por mes"),
                  QStringLiteral("   Asistencia de alumnos por mes"), parent)
 {
-    lists = reports::GradeGroupLists::addTo(*this, []() -> db::Query& { return dm->q1; }, true);
+    lists = reports::GradeGroupLists::addTo(
+        *this, []() -> db::Query& { return dm->q1; }, true);
     cmbGrado = lists->grados();
     cmbGrupo = lists->grupos();
     txtIdGrado = lists->gradeId();
@@ -28,7 +29,7 @@ Tf_reporte_asistencia_mes::Tf_reporte_asistencia_mes(QWidget* parent)
     cmbMes->setInsertPolicy(QComboBox::NoInsert);
     cmbMes->addItems(academics::asistencia::monthList());
     addFilter(QStringLiteral("Mes :"), cmbMes);
-    setMinimumWidth(380);   // the whole title strip
+    setMinimumWidth(380); // the whole title strip
     ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_asistencia_mes::btnImprimirClick);
 }
 
@@ -53,9 +54,12 @@ void Tf_reporte_asistencia_mes::btnImprimirClick()
         Tf_reporte_asistencia_mes* f;
         ~ClearOnExit() { f->limpiar(); }
     } limpia{this};
-    if (!run.check(!lists->gradeShowsPrompt(), cmbGrado, QStringLiteral("Seleccionar un grado !"), kMonthlyAttendanceReportTitle) ||
-        !run.check(!cmbGrupo->currentText().isEmpty(), cmbGrupo, QStringLiteral("Seleccionar un grupo !"), kMonthlyAttendanceReportTitle) ||
-        !run.check(cmbMes->currentText() != kPromptMes, cmbMes, QStringLiteral("Seleccionar un mes !"), kMonthlyAttendanceReportTitle))
+    if (!run.check(!lists->gradeShowsPrompt(), cmbGrado, QStringLiteral("Seleccionar un grado !"),
+                   kMonthlyAttendanceReportTitle)
+        || !run.check(!cmbGrupo->currentText().isEmpty(), cmbGrupo, QStringLiteral("Seleccionar un grupo !"),
+                      kMonthlyAttendanceReportTitle)
+        || !run.check(cmbMes->currentText() != kPromptMes, cmbMes, QStringLiteral("Seleccionar un mes !"),
+                      kMonthlyAttendanceReportTitle))
         return;
     db::Query& q = run.statement(dm->q1, rowList());
     q.param(QStringLiteral(":grado"), txtIdGrado->text().toInt());
@@ -63,6 +67,6 @@ void Tf_reporte_asistencia_mes::btnImprimirClick()
     q.param(QStringLiteral(":mes"), cmbMes->currentText());
     q.param(QStringLiteral(":ciclo"), sesion.ciclo_escolar);
     if (!run.open(q, {.text = QStringLiteral("Registro no encontrado.")})) return;
-    run.preview(reports::monthly_attendance_report::layout(reports::rowsOf(q), cmbGrado->currentText(), cmbGrupo->currentText(), cmbMes->currentText(),
-                                               sesion));
+    run.preview(reports::monthly_attendance_report::layout(reports::rowsOf(q), cmbGrado->currentText(),
+                                                           cmbGrupo->currentText(), cmbMes->currentText(), sesion));
 }

@@ -11,11 +11,11 @@ class Tf_reporte_asistencia_mes : public reports::ReportForm {
     Q_OBJECT
 public:
     explicit Tf_reporte_asistencia_mes(QWidget* parent = nullptr);
-    QComboBox* cmbGrado;     // "Grado :"
-    QComboBox* cmbGrupo;     // "Grupo :"
-    QComboBox* cmbMes;       // "Mes :"
-    QLineEdit* txtIdGrado;   // hidden
-    QLineEdit* txtIdGrupo;   // hidden
+    QComboBox* cmbGrado;   // "Grado :"
+    QComboBox* cmbGrupo;   // "Grupo :"
+    QComboBox* cmbMes;     // "Mes :"
+    QLineEdit* txtIdGrado; // hidden
+    QLineEdit* txtIdGrupo; // hidden
     reports::GradeGroupLists* lists;
 
 public slots:

@@ -6,7 +6,9 @@
 Tf_reporte_comparativo_inscripciones* f_reporte_comparativo_inscripciones = nullptr;
 
 Tf_reporte_comparativo_inscripciones::Tf_reporte_comparativo_inscripciones(QWidget* parent)
-    : CycleFiguresForm(QStringLiteral("f_reporte_comparativo_inscripciones"), QStringLiteral("Reporte Comparativo de Inscripciones"), QStringLiteral("   Reporte Comparativo de Inscripciones"), parent)
+    : CycleFiguresForm(QStringLiteral("f_reporte_comparativo_inscripciones"),
+                       QStringLiteral("Reporte Comparativo de Inscripciones"),
+                       QStringLiteral("   Reporte Comparativo de Inscripciones"), parent)
 {
     ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_comparativo_inscripciones::btnImprimirClick);
 }
@@ -14,7 +16,8 @@ Tf_reporte_comparativo_inscripciones::Tf_reporte_comparativo_inscripciones(QWidg
 void Tf_reporte_comparativo_inscripciones::btnImprimirClick()
 {
     reports::PrintRun run(*this);
-    if (!run.check(cmbCiclo->currentIndex() > 0, cmbCiclo, reports::kNoCycleChosen, QStringLiteral("Reporte Comparativo Inscripcion Intra-Interciclos")))
+    if (!run.check(cmbCiclo->currentIndex() > 0, cmbCiclo, reports::kNoCycleChosen,
+                   QStringLiteral("Reporte Comparativo Inscripcion Intra-Interciclos")))
         return;
     const QString cycle = cmbCiclo->currentText();
     db::Query& q = run.statement(dm->q1, reports::enrolment::sqlEnrolments());

@@ -59,10 +59,11 @@ void Tf_reporte_correo_alumnos::btnImprimirClick()
     db::Query& q = run.use(dm->q1);
     groupStudents(q);
     if (!run.open(q, reports::EmptyResult::focusing(cmbNiveles))) return;
-    db::Query& n = run.statement(dm->q3, QStringLiteral(
-        "SELECT n.descripcion AS nivel, g.descripcion AS grado, gr.grupo FROM grupos gr "
-        "LEFT JOIN grados g ON g.idgrados = :id_grado LEFT JOIN niveles n ON n.idniveles = :id_nivel "
-        "WHERE gr.idgrupos = :id_grupo"));
+    db::Query& n = run.statement(
+        dm->q3,
+        QStringLiteral("SELECT n.descripcion AS nivel, g.descripcion AS grado, gr.grupo FROM grupos gr "
+                       "LEFT JOIN grados g ON g.idgrados = :id_grado LEFT JOIN niveles n ON n.idniveles = :id_nivel "
+                       "WHERE gr.idgrupos = :id_grupo"));
     cascade->bindGroup(n);
     n.open();
     const auto name = [&n](const char* c) { return n.eof() ? QString() : n.field(QString::fromLatin1(c)).str(); };

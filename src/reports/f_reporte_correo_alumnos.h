@@ -12,7 +12,7 @@ class Tf_reporte_correo_alumnos : public reports::CascadeReportForm {
     Q_OBJECT
 public:
     explicit Tf_reporte_correo_alumnos(QWidget* parent = nullptr);
-    ui::Grid* gridAlumnos;    // "Código" (hidden), "Apellidos", "Nombres", "Email", "Password"
+    ui::Grid* gridAlumnos; // "Código" (hidden), "Apellidos", "Nombres", "Email", "Password"
 
 public slots:
     void FormShow() override;

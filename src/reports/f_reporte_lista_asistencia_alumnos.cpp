@@ -29,9 +29,11 @@ void Tf_reporte_lista_asistencia_alumnos::btnImprimirClick()
     bind(t);
     t.open();
     const qint64 total = t.eof() ? 0 : t.field(QStringLiteral("total")).integer();
-    db::Query& n = run.statement(dm->q3, QStringLiteral(
-        "SELECT CONCAT(g.descripcion, ' \"', gr.grupo, '\" DE ', n.descripcion) AS nombre FROM grupos gr "
-        "JOIN grados g ON g.idgrados = :id_grado JOIN niveles n ON n.idniveles = :id_nivel WHERE gr.idgrupos = :id_grupo"));
+    db::Query& n = run.statement(
+        dm->q3,
+        QStringLiteral(
+            "SELECT CONCAT(g.descripcion, ' \"', gr.grupo, '\" DE ', n.descripcion) AS nombre FROM grupos gr "
+            "JOIN grados g ON g.idgrados = :id_grado JOIN niveles n ON n.idniveles = :id_nivel WHERE gr.idgrupos = :id_grupo"));
     cascade->bindGroup(n);
     n.open();
     const QString group = n.eof() ? QString() : n.field(QStringLiteral("nombre")).str();

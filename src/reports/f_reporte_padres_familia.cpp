@@ -19,16 +19,14 @@ Tf_reporte_padres_familia::Tf_reporte_padres_familia(QWidget* parent)
     ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_padres_familia::btnImprimirClick);
 }
 
-void Tf_reporte_padres_familia::FormShow()
-{
-    rbGeneral->setChecked(true);
-}
+void Tf_reporte_padres_familia::FormShow() { rbGeneral->setChecked(true); }
 
 void Tf_reporte_padres_familia::btnImprimirClick()
 {
     reports::PrintRun run(*this);
     const bool detail = rbDetalle->isChecked();
-    db::Query& q = run.statement(dm->q1, detail ? reports::parents_report::familiesWithChildren() : reports::parents_report::families());
+    db::Query& q = run.statement(dm->q1, detail ? reports::parents_report::familiesWithChildren()
+                                                : reports::parents_report::families());
     reports::parents_report::bind(q, sesion.ciclo_escolar);
     if (!run.open(q)) return;
     setWaiting(true);

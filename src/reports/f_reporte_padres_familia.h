@@ -12,8 +12,8 @@ class Tf_reporte_padres_familia : public reports::ReportForm {
     Q_OBJECT
 public:
     explicit Tf_reporte_padres_familia(QWidget* parent = nullptr);
-    QRadioButton* rbGeneral;    // "Todos los padres de familia activos", chosen at show
-    QRadioButton* rbDetalle;    // "A detalle con hijos"
+    QRadioButton* rbGeneral; // "Todos los padres de familia activos", chosen at show
+    QRadioButton* rbDetalle; // "A detalle con hijos"
 
 public slots:
     void FormShow() override;

@@ -22,8 +22,9 @@ Tf_reporte_por_grado::Tf_reporte_por_grado(QWidget* parent)
 
 void Tf_reporte_por_grado::FormShow()
 {
-    reports::setItems(cmbCiclo, reports::columnTexts(dm->q4, QStringLiteral("select * from cat_ciclos order by ciclo DESC"),
-                                                     QStringLiteral("ciclo")));
+    reports::setItems(cmbCiclo,
+                      reports::columnTexts(dm->q4, QStringLiteral("select * from cat_ciclos order by ciclo DESC"),
+                                           QStringLiteral("ciclo")));
     const QSignalBlocker block(cmbCiclo);
     cmbCiclo->setEditText(kByGradeReportPrompt);
     cmbCiclo->setFocus(Qt::OtherFocusReason);
@@ -32,8 +33,8 @@ void Tf_reporte_por_grado::FormShow()
 void Tf_reporte_por_grado::btnImprimirClick()
 {
     reports::PrintRun run(*this);
-    if (!run.check(cmbCiclo->currentText() != kByGradeReportPrompt, cmbCiclo, QStringLiteral("Seleccione un ciclo escolar !"),
-                   QStringLiteral("Reportes por población por grado")))
+    if (!run.check(cmbCiclo->currentText() != kByGradeReportPrompt, cmbCiclo,
+                   QStringLiteral("Seleccione un ciclo escolar !"), QStringLiteral("Reportes por población por grado")))
         return;
     db::Query& q = run.statement(dm->q1, reports::enrolment::sqlByGrade());
     q.param(QStringLiteral(":ciclo"), cmbCiclo->currentText());

@@ -6,7 +6,7 @@ class Tf_reporte_por_grado : public reports::ReportForm {
     Q_OBJECT
 public:
     explicit Tf_reporte_por_grado(QWidget* parent = nullptr);
-    QComboBox* cmbCiclo;        // every cycle; takes typed text
+    QComboBox* cmbCiclo; // every cycle; takes typed text
 
 public slots:
     void FormShow() override;

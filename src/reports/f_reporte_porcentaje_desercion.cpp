@@ -6,7 +6,8 @@
 Tf_reporte_porcentaje_desercion* f_reporte_porcentaje_desercion = nullptr;
 
 Tf_reporte_porcentaje_desercion::Tf_reporte_porcentaje_desercion(QWidget* parent)
-    : CycleFiguresForm(QStringLiteral("f_reporte_porcentaje_desercion"), QStringLiteral("Reporte Porcentaje Dersercion"),
+    : CycleFiguresForm(QStringLiteral("f_reporte_porcentaje_desercion"),
+                       QStringLiteral("Reporte Porcentaje Dersercion"),
                        QStringLiteral("   Reporte Porcentaje Desercion"), parent)
 {
     ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_porcentaje_desercion::btnImprimirClick);

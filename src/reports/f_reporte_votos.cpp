@@ -1,6 +1,6 @@
 #include "reports/f_reporte_votos.h"
-#include "core/cycles.h"
 #include "core/conexiones.h"
+#include "core/cycles.h"
 #include "core/sesion.h"
 #include "platform/report/format.h"
 #include "platform/ui/guard.h"
@@ -16,9 +16,11 @@ namespace {
 const QString kVotesReportTitle = QStringLiteral("Reporte de Votos");
 // Votes joined to their level, and for a group caption to grade and group.
 const QString kLevelHeading = QStringLiteral(" FROM votos v JOIN niveles nv ON nv.idniveles = v.nivel ");
-const QString kSalon = QStringLiteral(" FROM votos v JOIN niveles nv ON nv.idniveles = v.nivel "
-                                      "JOIN grados gd ON gd.idgrados = v.grado JOIN grupos gr ON gr.idgrupos = v.grupo ");
-const QString kCaption = QStringLiteral("CONCAT_WS(' ', NULLIF(gd.descripcion, ''), NULLIF(gr.grupo, ''), NULLIF(nv.descripcion, ''))");
+const QString kSalon =
+    QStringLiteral(" FROM votos v JOIN niveles nv ON nv.idniveles = v.nivel "
+                   "JOIN grados gd ON gd.idgrados = v.grado JOIN grupos gr ON gr.idgrupos = v.grupo ");
+const QString kCaption =
+    QStringLiteral("CONCAT_WS(' ', NULLIF(gd.descripcion, ''), NULLIF(gr.grupo, ''), NULLIF(nv.descripcion, ''))");
 const QString kVotesReportRange = QStringLiteral(" AND v.fecha >= :Fecha1 AND v.fecha < :Fecha2 + INTERVAL 1 DAY");
 
 report::CommonHeader encabezado()
@@ -56,7 +58,8 @@ report::SubDetail& chunk(report::Layout& l, report::ChildRows childItems, const 
     s.footer.text(QStringLiteral("lblBloque"), QRectF(120, 0.5, 38, 5), QStringLiteral("TOTAL"), fb, Qt::AlignRight);
     s.footer.text(QStringLiteral("totalBloque"), QRectF(160, 0.5, 30, 5), QString(), fb, Qt::AlignRight);
     s.footer.beforePrint = [](report::BandContext& c) {
-        c.item(QStringLiteral("totalBloque")).setText(report::formatMoney(c.sum(QStringLiteral("bloque")), QStringLiteral("###,###,#0.00")));
+        c.item(QStringLiteral("totalBloque"))
+            .setText(report::formatMoney(c.sum(QStringLiteral("bloque")), QStringLiteral("###,###,#0.00")));
     };
     return s;
 }
@@ -64,7 +67,8 @@ report::SubDetail& chunk(report::Layout& l, report::ChildRows childItems, const 
 } // namespace
 
 Tf_reporte_votos::Tf_reporte_votos(QWidget* parent)
-    : ReportForm(QStringLiteral("f_reporte_votos"), QStringLiteral("Consulta de Votos"), QStringLiteral("   Votos"), parent)
+    : ReportForm(QStringLiteral("f_reporte_votos"), QStringLiteral("Consulta de Votos"), QStringLiteral("   Votos"),
+                 parent)
 {
     cmbCiclo = new QComboBox;
     cmbCiclo->setObjectName(QStringLiteral("cmbCiclo"));
@@ -115,57 +119,115 @@ void Tf_reporte_votos::btnGuardarClick()
     db::Query& d = dm->q2;
 
     if (filter == 0 && !detailed) {
-        run.statement(m, QStringLiteral("SELECT nv.idniveles, nv.descripcion AS nivel, SUM(v.cantidad) AS cantidad") + kLevelHeading +
-                             QStringLiteral("WHERE v.ciclo_escolar = :ciclo GROUP BY nv.idniveles, nv.descripcion ORDER BY nv.idniveles"));
+        run.statement(
+            m, QStringLiteral("SELECT nv.idniveles, nv.descripcion AS nivel, SUM(v.cantidad) AS cantidad")
+                   + kLevelHeading
+                   + QStringLiteral(
+                       "WHERE v.ciclo_escolar = :ciclo GROUP BY nv.idniveles, nv.descripcion ORDER BY nv.idniveles"));
         m.param(":ciclo", cycle);
         run.use(m).open();
         if (m.rowCount() == 0) return;
-        report::Layout l = collectionList(
-            encabezado(),
-            {{QStringLiteral("nivel"), {QStringLiteral("NIVEL")}, 0, 120, Qt::AlignLeft, content(QStringLiteral("nivel"))},
-             {QStringLiteral("cantidad"), {QStringLiteral("CANTIDAD")}, 150, 40, Qt::AlignRight, monto(QStringLiteral("cantidad"), kAmountBlankFormat)}},
-            rowsOf(m));
+        report::Layout l = collectionList(encabezado(),
+                                          {{QStringLiteral("nivel"),
+                                            {QStringLiteral("NIVEL")},
+                                            0,
+                                            120,
+                                            Qt::AlignLeft,
+                                            content(QStringLiteral("nivel"))},
+                                           {QStringLiteral("cantidad"),
+                                            {QStringLiteral("CANTIDAD")},
+                                            150,
+                                            40,
+                                            Qt::AlignRight,
+                                            monto(QStringLiteral("cantidad"), kAmountBlankFormat)}},
+                                          rowsOf(m));
         summary(l, 150, 40);
         run.preview(l);
         return;
     }
     if (filter == 1 && !detailed) {
-        run.statement(m, QStringLiteral("SELECT v.nombre, MIN(%1) AS salon, SUM(v.cantidad) AS cantidad").arg(kCaption) + kSalon +
-                             QStringLiteral("WHERE v.ciclo_escolar = :ciclo GROUP BY v.nombre ORDER BY MIN(v.nivel), v.nombre"));
+        run.statement(
+            m,
+            QStringLiteral("SELECT v.nombre, MIN(%1) AS salon, SUM(v.cantidad) AS cantidad").arg(kCaption) + kSalon
+                + QStringLiteral("WHERE v.ciclo_escolar = :ciclo GROUP BY v.nombre ORDER BY MIN(v.nivel), v.nombre"));
         m.param(":ciclo", cycle);
         run.use(m).open();
         if (m.rowCount() == 0) return;
-        report::Layout l = collectionList(
-            encabezado(),
-            {{QStringLiteral("nombre"), {QStringLiteral("NOMBRE")}, 0, 80, Qt::AlignLeft, content(QStringLiteral("nombre"))},
-             {QStringLiteral("salon"), {QStringLiteral("GRUPO")}, 82, 66, Qt::AlignLeft, content(QStringLiteral("salon"))},
-             {QStringLiteral("cantidad"), {QStringLiteral("CANTIDAD")}, 150, 40, Qt::AlignRight, monto(QStringLiteral("cantidad"), kAmountBlankFormat)}},
-            rowsOf(m));
+        report::Layout l = collectionList(encabezado(),
+                                          {{QStringLiteral("nombre"),
+                                            {QStringLiteral("NOMBRE")},
+                                            0,
+                                            80,
+                                            Qt::AlignLeft,
+                                            content(QStringLiteral("nombre"))},
+                                           {QStringLiteral("salon"),
+                                            {QStringLiteral("GRUPO")},
+                                            82,
+                                            66,
+                                            Qt::AlignLeft,
+                                            content(QStringLiteral("salon"))},
+                                           {QStringLiteral("cantidad"),
+                                            {QStringLiteral("CANTIDAD")},
+                                            150,
+                                            40,
+                                            Qt::AlignRight,
+                                            monto(QStringLiteral("cantidad"), kAmountBlankFormat)}},
+                                          rowsOf(m));
         summary(l, 150, 40);
         run.preview(l);
         return;
     }
     if (filter == 0) {
-        run.statement(m, QStringLiteral("SELECT nv.idniveles, nv.descripcion AS nivel") + kLevelHeading +
-                             QStringLiteral("WHERE v.ciclo_escolar = :ciclo GROUP BY nv.idniveles, nv.descripcion ORDER BY nv.idniveles"));
+        run.statement(
+            m, QStringLiteral("SELECT nv.idniveles, nv.descripcion AS nivel") + kLevelHeading
+                   + QStringLiteral(
+                       "WHERE v.ciclo_escolar = :ciclo GROUP BY nv.idniveles, nv.descripcion ORDER BY nv.idniveles"));
         m.param(":ciclo", cycle);
         run.use(m).open();
         if (m.rowCount() == 0) return;
-        run.statement(d, QStringLiteral("SELECT v.nivel AS clave, v.nombre, MIN(%1) AS salon, SUM(v.cantidad) AS cantidad").arg(kCaption) +
-                             kSalon + QStringLiteral("WHERE v.ciclo_escolar = :ciclo GROUP BY v.nivel, v.nombre ORDER BY v.nivel, v.nombre"));
+        run.statement(d,
+                      QStringLiteral("SELECT v.nivel AS clave, v.nombre, MIN(%1) AS salon, SUM(v.cantidad) AS cantidad")
+                              .arg(kCaption)
+                          + kSalon
+                          + QStringLiteral(
+                              "WHERE v.ciclo_escolar = :ciclo GROUP BY v.nivel, v.nombre ORDER BY v.nivel, v.nombre"));
         d.param(":ciclo", cycle);
         d.open();
-        report::Layout l = collectionList(
-            encabezado(),
-            {{QStringLiteral("nivel"), {QStringLiteral("NIVEL")}, 0, 40, Qt::AlignLeft, content(QStringLiteral("nivel"))},
-             {QStringLiteral("hGrupo"), {QStringLiteral("GRUPO")}, 42, 40, Qt::AlignLeft, [](const report::Row&) { return QString(); }},
-             {QStringLiteral("hNombre"), {QStringLiteral("NOMBRE")}, 84, 74, Qt::AlignLeft, [](const report::Row&) { return QString(); }},
-             {QStringLiteral("hCantidad"), {QStringLiteral("CANTIDAD")}, 160, 30, Qt::AlignRight, [](const report::Row&) { return QString(); }}},
-            rowsOf(m));
+        report::Layout l = collectionList(encabezado(),
+                                          {{QStringLiteral("nivel"),
+                                            {QStringLiteral("NIVEL")},
+                                            0,
+                                            40,
+                                            Qt::AlignLeft,
+                                            content(QStringLiteral("nivel"))},
+                                           {QStringLiteral("hGrupo"),
+                                            {QStringLiteral("GRUPO")},
+                                            42,
+                                            40,
+                                            Qt::AlignLeft,
+                                            [](const report::Row&) { return QString(); }},
+                                           {QStringLiteral("hNombre"),
+                                            {QStringLiteral("NOMBRE")},
+                                            84,
+                                            74,
+                                            Qt::AlignLeft,
+                                            [](const report::Row&) { return QString(); }},
+                                           {QStringLiteral("hCantidad"),
+                                            {QStringLiteral("CANTIDAD")},
+                                            160,
+                                            30,
+                                            Qt::AlignRight,
+                                            [](const report::Row&) { return QString(); }}},
+                                          rowsOf(m));
         chunk(l, childrenByKey(d, QStringLiteral("clave"), QStringLiteral("idniveles")),
-               {{QStringLiteral("salon"), {}, 42, 40, Qt::AlignLeft, content(QStringLiteral("salon"))},
-                {QStringLiteral("nombre"), {}, 84, 74, Qt::AlignLeft, content(QStringLiteral("nombre"))},
-                {QStringLiteral("cantidad"), {}, 160, 30, Qt::AlignRight, monto(QStringLiteral("cantidad"), kAmountBlankFormat)}});
+              {{QStringLiteral("salon"), {}, 42, 40, Qt::AlignLeft, content(QStringLiteral("salon"))},
+               {QStringLiteral("nombre"), {}, 84, 74, Qt::AlignLeft, content(QStringLiteral("nombre"))},
+               {QStringLiteral("cantidad"),
+                {},
+                160,
+                30,
+                Qt::AlignRight,
+                monto(QStringLiteral("cantidad"), kAmountBlankFormat)}});
         run.preview(l);
         return;
     }
@@ -173,28 +235,51 @@ void Tf_reporte_votos::btnGuardarClick()
     // with votes in the cycle; "Fecha" the votes of the cycle in the range.
     const bool byDate = filter == 2;
     const QString cond = QStringLiteral("v.ciclo_escolar = :ciclo") + (byDate ? kVotesReportRange : QString());
-    run.statement(m, QStringLiteral("SELECT v.nombre, MIN(v.matricula) AS matricula, MIN(%1) AS salon").arg(kCaption) + kSalon +
-                         QStringLiteral("WHERE ") + cond + QStringLiteral(" GROUP BY v.nombre ORDER BY MIN(v.nivel), v.nombre"));
+    run.statement(m, QStringLiteral("SELECT v.nombre, MIN(v.matricula) AS matricula, MIN(%1) AS salon").arg(kCaption)
+                         + kSalon + QStringLiteral("WHERE ") + cond
+                         + QStringLiteral(" GROUP BY v.nombre ORDER BY MIN(v.nivel), v.nombre"));
     m.param(":ciclo", cycle);
     if (byDate) bindRange(m, DateTimePicker1->date(), DateTimePicker2->date());
     run.use(m).open();
     if (m.rowCount() == 0) return;
-    run.statement(d, QStringLiteral("SELECT v.matricula AS clave, v.fecha, v.cantidad") + kLevelHeading +
-                         (byDate ? QStringLiteral("WHERE ") + cond
-                                   : QStringLiteral("WHERE v.matricula IN (SELECT w.matricula FROM votos w WHERE w.ciclo_escolar = :ciclo)")) +
-                         QStringLiteral(" ORDER BY v.matricula, v.fecha, v.id"));
+    run.statement(
+        d, QStringLiteral("SELECT v.matricula AS clave, v.fecha, v.cantidad") + kLevelHeading
+               + (byDate ? QStringLiteral("WHERE ") + cond
+                         : QStringLiteral(
+                             "WHERE v.matricula IN (SELECT w.matricula FROM votos w WHERE w.ciclo_escolar = :ciclo)"))
+               + QStringLiteral(" ORDER BY v.matricula, v.fecha, v.id"));
     d.param(":ciclo", cycle);
     if (byDate) bindRange(d, DateTimePicker1->date(), DateTimePicker2->date());
     d.open();
     report::Layout l = collectionList(
         encabezado(),
-        {{QStringLiteral("nombre"), {QStringLiteral("NOMBRE")}, 0, 70, Qt::AlignLeft, content(QStringLiteral("nombre"))},
+        {{QStringLiteral("nombre"),
+          {QStringLiteral("NOMBRE")},
+          0,
+          70,
+          Qt::AlignLeft,
+          content(QStringLiteral("nombre"))},
          {QStringLiteral("salon"), {QStringLiteral("GRUPO")}, 72, 60, Qt::AlignLeft, content(QStringLiteral("salon"))},
-         {QStringLiteral("hFecha"), {QStringLiteral("FECHA")}, 120, 38, Qt::AlignLeft, [](const report::Row&) { return QString(); }},
-         {QStringLiteral("hCantidad"), {QStringLiteral("CANTIDAD")}, 160, 30, Qt::AlignRight, [](const report::Row&) { return QString(); }}},
+         {QStringLiteral("hFecha"),
+          {QStringLiteral("FECHA")},
+          120,
+          38,
+          Qt::AlignLeft,
+          [](const report::Row&) { return QString(); }},
+         {QStringLiteral("hCantidad"),
+          {QStringLiteral("CANTIDAD")},
+          160,
+          30,
+          Qt::AlignRight,
+          [](const report::Row&) { return QString(); }}},
         rowsOf(m), Encabezados::EveryPage, 0, QString());
     chunk(l, childrenByKey(d, QStringLiteral("clave"), QStringLiteral("matricula")),
-           {{QStringLiteral("fechaVoto"), {}, 120, 38, Qt::AlignLeft, voteDate},
-            {QStringLiteral("cantidad"), {}, 160, 30, Qt::AlignRight, monto(QStringLiteral("cantidad"), kAmountBlankFormat)}});
+          {{QStringLiteral("fechaVoto"), {}, 120, 38, Qt::AlignLeft, voteDate},
+           {QStringLiteral("cantidad"),
+            {},
+            160,
+            30,
+            Qt::AlignRight,
+            monto(QStringLiteral("cantidad"), kAmountBlankFormat)}});
     run.preview(l);
 }

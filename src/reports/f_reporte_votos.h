@@ -8,8 +8,8 @@ class Tf_reporte_votos : public reports::ReportForm {
 public:
     explicit Tf_reporte_votos(QWidget* parent = nullptr);
     QComboBox* cmbCiclo;
-    reports::RadioGroup* rdFiltro;   // "Niveles", "Alumno", "Fecha"
-    reports::RadioGroup* rdTipo;     // "Sencillo", "Detallado"
+    reports::RadioGroup* rdFiltro; // "Niveles", "Alumno", "Fecha"
+    reports::RadioGroup* rdTipo;   // "Sencillo", "Detallado"
     QDateEdit* DateTimePicker1;
     QDateEdit* DateTimePicker2;
 

@@ -8,8 +8,8 @@ QString fiscalAddress(const report::Row& row)
     const QString in = row.field(QStringLiteral("num_int")).str();
     const QString exterior = ext.isEmpty() ? QString() : QStringLiteral("# EXT. ") + ext;
     const QString interior = in.isEmpty() ? QString() : QStringLiteral(" # INT. ") + in;
-    return row.field(QStringLiteral("calle")).str() + u' ' + exterior + u' ' + interior + u' ' +
-           row.field(QStringLiteral("colonia")).str();
+    return row.field(QStringLiteral("calle")).str() + u' ' + exterior + u' ' + interior + u' '
+           + row.field(QStringLiteral("colonia")).str();
 }
 
 } // namespace reports

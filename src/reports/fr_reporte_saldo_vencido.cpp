@@ -1,6 +1,6 @@
 #include "reports/fr_reporte_saldo_vencido.h"
-#include "core/ledger_rules.h"
 #include "core/conexiones.h"
+#include "core/ledger_rules.h"
 #include "core/lookups.h"
 #include "core/sesion.h"
 #include "platform/ui/input_rules.h"
@@ -101,13 +101,26 @@ report::Layout Tfr_reporte_saldo_vencido::QRAlumno(std::shared_ptr<const report:
 {
     using namespace reports;
     const report::Row first(rows.get(), 0);
-    report::Layout l = collectionList(
-        commonHeader(sesion, QStringLiteral("Reporte Saldo Vencido por Alumno"), {}),
-        {{QStringLiteral("ec_fecha"), {QStringLiteral("Fecha Vencimiento")}, 0, 35, Qt::AlignHCenter, dateOf(QStringLiteral("ec_fecha"))},
-         {QStringLiteral("ec_concepto"), {QStringLiteral("Concepto")}, 38, 110, Qt::AlignLeft, content(QStringLiteral("ec_concepto"))},
-         {QStringLiteral("diferencia"), {QStringLiteral("Saldo Vencido")}, 150, 40, Qt::AlignRight,
-          monto(QStringLiteral("diferencia"), kAmountBlankFormat)}},
-        rows, Encabezados::Once, 10.5);
+    report::Layout l = collectionList(commonHeader(sesion, QStringLiteral("Reporte Saldo Vencido por Alumno"), {}),
+                                      {{QStringLiteral("ec_fecha"),
+                                        {QStringLiteral("Fecha Vencimiento")},
+                                        0,
+                                        35,
+                                        Qt::AlignHCenter,
+                                        dateOf(QStringLiteral("ec_fecha"))},
+                                       {QStringLiteral("ec_concepto"),
+                                        {QStringLiteral("Concepto")},
+                                        38,
+                                        110,
+                                        Qt::AlignLeft,
+                                        content(QStringLiteral("ec_concepto"))},
+                                       {QStringLiteral("diferencia"),
+                                        {QStringLiteral("Saldo Vencido")},
+                                        150,
+                                        40,
+                                        Qt::AlignRight,
+                                        monto(QStringLiteral("diferencia"), kAmountBlankFormat)}},
+                                      rows, Encabezados::Once, 10.5);
     const report::Font fb = report::font(QStringLiteral("Arial"), 9, true);
     const report::Font f = report::font(QStringLiteral("Arial"), 9);
     l.title.text(QStringLiteral("lNombre"), QRectF(0, 0.5, 18, 4.5), QStringLiteral("Nombre:"), fb);
@@ -121,11 +134,20 @@ report::Layout Tfr_reporte_saldo_vencido::QRAlumno(std::shared_ptr<const report:
 report::Layout Tfr_reporte_saldo_vencido::QRGrupos(std::shared_ptr<const report::RowSource> rows)
 {
     using namespace reports;
-    report::Layout l = collectionList(
-        commonHeader(sesion, QStringLiteral("Reporte Saldo Vencido por Grupo"), {}),
-        {{QStringLiteral("escuela"), {QStringLiteral("GRUPO")}, 0, 140, Qt::AlignLeft, content(QStringLiteral("escuela"))},
-         {QStringLiteral("Saldo"), {QStringLiteral("SALDO")}, 145, 45, Qt::AlignRight, monto(QStringLiteral("Saldo"), kAmountBlankFormat)}},
-        rows);
+    report::Layout l = collectionList(commonHeader(sesion, QStringLiteral("Reporte Saldo Vencido por Grupo"), {}),
+                                      {{QStringLiteral("escuela"),
+                                        {QStringLiteral("GRUPO")},
+                                        0,
+                                        140,
+                                        Qt::AlignLeft,
+                                        content(QStringLiteral("escuela"))},
+                                       {QStringLiteral("Saldo"),
+                                        {QStringLiteral("SALDO")},
+                                        145,
+                                        45,
+                                        Qt::AlignRight,
+                                        monto(QStringLiteral("Saldo"), kAmountBlankFormat)}},
+                                      rows);
     overdueBalanceReportTotal(l, QStringLiteral("TOTAL:"), QStringLiteral("Saldo"), 145, 45);
     return l;
 }
@@ -135,11 +157,12 @@ void Tfr_reporte_saldo_vencido::btnImprimirClick()
     reports::PrintRun run(*this);
     if (rb_Alumno->isChecked()) {
         db::Query& q = run.statement(
-            dm->q1, QStringLiteral("SELECT e.ec_matricula, ") + reports::kNameFirst +
-                        QStringLiteral(" AS Nombre, e.ec_concepto, e.ec_fecha, e.diferencia, ") + reports::kGroupLabel +
-                        QStringLiteral(" AS escuela FROM movimientos_edocuenta e JOIN alumnos a ON a.matricula = e.ec_matricula") +
-                        reports::kGroupJoin + QStringLiteral(" WHERE e.ec_matricula = :m AND ") + overdue() +
-                        QStringLiteral(" ORDER BY e.ec_matricula, e.ec_fecha, e.idmov"));
+            dm->q1, QStringLiteral("SELECT e.ec_matricula, ") + reports::kNameFirst
+                        + QStringLiteral(" AS Nombre, e.ec_concepto, e.ec_fecha, e.diferencia, ") + reports::kGroupLabel
+                        + QStringLiteral(
+                            " AS escuela FROM movimientos_edocuenta e JOIN alumnos a ON a.matricula = e.ec_matricula")
+                        + reports::kGroupJoin + QStringLiteral(" WHERE e.ec_matricula = :m AND ") + overdue()
+                        + QStringLiteral(" ORDER BY e.ec_matricula, e.ec_fecha, e.idmov"));
         const QString m = txt_matricula->text().trimmed();
         q.param(":m", m.isEmpty() ? db::Value() : db::Value(m));
         if (!run.open(q, {reports::kNoData, kAttention})) return;
@@ -148,13 +171,15 @@ void Tfr_reporte_saldo_vencido::btnImprimirClick()
     }
     if (rb_grupo->isChecked()) {
         db::Query& q = run.statement(
-            dm->q1, QStringLiteral("SELECT gr.idgrupos, MIN(") + reports::kGroupLabel +
-                        QStringLiteral(") AS escuela, SUM(e.diferencia) AS Saldo FROM movimientos_edocuenta e "
-                                       "JOIN alumnos a ON a.matricula = e.ec_matricula") + reports::kGroupJoin +
-                        QStringLiteral(" WHERE gr.idgrupos IS NOT NULL AND ") + overdue() +
-                        QStringLiteral(" GROUP BY gr.idgrupos ORDER BY MIN(nv.idniveles), MIN(gd.idgrados), MIN(gr.grupo), gr.idgrupos"));
+            dm->q1,
+            QStringLiteral("SELECT gr.idgrupos, MIN(") + reports::kGroupLabel
+                + QStringLiteral(") AS escuela, SUM(e.diferencia) AS Saldo FROM movimientos_edocuenta e "
+                                 "JOIN alumnos a ON a.matricula = e.ec_matricula")
+                + reports::kGroupJoin + QStringLiteral(" WHERE gr.idgrupos IS NOT NULL AND ") + overdue()
+                + QStringLiteral(
+                    " GROUP BY gr.idgrupos ORDER BY MIN(nv.idniveles), MIN(gd.idgrados), MIN(gr.grupo), gr.idgrupos"));
         q.open();
-        if (q.isEmpty()) return;   // nothing overdue: no preview, no message
+        if (q.isEmpty()) return; // nothing overdue: no preview, no message
         run.preview(QRGrupos(reports::rowsOf(q)));
         return;
     }

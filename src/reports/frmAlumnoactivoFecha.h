@@ -10,8 +10,8 @@ class TfrmAlumnoactivoFecha : public reports::ReportForm {
     Q_OBJECT
 public:
     explicit TfrmAlumnoactivoFecha(QWidget* parent = nullptr);
-    QDateEdit* dtpDesde;    // "Desde:"
-    QDateEdit* dtpHasta;    // "Hasta:"
+    QDateEdit* dtpDesde; // "Desde:"
+    QDateEdit* dtpHasta; // "Hasta:"
 
 public slots:
     void FormShow() override;

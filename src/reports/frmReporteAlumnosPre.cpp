@@ -14,8 +14,8 @@ report::Layout preLayout(std::shared_ptr<const report::RowSource> students, cons
     report::Layout l;
     l.name = title;
     l.rows = std::move(students);
-    report::CommonHeader h = reports::commonHeader(s, title, {{QStringLiteral("Matricula"), 0, 25},
-                                                             {QStringLiteral("ALUMNO"), 30, 160}});
+    report::CommonHeader h =
+        reports::commonHeader(s, title, {{QStringLiteral("Matricula"), 0, 25}, {QStringLiteral("ALUMNO"), 30, 160}});
     h.cycleLabel = QStringLiteral("CICLO:");
     reports::frame(l, h);
     const report::Font f = report::font(QStringLiteral("Arial"), 9);
@@ -38,9 +38,11 @@ void TfrmReporteAlumnosPre::btnImprimirClick()
 {
     reports::PrintRun run(*this);
     // CONCAT gives NULL, an empty name, when a part is missing.
-    db::Query& q = run.statement(dm->q1, QStringLiteral(
-        "SELECT matricula, CONCAT(nombres, ' ', apellidop, ' ', apellidom) AS alumno FROM alumnos WHERE ") +
-        reports::GroupCascade::groupCondition() + QStringLiteral(" AND ciclo_escolar = :ciclo AND tipo_insc = :pre"));
+    db::Query& q = run.statement(
+        dm->q1, QStringLiteral(
+                    "SELECT matricula, CONCAT(nombres, ' ', apellidop, ' ', apellidom) AS alumno FROM alumnos WHERE ")
+                    + reports::GroupCascade::groupCondition()
+                    + QStringLiteral(" AND ciclo_escolar = :ciclo AND tipo_insc = :pre"));
     cascade->bindGroup(q);
     q.param(QStringLiteral(":ciclo"), sesion.ciclo_escolar);
     q.param(QStringLiteral(":pre"), QStringLiteral("Preinscripción"));

@@ -15,10 +15,11 @@ TfrmReporteCancelaciones* frmReporteCancelaciones = nullptr;
 namespace {
 const QString kCancellationsReportTitle = QStringLiteral("Reporte de Cancelaciones");
 const QString kFormTitle = QStringLiteral("Reporte Cancelaciones");
-}
+} // namespace
 
 TfrmReporteCancelaciones::TfrmReporteCancelaciones(QWidget* parent)
-    : ReportForm(QStringLiteral("frmReporteCancelaciones"), kFormTitle, QStringLiteral("   ") + kCancellationsReportTitle, parent)
+    : ReportForm(QStringLiteral("frmReporteCancelaciones"), kFormTitle,
+                 QStringLiteral("   ") + kCancellationsReportTitle, parent)
 {
     rbTipo = new reports::RadioGroup(QStringLiteral("rbTipo"), QStringLiteral("Tipo"),
                                      {QStringLiteral("Fecha"), QStringLiteral("Matricula/Nombre alumno")});
@@ -52,11 +53,14 @@ TfrmReporteCancelaciones::TfrmReporteCancelaciones(QWidget* parent)
 
 bool TfrmReporteCancelaciones::eventFilter(QObject* o, QEvent* e)
 {
-    return ui::guarded([&] {
-    if (o == txtMatricula && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Backspace)
-        lblNombre->clear();
-    return ReportForm::eventFilter(o, e);
-    }, true);
+    return ui::guarded(
+        [&] {
+            if (o == txtMatricula && e->type() == QEvent::KeyPress
+                && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Backspace)
+                lblNombre->clear();
+            return ReportForm::eventFilter(o, e);
+        },
+        true);
 }
 
 void TfrmReporteCancelaciones::FormShow()
@@ -97,20 +101,50 @@ void TfrmReporteCancelaciones::btnBuscarClick()
 report::Layout TfrmReporteCancelaciones::layout(std::shared_ptr<const report::RowSource> rows)
 {
     using namespace reports;
-    return collectionList(
-        commonHeader(sesion, kCancellationsReportTitle, {}),
-        {{QStringLiteral("fecha_cancelacion"), {QStringLiteral("FECHA"), QStringLiteral("CANCELACION")}, 0, 30, Qt::AlignLeft,
-          dateTime(QStringLiteral("fecha_cancelacion"))},
-         {QStringLiteral("recibo"), {QStringLiteral("RECIBO")}, 31, 14, Qt::AlignLeft, content(QStringLiteral("recibo"))},
-         {QStringLiteral("nombre"), {QStringLiteral("ALUMNO")}, 46, 58, Qt::AlignLeft, content(QStringLiteral("nombre"))},
-         {QStringLiteral("saldo_cancelado"), {QStringLiteral("SALDO"), QStringLiteral("CANCELADO")}, 105, 22, Qt::AlignRight,
-          monto(QStringLiteral("saldo_cancelado"), kAmountFormat)},
-         {QStringLiteral("status"), {QStringLiteral("STATUS")}, 130, 12, Qt::AlignLeft, content(QStringLiteral("status"))},
-         {QStringLiteral("ciclo_escolar"), {QStringLiteral("CICLO"), QStringLiteral("ESCOLAR")}, 143, 17, Qt::AlignLeft,
-          content(QStringLiteral("ciclo_escolar"))},
-         {QStringLiteral("fecha_aplicado"), {QStringLiteral("FECHA"), QStringLiteral("APLICADO")}, 161, 29, Qt::AlignLeft,
-          dateTime(QStringLiteral("fecha_aplicado"), kNoDate)}},
-        rows);
+    return collectionList(commonHeader(sesion, kCancellationsReportTitle, {}),
+                          {{QStringLiteral("fecha_cancelacion"),
+                            {QStringLiteral("FECHA"), QStringLiteral("CANCELACION")},
+                            0,
+                            30,
+                            Qt::AlignLeft,
+                            dateTime(QStringLiteral("fecha_cancelacion"))},
+                           {QStringLiteral("recibo"),
+                            {QStringLiteral("RECIBO")},
+                            31,
+                            14,
+                            Qt::AlignLeft,
+                            content(QStringLiteral("recibo"))},
+                           {QStringLiteral("nombre"),
+                            {QStringLiteral("ALUMNO")},
+                            46,
+                            58,
+                            Qt::AlignLeft,
+                            content(QStringLiteral("nombre"))},
+                           {QStringLiteral("saldo_cancelado"),
+                            {QStringLiteral("SALDO"), QStringLiteral("CANCELADO")},
+                            105,
+                            22,
+                            Qt::AlignRight,
+                            monto(QStringLiteral("saldo_cancelado"), kAmountFormat)},
+                           {QStringLiteral("status"),
+                            {QStringLiteral("STATUS")},
+                            130,
+                            12,
+                            Qt::AlignLeft,
+                            content(QStringLiteral("status"))},
+                           {QStringLiteral("ciclo_escolar"),
+                            {QStringLiteral("CICLO"), QStringLiteral("ESCOLAR")},
+                            143,
+                            17,
+                            Qt::AlignLeft,
+                            content(QStringLiteral("ciclo_escolar"))},
+                           {QStringLiteral("fecha_aplicado"),
+                            {QStringLiteral("FECHA"), QStringLiteral("APLICADO")},
+                            161,
+                            29,
+                            Qt::AlignLeft,
+                            dateTime(QStringLiteral("fecha_aplicado"), kNoDate)}},
+                          rows);
 }
 
 void TfrmReporteCancelaciones::btnImprimirClick()
@@ -120,16 +154,20 @@ void TfrmReporteCancelaciones::btnImprimirClick()
     const bool byDate = rbTipo->itemIndex() == 0;
     // fecha_cancelacion is a moment: "Al :" counts whole.
     db::Query& q = run.statement(
-        dm->q1, QStringLiteral("SELECT c.id, c.matricula, c.recibo, c.saldo_cancelado, c.observaciones, c.ciclo_escolar, "
-                               "c.status, c.fecha_cancelacion, c.fecha_aplicado, ") + reports::kNameFirst +
-                    QStringLiteral(" AS nombre FROM cancela_recibo c JOIN alumnos a ON a.matricula = c.matricula WHERE ") +
-                    (byDate ? QStringLiteral("c.fecha_cancelacion >= :Fecha1 AND c.fecha_cancelacion < :Fecha2 + INTERVAL 1 DAY")
-                              : QStringLiteral("c.matricula = :m")) +
-                    QStringLiteral(" ORDER BY c.fecha_cancelacion, c.id"));
+        dm->q1,
+        QStringLiteral("SELECT c.id, c.matricula, c.recibo, c.saldo_cancelado, c.observaciones, c.ciclo_escolar, "
+                       "c.status, c.fecha_cancelacion, c.fecha_aplicado, ")
+            + reports::kNameFirst
+            + QStringLiteral(" AS nombre FROM cancela_recibo c JOIN alumnos a ON a.matricula = c.matricula WHERE ")
+            + (byDate
+                   ? QStringLiteral("c.fecha_cancelacion >= :Fecha1 AND c.fecha_cancelacion < :Fecha2 + INTERVAL 1 DAY")
+                   : QStringLiteral("c.matricula = :m"))
+            + QStringLiteral(" ORDER BY c.fecha_cancelacion, c.id"));
     if (byDate)
         reports::bindRange(q, dtp1->date(), dtp2->date());
     else
-        q.param(":m", txtMatricula->text().trimmed().isEmpty() ? db::Value() : db::Value(txtMatricula->text().trimmed()));
+        q.param(":m",
+                txtMatricula->text().trimmed().isEmpty() ? db::Value() : db::Value(txtMatricula->text().trimmed()));
     if (!run.open(q, {QStringLiteral("No existen datos !"), QStringLiteral("Aviso")})) return;
     run.preview(layout(reports::rowsOf(q)));
 }

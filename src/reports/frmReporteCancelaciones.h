@@ -7,7 +7,7 @@ class TfrmReporteCancelaciones : public reports::ReportForm {
     Q_OBJECT
 public:
     explicit TfrmReporteCancelaciones(QWidget* parent = nullptr);
-    reports::RadioGroup* rbTipo;      // "Fecha", "Matricula/Nombre alumno"
+    reports::RadioGroup* rbTipo; // "Fecha", "Matricula/Nombre alumno"
     QLineEdit* txtMatricula;
     QPushButton* btnBuscar;
     QLabel* lblNombre;
@@ -17,7 +17,7 @@ public:
 public slots:
     void FormShow() override;
     void rbTipoClick(int index);
-    void txtMatriculaKeyPress();      // Enter
+    void txtMatriculaKeyPress(); // Enter
     void btnBuscarClick();
     void btnImprimirClick();
 

@@ -134,7 +134,7 @@ void Tfm_hrtrabajadas::rb_nombreClick()
 void Tfm_hrtrabajadas::txt_nombreChange(const QString& content)
 {
     fillGrid(QStringLiteral("(INSTR(nombre, :t) > 0 OR INSTR(ap_paterno, :t) > 0 OR INSTR(ap_materno, :t) > 0)"),
-              QStringLiteral(":t"), content);
+             QStringLiteral(":t"), content);
 }
 
 void Tfm_hrtrabajadas::Carga_GRID(const QString& selector)
@@ -145,8 +145,8 @@ void Tfm_hrtrabajadas::Carga_GRID(const QString& selector)
 void Tfm_hrtrabajadas::fillGrid(const QString& where, const QString& param, const QString& valor)
 {
     db::Query& q = dm->q1;
-    q.sql(QStringLiteral("SELECT id, nombre, CONCAT_WS(' ', ap_paterno, ap_materno) AS apellido FROM empleados WHERE ") +
-          where + QStringLiteral(" ORDER BY id"));
+    q.sql(QStringLiteral("SELECT id, nombre, CONCAT_WS(' ', ap_paterno, ap_materno) AS apellido FROM empleados WHERE ")
+          + where + QStringLiteral(" ORDER BY id"));
     if (!param.isEmpty()) q.param(param, valor);
     q.open();
     ui::Grid::Batch batch(*gridMaestros);
@@ -184,7 +184,7 @@ void Tfm_hrtrabajadas::btnImprimirClick()
     const bool byDate = r == ht::Report::TeachersByDates || r == ht::Report::StaffByDates;
     reports::PrintRun run(*this);
     db::Query& q = run.statement(dm->q1, byDate ? (maestros ? ht::teachersOfDates() : ht::staffOfDates())
-                                                  : (maestros ? ht::lessonsOfTeacher() : ht::employeeRecords()));
+                                                : (maestros ? ht::lessonsOfTeacher() : ht::employeeRecords()));
     reports::bindRange(q, dtpDesde->date(), dtpHasta->date());
     if (byDate && maestros) q.param(QStringLiteral(":honorarios"), honorarios.toInt());
     if (!byDate) {

@@ -3,8 +3,8 @@
 // teachers (their class log) or administrative staff (their clock records),
 // of every person with records or of one chosen in the grid. Only reads.
 #include "platform/ui/grid.h"
-#include "reports/worked_hours.h"
 #include "reportkit/report_form.h"
+#include "reports/worked_hours.h"
 #include <QLineEdit>
 
 class Tfm_hrtrabajadas : public reports::ReportForm {
@@ -12,19 +12,19 @@ class Tfm_hrtrabajadas : public reports::ReportForm {
 public:
     explicit Tfm_hrtrabajadas(QWidget* parent = nullptr);
 
-    reports::RadioGroup* gb_empleados;   // "Empleados"
+    reports::RadioGroup* gb_empleados; // "Empleados"
     QRadioButton* rb_honorarios;
     QRadioButton* rb_nomina;
-    reports::RadioGroup* gp_tipoEmp;     // "Tipo Empleado"
+    reports::RadioGroup* gp_tipoEmp; // "Tipo Empleado"
     QRadioButton* rb_admin;
     QRadioButton* rb_maestro;
-    reports::RadioGroup* gb_opciones;    // "Tipo de Reporte"
+    reports::RadioGroup* gb_opciones; // "Tipo de Reporte"
     QRadioButton* rb_fechas;
     QRadioButton* rb_nombre;
     QDateEdit* dtpDesde;
     QDateEdit* dtpHasta;
     QLineEdit* txt_nombre;
-    ui::Grid* gridMaestros;               // "ID", "NOMBRE", "APELLIDO"
+    ui::Grid* gridMaestros; // "ID", "NOMBRE", "APELLIDO"
 
     // The fee-paid selector ("1" fee-paid, "0" salaried).
     QString honorarios;

@@ -4,8 +4,8 @@
 #include "core/sesion.h"
 #include "platform/ui/guard.h"
 #include "reportkit/header_lines.h"
-#include "reports/averages.h"
 #include "reportkit/report_header.h"
+#include "reports/averages.h"
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <map>
@@ -16,7 +16,7 @@ namespace {
 const QString kTeacherEffectivenessTitle = QStringLiteral("Reporte de Efectividad del Maestro");
 
 struct TeacherEffectivenessLine {
-    QString clave;   // the grouping key
+    QString clave; // the grouping key
     QString grupo, nivel, materia, matricula, mean;
     qint64 sum = 0;
     qint64 n = 0;
@@ -130,10 +130,11 @@ void Tform_rep_acad_efecmae::bactualizarClick()
     const QString cycle = sesion.ciclo_escolar.trimmed();
     // Each grade row of the teacher's groups in the cycle once, of that cycle only.
     db::Query& q = dm->q1;
-    q.sql(QStringLiteral("SELECT c.id_grupo, CONCAT(c.grado, ' ', c.grupo) AS grupo, c.nivel, c.materia, c.matricula, "
-                         "c.promedio_materias FROM captura_calificaciones c WHERE c.ciclo = :c AND c.id_grupo IN "
-                         "(SELECT r.id_grupo FROM relacion_maestros_grupo r WHERE r.id_maestro = :t AND r.ciclo_escolar = :c2) "
-                         "ORDER BY c.id_grupo + 0, c.materia, c.matricula"));
+    q.sql(QStringLiteral(
+        "SELECT c.id_grupo, CONCAT(c.grado, ' ', c.grupo) AS grupo, c.nivel, c.materia, c.matricula, "
+        "c.promedio_materias FROM captura_calificaciones c WHERE c.ciclo = :c AND c.id_grupo IN "
+        "(SELECT r.id_grupo FROM relacion_maestros_grupo r WHERE r.id_maestro = :t AND r.ciclo_escolar = :c2) "
+        "ORDER BY c.id_grupo + 0, c.materia, c.matricula"));
     q.param(":c", cycle);
     q.param(":c2", cycle);
     q.param(":t", edBusquedaID->text().trimmed());
@@ -141,12 +142,16 @@ void Tform_rep_acad_efecmae::bactualizarClick()
     std::vector<TeacherEffectivenessLine> lines;
     std::map<QString, size_t> byKey;
     for (; !q.eof(); q.next()) {
-        TeacherEffectivenessLine l{QString(), q.field("grupo").str(), q.field("nivel").str(), q.field("materia").str(),
-                q.field("matricula").str(), q.field("promedio_materias").str()};
-        const QString code = none ? QString::number(lines.size())
-                              : RadioButton1->isChecked() ? q.field("id_grupo").str()
-                              : RadioButton2->isChecked() ? l.nivel
-                                                          : l.materia;
+        TeacherEffectivenessLine l{QString(),
+                                   q.field("grupo").str(),
+                                   q.field("nivel").str(),
+                                   q.field("materia").str(),
+                                   q.field("matricula").str(),
+                                   q.field("promedio_materias").str()};
+        const QString code = none                        ? QString::number(lines.size())
+                             : RadioButton1->isChecked() ? q.field("id_grupo").str()
+                             : RadioButton2->isChecked() ? l.nivel
+                                                         : l.materia;
         auto it = byKey.find(code);
         if (it == byKey.end()) {
             it = byKey.emplace(code, lines.size()).first;
@@ -163,11 +168,13 @@ void Tform_rep_acad_efecmae::bactualizarClick()
     for (const TeacherEffectivenessLine& l : lines) {
         const qint64 valor = none ? l.sum : reports::averages::media(l.sum, l.n);
         sum += valor;
-        AdvStringGrid1->addRow({l.grupo, l.nivel, l.materia, l.matricula,
-                                none ? l.mean : reports::averages::twoDecimals(valor)});
+        AdvStringGrid1->addRow(
+            {l.grupo, l.nivel, l.materia, l.matricula, none ? l.mean : reports::averages::twoDecimals(valor)});
     }
-    if (none) AdvStringGrid1->showColumn(3);
-    else AdvStringGrid1->hideCol(3);
+    if (none)
+        AdvStringGrid1->showColumn(3);
+    else
+        AdvStringGrid1->hideCol(3);
     Edit1->setText(reports::averages::shortFormat(reports::averages::media(sum, qint64(lines.size()))));
     bactualizar->setEnabled(false);
 }
@@ -177,8 +184,9 @@ void Tform_rep_acad_efecmae::btnImprimirClick()
     indice = 1;
     report::Layout l;
     l.name = kTeacherEffectivenessTitle;
-    l.rows = reports::gridRows(*AdvStringGrid1, {QStringLiteral("grupo"), QStringLiteral("nivel"), QStringLiteral("materia"),
-                                                 QStringLiteral("alumno"), QStringLiteral("promedio")});
+    l.rows =
+        reports::gridRows(*AdvStringGrid1, {QStringLiteral("grupo"), QStringLiteral("nivel"), QStringLiteral("materia"),
+                                            QStringLiteral("alumno"), QStringLiteral("promedio")});
     const bool none = RadioButton4->isChecked();
     reports::frame(l, reports::commonHeader(sesion, kTeacherEffectivenessTitle,
                                             {{QStringLiteral("Grupo"), 0, 45},
@@ -193,7 +201,8 @@ void Tform_rep_acad_efecmae::btnImprimirClick()
     l.detail.field(QStringLiteral("nivel"), QRectF(47, 0.5, 35, 4.5), QStringLiteral("nivel"), f);
     l.detail.field(QStringLiteral("materia"), QRectF(84, 0.5, 50, 4.5), QStringLiteral("materia"), f);
     l.detail.field(QStringLiteral("alumno"), QRectF(136, 0.5, 25, 4.5), QStringLiteral("alumno"), f).setVisible(none);
-    l.detail.field(QStringLiteral("promedio"), QRectF(163, 0.5, 27, 4.5), QStringLiteral("promedio"), f, Qt::AlignRight);
+    l.detail.field(QStringLiteral("promedio"), QRectF(163, 0.5, 27, 4.5), QStringLiteral("promedio"), f,
+                   Qt::AlignRight);
     reports::PrintRun run(*this);
     run.preview(l);
 }

@@ -14,13 +14,13 @@ public:
     QLineEdit* edBusqueda;
     QLineEdit* edBusquedaID;
     QPushButton* btnBuscar;
-    QRadioButton* RadioButton1;   // Grupo
-    QRadioButton* RadioButton2;   // Nivel
-    QRadioButton* RadioButton3;   // Materia
-    QRadioButton* RadioButton4;   // Ninguno
+    QRadioButton* RadioButton1; // Grupo
+    QRadioButton* RadioButton2; // Nivel
+    QRadioButton* RadioButton3; // Materia
+    QRadioButton* RadioButton4; // Ninguno
     QPushButton* bactualizar;
     ui::Grid* AdvStringGrid1;
-    QLineEdit* Edit1;             // Promedio Gral.
+    QLineEdit* Edit1; // Promedio Gral.
     QPushButton* btnLimpiar;
     QString clave_maestro;
     int indice = 1;

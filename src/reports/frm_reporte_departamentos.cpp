@@ -6,7 +6,9 @@
 
 Tf_reporte_departamentos* f_reporte_departamentos = nullptr;
 
-Tf_reporte_departamentos::Tf_reporte_departamentos(QWidget* parent) : ReportForm(QStringLiteral("f_reporte_departamentos"), QStringLiteral("Reporte de Departamentos"), QStringLiteral("Reporte de Departamentos"), parent)
+Tf_reporte_departamentos::Tf_reporte_departamentos(QWidget* parent)
+    : ReportForm(QStringLiteral("f_reporte_departamentos"), QStringLiteral("Reporte de Departamentos"),
+                 QStringLiteral("Reporte de Departamentos"), parent)
 {
     ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_departamentos::btnImprimirClick);
 }
@@ -14,10 +16,12 @@ Tf_reporte_departamentos::Tf_reporte_departamentos(QWidget* parent) : ReportForm
 void Tf_reporte_departamentos::btnImprimirClick()
 {
     reports::PrintRun run(*this);
-    db::Query& q = run.statement(dm->query_kvr1, QStringLiteral("SELECT descripcion FROM departamentos ORDER BY descripcion"));
+    db::Query& q =
+        run.statement(dm->query_kvr1, QStringLiteral("SELECT descripcion FROM departamentos ORDER BY descripcion"));
     q.open();
     if (q.eof()) {
         return;
     }
-    run.preview(reports::listLayout(QStringLiteral("REPORTE DE DEPARTAMENTOS"), q, {{QStringLiteral("Departamentos"), QStringLiteral("descripcion"), 0, 150}}));
+    run.preview(reports::listLayout(QStringLiteral("REPORTE DE DEPARTAMENTOS"), q,
+                                    {{QStringLiteral("Departamentos"), QStringLiteral("descripcion"), 0, 150}}));
 }

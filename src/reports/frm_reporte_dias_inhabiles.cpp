@@ -7,7 +7,9 @@
 
 Tf_reporte_dias_inhabiles* f_reporte_dias_inhabiles = nullptr;
 
-Tf_reporte_dias_inhabiles::Tf_reporte_dias_inhabiles(QWidget* parent) : ReportForm(QStringLiteral("f_reporte_dias_inhabiles"), QStringLiteral("Reporte de dias inhabiles"), QStringLiteral("   Reporte de Días Inhábiles"), parent)
+Tf_reporte_dias_inhabiles::Tf_reporte_dias_inhabiles(QWidget* parent)
+    : ReportForm(QStringLiteral("f_reporte_dias_inhabiles"), QStringLiteral("Reporte de dias inhabiles"),
+                 QStringLiteral("   Reporte de Días Inhábiles"), parent)
 {
     ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_dias_inhabiles::btnImprimirClick);
 }
@@ -15,12 +17,19 @@ Tf_reporte_dias_inhabiles::Tf_reporte_dias_inhabiles(QWidget* parent) : ReportFo
 void Tf_reporte_dias_inhabiles::btnImprimirClick()
 {
     reports::PrintRun run(*this);
-    db::Query& q = run.statement(dm->q1, QStringLiteral("SELECT dia_festivo, descripcion FROM fechas_inhabiles ORDER BY dia_festivo"));
+    db::Query& q = run.statement(
+        dm->q1, QStringLiteral("SELECT dia_festivo, descripcion FROM fechas_inhabiles ORDER BY dia_festivo"));
     q.open();
     if (q.eof()) {
         return;
     }
-    report::Layout l = reports::listLayout(QStringLiteral("REPORTE DE DÍAS INHÁBILES"), q, {{QStringLiteral("Fecha"), QStringLiteral("dia_festivo"), 0, 30, [](const report::BandContext& c) { return platform::shortDate(c.field(QStringLiteral("dia_festivo")).date()); }}, {QStringLiteral("Descripción"), QStringLiteral("descripcion"), 35, 150}});
+    report::Layout l =
+        reports::listLayout(QStringLiteral("REPORTE DE DÍAS INHÁBILES"), q,
+                            {{QStringLiteral("Fecha"), QStringLiteral("dia_festivo"), 0, 30,
+                              [](const report::BandContext& c) {
+                                  return platform::shortDate(c.field(QStringLiteral("dia_festivo")).date());
+                              }},
+                             {QStringLiteral("Descripción"), QStringLiteral("descripcion"), 35, 150}});
     reports::headerSubtitle(l, QStringLiteral("Reporte de días inhábiles"));
     run.preview(l);
 }

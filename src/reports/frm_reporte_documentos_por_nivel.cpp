@@ -43,17 +43,14 @@ void Tf_reporte_documentos_por_nivel::FormShow()
     fillGrid();
 }
 
-void Tf_reporte_documentos_por_nivel::cmbNivelesChange(int)
-{
-    fillGrid();
-}
+void Tf_reporte_documentos_por_nivel::cmbNivelesChange(int) { fillGrid(); }
 
 void Tf_reporte_documentos_por_nivel::fillGrid()
 {
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT d.id, d.documento, n.descripcion FROM documentos d "
-                         "JOIN niveles n ON d.id_nivel = n.idniveles WHERE n.status <> 0") +
-          (all() ? QString() : QStringLiteral(" AND n.descripcion = :nivel")));
+                         "JOIN niveles n ON d.id_nivel = n.idniveles WHERE n.status <> 0")
+          + (all() ? QString() : QStringLiteral(" AND n.descripcion = :nivel")));
     if (!all()) q.param(QStringLiteral(":nivel"), cmbNiveles->currentText());
     q.open();
     gridDocumentos->clearRows();
@@ -75,8 +72,7 @@ void Tf_reporte_documentos_por_nivel::btnImprimirClick()
     db::Query& docs = run.statement(dm->q2, reports::documents_by_level::documentsOfLevels(one));
     if (one) docs.param(QStringLiteral(":nivel"), cmbNiveles->currentText());
     docs.open();
-    run.preview(reports::documents_by_level::layout(reports::rowsOf(levels),
-                                             reports::childrenByKey(docs, QStringLiteral("id_nivel"),
-                                                                    QStringLiteral("idniveles")),
-                                             sesion));
+    run.preview(reports::documents_by_level::layout(
+        reports::rowsOf(levels), reports::childrenByKey(docs, QStringLiteral("id_nivel"), QStringLiteral("idniveles")),
+        sesion));
 }

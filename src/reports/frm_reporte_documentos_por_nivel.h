@@ -14,8 +14,8 @@ class Tf_reporte_documentos_por_nivel : public reports::ReportForm {
 public:
     explicit Tf_reporte_documentos_por_nivel(QWidget* parent = nullptr);
 
-    QComboBox* cmbNiveles;        // "TODOS" and every active level
-    ui::Grid* gridDocumentos;     // "Código", "Descripción", "Nivel"
+    QComboBox* cmbNiveles;    // "TODOS" and every active level
+    ui::Grid* gridDocumentos; // "Código", "Descripción", "Nivel"
 
 public slots:
     void FormShow() override;

@@ -11,7 +11,10 @@ Tf_reporte_empleados* f_reporte_empleados = nullptr;
 namespace {
 const QString kElige = QStringLiteral(".::SELECCIONAR::.");
 
-QString employeesReportText(const report::BandContext& c, const char* field) { return c.field(QString::fromLatin1(field)).str(); }
+QString employeesReportText(const report::BandContext& c, const char* field)
+{
+    return c.field(QString::fromLatin1(field)).str();
+}
 } // namespace
 
 Tf_reporte_empleados::Tf_reporte_empleados(QWidget* parent)
@@ -56,11 +59,11 @@ void Tf_reporte_empleados::btnImprimirClick()
     static const char* const states[] = {"", " AND status = 1", " AND status = 0", ""};
     reports::PrintRun run(*this);
     db::Query& q = run.statement(
-        dm->q1, QStringLiteral("SELECT clave, status, honorarios, correo, usuario, tipo_empleado, "
-                               "CONCAT_WS(' ', ap_paterno, ap_materno, nombre) AS nombre_empleado FROM empleados "
-                               "WHERE %1%2 ORDER BY nombre_empleado")
-                    .arg(QLatin1String(types[cmbFiltro->currentIndex()]),
-                         QLatin1String(states[cmbEdo->currentIndex()])));
+        dm->q1,
+        QStringLiteral("SELECT clave, status, honorarios, correo, usuario, tipo_empleado, "
+                       "CONCAT_WS(' ', ap_paterno, ap_materno, nombre) AS nombre_empleado FROM empleados "
+                       "WHERE %1%2 ORDER BY nombre_empleado")
+            .arg(QLatin1String(types[cmbFiltro->currentIndex()]), QLatin1String(states[cmbEdo->currentIndex()])));
     if (!run.open(q, reports::EmptyResult::notice(QStringLiteral("No se encontraron registros")))) return;
     run.preview(reports::listLayout(
         QStringLiteral("Reporte de empleados"), q,
@@ -68,15 +71,19 @@ void Tf_reporte_empleados::btnImprimirClick()
          {QStringLiteral("NOMBRE"), QStringLiteral("nombre_empleado"), 22, 70},
          {QStringLiteral("ESTADO"), QStringLiteral("status"), 94, 18,
           [](const report::BandContext& c) {
-              return employeesReportText(c, "status") == QLatin1String("1") ? QStringLiteral("Activo") : QStringLiteral("Inactivo");
+              return employeesReportText(c, "status") == QLatin1String("1") ? QStringLiteral("Activo")
+                                                                            : QStringLiteral("Inactivo");
           }},
          {QStringLiteral("HONORARIOS"), QStringLiteral("honorarios"), 114, 22,
           [](const report::BandContext& c) {
-              return employeesReportText(c, "honorarios") != QLatin1String("0") ? QStringLiteral("Si") : QStringLiteral("No");
+              return employeesReportText(c, "honorarios") != QLatin1String("0") ? QStringLiteral("Si")
+                                                                                : QStringLiteral("No");
           }},
          {QStringLiteral("CORREO"), QStringLiteral("correo"), 138, 30,
           [](const report::BandContext& c) {
-              return employeesReportText(c, "correo") != QLatin1String("0") ? employeesReportText(c, "usuario").toLower() : QString();
+              return employeesReportText(c, "correo") != QLatin1String("0")
+                         ? employeesReportText(c, "usuario").toLower()
+                         : QString();
           }},
          {QStringLiteral("TIPO"), QStringLiteral("tipo_empleado"), 170, 25, [](const report::BandContext& c) {
               static const QStringList t = {QString(), QStringLiteral("Administrativo"), QStringLiteral("Maestro"),

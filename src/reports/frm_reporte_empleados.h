@@ -7,8 +7,8 @@ class Tf_reporte_empleados : public reports::ReportForm {
 public:
     explicit Tf_reporte_empleados(QWidget* parent = nullptr);
 
-    QComboBox* cmbEdo;      // ".::SELECCIONAR::.", "ACTIVO", "INACTIVO", "AMBAS"
-    QComboBox* cmbFiltro;   // ".::SELECCIONAR::.", "TODO EL PERSONAL", "ADMINISTRATIVOS", "MAESTROS", "TUTORES"
+    QComboBox* cmbEdo;    // ".::SELECCIONAR::.", "ACTIVO", "INACTIVO", "AMBAS"
+    QComboBox* cmbFiltro; // ".::SELECCIONAR::.", "TODO EL PERSONAL", "ADMINISTRATIVOS", "MAESTROS", "TUTORES"
 
 public slots:
     void FormShow() override;

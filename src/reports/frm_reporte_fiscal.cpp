@@ -35,7 +35,8 @@ report::Layout layoutFiscal(db::Query& q)
 } // namespace
 
 Tf_reporte_fiscal::Tf_reporte_fiscal(QWidget* parent)
-    : ReportForm(QStringLiteral("f_reporte_fiscal"), kFiscalReportTitle, QStringLiteral("   ") + kFiscalReportTitle, parent)
+    : ReportForm(QStringLiteral("f_reporte_fiscal"), kFiscalReportTitle, QStringLiteral("   ") + kFiscalReportTitle,
+                 parent)
 {
     lblTodos = new QLabel(QStringLiteral("Impresión de todos los clientes fiscales."));
     lblTodos->setObjectName(QStringLiteral("lblTodos"));

@@ -10,7 +10,7 @@ class Tf_reporte_fiscal : public reports::ReportForm {
 public:
     explicit Tf_reporte_fiscal(QWidget* parent = nullptr);
 
-    QLabel* lblTodos;   // "Impresión de todos los clientes fiscales."
+    QLabel* lblTodos; // "Impresión de todos los clientes fiscales."
 
 public slots:
     void btnImprimirClick();

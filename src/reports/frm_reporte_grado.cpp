@@ -26,8 +26,9 @@ report::Layout gradesLayout(db::Query& q)
     l.detail.field(QStringLiteral("nivel"), QRectF(75, 0.5, 70, 4.5), QStringLiteral("nivel"), f);
     l.detail.text(QStringLiteral("status"), QRectF(150, 0.5, 40, 4.5), QString(), f);
     l.detail.beforePrint = [](report::BandContext& c) {
-        c.item(QStringLiteral("status")).setText(c.field(QStringLiteral("status")).integer() == 1
-                                                     ? QStringLiteral("Activo") : QStringLiteral("No activo"));
+        c.item(QStringLiteral("status"))
+            .setText(c.field(QStringLiteral("status")).integer() == 1 ? QStringLiteral("Activo")
+                                                                      : QStringLiteral("No activo"));
     };
     return l;
 }
@@ -35,7 +36,8 @@ report::Layout gradesLayout(db::Query& q)
 } // namespace
 
 Tf_reporte_grado::Tf_reporte_grado(QWidget* parent)
-    : ReportForm(QStringLiteral("f_reporte_grado"), kGradeReportTitle, QStringLiteral("   ") + kGradeReportTitle, parent)
+    : ReportForm(QStringLiteral("f_reporte_grado"), kGradeReportTitle, QStringLiteral("   ") + kGradeReportTitle,
+                 parent)
 {
     cmbTipo = new QComboBox;
     cmbTipo->setObjectName(QStringLiteral("cmbTipo"));
@@ -47,7 +49,7 @@ Tf_reporte_grado::Tf_reporte_grado(QWidget* parent)
     addFilterRow(rgStatus);
     ui::connect(cmbTipo, &QComboBox::activated, this, &Tf_reporte_grado::cmbTipoChange);
     ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_grado::btnImprimirClick);
-    FormShow();   // the radio group hidden from the start, as after every showing
+    FormShow(); // the radio group hidden from the start, as after every showing
 }
 
 void Tf_reporte_grado::FormShow()
@@ -58,10 +60,7 @@ void Tf_reporte_grado::FormShow()
     cmbTipo->setFocus(Qt::OtherFocusReason);
 }
 
-void Tf_reporte_grado::cmbTipoChange(int index)
-{
-    rgStatus->setVisible(index == 1);
-}
+void Tf_reporte_grado::cmbTipoChange(int index) { rgStatus->setVisible(index == 1); }
 
 void Tf_reporte_grado::btnImprimirClick()
 {
@@ -73,11 +72,13 @@ void Tf_reporte_grado::btnImprimirClick()
     if (cmbTipo->currentIndex() == 1) {
         // "Status" without its radio choice prints nothing and says nothing.
         if (rgStatus->itemIndex() < 0) return;
-        where = rgStatus->itemIndex() == 0 ? QStringLiteral(" WHERE g.status = 1") : QStringLiteral(" WHERE g.status = 0");
+        where =
+            rgStatus->itemIndex() == 0 ? QStringLiteral(" WHERE g.status = 1") : QStringLiteral(" WHERE g.status = 0");
     }
-    db::Query& q = run.statement(dm->q1, QStringLiteral(
-        "SELECT g.idgrados, g.descripcion AS grado, n.descripcion AS nivel, g.status "
-        "FROM grados g JOIN niveles n ON g.clave_nivel = n.idniveles") + where);
+    db::Query& q = run.statement(
+        dm->q1, QStringLiteral("SELECT g.idgrados, g.descripcion AS grado, n.descripcion AS nivel, g.status "
+                               "FROM grados g JOIN niveles n ON g.clave_nivel = n.idniveles")
+                    + where);
     if (run.open(q)) run.preview(gradesLayout(q));
     FormShow();
 }

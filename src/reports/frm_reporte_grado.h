@@ -8,8 +8,8 @@ class Tf_reporte_grado : public reports::ReportForm {
 public:
     explicit Tf_reporte_grado(QWidget* parent = nullptr);
 
-    QComboBox* cmbTipo;                 // "Todos", "Status"
-    reports::RadioGroup* rgStatus;      // "Activo", "No activo"
+    QComboBox* cmbTipo;            // "Todos", "Status"
+    reports::RadioGroup* rgStatus; // "Activo", "No activo"
 
 public slots:
     void FormShow() override;

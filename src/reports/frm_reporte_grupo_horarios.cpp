@@ -5,22 +5,22 @@
 #include "core/sesion.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/messages.h"
-#include "reports/grupo_horarios_tmp.h"
 #include "reportkit/header_lines.h"
 #include "reportkit/report_header.h"
 #include "reportkit/report_rows.h"
-#include <QSignalBlocker>
+#include "reports/grupo_horarios_tmp.h"
 #include <QComboBox>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 Tf_reporte_grupo_horarios* f_reporte_grupo_horarios = nullptr;
 
 namespace {
 const QString kGroupTimetableReportFirst = QStringLiteral(".::SELECCIONE::.");
 const QString kGroupTimetableReportTitle = QStringLiteral("Reporte de Grupos con sus Horarios");
-const QStringList kGroupTimetableReportColumns = {QStringLiteral("entrada"), QStringLiteral("salida"), QStringLiteral("lunes"),
-                               QStringLiteral("martes"), QStringLiteral("miercoles"), QStringLiteral("jueves"),
-                               QStringLiteral("viernes"), QStringLiteral("sabado")};
+const QStringList kGroupTimetableReportColumns = {
+    QStringLiteral("entrada"),   QStringLiteral("salida"), QStringLiteral("lunes"),   QStringLiteral("martes"),
+    QStringLiteral("miercoles"), QStringLiteral("jueves"), QStringLiteral("viernes"), QStringLiteral("sabado")};
 
 } // namespace
 
@@ -163,18 +163,20 @@ void Tf_reporte_grupo_horarios::btnImprimirClick()
     }
     reports::PrintRun run(*this);
     db::Query& q = run.statement(dm->q1, QStringLiteral("SELECT entrada, salida, lunes, martes, miercoles, jueves, "
-                                                         "viernes, sabado FROM grupo_horarios_tmp "
-                                                         "WHERE id_usuario = :u ORDER BY entrada"));
+                                                        "viernes, sabado FROM grupo_horarios_tmp "
+                                                        "WHERE id_usuario = :u ORDER BY entrada"));
     q.param(":u", sesion.id_usuario);
     if (!run.open(q, reports::EmptyResult::notice(QStringLiteral("No se encontraron registros.")))) return;
     db::Query& law = run.use(dm->q2);
-    law.sql(QStringLiteral("SELECT h.id_materia, MIN(m.clave) AS clave, MIN(m.materia) AS materia "
-                           "FROM relacion_grupo_horarios h JOIN materias m ON m.idmaterias = h.id_materia "
-                           "WHERE h.id_grupo = :g AND h.ciclo_escolar = :c GROUP BY h.id_materia ORDER BY h.id_materia"));
+    law.sql(
+        QStringLiteral("SELECT h.id_materia, MIN(m.clave) AS clave, MIN(m.materia) AS materia "
+                       "FROM relacion_grupo_horarios h JOIN materias m ON m.idmaterias = h.id_materia "
+                       "WHERE h.id_grupo = :g AND h.ciclo_escolar = :c GROUP BY h.id_materia ORDER BY h.id_materia"));
     law.param(":g", cmbGruposID->currentText());
     law.param(":c", cmbCiclo->currentText());
     law.open();
-    for (; !law.eof(); law.next()) qrMemo << law.field("clave").str() + QStringLiteral(": ") + law.field("materia").str();
+    for (; !law.eof(); law.next())
+        qrMemo << law.field("clave").str() + QStringLiteral(": ") + law.field("materia").str();
     law.close();
 
     report::Layout l;
@@ -190,7 +192,9 @@ void Tf_reporte_grupo_horarios::btnImprimirClick()
     reports::headerLine(l, QStringLiteral("grupo"), QStringLiteral("GRUPO: ") + cmbGrupos->currentText());
     const report::Font f = report::font(QStringLiteral("Arial"), 9);
     l.detail.height = 5;
-    for (int c = 0; c < 8; ++c) l.detail.field(kGroupTimetableReportColumns[c], QRectF(c * 33.0, 0.5, 32, 4.5), kGroupTimetableReportColumns[c], f);
+    for (int c = 0; c < 8; ++c)
+        l.detail.field(kGroupTimetableReportColumns[c], QRectF(c * 33.0, 0.5, 32, 4.5), kGroupTimetableReportColumns[c],
+                       f);
     l.summary.memo(QStringLiteral("qrMemo"), QRectF(0, 3, 180, 5), qrMemo.join(QLatin1Char('\n')), f);
     run.preview(l);
 }

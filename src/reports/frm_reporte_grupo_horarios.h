@@ -15,7 +15,7 @@ public:
     QComboBox* cmbGrupos;
     QComboBox* cmbGruposID;
     ui::Grid* g;
-    QStringList qrMemo;   // the legend, one line per subject
+    QStringList qrMemo; // the legend, one line per subject
 
 public slots:
     void FormShow() override;

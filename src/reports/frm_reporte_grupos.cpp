@@ -35,7 +35,8 @@ report::Layout groupsLayout(db::Query& q)
 } // namespace
 
 Tf_reporte_grupos::Tf_reporte_grupos(QWidget* parent)
-    : ReportForm(QStringLiteral("f_reporte_grupos"), kGroupsReportTitle, QStringLiteral("   ") + kGroupsReportTitle, parent)
+    : ReportForm(QStringLiteral("f_reporte_grupos"), kGroupsReportTitle, QStringLiteral("   ") + kGroupsReportTitle,
+                 parent)
 {
     rgTipo = new reports::RadioGroup(QStringLiteral("rgTipo"), QStringLiteral("Tipo "),
                                      {QStringLiteral("Todos"), QStringLiteral("Grado")});
@@ -61,15 +62,9 @@ void Tf_reporte_grupos::FormShow()
     reports::fillGradeList(cmbGrado, dm->q1);
 }
 
-void Tf_reporte_grupos::rgTipoClick(int index)
-{
-    cmbGrado->setEnabled(index == 1);
-}
+void Tf_reporte_grupos::rgTipoClick(int index) { cmbGrado->setEnabled(index == 1); }
 
-void Tf_reporte_grupos::cmbGradoChange(int)
-{
-    txtIdGrado->setText(reports::chosenGradeId(cmbGrado));
-}
+void Tf_reporte_grupos::cmbGradoChange(int) { txtIdGrado->setText(reports::chosenGradeId(cmbGrado)); }
 
 void Tf_reporte_grupos::gradeBackToPlaceholder()
 {

@@ -9,9 +9,9 @@ class Tf_reporte_grupos : public reports::ReportForm {
 public:
     explicit Tf_reporte_grupos(QWidget* parent = nullptr);
 
-    reports::RadioGroup* rgTipo;   // "Todos", "Grado"
-    QComboBox* cmbGrado;           // every grade as "<grade> <level>"
-    QLineEdit* txtIdGrado;         // hidden: idgrados of the chosen grade
+    reports::RadioGroup* rgTipo; // "Todos", "Grado"
+    QComboBox* cmbGrado;         // every grade as "<grade> <level>"
+    QLineEdit* txtIdGrado;       // hidden: idgrados of the chosen grade
 
 public slots:
     void FormShow() override;

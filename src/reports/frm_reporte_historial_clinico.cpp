@@ -3,8 +3,8 @@
 #include "core/sesion.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/guard.h"
-#include "reportkit/report_header.h"
 #include "platform/ui/search_grid.h"
+#include "reportkit/report_header.h"
 
 Tf_reporte_historial_clinico* f_reporte_historial_clinico = nullptr;
 
@@ -13,7 +13,8 @@ const QString kClinicalHistoryReportTitle = QStringLiteral("Reporte Historial Cl
 } // namespace
 
 Tf_reporte_historial_clinico::Tf_reporte_historial_clinico(QWidget* parent)
-    : ReportForm(QStringLiteral("f_reporte_historial_clinico"), kClinicalHistoryReportTitle, kClinicalHistoryReportTitle, parent)
+    : ReportForm(QStringLiteral("f_reporte_historial_clinico"), kClinicalHistoryReportTitle,
+                 kClinicalHistoryReportTitle, parent)
 {
     txtDescripcion = new QLineEdit;
     txtDescripcion->setObjectName(QStringLiteral("txtDescripcion"));
@@ -46,10 +47,10 @@ void Tf_reporte_historial_clinico::txtDescripcionChange() { fillStudents(txtDesc
 void Tf_reporte_historial_clinico::fillStudents(const QString& content)
 {
     db::Query& q = dm->q1;
-    QString sql = QStringLiteral(
-        "SELECT a.matricula, CONCAT_WS(' ', a.apellidop, a.apellidom) AS apellidos, a.nombres, a.status,"
-        " g.descripcion AS grado, gr.grupo FROM alumnos a LEFT JOIN grados g ON g.idgrados = a.id_grado"
-        " LEFT JOIN grupos gr ON gr.idgrupos = a.id_grupo");
+    QString sql =
+        QStringLiteral("SELECT a.matricula, CONCAT_WS(' ', a.apellidop, a.apellidom) AS apellidos, a.nombres, a.status,"
+                       " g.descripcion AS grado, gr.grupo FROM alumnos a LEFT JOIN grados g ON g.idgrados = a.id_grado"
+                       " LEFT JOIN grupos gr ON gr.idgrupos = a.id_grupo");
     if (!content.isEmpty())
         sql += QStringLiteral(" WHERE a.apellidop LIKE :t OR a.apellidom LIKE :t OR a.nombres LIKE :t");
     q.sql(sql + QStringLiteral(" ORDER BY a.matricula"));
@@ -61,7 +62,7 @@ void Tf_reporte_historial_clinico::fillStudents(const QString& content)
     int r = 1;
     for (; !q.eof(); q.next(), ++r) {
         const QString gridCells[] = {q.field("matricula").str(), q.field("apellidos").str(), q.field("nombres").str(),
-                                  q.field("status").str(),    q.field("grado").str(),     q.field("grupo").str()};
+                                     q.field("status").str(),    q.field("grado").str(),     q.field("grupo").str()};
         for (int c = 0; c < 6; ++c) gridAlumnos->setCell(c, r, gridCells[c]);
         gridAlumnos->setRowColor(r, gridCells[3] == QLatin1String("Baja") ? QColor(Qt::red) : QColor(Qt::black));
     }
@@ -73,11 +74,13 @@ void Tf_reporte_historial_clinico::btnImprimirClick()
     const int r = gridAlumnos->row();
     const QString enrolment = r >= 1 ? gridAlumnos->cell(0, r) : QString();
     reports::PrintRun run(*this);
-    db::Query& q = run.statement(dm->q1, QStringLiteral(
-        "SELECT h.*, CONCAT_WS(' ', a.apellidop, a.apellidom, a.nombres) AS nombre_alumno, g.descripcion AS Grado,"
-        " gr.grupo, a.status FROM historial_clinico h JOIN alumnos a ON a.matricula = h.matricula"
-        " LEFT JOIN grados g ON g.idgrados = a.id_grado LEFT JOIN grupos gr ON gr.idgrupos = a.id_grupo"
-        " WHERE h.matricula = :m"));
+    db::Query& q = run.statement(
+        dm->q1,
+        QStringLiteral(
+            "SELECT h.*, CONCAT_WS(' ', a.apellidop, a.apellidom, a.nombres) AS nombre_alumno, g.descripcion AS Grado,"
+            " gr.grupo, a.status FROM historial_clinico h JOIN alumnos a ON a.matricula = h.matricula"
+            " LEFT JOIN grados g ON g.idgrados = a.id_grado LEFT JOIN grupos gr ON gr.idgrupos = a.id_grupo"
+            " WHERE h.matricula = :m"));
     q.param(":m", enrolment);
     if (!run.open(q, reports::EmptyResult::notice(QStringLiteral("No Existen Registros.")))) return;
     run.preview(reports::clinicalHistoryLayout(q, sesion));

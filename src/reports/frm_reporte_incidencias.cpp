@@ -6,7 +6,9 @@
 
 Tf_reporte_incidencias* f_reporte_incidencias = nullptr;
 
-Tf_reporte_incidencias::Tf_reporte_incidencias(QWidget* parent) : ReportForm(QStringLiteral("f_reporte_incidencias"), QStringLiteral("Reporte de incidencias"), QStringLiteral("Reporte de Incidencias"), parent)
+Tf_reporte_incidencias::Tf_reporte_incidencias(QWidget* parent)
+    : ReportForm(QStringLiteral("f_reporte_incidencias"), QStringLiteral("Reporte de incidencias"),
+                 QStringLiteral("Reporte de Incidencias"), parent)
 {
     ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_incidencias::btnImprimirClick);
 }
@@ -14,11 +16,14 @@ Tf_reporte_incidencias::Tf_reporte_incidencias(QWidget* parent) : ReportForm(QSt
 void Tf_reporte_incidencias::btnImprimirClick()
 {
     reports::PrintRun run(*this);
-    db::Query& q = run.statement(dm->q1, QStringLiteral("SELECT clave, incidencia FROM incidencias ORDER BY id_incidencias"));
+    db::Query& q =
+        run.statement(dm->q1, QStringLiteral("SELECT clave, incidencia FROM incidencias ORDER BY id_incidencias"));
     q.open();
     if (q.eof()) {
         ui::info(QStringLiteral("No se encontraron datos"), QStringLiteral("Incidencias"));
         return;
     }
-    run.preview(reports::listLayout(QStringLiteral("Reporte de Incidencia"), q, {{QStringLiteral("Clave"), QStringLiteral("clave"), 0, 25}, {QStringLiteral("Incidencias"), QStringLiteral("incidencia"), 30, 150}}));
+    run.preview(reports::listLayout(QStringLiteral("Reporte de Incidencia"), q,
+                                    {{QStringLiteral("Clave"), QStringLiteral("clave"), 0, 25},
+                                     {QStringLiteral("Incidencias"), QStringLiteral("incidencia"), 30, 150}}));
 }

@@ -2,9 +2,9 @@
 #include "core/conexiones.h"
 #include "core/sesion.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/search_grid.h"
 #include "reportkit/report_header.h"
 #include "reportkit/report_rows.h"
-#include "platform/ui/search_grid.h"
 #include <QSignalBlocker>
 
 Tf_reporte_maestro_asignatura* f_reporte_maestro_asignatura = nullptr;
@@ -25,7 +25,8 @@ void bindTeacherSubjectReport(db::Query& q, const QStringList& ids)
 } // namespace
 
 Tf_reporte_maestro_asignatura::Tf_reporte_maestro_asignatura(QWidget* parent)
-    : ReportForm(QStringLiteral("f_reporte_maestro_asignatura"), QStringLiteral("Reporte de maestros con sus asignaturas"),
+    : ReportForm(QStringLiteral("f_reporte_maestro_asignatura"),
+                 QStringLiteral("Reporte de maestros con sus asignaturas"),
                  QStringLiteral("   Reporte de maestros con sus asignaturas"), parent)
 {
     tMaestro = new QLineEdit;
@@ -37,7 +38,10 @@ Tf_reporte_maestro_asignatura::Tf_reporte_maestro_asignatura(QWidget* parent)
     addFilterRow(chktodos);
     g = new ui::Grid(this);
     g->setObjectName(QStringLiteral("g"));
-    prepareSearch(g, {{QString(), 0}, {QStringLiteral("Clave"), 80}, {QStringLiteral("Nombre"), 220}, {QStringLiteral("Tipo"), 100}});
+    prepareSearch(g, {{QString(), 0},
+                      {QStringLiteral("Clave"), 80},
+                      {QStringLiteral("Nombre"), 220},
+                      {QStringLiteral("Tipo"), 100}});
     g->setRows(2);
     body()->addWidget(g, 1);
     lstMaestros = new QListWidget(this);
@@ -54,7 +58,8 @@ Tf_reporte_maestro_asignatura::Tf_reporte_maestro_asignatura(QWidget* parent)
     ui::connect(tMaestro, &QLineEdit::textEdited, this, &Tf_reporte_maestro_asignatura::tMaestroChange);
     ui::connect(g, &ui::Grid::rowChosen, this, &Tf_reporte_maestro_asignatura::gDblClick);
     ui::connect(lstMaestros, &QListWidget::itemClicked, this, &Tf_reporte_maestro_asignatura::lstMaestrosClick);
-    ui::connect(lstMaestros, &QListWidget::itemDoubleClicked, this, &Tf_reporte_maestro_asignatura::lstMaestrosDblClick);
+    ui::connect(lstMaestros, &QListWidget::itemDoubleClicked, this,
+                &Tf_reporte_maestro_asignatura::lstMaestrosDblClick);
     ui::connect(chktodos, &QCheckBox::clicked, this, &Tf_reporte_maestro_asignatura::chktodosClick);
     ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_reporte_maestro_asignatura::btnLimpiarClick);
     ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_maestro_asignatura::btnImprimirClick);
@@ -70,7 +75,9 @@ void Tf_reporte_maestro_asignatura::FormShow()
     fillSearch(g, q, [](const db::Query& r) {
         const qint64 t = r.field("tipo_empleado").integer();
         return QStringList{r.field("id").str(), r.field("clave").str(), r.field("nombre").str(),
-                           t == 2 ? QStringLiteral("Maestro") : t == 3 ? QStringLiteral("Tutor") : QString()};
+                           t == 2   ? QStringLiteral("Maestro")
+                           : t == 3 ? QStringLiteral("Tutor")
+                                    : QString()};
     });
     btnLimpiarClick();
 }
@@ -78,8 +85,9 @@ void Tf_reporte_maestro_asignatura::FormShow()
 void Tf_reporte_maestro_asignatura::tMaestroChange()
 {
     db::Query& q = dm->q1;
-    q.sql(QStringLiteral("SELECT id, clave_empleado, CONCAT(nombre, ' ', ap_paterno, ' ', ap_materno) AS nombre "
-                         "FROM empleados WHERE nombre LIKE :a OR ap_paterno LIKE :b OR ap_materno LIKE :c ORDER BY nombre"));
+    q.sql(QStringLiteral(
+        "SELECT id, clave_empleado, CONCAT(nombre, ' ', ap_paterno, ' ', ap_materno) AS nombre "
+        "FROM empleados WHERE nombre LIKE :a OR ap_paterno LIKE :b OR ap_materno LIKE :c ORDER BY nombre"));
     const QString p = ui::containsPattern(tMaestro->text());
     q.param(":a", p);
     q.param(":b", p);
@@ -153,30 +161,34 @@ void Tf_reporte_maestro_asignatura::btnImprimirClick()
     QStringList ids;
     for (int i = 0; i < lstId->count(); ++i) ids << lstId->item(i)->text();
     reports::PrintRun run(*this);
-    db::Query& q = run.statement(dm->q1, QStringLiteral("SELECT id, CONCAT(ap_paterno, ' ', ap_materno, ' ', nombre) AS maestro "
-                                                         "FROM empleados WHERE id IN (") +
-                                             teacherSubjectReportMarks(int(ids.size())) + QStringLiteral(") ORDER BY maestro, id"));
+    db::Query& q = run.statement(
+        dm->q1, QStringLiteral("SELECT id, CONCAT(ap_paterno, ' ', ap_materno, ' ', nombre) AS maestro "
+                               "FROM empleados WHERE id IN (")
+                    + teacherSubjectReportMarks(int(ids.size())) + QStringLiteral(") ORDER BY maestro, id"));
     bindTeacherSubjectReport(q, ids);
     if (!run.open(q)) return;
     // Every chosen teacher's subjects in one statement; one "SIN ASIGNATURAS"
     // line for a teacher without any.
     db::Query& childItems = run.statement(
-        dm->q2, QStringLiteral("SELECT e.id AS id_maestro, IF(m.idmaterias IS NULL, 'SIN ASIGNATURAS', m.materia) AS materia, "
-                               "g.descripcion AS grado, n.descripcion AS nivel FROM empleados e "
-                               "LEFT JOIN relacion_maestros_asignaturas r ON r.id_maestro = e.id "
-                               "LEFT JOIN materias m ON m.idmaterias = r.id_asignatura "
-                               "LEFT JOIN grados g ON g.idgrados = m.clave_grado "
-                               "LEFT JOIN niveles n ON n.idniveles = g.clave_nivel WHERE e.id IN (") +
-                    teacherSubjectReportMarks(int(ids.size())) + QStringLiteral(") AND (r.id_maestro IS NULL OR m.idmaterias IS NOT NULL) "
-                                                             "ORDER BY e.id"));
+        dm->q2,
+        QStringLiteral("SELECT e.id AS id_maestro, IF(m.idmaterias IS NULL, 'SIN ASIGNATURAS', m.materia) AS materia, "
+                       "g.descripcion AS grado, n.descripcion AS nivel FROM empleados e "
+                       "LEFT JOIN relacion_maestros_asignaturas r ON r.id_maestro = e.id "
+                       "LEFT JOIN materias m ON m.idmaterias = r.id_asignatura "
+                       "LEFT JOIN grados g ON g.idgrados = m.clave_grado "
+                       "LEFT JOIN niveles n ON n.idniveles = g.clave_nivel WHERE e.id IN (")
+            + teacherSubjectReportMarks(int(ids.size()))
+            + QStringLiteral(") AND (r.id_maestro IS NULL OR m.idmaterias IS NOT NULL) "
+                             "ORDER BY e.id"));
     bindTeacherSubjectReport(childItems, ids);
     childItems.open();
     report::Layout l;
     l.name = kTeacherSubjectReportTitle;
     l.rows = reports::rowsOf(q);
-    report::CommonHeader h = reports::commonHeader(
-        sesion, kTeacherSubjectReportTitle,
-        {{QStringLiteral("ASIGNATURA"), 5, 90}, {QStringLiteral("GRADO"), 100, 45}, {QStringLiteral("NIVEL"), 150, 40}});
+    report::CommonHeader h = reports::commonHeader(sesion, kTeacherSubjectReportTitle,
+                                                   {{QStringLiteral("ASIGNATURA"), 5, 90},
+                                                    {QStringLiteral("GRADO"), 100, 45},
+                                                    {QStringLiteral("NIVEL"), 150, 40}});
     h.cycleLabel = QStringLiteral("CICLO:");
     reports::frame(l, h);
     l.detail.height = 6;

@@ -25,17 +25,17 @@ QString timetablesStatement(const QString& filter)
                "CONCAT(g.descripcion, ' ', gr.grupo, ' ', n.descripcion, ' - ', m.materia) AS grupo_materia "
                "FROM relacion_grupo_horarios h JOIN grupos gr ON gr.idgrupos = h.id_grupo "
                "JOIN grados g ON g.idgrados = gr.clave_grado JOIN niveles n ON n.idniveles = g.clave_nivel "
-               "JOIN empleados e ON e.id = h.id_maestro JOIN materias m ON m.idmaterias = h.id_materia WHERE ") +
-           filter +
-           QStringLiteral(" ORDER BY h.id_maestro, FIELD(h.nombre_tab, 'lunes', 'martes', 'miercoles', 'jueves', "
-                          "'viernes', 'sabado') = 0, FIELD(h.nombre_tab, 'lunes', 'martes', 'miercoles', 'jueves', "
-                          "'viernes', 'sabado'), h.hora_entrada, h.minutos_entrada");
+               "JOIN empleados e ON e.id = h.id_maestro JOIN materias m ON m.idmaterias = h.id_materia WHERE ")
+           + filter
+           + QStringLiteral(" ORDER BY h.id_maestro, FIELD(h.nombre_tab, 'lunes', 'martes', 'miercoles', 'jueves', "
+                            "'viernes', 'sabado') = 0, FIELD(h.nombre_tab, 'lunes', 'martes', 'miercoles', 'jueves', "
+                            "'viernes', 'sabado'), h.hora_entrada, h.minutos_entrada");
 }
 
 const std::vector<report::Column> kTeacherTimetableReportColumns = {{QStringLiteral("Día"), 0, 25},
-                                               {QStringLiteral("Hora entrada"), 27, 25},
-                                               {QStringLiteral("Hora salida"), 54, 25},
-                                               {QStringLiteral("Grupo y materia"), 81, 109}};
+                                                                    {QStringLiteral("Hora entrada"), 27, 25},
+                                                                    {QStringLiteral("Hora salida"), 54, 25},
+                                                                    {QStringLiteral("Grupo y materia"), 81, 109}};
 
 void slotLine(report::Band& b)
 {
@@ -43,7 +43,8 @@ void slotLine(report::Band& b)
     b.height = 5;
     const char* campos[] = {"dia", "inicio", "fin", "grupo_materia"};
     for (size_t i = 0; i < 4; ++i)
-        b.field(QString::fromLatin1(campos[i]), QRectF(kTeacherTimetableReportColumns[i].x, 0.5, kTeacherTimetableReportColumns[i].width, 4.5),
+        b.field(QString::fromLatin1(campos[i]),
+                QRectF(kTeacherTimetableReportColumns[i].x, 0.5, kTeacherTimetableReportColumns[i].width, 4.5),
                 QString::fromLatin1(campos[i]), f);
 }
 } // namespace
@@ -78,7 +79,7 @@ Tf_reporte_maestro_horarios::Tf_reporte_maestro_horarios(QWidget* parent)
     ui::connect(btnSalir, &QPushButton::clicked, this, &Tf_reporte_maestro_horarios::btnSalirClick);
 }
 
-void Tf_reporte_maestro_horarios::FormShow() {}
+void Tf_reporte_maestro_horarios::FormShow() { }
 
 void Tf_reporte_maestro_horarios::rdFiltroClick(int index)
 {
@@ -108,7 +109,8 @@ void Tf_reporte_maestro_horarios::btnImprimirClick()
         q.param(":t", edBusquedaID->text().isEmpty() ? db::Value() : db::Value(edBusquedaID->text()));
         if (!run.open(q, reports::EmptyResult::notice(QStringLiteral("No se encontraron registros")))) return;
         l.rows = reports::rowsOf(q);
-        report::CommonHeader h = reports::commonHeader(sesion, kTeacherTimetableReportTitle, kTeacherTimetableReportColumns);
+        report::CommonHeader h =
+            reports::commonHeader(sesion, kTeacherTimetableReportTitle, kTeacherTimetableReportColumns);
         h.cycleLabel = QStringLiteral("CICLO:");
         reports::frame(l, h);
         reports::headerLine(l, QStringLiteral("maestro"), edBusqueda->text());
@@ -116,16 +118,18 @@ void Tf_reporte_maestro_horarios::btnImprimirClick()
     } else {
         // One line per teacher id (homonyms both print), ordered by name.
         db::Query& q = run.statement(
-            dm->q1, QStringLiteral("SELECT h.id_maestro, CONCAT(e.nombre, ' ', e.ap_paterno, ' ', e.ap_materno) AS empleado, "
-                                   "CONCAT(e.nombre, ' ', e.ap_paterno, ' ', e.ap_materno, CASE e.tipo_empleado "
-                                   "WHEN 2 THEN ' (MAESTRO)' WHEN 3 THEN ' (TUTOR)' ELSE '' END) AS titulo "
-                                   "FROM relacion_grupo_horarios h JOIN empleados e ON e.id = h.id_maestro "
-                                   "GROUP BY h.id_maestro ORDER BY empleado, h.id_maestro"));
+            dm->q1,
+            QStringLiteral("SELECT h.id_maestro, CONCAT(e.nombre, ' ', e.ap_paterno, ' ', e.ap_materno) AS empleado, "
+                           "CONCAT(e.nombre, ' ', e.ap_paterno, ' ', e.ap_materno, CASE e.tipo_empleado "
+                           "WHEN 2 THEN ' (MAESTRO)' WHEN 3 THEN ' (TUTOR)' ELSE '' END) AS titulo "
+                           "FROM relacion_grupo_horarios h JOIN empleados e ON e.id = h.id_maestro "
+                           "GROUP BY h.id_maestro ORDER BY empleado, h.id_maestro"));
         if (!run.open(q, reports::EmptyResult::notice(QStringLiteral("No existen registros.")))) return;
         l.rows = reports::rowsOf(q);
         db::Query& childItems = run.statement(dm->q2, timetablesStatement(QStringLiteral("1 = 1")));
         childItems.open();
-        report::CommonHeader h = reports::commonHeader(sesion, kTeacherTimetableReportTitle, kTeacherTimetableReportColumns);
+        report::CommonHeader h =
+            reports::commonHeader(sesion, kTeacherTimetableReportTitle, kTeacherTimetableReportColumns);
         h.cycleLabel = QStringLiteral("CICLO:");
         reports::frame(l, h);
         l.detail.height = 6;

@@ -9,7 +9,7 @@ class Tf_reporte_maestro_horarios : public reports::ReportForm {
 public:
     explicit Tf_reporte_maestro_horarios(QWidget* parent = nullptr);
 
-    reports::RadioGroup* rdFiltro;   // "POR MAESTRO", "GENERAL"
+    reports::RadioGroup* rdFiltro; // "POR MAESTRO", "GENERAL"
     QLineEdit* edBusqueda;
     QLineEdit* edBusquedaID;
     QPushButton* btnBuscar;

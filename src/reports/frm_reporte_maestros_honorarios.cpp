@@ -13,8 +13,9 @@ Tf_reporte_maestros_honorarios::Tf_reporte_maestros_honorarios(QWidget* parent)
     : ReportForm(QStringLiteral("f_reporte_maestros_honorarios"), QStringLiteral("REPORTES"),
                  QStringLiteral("   Reporte de maestros  Honorarios"), parent)
 {
-    rgstatus = new reports::RadioGroup(QStringLiteral("rgstatus"), QStringLiteral("Status"),
-                                       {QStringLiteral("Todos"), QStringLiteral("Activos"), QStringLiteral("No Activos")});
+    rgstatus =
+        new reports::RadioGroup(QStringLiteral("rgstatus"), QStringLiteral("Status"),
+                                {QStringLiteral("Todos"), QStringLiteral("Activos"), QStringLiteral("No Activos")});
     rgstatus->setItemIndex(0);
     addFilterRow(rgstatus);
     Rgtipo = new reports::RadioGroup(QStringLiteral("Rgtipo"), QStringLiteral("Tipo"),

@@ -8,8 +8,8 @@ class Tf_reporte_maestros_honorarios : public reports::ReportForm {
     Q_OBJECT
 public:
     explicit Tf_reporte_maestros_honorarios(QWidget* parent = nullptr);
-    reports::RadioGroup* rgstatus;   // "Todos", "Activos", "No Activos"
-    reports::RadioGroup* Rgtipo;     // "Semanal", "Mensual"
+    reports::RadioGroup* rgstatus; // "Todos", "Activos", "No Activos"
+    reports::RadioGroup* Rgtipo;   // "Semanal", "Mensual"
     QDateEdit* Date1;
     QDateEdit* Date2;
     QLabel* lblDesde;

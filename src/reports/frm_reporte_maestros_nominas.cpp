@@ -9,8 +9,9 @@ Tf_reporte_maestros_nominas::Tf_reporte_maestros_nominas(QWidget* parent)
     : ReportForm(QStringLiteral("f_reporte_maestros_nominas"), QStringLiteral("REPORTES"),
                  QStringLiteral("   Reporte de maestros  Nómina"), parent)
 {
-    rgstatus = new reports::RadioGroup(QStringLiteral("rgstatus"), QStringLiteral("Status"),
-                                       {QStringLiteral("Todos"), QStringLiteral("Activos"), QStringLiteral("No Activos")});
+    rgstatus =
+        new reports::RadioGroup(QStringLiteral("rgstatus"), QStringLiteral("Status"),
+                                {QStringLiteral("Todos"), QStringLiteral("Activos"), QStringLiteral("No Activos")});
     rgstatus->setItemIndex(0);
     addFilterRow(rgstatus);
     addWaitingPanel();

@@ -6,7 +6,7 @@ class Tf_reporte_maestros_nominas : public reports::ReportForm {
     Q_OBJECT
 public:
     explicit Tf_reporte_maestros_nominas(QWidget* parent = nullptr);
-    reports::RadioGroup* rgstatus;   // "Todos", "Activos", "No Activos"
+    reports::RadioGroup* rgstatus; // "Todos", "Activos", "No Activos"
 
 public slots:
     void btnImprimirClick();

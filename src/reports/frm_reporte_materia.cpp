@@ -35,11 +35,12 @@ report::Layout subjectsLayout(db::Query& q)
 } // namespace
 
 Tf_reporte_materia::Tf_reporte_materia(QWidget* parent)
-    : ReportForm(QStringLiteral("f_reporte_materia"), kSubjectReportTitle, QStringLiteral("   Reporte de Asignatura"), parent)
+    : ReportForm(QStringLiteral("f_reporte_materia"), kSubjectReportTitle, QStringLiteral("   Reporte de Asignatura"),
+                 parent)
 {
-    rgTipo = new reports::RadioGroup(QStringLiteral("rgTipo"), QStringLiteral("Tipo"),
-                                     {QStringLiteral("Todas"), QStringLiteral("Asignatura"), QStringLiteral("Grupo"),
-                                      QStringLiteral("Nivel")});
+    rgTipo = new reports::RadioGroup(
+        QStringLiteral("rgTipo"), QStringLiteral("Tipo"),
+        {QStringLiteral("Todas"), QStringLiteral("Asignatura"), QStringLiteral("Grupo"), QStringLiteral("Nivel")});
     addFilterRow(rgTipo);
     txtAsignatura = new QLineEdit;
     txtAsignatura->setObjectName(QStringLiteral("txtAsignatura"));
@@ -88,15 +89,12 @@ void Tf_reporte_materia::rgTipoClick(int index)
     cmbNivel->setEnabled(index == 3);
 }
 
-void Tf_reporte_materia::cmbGrupoChange(int)
-{
-    txtIdGrado->setText(reports::chosenGradeId(cmbGrupo));
-}
+void Tf_reporte_materia::cmbGrupoChange(int) { txtIdGrado->setText(reports::chosenGradeId(cmbGrupo)); }
 
 void Tf_reporte_materia::btnImprimirClick()
 {
     const int kind = rgTipo->itemIndex();
-    if (kind < 0) return;   // no kind chosen: nothing happens
+    if (kind < 0) return; // no kind chosen: nothing happens
     reports::PrintRun run(*this);
     db::Query& q = run.use(dm->q1);
     switch (kind) {
@@ -110,11 +108,10 @@ void Tf_reporte_materia::btnImprimirClick()
         break;
     case 3:
         q.sql(kSubjectReportSubjects + QStringLiteral(" WHERE n.descripcion = :nivel"));
-        q.param(QStringLiteral(":nivel"), cmbNivel->currentIndex() < 0 ? db::Value() : db::Value(cmbNivel->currentText()));
+        q.param(QStringLiteral(":nivel"),
+                cmbNivel->currentIndex() < 0 ? db::Value() : db::Value(cmbNivel->currentText()));
         break;
-    default:
-        q.sql(kSubjectReportSubjects);
-        break;
+    default: q.sql(kSubjectReportSubjects); break;
     }
     if (run.open(q)) run.preview(subjectsLayout(q));
     resetFilters();

@@ -9,14 +9,14 @@ class Tf_reporte_materia : public reports::ReportForm {
 public:
     explicit Tf_reporte_materia(QWidget* parent = nullptr);
 
-    reports::RadioGroup* rgTipo;   // "Todas", "Asignatura", "Grupo", "Nivel"
+    reports::RadioGroup* rgTipo; // "Todas", "Asignatura", "Grupo", "Nivel"
     QLabel* lblAsignatura;
     QLineEdit* txtAsignatura;
     QLabel* lblGrupo;
-    QComboBox* cmbGrupo;           // every grade as "<grade> <level>"
+    QComboBox* cmbGrupo; // every grade as "<grade> <level>"
     QLabel* lblNivel;
-    QComboBox* cmbNivel;           // every level's descripcion
-    QLineEdit* txtIdGrado;         // hidden: idgrados of the chosen grade
+    QComboBox* cmbNivel;   // every level's descripcion
+    QLineEdit* txtIdGrado; // hidden: idgrados of the chosen grade
 
 public slots:
     void FormShow() override;

@@ -26,10 +26,11 @@ report::Layout levelsLayout(db::Query& q)
     l.detail.text(QStringLiteral("status"), QRectF(95, 0.5, 45, 4.5), QString(), f);
     l.detail.text(QStringLiteral("semestral"), QRectF(145, 0.5, 45, 4.5), QString(), f);
     l.detail.beforePrint = [](report::BandContext& c) {
-        c.item(QStringLiteral("status")).setText(c.field(QStringLiteral("status")).integer() == 1
-                                                     ? QStringLiteral("Activo") : QStringLiteral("No activo"));
-        c.item(QStringLiteral("semestral")).setText(c.field(QStringLiteral("semestral")).integer() == 1
-                                                        ? QStringLiteral("Si") : QStringLiteral("No"));
+        c.item(QStringLiteral("status"))
+            .setText(c.field(QStringLiteral("status")).integer() == 1 ? QStringLiteral("Activo")
+                                                                      : QStringLiteral("No activo"));
+        c.item(QStringLiteral("semestral"))
+            .setText(c.field(QStringLiteral("semestral")).integer() == 1 ? QStringLiteral("Si") : QStringLiteral("No"));
     };
     return l;
 }
@@ -37,7 +38,8 @@ report::Layout levelsLayout(db::Query& q)
 } // namespace
 
 Tf_reporte_nivel::Tf_reporte_nivel(QWidget* parent)
-    : ReportForm(QStringLiteral("f_reporte_nivel"), kLevelReportTitle, QStringLiteral("   ") + kLevelReportTitle, parent)
+    : ReportForm(QStringLiteral("f_reporte_nivel"), kLevelReportTitle, QStringLiteral("   ") + kLevelReportTitle,
+                 parent)
 {
     cmbTipo = new QComboBox;
     cmbTipo->setObjectName(QStringLiteral("cmbTipo"));
@@ -52,7 +54,7 @@ Tf_reporte_nivel::Tf_reporte_nivel(QWidget* parent)
     addFilterRow(rgSemestral);
     ui::connect(cmbTipo, &QComboBox::activated, this, &Tf_reporte_nivel::cmbTipoChange);
     ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_nivel::btnImprimirClick);
-    FormShow();   // hidden radio groups from the start, as after every showing
+    FormShow(); // hidden radio groups from the start, as after every showing
 }
 
 void Tf_reporte_nivel::FormShow()
@@ -88,8 +90,7 @@ void Tf_reporte_nivel::btnImprimirClick()
         where = rgSemestral->itemIndex() == 0 ? QStringLiteral(" WHERE semestral = 1")
                                               : QStringLiteral(" WHERE semestral = 0");
         break;
-    default:
-        break;
+    default: break;
     }
     db::Query& q = run.statement(dm->q1, QStringLiteral("SELECT * FROM niveles") + where);
     if (run.open(q)) run.preview(levelsLayout(q));

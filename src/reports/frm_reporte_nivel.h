@@ -8,9 +8,9 @@ class Tf_reporte_nivel : public reports::ReportForm {
 public:
     explicit Tf_reporte_nivel(QWidget* parent = nullptr);
 
-    QComboBox* cmbTipo;                 // "Todos", "Status", "Semestral"
-    reports::RadioGroup* rgStatus;      // "Activo", "No activo"
-    reports::RadioGroup* rgSemestral;   // "Si", "No"
+    QComboBox* cmbTipo;               // "Todos", "Status", "Semestral"
+    reports::RadioGroup* rgStatus;    // "Activo", "No activo"
+    reports::RadioGroup* rgSemestral; // "Si", "No"
 
 public slots:
     void FormShow() override;

@@ -6,7 +6,9 @@
 
 Tf_reporte_puestos* f_reporte_puestos = nullptr;
 
-Tf_reporte_puestos::Tf_reporte_puestos(QWidget* parent) : ReportForm(QStringLiteral("f_reporte_puestos"), QStringLiteral("Reporte Puestos"), QStringLiteral("   Reporte de Puestos"), parent)
+Tf_reporte_puestos::Tf_reporte_puestos(QWidget* parent)
+    : ReportForm(QStringLiteral("f_reporte_puestos"), QStringLiteral("Reporte Puestos"),
+                 QStringLiteral("   Reporte de Puestos"), parent)
 {
     btnSalir->hide();
     ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_puestos::btnImprimirClick);
@@ -15,10 +17,12 @@ Tf_reporte_puestos::Tf_reporte_puestos(QWidget* parent) : ReportForm(QStringLite
 void Tf_reporte_puestos::btnImprimirClick()
 {
     reports::PrintRun run(*this);
-    db::Query& q = run.statement(dm->query_kvr1, QStringLiteral("SELECT descripcion FROM puestos ORDER BY descripcion"));
+    db::Query& q =
+        run.statement(dm->query_kvr1, QStringLiteral("SELECT descripcion FROM puestos ORDER BY descripcion"));
     q.open();
     if (q.eof()) {
         return;
     }
-    run.preview(reports::listLayout(QStringLiteral("Reporte de Puestos"), q, {{QStringLiteral("Puesto"), QStringLiteral("descripcion"), 0, 150}}));
+    run.preview(reports::listLayout(QStringLiteral("Reporte de Puestos"), q,
+                                    {{QStringLiteral("Puesto"), QStringLiteral("descripcion"), 0, 150}}));
 }

@@ -6,7 +6,9 @@
 
 Tf_reporte_reloj* f_reporte_reloj = nullptr;
 
-Tf_reporte_reloj::Tf_reporte_reloj(QWidget* parent) : ReportForm(QStringLiteral("f_reporte_reloj"), QStringLiteral("Reporte Reloj Checador"), QStringLiteral("   Reloj Checador"), parent)
+Tf_reporte_reloj::Tf_reporte_reloj(QWidget* parent)
+    : ReportForm(QStringLiteral("f_reporte_reloj"), QStringLiteral("Reporte Reloj Checador"),
+                 QStringLiteral("   Reloj Checador"), parent)
 {
     addFilterRow(new QLabel(QStringLiteral("Impresión de todos los reloj checador.")));
     btnSalir->hide();
@@ -21,5 +23,13 @@ void Tf_reporte_reloj::btnImprimirClick()
     if (q.eof()) {
         return;
     }
-    run.preview(reports::listLayout(QStringLiteral("Reporte Reloj Checador"), q, {{QStringLiteral("NOMBRE"), QStringLiteral("nombre"), 0, 60}, {QStringLiteral("IP"), QStringLiteral("ip"), 65, 35}, {QStringLiteral("PUERTO"), QStringLiteral("puerto"), 105, 25}, {QStringLiteral("TIPO DE RELOJ"), QStringLiteral("tipoReloj"), 135, 40, [](const report::BandContext& c) { return c.field(QStringLiteral("tipoReloj")).integer() == 1 ? QStringLiteral("Empleados") : QStringLiteral("Alumnos"); }}}));
+    run.preview(reports::listLayout(
+        QStringLiteral("Reporte Reloj Checador"), q,
+        {{QStringLiteral("NOMBRE"), QStringLiteral("nombre"), 0, 60},
+         {QStringLiteral("IP"), QStringLiteral("ip"), 65, 35},
+         {QStringLiteral("PUERTO"), QStringLiteral("puerto"), 105, 25},
+         {QStringLiteral("TIPO DE RELOJ"), QStringLiteral("tipoReloj"), 135, 40, [](const report::BandContext& c) {
+              return c.field(QStringLiteral("tipoReloj")).integer() == 1 ? QStringLiteral("Empleados")
+                                                                         : QStringLiteral("Alumnos");
+          }}}));
 }

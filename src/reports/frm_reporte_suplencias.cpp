@@ -38,9 +38,10 @@ report::Layout layoutSuplencias(db::Query& q)
     l.detail.text(QStringLiteral("tipo"), QRectF(140, 9, 50, 4.5), QString(), f);
     l.detail.beforePrint = [](report::BandContext& c) {
         c.item(QStringLiteral("fecha")).setText(platform::shortDate(c.field(QStringLiteral("fecha")).date()));
-        c.item(QStringLiteral("tipo")).setText(c.field(QStringLiteral("tipo_suplencia")).str() == QLatin1String("0")
-                                                   ? QStringLiteral("Día completo")
-                                                   : QStringLiteral("Horas"));
+        c.item(QStringLiteral("tipo"))
+            .setText(c.field(QStringLiteral("tipo_suplencia")).str() == QLatin1String("0")
+                         ? QStringLiteral("Día completo")
+                         : QStringLiteral("Horas"));
     };
     return l;
 }
@@ -109,16 +110,19 @@ void Tf_reporte_suplencias::btnBuscarClick()
 void Tf_reporte_suplencias::btnImprimirClick()
 {
     reports::PrintRun run(*this);
-    if (!run.check(rgTipo->itemIndex() >= 0, rgTipo, QStringLiteral("Seleccionar tipo reporte !"), kSubstitutionsReportTitle)) return;
+    if (!run.check(rgTipo->itemIndex() >= 0, rgTipo, QStringLiteral("Seleccionar tipo reporte !"),
+                   kSubstitutionsReportTitle))
+        return;
     const bool byDate = rgTipo->itemIndex() == 0;
     db::Query& q = run.statement(
         dm->q1,
-        QStringLiteral("SELECT s.*, CONCAT_WS(' ', e.nombre, e.ap_paterno, e.ap_materno) AS NombreCompleto, m.materia, "
-                       "CONCAT_WS(' ', g.descripcion, gr.grupo, n.descripcion) AS Salon FROM suplencias s "
-                       "LEFT JOIN empleados e ON e.id = s.id_maestro LEFT JOIN materias m ON m.idmaterias = s.id_materia "
-                       "LEFT JOIN grupos gr ON gr.idgrupos = s.id_grupo LEFT JOIN grados g ON g.idgrados = gr.clave_grado "
-                       "LEFT JOIN niveles n ON n.idniveles = g.clave_nivel WHERE s.status <> 'C' AND ") +
-            (byDate ? QStringLiteral("s.fecha BETWEEN :Fecha1 AND :Fecha2") : QStringLiteral("s.id_maestro = :m")));
+        QStringLiteral(
+            "SELECT s.*, CONCAT_WS(' ', e.nombre, e.ap_paterno, e.ap_materno) AS NombreCompleto, m.materia, "
+            "CONCAT_WS(' ', g.descripcion, gr.grupo, n.descripcion) AS Salon FROM suplencias s "
+            "LEFT JOIN empleados e ON e.id = s.id_maestro LEFT JOIN materias m ON m.idmaterias = s.id_materia "
+            "LEFT JOIN grupos gr ON gr.idgrupos = s.id_grupo LEFT JOIN grados g ON g.idgrados = gr.clave_grado "
+            "LEFT JOIN niveles n ON n.idniveles = g.clave_nivel WHERE s.status <> 'C' AND ")
+            + (byDate ? QStringLiteral("s.fecha BETWEEN :Fecha1 AND :Fecha2") : QStringLiteral("s.id_maestro = :m")));
     if (byDate)
         reports::bindRange(q, fecha1->date(), fecha2->date());
     else

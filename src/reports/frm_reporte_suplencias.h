@@ -7,11 +7,11 @@ class Tf_reporte_suplencias : public reports::ReportForm {
     Q_OBJECT
 public:
     explicit Tf_reporte_suplencias(QWidget* parent = nullptr);
-    reports::RadioGroup* rgTipo;   // "Fecha", "Maestro"
+    reports::RadioGroup* rgTipo; // "Fecha", "Maestro"
     QDateEdit* fecha1;
     QDateEdit* fecha2;
-    QLineEdit* Edit1;              // teacher's name
-    QLineEdit* Edit2;              // hidden teacher id
+    QLineEdit* Edit1; // teacher's name
+    QLineEdit* Edit2; // hidden teacher id
     QPushButton* btnBuscar;
     QString clave_maestro;
 

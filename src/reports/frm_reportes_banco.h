@@ -9,7 +9,7 @@ class TfrmReporteMovNoConciliados : public reports::ReportForm {
     Q_OBJECT
 public:
     explicit TfrmReporteMovNoConciliados(QWidget* parent = nullptr);
-    QString cuenta;   // the school's bank account, read when shown
+    QString cuenta; // the school's bank account, read when shown
 
 public slots:
     void FormShow() override;
@@ -32,7 +32,7 @@ class TfrmReporteSaldoPendientesLU : public reports::ReportForm {
     Q_OBJECT
 public:
     explicit TfrmReporteSaldoPendientesLU(QWidget* parent = nullptr);
-    reports::RadioGroup* rbTipo;   // "Saldo aplicado", "Saldo pendiente por aplicar"
+    reports::RadioGroup* rbTipo; // "Saldo aplicado", "Saldo pendiente por aplicar"
 
 public slots:
     void FormShow() override;
@@ -44,7 +44,7 @@ class Tf_reporte_sorteo : public reports::ReportForm {
 public:
     explicit Tf_reporte_sorteo(QWidget* parent = nullptr);
     QComboBox* ComboBox1;
-    QLineEdit* txtIdNivel;   // hidden: the chosen level's id
+    QLineEdit* txtIdNivel; // hidden: the chosen level's id
 
 public slots:
     void FormShow() override;

@@ -11,8 +11,9 @@ Tfrmreporteingresos* frmreporteingresos = nullptr;
 
 namespace {
 const QString kIncomeReportTitle = QStringLiteral("Reporte Ingreso Resumen");
-const QString kIncomeReportRange = QStringLiteral(" FROM movimientos_edocuenta WHERE ec_fecha BETWEEN :Fecha1 AND :Fecha2");
-}
+const QString kIncomeReportRange =
+    QStringLiteral(" FROM movimientos_edocuenta WHERE ec_fecha BETWEEN :Fecha1 AND :Fecha2");
+} // namespace
 
 Tfrmreporteingresos::Tfrmreporteingresos(QWidget* parent)
     : ReportForm(QStringLiteral("frmreporteingresos"), QStringLiteral("Reporte Ingreso"),
@@ -35,9 +36,19 @@ report::Layout Tfrmreporteingresos::layout(std::shared_ptr<const report::RowSour
 {
     using namespace reports;
     report::Layout l = collectionList(commonHeader(sesion, kIncomeReportTitle, {}),
-                                     {{QStringLiteral("ec_concepto"), {QStringLiteral("CONCEPTO")}, 0, 140, Qt::AlignLeft, content(QStringLiteral("ec_concepto"))},
-                                      {QStringLiteral("ec_abono"), {QStringLiteral("COBRADO")}, 145, 45, Qt::AlignRight, monto(QStringLiteral("ec_abono"), kAmountFormat)}},
-                                     rows);
+                                      {{QStringLiteral("ec_concepto"),
+                                        {QStringLiteral("CONCEPTO")},
+                                        0,
+                                        140,
+                                        Qt::AlignLeft,
+                                        content(QStringLiteral("ec_concepto"))},
+                                       {QStringLiteral("ec_abono"),
+                                        {QStringLiteral("COBRADO")},
+                                        145,
+                                        45,
+                                        Qt::AlignRight,
+                                        monto(QStringLiteral("ec_abono"), kAmountFormat)}},
+                                      rows);
     const report::Font fb = report::font(QStringLiteral("Arial"), 9, true);
     l.summary.height = 7;
     l.summary.line(QStringLiteral("sumRule"), QPointF(145, 0.5), QPointF(190, 0.5), 0.3);
@@ -49,11 +60,12 @@ report::Layout Tfrmreporteingresos::layout(std::shared_ptr<const report::RowSour
 void Tfrmreporteingresos::btnImprimirClick()
 {
     reports::PrintRun run(*this);
-    db::Query& q = run.statement(dm->q2, QStringLiteral("SELECT ec_idconcepto, ec_abono, ec_concepto") + kIncomeReportRange +
-                                             QStringLiteral(" ORDER BY ec_fecha, idmov"));
+    db::Query& q = run.statement(dm->q2, QStringLiteral("SELECT ec_idconcepto, ec_abono, ec_concepto")
+                                             + kIncomeReportRange + QStringLiteral(" ORDER BY ec_fecha, idmov"));
     reports::bindRange(q, dtp1->date(), dtp2->date());
     if (!run.open(q, reports::EmptyResult::notice(QStringLiteral("No hay datos para mostrar")))) return;
-    const platform::Money total = reports::totalOf(run.use(dm->q3), QStringLiteral("SELECT SUM(ec_abono) AS total") + kIncomeReportRange,
-                                         dtp1->date(), dtp2->date());
+    const platform::Money total =
+        reports::totalOf(run.use(dm->q3), QStringLiteral("SELECT SUM(ec_abono) AS total") + kIncomeReportRange,
+                         dtp1->date(), dtp2->date());
     run.preview(layout(reports::rowsOf(q), total));
 }

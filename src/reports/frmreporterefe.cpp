@@ -7,8 +7,8 @@
 Tfrmreporterefe* frmreporterefe = nullptr;
 
 Tfrmreporterefe::Tfrmreporterefe(QWidget* parent)
-    : ReportForm(QStringLiteral("frmreporterefe"), QStringLiteral("Reporte Referencias"), QStringLiteral("Reporte Referencias"),
-                 parent)
+    : ReportForm(QStringLiteral("frmreporterefe"), QStringLiteral("Reporte Referencias"),
+                 QStringLiteral("Reporte Referencias"), parent)
 {
     comboniveles = new QComboBox;
     comboniveles->setObjectName(QStringLiteral("comboniveles"));
@@ -20,7 +20,8 @@ Tfrmreporterefe::Tfrmreporterefe(QWidget* parent)
     addFilter(QStringLiteral("Niveles"), comboniveles);
     addFilter(QStringLiteral("Grados"), Combogrados);
     addFilter(QStringLiteral("Grupos"), Combogrupos);
-    cascade = new reports::GroupCascade(comboniveles, Combogrados, Combogrupos, []() -> db::Query& { return dm->q1; }, this);
+    cascade = new reports::GroupCascade(
+        comboniveles, Combogrados, Combogrupos, []() -> db::Query& { return dm->q1; }, this);
     ui::connect(btnImprimir, &QPushButton::clicked, this, &Tfrmreporterefe::btnImprimirClick);
 }
 
@@ -33,7 +34,12 @@ report::Layout Tfrmreporterefe::layout(std::shared_ptr<const report::RowSource> 
     l.rows = std::move(rows);
     const report::Font fb = report::font(QStringLiteral("Arial"), 8, true);
     const report::Font f = report::font(QStringLiteral("Arial"), 8);
-    struct Col { const char* name; const char* heading; const char* field; double x, w; };
+    struct Col {
+        const char* name;
+        const char* heading;
+        const char* field;
+        double x, w;
+    };
     const Col cols[] = {{"matricula", "MATRICULA", "matricula", 0, 20},
                         {"nombre", "ALUMNO", "nombre", 21, 74},
                         {"referencia", "COLEGIATURA/COMEDOR", "referencia", 96, 36},
@@ -41,7 +47,8 @@ report::Layout Tfrmreporterefe::layout(std::shared_ptr<const report::RowSource> 
                         {"referencia_uniformes", "UNIFORMES", "referencia_uniformes", 162, 28}};
     l.detail.height = 13;
     for (const Col& c : cols) {
-        l.detail.text(QStringLiteral("h_") + QLatin1String(c.name), QRectF(c.x, 1, c.w, 4.5), QString::fromUtf8(c.heading), fb);
+        l.detail.text(QStringLiteral("h_") + QLatin1String(c.name), QRectF(c.x, 1, c.w, 4.5),
+                      QString::fromUtf8(c.heading), fb);
         l.detail.field(QLatin1String(c.name), QRectF(c.x, 6, c.w, 4.5), QLatin1String(c.field), f);
     }
     l.detail.rect(QStringLiteral("marco"), QRectF(0, 0.5, 190, 11), 0.2);

@@ -11,7 +11,7 @@ public:
     QComboBox* comboniveles;
     QComboBox* Combogrados;
     QComboBox* Combogrupos;
-    reports::GroupCascade* cascade;   // holds id_niveles, id_grados, id_grupos
+    reports::GroupCascade* cascade; // holds id_niveles, id_grados, id_grupos
 
     static report::Layout layout(std::shared_ptr<const report::RowSource> rows);
 

@@ -18,7 +18,8 @@ void writeGroupTimetablesTmp(db::Connection& school, const QString& user, const 
         values << QStringLiteral("(") + marks.join(QStringLiteral(", ")) + QStringLiteral(", :u)");
     }
     q.sql(QStringLiteral("INSERT INTO grupo_horarios_tmp (entrada, salida, lunes, martes, miercoles, jueves, "
-                         "viernes, sabado, id_usuario) VALUES ") + values.join(QStringLiteral(", ")));
+                         "viernes, sabado, id_usuario) VALUES ")
+          + values.join(QStringLiteral(", ")));
     q.param(":u", user);
     for (size_t r = 0; r < rowList.size(); ++r)
         for (size_t c = 0; c < 8; ++c) q.param(QStringLiteral(":c%1_%2").arg(r).arg(c), rowList[r][c]);

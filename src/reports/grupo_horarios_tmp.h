@@ -15,7 +15,8 @@ using GroupTimetableRow = std::array<QString, 8>;
 // rows are the user's own, and two users building the report at once must
 // never wait on each other (in one transaction, the deletes of two users
 // without rows took the same gap lock, and their inserts deadlocked).
-void writeGroupTimetablesTmp(db::Connection& school, const QString& user, const std::vector<GroupTimetableRow>& rowList);
+void writeGroupTimetablesTmp(db::Connection& school, const QString& user,
+                             const std::vector<GroupTimetableRow>& rowList);
 // Empties the user's rows (one statement).
 void clearGroupTimetablesTmp(db::Query& q, const QString& user);
 

@@ -1,13 +1,13 @@
 #include "reports/monthly_attendance_report.h"
 #include "academics/attendance_rules.h"
-#include "reports/attendance_sheet.h"
 #include "reportkit/report_header.h"
 #include "reportkit/report_rows.h"
+#include "reports/attendance_sheet.h"
 
 namespace reports::monthly_attendance_report {
 
 namespace {
-constexpr double kMonthlyAttendanceReportCells = 82;   // mm: the first box's left edge
+constexpr double kMonthlyAttendanceReportCells = 82; // mm: the first box's left edge
 } // namespace
 
 QString rowList()
@@ -18,11 +18,11 @@ QString rowList()
         marks += QStringLiteral(", IF(m.%1 = 1, '*', '') AS marca%2").arg(c[k]).arg(k + 1);
     return QStringLiteral("SELECT CONCAT_WS(' ', NULLIF(a.apellidop, ''), NULLIF(a.apellidom, ''), "
                           "NULLIF(a.nombres, '')) AS nombreC, a.matricula, m.id_alumno, m.id_nivel, m.id_grado, "
-                          "m.id_grupo, m.idasistencia_mes, m.mes") +
-           marks +
-           QStringLiteral(" FROM asistencia_mes m JOIN alumnos a ON a.matricula = m.id_alumno "
-                          "WHERE m.id_grado = :grado AND m.id_grupo = :grupo AND m.mes = :mes AND m.ciclo = :ciclo "
-                          "ORDER BY nombreC");
+                          "m.id_grupo, m.idasistencia_mes, m.mes")
+           + marks
+           + QStringLiteral(" FROM asistencia_mes m JOIN alumnos a ON a.matricula = m.id_alumno "
+                            "WHERE m.id_grado = :grado AND m.id_grupo = :grupo AND m.mes = :mes AND m.ciclo = :ciclo "
+                            "ORDER BY nombreC");
 }
 
 report::Layout layout(std::shared_ptr<const report::RowSource> rowList, const QString& grade, const QString& group,
@@ -32,7 +32,7 @@ report::Layout layout(std::shared_ptr<const report::RowSource> rowList, const QS
     l.name = QStringLiteral("Reporte de asistencia por mes");
     l.rows = std::move(rowList);
     report::CommonHeader h = reports::commonHeader(s, l.name, {});
-    h.cycle.clear();   // this report does not print the cycle
+    h.cycle.clear(); // this report does not print the cycle
     h.cycleLabel.clear();
     reports::frame(l, h);
     const report::Font f = report::font(QStringLiteral("Arial"), 8);
@@ -40,12 +40,12 @@ report::Layout layout(std::shared_ptr<const report::RowSource> rowList, const QS
     report::Band& c = l.columnHeader;
     c.height = 24;
     const QString labels[] = {QStringLiteral("GRADO: ") + grade, QStringLiteral("GRUPO: ") + group,
-                                 QStringLiteral("MES: ") + mes};
+                              QStringLiteral("MES: ") + mes};
     const char* names[] = {"lblGrado", "lblGrupo", "lblMes"};
-    for (int i = 0; i < 3; ++i)
-        c.text(QString::fromLatin1(names[i]), QRectF(i * 64.0, 0.5, 62, 5), labels[i], b);
+    for (int i = 0; i < 3; ++i) c.text(QString::fromLatin1(names[i]), QRectF(i * 64.0, 0.5, 62, 5), labels[i], b);
     for (int w = 1; w <= 5; ++w)
-        c.text(QStringLiteral("lblSemana%1").arg(w), attendance_sheet::currentWeek(w, kMonthlyAttendanceReportCells, 8, 4),
+        c.text(QStringLiteral("lblSemana%1").arg(w),
+               attendance_sheet::currentWeek(w, kMonthlyAttendanceReportCells, 8, 4),
                QStringLiteral("Semana %1").arg(w), b, Qt::AlignHCenter);
     attendance_sheet::letters(c, kMonthlyAttendanceReportCells, 13, b);
     c.text(QStringLiteral("lblMatricula"), QRectF(0, 13, 18, 4.5), QStringLiteral("MATRICULA"), b);

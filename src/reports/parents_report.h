@@ -14,5 +14,6 @@ QString families();
 QString familiesWithChildren();
 void bind(db::Query& q, const QString& cycle);
 report::Layout general(std::shared_ptr<const report::RowSource> families, const core::Session& s);
-report::Layout detail(std::shared_ptr<const report::RowSource> families, report::ChildRows childItems, const core::Session& s);
+report::Layout detail(std::shared_ptr<const report::RowSource> families, report::ChildRows childItems,
+                      const core::Session& s);
 } // namespace reports::parents_report

@@ -27,7 +27,8 @@ QString n(qint64 v) { return QString::number(v); }
 
 const report::Font kBoldEnrolment = report::font(QStringLiteral("Arial"), 9, true);
 
-report::Layout enrolmentBase(const QString& title, const core::Session& s, QPageSize::PageSizeId size = QPageSize::Letter)
+report::Layout enrolmentBase(const QString& title, const core::Session& s,
+                             QPageSize::PageSizeId size = QPageSize::Letter)
 {
     report::Layout l;
     l.name = title;
@@ -40,7 +41,8 @@ report::Layout enrolmentBase(const QString& title, const core::Session& s, QPage
 void subtitle(report::Layout& l, const QString& text)
 {
     l.title.height = 8;
-    l.title.text(QStringLiteral("subtitulo"), QRectF(0, 1, l.page.bodyWidth(), 6), text, kBoldEnrolment, Qt::AlignHCenter);
+    l.title.text(QStringLiteral("subtitulo"), QRectF(0, 1, l.page.bodyWidth(), 6), text, kBoldEnrolment,
+                 Qt::AlignHCenter);
 }
 
 QString quoted(const QString& c) { return u'"' + c + u'"'; }
@@ -74,15 +76,18 @@ void figureRow(report::Band& band, const std::vector<Figure>& figures, double to
         band.memo(QStringLiteral("lbl") + f.name, QRectF(x, top, w - 1, 9), f.heading,
                   report::font(QStringLiteral("Arial"), size, true), false)
             .setAlign(Qt::AlignHCenter | Qt::AlignTop);
-        band.text(f.name, QRectF(x, top + 10, w - 1, 5), f.value, report::font(QStringLiteral("Arial"), size + 1, f.bold),
-                  Qt::AlignHCenter);
+        band.text(f.name, QRectF(x, top + 10, w - 1, 5), f.value,
+                  report::font(QStringLiteral("Arial"), size + 1, f.bold), Qt::AlignHCenter);
     }
     band.height = std::max(band.height, top + 16);
 }
 
 namespace {
 // A level's name over its run of figure columns.
-struct Encabezado { QString text; int first, count; };
+struct Encabezado {
+    QString text;
+    int first, count;
+};
 void levelHeadings(report::Band& band, const std::vector<Encabezado>& hs, size_t columns, double width)
 {
     const double w = width / double(columns);
@@ -97,11 +102,12 @@ void levelHeadings(report::Band& band, const std::vector<Encabezado>& hs, size_t
 QString sqlEstatus()
 {
     const QString c = QStringLiteral("ciclo_escolar = :ciclo AND ");
-    return select({count(c + QStringLiteral("status <> :baja AND tipo_insc <> :pre"), QStringLiteral("inscritos")),
-                   count(c + QStringLiteral("status = :activo AND tipo_insc <> :pre"), QStringLiteral("activos")),
-                   count(c + QStringLiteral("status = :reactivar AND tipo_insc <> :pre"), QStringLiteral("reactivados")),
-                   count(c + QStringLiteral("status = :baja AND tipo_insc <> :pre"), QStringLiteral("bajas")),
-                   count(c + QStringLiteral("tipo_insc = :pre"), QStringLiteral("preinscritos"))});
+    return select(
+        {count(c + QStringLiteral("status <> :baja AND tipo_insc <> :pre"), QStringLiteral("inscritos")),
+         count(c + QStringLiteral("status = :activo AND tipo_insc <> :pre"), QStringLiteral("activos")),
+         count(c + QStringLiteral("status = :reactivar AND tipo_insc <> :pre"), QStringLiteral("reactivados")),
+         count(c + QStringLiteral("status = :baja AND tipo_insc <> :pre"), QStringLiteral("bajas")),
+         count(c + QStringLiteral("tipo_insc = :pre"), QStringLiteral("preinscritos"))});
 }
 
 void bindEstatus(db::Query& q, const QString& cycle)
@@ -128,14 +134,16 @@ report::Layout layoutEstatus(const reports::Figures& f, const core::Session& s)
     l.detail.text(QStringLiteral("lblCantidad"), QRectF(0, 0.5, 35, 5), QStringLiteral("Cantidad"), kBoldEnrolment);
     const char* names[] = {"activos", "reactivados", "bajas", "preinscritos"};
     for (int i = 0; i < 4; ++i)
-        l.detail.text(QString::fromLatin1(names[i]), QRectF(40 + 35 * i, 0.5, 30, 5), n(f[QString::fromLatin1(names[i])]),
-                      t, Qt::AlignRight);
+        l.detail.text(QString::fromLatin1(names[i]), QRectF(40 + 35 * i, 0.5, 30, 5),
+                      n(f[QString::fromLatin1(names[i])]), t, Qt::AlignRight);
     l.summary.height = 14;
     l.summary.line(QStringLiteral("rule"), QPointF(0, 1), QPointF(l.page.bodyWidth(), 1));
-    l.summary.text(QStringLiteral("lblTotalInscritos"), QRectF(0, 3, 50, 5), QStringLiteral("TOTAL INSCRITOS  "), kBoldEnrolment);
-    l.summary.text(QStringLiteral("totalInscritos"), QRectF(50, 3, 25, 5), n(f["activos"] + f["reactivados"]), kBoldEnrolment,
-                   Qt::AlignRight);
-    l.summary.text(QStringLiteral("lblTotalBajas"), QRectF(0, 8.5, 50, 5), QStringLiteral("TOTAL BAJAS  "), kBoldEnrolment);
+    l.summary.text(QStringLiteral("lblTotalInscritos"), QRectF(0, 3, 50, 5), QStringLiteral("TOTAL INSCRITOS  "),
+                   kBoldEnrolment);
+    l.summary.text(QStringLiteral("totalInscritos"), QRectF(50, 3, 25, 5), n(f["activos"] + f["reactivados"]),
+                   kBoldEnrolment, Qt::AlignRight);
+    l.summary.text(QStringLiteral("lblTotalBajas"), QRectF(0, 8.5, 50, 5), QStringLiteral("TOTAL BAJAS  "),
+                   kBoldEnrolment);
     l.summary.text(QStringLiteral("totalBajas"), QRectF(50, 8.5, 25, 5), n(f["bajas"]), kBoldEnrolment, Qt::AlignRight);
     return l;
 }
@@ -145,10 +153,11 @@ report::Layout layoutEstatus(const reports::Figures& f, const core::Session& s)
 QString sqlWithdrawals()
 {
     const QString b = QStringLiteral("status = :baja AND ");
-    return select({count(b + QStringLiteral("ciclo_escolar = :s"), QStringLiteral("seleccionado")),
-                   count(b + QStringLiteral("ciclo_escolar = :p"), QStringLiteral("anterior")),
-                   count(b + QStringLiteral("ciclo_escolar <> :s AND ciclo_escolar = :p"), QStringLiteral("bseleccionado")),
-                   count(b + QStringLiteral("ciclo_escolar <> :p AND ciclo_escolar = :s"), QStringLiteral("banterior"))});
+    return select(
+        {count(b + QStringLiteral("ciclo_escolar = :s"), QStringLiteral("seleccionado")),
+         count(b + QStringLiteral("ciclo_escolar = :p"), QStringLiteral("anterior")),
+         count(b + QStringLiteral("ciclo_escolar <> :s AND ciclo_escolar = :p"), QStringLiteral("bseleccionado")),
+         count(b + QStringLiteral("ciclo_escolar <> :p AND ciclo_escolar = :s"), QStringLiteral("banterior"))});
 }
 
 void bindWithdrawals(db::Query& q, const QString& cycle, const QString& anterior)
@@ -158,20 +167,21 @@ void bindWithdrawals(db::Query& q, const QString& cycle, const QString& anterior
     q.param(QStringLiteral(":p"), anterior);
 }
 
-report::Layout withdrawalsLayout(const reports::Figures& f, const QString& cycle, const QString& anterior, const core::Session& s)
+report::Layout withdrawalsLayout(const reports::Figures& f, const QString& cycle, const QString& anterior,
+                                 const core::Session& s)
 {
     report::Layout l = enrolmentBase(QStringLiteral("  COMPARATIVO DE BAJAS INTRACICLO-INTERCICLO "), s);
     subtitle(l, QStringLiteral("Reporte Comparativo de Bajas Intraciclo-Interciclo ") + cycle);
     const qint64 sel = f["seleccionado"], ant = f["anterior"], bsel = f["bseleccionado"], bant = f["banterior"];
-    figureRow(l.summary,
-              {{QStringLiteral("anterior"), QStringLiteral("Bajas Intraciclo ") + quoted(anterior), n(ant)},
-               {QStringLiteral("seleccionado"), QStringLiteral("Bajas Intraciclo ") + quoted(cycle), n(sel)},
-               {QStringLiteral("pctIntra"), QStringLiteral("Total % Intraciclo"), percent15(sel - ant, ant) + u'%', true},
-               {QStringLiteral("banterior"), QStringLiteral("Bajas Interciclo ") + quoted(anterior), n(bant)},
-               {QStringLiteral("bseleccionado"), QStringLiteral("Bajas Interciclo ") + quoted(cycle), n(bsel)},
-               {QStringLiteral("pctInter"), QStringLiteral("Total % Interciclo"), percent15(bsel - bant, bant) + u'%',
-                true}},
-              2, l.page.bodyWidth());
+    figureRow(
+        l.summary,
+        {{QStringLiteral("anterior"), QStringLiteral("Bajas Intraciclo ") + quoted(anterior), n(ant)},
+         {QStringLiteral("seleccionado"), QStringLiteral("Bajas Intraciclo ") + quoted(cycle), n(sel)},
+         {QStringLiteral("pctIntra"), QStringLiteral("Total % Intraciclo"), percent15(sel - ant, ant) + u'%', true},
+         {QStringLiteral("banterior"), QStringLiteral("Bajas Interciclo ") + quoted(anterior), n(bant)},
+         {QStringLiteral("bseleccionado"), QStringLiteral("Bajas Interciclo ") + quoted(cycle), n(bsel)},
+         {QStringLiteral("pctInter"), QStringLiteral("Total % Interciclo"), percent15(bsel - bant, bant) + u'%', true}},
+        2, l.page.bodyWidth());
     return l;
 }
 
@@ -197,7 +207,7 @@ void bindDropout(db::Query& q, const QString& cycle, const QString& anterior)
 }
 
 report::Layout dropoutLayout(const reports::Figures& f, const QString& cycle, const QString& anterior,
-                               const core::Session& s)
+                             const core::Session& s)
 {
     report::Layout l = enrolmentBase(QStringLiteral("PORCENTAJE DESERCION"), s);
     subtitle(l, QStringLiteral("Reporte Porcentaje Desercion") + quoted(anterior) + u'/' + quoted(cycle));
@@ -270,7 +280,10 @@ report::Layout startEndLayout(const reports::Figures& f, const QString& cycle, c
 // ---- inscriptions per grade
 
 namespace {
-struct Count { QString name; int nivel, grado; };
+struct Count {
+    QString name;
+    int nivel, grado;
+};
 std::vector<Count> enrolments()
 {
     std::vector<Count> v;
@@ -286,7 +299,8 @@ QString sqlEnrolments()
     QStringList c;
     for (const Count& k : enrolments())
         c << count(QStringLiteral("ciclo_escolar = :ciclo AND tipo_insc = :insc AND id_nivel = %1 AND id_grado = %2")
-                       .arg(k.nivel).arg(k.grado),
+                       .arg(k.nivel)
+                       .arg(k.grado),
                    k.name);
     return select(c);
 }
@@ -301,7 +315,8 @@ report::Layout enrolmentsLayout(const reports::Figures& f, const QString& cycle,
 {
     report::Layout l = enrolmentBase(QStringLiteral("  COMPARATIVO DE INSCRIPCIONES"), s);
     subtitle(l, QStringLiteral("Reporte Comparativo de Inscripciones ") + cycle);
-    const QString level[] = {QString(), QStringLiteral("Preescolar"), QStringLiteral("Primaria"), QStringLiteral("Secundaria")};
+    const QString level[] = {QString(), QStringLiteral("Preescolar"), QStringLiteral("Primaria"),
+                             QStringLiteral("Secundaria")};
     std::vector<Figure> figs;
     qint64 total = 0;
     for (const Count& k : enrolments()) {
@@ -320,8 +335,8 @@ namespace {
 std::vector<Count> byGrade()
 {
     const char* kinder[] = {"primeroKinder", "segundoKinder", "terceroKinder"};
-    const char* pri[] = {"primeroPrimaria", "segundoPrimaria", "terceroPrimaria", "cuartoPrimaria", "quintoPrimaria",
-                         "sextoPrimaria"};
+    const char* pri[] = {"primeroPrimaria", "segundoPrimaria", "terceroPrimaria",
+                         "cuartoPrimaria",  "quintoPrimaria",  "sextoPrimaria"};
     const char* sec[] = {"primeroSecundaria", "segundoSecundaria", "terceroSecundaria"};
     std::vector<Count> v;
     for (int i = 0; i < 3; ++i) v.push_back({QString::fromLatin1(kinder[i]), 1, 1 + i});
@@ -336,8 +351,9 @@ QString sqlByGrade()
     // The counts in a derived table so that the sums are made in the statement.
     QStringList c, kinder, pri, sec;
     for (const Count& k : byGrade()) {
-        c << count(QStringLiteral("ciclo_escolar = :ciclo AND id_nivel = %1 AND id_grado = %2").arg(k.nivel).arg(k.grado),
-                   k.name);
+        c << count(
+            QStringLiteral("ciclo_escolar = :ciclo AND id_nivel = %1 AND id_grado = %2").arg(k.nivel).arg(k.grado),
+            k.name);
         (k.nivel == 1 ? kinder : k.nivel == 2 ? pri : sec) << k.name;
     }
     return QStringLiteral("SELECT t.*, %1 AS sumaKinder, %2 AS sumaPrimaria, %3 AS sumaSecundaria, "
@@ -356,8 +372,10 @@ report::Layout byGradeLayout(const reports::Figures& f, const core::Session& s)
     h.cycle.clear();
     reports::frame(l, h);
     std::vector<Figure> figs;
-    const QString titleTexts[] = {QStringLiteral("PREESCOLAR"), QStringLiteral("PRIMARIA"), QStringLiteral("SECUNDARIA")};
-    const QString sums[] = {QStringLiteral("sumaKinder"), QStringLiteral("sumaPrimaria"), QStringLiteral("sumaSecundaria")};
+    const QString titleTexts[] = {QStringLiteral("PREESCOLAR"), QStringLiteral("PRIMARIA"),
+                                  QStringLiteral("SECUNDARIA")};
+    const QString sums[] = {QStringLiteral("sumaKinder"), QStringLiteral("sumaPrimaria"),
+                            QStringLiteral("sumaSecundaria")};
     const std::vector<Count> accounts = byGrade();
     for (int level = 1; level <= 3; ++level) {
         int i = 1;
@@ -375,7 +393,7 @@ report::Layout byGradeLayout(const reports::Figures& f, const core::Session& s)
     return l;
 }
 
-} // namespace reports::poblacion
+} // namespace reports::enrolment
 
 namespace reports {
 

@@ -22,14 +22,13 @@ QString percent15(qint64 num, qint64 den);
 
 // One figure of a summary line: its heading over its value.
 struct Figure {
-    QString name;      // value item; the heading item is "lbl" + name
+    QString name; // value item; the heading item is "lbl" + name
     QString heading;
     QString value;
     bool bold = false;
 };
 // The figures left to right across `width` mm of the band, headings at `top`.
-void figureRow(report::Band& band, const std::vector<Figure>& figures, double top, double width,
-               double size = 8);
+void figureRow(report::Band& band, const std::vector<Figure>& figures, double top, double width, double size = 8);
 
 // Counts by status of one cycle (:ciclo).
 QString sqlEstatus();
@@ -39,13 +38,14 @@ report::Layout layoutEstatus(const reports::Figures& f, const core::Session& s);
 // Drops within and between cycles: S = `cycle`, P = `anterior`.
 QString sqlWithdrawals();
 void bindWithdrawals(db::Query& q, const QString& cycle, const QString& anterior);
-report::Layout withdrawalsLayout(const reports::Figures& f, const QString& cycle, const QString& anterior, const core::Session& s);
+report::Layout withdrawalsLayout(const reports::Figures& f, const QString& cycle, const QString& anterior,
+                                 const core::Session& s);
 
 // Desertion between P and S.
 QString sqlDropout();
 void bindDropout(db::Query& q, const QString& cycle, const QString& anterior);
 report::Layout dropoutLayout(const reports::Figures& f, const QString& cycle, const QString& anterior,
-                               const core::Session& s);
+                             const core::Session& s);
 
 // Start, finish and drops per level of one cycle.
 QString sqlStartEnd();
@@ -61,7 +61,7 @@ report::Layout enrolmentsLayout(const reports::Figures& f, const QString& cycle,
 QString sqlByGrade();
 report::Layout byGradeLayout(const reports::Figures& f, const core::Session& s);
 
-} // namespace reports::poblacion
+} // namespace reports::enrolment
 
 namespace reports {
 

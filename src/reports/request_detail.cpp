@@ -44,8 +44,8 @@ report::Layout layout(std::shared_ptr<const report::RowSource> solicitudes, cons
         t.text(QString::fromLatin1(names[i]), QRectF(46, 1 + 5.0 * i, 140, 4.5), values[i], f);
     }
     const double xs[] = {0, 32, 60, 100, 130, 160};
-    const QString heads[] = {QStringLiteral("ESTADO"), QStringLiteral("RECIBO"), QStringLiteral("FECHA SOLICITUD:"),
-                             QStringLiteral("SOLICITUD"), QStringLiteral("FOLIO"), QStringLiteral("FECHA DE EMISIÓN")};
+    const QString heads[] = {QStringLiteral("ESTADO"),    QStringLiteral("RECIBO"), QStringLiteral("FECHA SOLICITUD:"),
+                             QStringLiteral("SOLICITUD"), QStringLiteral("FOLIO"),  QStringLiteral("FECHA DE EMISIÓN")};
     for (int i = 0; i < 6; ++i) t.text(QStringLiteral("heading%1").arg(i), QRectF(xs[i], 25, 30, 4.5), heads[i], b);
     const char* cols[] = {"estado", "recibo", "fecha", "id", "folio", "fechaEmision"};
     l.detail.height = 4.5;

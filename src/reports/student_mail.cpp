@@ -8,8 +8,9 @@ namespace reports::student_mail {
 QString alumnos()
 {
     return QStringLiteral("SELECT *, CONCAT_WS(' ', apellidop, apellidom, nombres) AS nombre_completo, "
-                          "CONCAT_WS(' ', apellidop, apellidom) AS apellidos FROM alumnos WHERE ") +
-           reports::GroupCascade::groupCondition() + QStringLiteral(" AND ciclo_escolar = :ciclo AND tipo_insc <> :pre");
+                          "CONCAT_WS(' ', apellidop, apellidom) AS apellidos FROM alumnos WHERE ")
+           + reports::GroupCascade::groupCondition()
+           + QStringLiteral(" AND ciclo_escolar = :ciclo AND tipo_insc <> :pre");
 }
 
 report::Layout layout(std::shared_ptr<const report::RowSource> students, const QString& level, const QString& grade,
@@ -19,11 +20,12 @@ report::Layout layout(std::shared_ptr<const report::RowSource> students, const Q
     report::Layout l;
     l.name = title;
     l.rows = std::move(students);
-    reports::frame(l, reports::schoolHeader(s, title,
-                                            {{QStringLiteral("Matrícula"), 0, 20},
-                                             {QStringLiteral("Nombre"), 22, 80},
-                                             {QStringLiteral("E-mail"), 104, 60},
-                                             {QStringLiteral("Password"), 166, 24}}),
+    reports::frame(l,
+                   reports::schoolHeader(s, title,
+                                         {{QStringLiteral("Matrícula"), 0, 20},
+                                          {QStringLiteral("Nombre"), 22, 80},
+                                          {QStringLiteral("E-mail"), 104, 60},
+                                          {QStringLiteral("Password"), 166, 24}}),
                    QString());
     const report::Font f = report::font(QStringLiteral("Arial"), 8);
     const report::Font b = report::font(QStringLiteral("Arial"), 9, true);

@@ -8,11 +8,12 @@ namespace reports {
 QString teacherHoursStatement(int honorarios, int status)
 {
     static const char* const states[] = {"", " AND e.status = 1", " AND e.status = 0"};
-    return QStringLiteral("SELECT e.*, CONCAT_WS(' ', e.ap_paterno, e.ap_materno, e.nombre) AS nombre_maestro, "
-                          "CAST(SUM(m.horas) AS SIGNED) AS total FROM empleados e "
-                          "JOIN relacion_maestros_asignaturas r ON r.id_maestro = e.id "
-                          "JOIN materias m ON m.idmaterias = r.id_asignatura "
-                          "WHERE e.tipo_empleado = 2 AND e.honorarios = %1%2 GROUP BY e.id ORDER BY nombre_maestro, e.id")
+    return QStringLiteral(
+               "SELECT e.*, CONCAT_WS(' ', e.ap_paterno, e.ap_materno, e.nombre) AS nombre_maestro, "
+               "CAST(SUM(m.horas) AS SIGNED) AS total FROM empleados e "
+               "JOIN relacion_maestros_asignaturas r ON r.id_maestro = e.id "
+               "JOIN materias m ON m.idmaterias = r.id_asignatura "
+               "WHERE e.tipo_empleado = 2 AND e.honorarios = %1%2 GROUP BY e.id ORDER BY nombre_maestro, e.id")
         .arg(honorarios)
         .arg(QLatin1String(states[status >= 0 && status <= 2 ? status : 0]));
 }
@@ -23,9 +24,8 @@ report::Layout teacherHoursLayout(db::Query& q, const QString& keyColumn, bool w
     const QString titleText = QStringLiteral("Reporte de maestros y horas clase");
     l.name = titleText;
     l.rows = rowsOf(q);
-    std::vector<report::Column> cols = {{QStringLiteral("Clave"), 0, 25},
-                                        {QStringLiteral("Maestros"), 30, 90},
-                                        {QStringLiteral("Estatus"), 125, 25}};
+    std::vector<report::Column> cols = {
+        {QStringLiteral("Clave"), 0, 25}, {QStringLiteral("Maestros"), 30, 90}, {QStringLiteral("Estatus"), 125, 25}};
     if (withHours) cols.push_back({QStringLiteral("Horas Clase"), 155, 30, Qt::AlignCenter});
     frame(l, schoolHeader(sesion, titleText, cols, sesion.fecha_sistema), QString());
     const report::Font f = report::font(QStringLiteral("Arial"), 9);
@@ -38,11 +38,12 @@ report::Layout teacherHoursLayout(db::Query& q, const QString& keyColumn, bool w
     l.detail.beforePrint = [](report::BandContext& c) {
         c.item(QStringLiteral("estatus"))
             .setText(c.field(QStringLiteral("status")).str() == QLatin1String("1") ? QStringLiteral("Activo")
-                                                                                 : QStringLiteral("Baja"));
+                                                                                   : QStringLiteral("Baja"));
     };
     l.count(QStringLiteral("lineas"));
     l.summary.height = 7;
-    l.summary.text(QStringLiteral("capTotal"), QRectF(30, 1, 30, 5), QStringLiteral("TOTAL"), report::font(QStringLiteral("Arial"), 9, true));
+    l.summary.text(QStringLiteral("capTotal"), QRectF(30, 1, 30, 5), QStringLiteral("TOTAL"),
+                   report::font(QStringLiteral("Arial"), 9, true));
     l.summary.aggregate(QStringLiteral("lineas"), QRectF(60, 1, 20, 5), QStringLiteral("lineas"), f, Qt::AlignLeft);
     return l;
 }

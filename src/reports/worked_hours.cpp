@@ -37,16 +37,18 @@ QString lessons(const QString& source, const QString& condition, bool name)
 
 // A clock record's entry lies in the range when it is from the first day to the end of the last.
 const QString kHoursWorkedRange = QStringLiteral("a.entrada >= :Fecha1 AND a.entrada < :Fecha2 + INTERVAL 1 DAY");
-const QString kRecords = QStringLiteral(
-    "SELECT a.id_empleado, %1, TIME_FORMAT(a.entrada, '%H:%i:%s') AS hora_entrada, a.entrada_dia, a.salida_dia, "
-    "TIME_FORMAT(a.salida, '%H:%i:%s') AS hora_salida, TIME_FORMAT(a.horas_bloque, '%H:%i:%s') AS horas_bloque, "
-    "a.incidencia FROM asistencia_movtos_maestros a LEFT JOIN empleados e ON e.id = a.id_empleado WHERE ")
-                                 .arg(kHoursWorkedFullName) + kHoursWorkedRange + QStringLiteral(" AND ");
+const QString kRecords =
+    QStringLiteral(
+        "SELECT a.id_empleado, %1, TIME_FORMAT(a.entrada, '%H:%i:%s') AS hora_entrada, a.entrada_dia, a.salida_dia, "
+        "TIME_FORMAT(a.salida, '%H:%i:%s') AS hora_salida, TIME_FORMAT(a.horas_bloque, '%H:%i:%s') AS horas_bloque, "
+        "a.incidencia FROM asistencia_movtos_maestros a LEFT JOIN empleados e ON e.id = a.id_empleado WHERE ")
+        .arg(kHoursWorkedFullName)
+    + kHoursWorkedRange + QStringLiteral(" AND ");
 const QString kRecordsOrder = QStringLiteral(" ORDER BY a.entrada, a.movtos");
 
 struct Heading {
     const char* content;
-    const char* second;   // a second line under it, or ""
+    const char* second; // a second line under it, or ""
     double x, colWidth;
 };
 struct Field {
@@ -55,17 +57,16 @@ struct Field {
 };
 
 const std::vector<Heading> kClassHeadings = {
-    {"MATERIA", "", 0, 48},        {"GRUPO", "", 49, 39},   {"ENTRADA", "MÓDULO", 89, 16}, {"ENTRADA", "", 105, 16},
-    {"SALIDA", "", 121, 16},       {"SALIDA", "MÓDULO", 137, 16}, {"DURACION", "", 153, 17}, {"INCIDENCIA", "", 170, 20}};
-const std::vector<Field> kClassFields = {
-    {"clave", 0, 12},          {"materia", 13, 35},    {"grupo", 49, 39},    {"hr_entrada_ch", 89, 16},
-    {"hr_entrada", 105, 16},   {"hr_salida", 121, 16}, {"hr_salida_ch", 137, 16}, {"duracion", 153, 17},
-    {"incidencia", 170, 20}};
-const std::vector<Heading> kRecordHeadings = {
-    {"ENTRADA", "MÓDULO", 0, 28}, {"ENTRADA", "", 30, 28},  {"SALIDA", "", 60, 28},
-    {"SALIDA", "MÓDULO", 90, 28}, {"DURACION", "", 120, 28}, {"INCIDENCIA", "", 150, 40}};
-const std::vector<Field> kRecordFields = {{"hora_entrada", 0, 28}, {"entrada_dia", 30, 28}, {"salida_dia", 60, 28},
-                                            {"hora_salida", 90, 28}, {"horas_bloque", 120, 28}, {"incidencia", 150, 40}};
+    {"MATERIA", "", 0, 48},  {"GRUPO", "", 49, 39},         {"ENTRADA", "MÓDULO", 89, 16}, {"ENTRADA", "", 105, 16},
+    {"SALIDA", "", 121, 16}, {"SALIDA", "MÓDULO", 137, 16}, {"DURACION", "", 153, 17},     {"INCIDENCIA", "", 170, 20}};
+const std::vector<Field> kClassFields = {{"clave", 0, 12},          {"materia", 13, 35},     {"grupo", 49, 39},
+                                         {"hr_entrada_ch", 89, 16}, {"hr_entrada", 105, 16}, {"hr_salida", 121, 16},
+                                         {"hr_salida_ch", 137, 16}, {"duracion", 153, 17},   {"incidencia", 170, 20}};
+const std::vector<Heading> kRecordHeadings = {{"ENTRADA", "MÓDULO", 0, 28}, {"ENTRADA", "", 30, 28},
+                                              {"SALIDA", "", 60, 28},       {"SALIDA", "MÓDULO", 90, 28},
+                                              {"DURACION", "", 120, 28},    {"INCIDENCIA", "", 150, 40}};
+const std::vector<Field> kRecordFields = {{"hora_entrada", 0, 28}, {"entrada_dia", 30, 28},   {"salida_dia", 60, 28},
+                                          {"hora_salida", 90, 28}, {"horas_bloque", 120, 28}, {"incidencia", 150, 40}};
 
 const report::Font& negritas()
 {
@@ -81,7 +82,8 @@ double headings(report::Band& b, const std::vector<Heading>& cs, double y)
     double alto = 4;
     for (size_t i = 0; i < cs.size(); ++i) {
         const Heading& c = cs[i];
-        b.text(QStringLiteral("cabeza%1").arg(i), QRectF(c.x, y, c.colWidth, 4), QString::fromUtf8(c.content), negritas());
+        b.text(QStringLiteral("cabeza%1").arg(i), QRectF(c.x, y, c.colWidth, 4), QString::fromUtf8(c.content),
+               negritas());
         if (*c.second) {
             b.text(QStringLiteral("cabeza%1b").arg(i), QRectF(c.x, y + 3.6, c.colWidth, 4), QString::fromUtf8(c.second),
                    negritas());
@@ -136,35 +138,36 @@ QString teachersOfDates()
 QString lessonsOfDates()
 {
     return lessons(QStringLiteral("empleados e STRAIGHT_JOIN log_asistencia l ON l.id_maestro = e.id"),
-                  QStringLiteral("e.honorarios = :honorarios"), false);
+                   QStringLiteral("e.honorarios = :honorarios"), false);
 }
 
 QString lessonsOfTeacher()
 {
     return lessons(QStringLiteral("log_asistencia l JOIN empleados e ON e.id = l.id_maestro"),
-                  QStringLiteral("l.id_maestro = :id"), true);
+                   QStringLiteral("l.id_maestro = :id"), true);
 }
 
 QString staffOfDates()
 {
-    return QStringLiteral("SELECT e.id AS id_empleado, %1 FROM empleados e WHERE "
-                          "(SELECT 1 FROM asistencia_movtos_maestros a WHERE a.id_empleado = e.id AND a.trabajador = '1' "
-                          "AND %2 LIMIT 1) IS NOT NULL ORDER BY nombre, e.id")
+    return QStringLiteral(
+               "SELECT e.id AS id_empleado, %1 FROM empleados e WHERE "
+               "(SELECT 1 FROM asistencia_movtos_maestros a WHERE a.id_empleado = e.id AND a.trabajador = '1' "
+               "AND %2 LIMIT 1) IS NOT NULL ORDER BY nombre, e.id")
         .arg(kHoursWorkedFullName, kHoursWorkedRange);
 }
 
 QString recordsOfDates()
 {
-    return kRecords +
-           QStringLiteral("a.id_empleado IN (SELECT a.id_empleado FROM asistencia_movtos_maestros a "
-                          "WHERE a.trabajador = '1' AND ") +
-           kHoursWorkedRange + QStringLiteral(")") + kRecordsOrder;
+    return kRecords
+           + QStringLiteral("a.id_empleado IN (SELECT a.id_empleado FROM asistencia_movtos_maestros a "
+                            "WHERE a.trabajador = '1' AND ")
+           + kHoursWorkedRange + QStringLiteral(")") + kRecordsOrder;
 }
 
 QString employeeRecords() { return kRecords + QStringLiteral("a.id_empleado = :id") + kRecordsOrder; }
 
 report::Layout byDates(Report r, std::shared_ptr<const report::RowSource> personas, report::ChildRows rowList,
-                         const core::Session& s)
+                       const core::Session& s)
 {
     const bool maestro = esMaestro(r);
     report::Layout l = hoursWorkedBase(s);

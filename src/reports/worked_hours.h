@@ -12,10 +12,10 @@
 namespace reports::hours_worked {
 
 enum class Report {
-    TeachersByDates,   // teachers with class-log rows in the range, each with its rows
-    UnMaestro,           // one teacher's class-log rows
-    StaffByDates,   // administrative staff with clock records in the range
-    OneEmployee,          // one employee's clock records
+    TeachersByDates, // teachers with class-log rows in the range, each with its rows
+    UnMaestro,       // one teacher's class-log rows
+    StaffByDates,    // administrative staff with clock records in the range
+    OneEmployee,     // one employee's clock records
 };
 
 // The ticked buttons of the screen.
@@ -30,7 +30,7 @@ struct Choice {
 struct Decision {
     std::optional<Report> reporte;
     QString messageText;
-    bool error = false;   // error icon; the others are information boxes
+    bool error = false; // error icon; the others are information boxes
 };
 Decision elige(const Choice& e, const QDate& since, const QDate& upTo);
 
@@ -41,16 +41,16 @@ inline const QString kNoInformation = QStringLiteral("No existe información par
 // included); ":honorarios" is the fee-paid selector (1 or 0); ":id" the
 // chosen employee. The rows of one person keep the order of the per-person
 // statement, so the keyed statements print what it would.
-QString teachersOfDates();      // id_maestro, nombre
-QString lessonsOfDates();        // class rows of those teachers, keyed by id_maestro
-QString lessonsOfTeacher();       // class rows of :id, with nombre
-QString staffOfDates();      // id_empleado, nombre
-QString recordsOfDates();     // clock records of those employees, keyed by id_empleado
-QString employeeRecords();   // clock records of :id, with nombre
+QString teachersOfDates();  // id_maestro, nombre
+QString lessonsOfDates();   // class rows of those teachers, keyed by id_maestro
+QString lessonsOfTeacher(); // class rows of :id, with nombre
+QString staffOfDates();     // id_empleado, nombre
+QString recordsOfDates();   // clock records of those employees, keyed by id_empleado
+QString employeeRecords();  // clock records of :id, with nombre
 
 // Layouts. The one-person layouts print the name of their first row.
 report::Layout byDates(Report r, std::shared_ptr<const report::RowSource> personas, report::ChildRows rowList,
-                         const core::Session& s);
+                       const core::Session& s);
 report::Layout dePersona(Report r, std::shared_ptr<const report::RowSource> rowList, const core::Session& s);
 
 } // namespace reports::hours_worked

@@ -21,14 +21,14 @@ struct CatalogBox {
 };
 
 struct CatalogFlow {
-    std::function<void()> clear;          // the screen's clearing
-    CatalogBox added{}, changed{}, deleted{};   // success boxes; no text: the write shows its own
-    CatalogBox askChange{};               // Actualizar's question; no text: it asks nothing
-    CatalogBox askDelete{};               // Bajas' question
-    QString logModule{};                  // audit-log module; empty: nothing logged
-    bool checksRights = true;             // each write asks permiso_catalogo first
-    bool askChangeFirst = true;           // Actualizar asks before its checks, else after them
-    bool clearOnNo = true;                // a "No" runs clear, else leaves the screen as it is
+    std::function<void()> clear;              // the screen's clearing
+    CatalogBox added{}, changed{}, deleted{}; // success boxes; no text: the write shows its own
+    CatalogBox askChange{};                   // Actualizar's question; no text: it asks nothing
+    CatalogBox askDelete{};                   // Bajas' question
+    QString logModule{};                      // audit-log module; empty: nothing logged
+    bool checksRights = true;                 // each write asks permiso_catalogo first
+    bool askChangeFirst = true;               // Actualizar asks before its checks, else after them
+    bool clearOnNo = true;                    // a "No" runs clear, else leaves the screen as it is
 };
 
 enum class CatalogWrite { Add, Change, Delete };

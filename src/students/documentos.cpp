@@ -15,8 +15,8 @@ QString nextId(db::Query& q)
 bool duplicado(db::Query& q, const QString& document, const QString& level, const QString& salvo)
 {
     q.sql(QStringLiteral("SELECT d.id FROM documentos d JOIN niveles n ON d.id_nivel = n.idniveles "
-                         "WHERE d.documento = :d AND n.descripcion = :n") +
-          (salvo.isEmpty() ? QString() : QStringLiteral(" AND d.id <> :salvo")) + QStringLiteral(" LIMIT 1"));
+                         "WHERE d.documento = :d AND n.descripcion = :n")
+          + (salvo.isEmpty() ? QString() : QStringLiteral(" AND d.id <> :salvo")) + QStringLiteral(" LIMIT 1"));
     q.param(":d", document);
     q.param(":n", level);
     if (!salvo.isEmpty()) q.param(":salvo", salvo);
@@ -83,14 +83,13 @@ Delivery ofStudent(db::Query& q, const QString& enrolment, const QString& levelI
     q.param(":n", levelId);
     q.open();
     Delivery r;
-    for (; !q.eof(); q.next())
-        (q.field("entregado").boolean() ? r.delivered : r.pending) << q.field("documento").str();
+    for (; !q.eof(); q.next()) (q.field("entregado").boolean() ? r.delivered : r.pending) << q.field("documento").str();
     q.close();
     return r;
 }
 
-int writeDelivered(db::Query& q, const QString& enrolment, const QString& levelId,
-                       const QStringList& delivered, bool reemplaza)
+int writeDelivered(db::Query& q, const QString& enrolment, const QString& levelId, const QStringList& delivered,
+                   bool reemplaza)
 {
     if (reemplaza) {
         q.sql(QStringLiteral("DELETE FROM documentos_alumnos WHERE matricula_al = :m"));
@@ -110,8 +109,8 @@ int writeDelivered(db::Query& q, const QString& enrolment, const QString& levelI
     return written;
 }
 
-int saveDelivered(db::Connection& conn, const QString& enrolment, const QString& levelId,
-                      const QStringList& delivered, bool reemplaza)
+int saveDelivered(db::Connection& conn, const QString& enrolment, const QString& levelId, const QStringList& delivered,
+                  bool reemplaza)
 {
     return db::inTransaction(conn, [&](db::Transaction& tx) -> int {
         db::Query q(conn);

@@ -39,11 +39,11 @@ Delivery ofStudent(db::Query& q, const QString& enrolment, const QString& levelI
 // per description in list order, in one transaction on conn. reemplaza first
 // removes the student's rows (the update); a new student only adds. A
 // description the level no longer requires is skipped. Returns the rows written.
-int saveDelivered(db::Connection& conn, const QString& enrolment, const QString& levelId,
-                      const QStringList& delivered, bool reemplaza);
+int saveDelivered(db::Connection& conn, const QString& enrolment, const QString& levelId, const QStringList& delivered,
+                  bool reemplaza);
 // The same rows written through q inside the caller's transaction (the
 // student saves hold them in theirs). Returns the rows written.
-int writeDelivered(db::Query& q, const QString& enrolment, const QString& levelId,
-                       const QStringList& delivered, bool reemplaza);
+int writeDelivered(db::Query& q, const QString& enrolment, const QString& levelId, const QStringList& delivered,
+                   bool reemplaza);
 
 } // namespace students::documentos

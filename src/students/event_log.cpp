@@ -8,12 +8,19 @@ namespace students::events {
 
 const QStringList& eventTypes()
 {
-    static const QStringList t{
-        QStringLiteral("RECONOCIMIENTO"), QStringLiteral("CONDECORACIÓN"), QStringLiteral("PERMISO"),
-        QStringLiteral("SUSPENSIÓN"), QStringLiteral("REPORTE AL EXPEDIENTE"), QStringLiteral("AMONESTACIÓN"),
-        QStringLiteral("EXPULSIÓN DEFINITIVA"), QStringLiteral("AVISO A LOS PADRES"),
-        QStringLiteral("SOLICITAR PRESENCIA DE LOS PADRES"), QStringLiteral("BAJA TEMPORAL"),
-        QStringLiteral("BAJA DEFINITIVA"), QStringLiteral("INTERCAMBIO"), QStringLiteral("OTRO")};
+    static const QStringList t{QStringLiteral("RECONOCIMIENTO"),
+                               QStringLiteral("CONDECORACIÓN"),
+                               QStringLiteral("PERMISO"),
+                               QStringLiteral("SUSPENSIÓN"),
+                               QStringLiteral("REPORTE AL EXPEDIENTE"),
+                               QStringLiteral("AMONESTACIÓN"),
+                               QStringLiteral("EXPULSIÓN DEFINITIVA"),
+                               QStringLiteral("AVISO A LOS PADRES"),
+                               QStringLiteral("SOLICITAR PRESENCIA DE LOS PADRES"),
+                               QStringLiteral("BAJA TEMPORAL"),
+                               QStringLiteral("BAJA DEFINITIVA"),
+                               QStringLiteral("INTERCAMBIO"),
+                               QStringLiteral("OTRO")};
     return t;
 }
 
@@ -41,27 +48,37 @@ bool ValidEmail(const QString& mail)
         const ushort c = ch.unicode();
         switch (st) {
         case PieceStart:
-            if (c == '"') st = Quoted;
-            else if (isAtom(c)) st = Atom;
-            else return false;
+            if (c == '"')
+                st = Quoted;
+            else if (isAtom(c))
+                st = Atom;
+            else
+                return false;
             break;
         case Atom:
-            if (c == '@') st = LabelStart;
-            else if (c == '.') st = PieceStart;
-            else if (!isAtom(c)) return false;
+            if (c == '@')
+                st = LabelStart;
+            else if (c == '.')
+                st = PieceStart;
+            else if (!isAtom(c))
+                return false;
             break;
         case Quoted:
-            if (c == '"') st = QuotedEnd;
-            else if (c == '\\') st = Escape;
-            else if (c == '\r' || c > 255) return false;
+            if (c == '"')
+                st = QuotedEnd;
+            else if (c == '\\')
+                st = Escape;
+            else if (c == '\r' || c > 255)
+                return false;
             break;
-        case Escape:
-            st = Quoted;
-            break;
+        case Escape: st = Quoted; break;
         case QuotedEnd:
-            if (c == '@') st = LabelStart;
-            else if (c == '.') st = PieceStart;
-            else return false;
+            if (c == '@')
+                st = LabelStart;
+            else if (c == '.')
+                st = PieceStart;
+            else
+                return false;
             break;
         case LabelStart:
             if (!isLetter(c)) return false;
@@ -69,13 +86,18 @@ bool ValidEmail(const QString& mail)
             st = Label;
             break;
         case Label:
-            if (c == '.') st = LabelStart;
-            else if (c == '-') st = Hyphen;
-            else if (!isLetter(c) && !isDigit(c)) return false;
+            if (c == '.')
+                st = LabelStart;
+            else if (c == '-')
+                st = Hyphen;
+            else if (!isLetter(c) && !isDigit(c))
+                return false;
             break;
         case Hyphen:
-            if (isLetter(c) || isDigit(c)) st = Label;
-            else if (c != '-') return false;
+            if (isLetter(c) || isDigit(c))
+                st = Label;
+            else if (c != '-')
+                return false;
             break;
         }
     }
@@ -155,7 +177,7 @@ net::SmtpServer eventLogServer()
     net::SmtpServer server;
     server.host = s.value(QStringLiteral("correo_bitacora/host")).toString();
     server.port = s.value(QStringLiteral("correo_bitacora/puerto"), 25).toInt();
-    server.startTls = false;   // the port-25 relay takes plain mail without login
+    server.startTls = false; // the port-25 relay takes plain mail without login
     return server;
 }
 
@@ -175,14 +197,14 @@ void sendParentsNotice(const QString& targets, const QString& subjectLine, const
 
 std::vector<Row> list(db::Query& q, const QString& enrolment, const Filter& f)
 {
-    QString sql = QStringLiteral(
-        "SELECT b.fecha_registro, b.tipo_evento, b.fecha_sucedio, b.evento, b.persona_reporta, b.area, "
-        "CONCAT_WS(' ', m.materia, g.descripcion, n.descripcion) AS asignatura "
-        "FROM bitacora_eventos b "
-        "LEFT JOIN materias m ON m.idmaterias = b.id_materia AND m.status = 1 "
-        "LEFT JOIN grados g ON g.idgrados = m.clave_grado "
-        "LEFT JOIN niveles n ON n.idniveles = g.clave_nivel "
-        "WHERE b.matricula = :m");
+    QString sql =
+        QStringLiteral("SELECT b.fecha_registro, b.tipo_evento, b.fecha_sucedio, b.evento, b.persona_reporta, b.area, "
+                       "CONCAT_WS(' ', m.materia, g.descripcion, n.descripcion) AS asignatura "
+                       "FROM bitacora_eventos b "
+                       "LEFT JOIN materias m ON m.idmaterias = b.id_materia AND m.status = 1 "
+                       "LEFT JOIN grados g ON g.idgrados = m.clave_grado "
+                       "LEFT JOIN niveles n ON n.idniveles = g.clave_nivel "
+                       "WHERE b.matricula = :m");
     if (f.tipo) sql += QStringLiteral(" AND b.tipo_evento = :t");
     if (f.dates) sql += QStringLiteral(" AND b.fecha_sucedio BETWEEN :d AND :h");
     sql += QStringLiteral(" ORDER BY b.id");
@@ -203,4 +225,4 @@ std::vector<Row> list(db::Query& q, const QString& enrolment, const Filter& f)
     return r;
 }
 
-} // namespace students::eventos
+} // namespace students::events

@@ -30,11 +30,11 @@ struct Event {
     QDate fecha_registro;
     QString tipo_evento;
     QDate fecha_sucedio;
-    QString evento;            // the details, as typed (line breaks kept)
+    QString evento; // the details, as typed (line breaks kept)
     QString persona_reporta;
     QString area;
-    QString id_materia;        // empty: none
-    QString asignatura;        // the chosen subject's name, empty when none
+    QString id_materia; // empty: none
+    QString asignatura; // the chosen subject's name, empty when none
 };
 
 // Inserts the event and returns its key.
@@ -58,11 +58,11 @@ struct Row {
     QString fecha_registro, tipo_evento, fecha_sucedio, evento, persona_reporta, area, asignatura;
 };
 struct Filter {
-    std::optional<QString> tipo;                    // one type
-    std::optional<std::pair<QDate, QDate>> dates;  // fecha_sucedio from .. to, both included
+    std::optional<QString> tipo;                  // one type
+    std::optional<std::pair<QDate, QDate>> dates; // fecha_sucedio from .. to, both included
 };
 // The student's events in table order, each with its active subject as
 // "materia grade level" (empty when none or inactive), in one statement.
 std::vector<Row> list(db::Query& q, const QString& enrolment, const Filter& f = {});
 
-} // namespace students::eventos
+} // namespace students::events

@@ -28,17 +28,18 @@ std::optional<Customer> lee(db::Query& q, const QString& id)
     std::optional<Customer> r;
     if (!q.eof())
         r = Customer{q.field("id").str(),      q.field("nombre").str(),  q.field("rfc").str(),
-                    q.field("calle").str(),   q.field("num_int").str(), q.field("num_ext").str(),
-                    q.field("colonia").str(), q.field("cp").str(),      q.field("municipio").str(),
-                    q.field("pais").str()};
+                     q.field("calle").str(),   q.field("num_int").str(), q.field("num_ext").str(),
+                     q.field("colonia").str(), q.field("cp").str(),      q.field("municipio").str(),
+                     q.field("pais").str()};
     q.close();
     return r;
 }
 
 std::optional<QString> rfcOfAnother(db::Query& q, const QString& rfc, const QString& salvo)
 {
-    q.sql(QStringLiteral("SELECT nombre FROM cat_datos_fiscales WHERE rfc = :rfc") +
-          (salvo.isEmpty() ? QString() : QStringLiteral(" AND id <> :salvo")) + QStringLiteral(" ORDER BY id LIMIT 1"));
+    q.sql(QStringLiteral("SELECT nombre FROM cat_datos_fiscales WHERE rfc = :rfc")
+          + (salvo.isEmpty() ? QString() : QStringLiteral(" AND id <> :salvo"))
+          + QStringLiteral(" ORDER BY id LIMIT 1"));
     q.param(":rfc", rfc);
     if (!salvo.isEmpty()) q.param(":salvo", salvo);
     q.open();

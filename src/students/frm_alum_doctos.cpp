@@ -1,13 +1,13 @@
 #include "students/frm_alum_doctos.h"
 #include "core/conexiones.h"
+#include "core/frm_menu_principal.h"
 #include "core/permisos.h"
 #include "platform/db/error.h"
+#include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "core/frm_menu_principal.h"
 #include "platform/ui/search_grid.h"
-#include "platform/ui/builders.h"
 #include "students/documentos.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -20,7 +20,7 @@ namespace {
 const QString kStudentDocumentsTitle = QStringLiteral("Documentos");
 const QString kStudentDocumentsModule = QStringLiteral("Catalogo Documentos");
 const QString kStudentDocumentsSelect = QStringLiteral("SELECT d.id, d.documento, n.descripcion FROM documentos d "
-                                       "JOIN niveles n ON d.id_nivel = n.idniveles ");
+                                                       "JOIN niveles n ON d.id_nivel = n.idniveles ");
 
 QStringList studentDocumentRow(const db::Query& q)
 {
@@ -54,15 +54,15 @@ Tf_alum_doctos::Tf_alum_doctos(QWidget* parent) : QDialog(parent)
     v->addLayout(g);
     grid1 = new ui::Grid(this);
     grid1->setObjectName(QStringLiteral("grid1"));
-    ui::prepareSearch(grid1, {{QStringLiteral("Código"), 70}, {QStringLiteral("Descripción"), 300},
-                             {QStringLiteral("Nivel"), 200}});
+    ui::prepareSearch(
+        grid1, {{QStringLiteral("Código"), 70}, {QStringLiteral("Descripción"), 300}, {QStringLiteral("Nivel"), 200}});
     v->addWidget(grid1, 1);
     v->addLayout(ui::buttonRow(this, {{&bguardar, "bguardar", QStringLiteral("Guardar")},
-            {&bactualizar, "bactualizar", QStringLiteral("Actualizar")},
-            {&bbajas, "bbajas", QStringLiteral("Bajas")},
-            {&blimpiar, "blimpiar", QStringLiteral("Limpiar")},
-            {&bsalir, "bsalir", QStringLiteral("Salir")},
-            {&bimprimir, "bimprimir", QStringLiteral("Imprimir")}}));
+                                      {&bactualizar, "bactualizar", QStringLiteral("Actualizar")},
+                                      {&bbajas, "bbajas", QStringLiteral("Bajas")},
+                                      {&blimpiar, "blimpiar", QStringLiteral("Limpiar")},
+                                      {&bsalir, "bsalir", QStringLiteral("Salir")},
+                                      {&bimprimir, "bimprimir", QStringLiteral("Imprimir")}}));
 
     tdescripcion->installEventFilter(this);
     ui::connect(grid1, &ui::Grid::rowChosen, this, &Tf_alum_doctos::grid1DblClick);
@@ -77,17 +77,19 @@ Tf_alum_doctos::Tf_alum_doctos(QWidget* parent) : QDialog(parent)
 void Tf_alum_doctos::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) FormShow();
     });
 }
 
 bool Tf_alum_doctos::eventFilter(QObject* o, QEvent* e)
 {
-    return ui::guarded([&] {
-    if (o == tdescripcion && e->type() == QEvent::KeyRelease) tdescripcionKeyUp();
-    return QDialog::eventFilter(o, e);
-    }, true);
+    return ui::guarded(
+        [&] {
+            if (o == tdescripcion && e->type() == QEvent::KeyRelease) tdescripcionKeyUp();
+            return QDialog::eventFilter(o, e);
+        },
+        true);
 }
 
 void Tf_alum_doctos::creafolio() { tcodigo->setText(students::documentos::nextId(dm->q1)); }
@@ -228,4 +230,7 @@ void Tf_alum_doctos::blimpiarClick() { FormShow(); }
 
 void Tf_alum_doctos::bsalirClick() { close(); }
 
-void Tf_alum_doctos::bimprimirClick() { f_menu_principal->openScreen(QStringLiteral("Tf_reporte_documentos_por_nivel")); }
+void Tf_alum_doctos::bimprimirClick()
+{
+    f_menu_principal->openScreen(QStringLiteral("Tf_reporte_documentos_por_nivel"));
+}

@@ -1,31 +1,31 @@
 #include "students/frm_alumnos.h"
-#include "platform/errors.h"
-#include "students/frm_alumnos_comun.h"
-#include "students/frm_catalago_fiscal_busqueda.h"
-#include "students/frm_catalogo_fiscal.h"
-#include "core/screen_registry.h"
-#include "core/configuration.h"
 #include "core/conexiones.h"
+#include "core/configuration.h"
 #include "core/lookups.h"
+#include "core/permisos.h"
+#include "core/screen_registry.h"
 #include "core/sesion.h"
 #include "platform/db/error.h"
-#include "platform/ui/input_rules.h"
-#include "platform/ui/focus.h"
-#include "platform/ui/messages.h"
-#include "platform/ui/modal.h"
-#include "core/permisos.h"
-#include "students/student_update.h"
-#include "students/student_insert.h"
-#include "students/documentos.h"
-#include "students/frm_busqueda_alumnos.h"
-#include "students/frm_busqueda_grupo.h"
-#include "students/student_sheet.h"
+#include "platform/errors.h"
 #include "platform/report/engine.h"
 #include "platform/report/render.h"
 #include "platform/ui/builders.h"
+#include "platform/ui/focus.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/input_rules.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+#include "students/documentos.h"
+#include "students/frm_alumnos_comun.h"
+#include "students/frm_busqueda_alumnos.h"
+#include "students/frm_busqueda_grupo.h"
+#include "students/frm_catalago_fiscal_busqueda.h"
+#include "students/frm_catalogo_fiscal.h"
 #include "students/references.h"
+#include "students/student_insert.h"
 #include "students/student_rules.h"
+#include "students/student_sheet.h"
+#include "students/student_update.h"
 #include <QHBoxLayout>
 #include <QShowEvent>
 #include <QSignalBlocker>
@@ -127,8 +127,9 @@ Tf_alumnos::Tf_alumnos(QWidget* parent) : QDialog(parent)
     pagealumnos = new QTabWidget(this);
     pagealumnos->setObjectName(QStringLiteral("pagealumnos"));
     v->addWidget(pagealumnos, 1);
-    const char* const titleTexts[] = {"Datos Personales", "Datos del  Padre de Familia", "Más Datos", "Documentación",
-                                   "Bitácora de Eventos", "Información Clínica", "Ahorros"};
+    const char* const titleTexts[] = {"Datos Personales", "Datos del  Padre de Familia", "Más Datos",
+                                      "Documentación",    "Bitácora de Eventos",         "Información Clínica",
+                                      "Ahorros"};
     QWidget* pages[7];
     for (int i = 0; i < 7; ++i) {
         pages[i] = new QWidget(pagealumnos);
@@ -143,17 +144,21 @@ Tf_alumnos::Tf_alumnos(QWidget* parent) : QDialog(parent)
     buildEventLog(pages[pBitacora]);
 
     v->addLayout(ui::buttonRow(this, {{&bguardar, "bguardar", QStringLiteral("Guardar")},
-            {&bactualizar, "bactualizar", QStringLiteral("Actualizar")},
-            {&bsalir, "bsalir", QStringLiteral("Salir")},
-            {&AdvSmoothButton4, "AdvSmoothButton4", QStringLiteral("Limpiar")},
-            {&bnuevo, "bnuevo", QStringLiteral("Nuevo")},
-            {&bimprimir, "bimprimir", QStringLiteral("Imprimir")}}));
+                                      {&bactualizar, "bactualizar", QStringLiteral("Actualizar")},
+                                      {&bsalir, "bsalir", QStringLiteral("Salir")},
+                                      {&AdvSmoothButton4, "AdvSmoothButton4", QStringLiteral("Limpiar")},
+                                      {&bnuevo, "bnuevo", QStringLiteral("Nuevo")},
+                                      {&bimprimir, "bimprimir", QStringLiteral("Imprimir")}}));
 
-    ui::fitColumns(QStringLiteral("alumnos"),
-                   {{tapellidop, "apellidop"}, {tapellidom, "apellidom"}, {tnombre, "nombres"}, {tcurp, "curp"},
-                    {tfolio_reloj_checador, "folio_reloj_checador"}, {tescuela_procedencia, "esc_procedencia"},
-                    {tpromedio_anterior, "ult_promedio"}, {tahorroclabe, "referencia_ahorro"},
-                    {ttitular_cuenta, "titular_ahorro"}});
+    ui::fitColumns(QStringLiteral("alumnos"), {{tapellidop, "apellidop"},
+                                               {tapellidom, "apellidom"},
+                                               {tnombre, "nombres"},
+                                               {tcurp, "curp"},
+                                               {tfolio_reloj_checador, "folio_reloj_checador"},
+                                               {tescuela_procedencia, "esc_procedencia"},
+                                               {tpromedio_anterior, "ult_promedio"},
+                                               {tahorroclabe, "referencia_ahorro"},
+                                               {ttitular_cuenta, "titular_ahorro"}});
     ui::fitColumn(tPassFact, QStringLiteral("datos_padres"), QStringLiteral("pass_fweb"));
     // The waiting panel of the CURP look-up, over the form while a request runs.
     JvCaptionPanel1 = ui::curpWaitPanel(this, "JvCaptionPanel1", 330, 250);
@@ -222,8 +227,8 @@ void Tf_alumnos::fillYears()
 void Tf_alumnos::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) FormShow();
     });
 }
 
@@ -313,11 +318,23 @@ void Tf_alumnos::creadatosgenerales()
 void Tf_alumnos::AdvSmoothButton4Click()
 {
     switch (pagealumnos->currentIndex()) {
-    case pPersonales: limpiatab1(); tapellidop->setFocus(); break;
-    case pPadre: limpiatab2(); tid_padre->setFocus(); break;
-    case pMasDatos: limpiatab3(); checkestancia->setFocus(); break;
+    case pPersonales:
+        limpiatab1();
+        tapellidop->setFocus();
+        break;
+    case pPadre:
+        limpiatab2();
+        tid_padre->setFocus();
+        break;
+    case pMasDatos:
+        limpiatab3();
+        checkestancia->setFocus();
+        break;
     case pDocumentacion: limpiatab4(); break;
-    case pBitacora: limpiatab5(); datedesde->setFocus(); break;
+    case pBitacora:
+        limpiatab5();
+        datedesde->setFocus();
+        break;
     case pClinica: limpiatab6(); break;
     case pAhorros: limpiatab7(); break;
     default: break;
@@ -503,11 +520,11 @@ void Tf_alumnos::bactualizarClick()
 
 bool Tf_alumnos::checkAge(int levelId)
 {
-    const QDate birth =
-        students::listsDate(Combodia->currentText(), Combomes->currentText(), Comboano->currentText());
+    const QDate birth = students::listsDate(Combodia->currentText(), Combomes->currentText(), Comboano->currentText());
     if (!birth.isValid())
-        throw errors::Refused<std::invalid_argument>(QStringLiteral("'%1/%2/%3' no es una fecha válida")
-                                  .arg(Combodia->currentText(), Combomes->currentText(), Comboano->currentText()));
+        throw errors::Refused<std::invalid_argument>(
+            QStringLiteral("'%1/%2/%3' no es una fecha válida")
+                .arg(Combodia->currentText(), Combomes->currentText(), Comboano->currentText()));
     if (students::allowedAge(birth, sesion.fecha_sistema, levelId)) return true;
     rechaza(QStringLiteral("El alumno no puede inscribirse ya que no cuenta con la edad requerida"), pPersonales,
             nullptr);
@@ -535,7 +552,7 @@ void Tf_alumnos::bbuscar_grupoClick()
     const QString antes = id_grupo;
     modulo = QStringLiteral("grupo");
     id_grupo.clear();
-    students::registerStudentGroupCard(&modulo, &id_grupo);   // ours, whoever registered last
+    students::registerStudentGroupCard(&modulo, &id_grupo); // ours, whoever registered last
     ui::showModal(*f_busqueda_grupo);
     modulo.clear();
     const auto notTaken = [this, antes] { id_grupo = antes; };
@@ -598,7 +615,8 @@ void Tf_alumnos::consulta_alumno(const QString& enrolment)
     // A missing reference is rebuilt for display; the update stores it.
     const QString base = students::referenceBase(sesion.homoclave, a.v("matricula"));
     const std::tuple<const char*, QLineEdit*, const char*> refs[] = {
-        {"referencia", treferencia, ""}, {"referencia_libros", treferencia_libros, "L"},
+        {"referencia", treferencia, ""},
+        {"referencia_libros", treferencia_libros, "L"},
         {"referencia_uniformes", treferencia_uniformes, "U"}};
     for (const auto& [col, e, letra] : refs)
         e->setText(a.vacio(col) ? students::completeReference(dm->q3, sesion.ciclo_escolar, base + QLatin1String(letra))
@@ -610,8 +628,10 @@ void Tf_alumnos::consulta_alumno(const QString& enrolment)
     students::alumnos_form::selectStudents(Combociudad_nacimiento, a.v("ciudad_nacimiento"));
     const QDate birth = a.fecha("fecha_nacimiento");
     if (birth.isValid()) {
-        students::alumnos_form::selectStudents(Combodia, QStringLiteral("%1").arg(birth.day(), 2, 10, QLatin1Char('0')));
-        students::alumnos_form::selectStudents(Combomes, QStringLiteral("%1").arg(birth.month(), 2, 10, QLatin1Char('0')));
+        students::alumnos_form::selectStudents(Combodia,
+                                               QStringLiteral("%1").arg(birth.day(), 2, 10, QLatin1Char('0')));
+        students::alumnos_form::selectStudents(Combomes,
+                                               QStringLiteral("%1").arg(birth.month(), 2, 10, QLatin1Char('0')));
         students::alumnos_form::selectStudents(Comboano, QString::number(birth.year()));
     }
     tcurp->setText(a.v("curp"));
@@ -717,7 +737,8 @@ void Tf_alumnos::consulta_alumno(const QString& enrolment)
     if (!a.vacio("password")) tpassword->setText(a.v("password"));
     Memoobservaciones->setPlainText(a.v("observaciones"));
 
-    const students::documentos::Delivery docs = students::documentos::ofStudent(dm->q3, a.v("matricula"), a.v("id_nivel"));
+    const students::documentos::Delivery docs =
+        students::documentos::ofStudent(dm->q3, a.v("matricula"), a.v("id_nivel"));
     ListBox1->clear();
     ListBox2->clear();
     ListBox1->addItems(docs.pending);

@@ -16,8 +16,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QRadioButton>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 
 namespace students {
@@ -47,7 +47,7 @@ public:
     QComboBox *ComboSexo, *Combodia, *Combomes, *Comboano, *Combociudad_nacimiento;
     QLineEdit* tcurp;
     QPushButton* btnBuscar;
-    QWidget* JvCaptionPanel1;   // "Mensaje de espera", shown during the CURP look-up
+    QWidget* JvCaptionPanel1; // "Mensaje de espera", shown during the CURP look-up
     QLineEdit *tgrupo, *tgrado, *tnivel;
     QPushButton* bbuscar_grupo;
     QComboBox *Combociclo_escolar, *Combociclo_reinscripcion, *Combotipo_inscripcion, *ComboEstatus;
@@ -96,15 +96,18 @@ public:
     ui::Grid* gbitacora;
     QComboBox* Comboevento;
     QDateEdit *datedesde, *Datehasta;
-    QPushButton* AdvSmoothButton1;   // "Añadir Evento"
+    QPushButton* AdvSmoothButton1; // "Añadir Evento"
 
     // "Información Clínica" (two sub-pages; columns in students/historial_clinico.h)
     QTabWidget* pageclinica;
     QLineEdit *tllamar_a, *tparentesco, *ttelefonos, *totro, *ttipo_sangre, *tespecifique, *tespecifique2, *totros3;
-    QCheckBox *Chimss, *Chissste, *Chssa, *Chseg_popular, *Chotro, *Chgastos_particular, *Chasma, *Chvaricela, *chrubeola, *Chsarampion, *Chpaperas, *Chotro2, *chpadre, *Chmadre, *Chhermano, *Chhermana, *Chabuelo, *Chabuela, *Chninguno;
+    QCheckBox *Chimss, *Chissste, *Chssa, *Chseg_popular, *Chotro, *Chgastos_particular, *Chasma, *Chvaricela,
+        *chrubeola, *Chsarampion, *Chpaperas, *Chotro2, *chpadre, *Chmadre, *Chhermano, *Chhermana, *Chabuelo,
+        *Chabuela, *Chninguno;
     QRadioButton *rbalergias, *rbalergias_no, *rbvacunas_si, *rbvacunas_no;
     QPlainTextEdit *Memoenfermedades, *Memooperaciones, *Memoobservaciones_medicas;
-    QComboBox *csangrado, *cabdominales, *cespalda, *cbrazo, *cpecho, *Cadormecimiento, *cdesmayos, *ccansancio, *ccancer, *Cdiabetes, *Chipertension, *Ccolesterol, *Ctiroides, *crenales;
+    QComboBox *csangrado, *cabdominales, *cespalda, *cbrazo, *cpecho, *Cadormecimiento, *cdesmayos, *ccansancio,
+        *ccancer, *Cdiabetes, *Chipertension, *Ccolesterol, *Ctiroides, *crenales;
 
     // "Ahorros"
     QCheckBox* checkahorro;
@@ -157,9 +160,9 @@ public slots:
     void checkahorroClick();
     void bautorizar_RecargosClick();
 
-    void tmatriculaKeyPress();       // Enter
-    void tid_padreKeyPress();        // Enter
-    void tcliente_fiscalKeyPress();  // Enter, also in tPassFact
+    void tmatriculaKeyPress();      // Enter
+    void tid_padreKeyPress();       // Enter
+    void tcliente_fiscalKeyPress(); // Enter, also in tPassFact
     void tcliente_fiscalChange();
     void CombofacturaChange();
     void bllama_padreClick();

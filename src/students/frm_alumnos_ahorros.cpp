@@ -1,20 +1,39 @@
 // The savings page: the bank account that takes the student's savings.
-#include "students/frm_alumnos.h"
-#include "students/frm_alumnos_comun.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
+#include "students/frm_alumnos.h"
+#include "students/frm_alumnos_comun.h"
 #include <QGridLayout>
 
 namespace {
 
 const QStringList& savingsBanks()
 {
-    static const QStringList b{"Banamex", "Banca Afirme", "Banca Mifel", "Banco Ahorro Famsa", "Banco Amigo",
-                               "Banco Autofin México", "Banco Azteca", "Banco del Bajío", "Banco Compartamos",
-                               "Bancoppel", "Banco Fácil", "Banco Inbursa", "Banco Invex",
-                               "Banco Mercantil del Norte", "Banco Regional de Monterrey", "Banco Santander",
-                               "Banco Wal-Mart de México Adelante", "Banjército", "Bank of America México", "Bansí",
-                               "BBVA Bancomer", "HSBC México", "ING Bank (México)", "Ixe Banco", "Prudential Bank",
+    static const QStringList b{"Banamex",
+                               "Banca Afirme",
+                               "Banca Mifel",
+                               "Banco Ahorro Famsa",
+                               "Banco Amigo",
+                               "Banco Autofin México",
+                               "Banco Azteca",
+                               "Banco del Bajío",
+                               "Banco Compartamos",
+                               "Bancoppel",
+                               "Banco Fácil",
+                               "Banco Inbursa",
+                               "Banco Invex",
+                               "Banco Mercantil del Norte",
+                               "Banco Regional de Monterrey",
+                               "Banco Santander",
+                               "Banco Wal-Mart de México Adelante",
+                               "Banjército",
+                               "Bank of America México",
+                               "Bansí",
+                               "BBVA Bancomer",
+                               "HSBC México",
+                               "ING Bank (México)",
+                               "Ixe Banco",
+                               "Prudential Bank",
                                "Scotiabank"};
     return b;
 }

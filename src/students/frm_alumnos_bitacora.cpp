@@ -1,11 +1,11 @@
 // The event log page: the student's events, by type or by dates.
-#include "students/frm_alumnos.h"
-#include "students/frm_alumnos_comun.h"
 #include "core/conexiones.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
 #include "students/event_log.h"
+#include "students/frm_alumnos.h"
+#include "students/frm_alumnos_comun.h"
 #include "students/frm_bitacora_de_eventos.h"
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -16,7 +16,8 @@ void Tf_alumnos::buildEventLog(QWidget* w)
     auto* v = new QVBoxLayout(w);
     auto* filters = new QHBoxLayout;
     v->addLayout(filters);
-    Comboevento = ui::comboBox(w, "Comboevento", QStringList{QStringLiteral("TODOS")} + students::events::eventTypes(), -1);
+    Comboevento =
+        ui::comboBox(w, "Comboevento", QStringList{QStringLiteral("TODOS")} + students::events::eventTypes(), -1);
     ui::pickOnly(Comboevento);
     filters->addWidget(new QLabel(QStringLiteral("Evento"), w));
     filters->addWidget(Comboevento);
@@ -66,8 +67,8 @@ void Tf_alumnos::showEvents(const students::events::Filter& f)
     for (int c = 0; c < 8; ++c) gbitacora->setCell(c, 1, QString());
     int r = 1;
     for (const students::events::Row& e : rowList) {
-        const QString gridCells[] = {QString(), e.fecha_registro, e.tipo_evento, e.fecha_sucedio, e.evento,
-                                  e.persona_reporta, e.area, e.asignatura};
+        const QString gridCells[] = {QString(), e.fecha_registro,  e.tipo_evento, e.fecha_sucedio,
+                                     e.evento,  e.persona_reporta, e.area,        e.asignatura};
         for (int c = 0; c < 8; ++c) gbitacora->setCell(c, r, gridCells[c]);
         ++r;
     }

@@ -1,28 +1,27 @@
 // The clinical page: two sheets of questions laid out from the clinical record's fields.
-#include "students/frm_alumnos.h"
-#include "students/frm_alumnos_comun.h"
 #include "core/conexiones.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
+#include "students/frm_alumnos.h"
+#include "students/frm_alumnos_comun.h"
 #include "students/historial_clinico.h"
+#include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <map>
 #include <stdexcept>
 #include <string_view>
-#include <QCheckBox>
-#include <QRadioButton>
-#include <QPlainTextEdit>
-#include <QComboBox>
-#include <QLineEdit>
 
 namespace {
 
-template <class W>
-W* child(QWidget* w, const char* name)
+template <class W> W* child(QWidget* w, const char* name)
 {
     W* x = w->findChild<W*>(QString::fromLatin1(name));
     if (!x) throw std::logic_error(std::string("clinical page lacks ") + name);
@@ -189,7 +188,8 @@ void Tf_alumnos::historial_clinico(const QString& enrolment)
     if (enrolment.isEmpty()) return;
     const auto row = students::clinic::lee(dm->q2, enrolment);
     if (!row) {
-        ui::info(QStringLiteral("No Cuenta Con Historial Clinico Favor de Registrarlo"), QStringLiteral("Nubra - Aviso"));
+        ui::info(QStringLiteral("No Cuenta Con Historial Clinico Favor de Registrarlo"),
+                 QStringLiteral("Nubra - Aviso"));
         return;
     }
     const students::alumnos_form::StudentsLock b(this);
@@ -201,12 +201,12 @@ void Tf_alumnos::historial_clinico(const QString& enrolment)
             if (v) findChild<QLineEdit*>(name)->setText(*v);
             break;
         case students::clinic::Kind::EmptyText:
-            if (c.memo) findChild<QPlainTextEdit*>(name)->setPlainText(v.value_or(QString()));
-            else findChild<QLineEdit*>(name)->setText(v.value_or(QString()));
+            if (c.memo)
+                findChild<QPlainTextEdit*>(name)->setPlainText(v.value_or(QString()));
+            else
+                findChild<QLineEdit*>(name)->setText(v.value_or(QString()));
             break;
-        case students::clinic::Kind::Slot:
-            findChild<QCheckBox*>(name)->setChecked(v == QStringLiteral("1"));
-            break;
+        case students::clinic::Kind::Slot: findChild<QCheckBox*>(name)->setChecked(v == QStringLiteral("1")); break;
         case students::clinic::Kind::SiNo:
             findChild<QRadioButton*>(v == QStringLiteral("1") ? name : QString::fromLatin1(c.noControl))
                 ->setChecked(true);

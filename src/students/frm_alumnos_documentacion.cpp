@@ -1,14 +1,14 @@
 // The documents page: what the level asks for and what was handed in.
-#include "students/frm_alumnos.h"
-#include "students/frm_alumnos_comun.h"
 #include "core/conexiones.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "students/documentos.h"
+#include "students/frm_alumnos.h"
+#include "students/frm_alumnos_comun.h"
 #include <QGridLayout>
-#include <QVBoxLayout>
 #include <QPlainTextEdit>
+#include <QVBoxLayout>
 
 void Tf_alumnos::buildDocumentation(QWidget* w)
 {
@@ -95,12 +95,14 @@ void Tf_alumnos::bregresarClick() { regresadocumento(); }
 
 void Tf_alumnos::documentButtons()
 {
-    if (ListBox1->count() == 0) benviar->setEnabled(false);
+    if (ListBox1->count() == 0)
+        benviar->setEnabled(false);
     else {
         ListBox1->setCurrentRow(0);
         benviar->setEnabled(true);
     }
-    if (ListBox2->count() == 0) bregresar->setEnabled(false);
+    if (ListBox2->count() == 0)
+        bregresar->setEnabled(false);
     else {
         ListBox2->setCurrentRow(0);
         bregresar->setEnabled(true);

@@ -1,12 +1,12 @@
 // The family page: the parents shown by their id, found or added from here.
-#include "students/frm_alumnos.h"
-#include "students/frm_alumnos_comun.h"
 #include "core/conexiones.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/tab_order.h"
+#include "students/frm_alumnos.h"
+#include "students/frm_alumnos_comun.h"
 #include "students/frm_busqueda_padres.h"
 #include "students/frm_padres.h"
 #include "students/padres.h"
@@ -26,12 +26,18 @@ void Tf_alumnos::construyePadre(QWidget* w)
     g->addWidget(tid_padre, 0, 1);
     g->addWidget(bbuscar, 0, 2);
     g->addWidget(bllama_padre, 0, 3);
-    const std::pair<const char*, QLineEdit**> campos[] = {
-        {"tnombrep", &tnombrep}, {"tdomiciliop", &tdomiciliop}, {"ttelp", &ttelp}, {"tcelp", &tcelp},
-        {"tcorreop", &tcorreop}, {"tnombrem", &tnombrem}, {"tdomiciliom", &tdomiciliom}, {"ttelm", &ttelm},
-        {"tcelm", &tcelm}, {"tcorreom", &tcorreom}};
+    const std::pair<const char*, QLineEdit**> campos[] = {{"tnombrep", &tnombrep},
+                                                          {"tdomiciliop", &tdomiciliop},
+                                                          {"ttelp", &ttelp},
+                                                          {"tcelp", &tcelp},
+                                                          {"tcorreop", &tcorreop},
+                                                          {"tnombrem", &tnombrem},
+                                                          {"tdomiciliom", &tdomiciliom},
+                                                          {"ttelm", &ttelm},
+                                                          {"tcelm", &tcelm},
+                                                          {"tcorreom", &tcorreom}};
     const char* const labels[] = {"Nombre Papá", "Domicilio", "Teléfono", "Celular", "Correo",
-                                     "Nombre Mamá", "Domicilio", "Teléfono", "Celular", "Correo"};
+                                  "Nombre Mamá", "Domicilio", "Teléfono", "Celular", "Correo"};
     for (int i = 0; i < 10; ++i) {
         *campos[i].second = ui::lineEdit(w, campos[i].first, true);
         const int col = i < 5 ? 0 : 2;
@@ -51,8 +57,8 @@ void Tf_alumnos::construyePadre(QWidget* w)
 void Tf_alumnos::limpiatab2()
 {
     const students::alumnos_form::StudentsLock b(this);
-    for (QLineEdit* e : {tid_padre, tnombrep, tdomiciliop, ttelp, tcelp, tnombrem, tdomiciliom, ttelm, tcelm,
-                         thermanos, tcorreop, tcorreom, TPass})
+    for (QLineEdit* e : {tid_padre, tnombrep, tdomiciliop, ttelp, tcelp, tnombrem, tdomiciliom, ttelm, tcelm, thermanos,
+                         tcorreop, tcorreom, TPass})
         e->clear();
 }
 
@@ -67,10 +73,10 @@ void Tf_alumnos::consulta_papa(const QString& id)
     }
     const students::alumnos_form::StudentsLock b(this);
     const std::pair<QLineEdit*, const char*> campos[] = {
-        {tid_padre, "id"},       {tnombrep, "pa_nombre"}, {tdomiciliop, "pa_dom"}, {ttelp, "pa_tel"},
-        {tcelp, "pa_cel"},       {tnombrem, "ma_nombre"}, {tdomiciliom, "ma_dom"}, {ttelm, "ma_tel"},
-        {tcelm, "ma_cel"},       {tcorreop, "pa_correo"}, {tcorreom, "ma_correo"}, {thermanos, "hermanos"},
-        {TPass, "pass_fweb"},    {tPassFact, "pass_fweb"}};
+        {tid_padre, "id"},    {tnombrep, "pa_nombre"}, {tdomiciliop, "pa_dom"}, {ttelp, "pa_tel"},
+        {tcelp, "pa_cel"},    {tnombrem, "ma_nombre"}, {tdomiciliom, "ma_dom"}, {ttelm, "ma_tel"},
+        {tcelm, "ma_cel"},    {tcorreop, "pa_correo"}, {tcorreom, "ma_correo"}, {thermanos, "hermanos"},
+        {TPass, "pass_fweb"}, {tPassFact, "pass_fweb"}};
     for (const auto& [e, c] : campos) e->setText(f->at(QString::fromLatin1(c)));
 }
 

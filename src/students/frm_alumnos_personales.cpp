@@ -1,22 +1,22 @@
 // The personal data page: the student, the grant, the references; its CURP look-up and field rules.
-#include "students/frm_alumnos.h"
-#include "students/frm_alumnos_comun.h"
-#include "core/curp.h"
 #include "core/conexiones.h"
+#include "core/curp.h"
 #include "core/panel_web.h"
 #include "core/sesion.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/tab_order.h"
+#include "students/frm_alumnos.h"
+#include "students/frm_alumnos_comun.h"
+#include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QVBoxLayout>
-#include <QLocale>
-#include <QCheckBox>
-#include <QPlainTextEdit>
-#include <QComboBox>
 #include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -81,9 +81,13 @@ void Tf_alumnos::construyePersonales(QWidget* w)
     row(QStringLiteral("Ciclo Escolar"), Combociclo_escolar);
     Combociclo_reinscripcion = ui::comboBox(w, "Combociclo_reinscripcion", {students::alumnos_form::kChooseCycle}, -1);
     row(QStringLiteral("Ciclo a Reinscribir"), Combociclo_reinscripcion);
-    Combotipo_inscripcion = ui::comboBox(w, "Combotipo_inscripcion", {students::alumnos_form::kPreinscripcion, QStringLiteral("Inscripción"), students::alumnos_form::kReinscripcion}, -1);
+    Combotipo_inscripcion = ui::comboBox(w, "Combotipo_inscripcion",
+                                         {students::alumnos_form::kPreinscripcion, QStringLiteral("Inscripción"),
+                                          students::alumnos_form::kReinscripcion},
+                                         -1);
     row(QStringLiteral("Tipo Inscripción"), Combotipo_inscripcion);
-    ComboEstatus = ui::comboBox(w, "ComboEstatus", {QStringLiteral("Activo"), QStringLiteral("Baja"), QStringLiteral("Reactivar")}, -1);
+    ComboEstatus = ui::comboBox(w, "ComboEstatus",
+                                {QStringLiteral("Activo"), QStringLiteral("Baja"), QStringLiteral("Reactivar")}, -1);
     row(QStringLiteral("Estatus"), ComboEstatus);
     Datealumnos = ui::dateEdit(w, "Datealumnos");
     Datealumnos->setEnabled(false);
@@ -163,8 +167,8 @@ void Tf_alumnos::limpiatab1()
                          treferencia_antigua, tfolio_reloj_checador, tcurp, tgrupo, tgrado, tnivel})
         e->clear();
     Memodescripcion->clear();
-    for (QComboBox* c : {Combodia, Combomes, Comboano, Combociudad_nacimiento, ComboSexo, Combotipo_inscripcion,
-                         Comboautoriza})
+    for (QComboBox* c :
+         {Combodia, Combomes, Comboano, Combociudad_nacimiento, ComboSexo, Combotipo_inscripcion, Comboautoriza})
         c->setCurrentIndex(-1);
     students::alumnos_form::selectStudents(ComboEstatus, QStringLiteral("Activo"));
     students::alumnos_form::selectStudents(Combobeca, QStringLiteral("NO"));
@@ -202,13 +206,12 @@ void Tf_alumnos::btnBuscarClick()
     for (const Requirement& r : requirements)
         if (r.missing) return rechaza(QString::fromUtf8(r.content), pPersonales, r.focus);
     const QString state = core::curp::stateCode(Combociudad_nacimiento->currentIndex());
-    if (state.isEmpty()) return;   // born abroad: nothing to ask
+    if (state.isEmpty()) return; // born abroad: nothing to ask
 
     const ui::PanelShown waiting(JvCaptionPanel1);
-    tcurp->setText(core::panel_web::lookUpCurp({tapellidop->text(), tapellidom->text(), tnombre->text(),
-                                             Combodia->currentText(), Combomes->currentText(),
-                                             Comboano->currentText(), core::curp::sexCode(ComboSexo->currentText()),
-                                             state}));
+    tcurp->setText(core::panel_web::lookUpCurp(
+        {tapellidop->text(), tapellidom->text(), tnombre->text(), Combodia->currentText(), Combomes->currentText(),
+         Comboano->currentText(), core::curp::sexCode(ComboSexo->currentText()), state}));
 }
 
 void Tf_alumnos::CombobecaChange()
@@ -241,7 +244,8 @@ void Tf_alumnos::Combociclo_reinscripcionChange()
     q.sql(QStringLiteral("SELECT ciclo_reinsc FROM alumnos WHERE matricula = :m"));
     q.param(":m", tmatricula->text());
     q.open();
-    if (!q.eof()) Datereinscripcion->setEnabled(Combociclo_reinscripcion->currentText() != q.field("ciclo_reinsc").str());
+    if (!q.eof())
+        Datereinscripcion->setEnabled(Combociclo_reinscripcion->currentText() != q.field("ciclo_reinsc").str());
     q.close();
 }
 

@@ -1,7 +1,7 @@
 #include "students/frm_bitacora_de_eventos.h"
-#include "core/screen_registry.h"
 #include "core/Funciones3.h"
 #include "core/conexiones.h"
+#include "core/screen_registry.h"
 #include "platform/settings.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
@@ -10,9 +10,9 @@
 #include "students/event_log.h"
 #include "students/frm_alumnos.h"
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QShowEvent>
 #include <QVBoxLayout>
-#include <QHBoxLayout>
 
 Tf_bitacora_de_eventos* f_bitacora_de_eventos = nullptr;
 
@@ -78,8 +78,8 @@ Tf_bitacora_de_eventos::Tf_bitacora_de_eventos(QWidget* parent) : QDialog(parent
 void Tf_bitacora_de_eventos::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) FormShow();
     });
 }
 
@@ -155,11 +155,13 @@ void Tf_bitacora_de_eventos::bguardarClick()
     f_alumnos->llenabitacora();
 
     const QString notice = students::events::notice(e);
-    frmfunciones->enviacorreo(notice, platform::appSettings().value(QStringLiteral("correo_bitacora/buzon_personal")).toString());
+    frmfunciones->enviacorreo(
+        notice, platform::appSettings().value(QStringLiteral("correo_bitacora/buzon_personal")).toString());
     // The parents of the student the event was saved for.
     const QString targets = students::events::parentMailboxes(dm->q1, e.matricula);
     if (!targets.isEmpty()) {
-        students::events::sendParentsNotice(targets, QStringLiteral("Notificaciones Electrónicas al padre de Familia"), notice);
+        students::events::sendParentsNotice(targets, QStringLiteral("Notificaciones Electrónicas al padre de Familia"),
+                                            notice);
         ui::info(QStringLiteral("Mensaje enviado correctamente."), QStringLiteral("Fin de proceso"));
     }
     ui::info(QStringLiteral("Evento guardado con éxito"), kEventLogTitle);

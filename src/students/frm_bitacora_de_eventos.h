@@ -25,7 +25,7 @@ public:
     QPlainTextEdit* Memodetalles;
     QPushButton *bguardar, *bsalir;
 
-    QString id_asignatura;   // the chosen subject; answered by the subject search
+    QString id_asignatura; // the chosen subject; answered by the subject search
 
 public slots:
     void FormShow();

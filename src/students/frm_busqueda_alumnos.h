@@ -34,7 +34,17 @@ public:
     bool salir2 = false;
 
     // Grid columns of the result.
-    enum Col { kEnrolmentColumn = 0, kSurnamesColumn, kNameColumn, kStatusFlagColumn, kGroupIdColumn, kGradeColumn, kGroupColumn, kLevelColumn, kColumnCount };
+    enum Col {
+        kEnrolmentColumn = 0,
+        kSurnamesColumn,
+        kNameColumn,
+        kStatusFlagColumn,
+        kGroupIdColumn,
+        kGradeColumn,
+        kGroupColumn,
+        kLevelColumn,
+        kColumnCount
+    };
 
     void showList() override;
 

@@ -7,9 +7,7 @@ Tf_busqueda_grado* f_busqueda_grado = nullptr;
 namespace {
 QStringList gradeSearchRow(const db::Query& q)
 {
-    return {QString(),
-            q.field("grado").str(),
-            q.field("nivel").str(),
+    return {QString(), q.field("grado").str(), q.field("nivel").str(),
             q.field("status").integer() == 1 ? QStringLiteral("Activo") : QStringLiteral("No activo"),
             q.field("idgrados").str()};
 }
@@ -17,17 +15,30 @@ QStringList gradeSearchRow(const db::Query& q)
 ui::SearchDescriptor gradeSearchDescriptor()
 {
     // A grade whose level row is missing is not listed.
-    return {{"f_busqueda_grado", QStringLiteral("Catálogo de Grados"), QStringLiteral("   Búsqueda de Grados"), true,
+    return {{"f_busqueda_grado",
+             QStringLiteral("Catálogo de Grados"),
+             QStringLiteral("   Búsqueda de Grados"),
+             true,
              {700, 420}},
-            {ui::SearchFilter::Changed, QStringLiteral("Nivel :"), "Edit1", {QStringLiteral("niveles.descripcion")},
-             false, "AdvSmoothButton7"},
+            {ui::SearchFilter::Changed,
+             QStringLiteral("Nivel :"),
+             "Edit1",
+             {QStringLiteral("niveles.descripcion")},
+             false,
+             "AdvSmoothButton7"},
             {"gridBusqueda",
-             {{QString(), 0}, {QStringLiteral("Descripción"), 120}, {QStringLiteral("Nivel"), 200},
-              {QStringLiteral("Status"), 100}, {QString(), 0}},
-             4, true},
+             {{QString(), 0},
+              {QStringLiteral("Descripción"), 120},
+              {QStringLiteral("Nivel"), 200},
+              {QStringLiteral("Status"), 100},
+              {QString(), 0}},
+             4,
+             true},
             {QStringLiteral("SELECT g.idgrados, g.descripcion AS grado, n.descripcion AS nivel, g.status "
                             "FROM grados g JOIN niveles n ON g.clave_nivel = n.idniveles"),
-             {}, QStringLiteral("ORDER BY g.idgrados"), QStringLiteral("n.descripcion LIKE :t"),
+             {},
+             QStringLiteral("ORDER BY g.idgrados"),
+             QStringLiteral("n.descripcion LIKE :t"),
              QStringLiteral("ORDER BY g.idgrados")},
             gradeSearchRow,
             []() -> db::Query& { return dm->q1; }};

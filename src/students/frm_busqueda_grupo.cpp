@@ -8,10 +8,10 @@ namespace {
 QString* studentsModule = nullptr;
 QString* studentsGroupId = nullptr;
 
-const QString kGroupSearchSelect = QStringLiteral(
-    "SELECT gr.idgrupos, gr.grupo, g.descripcion AS grado, n.descripcion AS nivel "
-    "FROM grupos gr JOIN grados g ON gr.clave_grado = g.idgrados "
-    "JOIN niveles n ON g.clave_nivel = n.idniveles");
+const QString kGroupSearchSelect =
+    QStringLiteral("SELECT gr.idgrupos, gr.grupo, g.descripcion AS grado, n.descripcion AS nivel "
+                   "FROM grupos gr JOIN grados g ON gr.clave_grado = g.idgrados "
+                   "JOIN niveles n ON g.clave_nivel = n.idniveles");
 const QString kGroupSearchActive = QStringLiteral("n.status <> 0 AND g.status <> 0");
 const QString kGroupSearchOrder = QStringLiteral(" ORDER BY gr.idgrupos");
 
@@ -23,15 +23,25 @@ QStringList groupSearchRow(const db::Query& q)
 
 ui::SearchDescriptor groupSearchDescriptor()
 {
-    return {{"f_busqueda_grupo", QStringLiteral("Catálogo de Grupos"), QStringLiteral("   Búsqueda de Grupos"), true,
+    return {{"f_busqueda_grupo",
+             QStringLiteral("Catálogo de Grupos"),
+             QStringLiteral("   Búsqueda de Grupos"),
+             true,
              {700, 460}},
-            {ui::SearchFilter::Changed, QStringLiteral("Grado :"), "Edit1",
-             {QStringLiteral("grados.descripcion"), QStringLiteral("niveles.descripcion")}, false,
+            {ui::SearchFilter::Changed,
+             QStringLiteral("Grado :"),
+             "Edit1",
+             {QStringLiteral("grados.descripcion"), QStringLiteral("niveles.descripcion")},
+             false,
              "AdvSmoothButton7"},
             {"gridBusqueda",
-             {{QString(), 0}, {QStringLiteral("Grado"), 60}, {QStringLiteral("Grupo"), 120},
-              {QStringLiteral("Nivel"), 200}, {QStringLiteral("id_grupo"), 0}},
-             4, true},
+             {{QString(), 0},
+              {QStringLiteral("Grado"), 60},
+              {QStringLiteral("Grupo"), 120},
+              {QStringLiteral("Nivel"), 200},
+              {QStringLiteral("id_grupo"), 0}},
+             4,
+             true},
             {kGroupSearchSelect, {}, {}, {}, {}},
             groupSearchRow,
             []() -> db::Query& { return dm->q1; }};
@@ -62,18 +72,18 @@ void Tf_busqueda_grupo::showList()
 
 QString Tf_busqueda_grupo::listStatement() const
 {
-    return kGroupSearchSelect + (studentMode_ ? QStringLiteral(" WHERE ") + kGroupSearchActive : QString()) +
-           kGroupSearchOrder;
+    return kGroupSearchSelect + (studentMode_ ? QStringLiteral(" WHERE ") + kGroupSearchActive : QString())
+           + kGroupSearchOrder;
 }
 
 // The student record looks for the grade's name among active ones; the
 // catalogue for the level's name among all.
 QString Tf_busqueda_grupo::filterStatement() const
 {
-    return kGroupSearchSelect +
-           (studentMode_ ? QStringLiteral(" WHERE g.descripcion LIKE :t AND ") + kGroupSearchActive
-                        : QStringLiteral(" WHERE n.descripcion LIKE :t")) +
-           kGroupSearchOrder;
+    return kGroupSearchSelect
+           + (studentMode_ ? QStringLiteral(" WHERE g.descripcion LIKE :t AND ") + kGroupSearchActive
+                           : QStringLiteral(" WHERE n.descripcion LIKE :t"))
+           + kGroupSearchOrder;
 }
 
 void Tf_busqueda_grupo::chosen(const QStringList& row)
@@ -86,7 +96,7 @@ void Tf_busqueda_grupo::chosen(const QStringList& row)
 void Tf_busqueda_grupo::done(int r)
 {
     ui::guarded([&] {
-    if (studentsModule) studentsModule->clear();
-    students::StructureSearch::done(r);
+        if (studentsModule) studentsModule->clear();
+        students::StructureSearch::done(r);
     });
 }

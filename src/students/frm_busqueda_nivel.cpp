@@ -17,21 +17,35 @@ QStringList levelSearchRow(const db::Query& q)
 
 ui::SearchDescriptor levelSearchDescriptor()
 {
-    return {{"f_busqueda_nivel", QStringLiteral("Catálogo de Niveles"), QStringLiteral("   Búsqueda de Niveles"),
-             true, {700, 420}},
-            {ui::SearchFilter::Changed, QStringLiteral("Nivel :"), "Edit1", {QStringLiteral("niveles.descripcion")},
-             true, "AdvSmoothButton7"},
+    return {{"f_busqueda_nivel",
+             QStringLiteral("Catálogo de Niveles"),
+             QStringLiteral("   Búsqueda de Niveles"),
+             true,
+             {700, 420}},
+            {ui::SearchFilter::Changed,
+             QStringLiteral("Nivel :"),
+             "Edit1",
+             {QStringLiteral("niveles.descripcion")},
+             true,
+             "AdvSmoothButton7"},
             {"gridBusqueda",
-             {{QString(), 0}, {QStringLiteral("Descripción"), 200}, {QStringLiteral("Status"), 120},
-              {QStringLiteral("Semestre"), 120}, {QString(), 0}, {QStringLiteral("Calificación"), 100},
+             {{QString(), 0},
+              {QStringLiteral("Descripción"), 200},
+              {QStringLiteral("Status"), 120},
+              {QStringLiteral("Semestre"), 120},
+              {QString(), 0},
+              {QStringLiteral("Calificación"), 100},
               {QString(), 0}},
-             4, true},
-            {QStringLiteral("SELECT idniveles, descripcion, status, semestral, calf, registro_sep FROM niveles"), {},
-             QStringLiteral("ORDER BY idniveles"), QStringLiteral("descripcion LIKE :t"),
+             4,
+             true},
+            {QStringLiteral("SELECT idniveles, descripcion, status, semestral, calf, registro_sep FROM niveles"),
+             {},
+             QStringLiteral("ORDER BY idniveles"),
+             QStringLiteral("descripcion LIKE :t"),
              QStringLiteral("ORDER BY idniveles")},
             levelSearchRow,
             []() -> db::Query& { return dm->q1; }};
 }
 } // namespace
 
-Tf_busqueda_nivel::Tf_busqueda_nivel(QWidget* parent) : students::StructureSearch(levelSearchDescriptor(), parent) {}
+Tf_busqueda_nivel::Tf_busqueda_nivel(QWidget* parent) : students::StructureSearch(levelSearchDescriptor(), parent) { }

@@ -1,9 +1,9 @@
 #include "students/frm_catalago_fiscal_busqueda.h"
-#include "students/frm_catalogo_fiscal.h"
 #include "core/conexiones.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/search_grid.h"
 #include "students/frm_alumnos.h"
+#include "students/frm_catalogo_fiscal.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QShowEvent>
@@ -13,7 +13,10 @@
 Tf_catalago_fiscal_busqueda* f_catalago_fiscal_busqueda = nullptr;
 
 namespace {
-QStringList fiscalCatalogueSearchRow(const db::Query& q) { return {q.field("id").str(), q.field("nombre").str(), q.field("rfc").str()}; }
+QStringList fiscalCatalogueSearchRow(const db::Query& q)
+{
+    return {q.field("id").str(), q.field("nombre").str(), q.field("rfc").str()};
+}
 } // namespace
 
 Tf_catalago_fiscal_busqueda::Tf_catalago_fiscal_busqueda(QWidget* parent) : QDialog(parent)
@@ -53,8 +56,8 @@ Tf_catalago_fiscal_busqueda::Tf_catalago_fiscal_busqueda(QWidget* parent) : QDia
 void Tf_catalago_fiscal_busqueda::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) FormShow();
     });
 }
 
@@ -107,7 +110,7 @@ void Tf_catalago_fiscal_busqueda::gDblClick()
     if (!f_alumnos || f_alumnos->modulo != QLatin1String("busqueda_fiscal")) return btnAceptarClick();
     const int r = g->row();
     const QString id = r >= 1 ? g->cell(0, r) : QString();
-    if (id.isEmpty()) return;   // the blank row of an empty result
+    if (id.isEmpty()) return; // the blank row of an empty result
     f_alumnos->id_fiscal = id;
     f_alumnos->lcliente_fiscal->setText(QStringLiteral("RFC: ") + g->cell(2, r));
     respondio = true;

@@ -1,15 +1,15 @@
 #include "students/frm_catalogo_fiscal.h"
-#include "students/fiscal_customers.h"
-#include "students/frm_catalago_fiscal_busqueda.h"
 #include "core/conexiones.h"
+#include "core/frm_menu_principal.h"
 #include "core/permisos.h"
 #include "platform/db/error.h"
+#include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "core/frm_menu_principal.h"
-#include "platform/ui/builders.h"
+#include "students/fiscal_customers.h"
 #include "students/frm_alumnos.h"
+#include "students/frm_catalago_fiscal_busqueda.h"
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -53,8 +53,10 @@ Tf_catalogo_fiscal::Tf_catalogo_fiscal(QWidget* parent) : QDialog(parent)
 
     auto* dir = new QGroupBox(QStringLiteral("Dirección"), this);
     auto* gd = new QGridLayout(dir);
-    const std::pair<const char*, const char*> campos[] = {{"Calle:", "tCalle"},       {"No. Interior:", "tInt"},
-                                                          {"No. Exterior:", "tExt"},  {"Colonia:", "tCol"},
+    const std::pair<const char*, const char*> campos[] = {{"Calle:", "tCalle"},
+                                                          {"No. Interior:", "tInt"},
+                                                          {"No. Exterior:", "tExt"},
+                                                          {"Colonia:", "tCol"},
                                                           {"Código Postal:", "tcp"}};
     QLineEdit** targets[] = {&tCalle, &tInt, &tExt, &tCol, &tcp};
     int r = 0;
@@ -74,8 +76,12 @@ Tf_catalogo_fiscal::Tf_catalogo_fiscal(QWidget* parent) : QDialog(parent)
     gd->addWidget(cmbMuni, r++, 1);
     gd->addWidget(new QLabel(QStringLiteral("Pais:"), dir), r, 0);
     tPais = ui::lineEdit(dir, "tPais");
-    ui::fitColumns(QStringLiteral("cat_datos_fiscales"), {{tnombre, "nombre"}, {tRFC, "rfc"}, {tCalle, "calle"},
-                                                          {tInt, "num_int"}, {tExt, "num_ext"}, {tCol, "colonia"},
+    ui::fitColumns(QStringLiteral("cat_datos_fiscales"), {{tnombre, "nombre"},
+                                                          {tRFC, "rfc"},
+                                                          {tCalle, "calle"},
+                                                          {tInt, "num_int"},
+                                                          {tExt, "num_ext"},
+                                                          {tCol, "colonia"},
                                                           {tcp, "cp"}});
     tPais->setReadOnly(true);
     tPais->setText(kFiscalCatalogueCountry);
@@ -86,11 +92,11 @@ Tf_catalogo_fiscal::Tf_catalogo_fiscal(QWidget* parent) : QDialog(parent)
     ui::digitsOnly(tcp);
 
     v->addLayout(ui::buttonRow(this, {{&btnGuardar, "btnGuardar", QStringLiteral("Guardar")},
-            {&btnEliminar, "btnEliminar", QStringLiteral("Eliminar")},
-            {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
-            {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
-            {&bimprimir, "bimprimir", QStringLiteral("Imprimir")},
-            {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
+                                      {&btnEliminar, "btnEliminar", QStringLiteral("Eliminar")},
+                                      {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
+                                      {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
+                                      {&bimprimir, "bimprimir", QStringLiteral("Imprimir")},
+                                      {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
 
     ui::connect(cmbEdo, &QComboBox::activated, this, &Tf_catalogo_fiscal::cmbEdoChange);
     ui::connect(btnGuardar, &QPushButton::clicked, this, &Tf_catalogo_fiscal::btnGuardarClick);
@@ -105,8 +111,8 @@ Tf_catalogo_fiscal::Tf_catalogo_fiscal(QWidget* parent) : QDialog(parent)
 void Tf_catalogo_fiscal::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) FormShow();
     });
 }
 
@@ -224,8 +230,8 @@ void Tf_catalogo_fiscal::answerStudents()
 namespace {
 students::fiscal::Customer customer(const Tf_catalogo_fiscal& f)
 {
-    return {f.id_fiscal,       f.tnombre->text(), f.tRFC->text(), f.tCalle->text(), f.tInt->text(),
-            f.tExt->text(),    f.tCol->text(),    f.tcp->text(),  f.id_municipio,   kFiscalCatalogueCountry};
+    return {f.id_fiscal,    f.tnombre->text(), f.tRFC->text(), f.tCalle->text(), f.tInt->text(),
+            f.tExt->text(), f.tCol->text(),    f.tcp->text(),  f.id_municipio,   kFiscalCatalogueCountry};
 }
 
 // The duplicate-RFC notice, with the name of the customer that holds it.

@@ -19,8 +19,8 @@ public:
     QComboBox *cmbEdo, *cmbMuni;
     QPushButton *btnGuardar, *btnEliminar, *btnActualizar, *btnLimpiar, *bimprimir, *btnSalir, *btnBuscar;
 
-    QString id_fiscal;      // the loaded customer; empty when none
-    QString id_municipio;   // the municipality found at the last save
+    QString id_fiscal;    // the loaded customer; empty when none
+    QString id_municipio; // the municipality found at the last save
 
 public slots:
     void FormShow();

@@ -14,11 +14,19 @@ const QString kGradesPrompt = QStringLiteral("Seleccione un nivel");
 
 students::StructureScreenTexts gradesTexts()
 {
-    return {"f_grados", QStringLiteral("Catálogo de Grados"), QStringLiteral("   Grados"),
-            students::structure::Table::Grades, kGradesCatalogueTitle, QStringLiteral("Catalogo Grados"),
-            QStringLiteral("Ya existe grado, favor de corregirlo."), false, true,
-            QStringLiteral("Grado insertado correctamente !"), QStringLiteral("¿Desea modificar el grado?"),
-            QStringLiteral("Grado modificado correctamente !"), QStringLiteral("¿Desea eliminar el grado?"),
+    return {"f_grados",
+            QStringLiteral("Catálogo de Grados"),
+            QStringLiteral("   Grados"),
+            students::structure::Table::Grades,
+            kGradesCatalogueTitle,
+            QStringLiteral("Catalogo Grados"),
+            QStringLiteral("Ya existe grado, favor de corregirlo."),
+            false,
+            true,
+            QStringLiteral("Grado insertado correctamente !"),
+            QStringLiteral("¿Desea modificar el grado?"),
+            QStringLiteral("Grado modificado correctamente !"),
+            QStringLiteral("¿Desea eliminar el grado?"),
             {QStringLiteral("Grado eliminado correctamente !"),
              QStringLiteral("Ya existen alumnos en este grado, no puedes eliminarlo."),
              QStringLiteral("Ya existen grupos en este grado, no puedes eliminarlo.")},
@@ -35,10 +43,12 @@ Tf_grados::Tf_grados(QWidget* parent) : students::StructureScreen(gradesTexts(),
     ComboBox1 = listRow(1, QStringLiteral("Nivel :"), Edit4, "Edit4");
     g->addWidget(new QLabel(QStringLiteral("Status :"), this), 2, 0);
     g->addWidget(ui::radioPair(this, RadioButton1, "RadioButton1", QStringLiteral("Activo"), RadioButton2,
-                              "RadioButton2", QStringLiteral("No activo")), 2, 1);
+                               "RadioButton2", QStringLiteral("No activo")),
+                 2, 1);
     g->addWidget(new QLabel(QStringLiteral("Correo :"), this), 3, 0);
-    g->addWidget(ui::radioPair(this, RadioButton3, "RadioButton3", QStringLiteral("Si"), RadioButton4,
-                              "RadioButton4", QStringLiteral("No")), 3, 1);
+    g->addWidget(ui::radioPair(this, RadioButton3, "RadioButton3", QStringLiteral("Si"), RadioButton4, "RadioButton4",
+                               QStringLiteral("No")),
+                 3, 1);
     finishForm();
     ui::enterMovesTo(Edit2, ComboBox1);
     ui::enterMovesTo(ComboBox1, RadioButton1);
@@ -48,8 +58,8 @@ Tf_grados::Tf_grados(QWidget* parent) : students::StructureScreen(gradesTexts(),
 void Tf_grados::fillLevels()
 {
     fillList(QStringLiteral("SELECT idniveles AS clave, descripcion AS texto FROM niveles WHERE status = 1 "
-                              "ORDER BY idniveles"),
-               kGradesPrompt);
+                            "ORDER BY idniveles"),
+             kGradesPrompt);
 }
 
 void Tf_grados::clearFields()
@@ -59,16 +69,13 @@ void Tf_grados::clearFields()
     ui::showText(ComboBox1, kGradesPrompt);
 }
 
-void Tf_grados::ComboBox1Change(int index)
-{
-    takeParent(index);
-}
+void Tf_grados::ComboBox1Change(int index) { takeParent(index); }
 
 void Tf_grados::showRow(const students::structure::Row& f)
 {
     Edit2->setText(f.at(QStringLiteral("descripcion")));
     showParent(QStringLiteral("SELECT descripcion AS texto FROM niveles WHERE idniveles = :id"),
-                 f.at(QStringLiteral("clave_nivel")));
+               f.at(QStringLiteral("clave_nivel")));
     (f.at(QStringLiteral("status")).toInt() == 1 ? RadioButton1 : RadioButton2)->setChecked(true);
     (f.at(QStringLiteral("correo")).toInt() == 1 ? RadioButton3 : RadioButton4)->setChecked(true);
 }

@@ -10,13 +10,13 @@ class Tf_grados : public students::StructureScreen {
 public:
     explicit Tf_grados(QWidget* parent = nullptr);
 
-    QLineEdit* Edit2;             // descripcion
-    QComboBox* ComboBox1;         // level, shown by its description
-    QLineEdit* Edit4;             // hidden key of the chosen level
-    QRadioButton* RadioButton1;   // Activo
-    QRadioButton* RadioButton2;   // No activo
-    QRadioButton* RadioButton3;   // correo Si
-    QRadioButton* RadioButton4;   // correo No
+    QLineEdit* Edit2;           // descripcion
+    QComboBox* ComboBox1;       // level, shown by its description
+    QLineEdit* Edit4;           // hidden key of the chosen level
+    QRadioButton* RadioButton1; // Activo
+    QRadioButton* RadioButton2; // No activo
+    QRadioButton* RadioButton3; // correo Si
+    QRadioButton* RadioButton4; // correo No
 
 public slots:
     void fillLevels();

@@ -1,7 +1,7 @@
 #include "students/frm_grupos.h"
+#include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
-#include "platform/ui/builders.h"
 #include "students/frm_busqueda_grupo.h"
 #include <QLineEdit>
 
@@ -15,13 +15,22 @@ const QString kGradeLevel = QStringLiteral("CONCAT(g.descripcion, ' ', IFNULL(n.
 
 students::StructureScreenTexts groupsTexts()
 {
-    return {"f_grupos", QStringLiteral("Catálogo de Grupos"), QStringLiteral("   Grupos"),
-            students::structure::Table::Groups, kGroupsTitle, QStringLiteral("Catalogo Grupos"),
-            QStringLiteral("Ya existe el grupo, favor de corregirlo."), true, false,
-            QStringLiteral("Grupo insertado correctamente !"), QStringLiteral("¿Desea modificar el grupo?"),
-            QStringLiteral("Grupo modificado correctamente !"), QStringLiteral("¿Desea eliminar el grupo?"),
+    return {"f_grupos",
+            QStringLiteral("Catálogo de Grupos"),
+            QStringLiteral("   Grupos"),
+            students::structure::Table::Groups,
+            kGroupsTitle,
+            QStringLiteral("Catalogo Grupos"),
+            QStringLiteral("Ya existe el grupo, favor de corregirlo."),
+            true,
+            false,
+            QStringLiteral("Grupo insertado correctamente !"),
+            QStringLiteral("¿Desea modificar el grupo?"),
+            QStringLiteral("Grupo modificado correctamente !"),
+            QStringLiteral("¿Desea eliminar el grupo?"),
             {QStringLiteral("Grupo eliminado correctamente !"),
-             QStringLiteral("Ya existen alumnos en este grupo, no puedes eliminarlo."), {}},
+             QStringLiteral("Ya existen alumnos en este grupo, no puedes eliminarlo."),
+             {}},
             []() -> ui::SearchDialog& { return *f_busqueda_grupo; },
             QStringLiteral("Tf_reporte_grupos")};
 }
@@ -39,9 +48,9 @@ Tf_grupos::Tf_grupos(QWidget* parent) : students::StructureScreen(groupsTexts(),
 void Tf_grupos::fillGrades()
 {
     fillList(QStringLiteral("SELECT g.idgrados AS clave, %1 AS texto FROM grados g "
-                              "LEFT JOIN niveles n ON g.clave_nivel = n.idniveles ORDER BY g.idgrados")
-                   .arg(kGradeLevel),
-               kGroupsPrompt);
+                            "LEFT JOIN niveles n ON g.clave_nivel = n.idniveles ORDER BY g.idgrados")
+                 .arg(kGradeLevel),
+             kGroupsPrompt);
 }
 
 void Tf_grupos::clearFields()
@@ -50,18 +59,15 @@ void Tf_grupos::clearFields()
     ui::showText(ComboBox1, kGroupsPrompt);
 }
 
-void Tf_grupos::ComboBox1Change(int index)
-{
-    takeParent(index);
-}
+void Tf_grupos::ComboBox1Change(int index) { takeParent(index); }
 
 void Tf_grupos::showRow(const students::structure::Row& f)
 {
     Edit1->setText(f.at(QStringLiteral("grupo")));
     showParent(QStringLiteral("SELECT %1 AS texto FROM grados g LEFT JOIN niveles n ON g.clave_nivel = n.idniveles "
-                                "WHERE g.idgrados = :id")
-                     .arg(kGradeLevel),
-                 f.at(QStringLiteral("clave_grado")));
+                              "WHERE g.idgrados = :id")
+                   .arg(kGradeLevel),
+               f.at(QStringLiteral("clave_grado")));
 }
 
 // Altas checks the trimmed name and takes the focus to an unchosen grade;

@@ -9,9 +9,9 @@ class Tf_grupos : public students::StructureScreen {
 public:
     explicit Tf_grupos(QWidget* parent = nullptr);
 
-    QLineEdit* Edit1;             // grupo
-    QComboBox* ComboBox1;         // grade, shown as its description and its level's
-    QLineEdit* Edit2;             // hidden key of the chosen grade
+    QLineEdit* Edit1;     // grupo
+    QComboBox* ComboBox1; // grade, shown as its description and its level's
+    QLineEdit* Edit2;     // hidden key of the chosen grade
 
 public slots:
     void fillGrades();

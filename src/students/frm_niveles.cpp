@@ -13,11 +13,19 @@ const QString kLevelsTitle = QStringLiteral("Niveles");
 
 students::StructureScreenTexts levelsTexts()
 {
-    return {"f_niveles", QStringLiteral("Catálogo de Niveles"), QStringLiteral("   Niveles"),
-            students::structure::Table::Levels, kLevelsTitle, QStringLiteral("Catalogo Nivel"),
-            QStringLiteral("Ya existe el nivel, favor de corregirlo."), false, false,
-            QStringLiteral("Nivel insertado correctamente !"), QStringLiteral("¿Desea modificar el Nivel?"),
-            QStringLiteral("Nivel modificado correctamente !"), QStringLiteral("¿Desea eliminar el nivel?"),
+    return {"f_niveles",
+            QStringLiteral("Catálogo de Niveles"),
+            QStringLiteral("   Niveles"),
+            students::structure::Table::Levels,
+            kLevelsTitle,
+            QStringLiteral("Catalogo Nivel"),
+            QStringLiteral("Ya existe el nivel, favor de corregirlo."),
+            false,
+            false,
+            QStringLiteral("Nivel insertado correctamente !"),
+            QStringLiteral("¿Desea modificar el Nivel?"),
+            QStringLiteral("Nivel modificado correctamente !"),
+            QStringLiteral("¿Desea eliminar el nivel?"),
             {QStringLiteral("Nivel eliminado correctamente !"),
              QStringLiteral("Ya existen alumnos en este nivel, no puedes eliminarlo."),
              QStringLiteral("Ya existen grados en este nivel, no puedes eliminarlo."),
@@ -34,14 +42,17 @@ Tf_niveles::Tf_niveles(QWidget* parent) : students::StructureScreen(levelsTexts(
     Edit2 = firstRow(QStringLiteral("Descripción :"), "Edit2");
     ui::noDigits(Edit2, ui::Letters::Upper, ui::KeyRefusal{ui::kNoNumbers});
     g->addWidget(new QLabel(QStringLiteral("Status :"), this), 1, 0);
-    g->addWidget(ui::radioPair(this, RadioButton1, "RadioButton1", QStringLiteral("Activo"), RadioButton2, "RadioButton2",
-                     QStringLiteral("No activo")), 1, 1);
+    g->addWidget(ui::radioPair(this, RadioButton1, "RadioButton1", QStringLiteral("Activo"), RadioButton2,
+                               "RadioButton2", QStringLiteral("No activo")),
+                 1, 1);
     g->addWidget(new QLabel(QStringLiteral("Semestral :"), this), 2, 0);
     g->addWidget(ui::radioPair(this, RadioButton3, "RadioButton3", QStringLiteral("Si"), RadioButton4, "RadioButton4",
-                     QStringLiteral("No")), 2, 1);
+                               QStringLiteral("No")),
+                 2, 1);
     g->addWidget(new QLabel(QStringLiteral("Cuatrimestral :"), this), 3, 0);
     g->addWidget(ui::radioPair(this, RadioButton5, "RadioButton5", QStringLiteral("Si"), RadioButton6, "RadioButton6",
-                     QStringLiteral("No")), 3, 1);
+                               QStringLiteral("No")),
+                 3, 1);
     g->addWidget(new QLabel(QStringLiteral("Calificación mínima :"), this), 4, 0);
     Edit1 = ui::lineEdit(this, "Edit1");
     ui::decimalKeys(Edit1, ui::KeyRefusal{ui::kNoLetters});

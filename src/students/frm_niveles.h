@@ -9,15 +9,15 @@ class Tf_niveles : public students::StructureScreen {
 public:
     explicit Tf_niveles(QWidget* parent = nullptr);
 
-    QLineEdit* Edit2;             // descripcion
-    QRadioButton* RadioButton1;   // Activo
-    QRadioButton* RadioButton2;   // No activo
-    QRadioButton* RadioButton3;   // semestral Si
-    QRadioButton* RadioButton4;   // semestral No
-    QRadioButton* RadioButton5;   // cuatrimestral Si
-    QRadioButton* RadioButton6;   // cuatrimestral No
-    QLineEdit* Edit1;             // calf
-    QLineEdit* Edit4;             // registro_sep
+    QLineEdit* Edit2;           // descripcion
+    QRadioButton* RadioButton1; // Activo
+    QRadioButton* RadioButton2; // No activo
+    QRadioButton* RadioButton3; // semestral Si
+    QRadioButton* RadioButton4; // semestral No
+    QRadioButton* RadioButton5; // cuatrimestral Si
+    QRadioButton* RadioButton6; // cuatrimestral No
+    QLineEdit* Edit1;           // calf
+    QLineEdit* Edit4;           // registro_sep
 
 protected:
     void clearFields() override;

@@ -1,13 +1,13 @@
 #include "students/frm_padres.h"
-#include "core/validation.h"
 #include "core/conexiones.h"
+#include "core/frm_menu_principal.h"
 #include "core/permisos.h"
+#include "core/validation.h"
+#include "platform/ui/builders.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "core/frm_menu_principal.h"
-#include "platform/ui/builders.h"
 #include "students/frm_alumnos.h"
 #include "students/frm_busqueda_padres.h"
 #include "students/padres.h"
@@ -60,13 +60,13 @@ Tf_padres::Tf_padres(QWidget* parent) : QDialog(parent)
 
     // The father's and the mother's pages have the same fields.
     auto currentPage = [this](const QString& titleText, const char* suffix, QLineEdit** edits, QComboBox*& schooling,
-                         QPushButton*& button, const char* buttonName) {
+                              QPushButton*& button, const char* buttonName) {
         auto* w = new QWidget(oficer);
         auto* g = new QGridLayout(w);
-        static const char* const names[] = {"tnombre", "tdomicilio", "ttel", "tcel", "tcorreo",
-                                              "ttrabajo", "tpuesto", "ttel_trabajo"};
-        static const char* const labels[] = {"Nombre:", "Domicilio:", "Teléfono:", "Celular:", "Correo:",
-                                                "Trabajo:", "Puesto:", "Tel. Trabajo:"};
+        static const char* const names[] = {"tnombre", "tdomicilio", "ttel",    "tcel",
+                                            "tcorreo", "ttrabajo",   "tpuesto", "ttel_trabajo"};
+        static const char* const labels[] = {
+            "Nombre:", "Domicilio:", "Teléfono:", "Celular:", "Correo:", "Trabajo:", "Puesto:", "Tel. Trabajo:"};
         int row = 0;
         for (int i = 0; i < 8; ++i) {
             if (i == 5) {
@@ -90,12 +90,24 @@ Tf_padres::Tf_padres(QWidget* parent) : QDialog(parent)
     };
     QLineEdit* p[8];
     currentPage(QStringLiteral("Datos del papá"), "p", p, comboescolaridadp, bbuscar, "bbuscar");
-    tnombrep = p[0]; tdomiciliop = p[1]; ttelp = p[2]; tcelp = p[3]; tcorreop = p[4];
-    ttrabajop = p[5]; tpuestop = p[6]; ttel_trabajop = p[7];
+    tnombrep = p[0];
+    tdomiciliop = p[1];
+    ttelp = p[2];
+    tcelp = p[3];
+    tcorreop = p[4];
+    ttrabajop = p[5];
+    tpuestop = p[6];
+    ttel_trabajop = p[7];
     QLineEdit* m[8];
     currentPage(QStringLiteral("Datos de la Mamá"), "m", m, comboescolaridadm, AdvSmoothButton1, "AdvSmoothButton1");
-    tnombrem = m[0]; tdomiciliom = m[1]; ttelm = m[2]; tcelm = m[3]; tcorreom = m[4];
-    ttrabajom = m[5]; tpuestom = m[6]; ttel_trabajom = m[7];
+    tnombrem = m[0];
+    tdomiciliom = m[1];
+    ttelm = m[2];
+    tcelm = m[3];
+    tcorreom = m[4];
+    ttrabajom = m[5];
+    tpuestom = m[6];
+    ttel_trabajom = m[7];
 
     auto* other = new QWidget(oficer);
     auto* go = new QGridLayout(other);
@@ -129,11 +141,11 @@ Tf_padres::Tf_padres(QWidget* parent) : QDialog(parent)
     v->addLayout(h);
 
     v->addLayout(ui::buttonRow(this, {{&bguardar, "bguardar", QStringLiteral("Guardar")},
-            {&bbajas, "bbajas", QStringLiteral("Bajas")},
-            {&bactualizar, "bactualizar", QStringLiteral("Actualizar")},
-            {&blimpiar, "blimpiar", QStringLiteral("Limpiar")},
-            {&bsalir, "bsalir", QStringLiteral("Salir")},
-            {&bimprimir, "bimprimir", QStringLiteral("Imprimir")}}));
+                                      {&bbajas, "bbajas", QStringLiteral("Bajas")},
+                                      {&bactualizar, "bactualizar", QStringLiteral("Actualizar")},
+                                      {&blimpiar, "blimpiar", QStringLiteral("Limpiar")},
+                                      {&bsalir, "bsalir", QStringLiteral("Salir")},
+                                      {&bimprimir, "bimprimir", QStringLiteral("Imprimir")}}));
 
     ui::connect(bbuscar, &QPushButton::clicked, this, &Tf_padres::bbuscarClick);
     ui::connect(AdvSmoothButton1, &QPushButton::clicked, this, &Tf_padres::AdvSmoothButton1Click);
@@ -148,21 +160,32 @@ Tf_padres::Tf_padres(QWidget* parent) : QDialog(parent)
 // The edits saved to a column of datos_padres, with that column.
 ui::ColumnEdits Tf_padres::columns() const
 {
-    return {
-        {tnombrep, "pa_nombre"},    {tdomiciliop, "pa_dom"},       {ttelp, "pa_tel"},
-        {tcelp, "pa_cel"},          {tcorreop, "pa_correo"},       {ttrabajop, "pa_trabajo"},
-        {tpuestop, "pa_puesto"},    {ttel_trabajop, "pa_tel_trabajo"}, {tnombrem, "ma_nombre"},
-        {tdomiciliom, "ma_dom"},    {ttelm, "ma_tel"},             {tcelm, "ma_cel"},
-        {tcorreom, "ma_correo"},    {ttrabajom, "ma_trabajo"},     {tpuestom, "ma_puesto"},
-        {ttel_trabajom, "ma_tel_trabajo"}, {tnombreo, "otro_nombre"}, {tparentescoo, "otro_parentesco"},
-        {ttelefonoo, "otro_telefono"}};
+    return {{tnombrep, "pa_nombre"},
+            {tdomiciliop, "pa_dom"},
+            {ttelp, "pa_tel"},
+            {tcelp, "pa_cel"},
+            {tcorreop, "pa_correo"},
+            {ttrabajop, "pa_trabajo"},
+            {tpuestop, "pa_puesto"},
+            {ttel_trabajop, "pa_tel_trabajo"},
+            {tnombrem, "ma_nombre"},
+            {tdomiciliom, "ma_dom"},
+            {ttelm, "ma_tel"},
+            {tcelm, "ma_cel"},
+            {tcorreom, "ma_correo"},
+            {ttrabajom, "ma_trabajo"},
+            {tpuestom, "ma_puesto"},
+            {ttel_trabajom, "ma_tel_trabajo"},
+            {tnombreo, "otro_nombre"},
+            {tparentescoo, "otro_parentesco"},
+            {ttelefonoo, "otro_telefono"}};
 }
 
 void Tf_padres::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) FormShow();
     });
 }
 
@@ -177,9 +200,9 @@ void Tf_padres::FormShow()
 
 void Tf_padres::limpiarpadres()
 {
-    for (QLineEdit* e : {tnombrep, tdomiciliop, ttelp, tcelp, tcorreop, ttrabajop, tpuestop, ttel_trabajop, tnombrem,
-                         tdomiciliom, ttelm, tcelm, tcorreom, ttrabajom, tpuestom, ttel_trabajom, tnombreo,
-                         tparentescoo, ttelefonoo})
+    for (QLineEdit* e :
+         {tnombrep, tdomiciliop, ttelp, tcelp, tcorreop, ttrabajop, tpuestop, ttel_trabajop, tnombrem, tdomiciliom,
+          ttelm, tcelm, tcorreom, ttrabajom, tpuestom, ttel_trabajom, tnombreo, tparentescoo, ttelefonoo})
         e->clear();
     lstatus->clear();
     comboescolaridadp->setCurrentIndex(-1);
@@ -239,11 +262,13 @@ bool Tf_padres::validate(bool emailsFirst)
         ui::refuse(QString::fromUtf8(content), kParentsTitle, focus);
         return false;
     };
-    if (core::vacio(tnombrep) && core::vacio(tnombrem)) return rechaza("El nombre del papá o de la mamá es requerido", tnombrep);
+    if (core::vacio(tnombrep) && core::vacio(tnombrem))
+        return rechaza("El nombre del papá o de la mamá es requerido", tnombrep);
     if (core::vacio(tdomiciliop) && core::vacio(tdomiciliom))
         return rechaza("El domicilio del papá o de la mamá es requerido", tdomiciliop);
     const auto emails = [&] {
-        if (core::vacio(tcorreop) && core::vacio(tcorreom)) return rechaza("Algún Correo del papá o de la mamá es requerido", tcorreop);
+        if (core::vacio(tcorreop) && core::vacio(tcorreom))
+            return rechaza("Algún Correo del papá o de la mamá es requerido", tcorreop);
         return true;
     };
     const auto phones = [&] {
@@ -263,18 +288,26 @@ namespace {
 students::padres::Row parentsRow(const Tf_padres& f)
 {
     return {
-        {"pa_nombre", f.tnombrep->text()},       {"pa_dom", f.tdomiciliop->text()},
-        {"pa_tel", f.ttelp->text()},             {"pa_cel", f.tcelp->text()},
+        {"pa_nombre", f.tnombrep->text()},
+        {"pa_dom", f.tdomiciliop->text()},
+        {"pa_tel", f.ttelp->text()},
+        {"pa_cel", f.tcelp->text()},
         {"pa_escolaridad", f.comboescolaridadp->currentText()},
-        {"pa_trabajo", f.ttrabajop->text()},     {"pa_puesto", f.tpuestop->text()},
+        {"pa_trabajo", f.ttrabajop->text()},
+        {"pa_puesto", f.tpuestop->text()},
         {"pa_tel_trabajo", f.ttel_trabajop->text()},
-        {"ma_nombre", f.tnombrem->text()},       {"ma_dom", f.tdomiciliom->text()},
-        {"ma_tel", f.ttelm->text()},             {"ma_cel", f.tcelm->text()},
+        {"ma_nombre", f.tnombrem->text()},
+        {"ma_dom", f.tdomiciliom->text()},
+        {"ma_tel", f.ttelm->text()},
+        {"ma_cel", f.tcelm->text()},
         {"ma_escolaridad", f.comboescolaridadm->currentText()},
-        {"ma_trabajo", f.ttrabajom->text()},     {"ma_puesto", f.tpuestom->text()},
+        {"ma_trabajo", f.ttrabajom->text()},
+        {"ma_puesto", f.tpuestom->text()},
         {"ma_tel_trabajo", f.ttel_trabajom->text()},
-        {"pa_correo", f.tcorreop->text()},       {"ma_correo", f.tcorreom->text()},
-        {"otro_nombre", f.tnombreo->text()},     {"otro_parentesco", f.tparentescoo->text()},
+        {"pa_correo", f.tcorreop->text()},
+        {"ma_correo", f.tcorreom->text()},
+        {"otro_nombre", f.tnombreo->text()},
+        {"otro_parentesco", f.tparentescoo->text()},
         {"otro_telefono", f.ttelefonoo->text()},
     };
 }
@@ -330,9 +363,7 @@ void Tf_padres::bbajasClick()
         ui::info(QStringLiteral("Registro Eliminado con Éxito"), kParentsTitle);
         limpiarpadres();
         break;
-    case students::padres::Baja::Missing:
-        limpiarpadres();
-        break;
+    case students::padres::Baja::Missing: limpiarpadres(); break;
     }
 }
 
@@ -340,7 +371,4 @@ void Tf_padres::blimpiarClick() { limpiarpadres(); }
 
 void Tf_padres::bsalirClick() { close(); }
 
-void Tf_padres::bimprimirClick()
-{
-    f_menu_principal->openScreen(QStringLiteral("Tf_reporte_padres_familia"));
-}
+void Tf_padres::bimprimirClick() { f_menu_principal->openScreen(QStringLiteral("Tf_reporte_padres_familia")); }

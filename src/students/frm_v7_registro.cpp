@@ -2,9 +2,9 @@
 #include "core/conexiones.h"
 #include "core/permisos.h"
 #include "core/sesion.h"
+#include "platform/ui/builders.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "platform/ui/builders.h"
 #include "students/frm_busqueda_alumnos.h"
 #include "students/frm_padres.h"
 #include "students/vinculo7.h"
@@ -27,16 +27,18 @@ public:
     using QObject::QObject;
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        return ui::guarded([&] {
-        if (e->type() != QEvent::KeyPress) return QObject::eventFilter(o, e);
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Backspace ||
-            k->text().isEmpty())
-            return false;
-        if (k->text().at(0).isDigit()) return false;
-        ui::info(QStringLiteral("No puedes escribir letras !"), kProgrammeRegistrationTitle);
-        return true;
-        }, true);
+        return ui::guarded(
+            [&] {
+                if (e->type() != QEvent::KeyPress) return QObject::eventFilter(o, e);
+                auto* k = static_cast<QKeyEvent*>(e);
+                if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Backspace
+                    || k->text().isEmpty())
+                    return false;
+                if (k->text().at(0).isDigit()) return false;
+                ui::info(QStringLiteral("No puedes escribir letras !"), kProgrammeRegistrationTitle);
+                return true;
+            },
+            true);
     }
 };
 
@@ -89,10 +91,10 @@ Tf_v7_registro::Tf_v7_registro(QWidget* parent) : QDialog(parent)
     gp->addWidget(CheckBoxPapa, 0, 1);
     gp->addWidget(CheckBoxMama, 0, 2);
     const std::pair<const char*, QLineEdit**> parentBoxes[] = {{"EditNombre", &EditNombre},
-                                                              {"EditCorreo", &EditCorreo},
-                                                              {"edittelcasa", &edittelcasa},
-                                                              {"EditCel", &EditCel},
-                                                              {"EditTelWork", &EditTelWork}};
+                                                               {"EditCorreo", &EditCorreo},
+                                                               {"edittelcasa", &edittelcasa},
+                                                               {"EditCel", &EditCel},
+                                                               {"EditTelWork", &EditTelWork}};
     const char* const labels[] = {"Nombre", "Correo", "Tel/Casa", "Celular", "Tel/Trabajo"};
     int r = 1;
     for (const auto& [name, e] : parentBoxes) {
@@ -103,9 +105,9 @@ Tf_v7_registro::Tf_v7_registro(QWidget* parent) : QDialog(parent)
     v->addWidget(padre);
 
     v->addLayout(ui::buttonRow(this, {{&bguardar, "bguardar", QStringLiteral("Guardar")},
-            {&bactualizar, "bactualizar", QStringLiteral("Modificar")},
-            {&bnuevo, "bnuevo", QStringLiteral("Nuevo")},
-            {&bsalir, "bsalir", QStringLiteral("Salir")}}));
+                                      {&bactualizar, "bactualizar", QStringLiteral("Modificar")},
+                                      {&bnuevo, "bnuevo", QStringLiteral("Nuevo")},
+                                      {&bsalir, "bsalir", QStringLiteral("Salir")}}));
 
     ui::connect(EditMatricula, &QLineEdit::returnPressed, this, &Tf_v7_registro::EditMatriculaEnter);
     ui::connect(bbuscar_alumno, &QPushButton::clicked, this, &Tf_v7_registro::bbuscar_alumnoClick);
@@ -126,8 +128,8 @@ Tf_v7_registro::Tf_v7_registro(QWidget* parent) : QDialog(parent)
 void Tf_v7_registro::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) FormShow();
     });
 }
 
@@ -135,8 +137,8 @@ void Tf_v7_registro::showEvent(QShowEvent* e)
 void Tf_v7_registro::keyPressEvent(QKeyEvent* e)
 {
     ui::guarded([&] {
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return;
-    QDialog::keyPressEvent(e);
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return;
+        QDialog::keyPressEvent(e);
     });
 }
 
@@ -144,8 +146,8 @@ void Tf_v7_registro::FormShow() { limpia(); }
 
 QList<QLineEdit*> Tf_v7_registro::boxes() const
 {
-    return {EditMatricula, EditNomAl, EditMaestro, EditNivel, EditGdo,
-            EditNombre,    EditCorreo, edittelcasa, EditCel,  EditTelWork};
+    return {EditMatricula, EditNomAl,  EditMaestro, EditNivel, EditGdo,
+            EditNombre,    EditCorreo, edittelcasa, EditCel,   EditTelWork};
 }
 
 void Tf_v7_registro::limpia()
@@ -213,8 +215,9 @@ void Tf_v7_registro::consulta()
     }
     for (QCheckBox* c : {CheckBoxPapa, CheckBoxMama}) c->setEnabled(true);
     id_papa = q.field("id_papa").str();
-    EditNomAl->setText(QStringList{q.field("apellidop").str(), q.field("apellidom").str(), q.field("nombres").str()}
-                           .join(QLatin1Char(' ')));
+    EditNomAl->setText(
+        QStringList{q.field("apellidop").str(), q.field("apellidom").str(), q.field("nombres").str()}.join(
+            QLatin1Char(' ')));
     const bool withGroup = !q.field("id_grupo").isNull();
     const QString groupId = q.field("id_grupo").str();
     const qint64 levelId = q.field("id_nivel").integer();
@@ -239,8 +242,9 @@ void Tf_v7_registro::consulta()
 
     const QString name = QStringLiteral("CONCAT_WS(' ', e.nombre, e.ap_paterno, e.ap_materno)");
     if (levelId != 3 && levelId != 4) {
-        q.sql(QStringLiteral("SELECT %1 AS maestro FROM empleados e JOIN relacion_maestros_grupo r ON e.id = r.id_maestro "
-                             "WHERE r.id_grupo = :g LIMIT 1")
+        q.sql(QStringLiteral(
+                  "SELECT %1 AS maestro FROM empleados e JOIN relacion_maestros_grupo r ON e.id = r.id_maestro "
+                  "WHERE r.id_grupo = :g LIMIT 1")
                   .arg(name));
         q.param(":g", groupId);
         q.open();
@@ -320,8 +324,8 @@ void Tf_v7_registro::bguardarClick()
         return;
     }
     const QString level = EditNivel->text();
-    if ((level == QLatin1String("PREPARATORIA") || level == QLatin1String("SECUNDARIA")) &&
-        Combomaestro->currentText() == kChooseProgrammeRegistration) {
+    if ((level == QLatin1String("PREPARATORIA") || level == QLatin1String("SECUNDARIA"))
+        && Combomaestro->currentText() == kChooseProgrammeRegistration) {
         ui::error(QStringLiteral("Selecciona el maestro asesor de grupo"), kProgrammeRegistrationTitle);
         Combomaestro->setFocus();
         return;

@@ -24,9 +24,9 @@ public:
     QLineEdit *EditNombre, *EditCorreo, *edittelcasa, *EditCel, *EditTelWork;
     QPushButton *bguardar, *bactualizar, *bnuevo, *bsalir;
 
-    int v7reg = 0;      // 1 while the student search answers this screen
+    int v7reg = 0; // 1 while the student search answers this screen
     QString matricula;
-    QString quien;      // "pa" or "ma"
+    QString quien; // "pa" or "ma"
     QString id_papa;
     QString grado, grupo;
 

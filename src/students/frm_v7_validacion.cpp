@@ -1,8 +1,8 @@
 #include "students/frm_v7_validacion.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
-#include "platform/ui/messages.h"
 #include "platform/ui/builders.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/search_grid.h"
 #include "students/vinculo7.h"
 #include <QHBoxLayout>
@@ -24,14 +24,16 @@ public:
     using QObject::QObject;
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        return ui::guarded([&] {
-        if (e->type() != QEvent::KeyPress) return QObject::eventFilter(o, e);
-        auto* k = static_cast<QKeyEvent*>(e);
-        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-        if (!enter && (k->text().isEmpty() || !k->text().at(0).isDigit())) return false;
-        ui::info(QStringLiteral("No puedes escribir números !"), kProgrammeValidationTitle);
-        return true;
-        }, true);
+        return ui::guarded(
+            [&] {
+                if (e->type() != QEvent::KeyPress) return QObject::eventFilter(o, e);
+                auto* k = static_cast<QKeyEvent*>(e);
+                const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+                if (!enter && (k->text().isEmpty() || !k->text().at(0).isDigit())) return false;
+                ui::info(QStringLiteral("No puedes escribir números !"), kProgrammeValidationTitle);
+                return true;
+            },
+            true);
     }
 };
 
@@ -75,8 +77,8 @@ Tf_v7_validacion::Tf_v7_validacion(QWidget* parent) : QDialog(parent)
 void Tf_v7_validacion::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) FormShow();
     });
 }
 
@@ -125,8 +127,10 @@ void Tf_v7_validacion::consulta()
     }
     q.close();
     bmarcar->setEnabled(any);
-    if (any) bmarcar->setText(kMarkCaption);
-    else bvalidar->setEnabled(false);
+    if (any)
+        bmarcar->setText(kMarkCaption);
+    else
+        bvalidar->setEnabled(false);
 }
 
 void Tf_v7_validacion::EditNombreChange()
@@ -164,7 +168,7 @@ void Tf_v7_validacion::bvalidarClick()
         for (int r = 1; r < stringvalida->rows(); ++r) {
             if (!stringvalida->isChecked(0, r)) continue;
             const QString html = students::vinculo7::validationBody(stringvalida->cell(1, r), stringvalida->cell(4, r),
-                                                             stringvalida->cell(6, r), stringvalida->cell(7, r));
+                                                                    stringvalida->cell(6, r), stringvalida->cell(7, r));
             students::vinculo7::sendValidation(stringvalida->cell(5, r), html);
             sent << stringvalida->cell(8, r);
         }

@@ -31,7 +31,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    bool filter_ = false;   // the name box narrows the list
+    bool filter_ = false; // the name box narrows the list
 };
 
 extern Tf_v7_validacion* f_v7_validacion;

@@ -107,4 +107,4 @@ void guarda(db::Query& q, const QString& enrolment, const QStringList& values)
     q.exec();
 }
 
-} // namespace students::clinica
+} // namespace students::clinic

@@ -15,20 +15,20 @@ namespace students::clinic {
 enum class Kind {
     Text,       // edit: kept as it is when the column is null
     EmptyText,  // edit or memo: emptied when the column is null
-    Slot,     // check box: "1" ticked, "0" not
-    SiNo,        // two radios "SI"/"NO"
-    Frecuencia,  // pick-only list of frequencies(), "" when none is chosen
+    Slot,       // check box: "1" ticked, "0" not
+    SiNo,       // two radios "SI"/"NO"
+    Frecuencia, // pick-only list of frequencies(), "" when none is chosen
 };
 
 struct Field {
     const char* columna;
-    const char* control;    // objectName; for SiNo the "SI" radio
+    const char* control;   // objectName; for SiNo the "SI" radio
     const char* noControl; // SiNo: the "NO" radio
     Kind tipo;
-    bool memo;              // a multi-line memo instead of an edit
+    bool memo; // a multi-line memo instead of an edit
     bool upperCase;
-    const char* label;   // caption on the page
-    int currentPage;             // 0 "Página 1", 1 "Página 2"
+    const char* label; // caption on the page
+    int currentPage;   // 0 "Página 1", 1 "Página 2"
 };
 
 // The 46 answers in column order.
@@ -43,4 +43,4 @@ std::optional<Row> lee(db::Query& q, const QString& enrolment);
 // replaced by one statement.
 void guarda(db::Query& q, const QString& enrolment, const QStringList& values);
 
-} // namespace students::clinica
+} // namespace students::clinic

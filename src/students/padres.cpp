@@ -4,21 +4,19 @@ namespace students::padres {
 
 const QStringList& capturedColumns()
 {
-    static const QStringList c{
-        "pa_nombre", "pa_dom",      "pa_tel",          "pa_cel",        "pa_escolaridad", "pa_trabajo",
-        "pa_puesto", "pa_tel_trabajo", "ma_nombre",    "ma_dom",        "ma_tel",         "ma_cel",
-        "ma_escolaridad", "ma_trabajo", "ma_puesto",   "ma_tel_trabajo", "pa_correo",     "ma_correo",
-        "otro_nombre", "otro_parentesco", "otro_telefono"};
+    static const QStringList c{"pa_nombre",      "pa_dom",    "pa_tel",         "pa_cel",      "pa_escolaridad",
+                               "pa_trabajo",     "pa_puesto", "pa_tel_trabajo", "ma_nombre",   "ma_dom",
+                               "ma_tel",         "ma_cel",    "ma_escolaridad", "ma_trabajo",  "ma_puesto",
+                               "ma_tel_trabajo", "pa_correo", "ma_correo",      "otro_nombre", "otro_parentesco",
+                               "otro_telefono"};
     return c;
 }
 
 const QStringList& schoolings()
 {
-    static const QStringList e{"Ninguna",      "Preescolar",
-                               "Primaria",     "Secundaria",
-                               "Tecnico",      "Preparatoria",
-                               "Licenciatura/Ingenieria", "Maestria",
-                               "Doctorado",    "No definido"};
+    static const QStringList e{
+        "Ninguna",  "Preescolar", "Primaria",   "Secundaria", "Tecnico", "Preparatoria", "Licenciatura/Ingenieria",
+        "Maestria", "Doctorado",  "No definido"};
     return e;
 }
 

@@ -32,7 +32,6 @@ std::optional<QString> cycleBank(db::Query& q, const QString& cycle);
 // nothing without a configuration row for the cycle.
 std::optional<QString> completeReference(db::Query& q, const QString& cycle, const QString& content);
 
-
 // Writes the three texts into the student's row in one statement.
 void saveReferences(db::Query& q, const QString& enrolment, const StudentReferences& r);
 

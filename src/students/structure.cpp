@@ -16,7 +16,8 @@ struct Definition {
 const Definition& definition(Table t)
 {
     static const Definition levels{
-        QStringLiteral("niveles"), QStringLiteral("idniveles"),
+        QStringLiteral("niveles"),
+        QStringLiteral("idniveles"),
         {QStringLiteral("descripcion"), QStringLiteral("status"), QStringLiteral("semestral"),
          QStringLiteral("cuatrimestral"), QStringLiteral("calf"), QStringLiteral("registro_sep")},
         {QStringLiteral("descripcion")},
@@ -24,17 +25,18 @@ const Definition& definition(Table t)
          {Usage::Grades, QStringLiteral("SELECT 1 FROM grados WHERE clave_nivel = :id")},
          {Usage::Fees, QStringLiteral("SELECT 1 FROM relacion_nivel_cuotas_concepto WHERE id_nivel = :id")},
          {Usage::Documents, QStringLiteral("SELECT 1 FROM documentos WHERE id_nivel = :id")}}};
-    static const Definition grades{
-        QStringLiteral("grados"), QStringLiteral("idgrados"),
-        {QStringLiteral("descripcion"), QStringLiteral("clave_nivel"), QStringLiteral("status"), QStringLiteral("correo")},
-        {QStringLiteral("descripcion"), QStringLiteral("clave_nivel")},
-        {{Usage::Students, QStringLiteral("SELECT 1 FROM alumnos WHERE id_grado = :id")},
-         {Usage::Groups, QStringLiteral("SELECT 1 FROM grupos WHERE clave_grado = :id")}}};
-    static const Definition groups{
-        QStringLiteral("grupos"), QStringLiteral("idgrupos"),
-        {QStringLiteral("grupo"), QStringLiteral("clave_grado")},
-        {QStringLiteral("grupo"), QStringLiteral("clave_grado")},
-        {{Usage::Students, QStringLiteral("SELECT 1 FROM alumnos WHERE id_grupo = :id")}}};
+    static const Definition grades{QStringLiteral("grados"),
+                                   QStringLiteral("idgrados"),
+                                   {QStringLiteral("descripcion"), QStringLiteral("clave_nivel"),
+                                    QStringLiteral("status"), QStringLiteral("correo")},
+                                   {QStringLiteral("descripcion"), QStringLiteral("clave_nivel")},
+                                   {{Usage::Students, QStringLiteral("SELECT 1 FROM alumnos WHERE id_grado = :id")},
+                                    {Usage::Groups, QStringLiteral("SELECT 1 FROM grupos WHERE clave_grado = :id")}}};
+    static const Definition groups{QStringLiteral("grupos"),
+                                   QStringLiteral("idgrupos"),
+                                   {QStringLiteral("grupo"), QStringLiteral("clave_grado")},
+                                   {QStringLiteral("grupo"), QStringLiteral("clave_grado")},
+                                   {{Usage::Students, QStringLiteral("SELECT 1 FROM alumnos WHERE id_grupo = :id")}}};
     switch (t) {
     case Table::Levels: return levels;
     case Table::Grades: return grades;
@@ -140,4 +142,4 @@ Usage remove(db::Query& q, Table t, const QString& id)
     return uso == Usage::NoUse ? Usage::Missing : uso;
 }
 
-} // namespace students::estructura
+} // namespace students::structure

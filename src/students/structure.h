@@ -37,4 +37,4 @@ Usage inUse(db::Query& q, Table t, const QString& id);
 // Uso::Missing when there was no such row.
 Usage remove(db::Query& q, Table t, const QString& id);
 
-} // namespace students::estructura
+} // namespace students::structure

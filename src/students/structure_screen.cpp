@@ -1,9 +1,9 @@
 #include "students/structure_screen.h"
 #include "core/conexiones.h"
 #include "core/frm_menu_principal.h"
+#include "platform/ui/builders.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "platform/ui/builders.h"
 #include <QHBoxLayout>
 #include <QSignalBlocker>
 
@@ -78,12 +78,13 @@ void StructureScreen::finishForm()
 {
     Edit3 = ui::lineEdit(this, "Edit3");
     Edit3->hide();
-    static_cast<QVBoxLayout*>(layout())->addLayout(ui::buttonRow(this, {{&btnAltas, "btnAltas", QStringLiteral("Altas")},
-            {&btnBajas, "btnBajas", QStringLiteral("Bajas")},
-            {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
-            {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
-            {&bimprimir, "bimprimir", QStringLiteral("Imprimir")},
-            {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
+    static_cast<QVBoxLayout*>(layout())->addLayout(
+        ui::buttonRow(this, {{&btnAltas, "btnAltas", QStringLiteral("Altas")},
+                             {&btnBajas, "btnBajas", QStringLiteral("Bajas")},
+                             {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
+                             {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
+                             {&bimprimir, "bimprimir", QStringLiteral("Imprimir")},
+                             {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
 
     ui::connect(Edit3, &QLineEdit::textChanged, this, &StructureScreen::Edit3Change);
     connectFlowButtons();
@@ -129,8 +130,10 @@ void StructureScreen::Edit3Change()
 StructureWrite StructureScreen::writing()
 {
     return {t_.table, t_.titleText, t_.auditModule, t_.duplicateText, [this] {
-                if (t_.clearOnDuplicate) limpiar();
-                else firstField->setFocus();
+                if (t_.clearOnDuplicate)
+                    limpiar();
+                else
+                    firstField->setFocus();
             }};
 }
 
@@ -144,9 +147,7 @@ std::optional<QString> StructureScreen::write(CatalogWrite w)
     case CatalogWrite::Change:
         if (students::changeStructure(writing(), fieldsRow(), Edit3->text(), t_.changedText, name)) return name;
         return std::nullopt;
-    case CatalogWrite::Delete:
-        students::deleteStructure(writing(), Edit3->text(), t_.removal, name);
-        return name;
+    case CatalogWrite::Delete: students::deleteStructure(writing(), Edit3->text(), t_.removal, name); return name;
     }
     return std::nullopt;
 }

@@ -3,10 +3,10 @@
 // fields' grid with the search button beside the first field, the hidden key
 // Edit3 whose change loads a row, the six buttons, and the catalogue flow of
 // Altas, Actualizar and Bajas. Each screen adds its fields, its checks and its row.
-#include "students/catalog_screen.h"
-#include "students/structure_write.h"
-#include "students/structure.h"
 #include "platform/ui/search_dialog.h"
+#include "students/catalog_screen.h"
+#include "students/structure.h"
+#include "students/structure_write.h"
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLineEdit>
@@ -15,15 +15,15 @@
 namespace students {
 
 struct StructureScreenTexts {
-    const char* name;                                // the screen's object name
-    QString caption;                                 // window title
-    QString heading;                                 // the title over the fields
+    const char* name; // the screen's object name
+    QString caption;  // window title
+    QString heading;  // the title over the fields
     students::structure::Table table;
-    QString titleText;                               // title of the boxes
-    QString auditModule;                             // audit-log module
-    QString duplicateText;                           // box text when the row exists already
-    bool clearOnDuplicate;                           // after that box: the screen clears, else the first field takes the focus
-    bool emptyKeyClears;                             // an emptied key clears the screen
+    QString titleText;     // title of the boxes
+    QString auditModule;   // audit-log module
+    QString duplicateText; // box text when the row exists already
+    bool clearOnDuplicate; // after that box: the screen clears, else the first field takes the focus
+    bool emptyKeyClears;   // an emptied key clears the screen
     QString addedText;
     QString changeQuestion;
     QString changedText;
@@ -38,7 +38,7 @@ class StructureScreen : public CatalogScreen {
 public:
     StructureScreen(StructureScreenTexts texts, QWidget* parent);
 
-    QLineEdit* Edit3 = nullptr;   // hidden key of the loaded row
+    QLineEdit* Edit3 = nullptr; // hidden key of the loaded row
     QPushButton* AdvSmoothButton3 = nullptr;
     QPushButton* btnLimpiar = nullptr;
     QPushButton* bimprimir = nullptr;
@@ -74,7 +74,7 @@ protected:
     // the row in the audit log. Set by firstRow.
     QLineEdit* firstField = nullptr;
 
-    virtual void fillLists() {}
+    virtual void fillLists() { }
     virtual void clearFields() = 0;
     virtual void showRow(const students::structure::Row& f) = 0;
     // The checks of a save, each with its box; adding for Altas, else Actualizar.

@@ -1,8 +1,8 @@
 #include "students/student_insert.h"
-#include "platform/db/retry.h"
-#include "core/validation.h"
 #include "core/check_digits.h"
+#include "core/validation.h"
 #include "platform/db/error.h"
+#include "platform/db/retry.h"
 #include "platform/errors.h"
 #include "platform/money.h"
 #include "students/documentos.h"
@@ -26,8 +26,8 @@ std::optional<students::Rejection> checkDuplicate(db::Query& q, const students::
     for (; !q.eof() && !r; q.next()) {
         if (q.field("curp").str().trimmed().compare(kForeignCurp, Qt::CaseInsensitive) != 0)
             r = students::Rejection{kCurpExists, 0, QStringLiteral("tcurp")};
-        else if (q.field("apellidop").str() == c.apellidop && q.field("apellidom").str() == c.apellidom &&
-                 q.field("nombres").str() == c.nombres)
+        else if (q.field("apellidop").str() == c.apellidop && q.field("apellidom").str() == c.apellidom
+                 && q.field("nombres").str() == c.nombres)
             r = students::Rejection{kNamesExist, 0, QStringLiteral("tapellidop")};
     }
     q.close();
@@ -77,9 +77,9 @@ void bindStudentData(db::Query& q, const StudentCapture& c, const QDate& birth, 
 std::optional<Rejection> checkRequired(const StudentCapture& c, bool isNew)
 {
     const QString curp = c.curp.trimmed();
-    const bool curpVacia = curp.isEmpty() ||
-                           (isNew && (curp == QLatin1String("CURP NO ENCONTRADO.") ||
-                                      curp == QLatin1String("CURP NO ENCONTRADO!!!")));
+    const bool curpVacia =
+        curp.isEmpty()
+        || (isNew && (curp == QLatin1String("CURP NO ENCONTRADO.") || curp == QLatin1String("CURP NO ENCONTRADO!!!")));
     const struct {
         bool failure;
         const char* content;
@@ -97,8 +97,8 @@ std::optional<Rejection> checkRequired(const StudentCapture& c, bool isNew)
         {c.tipo_insc.isEmpty(), "El Tipo de inscripción no puede estar vacio", 0, "Combotipo_inscripcion"},
         {c.beca_sep == QLatin1String("SI") && core::vacio(c.descuento_beca),
          "El descuento de la beca SEP no puede estar vacio", 0, "tdescuento_beca"},
-        {!c.autoriza.isEmpty() && core::vacio(c.descuento_empresa), "El descuento de la Empresa no puede estar vacio", 0,
-         "tdescuento_empresa"},
+        {!c.autoriza.isEmpty() && core::vacio(c.descuento_empresa), "El descuento de la Empresa no puede estar vacio",
+         0, "tdescuento_empresa"},
         {core::vacio(c.id_padre), "El id del padre no puede estar vacio", 1, "tid_padre"},
         {c.factura == QLatin1String("SI") && core::vacio(c.cliente_fiscal), "El Cliente Fiscal no puede estar vacio", 2,
          isNew ? "tcliente_fiscal" : ""},
@@ -122,10 +122,10 @@ std::optional<Rejection> checkDiscounts(const StudentCapture& c)
     };
     if (c.beca_sep == QLatin1String("SI") && outside(c.descuento_beca))
         return Rejection{QStringLiteral("El descuento de la beca SEP debe estar entre 0 y 100"), 0,
-                       QStringLiteral("tdescuento_beca")};
+                         QStringLiteral("tdescuento_beca")};
     if (!c.autoriza.isEmpty() && outside(c.descuento_empresa))
         return Rejection{QStringLiteral("El descuento de la Empresa debe estar entre 0 y 100"), 0,
-                       QStringLiteral("tdescuento_empresa")};
+                         QStringLiteral("tdescuento_empresa")};
     return std::nullopt;
 }
 
@@ -154,7 +154,10 @@ bool studentExistsForAdd(db::Query& q, const QString& table, const QString& id)
 }
 } // namespace
 
-bool familyExists(db::Query& q, const QString& id) { return studentExistsForAdd(q, QStringLiteral("datos_padres"), id); }
+bool familyExists(db::Query& q, const QString& id)
+{
+    return studentExistsForAdd(q, QStringLiteral("datos_padres"), id);
+}
 bool fiscalCustomerExists(db::Query& q, const QString& id)
 {
     return studentExistsForAdd(q, QStringLiteral("cat_datos_fiscales"), id);
@@ -164,7 +167,8 @@ QDate fecha_nacimiento(const StudentCapture& c)
 {
     const QDate d = listsDate(c.dia, c.mes, c.ano);
     if (!d.isValid())
-        throw errors::Refused<std::invalid_argument>(QStringLiteral("'%1/%2/%3' no es una fecha válida").arg(c.dia, c.mes, c.ano));
+        throw errors::Refused<std::invalid_argument>(
+            QStringLiteral("'%1/%2/%3' no es una fecha válida").arg(c.dia, c.mes, c.ano));
     return d;
 }
 
@@ -175,13 +179,13 @@ std::optional<Rejection> checkAgeOnSave(const StudentCapture& c, const QString& 
 }
 
 int countSiblings(db::Query& q, const QString& idPadre, const QString& sessionCycle, const char* cycleColumn,
-                    const QString& listCycle, const QString& salvo)
+                  const QString& listCycle, const QString& salvo)
 {
     // cycleColumn is "ciclo_escolar" or "ciclo_reinsc", never user input.
     q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM alumnos WHERE id_papa = :p AND status <> 'Baja' "
                          "AND (ciclo_escolar = :cs OR %1 = :cl)")
-              .arg(QLatin1String(cycleColumn)) +
-          (salvo.isEmpty() ? QString() : QStringLiteral(" AND matricula <> :salvo")));
+              .arg(QLatin1String(cycleColumn))
+          + (salvo.isEmpty() ? QString() : QStringLiteral(" AND matricula <> :salvo")));
     q.param(":p", idPadre.trimmed());
     q.param(":cs", sessionCycle);
     q.param(":cl", listCycle);
@@ -193,7 +197,7 @@ int countSiblings(db::Query& q, const QString& idPadre, const QString& sessionCy
 }
 
 void markRaffle(db::Query& q, const QString& enrolment, const QString& sessionCycle, const char* cycleColumn,
-                  const QString& listCycle)
+                const QString& listCycle)
 {
     // Only when this student is the one counted child. cycleColumn is fixed text.
     q.sql(QStringLiteral("UPDATE alumnos SET sorteo = '1' WHERE matricula = :m AND status <> 'Baja' "
@@ -229,8 +233,7 @@ AddResult addStudent(db::Connection& conn, const StudentCapture& c, const SaveCo
     if (!familyExists(q, c.id_padre))
         return rejection({QStringLiteral("El Id del Padre de familia no existe"), 1, QStringLiteral("tid_padre")});
     if (c.factura == QLatin1String("SI") && !fiscalCustomerExists(q, c.cliente_fiscal))
-        return rejection(
-            {QStringLiteral("El Id del Cliente Fiscal no existe"), 2, QStringLiteral("tcliente_fiscal")});
+        return rejection({QStringLiteral("El Id del Cliente Fiscal no existe"), 2, QStringLiteral("tcliente_fiscal")});
     if (auto x = checkDuplicate(q, c)) return rejection(*x);
     if (!hasFeePlan(q, c.nivel, c.ciclo_escolar))
         return rejection({QStringLiteral("Las cuotas del nivel no han sido generadas"), -1, {}});

@@ -37,15 +37,15 @@ struct StudentCapture {
     bool beca_inscripcion = false;
     QString id_padre;
     bool estancia = false, comedor = false;
-    QString dias_recargos;                 // empty when none is chosen
+    QString dias_recargos; // empty when none is chosen
     QString esc_procedencia, esc_publica, ult_promedio;
     QDate fecha_inscripcion, fecha_reinscripcion;
     QString observaciones;
     QString factura, cliente_fiscal, pass_fact, folio_reloj;
-    QStringList delivered;                // "Documentos Entregados"
-    bool ahorro = false;                   // savings by bank transfer
+    QStringList delivered; // "Documentos Entregados"
+    bool ahorro = false;   // savings by bank transfer
     QString banco_ahorro, clabe_ahorro, titular_ahorro;
-    QString referencia, referencia_libros, referencia_uniformes;   // the three edits (update)
+    QString referencia, referencia_libros, referencia_uniformes; // the three edits (update)
     // The clinical page's save (update only): called with the matricula right
     // after the student's row is written, inside the same transaction, so a
     // failure leaves the student unchanged. Empty: the page is not stored.
@@ -55,7 +55,7 @@ struct StudentCapture {
 // The session values the saves use.
 struct SaveContext {
     QString id_usuario;
-    QString ciclo_sesion;   // sesion.ciclo_escolar
+    QString ciclo_sesion; // sesion.ciclo_escolar
     QString homoclave;
     QDate fecha_sistema;
 };
@@ -66,13 +66,13 @@ struct Rejection {
     QString content;
     int currentPage = -1;
     QString focus;
-    bool activa_cliente_fiscal = false;   // enable and whiten tcliente_fiscal
+    bool activa_cliente_fiscal = false; // enable and whiten tcliente_fiscal
 };
 
 struct AddDone {
-    QString matricula;   // the number the database gave
+    QString matricula; // the number the database gave
     StudentReferences references;
-    QString hermanos;    // the family's children count now
+    QString hermanos; // the family's children count now
     QString id_grado, id_nivel;
 };
 
@@ -118,11 +118,11 @@ std::optional<Rejection> checkAgeOnSave(const StudentCapture& c, const QString& 
 // counts) whose ciclo_escolar is the session's cycle or whose column
 // cycleColumn equals listCycle; salvo (a matricula) is left out.
 int countSiblings(db::Query& q, const QString& idPadre, const QString& sessionCycle, const char* cycleColumn,
-                    const QString& listCycle, const QString& salvo = {});
+                  const QString& listCycle, const QString& salvo = {});
 
 // sorteo "1" on the student when it is itself counted as countSiblings counts.
 void markRaffle(db::Query& q, const QString& enrolment, const QString& sessionCycle, const char* cycleColumn,
-                  const QString& listCycle);
+                const QString& listCycle);
 
 // Locks the family row for the rest of the transaction, so that two saves
 // into one family count one after the other. False when there is no such row

@@ -11,15 +11,14 @@ int DiffYears(const QDate& D1, const QDate& D2)
     int r = D2.year() - D1.year();
     const int k1 = D1.month() * 31 + D1.day();
     const int k2 = D2.month() * 31 + D2.day();
-    if (D1 < D2 && k2 < k1) --r;
-    else if (D1 > D2 && k2 > k1) ++r;
+    if (D1 < D2 && k2 < k1)
+        --r;
+    else if (D1 > D2 && k2 > k1)
+        ++r;
     return r;
 }
 
-QString RepetirCadena(const QString& content, int count)
-{
-    return count <= 0 ? QString() : content.repeated(count);
-}
+QString RepetirCadena(const QString& content, int count) { return count <= 0 ? QString() : content.repeated(count); }
 
 bool allowedAge(const QDate& birth, const QDate& today, int levelId)
 {
@@ -32,7 +31,7 @@ QDate listsDate(const QString& dia, const QString& mes, const QString& year)
     bool okd = false, okm = false, oka = false;
     const int d = dia.toInt(&okd), m = mes.toInt(&okm), a = year.toInt(&oka);
     if (!okd || !okm || !oka) return {};
-    return QDate(a, m, d);   // invalid for a day the month does not have
+    return QDate(a, m, d); // invalid for a day the month does not have
 }
 
 QStringList birthYears(const QDate& today)
@@ -64,8 +63,8 @@ std::optional<StudentGroup> readGroup(db::Query& q, const QString& groupId)
     q.open();
     std::optional<StudentGroup> r;
     if (!q.eof())
-        r = StudentGroup{q.field("idgrupos").str(), q.field("grupo").str(), q.field("idgrados").str(),
-                        q.field("grado").str(),    q.field("idniveles").str(), q.field("nivel").str()};
+        r = StudentGroup{q.field("idgrupos").str(), q.field("grupo").str(),     q.field("idgrados").str(),
+                         q.field("grado").str(),    q.field("idniveles").str(), q.field("nivel").str()};
     q.close();
     return r;
 }

@@ -60,10 +60,10 @@ std::optional<students::Rejection> checkCurp(db::Query& q, const students::Stude
         if (q.field("matricula").str() == c.matricula.trimmed()) continue;
         if (q.field("curp").str().trimmed().compare(kForeignCurp, Qt::CaseInsensitive) != 0)
             r = students::Rejection{kCurpRegistrada, 0, QStringLiteral("tcurp")};
-        else if (q.field("apellidop").str() == c.apellidop && q.field("apellidom").str() == c.apellidom &&
-                 q.field("nombres").str() == c.nombres)
-            r = students::Rejection{QStringLiteral("El Alumno ya fue dado de alta, Los nombres y apellidos ya existen"), 0,
-                        QStringLiteral("tapellidop")};
+        else if (q.field("apellidop").str() == c.apellidop && q.field("apellidom").str() == c.apellidom
+                 && q.field("nombres").str() == c.nombres)
+            r = students::Rejection{QStringLiteral("El Alumno ya fue dado de alta, Los nombres y apellidos ya existen"),
+                                    0, QStringLiteral("tapellidop")};
     }
     q.close();
     return r;
@@ -73,21 +73,23 @@ std::optional<students::Rejection> checkSavings(const students::StudentCapture& 
 {
     if (!c.ahorro) return std::nullopt;
     if (c.banco_ahorro.isEmpty())
-        return students::Rejection{QStringLiteral("Debe seleccionar banco de ahorrro"), 6, QStringLiteral("Comboahorro")};
+        return students::Rejection{QStringLiteral("Debe seleccionar banco de ahorrro"), 6,
+                                   QStringLiteral("Comboahorro")};
     if (core::vacio(c.clabe_ahorro))
         return students::Rejection{QStringLiteral("La clabe interbancaria del ahorro no puede estar vacia"), 6,
-                       QStringLiteral("tahorroclabe")};
+                                   QStringLiteral("tahorroclabe")};
     if (c.clabe_ahorro.trimmed().size() != 18)
-        return students::Rejection{QStringLiteral("La longitud de la clabe interbancaria del ahorro debe de ser 18 digitos"), 6,
-                       QStringLiteral("tahorroclabe")};
+        return students::Rejection{
+            QStringLiteral("La longitud de la clabe interbancaria del ahorro debe de ser 18 digitos"), 6,
+            QStringLiteral("tahorroclabe")};
     if (core::vacio(c.titular_ahorro))
         return students::Rejection{QStringLiteral("El titular de la cuenta de ahorro no puede estar vacio"), 6,
-                       QStringLiteral("ttitular_cuenta")};
+                                   QStringLiteral("ttitular_cuenta")};
     return std::nullopt;
 }
 
 void insertHistory(db::Query& q, const QString& enrolment, const QString& status, const QDate& date,
-                       const QString& user, const QString& cycle)
+                   const QString& user, const QString& cycle)
 {
     q.sql(QStringLiteral("INSERT INTO historial_insc (matricula_alumno, status, fecha, id_usuario, ciclo_escolar) "
                          "VALUES (:m, :s, :f, :u, :c)"));
@@ -109,7 +111,7 @@ void insertHistory(db::Query& q, const QString& enrolment, const QString& status
 // taken or given back, so turning the scholarship off and on again discounts
 // once. Returns the rows read.
 int repriceMonthlyFees(db::Query& q, const QString& enrolment, const QString& cycle, const QString& levelId,
-                            const QString& discount)
+                       const QString& discount)
 {
     const platform::Money newValue = platform::Money::parseOr0(discount); // the percentage, to two decimals
     // The plan prices of the level in that cycle (the first row of a concept).
@@ -142,19 +144,21 @@ int repriceMonthlyFees(db::Query& q, const QString& enrolment, const QString& cy
     int readOnes = 0;
     for (; !q.eof(); q.next()) {
         const auto price = prices.constFind(q.field("ec_idconcepto").str());
-        if (price == prices.constEnd()) continue;   // no plan price: not a charge of the plan
+        if (price == prices.constEnd()) continue; // no plan price: not a charge of the plan
         ++readOnes;
         const platform::Money cargo = q.field("ec_cargo").money();
         const platform::Money llevado = q.field("ec_descuento_sep").money();
         const platform::Money goal = price->percentHundredths(newValue.cents());
         platform::Money part = goal - llevado; // negative: a smaller discount gives back
-        if (part > platform::Money()) part = std::min(part, std::max(cargo - q.field("aplicado").money(), platform::Money()));
+        if (part > platform::Money())
+            part = std::min(part, std::max(cargo - q.field("aplicado").money(), platform::Money()));
         if (part.isZero()) continue;
         cargos.push_back({q.field("idmov").str(), cargo - part, llevado + part});
     }
     q.close();
     for (const Cargo& c : cargos) {
-        q.sql(QStringLiteral("UPDATE movimientos_edocuenta SET ec_cargo = :cargo, ec_descuento_sep = :d WHERE idmov = :id"));
+        q.sql(QStringLiteral(
+            "UPDATE movimientos_edocuenta SET ec_cargo = :cargo, ec_descuento_sep = :d WHERE idmov = :id"));
         q.param(":cargo", c.cargo);
         q.param(":d", c.discount);
         q.param(":id", c.idmov);
@@ -226,9 +230,11 @@ UpdateResult updateStudent(db::Connection& conn, const StudentCapture& c, const 
                   [](const QString& a, const QString& b) { return a.toLongLong() < b.toLongLong(); });
         for (const QString& f : families)
             if (!lockFamily(q, f) && f == idPadre)
-                return rejection({QStringLiteral("El Id del Padre de familia no existe"), 1, QStringLiteral("tid_padre")});
+                return rejection(
+                    {QStringLiteral("El Id del Padre de familia no existe"), 1, QStringLiteral("tid_padre")});
 
-        q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM historial_insc WHERE matricula_alumno = :m AND ciclo_escolar = :c"));
+        q.sql(QStringLiteral(
+            "SELECT COUNT(*) AS n FROM historial_insc WHERE matricula_alumno = :m AND ciclo_escolar = :c"));
         q.param(":m", enrolment);
         q.param(":c", cycleSaved);
         q.open();
@@ -236,7 +242,8 @@ UpdateResult updateStudent(db::Connection& conn, const StudentCapture& c, const 
         q.close();
         if (hasHistory) {
             if (g.status == QLatin1String("Baja") && c.status == QLatin1String("Activo"))
-                return rejection({QStringLiteral("El estatus solo puede ser Reactivar"), 0, QStringLiteral("ComboEstatus")});
+                return rejection(
+                    {QStringLiteral("El estatus solo puede ser Reactivar"), 0, QStringLiteral("ComboEstatus")});
             if (g.status == QLatin1String("Reactivar") && c.status == QLatin1String("Activo"))
                 return rejection({QStringLiteral("El estatus solo puede ser Baja"), 0, QStringLiteral("ComboEstatus")});
         }
@@ -293,13 +300,15 @@ UpdateResult updateStudent(db::Connection& conn, const StudentCapture& c, const 
         // The old family without the student.
         if (g.exists && g.id_papa != idPadre && !g.id_papa.isEmpty())
             setSiblings(q, g.id_papa,
-                         countSiblings(q, g.id_papa, s.ciclo_sesion, "ciclo_reinsc", c.ciclo_reinscripcion, enrolment));
+                        countSiblings(q, g.id_papa, s.ciclo_sesion, "ciclo_reinsc", c.ciclo_reinscripcion, enrolment));
 
         // Dining: the day it was switched on stays.
         db::Value diningDate;
         if (c.comedor) {
-            if (!g.comedor) diningDate = s.fecha_sistema;
-            else if (g.fecha_comedor.isValid()) diningDate = g.fecha_comedor;
+            if (!g.comedor)
+                diningDate = s.fecha_sistema;
+            else if (g.fecha_comedor.isValid())
+                diningDate = g.fecha_comedor;
         }
 
         const QString reinsc = c.ciclo_reinscripcion == kNoReEnrolmentCycle ? QString() : c.ciclo_reinscripcion;

@@ -12,13 +12,13 @@
 namespace students {
 
 struct UpdateDone {
-    QString hermanos;             // the family's children count now
-    QString id_grado, id_nivel;   // of the student's group
-    int repreciados = 0;          // "MENSUALIDAD" charges re-priced
+    QString hermanos;           // the family's children count now
+    QString id_grado, id_nivel; // of the student's group
+    int repreciados = 0;        // "MENSUALIDAD" charges re-priced
     // The student has no ledger row of the save cycle and grade, is past
     // pre-enrolment and not dropped: the statement screen should generate.
     bool genera_edo_cuenta = false;
-    QString ciclo_estado_cuenta;  // the cycle it generates (the save cycle)
+    QString ciclo_estado_cuenta; // the cycle it generates (the save cycle)
 };
 
 struct UpdateResult {

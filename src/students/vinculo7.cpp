@@ -66,28 +66,34 @@ QString validationBody(const QString& name, const QString& code, const QString& 
     const QString rule = QStringLiteral("<hr size=\"1\" color=\"#660000\" noshade>");
     QString h;
     h += QStringLiteral("<body>");
-    h += QStringLiteral("<table width=\"100%\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" align=\"center\"><tr><td align=\"center\">");
+    h += QStringLiteral(
+        "<table width=\"100%\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" align=\"center\"><tr><td align=\"center\">");
     h += QStringLiteral("<table width=\"700\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">");
     h += QStringLiteral("<tr><td colspan=\"2\"><img src=\"%1\" width=\"343\" height=\"266\" alt=\"%2\">%3</td></tr>")
              .arg(logo, institution, rule);
     h += QStringLiteral("<tr><td valign=\"top\">");
     h += QStringLiteral("<h2 style=\"color:#06C\">Sistema de encuestas Vinculo 7</h2>");
     h += QStringLiteral("<h3 style=\"color:#333\">Hola %1</h3>").arg(events::escapeHtml(name));
-    h += QStringLiteral("<p align=\"justify\">Gracias por haber  asistido y ser parte del  Programa Vinculo 7: %1<br><b>%2</b></p>")
-             .arg(motto, institution);
-    h += QStringLiteral("<p>Nombre de usuario: <b>%1</b><br>Password: <b>%2</b><br>Fecha de solicitud: <b>%3.</b><br>"
-                        "Favor de descargar el <b><a href=\"%4/vinculo7/panel/manual-de-acceso-para-padres-de-familia.pdf\">"
-                        "Manual del Usuario</a></b></p>")
+    h +=
+        QStringLiteral(
+            "<p align=\"justify\">Gracias por haber  asistido y ser parte del  Programa Vinculo 7: %1<br><b>%2</b></p>")
+            .arg(motto, institution);
+    h += QStringLiteral(
+             "<p>Nombre de usuario: <b>%1</b><br>Password: <b>%2</b><br>Fecha de solicitud: <b>%3.</b><br>"
+             "Favor de descargar el <b><a href=\"%4/vinculo7/panel/manual-de-acceso-para-padres-de-familia.pdf\">"
+             "Manual del Usuario</a></b></p>")
              .arg(events::escapeHtml(code), events::escapeHtml(pswd), events::escapeHtml(fec_insc), site);
-    h += QStringLiteral("<p><b>") + QStringLiteral("Para concluir el ") +
-         QStringLiteral("proceso, le informamos que obligatoriamente deber&aacute; contestar su ") +
-         QStringLiteral("encuesta desde las instalaciones del Colegio antes de retirarse el ") +
-         QStringLiteral("d&iacute;a de su visita. ") + QStringLiteral("</b></p>");
-    h += QStringLiteral("<p>Entra a este enlace para realizar la encuesta <a href=\"%1/vinculo7/\">%1/vinculo7/</a></p>")
-             .arg(site);
+    h += QStringLiteral("<p><b>") + QStringLiteral("Para concluir el ")
+         + QStringLiteral("proceso, le informamos que obligatoriamente deber&aacute; contestar su ")
+         + QStringLiteral("encuesta desde las instalaciones del Colegio antes de retirarse el ")
+         + QStringLiteral("d&iacute;a de su visita. ") + QStringLiteral("</b></p>");
+    h +=
+        QStringLiteral("<p>Entra a este enlace para realizar la encuesta <a href=\"%1/vinculo7/\">%1/vinculo7/</a></p>")
+            .arg(site);
     h += QStringLiteral("</td><td valign=\"top\"><img src=\"%1\" width=\"140\" height=\"300\" alt=\"%2\"></td></tr>")
              .arg(banner, institution);
-    h += QStringLiteral("<tr><td colspan=\"2\">%1<h6>%2 | Powered by Depto. de TIC | <a href=\"%3\">%3</a></h6></td></tr>")
+    h += QStringLiteral(
+             "<tr><td colspan=\"2\">%1<h6>%2 | Powered by Depto. de TIC | <a href=\"%3\">%3</a></h6></td></tr>")
              .arg(rule, institution, site);
     h += QStringLiteral("</table></td></tr></table></body>");
     return h;
@@ -104,8 +110,10 @@ void sendValidation(const QString& destination, const QString& html)
     m.fromName = sender;
     m.fromAddress = sender;
     m.to << destination.trimmed();
-    const QString segundo =
-        platform::appSettings().value(QStringLiteral("correo_notificaciones/segundo_destinatario")).toString().trimmed();
+    const QString segundo = platform::appSettings()
+                                .value(QStringLiteral("correo_notificaciones/segundo_destinatario"))
+                                .toString()
+                                .trimmed();
     if (!segundo.isEmpty()) m.to << segundo;
     m.subject = QStringLiteral("Vinculo 7");
     m.html = html;

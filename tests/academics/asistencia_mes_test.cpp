@@ -22,8 +22,8 @@ void groupStudents(int n, int since = 1, int group = 2)
     QStringList v;
     for (int i = since; i < since + n; ++i)
         v << QStringLiteral("(%1, 'AP%2', 'AM', 'NOMBRE', 2, 2, %3)").arg(i).arg(i, 3, 10, QLatin1Char('0')).arg(group);
-    sql("INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, id_nivel, id_grado, id_grupo) VALUES " +
-        v.join(','));
+    sql("INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, id_nivel, id_grado, id_grupo) VALUES "
+        + v.join(','));
 }
 
 std::vector<academics::asistencia::Row> attendanceRows(int n, int since = 1)
@@ -44,22 +44,24 @@ std::vector<academics::asistencia::Row> attendanceRows(int n, int since = 1)
 
 const academics::asistencia::List kMarch{"2", "2", "Marzo", "2026-2027"};
 
-class AsistenciaGuardado : public Escuela {};
+class AsistenciaGuardado : public Escuela { };
 
 TEST_F(AsistenciaGuardado, NewListIsOneInsertAndADuplicateWritesNothing)
 {
     groupStudents(3);
     const uint64_t antes = db::Connection::statementsSent();
-    EXPECT_EQ(academics::asistencia::saveList(dm->CONEXION_COLEGIO, kMarch, attendanceRows(3)), academics::asistencia::Saved::SavedList);
+    EXPECT_EQ(academics::asistencia::saveList(dm->CONEXION_COLEGIO, kMarch, attendanceRows(3)),
+              academics::asistencia::Saved::SavedList);
     EXPECT_LE(db::Connection::statementsSent() - antes, 3u); // begin, the insert, commit
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM asistencia_mes WHERE mes = 'Marzo' AND ciclo = '2026-2027'"), "3");
     EXPECT_EQ(schoolValue("SELECT CONCAT(uno, dos, tres, cuatro, veinticinco, id_nivel, id_grado, id_grupo) "
-                  "FROM asistencia_mes WHERE id_alumno = 1"),
+                          "FROM asistencia_mes WHERE id_alumno = 1"),
               "11000222");
 
     // One student more than the saved list: the whole second list is refused.
     groupStudents(1, 4);
-    EXPECT_EQ(academics::asistencia::saveList(dm->CONEXION_COLEGIO, kMarch, attendanceRows(4)), academics::asistencia::Saved::AlreadySaved);
+    EXPECT_EQ(academics::asistencia::saveList(dm->CONEXION_COLEGIO, kMarch, attendanceRows(4)),
+              academics::asistencia::Saved::AlreadySaved);
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM asistencia_mes"), "3");
     EXPECT_FALSE(dm->CONEXION_COLEGIO.inTransaction());
 }
@@ -67,16 +69,18 @@ TEST_F(AsistenciaGuardado, NewListIsOneInsertAndADuplicateWritesNothing)
 TEST_F(AsistenciaGuardado, FailureOnTheTwentiethRowWritesNothing)
 {
     groupStudents(25);
-    TestServer::instance().sql(QStringLiteral(
-        "DELIMITER //\nCREATE TRIGGER falla_veinte BEFORE INSERT ON asistencia_mes FOR EACH ROW "
-        "IF NEW.id_alumno = 20 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla veinte'; END IF//\nDELIMITER ;"),
+    TestServer::instance().sql(
+        QStringLiteral(
+            "DELIMITER //\nCREATE TRIGGER falla_veinte BEFORE INSERT ON asistencia_mes FOR EACH ROW "
+            "IF NEW.id_alumno = 20 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla veinte'; END IF//\nDELIMITER ;"),
         kSchoolDb);
     EXPECT_THROW(academics::asistencia::saveList(dm->CONEXION_COLEGIO, kMarch, attendanceRows(25)), db::Error);
     TestServer::instance().sql(QStringLiteral("DROP TRIGGER falla_veinte"), kSchoolDb);
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM asistencia_mes"), "0");
 
     // The update of a saved list is as whole: a failing row undoes the others.
-    ASSERT_EQ(academics::asistencia::saveList(dm->CONEXION_COLEGIO, kMarch, attendanceRows(25)), academics::asistencia::Saved::SavedList);
+    ASSERT_EQ(academics::asistencia::saveList(dm->CONEXION_COLEGIO, kMarch, attendanceRows(25)),
+              academics::asistencia::Saved::SavedList);
     std::vector<academics::asistencia::Row> l = attendanceRows(25);
     db::Query q(dm->CONEXION_COLEGIO);
     q.sql("SELECT id_alumno, idasistencia_mes FROM asistencia_mes ORDER BY id_alumno").open();
@@ -101,11 +105,14 @@ TEST_F(AsistenciaGuardado, ASaveEndedByADeadlockRunsAgainWhole)
         const char* nombre;
         const char* evento;
         std::function<void()> guarda;
-        const char* esperado;   // rows, and the students marked on the first day
+        const char* esperado; // rows, and the students marked on the first day
     };
     const Caso casos[] = {
         {"the new list", "INSERT",
-         [] { EXPECT_EQ(academics::asistencia::saveList(dm->CONEXION_COLEGIO, kMarch, attendanceRows(5)), academics::asistencia::Saved::SavedList); },
+         [] {
+             EXPECT_EQ(academics::asistencia::saveList(dm->CONEXION_COLEGIO, kMarch, attendanceRows(5)),
+                       academics::asistencia::Saved::SavedList);
+         },
          "5|5"},
         {"the update of the list", "UPDATE",
          [] {
@@ -130,9 +137,12 @@ TEST_F(AsistenciaGuardado, ASaveEndedByADeadlockRunsAgainWhole)
                 } catch (const db::Error& e) {
                     ADD_FAILURE() << e.message().toStdString();
                 }
-            }), 1) << "the save met one deadlock";
+            }),
+                      1)
+                << "the save met one deadlock";
         }
-        EXPECT_EQ(schoolValue("SELECT CONCAT(COUNT(*), '|', SUM(uno)) FROM asistencia_mes"), QString::fromLatin1(k.esperado));
+        EXPECT_EQ(schoolValue("SELECT CONCAT(COUNT(*), '|', SUM(uno)) FROM asistencia_mes"),
+                  QString::fromLatin1(k.esperado));
         EXPECT_FALSE(dm->CONEXION_COLEGIO.inTransaction());
     }
 }
@@ -146,22 +156,25 @@ TEST_F(AsistenciaGuardado, TwoConnectionsSavingTheSameListLeaveOne)
     const db::ConnectionParams p = dm->CONEXION_COLEGIO.params();
     std::vector<std::unique_ptr<db::Connection>> estaciones;
     for (int i = 0; i < 2; ++i) {
-        estaciones.push_back(std::make_unique<db::Connection>(QStringLiteral("estacion%1").arg(i), db::OnLostConnection::Report));
+        estaciones.push_back(
+            std::make_unique<db::Connection>(QStringLiteral("estacion%1").arg(i), db::OnLostConnection::Report));
         estaciones.back()->setParams(p);
     }
     PairFailures fallos;
     int malos = 0;
     for (int par = 0; par < 200; ++par) {
         db::Query(dm->CONEXION_COLEGIO).sql("DELETE FROM asistencia_mes").exec();
-        academics::asistencia::Saved r[2] = {academics::asistencia::Saved::AlreadySaved, academics::asistencia::Saved::AlreadySaved};
+        academics::asistencia::Saved r[2] = {academics::asistencia::Saved::AlreadySaved,
+                                             academics::asistencia::Saved::AlreadySaved};
         fallos.add(saveTwoAtOnce([&](int i, const std::function<void()>& start) {
             const std::vector<academics::asistencia::Row> list = attendanceRows(30);
             start();
             r[i] = academics::asistencia::saveList(*estaciones[size_t(i)], kMarch, list);
             return QString();
         }));
-        if (int(r[0] == academics::asistencia::Saved::SavedList) + int(r[1] == academics::asistencia::Saved::SavedList) != 1 ||
-            schoolValue("SELECT COUNT(*) FROM asistencia_mes") != QLatin1String("30"))
+        if (int(r[0] == academics::asistencia::Saved::SavedList) + int(r[1] == academics::asistencia::Saved::SavedList)
+                != 1
+            || schoolValue("SELECT COUNT(*) FROM asistencia_mes") != QLatin1String("30"))
             ++malos;
     }
     EXPECT_EQ(fallos.count, 0) << fallos.first.toStdString();
@@ -210,7 +223,8 @@ protected:
     {
         db::Query q(dm->CONEXION_COLEGIO);
         q.sql("SELECT CONCAT_WS('|', id_alumno, mes, ciclo, uno, dos, tres, veinte, veintitres, veinticuatro, "
-              "id_grado, id_grupo) FROM asistencia_mes ORDER BY id_alumno, ciclo").open();
+              "id_grado, id_grupo) FROM asistencia_mes ORDER BY id_alumno, ciclo")
+            .open();
         QStringList l;
         for (; !q.eof(); q.next()) l << q.field(0).str();
         return l;
@@ -236,11 +250,11 @@ TEST_F(AsistenciaPantalla, AClickOnAListsTextOpensIt)
 
 TEST_F(AsistenciaPantalla, NewListSavedReloadedAndUpdated)
 {
-    EXPECT_EQ(comboItems(fm()->ComboBox1), (QStringList{"PRIMERO PREESCOLAR", "PRIMERO PRIMARIA", "PRIMERO PREPARATORIA",
-                                                   "PRIMERO BACHILLERATO EJECUTIVO"}));
+    EXPECT_EQ(comboItems(fm()->ComboBox1), (QStringList{"PRIMERO PREESCOLAR", "PRIMERO PRIMARIA",
+                                                        "PRIMERO PREPARATORIA", "PRIMERO BACHILLERATO EJECUTIVO"}));
     EXPECT_EQ(fm()->encabezado->spanCaption(C::kFirstCellColumn), " Semana 1 ");
     EXPECT_EQ(fm()->encabezado->spanCaption(C::kFirstCellColumn + 24), " Semana 5 ");
-    load();   // March 2027 starts on a Monday: cells 1 to 23
+    load(); // March 2027 starts on a Monday: cells 1 to 23
     ASSERT_EQ(fm()->gridBusqueda->rows(), 4);
     EXPECT_TRUE(fm()->guardar->isEnabled());
     EXPECT_FALSE(fm()->btnActualizar->isEnabled());
@@ -250,7 +264,7 @@ TEST_F(AsistenciaPantalla, NewListSavedReloadedAndUpdated)
     mark(1, 1);
     mark(1, 23);
     mark(2, 2);
-    choose(fm()->ComboBox3, "Abril", Qt::MatchExactly);   // the month shown at the save is not the list's
+    choose(fm()->ComboBox3, "Abril", Qt::MatchExactly); // the month shown at the save is not the list's
     fm()->guardarClick();
     EXPECT_TRUE(msgs.last("Lista de asistencia guardada !"));
     EXPECT_EQ(msgs.messages.back().title, "Asistencia de alumnos");
@@ -258,7 +272,7 @@ TEST_F(AsistenciaPantalla, NewListSavedReloadedAndUpdated)
     EXPECT_EQ(fm()->gridBusqueda->rows(), 2);
     EXPECT_EQ(fm()->ComboBox3->currentIndex(), 0);
     EXPECT_EQ(saved(), (QStringList{"1|Marzo|2026-2027|1|0|0|0|1|0|2|2", "2|Marzo|2026-2027|0|1|0|0|0|0|2|2",
-                                        "3|Marzo|2026-2027|0|0|0|0|0|0|2|2"}));
+                                    "3|Marzo|2026-2027|0|0|0|0|0|0|2|2"}));
 
     load();
     EXPECT_FALSE(fm()->guardar->isEnabled());
@@ -272,7 +286,7 @@ TEST_F(AsistenciaPantalla, NewListSavedReloadedAndUpdated)
     fm()->btnActualizarClick();
     EXPECT_TRUE(msgs.last("Lista de asistencia guardada !"));
     EXPECT_EQ(saved(), (QStringList{"1|Marzo|2026-2027|1|0|0|0|0|0|2|2", "2|Marzo|2026-2027|0|1|0|0|0|0|2|2",
-                                        "3|Marzo|2026-2027|0|0|0|1|0|0|2|2"}));
+                                    "3|Marzo|2026-2027|0|0|0|1|0|0|2|2"}));
     EXPECT_EQ(schoolValue("SELECT GROUP_CONCAT(idasistencia_mes ORDER BY id_alumno) FROM asistencia_mes"), ids);
     EXPECT_EQ(bitacora().last(), "Catalogo Asistencia Alumnos por mes|PRIMERO PRIMARIA|CAMBIOS");
 
@@ -292,21 +306,28 @@ TEST_F(AsistenciaPantalla, FebruaryStartingOnSaturdayStoresNoFifthWeek)
     EXPECT_EQ(cells(1), "1*,2*,3*,4*,5*,6*,7*,8*,9*,10*,11*,12*,13*,14*,15*,16*,17*,18*,19*,20*");
     EXPECT_FALSE(fm()->gridBusqueda->hasCheck(C::kFirstCellColumn + 20, 1));
     fm()->guardarClick();
-    EXPECT_EQ(schoolValue("SELECT CONCAT(SUM(uno + veinte), '|', SUM(veintiuno + veintidos + veintitres + veinticuatro + "
-                  "veinticinco)) FROM asistencia_mes WHERE mes = 'Febrero' AND ciclo = '2019-2020'"),
-              "6|0");
+    EXPECT_EQ(
+        schoolValue("SELECT CONCAT(SUM(uno + veinte), '|', SUM(veintiuno + veintidos + veintitres + veinticuatro + "
+                    "veinticinco)) FROM asistencia_mes WHERE mes = 'Febrero' AND ciclo = '2019-2020'"),
+        "6|0");
 }
 
 TEST_F(AsistenciaPantalla, RefusalsAndAListSavedElsewhere)
 {
     fm()->AdvSmoothButton4Click();
     EXPECT_TRUE(msgs.last("No existen datos !"));
-    struct Caso { bool grado; bool grupo; bool mes; const char* search; const char* guardar; };
+    struct Caso {
+        bool grado;
+        bool grupo;
+        bool mes;
+        const char* search;
+        const char* guardar;
+    };
     const Caso casos[] = {
         {false, false, false, "Seleccionar un grado !", "Seleccionar un grado !"},
         {true, false, false, "Seleccionar un grupo !", "Seleccionar un grupo !"},
         {true, true, false, "Seleccionar un mes !", "Seleccionar día !"},
-        {true, true, true, nullptr, "No existen datos !"},   // lists chosen, nothing loaded
+        {true, true, true, nullptr, "No existen datos !"}, // lists chosen, nothing loaded
     };
     for (const Caso& c : casos) {
         fm()->AdvSmoothButton2Click();

@@ -38,11 +38,16 @@ using Materias = Cadena;
 TEST_F(Materias, OneNamePerGradeOnBothSaves)
 {
     Tf_materias* f = open(f_materias);
-    struct Case { const char* clave; const char* nombre; const char* grado; bool guardada; };
+    struct Case {
+        const char* clave;
+        const char* nombre;
+        const char* grado;
+        bool guardada;
+    };
     const Case cases[] = {
-        {"ESP9", "ESPAÑOL", "PRIMERO PRIMARIA", false},      // same name, same grade
-        {"ESP9", "ESPAÑOL", "PRIMERO SECUNDARIA", true},     // same name, other grade
-        {"ESP1", "LECTURA", "PRIMERO PRIMARIA", true},       // same key, other name
+        {"ESP9", "ESPAÑOL", "PRIMERO PRIMARIA", false},  // same name, same grade
+        {"ESP9", "ESPAÑOL", "PRIMERO SECUNDARIA", true}, // same name, other grade
+        {"ESP1", "LECTURA", "PRIMERO PRIMARIA", true},   // same key, other name
     };
     for (const auto& c : cases) {
         msgs.clear();
@@ -159,9 +164,9 @@ using ListaMaestro = Cadena;
 TEST_F(ListaMaestro, RemoveRefusedForACurrentAssignmentOnly)
 {
     schoolSql("INSERT INTO relacion_maestros_asignaturas VALUES (1, 1), (1, 2);"
-        "INSERT INTO relacion_maestros_grupo VALUES (1, 101, 1, '2026-2027'), (1, 101, 2, '2025-2026');");
+              "INSERT INTO relacion_maestros_grupo VALUES (1, 101, 1, '2026-2027'), (1, 101, 2, '2025-2026');");
     Tf_relacion_asignaturas_maestros* f = open(f_relacion_asignaturas_maestros);
-    f->g->setRow(1);   // ordered by nombre: ANA first
+    f->g->setRow(1); // ordered by nombre: ANA first
     ASSERT_EQ(f->g->cell(0, 1), "1");
     f->gDblClick();
     EXPECT_EQ(f->lblNota->text(), "MAESTRO CON ASIGNATURAS.");
@@ -172,7 +177,7 @@ TEST_F(ListaMaestro, RemoveRefusedForACurrentAssignmentOnly)
     EXPECT_TRUE(msgs.last("Esta materia ya fue asignada a un grupo con este maestro, favor de ir al modulo de "
                           "\"Asignación grupo al maestro\" y removerla."));
     EXPECT_EQ(f->lstMateriasAsignadas->count(), 2);
-    f->lstMateriasAsignadas->setCurrentRow(1 - esp);   // assigned in an earlier cycle only
+    f->lstMateriasAsignadas->setCurrentRow(1 - esp); // assigned in an earlier cycle only
     f->btnMenosClick();
     EXPECT_EQ(f->lstMateriasAsignadas->count(), 1);
     f->btnActualizarClick();
@@ -180,19 +185,25 @@ TEST_F(ListaMaestro, RemoveRefusedForACurrentAssignmentOnly)
     EXPECT_EQ(schoolValue("SELECT GROUP_CONCAT(id_asignatura) FROM relacion_maestros_asignaturas", QString()), "1");
 
     // The save repeats the check: an assignment made meanwhile keeps the subject.
-    EXPECT_EQ(academics::assignments::saveTeacherList(dm->CONEXION_COLEGIO, "1", {}, "2026-2027"), academics::assignments::Outcome::EnUso);
+    EXPECT_EQ(academics::assignments::saveTeacherList(dm->CONEXION_COLEGIO, "1", {}, "2026-2027"),
+              academics::assignments::Outcome::EnUso);
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM relacion_maestros_asignaturas", QString()), "1");
 }
 
 TEST_F(ListaMaestro, FailedUpdateKeepsTheOldList)
 {
-    schoolSql("INSERT INTO relacion_maestros_asignaturas VALUES (2, 1), (2, 2);\nDELIMITER //\n"
+    schoolSql(
+        "INSERT INTO relacion_maestros_asignaturas VALUES (2, 1), (2, 2);\nDELIMITER //\n"
         "CREATE TRIGGER rechaza_lista BEFORE INSERT ON relacion_maestros_asignaturas FOR EACH ROW "
         "BEGIN IF NEW.id_asignatura = 3 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'rechazada'; END IF; END//\n"
         "DELIMITER ;\n");
-    EXPECT_THROW(academics::assignments::saveTeacherList(dm->CONEXION_COLEGIO, "2", {"1", "3"}, "2026-2027"), db::Error);
+    EXPECT_THROW(academics::assignments::saveTeacherList(dm->CONEXION_COLEGIO, "2", {"1", "3"}, "2026-2027"),
+                 db::Error);
     schoolSql("DROP TRIGGER rechaza_lista");
-    EXPECT_EQ(schoolValue("SELECT GROUP_CONCAT(id_asignatura ORDER BY id_asignatura) FROM relacion_maestros_asignaturas", QString()), "1,2");
+    EXPECT_EQ(
+        schoolValue("SELECT GROUP_CONCAT(id_asignatura ORDER BY id_asignatura) FROM relacion_maestros_asignaturas",
+                    QString()),
+        "1,2");
 
     // Adding twice keeps one copy.
     Tf_relacion_asignaturas_maestros* f = open(f_relacion_asignaturas_maestros);
@@ -202,7 +213,7 @@ TEST_F(ListaMaestro, FailedUpdateKeepsTheOldList)
     f->lstMaterias->setCurrentRow(0);
     f->lstMateriasClick();
     f->btnMasClick();
-    f->btnMasClick();   // the selection moved on: the second subject
+    f->btnMasClick(); // the selection moved on: the second subject
     f->lstMaterias->setCurrentRow(0);
     f->btnMasClick();
     EXPECT_TRUE(msgs.last("La asignatura seleccionada ya se encuentra en el listado de asignadas."));
@@ -248,13 +259,15 @@ TEST_F(AsignacionGrupo, PairsAreUniqueAndSavesKeepOtherCycles)
     add("1", "1");
     add("1", "1");
     EXPECT_TRUE(msgs.last("Ya se encuentra asignado el maestro con esta asignatura."));
-    add("2", "1");   // a second teacher for the subject
+    add("2", "1"); // a second teacher for the subject
     add("6", "2");
     EXPECT_EQ(f->g->rows(), 4);
     f->btnGuardarClick();
     EXPECT_TRUE(msgs.last("Información guardada."));
-    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM relacion_maestros_grupo WHERE ciclo_escolar = '2026-2027'", QString()), "3");
-    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM relacion_maestros_grupo WHERE ciclo_escolar = '2025-2026'", QString()), "1");
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM relacion_maestros_grupo WHERE ciclo_escolar = '2026-2027'", QString()),
+              "3");
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM relacion_maestros_grupo WHERE ciclo_escolar = '2025-2026'", QString()),
+              "1");
     EXPECT_TRUE(f->btnImprimir->isEnabled());
 }
 
@@ -263,7 +276,8 @@ TEST_F(AsignacionGrupo, PairsAreUniqueAndSavesKeepOtherCycles)
 // other, nothing stored yet): every save is written.
 TEST_F(AsignacionGrupo, TwoGroupsSaveTheirAssignmentsAtOnce)
 {
-    schoolSql("INSERT INTO grupos (idgrupos, grupo, clave_grado) SELECT 2000 + seq, CONCAT('P', seq), 10 FROM seq_0_to_399");
+    schoolSql(
+        "INSERT INTO grupos (idgrupos, grupo, clave_grado) SELECT 2000 + seq, CONCAT('P', seq), 10 FROM seq_0_to_399");
     const auto side = [](int which) {
         return [=](db::Connection& c, int round) {
             const std::vector<std::pair<QString, QString>> rowList = {{"1", "1"}, {"2", "2"}, {"6", "2"}};
@@ -275,13 +289,17 @@ TEST_F(AsignacionGrupo, TwoGroupsSaveTheirAssignmentsAtOnce)
     const testsupport::PairsOutcome r =
         testsupport::savePairs(dm->parameters(QStringLiteral("aulario_TST")), 200, side(0), side(1));
     EXPECT_EQ(r.failures, 0) << r.firstError.toStdString();
-    EXPECT_EQ(schoolValue("SELECT CONCAT(COUNT(*), '/', COUNT(DISTINCT id_grupo)) FROM relacion_maestros_grupo WHERE id_grupo >= 2000", QString()),
-              "1200/400");
+    EXPECT_EQ(
+        schoolValue(
+            "SELECT CONCAT(COUNT(*), '/', COUNT(DISTINCT id_grupo)) FROM relacion_maestros_grupo WHERE id_grupo >= 2000",
+            QString()),
+        "1200/400");
 }
 
 TEST_F(AsignacionGrupo, AssignmentWithASlotStays)
 {
-    schoolSql("INSERT INTO relacion_maestros_grupo VALUES (1, 101, 1, '2026-2027');"
+    schoolSql(
+        "INSERT INTO relacion_maestros_grupo VALUES (1, 101, 1, '2026-2027');"
         "INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
         "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES (101, 1, 1, '07', '00', '07', '50', 'lunes', '2025-2026')");
     grupo("PRIMERO A PRIMARIA");
@@ -292,14 +310,16 @@ TEST_F(AsignacionGrupo, AssignmentWithASlotStays)
                           "después quite al maestro del grupo."));
     EXPECT_EQ(f->g->cell(0, 1), "1");
     // The save repeats the check.
-    EXPECT_EQ(academics::assignments::saveGroup(dm->CONEXION_COLEGIO, "101", "2026-2027", {}), academics::assignments::Outcome::EnUso);
+    EXPECT_EQ(academics::assignments::saveGroup(dm->CONEXION_COLEGIO, "101", "2026-2027", {}),
+              academics::assignments::Outcome::EnUso);
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM relacion_maestros_grupo", QString()), "1");
 
     // "Limpiar" drops the group: "Guardar" then refuses instead of emptying it.
     f->btnLimpiarClick();
     msgs.clear();
-    for (auto accion : {&Tf_asignacion_maestros_grupos::btnGuardarClick, &Tf_asignacion_maestros_grupos::btnImprimirClick,
-                        &Tf_asignacion_maestros_grupos::lstMaestrosClick}) {
+    for (auto accion :
+         {&Tf_asignacion_maestros_grupos::btnGuardarClick, &Tf_asignacion_maestros_grupos::btnImprimirClick,
+          &Tf_asignacion_maestros_grupos::lstMaestrosClick}) {
         (f->*accion)();
         EXPECT_TRUE(msgs.last("Seleccione el grupo."));
     }
@@ -317,9 +337,9 @@ TEST_F(DeletedSubject, ASaveWhoseGroupOrTeacherIsGoneWritesNothing)
     struct Case {
         const char* name;
         const char* deletes;
-        std::function<QString(db::Connection&)> save;   // what the save answered
-        QString refused;                                // its answer when refused
-        const char* stored;                             // what stays as it was
+        std::function<QString(db::Connection&)> save; // what the save answered
+        QString refused;                              // its answer when refused
+        const char* stored;                           // what stays as it was
         QString before;
     };
     const Case cases[] = {
@@ -334,22 +354,26 @@ TEST_F(DeletedSubject, ASaveWhoseGroupOrTeacherIsGoneWritesNothing)
          "SELECT COUNT(*) FROM relacion_grupo_horarios WHERE id_grupo = 101", "1"},
         {"the assignments of a deleted group", "DELETE FROM grupos WHERE idgrupos = 101",
          [&](db::Connection& c) {
-             return assignments::saveGroup(c, QStringLiteral("101"), cycle,
-                                           {{QStringLiteral("1"), QStringLiteral("3")}, {QStringLiteral("2"), QStringLiteral("2")}})
+             return assignments::saveGroup(
+                        c, QStringLiteral("101"), cycle,
+                        {{QStringLiteral("1"), QStringLiteral("3")}, {QStringLiteral("2"), QStringLiteral("2")}})
                             == assignments::Outcome::NoGroup
                         ? QStringLiteral("no group")
                         : QStringLiteral("written");
          },
-         QStringLiteral("no group"), "SELECT GROUP_CONCAT(id_maestro) FROM relacion_maestros_grupo WHERE id_grupo = 101", "1"},
+         QStringLiteral("no group"),
+         "SELECT GROUP_CONCAT(id_maestro) FROM relacion_maestros_grupo WHERE id_grupo = 101", "1"},
         {"a group's assignments naming a deleted teacher", "DELETE FROM empleados WHERE id = 2",
          [&](db::Connection& c) {
-             return assignments::saveGroup(c, QStringLiteral("101"), cycle,
-                                           {{QStringLiteral("1"), QStringLiteral("3")}, {QStringLiteral("2"), QStringLiteral("2")}})
+             return assignments::saveGroup(
+                        c, QStringLiteral("101"), cycle,
+                        {{QStringLiteral("1"), QStringLiteral("3")}, {QStringLiteral("2"), QStringLiteral("2")}})
                             == assignments::Outcome::NoTeacher
                         ? QStringLiteral("no teacher")
                         : QStringLiteral("written");
          },
-         QStringLiteral("no teacher"), "SELECT GROUP_CONCAT(id_maestro) FROM relacion_maestros_grupo WHERE id_grupo = 101", "1"},
+         QStringLiteral("no teacher"),
+         "SELECT GROUP_CONCAT(id_maestro) FROM relacion_maestros_grupo WHERE id_grupo = 101", "1"},
         {"the subject list of a deleted teacher", "DELETE FROM empleados WHERE id = 3",
          [&](db::Connection& c) {
              return assignments::saveTeacherList(c, QStringLiteral("3"), {QStringLiteral("1")}, cycle)
@@ -360,9 +384,11 @@ TEST_F(DeletedSubject, ASaveWhoseGroupOrTeacherIsGoneWritesNothing)
          QStringLiteral("no teacher"), "SELECT COUNT(*) FROM relacion_maestros_asignaturas WHERE id_maestro = 3", "0"},
         {"the substitutions of a deleted teacher", "DELETE FROM empleados WHERE id = 1",
          [&](db::Connection& c) {
-             const suplencias::Lesson l{QStringLiteral("Lunes"), QStringLiteral("07:00 - 07:50"), QStringLiteral("PRIMERO A"),
-                                        QStringLiteral("ESPAÑOL"), QStringLiteral("101"), QStringLiteral("1")};
-             switch (suplencias::registra(c, QStringLiteral("1"), QStringLiteral("SUPLENTE"), 0, QDate(2026, 9, 14), {l})) {
+             const suplencias::Lesson l{QStringLiteral("Lunes"),     QStringLiteral("07:00 - 07:50"),
+                                        QStringLiteral("PRIMERO A"), QStringLiteral("ESPAÑOL"),
+                                        QStringLiteral("101"),       QStringLiteral("1")};
+             switch (
+                 suplencias::registra(c, QStringLiteral("1"), QStringLiteral("SUPLENTE"), 0, QDate(2026, 9, 14), {l})) {
              case suplencias::Registro::Registrada: return QStringLiteral("written");
              case suplencias::Registro::YaRegistrada: return QStringLiteral("already");
              case suplencias::Registro::SinMaestro: break;
@@ -376,10 +402,11 @@ TEST_F(DeletedSubject, ASaveWhoseGroupOrTeacherIsGoneWritesNothing)
         TearDown();
         SetUp();
         // Teacher 1 gives MUSICA (0 h a week) to group 101, with one slot kept.
-        schoolSql("INSERT INTO relacion_maestros_grupo VALUES (1, 101, 3, '2026-2027');"
-                  "INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
-                  "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES "
-                  "(101, 1, 3, '07', '00', '07', '50', 'lunes', '2026-2027');");
+        schoolSql(
+            "INSERT INTO relacion_maestros_grupo VALUES (1, 101, 3, '2026-2027');"
+            "INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
+            "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES "
+            "(101, 1, 3, '07', '00', '07', '50', 'lunes', '2026-2027');");
         ASSERT_EQ(schoolValue(QString::fromLatin1(k.stored), QString()), k.before);
         schoolSql(QString::fromLatin1(k.deletes));
         EXPECT_EQ(k.save(dm->CONEXION_COLEGIO), k.refused);

@@ -11,10 +11,10 @@ struct Caso {
     const char* ciclo;
     int mes;
     int anio;
-    int since, upTo;       // cells with a box form one run [desde, hasta]
+    int since, upTo; // cells with a box form one run [desde, hasta]
     int firstDay, lastDay;
-    const char* first;    // date of the first box
-    const char* last;     // date of the last box
+    const char* first; // date of the first box
+    const char* last;  // date of the last box
 };
 
 TEST(ReglasAsistencia, MonthLayouts)
@@ -38,8 +38,7 @@ TEST(ReglasAsistencia, MonthLayouts)
         EXPECT_EQ(yearOfMonth(QString::fromLatin1(c.ciclo), c.mes), c.anio);
         EXPECT_EQ(m.firstDay, c.firstDay);
         EXPECT_EQ(m.lastDay, c.lastDay);
-        for (int k = 1; k <= kCells; ++k)
-            EXPECT_EQ(m.hasCell(k), k >= c.since && k <= c.upTo) << "cell " << k;
+        for (int k = 1; k <= kCells; ++k) EXPECT_EQ(m.hasCell(k), k >= c.since && k <= c.upTo) << "cell " << k;
         EXPECT_EQ(m.cells(), c.upTo - c.since + 1);
         EXPECT_EQ(m.gridCells[c.since - 1], QDate::fromString(QString::fromLatin1(c.first), Qt::ISODate));
         EXPECT_EQ(m.gridCells[c.upTo - 1], QDate::fromString(QString::fromLatin1(c.last), Qt::ISODate));

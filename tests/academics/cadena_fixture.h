@@ -14,9 +14,9 @@
 
 namespace cadenatest {
 
-using testsupport::TestServer;
 using testsupport::schoolSql;
 using testsupport::schoolValue;
+using testsupport::TestServer;
 
 // Levels 1 PRIMARIA, 2 SECUNDARIA (3 inactive); grades 10 PRIMERO and 20 PRIMERO
 // SECUNDARIA; groups 101 A, 102 B of grade 10, 103 A of grade 20. Teachers 1..4
@@ -65,8 +65,7 @@ protected:
     {
         for (QDialog* d : shown_) d->hide();
     }
-    template <class Form>
-    Form* open(Form* f)
+    template <class Form> Form* open(Form* f)
     {
         f->show();
         QCoreApplication::processEvents();

@@ -85,8 +85,10 @@ protected:
             }
             return captureBox()->result();
         });
-        if (g == captureForm()->g1) captureForm()->g1DblClick(col, row);
-        else captureForm()->g2DblClick(col, row);
+        if (g == captureForm()->g1)
+            captureForm()->g1DblClick(col, row);
+        else
+            captureForm()->g2DblClick(col, row);
     }
     QStringList averages() const
     {
@@ -119,8 +121,8 @@ TEST_F(Calificaciones, NewListShowsEachSubjectOnceOfficialFirst)
     EXPECT_EQ(captureForm()->tGrupo->text(), "PRIMERO A PRIMARIA");
     EXPECT_FALSE(captureForm()->tMatricula->isEnabled());
     EXPECT_EQ(columna(captureForm()->g1, 0), (QStringList{"ESPAÑOL", "MATEMATICAS"}));
-    EXPECT_EQ(fila(captureForm()->g1, 0), (QStringList{"ESPAÑOL", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "1", "1", "0.00",
-                                             "0.00", "0.00", "0.00"}));
+    EXPECT_EQ(fila(captureForm()->g1, 0), (QStringList{"ESPAÑOL", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "1",
+                                                       "1", "0.00", "0.00", "0.00", "0.00"}));
     EXPECT_EQ(fila(captureForm()->g2, 0),
               (QStringList{"INGLES", "--", "--", "--", "--", "--", "--", "3", "0", "--", "--", "--", ""}));
     EXPECT_EQ(captureForm()->g2->rows(), 1);
@@ -218,20 +220,20 @@ TEST_F(Calificaciones, BimesterCaptureInOrderSavesAndReloads)
     ui::Grid* g1 = captureForm()->g1;
     captureForm()->g1DblClick(3, 0);
     EXPECT_TRUE(msgs.last("Hay que calificar el bimestre anterior primero."));
-    capture(g1, 1, 0, "7");           // diagnostic
+    capture(g1, 1, 0, "7"); // diagnostic
     capture(g1, 2, 0, "8");
     capture(g1, 3, 0, "9");
     capture(g1, 1, 1, "6");
-    capture(g1, 2, 1, "10.5");        // refused: the box stays open, nothing written
+    capture(g1, 2, 1, "10.5"); // refused: the box stays open, nothing written
     EXPECT_TRUE(msgs.last("La calificación no puede ser mayor a 10."));
     EXPECT_EQ(g1->cell(2, 1), "0.00");
     EXPECT_EQ(fila(g1, 0).mid(1, 6), (QStringList{"7.00", "8.00", "9.00", "0.00", "0.00", "0.00"}));
     EXPECT_EQ(g1->cell(12, 0), "8.50 ");
     EXPECT_EQ(g1->cell(12, 1), "0.00 ");
     EXPECT_EQ(averages(), (QStringList{"4.00", "4.50", "0.00", "0.00", "0.00", "4.25 "}));
-    EXPECT_TRUE(g1->isColumnHidden(9));   // the bimester scale leaves the extra exams hidden
+    EXPECT_TRUE(g1->isColumnHidden(9)); // the bimester scale leaves the extra exams hidden
 
-    capture(captureForm()->g2, 1, 0, "8.5");    // complementary on the bimester scale: a number
+    capture(captureForm()->g2, 1, 0, "8.5"); // complementary on the bimester scale: a number
     EXPECT_EQ(captureForm()->g2->cell(1, 0), "8.50");
     EXPECT_EQ(averages().last(), "4.25 ");
     QLocale::setDefault(previous);
@@ -240,8 +242,8 @@ TEST_F(Calificaciones, BimesterCaptureInOrderSavesAndReloads)
     EXPECT_TRUE(msgs.last("Se han guardado las calificaciones."));
     EXPECT_TRUE(captureForm()->btnImprimir->isEnabled());
     EXPECT_EQ(saved("101"), (QStringList{"1|ESPAÑOL|1|8.00|9.00|0.00|8.50 |2026-2027|2|A",
-                                             "2|MATEMATICAS|1|0.00|0.00|0.00|0.00 |2026-2027|2|A",
-                                             "3|INGLES|0|--|--|--||2026-2027|2|A"}));
+                                         "2|MATEMATICAS|1|0.00|0.00|0.00|0.00 |2026-2027|2|A",
+                                         "3|INGLES|0|--|--|--||2026-2027|2|A"}));
     // A new save replaces the set as a whole.
     capture(g1, 2, 1, "6");
     EXPECT_FALSE(captureForm()->btnImprimir->isEnabled());
@@ -255,7 +257,7 @@ TEST_F(Calificaciones, BimesterCaptureInOrderSavesAndReloads)
     captureForm()->limpiar();
     load("101");
     EXPECT_EQ(fila(g1, 0).mid(1, 6), (QStringList{"7.00", "8.50", "9.00", "0.00", "0.00", "0.00"}));
-    EXPECT_EQ(g1->cell(12, 0), "8.50 ");   // the stored average
+    EXPECT_EQ(g1->cell(12, 0), "8.50 "); // the stored average
     EXPECT_EQ(captureForm()->g2->cell(1, 0), "NA");
     EXPECT_EQ(captureForm()->g2->cell(12, 0), "");
     EXPECT_TRUE(captureForm()->btnImprimir->isEnabled());
@@ -277,7 +279,7 @@ TEST_F(Calificaciones, SemesterCaptureWithExtraExams)
     for (int c = 1; c <= 4; ++c) capture(g1, c, 0, c == 1 ? "60" : "55");
     for (int c = 1; c <= 4; ++c) capture(g1, c, 1, "80");
     EXPECT_EQ(g1->cell(12, 0), "55.00 ");
-    EXPECT_FALSE(g1->isColumnHidden(9));   // a failing subject shows the extra exams
+    EXPECT_FALSE(g1->isColumnHidden(9)); // a failing subject shows the extra exams
     EXPECT_EQ(g1->columnWidth(11), 75);
     captureForm()->g1DblClick(9, 1);
     EXPECT_TRUE(msgs.last("Imposible introducir calificación por que el promedio de esta materia es aprobatorio1."));
@@ -291,7 +293,7 @@ TEST_F(Calificaciones, SemesterCaptureWithExtraExams)
     EXPECT_EQ(g1->cell(12, 0), "70.00");
     captureForm()->g1DblClick(11, 0);
     EXPECT_TRUE(msgs.last("Imposible introducir calificación por que el promedio de esta materia es aprobatorio3."));
-    capture(g1, 10, 0, "59");   // corrected until the inter-semester exam
+    capture(g1, 10, 0, "59"); // corrected until the inter-semester exam
     capture(g1, 11, 0, "65");
     EXPECT_EQ(g1->cell(12, 0), "65.00");
     // Another subject's partial period keeps the passed extra exam and the columns.
@@ -321,14 +323,14 @@ TEST_F(Calificaciones, SemesterCaptureWithExtraExams)
     captureBox()->cmbAc->setCurrentIndex(0);
     captureForm()->g2DblClick(1, 0);
     EXPECT_EQ(chosen, 1);
-    EXPECT_EQ(captureForm()->g2->cell(1, 0), "NA");   // closed otherwise: nothing written
+    EXPECT_EQ(captureForm()->g2->cell(1, 0), "NA"); // closed otherwise: nothing written
     captureForm()->g2DblClick(9, 0);
     EXPECT_TRUE(msgs.last("Las asignaturas complementarias no pueden ser capturadas en examenes extras."));
 
     captureForm()->btnGuardarClick();
     EXPECT_EQ(saved("201"), (QStringList{"1|QUIMICA|1|55.00|55.00|58.00|65.00|2026-2027|4|A",
-                                             "2|FISICA|1|80.00|80.00|0.00|83.33 |2026-2027|4|A",
-                                             "3|DEPORTES|0|--|--|--||2026-2027|4|A"}));
+                                         "2|FISICA|1|80.00|80.00|0.00|83.33 |2026-2027|4|A",
+                                         "3|DEPORTES|0|--|--|--||2026-2027|4|A"}));
     // Reloaded: the extra-exam columns show because a row holds one.
     captureForm()->limpiar();
     EXPECT_TRUE(g1->isColumnHidden(9));
@@ -341,9 +343,12 @@ TEST_F(Calificaciones, EntryBoxTakesOnlyOneMark)
 {
     const QValidator* v = captureBox()->tCalif->validator();
     ASSERT_NE(v, nullptr);
-    struct Case { const char* content; bool entra; };
-    const Case cases[] = {{"8", true}, {"8.5", true}, {"85.25", true}, {".", true}, {"", true},
-                          {"8.555", true}, {"8..5", false}, {"8,5", false}, {"-1", false}, {"A", false}};
+    struct Case {
+        const char* content;
+        bool entra;
+    };
+    const Case cases[] = {{"8", true},     {"8.5", true},   {"85.25", true}, {".", true},   {"", true},
+                          {"8.555", true}, {"8..5", false}, {"8,5", false},  {"-1", false}, {"A", false}};
     for (const Case& c : cases) {
         QString t = QString::fromLatin1(c.content);
         int pos = int(t.size());
@@ -405,7 +410,8 @@ TEST_F(Calificaciones, SaveIsOneTransaction)
     auto set = [](const QString& mark, int n) {
         Rows r;
         for (int i = 0; i < n; ++i)
-            r.official.push_back(academics::calificacion::newRow(mark + QString::number(i), QString::number(100 + i), QStringLiteral("1")));
+            r.official.push_back(academics::calificacion::newRow(mark + QString::number(i), QString::number(100 + i),
+                                                                 QStringLiteral("1")));
         return r;
     };
     const Rows ra = set(QStringLiteral("A"), 5), rb = set(QStringLiteral("B"), 8);
@@ -440,8 +446,9 @@ TEST_F(Calificaciones, SaveIsOneTransaction)
 TEST_F(Calificaciones, TwoStudentsOfOneGroupSaveAtOnce)
 {
     using namespace academics::calificacion;
-    sql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, id_nivel, id_grado, id_grupo, status) "
-                       "SELECT 5000 + seq, 'PAR', 'DE', 'ALUMNOS', 2, 2, 2, 'Activo' FROM seq_0_to_399"));
+    sql(QStringLiteral(
+        "INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, id_nivel, id_grado, id_grupo, status) "
+        "SELECT 5000 + seq, 'PAR', 'DE', 'ALUMNOS', 2, 2, 2, 'Activo' FROM seq_0_to_399"));
     const auto side = [](int which) {
         return [=](db::Connection& c, int round) {
             StudentGrades a;
@@ -449,7 +456,8 @@ TEST_F(Calificaciones, TwoStudentsOfOneGroupSaveAtOnce)
             a.groupId = QStringLiteral("2");
             Rows r;
             for (int i = 0; i < 3; ++i)
-                r.official.push_back(newRow(QStringLiteral("M%1").arg(i), QString::number(100 + i), QStringLiteral("1")));
+                r.official.push_back(
+                    newRow(QStringLiteral("M%1").arg(i), QString::number(100 + i), QStringLiteral("1")));
             if (saveGrades(c, a, QStringLiteral("2026-2027"), r) != Saved::Saved)
                 throw db::Error(0, {}, QStringLiteral("no guardado"));
         };
@@ -458,7 +466,8 @@ TEST_F(Calificaciones, TwoStudentsOfOneGroupSaveAtOnce)
     EXPECT_EQ(r.failures, 0) << r.firstError.toStdString();
     db::Query q(dm->CONEXION_COLEGIO);
     q.sql(QStringLiteral("SELECT COUNT(*) AS n, COUNT(DISTINCT matricula) AS a FROM captura_calificaciones "
-                         "WHERE matricula >= 5000")).open();
+                         "WHERE matricula >= 5000"))
+        .open();
     EXPECT_EQ(q.field("n").integer(), 1200);
     EXPECT_EQ(q.field("a").integer(), 400);
 }
@@ -472,14 +481,15 @@ TEST_F(Calificaciones, PrintShowsTheSavedRows)
     capture(captureForm()->g1, 2, 0, "8");
     captureForm()->btnGuardarClick();
     std::vector<report::Document> docs;
-    const auto previous = report::setPreviewHandler([&](const report::Document& d, report::Zoom) { docs.push_back(d); });
+    const auto previous =
+        report::setPreviewHandler([&](const report::Document& d, report::Zoom) { docs.push_back(d); });
     captureForm()->btnImprimirClick();
     ASSERT_EQ(docs.size(), 1u);
     const report::Page& p = docs[0].pages.at(0);
-    for (const char* t : {"Reporte de Calificaciones", "SISTEMA EDUCATIVO MONTALBO", "Ciclo: 2026-2027",
-                          "GRUPO: PRIMERO A PRIMARIA", "ALUMNO: GARCIA LOPEZ ANA", "MATRICULA: 101", "ASIGNATURA",
-                          "DIAGNOSTICO", "IV BIM", "V BIM", "FINAL", "ESPAÑOL", "*INGLES", "--", "8.00 ",
-                          "PROMEDIO BIMESTRAL:", "PROMEDIO GENERAL:", "4.00 "})
+    for (const char* t :
+         {"Reporte de Calificaciones", "SISTEMA EDUCATIVO MONTALBO", "Ciclo: 2026-2027", "GRUPO: PRIMERO A PRIMARIA",
+          "ALUMNO: GARCIA LOPEZ ANA", "MATRICULA: 101", "ASIGNATURA", "DIAGNOSTICO", "IV BIM", "V BIM", "FINAL",
+          "ESPAÑOL", "*INGLES", "--", "8.00 ", "PROMEDIO BIMESTRAL:", "PROMEDIO GENERAL:", "4.00 "})
         EXPECT_TRUE(p.contains(QString::fromUtf8(t))) << t;
     EXPECT_FALSE(p.contains(QStringLiteral("REGULARIZACIÓN")));
     EXPECT_EQ(p.texts(QStringLiteral("promBim1")), (QStringList{"4.00"}));

@@ -24,8 +24,8 @@ enum class OnRefusal { FocusStays, FocusToFirstField, NoRightAsked };
 struct FlowCase {
     const char* name;
     std::function<students::CatalogScreen*()> screen;
-    std::function<void()> emptyRequired;   // empties the first field the checks want
-    std::function<QLineEdit*()> probe;     // a field a clearing empties
+    std::function<void()> emptyRequired; // empties the first field the checks want
+    std::function<QLineEdit*()> probe;   // a field a clearing empties
     std::function<QWidget*()> first, other;
     ChangeAsks asks;
     bool noClears;
@@ -58,9 +58,9 @@ TEST_F(CatalogueFlow, EachScreenKeepsItsQuestionOrderClearingAndRefusalFocus)
         {"materias", [] { return f_materias; }, [] { f_materias->Edit1->clear(); }, [] { return f_materias->Edit1; },
          [] { return f_materias->Edit1; }, [] { return f_materias->Edit2; }, ChangeAsks::BeforeChecks, true,
          OnRefusal::FocusToFirstField},
-        {"asesorias", [] { return f_asesorias; }, [] { f_asesorias->Edit1->clear(); }, [] { return f_asesorias->Edit4; },
-         [] { return f_asesorias->Edit1; }, [] { return f_asesorias->Edit4; }, ChangeAsks::BeforeChecks, true,
-         OnRefusal::FocusStays},
+        {"asesorias", [] { return f_asesorias; }, [] { f_asesorias->Edit1->clear(); },
+         [] { return f_asesorias->Edit4; }, [] { return f_asesorias->Edit1; }, [] { return f_asesorias->Edit4; },
+         ChangeAsks::BeforeChecks, true, OnRefusal::FocusStays},
         {"maestros de tutorias", [] { return f_maestros_de_tutorias; }, [] { f_maestros_de_tutorias->ltutor->clear(); },
          [] { return f_maestros_de_tutorias->tasignatura; }, [] { return f_maestros_de_tutorias->btutor; },
          [] { return f_maestros_de_tutorias->tasignatura; }, ChangeAsks::Never, false, OnRefusal::FocusStays},
@@ -73,7 +73,8 @@ TEST_F(CatalogueFlow, EachScreenKeepsItsQuestionOrderClearingAndRefusalFocus)
         SCOPED_TRACE(c.name);
         students::CatalogScreen* f = show(c.screen());
         const auto count = [&](ui::Icon icon) {
-            return std::count_if(msgs.messages.begin(), msgs.messages.end(), [icon](const auto& m) { return m.icon == icon; });
+            return std::count_if(msgs.messages.begin(), msgs.messages.end(),
+                                 [icon](const auto& m) { return m.icon == icon; });
         };
 
         // Actualizar with a required field empty, answering "No" to any question.
@@ -81,8 +82,7 @@ TEST_F(CatalogueFlow, EachScreenKeepsItsQuestionOrderClearingAndRefusalFocus)
         c.emptyRequired();
         f->btnActualizarClick();
         ASSERT_EQ(msgs.messages.size(), 1u) << msgs.texts().join("|").toStdString();
-        EXPECT_EQ(msgs.messages.back().icon,
-                  c.asks == ChangeAsks::BeforeChecks ? ui::Icon::Question : ui::Icon::Error);
+        EXPECT_EQ(msgs.messages.back().icon, c.asks == ChangeAsks::BeforeChecks ? ui::Icon::Question : ui::Icon::Error);
 
         // A "No" to Bajas.
         msgs.clear();

@@ -27,7 +27,8 @@ protected:
         TestServer::instance().sql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2025-2026'), ('2026-2027')"),
                                    QStringLiteral("aulario"));
         // Teacher 6 is fee-paid; teacher 1 has an RFC for the proposed mailbox.
-        schoolSql(QStringLiteral("UPDATE empleados SET honorarios = 1 WHERE id = 6;"
+        schoolSql(
+            QStringLiteral("UPDATE empleados SET honorarios = 1 WHERE id = 6;"
                            "UPDATE empleados SET rfc = 'GOMA800101AB1', fecha_nac = '1985-03-07', sexo = 'FEMENINO',"
                            " estado = 'JALISCO' WHERE id = 1"));
         f = open(f_empleados);
@@ -38,7 +39,7 @@ protected:
 
 TEST_F(EmployeeRecord, FiscalDataIsOneRowPerEmployee)
 {
-    load("1");   // salaried: no notice, no fiscal tab
+    load("1"); // salaried: no notice, no fiscal tab
     EXPECT_EQ(f->lblAnuncio->text(), QString());
     EXPECT_FALSE(f->pcDatos->isTabEnabled(4));
 
@@ -49,7 +50,7 @@ TEST_F(EmployeeRecord, FiscalDataIsOneRowPerEmployee)
     f->btnGuardarFiscalClick();
     EXPECT_TRUE(msgs.last(QStringLiteral("Favor de capturar el RFC")));
     EXPECT_EQ(schoolValue(QStringLiteral("SELECT COUNT(*) FROM empleados_fiscal"), QString()), QStringLiteral("0"));
-    EXPECT_EQ(f->tNombref->text(), QStringLiteral("FELIPE QUIROZ"));   // kept as typed, in capitals
+    EXPECT_EQ(f->tNombref->text(), QStringLiteral("FELIPE QUIROZ")); // kept as typed, in capitals
 
     // RFC and name only: stored with an empty address.
     f->tRFCf->setText(QStringLiteral("quif800101"));
@@ -58,8 +59,10 @@ TEST_F(EmployeeRecord, FiscalDataIsOneRowPerEmployee)
     EXPECT_EQ(f->lblAnuncio->text(), QString());
     const QString id = schoolValue(QStringLiteral("SELECT id FROM empleados_fiscal WHERE id_empleado = 6"), QString());
     EXPECT_EQ(f->lblIdFiscal->text(), id);
-    EXPECT_EQ(schoolValue(QStringLiteral("SELECT CONCAT_WS('|', nombre_fiscal, rfc, calle, cp, pais) FROM empleados_fiscal"), QString()),
-              QStringLiteral("FELIPE QUIROZ|QUIF800101|||"));
+    EXPECT_EQ(
+        schoolValue(QStringLiteral("SELECT CONCAT_WS('|', nombre_fiscal, rfc, calle, cp, pais) FROM empleados_fiscal"),
+                    QString()),
+        QStringLiteral("FELIPE QUIROZ|QUIF800101|||"));
 
     // A second save, and a save after "Limpiar Datos Fiscales", update that row.
     f->tcpf->setText(QStringLiteral("44100"));
@@ -89,7 +92,7 @@ TEST_F(EmployeeRecord, FiscalDataIsOneRowPerEmployee)
 TEST_F(EmployeeRecord, ServiceRecordEventsPickedAndSavedAgain)
 {
     ASSERT_EQ(f->cmbCicloH->count(), 2);
-    EXPECT_EQ(f->cmbCicloH->itemText(0), QStringLiteral("2026-2027"));   // newest first
+    EXPECT_EQ(f->cmbCicloH->itemText(0), QStringLiteral("2026-2027")); // newest first
     EXPECT_EQ(f->cmbActividadH->itemText(1), QStringLiteral("CONDECORACIÓN"));
     f->btnGuardarHistorialClick();
     EXPECT_TRUE(msgs.last(QStringLiteral("Seleccione al empleado.")));
@@ -101,9 +104,14 @@ TEST_F(EmployeeRecord, ServiceRecordEventsPickedAndSavedAgain)
     f->gHistDblClickCell();
     EXPECT_TRUE(msgs.last(QStringLiteral("Seleccione un evento.")));
 
-    struct Event { QDate fecha; int ciclo; const char* actividad; const char* detail; };
+    struct Event {
+        QDate fecha;
+        int ciclo;
+        const char* actividad;
+        const char* detail;
+    };
     const Event events[] = {{QDate(2025, 11, 3), 1, "PERMISO", "tres dias"},
-                              {QDate(2026, 9, 1), 0, "RECONOCIMIENTO", "mejor maestro"}};
+                            {QDate(2026, 9, 1), 0, "RECONOCIMIENTO", "mejor maestro"}};
     for (const Event& e : events) {
         f->pcHoja->setCurrentIndex(1);
         f->fecha_registroH->setDate(e.fecha);
@@ -116,10 +124,12 @@ TEST_F(EmployeeRecord, ServiceRecordEventsPickedAndSavedAgain)
         EXPECT_EQ(f->tDetalleH->toPlainText(), QString());
         EXPECT_EQ(f->cmbActividadH->currentIndex(), 0);
     }
-    EXPECT_EQ(schoolValue(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('|', id_empleado, fecha_registro, ciclo_escolar, "
-                                 "actividad, detalles) ORDER BY id) FROM hoja_servicio"), QString()),
-              QStringLiteral("2|2025-11-03|2025-2026|PERMISO|TRES DIAS,2|2026-09-01|2026-2027|RECONOCIMIENTO|MEJOR MAESTRO"));
-    ASSERT_EQ(f->gHist->rows(), 3);   // highest id first, dates in the short format
+    EXPECT_EQ(
+        schoolValue(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('|', id_empleado, fecha_registro, ciclo_escolar, "
+                                   "actividad, detalles) ORDER BY id) FROM hoja_servicio"),
+                    QString()),
+        QStringLiteral("2|2025-11-03|2025-2026|PERMISO|TRES DIAS,2|2026-09-01|2026-2027|RECONOCIMIENTO|MEJOR MAESTRO"));
+    ASSERT_EQ(f->gHist->rows(), 3); // highest id first, dates in the short format
     EXPECT_EQ(f->gHist->cell(3, 1), QStringLiteral("RECONOCIMIENTO"));
     EXPECT_EQ(f->gHist->cell(1, 2), platform::shortDate(QDate(2025, 11, 3)));
 
@@ -136,11 +146,14 @@ TEST_F(EmployeeRecord, ServiceRecordEventsPickedAndSavedAgain)
     f->tDetalleH->setPlainText(QStringLiteral("cuatro dias"));
     f->btnGuardarHistorialClick();
     EXPECT_EQ(schoolValue(QStringLiteral("SELECT COUNT(*) FROM hoja_servicio"), QString()), QStringLiteral("2"));
-    EXPECT_EQ(schoolValue(QStringLiteral("SELECT CONCAT_WS('|', fecha_registro, detalles) FROM hoja_servicio WHERE id = ") + id, QString()),
+    EXPECT_EQ(schoolValue(
+                  QStringLiteral("SELECT CONCAT_WS('|', fecha_registro, detalles) FROM hoja_servicio WHERE id = ") + id,
+                  QString()),
               QStringLiteral("2025-11-03|CUATRO DIAS"));
 
     // A stored cycle or activity that no entry has leaves the first entries.
-    schoolSql(QStringLiteral("UPDATE hoja_servicio SET ciclo_escolar = '2019-2020', actividad = 'OTRA' WHERE id = ") + id);
+    schoolSql(QStringLiteral("UPDATE hoja_servicio SET ciclo_escolar = '2019-2020', actividad = 'OTRA' WHERE id = ")
+              + id);
     load("2");
     f->gHist->setRow(2);
     f->gHistDblClickCell();
@@ -158,7 +171,8 @@ TEST_F(EmployeeRecord, ServiceRecordEventsPickedAndSavedAgain)
 
 TEST_F(EmployeeRecord, GroupsOfTheSessionCycleListedOnce)
 {
-    schoolSql(QStringLiteral("INSERT INTO relacion_maestros_grupo (id_maestro, id_grupo, id_materia, ciclo_escolar) VALUES "
+    schoolSql(
+        QStringLiteral("INSERT INTO relacion_maestros_grupo (id_maestro, id_grupo, id_materia, ciclo_escolar) VALUES "
                        "(1, 103, 5, '2026-2027'), (1, 101, 1, '2026-2027'), (1, 101, 2, '2026-2027'),"
                        "(1, 102, 1, '2025-2026'), (2, 102, 2, '2026-2027')"));
     const auto list = [this] {
@@ -180,11 +194,12 @@ TEST_F(EmployeeRecord, GroupsOfTheSessionCycleListedOnce)
 
 TEST_F(EmployeeRecord, MailboxStateAtEachLoad)
 {
-    schoolSql(QStringLiteral("UPDATE empleados SET correo = 1, usuario = 'tst-pere5', password = '482913' WHERE id = 5;"
+    schoolSql(
+        QStringLiteral("UPDATE empleados SET correo = 1, usuario = 'tst-pere5', password = '482913' WHERE id = 5;"
                        "UPDATE empleados SET correo = 1, usuario = 'tst-mora2', password = '735120' WHERE id = 2"));
     struct Caso {
         const char* id;
-        const char* usuario;   // nullptr: a proposal
+        const char* usuario; // nullptr: a proposal
         const char* password;
         bool create;
         const char* messageText;
@@ -228,11 +243,16 @@ TEST_F(EmployeeRecord, MailboxStateAtEachLoad)
 TEST_F(EmployeeRecord, MailboxCreationOnThePanel)
 {
     const auto row = [] {
-        return schoolValue(QStringLiteral("SELECT CONCAT_WS('|', correo, usuario, password) FROM empleados WHERE id = 1"), QString());
+        return schoolValue(
+            QStringLiteral("SELECT CONCAT_WS('|', correo, usuario, password) FROM empleados WHERE id = 1"), QString());
     };
     load("1");
     const QString password = f->tPassword->text();
-    struct Fallo { const char* answer; int status; bool errorBox; };
+    struct Fallo {
+        const char* answer;
+        int status;
+        bool errorBox;
+    };
     for (const Fallo& r : {Fallo{"FALSE", 200, false}, Fallo{"TRUE", 500, true}}) {
         SCOPED_TRACE(r.status);
         panel().reply(kAlta, QLatin1String(r.answer), r.status);
@@ -266,7 +286,7 @@ TEST_F(EmployeeRecord, MailboxCreationOnThePanel)
     EXPECT_EQ(msgs.messages.back().text, QStringLiteral("Correo Generado con éxito"));
     EXPECT_EQ(msgs.messages.back().title, QStringLiteral("Empleados"));
     EXPECT_EQ(msgs.messages.back().icon, ui::Icon::Information);
-    EXPECT_EQ(f->id_empleado_privada, QString());   // the screen is cleared
+    EXPECT_EQ(f->id_empleado_privada, QString()); // the screen is cleared
     EXPECT_EQ(f->tNombre->text(), QString());
     EXPECT_EQ(f->tCorreo->text(), QString());
 
@@ -279,9 +299,15 @@ TEST_F(EmployeeRecord, CurpLookUpOnThePanel)
 {
     load("1");
     // Checks first: nothing is sent.
-    struct Falta { const char* nombre; std::function<void()> estropea; const char* messageText; int tab; };
+    struct Falta {
+        const char* nombre;
+        std::function<void()> estropea;
+        const char* messageText;
+        int tab;
+    };
     const Falta faltas[] = {
-        {"first surname", [this] { f->tPaterno->setText(QStringLiteral(" ")); }, "Favor de capturar el apellido paterno.", 0},
+        {"first surname", [this] { f->tPaterno->setText(QStringLiteral(" ")); },
+         "Favor de capturar el apellido paterno.", 0},
         {"names", [this] { f->tNombre->clear(); }, "Favor de capturar el nombre.", 0},
         {"state", [this] { f->cmbEdo->setCurrentIndex(0); }, "Favor de seleccionar el Estado.", 1},
     };
@@ -297,7 +323,10 @@ TEST_F(EmployeeRecord, CurpLookUpOnThePanel)
     EXPECT_TRUE(panel().requests().empty());
 
     // A woman born in Jalisco; the panel's answers.
-    struct Caso { const char* answer; const char* curp; };
+    struct Caso {
+        const char* answer;
+        const char* curp;
+    };
     const Caso casos[] = {{"LORA850307MJCPZN05\r\n", "LORA850307MJCPZN05"},
                           {"Curp no encontrado.", "CURP NO ENCONTRADO!!!"}};
     for (const Caso& c : casos) {
@@ -317,10 +346,15 @@ TEST_F(EmployeeRecord, CurpLookUpOnThePanel)
         EXPECT_EQ(f->tCurp->text().trimmed(), QLatin1String(c.curp));
         EXPECT_TRUE(f->pnlEspera->isHidden());
     }
-    EXPECT_EQ(schoolValue(QStringLiteral("SELECT curp FROM empleados WHERE id = 1"), QString()), QString());   // nothing saved
+    EXPECT_EQ(schoolValue(QStringLiteral("SELECT curp FROM empleados WHERE id = 1"), QString()),
+              QString()); // nothing saved
 
     // An error status and a silent panel: the error box, the panel hidden, no field changed.
-    struct Fallo { const char* nombre; int status; double stall; };
+    struct Fallo {
+        const char* nombre;
+        int status;
+        double stall;
+    };
     for (const Fallo& c : {Fallo{"status 500", 500, 0}, Fallo{"stall", 200, 10}}) {
         SCOPED_TRACE(c.nombre);
         load("1");

@@ -2,8 +2,8 @@
 // the add, the assignment rule of a change, the clock number of a dropped
 // employee, two workstations adding one RFC, and the screen's own flow.
 #include "academics/cadena_fixture.h"
-#include "academics/frm_empleados.h"
 #include "academics/employee_rules.h"
+#include "academics/frm_empleados.h"
 #include "reportkit/report_form.h"
 #include "support/concurrent_pairs.h"
 #include "support/lock_waits.h"
@@ -12,10 +12,10 @@
 #include <thread>
 
 using namespace cadenatest;
-using testsupport::SeeLockWaits;
-using testsupport::waitsForLock;
 using academics::empleados::Employee;
 using academics::empleados::Tab;
+using testsupport::SeeLockWaits;
+using testsupport::waitsForLock;
 
 namespace {
 
@@ -51,29 +51,31 @@ TEST_F(Empleados, EmployeeRulesOnAdd)
         int tipo;
         bool honorarios;
         std::function<void(Employee&)> cambia;
-        const char* messageText;            // empty: saved
+        const char* messageText; // empty: saved
         Tab tab;
         const char* field;
-        const char* fila;               // clave|honorarios|horas|costo|clave_hr|baja of the saved row
+        const char* fila; // clave|honorarios|horas|costo|clave_hr|baja of the saved row
     };
     const Caso casos[] = {
-        {"fee-paid teacher without key or IMSS", 2, true, [](Employee& e) { e.clave.clear(); e.imss.clear(); }, "",
-         Tab::NoTab, "", "|1|20|150.00||NULL"},
-        {"salaried teacher without key", 2, false, [](Employee& e) { e.clave.clear(); },
-         "Favor de capturar la clave.", Tab::EmployeeData, "tClave", nullptr},
+        {"fee-paid teacher without key or IMSS", 2, true,
+         [](Employee& e) {
+             e.clave.clear();
+             e.imss.clear();
+         },
+         "", Tab::NoTab, "", "|1|20|150.00||NULL"},
+        {"salaried teacher without key", 2, false, [](Employee& e) { e.clave.clear(); }, "Favor de capturar la clave.",
+         Tab::EmployeeData, "tClave", nullptr},
         {"salaried teacher without IMSS", 2, false, [](Employee& e) { e.imss.clear(); },
          "Favor de capturar el número de afiliación.", Tab::EmployeeData, "tImss", nullptr},
-        {"salaried teacher keeps no hours", 2, false, [](Employee&) {}, "", Tab::NoTab, "",
-         "K-R3|0|0|0.00||NULL"},
+        {"salaried teacher keeps no hours", 2, false, [](Employee&) {}, "", Tab::NoTab, "", "K-R3|0|0|0.00||NULL"},
         {"tutor always fee-paid, no key", 3, false, [](Employee&) {}, "", Tab::NoTab, "", "|1|20|150.00||NULL"},
-        {"tutor with 45 hours", 3, true, [](Employee& e) { e.horas = "45"; },
-         "No se pueden asignar más de 40 horas.", Tab::EmployeeData, "tHoras", nullptr},
+        {"tutor with 45 hours", 3, true, [](Employee& e) { e.horas = "45"; }, "No se pueden asignar más de 40 horas.",
+         Tab::EmployeeData, "tHoras", nullptr},
         {"tutor with zero pay", 3, true, [](Employee& e) { e.cost = "0.00"; },
          "Favor de capturar las horas contratadas y el costo por hora", Tab::EmployeeData, "", nullptr},
         {"fee-paid teacher with hours 00", 2, true, [](Employee& e) { e.horas = "00"; },
          "Favor de capturar las horas contratadas y el costo por hora", Tab::EmployeeData, "", nullptr},
-        {"administrative never fee-paid", 1, true, [](Employee&) {}, "", Tab::NoTab, "",
-         "K-R8|0|0|0.00|MATUTINO|NULL"},
+        {"administrative never fee-paid", 1, true, [](Employee&) {}, "", Tab::NoTab, "", "K-R8|0|0|0.00|MATUTINO|NULL"},
         {"administrative without schedule", 1, false, [](Employee& e) { e.clave_hr.clear(); },
          "Selecciona el horario del empleado", Tab::NoTab, "", nullptr},
         {"no surname", 2, true, [](Employee& e) { e.paternal = "  "; }, "Favor de capturar el apellido paterno.",
@@ -82,9 +84,14 @@ TEST_F(Empleados, EmployeeRulesOnAdd)
          Tab::PersonalData, "cmbEdo", nullptr},
         {"no phone", 2, true, [](Employee& e) { e.tel_casa.clear(); }, "Favor de capturar algún teléfono o celular.",
          Tab::PersonalData, "tTel", nullptr},
-        {"mobile only, dropped", 2, true, [](Employee& e) { e.tel_casa.clear(); e.celular = "33"; e.alta = false;
-                                                             e.baja = QDate(2026, 9, 1); }, "",
-         Tab::NoTab, "", "|1|20|150.00||2026-09-01"},
+        {"mobile only, dropped", 2, true,
+         [](Employee& e) {
+             e.tel_casa.clear();
+             e.celular = "33";
+             e.alta = false;
+             e.baja = QDate(2026, 9, 1);
+         },
+         "", Tab::NoTab, "", "|1|20|150.00||2026-09-01"},
         {"key of another", 1, false, [](Employee& e) { e.clave = "M1"; }, "Ya existe un usuario con esta clave.",
          Tab::NoTab, "", nullptr},
     };
@@ -104,9 +111,12 @@ TEST_F(Empleados, EmployeeRulesOnAdd)
             EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM empleados WHERE rfc = '" + rfc + "'", QString()), "0");
         } else {
             ASSERT_FALSE(r.has_value()) << r->messageText.toStdString();
-            EXPECT_EQ(schoolValue(QStringLiteral("SELECT CONCAT_WS('|', clave, honorarios, horas_contratadas, costo_hora, "
-                                         "clave_hr, IFNULL(baja, 'NULL')) FROM empleados WHERE id = %1").arg(id), QString()),
-                      QString::fromLatin1(c.fila));
+            EXPECT_EQ(
+                schoolValue(QStringLiteral("SELECT CONCAT_WS('|', clave, honorarios, horas_contratadas, costo_hora, "
+                                           "clave_hr, IFNULL(baja, 'NULL')) FROM empleados WHERE id = %1")
+                                .arg(id),
+                            QString()),
+                QString::fromLatin1(c.fila));
         }
     }
     // A second RFC of another person is refused; a clock number of a dropped employee too.
@@ -125,11 +135,20 @@ TEST_F(Empleados, EmployeeRulesOnAdd)
 TEST_F(Empleados, AssignmentRuleOnChange)
 {
     // Teacher 1 has a group row of an earlier cycle; tutor 4 has a subject.
-    schoolSql("INSERT INTO relacion_maestros_grupo VALUES (1, 101, 1, '2020-2021');"
+    schoolSql(
+        "INSERT INTO relacion_maestros_grupo VALUES (1, 101, 1, '2020-2021');"
         "INSERT INTO relacion_maestros_asignaturas VALUES (4, 1);"
         "UPDATE empleados SET rfc = CONCAT('RFC', id), curp = 'C', imss = '1', estado = 'JALISCO', tel_casa = '1', "
         "horas_contratadas = 10, costo_hora = 100");
-    struct Caso { const char* nombre; const char* id; int savedType; bool addSaved; int tipo; bool alta; bool refused; };
+    struct Caso {
+        const char* nombre;
+        const char* id;
+        int savedType;
+        bool addSaved;
+        int tipo;
+        bool alta;
+        bool refused;
+    };
     const Caso casos[] = {
         {"teacher with a group row dropped", "1", 2, true, 2, false, true},
         {"teacher with a group row to administrative", "1", 2, true, 1, true, true},
@@ -148,7 +167,9 @@ TEST_F(Empleados, AssignmentRuleOnChange)
         if (r) {
             EXPECT_EQ(r->messageText, academics::empleados::kAssigned);
         } else {
-            EXPECT_EQ(schoolValue(QStringLiteral("SELECT CONCAT(tipo_empleado, status) FROM empleados WHERE id = %1").arg(c.id), QString()),
+            EXPECT_EQ(schoolValue(
+                          QStringLiteral("SELECT CONCAT(tipo_empleado, status) FROM empleados WHERE id = %1").arg(c.id),
+                          QString()),
                       QStringLiteral("%1%2").arg(c.tipo).arg(c.alta ? 1 : 0));
         }
     }
@@ -171,9 +192,11 @@ TEST_F(Empleados, TwoWorkstationsAddingOneRfcGiveOneRow)
     b.begin();
     db::Query qb(b);
     qb.sql("INSERT INTO docfolios (documento, folio) VALUES ('Empleados', 1) "
-           "ON DUPLICATE KEY UPDATE folio = IFNULL(folio, 0) + 1").exec();
+           "ON DUPLICATE KEY UPDATE folio = IFNULL(folio, 0) + 1")
+        .exec();
     qb.sql("INSERT INTO empleados (tipo_empleado, honorarios, nombre, ap_paterno, rfc, curp) "
-           "VALUES (2, 1, 'LUZ', 'SOLIS', 'DOBLE', 'SOLL800101MJCLZZ09')").exec();
+           "VALUES (2, 1, 'LUZ', 'SOLIS', 'DOBLE', 'SOLL800101MJCLZZ09')")
+        .exec();
     db::Connection ca(QStringLiteral("a"), db::OnLostConnection::Report);
     ca.setParams(params);
     db::Query(ca).sql("SELECT 1").open();
@@ -209,7 +232,8 @@ TEST_F(Empleados, TwoWorkstationsAddingOneRfcGiveOneRow)
         });
         EXPECT_EQ(int(r[0].isEmpty()) + int(r[1].isEmpty()), 1) << rfc.toStdString();
         EXPECT_EQ(r[0].isEmpty() ? r[1] : r[0], "Ya existe un usuario con este RFC.") << rfc.toStdString();
-        EXPECT_EQ(schoolValue(QStringLiteral("SELECT COUNT(*) FROM empleados WHERE rfc = '%1'").arg(rfc), QString()), "1");
+        EXPECT_EQ(schoolValue(QStringLiteral("SELECT COUNT(*) FROM empleados WHERE rfc = '%1'").arg(rfc), QString()),
+                  "1");
     }
 }
 
@@ -230,7 +254,8 @@ TEST_F(Empleados, AnAddTakesNoNamedLock)
 
 TEST_F(Empleados, EmployeeScreenAddLoadChange)
 {
-    schoolSql("INSERT INTO cat_hr_admin (clave, nombre, hr_entrada, hr_salida) VALUES ('M', 'MATUTINO', '07:00', '15:00')");
+    schoolSql(
+        "INSERT INTO cat_hr_admin (clave, nombre, hr_entrada, hr_salida) VALUES ('M', 'MATUTINO', '07:00', '15:00')");
     Tf_empleados* f = open(f_empleados);
     EXPECT_EQ(f->g->rows(), 8);
     // The filter finds a second surname too; the list is by surname first.
@@ -266,9 +291,11 @@ TEST_F(Empleados, EmployeeScreenAddLoadChange)
     EXPECT_TRUE(msgs.last("Se guardo la información."));
     EXPECT_EQ(msgs.messages.back().title, "Aulario");
     EXPECT_FALSE(f->btnGuardar->isEnabled());
-    EXPECT_EQ(schoolValue("SELECT CONCAT_WS('|', tipo_empleado, honorarios, clave, nombre, horas_contratadas, costo_hora, "
-                  "estado, status, IFNULL(baja, 'NULL')) FROM empleados WHERE rfc = 'VERR800101'", QString()),
-              "3|1||ROSA|40|120.50|JALISCO|1|NULL");
+    EXPECT_EQ(
+        schoolValue("SELECT CONCAT_WS('|', tipo_empleado, honorarios, clave, nombre, horas_contratadas, costo_hora, "
+                    "estado, status, IFNULL(baja, 'NULL')) FROM empleados WHERE rfc = 'VERR800101'",
+                    QString()),
+        "3|1||ROSA|40|120.50|JALISCO|1|NULL");
 
     // Load it; a stored schedule that is no entry leaves none, so a change to
     // administrative asks for one.
@@ -292,8 +319,10 @@ TEST_F(Empleados, EmployeeScreenAddLoadChange)
     f->cmbClave->setCurrentIndex(0);
     f->btnActualizarClick();
     EXPECT_TRUE(msgs.last("Se actualizó la información."));
-    EXPECT_EQ(schoolValue("SELECT CONCAT_WS('|', tipo_empleado, honorarios, clave, clave_hr) FROM empleados WHERE id = " + id, QString()),
-              "1|0|A9|MATUTINO");
+    EXPECT_EQ(
+        schoolValue("SELECT CONCAT_WS('|', tipo_empleado, honorarios, clave, clave_hr) FROM empleados WHERE id = " + id,
+                    QString()),
+        "1|0|A9|MATUTINO");
 
     // An empty row chooses nothing.
     f->limpiar();
@@ -309,7 +338,8 @@ TEST_F(Empleados, EmployeeScreenAddLoadChange)
 // stored key of a fee-paid teacher.
 TEST_F(Empleados, ChangeWithNothingTouchedKeepsTheRow)
 {
-    schoolSql("INSERT INTO cat_hr_admin (clave, nombre, hr_entrada, hr_salida) VALUES ('M', 'MATUTINO', '07:00', '15:00');"
+    schoolSql(
+        "INSERT INTO cat_hr_admin (clave, nombre, hr_entrada, hr_salida) VALUES ('M', 'MATUTINO', '07:00', '15:00');"
         "INSERT INTO empleados (id, clave, tipo_empleado, honorarios, nombre, ap_paterno, ap_materno, rfc, curp, imss, "
         "id_checador, status, ingreso, baja, direccion, cp, estado, ciudad, tel_casa, celular, email, fecha_nac, sexo, "
         "edo_civil, tipo_sangre, ocupacion, observaciones, profesion, egresado, estudios, cedula_profesional, "
@@ -335,7 +365,13 @@ TEST_F(Empleados, ChangeWithNothingTouchedKeepsTheRow)
         return l.join(QLatin1Char('|'));
     };
     Tf_empleados* f = open(f_empleados);
-    struct Caso { const char* nombre; const char* id; const char* horas; const char* cost; const char* clave; };
+    struct Caso {
+        const char* nombre;
+        const char* id;
+        const char* horas;
+        const char* cost;
+        const char* clave;
+    };
     const Caso casos[] = {
         {"salaried teacher", "11", "25", "180.00", "M11"},
         {"administrative", "12", "40", "9999999999.99", "A12"},

@@ -1,8 +1,8 @@
 // Fee-paid hours and pay: the period rules and columns as tables, then one
 // teacher's month slice of recorded classes through the screen and its report.
 #include "academics/cadena_fixture.h"
-#include "academics/frm_honorarios_horas.h"
 #include "academics/fee_hours.h"
+#include "academics/frm_honorarios_horas.h"
 #include "core/text_routines.h"
 #include "platform/report/render.h"
 #include <QProcess>
@@ -15,13 +15,18 @@ using Honorarios = Cadena;
 
 TEST(HonorariosReglas, PeriodsAndColumns)
 {
-    struct Period { const char* nombre; QDate a, b; const char* messageText; };
+    struct Period {
+        const char* nombre;
+        QDate a, b;
+        const char* messageText;
+    };
     const Period periodos[] = {
         {"1st to 17th, 16 days", dia(1), dia(17), ""},
         {"1st to 18th", dia(1), dia(18), "El período no debe de ser mayor a 16 días"},
         {"reversed order", dia(17), dia(1), ""},
         {"Saturday start, 16 days", dia(19), dia(19).addDays(16), "El período no debe pasar de tres semanas"},
-        {"Sunday start reaching a fourth Monday", dia(20), dia(20).addDays(15), "El período no debe pasar de tres semanas"},
+        {"Sunday start reaching a fourth Monday", dia(20), dia(20).addDays(15),
+         "El período no debe pasar de tres semanas"},
         {"Sunday start, two weeks", dia(20), dia(20).addDays(13), ""},
     };
     for (const Period& p : periodos)
@@ -37,8 +42,8 @@ TEST(HonorariosReglas, PeriodsAndColumns)
     // 150 an hour and 7 classes given; a Sunday class is neither shown nor paid.
     academics::honorarios::Programada p{"1", "ESPAÑOL", "G"};
     p.perDay[0] = 2;
-    const std::vector<academics::honorarios::Dada> dadas = {{"1", "ESPAÑOL", dia(16), 3}, {"1", "ESPAÑOL", dia(19), 4},
-                                                 {"1", "ESPAÑOL", dia(20), 5}};
+    const std::vector<academics::honorarios::Dada> dadas = {
+        {"1", "ESPAÑOL", dia(16), 3}, {"1", "ESPAÑOL", dia(19), 4}, {"1", "ESPAÑOL", dia(20), 5}};
     const auto r = academics::honorarios::calcula(dia(16), dia(30), {p}, dadas, platform::Money::fromUnits(150));
     ASSERT_EQ(r.rowList.size(), 1u);
     EXPECT_EQ(r.rowList[0][30], "  1,050.00");
@@ -49,7 +54,8 @@ TEST(HonorariosReglas, PeriodsAndColumns)
 
 TEST_F(Honorarios, OneTeachersRecordedClassesOnScreenAndReport)
 {
-    schoolSql("UPDATE empleados SET honorarios = 1, costo_hora = 150, ocupacion = 'DOCENTE' WHERE id IN (1, 2);"
+    schoolSql(
+        "UPDATE empleados SET honorarios = 1, costo_hora = 150, ocupacion = 'DOCENTE' WHERE id IN (1, 2);"
         "INSERT INTO materias (idmaterias, clave, materia, clave_grado, status, tipo, horas) VALUES "
         "(6, 'ESP2', 'ESPAÑOL', 20, '1', '1', '1');"
         "INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
@@ -93,7 +99,7 @@ TEST_F(Honorarios, OneTeachersRecordedClassesOnScreenAndReport)
     espanol[4] = "1";
     espanol[8] = " 3";
     espanol[11] = "1";
-    espanol[14] = "1";   // a Saturday class, paid
+    espanol[14] = "1"; // a Saturday class, paid
     espanol[15] = "2";
     espanol[16] = "2";
     espanol[18] = "1";
@@ -115,7 +121,8 @@ TEST_F(Honorarios, OneTeachersRecordedClassesOnScreenAndReport)
 
     testsupport::MessageRecorder nothing;
     std::vector<report::Document> docs;
-    const auto previous = report::setPreviewHandler([&](const report::Document& d, report::Zoom) { docs.push_back(d); });
+    const auto previous =
+        report::setPreviewHandler([&](const report::Document& d, report::Zoom) { docs.push_back(d); });
     f->BotonImprimirClick();
     f->BotonImprimirClick();
     report::setPreviewHandler(previous);
@@ -126,7 +133,7 @@ TEST_F(Honorarios, OneTeachersRecordedClassesOnScreenAndReport)
                               "Costo Total: $  1,200.00"})
             EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s;
         EXPECT_EQ(d.texts("horas"), QStringList({"6", "1", "1"}));
-        EXPECT_EQ(d.texts("horasTotales"), QStringList({"8"}));   // starts again with each run
+        EXPECT_EQ(d.texts("horasTotales"), QStringList({"8"})); // starts again with each run
     }
 
     // Touching the selection clears the result.
@@ -137,7 +144,8 @@ TEST_F(Honorarios, OneTeachersRecordedClassesOnScreenAndReport)
 
 TEST_F(Honorarios, RecordedSliceOfTheClockProgram)
 {
-    schoolSql("UPDATE empleados SET honorarios = 1, costo_hora = 100 WHERE id = 1;"
+    schoolSql(
+        "UPDATE empleados SET honorarios = 1, costo_hora = 100 WHERE id = 1;"
         "INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
         "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES "
         "(101, 1, 1, '07', '00', '07', '50', 'lunes', '2026-2027'), (101, 1, 2, '08', '00', '08', '50', 'sabado', '2026-2027'),"
@@ -150,14 +158,19 @@ TEST_F(Honorarios, RecordedSliceOfTheClockProgram)
     schoolSql(QString::fromUtf8(p.readAllStandardOutput()));
     // Every class of the slice is a row naming its teacher's clock record of that day.
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM log_asistencia", QString()), "8");
-    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM log_asistencia l JOIN asistencia_movtos_maestros m ON m.movtos = l.id_movtos_ma "
-                  "AND m.id_empleado = l.id_maestro AND DATE(m.entrada) = l.fecha", QString()),
-              "8");
+    EXPECT_EQ(
+        schoolValue(
+            "SELECT COUNT(*) FROM log_asistencia l JOIN asistencia_movtos_maestros m ON m.movtos = l.id_movtos_ma "
+            "AND m.id_empleado = l.id_maestro AND DATE(m.entrada) = l.fecha",
+            QString()),
+        "8");
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM asistencia_movtos_maestros WHERE salida IS NULL", QString()), "1");
-    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM asistencia_movtos_maestros WHERE trabajador = '1'", QString()), "12");   // employee 5, weekdays
-    const QString trab = schoolValue("SELECT COUNT(*) FROM log_asistencia WHERE id_maestro = 1 AND incidencia = 'TRAB'", QString());
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM asistencia_movtos_maestros WHERE trabajador = '1'", QString()),
+              "12"); // employee 5, weekdays
+    const QString trab =
+        schoolValue("SELECT COUNT(*) FROM log_asistencia WHERE id_maestro = 1 AND incidencia = 'TRAB'", QString());
     const auto r = academics::honorarios::fetchHours(dm->CONEXION_COLEGIO, "1", "2026-2027", QDate(2026, 9, 14),
-                                          QDate(2026, 9, 29), platform::Money::fromUnits(100));
+                                                     QDate(2026, 9, 29), platform::Money::fromUnits(100));
     EXPECT_EQ(r.total, platform::Money::fromUnits(100).times(trab.toInt()));
 }
 

@@ -72,7 +72,8 @@ protected:
     {
         db::Query q(dm->CONEXION_COLEGIO);
         q.sql("SELECT CONCAT_WS('|', matricula, alumno, maestro, fecha, grupo, observacion) FROM asesorias "
-              "ORDER BY idasesorias").open();
+              "ORDER BY idasesorias")
+            .open();
         QStringList l;
         for (; !q.eof(); q.next()) l << q.field(0).str();
         return l;
@@ -103,7 +104,7 @@ TEST_F(Asesorias, StudentsPickedInTurnAndAFileSaved)
     EXPECT_EQ(asesorias()->lclave->text(), "101");
     EXPECT_EQ(asesorias()->lciclo->text(), "2026-2027");
     asesorias()->lclave->setText("stale");
-    alumno("102");   // same group: the labels still follow the student
+    alumno("102"); // same group: the labels still follow the student
     EXPECT_EQ(asesorias()->lclave->text(), "102");
     alumno("103");
     EXPECT_EQ(asesorias()->gradeGroupLabel->text(), "PRIMERO A");
@@ -134,10 +135,17 @@ TEST_F(Asesorias, StudentsPickedInTurnAndAFileSaved)
 
 TEST_F(Asesorias, RequiredFieldsTrimmedForAltasNotForActualizar)
 {
-    struct Caso { int field; const char* msg; };
+    struct Caso {
+        int field;
+        const char* msg;
+    };
     const Caso casos[] = {
-        {0, "Buscar alumno !"}, {1, "Seleccionar maestro !"}, {2, "Introducir problema !"},
-        {3, "Introducir canalización !"}, {4, "Introducir Seguimiento !"}, {5, "Intriducir asunto/asignatura !"},
+        {0, "Buscar alumno !"},
+        {1, "Seleccionar maestro !"},
+        {2, "Introducir problema !"},
+        {3, "Introducir canalización !"},
+        {4, "Introducir Seguimiento !"},
+        {5, "Intriducir asunto/asignatura !"},
         {6, "Introducir observaciones  !"},
     };
     for (const Caso& c : casos) {
@@ -145,9 +153,12 @@ TEST_F(Asesorias, RequiredFieldsTrimmedForAltasNotForActualizar)
         asesorias()->Edit1->setText("ALUMNO");
         asesorias()->Edit7->setText("MAESTRO");
         employeeFile();
-        QWidget* campos[] = {asesorias()->Edit1, asesorias()->Edit7, asesorias()->Edit4, asesorias()->Edit5, asesorias()->Memo1, asesorias()->Memo2, asesorias()->Memo3};
-        if (auto* e = qobject_cast<QLineEdit*>(campos[c.field])) e->setText("   ");
-        else static_cast<QPlainTextEdit*>(campos[c.field])->setPlainText("   ");
+        QWidget* campos[] = {asesorias()->Edit1, asesorias()->Edit7, asesorias()->Edit4, asesorias()->Edit5,
+                             asesorias()->Memo1, asesorias()->Memo2, asesorias()->Memo3};
+        if (auto* e = qobject_cast<QLineEdit*>(campos[c.field]))
+            e->setText("   ");
+        else
+            static_cast<QPlainTextEdit*>(campos[c.field])->setPlainText("   ");
         asesorias()->btnAltasClick();
         EXPECT_TRUE(msgs.last(QString::fromUtf8(c.msg))) << c.msg;
         EXPECT_EQ(msgs.messages.back().title, "Asesorías");
@@ -218,7 +229,8 @@ TEST_F(Asesorias, ListLoadsFiltersAndPrints)
     EXPECT_TRUE(asesorias()->btnImprimir->isEnabled());
 
     std::vector<report::Document> docs;
-    const auto previous = report::setPreviewHandler([&](const report::Document& d, report::Zoom) { docs.push_back(d); });
+    const auto previous =
+        report::setPreviewHandler([&](const report::Document& d, report::Zoom) { docs.push_back(d); });
     asesorias()->btnImprimirClick();
     ASSERT_EQ(docs.size(), 1u);
     for (const char* t : {"SISTEMA EDUCATIVO MONTALBO", "Reporte de Asesorías", "ESCUELA: COLEGIO PRUEBA",

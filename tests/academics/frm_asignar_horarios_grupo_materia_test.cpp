@@ -1,6 +1,6 @@
-#include "cadena_fixture.h"
 #include "academics/frm_asignar_horarios_grupo_materia.h"
 #include "academics/timetables.h"
+#include "cadena_fixture.h"
 #include "platform/db/error.h"
 #include "platform/ui/span_header.h"
 #include "support/concurrent_pairs.h"
@@ -13,7 +13,7 @@ using academics::timetable::Slot;
 namespace {
 
 Slot slot(const QString& maestro, const QString& subject, const QString& he, const QString& me, const QString& hs,
-             const QString& ms, const QString& dia)
+          const QString& ms, const QString& dia)
 {
     Slot c;
     c.id_maestro = maestro;
@@ -28,9 +28,12 @@ Slot slot(const QString& maestro, const QString& subject, const QString& he, con
 
 QString saved(const QString& group)
 {
-    return schoolValue("SELECT GROUP_CONCAT(CONCAT(nombre_tab, ' ', hora_entrada, minutos_entrada, '-', hora_salida, "
-               "minutos_salida, ' ', id_maestro) ORDER BY nombre_tab, hora_entrada, minutos_entrada SEPARATOR ', ') "
-               "FROM relacion_grupo_horarios WHERE id_grupo = " + group, QString());
+    return schoolValue(
+        "SELECT GROUP_CONCAT(CONCAT(nombre_tab, ' ', hora_entrada, minutos_entrada, '-', hora_salida, "
+        "minutos_salida, ' ', id_maestro) ORDER BY nombre_tab, hora_entrada, minutos_entrada SEPARATOR ', ') "
+        "FROM relacion_grupo_horarios WHERE id_grupo = "
+            + group,
+        QString());
 }
 
 class Horario : public Cadena {
@@ -40,7 +43,8 @@ protected:
     {
         Cadena::SetUp();
         // ESPAÑOL 2 h a week: teacher 1 in groups 101 and 102; MUSICA (0 h) by teacher 2 in 101.
-        schoolSql("UPDATE materias SET horas = '2' WHERE idmaterias = 1;"
+        schoolSql(
+            "UPDATE materias SET horas = '2' WHERE idmaterias = 1;"
             "INSERT INTO relacion_maestros_grupo VALUES (1, 101, 1, '2026-2027'), (2, 101, 3, '2026-2027'),"
             "(1, 102, 1, '2026-2027'), (2, 102, 3, '2026-2027');"
             "INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
@@ -95,16 +99,17 @@ TEST_F(Horario, BuildsAndSavesTheScreensSet)
     EXPECT_TRUE(msgs.last("La asignatura necesita tener horas para poder ser asignada."));
 
     elige("1", "1");
-    add(0, "07", "00");   // the teacher has Monday 07:00 in group B
-    EXPECT_TRUE(msgs.last("El maestro ya tiene una asignatura con este horario de entrada el dia: lunes, con la materia: espaÑol"));
+    add(0, "07", "00"); // the teacher has Monday 07:00 in group B
+    EXPECT_TRUE(msgs.last(
+        "El maestro ya tiene una asignatura con este horario de entrada el dia: lunes, con la materia: espaÑol"));
     add(0, "07", "20");
     EXPECT_TRUE(msgs.last("El maestro esta ocupado este horario con otro grupo."));
-    add(1, "07", "00");   // Tuesday
+    add(1, "07", "00"); // Tuesday
     EXPECT_TRUE(msgs.messages.empty());
     EXPECT_EQ(f->hora_salida->currentText(), "07");
     EXPECT_EQ(f->min_salida->currentText(), "50");
     EXPECT_EQ(f->gMartes->cell(3, 1), "07:00");
-    add(0, "07", "50");   // touches the other group's slot
+    add(0, "07", "50"); // touches the other group's slot
     EXPECT_TRUE(msgs.messages.empty());
     EXPECT_EQ(faltan("1", "1"), "0");
     add(2, "10", "00");
@@ -136,7 +141,8 @@ TEST_F(Horario, BuildsAndSavesTheScreensSet)
 
 TEST_F(Horario, LoweredHoursBlockAndAFailedInsertKeepsTheSet)
 {
-    schoolSql("INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
+    schoolSql(
+        "INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
         "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES "
         "(101, 1, 1, '08', '00', '08', '50', 'lunes', '2026-2027'), (101, 1, 1, '08', '00', '08', '50', 'jueves', '2026-2027')");
     grupo("PRIMERO A PRIMARIA");
@@ -162,7 +168,8 @@ TEST_F(Horario, LoweredHoursBlockAndAFailedInsertKeepsTheSet)
     elige("1", "1");
     add(5, "11", "00");
     ASSERT_TRUE(msgs.messages.empty());
-    schoolSql("DELIMITER //\nCREATE TRIGGER rechaza_horario BEFORE INSERT ON relacion_grupo_horarios FOR EACH ROW "
+    schoolSql(
+        "DELIMITER //\nCREATE TRIGGER rechaza_horario BEFORE INSERT ON relacion_grupo_horarios FOR EACH ROW "
         "BEGIN IF NEW.nombre_tab = 'sabado' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'rechazado'; END IF; END//\n"
         "DELIMITER ;\n");
     EXPECT_THROW(f->btnGuardarClick(), db::Error);
@@ -171,7 +178,8 @@ TEST_F(Horario, LoweredHoursBlockAndAFailedInsertKeepsTheSet)
 }
 
 // Two workstations save two groups at once, both placing teacher 3 on Monday.
-void atOnce(const std::vector<Slot>& a, const std::vector<Slot>& b, academics::timetable::Saved* ra, academics::timetable::Saved* rb)
+void atOnce(const std::vector<Slot>& a, const std::vector<Slot>& b, academics::timetable::Saved* ra,
+            academics::timetable::Saved* rb)
 {
     const auto save = [](const QString& g, const std::vector<Slot>& s, academics::timetable::Saved* r) {
         db::Connection c(QStringLiteral("puesto") + g, db::OnLostConnection::Report);
@@ -188,9 +196,12 @@ void atOnce(const std::vector<Slot>& a, const std::vector<Slot>& b, academics::t
 TEST_F(Horario, TwoWorkstationsCannotDoubleBookATeacher)
 {
     schoolSql("UPDATE materias SET horas = '1' WHERE idmaterias = 2;"
-        "DELETE FROM relacion_maestros_grupo; DELETE FROM relacion_grupo_horarios;"
-        "INSERT INTO relacion_maestros_grupo VALUES (3, 101, 2, '2026-2027'), (3, 102, 2, '2026-2027');");
-    struct Case { Slot a, b; QString notice; };
+              "DELETE FROM relacion_maestros_grupo; DELETE FROM relacion_grupo_horarios;"
+              "INSERT INTO relacion_maestros_grupo VALUES (3, 101, 2, '2026-2027'), (3, 102, 2, '2026-2027');");
+    struct Case {
+        Slot a, b;
+        QString notice;
+    };
     const Case cases[] = {
         {slot("3", "2", "07", "00", "07", "50", "lunes"), slot("3", "2", "07", "30", "08", "20", "lunes"),
          "El maestro esta ocupado este horario con otro grupo."},
@@ -212,15 +223,16 @@ TEST_F(Horario, TwoWorkstationsCannotDoubleBookATeacher)
 TEST_F(Horario, TwoGroupsWithoutACommonTeacherSaveAtOnce)
 {
     schoolSql("UPDATE materias SET horas = '2' WHERE idmaterias IN (1, 2);"
-        "DELETE FROM relacion_maestros_grupo; DELETE FROM relacion_grupo_horarios;"
-        "INSERT INTO relacion_maestros_grupo VALUES (1, 101, 1, '2026-2027'), (2, 102, 2, '2026-2027');");
+              "DELETE FROM relacion_maestros_grupo; DELETE FROM relacion_grupo_horarios;"
+              "INSERT INTO relacion_maestros_grupo VALUES (1, 101, 1, '2026-2027'), (2, 102, 2, '2026-2027');");
     const auto side = [](const QString& group, const QString& maestro, const QString& subject) {
         return [=](db::Connection& c, int round) {
             const QString hour = round % 2 ? QStringLiteral("07") : QStringLiteral("09");
             const std::vector<Assignment> screen = {{maestro, subject, "", "", "", "2", 0}};
             const std::vector<Slot> cells = {slot(maestro, subject, hour, "00", hour, "50", "lunes"),
-                                                   slot(maestro, subject, hour, "00", hour, "50", "martes")};
-            const academics::timetable::Saved r = academics::timetable::saveTimetable(c, group, "2026-2027", screen, cells);
+                                             slot(maestro, subject, hour, "00", hour, "50", "martes")};
+            const academics::timetable::Saved r =
+                academics::timetable::saveTimetable(c, group, "2026-2027", screen, cells);
             if (!r.written) throw db::Error(0, {}, r.notice);
         };
     };
@@ -233,14 +245,16 @@ TEST_F(Horario, TwoGroupsWithoutACommonTeacherSaveAtOnce)
 
 TEST_F(Horario, TheKeysAnswerWithTheScreensMessages)
 {
-    schoolSql("INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
+    schoolSql(
+        "INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
         "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES (101, 2, 3, '07', '00', '07', '50', 'lunes', '2026-2027')");
     db::Query q(dm->CONEXION_COLEGIO);
     const auto code = [&](const QString& group, const QString& maestro) {
         try {
-            q.sql("INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
-                  "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES "
-                  "(:g, :t, 3, '07', '00', '07', '40', 'lunes', '2026-2027')");
+            q.sql(
+                "INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
+                "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES "
+                "(:g, :t, 3, '07', '00', '07', '40', 'lunes', '2026-2027')");
             q.param(":g", group);
             q.param(":t", maestro);
             q.exec();

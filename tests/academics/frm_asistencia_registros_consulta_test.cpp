@@ -1,5 +1,5 @@
-#include "academics/frm_asistencia_registros_consulta.h"
 #include "academics/clock_records.h"
+#include "academics/frm_asistencia_registros_consulta.h"
 #include "platform/report/render.h"
 #include "platform/ui/grid_pages.h"
 #include "students/alumnos_fixture.h"
@@ -33,12 +33,12 @@ protected:
             " id_grupo) VALUES (7, 'RUIZ', 'PAZ', 'ANA', '0042', 2, 2, 2), (8, 'SOTO', 'LARA', 'LUIS', '0043', 2, 2, 2),"
             " (9, 'SIN', 'RELOJ', 'EVA', '', 2, 2, 2);"
             "INSERT INTO asistencia_movtos (idchecador, entrada, salida) VALUES"
-            " ('0042', '2026-03-02 07:00:00', '2026-03-02 14:00:00'),"   // R1 on the start date
-            " ('0042', '2026-03-06 08:00:00', '2026-03-07 09:00:00'),"   // R2 exit after the end date
-            " ('0042', '2026-03-04 07:30:00', NULL),"                    // R3 no exit
-            " ('0042', '2026-03-01 23:00:00', '2026-03-02 01:00:00'),"   // R4 entry before the start
-            " ('0042', '2026-03-06 07:00:00', '2026-03-06 13:30:00'),"   // R5 on the end date
-            " ('0042', '2026-03-03 07:00:00', '2026-03-04 08:00:00'),"   // R6 25 hours
+            " ('0042', '2026-03-02 07:00:00', '2026-03-02 14:00:00')," // R1 on the start date
+            " ('0042', '2026-03-06 08:00:00', '2026-03-07 09:00:00')," // R2 exit after the end date
+            " ('0042', '2026-03-04 07:30:00', NULL),"                  // R3 no exit
+            " ('0042', '2026-03-01 23:00:00', '2026-03-02 01:00:00')," // R4 entry before the start
+            " ('0042', '2026-03-06 07:00:00', '2026-03-06 13:30:00')," // R5 on the end date
+            " ('0042', '2026-03-03 07:00:00', '2026-03-04 08:00:00')," // R6 25 hours
             " ('0043', '2026-03-03 07:00:00', '2026-03-03 12:00:00'),"
             " ('', '2026-03-03 07:00:00', '2026-03-03 12:00:00')");
         records()->FormShow();
@@ -55,7 +55,12 @@ protected:
 
 TEST_F(RegistrosReloj, RecordsAgainstRanges)
 {
-    struct Caso { const char* nombre; const char* de; const char* a; QStringList entries; };
+    struct Caso {
+        const char* nombre;
+        const char* de;
+        const char* a;
+        QStringList entries;
+    };
     const Caso casos[] = {
         {"the week", "2026-03-02", "2026-03-06", {"07:00:00", "07:00:00", "07:30:00", "07:00:00"}},
         {"equal dates, an open record", "2026-03-04", "2026-03-04", {"07:30:00"}},
@@ -116,7 +121,7 @@ TEST_F(RegistrosReloj, RefusedRangeKeysAndNames)
 TEST_F(RegistrosReloj, StudentSearchAndCancel)
 {
     records()->Ematricula->setText("7");
-    records()->bbuscarClick();   // no handler: the dialog is left without a choice
+    records()->bbuscarClick(); // no handler: the dialog is left without a choice
     EXPECT_EQ(records()->Ematricula->text(), "7");
     modal.on("f_busqueda_alumnos", [](QDialog& d) {
         auto& b = static_cast<Tf_busqueda_alumnos&>(d);
@@ -133,10 +138,11 @@ TEST_F(RegistrosReloj, StudentSearchAndCancel)
 TEST_F(RegistrosReloj, PrintsTheRowsOfTheLastSearch)
 {
     std::vector<report::Document> docs;
-    const auto previous = report::setPreviewHandler([&](const report::Document& d, report::Zoom) { docs.push_back(d); });
+    const auto previous =
+        report::setPreviewHandler([&](const report::Document& d, report::Zoom) { docs.push_back(d); });
     find("7", QDate(2026, 3, 2), QDate(2026, 3, 6));
     records()->btnImprimirClick();
-    find("7", QDate(2026, 3, 6), QDate(2026, 3, 2));   // refused
+    find("7", QDate(2026, 3, 6), QDate(2026, 3, 2)); // refused
     records()->btnImprimirClick();
     report::setPreviewHandler(previous);
     ASSERT_EQ(docs.size(), 2u);
@@ -171,22 +177,25 @@ TEST_F(RegistrosReloj, TheRecordsComeAPageAtATimeAndThePrintoutReadsThemAll)
     records()->recordsPerPage = 2;
     ui::Grid& g = *records()->AdvStringGrid1;
     // A view of about one row: the first page fills it.
-    g.setFixedHeight(g.horizontalHeader()->sizeHint().height() + g.verticalHeader()->defaultSectionSize() + 2 * g.frameWidth());
-    records()->show();   // FormShow
+    g.setFixedHeight(g.horizontalHeader()->sizeHint().height() + g.verticalHeader()->defaultSectionSize()
+                     + 2 * g.frameWidth());
+    records()->show(); // FormShow
     QCoreApplication::processEvents();
     find("7", QDate(2026, 3, 2), QDate(2026, 3, 6));
     ASSERT_EQ(g.rows(), 3);
     EXPECT_EQ(fila(2), (QStringList{"2", "Martes   ", fila(2)[2], "07:00:00", "08:00:00", "01:00:00"}));
     ASSERT_NE(ui::GridPages::of(g), nullptr);
     sql("INSERT INTO asistencia_movtos (idchecador, entrada, salida) VALUES ('0042', '2026-03-05 07:10:00', '2026-03-05 13:00:00'),"
-        " ('0042', '2026-03-02 07:05:00', '2026-03-02 13:00:00')");   // the second is before what is shown: not listed now
+        " ('0042', '2026-03-02 07:05:00', '2026-03-02 13:00:00')"); // the second is before what is shown: not listed now
 
     std::vector<report::Document> docs;
-    const auto previous = report::setPreviewHandler([&](const report::Document& d, report::Zoom) { docs.push_back(d); });
+    const auto previous =
+        report::setPreviewHandler([&](const report::Document& d, report::Zoom) { docs.push_back(d); });
     records()->btnImprimirClick();
     report::setPreviewHandler(previous);
     ASSERT_EQ(docs.size(), 1u);
-    EXPECT_EQ(docs[0].pages.at(0).texts("entrada"), (QStringList{"07:00:00", "07:05:00", "07:00:00", "07:30:00", "07:10:00", "07:00:00"}));
+    EXPECT_EQ(docs[0].pages.at(0).texts("entrada"),
+              (QStringList{"07:00:00", "07:05:00", "07:00:00", "07:30:00", "07:10:00", "07:00:00"}));
 
     for (int i = 0; i < 10 && ui::GridPages::of(g); ++i) {
         g.scrollToBottom();
@@ -196,8 +205,8 @@ TEST_F(RegistrosReloj, TheRecordsComeAPageAtATimeAndThePrintoutReadsThemAll)
     ASSERT_EQ(g.rows(), 6);
     QStringList listing;
     for (int r = 1; r < g.rows(); ++r) listing << fila(r)[0] + u' ' + fila(r)[1].trimmed() + u' ' + fila(r)[3];
-    EXPECT_EQ(listing, (QStringList{"1 Lunes 07:00:00", "2 Martes 07:00:00", "3 Miercoles 07:30:00", "4 Jueves 07:10:00",
-                                    "5 Viernes 07:00:00"}));
+    EXPECT_EQ(listing, (QStringList{"1 Lunes 07:00:00", "2 Martes 07:00:00", "3 Miercoles 07:30:00",
+                                    "4 Jueves 07:10:00", "5 Viernes 07:00:00"}));
 }
 
 } // namespace

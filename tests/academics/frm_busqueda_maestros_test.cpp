@@ -16,13 +16,15 @@ protected:
     void SetUp() override
     {
         openTestSchool();
-        TestServer::instance().sql(QStringLiteral(
-            "INSERT INTO empleados (id, clave, tipo_empleado, honorarios, nombre, ap_paterno, ap_materno, status) VALUES "
-            "(1, 'A01', 1, 0, 'LAURA', 'VEGA', 'RIOS', 1),"
-            "(2, 'M02', 2, 0, 'CARLOS', 'MENDOZA', '', 1),"
-            "(3, '', 2, 1, 'CAROLINA', 'LOPEZ', 'DIAZ', 1),"
-            "(4, '', 3, 1, 'JORGE', 'RAMIREZ', 'SOTO', 1),"
-            "(5, 'M05', 2, 0, 'CARMEN', 'HERRERA', 'DIAZ', 0)"), QStringLiteral("aulario_TST"));
+        TestServer::instance().sql(
+            QStringLiteral(
+                "INSERT INTO empleados (id, clave, tipo_empleado, honorarios, nombre, ap_paterno, ap_materno, status) VALUES "
+                "(1, 'A01', 1, 0, 'LAURA', 'VEGA', 'RIOS', 1),"
+                "(2, 'M02', 2, 0, 'CARLOS', 'MENDOZA', '', 1),"
+                "(3, '', 2, 1, 'CAROLINA', 'LOPEZ', 'DIAZ', 1),"
+                "(4, '', 3, 1, 'JORGE', 'RAMIREZ', 'SOTO', 1),"
+                "(5, 'M05', 2, 0, 'CARMEN', 'HERRERA', 'DIAZ', 0)"),
+            QStringLiteral("aulario_TST"));
     }
     QStringList fila(int r) const
     {
@@ -58,10 +60,14 @@ TEST_F(BusquedaMaestros, ListsTheCallersStatementInItsColumns)
     EXPECT_EQ(rowList[4], (QStringList{"5", "M05", "CARMEN HERRERA DIAZ", "MAESTRO", "NO", "BAJA"}));
     EXPECT_TRUE(f_busqueda_maestros->grid1->isColumnHidden(0));
 
-    struct Case { int selector; QStringList kinds; QStringList ids; };
+    struct Case {
+        int selector;
+        QStringList kinds;
+        QStringList ids;
+    };
     const Case cases[] = {
-        {1, {"2"}, {"3"}},               // fee-paid teachers only
-        {2, {"2"}, {"2", "5"}},          // salaried teachers only, dropped ones too
+        {1, {"2"}, {"3"}},      // fee-paid teachers only
+        {2, {"2"}, {"2", "5"}}, // salaried teachers only, dropped ones too
         {3, {"3", "2"}, {"2", "3", "4", "5"}},
     };
     for (const auto& c : cases) {
@@ -82,7 +88,7 @@ TEST_F(BusquedaMaestros, ADoubleClickChoosesAndLeavingDoesNot)
     ModalScript modal;
     modal.on("f_busqueda_maestros", [](QDialog& d) {
         auto& f = static_cast<Tf_busqueda_maestros&>(d);
-        f.grid1->setRow(5);   // a dropped teacher can be chosen
+        f.grid1->setRow(5); // a dropped teacher can be chosen
         f.grid1DblClick();
         return f.result();
     });
@@ -102,14 +108,14 @@ TEST_F(BusquedaMaestros, ADoubleClickChoosesAndLeavingDoesNot)
     modal.on("f_busqueda_maestros", [](QDialog& d) {
         auto& f = static_cast<Tf_busqueda_maestros&>(d);
         f.grid1->setRow(2);
-        f.close();   // the window's close box
+        f.close(); // the window's close box
         return f.result();
     });
     EXPECT_EQ(core::busca_maestro(3, {"1", "2", "3"}), QString());
 
     modal.on("f_busqueda_maestros", [](QDialog& d) {
         auto& f = static_cast<Tf_busqueda_maestros&>(d);
-        EXPECT_EQ(f.grid1->rows(), 1);   // no employee of that type
+        EXPECT_EQ(f.grid1->rows(), 1); // no employee of that type
         f.grid1DblClick();
         EXPECT_TRUE(f.isVisible());
         f.bsalirClick();

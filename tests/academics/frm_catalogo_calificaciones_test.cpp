@@ -33,7 +33,8 @@ protected:
     {
         db::Query q(dm->CONEXION_COLEGIO);
         q.sql(QStringLiteral("SELECT calificacion, tipo, porBajo, porAlto, asesoria FROM calificaciones "
-                             "ORDER BY idcalificaciones")).open();
+                             "ORDER BY idcalificaciones"))
+            .open();
         QStringList l;
         for (; !q.eof(); q.next()) {
             QStringList r;
@@ -47,7 +48,14 @@ protected:
 
 TEST_F(CatalogoCalificaciones, RequiredFieldsAreRefusedInOrder)
 {
-    struct Case { const char* calif; const char* tipo; const char* bajo; const char* alto; int asesoria; const char* msg; };
+    struct Case {
+        const char* calif;
+        const char* tipo;
+        const char* bajo;
+        const char* alto;
+        int asesoria;
+        const char* msg;
+    };
     const Case cases[] = {
         {"  ", "Aprobatoria", "60", "70", 1, "Introducir calificación !"},
         {"7", "", "60", "70", 1, "Seleccionar Tipo !"},
@@ -85,9 +93,10 @@ TEST_F(CatalogoCalificaciones, AddChangeDeleteAndSearch)
     EXPECT_TRUE(catalogo()->Edit1->text().isEmpty());
     fill("5", "Reprobatoria", "0", "59.9", 1);
     catalogo()->btnAltasClick();
-    fill("5", "Reprobatoria", "0", "59.9", 1);   // the same grade twice is accepted
+    fill("5", "Reprobatoria", "0", "59.9", 1); // the same grade twice is accepted
     catalogo()->btnAltasClick();
-    EXPECT_EQ(rowList(), (QStringList{" 10 |Aprobatoria|95|100|0", "5|Reprobatoria|0|59.9|1", "5|Reprobatoria|0|59.9|1"}));
+    EXPECT_EQ(rowList(),
+              (QStringList{" 10 |Aprobatoria|95|100|0", "5|Reprobatoria|0|59.9|1", "5|Reprobatoria|0|59.9|1"}));
 
     // The search lists every row, then narrows; "Si"/"No" for the tutoring.
     QStringList todas, cincos, nothing;
@@ -114,7 +123,8 @@ TEST_F(CatalogoCalificaciones, AddChangeDeleteAndSearch)
         return b.result();
     });
     catalogo()->btnBuscarClick();
-    EXPECT_EQ(todas, (QStringList{" 10 |Aprobatoria|95|100|No", "5|Reprobatoria|0|59.9|Si", "5|Reprobatoria|0|59.9|Si"}));
+    EXPECT_EQ(todas,
+              (QStringList{" 10 |Aprobatoria|95|100|No", "5|Reprobatoria|0|59.9|Si", "5|Reprobatoria|0|59.9|Si"}));
     EXPECT_EQ(nothing, (QStringList{"||||"}));
     EXPECT_EQ(cincos.size(), 2);
     EXPECT_TRUE(f_busqueda_calificaciones->gridBusqueda->isColumnHidden(0));
@@ -162,7 +172,7 @@ TEST_F(CatalogoCalificaciones, PercentagesRefuseLetters)
     }
     EXPECT_EQ(catalogo()->Edit3->text(), "5-.");
     EXPECT_TRUE(msgs.messages.empty());
-    catalogo()->Edit3->insert(QStringLiteral("x"));   // pasted: the same rule, silently
+    catalogo()->Edit3->insert(QStringLiteral("x")); // pasted: the same rule, silently
     EXPECT_EQ(catalogo()->Edit3->text(), "5-.");
 }
 
@@ -170,8 +180,8 @@ TEST_F(CatalogoCalificaciones, TheMainWindowRoutineShowsItModally)
 {
     bool clean = false;
     modal.on("f_catalogo_calificaciones", [&](QDialog& d) {
-        clean = catalogo()->btnAltas->isEnabled() && !catalogo()->btnBajas->isEnabled() &&
-                 catalogo()->ComboBox1->currentText() == QLatin1String("Seleccionar Tipo");
+        clean = catalogo()->btnAltas->isEnabled() && !catalogo()->btnBajas->isEnabled()
+                && catalogo()->ComboBox1->currentText() == QLatin1String("Seleccionar Tipo");
         d.reject();
         return d.result();
     });

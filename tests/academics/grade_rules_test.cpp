@@ -47,21 +47,26 @@ TEST(ReglasCalificacion, AveragesAreExactHundredths)
 {
     struct Case {
         const char* name;
-        std::vector<QStringList> rows;   // official rows before the recomputation
-        QStringList subject;             // column 12 after it
-        QString bim1;                    // "I BIM" box
+        std::vector<QStringList> rows; // official rows before the recomputation
+        QStringList subject;           // column 12 after it
+        QString bim1;                  // "I BIM" box
         QString general;
     };
     const Case cases[] = {
-        {"two subjects, one uncaptured",
-         {oficial({"8.00", "9.00"}), oficial({})}, {"8.50 ", "0.00 "}, "4.00", "4.25 "},
+        {"two subjects, one uncaptured", {oficial({"8.00", "9.00"}), oficial({})}, {"8.50 ", "0.00 "}, "4.00", "4.25 "},
         {"averages 8 and 6", {oficial({"8.00"}), oficial({"6.00"})}, {"8.00 ", "6.00 "}, "7.00", "7.00 "},
         {"8.25 and 8.00 round half up", {oficial({"8.25", "8.00"})}, {"8.13 "}, "8.25", "8.13 "},
         {"8, 9 and 9", {oficial({"8.00", "9.00", "9.00"})}, {"8.67 "}, "8.00", "8.67 "},
-        {"bimester average over N", {oficial({"8.00"}), oficial({"9.00"}), oficial({"9.00"})},
-         {"8.00 ", "9.00 ", "9.00 "}, "8.67", "8.67 "},
-        {"the diagnostic does not count", {oficial({"6.00"}, {"0.00", "0.00", "0.00"}, "0.00", "10.00")},
-         {"6.00 "}, "6.00", "6.00 "},
+        {"bimester average over N",
+         {oficial({"8.00"}), oficial({"9.00"}), oficial({"9.00"})},
+         {"8.00 ", "9.00 ", "9.00 "},
+         "8.67",
+         "8.67 "},
+        {"the diagnostic does not count",
+         {oficial({"6.00"}, {"0.00", "0.00", "0.00"}, "0.00", "10.00")},
+         {"6.00 "},
+         "6.00",
+         "6.00 "},
         {"no official subject", {}, {}, "0.00", "0.00 "},
     };
     for (const Case& c : cases) {
@@ -89,7 +94,11 @@ TEST(ReglasCalificacion, ExtraExamsReplaceTheAverageAndSurviveOtherCaptures)
     EXPECT_EQ(extrasAfterCapture(rows, Scale::HalfYearly, m), true);
     EXPECT_FALSE(extrasOnLoad(rows));
 
-    struct Step { int col; const char* grade; const char* average; };
+    struct Step {
+        int col;
+        const char* grade;
+        const char* average;
+    };
     const Step steps[] = {
         {kMakeUpColumn, "55.00", "55.00"},
         {kSpecialColumn, "58.00", "58.00"},
@@ -144,23 +153,24 @@ TEST(ReglasCalificacion, ExtraExamColumnsShowOrHide)
 
 TEST(ReglasCalificacion, NewAndSavedRows)
 {
-    EXPECT_EQ(newRow("ESPAÑOL", "3", "1"),
-              (QStringList{"ESPAÑOL", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "3", "1", "0.00", "0.00", "0.00",
-                           "0.00"}));
+    EXPECT_EQ(newRow("ESPAÑOL", "3", "1"), (QStringList{"ESPAÑOL", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "3",
+                                                        "1", "0.00", "0.00", "0.00", "0.00"}));
     EXPECT_EQ(newRow("INGLES", "4", "0"),
               (QStringList{"INGLES", "--", "--", "--", "--", "--", "--", "4", "0", "--", "--", "--", ""}));
-    EXPECT_EQ(savedOfficialRow({"ESPAÑOL", "8", "8.5", "9.25", "0.00", "0.00", "0.00", "3", "1", "0.00", "0.00",
-                                   "0.00", "8.58 "}),
+    EXPECT_EQ(savedOfficialRow(
+                  {"ESPAÑOL", "8", "8.5", "9.25", "0.00", "0.00", "0.00", "3", "1", "0.00", "0.00", "0.00", "8.58 "}),
               (QStringList{"ESPAÑOL", "8.00", "8.50", "9.25", "0.00", "0.00", "0.00", "3", "1", "0.00", "0.00", "0.00",
                            "8.58 "}));
 }
 
 namespace {
 const QString kAnterior = QStringLiteral("Hay que calificar el bimestre anterior primero.");
-const QString kExtra = QStringLiteral("Ya tiene un examen extra capturado, es imposible modificar calificación bimestral.");
+const QString kExtra =
+    QStringLiteral("Ya tiene un examen extra capturado, es imposible modificar calificación bimestral.");
 QString aprob(int n)
 {
-    return QStringLiteral("Imposible introducir calificación por que el promedio de esta materia es aprobatorio%1.").arg(n);
+    return QStringLiteral("Imposible introducir calificación por que el promedio de esta materia es aprobatorio%1.")
+        .arg(n);
 }
 Decision caja(bool numeric = true) { return {Decision::Kind::Capture, QString(), numeric}; }
 Decision avisa(const QString& t) { return {Decision::Kind::Notice, t, true}; }
@@ -190,12 +200,17 @@ TEST(ReglasCalificacion, WhichCellMayBeCapturedNow)
     QStringList withoutSubject = vacia;
     withoutSubject[0].clear();
 
-    struct Case { const char* name; Context c; QStringList fila; int col; Decision d; };
+    struct Case {
+        const char* name;
+        Context c;
+        QStringList fila;
+        int col;
+        Decision d;
+    };
     const Case official[] = {
         {"no student", withoutStudent, vacia, 1, avisa("Seleccione el alumno.")},
         {"no subject", bim, withoutSubject, 1, avisa("No hay registro de materia.")},
-        {"past cycle", past, vacia, 1,
-         avisa("No se puede introducir calificaciones a un ciclo diferente al actual")},
+        {"past cycle", past, vacia, 1, avisa("No se puede introducir calificaciones a un ciclo diferente al actual")},
         {"dropped student", dropped, vacia, 1,
          avisa("Imposible capturar calificación para un alumno que esta dado de baja.")},
         {"average column", bim, bim1, 12, avisa("Columna 12")},
@@ -204,17 +219,20 @@ TEST(ReglasCalificacion, WhichCellMayBeCapturedNow)
         {"bim: II BIM before I BIM", bim, oficial({}, {"0.00", "0.00", "0.00"}, "0.00", "7.00"), 3, avisa(kAnterior)},
         {"bim: II BIM after I BIM", bim, bim1, 3, caja()},
         {"bim: re-edit I BIM", bim, bim1, 2, caja()},
-        {"bim: V BIM opens in order", bim, oficial({"8.00", "8.00", "8.00", "8.00"}, {"0.00", "0.00", "0.00"}, "8.00 ", "7.00"), 6, caja()},
+        {"bim: V BIM opens in order", bim,
+         oficial({"8.00", "8.00", "8.00", "8.00"}, {"0.00", "0.00", "0.00"}, "8.00 ", "7.00"), 6, caja()},
         {"bim: subject name", bim, bim1, 0, avisa("No aparece")},
         {"bim: extra exam column", bim, bim1, 9, avisa("No aparece")},
-        {"sem: III BIM in order", sem, oficial({"70.00", "70.00"}, {"0.00", "0.00", "0.00"}, "70.00 ", "60.00"), 4, caja()},
+        {"sem: III BIM in order", sem, oficial({"70.00", "70.00"}, {"0.00", "0.00", "0.00"}, "70.00 ", "60.00"), 4,
+         caja()},
         {"sem: II BIM before I BIM", sem, oficial({}, {"0.00", "0.00", "0.00"}, "0.00", "60.00"), 3, avisa(kAnterior)},
         {"sem: hidden IV BIM", sem, complete, 5, avisa("No aparece")},
         {"sem: REGULARI. of a passing subject", sem, complete, 9, avisa(aprob(1))},
         {"sem: ESPECIAL of a passing subject", sem, complete, 10, avisa(aprob(1))},
         {"sem: INTER. SEM. of a passing subject", sem, complete, 11, avisa(aprob(1))},
         {"sem: REGULARI. of a failing subject", sem, failed, 9, caja()},
-        {"sem: REGULARI. before III BIM", sem, oficial({"50.00", "50.00"}, {"0.00", "0.00", "0.00"}, "50.00 ", "60.00"), 9, avisa(kAnterior)},
+        {"sem: REGULARI. before III BIM", sem, oficial({"50.00", "50.00"}, {"0.00", "0.00", "0.00"}, "50.00 ", "60.00"),
+         9, avisa(kAnterior)},
         {"sem: ESPECIAL before REGULARI.", sem, failed, 10, avisa(kAnterior)},
         {"sem: INTER. SEM. before ESPECIAL", sem, conR, 11, avisa(kAnterior)},
         {"sem: ESPECIAL after a failing REGULARI.", sem, conR, 10, caja()},
@@ -240,7 +258,8 @@ TEST(ReglasCalificacion, WhichCellMayBeCapturedNow)
     compDiag[1] = QStringLiteral("A");
     const QString kAnteriores = QStringLiteral(
         "Imposible introducir calificación en este bimestre por motivo que bimestres anteriores no han sido calificados.");
-    const QString kExtras = QStringLiteral("Las asignaturas complementarias no pueden ser capturadas en examenes extras.");
+    const QString kExtras =
+        QStringLiteral("Las asignaturas complementarias no pueden ser capturadas en examenes extras.");
     const Case supplementary[] = {
         {"no student", withoutStudent, comp, 1, avisa("Seleccione el alumno.")},
         {"past cycle", past, comp, 1, avisa("No se puede introducir calificaciones a un ciclo diferente al actual")},
@@ -259,7 +278,13 @@ TEST(ReglasCalificacion, WhichCellMayBeCapturedNow)
 
 TEST(ReglasCalificacion, EntryBoxRanges)
 {
-    struct Case { const char* content; Scale e; bool oficial; const char* celda; const char* error; };
+    struct Case {
+        const char* content;
+        Scale e;
+        bool oficial;
+        const char* celda;
+        const char* error;
+    };
     const Case cases[] = {
         {"5", Scale::TwoMonthly, true, "5.00", ""},
         {"10", Scale::TwoMonthly, true, "10.00", ""},

@@ -3,7 +3,6 @@
 // what each screen does on its own: schedule hours and the schedule in use,
 // clock address, port keys and blank names, search dialogs and the lists.
 #include "academics/cadena_fixture.h"
-#include "academics/staff_catalogs.h"
 #include "academics/frm_busqueda_departamentos.h"
 #include "academics/frm_busqueda_fechas_inhabiles.h"
 #include "academics/frm_busqueda_reloj_checador.h"
@@ -13,6 +12,7 @@
 #include "academics/frm_incidencias.h"
 #include "academics/frm_reloj_checador.h"
 #include "academics/puestos.h"
+#include "academics/staff_catalogs.h"
 #include "platform/report/render.h"
 #include "reports/frm_reporte_departamentos.h"
 #include "reports/frm_reporte_dias_inhabiles.h"
@@ -52,8 +52,7 @@ private:
 
 class Personal : public Cadena {
 public:
-    template <class Form>
-    Form* abre(Form* f) { return open(f); }
+    template <class Form> Form* abre(Form* f) { return open(f); }
 
 protected:
     void teclea(QWidget* w, const QString& content)
@@ -74,8 +73,8 @@ struct Catalogue {
     std::function<void(const QString&)> fill;
     std::function<void()> alta, change, baja;
     std::function<void(const QString& id)> elige;
-    bool grupo;                  // in the group database
-    QString values;             // select of the unique column, by key
+    bool grupo;     // in the group database
+    QString values; // select of the unique column, by key
     QString altaOk, duplicado, changeOk, removalOk, modulo;
 };
 
@@ -102,9 +101,9 @@ TEST_F(Personal, SharedFlowOverTheCatalogues)
          true, "SELECT descripcion FROM departamentos ORDER BY id", "Descripcion capturada correctamente !",
          "Este Departamento ya esta dado de alta!", "Registro modificado correctamente !",
          "Departamento eliminado correctamente !", "Catalogo Departamentos"},
-        {"puestos", [](Personal& t) { t.abre(frm_puestos); },
-         [](const QString& v) { frm_puestos->Edit1->setText(v); }, [] { frm_puestos->btnAltasClick(); },
-         [] { frm_puestos->btnActualizarClick(); }, [] { frm_puestos->btnBajasClick(); },
+        {"puestos", [](Personal& t) { t.abre(frm_puestos); }, [](const QString& v) { frm_puestos->Edit1->setText(v); },
+         [] { frm_puestos->btnAltasClick(); }, [] { frm_puestos->btnActualizarClick(); },
+         [] { frm_puestos->btnBajasClick(); },
          [](const QString& id) {
              for (int r = 1; r < frm_puestos->gridBusqueda->rows(); ++r)
                  if (frm_puestos->gridBusqueda->cell(0, r) == id) frm_puestos->gridBusqueda->setRow(r);
@@ -174,8 +173,9 @@ TEST_F(Personal, SharedFlowOverTheCatalogues)
         ASSERT_EQ(antes.size(), 2);
 
         // A change onto a stored value is accepted.
-        const QStringList ids = columna(con, QString(c.values).replace(
-            QRegularExpression("^SELECT .* FROM (\\w+) ORDER BY (\\w+)$"), "SELECT \\2 FROM \\1 ORDER BY \\2"));
+        const QStringList ids =
+            columna(con, QString(c.values).replace(QRegularExpression("^SELECT .* FROM (\\w+) ORDER BY (\\w+)$"),
+                                                   "SELECT \\2 FROM \\1 ORDER BY \\2"));
         c.elige(ids[1]);
         c.fill("UNO");
         msgs.answers = {true};
@@ -190,16 +190,22 @@ TEST_F(Personal, SharedFlowOverTheCatalogues)
         EXPECT_TRUE(msgs.last(c.removalOk)) << msgs.texts().join("|").toStdString();
         EXPECT_EQ(columna(con, c.values).size(), 1);
         if (!c.modulo.isEmpty()) {
-            EXPECT_EQ(columna(dm->CONEXION_COLEGIO, "SELECT tipo_mov FROM log WHERE modulo = '" + c.modulo +
-                                                        "' ORDER BY 1"),
-                      QStringList({"ALTAS", "ALTAS", "BAJAS", "CAMBIOS"}));
+            EXPECT_EQ(
+                columna(dm->CONEXION_COLEGIO, "SELECT tipo_mov FROM log WHERE modulo = '" + c.modulo + "' ORDER BY 1"),
+                QStringList({"ALTAS", "ALTAS", "BAJAS", "CAMBIOS"}));
         }
     }
 }
 
 TEST_F(Personal, ScheduleHoursAndASchedulInUse)
 {
-    struct Caso { const char* he; const char* me; const char* hs; const char* ms; const char* messageText; };
+    struct Caso {
+        const char* he;
+        const char* me;
+        const char* hs;
+        const char* ms;
+        const char* messageText;
+    };
     const Caso casos[] = {
         {"07", "00", "15", "00", "Registro Guardado Exitosamente "},
         {"00", "30", "08", "00", "Selecciona una Hora de Entrada "},
@@ -217,12 +223,14 @@ TEST_F(Personal, ScheduleHoursAndASchedulInUse)
         f->cmbHrSalida->setCurrentText(c.hs);
         f->cmbMinSalida->setCurrentText(c.ms);
         f->btnGuardarClick();
-        const QString esperado = QString::fromUtf8(c.messageText).replace("mayor a la de entrada ", "mayor a la de salida ");
+        const QString esperado =
+            QString::fromUtf8(c.messageText).replace("mayor a la de entrada ", "mayor a la de salida ");
         EXPECT_TRUE(msgs.last(esperado)) << c.he << ":" << c.me << " " << msgs.texts().join("|").toStdString();
         EXPECT_EQ(msgs.messages.back().title, "Aviso - Nubra");
     }
-    EXPECT_EQ(schoolValue("SELECT CONCAT(hr_entrada, '-', hr_salida) FROM cat_hr_admin WHERE nombre = 'TURNO 0'", QString()),
-              "07:00:00-15:00:00");
+    EXPECT_EQ(
+        schoolValue("SELECT CONCAT(hr_entrada, '-', hr_salida) FROM cat_hr_admin WHERE nombre = 'TURNO 0'", QString()),
+        "07:00:00-15:00:00");
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM cat_hr_admin", QString()), "2");
     EXPECT_EQ(f->grid_Horarios->cell(3, 1), "07:00");
 
@@ -242,7 +250,7 @@ TEST_F(Personal, ScheduleHoursAndASchedulInUse)
     EXPECT_TRUE(msgs.last("el Horario esta asignado no se puede Eliminar"));
     EXPECT_EQ(msgs.answers.size(), 1u);
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM cat_hr_admin", QString()), "2");
-    EXPECT_FALSE(academics::personal::deleteTimetable(dm->q1, "TURNO 0"));   // the guarded statement alone
+    EXPECT_FALSE(academics::personal::deleteTimetable(dm->q1, "TURNO 0")); // the guarded statement alone
     schoolSql("UPDATE empleados SET clave_hr = '' WHERE id = 5");
     f->grid_Horarios->setRow(1);
     msgs.answers = {true};
@@ -293,7 +301,8 @@ TEST_F(Personal, ClocksAddressPortAndNames)
         EXPECT_TRUE(msgs.last("Reloj checador insertado correctamente !"));
     }
     EXPECT_EQ(schoolValue("SELECT GROUP_CONCAT(CONCAT(nombre, ':', ip, ':', puerto, ':', tipoReloj) ORDER BY id) "
-                  "FROM reloj_checador", QString()),
+                          "FROM reloj_checador",
+                          QString()),
               "ALUMNOS:192.1.1.1:4370:0,PERSONAL:192.1.1.1:4370:1");
 
     // The dialog lists both, kind as words, and loads the chosen one.
@@ -353,7 +362,8 @@ TEST_F(Personal, RightsSearchKeysAndEmptyChoices)
     // The key stays as it was on a change.
     f->txt_incidencia->setText("FALTA INJUSTIFICADA");
     f->btnActualizarClick();
-    EXPECT_EQ(schoolValue("SELECT CONCAT(clave, '/', incidencia) FROM incidencias", QString()), "F/FALTA INJUSTIFICADA");
+    EXPECT_EQ(schoolValue("SELECT CONCAT(clave, '/', incidencia) FROM incidencias", QString()),
+              "F/FALTA INJUSTIFICADA");
     f->btnActualizarClick();
     EXPECT_TRUE(msgs.last("Selecciona Incidencia a Modificar"));
 
@@ -394,7 +404,8 @@ TEST_F(Personal, DateSearchRefusesLetters)
         auto& b = static_cast<Tf_busqueda_fechas_inhabiles&>(d);
         const QDate antes = b.dtpFecha->date();
         // A letter typed into the box, or into its text part, is refused once.
-        for (QWidget* w : {static_cast<QWidget*>(b.dtpFecha), static_cast<QWidget*>(b.dtpFecha->findChild<QLineEdit*>())}) {
+        for (QWidget* w :
+             {static_cast<QWidget*>(b.dtpFecha), static_cast<QWidget*>(b.dtpFecha->findChild<QLineEdit*>())}) {
             EXPECT_NE(w, nullptr);
             if (!w) continue;
             msgs.clear();
@@ -437,7 +448,8 @@ TEST_F(Personal, CatalogueLists)
         QStringLiteral("INSERT INTO departamentos (descripcion) VALUES ('VENTAS'), ('ADMINISTRACION');"
                        "INSERT INTO puestos (descripcion) VALUES ('DIRECTOR'), ('CHOFER');"),
         QStringLiteral("kvr"));
-    schoolSql("INSERT INTO incidencias (id_incidencias, clave, incidencia) VALUES (2, 'R', 'RETARDO'), (1, 'F', 'FALTA');"
+    schoolSql(
+        "INSERT INTO incidencias (id_incidencias, clave, incidencia) VALUES (2, 'R', 'RETARDO'), (1, 'F', 'FALTA');"
         "INSERT INTO fechas_inhabiles (dia_festivo, descripcion) VALUES ('2026-12-25', 'NAVIDAD'), "
         "('2026-11-16', 'REVOLUCION');");
     f_reporte_departamentos->btnImprimirClick();

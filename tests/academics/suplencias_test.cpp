@@ -2,9 +2,9 @@
 // session cycle, whole day or ticked classes, the registered day locked,
 // cancelled and offered again, and two workstations registering one day.
 #include "academics/cadena_fixture.h"
+#include "academics/frm_busqueda_maestros.h"
 #include "academics/frm_suplencias.h"
 #include "academics/suplencias.h"
-#include "academics/frm_busqueda_maestros.h"
 #include "reportkit/report_form.h"
 #include <atomic>
 #include <thread>
@@ -19,7 +19,8 @@ protected:
     void SetUp() override
     {
         Cadena::SetUp();
-        schoolSql("INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
+        schoolSql(
+            "INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
             "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES "
             "(101, 1, 2, '09', '00', '09', '50', 'lunes', '2026-2027'),"
             "(101, 1, 1, '07', '00', '07', '50', 'lunes', '2026-2027'),"
@@ -56,7 +57,7 @@ const QDate kMonday(2026, 9, 14);
 
 TEST_F(Suplencias, ClassesOfTheDayWholeOrTicked)
 {
-    Tf_suplencias* f = elige(QDate(2026, 9, 20), 0);   // a Sunday
+    Tf_suplencias* f = elige(QDate(2026, 9, 20), 0); // a Sunday
     EXPECT_EQ(f->clave_maestro, "1");
     EXPECT_EQ(f->lblmaestro->text(), "ANA LOPEZ RUIZ");
     EXPECT_TRUE(horas(f).isEmpty());
@@ -74,9 +75,12 @@ TEST_F(Suplencias, ClassesOfTheDayWholeOrTicked)
     f->tsuplente->setText("PEDRO");
     f->btnAltasClick();
     EXPECT_TRUE(msgs.last("Guardado con éxito"));
-    EXPECT_EQ(schoolValue("SELECT GROUP_CONCAT(CONCAT(hora_suplir, '/', tipo_suplencia, '/', id_grupo, '/', status) ORDER BY id) "
-                  "FROM suplencias", QString()),
-              "07:00 - 07:50/0/101/0,08:00 - 08:50/0/102/0,09:00 - 09:50/0/101/0");
+    EXPECT_EQ(
+        schoolValue(
+            "SELECT GROUP_CONCAT(CONCAT(hora_suplir, '/', tipo_suplencia, '/', id_grupo, '/', status) ORDER BY id) "
+            "FROM suplencias",
+            QString()),
+        "07:00 - 07:50/0/101/0,08:00 - 08:50/0/102/0,09:00 - 09:50/0/101/0");
     // Reloaded: the registration shows, locked; "Altas" off, "Cancelar" on.
     EXPECT_FALSE(f->btnAltas->isEnabled());
     EXPECT_TRUE(f->btncancelar->isEnabled());
@@ -99,7 +103,7 @@ TEST_F(Suplencias, ClassesOfTheDayWholeOrTicked)
 TEST_F(Suplencias, RegisteredDayCancelledThenOfferedAgain)
 {
     schoolSql("INSERT INTO suplencias (id_maestro, suplente, tipo_suplencia, fecha, hora_suplir, id_grupo, id_materia) "
-        "VALUES (1, 'PEDRO', 1, '2026-09-14', '07:00 - 07:50', 101, 1)");
+              "VALUES (1, 'PEDRO', 1, '2026-09-14', '07:00 - 07:50', 101, 1)");
     Tf_suplencias* f = elige(kMonday, 0);
     EXPECT_EQ(horas(f), QStringList({"Lunes 07:00 - 07:50 x"}));
     EXPECT_FALSE(f->btnAltas->isEnabled());
@@ -126,7 +130,8 @@ TEST_F(Suplencias, TwoWorkstationsRegisteringOneDayGiveOneSet)
     b.begin();
     db::Query qb(b);
     qb.sql("UPDATE empleados SET turno = turno + 1 WHERE id = 1").exec();
-    qb.sql("INSERT INTO suplencias (id_maestro, suplente, fecha, hora_suplir) VALUES (1, 'B', '2026-09-14', '07:00 - 07:50')")
+    qb.sql(
+          "INSERT INTO suplencias (id_maestro, suplente, fecha, hora_suplir) VALUES (1, 'B', '2026-09-14', '07:00 - 07:50')")
         .exec();
     std::optional<academics::suplencias::Registro> deA;
     std::atomic<bool> ready{false};
@@ -136,7 +141,7 @@ TEST_F(Suplencias, TwoWorkstationsRegisteringOneDayGiveOneSet)
         try {
             deA = academics::suplencias::registra(ca, "1", "A", 0, kMonday, una);
         } catch (...) {
-            deA = academics::suplencias::Registro::Registrada;   // shows as a failure below
+            deA = academics::suplencias::Registro::Registrada; // shows as a failure below
         }
         ready = true;
     });
@@ -144,7 +149,10 @@ TEST_F(Suplencias, TwoWorkstationsRegisteringOneDayGiveOneSet)
     // without the PROCESS privilege), so B commits while A waits on the row.
     for (int i = 0; i < 250 && !ready; ++i) {
         if (schoolValue("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID <> CONNECTION_ID() "
-                "AND INFO LIKE 'UPDATE empleados SET turno = turno + 1 WHERE id IN %'", QString()).toInt() >= 1)
+                        "AND INFO LIKE 'UPDATE empleados SET turno = turno + 1 WHERE id IN %'",
+                        QString())
+                .toInt()
+            >= 1)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

@@ -6,7 +6,7 @@ using namespace academics::timetable;
 namespace {
 
 Slot slot(const QString& he, const QString& me, const QString& hs, const QString& ms, const QString& dia = "lunes",
-             const QString& subject = "ESPAÑOL Y LECTURA", const QString& maestro = "1", const QString& subjectId = "1")
+          const QString& subject = "ESPAÑOL Y LECTURA", const QString& maestro = "1", const QString& subjectId = "1")
 {
     Slot c;
     c.id_maestro = maestro;
@@ -22,8 +22,14 @@ Slot slot(const QString& he, const QString& me, const QString& hs, const QString
 
 TEST(ReglasHorario, ExitProposals)
 {
-    struct Case { const char* h; const char* m; const char* hs; const char* ms; };
-    const Case cases[] = {{"07", "00", "07", "50"}, {"07", "20", "08", "10"}, {"23", "50", "24", "40"}, {"24", "10", "25", "00"}};
+    struct Case {
+        const char* h;
+        const char* m;
+        const char* hs;
+        const char* ms;
+    };
+    const Case cases[] = {
+        {"07", "00", "07", "50"}, {"07", "20", "08", "10"}, {"23", "50", "24", "40"}, {"24", "10", "25", "00"}};
     for (const auto& c : cases) {
         const Hour s = proposeExit(c.h, c.m, 50);
         EXPECT_EQ(s.hora, c.hs) << c.h << c.m;
@@ -35,13 +41,16 @@ TEST(ReglasHorario, ExitProposals)
 TEST(ReglasHorario, ClashesLetSlotsTouch)
 {
     const std::vector<Slot> currentWeek = {slot("07", "00", "07", "50")};
-    struct Case { Slot added; QString notice; };
+    struct Case {
+        Slot added;
+        QString notice;
+    };
     const Case cases[] = {
-        {slot("07", "50", "08", "40"), ""},   // begins when the other ends
-        {slot("06", "10", "07", "00"), ""},   // ends when the other begins
+        {slot("07", "50", "08", "40"), ""}, // begins when the other ends
+        {slot("06", "10", "07", "00"), ""}, // ends when the other begins
         {slot("07", "40", "08", "30"), "El maestro esta ocupado este horario con otro grupo."},
-        {slot("06", "30", "09", "00"), "El maestro esta ocupado este horario con otro grupo."},   // encloses it
-        {slot("07", "10", "07", "40"), "El maestro esta ocupado este horario con otro grupo."},   // inside it
+        {slot("06", "30", "09", "00"), "El maestro esta ocupado este horario con otro grupo."}, // encloses it
+        {slot("07", "10", "07", "40"), "El maestro esta ocupado este horario con otro grupo."}, // inside it
         {slot("07", "00", "07", "50", "martes"), ""},
         {slot("07", "00", "07", "40"),
          "El maestro ya tiene una asignatura con este horario de entrada el dia: lunes, con la materia: espaÑol y lectura"},
@@ -63,7 +72,8 @@ TEST(ReglasHorario, AddChecksRunInOrder)
     const std::vector<Slot> dia = {slot("08", "00", "08", "50")};
     // Each row breaks every later test too: the first one answers.
     EXPECT_EQ(checkAdd(0, slot("08", "00", "07", "00"), currentWeek, dia), "Todas las horas ya fueron asignadas.");
-    EXPECT_EQ(checkAdd(1, slot("08", "00", "08", "00"), currentWeek, dia), "La hora de salida debe ser mayor a la de entrada.");
+    EXPECT_EQ(checkAdd(1, slot("08", "00", "08", "00"), currentWeek, dia),
+              "La hora de salida debe ser mayor a la de entrada.");
     EXPECT_EQ(checkAdd(1, slot("07", "00", "08", "50"), currentWeek, dia).left(30), "El maestro ya tiene una asigna");
     EXPECT_EQ(checkAdd(1, slot("08", "00", "08", "40"), currentWeek, dia), "Ya existe ese horario de entrada.");
     EXPECT_EQ(checkAdd(1, slot("09", "00", "09", "50"), currentWeek, dia), "");
@@ -71,7 +81,10 @@ TEST(ReglasHorario, AddChecksRunInOrder)
 
 TEST(ReglasHorario, RemainingHoursAndSaveChecks)
 {
-    struct Case { const char* horas; int whole; };
+    struct Case {
+        const char* horas;
+        int whole;
+    };
     const Case cases[] = {{"5", 5}, {"0", 0}, {"2.5", 0}, {"-1", 0}, {"", 0}, {" 3 ", 3}, {"x", 0}};
     for (const auto& c : cases) EXPECT_EQ(wholeHours(c.horas), c.whole) << c.horas;
     EXPECT_TRUE(validHours("0"));
@@ -81,7 +94,7 @@ TEST(ReglasHorario, RemainingHoursAndSaveChecks)
     Assignment esp{"1", "1", "LOPEZ RUIZ ANA", "PRIMERO - ESPAÑOL", "ESPAÑOL", "2", 0};
     const std::vector<Slot> dos = {slot("07", "00", "07", "50"), slot("08", "00", "08", "50", "martes")};
     EXPECT_EQ(missingOnes(esp, dos), 0);
-    EXPECT_EQ(missingOnes(esp, {dos[0]}), 1);   // a removal gives one back
+    EXPECT_EQ(missingOnes(esp, {dos[0]}), 1); // a removal gives one back
     esp.horas = "1";                          // hours lowered below the slots
     esp.missingOnes = missingOnes(esp, dos);
     EXPECT_EQ(esp.missingOnes, -1);
@@ -93,13 +106,10 @@ TEST(ReglasHorario, RemainingHoursAndSaveChecks)
     Assignment fis{"3", "5", "NUÑEZ SOTO CARLA", "PRIMERO - FISICA", "FISICA", "2", 1};
     art.missingOnes = missingOnes(art, {});
     EXPECT_EQ(art.missingOnes, 0);
-    EXPECT_EQ(checkSave({musica, art}), "");   // 0-hour and non-whole subjects never block
+    EXPECT_EQ(checkSave({musica, art}), ""); // 0-hour and non-whole subjects never block
     EXPECT_EQ(checkSave({musica, mat, fis}), "Faltan horas por asignar de la materia PRIMERO - MATEMATICAS");
 }
 
-TEST(ReglasHorario, WeekdayPositions)
-{
-    EXPECT_EQ(dayPosition("sabado"), 5);
-}
+TEST(ReglasHorario, WeekdayPositions) { EXPECT_EQ(dayPosition("sabado"), 5); }
 
 } // namespace

@@ -18,20 +18,23 @@ Tf_maestros_de_tutorias* fa() { return f_maestros_de_tutorias; }
 Tf_informe_tutorias* fi() { return f_informe_tutorias; }
 
 // Picks the row whose column `col` holds `text` and double-clicks it.
-template <class Dialog>
-ModalScript::Action pickRow(int col, const QString& text)
+template <class Dialog> ModalScript::Action pickRow(int col, const QString& text)
 {
     return [col, text](QDialog& d) {
         auto& b = static_cast<Dialog&>(d);
         auto* g = [&b]() {
-            if constexpr (std::is_same_v<Dialog, Tf_busqueda_alumnos>) return b.grid_alumnos;
-            else return b.grid1;
+            if constexpr (std::is_same_v<Dialog, Tf_busqueda_alumnos>)
+                return b.grid_alumnos;
+            else
+                return b.grid1;
         }();
         for (int r = 1; r < g->rows(); ++r)
             if (g->cell(col, r) == text) g->setRow(r);
         EXPECT_EQ(g->cell(col, g->row()), text);
-        if constexpr (std::is_same_v<Dialog, Tf_busqueda_alumnos>) b.grid_alumnosDblClick();
-        else b.grid1DblClick();
+        if constexpr (std::is_same_v<Dialog, Tf_busqueda_alumnos>)
+            b.grid_alumnosDblClick();
+        else
+            b.grid1DblClick();
         return b.result();
     };
 }
@@ -50,7 +53,7 @@ protected:
         fi()->modulo.clear();
         fi()->id_tutores.clear();
         fa()->id_tutores.clear();
-        ui::showModal(*fa());   // FormShow as the menu opens it
+        ui::showModal(*fa()); // FormShow as the menu opens it
     }
     // An assignment row written as another workstation would.
     static QString asignacion(const char* cycle, const char* tutor, const char* advisor, const char* subject)
@@ -64,7 +67,8 @@ protected:
     {
         db::Query q(dm->CONEXION_COLEGIO);
         q.sql("SELECT CONCAT_WS('|', ciclo_escolar, tutor, asesor, asignatura) FROM maestros_tutorias "
-              "ORDER BY idtutorias").open();
+              "ORDER BY idtutorias")
+            .open();
         QStringList l;
         for (; !q.eof(); q.next()) l << q.field(0).str();
         return l;
@@ -88,7 +92,7 @@ TEST_F(Tutorias, AssignmentsAreUniqueOnInsertUpdateAndAcrossWorkstations)
     fa()->btutorClick();
     modal.on("f_busqueda_maestros", pickRow<Tf_busqueda_maestros>(0, "2"));
     fa()->basesorClick();
-    fa()->basesorClick();   // left without a choice: the adviser stays
+    fa()->basesorClick(); // left without a choice: the adviser stays
     EXPECT_EQ(fa()->ltutor->text(), "LAURA PEREZ GOMEZ");
     EXPECT_EQ(fa()->lasesor->text(), "MARIO DIAZ RUIZ");
     fa()->tasignatura->setText("MATEMATICAS");
@@ -125,12 +129,17 @@ TEST_F(Tutorias, AssignmentsAreUniqueOnInsertUpdateAndAcrossWorkstations)
     fa()->btnActualizarClick();
     EXPECT_TRUE(msgs.last("Guardado con Éxito"));
     EXPECT_EQ(assignments(), (QStringList{"2026-2027|LAURA PEREZ GOMEZ|MARIO DIAZ RUIZ|MATEMATICAS",
-                                           "2026-2027|X|MARIO DIAZ RUIZ|CIENCIAS"}));
+                                          "2026-2027|X|MARIO DIAZ RUIZ|CIENCIAS"}));
 }
 
 TEST_F(Tutorias, ChecksRightsAndDeletion)
 {
-    struct Caso { const char* tutor; const char* asesor; const char* asignatura; const char* msg; };
+    struct Caso {
+        const char* tutor;
+        const char* asesor;
+        const char* asignatura;
+        const char* msg;
+    };
     const Caso casos[] = {
         {"", "MARIO DIAZ RUIZ", "MATEMATICAS", "El tutor no puede estar vacío"},
         {"LAURA PEREZ GOMEZ", "", "MATEMATICAS", "El Asesor no puede estar vacío"},
@@ -224,7 +233,7 @@ protected:
     static QString columna(const char* col, const char* m = "Marzo")
     {
         return schoolValue(QStringLiteral("SELECT IFNULL(%1, '<null>') FROM informe_tutorias WHERE mes = '%2'")
-                       .arg(QLatin1String(col), QLatin1String(m)));
+                               .arg(QLatin1String(col), QLatin1String(m)));
     }
     static QPlainTextEdit* seccion(const char* col)
     {
@@ -243,13 +252,18 @@ TEST_F(InformeTutorias, StudentsTakenOnThroughF1)
     EXPECT_TRUE(fi()->Memo1->toPlainText().isEmpty());
     f1("101");
     f1("102");
-    f1(nullptr);   // search left without a choice
+    f1(nullptr); // search left without a choice
     f1("103");
     EXPECT_EQ(fi()->Memo1->toPlainText(), "101, ANA GARCIA LOPEZ\n102,  LUIS RUIZ PAZ\n103,  EVA SOTO MAR");
     EXPECT_EQ(fi()->tnum_alumnos->text(), "3");
 
     // The checks, in order.
-    struct Caso { const char* tutor; bool mes; bool altas; const char* msg; };
+    struct Caso {
+        const char* tutor;
+        bool mes;
+        bool altas;
+        const char* msg;
+    };
     const Caso casos[] = {
         {"  ", true, true, "El tutor no puede estar vacío"},
         {"LAURA PEREZ GOMEZ", false, true, "El mes no puede estar vacío"},
@@ -258,8 +272,10 @@ TEST_F(InformeTutorias, StudentsTakenOnThroughF1)
     const QString altas = fi()->Memo1->toPlainText();
     for (const Caso& c : casos) {
         fi()->ttutor->setText(QLatin1String(c.tutor));
-        if (c.mes) mes("Marzo");
-        else fi()->Combomes->setCurrentIndex(-1);
+        if (c.mes)
+            mes("Marzo");
+        else
+            fi()->Combomes->setCurrentIndex(-1);
         fi()->Memo1->setPlainText(c.altas ? altas : QStringLiteral(" "));
         fi()->btnAltasClick();
         EXPECT_TRUE(msgs.last(QString::fromUtf8(c.msg))) << c.msg;
@@ -272,9 +288,9 @@ TEST_F(InformeTutorias, SaveUpdateReloadPrintAndDelete)
     mes("Marzo");
     EXPECT_TRUE(fi()->btnAltas->isEnabled());
     f1("101");
-    for (const char* col : {"comentarios", "act_realizadas", "dificultades", "comentarios3", "asistencia_psicologia",
-                            "comentarios6", "propuestas_tutor", "comentarios5", "act_alternas", "comentarios8",
-                            "observaciones", "comentarios7"})
+    for (const char* col :
+         {"comentarios", "act_realizadas", "dificultades", "comentarios3", "asistencia_psicologia", "comentarios6",
+          "propuestas_tutor", "comentarios5", "act_alternas", "comentarios8", "observaciones", "comentarios7"})
         seccion(col)->setPlainText(QStringLiteral("texto de ") + QLatin1String(col));
     fi()->btnAltasClick();
     EXPECT_TRUE(msgs.last("Guardado con Éxito"));
@@ -307,20 +323,29 @@ TEST_F(InformeTutorias, SaveUpdateReloadPrintAndDelete)
     EXPECT_TRUE(seccion("dificultades")->toPlainText().isEmpty());
 
     std::vector<report::Document> docs;
-    const auto previous = report::setPreviewHandler([&](const report::Document& d, report::Zoom) { docs.push_back(d); });
+    const auto previous =
+        report::setPreviewHandler([&](const report::Document& d, report::Zoom) { docs.push_back(d); });
     fi()->bimprimirClick();
     report::setPreviewHandler(previous);
     ASSERT_EQ(docs.size(), 1u);
     QStringList lines;
     for (const report::Page& p : docs[0].pages) lines += p.texts("linea");
-    const QStringList esperadas{"* Altas(nombre completo y clave Nubra).-", "101, ANA GARCIA LOPEZ", "", "COMENTARIOS",
-                                "texto de comentarios", "", "* Actividades realizadas.-", "texto de act_realizadas",
-                                "COMENTARIOS", ""};
+    const QStringList esperadas{"* Altas(nombre completo y clave Nubra).-",
+                                "101, ANA GARCIA LOPEZ",
+                                "",
+                                "COMENTARIOS",
+                                "texto de comentarios",
+                                "",
+                                "* Actividades realizadas.-",
+                                "texto de act_realizadas",
+                                "COMENTARIOS",
+                                ""};
     EXPECT_EQ(lines.mid(0, esperadas.size()), esperadas);
     const int psico = int(lines.indexOf("* Asistencia al Depto de Psicología.-"));
     ASSERT_GE(psico, 0);
-    EXPECT_EQ(lines.mid(psico, 4), (QStringList{"* Asistencia al Depto de Psicología.-", "texto de asistencia_psicologia",
-                                                 "COMENTARIOS", "texto de comentarios6"}));
+    EXPECT_EQ(lines.mid(psico, 4),
+              (QStringList{"* Asistencia al Depto de Psicología.-", "texto de asistencia_psicologia", "COMENTARIOS",
+                           "texto de comentarios6"}));
     const int alt = int(lines.indexOf("* Actividades alternas propuestas para el siguiente mes.-"));
     ASSERT_GE(alt, 0);
     EXPECT_EQ(lines.value(alt + 3), "nuevo comentario alterno");

@@ -98,7 +98,7 @@ SourceParts splitSource(const QString& text)
                 i = last;
             } else {
                 for (++i; i < text.size() && text[i] != c; ++i) {
-                    if (text[i] == QLatin1Char('\n')) {   // unterminated: the line ends it
+                    if (text[i] == QLatin1Char('\n')) { // unterminated: the line ends it
                         --i;
                         break;
                     }
@@ -129,7 +129,8 @@ QSet<QString> writingProcedures(const QString& schemaFolder)
     static const QRegularExpression write(QStringLiteral(R"(\b(INSERT|UPDATE|DELETE|REPLACE|TRUNCATE)\b)"),
                                           QRegularExpression::CaseInsensitiveOption);
     QSet<QString> out;
-    for (QDirIterator it(schemaFolder, {QStringLiteral("*.sql")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+    for (QDirIterator it(schemaFolder, {QStringLiteral("*.sql")}, QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();) {
         QFile f(it.next());
         if (!f.open(QIODevice::ReadOnly)) continue;
         const QString text = QString::fromUtf8(f.readAll());
@@ -153,7 +154,7 @@ QStringList writesIn(const QString& text, const QSet<QString>& procedures)
     // The literals joined in order, so that a statement split over adjacent
     // literals ("UPDATE t " "SET ...") reads whole.
     QString sql;
-    QList<QPair<qsizetype, int>> lineAt;   // offset in sql -> line
+    QList<QPair<qsizetype, int>> lineAt; // offset in sql -> line
     for (const auto& [line, literal] : parts.literals) {
         lineAt.append({sql.size(), line});
         sql += literal + QLatin1Char(' ');
@@ -165,12 +166,16 @@ QStringList writesIn(const QString& text, const QSet<QString>& procedures)
         return line;
     };
     static const QRegularExpression statement(
-        QStringLiteral(R"(\b(INSERT(?:\s+IGNORE)?\s+INTO|REPLACE\s+INTO|DELETE\s+FROM|UPDATE\s+[\w.`]+(?:\s+\w+)?\s+SET|TRUNCATE(?:\s+TABLE)?\s+[\w`]+|START\s+TRANSACTION|BEGIN\s+WORK|COMMIT|ROLLBACK|LOCK\s+TABLES)\b)"),
+        QStringLiteral(
+            R"(\b(INSERT(?:\s+IGNORE)?\s+INTO|REPLACE\s+INTO|DELETE\s+FROM|UPDATE\s+[\w.`]+(?:\s+\w+)?\s+SET|TRUNCATE(?:\s+TABLE)?\s+[\w`]+|START\s+TRANSACTION|BEGIN\s+WORK|COMMIT|ROLLBACK|LOCK\s+TABLES)\b)"),
         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression call(QStringLiteral(R"(\bCALL\s+`?(\w+)`?)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression call(QStringLiteral(R"(\bCALL\s+`?(\w+)`?)"),
+                                         QRegularExpression::CaseInsensitiveOption);
     for (auto m = statement.globalMatch(sql); m.hasNext();) {
         const QRegularExpressionMatch s = m.next();
-        out << QStringLiteral("%1: %2").arg(lineOf(s.capturedStart())).arg(s.captured(1).section(QLatin1Char(' '), 0, 0).toUpper());
+        out << QStringLiteral("%1: %2")
+                   .arg(lineOf(s.capturedStart()))
+                   .arg(s.captured(1).section(QLatin1Char(' '), 0, 0).toUpper());
     }
     for (auto m = call.globalMatch(sql); m.hasNext();) {
         const QRegularExpressionMatch s = m.next();
@@ -199,8 +204,9 @@ QStringList formFiles(const QString& root)
     static const QRegularExpression byName(QStringLiteral(R"(^(frm|f_|fr_)[^/]*\.(cpp|h)$)"));
     static const QRegularExpression instance(QStringLiteral(R"(^extern\s+(\w+)\s*\*\s*\w+\s*;)"),
                                              QRegularExpression::MultilineOption);
-    QMap<QString, QString> texts;   // relative path -> text
-    for (QDirIterator it(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+    QMap<QString, QString> texts; // relative path -> text
+    for (QDirIterator it(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                         QDirIterator::Subdirectories);
          it.hasNext();) {
         const QString path = it.next();
         const QString rel = path.mid(root.size());
@@ -233,7 +239,8 @@ QStringList formFiles(const QString& root)
                                     QRegularExpression::MultilineOption);
     if (!classes.isEmpty())
         for (auto it = texts.cbegin(); it != texts.cend(); ++it)
-            if (it.key().endsWith(QLatin1String(".cpp")) && splitSource(it.value()).code.contains(member)) out.insert(it.key());
+            if (it.key().endsWith(QLatin1String(".cpp")) && splitSource(it.value()).code.contains(member))
+                out.insert(it.key());
     QStringList sorted(out.begin(), out.end());
     sorted.sort();
     return sorted;
@@ -244,12 +251,13 @@ TEST(FormWrites, TheScannerSeesWritesAndTransactionsAndNothingElse)
     const QSet<QString> procedures{QStringLiteral("aplicasaldo")};
     struct Case {
         const char* text;
-        const char* expected;   // the findings, "|"-separated
+        const char* expected; // the findings, "|"-separated
     };
     const Case cases[] = {
         {"q.sql(QStringLiteral(\"INSERT INTO t (a) VALUES (:a)\"));", "1: INSERT"},
         {"q.sql(\"insert ignore into t (a) values (1)\");", "1: INSERT"},
-        {"q.sql(QStringLiteral(\"UPDATE alumnos \"\n                     \"SET correo = :c WHERE m = :m\"));", "1: UPDATE"},
+        {"q.sql(QStringLiteral(\"UPDATE alumnos \"\n                     \"SET correo = :c WHERE m = :m\"));",
+         "1: UPDATE"},
         {"q.sql(\"UPDATE movimientos_edocuenta m SET m.status = 'C'\");", "1: UPDATE"},
         {"a();\nq.sql(\"DELETE FROM t WHERE id = :id\");", "2: DELETE"},
         {"q.sql(\"REPLACE INTO t VALUES (1)\");", "1: REPLACE"},
@@ -268,7 +276,8 @@ TEST(FormWrites, TheScannerSeesWritesAndTransactionsAndNothingElse)
         {"q.sql(\"SELECT 1\"); // \"DELETE FROM t\"", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(writesIn(QString::fromUtf8(c.text), procedures).join(QLatin1Char('|')).toStdString(), c.expected) << c.text;
+        EXPECT_EQ(writesIn(QString::fromUtf8(c.text), procedures).join(QLatin1Char('|')).toStdString(), c.expected)
+            << c.text;
 }
 
 TEST(FormWrites, TheSchemasWritingProceduresAreKnown)
@@ -289,14 +298,14 @@ TEST(FormWrites, TheFormFilesAreTheScreenUnitsAndTheirParts)
     const Case cases[] = {
         {"students/frm_alumnos.cpp", true},
         {"students/frm_alumnos.h", true},
-        {"students/frm_alumnos_padre.cpp", true},           // a part of Tf_alumnos
-        {"core/Colegios.cpp", true},                        // TfrmColegios
-        {"core/conexiones.cpp", true},                      // the data module
+        {"students/frm_alumnos_padre.cpp", true}, // a part of Tf_alumnos
+        {"core/Colegios.cpp", true},              // TfrmColegios
+        {"core/conexiones.cpp", true},            // the data module
         {"billing/dmm.cpp", true},
         {"bank/ImportBancomer.cpp", true},
         {"bank/frm_conciliar_servicio.cpp", true},
         {"reports/frmAlumSaldoFavor.cpp", true},
-        {"students/student_update.cpp", false},             // rule files
+        {"students/student_update.cpp", false}, // rule files
         {"bank/campus.cpp", false},
         {"students/pickers.cpp", false},
         {"bank/import_screen.cpp", false},

@@ -14,7 +14,7 @@ namespace {
 
 struct FreeFunction {
     QString name;
-    QString outerNamespace;   // empty: the global namespace
+    QString outerNamespace; // empty: the global namespace
     int line = 0;
 };
 
@@ -42,36 +42,62 @@ QString codeOnly(const QString& text)
             lineStart = true;
             continue;
         }
-        if (directive) { out += QLatin1Char(' '); continue; }
+        if (directive) {
+            out += QLatin1Char(' ');
+            continue;
+        }
         switch (state) {
         case Code:
-            if (lineStart && c == QLatin1Char('#')) { directive = true; out += QLatin1Char(' '); continue; }
+            if (lineStart && c == QLatin1Char('#')) {
+                directive = true;
+                out += QLatin1Char(' ');
+                continue;
+            }
             if (!c.isSpace()) lineStart = false;
-            if (c == QLatin1Char('/') && next == QLatin1Char('/')) { state = LineComment; out += QLatin1Char(' '); }
-            else if (c == QLatin1Char('/') && next == QLatin1Char('*')) { state = BlockComment; out += QLatin1Char(' '); ++i; out += QLatin1Char(' '); }
-            else if (c == QLatin1Char('"') && i > 0 && text[i - 1] == QLatin1Char('R')) {
+            if (c == QLatin1Char('/') && next == QLatin1Char('/')) {
+                state = LineComment;
+                out += QLatin1Char(' ');
+            } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+                state = BlockComment;
+                out += QLatin1Char(' ');
+                ++i;
+                out += QLatin1Char(' ');
+            } else if (c == QLatin1Char('"') && i > 0 && text[i - 1] == QLatin1Char('R')) {
                 // a raw string: R"delim( ... )delim"
                 const int open = int(text.indexOf(QLatin1Char('('), i));
                 const QString close = QLatin1Char(')') + text.mid(i + 1, open - i - 1) + QLatin1Char('"');
                 const int end = open < 0 ? -1 : int(text.indexOf(close, open));
                 const int last = end < 0 ? int(text.size()) - 1 : end + int(close.size()) - 1;
                 out += QLatin1Char('"');
-                for (int j = i + 1; j < last; ++j) out += text[j] == QLatin1Char('\n') ? QLatin1Char('\n') : QLatin1Char(' ');
+                for (int j = i + 1; j < last; ++j)
+                    out += text[j] == QLatin1Char('\n') ? QLatin1Char('\n') : QLatin1Char(' ');
                 out += QLatin1Char('"');
                 i = last;
-            }
-            else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) { state = Literal; quote = c; out += c; }
-            else out += c;
+            } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+                state = Literal;
+                quote = c;
+                out += c;
+            } else
+                out += c;
             break;
         case LineComment: out += QLatin1Char(' '); break;
         case BlockComment:
-            if (c == QLatin1Char('*') && next == QLatin1Char('/')) { state = Code; ++i; out += QLatin1String("  "); }
-            else out += QLatin1Char(' ');
+            if (c == QLatin1Char('*') && next == QLatin1Char('/')) {
+                state = Code;
+                ++i;
+                out += QLatin1String("  ");
+            } else
+                out += QLatin1Char(' ');
             break;
         case Literal:
-            if (c == QLatin1Char('\\')) { out += QLatin1String("  "); ++i; }
-            else if (c == quote) { state = Code; out += c; }
-            else out += QLatin1Char(' ');
+            if (c == QLatin1Char('\\')) {
+                out += QLatin1String("  ");
+                ++i;
+            } else if (c == quote) {
+                state = Code;
+                out += c;
+            } else
+                out += QLatin1Char(' ');
             break;
         }
     }
@@ -86,8 +112,10 @@ QString withoutTemplateHead(QString head)
         int depth = 1;
         int i = int(m.capturedEnd());
         for (; i < head.size() && depth > 0; ++i) {
-            if (head[i] == QLatin1Char('<')) ++depth;
-            else if (head[i] == QLatin1Char('>')) --depth;
+            if (head[i] == QLatin1Char('<'))
+                ++depth;
+            else if (head[i] == QLatin1Char('>'))
+                --depth;
         }
         head = head.mid(i);
     }
@@ -104,18 +132,24 @@ QString declaredFunction(const QString& rawHead)
     QString head = rawHead;
     head.remove(macroLine);
     head = withoutTemplateHead(head).trimmed();
-    static const QRegularExpression notFunction(
-        QStringLiteral(R"(^(typedef|using|friend|static_assert|class|struct|union|enum|namespace|extern\s+template)\b)"));
+    static const QRegularExpression notFunction(QStringLiteral(
+        R"(^(typedef|using|friend|static_assert|class|struct|union|enum|namespace|extern\s+template)\b)"));
     if (head.isEmpty() || head.contains(notFunction)) return {};
     // The first parenthesis outside template arguments opens the parameters.
     int angle = 0;
     int paren = -1;
     for (int i = 0; i < head.size(); ++i) {
         const QChar c = head[i];
-        if (c == QLatin1Char('<')) ++angle;
-        else if (c == QLatin1Char('>') && angle > 0) --angle;
-        else if (c == QLatin1Char('=') && angle == 0) return {};   // a variable and its value
-        else if (c == QLatin1Char('(') && angle == 0) { paren = i; break; }
+        if (c == QLatin1Char('<'))
+            ++angle;
+        else if (c == QLatin1Char('>') && angle > 0)
+            --angle;
+        else if (c == QLatin1Char('=') && angle == 0)
+            return {}; // a variable and its value
+        else if (c == QLatin1Char('(') && angle == 0) {
+            paren = i;
+            break;
+        }
     }
     if (paren < 0) return {};
     static const QRegularExpression declarator(
@@ -147,7 +181,8 @@ QString declaredType(const QString& rawHead, bool definition)
     head = withoutTemplateHead(head).trimmed();
     if (definition) {
         static const QRegularExpression classHead(
-            QStringLiteral(R"(^(?:class|struct|union)\s+(?:\[\[[^\]]*\]\]\s*)?([A-Za-z_]\w*)\s*(?:final\b)?\s*(?::(?!:)[^(){}=]*)?$)"),
+            QStringLiteral(
+                R"(^(?:class|struct|union)\s+(?:\[\[[^\]]*\]\]\s*)?([A-Za-z_]\w*)\s*(?:final\b)?\s*(?::(?!:)[^(){}=]*)?$)"),
             QRegularExpression::DotMatchesEverythingOption);
         static const QRegularExpression enumHead(
             QStringLiteral(R"(^enum\s+(?:(?:class|struct)\s+)?([A-Za-z_]\w*)\s*(?::[^{}]*)?$)"),
@@ -216,17 +251,29 @@ Declarations declarations(const QString& text)
         if (c == QLatin1Char('\n')) ++line;
         if (head.trimmed().isEmpty()) headLine = line;
         if (parens > 0) {
-            if (c == QLatin1Char('(')) ++parens;
-            else if (c == QLatin1Char(')')) --parens;
+            if (c == QLatin1Char('('))
+                ++parens;
+            else if (c == QLatin1Char(')'))
+                --parens;
             head += c;
             continue;
         }
-        if (c == QLatin1Char('(')) { ++parens; head += c; continue; }
-        if (c == QLatin1Char(';')) { check(false); restart(); continue; }
+        if (c == QLatin1Char('(')) {
+            ++parens;
+            head += c;
+            continue;
+        }
+        if (c == QLatin1Char(';')) {
+            check(false);
+            restart();
+            continue;
+        }
         if (c == QLatin1Char('{')) {
             const QRegularExpressionMatch ns = namespaceHead.match(head);
-            if (ns.hasMatch()) scopes << Scope{Scope::Namespace, ns.captured(1)};
-            else if (head.contains(linkageHead)) scopes << Scope{Scope::Namespace, QString()};
+            if (ns.hasMatch())
+                scopes << Scope{Scope::Namespace, ns.captured(1)};
+            else if (head.contains(linkageHead))
+                scopes << Scope{Scope::Namespace, QString()};
             else {
                 check(true);
                 scopes << Scope{Scope::Other, QString()};
@@ -244,15 +291,9 @@ Declarations declarations(const QString& text)
     return out;
 }
 
-QList<FreeFunction> freeFunctions(const QString& text)
-{
-    return declarations(text).functions;
-}
+QList<FreeFunction> freeFunctions(const QString& text) { return declarations(text).functions; }
 
-QList<OwnType> ownTypes(const QString& text)
-{
-    return declarations(text).types;
-}
+QList<OwnType> ownTypes(const QString& text) { return declarations(text).types; }
 
 // The namespaces a header of src/ may hold free functions in, by its folder.
 QStringList allowedNamespaces(const QString& relativePath)
@@ -270,14 +311,14 @@ QStringList allowedNamespaces(const QString& relativePath)
 bool staysWhereLookupFindsIt(const QString& name)
 {
     return name.startsWith(QLatin1String("operator")) || name == QLatin1String("qHash")
-        || name == QLatin1String("swap");
+           || name == QLatin1String("swap");
 }
 
 TEST(LayerNamespaces, TheScannerSeesEveryFreeFunctionAndNothingElse)
 {
     struct Case {
         const char* text;
-        const char* expected;   // "name@namespace" of each function found, space-separated
+        const char* expected; // "name@namespace" of each function found, space-separated
     };
     const Case cases[] = {
         {"int f(int a);", "f@"},
@@ -287,9 +328,11 @@ TEST(LayerNamespaces, TheScannerSeesEveryFreeFunctionAndNothingElse)
         {"inline QString fechaCorta(const QDate& d) { return d.toString(); }", "fechaCorta@"},
         {"template <typename T, int N = 2>\nT lee(const std::map<int, T>& m);", "lee@"},
         {"template <typename T> std::vector<T> todos() { return {}; }", "todos@"},
-        {"class Tf_x : public QDialog {\n    Q_OBJECT\npublic:\n    void FormShow();\n    int n() const { return 1; }\n};", ""},
+        {"class Tf_x : public QDialog {\n    Q_OBJECT\npublic:\n    void FormShow();\n    int n() const { return 1; }\n};",
+         ""},
         {"struct Fila { QString a; bool vacia() const; };\nextern Tf_x* f_x;", ""},
-        {"Money operator+(Money a, Money b);\nsize_t qHash(const Clave& k, size_t seed = 0);\nvoid swap(A& a, A& b);", "operator+@ qHash@ swap@"},
+        {"Money operator+(Money a, Money b);\nsize_t qHash(const Clave& k, size_t seed = 0);\nvoid swap(A& a, A& b);",
+         "operator+@ qHash@ swap@"},
         {"Q_DECLARE_METATYPE(Fila)\nvoid despues(int x);", "despues@"},
         {"inline const QString kNombre(\"valor\");\nconst int kCuantos(3);\nconst QString kOtro = f(2);", ""},
         {"const char* sql = R\"x(SELECT f(1); void cruda();)x\";\nvoid trasCruda();", "trasCruda@"},
@@ -312,8 +355,8 @@ TEST(LayerNamespaces, TheScannerSeesEveryFreeFunctionAndNothingElse)
 
 TEST(LayerNamespaces, TheScannerGivesTheLineOfEachFunction)
 {
-    const QList<FreeFunction> found =
-        freeFunctions(QStringLiteral("#pragma once\n// notes\n\nnamespace a {\nvoid uno();\n}\n\nQString\ndos(int x,\n    int y);\n"));
+    const QList<FreeFunction> found = freeFunctions(QStringLiteral(
+        "#pragma once\n// notes\n\nnamespace a {\nvoid uno();\n}\n\nQString\ndos(int x,\n    int y);\n"));
     ASSERT_EQ(found.size(), 2);
     EXPECT_EQ(found[0].line, 5);
     EXPECT_EQ(found[1].line, 8);
@@ -323,20 +366,24 @@ TEST(LayerNamespaces, TheScannerSeesEveryOwnTypeAndNothingElse)
 {
     struct Case {
         const char* text;
-        const char* expected;   // "name@namespace" of each type found, space-separated
+        const char* expected; // "name@namespace" of each type found, space-separated
     };
     const Case cases[] = {
         {"struct Fila { int a; };", "Fila@"},
-        {"namespace billing {\nenum class Kind { A, B };\nusing Filas = std::vector<Fila>;\n}", "Kind@billing Filas@billing"},
+        {"namespace billing {\nenum class Kind { A, B };\nusing Filas = std::vector<Fila>;\n}",
+         "Kind@billing Filas@billing"},
         {"namespace core::curp {\nstruct Partes {};\n}\nstruct Par { int a; } par;", "Partes@core Par@"},
         {"class QWidget;\nstruct st_mysql;\nnamespace ui { class Grid; }\nenum class Opaco : int;", ""},
         {"template <typename T>\nclass Caja : public Base<T> {\n};", "Caja@"},
-        {"template <> struct std::hash<Fila> { size_t operator()(const Fila&) const; };\nstruct Ventana::Impl { int x; };", ""},
-        {"class Tf_x : public QDialog {\n    Q_OBJECT\n    struct Dentro { int a; };\n    enum Page { p0 };\n    using Fn = int;\n};", "Tf_x@"},
+        {"template <> struct std::hash<Fila> { size_t operator()(const Fila&) const; };\nstruct Ventana::Impl { int x; };",
+         ""},
+        {"class Tf_x : public QDialog {\n    Q_OBJECT\n    struct Dentro { int a; };\n    enum Page { p0 };\n    using Fn = int;\n};",
+         "Tf_x@"},
         {"void f() { struct Local { int a; }; }\ninline int g() { using T = int; return T(); }", ""},
         {"typedef void (*Cb)(int);\ntypedef std::vector<int> Cuentas;\nenum Libre : int { a };", "Cb@ Cuentas@ Libre@"},
         {"extern Tf_x* f_x;\nusing core::Session;\nusing namespace billing;\nQ_DECLARE_METATYPE(Fila)", ""},
-        {"class Error : public std::runtime_error {\n    using runtime_error::runtime_error;\n};\nsize_t qHash(const Error& k, size_t seed = 0);", "Error@"},
+        {"class Error : public std::runtime_error {\n    using runtime_error::runtime_error;\n};\nsize_t qHash(const Error& k, size_t seed = 0);",
+         "Error@"},
         {"// struct Comentada {};\nconst char* t = \"struct EnTexto {};\";\n#define TIPO(x) struct x {};", ""},
     };
     for (const Case& c : cases) {

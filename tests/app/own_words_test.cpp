@@ -10,11 +10,10 @@
 namespace {
 
 // The letters in brackets keep these patterns from matching this file itself.
-const QRegularExpression kAjenas(QStringLiteral(
-    "\\bPar[t]s? \\d+\\.\\d+"            // a numbered section
-    "|\\b[Tt]he Par[t]s?\\b"             // such a section by name
-    "|\\b[Ss]pe[c]ifi(ed|cations?)\\b"
-    "|\\b[Ss]pe[c]s?\\b"));
+const QRegularExpression kAjenas(QStringLiteral("\\bPar[t]s? \\d+\\.\\d+" // a numbered section
+                                                "|\\b[Tt]he Par[t]s?\\b"  // such a section by name
+                                                "|\\b[Ss]pe[c]ifi(ed|cations?)\\b"
+                                                "|\\b[Ss]pe[c]s?\\b"));
 
 QStringList foreignLines(const QString& path, const QString& name)
 {
@@ -22,7 +21,7 @@ QStringList foreignLines(const QString& path, const QString& name)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return out;
     const QByteArray bytes = f.readAll();
-    if (bytes.contains('\0')) return out;   // binary data
+    if (bytes.contains('\0')) return out; // binary data
     const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i)
         if (lines[i].contains(kAjenas)) out << QStringLiteral("%1:%2: %3").arg(name).arg(i + 1).arg(lines[i].trimmed());

@@ -75,7 +75,7 @@ TEST_F(FormLists, EveryPickOnlyListOpensOnAClickOnItsText)
             const Clickable clickable(c);
             ui::revealAndFocus(c);
             QCoreApplication::processEvents();
-            if (!c->isVisibleTo(form)) continue;   // a list the form never shows (ids beside names)
+            if (!c->isVisibleTo(form)) continue; // a list the form never shows (ids beside names)
             ++lists;
             testsupport::clickList(c);
             if (!c->view()->isVisible()) shut << name(form) + "." + name(c);

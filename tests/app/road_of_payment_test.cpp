@@ -95,20 +95,24 @@ protected:
             "INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 1001)"));
         // The office user: an administrator with every right the road asks and
         // the menu items it walks.
-        usuario = addUser({.username = "oficina", .password = "clave-oficina", .tipo = 1, .hescuela = "TST",
+        usuario = addUser({.username = "oficina",
+                           .password = "clave-oficina",
+                           .tipo = 1,
+                           .hescuela = "TST",
                            .nombre = "OFICINA TST"});
-        ejecuta(dm->CONEXION_KVR, QStringLiteral("INSERT INTO permisos_catalogos VALUES (%1, '1', '1', '1');"
-                             "INSERT INTO permisos (id, username, bajas, bancos, especiales, recibos) VALUES"
-                             " (%1, 'oficina', '0', '0', '0', '1')")
-                  .arg(usuario));
+        ejecuta(dm->CONEXION_KVR,
+                QStringLiteral("INSERT INTO permisos_catalogos VALUES (%1, '1', '1', '1');"
+                               "INSERT INTO permisos (id, username, bajas, bancos, especiales, recibos) VALUES"
+                               " (%1, 'oficina', '0', '0', '0', '1')")
+                    .arg(usuario));
         addPrivileges(usuario, {"Catálogos", "Alumnos", "Operaciones", "Cobranza", "Estado de cuenta", "Recibos",
                                 "Consulta Recibos"});
     }
     void TearDown() override
     {
         f_alumnos->modulo.clear();
-        for (QWidget* w : std::initializer_list<QWidget*>{f_alumnos, f_movimientos_estado_de_cuenta, F_cob_recibos,
-                                                          FConsultaR})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{f_alumnos, f_movimientos_estado_de_cuenta, F_cob_recibos, FConsultaR})
             if (w->isVisible()) w->hide();
         GuardadoAlumno::TearDown();
     }
@@ -147,8 +151,8 @@ TEST_F(CaminoDelPago, ANewStudentIsEnrolledChargedPaidAndItsReceiptFound)
 
     // ---- 1. The student form: a new student, then its update out of pre-enrolment ----
     ModalScript modales;
-    QString m;   // the matricula the database gives the new student
-    QStringList generados;   // the candidate charges the statement screen showed
+    QString m;             // the matricula the database gives the new student
+    QStringList generados; // the candidate charges the statement screen showed
     QString totalGenerado;
     modales.on(QStringLiteral("f_alumnos"), [&](QDialog&) {
         Tf_alumnos* f = f_alumnos;
@@ -203,24 +207,29 @@ TEST_F(CaminoDelPago, ANewStudentIsEnrolledChargedPaidAndItsReceiptFound)
     EXPECT_EQ(totalGenerado, "7,000.00");
     EXPECT_EQ(alumno(mat, "tipo_insc"), "Inscripción");
     EXPECT_EQ(schoolRows(QStringLiteral("SELECT ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, ec_fecha, "
-                                   "fecha_aux_recargos, ec_cargo, ec_abono, aplicado, diferencia, status "
-                                   "FROM movimientos_edocuenta WHERE ec_matricula = %1 ORDER BY idmov")
-                      .arg(mat), QStringLiteral("NULL")),
+                                        "fecha_aux_recargos, ec_cargo, ec_abono, aplicado, diferencia, status "
+                                        "FROM movimientos_edocuenta WHERE ec_matricula = %1 ORDER BY idmov")
+                             .arg(mat),
+                         QStringLiteral("NULL")),
               (QStringList{"1|INSCRIPCIÓN|2026-2027|2|2026-08-20|2026-08-20|3000.00|0.00|0.00|3000.00|0",
                            "2|MENSUALIDAD SEPTIEMBRE|2026-2027|2|2026-09-05|2026-09-05|2000.00|0.00|0.00|2000.00|0",
                            "3|MENSUALIDAD OCTUBRE|2026-2027|2|2026-10-05|2026-10-05|2000.00|0.00|0.00|2000.00|0"}));
-    EXPECT_EQ(schoolRows(QStringLiteral("SELECT status, cuota_generada FROM historial_insc WHERE matricula_alumno = %1")
-                        .arg(mat), QStringLiteral("NULL")),
-              QStringList{"Activo|1"})
+    EXPECT_EQ(
+        schoolRows(
+            QStringLiteral("SELECT status, cuota_generada FROM historial_insc WHERE matricula_alumno = %1").arg(mat),
+            QStringLiteral("NULL")),
+        QStringList{"Activo|1"})
         << "the history row the charges came from is marked generated";
     // Due by the enrolment day: the enrolment fee, not overdue yet.
     EXPECT_EQ(dashboardText(), "3,000.00|1|" + m + "|1|0.00");
 
     // ---- 2. The cashier: two charges in full, the third in part ----
-    const QString reference = schoolValue(QStringLiteral("SELECT TRIM(referencia) FROM alumnos WHERE matricula = %1").arg(mat));
+    const QString reference =
+        schoolValue(QStringLiteral("SELECT TRIM(referencia) FROM alumnos WHERE matricula = %1").arg(mat));
     ASSERT_FALSE(reference.isEmpty());
     std::vector<report::Document> impresos;
-    const auto anterior = report::setPreviewHandler([&](const report::Document& d, report::Zoom) { impresos.push_back(d); });
+    const auto anterior =
+        report::setPreviewHandler([&](const report::Document& d, report::Zoom) { impresos.push_back(d); });
     modales.on(QStringLiteral("F_cob_recibos"), [&](QDialog&) {
         TF_cob_recibos* c = F_cob_recibos;
         EXPECT_EQ(c->ERecibo->text(), "1001") << "the number the next receipt is expected to get";
@@ -230,7 +239,8 @@ TEST_F(CaminoDelPago, ANewStudentIsEnrolledChargedPaidAndItsReceiptFound)
         EXPECT_EQ(c->Egrupo->text(), "PRIMERO A de PRIMARIA");
         EXPECT_FALSE(c->CPanel1->isHidden()) << "after the search the open charges are shown at once";
         EXPECT_EQ(gridCells(c->minigrid, {0, 1, 3}),
-                  (QStringList{"1|INSCRIPCIÓN|3,000.00", "2|MENSUALIDAD SEPTIEMBRE|2,000.00", "3|MENSUALIDAD OCTUBRE|2,000.00"}));
+                  (QStringList{"1|INSCRIPCIÓN|3,000.00", "2|MENSUALIDAD SEPTIEMBRE|2,000.00",
+                               "3|MENSUALIDAD OCTUBRE|2,000.00"}));
         EXPECT_EQ(gridCells(c->lbExtra, {1}), QStringList{"UNIFORME"});
         const auto takes = [c](int row, const char* payment) {
             const int last = c->StringGrid1->rows() - 1;
@@ -258,24 +268,29 @@ TEST_F(CaminoDelPago, ANewStudentIsEnrolledChargedPaidAndItsReceiptFound)
     ASSERT_TRUE(menu({"Operaciones", "Cobranza", "Recibos"}));
     report::setPreviewHandler(anterior);
 
-    const QString today = QDate::currentDate().toString(Qt::ISODate);   // the server's date on the rows written
+    const QString today = QDate::currentDate().toString(Qt::ISODate); // the server's date on the rows written
     EXPECT_EQ(schoolValue("SELECT folio FROM docfolios WHERE documento = 'Recibo'"), "1002");
-    EXPECT_EQ(schoolRows(QStringLiteral("SELECT recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_escolar, r_fecha, "
-                                   "r_abono, r_idmov = (SELECT idmov FROM movimientos_edocuenta WHERE ec_matricula = "
-                                   "r_matricula AND ec_idconcepto = r_idconcepto AND ec_cargo <> 0) FROM recibos "
-                                   "ORDER BY id_recibo"), QStringLiteral("NULL")),
-              (QStringList{"1001|" + m + "|1|PAGO INSCRIPCIÓN|2026-2027|" + today + "|3000.00|1",
-                           "1001|" + m + "|2|PAGO MENSUALIDAD SEPTIEMBRE|2026-2027|" + today + "|2000.00|1",
-                           "1001|" + m + "|3|ABONO MENSUALIDAD OCTUBRE|2026-2027|" + today + "|500.00|1"}));
-    EXPECT_EQ(schoolRows(QStringLiteral("SELECT ec_idconcepto, ec_concepto, ec_grado, ec_fecha, fecha_aux_recargos, "
-                                   "ec_cargo, ec_abono, aplicado, diferencia, status FROM movimientos_edocuenta "
-                                   "WHERE num_recibo = 1001 ORDER BY idmov"), QStringLiteral("NULL")),
-              (QStringList{reference + "|PAGO INSCRIPCIÓN|2|" + today + "|" + today + "|0.00|3000.00|0.00|0.00|0",
-                           reference + "|PAGO MENSUALIDAD SEPTIEMBRE|2|" + today + "|" + today + "|0.00|2000.00|0.00|0.00|0",
-                           reference + "|ABONO MENSUALIDAD OCTUBRE|2|" + today + "|" + today + "|0.00|500.00|0.00|0.00|0"}));
+    EXPECT_EQ(
+        schoolRows(QStringLiteral("SELECT recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_escolar, r_fecha, "
+                                  "r_abono, r_idmov = (SELECT idmov FROM movimientos_edocuenta WHERE ec_matricula = "
+                                  "r_matricula AND ec_idconcepto = r_idconcepto AND ec_cargo <> 0) FROM recibos "
+                                  "ORDER BY id_recibo"),
+                   QStringLiteral("NULL")),
+        (QStringList{"1001|" + m + "|1|PAGO INSCRIPCIÓN|2026-2027|" + today + "|3000.00|1",
+                     "1001|" + m + "|2|PAGO MENSUALIDAD SEPTIEMBRE|2026-2027|" + today + "|2000.00|1",
+                     "1001|" + m + "|3|ABONO MENSUALIDAD OCTUBRE|2026-2027|" + today + "|500.00|1"}));
+    EXPECT_EQ(
+        schoolRows(QStringLiteral("SELECT ec_idconcepto, ec_concepto, ec_grado, ec_fecha, fecha_aux_recargos, "
+                                  "ec_cargo, ec_abono, aplicado, diferencia, status FROM movimientos_edocuenta "
+                                  "WHERE num_recibo = 1001 ORDER BY idmov"),
+                   QStringLiteral("NULL")),
+        (QStringList{reference + "|PAGO INSCRIPCIÓN|2|" + today + "|" + today + "|0.00|3000.00|0.00|0.00|0",
+                     reference + "|PAGO MENSUALIDAD SEPTIEMBRE|2|" + today + "|" + today + "|0.00|2000.00|0.00|0.00|0",
+                     reference + "|ABONO MENSUALIDAD OCTUBRE|2|" + today + "|" + today + "|0.00|500.00|0.00|0.00|0"}));
     EXPECT_EQ(schoolRows(QStringLiteral("SELECT ec_concepto, aplicado, diferencia FROM movimientos_edocuenta "
-                                   "WHERE ec_matricula = %1 AND ec_cargo <> 0 ORDER BY idmov")
-                        .arg(mat), QStringLiteral("NULL")),
+                                        "WHERE ec_matricula = %1 AND ec_cargo <> 0 ORDER BY idmov")
+                             .arg(mat),
+                         QStringLiteral("NULL")),
               (QStringList{"INSCRIPCIÓN|3000.00|0.00", "MENSUALIDAD SEPTIEMBRE|2000.00|0.00",
                            "MENSUALIDAD OCTUBRE|500.00|1500.00"}));
     // The special authorization lasted the visit.
@@ -315,8 +330,9 @@ TEST_F(CaminoDelPago, ANewStudentIsEnrolledChargedPaidAndItsReceiptFound)
                               + "|ANA GARCIA LOPEZ|2026-2027|5500.00"});
         k->GrSrDblClickCell(0, 1);
         EXPECT_FALSE(k->cp->isHidden());
-        EXPECT_EQ(gridCells(k->sgr, {0, 1, 2}), (QStringList{"1|PAGO INSCRIPCIÓN|3000.00", "2|PAGO MENSUALIDAD SEPTIEMBRE|2000.00",
-                                                         "3|ABONO MENSUALIDAD OCTUBRE|500.00"}));
+        EXPECT_EQ(gridCells(k->sgr, {0, 1, 2}),
+                  (QStringList{"1|PAGO INSCRIPCIÓN|3000.00", "2|PAGO MENSUALIDAD SEPTIEMBRE|2000.00",
+                               "3|ABONO MENSUALIDAD OCTUBRE|500.00"}));
         EXPECT_EQ(k->lblTotal->text(), "5,500.00");
         k->btnSalirClick();
         return int(QDialog::Rejected);
@@ -326,11 +342,11 @@ TEST_F(CaminoDelPago, ANewStudentIsEnrolledChargedPaidAndItsReceiptFound)
     EXPECT_EQ(modales.shown, (QStringList{"f_alumnos", "f_busqueda_alumnos", "f_movimientos_estado_de_cuenta",
                                           "F_cob_recibos", "f_busqueda_alumnos", "FConsultaR"}));
     // Loading the student through the search also tells that it has no clinical history yet.
-    EXPECT_EQ(mensajes(msgs), (QStringList{"Alumno Registrado Éxito [Alumnos] (i)",
-                                           "No Cuenta Con Historial Clinico Favor de Registrarlo [Nubra - Aviso] (i)",
-                                           "Alumno Actualizado con Éxito [Alumnos] (i)",
-                                           "Guardado con éxito [Estado de Cuenta] (i)",
-                                           "Guardado con éxito [Recibo #1001] (i)", "IMPRIMIR RECIBO #1001 [Atención] (i)"}));
+    EXPECT_EQ(mensajes(msgs),
+              (QStringList{"Alumno Registrado Éxito [Alumnos] (i)",
+                           "No Cuenta Con Historial Clinico Favor de Registrarlo [Nubra - Aviso] (i)",
+                           "Alumno Actualizado con Éxito [Alumnos] (i)", "Guardado con éxito [Estado de Cuenta] (i)",
+                           "Guardado con éxito [Recibo #1001] (i)", "IMPRIMIR RECIBO #1001 [Atención] (i)"}));
     EXPECT_EQ(bitacora(), (QStringList{"Alumnos|" + m + "|ALTAS", "Alumnos|" + m + "|ACTUALIZAR",
                                        "Mov. Edo. Cuenta|" + m + "|Guardar"}));
 }

@@ -91,10 +91,10 @@ struct TextSearchCase {
     const char* name;
     ui::SearchDialog* (*dialog)();
     int idColumn;
-    QStringList all;        // ids of the whole list, in its order
-    const char* typed;      // in lower case: the filter turns it to capitals or compares without case
-    QStringList found;      // ids left after typing
-    int maxLength;          // the width of the column compared
+    QStringList all;   // ids of the whole list, in its order
+    const char* typed; // in lower case: the filter turns it to capitals or compares without case
+    QStringList found; // ids left after typing
+    int maxLength;     // the width of the column compared
 };
 
 TEST_F(SearchDialogs, FilterAsTypedHandsTheChosenIdBackAndNothingOnSalir)
@@ -104,16 +104,36 @@ TEST_F(SearchDialogs, FilterAsTypedHandsTheChosenIdBackAndNothingOnSalir)
         {"grado", []() -> ui::SearchDialog* { return f_busqueda_grado; }, 4, {"1", "2"}, "prim", {"1"}, 60},
         {"grupo", []() -> ui::SearchDialog* { return f_busqueda_grupo; }, 4, {"1", "2"}, "secun", {"2"}, 60},
         {"cuotas", []() -> ui::SearchDialog* { return f_busqueda_cuotas; }, 5, {"1", "2"}, "seg", {"2"}, 100},
-        {"calificaciones", []() -> ui::SearchDialog* { return f_busqueda_calificaciones; }, 0, {"1", "2"}, "regu",
-         {"2"}, 20},
-        {"departamentos", []() -> ui::SearchDialog* { return f_busqueda_departamentos; }, 0, {"2", "1"}, "vent",
-         {"1"}, 100},
+        {"calificaciones",
+         []() -> ui::SearchDialog* { return f_busqueda_calificaciones; },
+         0,
+         {"1", "2"},
+         "regu",
+         {"2"},
+         20},
+        {"departamentos",
+         []() -> ui::SearchDialog* { return f_busqueda_departamentos; },
+         0,
+         {"2", "1"},
+         "vent",
+         {"1"},
+         100},
         {"materia", []() -> ui::SearchDialog* { return f_busqueda_materia; }, 4, {"1", "2"}, "quim", {"2"}, 100},
         {"reloj", []() -> ui::SearchDialog* { return f_busqueda_reloj_checador; }, 0, {"1", "2"}, "pat", {"2"}, 60},
-        {"padres", []() -> ui::SearchDialog* { return f_busqueda_padres; }, 0, {"1", "2", "3"}, "soto", {"1", "2"},
+        {"padres",
+         []() -> ui::SearchDialog* { return f_busqueda_padres; },
+         0,
+         {"1", "2", "3"},
+         "soto",
+         {"1", "2"},
          150},
-        {"tutorias", []() -> ui::SearchDialog* { return f_busqueda_maestros_de_tutorias; }, 0, {"1", "2"}, "luna",
-         {"1"}, 200},
+        {"tutorias",
+         []() -> ui::SearchDialog* { return f_busqueda_maestros_de_tutorias; },
+         0,
+         {"1", "2"},
+         "luna",
+         {"1"},
+         200},
         {"alumnos", []() -> ui::SearchDialog* { return f_busqueda_alumnos; }, 0, {"11", "12"}, "luna", {"12"}, 100},
     };
     for (const TextSearchCase& c : cases) {

@@ -2,18 +2,19 @@
 // the focus follows the fields as they stand on the screen, never lands on
 // a search button ("...") from the field beside it, and reaches a panel's
 // buttons only after the fields they act on.
+#include "bank/frm_cafeteria.h"
+#include "billing/frm_cob_recibos.h"
+#include "billing/frm_cuotas_relacion_nivel.h"
+#include "billing/frm_movimientos_estado_de_cuenta.h"
+#include "core/Colegios.h"
+#include "core/frm_menu_principal.h"
+#include "core/frm_usuarios.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/tab_order.h"
 #include "students/alumnos_fixture.h"
 #include "students/frm_alumnos.h"
 #include "students/frm_padres.h"
-#include "billing/frm_cob_recibos.h"
-#include "billing/frm_movimientos_estado_de_cuenta.h"
-#include "billing/frm_cuotas_relacion_nivel.h"
-#include "core/Colegios.h"
-#include "core/frm_menu_principal.h"
-#include "core/frm_usuarios.h"
-#include "bank/frm_cafeteria.h"
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -21,9 +22,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
-#include <QAbstractSpinBox>
 #include <QTabWidget>
+#include <QToolButton>
 
 using namespace alumnostest;
 
@@ -131,7 +131,8 @@ TEST_F(OrdenTabulacion, EveryFormTabsThroughItsFieldsInTheirOrder)
 {
     const QWidgetList todas = testsupport::programForms();
     // The screens an office worker types into most, among them.
-    for (QWidget* w : std::initializer_list<QWidget*>{f_alumnos, f_padres, F_cob_recibos, f_movimientos_estado_de_cuenta})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{f_alumnos, f_padres, F_cob_recibos, f_movimientos_estado_de_cuenta})
         EXPECT_TRUE(todas.contains(w)) << name(w).toStdString();
 
     int pages = 0;
@@ -164,17 +165,27 @@ TEST_F(OrdenTabulacion, ColumnsAndRowsAsTheFormReads)
     struct Case {
         const char* name;
         QWidget* form;
-        int page;   // of the form's tabs; -1 without tabs
+        int page; // of the form's tabs; -1 without tabs
         QStringList run;
     };
     const Case cases[] = {
-        {"the charge, then its surcharge", f_cuotas_relacion_nivel, -1,
+        {"the charge, then its surcharge",
+         f_cuotas_relacion_nivel,
+         -1,
          {"cmbCiclo", "cmbConcepto", "cmbNivel", "rdCuotaSI", "tCantidad", "chkRecargo", "cmbDiaAplicar"}},
-        {"the user's fields, then the user search", f_usuarios, -1, {"cmbEscuela", "rdbActivado", "txtBuscar", "g", "btnGuardar"}},
-        {"the student's column, then its buttons and the grant", f_alumnos, 0,
+        {"the user's fields, then the user search",
+         f_usuarios,
+         -1,
+         {"cmbEscuela", "rdbActivado", "txtBuscar", "g", "btnGuardar"}},
+        {"the student's column, then its buttons and the grant",
+         f_alumnos,
+         0,
          {"tfolio_reloj_checador", "bbuscar_alumno", "bbuscar_grupo", "Combobeca"}},
         {"the father's column, then the mother's", f_alumnos, 1, {"TPass", "bbuscar", "bllama_padre", "tnombrem"}},
-        {"a school's address across its rows", frmColegios, -1, {"Edit1", "Edit16", "Edit2", "Edit3", "Edit4", "Edit5"}},
+        {"a school's address across its rows",
+         frmColegios,
+         -1,
+         {"Edit1", "Edit16", "Edit2", "Edit3", "Edit4", "Edit5"}},
         {"the family's search after the father's fields", f_padres, 0, {"ttel_trabajop", "bbuscar", "bguardar"}},
     };
     for (const Case& c : cases) {

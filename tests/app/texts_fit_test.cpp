@@ -19,13 +19,13 @@
 #include "support/rows.h"
 #include "support/widgets.h"
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
-#include <QAbstractSpinBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
@@ -39,8 +39,8 @@
 #include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QTextDocument>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 
 using namespace testsupport;
 
@@ -57,7 +57,8 @@ QString schemaText(const QString& base)
 {
     const QDir dir(QStringLiteral(NUBRA_SOURCE_DIR "/schema"));
     QString sql = leer(dir.filePath(base + ".sql"));
-    for (const QString& f : dir.entryList({base + "_*.sql"}, QDir::Files, QDir::Name)) sql += '\n' + leer(dir.filePath(f));
+    for (const QString& f : dir.entryList({base + "_*.sql"}, QDir::Files, QDir::Name))
+        sql += '\n' + leer(dir.filePath(f));
     return sql;
 }
 
@@ -66,15 +67,19 @@ void loadDemo()
 {
     TestServer& s = TestServer::instance();
     s.resetData();
-    for (const auto& [school, empresa] : {std::pair{"aulario_MCE", "brz_montalbo"}, std::pair{"aulario_MNO", "brz_norte"}}) {
+    for (const auto& [school, empresa] :
+         {std::pair{"aulario_MCE", "brz_montalbo"}, std::pair{"aulario_MNO", "brz_norte"}}) {
         for (const QString& db : {QString::fromLatin1(school), QString::fromLatin1(empresa)})
-            s.sql(QStringLiteral("DROP DATABASE IF EXISTS `%1`; CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_spanish_ci;")
-                      .arg(db));
+            s.sql(
+                QStringLiteral(
+                    "DROP DATABASE IF EXISTS `%1`; CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_spanish_ci;")
+                    .arg(db));
         s.sql(schemaText(QStringLiteral("school")), QString::fromLatin1(school));
         s.sql(schemaText(QStringLiteral("company")), QString::fromLatin1(empresa));
     }
     const QDir dir(QStringLiteral(NUBRA_SOURCE_DIR "/schema"));
-    for (const QString& f : dir.entryList({QStringLiteral("demo*.sql")}, QDir::Files, QDir::Name)) s.sql(leer(dir.filePath(f)));
+    for (const QString& f : dir.entryList({QStringLiteral("demo*.sql")}, QDir::Files, QDir::Name))
+        s.sql(leer(dir.filePath(f)));
 }
 
 QString nombre(const QWidget* w)
@@ -82,7 +87,10 @@ QString nombre(const QWidget* w)
     return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
 }
 
-QString withoutAccelerator(QString t) { return t.replace(QLatin1String("&&"), QLatin1String("\x01")).remove('&').replace('\x01', '&'); }
+QString withoutAccelerator(QString t)
+{
+    return t.replace(QLatin1String("&&"), QLatin1String("\x01")).remove('&').replace('\x01', '&');
+}
 
 // The left edge and width of a grid's column, in the form's coordinates.
 std::pair<int, int> columna(QWidget* form, const QTableView* g, int c)
@@ -108,7 +116,9 @@ QStringList outsideColumn(QWidget* form)
         if (h->isHidden() || titulos->model()->rowCount() > 0) continue;
         const QRect ra(titulos->mapTo(form, QPoint(0, 0)), titulos->size());
         for (QTableView* details : grids) {
-            if (details == titulos || !details->horizontalHeader()->isHidden() || details->model()->columnCount() != h->count()) continue;
+            if (details == titulos || !details->horizontalHeader()->isHidden()
+                || details->model()->columnCount() != h->count())
+                continue;
             const QRect rb(details->mapTo(form, QPoint(0, 0)), details->size());
             if (rb.top() < ra.bottom() - 2 || rb.left() > ra.right() || ra.left() > rb.right()) continue;
             for (int c = 0; c < h->count(); ++c) {
@@ -118,7 +128,11 @@ QStringList outsideColumn(QWidget* form)
                 if (std::abs(xa - xb) > 2 || std::abs(wa - wb) > 2)
                     out << QStringLiteral("heading %1 \"%2\" at x %3-%4 over %5's column at %6-%7")
                                .arg(nombre(titulos), titulos->model()->headerData(c, Qt::Horizontal).toString())
-                               .arg(xa).arg(xa + wa).arg(nombre(details)).arg(xb).arg(xb + wb);
+                               .arg(xa)
+                               .arg(xa + wa)
+                               .arg(nombre(details))
+                               .arg(xb)
+                               .arg(xb + wb);
             }
         }
     }
@@ -130,23 +144,29 @@ QStringList outsideColumn(QWidget* form)
         for (QLabel* l : form->findChildren<QLabel*>()) {
             if (!visible(l) || !letters.match(l->text()).hasMatch()) continue;
             const QRect rl(l->mapTo(form, QPoint(0, 0)), l->size());
-            if (rg.top() - rl.bottom() > 30 || rl.bottom() > rg.top() + 2 || rl.right() < rg.left() || rl.left() > rg.right())
+            if (rg.top() - rl.bottom() > 30 || rl.bottom() > rg.top() + 2 || rl.right() < rg.left()
+                || rl.left() > rg.right())
                 continue;
             const QString t = l->text();
             const QStringList palabras = t.split(' ', Qt::SkipEmptyParts);
             if (l->property("_nubra_spread").toBool()) {
                 for (int i = 0; i < int(palabras.size()); ++i)
-                    centros.emplace_back(rl.left() + l->width() * (2 * i + 1) / (2 * int(palabras.size())), palabras[i]);
+                    centros.emplace_back(rl.left() + l->width() * (2 * i + 1) / (2 * int(palabras.size())),
+                                         palabras[i]);
                 continue;
             }
             const QFontMetrics fm = l->fontMetrics();
             const QRect cr = l->contentsRect();
             int x0 = cr.left();
-            if (l->alignment() & Qt::AlignHCenter) x0 += (cr.width() - fm.horizontalAdvance(t)) / 2;
-            else if (l->alignment() & Qt::AlignRight) x0 += cr.width() - fm.horizontalAdvance(t);
+            if (l->alignment() & Qt::AlignHCenter)
+                x0 += (cr.width() - fm.horizontalAdvance(t)) / 2;
+            else if (l->alignment() & Qt::AlignRight)
+                x0 += cr.width() - fm.horizontalAdvance(t);
             for (int i = 0; i < int(t.size()); ++i)
                 if (!t[i].isSpace())
-                    centros.emplace_back(rl.left() + x0 + fm.horizontalAdvance(t.left(i)) + fm.horizontalAdvance(t[i]) / 2, QString(t[i]));
+                    centros.emplace_back(rl.left() + x0 + fm.horizontalAdvance(t.left(i))
+                                             + fm.horizontalAdvance(t[i]) / 2,
+                                         QString(t[i]));
         }
         if (centros.empty()) continue;
         std::sort(centros.begin(), centros.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -154,17 +174,26 @@ QStringList outsideColumn(QWidget* form)
         std::vector<int> sinTitulo;
         for (int v = 0; v < h->count(); ++v) {
             const int c = h->logicalIndex(v);
-            if (seVe(h, c) && g->model()->headerData(c, Qt::Horizontal).toString().trimmed().isEmpty()) sinTitulo.push_back(c);
+            if (seVe(h, c) && g->model()->headerData(c, Qt::Horizontal).toString().trimmed().isEmpty())
+                sinTitulo.push_back(c);
         }
         if (sinTitulo.size() != centros.size()) {
-            out << QStringLiteral("%1 letters over %2 columns without a title of %3").arg(centros.size()).arg(sinTitulo.size()).arg(nombre(g));
+            out << QStringLiteral("%1 letters over %2 columns without a title of %3")
+                       .arg(centros.size())
+                       .arg(sinTitulo.size())
+                       .arg(nombre(g));
             continue;
         }
         for (size_t i = 0; i < centros.size(); ++i) {
             const auto [x, w] = columna(form, g, sinTitulo[i]);
             if (centros[i].first < x || centros[i].first >= x + w)
                 out << QStringLiteral("letter %1 at x %2 over %3's column %4 at %5-%6")
-                           .arg(centros[i].second).arg(centros[i].first).arg(nombre(g)).arg(sinTitulo[i]).arg(x).arg(x + w);
+                           .arg(centros[i].second)
+                           .arg(centros[i].first)
+                           .arg(nombre(g))
+                           .arg(sinTitulo[i])
+                           .arg(x)
+                           .arg(x + w);
         }
     }
     return out;
@@ -185,12 +214,15 @@ QStringList extraColumns(QWidget* form)
         for (int c = 0; c < h->count(); ++c) {
             if (!seVe(h, c)) continue;
             right = std::max(right, h->sectionPosition(c) + h->sectionSize(c));
-            const int need = std::max(static_cast<const QAbstractItemView*>(g)->sizeHintForColumn(c), h->sectionSizeHint(c));
+            const int need =
+                std::max(static_cast<const QAbstractItemView*>(g)->sizeHintForColumn(c), h->sectionSizeHint(c));
             slack += std::max(0, h->sectionSize(c) - need);
         }
         if (right > g->viewport()->width() + 1 && slack > 1)
             out << QStringLiteral("columns of %1 %2 px wider than the grid, %3 px wider than their texts")
-                       .arg(nombre(g)).arg(right - g->viewport()->width()).arg(slack);
+                       .arg(nombre(g))
+                       .arg(right - g->viewport()->width())
+                       .arg(slack);
         for (const QVariant& v : g->property("_nubra_check_columns").toList())
             for (int r = 0; r < g->model()->rowCount(); ++r)
                 if (!g->model()->index(r, v.toInt()).data(Qt::CheckStateRole).isValid()) {
@@ -210,7 +242,10 @@ QStringList encimados(const report::Document& doc)
 {
     QStringList out;
     for (int p = 0; p < doc.pageCount(); ++p) {
-        struct Caja { QRectF r; QString content; };
+        struct Caja {
+            QRectF r;
+            QString content;
+        };
         std::vector<Caja> boxes;
         for (const report::Element& e : doc.page(p).elements) {
             const auto* t = std::get_if<report::TextElement>(&e);
@@ -222,18 +257,25 @@ QStringList encimados(const report::Document& doc)
             int lead = 0;
             while (lead < t->text.size() && t->text[lead].isSpace()) ++lead;
             const double antes = report::textWidthMm(f, t->text.left(lead));
-            if (t->align & Qt::AlignRight) x += t->rect.width() - report::textWidthMm(f, t->text) + antes;
-            else if (t->align & Qt::AlignHCenter) x += (t->rect.width() - report::textWidthMm(f, t->text)) / 2 + antes;
-            else x += antes;
-            if (t->align & Qt::AlignBottom) y += t->rect.height() - alto;
-            else if (t->align & Qt::AlignVCenter) y += (t->rect.height() - alto) / 2;
+            if (t->align & Qt::AlignRight)
+                x += t->rect.width() - report::textWidthMm(f, t->text) + antes;
+            else if (t->align & Qt::AlignHCenter)
+                x += (t->rect.width() - report::textWidthMm(f, t->text)) / 2 + antes;
+            else
+                x += antes;
+            if (t->align & Qt::AlignBottom)
+                y += t->rect.height() - alto;
+            else if (t->align & Qt::AlignVCenter)
+                y += (t->rect.height() - alto) / 2;
             boxes.push_back({QRectF(x, y, w, alto), t->text.trimmed()});
         }
         for (size_t i = 0; i < boxes.size(); ++i)
             for (size_t j = i + 1; j < boxes.size(); ++j) {
                 const QRectF c = boxes[i].r.intersected(boxes[j].r);
                 if (c.width() > 0.3 && c.height() > 0.8)
-                    out << QStringLiteral("page %1: \"%2\" over \"%3\"").arg(p + 1).arg(boxes[i].content, boxes[j].content);
+                    out << QStringLiteral("page %1: \"%2\" over \"%3\"")
+                               .arg(p + 1)
+                               .arg(boxes[i].content, boxes[j].content);
             }
     }
     return out;
@@ -246,7 +288,8 @@ QStringList cortes(QWidget* form)
     auto visible = [form](const QWidget* w) { return w->isVisibleTo(form) && w->width() > 0; };
     for (QLabel* l : form->findChildren<QLabel*>()) {
         if (!visible(l) || l->wordWrap() || l->text().isEmpty() || !l->pixmap().isNull()) continue;
-        if (l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()))) continue;
+        if (l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text())))
+            continue;
         const QString t = l->buddy() ? withoutAccelerator(l->text()) : l->text();
         const int room = l->contentsRect().width() - 2 * l->margin() - std::max(0, l->indent());
         if (l->fontMetrics().size(0, t).width() > room) out << "label " + nombre(l) + " \"" + t + "\"";
@@ -256,7 +299,8 @@ QStringList cortes(QWidget* form)
         int need = b->fontMetrics().horizontalAdvance(withoutAccelerator(b->text()));
         int room = b->width();
         if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) {
-            need += b->style()->pixelMetric(QStyle::PM_IndicatorWidth) + b->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+            need += b->style()->pixelMetric(QStyle::PM_IndicatorWidth)
+                    + b->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
         } else {
             QStyleOptionButton opt;
             opt.initFrom(b);
@@ -280,7 +324,8 @@ QStringList cortes(QWidget* form)
             }
     }
     for (QLineEdit* e : form->findChildren<QLineEdit*>()) {
-        if (!visible(e) || !e->isReadOnly() || e->text().isEmpty() || qobject_cast<QComboBox*>(e->parentWidget())) continue;
+        if (!visible(e) || !e->isReadOnly() || e->text().isEmpty() || qobject_cast<QComboBox*>(e->parentWidget()))
+            continue;
         const QMargins m = e->textMargins();
         const int frame = 2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
         if (e->fontMetrics().horizontalAdvance(e->displayText()) + m.left() + m.right() + frame + 4 > e->width())
@@ -307,12 +352,15 @@ QStringList cortes(QWidget* form)
     if (QLayout* l = form->layout(); l && !(l->expandingDirections() & Qt::Vertical) && !l->hasHeightForWidth()
                                      && !(form->windowState() & Qt::WindowMaximized)
                                      && form->height() > std::max(l->sizeHint().height(), form->minimumHeight()) + 8)
-        out << QStringLiteral("an empty band: %1 high for fields of %2").arg(form->height()).arg(l->sizeHint().height());
+        out << QStringLiteral("an empty band: %1 high for fields of %2")
+                   .arg(form->height())
+                   .arg(l->sizeHint().height());
     // Every field inside its form.
     const QRect marco = form->rect();
     for (QWidget* w : form->findChildren<QWidget*>()) {
-        if (!visible(w) || w->isWindow() || !(qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)
-                                                || qobject_cast<QAbstractButton*>(w) || qobject_cast<QTableView*>(w)))
+        if (!visible(w) || w->isWindow()
+            || !(qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractButton*>(w)
+                 || qobject_cast<QTableView*>(w)))
             continue;
         if (qobject_cast<QComboBox*>(w->parentWidget()) || qobject_cast<QHeaderView*>(w->parentWidget())) continue;
         const QRect r(w->mapTo(form, QPoint(0, 0)), w->size());
@@ -337,12 +385,18 @@ QStringList ventana(QWidget* form)
     if (titulo.pointSizeF() < 10) titulo.setPointSizeF(10);
     const int caption = QFontMetrics(titulo).horizontalAdvance(form->windowTitle()) + kButtons;
     if (!maximizada && !form->windowTitle().isEmpty() && form->width() < caption)
-        out << QStringLiteral("caption \"%1\" cut: %2 px wide for %3").arg(form->windowTitle()).arg(form->width()).arg(caption);
+        out << QStringLiteral("caption \"%1\" cut: %2 px wide for %3")
+                   .arg(form->windowTitle())
+                   .arg(form->width())
+                   .arg(caption);
     const QSize body = maximizada ? form->minimumSizeHint().expandedTo(form->minimumSize()) : form->size();
     const QSize marco(body.width() + 2 * kBorder, body.height() + kBar + kBorder);
     if (marco.width() > screen.width() || marco.height() > screen.height())
         out << QStringLiteral("%1x%2 with its frame, larger than the screen's %3x%4")
-                   .arg(marco.width()).arg(marco.height()).arg(screen.width()).arg(screen.height());
+                   .arg(marco.width())
+                   .arg(marco.height())
+                   .arg(screen.width())
+                   .arg(screen.height());
     // A title strip's text ends before its right edge, with at least the room
     // its leading blanks give it on the left.
     for (QLabel* l : form->findChildren<QLabel*>(QStringLiteral("Shader1"))) {
@@ -354,8 +408,7 @@ QStringList ventana(QWidget* form)
         const int start = l->contentsRect().left() + l->margin() + std::max(0, l->indent());
         const int gap = l->width() - start - fm.horizontalAdvance(t);
         const int missing = std::max(6, fm.horizontalAdvance(t.left(lead)));
-        if (gap < missing)
-            out << QStringLiteral("strip \"%1\" ends %2 px before its edge").arg(t.trimmed()).arg(gap);
+        if (gap < missing) out << QStringLiteral("strip \"%1\" ends %2 px before its edge").arg(t.trimmed()).arg(gap);
     }
     return out;
 }
@@ -367,10 +420,12 @@ QStringList withoutLabel(QWidget* form)
     QStringList out;
     QList<QRect> etiquetas;
     for (QLabel* l : form->findChildren<QLabel*>())
-        if (l->isVisibleTo(form) && !l->text().trimmed().isEmpty()) etiquetas << QRect(l->mapTo(form, QPoint(0, 0)), l->size());
+        if (l->isVisibleTo(form) && !l->text().trimmed().isEmpty())
+            etiquetas << QRect(l->mapTo(form, QPoint(0, 0)), l->size());
     // A choice before a field names it ("Separado por" [list]).
     for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
-        if ((qobject_cast<QRadioButton*>(b) || qobject_cast<QCheckBox*>(b)) && b->isVisibleTo(form) && !b->text().isEmpty())
+        if ((qobject_cast<QRadioButton*>(b) || qobject_cast<QCheckBox*>(b)) && b->isVisibleTo(form)
+            && !b->text().isEmpty())
             etiquetas << QRect(b->mapTo(form, QPoint(0, 0)), b->size());
     QWidgetList campos;
     for (QWidget* w : form->findChildren<QWidget*>()) {
@@ -384,7 +439,8 @@ QStringList withoutLabel(QWidget* form)
         bool con = false;
         for (const QRect& l : etiquetas) {
             const bool row = l.top() <= r.bottom() && r.top() <= l.bottom() && l.right() <= r.left() + 4;
-            const bool above = l.bottom() <= r.top() + 4 && r.top() - l.bottom() < 30 && l.left() <= r.right() && r.left() <= l.right();
+            const bool above = l.bottom() <= r.top() + 4 && r.top() - l.bottom() < 30 && l.left() <= r.right()
+                               && r.left() <= l.right();
             if (row || above) con = true;
         }
         for (QWidget* p = w->parentWidget(); p && p != form && !con; p = p->parentWidget())
@@ -442,8 +498,8 @@ TEST_F(TextosEnteros, EveryFormShowsItsTextsWholeAtItsOpeningSize)
         EXPECT_TRUE(v.isEmpty()) << nombre(form).toStdString() << " (" << form->width() << "x" << form->height()
                                  << "): " << v.join(QStringLiteral("; ")).toStdString();
         const QStringList e = withoutLabel(form);
-        EXPECT_TRUE(e.isEmpty()) << nombre(form).toStdString() << ": fields without a caption: "
-                                 << e.join(QStringLiteral(", ")).toStdString();
+        EXPECT_TRUE(e.isEmpty()) << nombre(form).toStdString()
+                                 << ": fields without a caption: " << e.join(QStringLiteral(", ")).toStdString();
         form->hide();
     }
 }
@@ -462,12 +518,10 @@ TEST_F(TextosEnteros, FilledScreensKeepEveryHeadingOverItsColumn)
         const char* nombre;
         QWidget* form;
         std::function<void()> fill;
-        std::function<int()> rowList;   // the data rows shown, so the case checks something
+        std::function<int()> rowList; // the data rows shown, so the case checks something
     };
     const auto grades = [](const char* enrolment) {
-        return [enrolment] {
-            f_captura_calificaciones->llenar_datos_alumno(QString::fromLatin1(enrolment));
-        };
+        return [enrolment] { f_captura_calificaciones->llenar_datos_alumno(QString::fromLatin1(enrolment)); };
     };
     const Caso casos[] = {
         {"grade capture, bimester scale", f_captura_calificaciones, grades("1"),
@@ -476,10 +530,12 @@ TEST_F(TextosEnteros, FilledScreensKeepEveryHeadingOverItsColumn)
          [] { return f_captura_calificaciones->g1->rows(); }},
         {"monthly attendance", f_asistencia_alumnos_mes,
          [&school] {
-             const QStringList g = queryRows(school, QStringLiteral(
-                 "SELECT CONCAT_WS(' ', g.descripcion, n.descripcion), gr.grupo FROM grupos gr "
-                 "JOIN grados g ON g.idgrados = gr.clave_grado JOIN niveles n ON n.idniveles = g.clave_nivel "
-                 "WHERE gr.idgrupos = 4"));
+             const QStringList g = queryRows(
+                 school,
+                 QStringLiteral(
+                     "SELECT CONCAT_WS(' ', g.descripcion, n.descripcion), gr.grupo FROM grupos gr "
+                     "JOIN grados g ON g.idgrados = gr.clave_grado JOIN niveles n ON n.idniveles = g.clave_nivel "
+                     "WHERE gr.idgrupos = 4"));
              ASSERT_EQ(g.size(), 1);
              Tf_asistencia_alumnos_mes* f = f_asistencia_alumnos_mes;
              choose(f->ComboBox1, g[0].section('|', 0, 0));
@@ -490,9 +546,9 @@ TEST_F(TextosEnteros, FilledScreensKeepEveryHeadingOverItsColumn)
          [] { return f_asistencia_alumnos_mes->gridBusqueda->rows() - 1; }},
         {"cancellations", f_cancelaciones,
          [&school] {
-             f_cancelaciones->tmatricula->setText(queryValue(school, QStringLiteral(
-                 "SELECT ec_matricula FROM movimientos_edocuenta WHERE diferencia <> 0 "
-                 "GROUP BY ec_matricula ORDER BY COUNT(*) DESC, ec_matricula LIMIT 1")));
+             f_cancelaciones->tmatricula->setText(queryValue(
+                 school, QStringLiteral("SELECT ec_matricula FROM movimientos_edocuenta WHERE diferencia <> 0 "
+                                        "GROUP BY ec_matricula ORDER BY COUNT(*) DESC, ec_matricula LIMIT 1")));
              f_cancelaciones->tmatriculaKeyPress();
          },
          [] { return f_cancelaciones->g->rows() - 1; }},
@@ -516,10 +572,22 @@ TEST_F(TextosEnteros, FilledScreensKeepEveryHeadingOverItsColumn)
 TEST_F(TextosEnteros, TheStudentRecordKeepsItsRowsStillAndOpensInNewMode)
 {
     Tf_alumnos* f = f_alumnos;
-    const std::vector<QWidget*> rowList = {f->tmatricula, f->tapellidop, f->tapellidom, f->tnombre, f->ComboSexo,
-                                         f->Combodia, f->Combociudad_nacimiento, f->tcurp, f->tgrupo, f->tgrado,
-                                         f->tnivel, f->Combociclo_escolar, f->Combociclo_reinscripcion,
-                                         f->Combotipo_inscripcion, f->ComboEstatus, f->Datealumnos};
+    const std::vector<QWidget*> rowList = {f->tmatricula,
+                                           f->tapellidop,
+                                           f->tapellidom,
+                                           f->tnombre,
+                                           f->ComboSexo,
+                                           f->Combodia,
+                                           f->Combociudad_nacimiento,
+                                           f->tcurp,
+                                           f->tgrupo,
+                                           f->tgrado,
+                                           f->tnivel,
+                                           f->Combociclo_escolar,
+                                           f->Combociclo_reinscripcion,
+                                           f->Combotipo_inscripcion,
+                                           f->ComboEstatus,
+                                           f->Datealumnos};
     const auto alturas = [&] {
         std::vector<int> y;
         for (QWidget* w : rowList) y.push_back(w->mapTo(f, QPoint(0, 0)).y());
@@ -564,7 +632,9 @@ TEST_F(TextosEnteros, TheDemosReportsPrintNoTextOverAnother)
     PreviewCapture previews;
     int impresos = 0;
     QSet<QString> textList;
-    const auto usable = [](reports::ReportForm* r, QComboBox* c) { return c->isVisibleTo(r) && c->isEnabled() && c->count() > 0; };
+    const auto usable = [](reports::ReportForm* r, QComboBox* c) {
+        return c->isVisibleTo(r) && c->isEnabled() && c->count() > 0;
+    };
     const auto first = [](QComboBox* c) {
         int i = 0;
         while (i + 1 < c->count() && c->itemText(i).trimmed().isEmpty()) ++i;
@@ -629,10 +699,10 @@ TEST_F(TextosEnteros, TheDemosReportsPrintNoTextOverAnother)
     }
     EXPECT_GT(impresos, 10);
     db::Connection& school = dm->CONEXION_COLEGIO;
-    const QStringList largos = queryRows(school, QStringLiteral("SELECT descripcion FROM niveles WHERE status <> 0"))
-                               + queryRows(school, QStringLiteral(
-                                     "SELECT DISTINCT k.concepto FROM relacion_nivel_cuotas_concepto r "
-                                     "JOIN cuotas_concepto k ON k.id = r.id_cuotas_concepto"));
+    const QStringList largos =
+        queryRows(school, QStringLiteral("SELECT descripcion FROM niveles WHERE status <> 0"))
+        + queryRows(school, QStringLiteral("SELECT DISTINCT k.concepto FROM relacion_nivel_cuotas_concepto r "
+                                           "JOIN cuotas_concepto k ON k.id = r.id_cuotas_concepto"));
     ASSERT_FALSE(largos.isEmpty());
     for (const QString& t : largos) EXPECT_TRUE(textList.contains(t)) << t.toStdString() << " is not printed whole";
     // The SEP report of each level.
@@ -656,7 +726,8 @@ TEST_F(TextosEnteros, TheDemosReportsPrintNoTextOverAnother)
         for (size_t d = antes; d < previews.docs.size(); ++d) {
             ++sep;
             const QStringList e = encimados(previews.docs[d]);
-            EXPECT_TRUE(e.isEmpty()) << list->itemText(i).toStdString() << ": " << e.join(QStringLiteral("; ")).toStdString();
+            EXPECT_TRUE(e.isEmpty()) << list->itemText(i).toStdString() << ": "
+                                     << e.join(QStringLiteral("; ")).toStdString();
         }
         level->hide();
     }

@@ -20,9 +20,12 @@ namespace banktest {
 using testsupport::TestServer;
 
 inline const QString kAccountTst = QStringLiteral("65501234567");   // COLEGIO PRUEBA, Santander
-inline const QString kSecondAccount = QStringLiteral("0445566778");    // COLEGIO DOS, Bancomer
+inline const QString kSecondAccount = QStringLiteral("0445566778"); // COLEGIO DOS, Bancomer
 
-inline void sql(const QString& text, const QString& db) { testsupport::adminSql(text, db, testsupport::Names::Utf8mb4); }
+inline void sql(const QString& text, const QString& db)
+{
+    testsupport::adminSql(text, db, testsupport::Names::Utf8mb4);
+}
 
 inline db::Connection& connection(const QString& database)
 {
@@ -40,14 +43,11 @@ inline QStringList rowList(const QString& database, const QString& text)
     return testsupport::queryRows(connection(database), text);
 }
 
-inline int cuenta(const QString& database, const QString& text)
-{
-    return rowList(database, text).value(0).toInt();
-}
+inline int cuenta(const QString& database, const QString& text) { return rowList(database, text).value(0).toInt(); }
 
 // One first-bank statement line; `amountValue` in cents, as the file writes it.
 inline QString santanderLine(const QString& account, const QString& hour, QChar sign, const QString& amountValue,
-                              const QString& ref, const QString& feeConcept)
+                             const QString& ref, const QString& feeConcept)
 {
     return account.leftJustified(16) + QStringLiteral("05032026") + hour + QStringLiteral("0123")
            + QStringLiteral("DEPO DEPOSITO").leftJustified(36) + QStringLiteral("    ") + sign

@@ -32,8 +32,7 @@ protected:
             " (3, 'RUIZ', 'SOTO', 'LUIS', 1, 11, 110, '2026-2027', 'Activo', 'Reinscripción', 'TST00033', 'TST0003L3', 'TST0003U3', '1'),"
             " (4, 'MORA', 'GIL', 'EVA', 1, 10, 101, '2025-2026', 'Activo', 'Preinscripción', 'TST00044', '', '', '1');"));
     }
-    template <class Form>
-    Form* abre(Form* f)
+    template <class Form> Form* abre(Form* f)
     {
         f->show();
         QCoreApplication::processEvents();

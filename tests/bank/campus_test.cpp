@@ -77,12 +77,17 @@ TEST_F(Campus, CafeteriaCaptureRefusesAndKeepsOneRowADay)
 
 TEST_F(Campus, CafeteriaQueryListsARangeWithItsTotal)
 {
-    escuela(QStringLiteral("INSERT INTO cafe_captura (fecha, cantidad, observacion) VALUES ('2026-09-14', 1250.50, 'uno'),"
-                           " ('2026-09-15', 800, NULL), ('2026-09-20', 2000, 'tres');"));
+    escuela(
+        QStringLiteral("INSERT INTO cafe_captura (fecha, cantidad, observacion) VALUES ('2026-09-14', 1250.50, 'uno'),"
+                       " ('2026-09-15', 800, NULL), ('2026-09-20', 2000, 'tres');"));
     Tfrmconsultacafe* f = abre(frmconsultacafe);
-    EXPECT_EQ(f->grid->rows(), 4);   // every row on showing
+    EXPECT_EQ(f->grid->rows(), 4); // every row on showing
     EXPECT_TRUE(f->lblTotalCaption->isHidden());
-    struct Caso { QDate since, upTo; QStringList quantities; QString total; };
+    struct Caso {
+        QDate since, upTo;
+        QStringList quantities;
+        QString total;
+    };
     const Caso casos[] = {
         {QDate(2026, 9, 14), QDate(2026, 9, 14), {"1,250.50"}, "$ 1,250.50"},
         {QDate(2026, 9, 14), QDate(2026, 9, 15), {"1,250.50", "800.00"}, "$ 2,050.50"},
@@ -126,30 +131,47 @@ TEST_F(Campus, ReconciliationTotals)
     const Caso casos[] = {
         {"nothing", "", "", ref, bank::Campus::Savings, "0.00 ", "0.00 ", "0.00 "},
         {"deposits only", "", "('AHO1234', 300)", ref, bank::Campus::Savings, "0.00 ", "300.00 ", "-300.00 "},
-        {"more deposited", "INSERT INTO ahorro_captura (id_alumno, fecha, cantidad, ciclo_escolar) VALUES (1, '2026-09-01', 1000, '2026-2027'),"
-                           " (1, '2026-09-01', 50, '2025-2026');",
-         "('AHO1234', 1200.50), ('  AHO1234  ', 100)", ref, bank::Campus::Savings, "1,000.00 ", "1,300.50 ", "-300.50 "},
-        {"a padded reference", "", "('AHO1234', 100)", QStringLiteral("AHO1234   "), bank::Campus::Savings, "0.00 ", "100.00 ", "-100.00 "},
+        {"more deposited",
+         "INSERT INTO ahorro_captura (id_alumno, fecha, cantidad, ciclo_escolar) VALUES (1, '2026-09-01', 1000, '2026-2027'),"
+         " (1, '2026-09-01', 50, '2025-2026');",
+         "('AHO1234', 1200.50), ('  AHO1234  ', 100)", ref, bank::Campus::Savings, "1,000.00 ", "1,300.50 ",
+         "-300.50 "},
+        {"a padded reference", "", "('AHO1234', 100)", QStringLiteral("AHO1234   "), bank::Campus::Savings, "0.00 ",
+         "100.00 ", "-100.00 "},
         {"one character off", "", "('AHO12345', 1), ('aho1234', 2), ('AHO 1234', 3), ('AHÓ1234', 4)", ref,
          bank::Campus::Savings, "0.00 ", "0.00 ", "0.00 "},
         {"empty reference", "", "('', 70)", QString(), bank::Campus::Savings, "0.00 ", "0.00 ", "0.00 "},
-        {"votes", "INSERT INTO votos (nombre, matricula, ciclo_escolar, cantidad, fecha) VALUES ('X', 1, '2026-2027', 80, NOW());",
+        {"votes",
+         "INSERT INTO votos (nombre, matricula, ciclo_escolar, cantidad, fecha) VALUES ('X', 1, '2026-2027', 80, NOW());",
          "('VOT1', 50)", QStringLiteral("VOT1"), bank::Campus::Votes, "80.00 ", "50.00 ", "30.00 "},
-        {"cafeteria within the cycle", "INSERT INTO cafe_captura (fecha, cantidad) VALUES ('2026-06-30', 1), ('2026-07-01', 10),"
-                                       " ('2027-06-30', 20), ('2027-07-01', 400);",
+        {"cafeteria within the cycle",
+         "INSERT INTO cafe_captura (fecha, cantidad) VALUES ('2026-06-30', 1), ('2026-07-01', 10),"
+         " ('2027-06-30', 20), ('2027-07-01', 400);",
          "('CAF1', 5)", QStringLiteral("CAF1"), bank::Campus::Cafeteria, "30.00 ", "5.00 ", "25.00 "},
     };
     for (const Caso& c : casos) {
         TestServer::instance().resetData();
         if (!c.capturas.isEmpty()) escuela(c.capturas);
         if (!c.deposits.isEmpty())
-            escuela(QStringLiteral("INSERT INTO movbancos (concepto, abono, fecha, fecha_conciliacion) SELECT c, a, '2026-09-01', NOW() "
-                                   "FROM (SELECT '' AS c, 0 AS a UNION ALL VALUES %1) t WHERE a <> 0;").arg(c.deposits));
+            escuela(
+                QStringLiteral(
+                    "INSERT INTO movbancos (concepto, abono, fecha, fecha_conciliacion) SELECT c, a, '2026-09-01', NOW() "
+                    "FROM (SELECT '' AS c, 0 AS a UNION ALL VALUES %1) t WHERE a <> 0;")
+                    .arg(c.deposits));
         bank::TConciliarServicio* f = nullptr;
         switch (c.service) {
-        case bank::Campus::Savings: sesion.referencia_ahorro = c.referencia; f = f_conciliar_ahorro; break;
-        case bank::Campus::Votes: sesion.referencia_votos = c.referencia; f = f_conciliar_votos; break;
-        case bank::Campus::Cafeteria: sesion.referencia_cafeteria = c.referencia; f = f_conciliar_cafeteria; break;
+        case bank::Campus::Savings:
+            sesion.referencia_ahorro = c.referencia;
+            f = f_conciliar_ahorro;
+            break;
+        case bank::Campus::Votes:
+            sesion.referencia_votos = c.referencia;
+            f = f_conciliar_votos;
+            break;
+        case bank::Campus::Cafeteria:
+            sesion.referencia_cafeteria = c.referencia;
+            f = f_conciliar_cafeteria;
+            break;
         }
         f->FormShow();
         EXPECT_EQ(f->lblCapturado->text(), c.capturado) << c.nombre;
@@ -197,12 +219,15 @@ TEST_F(Campus, BoardIsWrittenOnceAndPrinted)
     ASSERT_EQ(capturas.docs.size(), 1u);
     // The memo prints line by line (long lines wrapped).
     EXPECT_EQ(capturas.docs[0].texts("memo").mid(0, 12),
-              (QStringList{"* CAFETERÍA .-", "", "  Sopa  ", "", "", "* TALLERES .-", "", "Pintura", "", "", "* PROVEEDORA .-", ""}));
+              (QStringList{"* CAFETERÍA .-", "", "  Sopa  ", "", "", "* TALLERES .-", "", "Pintura", "", "",
+                           "* PROVEEDORA .-", ""}));
     EXPECT_EQ(capturas.docs[0].texts("memo").mid(12).join(""), largo);
-    EXPECT_EQ(bank::noticeBoardMemo("a", "b", "c"), "* CAFETERÍA .-\r\n\r\na\r\n\r\n\r\n* TALLERES .-\r\n\r\nb\r\n\r\n\r\n"
-                                                "* PROVEEDORA .-\r\n\r\nc");
+    EXPECT_EQ(bank::noticeBoardMemo("a", "b", "c"),
+              "* CAFETERÍA .-\r\n\r\na\r\n\r\n\r\n* TALLERES .-\r\n\r\nb\r\n\r\n\r\n"
+              "* PROVEEDORA .-\r\n\r\nc");
     EXPECT_EQ(capturas.docs[0].texts("dia"), QStringList{"PIZARRA DE AVISOS DEL DÍA : " + platform::shortDate(dia)});
-    EXPECT_EQ(capturas.docs[0].title, "PIZARRA DE AVISOS DEL DÍA : " + platform::shortDate(dia)) << "the preview window's title";
+    EXPECT_EQ(capturas.docs[0].title, "PIZARRA DE AVISOS DEL DÍA : " + platform::shortDate(dia))
+        << "the preview window's title";
     f->fecha2->setDate(dia.addDays(1));
     f->bimprimirClick();
     expectMessage(messages, "No existen datos para imprimir.", "Atención", ui::Icon::Error);
@@ -211,8 +236,9 @@ TEST_F(Campus, BoardIsWrittenOnceAndPrinted)
     f->MemoKftria->setPlainText(QStringLiteral("a"));
     f->MemoProv->setPlainText(QStringLiteral("b"));
     f->MemoTall->setPlainText(QStringLiteral("c"));
-    escuela(QStringLiteral("INSERT INTO pizarra (fecha, cafeteria, taller, prov) VALUES ('%1', 'otra', 'otra', 'otra');")
-                .arg(dia.addDays(1).toString(Qt::ISODate)));
+    escuela(
+        QStringLiteral("INSERT INTO pizarra (fecha, cafeteria, taller, prov) VALUES ('%1', 'otra', 'otra', 'otra');")
+            .arg(dia.addDays(1).toString(Qt::ISODate)));
     f->bguardarClick();
     EXPECT_EQ(messages.messages.back().title, "Pizarra");
     EXPECT_EQ(f->MemoKftria->toPlainText(), "otra");
@@ -226,7 +252,8 @@ protected:
     {
         CampusTest::SetUp();
         sql(QStringLiteral("UPDATE permisos_catalogos SET eliminar = '1';"), QStringLiteral("kvr"));
-        sql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2025-2026'), ('2026-2027');"), QStringLiteral("aulario"));
+        sql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2025-2026'), ('2026-2027');"),
+            QStringLiteral("aulario"));
     }
     // Picks the search dialog's row of that matricula.
     void elige(Tf_candidatos* f, const QString& enrolment)
@@ -256,8 +283,9 @@ TEST_F(Votes, CandidatesAreRegisteredOncePerCycleAndKeptWhileVoted)
     EXPECT_EQ(f->Label5->text(), "PRIMARIA");
     f->btnAltasClick();
     expectMessage(messages, "Candidato guardado !", "Candidatos", ui::Icon::Information);
-    EXPECT_EQ(schoolRows(QStringLiteral("SELECT nombre, grado, grupo, nivel, ciclo_escolar, matricula FROM candidatos")),
-              QStringList{"RUIZ SOTO LUIS|11|110|1|2026-2027|3"});
+    EXPECT_EQ(
+        schoolRows(QStringLiteral("SELECT nombre, grado, grupo, nivel, ciclo_escolar, matricula FROM candidatos")),
+        QStringList{"RUIZ SOTO LUIS|11|110|1|2026-2027|3"});
     EXPECT_EQ(f->gridBusqueda->cell(2, 1), "SEGUNDO A PRIMARIA");
     elige(f, QStringLiteral("3"));
     f->btnAltasClick();
@@ -286,16 +314,18 @@ TEST_F(Votes, CandidatesAreRegisteredOncePerCycleAndKeptWhileVoted)
     EXPECT_TRUE(f->Edit1->text().isEmpty());
 
     // With votes in an earlier cycle it stays; without, it leaves every cycle.
-    escuela(QStringLiteral("INSERT INTO candidatos (nombre, grado, grupo, nivel, ciclo_escolar, matricula) VALUES"
-                           " ('PEREZ LOPEZ ANA', 10, 100, 1, '2025-2026', 1), ('PEREZ LOPEZ ANA', 10, 100, 1, '2026-2027', 1);"
-                           "INSERT INTO votos (nombre, matricula, ciclo_escolar, cantidad, fecha) VALUES"
-                           " ('RUIZ SOTO LUIS', 3, '2025-2026', 10, NOW());"));
+    escuela(QStringLiteral(
+        "INSERT INTO candidatos (nombre, grado, grupo, nivel, ciclo_escolar, matricula) VALUES"
+        " ('PEREZ LOPEZ ANA', 10, 100, 1, '2025-2026', 1), ('PEREZ LOPEZ ANA', 10, 100, 1, '2026-2027', 1);"
+        "INSERT INTO votos (nombre, matricula, ciclo_escolar, cantidad, fecha) VALUES"
+        " ('RUIZ SOTO LUIS', 3, '2025-2026', 10, NOW());"));
     f->recargarGrid();
     f->btnBajasClick();
     expectMessage(messages, "Seleccione un candidato", "Candidatos", ui::Icon::Error);
     messages.answers = {true, true};
-    for (const auto& [enrolment, content] : {std::pair{QStringLiteral("3"), QStringLiteral("Tiene voto registrados,no se puede eliminar")},
-                                           std::pair{QStringLiteral("1"), QStringLiteral("Candidato eliminado !")}}) {
+    for (const auto& [enrolment, content] :
+         {std::pair{QStringLiteral("3"), QStringLiteral("Tiene voto registrados,no se puede eliminar")},
+          std::pair{QStringLiteral("1"), QStringLiteral("Candidato eliminado !")}}) {
         for (int r = 1; r < f->gridBusqueda->rows(); ++r)
             if (f->gridBusqueda->cell(0, r) == enrolment) f->gridBusquedaClick(0, r);
         f->btnBajasClick();
@@ -317,9 +347,10 @@ TEST_F(Votes, CandidatesAreRegisteredOncePerCycleAndKeptWhileVoted)
 
 TEST_F(Votes, VotesSaveInOneTransaction)
 {
-    escuela(QStringLiteral("INSERT INTO candidatos (nombre, grado, grupo, nivel, ciclo_escolar, matricula) VALUES"
-                           " ('PEREZ LOPEZ ANA', 10, 100, 1, '2026-2027', 1), ('RUIZ SOTO LUIS', 11, 110, 1, '2026-2027', 3),"
-                           " ('VIEJO', 10, 100, 1, '2025-2026', 2);"));
+    escuela(QStringLiteral(
+        "INSERT INTO candidatos (nombre, grado, grupo, nivel, ciclo_escolar, matricula) VALUES"
+        " ('PEREZ LOPEZ ANA', 10, 100, 1, '2026-2027', 1), ('RUIZ SOTO LUIS', 11, 110, 1, '2026-2027', 3),"
+        " ('VIEJO', 10, 100, 1, '2025-2026', 2);"));
     Tf_votos* f = abre(f_votos);
     ASSERT_EQ(f->gridBusqueda->rows(), 3);
     EXPECT_EQ(f->gridBusqueda->cell(Tf_votos::kClassroomColumn, 1), "PRIMERO A PRIMARIA");
@@ -340,9 +371,10 @@ TEST_F(Votes, VotesSaveInOneTransaction)
 
     f->btnAltasClick();
     expectMessage(messages, "Votos guardados correctamente !", "Votos", ui::Icon::Information);
-    EXPECT_EQ(schoolRows(QStringLiteral("SELECT nombre, matricula, grupo, grado, nivel, ciclo_escolar, cantidad, "
-                                          "TIMESTAMPDIFF(MINUTE, fecha, NOW()) < 5 FROM votos ORDER BY id")),
-              (QStringList{"PEREZ LOPEZ ANA|1|100|10|1|2026-2027|25.00|1", "RUIZ SOTO LUIS|3|110|11|1|2026-2027|4.50|1"}));
+    EXPECT_EQ(
+        schoolRows(QStringLiteral("SELECT nombre, matricula, grupo, grado, nivel, ciclo_escolar, cantidad, "
+                                  "TIMESTAMPDIFF(MINUTE, fecha, NOW()) < 5 FROM votos ORDER BY id")),
+        (QStringList{"PEREZ LOPEZ ANA|1|100|10|1|2026-2027|25.00|1", "RUIZ SOTO LUIS|3|110|11|1|2026-2027|4.50|1"}));
     EXPECT_EQ(rowsOf("log"), 2);
     EXPECT_EQ(f->gridBusqueda->cell(Tf_votos::kQuantityColumn, 1), "0.00");
     // Nothing captured: nothing written, still confirmed.
@@ -359,7 +391,7 @@ TEST_F(Campus, SavesEndedByADeadlockRunAgainWhole)
     struct Case {
         const char* name;
         const char* table;
-        std::function<void()> save;   // fills its screen, then saves
+        std::function<void()> save; // fills its screen, then saves
         const char* notice;
         const char* title;
         ui::Icon icon;
@@ -367,7 +399,8 @@ TEST_F(Campus, SavesEndedByADeadlockRunAgainWhole)
         QStringList expected;
     };
     const Case cases[] = {
-        {"the notice board", "pizarra",
+        {"the notice board",
+         "pizarra",
          [this] {
              Tf_pizarra* f = abre(f_pizarra);
              f->MemoKftria->setPlainText(QStringLiteral("Sopa"));
@@ -375,27 +408,35 @@ TEST_F(Campus, SavesEndedByADeadlockRunAgainWhole)
              f->MemoTall->setPlainText(QStringLiteral("Pintura"));
              f->bguardarClick();
          },
-         "Pizarra guardada con éxito", "Pizarra", ui::Icon::None,
+         "Pizarra guardada con éxito",
+         "Pizarra",
+         ui::Icon::None,
          "SELECT fecha, cafeteria, taller, prov, (SELECT COUNT(*) FROM log) FROM pizarra",
          {today.toString(Qt::ISODate) + "|Sopa|Pintura|Útiles|3"}},
-        {"the votes", "votos",
+        {"the votes",
+         "votos",
          [this] {
-             escuela(QStringLiteral("INSERT INTO candidatos (nombre, grado, grupo, nivel, ciclo_escolar, matricula) VALUES"
-                                    " ('PEREZ LOPEZ ANA', 10, 100, 1, '2026-2027', 1), ('RUIZ SOTO LUIS', 11, 110, 1, '2026-2027', 3);"));
+             escuela(QStringLiteral(
+                 "INSERT INTO candidatos (nombre, grado, grupo, nivel, ciclo_escolar, matricula) VALUES"
+                 " ('PEREZ LOPEZ ANA', 10, 100, 1, '2026-2027', 1), ('RUIZ SOTO LUIS', 11, 110, 1, '2026-2027', 3);"));
              Tf_votos* f = abre(f_votos);
              votaEn(f, 1, QStringLiteral("25"));
              votaEn(f, 2, QStringLiteral("4"));
              f->btnAltasClick();
          },
-         "Votos guardados correctamente !", "Votos", ui::Icon::Information,
-         "SELECT matricula, cantidad, (SELECT COUNT(*) FROM log) FROM votos ORDER BY id", {"1|25.00|2", "3|4.00|2"}},
+         "Votos guardados correctamente !",
+         "Votos",
+         ui::Icon::Information,
+         "SELECT matricula, cantidad, (SELECT COUNT(*) FROM log) FROM votos ORDER BY id",
+         {"1|25.00|2", "3|4.00|2"}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         TearDown();
         SetUp();
         {
-            testsupport::ForcedDeadlock deadlock(QStringLiteral("aulario_TST"), QString::fromLatin1(k.table), QStringLiteral("INSERT"));
+            testsupport::ForcedDeadlock deadlock(QStringLiteral("aulario_TST"), QString::fromLatin1(k.table),
+                                                 QStringLiteral("INSERT"));
             EXPECT_EQ(deadlock.around(k.save), 1) << "the save met one deadlock";
         }
         expectMessage(messages, QString::fromUtf8(k.notice), QString::fromUtf8(k.title), k.icon);

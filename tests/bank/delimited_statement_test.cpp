@@ -2,8 +2,8 @@
 #include "bank/fixed_width_statement.h"
 #include "golden.h"
 #include <QIODevice>
-#include <gtest/gtest.h>
 #include <cstring>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -15,9 +15,19 @@ QString render(const std::vector<StatementLine>& lines)
 {
     QString out;
     for (const StatementLine& l : lines)
-        out += QStringList{QString::number(l.fileLine), l.cuenta, l.fecha.toString(Qt::ISODate), l.hora, l.sucursal,
-                           l.codigo, l.descripcion, l.cargo.plain(), l.abono.plain(), l.saldo.plain(), l.referencia,
-                           l.concepto, l.clave().section(QLatin1Char('-'), 1)}
+        out += QStringList{QString::number(l.fileLine),
+                           l.cuenta,
+                           l.fecha.toString(Qt::ISODate),
+                           l.hora,
+                           l.sucursal,
+                           l.codigo,
+                           l.descripcion,
+                           l.cargo.plain(),
+                           l.abono.plain(),
+                           l.saldo.plain(),
+                           l.referencia,
+                           l.concepto,
+                           l.clave().section(QLatin1Char('-'), 1)}
                    .join(QLatin1Char('|'))
                + QLatin1Char('\n');
     return out;
@@ -28,8 +38,16 @@ QString render(const DelimitedStatementResult& e)
     QString out = QStringLiteral("cuenta=") + e.cuenta + QLatin1Char('\n');
     for (const DelimitedRow& f : e.rowList) {
         const auto err = rowError(f);
-        out += QStringList{QString::number(f.fileLine), f.fecha(), f.codigo(), f.descripcion, f.referencia, f.concepto,
-                           f.cargo(), f.abono(), f.saldo(), err ? errorMessage(*err) : QString()}
+        out += QStringList{QString::number(f.fileLine),
+                           f.fecha(),
+                           f.codigo(),
+                           f.descripcion,
+                           f.referencia,
+                           f.concepto,
+                           f.cargo(),
+                           f.abono(),
+                           f.saldo(),
+                           err ? errorMessage(*err) : QString()}
                    .join(QLatin1Char('|'))
                + QLatin1Char('\n');
     }
@@ -47,10 +65,7 @@ struct Campos {
     QString descripcion = QStringLiteral("DEPO DEPOSITO");
 };
 // Padded to `n` characters (a character outside the basic plane is one).
-QString colWidth(const QString& s, int n)
-{
-    return s.leftJustified(n + int(s.size() - characters(s)));
-}
+QString colWidth(const QString& s, int n) { return s.leftJustified(n + int(s.size() - characters(s))); }
 QString textLine(const Campos& c = {})
 {
     return QStringLiteral("65501234567").leftJustified(16) + c.fecha + c.hora + QStringLiteral("0123")
@@ -71,7 +86,8 @@ TEST(FixedWidthStatement, SampleFilesInBothEncodingsGiveTheSameLines)
     expectGolden(QStringLiteral("santander.golden"), render(cp.lines));
     // UTF-8 with a byte-order mark: "Ñ" is one position as in Windows-1252, so
     // every field after it lands where it does there.
-    const auto u8 = readFixedWidthStatement(readData(QStringLiteral("santander_utf8bom.txt")), text::Encoding::Windows1252);
+    const auto u8 =
+        readFixedWidthStatement(readData(QStringLiteral("santander_utf8bom.txt")), text::Encoding::Windows1252);
     ASSERT_FALSE(u8.error.has_value());
     EXPECT_EQ(render(u8.lines), render(cp.lines));
 }
@@ -79,19 +95,28 @@ TEST(FixedWidthStatement, SampleFilesInBothEncodingsGiveTheSameLines)
 TEST(FixedWidthStatement, FieldsOfOneLine)
 {
     struct Case {
-        const char* name; QString line; const char* cargo; const char* abono; const char* saldo;
-        const char* descripcion = "DEPO DEPOSITO"; bool utf8 = false;
+        const char* name;
+        QString line;
+        const char* cargo;
+        const char* abono;
+        const char* saldo;
+        const char* descripcion = "DEPO DEPOSITO";
+        bool utf8 = false;
     };
     const Case cases[] = {
         {"deposit", textLine(), "0.00", "1500.00", "12500.00"},
         // U+1D11E takes two UTF-16 units: the fields after it must not shift.
         {"character outside the basic plane in a UTF-8 file",
-         textLine(con([](Campos& c) { c.descripcion = QStringLiteral("DEPO DEP\u00D3SITO \U0001D11E"); })), "0.00", "1500.00",
-         "12500.00", "DEPO DEP\u00D3SITO \U0001D11E", true},
-        {"minus sign is a charge", textLine(con([](Campos& c) { c.signo = QLatin1Char('-'); })), "1500.00", "0.00", "12500.00"},
-        {"other sign is a deposit", textLine(con([](Campos& c) { c.signo = QLatin1Char('X'); })), "0.00", "1500.00", "12500.00"},
-        {"blank amount reads zero", textLine(con([](Campos& c) { c.amountValue = QString(14, QLatin1Char(' ')); })), "0.00", "0.00", "12500.00"},
-        {"largest amount", textLine(con([](Campos& c) { c.amountValue = QStringLiteral("99999999999999"); })), "0.00", "999999999999.99", "12500.00"},
+         textLine(con([](Campos& c) { c.descripcion = QStringLiteral("DEPO DEP\u00D3SITO \U0001D11E"); })), "0.00",
+         "1500.00", "12500.00", "DEPO DEP\u00D3SITO \U0001D11E", true},
+        {"minus sign is a charge", textLine(con([](Campos& c) { c.signo = QLatin1Char('-'); })), "1500.00", "0.00",
+         "12500.00"},
+        {"other sign is a deposit", textLine(con([](Campos& c) { c.signo = QLatin1Char('X'); })), "0.00", "1500.00",
+         "12500.00"},
+        {"blank amount reads zero", textLine(con([](Campos& c) { c.amountValue = QString(14, QLatin1Char(' ')); })),
+         "0.00", "0.00", "12500.00"},
+        {"largest amount", textLine(con([](Campos& c) { c.amountValue = QStringLiteral("99999999999999"); })), "0.00",
+         "999999999999.99", "12500.00"},
     };
     for (const auto& c : cases) {
         const QString content = c.line + QStringLiteral("\r\n");
@@ -122,24 +147,38 @@ TEST(FixedWidthStatement, FieldsOfOneLine)
 TEST(FixedWidthStatement, RefusedFileNamesTheLine)
 {
     const QString ok = textLine() + QStringLiteral("\r\n");
-    struct Case { const char* name; QByteArray bytes; int line; const char* reason; };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int line;
+        const char* reason;
+    };
     const Case cases[] = {
-        {"truncated", (ok + textLine().left(100)).toLatin1(), 2, "la línea tiene 100 caracteres y debe tener de 109 a 153"},
-        {"one character", (ok + QStringLiteral("X\r\n") + ok).toLatin1(), 2, "la línea tiene 1 carácter y debe tener de 109 a 153"},
+        {"truncated", (ok + textLine().left(100)).toLatin1(), 2,
+         "la línea tiene 100 caracteres y debe tener de 109 a 153"},
+        {"one character", (ok + QStringLiteral("X\r\n") + ok).toLatin1(), 2,
+         "la línea tiene 1 carácter y debe tener de 109 a 153"},
         {"end-of-file byte inside the file", (ok + QStringLiteral("\x1A\r\n") + ok).toLatin1(), 2,
          "la línea tiene 1 carácter y debe tener de 109 a 153"},
-        {"too long", (ok + ok + textLine(con([](Campos& c) { c.concepto = QString(45, QLatin1Char('A')); }))).toLatin1(),
-         3, "la línea tiene 154 caracteres y debe tener de 109 a 153"},
-        {"letters in an amount", textLine(con([](Campos& c) { c.amountValue = QStringLiteral("0000000015O000"); })).toLatin1(), 1,
+        {"too long",
+         (ok + ok + textLine(con([](Campos& c) { c.concepto = QString(45, QLatin1Char('A')); }))).toLatin1(), 3,
+         "la línea tiene 154 caracteres y debe tener de 109 a 153"},
+        {"letters in an amount",
+         textLine(con([](Campos& c) { c.amountValue = QStringLiteral("0000000015O000"); })).toLatin1(), 1,
          "el importe \"0000000015O000\" no es un número"},
-        {"blanks inside an amount", textLine(con([](Campos& c) { c.amountValue = QStringLiteral("   15000000000"); })).toLatin1(), 1,
+        {"blanks inside an amount",
+         textLine(con([](Campos& c) { c.amountValue = QStringLiteral("   15000000000"); })).toLatin1(), 1,
          "el importe \"   15000000000\" no es un número"},
-        {"letters in the balance", (ok + textLine(con([](Campos& c) { c.saldo = QStringLiteral("0000000125000A"); }))).toLatin1(), 2,
+        {"letters in the balance",
+         (ok + textLine(con([](Campos& c) { c.saldo = QStringLiteral("0000000125000A"); }))).toLatin1(), 2,
          "el saldo \"0000000125000A\" no es un número"},
-        {"31/02", textLine(con([](Campos& c) { c.fecha = QStringLiteral("31022026"); })).toLatin1(), 1, "la fecha \"31022026\" no es una fecha"},
-        {"hour 24", textLine(con([](Campos& c) { c.hora = QStringLiteral("2400"); })).toLatin1(), 1, "la hora \"2400\" no es una hora"},
-        {"byte outside the code page", (ok + ok + textLine().replace(QStringLiteral("TST1"), QStringLiteral("TS"))).toLatin1() + "\x81\x81",
-         3, "el byte 0x81 no pertenece a la página de códigos Windows-1252"},
+        {"31/02", textLine(con([](Campos& c) { c.fecha = QStringLiteral("31022026"); })).toLatin1(), 1,
+         "la fecha \"31022026\" no es una fecha"},
+        {"hour 24", textLine(con([](Campos& c) { c.hora = QStringLiteral("2400"); })).toLatin1(), 1,
+         "la hora \"2400\" no es una hora"},
+        {"byte outside the code page",
+         (ok + ok + textLine().replace(QStringLiteral("TST1"), QStringLiteral("TS"))).toLatin1() + "\x81\x81", 3,
+         "el byte 0x81 no pertenece a la página de códigos Windows-1252"},
         {"invalid utf-8", QByteArray("\xEF\xBB\xBF") + ok.toLatin1() + textLine().toLatin1() + "\xC3", 2,
          "texto UTF-8 no válido (byte 0xC3)"},
     };
@@ -147,7 +186,8 @@ TEST(FixedWidthStatement, RefusedFileNamesTheLine)
         const auto r = readFixedWidthStatement(c.bytes, text::Encoding::Windows1252);
         ASSERT_TRUE(r.error.has_value()) << c.name;
         EXPECT_TRUE(r.lines.empty()) << c.name;
-        EXPECT_EQ(errorMessage(*r.error), QStringLiteral("Línea %1 del archivo: ").arg(c.line) + QString::fromUtf8(c.reason))
+        EXPECT_EQ(errorMessage(*r.error),
+                  QStringLiteral("Línea %1 del archivo: ").arg(c.line) + QString::fromUtf8(c.reason))
             << c.name;
     }
 }
@@ -170,7 +210,7 @@ TEST(FixedWidthStatement, AFileOfManyPiecesGivesEachLineAsAlone)
         solas.push_back(sola);
         dataFile += sola + (i % 3 == 0 ? "\n" : i % 3 == 1 ? "\r\n" : "\r");
     }
-    ASSERT_GT(dataFile.size(), 4 << 15);   // several pieces
+    ASSERT_GT(dataFile.size(), 4 << 15); // several pieces
     const auto r = readFixedWidthStatement(dataFile, text::Encoding::Windows1252);
     ASSERT_FALSE(r.error.has_value()) << errorMessage(*r.error).toStdString();
     ASSERT_EQ(r.lines.size(), solas.size());
@@ -178,10 +218,11 @@ TEST(FixedWidthStatement, AFileOfManyPiecesGivesEachLineAsAlone)
         const auto sola = readFixedWidthStatement(solas[i], text::Encoding::Windows1252);
         ASSERT_EQ(sola.lines.size(), 1u) << i;
         EXPECT_EQ(r.lines[i].fileLine, int(i) + 1);
-        EXPECT_EQ(render({r.lines[i]}).section(QLatin1Char('|'), 1), render(sola.lines).section(QLatin1Char('|'), 1)) << i;
+        EXPECT_EQ(render({r.lines[i]}).section(QLatin1Char('|'), 1), render(sola.lines).section(QLatin1Char('|'), 1))
+            << i;
     }
     const auto malo = readFixedWidthStatement(dataFile + textLine().left(100).toLatin1() + "\r\n" + solas.front(),
-                                         text::Encoding::Windows1252);
+                                              text::Encoding::Windows1252);
     ASSERT_TRUE(malo.error.has_value());
     EXPECT_EQ(malo.error->textLine, 1501);
 }
@@ -189,7 +230,11 @@ TEST(FixedWidthStatement, AFileOfManyPiecesGivesEachLineAsAlone)
 TEST(FixedWidthStatement, BlankLinesAndEndOfFileBytesAreNoRecords)
 {
     const QString ok = textLine() + QStringLiteral("\r\n");
-    struct Case { const char* name; QByteArray bytes; size_t lines; };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        size_t lines;
+    };
     const Case cases[] = {
         {"a line of blanks", (ok + QStringLiteral("   \t \r\n") + ok).toLatin1(), 2},
         {"0x1A after the last line break", (ok + ok).toLatin1() + "\x1A", 2},
@@ -206,9 +251,10 @@ TEST(FixedWidthStatement, BlankLinesAndEndOfFileBytesAreNoRecords)
 TEST(FixedWidthStatement, ImportKeyCountsIdenticalLines)
 {
     const QString a = textLine() + QStringLiteral("\n");
-    const auto r = readFixedWidthStatement((a + QStringLiteral("\n") + a + textLine(con([](Campos& c) { c.hora = QStringLiteral("0916"); }))).toLatin1(),
-                                      text::Encoding::Windows1252);
-    ASSERT_EQ(r.lines.size(), 3u);   // the empty line is no record
+    const auto r = readFixedWidthStatement(
+        (a + QStringLiteral("\n") + a + textLine(con([](Campos& c) { c.hora = QStringLiteral("0916"); }))).toLatin1(),
+        text::Encoding::Windows1252);
+    ASSERT_EQ(r.lines.size(), 3u); // the empty line is no record
     EXPECT_EQ(r.lines[1].fileLine, 3);
     EXPECT_EQ(r.lines[0].clave().section(QLatin1Char('-'), 0, 0), r.lines[1].clave().section(QLatin1Char('-'), 0, 0));
     EXPECT_TRUE(r.lines[0].clave().endsWith(QLatin1String("-1")));
@@ -241,12 +287,12 @@ TEST(FixedWidthStatement, ImportKeyIsThePinnedFingerprint)
 
 TEST(DelimitedStatement, SampleFilesOfBothLayouts)
 {
-    const auto nuevo = readDelimitedStatement(readData(QStringLiteral("bancomer_nuevo.txt")), text::Encoding::Windows1252,
-                                           FormatoDelimitado::New, 1, 2020);
+    const auto nuevo = readDelimitedStatement(readData(QStringLiteral("bancomer_nuevo.txt")),
+                                              text::Encoding::Windows1252, FormatoDelimitado::New, 1, 2020);
     ASSERT_FALSE(nuevo.error.has_value());
     expectGolden(QStringLiteral("bancomer_nuevo.golden"), render(nuevo));
-    const auto viejo = readDelimitedStatement(readData(QStringLiteral("bancomer_viejo.txt")), text::Encoding::Windows1252,
-                                           FormatoDelimitado::Old, 3, 2026);
+    const auto viejo = readDelimitedStatement(readData(QStringLiteral("bancomer_viejo.txt")),
+                                              text::Encoding::Windows1252, FormatoDelimitado::Old, 3, 2026);
     ASSERT_FALSE(viejo.error.has_value());
     expectGolden(QStringLiteral("bancomer_viejo.golden"), render(viejo));
 }
@@ -255,15 +301,21 @@ TEST(DelimitedStatement, RecordsOfTheNewLayout)
 {
     const QByteArray head = "Dia\tDescripcion\tReferencia\tCargo\tAbono\tSaldo\r\n";
     struct Case {
-        const char* name; QByteArray record; const char* codigo; const char* descripcion; const char* referencia;
-        const char* concepto; const char* error;
+        const char* name;
+        QByteArray record;
+        const char* codigo;
+        const char* descripcion;
+        const char* referencia;
+        const char* concepto;
+        const char* error;
     };
     const QByteArray c101(101, 'C'), d200(200, 'D'), d201(201, 'D'), r31(31, '9');
     const Case cases[] = {
         {"CE prefix", "05/03/2026\tCE  TST1\t4512\t\t10.00\t20.00", "DEP", "", "4512", "TST1", ""},
-        {"quoted description with /", "05/03/2026\t\"PAGO SUC 1/A\"\t77\t\t10.00\t20.00", "DEP", "", "77", "PAGO SUC 1 A", ""},
-        {"DE LA CUENTA", "05/03/2026\tSPEI X\tDE LA CUENTA 0123 ANA\t\t10.00\t20.00", "SPEI",
-         "DE LA CUENTA 0123 ANA", "0123", "SPEI X", ""},
+        {"quoted description with /", "05/03/2026\t\"PAGO SUC 1/A\"\t77\t\t10.00\t20.00", "DEP", "", "77",
+         "PAGO SUC 1 A", ""},
+        {"DE LA CUENTA", "05/03/2026\tSPEI X\tDE LA CUENTA 0123 ANA\t\t10.00\t20.00", "SPEI", "DE LA CUENTA 0123 ANA",
+         "0123", "SPEI X", ""},
         {"commission with two descriptions", "05/03/2026\tCOM MANEJO\tCOMISION\tX9\t58.00\t\t20.00", "COM",
          "COM MANEJOCOMISION", "0", "COMISION", ""},
         {"interest", "05/03/2026\tINTERESES\tABC\t\t1.00\t20.00", "INTERESES", "INTERESES", "0", "INTERESES", ""},
@@ -283,20 +335,19 @@ TEST(DelimitedStatement, RecordsOfTheNewLayout)
         {"blank lines and 0x1A at the end", "05/03/2026\tCE TST1\t4512\t\t10.00\t20.00\r\n  \t \r\n\x1A", "DEP", "",
          "4512", "TST1", ""},
         {"a concept over its column", "05/03/2026\tCE " + c101 + "\t4512\t\t10.00\t20.00", "DEP", "", "4512",
-         c101.constData(),
-         "Línea 2 del archivo: el campo \"concepto\" tiene 101 caracteres y admite a lo más 100"},
+         c101.constData(), "Línea 2 del archivo: el campo \"concepto\" tiene 101 caracteres y admite a lo más 100"},
         {"a description as long as its column", "05/03/2026\tSPEI X\t4512 " + d200 + "\t\t10.00\t20.00", "SPEI",
          d200.constData(), "4512", "SPEI X", ""},
         {"a description over its column", "05/03/2026\tSPEI X\t4512 " + d201 + "\t\t10.00\t20.00", "SPEI",
          d201.constData(), "4512", "SPEI X",
          "Línea 2 del archivo: el campo \"descripcion\" tiene 201 caracteres y admite a lo más 200"},
         {"a reference over its column", "05/03/2026\tCE TST1\t" + r31 + "\t\t10.00\t20.00", "DEP", "", r31.constData(),
-         "TST1",
-         "Línea 2 del archivo: el campo \"referencia\" tiene 31 caracteres y admite a lo más 30"},
+         "TST1", "Línea 2 del archivo: el campo \"referencia\" tiene 31 caracteres y admite a lo más 30"},
     };
     for (const auto& c : cases) {
-        const auto r = readDelimitedStatement(head + c.record, text::Encoding::Windows1252, FormatoDelimitado::New, 1, 2020);
-        ASSERT_EQ(r.rowList.size(), 1u) << c.name;   // the last record is kept without a closing line break
+        const auto r =
+            readDelimitedStatement(head + c.record, text::Encoding::Windows1252, FormatoDelimitado::New, 1, 2020);
+        ASSERT_EQ(r.rowList.size(), 1u) << c.name; // the last record is kept without a closing line break
         const DelimitedRow& f = r.rowList[0];
         EXPECT_EQ(f.codigo(), QLatin1String(c.codigo)) << c.name;
         EXPECT_EQ(f.descripcion, QString::fromUtf8(c.descripcion)) << c.name;
@@ -312,27 +363,35 @@ TEST(DelimitedStatement, AHugeConceptIsAnErrorRow)
 {
     const QByteArray concepto(1024 * 1024, 'C');
     const auto r = readDelimitedStatement("Dia\r\n05/03/2026\tCE " + concepto + "\t4512\t\t10.00\t20.00\r\n",
-                                       text::Encoding::Windows1252, FormatoDelimitado::New, 1, 2020);
+                                          text::Encoding::Windows1252, FormatoDelimitado::New, 1, 2020);
     ASSERT_EQ(r.rowList.size(), 1u);
     const auto e = rowError(r.rowList[0]);
     ASSERT_TRUE(e.has_value());
-    EXPECT_EQ(errorMessage(*e),
-              QStringLiteral("Línea 2 del archivo: el campo \"concepto\" tiene 1048576 caracteres y admite a lo más 100"));
+    EXPECT_EQ(
+        errorMessage(*e),
+        QStringLiteral("Línea 2 del archivo: el campo \"concepto\" tiene 1048576 caracteres y admite a lo más 100"));
 }
 
 TEST(DelimitedStatement, RecordsOfTheOldLayout)
 {
     const QByteArray head = "BANCOMER\r\n\r\n\r\n\r\nCUENTA\t0445566778\r\n\r\n\r\n\r\nDIA\tDESCRIPCION\r\n";
     struct Case {
-        const char* name; QByteArray record; const char* descripcion; const char* referencia; const char* error;
+        const char* name;
+        QByteArray record;
+        const char* descripcion;
+        const char* referencia;
+        const char* error;
     };
     const Case cases[] = {
-        {"DE LA CUENTA with a trailing blank", "05\tSPEI X\tDE LA CUENTA 0123456 \t$-\t$ 10.00\t$ 20.00", "", "0123456", ""},
-        {"DE LA CUENTA and two words", "05\tSPEI X\tDE LA CUENTA 4455X NOMBREZ\t$-\t$ 10.00\t$ 20.00", "NOMBRE", "4455", ""},
+        {"DE LA CUENTA with a trailing blank", "05\tSPEI X\tDE LA CUENTA 0123456 \t$-\t$ 10.00\t$ 20.00", "", "0123456",
+         ""},
+        {"DE LA CUENTA and two words", "05\tSPEI X\tDE LA CUENTA 4455X NOMBREZ\t$-\t$ 10.00\t$ 20.00", "NOMBRE", "4455",
+         ""},
         {"a summary line closes the file", "05\tSPEI X\t77\t$-\t$ 10.00\t$ 20.00\r\nTOTAL\t$ 10.00\r\n", "", "77", ""},
     };
     for (const auto& c : cases) {
-        const auto r = readDelimitedStatement(head + c.record, text::Encoding::Windows1252, FormatoDelimitado::Old, 3, 2026);
+        const auto r =
+            readDelimitedStatement(head + c.record, text::Encoding::Windows1252, FormatoDelimitado::Old, 3, 2026);
         ASSERT_EQ(r.rowList.size(), 1u) << c.name;
         const DelimitedRow& f = r.rowList[0];
         EXPECT_EQ(f.descripcion, QLatin1String(c.descripcion)) << c.name;
@@ -345,12 +404,12 @@ TEST(DelimitedStatement, RecordsOfTheOldLayout)
 TEST(DelimitedStatement, OldLayoutAccountDollarsAndCorrection)
 {
     const auto r = readDelimitedStatement(readData(QStringLiteral("bancomer_viejo.txt")), text::Encoding::Windows1252,
-                                       FormatoDelimitado::Old, 3, 2026);
+                                          FormatoDelimitado::Old, 3, 2026);
     EXPECT_EQ(r.cuenta, QStringLiteral("0445566778"));
     EXPECT_TRUE(sameAccount(r.cuenta, QStringLiteral("0445566778")));
     EXPECT_FALSE(sameAccount(r.cuenta, QStringLiteral("0445566779")));
     ASSERT_EQ(r.rowList.size(), 5u);
-    EXPECT_EQ(r.rowList[0].cargo(), QStringLiteral("0"));   // "$-"
+    EXPECT_EQ(r.rowList[0].cargo(), QStringLiteral("0")); // "$-"
     EXPECT_FALSE(rowError(r.rowList[0]).has_value());
     // "DE LA CUENTA " and two words: the last character goes, the digits of the
     // first word are the reference, the second word joins the description.
@@ -372,7 +431,7 @@ TEST(DelimitedStatement, OldLayoutAccountDollarsAndCorrection)
     corregida.setAbono(p->abono);
     corregida.setSaldo(p->saldo);
     EXPECT_FALSE(rowError(corregida).has_value());
-    EXPECT_EQ(corregida.clave, mala.clave);   // the key stays the one parsed
+    EXPECT_EQ(corregida.clave, mala.clave); // the key stays the one parsed
     EXPECT_FALSE(proposedCorrection(r.rowList[4], nullptr).has_value());
 }
 
@@ -385,8 +444,10 @@ TEST(DelimitedStatement, DatesAndAmountsAsWrittenAndTheirPinnedKeys)
     const QByteArray nuevo = "Dia\tDescripcion\tReferencia\tCargo\tAbono\tSaldo\r\n";
     const QByteArray viejo = "BANCOMER\r\n\r\n\r\n\r\nCUENTA\t0445566778\r\n\r\n\r\n\r\nDIA\tDESCRIPCION\r\n";
     struct Case {
-        const char* name; FormatoDelimitado formato; QByteArray record;
-        const char* fields;   // fecha|cargo|abono|saldo|error|the line's amounts
+        const char* name;
+        FormatoDelimitado formato;
+        QByteArray record;
+        const char* fields; // fecha|cargo|abono|saldo|error|the line's amounts
         const char* key;
     };
     const Case cases[] = {
@@ -396,10 +457,11 @@ TEST(DelimitedStatement, DatesAndAmountsAsWrittenAndTheirPinnedKeys)
         {"blank charge, thousands commas", FormatoDelimitado::New, "05/03/2026\tCE TST1\t4512\t\t1,234.50\t21,234.50",
          "2026-03-05|0.00|1234.50|21234.50||0.00 1234.50 21234.50",
          "4bcafeffbe84adfb65abf2aabf612332d7eae6378d9940dd202fb0d420351fca-1"},
-        {"one decimal, leading zeros, minus zero", FormatoDelimitado::New, "5/3/2026\tCE TST1\t4512\t12.5\t007.10\t-0.00",
-         "2026-03-05|12.5|007.10|-0.00||12.50 7.10 0.00",
+        {"one decimal, leading zeros, minus zero", FormatoDelimitado::New,
+         "5/3/2026\tCE TST1\t4512\t12.5\t007.10\t-0.00", "2026-03-05|12.5|007.10|-0.00||12.50 7.10 0.00",
          "4dfc31280f22d2b5b41f204c865acea23a8efa7b3f2fbb8d9532f4a0f80b31c6-1"},
-        {"a dollar sign and a dash are no amounts", FormatoDelimitado::New, "05/03/2026\tCE TST1\t4512\t-\t$ 12.00\t20.00",
+        {"a dollar sign and a dash are no amounts", FormatoDelimitado::New,
+         "05/03/2026\tCE TST1\t4512\t-\t$ 12.00\t20.00",
          "2026-03-05|-|$ 12.00|20.00|Línea 2 del archivo: el cargo \"-\" no es un número|",
          "5c06e82aeed5f5d1b4bc9e6bb92417b97146bc1763c5a3df5302ef6e4dc33a25-1"},
         {"a missing balance", FormatoDelimitado::New, "05/03/2026\tCE TST1\t4512\t\t10.00",
@@ -427,7 +489,8 @@ TEST(DelimitedStatement, DatesAndAmountsAsWrittenAndTheirPinnedKeys)
             EXPECT_EQ(l.fecha.toString(Qt::ISODate), f.fecha()) << c.name;
             amounts = QStringList{l.cargo.plain(), l.abono.plain(), l.saldo.plain()}.join(QLatin1Char(' '));
         }
-        EXPECT_EQ(QStringList({f.fecha(), f.cargo(), f.abono(), f.saldo(), e ? errorMessage(*e) : QString(), amounts}).join(QLatin1Char('|')),
+        EXPECT_EQ(QStringList({f.fecha(), f.cargo(), f.abono(), f.saldo(), e ? errorMessage(*e) : QString(), amounts})
+                      .join(QLatin1Char('|')),
                   QString::fromUtf8(c.fields))
             << c.name;
         EXPECT_EQ(f.clave.text(), QLatin1String(c.key)) << c.name;
@@ -447,11 +510,24 @@ TEST(DelimitedStatement, AnAmountSetReadsBackAsTyped)
     const DelimitedRow parsed = r.rowList[0];
     const auto texts = [](const DelimitedRow& f) { return QStringList{f.fecha(), f.cargo(), f.abono(), f.saldo()}; };
     ASSERT_EQ(texts(parsed), QStringList({"2026-03-32", "0", "12.5", "20.00"}));
-    struct Case { const char* typed; const char* value; };
+    struct Case {
+        const char* typed;
+        const char* value;
+    };
     const Case cases[] = {
-        {"1,234.50", "none"}, {"$ 12.00", "none"}, {"12.5", "12.50"}, {"-", "none"}, {"", "none"}, {"0.00", "0.00"},
-        {"-12.50", "-12.50"}, {"-0.00", "0.00"}, {"007.10", "7.10"}, {" 7.10", "7.10"},
-        {"999999999999.99", "999999999999.99"}, {"1000000000000.00", "none"}, {"PEÑA \U0001F600", "none"},
+        {"1,234.50", "none"},
+        {"$ 12.00", "none"},
+        {"12.5", "12.50"},
+        {"-", "none"},
+        {"", "none"},
+        {"0.00", "0.00"},
+        {"-12.50", "-12.50"},
+        {"-0.00", "0.00"},
+        {"007.10", "7.10"},
+        {" 7.10", "7.10"},
+        {"999999999999.99", "999999999999.99"},
+        {"1000000000000.00", "none"},
+        {"PEÑA \U0001F600", "none"},
     };
     struct Amount {
         const char* name;
@@ -474,7 +550,8 @@ TEST(DelimitedStatement, AnAmountSetReadsBackAsTyped)
             expected[qsizetype(k) + 1] = typed;
             EXPECT_EQ(texts(f), expected) << a.name << " \"" << c.typed << '"';
             const auto v = (f.*a.value)();
-            EXPECT_EQ(v ? v->plain() : QStringLiteral("none"), QLatin1String(c.value)) << a.name << " \"" << c.typed << '"';
+            EXPECT_EQ(v ? v->plain() : QStringLiteral("none"), QLatin1String(c.value))
+                << a.name << " \"" << c.typed << '"';
             (f.*a.set)((parsed.*a.text)());
             EXPECT_EQ(texts(f), texts(parsed)) << a.name << " \"" << c.typed << "\", set back";
         }
@@ -548,7 +625,13 @@ TEST(DelimitedStatement, PiecesCutAnywhereGiveTheSameRows)
         "05\tCE MCE000034U2\t1234 DEPOSITO\t$-\t$ 800.00\t$ 10,800.00|06\tDEPOSITO EFECTIVO\tDE LA CUENTA 4455X NOMBREZ\t$-\t$ 50.00\t$ 10,850.00\r"
         "07\t\"PAGO SUC 1/A\"\t77\t$-\t$ 20.00\t$ 10,870.00\r"
         "TOTAL\t$ 870.00\x1A");
-    struct Case { const char* name; QByteArray bytes; text::Encoding codePage; FormatoDelimitado formato; const char* rows; };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        text::Encoding codePage;
+        FormatoDelimitado formato;
+        const char* rows;
+    };
     const Case cases[] = {
         {"nuevo in UTF-8", nuevo.toUtf8(), text::Encoding::Utf8, FormatoDelimitado::New,
          "cuenta=\n"
@@ -566,16 +649,22 @@ TEST(DelimitedStatement, PiecesCutAnywhereGiveTheSameRows)
     };
     for (const auto& c : cases) {
         const QString whole = withKeys(readDelimitedStatement(c.bytes, c.codePage, c.formato, 3, 2026));
-        if (c.rows) EXPECT_EQ(render(readDelimitedStatement(c.bytes, c.codePage, c.formato, 3, 2026)).toStdString(),
-                              QString::fromUtf8(c.rows).toStdString()) << c.name;
-        else EXPECT_EQ(whole, withKeys(readDelimitedStatement(cases[0].bytes, cases[0].codePage, c.formato, 3, 2026))) << c.name;
+        if (c.rows)
+            EXPECT_EQ(render(readDelimitedStatement(c.bytes, c.codePage, c.formato, 3, 2026)).toStdString(),
+                      QString::fromUtf8(c.rows).toStdString())
+                << c.name;
+        else
+            EXPECT_EQ(whole, withKeys(readDelimitedStatement(cases[0].bytes, cases[0].codePage, c.formato, 3, 2026)))
+                << c.name;
         for (qsizetype cut = 1; cut < c.bytes.size(); ++cut) {
             PiecesDevice d(c.bytes, {cut});
-            ASSERT_EQ(withKeys(readDelimitedStatement(d, c.codePage, c.formato, 3, 2026)).toStdString(), whole.toStdString())
+            ASSERT_EQ(withKeys(readDelimitedStatement(d, c.codePage, c.formato, 3, 2026)).toStdString(),
+                      whole.toStdString())
                 << c.name << ", cut after byte " << cut;
         }
         PiecesDevice d(c.bytes, {}, 1);
-        EXPECT_EQ(withKeys(readDelimitedStatement(d, c.codePage, c.formato, 3, 2026)), whole) << c.name << ", a byte at a time";
+        EXPECT_EQ(withKeys(readDelimitedStatement(d, c.codePage, c.formato, 3, 2026)), whole)
+            << c.name << ", a byte at a time";
     }
 }
 
@@ -605,13 +694,14 @@ TEST(DelimitedStatement, AFileOfManyPiecesGivesEachRowAsAlone)
         dataFile += r + end;
         if (end[0] != '|') ++line;
     }
-    ASSERT_GT(dataFile.size(), 4 << 15);   // several pieces
+    ASSERT_GT(dataFile.size(), 4 << 15); // several pieces
     PiecesDevice device(dataFile);
     const auto r = readDelimitedStatement(device, text::Encoding::Utf8, FormatoDelimitado::New, 1, 2020);
     ASSERT_FALSE(r.error.has_value());
     ASSERT_EQ(r.rowList.size(), records.size());
     for (size_t i = 0; i < records.size(); ++i) {
-        const auto alone = readDelimitedStatement(head + records[i], text::Encoding::Utf8, FormatoDelimitado::New, 1, 2020);
+        const auto alone =
+            readDelimitedStatement(head + records[i], text::Encoding::Utf8, FormatoDelimitado::New, 1, 2020);
         ASSERT_EQ(alone.rowList.size(), 1u) << i;
         EXPECT_EQ(r.rowList[i].fileLine, lines[i]) << i;
         DelimitedStatementResult one;
@@ -629,14 +719,16 @@ TEST(DelimitedStatement, AFileIsReadInPiecesUpToARefusedByte)
     const QByteArray record = "05/03/2026\tCE TST1\t4512 DEPOSITO EFECTIVO\t\t1,500.00\t21,500.00\r\n";
     for (int i = 0; i < 10000; ++i) dataFile += record;
     const qsizetype refused = dataFile.size() + 20;
-    dataFile += "05/03/2026\tCE TST1\t45\x81" "2\t\t1,500.00\t21,500.00\r\n";
+    dataFile += "05/03/2026\tCE TST1\t45\x81"
+                "2\t\t1,500.00\t21,500.00\r\n";
     for (int i = 0; i < 40000; ++i) dataFile += record;
     for (const auto formato : {FormatoDelimitado::New, FormatoDelimitado::Old}) {
         PiecesDevice device(dataFile);
         const auto r = readDelimitedStatement(device, text::Encoding::Windows1252, formato, 3, 2026);
         ASSERT_TRUE(r.error.has_value());
-        EXPECT_EQ(errorMessage(*r.error),
-                  QStringLiteral("Línea 10002 del archivo: el byte 0x81 no pertenece a la página de códigos Windows-1252"));
+        EXPECT_EQ(
+            errorMessage(*r.error),
+            QStringLiteral("Línea 10002 del archivo: el byte 0x81 no pertenece a la página de códigos Windows-1252"));
         EXPECT_TRUE(r.rowList.empty());
         EXPECT_LT(device.given(), refused + (qsizetype(1) << 17)) << "of " << dataFile.size() << " bytes";
     }
@@ -659,13 +751,13 @@ TEST(DemoStatements, ParseWithoutErrors)
     ASSERT_FALSE(s.error.has_value());
     EXPECT_EQ(s.lines.size(), 6u);
     const auto n = bank::readDelimitedStatement(demo("456789.txt"), text::Encoding::Windows1252,
-                                             bank::FormatoDelimitado::New, 12, 2026);
+                                                bank::FormatoDelimitado::New, 12, 2026);
     ASSERT_EQ(n.rowList.size(), 11u);
     for (const auto& f : n.rowList) EXPECT_FALSE(bank::rowError(f).has_value()) << f.fileLine;
     // The two identical savings deposits get their own keys.
     EXPECT_NE(n.rowList[3].clave, n.rowList[4].clave);
     const auto v = bank::readDelimitedStatement(demo("viejo_456789.txt"), text::Encoding::Windows1252,
-                                             bank::FormatoDelimitado::Old, 12, 2026);
+                                                bank::FormatoDelimitado::Old, 12, 2026);
     EXPECT_EQ(v.cuenta, QStringLiteral("0123456789"));
     ASSERT_EQ(v.rowList.size(), 3u);
     for (const auto& f : v.rowList) EXPECT_FALSE(bank::rowError(f).has_value()) << f.fileLine;

@@ -3,8 +3,8 @@
 #include "bank/campus_fixture.h"
 #include "bank/frm_ahorro_captura.h"
 #include "bank/frm_ahorro_consulta.h"
-#include "platform/ui/input_rules.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/input_rules.h"
 #include "students/frm_busqueda_alumnos.h"
 #include "support/forced_deadlock.h"
 #include <QKeyEvent>
@@ -40,9 +40,12 @@ protected:
             auto* c = static_cast<Tf_ahorro_captura_cantidad*>(&d);
             c->FormShow();
             for (QChar k : keys) {
-                if (k == QLatin1Char('\n')) pressKey(c->tCantidad, Qt::Key_Return, QStringLiteral("\r"));
-                else if (k == QLatin1Char('\b')) pressKey(c->tCantidad, Qt::Key_Backspace, QString());
-                else pressKey(c->tCantidad, 0, QString(k));
+                if (k == QLatin1Char('\n'))
+                    pressKey(c->tCantidad, Qt::Key_Return, QStringLiteral("\r"));
+                else if (k == QLatin1Char('\b'))
+                    pressKey(c->tCantidad, Qt::Key_Backspace, QString());
+                else
+                    pressKey(c->tCantidad, 0, QString(k));
             }
             return c->result();
         });
@@ -58,7 +61,8 @@ TEST_F(Savings, TwoUsersWritingTheirScratchRowsAtOnceNeverMeet)
     const db::ConnectionParams p = testsupport::TestServer::instance().params(QStringLiteral("aulario_TST"));
     std::vector<std::unique_ptr<db::Connection>> estaciones;
     for (int i = 0; i < 2; ++i) {
-        estaciones.push_back(std::make_unique<db::Connection>(QStringLiteral("estacion%1").arg(i), db::OnLostConnection::Report));
+        estaciones.push_back(
+            std::make_unique<db::Connection>(QStringLiteral("estacion%1").arg(i), db::OnLostConnection::Report));
         estaciones.back()->setParams(p);
     }
     int fallos = 0, ajenas = 0;
@@ -71,13 +75,15 @@ TEST_F(Savings, TwoUsersWritingTheirScratchRowsAtOnceNeverMeet)
         for (int i = 0; i < 2; ++i)
             hilos[i] = std::thread([&, i] {
                 const QString user = QString::number(1000 + 2 * par + i);
-                const std::vector<bank::SavingsLine> lines = {{QStringLiteral("A ") + user, platform::Money::fromCents(100 + i)},
-                                                               {QStringLiteral("B ") + user, platform::Money::fromCents(200 + i)}};
+                const std::vector<bank::SavingsLine> lines = {
+                    {QStringLiteral("A ") + user, platform::Money::fromCents(100 + i)},
+                    {QStringLiteral("B ") + user, platform::Money::fromCents(200 + i)}};
                 output.arrive_and_wait();
                 try {
                     bank::writeSavingsTmp(*estaciones[i], user, lines);
                     db::Query q(*estaciones[i]);
-                    q.sql(QStringLiteral("SELECT concepto, cantidad FROM ahorro_tmp WHERE id_usuario = :u ORDER BY orden"));
+                    q.sql(QStringLiteral(
+                        "SELECT concepto, cantidad FROM ahorro_tmp WHERE id_usuario = :u ORDER BY orden"));
                     q.param(":u", user).open();
                     for (; !q.eof(); q.next()) leidas[i] << q.field("concepto").str() + "=" + q.field("cantidad").str();
                 } catch (const db::Error& e) {
@@ -90,8 +96,10 @@ TEST_F(Savings, TwoUsersWritingTheirScratchRowsAtOnceNeverMeet)
             if (!errores[i].isEmpty()) {
                 ++fallos;
                 if (primerError.isEmpty()) primerError = errores[i];
-            } else if (leidas[i] != QStringList{QStringLiteral("A %1=%2").arg(user, platform::Money::fromCents(100 + i).plain()),
-                                                QStringLiteral("B %1=%2").arg(user, platform::Money::fromCents(200 + i).plain())}) {
+            } else if (leidas[i]
+                       != QStringList{
+                           QStringLiteral("A %1=%2").arg(user, platform::Money::fromCents(100 + i).plain()),
+                           QStringLiteral("B %1=%2").arg(user, platform::Money::fromCents(200 + i).plain())}) {
                 ++ajenas;
             }
         }
@@ -103,12 +111,24 @@ TEST_F(Savings, TwoUsersWritingTheirScratchRowsAtOnceNeverMeet)
 
 TEST(AhorroReglas, AmountTexts)
 {
-    struct Caso { const char* content; std::optional<qint64> centavos; std::optional<qint64> cafe; };
+    struct Caso {
+        const char* content;
+        std::optional<qint64> centavos;
+        std::optional<qint64> cafe;
+    };
     const Caso casos[] = {
-        {"0", 0, 0}, {"0.0", 0, 0}, {".", 0, std::nullopt}, {"", std::nullopt, std::nullopt},
-        {"12.5", 1250, 1250}, {"7.", 700, 700}, {".25", 25, 25}, {"1.2.3", std::nullopt, std::nullopt},
-        {"9999999999.99", 999999999999, 999999999999}, {"10000000000", std::nullopt, std::nullopt},
-        {"-5", std::nullopt, std::nullopt}, {"5a", std::nullopt, std::nullopt},
+        {"0", 0, 0},
+        {"0.0", 0, 0},
+        {".", 0, std::nullopt},
+        {"", std::nullopt, std::nullopt},
+        {"12.5", 1250, 1250},
+        {"7.", 700, 700},
+        {".25", 25, 25},
+        {"1.2.3", std::nullopt, std::nullopt},
+        {"9999999999.99", 999999999999, 999999999999},
+        {"10000000000", std::nullopt, std::nullopt},
+        {"-5", std::nullopt, std::nullopt},
+        {"5a", std::nullopt, std::nullopt},
     };
     for (const Caso& c : casos) {
         const auto m = bank::capturedAmount(QString::fromUtf8(c.content));
@@ -147,17 +167,18 @@ TEST_F(Savings, GroupListAndDialogKeys)
 
     f = screen();
     EXPECT_TRUE(f->btnGuardar->isEnabled());
-    ASSERT_EQ(f->g->rows(), 3);   // a dropped student is listed too
+    ASSERT_EQ(f->g->rows(), 3); // a dropped student is listed too
     EXPECT_EQ(f->g->cell(1, 2), "NUÑEZ DIAZ JOSÉ");
     EXPECT_EQ(f->g->cell(2, 1), "0.00");
 
-    struct Caso { const char* teclas; const char* celda; };
+    struct Caso {
+        const char* teclas;
+        const char* celda;
+    };
     const Caso casos[] = {
-        {"15.5\n", "15.50"},     // Enter commits
-        {"3x", "3.00"},          // any other key commits what was typed
-        {"0.0\n", "0.00"},
-        {".\n", "0.00"},
-        {"12.345\n", "12.34"},   // a third decimal cannot be typed
+        {"15.5\n", "15.50"},                                         // Enter commits
+        {"3x", "3.00"},                                              // any other key commits what was typed
+        {"0.0\n", "0.00"},   {".\n", "0.00"}, {"12.345\n", "12.34"}, // a third decimal cannot be typed
     };
     for (const Caso& c : casos) {
         capture(f, 1, QString::fromUtf8(c.teclas));
@@ -186,8 +207,9 @@ TEST_F(Savings, SaveWritesTheCapturedRowsAndOneLogRowOrNothing)
     capture(f, 2, QStringLiteral("40\n"));
     f->btnGuardarClick();
     EXPECT_TRUE(messages.last("Se guardo el ahorro."));
-    EXPECT_EQ(schoolRows(QStringLiteral("SELECT id_alumno, fecha = CURDATE(), cantidad, ciclo_escolar FROM ahorro_captura")),
-              QStringList{"2|1|40.00|2026-2027"});
+    EXPECT_EQ(
+        schoolRows(QStringLiteral("SELECT id_alumno, fecha = CURDATE(), cantidad, ciclo_escolar FROM ahorro_captura")),
+        QStringList{"2|1|40.00|2026-2027"});
     EXPECT_EQ(schoolRows(QStringLiteral("SELECT usuario, modulo, documento, tipo_mov FROM log")),
               QStringList{"banco|Catalogo Captura de Ahorro|PRIMERO A PRIMARIA|ALTAS"});
     EXPECT_EQ(f->g->cell(2, 2), "0.00");
@@ -223,7 +245,8 @@ TEST_F(Savings, ASaveEndedByADeadlockRunsAgainWhole)
     capture(f, 1, QStringLiteral("10\n"));
     capture(f, 2, QStringLiteral("20\n"));
     {
-        testsupport::ForcedDeadlock deadlock(QStringLiteral("aulario_TST"), QStringLiteral("ahorro_captura"), QStringLiteral("INSERT"));
+        testsupport::ForcedDeadlock deadlock(QStringLiteral("aulario_TST"), QStringLiteral("ahorro_captura"),
+                                             QStringLiteral("INSERT"));
         EXPECT_EQ(deadlock.around([f] { f->btnGuardarClick(); }), 1) << "the save met one deadlock";
     }
     EXPECT_TRUE(messages.last("Se guardo el ahorro."));
@@ -241,12 +264,11 @@ protected:
         CampusTest::SetUp();
         // Student 1 changed from group 100 to 110 during the cycle: all of his
         // savings count under his current group and level.
-        escuela(QStringLiteral(
-            "UPDATE alumnos SET id_grupo = 110, id_grado = 11 WHERE matricula = 1;"
-            "INSERT INTO ahorro_captura (id_alumno, fecha, cantidad, ciclo_escolar) VALUES"
-            " (1, '2026-09-01', 100.00, '2026-2027'), (1, '2026-09-30', 50.50, '2026-2027'),"
-            " (2, '2026-09-15', 1000.00, '2026-2027'), (2, '2026-08-31', 7.00, '2026-2027'),"
-            " (2, '2025-10-01', 30.00, '2025-2026'), (3, '2026-10-01', 5.00, '2026-2027');"));
+        escuela(QStringLiteral("UPDATE alumnos SET id_grupo = 110, id_grado = 11 WHERE matricula = 1;"
+                               "INSERT INTO ahorro_captura (id_alumno, fecha, cantidad, ciclo_escolar) VALUES"
+                               " (1, '2026-09-01', 100.00, '2026-2027'), (1, '2026-09-30', 50.50, '2026-2027'),"
+                               " (2, '2026-09-15', 1000.00, '2026-2027'), (2, '2026-08-31', 7.00, '2026-2027'),"
+                               " (2, '2025-10-01', 30.00, '2025-2026'), (3, '2026-10-01', 5.00, '2026-2027');"));
     }
     Tf_ahorro_consulta* consulta(int filter, int kind)
     {
@@ -261,7 +283,8 @@ protected:
 
 TEST_F(AhorroReporte, TheSixVariants)
 {
-    sql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2025-2026'), ('2026-2027');"), QStringLiteral("aulario"));
+    sql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2025-2026'), ('2026-2027');"),
+        QStringLiteral("aulario"));
     struct Caso {
         const char* nombre;
         int filtro, tipo;
@@ -269,12 +292,24 @@ TEST_F(AhorroReporte, TheSixVariants)
     };
     const Caso casos[] = {
         {"NIVEL - SENCILLO", 0, 0, {"PRIMARIA", "SECUNDARIA"}, {"1162.50", "0.00"}, {"TOTAL:  $1162.50"}},
-        {"GRUPO - SENCILLO", 1, 0, {"PRIMERO A PRIMARIA", "PRIMERO B PRIMARIA", "SEGUNDO A PRIMARIA", "PRIMERO A SECUNDARIA"},
-         {"1007.00", "0.00", "155.50", "0.00"}, {"TOTAL:  $1162.50"}},
-        {"NIVEL - DETALLADO", 0, 1, {"PRIMARIA", "SECUNDARIA"},
-         {"$7.00 ", "$100.00 ", "$1,000.00 ", "$50.50 ", "$5.00 ", "$0.00 "}, {"1,162.50", "0.00"}},
-        {"GRUPO - DETALLADO", 1, 1, {"PRIMERO A PRIMARIA", "PRIMERO B PRIMARIA", "SEGUNDO A PRIMARIA", "PRIMERO A SECUNDARIA"},
-         {"$1,007.00 ", "$0.00 ", "$150.50 ", "$5.00 ", "$0.00 "}, {"1,007.00", "0.00", "155.50", "0.00"}},
+        {"GRUPO - SENCILLO",
+         1,
+         0,
+         {"PRIMERO A PRIMARIA", "PRIMERO B PRIMARIA", "SEGUNDO A PRIMARIA", "PRIMERO A SECUNDARIA"},
+         {"1007.00", "0.00", "155.50", "0.00"},
+         {"TOTAL:  $1162.50"}},
+        {"NIVEL - DETALLADO",
+         0,
+         1,
+         {"PRIMARIA", "SECUNDARIA"},
+         {"$7.00 ", "$100.00 ", "$1,000.00 ", "$50.50 ", "$5.00 ", "$0.00 "},
+         {"1,162.50", "0.00"}},
+        {"GRUPO - DETALLADO",
+         1,
+         1,
+         {"PRIMERO A PRIMARIA", "PRIMERO B PRIMARIA", "SEGUNDO A PRIMARIA", "PRIMERO A SECUNDARIA"},
+         {"$1,007.00 ", "$0.00 ", "$150.50 ", "$5.00 ", "$0.00 "},
+         {"1,007.00", "0.00", "155.50", "0.00"}},
     };
     for (const Caso& c : casos) {
         capturas.docs.clear();
@@ -290,7 +325,8 @@ TEST_F(AhorroReporte, TheSixVariants)
             EXPECT_EQ(d.texts("cantidad"), c.lines) << c.nombre;
             // The screen's grid shows the same totals, and the user's scratch rows hold them.
             EXPECT_EQ(f->g->cell(2, 1), c.lines.at(0));
-            EXPECT_EQ(cuenta(QStringLiteral("aulario_TST"), QStringLiteral("SELECT COUNT(*) FROM ahorro_tmp WHERE id_usuario = '1'")),
+            EXPECT_EQ(cuenta(QStringLiteral("aulario_TST"),
+                             QStringLiteral("SELECT COUNT(*) FROM ahorro_tmp WHERE id_usuario = '1'")),
                       c.etiquetas.size());
         } else {
             EXPECT_EQ(d.texts("etiqueta"), c.etiquetas) << c.nombre;

@@ -63,10 +63,10 @@ TEST_F(ReferenciasExcel, ExportsTheGroupAndHandsTheFileToTheOpener)
     ASSERT_EQ(abiertos, std::vector<QString>{path});
     const testsupport::XlsContents x = testsupport::readXls(path);
     EXPECT_EQ(x.biff, 80);
-    EXPECT_EQ(x.rows, (std::vector<QStringList>{
-                          {"", "Matricula", "Nombre", "Colegiatura/Comedor", "Libros", "Uniformes"},
-                          {"", "1", "ANA PEREZ LOPEZ", "TST00011", "TST0001L1", "TST0001U1"},
-                          {"", "2", "JOSÉ NUÑEZ DIAZ", "TST00022", "", ""}}));
+    EXPECT_EQ(x.rows,
+              (std::vector<QStringList>{{"", "Matricula", "Nombre", "Colegiatura/Comedor", "Libros", "Uniformes"},
+                                        {"", "1", "ANA PEREZ LOPEZ", "TST00011", "TST0001L1", "TST0001U1"},
+                                        {"", "2", "JOSÉ NUÑEZ DIAZ", "TST00022", "", ""}}));
 
     // Changing the level without choosing grade and group again finds nobody;
     // the grid keeps its lines, and the next export replaces the file.
@@ -88,7 +88,7 @@ TEST_F(ReferenciasExcel, AnUnwritableTargetErrorsAndLeavesNoHalfFile)
     TfrmReferenciaExcel* f = group100();
     f->BtnBuscarClick();
     const QString path = QDir::current().filePath(QStringLiteral("Referencia alumnos .xls"));
-    ASSERT_TRUE(QDir().mkdir(path));   // a folder of that name: modes do not stop root
+    ASSERT_TRUE(QDir().mkdir(path)); // a folder of that name: modes do not stop root
     try {
         f->btnExcelClick();
         FAIL() << "no error";

@@ -8,10 +8,7 @@
 
 namespace banktest {
 
-inline QString dataPath(const QString& name)
-{
-    return QStringLiteral(NUBRA_SOURCE_DIR "/tests/data/bank/") + name;
-}
+inline QString dataPath(const QString& name) { return QStringLiteral(NUBRA_SOURCE_DIR "/tests/data/bank/") + name; }
 
 inline QByteArray readData(const QString& name)
 {

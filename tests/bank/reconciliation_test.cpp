@@ -2,13 +2,13 @@
 // deposits, the fee deposits into receipts, two workstations at once, a
 // failure after the number is taken, a lost connection, the concept
 // correction, and the whole road of a deposit through the screens.
-#include "bank/reconciliation.h"
+#include "bank/ImportSantander.h"
 #include "bank/concept_correction.h"
 #include "bank/fee_deposits.h"
-#include "bank/service_deposits.h"
 #include "bank/formato_grid.h"
 #include "bank/frm_conciliacion.h"
-#include "bank/ImportSantander.h"
+#include "bank/reconciliation.h"
+#include "bank/service_deposits.h"
 #include "bank_fixture.h"
 #include "billing/frm_cancelaciones.h"
 #include "billing/recibos.h"
@@ -54,7 +54,12 @@ TEST(Classification, RulesInOrderAsTheSchoolFindsThem)
         {QStringLiteral("DUP"), 6, 14, QStringLiteral("E")},
         {QStringLiteral("0"), 6, 20, QStringLiteral("F")},
     };
-    struct Case { const char* name; const char* concepto; Destination destination; qint64 matricula; };
+    struct Case {
+        const char* name;
+        const char* concepto;
+        Destination destination;
+        qint64 matricula;
+    };
     const Case cases[] = {
         {"savings before a student's reference", "AH001", Destination::SavingsLines, 0},
         {"padded service reference, blanks at the ends", "  AH001 ", Destination::SavingsLines, 0},
@@ -84,9 +89,14 @@ TEST(Classification, RulesInOrderAsTheSchoolFindsThem)
 
 TEST(Classification, PaymentSpreadInDueOrder)
 {
-    const std::vector<OpenCharge> cargos = {{1, QStringLiteral("2"), QStringLiteral("SEP"), QStringLiteral("c"), platform::Money::fromUnits(600)},
-                                              {2, QStringLiteral("3"), QStringLiteral("OCT"), QStringLiteral("c"), platform::Money::fromUnits(700)}};
-    struct Case { const char* name; int64_t total; QStringList esperado; };
+    const std::vector<OpenCharge> cargos = {
+        {1, QStringLiteral("2"), QStringLiteral("SEP"), QStringLiteral("c"), platform::Money::fromUnits(600)},
+        {2, QStringLiteral("3"), QStringLiteral("OCT"), QStringLiteral("c"), platform::Money::fromUnits(700)}};
+    struct Case {
+        const char* name;
+        int64_t total;
+        QStringList esperado;
+    };
     const Case cases[] = {
         {"part of the second", 100000, {"PAGO SEP=600.00", "ABONO OCT=400.00"}},
         {"exactly the first", 60000, {"PAGO SEP=600.00"}},
@@ -95,7 +105,8 @@ TEST(Classification, PaymentSpreadInDueOrder)
     };
     for (const auto& c : cases) {
         QStringList got;
-        for (const ChargePayment& p : splitPayment(platform::Money::fromCents(c.total), cargos)) got << p.concepto + "=" + p.monto.plain();
+        for (const ChargePayment& p : splitPayment(platform::Money::fromCents(c.total), cargos))
+            got << p.concepto + "=" + p.monto.plain();
         EXPECT_EQ(got, c.esperado) << c.name;
     }
 }
@@ -106,7 +117,8 @@ protected:
     {
         BankTest::SetUp();
         sesion.password_usuario = core::hashPassword(QStringLiteral("clave"));
-        sql(QStringLiteral("INSERT INTO permisos (id, username, bancos) VALUES (1, 'banco', '1');"), QStringLiteral("kvr"));
+        sql(QStringLiteral("INSERT INTO permisos (id, username, bancos) VALUES (1, 'banco', '1');"),
+            QStringLiteral("kvr"));
         sql(QStringLiteral(R"SQL(
 INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 40);
 INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, status, referencia, referencia_libros, referencia_uniformes, referencia_antigua) VALUES
@@ -122,7 +134,8 @@ INSERT INTO movimientos_edocuenta (idmov, ec_matricula, ec_idconcepto, ec_concep
 )SQL"),
             kSchool);
         f = F_Conciliacion;
-        anterior_ = report::setPreviewHandler([this](const report::Document& d, report::Zoom) { impresos.push_back(d); });
+        anterior_ =
+            report::setPreviewHandler([this](const report::Document& d, report::Zoom) { impresos.push_back(d); });
     }
     void TearDown() override
     {
@@ -131,11 +144,12 @@ INSERT INTO movimientos_edocuenta (idmov, ec_matricula, ec_idconcepto, ec_concep
     }
     // A pending deposit of COLEGIO PRUEBA's account; returns its id.
     int deposit(const QString& feeConcept, const QString& payment, const QString& reference = QStringLiteral("R1"),
-                 const QString& hour = QStringLiteral("09:00"))
+                const QString& hour = QStringLiteral("09:00"))
     {
         static int n = 0;
-        sql(QStringLiteral("INSERT INTO ban_movbancos_imp (cuenta, fecha, hora, abono, referencia, concepto, conciliado, "
-                           "clave_importacion) VALUES ('%1', '2026-03-05', '%2', %3, '%4', '%5', 0, 'k%6');")
+        sql(QStringLiteral(
+                "INSERT INTO ban_movbancos_imp (cuenta, fecha, hora, abono, referencia, concepto, conciliado, "
+                "clave_importacion) VALUES ('%1', '2026-03-05', '%2', %3, '%4', '%5', 0, 'k%6');")
                 .arg(kAccountTst, hour, payment, reference, feeConcept)
                 .arg(++n),
             kCompany);
@@ -170,7 +184,8 @@ INSERT INTO movimientos_edocuenta (idmov, ec_matricula, ec_idconcepto, ec_concep
     }
     QStringList pendientesBd()
     {
-        return rowList(kCompany, QStringLiteral("SELECT concepto FROM ban_movbancos_imp WHERE conciliado = 0 ORDER BY id"));
+        return rowList(kCompany,
+                       QStringLiteral("SELECT concepto FROM ban_movbancos_imp WHERE conciliado = 0 ORDER BY id"));
     }
     int folio() { return cuenta(kSchool, QStringLiteral("SELECT folio FROM docfolios")); }
     TF_Conciliacion* f = nullptr;
@@ -208,13 +223,16 @@ TEST_F(Reconciliation, CampusDepositsAreSavedOnConciliar)
     EXPECT_EQ(cellColour(f->gridconcil, 0, 1), QColor(0, 128, 0));
     EXPECT_EQ(cellBackground(f->GridMovto, 0, 1), QColor(Qt::red));
     EXPECT_EQ(pendientesBd(), (QStringList{"DUP99", "NADA"}));
-    EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT concepto, abono, fecha, fecha_conciliacion, matricula IS NULL, cargo IS NULL "
-                                             "FROM movbancos WHERE referencia = 'L1'")),
-              QStringList{"TST00001L0|300.00|2026-03-05|2026-03-10 00:00:00|1|1"});
-    EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT referencia_alumno, referencia_deposito, fecha, total_deposito, estatus "
-                                             "FROM conciliacion_libros_uniformes ORDER BY id")),
-              (QStringList{"TST00001L0|L1|2026-03-10 00:00:00|300.00|NC", "TST00011L4|L2|2026-03-10 00:00:00|200.00|NC",
-                           "TST00001U0|U1|2026-03-10 00:00:00|80.00|NC"}));
+    EXPECT_EQ(
+        rowList(kSchool,
+                QStringLiteral("SELECT concepto, abono, fecha, fecha_conciliacion, matricula IS NULL, cargo IS NULL "
+                               "FROM movbancos WHERE referencia = 'L1'")),
+        QStringList{"TST00001L0|300.00|2026-03-05|2026-03-10 00:00:00|1|1"});
+    EXPECT_EQ(
+        rowList(kSchool, QStringLiteral("SELECT referencia_alumno, referencia_deposito, fecha, total_deposito, estatus "
+                                        "FROM conciliacion_libros_uniformes ORDER BY id")),
+        (QStringList{"TST00001L0|L1|2026-03-10 00:00:00|300.00|NC", "TST00011L4|L2|2026-03-10 00:00:00|200.00|NC",
+                     "TST00001U0|U1|2026-03-10 00:00:00|80.00|NC"}));
     EXPECT_EQ(cuenta(kSchool, QStringLiteral("SELECT COUNT(*) FROM movbancos")), 7);
     EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT tipo_mov FROM log ORDER BY id")),
               (QStringList{"CONCILIAR AHORROS", "CONCILIAR VOTOS", "CONCILIAR LIBROS", "CONCILIAR UNIFORMES",
@@ -257,7 +275,7 @@ TEST_F(Reconciliation, ConciliarShowsThatItWorksWhileItWorks)
         s.cursor = QApplication::overrideCursor() != nullptr;
         return s;
     };
-    bool takeMeanwhile = false;   // another workstation takes a savings line while the press classifies
+    bool takeMeanwhile = false; // another workstation takes a savings line while the press classifies
     const ui::Working::Observer observerBefore = ui::Working::setObserver([&](const char* phase) {
         steps.push_back(look());
         if (takeMeanwhile && QByteArray(phase) == "classification")
@@ -319,11 +337,12 @@ TEST_F(Reconciliation, FeeDepositsBecomeOneReceiptPerStudent)
 {
     deposit(QStringLiteral("TST0000103"), QStringLiteral("700"), QStringLiteral("B1"));
     deposit(QStringLiteral("OLD10"), QStringLiteral("300"), QStringLiteral("B2"), QStringLiteral("09:05"));
-    deposit(QStringLiteral("tst0000114"), QStringLiteral("650.25"), QStringLiteral("B3"));   // the school compares without case
-    deposit(QStringLiteral("TST0000125"), QStringLiteral("90"), QStringLiteral("B4"));       // owes nothing
+    deposit(QStringLiteral("tst0000114"), QStringLiteral("650.25"),
+            QStringLiteral("B3")); // the school compares without case
+    deposit(QStringLiteral("TST0000125"), QStringLiteral("90"), QStringLiteral("B4")); // owes nothing
     abre();
     f->btnconciliarClick();
-    EXPECT_EQ(f->lrecibos->text(), QStringLiteral("Recibos: 3"));   // 10 through two references, 11
+    EXPECT_EQ(f->lrecibos->text(), QStringLiteral("Recibos: 3")); // 10 through two references, 11
     messages.clear();
     f->btnguardar2Click();
     EXPECT_EQ(f->pager->currentIndex(), 1);
@@ -331,18 +350,28 @@ TEST_F(Reconciliation, FeeDepositsBecomeOneReceiptPerStudent)
         QStringLiteral("El alumno con matricula 12 no tiene movimientos para aplicarles el saldo")));
     // Three receipts in the pending order (fecha, hora, concepto): 10's two
     // references each take a number; 11's deposit above its charge leaves a credit.
-    EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT recibo, r_matricula, r_concepto, r_abono, r_idmov FROM recibos ORDER BY id_recibo")),
+    EXPECT_EQ(rowList(kSchool,
+                      QStringLiteral(
+                          "SELECT recibo, r_matricula, r_concepto, r_abono, r_idmov FROM recibos ORDER BY id_recibo")),
               (QStringList{"40|10|PAGO MENSUALIDAD SEPTIEMBRE|600.00|1", "40|10|ABONO MENSUALIDAD OCTUBRE|100.00|2",
                            "41|11|PAGO MENSUALIDAD SEPTIEMBRE|500.00|3", "42|10|ABONO MENSUALIDAD OCTUBRE|300.00|2"}));
     EXPECT_EQ(folio(), 43);
-    EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT idmov, aplicado, diferencia FROM movimientos_edocuenta WHERE idmov <= 3 ORDER BY idmov")),
-              (QStringList{"1|600.00|0.00", "2|400.00|300.00", "3|500.00|0.00"}));
-    EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT ec_idconcepto, ec_concepto, ec_abono, num_recibo FROM movimientos_edocuenta "
-                                             "WHERE idmov > 3 ORDER BY idmov")),
+    EXPECT_EQ(
+        rowList(kSchool,
+                QStringLiteral(
+                    "SELECT idmov, aplicado, diferencia FROM movimientos_edocuenta WHERE idmov <= 3 ORDER BY idmov")),
+        (QStringList{"1|600.00|0.00", "2|400.00|300.00", "3|500.00|0.00"}));
+    EXPECT_EQ(rowList(kSchool, QStringLiteral(
+                                   "SELECT ec_idconcepto, ec_concepto, ec_abono, num_recibo FROM movimientos_edocuenta "
+                                   "WHERE idmov > 3 ORDER BY idmov")),
               (QStringList{"B1|PAGO MENSUALIDAD SEPTIEMBRE|600.00|40", "B1|ABONO MENSUALIDAD OCTUBRE|100.00|40",
                            "B3|PAGO MENSUALIDAD SEPTIEMBRE|500.00|41", "B2|ABONO MENSUALIDAD OCTUBRE|300.00|42"}));
-    EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT matricula, recibo, saldo_cancelado, observaciones, status, ciclo_escolar FROM cancela_recibo")),
-              QStringList{"11|41|150.25|Saldo a favor de depósito bancario|P|2026-2027"});
+    EXPECT_EQ(
+        rowList(
+            kSchool,
+            QStringLiteral(
+                "SELECT matricula, recibo, saldo_cancelado, observaciones, status, ciclo_escolar FROM cancela_recibo")),
+        QStringList{"11|41|150.25|Saldo a favor de depósito bancario|P|2026-2027"});
     EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT referencia, matricula FROM movbancos ORDER BY referencia")),
               (QStringList{"B1|10", "B2|10", "B3|11"}));
     EXPECT_EQ(pendientesBd(), QStringList{"TST0000125"});
@@ -375,7 +404,8 @@ TEST_F(Reconciliation, TwoWorkstationsApplyEachDepositOnce)
         g.lines.push_back(l);
         return g;
     };
-    const std::vector<FeeGroup> groups = {group(a, 10, QStringLiteral("TST0000103")), group(b, 11, QStringLiteral("TST0000114"))};
+    const std::vector<FeeGroup> groups = {group(a, 10, QStringLiteral("TST0000103")),
+                                          group(b, 11, QStringLiteral("TST0000114"))};
     std::vector<std::vector<FeeResult>> r(2);
     std::vector<std::thread> ts;
     for (int k = 0; k < 2; ++k)
@@ -384,7 +414,7 @@ TEST_F(Reconciliation, TwoWorkstationsApplyEachDepositOnce)
             c.setParams(TestServer::instance().params(kSchool));
             for (int i = 0; i < 2; ++i)
                 r[size_t(k)].push_back(applyFeeDeposit(c, kCompany, groups[size_t(k == 0 ? i : 1 - i)],
-                                                            QStringLiteral("2026-2027"), QDateTime::currentDateTime()));
+                                                       QStringLiteral("2026-2027"), QDateTime::currentDateTime()));
         });
     for (auto& t : ts) t.join();
     int aplicados = 0;
@@ -392,8 +422,10 @@ TEST_F(Reconciliation, TwoWorkstationsApplyEachDepositOnce)
         for (const auto& x : rs) aplicados += x.estado == FeeResult::State::Applied;
     EXPECT_EQ(aplicados, 2);
     EXPECT_EQ(cuenta(kSchool, QStringLiteral("SELECT COUNT(*) FROM movbancos")), 2);
-    EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT COUNT(DISTINCT recibo), COUNT(*) FROM recibos")), QStringList{"2|2"});
-    EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT SUM(aplicado) FROM movimientos_edocuenta WHERE idmov <= 3")), QStringList{"200.00"});
+    EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT COUNT(DISTINCT recibo), COUNT(*) FROM recibos")),
+              QStringList{"2|2"});
+    EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT SUM(aplicado) FROM movimientos_edocuenta WHERE idmov <= 3")),
+              QStringList{"200.00"});
 }
 
 // The receipt lines of a fee deposit name exactly what AplicaSaldo applied to
@@ -402,35 +434,44 @@ TEST_F(Reconciliation, TwoWorkstationsApplyEachDepositOnce)
 // credit, a cancelled charge and one partly paid.
 TEST_F(Reconciliation, ReceiptLinesNameWhatAplicaSaldoApplied)
 {
-    sql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop, nombres, status, referencia) VALUES (20, 'IGUAL', 'A', 'Activo', 'EQ20');"
-                       "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
-                       "fecha_aux_recargos, ec_cargo, aplicado, diferencia, status) VALUES "
-                       "(20, '9', 'NUEVE', '2026-2027', '2026-02-10', 300, 0, 300, '0'),"
-                       "(20, '10', 'DIEZ', '2026-2027', '2026-02-10', 250, 100, 150, '0'),"
-                       "(20, 'b', 'BE', '2026-2027', '2026-01-10', 80, 0, 80, '0'),"
-                       "(20, 'A', 'A', '2026-2027', '2026-01-10', 70, 0, 70, '0'),"
-                       "(20, '5', 'CREDITO', '2026-2027', '2026-01-01', 100, 150, -50, '0'),"
-                       "(20, '6', 'CANCELADO', '2026-2027', '2026-01-01', 500, 0, 500, 'C'),"
-                       "(20, '1', 'SIN FECHA', '2025-2026', NULL, 40, 0, 40, '0');"),
+    sql(QStringLiteral(
+            "INSERT INTO alumnos (matricula, apellidop, nombres, status, referencia) VALUES (20, 'IGUAL', 'A', 'Activo', 'EQ20');"
+            "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
+            "fecha_aux_recargos, ec_cargo, aplicado, diferencia, status) VALUES "
+            "(20, '9', 'NUEVE', '2026-2027', '2026-02-10', 300, 0, 300, '0'),"
+            "(20, '10', 'DIEZ', '2026-2027', '2026-02-10', 250, 100, 150, '0'),"
+            "(20, 'b', 'BE', '2026-2027', '2026-01-10', 80, 0, 80, '0'),"
+            "(20, 'A', 'A', '2026-2027', '2026-01-10', 70, 0, 70, '0'),"
+            "(20, '5', 'CREDITO', '2026-2027', '2026-01-01', 100, 150, -50, '0'),"
+            "(20, '6', 'CANCELADO', '2026-2027', '2026-01-01', 500, 0, 500, 'C'),"
+            "(20, '1', 'SIN FECHA', '2025-2026', NULL, 40, 0, 40, '0');"),
         kSchool);
     // Per charge: what its receipt lines paid and its aplicado (which started
     // at 100.00 for "10" and 150.00 for the credit "5", at 0.00 for the others).
     const auto linesAndBook = [] {
-        return rowList(kSchool, QStringLiteral(
-                                   "SELECT m.ec_idconcepto, IFNULL(SUM(r.r_abono), 0), m.aplicado FROM movimientos_edocuenta m "
-                                   "LEFT JOIN recibos r ON r.r_idmov = m.idmov WHERE m.ec_matricula = 20 AND m.ec_cargo <> 0 "
-                                   "GROUP BY m.idmov ORDER BY m.idmov"));
+        return rowList(
+            kSchool,
+            QStringLiteral("SELECT m.ec_idconcepto, IFNULL(SUM(r.r_abono), 0), m.aplicado FROM movimientos_edocuenta m "
+                           "LEFT JOIN recibos r ON r.r_idmov = m.idmov WHERE m.ec_matricula = 20 AND m.ec_cargo <> 0 "
+                           "GROUP BY m.idmov ORDER BY m.idmov"));
     };
     db::Connection c(QStringLiteral("igual"), db::OnLostConnection::Report);
     c.setParams(TestServer::instance().params(kSchool));
     // A cent, the undated charge exactly, across three charges, then more
     // than all that is left.
     const std::pair<const char*, QStringList> pasos[] = {
-        {"0.01", {"9|0.00|0.00", "10|0.00|100.00", "b|0.00|0.00", "A|0.00|0.00", "5|0.00|150.00", "6|0.00|0.00", "1|0.01|0.01"}},
-        {"39.99", {"9|0.00|0.00", "10|0.00|100.00", "b|0.00|0.00", "A|0.00|0.00", "5|0.00|150.00", "6|0.00|0.00", "1|40.00|40.00"}},
-        {"200.00", {"9|0.00|0.00", "10|50.00|150.00", "b|80.00|80.00", "A|70.00|70.00", "5|0.00|150.00", "6|0.00|0.00", "1|40.00|40.00"}},
-        {"1000.00", {"9|300.00|300.00", "10|150.00|250.00", "b|80.00|80.00", "A|70.00|70.00", "5|0.00|150.00", "6|0.00|0.00",
-                     "1|40.00|40.00"}},
+        {"0.01",
+         {"9|0.00|0.00", "10|0.00|100.00", "b|0.00|0.00", "A|0.00|0.00", "5|0.00|150.00", "6|0.00|0.00",
+          "1|0.01|0.01"}},
+        {"39.99",
+         {"9|0.00|0.00", "10|0.00|100.00", "b|0.00|0.00", "A|0.00|0.00", "5|0.00|150.00", "6|0.00|0.00",
+          "1|40.00|40.00"}},
+        {"200.00",
+         {"9|0.00|0.00", "10|50.00|150.00", "b|80.00|80.00", "A|70.00|70.00", "5|0.00|150.00", "6|0.00|0.00",
+          "1|40.00|40.00"}},
+        {"1000.00",
+         {"9|300.00|300.00", "10|150.00|250.00", "b|80.00|80.00", "A|70.00|70.00", "5|0.00|150.00", "6|0.00|0.00",
+          "1|40.00|40.00"}},
     };
     for (const auto& [amountValue, esperado] : pasos) {
         SCOPED_TRACE(amountValue);
@@ -438,7 +479,8 @@ TEST_F(Reconciliation, ReceiptLinesNameWhatAplicaSaldoApplied)
         g.concepto = QStringLiteral("EQ20");
         g.matricula = 20;
         LineToReconcile l;
-        l.id = deposit(g.concepto, QString::fromLatin1(amountValue), QStringLiteral("Q") + QString::fromLatin1(amountValue));
+        l.id = deposit(g.concepto, QString::fromLatin1(amountValue),
+                       QStringLiteral("Q") + QString::fromLatin1(amountValue));
         l.cuenta = kAccountTst;
         l.fecha = QDate(2026, 3, 5);
         l.abono = *platform::Money::parse(QString::fromLatin1(amountValue));
@@ -446,8 +488,9 @@ TEST_F(Reconciliation, ReceiptLinesNameWhatAplicaSaldoApplied)
         l.concepto = g.concepto;
         l.matricula = 20;
         g.lines.push_back(l);
-        EXPECT_EQ(int(applyFeeDeposit(c, kCompany, g, QStringLiteral("2026-2027"), QDateTime::currentDateTime()).estado),
-                  int(FeeResult::State::Applied));
+        EXPECT_EQ(
+            int(applyFeeDeposit(c, kCompany, g, QStringLiteral("2026-2027"), QDateTime::currentDateTime()).estado),
+            int(FeeResult::State::Applied));
         EXPECT_EQ(linesAndBook(), esperado);
     }
     EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT saldo_cancelado FROM cancela_recibo WHERE matricula = 20")),
@@ -504,19 +547,22 @@ TEST_F(Reconciliation, AGroupThatCannotBeAppliedLeavesTheOthersApplied)
     deposit(QStringLiteral("TST0000103"), QStringLiteral("-10"), QStringLiteral("Z2"), QStringLiteral("09:00"));
     deposit(QStringLiteral("TST0000114"), QStringLiteral("500"), QStringLiteral("Z3"), QStringLiteral("09:01"));
     deposit(QStringLiteral("OLD10"), QStringLiteral("300"), QStringLiteral("Z4"), QStringLiteral("09:02"));
-    sql(QStringLiteral("DELIMITER //\nCREATE TRIGGER falla_once BEFORE INSERT ON recibos FOR EACH ROW "
-                       "IF NEW.r_matricula = 11 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada'; END IF//"),
+    sql(QStringLiteral(
+            "DELIMITER //\nCREATE TRIGGER falla_once BEFORE INSERT ON recibos FOR EACH ROW "
+            "IF NEW.r_matricula = 11 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada'; END IF//"),
         kSchool);
     abre();
     f->btnconciliarClick();
     messages.clear();
     ASSERT_NO_THROW(f->btnguardar2Click());
-    const QString zero = QStringLiteral("Referencia TST0000103 (matrícula 10): los depósitos suman $ %1; no hay importe que aplicar")
-                             .arg(platform::Money::fromCents(-1000).format());
+    const QString zero =
+        QStringLiteral("Referencia TST0000103 (matrícula 10): los depósitos suman $ %1; no hay importe que aplicar")
+            .arg(platform::Money::fromCents(-1000).format());
     EXPECT_TRUE(messages.last(QStringLiteral("No se aplicaron estos depósitos; quedan pendientes:\n") + zero
                               + QStringLiteral("\nReferencia TST0000114 (matrícula 11): falla inyectada")))
         << messages.texts().join('\n').toStdString();
-    EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT recibo, r_matricula, r_concepto, r_abono FROM recibos ORDER BY id_recibo")),
+    EXPECT_EQ(rowList(kSchool, QStringLiteral(
+                                   "SELECT recibo, r_matricula, r_concepto, r_abono FROM recibos ORDER BY id_recibo")),
               QStringList{"40|10|ABONO MENSUALIDAD SEPTIEMBRE|300.00"});
     EXPECT_EQ(pendientesBd(), (QStringList{"TST0000103", "TST0000103", "TST0000114"}));
     EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT referencia FROM movbancos")), QStringList{"Z4"});
@@ -540,14 +586,15 @@ TEST_F(Reconciliation, BatchesEndAsOneByOne)
 {
     struct Case {
         const char* name;
-        const char* failure;   // SQL that spoils one group, after its deposits exist ({C}: the line of student 20)
+        const char* failure; // SQL that spoils one group, after its deposits exist ({C}: the line of student 20)
     };
     const Case cases[] = {
         {"nothing spoilt", ""},
         {"the receipt insert of student 11 fails",
          "DELIMITER //\nCREATE TRIGGER falla_lote BEFORE INSERT ON recibos FOR EACH ROW "
          "IF NEW.r_matricula = 11 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada'; END IF//"},
-        {"the line of student 20 was taken by another workstation", "UPDATE brz_tst.ban_movbancos_imp SET conciliado = 1 WHERE id = {C};"},
+        {"the line of student 20 was taken by another workstation",
+         "UPDATE brz_tst.ban_movbancos_imp SET conciliado = 1 WHERE id = {C};"},
         {"the token of student 21 was saved before",
          "INSERT INTO save_tokens (token, kind, document, saved_at) VALUES ('{T}', 'recibo_banco', 7, NOW());"},
     };
@@ -560,16 +607,23 @@ TEST_F(Reconciliation, BatchesEndAsOneByOne)
     const auto prepara = [&](const Case& k) {
         TearDown();
         SetUp();
-        sql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop, nombres, status, referencia) VALUES "
-                           "(20, 'VEINTE', 'A', 'Activo', 'R20'), (21, 'VEINTIUNO', 'B', 'Activo', 'R21');"
-                           "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
-                           "fecha_aux_recargos, ec_cargo, diferencia, status) VALUES "
-                           "(20, '2', 'MENSUALIDAD SEPTIEMBRE', '2026-2027', '2026-01-10', 400, 400, '0'),"
-                           "(21, '2', 'MENSUALIDAD SEPTIEMBRE', '2026-2027', '2026-01-10', 400, 400, '0');"),
+        sql(QStringLiteral(
+                "INSERT INTO alumnos (matricula, apellidop, nombres, status, referencia) VALUES "
+                "(20, 'VEINTE', 'A', 'Activo', 'R20'), (21, 'VEINTIUNO', 'B', 'Activo', 'R21');"
+                "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
+                "fecha_aux_recargos, ec_cargo, diferencia, status) VALUES "
+                "(20, '2', 'MENSUALIDAD SEPTIEMBRE', '2026-2027', '2026-01-10', 400, 400, '0'),"
+                "(21, '2', 'MENSUALIDAD SEPTIEMBRE', '2026-2027', '2026-01-10', 400, 400, '0');"),
             kSchool);
-        const struct { const char* concepto; qint64 matricula; const char* abono; const char* ref; } details[] = {
-            {"TST0000103", 10, "700", "B1"}, {"TST0000114", 11, "650.25", "B2"}, {"OLD10", 10, "300", "B3"},
-            {"R20", 20, "300", "B4"},        {"R21", 21, "50", "B5"},            {"TST0000125", 12, "90", "B6"},
+        const struct {
+            const char* concepto;
+            qint64 matricula;
+            const char* abono;
+            const char* ref;
+        } details[] = {
+            {"TST0000103", 10, "700", "B1"}, {"TST0000114", 11, "650.25", "B2"},
+            {"OLD10", 10, "300", "B3"},      {"R20", 20, "300", "B4"},
+            {"R21", 21, "50", "B5"},         {"TST0000125", 12, "90", "B6"},
         };
         std::vector<FeeGroup> groups;
         for (const auto& d : details) {
@@ -588,7 +642,8 @@ TEST_F(Reconciliation, BatchesEndAsOneByOne)
             g.lines.push_back(l);
             groups.push_back(g);
         }
-        sql(QString::fromUtf8(k.failure).replace(QStringLiteral("{C}"), QString::number(groups[3].lines[0].id))
+        sql(QString::fromUtf8(k.failure)
+                .replace(QStringLiteral("{C}"), QString::number(groups[3].lines[0].id))
                 .replace(QStringLiteral("{T}"), token21),
             kSchool);
         return groups;
@@ -600,13 +655,14 @@ TEST_F(Reconciliation, BatchesEndAsOneByOne)
                        .arg(int(s.result.estado))
                        .arg(s.result.recibo)
                        .arg(s.result.total.plain(), s.result.aplicado.plain(), s.result.creditBalance.plain(), s.error);
-        for (const char* t : {"SELECT recibo, r_matricula, r_idconcepto, r_concepto, r_abono, r_idmov FROM recibos ORDER BY id_recibo",
-                              // Keys a rolled-back batch used up are not given back: rows are compared in order, without them.
-                              "SELECT IF(ec_cargo <> 0, idmov, 0), ec_matricula, ec_idconcepto, ec_concepto, ec_abono, aplicado, "
-                              "diferencia, num_recibo FROM movimientos_edocuenta ORDER BY idmov",
-                              "SELECT referencia, concepto, abono, matricula, fecha_conciliacion FROM movbancos ORDER BY id",
-                              "SELECT matricula, recibo, saldo_cancelado FROM cancela_recibo ORDER BY id",
-                              "SELECT token, document FROM save_tokens ORDER BY token", "SELECT folio FROM docfolios"})
+        for (const char* t :
+             {"SELECT recibo, r_matricula, r_idconcepto, r_concepto, r_abono, r_idmov FROM recibos ORDER BY id_recibo",
+              // Keys a rolled-back batch used up are not given back: rows are compared in order, without them.
+              "SELECT IF(ec_cargo <> 0, idmov, 0), ec_matricula, ec_idconcepto, ec_concepto, ec_abono, aplicado, "
+              "diferencia, num_recibo FROM movimientos_edocuenta ORDER BY idmov",
+              "SELECT referencia, concepto, abono, matricula, fecha_conciliacion FROM movbancos ORDER BY id",
+              "SELECT matricula, recibo, saldo_cancelado FROM cancela_recibo ORDER BY id",
+              "SELECT token, document FROM save_tokens ORDER BY token", "SELECT folio FROM docfolios"})
             out << rowList(kSchool, QString::fromLatin1(t));
         out << pendientesBd();
         sql(QStringLiteral("DROP TRIGGER IF EXISTS falla_lote;"), kSchool);
@@ -660,13 +716,18 @@ TEST_F(Reconciliation, ABatchTakesItsNumbersOnceItsChargesAreLocked)
 {
     testsupport::SeeLockWaits ver;
     const db::ConnectionParams params = TestServer::instance().params(kSchool);
-    sql(QStringLiteral("INSERT INTO movimientos_edocuenta (idmov, ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
-                       "ec_fecha, fecha_aux_recargos, ec_cargo, diferencia, status) VALUES "
-                       "(4, 12, '2', 'MENSUALIDAD SEPTIEMBRE', '2026-2027', '2026-01-01', '2026-01-10', 800, 800, '0');"),
+    sql(QStringLiteral(
+            "INSERT INTO movimientos_edocuenta (idmov, ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
+            "ec_fecha, fecha_aux_recargos, ec_cargo, diferencia, status) VALUES "
+            "(4, 12, '2', 'MENSUALIDAD SEPTIEMBRE', '2026-2027', '2026-01-01', '2026-01-10', 800, 800, '0');"),
         kSchool);
     std::vector<FeeGroup> groups;
-    const struct { const char* concepto; qint64 matricula; const char* abono; const char* ref; } details[] = {
-        {"TST0000103", 10, "600", "B1"}, {"TST0000114", 11, "500", "B2"}};
+    const struct {
+        const char* concepto;
+        qint64 matricula;
+        const char* abono;
+        const char* ref;
+    } details[] = {{"TST0000103", 10, "600", "B1"}, {"TST0000114", 11, "500", "B2"}};
     for (const auto& d : details) {
         FeeGroup g;
         g.concepto = QString::fromLatin1(d.concepto);
@@ -702,9 +763,12 @@ TEST_F(Reconciliation, ABatchTakesItsNumbersOnceItsChargesAreLocked)
     billing::SavedReceipt g;
     QString error;
     try {
-        g = billing::saveReceipt(*cashier, {12, QStringLiteral("2026-2027"), QStringLiteral("REF"), billing::ChargeKind::Cuota,
-                                   {{QStringLiteral("2"), QStringLiteral("MENSUALIDAD SEPTIEMBRE"), platform::Money::fromUnits(800),
-                                     platform::Money::fromUnits(800), 4}}});
+        g = billing::saveReceipt(*cashier, {12,
+                                            QStringLiteral("2026-2027"),
+                                            QStringLiteral("REF"),
+                                            billing::ChargeKind::Cuota,
+                                            {{QStringLiteral("2"), QStringLiteral("MENSUALIDAD SEPTIEMBRE"),
+                                              platform::Money::fromUnits(800), platform::Money::fromUnits(800), 4}}});
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());
     }
@@ -735,8 +799,8 @@ TEST_F(Reconciliation, ABatchLostOnItsWayWritesEachReceiptOnce)
         db::Connection c(QStringLiteral("lote-perdido"), db::OnLostConnection::Rerun);
         c.setParams(p);
         if (k.cut) relay.armCut(k.at, *k.cut);
-        const std::vector<FeeOutput> r = applyFeeDeposits(c, kCompany, groups, QStringLiteral("2026-2027"),
-                                                                  QDateTime::currentDateTime());
+        const std::vector<FeeOutput> r =
+            applyFeeDeposits(c, kCompany, groups, QStringLiteral("2026-2027"), QDateTime::currentDateTime());
         EXPECT_EQ(relay.cutDone(), k.cut.has_value());
         ASSERT_EQ(r.size(), 2u);
         for (size_t i = 0; i < 2; ++i) {
@@ -744,8 +808,8 @@ TEST_F(Reconciliation, ABatchLostOnItsWayWritesEachReceiptOnce)
             EXPECT_EQ(r[i].result.estado, FeeResult::State::Applied) << i;
             EXPECT_EQ(r[i].result.recibo, 40 + int(i));
         }
-        const std::vector<FeeOutput> other = applyFeeDeposits(c, kCompany, groups, QStringLiteral("2026-2027"),
-                                                                     QDateTime::currentDateTime());
+        const std::vector<FeeOutput> other =
+            applyFeeDeposits(c, kCompany, groups, QStringLiteral("2026-2027"), QDateTime::currentDateTime());
         for (size_t i = 0; i < 2; ++i) {
             EXPECT_EQ(other[i].result.estado, FeeResult::State::AlreadySavedReceipt) << i;
             EXPECT_EQ(other[i].result.recibo, 40 + int(i));
@@ -753,7 +817,8 @@ TEST_F(Reconciliation, ABatchLostOnItsWayWritesEachReceiptOnce)
         EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT recibo, COUNT(*) FROM recibos GROUP BY recibo")),
                   (QStringList{"40|2", "41|1"}));
         EXPECT_EQ(cuenta(kSchool, QStringLiteral("SELECT COUNT(*) FROM movbancos")), 2);
-        EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT aplicado FROM movimientos_edocuenta WHERE idmov <= 3 ORDER BY idmov")),
+        EXPECT_EQ(rowList(kSchool,
+                          QStringLiteral("SELECT aplicado FROM movimientos_edocuenta WHERE idmov <= 3 ORDER BY idmov")),
                   (QStringList{"600.00", "100.00", "500.00"}));
         EXPECT_EQ(folio(), 42);
         EXPECT_EQ(pendientesBd(), QStringList{});
@@ -770,14 +835,18 @@ TEST_F(Reconciliation, AConceptCorrectionEndedByADeadlockRunsAgainWhole)
         testsupport::ForcedDeadlock deadlock(kCompany, QStringLiteral("ban_movbancos_imp"), QStringLiteral("UPDATE"));
         EXPECT_EQ(deadlock.around([&] {
             r = bank::correctConcept(dm->CONEXION_COLEGIO, kCompany,
-                                      {id, QStringLiteral("MCE37"), QStringLiteral("tecleado mal"), QStringLiteral("banco"),
-                                       QDateTime(QDate(2026, 3, 6), QTime(10, 0))});
-        }), 1) << "the save met one deadlock";
+                                     {id, QStringLiteral("MCE37"), QStringLiteral("tecleado mal"),
+                                      QStringLiteral("banco"), QDateTime(QDate(2026, 3, 6), QTime(10, 0))});
+        }),
+                  1)
+            << "the save met one deadlock";
     }
     EXPECT_EQ(r, bank::CorrectionResult::Corrected);
-    EXPECT_EQ(rowList(kCompany, QStringLiteral("SELECT concepto FROM ban_movbancos_imp WHERE id = %1").arg(id)), QStringList{"MCE37"});
-    EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT CONCAT(concepto_ant, '>', concepto_nuevo) FROM movbancos_ajuste")),
-              QStringList{"MCE73>MCE37"});
+    EXPECT_EQ(rowList(kCompany, QStringLiteral("SELECT concepto FROM ban_movbancos_imp WHERE id = %1").arg(id)),
+              QStringList{"MCE37"});
+    EXPECT_EQ(
+        rowList(kSchool, QStringLiteral("SELECT CONCAT(concepto_ant, '>', concepto_nuevo) FROM movbancos_ajuste")),
+        QStringList{"MCE73>MCE37"});
 }
 
 // A batch on a connection that died while idle: its transaction opens on a
@@ -804,7 +873,8 @@ TEST_F(Reconciliation, ABatchOnAConnectionThatDiedWhileIdleEndsItsOwnSessionAfte
         q.sql(QStringLiteral("KILL CONNECTION :id")).param(":id", qint64(asleep)).exec();
         for (int i = 0; i < 200; ++i) {
             q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM information_schema.PROCESSLIST WHERE ID = :id"))
-                .param(":id", qint64(asleep)).open();
+                .param(":id", qint64(asleep))
+                .open();
             if (q.field("n").integer() == 0) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -815,8 +885,8 @@ TEST_F(Reconciliation, ABatchOnAConnectionThatDiedWhileIdleEndsItsOwnSessionAfte
         ~Restore() { sql(QStringLiteral("SET GLOBAL innodb_lock_wait_timeout = 50"), kSchool); }
     } restore;
     relay.armCut(testsupport::kCommitPacket, testsupport::TcpRelay::Cut::DropKeepServer);
-    const std::vector<FeeOutput> r = applyFeeDeposits(c, kCompany, groups, QStringLiteral("2026-2027"),
-                                                              QDateTime::currentDateTime());
+    const std::vector<FeeOutput> r =
+        applyFeeDeposits(c, kCompany, groups, QStringLiteral("2026-2027"), QDateTime::currentDateTime());
     EXPECT_TRUE(relay.cutDone());
     ASSERT_EQ(r.size(), 2u);
     for (size_t i = 0; i < 2; ++i) {
@@ -861,7 +931,8 @@ TEST_F(Reconciliation, ALostConnectionIsLookedUpAndEachReceiptIsWrittenOnce)
         EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT recibo, COUNT(*) FROM recibos GROUP BY recibo")),
                   QStringList{"40|2"});
         EXPECT_EQ(cuenta(kSchool, QStringLiteral("SELECT COUNT(*) FROM movbancos")), 1);
-        EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT aplicado FROM movimientos_edocuenta WHERE idmov <= 2 ORDER BY idmov")),
+        EXPECT_EQ(rowList(kSchool,
+                          QStringLiteral("SELECT aplicado FROM movimientos_edocuenta WHERE idmov <= 2 ORDER BY idmov")),
                   (QStringList{"600.00", "100.00"}));
         EXPECT_EQ(folio(), 41);
         EXPECT_EQ(impresos.size(), 1u);
@@ -905,8 +976,9 @@ TEST_F(Reconciliation, ALostConnectionOnTheCampusDepositsIsLookedUp)
         EXPECT_EQ(pendientesBd(), QStringList{});
         EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT referencia FROM movbancos ORDER BY referencia")),
                   (QStringList{"A1", "V1"}));
-        EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT tipo_mov, COUNT(*) FROM log GROUP BY tipo_mov ORDER BY tipo_mov")),
-                  (QStringList{"CONCILIAR AHORROS|1", "CONCILIAR VOTOS|1"}));
+        EXPECT_EQ(
+            rowList(kSchool, QStringLiteral("SELECT tipo_mov, COUNT(*) FROM log GROUP BY tipo_mov ORDER BY tipo_mov")),
+            (QStringList{"CONCILIAR AHORROS|1", "CONCILIAR VOTOS|1"}));
     }
 }
 
@@ -925,24 +997,28 @@ TEST_F(Reconciliation, TheRoadOfADepositThroughTheScreens)
     EXPECT_EQ(board(), QStringLiteral("1,800.00|2|10|1,800.00"));
 
     // The bank's file: two fee deposits and a commission.
-    const QString path = dataFile(
-        QStringLiteral("santander.txt"),
-        (santanderLine(kAccountTst, QStringLiteral("0915"), QLatin1Char('+'), QStringLiteral("100000"), QStringLiteral("7001"),
-                        QStringLiteral("TST0000103")) + "\r\n"
-         + santanderLine(kAccountTst, QStringLiteral("0930"), QLatin1Char('+'), QStringLiteral("65025"), QStringLiteral("7002"),
-                          QStringLiteral("TST0000114")) + "\r\n"
-         + santanderLine(kAccountTst, QStringLiteral("1000"), QLatin1Char('-'), QStringLiteral("1500"), QStringLiteral("7003"),
-                          QStringLiteral("COMISION")) + "\r\n")
-            .toLatin1());
+    const QString path =
+        dataFile(QStringLiteral("santander.txt"),
+                 (santanderLine(kAccountTst, QStringLiteral("0915"), QLatin1Char('+'), QStringLiteral("100000"),
+                                QStringLiteral("7001"), QStringLiteral("TST0000103"))
+                  + "\r\n"
+                  + santanderLine(kAccountTst, QStringLiteral("0930"), QLatin1Char('+'), QStringLiteral("65025"),
+                                  QStringLiteral("7002"), QStringLiteral("TST0000114"))
+                  + "\r\n"
+                  + santanderLine(kAccountTst, QStringLiteral("1000"), QLatin1Char('-'), QStringLiteral("1500"),
+                                  QStringLiteral("7003"), QStringLiteral("COMISION"))
+                  + "\r\n")
+                     .toLatin1());
     TFormImportSantander* imp = FormImportSantander;
     imp->show();
     imp->CheckBox1->setChecked(true);
-    imp->importFile(path);   // the file the picker returns
+    imp->importFile(path); // the file the picker returns
     ASSERT_TRUE(imp->bguardar->isEnabled()) << messages.texts().join('\n').toStdString();
     imp->bguardarClick();
     imp->close();
-    EXPECT_EQ(rowList(kCompany, QStringLiteral("SELECT concepto, abono, conciliado FROM ban_movbancos_imp ORDER BY id")),
-              (QStringList{"TST0000103|1000.00|0", "TST0000114|650.25|0", "COMISION|0.00|1"}));
+    EXPECT_EQ(
+        rowList(kCompany, QStringLiteral("SELECT concepto, abono, conciliado FROM ban_movbancos_imp ORDER BY id")),
+        (QStringList{"TST0000103|1000.00|0", "TST0000114|650.25|0", "COMISION|0.00|1"}));
 
     abre();
     ASSERT_EQ(f->GridMovto->rows(), 3);
@@ -964,7 +1040,8 @@ TEST_F(Reconciliation, TheRoadOfADepositThroughTheScreens)
                                    "11|PAGO MENSUALIDAD SEPTIEMBRE|0.00|500.00|0.00|0.00"}));
     ASSERT_EQ(impresos.size(), 2u);
     for (const char* t : {"Recibo: 40", "PAGO MENSUALIDAD SEPTIEMBRE", "ABONO MENSUALIDAD OCTUBRE", "1,000.00"})
-        EXPECT_TRUE(impresos[0].texts().contains(QString::fromUtf8(t))) << t << "\n" << impresos[0].texts().join('\n').toStdString();
+        EXPECT_TRUE(impresos[0].texts().contains(QString::fromUtf8(t))) << t << "\n"
+                                                                        << impresos[0].texts().join('\n').toStdString();
     EXPECT_TRUE(impresos[1].texts().contains(QStringLiteral("Recibo: 41")));
     EXPECT_EQ(board(), QStringLiteral("300.00|1|10|300.00"));
     EXPECT_TRUE(pendientesBd().isEmpty());
@@ -987,10 +1064,12 @@ TEST_F(Reconciliation, TheRoadOfADepositThroughTheScreens)
     EXPECT_TRUE(messages.last(QStringLiteral("Cancelado con éxito")));
     c->hide();
     EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT idmov, aplicado, diferencia FROM movimientos_edocuenta "
-                                             "WHERE idmov <= 2 ORDER BY idmov")),
+                                              "WHERE idmov <= 2 ORDER BY idmov")),
               antes);
-    EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT matricula, recibo, saldo_cancelado, status FROM cancela_recibo ORDER BY id")),
-              (QStringList{"11|41|150.25|P", "10|40|1000.00|P"}));
+    EXPECT_EQ(
+        rowList(kSchool,
+                QStringLiteral("SELECT matricula, recibo, saldo_cancelado, status FROM cancela_recibo ORDER BY id")),
+        (QStringList{"11|41|150.25|P", "10|40|1000.00|P"}));
     EXPECT_EQ(board(), QStringLiteral("1,300.00|1|10|1,300.00"));
 }
 
@@ -1027,11 +1106,12 @@ TEST_F(Reconciliation, ConceptCorrection)
     EXPECT_EQ(f->GridMovto->cell(TF_Conciliacion::kChargeConcept, 1), QStringLiteral("TST0000103"));
     EXPECT_EQ(rowList(kCompany, QStringLiteral("SELECT concepto FROM ban_movbancos_imp")), QStringList{"TST0000103"});
     EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT id_ban_brz, cuenta, concepto_ant, concepto_nuevo, observacion, "
-                                             "registro_usuario, modifico_usuario IS NULL FROM movbancos_ajuste")),
+                                              "registro_usuario, modifico_usuario IS NULL FROM movbancos_ajuste")),
               QStringList{QStringLiteral("%1|%2|TST000010|TST0000103|primera|banco|1").arg(id).arg(kAccountTst)});
     fixes(QStringLiteral("TST0000114"), QStringLiteral("segunda"), QStringLiteral("clave"));
-    const QStringList r = rowList(kSchool, QStringLiteral("SELECT concepto_ant, concepto_nuevo, observacion, modifico_usuario, "
-                                                         "fecha_m IS NOT NULL, COUNT(*) FROM movbancos_ajuste"));
+    const QStringList r =
+        rowList(kSchool, QStringLiteral("SELECT concepto_ant, concepto_nuevo, observacion, modifico_usuario, "
+                                        "fecha_m IS NOT NULL, COUNT(*) FROM movbancos_ajuste"));
     ASSERT_EQ(r.size(), 1);
     const QStringList c = r[0].split(QLatin1Char('|'));
     EXPECT_EQ(c[0], QStringLiteral("TST0000103"));
@@ -1062,7 +1142,8 @@ TEST_F(Reconciliation, ConceptCorrection)
     fixes(QStringLiteral("OTRO"), QStringLiteral("tercera"), QStringLiteral("clave"));
     EXPECT_TRUE(messages.last(kLineAlreadyReconciled));
     EXPECT_EQ(rowList(kCompany, QStringLiteral("SELECT concepto FROM ban_movbancos_imp")), QStringList{"TST0000114"});
-    EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT concepto_nuevo FROM movbancos_ajuste")), QStringList{"TST0000114"});
+    EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT concepto_nuevo FROM movbancos_ajuste")),
+              QStringList{"TST0000114"});
 }
 
 // The correction typed as a person does: the concept, Tab, the remark, Tab,
@@ -1074,7 +1155,7 @@ TEST_F(Reconciliation, ConceptCorrectionByKeyboard)
     f->GridMovto->setRow(1);
     f->GridMovtoDblClickCell(TF_Conciliacion::kChargeConcept, 1);
     ASSERT_FALSE(f->CurvyPanel1->isHidden());
-    QCoreApplication::processEvents();   // the Tab order of the panel just shown
+    QCoreApplication::processEvents(); // the Tab order of the panel just shown
     const auto pressedKey = [&](int key, const QString& content = {}, Qt::KeyboardModifiers m = Qt::NoModifier) {
         QWidget* focus = f->focusWidget();
         ASSERT_NE(focus, nullptr);
@@ -1104,10 +1185,11 @@ TEST_F(Reconciliation, ConceptCorrectionByKeyboard)
     pressedKey(Qt::Key_Backtab, {}, Qt::ShiftModifier);
     pressedKey(Qt::Key_Space, QStringLiteral(" "));
     EXPECT_TRUE(f->CurvyPanel1->isHidden());
-    EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT id_ban_brz, concepto_ant, concepto_nuevo, observacion FROM movbancos_ajuste")),
-              QStringList{QStringLiteral("%1|TST000010|TST0000103|deposito mal escrito").arg(id)});
+    EXPECT_EQ(
+        rowList(kSchool,
+                QStringLiteral("SELECT id_ban_brz, concepto_ant, concepto_nuevo, observacion FROM movbancos_ajuste")),
+        QStringList{QStringLiteral("%1|TST000010|TST0000103|deposito mal escrito").arg(id)});
 }
-
 
 // A long pending list comes a page at a time by key, pinned to the lines stored
 // when it was shown; pages scrolled far out lose their cells and come back by
@@ -1118,19 +1200,20 @@ TEST_F(Reconciliation, ALongPendingListComesByPagesAndConciliarTakesEveryLine)
 {
     sql(QStringLiteral("UPDATE configuracion_sistema SET ahorro = 'AH001               ';"), kSchool);
     // Many lines share date and time, and many their concept too: the order's ties go to the id.
-    sql(QStringLiteral("INSERT INTO ban_movbancos_imp (cuenta, fecha, hora, abono, referencia, concepto, conciliado, "
-                       "clave_importacion) SELECT '%1', DATE '2026-03-01' + INTERVAL (seq DIV 40) DAY, "
-                       "CONCAT('0', seq % 3, ':00'), seq, CONCAT('R', seq), IF(seq % 50 = 0, 'AH001', IF(seq % 9 = 0, "
-                       "'TST0000103', IF(seq % 2 = 0, 'NADA', CONCAT('x', seq % 13)))), 0, CONCAT('g', seq) "
-                       "FROM seq_1_to_1000;"
-                       "INSERT INTO ban_movbancos_imp (cuenta, fecha, abono, concepto, conciliado, clave_importacion) VALUES "
-                       "('%2', '2026-03-01', 5, 'OTRA', 0, 'o1'), ('%1', '2026-03-01', 5, 'HECHA', 1, 'h1');")
+    sql(QStringLiteral(
+            "INSERT INTO ban_movbancos_imp (cuenta, fecha, hora, abono, referencia, concepto, conciliado, "
+            "clave_importacion) SELECT '%1', DATE '2026-03-01' + INTERVAL (seq DIV 40) DAY, "
+            "CONCAT('0', seq % 3, ':00'), seq, CONCAT('R', seq), IF(seq % 50 = 0, 'AH001', IF(seq % 9 = 0, "
+            "'TST0000103', IF(seq % 2 = 0, 'NADA', CONCAT('x', seq % 13)))), 0, CONCAT('g', seq) "
+            "FROM seq_1_to_1000;"
+            "INSERT INTO ban_movbancos_imp (cuenta, fecha, abono, concepto, conciliado, clave_importacion) VALUES "
+            "('%2', '2026-03-01', 5, 'OTRA', 0, 'o1'), ('%1', '2026-03-01', 5, 'HECHA', 1, 'h1');")
             .arg(kAccountTst, kSecondAccount),
         kCompany);
     const auto ids = [](const QString& where) {
         return rowList(kCompany, QStringLiteral("SELECT id, concepto FROM ban_movbancos_imp WHERE cuenta = '%1' AND "
-                                              "conciliado = 0 %2 ORDER BY fecha, hora, concepto, id")
-                                   .arg(kAccountTst, where));
+                                                "conciliado = 0 %2 ORDER BY fecha, hora, concepto, id")
+                                     .arg(kAccountTst, where));
     };
     const QStringList whole = ids(QString());
     ASSERT_EQ(whole.size(), 1000);
@@ -1215,12 +1298,13 @@ TEST_F(Reconciliation, PendingLinesChangedWhileTheListIsOpenAreShownAsTheyNowAre
 {
     struct Caso {
         const char* nombre;
-        int fila;          // the line of the list as shown that the change is about
-        const char* change;   // %1 its id, %2 its date, %3 its time
-        int round;        // the grid row scrolled back to
+        int fila;           // the line of the list as shown that the change is about
+        const char* change; // %1 its id, %2 its date, %3 its time
+        int round;          // the grid row scrolled back to
     };
     const Caso casos[] = {
-        {"a line reconciled elsewhere inside a released page", 140, "UPDATE ban_movbancos_imp SET conciliado = 1 WHERE id = %1", 121},
+        {"a line reconciled elsewhere inside a released page", 140,
+         "UPDATE ban_movbancos_imp SET conciliado = 1 WHERE id = %1", 121},
         {"the line that ends a released page deleted", 159, "DELETE FROM ban_movbancos_imp WHERE id = %1", 150},
         {"a concept corrected: its line moves on in the order", 130,
          "UPDATE ban_movbancos_imp SET concepto = 'ZZZ' WHERE id = %1", 121},
@@ -1228,9 +1312,10 @@ TEST_F(Reconciliation, PendingLinesChangedWhileTheListIsOpenAreShownAsTheyNowAre
          "UPDATE ban_movbancos_imp SET conciliado = 0, fecha = '%2', hora = '%3' WHERE clave_importacion = 'h1'", 121},
     };
     const auto pending = [] {
-        return rowList(kCompany, QStringLiteral("SELECT id, concepto, fecha, hora FROM ban_movbancos_imp WHERE cuenta = '%1' "
-                                              "AND conciliado = 0 ORDER BY fecha, hora, concepto, id")
-                                   .arg(kAccountTst));
+        return rowList(kCompany,
+                       QStringLiteral("SELECT id, concepto, fecha, hora FROM ban_movbancos_imp WHERE cuenta = '%1' "
+                                      "AND conciliado = 0 ORDER BY fecha, hora, concepto, id")
+                           .arg(kAccountTst));
     };
     const auto list = [&pending] {
         QStringList out;
@@ -1245,18 +1330,21 @@ TEST_F(Reconciliation, PendingLinesChangedWhileTheListIsOpenAreShownAsTheyNowAre
     f->linesPerPage = 40;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        sql(QStringLiteral("DELETE FROM ban_movbancos_imp;"
-                           "INSERT INTO ban_movbancos_imp (cuenta, fecha, hora, abono, referencia, concepto, conciliado, "
-                           "clave_importacion) SELECT '%1', DATE '2026-03-01' + INTERVAL (seq DIV 40) DAY, "
-                           "CONCAT('0', seq % 3, ':00'), seq, CONCAT('R', seq), CONCAT('x', seq % 13), 0, CONCAT('g', seq) "
-                           "FROM seq_1_to_600;"
-                           "INSERT INTO ban_movbancos_imp (cuenta, fecha, hora, abono, concepto, conciliado, clave_importacion) "
-                           "VALUES ('%1', '2026-01-01', '00:00', 5, 'HECHA', 1, 'h1');")
+        sql(QStringLiteral(
+                "DELETE FROM ban_movbancos_imp;"
+                "INSERT INTO ban_movbancos_imp (cuenta, fecha, hora, abono, referencia, concepto, conciliado, "
+                "clave_importacion) SELECT '%1', DATE '2026-03-01' + INTERVAL (seq DIV 40) DAY, "
+                "CONCAT('0', seq % 3, ':00'), seq, CONCAT('R', seq), CONCAT('x', seq % 13), 0, CONCAT('g', seq) "
+                "FROM seq_1_to_600;"
+                "INSERT INTO ban_movbancos_imp (cuenta, fecha, hora, abono, concepto, conciliado, clave_importacion) "
+                "VALUES ('%1', '2026-01-01', '00:00', 5, 'HECHA', 1, 'h1');")
                 .arg(kAccountTst),
             kCompany);
         const QStringList antes = pending();
-        if (f->isVisible()) f->btnlimpiarClick();   // the load again
-        else abre();
+        if (f->isVisible())
+            f->btnlimpiarClick(); // the load again
+        else
+            abre();
         g.setRow(3);
         for (int i = 0; i < 200 && ui::GridPages::of(g); ++i) {
             g.scrollToBottom();

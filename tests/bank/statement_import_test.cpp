@@ -33,7 +33,10 @@ protected:
         f->close();
         if (fImportBancomer->isVisible()) fImportBancomer->close();
     }
-    int guardadas() { return cuenta(QStringLiteral("brz_dos"), QStringLiteral("SELECT COUNT(*) FROM ban_movbancos_imp")); }
+    int guardadas()
+    {
+        return cuenta(QStringLiteral("brz_dos"), QStringLiteral("SELECT COUNT(*) FROM ban_movbancos_imp"));
+    }
     QStringList activos(ui::Grid* g)
     {
         QStringList out;
@@ -46,9 +49,9 @@ protected:
 TEST_F(Importacion, SantanderFileTwiceStoresNothingTwiceAndKeepsIdenticalDeposits)
 {
     const QString dep = santanderLine(kAccountTst, QStringLiteral("0915"), QLatin1Char('+'), QStringLiteral("150000"),
-                                       QStringLiteral("4521"), QStringLiteral("TST1"));
+                                      QStringLiteral("4521"), QStringLiteral("TST1"));
     const QString cgo = santanderLine(kAccountTst, QStringLiteral("1000"), QLatin1Char('-'), QStringLiteral("1500"),
-                                       QStringLiteral("4522"), QStringLiteral("COMISION"));
+                                      QStringLiteral("4522"), QStringLiteral("COMISION"));
     // Two identical deposits (same reference, day, time and amount) and a charge.
     const QString path = dataFile(QStringLiteral("a.txt"), (dep + "\r\n" + dep + "\r\n" + cgo + "\r\n").toLatin1());
     f->CheckBox1->setChecked(true);
@@ -60,8 +63,9 @@ TEST_F(Importacion, SantanderFileTwiceStoresNothingTwiceAndKeepsIdenticalDeposit
     EXPECT_EQ(activos(f->AdvStringGrid1), (QStringList{"SI", "SI", "SI"}));
     EXPECT_FALSE(f->bguardar->isEnabled());
     EXPECT_EQ(cellBackground(f->AdvStringGrid1, 0, 1), QColor(0, 128, 128));
-    EXPECT_EQ(rowList(QStringLiteral("brz_dos"), QStringLiteral("SELECT cuenta, fecha, hora, referencia, concepto, cargo, abono, "
-                                                             "conciliado FROM ban_movbancos_imp ORDER BY id")),
+    EXPECT_EQ(rowList(QStringLiteral("brz_dos"),
+                      QStringLiteral("SELECT cuenta, fecha, hora, referencia, concepto, cargo, abono, "
+                                     "conciliado FROM ban_movbancos_imp ORDER BY id")),
               (QStringList{"65501234567|2026-03-05|09:15|4521|TST1|0.00|1500.00|0",
                            "65501234567|2026-03-05|09:15|4521|TST1|0.00|1500.00|0",
                            "65501234567|2026-03-05|10:00|4522|COMISION|15.00|0.00|1"}));
@@ -77,13 +81,15 @@ TEST_F(Importacion, SantanderFileTwiceStoresNothingTwiceAndKeepsIdenticalDeposit
     // identical deposit is new.
     const QString other = santanderLine(kAccountTst, QStringLiteral("1100"), QLatin1Char('+'), QStringLiteral("5000"),
                                         QStringLiteral("4523"), QStringLiteral("TST2"));
-    f->importFile(dataFile(QStringLiteral("b.txt"), (dep + "\n" + dep + "\n" + dep + "\n" + cgo + "\n" + other).toLatin1()));
+    f->importFile(
+        dataFile(QStringLiteral("b.txt"), (dep + "\n" + dep + "\n" + dep + "\n" + cgo + "\n" + other).toLatin1()));
     EXPECT_EQ(activos(f->AdvStringGrid1), (QStringList{"SI", "SI", "NO", "SI", "NO"}));
     f->bguardarClick();
     EXPECT_EQ(guardadas(), 5);
 
     // A concept correction changes the concept, never the key: the line stays "SI".
-    sql(QStringLiteral("UPDATE ban_movbancos_imp SET concepto = 'OTRO' WHERE concepto = 'TST2';"), QStringLiteral("brz_dos"));
+    sql(QStringLiteral("UPDATE ban_movbancos_imp SET concepto = 'OTRO' WHERE concepto = 'TST2';"),
+        QStringLiteral("brz_dos"));
     f->importFile(dataFile(QStringLiteral("c.txt"), other.toLatin1()));
     EXPECT_EQ(activos(f->AdvStringGrid1), (QStringList{"SI"}));
 
@@ -94,22 +100,32 @@ TEST_F(Importacion, SantanderFileTwiceStoresNothingTwiceAndKeepsIdenticalDeposit
 TEST_F(Importacion, SantanderConciliadoRuleAndRefusedFiles)
 {
     const QString dep = santanderLine(kAccountTst, QStringLiteral("0915"), QLatin1Char('+'), QStringLiteral("150000"),
-                                       QStringLiteral("4521"), QStringLiteral("TST1"));
+                                      QStringLiteral("4521"), QStringLiteral("TST1"));
     sql(QStringLiteral("INSERT INTO colegios (id_colegio, nombre_colegio, homoclabe, FKempresa, cuenta, banco_cuenta) "
                        "VALUES (3, 'COLEGIO TRES', 'TRS', 1, '7770001', 'SANTANDER');"),
         QStringLiteral("kvr"));
     f->CheckBox1->setChecked(false);
     f->importFile(dataFile(QStringLiteral("a.txt"), dep.toLatin1()));
     f->bguardarClick();
-    EXPECT_EQ(rowList(QStringLiteral("brz_dos"), QStringLiteral("SELECT conciliado FROM ban_movbancos_imp")), QStringList{"1"});
+    EXPECT_EQ(rowList(QStringLiteral("brz_dos"), QStringLiteral("SELECT conciliado FROM ban_movbancos_imp")),
+              QStringList{"1"});
 
-    struct Case { const char* name; QByteArray bytes; const char* message; };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* message;
+    };
     const Case cases[] = {
-        {"unknown account", santanderLine(QStringLiteral("999"), QStringLiteral("0915"), QLatin1Char('+'),
-                                           QStringLiteral("1"), QStringLiteral("1"), {}).toLatin1(),
+        {"unknown account",
+         santanderLine(QStringLiteral("999"), QStringLiteral("0915"), QLatin1Char('+'), QStringLiteral("1"),
+                       QStringLiteral("1"), {})
+             .toLatin1(),
          "No existe el num. de cuenta en algun colegio"},
-        {"account of another company", (dep + "\n" + santanderLine(QStringLiteral("7770001"), QStringLiteral("0915"), QLatin1Char('+'),
-                                                                     QStringLiteral("1"), QStringLiteral("1"), {})).toLatin1(),
+        {"account of another company",
+         (dep + "\n"
+          + santanderLine(QStringLiteral("7770001"), QStringLiteral("0915"), QLatin1Char('+'), QStringLiteral("1"),
+                          QStringLiteral("1"), {}))
+             .toLatin1(),
          "Línea 2 del archivo: la cuenta 7770001 no es de ninguna escuela de la empresa brz_dos"},
         {"letters in an amount", (dep + "\n" + dep.left(80) + "X" + dep.mid(81)).toLatin1(),
          "Línea 2 del archivo: el importe \"0000000X150000\" no es un número"},
@@ -149,8 +165,7 @@ TEST_F(Importacion, TwoWorkstationsSavingOneFileStoreEachLineOnce)
         });
     for (auto& t : ts) t.join();
     EXPECT_EQ(guardadas(), 300);
-    const int saved = int(r[0].estado == SaveResult::State::Saved)
-                          + int(r[1].estado == SaveResult::State::Saved);
+    const int saved = int(r[0].estado == SaveResult::State::Saved) + int(r[1].estado == SaveResult::State::Saved);
     EXPECT_EQ(saved, 1);
 }
 
@@ -202,7 +217,7 @@ TEST_F(Importacion, SaveStoresEachFieldAsParsed)
         l.referencia = QStringLiteral("R");
         lines.push_back(l);
     }
-    lines.push_back(lines.front());   // an identical second deposit
+    lines.push_back(lines.front()); // an identical second deposit
     assignKeys(lines);
     // The same through the server's bulk path and, on a server that takes no
     // local load, through statements.
@@ -216,13 +231,16 @@ TEST_F(Importacion, SaveStoresEachFieldAsParsed)
         db::Connection c(QStringLiteral("campos"), db::OnLostConnection::Report);
         c.setParams(TestServer::instance().params(QStringLiteral("brz_dos")));
         EXPECT_EQ(saveLines(c, lines, true).rowList, 4);
-        EXPECT_EQ(rowList(QStringLiteral("brz_dos"),
-                        QStringLiteral("SELECT fecha, hora, sucursal, descripcion, cargo, abono, saldo, concepto, conciliado "
-                                       "FROM ban_movbancos_imp ORDER BY id")),
-                  (QStringList{"2026-03-05|09:15|0123|DEPÓSITO EN EFECTIVO|0.00|12345678.91|999999999999.99|PEÑA NIÑO ÁÉÍÓÚ|0",
-                               "2026-03-05|09:15|||0.00|0.00|0.00||0",
-                               "2026-03-05|09:15|9|PAGO \"COMILLAS\" \\ /|0.00|0.01|1.00|TAB\tY LÍNEA|0",
-                               "2026-03-05|09:15|0123|DEPÓSITO EN EFECTIVO|0.00|12345678.91|999999999999.99|PEÑA NIÑO ÁÉÍÓÚ|0"}));
+        EXPECT_EQ(
+            rowList(
+                QStringLiteral("brz_dos"),
+                QStringLiteral("SELECT fecha, hora, sucursal, descripcion, cargo, abono, saldo, concepto, conciliado "
+                               "FROM ban_movbancos_imp ORDER BY id")),
+            (QStringList{
+                "2026-03-05|09:15|0123|DEPÓSITO EN EFECTIVO|0.00|12345678.91|999999999999.99|PEÑA NIÑO ÁÉÍÓÚ|0",
+                "2026-03-05|09:15|||0.00|0.00|0.00||0",
+                "2026-03-05|09:15|9|PAGO \"COMILLAS\" \\ /|0.00|0.01|1.00|TAB\tY LÍNEA|0",
+                "2026-03-05|09:15|0123|DEPÓSITO EN EFECTIVO|0.00|12345678.91|999999999999.99|PEÑA NIÑO ÁÉÍÓÚ|0"}));
         // Read back by key, every line is stored; a second save stores nothing.
         const std::vector<bool> saved = savedLines(c, lines);
         EXPECT_EQ(std::count(saved.begin(), saved.end(), true), 4);
@@ -246,7 +264,7 @@ TEST_F(Importacion, DuplicateTestOfManyLinesNamesExactlyTheStoredOnes)
         l.referencia = QString::number(i % 1000);
         lines.push_back(l);
     }
-    assignKeys(lines);   // many lines repeat: their ordinals tell them apart
+    assignKeys(lines); // many lines repeat: their ordinals tell them apart
     const std::vector<size_t> save{0, 1, 1999, 2000, 2001, 3999, 4000, 4498, 4499};
     std::vector<StatementLine> antes;
     for (size_t i : save) antes.push_back(lines[i]);
@@ -268,9 +286,9 @@ TEST_F(Importacion, ALostConnectionIsLookedUpAndTheLinesAreStoredOnce)
 {
     testsupport::TcpRelay relay(TestServer::instance().port());
     const QString dep = santanderLine(kAccountTst, QStringLiteral("0915"), QLatin1Char('+'), QStringLiteral("150000"),
-                                       QStringLiteral("4521"), QStringLiteral("TST1"));
+                                      QStringLiteral("4521"), QStringLiteral("TST1"));
     const QString dep2 = santanderLine(kAccountTst, QStringLiteral("0916"), QLatin1Char('+'), QStringLiteral("2500"),
-                                        QStringLiteral("4522"), QStringLiteral("TST2"));
+                                       QStringLiteral("4522"), QStringLiteral("TST2"));
     const QString path = dataFile(QStringLiteral("p.txt"), (dep + "\r\n" + dep2 + "\r\n").toLatin1());
     for (const testsupport::LostConnectionCase& k : testsupport::lostConnectionCases("LOAD DATA LOCAL")) {
         SCOPED_TRACE(k.name);
@@ -282,7 +300,7 @@ TEST_F(Importacion, ALostConnectionIsLookedUpAndTheLinesAreStoredOnce)
         messages.clear();
         f->bguardarClick();
         EXPECT_EQ(relay.cutDone(), k.cut.has_value());
-        const QStringList esperado = !k.cut        ? QStringList{}
+        const QStringList esperado = !k.cut      ? QStringList{}
                                      : k.written ? QStringList{kLinesSavedAfterLoss}
                                                  : QStringList{kLinesNotSaved};
         EXPECT_EQ(messages.texts(), esperado);
@@ -317,9 +335,11 @@ TEST_F(Importacion, BancomerFieldOverItsColumnIsAnErrorRow)
     b->show();
     QCoreApplication::processEvents();
     const QByteArray newFile = "Dia\tDescripcion\tReferencia\tCargo\tAbono\tSaldo\r\n"
-                                    "05/03/2026\tCE TST1\t4512\t\t10.00\t20.00\r\n"
-                                    "05/03/2026\tCE " + QByteArray(101, 'C') + "\t4513\t\t10.00\t30.00\r\n"
-                                    "Total de movimientos: 2\r\n";
+                               "05/03/2026\tCE TST1\t4512\t\t10.00\t20.00\r\n"
+                               "05/03/2026\tCE "
+                               + QByteArray(101, 'C')
+                               + "\t4513\t\t10.00\t30.00\r\n"
+                                 "Total de movimientos: 2\r\n";
     b->importFile(dataFile(QStringLiteral("66778.txt"), newFile));
     EXPECT_EQ(b->ComboBox1->currentText(), QStringLiteral("COLEGIO DOS"));
     ASSERT_EQ(b->stg1->rows(), 3) << "the summary line is no row";
@@ -362,7 +382,7 @@ TEST_F(Importacion, BancomerFileNameSchoolErrorRowsAndCorrection)
     EXPECT_FALSE(b->bguardar->isEnabled());
     EXPECT_EQ(cellBackground(b->stg1, 0, 4), QColor(Qt::red));
     EXPECT_EQ(cellNotice(b->stg1, 0, 4), QStringLiteral("Línea 13 del archivo: el cargo \"B\" no es un número"));
-    b->stg1DblClickCell(0, 1);   // a sound row: no panel
+    b->stg1DblClickCell(0, 1); // a sound row: no panel
     EXPECT_TRUE(b->CurvyPanel1->isHidden());
     b->stg1DblClickCell(0, 4);
     ASSERT_FALSE(b->CurvyPanel1->isHidden());
@@ -372,9 +392,12 @@ TEST_F(Importacion, BancomerFileNameSchoolErrorRowsAndCorrection)
     EXPECT_EQ(b->EError->text(), QStringLiteral("0"));
     ASSERT_TRUE(b->bguardar->isEnabled());
     b->bguardarClick();
-    EXPECT_EQ(cuenta(QStringLiteral("brz_dos"), QStringLiteral("SELECT COUNT(*) FROM ban_movbancos_imp WHERE cuenta = '0445566778'")), 5);
-    EXPECT_EQ(rowList(QStringLiteral("brz_dos"), QStringLiteral("SELECT descripcion, cargo, abono, saldo FROM ban_movbancos_imp "
-                                                             "WHERE fecha = '2026-03-08'")),
+    EXPECT_EQ(cuenta(QStringLiteral("brz_dos"),
+                     QStringLiteral("SELECT COUNT(*) FROM ban_movbancos_imp WHERE cuenta = '0445566778'")),
+              5);
+    EXPECT_EQ(rowList(QStringLiteral("brz_dos"),
+                      QStringLiteral("SELECT descripcion, cargo, abono, saldo FROM ban_movbancos_imp "
+                                     "WHERE fecha = '2026-03-08'")),
               QStringList{"SUC B|0.00|20.00|10755.44"});
 
     // A file without a school in its name: the user picks one; a "Viejo" file
@@ -393,7 +416,7 @@ TEST_F(Importacion, BancomerFileNameSchoolErrorRowsAndCorrection)
     EXPECT_TRUE(messages.messages.back().text.startsWith(QStringLiteral("La cuenta del archivo (0445566778)")));
     EXPECT_FALSE(b->bguardar->isEnabled());
     b->ComboBox1Change(b->ComboBox1->findText(QStringLiteral("COLEGIO DOS")));
-    EXPECT_EQ(activos(b->stg1), (QStringList{"SI", "SI", "SI", "NO", "SI"}));   // row 4 is in error again
+    EXPECT_EQ(activos(b->stg1), (QStringList{"SI", "SI", "SI", "NO", "SI"})); // row 4 is in error again
     EXPECT_EQ(b->EError->text(), QStringLiteral("1"));
     b->close();
     EXPECT_EQ(dm->Conexion_Brezal_Emp.params().database, QStringLiteral("brz_tst"));

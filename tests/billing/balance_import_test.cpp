@@ -1,8 +1,8 @@
 // The legacy balance import: the reader as a table (split modes, title row,
 // each malformed kind refused with its line), and both pages on a real
 // database (re-import adds nothing, unknown references, advances and credits).
-#include "billing/frm_importar_saldos.h"
 #include "billing/balance_import.h"
+#include "billing/frm_importar_saldos.h"
 #include "core/conexiones.h"
 #include "platform/db/query.h"
 #include "platform/db/retry.h"
@@ -11,10 +11,10 @@
 #include "support/recorder.h"
 #include "support/rows.h"
 #include "support/school_db.h"
-#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
+#include <gtest/gtest.h>
 
 using namespace testsupport;
 
@@ -35,14 +35,16 @@ billing::ImportOptions opciones(Mode m, QChar d = QLatin1Char('\t'), bool fijas 
 QString rowsRead(const billing::BalanceReading& l)
 {
     QStringList out;
-    for (const billing::BalanceRow& f : l.rowList) out << QString::number(f.textLine) + QLatin1Char(':') + f.gridCells.join(QLatin1Char('|'));
+    for (const billing::BalanceRow& f : l.rowList)
+        out << QString::number(f.textLine) + QLatin1Char(':') + f.gridCells.join(QLatin1Char('|'));
     return out.join(QLatin1Char('/'));
 }
 
 TEST(BalanceReading, SplitModesAndErrors)
 {
-    const QByteArray tab = "A1\tPREVA\tCOLEGIATURA JUNIO\t2013-2014\t2014-06-01\t1,500.00\t2014-06-05\t1\t0\r\n"
-                           "A2\tX\tCOLEGIATURA (OCT/2014) ANTPO.\t2014-2015\t2014-09-15\t1200\t2014-10-05\t1\t0\r\n\r\n";
+    const QByteArray tab =
+        "A1\tPREVA\tCOLEGIATURA JUNIO\t2013-2014\t2014-06-01\t1,500.00\t2014-06-05\t1\t0\r\n"
+        "A2\tX\tCOLEGIATURA (OCT/2014) ANTPO.\t2014-2015\t2014-09-15\t1200\t2014-10-05\t1\t0\r\n\r\n";
     struct Caso {
         const char* nombre;
         QByteArray bytes;
@@ -63,7 +65,9 @@ TEST(BalanceReading, SplitModesAndErrors)
          opciones(Mode::Automatic), "1:" + one, ""},
         {"fixed positions", "A1   PREVA COLEGIATURA JUNIO   2013-20142014-06-01  1,500.002014-06-0510\n",
          opciones(Mode::Positions, QLatin1Char(0x9), false, {0, 5, 11, 31, 40, 50, 60, 70, 71}), "1:" + one, ""},
-        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" "A1|PREVA|LIBRO ESPA\xC3\x91OL|2013-2014|2014-06-01|10|2014-06-05|1|0\n",
+        {"UTF-8 with a byte-order mark",
+         "\xEF\xBB\xBF"
+         "A1|PREVA|LIBRO ESPA\xC3\x91OL|2013-2014|2014-06-01|10|2014-06-05|1|0\n",
          opciones(Mode::Automatic), "1:A1|PREVA|LIBRO ESPAÑOL|2013-2014|2014-06-01|10|2014-06-05|1|0", ""},
         {"Windows-1252 without a mark", "A1|PREVA|LIBRO ESPA\xD1OL|2013-2014|2014-06-01|10|2014-06-05|1|0\n",
          opciones(Mode::Automatic), "1:A1|PREVA|LIBRO ESPAÑOL|2013-2014|2014-06-01|10|2014-06-05|1|0", ""},
@@ -92,8 +96,8 @@ TEST(BalanceReading, SplitModesAndErrors)
          opciones(Mode::Automatic), "",
          "Línea 1 del archivo: la columna 2 (ec_concepto) tiene 1048576 caracteres y admite a lo más 150."},
         {"a legacy reference longer than its column",
-         "A1" + QByteArray(30, '7') + "|PREVA|C|2013-2014|2014-06-01|10|2014-06-05|1|0\n", opciones(Mode::Automatic), "",
-         "Línea 1 del archivo: la columna 0 (referencia_antigua) tiene 32 caracteres y admite a lo más 30."},
+         "A1" + QByteArray(30, '7') + "|PREVA|C|2013-2014|2014-06-01|10|2014-06-05|1|0\n", opciones(Mode::Automatic),
+         "", "Línea 1 del archivo: la columna 0 (referencia_antigua) tiene 32 caracteres y admite a lo más 30."},
     };
     for (const Caso& c : casos) {
         const billing::BalanceReading l = billing::readBalanceFile(c.bytes, c.o, text::Encoding::Windows1252);
@@ -101,22 +105,22 @@ TEST(BalanceReading, SplitModesAndErrors)
         EXPECT_EQ(l.error, c.error) << c.nombre;
     }
     // A byte the code page refuses names its line.
-    const billing::BalanceReading l = billing::readBalanceFile(tab + "A3|X|C\x81|2014-2015|2014-09-15|10|2014-10-05|1|0\n",
-                                             opciones(Mode::Automatic), text::Encoding::Windows1252);
+    const billing::BalanceReading l =
+        billing::readBalanceFile(tab + "A3|X|C\x81|2014-2015|2014-09-15|10|2014-10-05|1|0\n", opciones(Mode::Automatic),
+                                 text::Encoding::Windows1252);
     EXPECT_EQ(l.errorLine, 4);
     EXPECT_TRUE(l.error.startsWith(QStringLiteral("Línea 4 del archivo: "))) << l.error.toStdString();
     EXPECT_TRUE(l.rowList.empty());
 }
 
-const QByteArray kFile =
-    "A100|PREVA|COLEGIATURA JUNIO|2013-2014|2014-06-01|1,500.00|2014-06-05|1|0\n"
-    "A100|PREVA|COLEGIATURA JUNIO|2013-2014|2014-06-01|1,500.00|2014-06-05|1|0\n"
-    "A200|PREVA|RECARGO JULIO|2013-2014|2014-07-10|150.00|0001-01-01|0|0\n"
-    "A100|X|COLEGIATURA (OCT/2014) ANTPO.|2014-2015|2014-09-15|1,200.00|2014-10-05|1|0\n"
-    "A100|X|COLEGIATURA (NOV/2014) ANTPO.|2014-2015|2014-09-15|700.00|2014-11-05|1|0\n"
-    "A100|X|COLEGIATURA (DIC/2014) ANTPO.|2014-2015|2014-09-15|300.00|2014-12-05|1|0\n"
-    "A100|X|INSCRIPCION ANTPO.|2014-2015|2014-09-20|400.00|2014-09-20|1|0\n"
-    "A300|X|COLEGIATURA (OCT/2014) ANTPO.|2014-2015|2014-09-15|1,000.00|2014-10-05|1|0\n";
+const QByteArray kFile = "A100|PREVA|COLEGIATURA JUNIO|2013-2014|2014-06-01|1,500.00|2014-06-05|1|0\n"
+                         "A100|PREVA|COLEGIATURA JUNIO|2013-2014|2014-06-01|1,500.00|2014-06-05|1|0\n"
+                         "A200|PREVA|RECARGO JULIO|2013-2014|2014-07-10|150.00|0001-01-01|0|0\n"
+                         "A100|X|COLEGIATURA (OCT/2014) ANTPO.|2014-2015|2014-09-15|1,200.00|2014-10-05|1|0\n"
+                         "A100|X|COLEGIATURA (NOV/2014) ANTPO.|2014-2015|2014-09-15|700.00|2014-11-05|1|0\n"
+                         "A100|X|COLEGIATURA (DIC/2014) ANTPO.|2014-2015|2014-09-15|300.00|2014-12-05|1|0\n"
+                         "A100|X|INSCRIPCION ANTPO.|2014-2015|2014-09-20|400.00|2014-09-20|1|0\n"
+                         "A300|X|COLEGIATURA (OCT/2014) ANTPO.|2014-2015|2014-09-15|1,000.00|2014-10-05|1|0\n";
 
 class ImportarSaldos : public ::testing::Test {
 protected:
@@ -158,9 +162,10 @@ INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_
     QStringList rowList(const QString& sql) { return testsupport::queryRows(conn, sql); }
     QStringList importedCharges()
     {
-        return rowList(QStringLiteral("SELECT ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, ec_cargo, "
-                                    "diferencia, fecha_aux_recargos, cuota, status FROM movimientos_edocuenta "
-                                    "WHERE ec_idconcepto = 'PREVA' ORDER BY idmov"));
+        return rowList(
+            QStringLiteral("SELECT ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, ec_cargo, "
+                           "diferencia, fecha_aux_recargos, cuota, status FROM movimientos_edocuenta "
+                           "WHERE ec_idconcepto = 'PREVA' ORDER BY idmov"));
     }
 
     Tf_importar_saldos* f = nullptr;
@@ -210,7 +215,7 @@ TEST_F(ImportarSaldos, UnknownReferenceRefusedUntilFixed)
               QStringLiteral("Datos incompletos... alumnos con matricula A999 no esta dado de alta"));
     EXPECT_EQ(rec.messages.back().title, QStringLiteral("Aviso"));
     EXPECT_TRUE(importedCharges().isEmpty());
-    EXPECT_EQ(f->g->cell(0, 1), QStringLiteral("A100"));   // the grids stay as loaded
+    EXPECT_EQ(f->g->cell(0, 1), QStringLiteral("A100")); // the grids stay as loaded
     EXPECT_TRUE(f->g->cell(9, 1).isEmpty());
     f->bguardar2Click();
     EXPECT_EQ(rec.messages.back().text,
@@ -230,12 +235,13 @@ TEST_F(ImportarSaldos, ChargesOfAStudentGoneMeanwhileAreRefused)
 {
     importFile(kFile);
     ASSERT_EQ(f->rowList().size(), 8u);
-    const std::vector<qint64> ids(f->rowList().size(), 77);   // no such student
+    const std::vector<qint64> ids(f->rowList().size(), 77); // no such student
     try {
         billing::saveImportedCharges(conn, f->rowList(), ids);
         ADD_FAILURE() << "charges stored for a student that is not there";
     } catch (const db::Error& e) {
-        EXPECT_EQ(db::userText(e), QStringLiteral("Datos incompletos... alumnos con matricula 77 no esta dado de alta"));
+        EXPECT_EQ(db::userText(e),
+                  QStringLiteral("Datos incompletos... alumnos con matricula 77 no esta dado de alta"));
     }
     EXPECT_TRUE(importedCharges().isEmpty());
 }
@@ -251,20 +257,19 @@ TEST_F(ImportarSaldos, AdvancesReduceTheirMonthOrBecomeCredits)
               (QStringList{"El alumno con matricula 7 no tiene movimientos para actualizarle el saldo",
                            "El alumno con matricula 9 no tiene movimientos para actualizarle el saldo",
                            "Actualizado con éxito"}));
-    const QStringList mensualidades{"MENSUALIDAD OCTUBRE|2014-2015|800.00|800.00|",
-                                    "MENSUALIDAD NOVIEMBRE|2014-2015|1500.00|0.00|",
-                                    "MENSUALIDAD OCTUBRE|2013-2014|2000.00|2000.00|",
-                                    "MENSUALIDAD DICIEMBRE|2014-2015|2000.00|2000.00|C"};
+    const QStringList mensualidades{
+        "MENSUALIDAD OCTUBRE|2014-2015|800.00|800.00|", "MENSUALIDAD NOVIEMBRE|2014-2015|1500.00|0.00|",
+        "MENSUALIDAD OCTUBRE|2013-2014|2000.00|2000.00|", "MENSUALIDAD DICIEMBRE|2014-2015|2000.00|2000.00|C"};
     const QString sqlMensualidades = QStringLiteral(
         "SELECT ec_concepto, ec_ciclo_escolar, ec_cargo, diferencia, status FROM movimientos_edocuenta ORDER BY idmov");
     EXPECT_EQ(rowList(sqlMensualidades), mensualidades);
     const QStringList credits{"7|200.00|Saldo a favor exportado del aulario|P|2014-2015|1|1",
-                               "7|300.00|Saldo a favor exportado del aulario|P|2014-2015|1|1",
-                               "7|400.00|Saldo a favor exportado del aulario|P|2014-2015|1|1",
-                               "9|1000.00|Saldo a favor exportado del aulario|P|2014-2015|1|1"};
-    const QString sqlCreditos = QStringLiteral(
-        "SELECT matricula, saldo_cancelado, observaciones, status, ciclo_escolar, recibo IS NULL, "
-        "fecha_cancelacion IS NOT NULL FROM cancela_recibo ORDER BY id");
+                              "7|300.00|Saldo a favor exportado del aulario|P|2014-2015|1|1",
+                              "7|400.00|Saldo a favor exportado del aulario|P|2014-2015|1|1",
+                              "9|1000.00|Saldo a favor exportado del aulario|P|2014-2015|1|1"};
+    const QString sqlCreditos =
+        QStringLiteral("SELECT matricula, saldo_cancelado, observaciones, status, ciclo_escolar, recibo IS NULL, "
+                       "fecha_cancelacion IS NOT NULL FROM cancela_recibo ORDER BY id");
     EXPECT_EQ(rowList(sqlCreditos), credits);
     // A second run reduces and credits nothing more.
     f->bguardar2Click();
@@ -288,22 +293,28 @@ TEST_F(ImportarSaldos, ASaveEndedByADeadlockRunsAgainWhole)
         QStringList esperado;
     };
     const Caso casos[] = {
-        {"the charges", "movimientos_edocuenta", [this] { f->bguardarClick(); }, "Guardado con éxito",
+        {"the charges",
+         "movimientos_edocuenta",
+         [this] { f->bguardarClick(); },
+         "Guardado con éxito",
          "SELECT ec_matricula, COUNT(*) FROM movimientos_edocuenta WHERE ec_idconcepto = 'PREVA' GROUP BY ec_matricula",
          {"7|2", "8|1"}},
-        {"the advances", "importacion_anticipos",
+        {"the advances",
+         "importacion_anticipos",
          [this] {
              f->pages->setCurrentIndex(1);
              f->bguardar2Click();
          },
-         "Actualizado con éxito", "SELECT matricula, saldo_cancelado FROM cancela_recibo ORDER BY id",
+         "Actualizado con éxito",
+         "SELECT matricula, saldo_cancelado FROM cancela_recibo ORDER BY id",
          {"7|200.00", "7|300.00", "7|400.00", "9|1000.00"}},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
         importFile(kFile);
         {
-            ForcedDeadlock deadlock(QStringLiteral("aulario_TST"), QString::fromLatin1(k.table), QStringLiteral("INSERT"));
+            ForcedDeadlock deadlock(QStringLiteral("aulario_TST"), QString::fromLatin1(k.table),
+                                    QStringLiteral("INSERT"));
             EXPECT_EQ(deadlock.around(k.guarda), 1) << "the save met one deadlock";
         }
         EXPECT_EQ(rec.messages.back().text, QString::fromUtf8(k.notice));
@@ -314,7 +325,8 @@ TEST_F(ImportarSaldos, ASaveEndedByADeadlockRunsAgainWhole)
 TEST_F(ImportarSaldos, MalformedFileRefusedBeforeAnything)
 {
     importFile(kFile + "A100|X|C|2014-2015|2014-09-15|10|2014-10-05|uno|0\n");
-    EXPECT_EQ(rec.messages.back().text, QStringLiteral("Línea 9 del archivo: la cuota \"uno\" no es un número entero."));
+    EXPECT_EQ(rec.messages.back().text,
+              QStringLiteral("Línea 9 del archivo: la cuota \"uno\" no es un número entero."));
     EXPECT_EQ(rec.messages.back().title, QStringLiteral("Aviso"));
     EXPECT_TRUE(f->rowList().empty());
     EXPECT_FALSE(f->bguardar->isEnabled());

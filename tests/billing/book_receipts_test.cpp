@@ -1,12 +1,12 @@
 // Books-and-uniforms receipts on a real database and a real ERP file: a bank
 // sale over several rows, the refusals, two workstations at once, a failure
 // after the number is taken, kits, stock failures and cash sales.
+#include "billing/book_receipts.h"
 #include "billing/dmm.h"
 #include "billing/frm_busqueda_pagos_libros_uniformes.h"
 #include "billing/frm_inv_cons_clave.h"
 #include "billing/frm_recibos_libros_uniformes.h"
 #include "billing/recibos.h"
-#include "billing/book_receipts.h"
 #include "core/conexiones.h"
 #include "core/lookups.h"
 #include "core/sesion.h"
@@ -17,10 +17,10 @@
 #include "support/recorder.h"
 #include "support/rows.h"
 #include "support/school_db.h"
-#include <gtest/gtest.h>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <gtest/gtest.h>
 #include <thread>
 
 using namespace testsupport;
@@ -43,8 +43,13 @@ TEST(RecibosLibrosReglas, Distribution)
     };
     const std::vector<Caso> casos = {
         {"every row fits", {m("300"), m("120")}, m("500"), true, false, {m("300"), m("120")}, "$80.00"},
-        {"the first that does not fit takes the remaining", {m("300"), m("250"), m("10")}, m("500"), true, false,
-         {m("300"), m("200"), m("10")}, "$190.00"},
+        {"the first that does not fit takes the remaining",
+         {m("300"), m("250"), m("10")},
+         m("500"),
+         true,
+         false,
+         {m("300"), m("200"), m("10")},
+         "$190.00"},
         {"the last does not fit", {m("300"), m("250")}, m("500"), true, false, {m("300"), m("200")}, "$0.00"},
         {"Otro pays the row in full", {m("600")}, m("500"), true, true, {m("600")}, "$0.00"},
         {"cash pays every row", {m("300"), m("120")}, platform::Money(), false, false, {m("300"), m("120")}, "0.00"},
@@ -63,7 +68,7 @@ TEST(RecibosLibrosReglas, Distribution)
     rowList[1].precio = m("150");
     const billing::SaleTotals t = billing::saleTotals(rowList);
     EXPECT_EQ(t.subtotal, m("256.65"));
-    EXPECT_EQ(t.tax, m("17.06"));   // 106.65 x 16 % = 17.064
+    EXPECT_EQ(t.tax, m("17.06")); // 106.65 x 16 % = 17.064
     EXPECT_EQ(billing::totalText(t.total()), QStringLiteral("        273.71"));
 }
 
@@ -101,7 +106,8 @@ INSERT INTO conciliacion_libros_uniformes (referencia_alumno, referencia_deposit
   ('TST7L5', 'DEP002', '2026-11-03 00:00:00', 200, 'NC'),
   ('TST7L5', 'DEP000', '2026-10-01 00:00:00', 1000, 'C'),
   ('TST7U2', 'DEP003', '2026-11-04 00:00:00', 200, 'NC');
-)SQL"), Names::Utf8mb4);
+)SQL"),
+                  Names::Utf8mb4);
         f = f_recibos_libros_uniformes;
         // The kind of sale survives between uses of the screen: start without one.
         for (QRadioButton* r : {f->rlibros, f->runiformes, f->rotro}) {
@@ -187,22 +193,24 @@ TEST_F(RecibosLibros, BankSaleOverSeveralRows)
     EXPECT_TRUE(f->btnImprimir->isEnabled());
     EXPECT_EQ(folio(), 16);
 
-    EXPECT_EQ(rowList(QStringLiteral("SELECT ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, ec_fecha = CURDATE(), "
-                                   "ec_cargo, ec_abono, aplicado, diferencia, cuota, num_recibo IS NULL "
-                                   "FROM movimientos_edocuenta WHERE ec_cargo <> 0 ORDER BY idmov")),
-              (QStringList{"LM1|LIBRO MATEMATICAS 1|2026-2027|3|1|300.00|0.00|300.00|0.00|0|1",
-                           "LE1|LIBRO ESPAÑOL 1|2026-2027|3|1|120.00|0.00|120.00|0.00|0|1"}));
-    EXPECT_EQ(rowList(QStringLiteral("SELECT r.recibo, r.r_idconcepto, r.r_concepto, r.r_cantidad, r.r_precio, r.r_iva, "
-                                   "r.r_abono, m.ec_idconcepto FROM recibos r JOIN movimientos_edocuenta m "
-                                   "ON m.idmov = r.r_idmov ORDER BY r.id_recibo")),
-              (QStringList{"15|LM1|LIBRO MATEMATICAS 1|2.00|150.00|0.00|300.00|LM1",
-                           "15|LE1|LIBRO ESPAÑOL 1|1.00|120.00|0.00|120.00|LE1"}));
+    EXPECT_EQ(
+        rowList(QStringLiteral("SELECT ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, ec_fecha = CURDATE(), "
+                               "ec_cargo, ec_abono, aplicado, diferencia, cuota, num_recibo IS NULL "
+                               "FROM movimientos_edocuenta WHERE ec_cargo <> 0 ORDER BY idmov")),
+        (QStringList{"LM1|LIBRO MATEMATICAS 1|2026-2027|3|1|300.00|0.00|300.00|0.00|0|1",
+                     "LE1|LIBRO ESPAÑOL 1|2026-2027|3|1|120.00|0.00|120.00|0.00|0|1"}));
+    EXPECT_EQ(
+        rowList(QStringLiteral("SELECT r.recibo, r.r_idconcepto, r.r_concepto, r.r_cantidad, r.r_precio, r.r_iva, "
+                               "r.r_abono, m.ec_idconcepto FROM recibos r JOIN movimientos_edocuenta m "
+                               "ON m.idmov = r.r_idmov ORDER BY r.id_recibo")),
+        (QStringList{"15|LM1|LIBRO MATEMATICAS 1|2.00|150.00|0.00|300.00|LM1",
+                     "15|LE1|LIBRO ESPAÑOL 1|1.00|120.00|0.00|120.00|LE1"}));
     EXPECT_EQ(rowList(QStringLiteral("SELECT ec_idconcepto, ec_concepto, ec_abono, num_recibo, status FROM "
-                                   "movimientos_edocuenta WHERE ec_abono <> 0 ORDER BY idmov")),
+                                     "movimientos_edocuenta WHERE ec_abono <> 0 ORDER BY idmov")),
               (QStringList{"DEP002|PAGO LIBRO MATEMATICAS 1|300.00|15|0", "DEP002|PAGO LIBRO ESPAÑOL 1|120.00|15|0"}));
     // The deposits used are closed; what the sale left of them stays pending.
     EXPECT_EQ(rowList(QStringLiteral("SELECT referencia_alumno, referencia_deposito, total_deposito, estatus "
-                                   "FROM conciliacion_libros_uniformes ORDER BY id")),
+                                     "FROM conciliacion_libros_uniformes ORDER BY id")),
               (QStringList{"TST7L5|DEP001|300.00|C", "TST7L5|DEP002|200.00|C", "TST7L5|DEP000|1000.00|C",
                            "TST7U2|DEP003|200.00|NC", "TST7L5|DEP002|80.00|NC"}));
 }
@@ -220,13 +228,17 @@ TEST_F(RecibosLibros, Refusals)
     // Unknown student; a student without deposits of the kind.
     load(f->rbanco, f->rlibros, QStringLiteral("99"));
     EXPECT_TRUE(rec.last(QStringLiteral("La matricula no existe")));
-    schoolSql(QStringLiteral("UPDATE conciliacion_libros_uniformes SET estatus = 'C' WHERE referencia_alumno = 'TST7U2'"), Names::Utf8mb4);
+    schoolSql(
+        QStringLiteral("UPDATE conciliacion_libros_uniformes SET estatus = 'C' WHERE referencia_alumno = 'TST7U2'"),
+        Names::Utf8mb4);
     load(f->rbanco, f->runiformes, QStringLiteral("7"));
     EXPECT_TRUE(rec.last(QStringLiteral("El alumno no tiene depositos bancarios")));
     EXPECT_TRUE(f->Ematricula->text().isEmpty());
     EXPECT_TRUE(f->ENombre->text().isEmpty());
     EXPECT_TRUE(f->treferencia_alumno->text().isEmpty());
-    schoolSql(QStringLiteral("UPDATE conciliacion_libros_uniformes SET estatus = 'NC' WHERE referencia_alumno = 'TST7U2'"), Names::Utf8mb4);
+    schoolSql(
+        QStringLiteral("UPDATE conciliacion_libros_uniformes SET estatus = 'NC' WHERE referencia_alumno = 'TST7U2'"),
+        Names::Utf8mb4);
 
     struct Caso {
         const char* nombre;
@@ -234,20 +246,41 @@ TEST_F(RecibosLibros, Refusals)
         QString content, titleText;
     };
     const std::vector<Caso> casos = {
-        {"empty matricula", [&] { load(f->rbanco, f->rlibros, QStringLiteral("7")); article("LM1", 1);
-                                  f->Ematricula->clear(); f->txtreferencia->setText("X"); },
+        {"empty matricula",
+         [&] {
+             load(f->rbanco, f->rlibros, QStringLiteral("7"));
+             article("LM1", 1);
+             f->Ematricula->clear();
+             f->txtreferencia->setText("X");
+         },
          "La matricula del alumno no puede estar vacia", kSaveCaption},
-        {"empty bank reference", [&] { load(f->rbanco, f->rlibros, QStringLiteral("7")); article("LM1", 1); },
+        {"empty bank reference",
+         [&] {
+             load(f->rbanco, f->rlibros, QStringLiteral("7"));
+             article("LM1", 1);
+         },
          "La referencia no puede estar vacia", kSaveCaption},
-        {"payment below the row", [&] { load(f->rbanco, f->runiformes, QStringLiteral("7")); article("LM1", 2);
-                                        f->txtreferencia->setText("DEP003"); },
+        {"payment below the row",
+         [&] {
+             load(f->rbanco, f->runiformes, QStringLiteral("7"));
+             article("LM1", 2);
+             f->txtreferencia->setText("DEP003");
+         },
          "El pago es menor al saldo", kCollections},
-        {"total with tax above the deposit", [&] { load(f->rbanco, f->runiformes, QStringLiteral("7"));
-                                                   article("UPD-CH", 1); f->txtreferencia->setText("DEP003"); },
+        {"total with tax above the deposit",
+         [&] {
+             load(f->rbanco, f->runiformes, QStringLiteral("7"));
+             article("UPD-CH", 1);
+             f->txtreferencia->setText("DEP003");
+         },
          "El Total es mayor al deposito", kCollections},
-        {"no right to create", [&] {
+        {"no right to create",
+         [&] {
              TestServer::instance().sql("UPDATE permisos_catalogos SET nuevo = '0'", "kvr");
-             load(f->rbanco, f->rlibros, QStringLiteral("7")); article("LM1", 1); f->txtreferencia->setText("X"); },
+             load(f->rbanco, f->rlibros, QStringLiteral("7"));
+             article("LM1", 1);
+             f->txtreferencia->setText("X");
+         },
          "No tiene permiso para dar de alta", "Aviso"},
     };
     for (const Caso& c : casos) {
@@ -290,8 +323,10 @@ TEST_F(RecibosLibros, CashSale)
     EXPECT_EQ(f->Etotal->text().trimmed(), QStringLiteral("464.00"));
     f->btnGuardarClick();
     EXPECT_EQ(rec.messages.back().title, QStringLiteral("Recibo #15"));
-    EXPECT_EQ(rowList("SELECT ec_idconcepto, ec_concepto, ec_abono, num_recibo FROM movimientos_edocuenta WHERE ec_abono <> 0"),
-              QStringList{"Efectivo|PAGO PLAYERA DEPORTIVA CH|400.00|15"});
+    EXPECT_EQ(
+        rowList(
+            "SELECT ec_idconcepto, ec_concepto, ec_abono, num_recibo FROM movimientos_edocuenta WHERE ec_abono <> 0"),
+        QStringList{"Efectivo|PAGO PLAYERA DEPORTIVA CH|400.00|15"});
     EXPECT_EQ(rowList("SELECT COUNT(*) FROM conciliacion_libros_uniformes WHERE estatus = 'NC'"), QStringList{"3"});
 }
 
@@ -348,10 +383,10 @@ TEST_F(RecibosLibros, KitsAndStock)
 TEST_F(RecibosLibros, TheNoteBoxPutsTheArticleIdsIntoTheKeys)
 {
     load(f->refectivo, f->rlibros, QStringLiteral("7"));
-    article(QStringLiteral("MAT1"), 2);   // the second key of article 101
+    article(QStringLiteral("MAT1"), 2); // the second key of article 101
     article(QStringLiteral("CP100"), 1);
     rec.answers.push_back(false);
-    article(QStringLiteral("PAQ1"));   // the kit not loaded: a key alone
+    article(QStringLiteral("PAQ1")); // the kit not loaded: a key alone
     EXPECT_EQ(grid(2), (QStringList{"MAT1|LIBRO MATEMATICAS 1", "CP100|CUADERNO PROFESIONAL", "PAQ1|", "|"}));
 
     f->activateWindow();
@@ -398,8 +433,9 @@ TEST_F(RecibosLibros, PendingDepositList)
         return int(QDialog::Accepted);
     });
     f->bbuscarClick();
-    EXPECT_EQ(listing, (QStringList{"TST7L5|LOPEZ PEREZ ANA|DEP001|" + platform::shortDate(QDate(2026, 11, 2)) + "|300.00|7",
-                                    "TST7L5|LOPEZ PEREZ ANA|DEP002|" + platform::shortDate(QDate(2026, 11, 3)) + "|200.00|7"}));
+    EXPECT_EQ(listing,
+              (QStringList{"TST7L5|LOPEZ PEREZ ANA|DEP001|" + platform::shortDate(QDate(2026, 11, 2)) + "|300.00|7",
+                           "TST7L5|LOPEZ PEREZ ANA|DEP002|" + platform::shortDate(QDate(2026, 11, 3)) + "|200.00|7"}));
     EXPECT_TRUE(f_busqueda_pagos_libros_uniformes->salir);
     EXPECT_EQ(f->Ematricula->text(), QStringLiteral("7"));
     EXPECT_EQ(f->treferencia_alumno->text(), kBooksRef);
@@ -428,7 +464,8 @@ billing::BookReceiptData sale(db::Connection& c, const QString& ref)
 
 TEST_F(RecibosLibros, TwoWorkstationsOneSale)
 {
-    db::Connection a{QStringLiteral("a"), db::OnLostConnection::Report}, b{QStringLiteral("b"), db::OnLostConnection::Report};
+    db::Connection a{QStringLiteral("a"), db::OnLostConnection::Report},
+        b{QStringLiteral("b"), db::OnLostConnection::Report};
     a.setParams(TestServer::instance().params(QStringLiteral("aulario_TST")));
     b.setParams(TestServer::instance().params(QStringLiteral("aulario_TST")));
     const billing::BookReceiptData da = sale(a, kBooksRef), dbb = sale(b, kBooksRef);
@@ -438,18 +475,20 @@ TEST_F(RecibosLibros, TwoWorkstationsOneSale)
     tb.join();
     std::vector<billing::SavedBookReceipt::State> states{ga.estado, gb.estado};
     std::sort(states.begin(), states.end());
-    EXPECT_EQ(states, (std::vector<billing::SavedBookReceipt::State>{billing::SavedBookReceipt::State::Saved,
-                                                                  billing::SavedBookReceipt::State::DepositsChanged}));
+    EXPECT_EQ(states, (std::vector<billing::SavedBookReceipt::State>{
+                          billing::SavedBookReceipt::State::Saved, billing::SavedBookReceipt::State::DepositsChanged}));
     EXPECT_EQ(folio(), 16);
     EXPECT_EQ(rowList("SELECT COUNT(DISTINCT recibo), COUNT(*) FROM recibos"), QStringList{"1|1"});
     EXPECT_EQ(rowList("SELECT total_deposito FROM conciliacion_libros_uniformes WHERE referencia_alumno = 'TST7L5' "
-                    "AND estatus = 'NC'"), QStringList{"350.00"});
+                      "AND estatus = 'NC'"),
+              QStringList{"350.00"});
 }
 
 TEST_F(RecibosLibros, FailureAfterTheNumberLeavesNothing)
 {
     schoolSql(QStringLiteral("CREATE TRIGGER falla_recibo BEFORE INSERT ON recibos FOR EACH ROW "
-                              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada';"), Names::Utf8mb4);
+                             "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada';"),
+              Names::Utf8mb4);
     const billing::BookReceiptData d = sale(conn, kBooksRef);
     EXPECT_THROW(billing::saveBookReceipt(conn, d), db::Error);
     schoolSql(QStringLiteral("DROP TRIGGER falla_recibo;"), Names::Utf8mb4);
@@ -480,7 +519,8 @@ TEST_F(RecibosLibros, ALostConnectionIsLookedUpAndTheSaleIsWrittenOnce)
         EXPECT_EQ(relay.cutDone(), k.cut.has_value());
         ASSERT_FALSE(rec.messages.empty());
         EXPECT_EQ(rec.messages.back().text, k.written ? QStringLiteral("Guardado con éxito") : kNotSaved);
-        EXPECT_EQ(rec.messages.back().title, k.written ? QStringLiteral("Recibo #15") : QStringLiteral("Cobranza - Recibo"));
+        EXPECT_EQ(rec.messages.back().title,
+                  k.written ? QStringLiteral("Recibo #15") : QStringLiteral("Cobranza - Recibo"));
         EXPECT_EQ(f->btnGuardar->isEnabled(), !k.written);
         EXPECT_EQ(folio(), k.written ? 16 : 15);
         f->btnGuardarClick();
@@ -489,7 +529,8 @@ TEST_F(RecibosLibros, ALostConnectionIsLookedUpAndTheSaleIsWrittenOnce)
         EXPECT_EQ(folio(), 16);
         EXPECT_EQ(rowList("SELECT COUNT(DISTINCT recibo), COUNT(*) FROM recibos"), QStringList{"1|1"});
         EXPECT_EQ(rowList("SELECT total_deposito FROM conciliacion_libros_uniformes WHERE referencia_alumno = 'TST7L5' "
-                        "AND estatus = 'NC'"), QStringList{"350.00"});
+                          "AND estatus = 'NC'"),
+                  QStringList{"350.00"});
     }
 }
 

@@ -1,10 +1,10 @@
 // Cancellations and pending balances: charge statuses, a receipt cancelled
 // from its stored lines, a balance applied under a new receipt; one
 // transaction each, and two workstations at once.
+#include "billing/book_receipts.h"
 #include "billing/cancellations.h"
 #include "billing/frm_cancelaciones.h"
 #include "billing/recibos.h"
-#include "billing/book_receipts.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
 #include "platform/db/query.h"
@@ -13,9 +13,9 @@
 #include "support/recorder.h"
 #include "support/rows.h"
 #include "support/school_db.h"
-#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <functional>
+#include <gtest/gtest.h>
 #include <thread>
 
 using namespace testsupport;
@@ -29,10 +29,12 @@ protected:
     {
         TestServer::instance().resetData();
         conn.setParams(schoolParams());
-        schoolSql(QStringLiteral(
-            "INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 40);"
-            "INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, id_nivel, id_grado, id_grupo, ciclo_escolar, "
-            "tipo_insc, status) VALUES (7, 'LOPEZ', 'PEREZ', 'ANA', 1, 3, 100, '2026-2027', 'Inscripción', 'Activo');"), Names::Utf8mb4);
+        schoolSql(
+            QStringLiteral(
+                "INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 40);"
+                "INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, id_nivel, id_grado, id_grupo, ciclo_escolar, "
+                "tipo_insc, status) VALUES (7, 'LOPEZ', 'PEREZ', 'ANA', 1, 3, 100, '2026-2027', 'Inscripción', 'Activo');"),
+            Names::Utf8mb4);
     }
 
     // A charge of the student; returns its idmov.
@@ -40,11 +42,13 @@ protected:
                  const char* status = "")
     {
         db::Query q(conn);
-        q.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
-                             "ec_fecha, fecha_aux_recargos, ec_cargo, diferencia, status) "
-                             "VALUES (7, :k, :c, :ciclo, :f, :f, :cargo, :cargo, :s)"));
+        q.sql(QStringLiteral(
+            "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
+            "ec_fecha, fecha_aux_recargos, ec_cargo, diferencia, status) "
+            "VALUES (7, :k, :c, :ciclo, :f, :f, :cargo, :cargo, :s)"));
         q.param(":k", QString::number(++concepts_)).param(":c", feeConcept).param(":ciclo", cycle);
-        q.param(":f", QDate::fromString(auxDate, Qt::ISODate)).param(":cargo", platform::Money::parseOr0(QString::fromLatin1(cargo)));
+        q.param(":f", QDate::fromString(auxDate, Qt::ISODate))
+            .param(":cargo", platform::Money::parseOr0(QString::fromLatin1(cargo)));
         q.param(":s", QString::fromLatin1(status)).exec();
         return qint64(q.lastInsertId());
     }
@@ -54,10 +58,11 @@ protected:
         billing::ReceiptData r{7, kCycle, QStringLiteral("REF"), billing::ChargeKind::Cuota, {}};
         for (auto [idmov, abono] : payments) {
             db::Query q(conn);
-            q.sql(QStringLiteral("SELECT ec_idconcepto, ec_concepto, diferencia FROM movimientos_edocuenta WHERE idmov = :i"));
+            q.sql(QStringLiteral(
+                "SELECT ec_idconcepto, ec_concepto, diferencia FROM movimientos_edocuenta WHERE idmov = :i"));
             q.param(":i", idmov).open();
             r.lines.push_back({q.field("ec_idconcepto").str(), q.field("ec_concepto").str(),
-                                q.field("diferencia").money(), abono, idmov});
+                               q.field("diferencia").money(), abono, idmov});
         }
         const billing::SavedReceipt g = billing::saveReceipt(conn, r);
         EXPECT_EQ(g.estado, billing::SavedReceipt::State::Saved);
@@ -67,27 +72,33 @@ protected:
     QStringList cargos()
     {
         return rowList(QStringLiteral("SELECT ec_concepto, aplicado, diferencia, status FROM movimientos_edocuenta "
-                                    "WHERE ec_cargo <> 0 ORDER BY idmov"));
+                                      "WHERE ec_cargo <> 0 ORDER BY idmov"));
     }
     QStringList balances()
     {
-        return rowList(QStringLiteral("SELECT matricula, recibo, saldo_cancelado, observaciones, status, ciclo_escolar, "
-                                    "fecha_aplicado IS NOT NULL FROM cancela_recibo ORDER BY id"));
+        return rowList(
+            QStringLiteral("SELECT matricula, recibo, saldo_cancelado, observaciones, status, ciclo_escolar, "
+                           "fecha_aplicado IS NOT NULL FROM cancela_recibo ORDER BY id"));
     }
     QStringList snapshot()
     {
-        return rowList(QStringLiteral("SELECT * FROM movimientos_edocuenta ORDER BY idmov")) +
-               rowList(QStringLiteral("SELECT * FROM recibos ORDER BY id_recibo")) +
-               rowList(QStringLiteral("SELECT id, matricula, recibo, saldo_cancelado, status, fecha_aplicado FROM cancela_recibo")) +
-               rowList(QStringLiteral("SELECT folio FROM docfolios"));
+        return rowList(QStringLiteral("SELECT * FROM movimientos_edocuenta ORDER BY idmov"))
+               + rowList(QStringLiteral("SELECT * FROM recibos ORDER BY id_recibo"))
+               + rowList(QStringLiteral(
+                   "SELECT id, matricula, recibo, saldo_cancelado, status, fecha_aplicado FROM cancela_recibo"))
+               + rowList(QStringLiteral("SELECT folio FROM docfolios"));
     }
     // A pending balance of the student, as a cancellation leaves it.
     qint64 pendingBalance(const char* amountValue, const QString& obs = QStringLiteral("nota"))
     {
         db::Query q(conn);
-        q.sql(QStringLiteral("INSERT INTO cancela_recibo (matricula, recibo, saldo_cancelado, observaciones, status, "
-                             "fecha_cancelacion, ciclo_escolar) VALUES (7, 12, :s, :o, 'P', '2026-09-01 10:00:00', :c)"));
-        q.param(":s", platform::Money::parseOr0(QString::fromLatin1(amountValue))).param(":o", obs).param(":c", kCycle).exec();
+        q.sql(
+            QStringLiteral("INSERT INTO cancela_recibo (matricula, recibo, saldo_cancelado, observaciones, status, "
+                           "fecha_cancelacion, ciclo_escolar) VALUES (7, 12, :s, :o, 'P', '2026-09-01 10:00:00', :c)"));
+        q.param(":s", platform::Money::parseOr0(QString::fromLatin1(amountValue)))
+            .param(":o", obs)
+            .param(":c", kCycle)
+            .exec();
         return qint64(q.lastInsertId());
     }
 
@@ -115,22 +126,27 @@ TEST_F(Cancelaciones, CancellingAReceiptReversesItsStoredLinesOnce)
         SCOPED_TRACE(despues);
         const int n = pay({{a, platform::Money::fromUnits(500)}, {b, platform::Money::fromUnits(300)}});
         EXPECT_EQ(cargos(), (QStringList{"INSCRIPCION|500.00|0.00|", "MENSUALIDAD SEPTIEMBRE|300.00|500.00|"}));
-        const billing::CancelledReceipt r = billing::cancelReceipt(conn, {7, n, despues, QStringLiteral("error de captura"), kCycle});
+        const billing::CancelledReceipt r =
+            billing::cancelReceipt(conn, {7, n, despues, QStringLiteral("error de captura"), kCycle});
         ASSERT_EQ(r.estado, billing::CancelledReceipt::State::Cancelado);
         EXPECT_EQ(r.saldo.format(), "800.00");
         EXPECT_EQ(cargos(), (QStringList{"INSCRIPCION|0.00|500.00|", "MENSUALIDAD SEPTIEMBRE|0.00|800.00|"}));
-        EXPECT_EQ(rowList(QStringLiteral("SELECT status FROM recibos WHERE recibo = %1").arg(n)), (QStringList{"C", "C"}));
+        EXPECT_EQ(rowList(QStringLiteral("SELECT status FROM recibos WHERE recibo = %1").arg(n)),
+                  (QStringList{"C", "C"}));
         EXPECT_EQ(rowList(QStringLiteral("SELECT status FROM movimientos_edocuenta WHERE num_recibo = %1").arg(n)),
                   (QStringList{"C", "C"}));
-        EXPECT_EQ(balances().last(), QStringLiteral("7|%1|800.00|error de captura|%2|2026-2027|0")
-                                       .arg(n).arg(despues ? "P" : "C"));
+        EXPECT_EQ(balances().last(),
+                  QStringLiteral("7|%1|800.00|error de captura|%2|2026-2027|0").arg(n).arg(despues ? "P" : "C"));
         // Twice: refused, nothing written.
         const QStringList antes = snapshot();
-        EXPECT_EQ(billing::cancelReceipt(conn, {7, n, true, QString(), kCycle}).estado, billing::CancelledReceipt::State::YaCancelado);
+        EXPECT_EQ(billing::cancelReceipt(conn, {7, n, true, QString(), kCycle}).estado,
+                  billing::CancelledReceipt::State::YaCancelado);
         EXPECT_EQ(snapshot(), antes);
     }
     // Lines without a charge (a bank receipt's) reverse nothing, and still count in the balance.
-    schoolSql(QStringLiteral("INSERT INTO recibos (recibo, r_matricula, r_concepto, r_abono) VALUES (90, 7, 'BANCO', 250);"), Names::Utf8mb4);
+    schoolSql(
+        QStringLiteral("INSERT INTO recibos (recibo, r_matricula, r_concepto, r_abono) VALUES (90, 7, 'BANCO', 250);"),
+        Names::Utf8mb4);
     const QStringList antes = cargos();
     EXPECT_EQ(billing::cancelReceipt(conn, {7, 90, true, QString(), kCycle}).saldo.format(), "250.00");
     EXPECT_EQ(cargos(), antes);
@@ -143,7 +159,8 @@ TEST_F(Cancelaciones, AFailureMidwayOrTwoWorkstationsLeaveOneReversalOrNone)
     const int n = pay({{a, platform::Money::fromUnits(500)}, {b, platform::Money::fromUnits(300)}});
     // The ledger reversal runs first; the receipt lines' update then fails.
     schoolSql(QStringLiteral("CREATE TRIGGER falla BEFORE UPDATE ON recibos FOR EACH ROW "
-                              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada';"), Names::Utf8mb4);
+                             "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada';"),
+              Names::Utf8mb4);
     const QStringList antes = snapshot();
     EXPECT_THROW(billing::cancelReceipt(conn, {7, n, true, QString(), kCycle}), db::Error);
     schoolSql(QStringLiteral("DROP TRIGGER falla;"), Names::Utf8mb4);
@@ -171,13 +188,16 @@ TEST_F(Cancelaciones, ApplyingABalancePaysTheOpenChargesInDueOrderUnderOneNumber
     struct Caso {
         const char* nombre;
         const char* saldo;
-        QStringList lines;      // r_concepto|r_abono
-        QStringList pending;   // what stays "P"
+        QStringList lines;   // r_concepto|r_abono
+        QStringList pending; // what stays "P"
     };
     const Caso casos[] = {
-        {"800 over 100, 500, 1000", "800",
-         {"PAGO RECARGO MENSUALIDAD AGOSTO|100.00", "PAGO INSCRIPCION|500.00", "ABONO MENSUALIDAD SEPTIEMBRE|200.00"}, {}},
-        {"more than every charge", "2000",
+        {"800 over 100, 500, 1000",
+         "800",
+         {"PAGO RECARGO MENSUALIDAD AGOSTO|100.00", "PAGO INSCRIPCION|500.00", "ABONO MENSUALIDAD SEPTIEMBRE|200.00"},
+         {}},
+        {"more than every charge",
+         "2000",
          {"PAGO RECARGO MENSUALIDAD AGOSTO|100.00", "PAGO INSCRIPCION|500.00", "PAGO MENSUALIDAD SEPTIEMBRE|1000.00"},
          {"7|12|400.00|nota|P|2026-2027|0"}},
     };
@@ -197,19 +217,25 @@ TEST_F(Cancelaciones, ApplyingABalancePaysTheOpenChargesInDueOrderUnderOneNumber
         const billing::AppliedBalance r = billing::applyPendingBalance(conn, id);
         ASSERT_EQ(r.estado, billing::AppliedBalance::State::Applied);
         EXPECT_EQ(r.recibo, 40);
-        EXPECT_EQ(rowList(QStringLiteral("SELECT r_concepto, r_abono FROM recibos WHERE recibo = 40 ORDER BY id_recibo")),
-                  c.lines);
-        EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(*), SUM(ec_abono) FROM movimientos_edocuenta WHERE num_recibo = 40")),
-                  QStringList{QStringLiteral("%1|%2").arg(c.lines.size()).arg(r.aplicado.plain())});
+        EXPECT_EQ(
+            rowList(QStringLiteral("SELECT r_concepto, r_abono FROM recibos WHERE recibo = 40 ORDER BY id_recibo")),
+            c.lines);
+        EXPECT_EQ(
+            rowList(QStringLiteral("SELECT COUNT(*), SUM(ec_abono) FROM movimientos_edocuenta WHERE num_recibo = 40")),
+            QStringList{QStringLiteral("%1|%2").arg(c.lines.size()).arg(r.aplicado.plain())});
         // What AplicaSaldo paid is exactly what each line names.
-        EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_cargo > 0 AND aplicado <> "
-                                       "(SELECT COALESCE(SUM(r_abono), 0) FROM recibos WHERE r_idmov = idmov)")),
-                  QStringList{"0"});
-        EXPECT_EQ(rowList(QStringLiteral("SELECT status, fecha_aplicado IS NOT NULL FROM cancela_recibo WHERE id = %1").arg(id)),
-                  QStringList{"A|1"});
-        EXPECT_EQ(rowList(QStringLiteral("SELECT matricula, recibo, saldo_cancelado, observaciones, status, ciclo_escolar, "
-                                       "fecha_aplicado IS NOT NULL FROM cancela_recibo WHERE status = 'P'")),
-                  c.pending);
+        EXPECT_EQ(
+            rowList(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_cargo > 0 AND aplicado <> "
+                                   "(SELECT COALESCE(SUM(r_abono), 0) FROM recibos WHERE r_idmov = idmov)")),
+            QStringList{"0"});
+        EXPECT_EQ(
+            rowList(
+                QStringLiteral("SELECT status, fecha_aplicado IS NOT NULL FROM cancela_recibo WHERE id = %1").arg(id)),
+            QStringList{"A|1"});
+        EXPECT_EQ(
+            rowList(QStringLiteral("SELECT matricula, recibo, saldo_cancelado, observaciones, status, ciclo_escolar, "
+                                   "fecha_aplicado IS NOT NULL FROM cancela_recibo WHERE status = 'P'")),
+            c.pending);
         EXPECT_EQ(rowList(QStringLiteral("SELECT folio FROM docfolios")), QStringList{"41"});
         // The same balance again: refused, nothing written.
         const QStringList antes = snapshot();
@@ -231,7 +257,8 @@ TEST_F(Cancelaciones, ABalanceNoChargeTakesIsRefusedAndTwoWorkstationsApplyOnce)
     const auto aplica = [&] {
         db::Connection c(QStringLiteral("otra"), db::OnLostConnection::Report);
         c.setParams(schoolParams());
-        (billing::applyPendingBalance(c, id).estado == billing::AppliedBalance::State::Applied ? aplicados : rechazados)++;
+        (billing::applyPendingBalance(c, id).estado == billing::AppliedBalance::State::Applied ? aplicados
+                                                                                               : rechazados)++;
     };
     std::thread t1(aplica), t2(aplica);
     t1.join();
@@ -247,8 +274,11 @@ TEST_F(Cancelaciones, ABalanceNoChargeTakesIsRefusedAndTwoWorkstationsApplyOnce)
 // the balance is all the receipt took, the articles' tax included.
 TEST_F(Cancelaciones, CancellingASaleCancelsTheChargesItCreated)
 {
-    schoolSql(QStringLiteral("INSERT INTO conciliacion_libros_uniformes (referencia_alumno, referencia_deposito, fecha, "
-                              "total_deposito, estatus) VALUES ('TSTL7', 'D1', NOW(), 600, 'NC'), ('TSTL7', 'D2', NOW(), 700, 'NC');"), Names::Utf8mb4);
+    schoolSql(
+        QStringLiteral(
+            "INSERT INTO conciliacion_libros_uniformes (referencia_alumno, referencia_deposito, fecha, "
+            "total_deposito, estatus) VALUES ('TSTL7', 'D1', NOW(), 600, 'NC'), ('TSTL7', 'D2', NOW(), 700, 'NC');"),
+        Names::Utf8mb4);
     const auto article = [](const char* code, const char* feeConcept, qint64 quantity, qint64 price, double iva) {
         billing::SaleArticle a;
         a.clave = QLatin1String(code);
@@ -273,32 +303,43 @@ TEST_F(Cancelaciones, CancellingASaleCancelsTheChargesItCreated)
     };
     const auto notFee = [&] {
         billing::ReceiptData r{7, kCycle, kCash, billing::ChargeKind::NotFee, {}};
-        r.lines.push_back({QStringLiteral("12"), QStringLiteral("CREDENCIAL"), platform::Money::fromUnits(250), platform::Money::fromUnits(250), 0});
+        r.lines.push_back({QStringLiteral("12"), QStringLiteral("CREDENCIAL"), platform::Money::fromUnits(250),
+                           platform::Money::fromUnits(250), 0});
         const billing::SavedReceipt g = billing::saveReceipt(conn, r);
         EXPECT_EQ(g.estado, billing::SavedReceipt::State::Saved);
         return g.recibo;
     };
-    struct Case { const char* name; std::function<int()> sale; QStringList cargos; const char* saldo; };
+    struct Case {
+        const char* name;
+        std::function<int()> sale;
+        QStringList cargos;
+        const char* saldo;
+    };
     const Case cases[] = {
         {"books and uniforms over deposits", books, {"LIBRO|500.00|0.00|C", "CAMISA|600.00|0.00|C"}, "1,180.00"},
         {"cash No Cuota sale", notFee, {"CREDENCIAL|250.00|0.00|C"}, "250.00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        schoolSql(QStringLiteral("DELETE FROM movimientos_edocuenta; DELETE FROM recibos; DELETE FROM cancela_recibo;"), Names::Utf8mb4);
+        schoolSql(QStringLiteral("DELETE FROM movimientos_edocuenta; DELETE FROM recibos; DELETE FROM cancela_recibo;"),
+                  Names::Utf8mb4);
         const qint64 fee = cargo(QStringLiteral("MENSUALIDAD"), "900", "2026-09-01");
         const int n = c.sale();
-        const billing::CancelledReceipt r = billing::cancelReceipt(conn, {7, n, true, QStringLiteral("devolución"), kCycle});
+        const billing::CancelledReceipt r =
+            billing::cancelReceipt(conn, {7, n, true, QStringLiteral("devolución"), kCycle});
         ASSERT_EQ(r.estado, billing::CancelledReceipt::State::Cancelado);
         EXPECT_EQ(r.saldo.format(), QLatin1String(c.saldo));
         QStringList esperados{"MENSUALIDAD|0.00|900.00|"};
         esperados += c.cargos;
         EXPECT_EQ(cargos(), esperados);
         // Nothing of the sale is owed: the fee is the only open charge.
-        EXPECT_EQ(rowList(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ec_cargo <> 0 AND diferencia <> 0 "
-                                       "AND status <> 'C'")),
-                  QStringList{QString::number(fee)});
-        EXPECT_EQ(balances().last(), QStringLiteral("7|%1|%2|devolución|P|2026-2027|0").arg(n).arg(platform::Money::parseOr0(c.saldo).plain()));
+        EXPECT_EQ(
+            rowList(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ec_cargo <> 0 AND diferencia <> 0 "
+                                   "AND status <> 'C'")),
+            QStringList{QString::number(fee)});
+        EXPECT_EQ(
+            balances().last(),
+            QStringLiteral("7|%1|%2|devolución|P|2026-2027|0").arg(n).arg(platform::Money::parseOr0(c.saldo).plain()));
     }
 }
 
@@ -331,7 +372,7 @@ TEST_F(Cancelaciones, ALostConnectionIsLookedUpAndATokenWritesOnce)
         QByteArray inside;
         // Prepares the rows and returns the try: (connection, token) -> "saved", "already", "lost" or "other".
         std::function<std::function<std::string(db::Connection&, const QString&)>()> prepare;
-        std::function<void()> once;   // the save is there exactly once
+        std::function<void()> once; // the save is there exactly once
     };
     const Save saves[] = {
         {"cancellation", "UPDATE recibos SET status",
@@ -369,7 +410,8 @@ TEST_F(Cancelaciones, ALostConnectionIsLookedUpAndATokenWritesOnce)
          },
          [&] {
              EXPECT_EQ(cargos(), applied);
-             EXPECT_EQ(rowList(QStringLiteral("SELECT recibo, COUNT(*) FROM recibos GROUP BY recibo")), QStringList{"40|2"});
+             EXPECT_EQ(rowList(QStringLiteral("SELECT recibo, COUNT(*) FROM recibos GROUP BY recibo")),
+                       QStringList{"40|2"});
              EXPECT_EQ(rowList(QStringLiteral("SELECT status FROM cancela_recibo")), QStringList{"A"});
          }},
     };
@@ -411,11 +453,13 @@ protected:
         sesion = core::Session{};
         sesion.ciclo_escolar = kCycle;
         schoolSql(QStringLiteral(
-            "INSERT INTO niveles (idniveles, descripcion, status) VALUES (1, 'PRIMARIA', '1');"
-            "INSERT INTO grados (idgrados, descripcion, clave_nivel, status) VALUES (3, 'PRIMERO', 1, '1');"
-            "INSERT INTO grupos (idgrupos, grupo, clave_grado) VALUES (100, 'A', 3);"), Names::Utf8mb4);
-        TestServer::instance().sql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2025-2026'), ('2026-2027');"),
-                                   QStringLiteral("aulario"));
+                      "INSERT INTO niveles (idniveles, descripcion, status) VALUES (1, 'PRIMARIA', '1');"
+                      "INSERT INTO grados (idgrados, descripcion, clave_nivel, status) VALUES (3, 'PRIMERO', 1, '1');"
+                      "INSERT INTO grupos (idgrupos, grupo, clave_grado) VALUES (100, 'A', 3);"),
+                  Names::Utf8mb4);
+        TestServer::instance().sql(
+            QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2025-2026'), ('2026-2027');"),
+            QStringLiteral("aulario"));
         f = f_cancelaciones;
         f->show();
         QCoreApplication::processEvents();
@@ -439,7 +483,7 @@ TEST_F(PantallaCancelaciones, CancelsAReceiptAndAppliesTheCreditThroughTheScreen
     load();
     EXPECT_EQ(f->palumno->text(), QStringLiteral("LOPEZ PEREZ ANA"));
     EXPECT_EQ(f->pgrado3->text(), QStringLiteral("PRIMERO A de PRIMARIA"));
-    ASSERT_EQ(f->g->rows(), 2);   // what is still owed: the part-paid charge
+    ASSERT_EQ(f->g->rows(), 2); // what is still owed: the part-paid charge
     ASSERT_EQ(f->g2->rows(), 2);
     EXPECT_EQ(f->g2->cell(Tf_cancelaciones::kReceiptNumber, 1), QString::number(n));
     EXPECT_EQ(f->g2->cell(Tf_cancelaciones::kReceiptStudent, 1), QStringLiteral("LOPEZ PEREZ ANA"));
@@ -495,9 +539,11 @@ TEST_F(PantallaCancelaciones, AReceiptOverTwoCyclesIsListedWithItsWholeTotal)
     const billing::AppliedBalance a = billing::applyPendingBalance(conn, pendingBalance("2033.33"));
     ASSERT_EQ(a.estado, billing::AppliedBalance::State::Applied);
     const int n = a.recibo;
-    EXPECT_EQ(rowList(QStringLiteral("SELECT ec_ciclo_escolar, ec_abono FROM movimientos_edocuenta WHERE num_recibo = %1 "
-                                   "ORDER BY idmov").arg(n)),
-              (QStringList{"2025-2026|200.00", "2026-2027|1833.33"}));
+    EXPECT_EQ(
+        rowList(QStringLiteral("SELECT ec_ciclo_escolar, ec_abono FROM movimientos_edocuenta WHERE num_recibo = %1 "
+                               "ORDER BY idmov")
+                    .arg(n)),
+        (QStringList{"2025-2026|200.00", "2026-2027|1833.33"}));
     load();
     ASSERT_EQ(f->g2->rows(), 2);
     EXPECT_EQ(f->g2->cell(Tf_cancelaciones::kReceiptNumber, 1), QString::number(n));
@@ -520,7 +566,8 @@ TEST_F(PantallaCancelaciones, CanActIsACheckBoxTickedForCancelledCharges)
     ASSERT_EQ(f->g->rows(), 3);
     for (int r = 1; r < 3; ++r) {
         EXPECT_TRUE(f->g->hasCheck(Tf_cancelaciones::kFeeCancel, r)) << "row " << r;
-        EXPECT_TRUE(f->g->model()->flags(f->g->model()->index(r - 1, Tf_cancelaciones::kFeeCancel)) & Qt::ItemIsUserCheckable);
+        EXPECT_TRUE(f->g->model()->flags(f->g->model()->index(r - 1, Tf_cancelaciones::kFeeCancel))
+                    & Qt::ItemIsUserCheckable);
         EXPECT_TRUE(f->g->cell(Tf_cancelaciones::kFeeCancel, r).isEmpty()) << "a box, not a mark typed in the cell";
     }
     EXPECT_FALSE(f->g->isChecked(Tf_cancelaciones::kFeeCancel, 1));
@@ -540,9 +587,11 @@ TEST_F(PantallaCancelaciones, CanActIsACheckBoxTickedForCancelledCharges)
 // the articles' tax included.
 TEST_F(PantallaCancelaciones, ASalesReceiptShowsWhatItsCancellationCredits)
 {
-    schoolSql(QStringLiteral("UPDATE alumnos SET referencia_libros = 'TSTL7' WHERE matricula = 7;"
-                              "INSERT INTO conciliacion_libros_uniformes (referencia_alumno, referencia_deposito, fecha, "
-                              "total_deposito, estatus) VALUES ('TSTL7', 'D1', NOW(), 1200, 'NC');"), Names::Utf8mb4);
+    schoolSql(
+        QStringLiteral("UPDATE alumnos SET referencia_libros = 'TSTL7' WHERE matricula = 7;"
+                       "INSERT INTO conciliacion_libros_uniformes (referencia_alumno, referencia_deposito, fecha, "
+                       "total_deposito, estatus) VALUES ('TSTL7', 'D1', NOW(), 1200, 'NC');"),
+        Names::Utf8mb4);
     billing::SaleArticle book;
     book.clave = QStringLiteral("L1");
     book.concepto = QStringLiteral("LIBRO");
@@ -575,4 +624,3 @@ TEST_F(PantallaCancelaciones, ASalesReceiptShowsWhatItsCancellationCredits)
 }
 
 } // namespace
-

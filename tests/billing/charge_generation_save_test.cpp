@@ -1,11 +1,11 @@
 // Saving the generated charges of a student and cycle into the ledger.
 #include "billing/charge_generation.h"
 #include "platform/db/query.h"
-#include "support/test_server.h"
 #include "support/rows.h"
 #include "support/school_db.h"
-#include <gtest/gtest.h>
+#include "support/test_server.h"
 #include <atomic>
+#include <gtest/gtest.h>
 #include <thread>
 
 using namespace testsupport;
@@ -29,18 +29,22 @@ INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuo
   (1, 1, 'SI', 3000, '2026-08-15', '2026-2027'), (2, 1, 'SI', 1000, '2026-09-05', '2026-2027'),
   (3, 1, 'NO', 800, NULL, '2026-2027'), (4, 1, 'SI', 450, '2026-09-01', '2026-2027'),
   (1, 1, 'SI', 2800, '2025-08-15', '2025-2026');
-)SQL"), Names::Utf8mb4);
+)SQL"),
+                  Names::Utf8mb4);
         for (int m = 1; m <= 3; ++m) alumno(m);
     }
 
     static void alumno(int enrolment)
     {
-        schoolSql(QStringLiteral(
-            "INSERT INTO alumnos (matricula, apellidop, nombres, id_nivel, id_grado, ciclo_escolar, tipo_insc, status) "
-            "VALUES (%1, 'LOPEZ', 'ANA', 1, 3, '2026-2027', 'Inscripción', 'Activo');"
-            "INSERT INTO historial_insc (matricula_alumno, status, fecha, ciclo_escolar, cuota_generada) VALUES "
-            "(%1, 'Inscripción', '2026-08-01', '2026-2027', '0'), (%1, 'Inscripción', '2026-08-20', '2026-2027', '0'), "
-            "(%1, 'Inscripción', '2025-08-01', '2025-2026', '0');").arg(enrolment), Names::Utf8mb4);
+        schoolSql(
+            QStringLiteral(
+                "INSERT INTO alumnos (matricula, apellidop, nombres, id_nivel, id_grado, ciclo_escolar, tipo_insc, status) "
+                "VALUES (%1, 'LOPEZ', 'ANA', 1, 3, '2026-2027', 'Inscripción', 'Activo');"
+                "INSERT INTO historial_insc (matricula_alumno, status, fecha, ciclo_escolar, cuota_generada) VALUES "
+                "(%1, 'Inscripción', '2026-08-01', '2026-2027', '0'), (%1, 'Inscripción', '2026-08-20', '2026-2027', '0'), "
+                "(%1, 'Inscripción', '2025-08-01', '2025-2026', '0');")
+                .arg(enrolment),
+            Names::Utf8mb4);
     }
 
     static std::vector<billing::GeneratedCharge> cargos()
@@ -58,10 +62,12 @@ INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuo
     QStringList generadas(int enrolment)
     {
         db::Query q(conn);
-        q.sql(QStringLiteral("SELECT ciclo_escolar, cuota_generada FROM historial_insc WHERE matricula_alumno = :m ORDER BY id"));
+        q.sql(QStringLiteral(
+            "SELECT ciclo_escolar, cuota_generada FROM historial_insc WHERE matricula_alumno = :m ORDER BY id"));
         q.param(":m", enrolment).open();
         QStringList l;
-        for (; !q.eof(); q.next()) l << q.field("ciclo_escolar").str() + QLatin1Char('=') + q.field("cuota_generada").str();
+        for (; !q.eof(); q.next())
+            l << q.field("ciclo_escolar").str() + QLatin1Char('=') + q.field("cuota_generada").str();
         return l;
     }
 
@@ -104,7 +110,10 @@ TEST_F(GuardadoCargos, WritesTheChargesOnceAndMarksTheEnrolmentGenerated)
 
 TEST_F(GuardadoCargos, OtherRowsOfTheCycleDoNotBlockTheGeneration)
 {
-    struct Case { const char* name; const char* row; };
+    struct Case {
+        const char* name;
+        const char* row;
+    };
     const Case cases[] = {
         {"a sale of another concept at the cashier",
          "(1, 'EFECTIVO', 'UNIFORME', '2026-2027', '2026-07-10', 800, 0, 800, 0, 0, NULL, '')"},
@@ -119,17 +128,22 @@ TEST_F(GuardadoCargos, OtherRowsOfTheCycleDoNotBlockTheGeneration)
         {"an imported balance", "(1, 'PREVA', 'ADEUDO', '2026-2027', '2026-06-01', 500, 0, 0, 500, 1, NULL, '0')"},
         {"the fee charges of the cycle before",
          "(1, '1', 'INSCRIPCIÓN', '2025-2026', '2025-08-01', 2800, 0, 0, 2800, 1, NULL, '0')"},
-        {"another student's charges", "(2, '1', 'INSCRIPCIÓN', '2026-2027', '2026-08-01', 3000, 0, 0, 3000, 1, NULL, '0')"},
+        {"another student's charges",
+         "(2, '1', 'INSCRIPCIÓN', '2026-2027', '2026-08-01', 3000, 0, 0, 3000, 1, NULL, '0')"},
     };
     for (const Case& c : cases) {
-        schoolSql(QStringLiteral("DELETE FROM movimientos_edocuenta; UPDATE historial_insc SET cuota_generada = '0';"
-                                  "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, "
-                                  "ec_ciclo_escolar, fecha_aux_recargos, ec_cargo, ec_abono, aplicado, diferencia, cuota, "
-                                  "num_recibo, status) VALUES ") + QString::fromUtf8(c.row) + QLatin1Char(';'), Names::Utf8mb4);
+        schoolSql(
+            QStringLiteral("DELETE FROM movimientos_edocuenta; UPDATE historial_insc SET cuota_generada = '0';"
+                           "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, "
+                           "ec_ciclo_escolar, fecha_aux_recargos, ec_cargo, ec_abono, aplicado, diferencia, cuota, "
+                           "num_recibo, status) VALUES ")
+                + QString::fromUtf8(c.row) + QLatin1Char(';'),
+            Names::Utf8mb4);
         EXPECT_EQ(billing::saveGeneratedCharges(conn, 1, kCycle, cargos()), billing::SaveResult::Saved) << c.name;
-        EXPECT_EQ(cuenta(QStringLiteral("status = '0' AND cuota = 1 AND ec_matricula = 1 AND ec_ciclo_escolar = '2026-2027' "
-                                        "AND ec_idconcepto IN ('1', '2')")),
-                  2)
+        EXPECT_EQ(
+            cuenta(QStringLiteral("status = '0' AND cuota = 1 AND ec_matricula = 1 AND ec_ciclo_escolar = '2026-2027' "
+                                  "AND ec_idconcepto IN ('1', '2')")),
+            2)
             << c.name;
     }
 }
@@ -146,7 +160,8 @@ TEST_F(GuardadoCargos, AFailureInTheMiddleLeavesNothing)
 {
     // The enrolment history refuses to be marked, after the charges went in.
     schoolSql(QStringLiteral("CREATE TRIGGER falla_historial BEFORE UPDATE ON historial_insc FOR EACH ROW "
-                              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla';"), Names::Utf8mb4);
+                             "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla';"),
+              Names::Utf8mb4);
     EXPECT_THROW(billing::saveGeneratedCharges(conn, 1, kCycle, cargos()), db::Error);
     schoolSql(QStringLiteral("DROP TRIGGER falla_historial;"), Names::Utf8mb4);
     EXPECT_EQ(cuenta(QStringLiteral("1")), 0);

@@ -8,11 +8,16 @@ const QString kChargesCycle = QStringLiteral("2014-2015");
 
 QDate fecha(const char* iso) { return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate); }
 
-billing::ChargePlanRow plan(qint64 id, const char* feeConcept, const char* vence, const char* price, bool surcharge = true,
-             const char* isFee = "SI")
+billing::ChargePlanRow plan(qint64 id, const char* feeConcept, const char* vence, const char* price,
+                            bool surcharge = true, const char* isFee = "SI")
 {
-    return {id, QString::fromUtf8(feeConcept), QString::fromLatin1(isFee), platform::Money::parseOr0(QString::fromLatin1(price)),
-            vence ? fecha(vence) : QDate(), surcharge, std::nullopt};
+    return {id,
+            QString::fromUtf8(feeConcept),
+            QString::fromLatin1(isFee),
+            platform::Money::parseOr0(QString::fromLatin1(price)),
+            vence ? fecha(vence) : QDate(),
+            surcharge,
+            std::nullopt};
 }
 
 // The enrolment fee, due 2014-08-15: enrolling after that day is late.
@@ -47,10 +52,10 @@ QStringList generationText(const billing::Generation& g)
 struct Case {
     const char* name;
     billing::StudentForCharges alumno;
-    const char* enrolled;   // enrolment date E
+    const char* enrolled; // enrolment date E
     std::vector<billing::ChargePlanRow> plan;
     const char* mode;
-    QStringList esperado;   // "CONCEPTO yyyy-mm-dd importe", in plan order
+    QStringList esperado; // "CONCEPTO yyyy-mm-dd importe", in plan order
 };
 
 TEST(GeneracionCargos, FeePolicyTable)
@@ -73,124 +78,307 @@ TEST(GeneracionCargos, FeePolicyTable)
 
     const Case cases[] = {
         // Enrolment month.
-        {"on time: the monthly fee keeps its due date", alumno(), "2014-08-01", {insc, september}, "DGB",
+        {"on time: the monthly fee keeps its due date",
+         alumno(),
+         "2014-08-01",
+         {insc, september},
+         "DGB",
          {"INSCRIPCIÓN 2014-08-01 3000.00", "MENSUALIDAD SEPTIEMBRE 2014-09-05 1000.00"}},
-        {"late by the 15th: due at enrolment, whole", alumno(), "2014-09-10", {insc, september}, "DGB",
+        {"late by the 15th: due at enrolment, whole",
+         alumno(),
+         "2014-09-10",
+         {insc, september},
+         "DGB",
          {"INSCRIPCIÓN 2014-09-10 3000.00", "MENSUALIDAD SEPTIEMBRE 2014-09-10 1000.00"}},
-        {"late after the 15th: due at enrolment, half", alumno(), "2014-09-20", {insc, september}, "DGB",
+        {"late after the 15th: due at enrolment, half",
+         alumno(),
+         "2014-09-20",
+         {insc, september},
+         "DGB",
          {"INSCRIPCIÓN 2014-09-20 3000.00", "MENSUALIDAD SEPTIEMBRE 2014-09-20 500.00"}},
         // Scholarships.
         {"enrolment scholarship halves the enrolment fee",
-         con(alumno(), [](billing::StudentForCharges& s) { s.enrolmentScholarship = true; }), "2014-09-20", {insc, september}, "DGB",
+         con(alumno(), [](billing::StudentForCharges& s) { s.enrolmentScholarship = true; }),
+         "2014-09-20",
+         {insc, september},
+         "DGB",
          {"INSCRIPCIÓN 2014-09-20 1500.00", "MENSUALIDAD SEPTIEMBRE 2014-09-20 500.00"}},
-        {"10 % school scholarship", con(alumno(), scholarship10), "2014-09-10", {insc, september}, "DGB",
+        {"10 % school scholarship",
+         con(alumno(), scholarship10),
+         "2014-09-10",
+         {insc, september},
+         "DGB",
          {"INSCRIPCIÓN 2014-09-10 3000.00", "MENSUALIDAD SEPTIEMBRE 2014-09-10 900.00"}},
-        {"school scholarship, then the half", con(alumno(), scholarship10), "2014-09-20", {insc, september}, "DGB",
+        {"school scholarship, then the half",
+         con(alumno(), scholarship10),
+         "2014-09-20",
+         {insc, september},
+         "DGB",
          {"INSCRIPCIÓN 2014-09-20 3000.00", "MENSUALIDAD SEPTIEMBRE 2014-09-20 450.00"}},
         {"scholarship and half round once, half away from zero",
-         con(alumno(), [](billing::StudentForCharges& s) { s.schoolScholarshipHundredths = 1500; }), "2014-09-20",
-         {insc, plan(2, "MENSUALIDAD SEPTIEMBRE", "2014-09-05", "1000.01")}, "DGB",
+         con(alumno(), [](billing::StudentForCharges& s) { s.schoolScholarshipHundredths = 1500; }),
+         "2014-09-20",
+         {insc, plan(2, "MENSUALIDAD SEPTIEMBRE", "2014-09-05", "1000.01")},
+         "DGB",
          {"INSCRIPCIÓN 2014-09-20 3000.00", "MENSUALIDAD SEPTIEMBRE 2014-09-20 425.00"}},
         // Accent-insensitive concept names.
         {"the enrolment concept without accent is the same concept",
-         con(alumno(), [](billing::StudentForCharges& s) { s.enrolmentScholarship = true; }), "2014-09-20",
-         {plan(1, "INSCRIPCION", "2014-08-15", "3000"), september}, "DGB",
+         con(alumno(), [](billing::StudentForCharges& s) { s.enrolmentScholarship = true; }),
+         "2014-09-20",
+         {plan(1, "INSCRIPCION", "2014-08-15", "3000"), september},
+         "DGB",
          {"INSCRIPCION 2014-09-20 1500.00", "MENSUALIDAD SEPTIEMBRE 2014-09-20 500.00"}},
         // Late months of the cycle's start.
-        {"DGB July R=2 Q=4, August R=1 Q=2", alumno(), "2014-09-10", {julioSin, augustWithout, insc}, "DGB",
-         {"MENSUALIDAD JULIO 2014-09-10 200.00", "MENSUALIDAD AGOSTO 2014-09-10 600.00", "INSCRIPCIÓN 2014-09-10 3000.00"}},
-        {"DGB July R=3 Q=5 is dropped, August R=2 Q=3", alumno(), "2014-10-01", {julioSin, augustWithout, insc}, "DGB",
+        {"DGB July R=2 Q=4, August R=1 Q=2",
+         alumno(),
+         "2014-09-10",
+         {julioSin, augustWithout, insc},
+         "DGB",
+         {"MENSUALIDAD JULIO 2014-09-10 200.00", "MENSUALIDAD AGOSTO 2014-09-10 600.00",
+          "INSCRIPCIÓN 2014-09-10 3000.00"}},
+        {"DGB July R=3 Q=5 is dropped, August R=2 Q=3",
+         alumno(),
+         "2014-10-01",
+         {julioSin, augustWithout, insc},
+         "DGB",
          {"MENSUALIDAD AGOSTO 2014-10-01 400.00", "INSCRIPCIÓN 2014-10-01 3000.00"}},
-        {"DGB late month less the school scholarship", con(alumno(), scholarship10), "2014-09-10", {julioSin, insc}, "DGB",
+        {"DGB late month less the school scholarship",
+         con(alumno(), scholarship10),
+         "2014-09-10",
+         {julioSin, insc},
+         "DGB",
          {"MENSUALIDAD JULIO 2014-09-10 180.00", "INSCRIPCIÓN 2014-09-10 3000.00"}},
-        {"UNISON July R=1 Q=3; August has no late rule", alumno(), "2014-08-10", {julioSin, augustWithout, insc}, "UNISON",
-         {"MENSUALIDAD JULIO 2014-08-10 400.00", "MENSUALIDAD AGOSTO 2014-08-01 1000.00", "INSCRIPCIÓN 2014-08-10 3000.00"}},
-        {"UNISON July R=3 is dropped", alumno(), "2014-10-10", {julioSin, insc}, "UNISON", {"INSCRIPCIÓN 2014-10-10 3000.00"}},
-        {"UNISON June R=1 Q=4", alumno(), "2014-07-10",
-         {plan(15, "MENSUALIDAD JUNIO", "2014-06-01", "1000", false), insc}, "UNISON",
+        {"UNISON July R=1 Q=3; August has no late rule",
+         alumno(),
+         "2014-08-10",
+         {julioSin, augustWithout, insc},
+         "UNISON",
+         {"MENSUALIDAD JULIO 2014-08-10 400.00", "MENSUALIDAD AGOSTO 2014-08-01 1000.00",
+          "INSCRIPCIÓN 2014-08-10 3000.00"}},
+        {"UNISON July R=3 is dropped",
+         alumno(),
+         "2014-10-10",
+         {julioSin, insc},
+         "UNISON",
+         {"INSCRIPCIÓN 2014-10-10 3000.00"}},
+        {"UNISON June R=1 Q=4",
+         alumno(),
+         "2014-07-10",
+         {plan(15, "MENSUALIDAD JUNIO", "2014-06-01", "1000", false), insc},
+         "UNISON",
          {"MENSUALIDAD JUNIO 2014-07-10 200.00", "INSCRIPCIÓN 2014-07-10 3000.00"}},
-        {"level 5 has no late months", alumno(5), "2014-09-10", {julioSin, insc}, "DGB",
+        {"level 5 has no late months",
+         alumno(5),
+         "2014-09-10",
+         {julioSin, insc},
+         "DGB",
          {"MENSUALIDAD JULIO 2014-07-01 1000.00", "INSCRIPCIÓN 2014-09-10 3000.00"}},
         // Level 4: half years by grade.
-        {"level 4 odd grade: first half (DGB)", alumno(4, "PRIMERO"), "2014-08-01", {insc, december, january}, "DGB",
+        {"level 4 odd grade: first half (DGB)",
+         alumno(4, "PRIMERO"),
+         "2014-08-01",
+         {insc, december, january},
+         "DGB",
          {"INSCRIPCIÓN 2014-08-01 3000.00", "MENSUALIDAD DICIEMBRE 2014-12-05 1000.00"}},
-        {"level 4 odd grade: first half (UNISON)", alumno(4, "TERCERO"), "2014-08-01", {insc, december, january}, "UNISON",
+        {"level 4 odd grade: first half (UNISON)",
+         alumno(4, "TERCERO"),
+         "2014-08-01",
+         {insc, december, january},
+         "UNISON",
          {"INSCRIPCIÓN 2014-08-01 3000.00", "MENSUALIDAD DICIEMBRE 2014-12-05 1000.00"}},
-        {"level 4 even grade: second half", alumno(4, "SEGUNDO"), "2014-08-01", {insc, december, january}, "DGB",
+        {"level 4 even grade: second half",
+         alumno(4, "SEGUNDO"),
+         "2014-08-01",
+         {insc, december, january},
+         "DGB",
          {"INSCRIPCIÓN 2014-08-01 3000.00", "MENSUALIDAD ENERO 2015-01-05 1000.00"}},
         // Level 5: three parts.
-        {"level 5 PRIMERO: before December", alumno(5, "PRIMERO"), "2014-08-01", {insc, november, december, march, april},
-         "DGB", {"INSCRIPCIÓN 2014-08-01 3000.00", "MENSUALIDAD NOVIEMBRE 2014-11-05 1000.00"}},
-        {"level 5 SEGUNDO: December to March", alumno(5, "SEGUNDO"), "2014-08-01", {insc, november, december, march, april},
+        {"level 5 PRIMERO: before December",
+         alumno(5, "PRIMERO"),
+         "2014-08-01",
+         {insc, november, december, march, april},
+         "DGB",
+         {"INSCRIPCIÓN 2014-08-01 3000.00", "MENSUALIDAD NOVIEMBRE 2014-11-05 1000.00"}},
+        {"level 5 SEGUNDO: December to March",
+         alumno(5, "SEGUNDO"),
+         "2014-08-01",
+         {insc, november, december, march, april},
          "DGB",
          {"INSCRIPCIÓN 2014-08-01 3000.00", "MENSUALIDAD DICIEMBRE 2014-12-05 1000.00",
           "MENSUALIDAD MARZO 2015-03-05 1000.00"}},
-        {"level 5 SEXTO: from April", alumno(5, "SEXTO"), "2014-08-01", {insc, november, december, march, april}, "DGB",
+        {"level 5 SEXTO: from April",
+         alumno(5, "SEXTO"),
+         "2014-08-01",
+         {insc, november, december, march, april},
+         "DGB",
          {"INSCRIPCIÓN 2014-08-01 3000.00", "MENSUALIDAD ABRIL 2015-04-05 1000.00"}},
         // Maintenance fees of level 4.
-        {"II maintenance R=2: 300 at enrolment", alumno(4, "SEGUNDO"), "2015-03-15", {insc, mant2}, "DGB",
+        {"II maintenance R=2: 300 at enrolment",
+         alumno(4, "SEGUNDO"),
+         "2015-03-15",
+         {insc, mant2},
+         "DGB",
          {"INSCRIPCIÓN 2015-03-15 3000.00", "II CUOTA DE MANTENIMIENTO 2015-03-15 300.00"}},
-        {"II maintenance is not for odd grades", alumno(4, "PRIMERO"), "2015-03-15", {insc, mant2}, "DGB",
+        {"II maintenance is not for odd grades",
+         alumno(4, "PRIMERO"),
+         "2015-03-15",
+         {insc, mant2},
+         "DGB",
          {"INSCRIPCIÓN 2015-03-15 3000.00"}},
-        {"I maintenance R=5 is dropped", alumno(4, "PRIMERO"), "2015-01-05", {mant1, insc}, "DGB",
+        {"I maintenance R=5 is dropped",
+         alumno(4, "PRIMERO"),
+         "2015-01-05",
+         {mant1, insc},
+         "DGB",
          {"INSCRIPCIÓN 2015-01-05 3000.00"}},
-        {"I maintenance R=2: 600 at enrolment", alumno(4, "PRIMERO"), "2014-10-10", {mant1, insc}, "DGB",
+        {"I maintenance R=2: 600 at enrolment",
+         alumno(4, "PRIMERO"),
+         "2014-10-10",
+         {mant1, insc},
+         "DGB",
          {"I CUOTA DE MANTENIMIENTO 2014-10-10 600.00", "INSCRIPCIÓN 2014-10-10 3000.00"}},
-        {"I maintenance is not for even grades", alumno(4, "CUARTO"), "2014-10-10", {mant1, insc}, "DGB",
+        {"I maintenance is not for even grades",
+         alumno(4, "CUARTO"),
+         "2014-10-10",
+         {mant1, insc},
+         "DGB",
          {"INSCRIPCIÓN 2014-10-10 3000.00"}},
-        {"maintenance fees other levels: unchanged", alumno(1), "2014-10-10", {mant1, insc}, "DGB",
+        {"maintenance fees other levels: unchanged",
+         alumno(1),
+         "2014-10-10",
+         {mant1, insc},
+         "DGB",
          {"I CUOTA DE MANTENIMIENTO 2014-08-01 1000.00", "INSCRIPCIÓN 2014-10-10 3000.00"}},
         // Raffle.
-        {"raffle taken", alumno(), "2014-08-01", {insc, draw}, "DGB",
+        {"raffle taken",
+         alumno(),
+         "2014-08-01",
+         {insc, draw},
+         "DGB",
          {"INSCRIPCIÓN 2014-08-01 3000.00", "SORTEO 2014-09-01 200.00"}},
-        {"raffle declined", con(alumno(), [](billing::StudentForCharges& s) { s.sorteo = QStringLiteral("0"); }), "2014-08-01",
-         {insc, draw}, "DGB", {"INSCRIPCIÓN 2014-08-01 3000.00"}},
-        {"raffle not answered is charged", con(alumno(), [](billing::StudentForCharges& s) { s.sorteo.clear(); }), "2014-08-01",
-         {insc, draw}, "DGB", {"INSCRIPCIÓN 2014-08-01 3000.00", "SORTEO 2014-09-01 200.00"}},
-        {"raffle due before enrolment", alumno(), "2014-09-10", {insc, draw}, "DGB", {"INSCRIPCIÓN 2014-09-10 3000.00"}},
-        {"raffle: level 4 even grade", alumno(4, "SEGUNDO"), "2014-08-01", {insc, draw}, "DGB",
+        {"raffle declined",
+         con(alumno(), [](billing::StudentForCharges& s) { s.sorteo = QStringLiteral("0"); }),
+         "2014-08-01",
+         {insc, draw},
+         "DGB",
          {"INSCRIPCIÓN 2014-08-01 3000.00"}},
-        {"raffle: level 5 TERCERO", alumno(5, "TERCERO"), "2014-08-01", {insc, draw}, "DGB",
+        {"raffle not answered is charged",
+         con(alumno(), [](billing::StudentForCharges& s) { s.sorteo.clear(); }),
+         "2014-08-01",
+         {insc, draw},
+         "DGB",
+         {"INSCRIPCIÓN 2014-08-01 3000.00", "SORTEO 2014-09-01 200.00"}},
+        {"raffle due before enrolment",
+         alumno(),
+         "2014-09-10",
+         {insc, draw},
+         "DGB",
+         {"INSCRIPCIÓN 2014-09-10 3000.00"}},
+        {"raffle: level 4 even grade",
+         alumno(4, "SEGUNDO"),
+         "2014-08-01",
+         {insc, draw},
+         "DGB",
+         {"INSCRIPCIÓN 2014-08-01 3000.00"}},
+        {"raffle: level 5 TERCERO",
+         alumno(5, "TERCERO"),
+         "2014-08-01",
+         {insc, draw},
+         "DGB",
          {"INSCRIPCIÓN 2014-08-01 3000.00"}},
         // Insurance and internet.
-        {"insurance of a late enrolment falls due at enrolment", alumno(), "2014-09-10", {insc, sure}, "DGB",
+        {"insurance of a late enrolment falls due at enrolment",
+         alumno(),
+         "2014-09-10",
+         {insc, sure},
+         "DGB",
          {"INSCRIPCIÓN 2014-09-10 3000.00", "SEGURO 2014-09-10 400.00"}},
-        {"insurance on time keeps its date", alumno(), "2014-08-01", {insc, sure}, "DGB",
+        {"insurance on time keeps its date",
+         alumno(),
+         "2014-08-01",
+         {insc, sure},
+         "DGB",
          {"INSCRIPCIÓN 2014-08-01 3000.00", "SEGURO 2014-08-20 400.00"}},
-        {"insurance: level 4 even grade re-enrolling", alumno(4, "SEGUNDO", "Reinscripción"), "2014-08-01", {insc, sure},
-         "DGB", {"INSCRIPCIÓN 2014-08-01 3000.00"}},
-        {"insurance: level 4 even grade enrolling pays", alumno(4, "SEGUNDO"), "2014-08-01", {insc, sure}, "DGB",
+        {"insurance: level 4 even grade re-enrolling",
+         alumno(4, "SEGUNDO", "Reinscripción"),
+         "2014-08-01",
+         {insc, sure},
+         "DGB",
+         {"INSCRIPCIÓN 2014-08-01 3000.00"}},
+        {"insurance: level 4 even grade enrolling pays",
+         alumno(4, "SEGUNDO"),
+         "2014-08-01",
+         {insc, sure},
+         "DGB",
          {"INSCRIPCIÓN 2014-08-01 3000.00", "SEGURO 2014-08-20 400.00"}},
-        {"insurance: level 5 QUINTO re-enrolling", alumno(5, "QUINTO", "Reinscripción"), "2014-08-01", {insc, sure},
-         "DGB", {"INSCRIPCIÓN 2014-08-01 3000.00"}},
-        {"internet of a late enrolment falls due at enrolment", alumno(), "2014-09-10", {insc, internet}, "DGB",
+        {"insurance: level 5 QUINTO re-enrolling",
+         alumno(5, "QUINTO", "Reinscripción"),
+         "2014-08-01",
+         {insc, sure},
+         "DGB",
+         {"INSCRIPCIÓN 2014-08-01 3000.00"}},
+        {"internet of a late enrolment falls due at enrolment",
+         alumno(),
+         "2014-09-10",
+         {insc, internet},
+         "DGB",
          {"INSCRIPCIÓN 2014-09-10 3000.00", "INTERNET 2014-09-10 300.00"}},
-        {"internet on time keeps its date", alumno(), "2014-08-01", {insc, internet}, "DGB",
+        {"internet on time keeps its date",
+         alumno(),
+         "2014-08-01",
+         {insc, internet},
+         "DGB",
          {"INSCRIPCIÓN 2014-08-01 3000.00", "INTERNET 2014-10-01 300.00"}},
-        {"internet: grade without mail", con(alumno(), [](billing::StudentForCharges& s) { s.correo = false; }), "2014-09-10",
-         {insc, internet}, "DGB", {"INSCRIPCIÓN 2014-09-10 3000.00"}},
-        {"internet: level 4 even grade re-enrolling", alumno(4, "CUARTO", "Reinscripción"), "2014-09-10", {insc, internet},
-         "DGB", {"INSCRIPCIÓN 2014-09-10 3000.00"}},
-        {"internet: level 5 SEXTO re-enrolling", alumno(5, "SEXTO", "Reinscripción"), "2014-09-10", {insc, internet}, "DGB",
+        {"internet: grade without mail",
+         con(alumno(), [](billing::StudentForCharges& s) { s.correo = false; }),
+         "2014-09-10",
+         {insc, internet},
+         "DGB",
+         {"INSCRIPCIÓN 2014-09-10 3000.00"}},
+        {"internet: level 4 even grade re-enrolling",
+         alumno(4, "CUARTO", "Reinscripción"),
+         "2014-09-10",
+         {insc, internet},
+         "DGB",
+         {"INSCRIPCIÓN 2014-09-10 3000.00"}},
+        {"internet: level 5 SEXTO re-enrolling",
+         alumno(5, "SEXTO", "Reinscripción"),
+         "2014-09-10",
+         {insc, internet},
+         "DGB",
          {"INSCRIPCIÓN 2014-09-10 3000.00"}},
         // Selection.
-        {"a named concept without due date falls due at enrolment", alumno(), "2014-09-10",
-         {insc, plan(16, "CORREO", nullptr, "150")}, "DGB",
+        {"a named concept without due date falls due at enrolment",
+         alumno(),
+         "2014-09-10",
+         {insc, plan(16, "CORREO", nullptr, "150")},
+         "DGB",
          {"CORREO 2014-09-10 150.00", "INSCRIPCIÓN 2014-09-10 3000.00"}},
-        {"concepts sold on demand and past fees are not charged", alumno(), "2014-09-10",
-         {insc, plan(17, "UNIFORME", nullptr, "800", false, "NO"), plan(18, "MENSUALIDAD AGOSTO", "2014-08-05", "1000")},
-         "DGB", {"INSCRIPCIÓN 2014-09-10 3000.00"}},
-        {"same due date: surcharged rows first, then the concept key", alumno(), "2014-08-01",
-         {insc, plan(21, "COLEGIATURA B", "2014-09-05", "10", false), plan(20, "COLEGIATURA A", "2014-09-05", "10", false),
-          plan(22, "COLEGIATURA C", "2014-09-05", "10", true)},
+        {"concepts sold on demand and past fees are not charged",
+         alumno(),
+         "2014-09-10",
+         {insc, plan(17, "UNIFORME", nullptr, "800", false, "NO"),
+          plan(18, "MENSUALIDAD AGOSTO", "2014-08-05", "1000")},
+         "DGB",
+         {"INSCRIPCIÓN 2014-09-10 3000.00"}},
+        {"same due date: surcharged rows first, then the concept key",
+         alumno(),
+         "2014-08-01",
+         {insc, plan(21, "COLEGIATURA B", "2014-09-05", "10", false),
+          plan(20, "COLEGIATURA A", "2014-09-05", "10", false), plan(22, "COLEGIATURA C", "2014-09-05", "10", true)},
          "DGB",
          {"INSCRIPCIÓN 2014-08-01 3000.00", "COLEGIATURA C 2014-09-05 10.00", "COLEGIATURA A 2014-09-05 10.00",
           "COLEGIATURA B 2014-09-05 10.00"}},
-        {"without an enrolment row nothing is late", alumno(), "2014-09-20", {september}, "DGB",
+        {"without an enrolment row nothing is late",
+         alumno(),
+         "2014-09-20",
+         {september},
+         "DGB",
          {"MENSUALIDAD SEPTIEMBRE 2014-09-05 1000.00"}},
     };
     for (const Case& c : cases) {
-        const billing::Generation g = billing::generateCharges(c.alumno, kChargesCycle, fecha(c.enrolled), c.plan, QString::fromLatin1(c.mode));
+        const billing::Generation g =
+            billing::generateCharges(c.alumno, kChargesCycle, fecha(c.enrolled), c.plan, QString::fromLatin1(c.mode));
         EXPECT_EQ(g.refusal, billing::GenerationRefusal::None) << c.name;
         EXPECT_EQ(generationText(g), c.esperado) << c.name;
     }
@@ -217,7 +405,8 @@ TEST(GeneracionCargos, RowsOfOneDueDateFollowMes1ThenSurchargeThenKey)
                                   "TALLER A 2014-09-05 100.00",     "TALLER E 2014-09-05 500.00"};
     std::vector<billing::ChargePlanRow> alReves(rowList.rbegin(), rowList.rend());
     for (const auto& p : {rowList, alReves})
-        EXPECT_EQ(generationText(billing::generateCharges(alumno(), kChargesCycle, fecha("2014-08-01"), p, "DGB")), esperado);
+        EXPECT_EQ(generationText(billing::generateCharges(alumno(), kChargesCycle, fecha("2014-08-01"), p, "DGB")),
+                  esperado);
 }
 
 TEST(GeneracionCargos, Refusals)
@@ -234,22 +423,24 @@ TEST(GeneracionCargos, Refusals)
               billing::GenerationRefusal::NothingToCharge);
     EXPECT_EQ(billing::generateCharges(alumno(), kChargesCycle, fecha("2014-08-01"), {}, "DGB").refusal,
               billing::GenerationRefusal::NothingToCharge);
-    EXPECT_EQ(billing::generateCharges(alumno(), kChargesCycle, QDate(), plan1, "DGB").refusal, billing::GenerationRefusal::NothingToCharge);
+    EXPECT_EQ(billing::generateCharges(alumno(), kChargesCycle, QDate(), plan1, "DGB").refusal,
+              billing::GenerationRefusal::NothingToCharge);
 }
 
 TEST(GeneracionCargos, DiffMonthsTable)
 {
-    struct Case { const char* d; const char* e; int months; };
+    struct Case {
+        const char* d;
+        const char* e;
+        int months;
+    };
     const Case cases[] = {
-        {"2014-07-01", "2014-09-10", 2},
-        {"2014-08-01", "2014-09-10", 1},
-        {"2014-07-01", "2014-10-01", 3},   // same day of month: whole months
-        {"2015-01-01", "2015-03-15", 2},
-        {"2014-08-01", "2015-01-05", 5},   // across the year
-        {"2014-07-20", "2014-09-10", 1},   // an earlier day of the month: one less
-        {"2014-09-10", "2014-07-20", -1},  // backwards, a later day: one more
-        {"2014-09-10", "2014-07-05", -2},
-        {"2014-09-10", "2014-09-10", 0},
+        {"2014-07-01", "2014-09-10", 2},  {"2014-08-01", "2014-09-10", 1},
+        {"2014-07-01", "2014-10-01", 3},                                   // same day of month: whole months
+        {"2015-01-01", "2015-03-15", 2},  {"2014-08-01", "2015-01-05", 5}, // across the year
+        {"2014-07-20", "2014-09-10", 1},                                   // an earlier day of the month: one less
+        {"2014-09-10", "2014-07-20", -1},                                  // backwards, a later day: one more
+        {"2014-09-10", "2014-07-05", -2}, {"2014-09-10", "2014-09-10", 0},
         {"2014-01-31", "2014-02-28", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(billing::DiffMonths(fecha(c.d), fecha(c.e)), c.months) << c.d << " → " << c.e;
@@ -257,25 +448,33 @@ TEST(GeneracionCargos, DiffMonthsTable)
 
 TEST(GeneracionCargos, YearOfAMonthWithinTheCycle)
 {
-    struct Case { const char* ciclo; int mes; int anio; };
+    struct Case {
+        const char* ciclo;
+        int mes;
+        int anio;
+    };
     const Case cases[] = {
         {"2014-2015", 7, 2014}, {"2014-2015", 12, 2014}, {"2014-2015", 1, 2015}, {"2014-2015", 6, 2015},
         {"2026-2027", 9, 2026}, {"2014-2015", 0, 0},     {"2014-2015", 13, 0},   {"", 7, 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(billing::cycleYearOfMonth(QString::fromLatin1(c.ciclo), c.mes), c.anio) << c.ciclo << " " << c.mes;
+    for (const Case& c : cases)
+        EXPECT_EQ(billing::cycleYearOfMonth(QString::fromLatin1(c.ciclo), c.mes), c.anio) << c.ciclo << " " << c.mes;
 }
 
 TEST(GeneracionCargos, PlanDueDates)
 {
-    struct Case { const char* ciclo; int mes; int dia; bool clamp; const char* vence; };
+    struct Case {
+        const char* ciclo;
+        int mes;
+        int dia;
+        bool clamp;
+        const char* vence;
+    };
     const Case cases[] = {
-        {"2014-2015", 7, 5, false, "2014-07-05"},
-        {"2014-2015", 1, 5, false, "2015-01-05"},
-        {"2014-2015", 9, 31, false, ""},            // September has 30 days
-        {"2014-2015", 9, 31, true, "2014-09-30"},
-        {"2015-2016", 2, 29, false, "2016-02-29"},
-        {"2014-2015", 2, 29, true, "2015-02-28"},
-        {"2014-2015", 3, 0, false, ""},
+        {"2014-2015", 7, 5, false, "2014-07-05"}, {"2014-2015", 1, 5, false, "2015-01-05"},
+        {"2014-2015", 9, 31, false, ""}, // September has 30 days
+        {"2014-2015", 9, 31, true, "2014-09-30"}, {"2015-2016", 2, 29, false, "2016-02-29"},
+        {"2014-2015", 2, 29, true, "2015-02-28"}, {"2014-2015", 3, 0, false, ""},
         {"2014-2015", 0, 5, false, ""},
     };
     for (const Case& c : cases)
@@ -287,8 +486,10 @@ TEST(GeneracionCargos, PlanDueDates)
 TEST(GeneracionCargos, ConceptNamesFoldAccentsButKeepEnie)
 {
     EXPECT_EQ(billing::foldConceptName(QStringLiteral(" Inscripción ")), QStringLiteral("INSCRIPCION"));
-    EXPECT_EQ(billing::foldConceptName(QStringLiteral("INSCRIPCIÓN")), billing::foldConceptName(QStringLiteral("INSCRIPCION")));
-    EXPECT_EQ(billing::foldConceptName(QString::fromUtf8("INSCRIPCIO\xcc\x81N")), QStringLiteral("INSCRIPCION"));   // decomposed accent
+    EXPECT_EQ(billing::foldConceptName(QStringLiteral("INSCRIPCIÓN")),
+              billing::foldConceptName(QStringLiteral("INSCRIPCION")));
+    EXPECT_EQ(billing::foldConceptName(QString::fromUtf8("INSCRIPCIO\xcc\x81N")),
+              QStringLiteral("INSCRIPCION")); // decomposed accent
     EXPECT_EQ(billing::foldConceptName(QStringLiteral("año")), QStringLiteral("AÑO"));
     EXPECT_NE(billing::foldConceptName(QStringLiteral("AÑO")), billing::foldConceptName(QStringLiteral("ANO")));
 }

@@ -10,9 +10,9 @@
 #include "support/recorder.h"
 #include "support/rows.h"
 #include "support/school_db.h"
-#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <atomic>
+#include <gtest/gtest.h>
 #include <thread>
 
 using namespace testsupport;
@@ -43,32 +43,57 @@ TEST(GeneraComedor, MonthsFromTheStartToTheEndOfTheYear)
     struct Caso {
         const char* nombre;
         const char* start;
-        const char* inscripcion;   // nullptr: the plan has no enrolment row
+        const char* inscripcion; // nullptr: the plan has no enrolment row
         const char* mode;
         int rowList;
         const char* total;
-        QStringList primeras;      // the first rows, when the case looks at them
+        QStringList primeras; // the first rows, when the case looks at them
     };
     const Caso casos[] = {
-        {"DGB from 15/09", "2014-09-15", "2014-08-15", "DGB", 10, "4290.00",
+        {"DGB from 15/09",
+         "2014-09-15",
+         "2014-08-15",
+         "DGB",
+         10,
+         "4290.00",
          {"COMEDOR SEPTIEMBRE|2014-09-01|240.00", "COMEDOR OCTUBRE|2014-10-01|450.00"}},
-        {"UNISON from 15/09", "2014-09-15", "2014-08-15", "UNISON", 9, "4050.00",
+        {"UNISON from 15/09",
+         "2014-09-15",
+         "2014-08-15",
+         "UNISON",
+         9,
+         "4050.00",
          {"COMEDOR SEPTIEMBRE|2014-09-01|450.00"}},
         {"DGB on day 1", "2014-09-01", "2014-08-15", "DGB", 10, "4500.00", {"COMEDOR SEPTIEMBRE|2014-09-01|450.00"}},
-        {"DGB from 30/03: June not charged", "2015-03-30", "2014-08-15", "DGB", 3, "915.00",
+        {"DGB from 30/03: June not charged",
+         "2015-03-30",
+         "2014-08-15",
+         "DGB",
+         3,
+         "915.00",
          {"COMEDOR MARZO|2015-03-01|15.00", "COMEDOR ABRIL|2015-04-01|450.00", "COMEDOR MAYO|2015-05-01|450.00"}},
         // The clipped day is carried: 30/01, 28/02, 28/03 ... 28/06 < 30/06.
         {"DGB from 30/09", "2014-09-30", "2014-08-15", "DGB", 10, "4065.00", {"COMEDOR SEPTIEMBRE|2014-09-01|15.00"}},
         {"July start", "2014-07-10", "2014-07-01", "DGB", 12, "5265.00", {"COMEDOR JULIO|2014-07-01|315.00"}},
-        {"late enrolment fee moves the start", "2014-09-15", "2014-10-20", "DGB", 9, "4050.00",
+        {"late enrolment fee moves the start",
+         "2014-09-15",
+         "2014-10-20",
+         "DGB",
+         9,
+         "4050.00",
          {"COMEDOR OCTUBRE|2014-10-01|450.00"}},
-        {"day 31: a first month of 0.00 is not written", "2014-10-31", "2014-08-15", "DGB", 8, "3600.00",
+        {"day 31: a first month of 0.00 is not written",
+         "2014-10-31",
+         "2014-08-15",
+         "DGB",
+         8,
+         "3600.00",
          {"COMEDOR NOVIEMBRE|2014-11-01|450.00"}},
         {"no enrolment row: the start stands", "2014-09-15", nullptr, "DGB", 10, "4290.00", {}},
     };
     for (const Caso& c : casos) {
         const auto months = billing::genera_comedor(d(c.start), c.inscripcion ? d(c.inscripcion) : QDate(),
-                                          QLatin1String(c.mode), kCafeteriaCycle);
+                                                    QLatin1String(c.mode), kCafeteriaCycle);
         EXPECT_EQ(int(months.size()), c.rowList) << c.nombre;
         EXPECT_EQ(total(months).plain(), QLatin1String(c.total)) << c.nombre;
         EXPECT_EQ(monthsText(months).mid(0, c.primeras.size()), c.primeras) << c.nombre;
@@ -170,8 +195,10 @@ TEST_F(PaginaComedor, ComputesOnLoadAndSavesOnce)
     // Then the first page generates again (this student has no enrolment history).
     EXPECT_EQ(msgs.texts().value(0), "Guardado con éxito");
     EXPECT_EQ(msgs.messages.at(0).title, "Estado de Cuenta");
-    EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(*), SUM(ec_cargo) FROM movimientos_edocuenta")), QStringList{"10|4290.00"});
-    EXPECT_EQ(rowList(QStringLiteral("SELECT modulo, documento, tipo_mov FROM log")), QStringList{"Edo cuenta - comedor|7|Guardar"});
+    EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(*), SUM(ec_cargo) FROM movimientos_edocuenta")),
+              QStringList{"10|4290.00"});
+    EXPECT_EQ(rowList(QStringLiteral("SELECT modulo, documento, tipo_mov FROM log")),
+              QStringList{"Edo cuenta - comedor|7|Guardar"});
     EXPECT_FALSE(f->bguardar2->isEnabled());
     // Loaded again: the page is closed.
     f->consulta_alumno();

@@ -1,18 +1,18 @@
 // The ERP look-ups on a real Firebird file: the routines found and not, the
 // key search dialog, the stock screen and its printed list, read-only access.
 #include "billing/dmm.h"
+#include "billing/erp_lookups.h"
 #include "billing/frm_consulta_inv.h"
 #include "billing/frm_inv_cons_clave.h"
-#include "billing/erp_lookups.h"
 #include "core/frm_menu_principal.h"
 #include "core/sesion.h"
 #include "platform/report/engine.h"
 #include "support/app_fixture.h"
 #include "support/erp_file.h"
 #include "support/recorder.h"
-#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <gtest/gtest.h>
 
 using namespace testsupport;
 
@@ -45,7 +45,11 @@ protected:
 
 TEST_F(Erp, RoutinesFoundAndNot)
 {
-    struct Caso { const char* nombre; QString obtenido; QString esperado; };
+    struct Caso {
+        const char* nombre;
+        QString obtenido;
+        QString esperado;
+    };
     const std::vector<Caso> casos = {
         {"kit", billing::EsJuego(erp, 104) ? "S" : "N", "S"},
         {"not a kit", billing::EsJuego(erp, 101) ? "S" : "N", "N"},
@@ -148,7 +152,7 @@ TEST_F(Erp, KeySearch)
         FrmInvConsClave->Edit1->setText(QStringLiteral("ZZ"));
         FrmInvConsClave->Button1Click();
         listing = gridRows(FrmInvConsClave->sgiNV, 2);
-        FrmInvConsClave->sgiNVDblClick();   // the blank row chooses nothing
+        FrmInvConsClave->sgiNVDblClick(); // the blank row chooses nothing
         return int(QDialog::Rejected);
     });
     EXPECT_EQ(billing::BuscaArticuloClave(QStringLiteral("LM1")), QStringLiteral("LM1"));

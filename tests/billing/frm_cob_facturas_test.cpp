@@ -5,13 +5,13 @@
 #include "core/sesion.h"
 #include "support/app_fixture.h"
 #include "support/recorder.h"
-#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QFile>
 #include <QKeyEvent>
 #include <QPdfDocument>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 using namespace testsupport;
 
@@ -25,7 +25,8 @@ TEST(FacturasReglas, MonthNamesAndAddress)
     EXPECT_EQ(billing::invoiceMonthName(0), QString());
     EXPECT_EQ(billing::invoiceMonthName(13), QString());
     EXPECT_EQ(billing::invoiceMonthName(-1), QString());
-    EXPECT_EQ(billing::invoiceAddress(QStringLiteral("http://127.0.0.1:8080/"), QStringLiteral("TST 7&x"), QStringLiteral("12"))
+    EXPECT_EQ(billing::invoiceAddress(QStringLiteral("http://127.0.0.1:8080/"), QStringLiteral("TST 7&x"),
+                                      QStringLiteral("12"))
                   .toEncoded(),
               QByteArray("http://127.0.0.1:8080/fe/crea_pdf.php?f=TST%207%26x&id=12"));
 }
@@ -36,10 +37,9 @@ public:
     ServidorPdf()
     {
         log_ = dir_.path() + QStringLiteral("/peticiones.log");
-        p_.start(QStringLiteral("python3"), {QStringLiteral(NUBRA_SOURCE_DIR "/tests/support/pdf_peer.py"),
-                                              QStringLiteral("--pdf"),
-                                              QStringLiteral(NUBRA_SOURCE_DIR "/tests/data/facturas/factura.pdf"),
-                                              QStringLiteral("--log"), log_});
+        p_.start(QStringLiteral("python3"),
+                 {QStringLiteral(NUBRA_SOURCE_DIR "/tests/support/pdf_peer.py"), QStringLiteral("--pdf"),
+                  QStringLiteral(NUBRA_SOURCE_DIR "/tests/data/facturas/factura.pdf"), QStringLiteral("--log"), log_});
         // A loaded machine may take a while to start Python: wait for the port line.
         for (int i = 0; i < 12 && !p_.canReadLine(); ++i) p_.waitForReadyRead(10000);
         if (p_.canReadLine()) port_ = p_.readLine().trimmed().toInt();
@@ -72,7 +72,8 @@ protected:
         TestServer::instance().resetData();
         addTestGroup();
         ASSERT_GT(servidor->port(), 0);
-        TestServer::instance().writeSettings({QStringLiteral("facturacion_web=http://127.0.0.1:%1").arg(servidor->port())});
+        TestServer::instance().writeSettings(
+            {QStringLiteral("facturacion_web=http://127.0.0.1:%1").arg(servidor->port())});
         sesion = core::Session{};
         sesion.homoclave = QStringLiteral("TST");
         TestServer::instance().sql(QStringLiteral(R"SQL(
@@ -131,11 +132,11 @@ TEST_F(Facturas, ListNewestFirst)
     f->txtMatricula->setText(QStringLiteral("7"));
     pressKey(Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_EQ(f->matricula, QStringLiteral("TST7"));
-    EXPECT_EQ(list(), (QStringList{"RECIBO|SOLICITUD|MES SOLICITUD|FOLIO|FECHA EMISIÓN",
-                                    "102|14| 2026|A-1003|2026-11-03 10:00:00",
-                                    "101|13|Octubre 2026|A-1002|2026-10-03 10:00:00",
-                                    "100|12|Septiembre 2026|A-1001|2026-09-03 10:00:00",
-                                    "103|16| 2026|A-1004|2026-08-03 10:00:00"}));
+    EXPECT_EQ(
+        list(),
+        (QStringList{"RECIBO|SOLICITUD|MES SOLICITUD|FOLIO|FECHA EMISIÓN", "102|14| 2026|A-1003|2026-11-03 10:00:00",
+                     "101|13|Octubre 2026|A-1002|2026-10-03 10:00:00",
+                     "100|12|Septiembre 2026|A-1001|2026-09-03 10:00:00", "103|16| 2026|A-1004|2026-08-03 10:00:00"}));
     for (int col = 0; col < 5; ++col) EXPECT_EQ(f->gridFacturacion->cellAlign(col, 2), Qt::AlignCenter) << col;
     EXPECT_TRUE(rec.messages.empty());
 }
@@ -202,10 +203,12 @@ TEST_F(Facturas, FailuresSayWhy)
     TestServer::instance().writeSettings({QStringLiteral("facturacion_web=http://127.0.0.1:%1").arg(freePort())});
     f->gridFacturacionDblClick();
     ASSERT_FALSE(rec.messages.empty());
-    EXPECT_TRUE(rec.messages.back().text.startsWith(QStringLiteral("No se pudo obtener"))) << rec.messages.back().text.toStdString();
+    EXPECT_TRUE(rec.messages.back().text.startsWith(QStringLiteral("No se pudo obtener")))
+        << rec.messages.back().text.toStdString();
     EXPECT_EQ(rec.messages.back().title, QStringLiteral("Facturas"));
     EXPECT_TRUE(f->MensajeEspera->isHidden());
-    TestServer::instance().writeSettings({QStringLiteral("facturacion_web=http://127.0.0.1:%1/otro").arg(servidor->port())});
+    TestServer::instance().writeSettings(
+        {QStringLiteral("facturacion_web=http://127.0.0.1:%1/otro").arg(servidor->port())});
     f->gridFacturacionDblClick();
     EXPECT_EQ(rec.messages.back().text, QStringLiteral("El servidor de facturas respondió 404."));
     TestServer::instance().writeSettings();

@@ -1,28 +1,28 @@
 // The cashier: a payment from the screen to the ledger, the receipt, the
 // dashboard and the printed receipt; strict due order; refusals; the single
 // transaction of the save; two cashiers at once.
-#include "billing/frm_cob_recibos.h"
 #include "billing/charge_generation.h"
+#include "billing/frm_cob_recibos.h"
 #include "billing/recibos.h"
 #include "core/conexiones.h"
+#include "core/dashboard.h"
 #include "core/lookups.h"
 #include "core/sesion.h"
-#include "core/dashboard.h"
 #include "platform/db/query.h"
 #include "platform/report/render.h"
 #include "platform/ui/fit.h"
 #include "support/app_fixture.h"
 #include "support/lock_waits.h"
 #include "support/recorder.h"
-#include "support/tcp_relay.h"
 #include "support/rows.h"
 #include "support/school_db.h"
+#include "support/tcp_relay.h"
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <gtest/gtest.h>
 #include <atomic>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <thread>
 
@@ -46,9 +46,10 @@ protected:
         sesion.empresa = QStringLiteral("EMPRESA PRUEBA SC");
         sesion.ciclo_escolar = kCycle;
         sesion.fecha_sistema = today;
-        TestServer::instance().sql(QStringLiteral("INSERT INTO permisos_catalogos VALUES (1, '1', '0', '0');"
-                                                  "INSERT INTO permisos (id, username, recibos) VALUES (1, 'cajero', '1');"),
-                                   QStringLiteral("kvr"));
+        TestServer::instance().sql(
+            QStringLiteral("INSERT INTO permisos_catalogos VALUES (1, '1', '0', '0');"
+                           "INSERT INTO permisos (id, username, recibos) VALUES (1, 'cajero', '1');"),
+            QStringLiteral("kvr"));
         schoolSql(QStringLiteral(R"SQL(
 INSERT INTO niveles (idniveles, descripcion, status) VALUES (1, 'PRIMARIA', '1');
 INSERT INTO grados (idgrados, descripcion, clave_nivel, status, correo) VALUES (3, 'PRIMERO', 1, '1', '1');
@@ -60,17 +61,23 @@ INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuo
   (1, 1, 'SI', 3000, '2026-08-15', '2026-2027'), (2, 1, 'SI', 1500, '2026-09-05', '2026-2027'),
   (3, 1, 'SI', 1500, '2026-10-05', '2026-2027'), (4, 1, 'NO', 800, NULL, '2026-2027'), (5, 1, 'NO', 50.5, NULL, '2026-2027');
 INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 15);
-)SQL"), Names::Utf8mb4);
+)SQL"),
+                  Names::Utf8mb4);
         for (int m : {7, 8, 9}) {
-            schoolSql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, id_nivel, id_grado, "
-                                      "id_grupo, ciclo_escolar, tipo_insc, status) VALUES (%1, 'LOPEZ', 'PEREZ', 'ANA', 1, 3, "
-                                      "100, '2026-2027', 'Inscripción', 'Activo');")
-                           .arg(m), Names::Utf8mb4);
-            ASSERT_EQ(billing::saveGeneratedCharges(conn, m, kCycle,
-                                            {{1, QStringLiteral("INSCRIPCIÓN"), today.addDays(-60), platform::Money::fromUnits(3000)},
-                                             {2, QStringLiteral("MENSUALIDAD SEPTIEMBRE"), today.addDays(-30), platform::Money::fromUnits(1500)},
-                                             {3, QStringLiteral("MENSUALIDAD OCTUBRE"), today.addDays(10), platform::Money::fromUnits(1500)}}),
-                      billing::SaveResult::Saved);
+            schoolSql(
+                QStringLiteral("INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, id_nivel, id_grado, "
+                               "id_grupo, ciclo_escolar, tipo_insc, status) VALUES (%1, 'LOPEZ', 'PEREZ', 'ANA', 1, 3, "
+                               "100, '2026-2027', 'Inscripción', 'Activo');")
+                    .arg(m),
+                Names::Utf8mb4);
+            ASSERT_EQ(
+                billing::saveGeneratedCharges(
+                    conn, m, kCycle,
+                    {{1, QStringLiteral("INSCRIPCIÓN"), today.addDays(-60), platform::Money::fromUnits(3000)},
+                     {2, QStringLiteral("MENSUALIDAD SEPTIEMBRE"), today.addDays(-30),
+                      platform::Money::fromUnits(1500)},
+                     {3, QStringLiteral("MENSUALIDAD OCTUBRE"), today.addDays(10), platform::Money::fromUnits(1500)}}),
+                billing::SaveResult::Saved);
         }
         f = F_cob_recibos;
         f->show();
@@ -111,7 +118,8 @@ INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 15);
     QStringList cargos(int m)
     {
         return rowList(QStringLiteral("SELECT ec_concepto, aplicado, diferencia FROM movimientos_edocuenta "
-                                    "WHERE ec_matricula = %1 AND ec_cargo <> 0 ORDER BY idmov").arg(m));
+                                      "WHERE ec_matricula = %1 AND ec_cargo <> 0 ORDER BY idmov")
+                           .arg(m));
     }
     QStringList snapshot()
     {
@@ -167,22 +175,26 @@ TEST_F(Cobro, PaysTwoChargesInFullAndAThirdInPart)
     EXPECT_FALSE(f->bbuscar->isEnabled());
 
     const QString d = sqlDate(today);
-    EXPECT_EQ(rowList(QStringLiteral("SELECT recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_escolar, r_fecha, r_abono, "
-                                   "r_idmov = (SELECT idmov FROM movimientos_edocuenta WHERE ec_idconcepto = r_idconcepto "
-                                   "AND ec_matricula = 7 AND ec_cargo <> 0) FROM recibos ORDER BY id_recibo")),
+    EXPECT_EQ(rowList(QStringLiteral(
+                  "SELECT recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_escolar, r_fecha, r_abono, "
+                  "r_idmov = (SELECT idmov FROM movimientos_edocuenta WHERE ec_idconcepto = r_idconcepto "
+                  "AND ec_matricula = 7 AND ec_cargo <> 0) FROM recibos ORDER BY id_recibo")),
               (QStringList{"15|7|1|PAGO INSCRIPCIÓN|2026-2027|" + d + "|3000.00|1",
                            "15|7|2|PAGO MENSUALIDAD SEPTIEMBRE|2026-2027|" + d + "|1500.00|1",
                            "15|7|3|ABONO MENSUALIDAD OCTUBRE|2026-2027|" + d + "|1000.00|1"}));
-    EXPECT_EQ(rowList(QStringLiteral("SELECT ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, ec_fecha, fecha_aux_recargos, "
-                                   "ec_cargo, ec_abono, aplicado, diferencia, status FROM movimientos_edocuenta "
-                                   "WHERE num_recibo = 15 ORDER BY idmov")),
-              (QStringList{"TST0000071|PAGO INSCRIPCIÓN|2026-2027|3|" + d + "|" + d + "|0.00|3000.00|0.00|0.00|0",
-                           "TST0000071|PAGO MENSUALIDAD SEPTIEMBRE|2026-2027|3|" + d + "|" + d + "|0.00|1500.00|0.00|0.00|0",
-                           "TST0000071|ABONO MENSUALIDAD OCTUBRE|2026-2027|3|" + d + "|" + d + "|0.00|1000.00|0.00|0.00|0"}));
+    EXPECT_EQ(
+        rowList(QStringLiteral(
+            "SELECT ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, ec_fecha, fecha_aux_recargos, "
+            "ec_cargo, ec_abono, aplicado, diferencia, status FROM movimientos_edocuenta "
+            "WHERE num_recibo = 15 ORDER BY idmov")),
+        (QStringList{"TST0000071|PAGO INSCRIPCIÓN|2026-2027|3|" + d + "|" + d + "|0.00|3000.00|0.00|0.00|0",
+                     "TST0000071|PAGO MENSUALIDAD SEPTIEMBRE|2026-2027|3|" + d + "|" + d + "|0.00|1500.00|0.00|0.00|0",
+                     "TST0000071|ABONO MENSUALIDAD OCTUBRE|2026-2027|3|" + d + "|" + d + "|0.00|1000.00|0.00|0.00|0"}));
     EXPECT_EQ(cargos(7), (QStringList{QStringLiteral("INSCRIPCIÓN|3000.00|0.00"), "MENSUALIDAD SEPTIEMBRE|1500.00|0.00",
                                       "MENSUALIDAD OCTUBRE|1000.00|500.00"}));
-    EXPECT_EQ(cargos(8).join(QLatin1Char(',')), QStringLiteral("INSCRIPCIÓN|0.00|3000.00,MENSUALIDAD SEPTIEMBRE|0.00|1500.00,"
-                                                               "MENSUALIDAD OCTUBRE|0.00|1500.00"));
+    EXPECT_EQ(cargos(8).join(QLatin1Char(',')),
+              QStringLiteral("INSCRIPCIÓN|0.00|3000.00,MENSUALIDAD SEPTIEMBRE|0.00|1500.00,"
+                             "MENSUALIDAD OCTUBRE|0.00|1500.00"));
 
     // The dashboard sees the new balance: students 8 and 9 still owe everything.
     db::Query q(conn);
@@ -206,8 +218,9 @@ TEST_F(Cobro, PaysTwoChargesInFullAndAThirdInPart)
     EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Atención"));
     ASSERT_EQ(docs.size(), 1u);
     EXPECT_EQ(zooms[0], report::Zoom::percentOf(70));
-    EXPECT_EQ(docs[0].texts(QStringLiteral("r_concepto")),
-              (QStringList{QStringLiteral("PAGO INSCRIPCIÓN"), "PAGO MENSUALIDAD SEPTIEMBRE", "ABONO MENSUALIDAD OCTUBRE"}));
+    EXPECT_EQ(
+        docs[0].texts(QStringLiteral("r_concepto")),
+        (QStringList{QStringLiteral("PAGO INSCRIPCIÓN"), "PAGO MENSUALIDAD SEPTIEMBRE", "ABONO MENSUALIDAD OCTUBRE"}));
     EXPECT_EQ(docs[0].texts(QStringLiteral("r_abono")), (QStringList{"3,000.00", "1,500.00", "1,000.00"}));
     EXPECT_EQ(docs[0].texts(QStringLiteral("total")), QStringList{"5,500.00"});
     EXPECT_EQ(docs[0].texts(QStringLiteral("recibo")), QStringList{"Recibo: 15"});
@@ -228,10 +241,12 @@ TEST_F(Cobro, PaysTwoChargesInFullAndAThirdInPart)
 // receipt of the next fee goes through with that fee's amount.
 TEST_F(Cobro, ACreditIsNoChargeToPay)
 {
-    schoolSql(QStringLiteral(
-        "UPDATE movimientos_edocuenta SET ec_cargo = 2700, aplicado = 3000, diferencia = -300 "
-        "WHERE ec_matricula IN (7, 8) AND ec_idconcepto = '1';"
-        "UPDATE movimientos_edocuenta SET aplicado = ec_cargo, diferencia = 0 WHERE ec_matricula = 8 AND ec_idconcepto <> '1';"), Names::Utf8mb4);
+    schoolSql(
+        QStringLiteral(
+            "UPDATE movimientos_edocuenta SET ec_cargo = 2700, aplicado = 3000, diferencia = -300 "
+            "WHERE ec_matricula IN (7, 8) AND ec_idconcepto = '1';"
+            "UPDATE movimientos_edocuenta SET aplicado = ec_cargo, diferencia = 0 WHERE ec_matricula = 8 AND ec_idconcepto <> '1';"),
+        Names::Utf8mb4);
     EXPECT_TRUE(core::tiene_adeudo(QStringLiteral("7")));
     EXPECT_FALSE(core::tiene_adeudo(QStringLiteral("8"))) << "a family that paid more than it owes owes nothing";
     db::Query q(conn);
@@ -247,8 +262,8 @@ TEST_F(Cobro, ACreditIsNoChargeToPay)
     EXPECT_EQ(msgs.texts(), QStringList{"Guardado con éxito"});
     EXPECT_EQ(rowList(QStringLiteral("SELECT r_concepto, r_abono FROM recibos WHERE recibo = 15")),
               QStringList{"PAGO MENSUALIDAD SEPTIEMBRE|1500.00"});
-    EXPECT_EQ(cargos(7), (QStringList{QStringLiteral("INSCRIPCIÓN|3000.00|-300.00"), "MENSUALIDAD SEPTIEMBRE|1500.00|0.00",
-                                      "MENSUALIDAD OCTUBRE|0.00|1500.00"}));
+    EXPECT_EQ(cargos(7), (QStringList{QStringLiteral("INSCRIPCIÓN|3000.00|-300.00"),
+                                      "MENSUALIDAD SEPTIEMBRE|1500.00|0.00", "MENSUALIDAD OCTUBRE|0.00|1500.00"}));
 }
 
 // Paying an earlier cycle's charge writes the payment in that charge's cycle,
@@ -256,10 +271,12 @@ TEST_F(Cobro, ACreditIsNoChargeToPay)
 // charge less what they pay is what its charges still owe.
 TEST_F(Cobro, APaymentOfAnEarlierCycleGoesToItsChargesCycle)
 {
-    schoolSql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
-                              "ec_grado, ec_fecha, fecha_aux_recargos, ec_cargo, diferencia, status) VALUES "
-                              "(9, '9', 'MENSUALIDAD JUNIO', '2025-2026', 3, '%1', '%1', 500, 500, '0');")
-                   .arg(sqlDate(today.addDays(-200))), Names::Utf8mb4);
+    schoolSql(
+        QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
+                       "ec_grado, ec_fecha, fecha_aux_recargos, ec_cargo, diferencia, status) VALUES "
+                       "(9, '9', 'MENSUALIDAD JUNIO', '2025-2026', 3, '%1', '%1', 500, 500, '0');")
+            .arg(sqlDate(today.addDays(-200))),
+        Names::Utf8mb4);
     loadStudent(QStringLiteral("9"));
     ASSERT_EQ(f->minigrid->cell(1, 1), QStringLiteral("MENSUALIDAD JUNIO"));
     takeCharge(1);
@@ -269,12 +286,14 @@ TEST_F(Cobro, APaymentOfAnEarlierCycleGoesToItsChargesCycle)
     f->txtreferencia->setText(QStringLiteral("TST0000091"));
     f->btnGuardarClick();
     EXPECT_EQ(msgs.texts(), QStringList{"Guardado con éxito"});
-    EXPECT_EQ(rowList(QStringLiteral("SELECT r_concepto, r_ciclo_escolar FROM recibos WHERE recibo = 15 ORDER BY id_recibo")),
-              (QStringList{"PAGO MENSUALIDAD JUNIO|2025-2026", QStringLiteral("PAGO INSCRIPCIÓN|2026-2027")}));
-    EXPECT_EQ(rowList(QStringLiteral("SELECT ec_ciclo_escolar, SUM(ec_cargo), SUM(ec_abono), SUM(ec_cargo) - SUM(ec_abono), "
-                                   "SUM(CASE WHEN ec_cargo <> 0 THEN diferencia ELSE 0 END) FROM movimientos_edocuenta "
-                                   "WHERE ec_matricula = 9 AND status <> 'C' GROUP BY ec_ciclo_escolar ORDER BY 1")),
-              (QStringList{"2025-2026|500.00|500.00|0.00|0.00", "2026-2027|6000.00|3000.00|3000.00|3000.00"}));
+    EXPECT_EQ(
+        rowList(QStringLiteral("SELECT r_concepto, r_ciclo_escolar FROM recibos WHERE recibo = 15 ORDER BY id_recibo")),
+        (QStringList{"PAGO MENSUALIDAD JUNIO|2025-2026", QStringLiteral("PAGO INSCRIPCIÓN|2026-2027")}));
+    EXPECT_EQ(
+        rowList(QStringLiteral("SELECT ec_ciclo_escolar, SUM(ec_cargo), SUM(ec_abono), SUM(ec_cargo) - SUM(ec_abono), "
+                               "SUM(CASE WHEN ec_cargo <> 0 THEN diferencia ELSE 0 END) FROM movimientos_edocuenta "
+                               "WHERE ec_matricula = 9 AND status <> 'C' GROUP BY ec_ciclo_escolar ORDER BY 1")),
+        (QStringList{"2025-2026|500.00|500.00|0.00|0.00", "2026-2027|6000.00|3000.00|3000.00|3000.00"}));
 }
 
 // The lists show amounts as "#,##0.00" and every column at the opening size;
@@ -303,11 +322,14 @@ TEST_F(Cobro, ChargesAreTakenInStrictDueOrder)
 {
     // A surcharge (0001-01-01) comes before everything; two charges of one date
     // follow ec_idconcepto as text, then idmov: the order AplicaSaldo pays in.
-    schoolSql(QStringLiteral(
-        "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, "
-        "fecha_aux_recargos, ec_cargo, diferencia, status) VALUES "
-        "(7, '0', 'RECARGO INSCRIPCIÓN', '2026-2027', '%1', '0001-01-01', 100, 100, '0'),"
-        "(7, '0', 'RECARGO SEPTIEMBRE', '2026-2027', '%1', '0001-01-01', 100, 100, '0');").arg(sqlDate(today)), Names::Utf8mb4);
+    schoolSql(
+        QStringLiteral(
+            "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, "
+            "fecha_aux_recargos, ec_cargo, diferencia, status) VALUES "
+            "(7, '0', 'RECARGO INSCRIPCIÓN', '2026-2027', '%1', '0001-01-01', 100, 100, '0'),"
+            "(7, '0', 'RECARGO SEPTIEMBRE', '2026-2027', '%1', '0001-01-01', 100, 100, '0');")
+            .arg(sqlDate(today)),
+        Names::Utf8mb4);
     loadStudent(QStringLiteral("7"));
     ASSERT_EQ(f->minigrid->rows(), 6);
     EXPECT_EQ(f->minigrid->cell(1, 1), QStringLiteral("RECARGO INSCRIPCIÓN"));
@@ -345,7 +367,7 @@ TEST_F(Cobro, ChargesAreTakenInStrictDueOrder)
     EXPECT_EQ(celda(TF_cob_recibos::kBalanceColumn, 2), "100.00");
     EXPECT_EQ(last(), 2);
     EXPECT_EQ(f->Etotal->text(), "100.00");
-    f->EabonoKeyPress();   // Enter again takes the offered Cargo
+    f->EabonoKeyPress(); // Enter again takes the offered Cargo
     EXPECT_EQ(last(), 3);
     takeCharge(3);
     abona(QStringLiteral("1000"));
@@ -365,8 +387,9 @@ TEST_F(Cobro, ChargesAreTakenInStrictDueOrder)
     f->txtreferencia->setText(QStringLiteral("EFECTIVO"));
     f->btnGuardarClick();
     ASSERT_TRUE(msgs.last(QStringLiteral("Guardado con éxito")));
-    EXPECT_EQ(rowList(QStringLiteral("SELECT ec_concepto, aplicado, diferencia FROM movimientos_edocuenta WHERE ec_matricula = 7 "
-                                   "AND ec_cargo <> 0 ORDER BY idmov")),
+    EXPECT_EQ(rowList(QStringLiteral(
+                  "SELECT ec_concepto, aplicado, diferencia FROM movimientos_edocuenta WHERE ec_matricula = 7 "
+                  "AND ec_cargo <> 0 ORDER BY idmov")),
               (QStringList{QStringLiteral("INSCRIPCIÓN|1000.00|2000.00"), "MENSUALIDAD SEPTIEMBRE|0.00|1500.00",
                            "MENSUALIDAD OCTUBRE|0.00|1500.00", QStringLiteral("RECARGO INSCRIPCIÓN|100.00|0.00"),
                            QStringLiteral("RECARGO SEPTIEMBRE|100.00|0.00")}));
@@ -389,16 +412,21 @@ TEST_F(Cobro, TheChargeListOpensOnTheNextChargeToTake)
     struct Step {
         const char* name;
         std::function<void()> before;
-        int cursor;           // the list's row when it opens
-        QString line;         // the concept Enter puts on the line
+        int cursor;   // the list's row when it opens
+        QString line; // the concept Enter puts on the line
     };
     const Step steps[] = {
         {"a fresh receipt", [] {}, 1, QStringLiteral("INSCRIPCIÓN")},
         {"after the first charge", [&] { abona(QStringLiteral("3000")); }, 2, QStringLiteral("MENSUALIDAD SEPTIEMBRE")},
         {"after the second", [&] { abona(QStringLiteral("1500")); }, 3, QStringLiteral("MENSUALIDAD OCTUBRE")},
-        {"the third released by F6", [&] { f->StringGrid1KeyUp(Qt::Key_F6); }, 3, QStringLiteral("MENSUALIDAD OCTUBRE")},
-        {"the second released too", [&] { f->StringGrid1KeyUp(Qt::Key_F6); f->StringGrid1KeyUp(Qt::Key_F6); }, 2,
-         QStringLiteral("MENSUALIDAD SEPTIEMBRE")},
+        {"the third released by F6", [&] { f->StringGrid1KeyUp(Qt::Key_F6); }, 3,
+         QStringLiteral("MENSUALIDAD OCTUBRE")},
+        {"the second released too",
+         [&] {
+             f->StringGrid1KeyUp(Qt::Key_F6);
+             f->StringGrid1KeyUp(Qt::Key_F6);
+         },
+         2, QStringLiteral("MENSUALIDAD SEPTIEMBRE")},
     };
     for (const Step& s : steps) {
         s.before();
@@ -416,7 +444,10 @@ TEST_F(Cobro, RefusalsWriteNothingAndTakeNoNumber)
     };
     const std::vector<Case> cases = {
         {"no catalogue right",
-         [](Cobro&) { TestServer::instance().sql(QStringLiteral("UPDATE permisos_catalogos SET nuevo = '0'"), QStringLiteral("kvr")); },
+         [](Cobro&) {
+             TestServer::instance().sql(QStringLiteral("UPDATE permisos_catalogos SET nuevo = '0'"),
+                                        QStringLiteral("kvr"));
+         },
          QStringLiteral("No tiene permiso para dar de alta"), QStringLiteral("Aviso")},
         {"empty student", [](Cobro& t) { t.f->Ematricula->clear(); },
          QStringLiteral("La matricula del alumno no puede estar vacia"), kCashierTitle},
@@ -467,7 +498,8 @@ TEST_F(Cobro, RefusalsWriteNothingAndTakeNoNumber)
 TEST_F(Cobro, AFailureAfterTheNumberIsTakenLeavesEverythingAsItWas)
 {
     schoolSql(QStringLiteral("CREATE TRIGGER falla_recibo BEFORE INSERT ON recibos FOR EACH ROW "
-                              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada';"), Names::Utf8mb4);
+                             "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada';"),
+              Names::Utf8mb4);
     loadStudent(QStringLiteral("7"));
     takeCharge(1);
     abona(QStringLiteral("3000"));
@@ -510,11 +542,11 @@ TEST_F(Cobro, SwitchingTheTypeClearsTheLinesAndOtherConceptsAreSoldPaid)
 
     f->StringGrid1KeyUp(Qt::Key_F10);
     EXPECT_FALSE(f->CPanel3->isHidden());
-    f->lbExtraDblClickCell(0, 1);   // UNIFORME 800.00
+    f->lbExtraDblClickCell(0, 1); // UNIFORME 800.00
     EXPECT_EQ(celda(TF_cob_recibos::kFeeColumn, 1), "NO");
     abona(QStringLiteral("800"));
     f->StringGrid1ClickCell(TF_cob_recibos::kIdColumn, last());
-    f->lbExtraDblClickCell(0, 2);   // CREDENCIAL 50.50, paid in part
+    f->lbExtraDblClickCell(0, 2); // CREDENCIAL 50.50, paid in part
     abona(QStringLiteral("20"));
     f->btnGuardarClick();
     EXPECT_TRUE(msgs.last(QStringLiteral("Pagos incompletos para cobro tipo : No Cuotas")));
@@ -525,15 +557,17 @@ TEST_F(Cobro, SwitchingTheTypeClearsTheLinesAndOtherConceptsAreSoldPaid)
     EXPECT_EQ(msgs.messages.back().title, QStringLiteral("Recibo #15"));
 
     const QString d = sqlDate(today);
-    EXPECT_EQ(rowList(QStringLiteral("SELECT ec_idconcepto, ec_concepto, ec_grado, ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, "
-                                   "aplicado, diferencia, cuota, num_recibo, status FROM movimientos_edocuenta "
-                                   "WHERE ec_matricula = 7 AND ec_fecha = CURDATE() ORDER BY idmov")),
+    EXPECT_EQ(rowList(QStringLiteral(
+                  "SELECT ec_idconcepto, ec_concepto, ec_grado, ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, "
+                  "aplicado, diferencia, cuota, num_recibo, status FROM movimientos_edocuenta "
+                  "WHERE ec_matricula = 7 AND ec_fecha = CURDATE() ORDER BY idmov")),
               (QStringList{"EFECTIVO|UNIFORME|3|" + d + "|" + d + "|800.00|0.00|800.00|0.00|0||",
                            "EFECTIVO|CREDENCIAL|3|" + d + "|" + d + "|50.50|0.00|50.50|0.00|0||",
                            "EFECTIVO|PAGO UNIFORME|3|" + d + "|" + d + "|0.00|800.00|0.00|0.00|1|15|0",
                            "EFECTIVO|PAGO CREDENCIAL|3|" + d + "|" + d + "|0.00|50.50|0.00|0.00|1|15|0"}));
-    EXPECT_EQ(rowList(QStringLiteral("SELECT r_idconcepto, r_concepto, r_abono, r_idmov = (SELECT idmov FROM movimientos_edocuenta "
-                                   "WHERE ec_concepto = SUBSTRING(r_concepto, 6) AND cuota = 0) FROM recibos ORDER BY id_recibo")),
+    EXPECT_EQ(rowList(QStringLiteral(
+                  "SELECT r_idconcepto, r_concepto, r_abono, r_idmov = (SELECT idmov FROM movimientos_edocuenta "
+                  "WHERE ec_concepto = SUBSTRING(r_concepto, 6) AND cuota = 0) FROM recibos ORDER BY id_recibo")),
               (QStringList{"4|PAGO UNIFORME|800.00|1", "5|PAGO CREDENCIAL|50.50|1"}));
     // No AplicaSaldo: the fees keep what they owed.
     EXPECT_EQ(cargos(7).mid(0, 3), cargosAntes.mid(0, 3));
@@ -553,16 +587,20 @@ TEST_F(Cobro, TwoCashiersAtOnceGetDistinctNumbersAndApplyEachChargeOnce)
         conn.setParams(TestServer::instance().params(QStringLiteral("aulario_TST")));
         for (int i = 0; i < 6; ++i) {
             db::Query q(conn);
-            q.sql(QStringLiteral("SELECT idmov, diferencia, ec_concepto FROM movimientos_edocuenta WHERE ec_matricula = :m AND "
-                                 "ec_cargo <> 0 AND diferencia > 0 AND status <> 'C' ORDER BY fecha_aux_recargos, "
-                                 "ec_idconcepto, idmov LIMIT 1"));
+            q.sql(QStringLiteral(
+                "SELECT idmov, diferencia, ec_concepto FROM movimientos_edocuenta WHERE ec_matricula = :m AND "
+                "ec_cargo <> 0 AND diferencia > 0 AND status <> 'C' ORDER BY fecha_aux_recargos, "
+                "ec_idconcepto, idmov LIMIT 1"));
             q.param(":m", c->matricula).open();
             if (q.eof()) break;
             billing::ReceiptLine l{QStringLiteral("x"), q.field("ec_concepto").str(), q.field("diferencia").money(),
-                          q.field("diferencia").money(), q.field("idmov").integer()};
-            const billing::SavedReceipt g = billing::saveReceipt(conn, {c->matricula, kCycle, QStringLiteral("REF"), billing::ChargeKind::Cuota, {l}});
-            if (g.estado == billing::SavedReceipt::State::Saved) c->numeros.push_back(g.recibo);
-            else ++c->refusals;
+                                   q.field("diferencia").money(), q.field("idmov").integer()};
+            const billing::SavedReceipt g = billing::saveReceipt(
+                conn, {c->matricula, kCycle, QStringLiteral("REF"), billing::ChargeKind::Cuota, {l}});
+            if (g.estado == billing::SavedReceipt::State::Saved)
+                c->numeros.push_back(g.recibo);
+            else
+                ++c->refusals;
         }
     };
     Cajero a{7, {}}, b{8, {}};
@@ -583,15 +621,17 @@ TEST_F(Cobro, TwoCashiersAtOnceGetDistinctNumbersAndApplyEachChargeOnce)
     EXPECT_EQ(c.numeros.size() + d.numeros.size(), 3u);
     // Whatever interleaving: every receipt paid exactly the charge it names.
     for (int m : {7, 8, 9})
-        EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_matricula = %1 AND ec_cargo <> 0 "
-                                       "AND aplicado <> (SELECT COALESCE(SUM(r_abono), 0) FROM recibos WHERE r_idmov = idmov)")
-                            .arg(m)),
+        EXPECT_EQ(rowList(QStringLiteral(
+                              "SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_matricula = %1 AND ec_cargo <> 0 "
+                              "AND aplicado <> (SELECT COALESCE(SUM(r_abono), 0) FROM recibos WHERE r_idmov = idmov)")
+                              .arg(m)),
                   QStringList{"0"})
             << m;
     EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(DISTINCT recibo), COUNT(*) FROM recibos")).value(0),
               QStringLiteral("%1|%1").arg(folio() - 15));
-    EXPECT_EQ(cargos(7).join(QLatin1Char(',')), QStringLiteral("INSCRIPCIÓN|3000.00|0.00,MENSUALIDAD SEPTIEMBRE|1500.00|0.00,"
-                                                               "MENSUALIDAD OCTUBRE|1500.00|0.00"));
+    EXPECT_EQ(cargos(7).join(QLatin1Char(',')),
+              QStringLiteral("INSCRIPCIÓN|3000.00|0.00,MENSUALIDAD SEPTIEMBRE|1500.00|0.00,"
+                             "MENSUALIDAD OCTUBRE|1500.00|0.00"));
 }
 
 // A receipt waiting for a charge another workstation holds has taken no
@@ -604,12 +644,16 @@ TEST_F(Cobro, TheCounterIsTakenOnlyOnceTheChargesAreLocked)
     SeeLockWaits ver;
     const db::ConnectionParams params = TestServer::instance().params(QStringLiteral("aulario_TST"));
     const auto cargo = [&](int m, int order) {
-        const QStringList f = rowList(QStringLiteral("SELECT idmov, diferencia, ec_concepto FROM movimientos_edocuenta "
-                                                   "WHERE ec_matricula = %1 AND ec_cargo <> 0 ORDER BY fecha_aux_recargos, "
-                                                   "ec_idconcepto, idmov LIMIT 1 OFFSET %2").arg(m).arg(order))
-                                .value(0).split(QLatin1Char('|'));
-        return billing::ReceiptLine{QStringLiteral("x"), f.value(2), *platform::Money::parse(f.value(1)), *platform::Money::parse(f.value(1)),
-                           f.value(0).toLongLong()};
+        const QStringList f =
+            rowList(QStringLiteral("SELECT idmov, diferencia, ec_concepto FROM movimientos_edocuenta "
+                                   "WHERE ec_matricula = %1 AND ec_cargo <> 0 ORDER BY fecha_aux_recargos, "
+                                   "ec_idconcepto, idmov LIMIT 1 OFFSET %2")
+                        .arg(m)
+                        .arg(order))
+                .value(0)
+                .split(QLatin1Char('|'));
+        return billing::ReceiptLine{QStringLiteral("x"), f.value(2), *platform::Money::parse(f.value(1)),
+                                    *platform::Money::parse(f.value(1)), f.value(0).toLongLong()};
     };
     const auto receipt = [&](int m, const billing::ReceiptLine& l) {
         return billing::ReceiptData{m, kCycle, QStringLiteral("REF"), billing::ChargeKind::Cuota, {l}};
@@ -626,8 +670,10 @@ TEST_F(Cobro, TheCounterIsTakenOnlyOnceTheChargesAreLocked)
     auto x = connection("x"), a = connection("cajero-a"), b = connection("cajero-b");
     db::Query(*a).sql(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 50")).exec();
     x->begin();
-    db::Query(*x).sql(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE idmov = %1 FOR UPDATE")
-                          .arg(cargo(7, 0).idmov)).open();
+    db::Query(*x)
+        .sql(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE idmov = %1 FOR UPDATE")
+                 .arg(cargo(7, 0).idmov))
+        .open();
     std::atomic<bool> terminado{false};
     billing::SavedReceipt deA;
     QString errorA;
@@ -648,8 +694,10 @@ TEST_F(Cobro, TheCounterIsTakenOnlyOnceTheChargesAreLocked)
         errorB = QString::fromUtf8(e.what());
     }
     // Student 9's third charge held by X does not hold up a receipt of its first.
-    db::Query(*x).sql(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE idmov = %1 FOR UPDATE")
-                          .arg(cargo(9, 2).idmov)).open();
+    db::Query(*x)
+        .sql(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE idmov = %1 FOR UPDATE")
+                 .arg(cargo(9, 2).idmov))
+        .open();
     billing::SavedReceipt deC;
     QString errorC;
     try {
@@ -690,7 +738,8 @@ TEST_F(Cobro, ClosingResetsTheReceiptsAuthorization)
 TEST_F(Cobro, StudentsThatCannotPay)
 {
     schoolSql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop, nombres, id_nivel, status) VALUES "
-                              "(20, 'BAJA', 'LUIS', 1, 'Baja'), (21, 'SIN', 'CARGOS', 1, 'Activo');"), Names::Utf8mb4);
+                             "(20, 'BAJA', 'LUIS', 1, 'Baja'), (21, 'SIN', 'CARGOS', 1, 'Activo');"),
+              Names::Utf8mb4);
     loadStudent(QStringLiteral("20"));
     EXPECT_TRUE(msgs.last(QStringLiteral("Alumno se encuentra dado de baja.")));
     EXPECT_FALSE(f->StringGrid1->isEnabled());
@@ -705,11 +754,11 @@ TEST_F(Cobro, SavesOnlyUnderTheStudentItLoaded)
 {
     schoolSql(QStringLiteral("UPDATE alumnos SET status = 'Baja' WHERE matricula = 8;"), Names::Utf8mb4);
     const QString kOther = QStringLiteral("La matrícula no es la del alumno cargado. Presione Enter en la matrícula "
-                                         "para cargar al alumno antes de guardar.");
+                                          "para cargar al alumno antes de guardar.");
     struct Case {
         const char* name;
         QString typed;
-        bool enter;   // Enter pressed on it (loading refuses both)
+        bool enter; // Enter pressed on it (loading refuses both)
     };
     const Case cases[] = {
         {"dropped student typed", QStringLiteral("8"), false},
@@ -740,7 +789,11 @@ TEST_F(Cobro, SavesOnlyUnderTheStudentItLoaded)
     // The save itself refuses a matricula without a student row.
     const QStringList antes = snapshot();
     const billing::SavedReceipt g = billing::saveReceipt(
-        conn, {999, kCycle, kCash, billing::ChargeKind::NotFee, {{"4", "UNIFORME", platform::Money::fromUnits(800), platform::Money::fromUnits(800), 0}}});
+        conn, {999,
+               kCycle,
+               kCash,
+               billing::ChargeKind::NotFee,
+               {{"4", "UNIFORME", platform::Money::fromUnits(800), platform::Money::fromUnits(800), 0}}});
     EXPECT_EQ(g.estado, billing::SavedReceipt::State::NoStudent);
     EXPECT_EQ(snapshot(), antes);
 }
@@ -756,7 +809,9 @@ TEST_F(Cobro, ACommitWhoseAnswerIsLostIsLookedUp)
     } back;
     const QByteArray commit = QByteArray("\x03") + "COMMIT";
     const auto ventas = [&] {
-        return rowList(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_concepto LIKE '%UNIFORME'")).value(0).toInt();
+        return rowList(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_concepto LIKE '%UNIFORME'"))
+            .value(0)
+            .toInt();
     };
 
     // Applied, answer lost: reported saved with its number; a second save writes nothing.

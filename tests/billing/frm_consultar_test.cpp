@@ -8,9 +8,9 @@
 #include "platform/ui/grid_pages.h"
 #include "support/app_fixture.h"
 #include "support/recorder.h"
-#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <gtest/gtest.h>
 
 using namespace testsupport;
 
@@ -74,8 +74,8 @@ INSERT INTO recibos (recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_esco
 TEST_F(ConsultaRecibos, TheFullListIsNewestFirstUpToToday)
 {
     EXPECT_EQ(list(), (QStringList{"1|13|" + dia(-1) + "|BANCO|8|LUIS GOMEZ |2026-2027|1500.00|0",
-                                    "2|11|" + dia(-3) + "|EFECTIVO|8|LUIS GOMEZ |2025-2026|800.00|C",
-                                    "3|10|" + dia(-5) + "|TST0000071|7|ANA LOPEZ PEREZ|2026-2027|300.50|0"}));
+                                   "2|11|" + dia(-3) + "|EFECTIVO|8|LUIS GOMEZ |2025-2026|800.00|C",
+                                   "3|10|" + dia(-5) + "|TST0000071|7|ANA LOPEZ PEREZ|2026-2027|300.50|0"}));
     EXPECT_TRUE(isRed(fila(QStringLiteral("11"))));
     EXPECT_FALSE(isRed(fila(QStringLiteral("10"))));
     EXPECT_TRUE(f->GrSr->isColumnHidden(TFConsultaR::kStatusColumn));
@@ -106,7 +106,7 @@ TEST_F(ConsultaRecibos, OneStudentsListHasNoDateLimitAndNoColour)
     f->Edit1->setText(QStringLiteral("8"));
     f->Edit1KeyPress();
     EXPECT_EQ(list(), (QStringList{"1|11|" + dia(-3) + "|EFECTIVO|8|LUIS GOMEZ |2025-2026|800.00|",
-                                    "2|13|" + dia(-1) + "|BANCO|8|LUIS GOMEZ |2026-2027|1500.00|"}));
+                                   "2|13|" + dia(-1) + "|BANCO|8|LUIS GOMEZ |2026-2027|1500.00|"}));
     EXPECT_FALSE(isRed(1));
     f->Edit1->setText(QStringLiteral("7"));
     f->Edit1KeyPress();
@@ -132,7 +132,8 @@ TEST_F(ConsultaRecibos, DetailsAndTheReprintOfTheOpenReceipt)
     EXPECT_EQ(f->lblFecha->text(), dia(-5));
     EXPECT_EQ(f->lblAlumno->text(), QStringLiteral("ANA LOPEZ PEREZ"));
     ASSERT_EQ(f->sgr->rows(), 3);
-    EXPECT_EQ(f->sgr->cell(0, 2) + "|" + f->sgr->cell(1, 2) + "|" + f->sgr->cell(2, 2), QStringLiteral("2|PAGO SEPTIEMBRE|200.50"));
+    EXPECT_EQ(f->sgr->cell(0, 2) + "|" + f->sgr->cell(1, 2) + "|" + f->sgr->cell(2, 2),
+              QStringLiteral("2|PAGO SEPTIEMBRE|200.50"));
     EXPECT_EQ(f->lblTotal->text(), "300.50");
 
     // Ledger rows without receipt lines: listed, but no details.
@@ -166,13 +167,13 @@ TEST_F(ConsultaRecibos, DetailsAndTheReprintOfTheOpenReceipt)
 // order, as the whole list grouped and joined in one statement.
 TEST_F(ConsultaRecibos, TheFullListComesAPageAtATimeAndEndsAsTheWholeList)
 {
-    TestServer::instance().sql(QStringLiteral(
-                                   "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
-                                   "ec_fecha, ec_cargo, ec_abono, num_recibo, status) SELECT 7 + seq % 3, 'EFECTIVO', 'PAGO', "
-                                   "'2026-2027', CURDATE() - INTERVAL seq % 40 DAY, 0, seq, 100 + seq DIV 2, "
-                                   "IF(seq % 14 < 2, 'C', '0') FROM seq_1_to_2400"),
-                               QStringLiteral("aulario_TST"));
-    const int receipts = 1201 + 3;   // 100 .. 1300, and 10, 11, 13 of the fixture
+    TestServer::instance().sql(
+        QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
+                       "ec_fecha, ec_cargo, ec_abono, num_recibo, status) SELECT 7 + seq % 3, 'EFECTIVO', 'PAGO', "
+                       "'2026-2027', CURDATE() - INTERVAL seq % 40 DAY, 0, seq, 100 + seq DIV 2, "
+                       "IF(seq % 14 < 2, 'C', '0') FROM seq_1_to_2400"),
+        QStringLiteral("aulario_TST"));
+    const int receipts = 1201 + 3; // 100 .. 1300, and 10, 11, 13 of the fixture
     const uint64_t antes = db::Connection::statementsSent();
     f->llenagrid();
     EXPECT_EQ(db::Connection::statementsSent() - antes, 2u);
@@ -190,17 +191,25 @@ TEST_F(ConsultaRecibos, TheFullListComesAPageAtATimeAndEndsAsTheWholeList)
     db::Connection c(QStringLiteral("lista"), db::OnLostConnection::Report);
     c.setParams(TestServer::instance().params(QStringLiteral("aulario_TST")));
     db::Query q(c);
-    q.sql(QStringLiteral("SELECT g.*, CONCAT(a.nombres, ' ', a.apellidop, ' ', a.apellidom) AS alumno FROM (SELECT num_recibo, "
-                         "MIN(ec_fecha) AS f, MIN(ec_idconcepto) AS ref, MIN(ec_matricula) AS mat, MIN(ec_ciclo_escolar) AS ciclo, "
-                         "SUM(ec_abono) AS total, MAX(status) AS status FROM movimientos_edocuenta WHERE num_recibo <> 0 "
-                         "AND ec_fecha <= CURDATE() GROUP BY num_recibo) g LEFT JOIN alumnos a ON a.matricula = g.mat "
-                         "ORDER BY g.num_recibo DESC"))
+    q
+        .sql(QStringLiteral(
+            "SELECT g.*, CONCAT(a.nombres, ' ', a.apellidop, ' ', a.apellidom) AS alumno FROM (SELECT num_recibo, "
+            "MIN(ec_fecha) AS f, MIN(ec_idconcepto) AS ref, MIN(ec_matricula) AS mat, MIN(ec_ciclo_escolar) AS ciclo, "
+            "SUM(ec_abono) AS total, MAX(status) AS status FROM movimientos_edocuenta WHERE num_recibo <> 0 "
+            "AND ec_fecha <= CURDATE() GROUP BY num_recibo) g LEFT JOIN alumnos a ON a.matricula = g.mat "
+            "ORDER BY g.num_recibo DESC"))
         .open();
     QStringList whole;
     for (int n = 1; !q.eof(); q.next(), ++n)
-        whole << QStringList{QString::number(n), q.field("num_recibo").str(), platform::shortDate(q.field("f").date()),
-                             q.field("ref").str(), q.field("mat").str(), q.field("alumno").str(), q.field("ciclo").str(),
-                             q.field("total").money().plain(), q.field("status").str()}
+        whole << QStringList{QString::number(n),
+                             q.field("num_recibo").str(),
+                             platform::shortDate(q.field("f").date()),
+                             q.field("ref").str(),
+                             q.field("mat").str(),
+                             q.field("alumno").str(),
+                             q.field("ciclo").str(),
+                             q.field("total").money().plain(),
+                             q.field("status").str()}
                      .join(QLatin1Char('|'));
     EXPECT_EQ(list(), whole);
     int red = 0;
@@ -224,9 +233,10 @@ TEST_F(ConsultaRecibos, TheFullListComesAPageAtATimeAndEndsAsTheWholeList)
 TEST_F(ConsultaRecibos, ScrollingALongListHoldsAWindowOfPagesFetchedAgainByKey)
 {
     auto& server = TestServer::instance();
-    server.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
-                              "ec_fecha, ec_cargo, ec_abono, num_recibo, status) SELECT 7 + seq % 2, 'EFECTIVO', 'PAGO', "
-                              "'2026-2027', CURDATE() - INTERVAL seq % 40 DAY, 0, seq, 100 + seq DIV 2, '0' FROM seq_1_to_2400"),
+    server.sql(QStringLiteral(
+                   "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
+                   "ec_fecha, ec_cargo, ec_abono, num_recibo, status) SELECT 7 + seq % 2, 'EFECTIVO', 'PAGO', "
+                   "'2026-2027', CURDATE() - INTERVAL seq % 40 DAY, 0, seq, 100 + seq DIV 2, '0' FROM seq_1_to_2400"),
                QStringLiteral("aulario_TST"));
     ui::Grid& g = *f->GrSr;
     billing::openReceiptList(g, dm->q1.connection(), QDate::currentDate(), 50);
@@ -234,11 +244,13 @@ TEST_F(ConsultaRecibos, ScrollingALongListHoldsAWindowOfPagesFetchedAgainByKey)
     g.setRow(3);
     ASSERT_EQ(g.cell(TFConsultaR::kReceiptColumn, 3), "1298");
     // Saved meanwhile: two newer receipts and a cancellation further down.
-    server.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
-                              "ec_fecha, ec_abono, num_recibo, status) VALUES (7, 'EFECTIVO', 'PAGO', '2026-2027', CURDATE(), 5, 1400, '0'), "
-                              "(8, 'EFECTIVO', 'PAGO', '2026-2027', CURDATE(), 5, 1401, '0');"
-                              "UPDATE movimientos_edocuenta SET status = 'C' WHERE num_recibo = 1240;"),
-               QStringLiteral("aulario_TST"));
+    server.sql(
+        QStringLiteral(
+            "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
+            "ec_fecha, ec_abono, num_recibo, status) VALUES (7, 'EFECTIVO', 'PAGO', '2026-2027', CURDATE(), 5, 1400, '0'), "
+            "(8, 'EFECTIVO', 'PAGO', '2026-2027', CURDATE(), 5, 1401, '0');"
+            "UPDATE movimientos_edocuenta SET status = 'C' WHERE num_recibo = 1240;"),
+        QStringLiteral("aulario_TST"));
 
     for (int i = 0; i < 400 && ui::GridPages::of(g); ++i) {
         g.scrollToBottom();
@@ -264,9 +276,10 @@ TEST_F(ConsultaRecibos, ScrollingALongListHoldsAWindowOfPagesFetchedAgainByKey)
     EXPECT_EQ(g.cell(TFConsultaR::kReceiptColumn, 200), "");
 
     // A double click on a row fetched again opens that receipt.
-    server.sql(QStringLiteral("INSERT INTO recibos (recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_escolar, r_fecha, "
-                              "r_abono) VALUES (1299, 8, '1', 'PAGO', '2026-2027', CURDATE(), 1)"),
-               QStringLiteral("aulario_TST"));
+    server.sql(
+        QStringLiteral("INSERT INTO recibos (recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_escolar, r_fecha, "
+                       "r_abono) VALUES (1299, 8, '1', 'PAGO', '2026-2027', CURDATE(), 1)"),
+        QStringLiteral("aulario_TST"));
     emit g.rowChosen(1, 2);
     EXPECT_TRUE(f->cp->isVisibleTo(f));
     EXPECT_EQ(f->lblRecibo->text(), "1299");

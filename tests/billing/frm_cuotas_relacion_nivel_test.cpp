@@ -22,20 +22,24 @@ protected:
         sesion.id_usuario = QStringLiteral("1");
         sesion.ciclo_escolar = QStringLiteral("2026-2027");
         permisos("1", "1", "1");
-        TestServer::instance().sql(QStringLiteral("INSERT INTO cat_ciclos (id, ciclo) VALUES "
-                                                  "(1, '2025-2026'), (2, '2026-2027'), (3, '2027-2028'), (4, '2028-2029');"),
-                                   QStringLiteral("aulario"));
+        TestServer::instance().sql(
+            QStringLiteral("INSERT INTO cat_ciclos (id, ciclo) VALUES "
+                           "(1, '2025-2026'), (2, '2026-2027'), (3, '2027-2028'), (4, '2028-2029');"),
+            QStringLiteral("aulario"));
         schoolSql(QStringLiteral("INSERT INTO niveles (idniveles, descripcion, status) VALUES "
-                           "(1, 'PRIMARIA', '1'), (2, 'SECUNDARIA', '1'), (3, 'MATERNAL', '0');"
-                           "INSERT INTO cuotas_concepto (id, concepto, frecuencia_de_pago, orden) VALUES "
-                           "(1, 'INSCRIPCIÓN', 'Único', 1), (2, 'MENSUALIDAD SEPTIEMBRE', 'Mensual', 2), "
-                           "(3, 'UNIFORME', 'Único', 3), (4, 'MENSUALIDAD ENERO', 'Mensual', 4);"), Names::Utf8mb4);
+                                 "(1, 'PRIMARIA', '1'), (2, 'SECUNDARIA', '1'), (3, 'MATERNAL', '0');"
+                                 "INSERT INTO cuotas_concepto (id, concepto, frecuencia_de_pago, orden) VALUES "
+                                 "(1, 'INSCRIPCIÓN', 'Único', 1), (2, 'MENSUALIDAD SEPTIEMBRE', 'Mensual', 2), "
+                                 "(3, 'UNIFORME', 'Único', 3), (4, 'MENSUALIDAD ENERO', 'Mensual', 4);"),
+                  Names::Utf8mb4);
     }
     static void permisos(const char* newValue, const char* edit, const char* remove)
     {
-        TestServer::instance().sql(QStringLiteral("DELETE FROM permisos_catalogos; INSERT INTO permisos_catalogos VALUES (1, '%1', '%2', '%3');")
-                                       .arg(QLatin1String(newValue), QLatin1String(edit), QLatin1String(remove)),
-                                   QStringLiteral("kvr"));
+        TestServer::instance().sql(
+            QStringLiteral(
+                "DELETE FROM permisos_catalogos; INSERT INTO permisos_catalogos VALUES (1, '%1', '%2', '%3');")
+                .arg(QLatin1String(newValue), QLatin1String(edit), QLatin1String(remove)),
+            QStringLiteral("kvr"));
     }
     void expectOne(const QString& text, const QString& title, ui::Icon icon, const char* where)
     {
@@ -71,7 +75,12 @@ TEST_F(Fees, AltasChecksInOrderAndInserts)
     EXPECT_EQ(f_cuotas->ComboBox2->placeholderText(), QStringLiteral("Seleccionar Tipo"));
     EXPECT_EQ(f_cuotas->ComboBox2->currentIndex(), -1);
     EXPECT_FALSE(f_cuotas->ComboBox2->isEditable());
-    struct Case { const char* name; const char* concepto; int tipo; const char* messageText; };
+    struct Case {
+        const char* name;
+        const char* concepto;
+        int tipo;
+        const char* messageText;
+    };
     const Case cases[] = {
         {"empty", "   ", 0, "Introducir concepto !"},
         {"no type", "SEGURO", -1, "Seleccionar Tipo !"},
@@ -83,14 +92,17 @@ TEST_F(Fees, AltasChecksInOrderAndInserts)
         f_cuotas->btnAltasClick();
         expectOne(QString::fromUtf8(c.messageText), QStringLiteral("Cuotas"), ui::Icon::Error, c.name);
     }
-    EXPECT_EQ(schoolRows(QStringLiteral("SELECT COUNT(*) FROM cuotas_concepto"), QStringLiteral("NULL")), QStringList{"4"});
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT COUNT(*) FROM cuotas_concepto"), QStringLiteral("NULL")),
+              QStringList{"4"});
 
     capture(QString(), 1);
     f_cuotas->Edit1->insert(QStringLiteral(" seguro "));
-    EXPECT_EQ(f_cuotas->Edit1->text(), QStringLiteral(" SEGURO "));   // typed in capitals
+    EXPECT_EQ(f_cuotas->Edit1->text(), QStringLiteral(" SEGURO ")); // typed in capitals
     f_cuotas->btnAltasClick();
-    expectOne(QStringLiteral("Cuota insertada correctamente !"), QStringLiteral("Cuotas"), ui::Icon::Information, "insert");
-    EXPECT_EQ(schoolRows(QStringLiteral("SELECT concepto, frecuencia_de_pago FROM cuotas_concepto WHERE id = 5"), QStringLiteral("NULL")),
+    expectOne(QStringLiteral("Cuota insertada correctamente !"), QStringLiteral("Cuotas"), ui::Icon::Information,
+              "insert");
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT concepto, frecuencia_de_pago FROM cuotas_concepto WHERE id = 5"),
+                         QStringLiteral("NULL")),
               QStringList{"SEGURO|Mensual"});
     EXPECT_TRUE(f_cuotas->Edit1->text().isEmpty());
     EXPECT_EQ(f_cuotas->ComboBox2->currentIndex(), -1);
@@ -99,7 +111,8 @@ TEST_F(Fees, AltasChecksInOrderAndInserts)
     capture(QStringLiteral("INTERNET"), 0);
     f_cuotas->btnAltasClick();
     expectOne(QStringLiteral("No tiene permiso para dar de alta"), QStringLiteral("Aviso"), ui::Icon::Error, "right");
-    EXPECT_EQ(schoolRows(QStringLiteral("SELECT COUNT(*) FROM cuotas_concepto"), QStringLiteral("NULL")), QStringList{"5"});
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT COUNT(*) FROM cuotas_concepto"), QStringLiteral("NULL")),
+              QStringList{"5"});
 }
 
 TEST_F(Fees, AKeyInEdit2LoadsTheConceptAndActualizarRenamesIt)
@@ -119,8 +132,9 @@ TEST_F(Fees, AKeyInEdit2LoadsTheConceptAndActualizarRenamesIt)
     EXPECT_EQ(msgs.messages[0].text, QStringLiteral("¿Desea modificar la cuota?"));
     EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Cuotas"));
     msgs.clear();
-    EXPECT_EQ(schoolRows(QStringLiteral("SELECT concepto FROM cuotas_concepto WHERE id = 3"), QStringLiteral("NULL")), QStringList{"UNIFORME"});
-    EXPECT_TRUE(f_cuotas->Edit2->text().isEmpty());   // "no" clears too
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT concepto FROM cuotas_concepto WHERE id = 3"), QStringLiteral("NULL")),
+              QStringList{"UNIFORME"});
+    EXPECT_TRUE(f_cuotas->Edit2->text().isEmpty()); // "no" clears too
 
     load(QStringLiteral("3"));
     f_cuotas->Edit1->setText(QStringLiteral("UNIFORME DEPORTIVO"));
@@ -130,7 +144,8 @@ TEST_F(Fees, AKeyInEdit2LoadsTheConceptAndActualizarRenamesIt)
     ASSERT_EQ(msgs.messages.size(), 2u);
     EXPECT_EQ(msgs.messages[1].text, QStringLiteral("Cuota modificada correctamente !"));
     msgs.clear();
-    EXPECT_EQ(schoolRows(QStringLiteral("SELECT concepto, frecuencia_de_pago FROM cuotas_concepto WHERE id = 3"), QStringLiteral("NULL")),
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT concepto, frecuencia_de_pago FROM cuotas_concepto WHERE id = 3"),
+                         QStringLiteral("NULL")),
               QStringList{"UNIFORME DEPORTIVO|Mensual"});
 
     // Renaming onto another concept's name meets the unique key: refused as the creation is.
@@ -142,7 +157,8 @@ TEST_F(Fees, AKeyInEdit2LoadsTheConceptAndActualizarRenamesIt)
     EXPECT_EQ(msgs.messages[1].text, QStringLiteral("Ya existe la cuota !"));
     EXPECT_EQ(msgs.messages[1].icon, ui::Icon::Error);
     msgs.clear();
-    EXPECT_EQ(schoolRows(QStringLiteral("SELECT concepto FROM cuotas_concepto WHERE id = 3"), QStringLiteral("NULL")), QStringList{"UNIFORME DEPORTIVO"});
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT concepto FROM cuotas_concepto WHERE id = 3"), QStringLiteral("NULL")),
+              QStringList{"UNIFORME DEPORTIVO"});
 
     permisos("1", "0", "1");
     load(QStringLiteral("3"));
@@ -167,7 +183,8 @@ TEST_F(Fees, BajasDeletesOnYes)
     msgs.answers = {false};
     f_cuotas->btnBajasClick();
     expectOne(QStringLiteral("¿Desea eliminar la cuota?"), QStringLiteral("Cuotas"), ui::Icon::Question, "no");
-    EXPECT_EQ(schoolRows(QStringLiteral("SELECT COUNT(*) FROM cuotas_concepto WHERE id = 3"), QStringLiteral("NULL")), QStringList{"1"});
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT COUNT(*) FROM cuotas_concepto WHERE id = 3"), QStringLiteral("NULL")),
+              QStringList{"1"});
     EXPECT_TRUE(f_cuotas->Edit2->text().isEmpty());
 
     load(QStringLiteral("3"));
@@ -175,7 +192,8 @@ TEST_F(Fees, BajasDeletesOnYes)
     f_cuotas->btnBajasClick();
     ASSERT_EQ(msgs.messages.size(), 2u);
     EXPECT_EQ(msgs.messages[1].text, QStringLiteral("Cuota eliminada correctamente !"));
-    EXPECT_EQ(schoolRows(QStringLiteral("SELECT COUNT(*) FROM cuotas_concepto WHERE id = 3"), QStringLiteral("NULL")), QStringList{"0"});
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT COUNT(*) FROM cuotas_concepto WHERE id = 3"), QStringLiteral("NULL")),
+              QStringList{"0"});
 }
 
 TEST_F(Fees, TheSearchListsFiltersAndLoadsTheChosenConcept)
@@ -184,11 +202,11 @@ TEST_F(Fees, TheSearchListsFiltersAndLoadsTheChosenConcept)
     modal.on(QStringLiteral("f_busqueda_cuotas"), [](QDialog& d) {
         auto& f = static_cast<Tf_busqueda_cuotas&>(d);
         f.FormShow();
-        EXPECT_EQ(f.gridBusqueda->rows(), 5);   // title row + four concepts
+        EXPECT_EQ(f.gridBusqueda->rows(), 5); // title row + four concepts
         f.Edit1->setText(QStringLiteral("MENS"));
         EXPECT_EQ(f.gridBusqueda->rows(), 3);
         EXPECT_EQ(f.gridBusqueda->cell(1, 1), QStringLiteral("MENSUALIDAD ENERO"));
-        f.Edit1->setText(QStringLiteral("%"));   // taken literally
+        f.Edit1->setText(QStringLiteral("%")); // taken literally
         EXPECT_EQ(f.gridBusqueda->rows(), 2);
         EXPECT_TRUE(f.gridBusqueda->cell(5, 1).isEmpty());
         f.Edit1->setText(QStringLiteral("SEPT"));
@@ -274,7 +292,7 @@ TEST_F(Plan, ShowFillsTheListsAndClears)
     EXPECT_EQ(f->cmbCiclo->currentText(), QStringLiteral("2026-2027"));
     QStringList levels;
     for (int i = 0; i < f->cmbNivel->count(); ++i) levels << f->cmbNivel->itemText(i);
-    EXPECT_EQ(levels, (QStringList{".::SELECCIONE::.", "PRIMARIA", "SECUNDARIA"}));   // active levels only
+    EXPECT_EQ(levels, (QStringList{".::SELECCIONE::.", "PRIMARIA", "SECUNDARIA"})); // active levels only
     EXPECT_EQ(f->cmbConcepto->count(), 5);
     EXPECT_EQ(f->tCantidad->text(), QStringLiteral("0.00"));
     EXPECT_EQ(f->tPorc->text(), QStringLiteral("0.000000000"));
@@ -304,20 +322,42 @@ TEST_F(Plan, ShowFillsTheListsAndClears)
 
 TEST_F(Plan, GuardarChecksInOrder)
 {
-    struct Case { const char* name; std::function<void()> fill; const char* messageText; };
+    struct Case {
+        const char* name;
+        std::function<void()> fill;
+        const char* messageText;
+    };
     const Case cases[] = {
-        {"no cycle", [&] { capture("UNIFORME", "PRIMARIA", "10", "05", "MARZO"); f->cmbCiclo->setCurrentIndex(0); },
+        {"no cycle",
+         [&] {
+             capture("UNIFORME", "PRIMARIA", "10", "05", "MARZO");
+             f->cmbCiclo->setCurrentIndex(0);
+         },
          "Seleccione el ciclo"},
-        {"no concept", [&] { f->cmbCiclo->setCurrentIndex(3); capture(nullptr, "PRIMARIA", "10", "05", "MARZO"); },
+        {"no concept",
+         [&] {
+             f->cmbCiclo->setCurrentIndex(3);
+             capture(nullptr, "PRIMARIA", "10", "05", "MARZO");
+         },
          "Seleccione el concepto de la cuota."},
         {"no level", [&] { capture("UNIFORME", nullptr, "10", "05", "MARZO"); }, "Seleccione el nivel."},
         {"price 0", [&] { capture("UNIFORME", "PRIMARIA", "0", "05", "MARZO"); }, "El precio debe ser mayor a cero."},
-        {"price 0.00", [&] { capture("UNIFORME", "PRIMARIA", "0.00", "05", "MARZO"); }, "El precio debe ser mayor a cero."},
-        {"price empty", [&] { capture("UNIFORME", "PRIMARIA", "", "05", "MARZO"); }, "El precio debe ser mayor a cero."},
-        {"surcharge without day", [&] { capture("UNIFORME", "PRIMARIA", "10", "05", "MARZO"); recargo(nullptr, "5"); },
+        {"price 0.00", [&] { capture("UNIFORME", "PRIMARIA", "0.00", "05", "MARZO"); },
+         "El precio debe ser mayor a cero."},
+        {"price empty", [&] { capture("UNIFORME", "PRIMARIA", "", "05", "MARZO"); },
+         "El precio debe ser mayor a cero."},
+        {"surcharge without day",
+         [&] {
+             capture("UNIFORME", "PRIMARIA", "10", "05", "MARZO");
+             recargo(nullptr, "5");
+         },
          "Seleccione el día."},
         {"surcharge without percentage",
-         [&] { capture("UNIFORME", "PRIMARIA", "10", "05", "MARZO"); recargo("10", "0.0000"); }, "Capture el porcentaje"},
+         [&] {
+             capture("UNIFORME", "PRIMARIA", "10", "05", "MARZO");
+             recargo("10", "0.0000");
+         },
+         "Capture el porcentaje"},
         {"fee without day", [&] { capture("UNIFORME", "PRIMARIA", "10", nullptr, "MARZO"); },
          "Seleccione el dia y mes en que se aplicará."},
         {"fee without month", [&] { capture("UNIFORME", "PRIMARIA", "10", "05", nullptr); },
@@ -336,7 +376,8 @@ TEST_F(Plan, GuardarChecksInOrder)
     capture("UNIFORME", "PRIMARIA", "10", "05", "MARZO");
     f->bGuardarClick();
     expectOne(QStringLiteral("No tiene permiso para dar de alta"), QStringLiteral("Aviso"), ui::Icon::Error, "right");
-    EXPECT_EQ(schoolRows(QStringLiteral("SELECT COUNT(*) FROM relacion_nivel_cuotas_concepto"), QStringLiteral("NULL")), QStringList{"0"});
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT COUNT(*) FROM relacion_nivel_cuotas_concepto"), QStringLiteral("NULL")),
+              QStringList{"0"});
 }
 
 TEST_F(Plan, GuardarWritesTheRowWithItsDueDate)
@@ -352,23 +393,28 @@ TEST_F(Plan, GuardarWritesTheRowWithItsDueDate)
     capture("INSCRIPCIÓN", "SECUNDARIA", "3000", "0", "NINGUNO");
     f->bGuardarClick();
     msgs.clear();
-    EXPECT_EQ(schoolRows(QStringLiteral(
-                  "SELECT id_cuotas_concepto, id_nivel, es_cuota, precio, dia_aplicar, mes_aplicar, fecha_pago, recargo, "
-                  "porc_recargo, dia, ciclo_actual FROM relacion_nivel_cuotas_concepto ORDER BY id"), QStringLiteral("NULL")),
-              (QStringList{"2|1|SI|1500.50|05|SEPTIEMBRE|2026-09-05|1|2.500000000|10|2026-2027",
-                           "4|1|SI|1500.00|05|ENERO|2027-01-05|0|0.000000000||2026-2027",
-                           "3|2|NO|800.00|||NULL|0|0.000000000||2026-2027",
-                           "1|2|SI|3000.00|||NULL|0|0.000000000||2026-2027"}));
-    EXPECT_EQ(grid(), (QStringList{"2026-2027|PRIMARIA|MENSUALIDAD SEPTIEMBRE|SI|1,500.50|SI",
-                                   "2026-2027|PRIMARIA|MENSUALIDAD ENERO|SI|1,500.00|NO",
-                                   "2026-2027|SECUNDARIA|INSCRIPCIÓN|SI|3,000.00|NO",   // no due date: by the concept's orden
-                                   "2026-2027|SECUNDARIA|UNIFORME|NO|800.00|NO"}));
+    EXPECT_EQ(
+        schoolRows(
+            QStringLiteral(
+                "SELECT id_cuotas_concepto, id_nivel, es_cuota, precio, dia_aplicar, mes_aplicar, fecha_pago, recargo, "
+                "porc_recargo, dia, ciclo_actual FROM relacion_nivel_cuotas_concepto ORDER BY id"),
+            QStringLiteral("NULL")),
+        (QStringList{"2|1|SI|1500.50|05|SEPTIEMBRE|2026-09-05|1|2.500000000|10|2026-2027",
+                     "4|1|SI|1500.00|05|ENERO|2027-01-05|0|0.000000000||2026-2027",
+                     "3|2|NO|800.00|||NULL|0|0.000000000||2026-2027",
+                     "1|2|SI|3000.00|||NULL|0|0.000000000||2026-2027"}));
+    EXPECT_EQ(grid(),
+              (QStringList{"2026-2027|PRIMARIA|MENSUALIDAD SEPTIEMBRE|SI|1,500.50|SI",
+                           "2026-2027|PRIMARIA|MENSUALIDAD ENERO|SI|1,500.00|NO",
+                           "2026-2027|SECUNDARIA|INSCRIPCIÓN|SI|3,000.00|NO", // no due date: by the concept's orden
+                           "2026-2027|SECUNDARIA|UNIFORME|NO|800.00|NO"}));
 
     // The same cycle, level and concept again.
     capture("UNIFORME", "SECUNDARIA", "900", nullptr, nullptr, false);
     f->bGuardarClick();
     expectOne(QStringLiteral("Ya se encuentra registrado. Imposible guardar."), QString(), ui::Icon::None, "duplicate");
-    EXPECT_EQ(schoolRows(QStringLiteral("SELECT COUNT(*) FROM relacion_nivel_cuotas_concepto"), QStringLiteral("NULL")), QStringList{"4"});
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT COUNT(*) FROM relacion_nivel_cuotas_concepto"), QStringLiteral("NULL")),
+              QStringList{"4"});
 
     // A cycle chosen in the list shows its own rows.
     elige(f->cmbCiclo, QStringLiteral("2027-2028"));
@@ -377,11 +423,13 @@ TEST_F(Plan, GuardarWritesTheRowWithItsDueDate)
 
 TEST_F(Plan, ALoadedRowCanBeUpdatedAndDeleted)
 {
-    schoolSql(QStringLiteral("INSERT INTO relacion_nivel_cuotas_concepto (id, id_cuotas_concepto, id_nivel, es_cuota, precio, "
-                       "dia_aplicar, mes_aplicar, fecha_pago, recargo, porc_recargo, dia, ciclo_actual) VALUES "
-                       "(10, 2, 1, 'SI', 1000, '05', 'SEPTIEMBRE', '2026-09-05', 1, 1234.5, '10', '2026-2027'),"
-                       "(11, 3, 1, 'NO', 800, '', '', NULL, 0, 0, '', '2026-2027'),"
-                       "(12, 4, 1, 'SI', 1000, '05', 'ENERO', '2027-01-05', 0, 0, '', '2026-2027');"), Names::Utf8mb4);
+    schoolSql(QStringLiteral(
+                  "INSERT INTO relacion_nivel_cuotas_concepto (id, id_cuotas_concepto, id_nivel, es_cuota, precio, "
+                  "dia_aplicar, mes_aplicar, fecha_pago, recargo, porc_recargo, dia, ciclo_actual) VALUES "
+                  "(10, 2, 1, 'SI', 1000, '05', 'SEPTIEMBRE', '2026-09-05', 1, 1234.5, '10', '2026-2027'),"
+                  "(11, 3, 1, 'NO', 800, '', '', NULL, 0, 0, '', '2026-2027'),"
+                  "(12, 4, 1, 'SI', 1000, '05', 'ENERO', '2027-01-05', 0, 0, '', '2026-2027');"),
+              Names::Utf8mb4);
     f->FormShow();
     f->g->setCurrent(-1, -1);
     f->gDblClick();
@@ -405,8 +453,11 @@ TEST_F(Plan, ALoadedRowCanBeUpdatedAndDeleted)
     f->tCantidad->setText(QStringLiteral("1100"));
     f->bActualizarClick();
     expectOne(QStringLiteral("Se actualizo la información."), QString(), ui::Icon::None, "update");
-    EXPECT_EQ(schoolRows(QStringLiteral("SELECT precio, porc_recargo, fecha_pago FROM relacion_nivel_cuotas_concepto WHERE id = 10"), QStringLiteral("NULL")),
-              QStringList{"1100.00|1234.500000000|2026-09-05"});
+    EXPECT_EQ(
+        schoolRows(
+            QStringLiteral("SELECT precio, porc_recargo, fecha_pago FROM relacion_nivel_cuotas_concepto WHERE id = 10"),
+            QStringLiteral("NULL")),
+        QStringList{"1100.00|1234.500000000|2026-09-05"});
     EXPECT_TRUE(f->bGuardar->isEnabled());
     EXPECT_FALSE(f->bActualizar->isEnabled());
     EXPECT_EQ(f->renglon_activo, 1);
@@ -423,7 +474,8 @@ TEST_F(Plan, ALoadedRowCanBeUpdatedAndDeleted)
     elige(f->cmbConcepto, QStringLiteral("MENSUALIDAD ENERO"));
     f->bActualizarClick();
     expectOne(QStringLiteral("Ya se encuentra registrado. Imposible guardar."), QString(), ui::Icon::None, "duplicate");
-    EXPECT_EQ(schoolRows(QStringLiteral("SELECT id_cuotas_concepto FROM relacion_nivel_cuotas_concepto WHERE id = 11"), QStringLiteral("NULL")),
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT id_cuotas_concepto FROM relacion_nivel_cuotas_concepto WHERE id = 11"),
+                         QStringLiteral("NULL")),
               QStringList{"3"});
 
     permisos("1", "0", "1");
@@ -435,13 +487,16 @@ TEST_F(Plan, ALoadedRowCanBeUpdatedAndDeleted)
     msgs.answers = {false};
     f->bEliminarClick();
     expectOne(QStringLiteral("¿Desea continuar?"), QStringLiteral("Eliminando información"), ui::Icon::Question, "no");
-    EXPECT_EQ(schoolRows(QStringLiteral("SELECT COUNT(*) FROM relacion_nivel_cuotas_concepto"), QStringLiteral("NULL")), QStringList{"3"});
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT COUNT(*) FROM relacion_nivel_cuotas_concepto"), QStringLiteral("NULL")),
+              QStringList{"3"});
     msgs.answers = {true};
     f->bEliminarClick();
     ASSERT_EQ(msgs.messages.size(), 2u);
     EXPECT_EQ(msgs.messages[1].text, QStringLiteral("Se eliminó el registro"));
     msgs.clear();
-    EXPECT_EQ(schoolRows(QStringLiteral("SELECT id FROM relacion_nivel_cuotas_concepto ORDER BY id"), QStringLiteral("NULL")), (QStringList{"10", "12"}));
+    EXPECT_EQ(
+        schoolRows(QStringLiteral("SELECT id FROM relacion_nivel_cuotas_concepto ORDER BY id"), QStringLiteral("NULL")),
+        (QStringList{"10", "12"}));
     EXPECT_EQ(rowOf(QStringLiteral("UNIFORME")), -1);
 
     permisos("1", "1", "0");
@@ -456,15 +511,18 @@ TEST_F(Plan, ALoadedSurchargePercentageShowsItsStoredDecimal)
     // them); the form shows four, rounded half away from zero on the decimal
     // itself, the way amounts are rounded.
     const std::pair<const char*, const char*> cases[] = {
-        {"1234.5", "1,234.5000 "},      {"1.00015", "1.0002 "},      {"2.00025", "2.0003 "},
-        {"12.123449999", "12.1234 "}, {"0.00004", "0.0000 "},      {"1000000", "1,000,000.0000 "},
+        {"1234.5", "1,234.5000 "},    {"1.00015", "1.0002 "}, {"2.00025", "2.0003 "},
+        {"12.123449999", "12.1234 "}, {"0.00004", "0.0000 "}, {"1000000", "1,000,000.0000 "},
     };
-    schoolSql(QStringLiteral("INSERT INTO relacion_nivel_cuotas_concepto (id, id_cuotas_concepto, id_nivel, es_cuota, precio, "
-                       "dia_aplicar, mes_aplicar, fecha_pago, recargo, porc_recargo, dia, ciclo_actual) VALUES "
-                       "(10, 2, 1, 'SI', 1000, '05', 'SEPTIEMBRE', '2026-09-05', 1, 0, '10', '2026-2027')"), Names::Utf8mb4);
+    schoolSql(QStringLiteral(
+                  "INSERT INTO relacion_nivel_cuotas_concepto (id, id_cuotas_concepto, id_nivel, es_cuota, precio, "
+                  "dia_aplicar, mes_aplicar, fecha_pago, recargo, porc_recargo, dia, ciclo_actual) VALUES "
+                  "(10, 2, 1, 'SI', 1000, '05', 'SEPTIEMBRE', '2026-09-05', 1, 0, '10', '2026-2027')"),
+              Names::Utf8mb4);
     for (const auto& [stored, shown] : cases) {
         schoolSql(QStringLiteral("UPDATE relacion_nivel_cuotas_concepto SET porc_recargo = %1 WHERE id = 10")
-                      .arg(QString::fromLatin1(stored)), Names::Utf8mb4);
+                      .arg(QString::fromLatin1(stored)),
+                  Names::Utf8mb4);
         f->FormShow();
         twice(rowOf(QStringLiteral("MENSUALIDAD SEPTIEMBRE")));
         EXPECT_EQ(f->tPorc->text(), QString::fromLatin1(shown)) << stored;
@@ -473,17 +531,21 @@ TEST_F(Plan, ALoadedSurchargePercentageShowsItsStoredDecimal)
 
 TEST_F(Plan, CloneCopiesACyclesPlanIntoALaterCycle)
 {
-    schoolSql(QStringLiteral("INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuota, precio, "
+    schoolSql(
+        QStringLiteral("INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuota, precio, "
                        "dia_aplicar, mes_aplicar, fecha_pago, recargo, porc_recargo, dia, mes1, ciclo_actual) VALUES "
                        "(2, 1, 'SI', 1000, '05', 'JULIO', '2026-07-05', 1, 2.5, '10', 3, '2026-2027'),"
                        "(4, 1, 'SI', 1000, '29', 'FEBRERO', NULL, 0, 0, '', NULL, '2026-2027'),"
                        "(3, 1, 'NO', 800, '', '', NULL, 0, 0, '', 1, '2026-2027'),"
                        "(5, 1, 'SI', 1000, '31', 'FEBRERO', NULL, 0, 0, '', 2, '2026-2027'),"
-                       "(1, 2, 'SI', 3000, '05', 'ENERO', '2028-01-05', 0, 0, '', NULL, '2027-2028');"), Names::Utf8mb4);
+                       "(1, 2, 'SI', 3000, '05', 'ENERO', '2028-01-05', 0, 0, '', NULL, '2027-2028');"),
+        Names::Utf8mb4);
     const auto clona = [&](int source, int destination) {
         f->bClonarClick();
-        f->cmbciclo2->setCurrentIndex(f->cmbciclo2->findText(source ? QStringLiteral("%1-%2").arg(source).arg(source + 1) : QString()));
-        f->cmbciclo3->setCurrentIndex(f->cmbciclo3->findText(destination ? QStringLiteral("%1-%2").arg(destination).arg(destination + 1) : QString()));
+        f->cmbciclo2->setCurrentIndex(
+            f->cmbciclo2->findText(source ? QStringLiteral("%1-%2").arg(source).arg(source + 1) : QString()));
+        f->cmbciclo3->setCurrentIndex(f->cmbciclo3->findText(
+            destination ? QStringLiteral("%1-%2").arg(destination).arg(destination + 1) : QString()));
         f->bClonarCuotasClick();
     };
     f->bClonarClick();
@@ -496,7 +558,11 @@ TEST_F(Plan, CloneCopiesACyclesPlanIntoALaterCycle)
     EXPECT_FALSE(f->pClonar->isVisibleTo(f));
     EXPECT_TRUE(f->pBotones->isEnabled());
 
-    struct Case { const char* name; int source, destination; const char* messageText; };
+    struct Case {
+        const char* name;
+        int source, destination;
+        const char* messageText;
+    };
     const Case cases[] = {
         {"no source", 0, 2028, "Seleccione el ciclo a clonar"},
         {"no target", 2026, 0, "Seleccione el ciclo a guardar"},
@@ -511,35 +577,46 @@ TEST_F(Plan, CloneCopiesACyclesPlanIntoALaterCycle)
     }
 
     clona(2026, 2028);
-    expectOne(QStringLiteral("Cuotas duplicadas con éxito"), QStringLiteral("Clonar Cuotas"), ui::Icon::Information, "clone");
+    expectOne(QStringLiteral("Cuotas duplicadas con éxito"), QStringLiteral("Clonar Cuotas"), ui::Icon::Information,
+              "clone");
     EXPECT_FALSE(f->pClonar->isVisibleTo(f));
     EXPECT_TRUE(f->g->isEnabled());
-    EXPECT_EQ(schoolRows(QStringLiteral(
-                  "SELECT id_cuotas_concepto, id_nivel, es_cuota, precio, dia_aplicar, mes_aplicar, fecha_pago, recargo, "
-                  "porc_recargo, dia, mes1 FROM relacion_nivel_cuotas_concepto WHERE ciclo_actual = '2028-2029' ORDER BY id"), QStringLiteral("NULL")),
-              (QStringList{"2|1|SI|1000.00|05|JULIO|2028-07-05|1|2.500000000|10|3",
-                           // 2029 has no 29 February, no year a 31st: the screen gives such a pair no date.
-                           "4|1|SI|1000.00|29|FEBRERO|NULL|0|0.000000000||NULL",
-                           "3|1|NO|800.00|||NULL|0|0.000000000||1",
-                           "5|1|SI|1000.00|31|FEBRERO|NULL|0|0.000000000||2"}));
+    EXPECT_EQ(
+        schoolRows(
+            QStringLiteral(
+                "SELECT id_cuotas_concepto, id_nivel, es_cuota, precio, dia_aplicar, mes_aplicar, fecha_pago, recargo, "
+                "porc_recargo, dia, mes1 FROM relacion_nivel_cuotas_concepto WHERE ciclo_actual = '2028-2029' ORDER BY id"),
+            QStringLiteral("NULL")),
+        (QStringList{"2|1|SI|1000.00|05|JULIO|2028-07-05|1|2.500000000|10|3",
+                     // 2029 has no 29 February, no year a 31st: the screen gives such a pair no date.
+                     "4|1|SI|1000.00|29|FEBRERO|NULL|0|0.000000000||NULL", "3|1|NO|800.00|||NULL|0|0.000000000||1",
+                     "5|1|SI|1000.00|31|FEBRERO|NULL|0|0.000000000||2"}));
 
     // From the cycle whose February has 29 days.
-    schoolSql(QStringLiteral("DELETE FROM relacion_nivel_cuotas_concepto WHERE ciclo_actual = '2027-2028';"
+    schoolSql(
+        QStringLiteral("DELETE FROM relacion_nivel_cuotas_concepto WHERE ciclo_actual = '2027-2028';"
                        "INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuota, precio, "
                        "dia_aplicar, mes_aplicar, fecha_pago, ciclo_actual) VALUES "
-                       "(4, 1, 'SI', 1000, '29', 'FEBRERO', NULL, '2025-2026');"), Names::Utf8mb4);
+                       "(4, 1, 'SI', 1000, '29', 'FEBRERO', NULL, '2025-2026');"),
+        Names::Utf8mb4);
     clona(2025, 2027);
     msgs.clear();
-    EXPECT_EQ(schoolRows(QStringLiteral("SELECT fecha_pago FROM relacion_nivel_cuotas_concepto WHERE ciclo_actual = '2027-2028'"), QStringLiteral("NULL")),
+    EXPECT_EQ(schoolRows(QStringLiteral(
+                             "SELECT fecha_pago FROM relacion_nivel_cuotas_concepto WHERE ciclo_actual = '2027-2028'"),
+                         QStringLiteral("NULL")),
               QStringList{"2028-02-29"});
 
     // A source without rows writes and says nothing.
-    schoolSql(QStringLiteral("DELETE FROM relacion_nivel_cuotas_concepto WHERE ciclo_actual = '2025-2026';"), Names::Utf8mb4);
-    schoolSql(QStringLiteral("DELETE FROM relacion_nivel_cuotas_concepto WHERE ciclo_actual = '2028-2029';"), Names::Utf8mb4);
+    schoolSql(QStringLiteral("DELETE FROM relacion_nivel_cuotas_concepto WHERE ciclo_actual = '2025-2026';"),
+              Names::Utf8mb4);
+    schoolSql(QStringLiteral("DELETE FROM relacion_nivel_cuotas_concepto WHERE ciclo_actual = '2028-2029';"),
+              Names::Utf8mb4);
     clona(2025, 2028);
     EXPECT_TRUE(msgs.messages.empty());
     EXPECT_FALSE(f->pClonar->isVisibleTo(f));
-    EXPECT_EQ(schoolRows(QStringLiteral("SELECT COUNT(*) FROM relacion_nivel_cuotas_concepto WHERE ciclo_actual = '2028-2029'"), QStringLiteral("NULL")),
+    EXPECT_EQ(schoolRows(QStringLiteral(
+                             "SELECT COUNT(*) FROM relacion_nivel_cuotas_concepto WHERE ciclo_actual = '2028-2029'"),
+                         QStringLiteral("NULL")),
               QStringList{"0"});
 }
 

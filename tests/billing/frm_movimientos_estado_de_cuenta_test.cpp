@@ -11,10 +11,10 @@
 #include "students/frm_alumnos.h"
 #include "students/frm_busqueda_alumnos.h"
 #include "support/app_fixture.h"
+#include "support/previews.h"
 #include "support/recorder.h"
 #include "support/rows.h"
 #include "support/school_db.h"
-#include "support/previews.h"
 #include "support/widgets.h"
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -31,15 +31,17 @@ const QString kStatementTitle = QStringLiteral("Estado de Cuenta");
 // charge, payment, receipt (0: none), cuota flag, status; ec_fecha = the date
 // unless given.
 QString mov(int m, const char* ref, const char* desc, const char* cycle, const char* date, const char* cargo,
-            const char* payment, int receipt = 0, int fee = 1, const char* status = "0", const char* chargeDate = nullptr)
+            const char* payment, int receipt = 0, int fee = 1, const char* status = "0",
+            const char* chargeDate = nullptr)
 {
-    return QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
-                          "ec_grado, ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, aplicado, diferencia, num_recibo, "
-                          "cuota, status) VALUES (%1, '%2', '%3', '%4', 3, '%5', '%6', %7, %8, 0, %7, %9, %10, '%11');")
+    return QStringLiteral(
+               "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
+               "ec_grado, ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, aplicado, diferencia, num_recibo, "
+               "cuota, status) VALUES (%1, '%2', '%3', '%4', 3, '%5', '%6', %7, %8, 0, %7, %9, %10, '%11');")
         .arg(m)
         .arg(QString::fromUtf8(ref), QString::fromUtf8(desc), QLatin1String(cycle),
-             QLatin1String(chargeDate ? chargeDate : date), QLatin1String(date), QLatin1String(cargo), QLatin1String(payment),
-             receipt ? QString::number(receipt) : QStringLiteral("NULL"))
+             QLatin1String(chargeDate ? chargeDate : date), QLatin1String(date), QLatin1String(cargo),
+             QLatin1String(payment), receipt ? QString::number(receipt) : QStringLiteral("NULL"))
         .arg(fee)
         .arg(QLatin1String(status));
 }
@@ -75,7 +77,8 @@ INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuo
   (4, 1, 'SI', 1000, '2026-10-05', 1, '2026-2027'), (3, 1, 'NO', 800, NULL, 0, '2026-2027'),
   (5, 1, 'NO', 450, NULL, 0, '2026-2027'),
   (1, 1, 'SI', 3200, '2027-08-15', 0, '2027-2028');
-)SQL"), Names::Utf8mb4);
+)SQL"),
+                  Names::Utf8mb4);
         alumno(1, "Inscripción", "Activo");
         f = f_movimientos_estado_de_cuenta;
     }
@@ -88,16 +91,20 @@ INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuo
 
     static void alumno(int m, const char* kind, const char* status, const char* history = "2026-09-20")
     {
-        schoolSql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, id_nivel, id_grado, id_grupo, "
-                           "ciclo_escolar, tipo_insc, status) VALUES (%1, 'LOPEZ', 'DIAZ', 'ANA', 1, 3, 7, '2026-2027', "
-                           "'%2', '%3');")
-                .arg(m)
-                .arg(QString::fromUtf8(kind), QLatin1String(status)), Names::Utf8mb4);
+        schoolSql(QStringLiteral(
+                      "INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, id_nivel, id_grado, id_grupo, "
+                      "ciclo_escolar, tipo_insc, status) VALUES (%1, 'LOPEZ', 'DIAZ', 'ANA', 1, 3, 7, '2026-2027', "
+                      "'%2', '%3');")
+                      .arg(m)
+                      .arg(QString::fromUtf8(kind), QLatin1String(status)),
+                  Names::Utf8mb4);
         if (history)
-            schoolSql(QStringLiteral("INSERT INTO historial_insc (matricula_alumno, status, fecha, ciclo_escolar, cuota_generada) "
-                               "VALUES (%1, 'Inscripción', '%2', '2026-2027', '0');")
-                    .arg(m)
-                    .arg(QLatin1String(history)), Names::Utf8mb4);
+            schoolSql(QStringLiteral(
+                          "INSERT INTO historial_insc (matricula_alumno, status, fecha, ciclo_escolar, cuota_generada) "
+                          "VALUES (%1, 'Inscripción', '%2', '2026-2027', '0');")
+                          .arg(m)
+                          .arg(QLatin1String(history)),
+                      Names::Utf8mb4);
     }
 
     // Shows the screen as the menu does (its FormShow runs), without blocking.
@@ -140,13 +147,15 @@ QString fc(int y, int m, int d) { return platform::shortDate(QDate(y, m, d)); }
 
 TEST_F(EstadoCuenta, StoredViewListsEveryCycleInDueOrderWithRunningBalance)
 {
-    schoolSql(mov(1, "1", "INSCRIPCIÓN", "2026-2027", "2026-08-20", "3000", "0") +
-        mov(1, "EFECTIVO", "PAGO INSCRIPCIÓN", "2026-2027", "2026-08-20", "0", "3000", 15) +
-        mov(1, "2", "MENSUALIDAD SEPTIEMBRE", "2026-2027", "2026-09-05", "1000", "0") +
-        mov(1, "4", "MENSUALIDAD OCTUBRE", "2026-2027", "2026-10-05", "1000", "0", 0, 1, "C") +
-        mov(1, "1", "INSCRIPCIÓN", "2025-2026", "2025-08-01", "2800", "0") +
-        mov(1, "0", "RECARGO MENSUALIDAD SEPTIEMBRE", "2026-2027", "0001-01-01", "50", "0", 0, 1, "", "2026-09-30") +
-        mov(2, "1", "INSCRIPCIÓN", "2026-2027", "2026-08-20", "3000", "0"), Names::Utf8mb4);
+    schoolSql(mov(1, "1", "INSCRIPCIÓN", "2026-2027", "2026-08-20", "3000", "0")
+                  + mov(1, "EFECTIVO", "PAGO INSCRIPCIÓN", "2026-2027", "2026-08-20", "0", "3000", 15)
+                  + mov(1, "2", "MENSUALIDAD SEPTIEMBRE", "2026-2027", "2026-09-05", "1000", "0")
+                  + mov(1, "4", "MENSUALIDAD OCTUBRE", "2026-2027", "2026-10-05", "1000", "0", 0, 1, "C")
+                  + mov(1, "1", "INSCRIPCIÓN", "2025-2026", "2025-08-01", "2800", "0")
+                  + mov(1, "0", "RECARGO MENSUALIDAD SEPTIEMBRE", "2026-2027", "0001-01-01", "50", "0", 0, 1, "",
+                        "2026-09-30")
+                  + mov(2, "1", "INSCRIPCIÓN", "2026-2027", "2026-08-20", "3000", "0"),
+              Names::Utf8mb4);
     abre();
     EXPECT_EQ(f->Combociclo_escolar->currentText(), "2026-2027");
     EXPECT_EQ(f->combociclo_escolar2->currentText(), "2026-2027");
@@ -163,13 +172,13 @@ TEST_F(EstadoCuenta, StoredViewListsEveryCycleInDueOrderWithRunningBalance)
     // cycle; the cancelled October fee and the other student's row left out.
     ASSERT_EQ(f->g->rows(), 6);
     EXPECT_EQ(line(1), (QStringList{"0", "RECARGO MENSUALIDAD SEPTIEMBRE", fc(2026, 9, 30), "50.00", "0.00", "50.00",
-                                       "0.00", ""}));
+                                    "0.00", ""}));
     EXPECT_EQ(line(2), (QStringList{"1", "INSCRIPCIÓN", fc(2025, 8, 1), "2,800.00", "0.00", "2,850.00", "0.00", ""}));
     EXPECT_EQ(line(3), (QStringList{"1", "INSCRIPCIÓN", fc(2026, 8, 20), "3,000.00", "0.00", "5,850.00", "0.00", ""}));
     EXPECT_EQ(line(4), (QStringList{"EFECTIVO", "PAGO INSCRIPCIÓN", fc(2026, 8, 20), "0.00", "3,000.00", "2,850.00",
-                                       "0.00", "15"}));
-    EXPECT_EQ(line(5), (QStringList{"2", "MENSUALIDAD SEPTIEMBRE", fc(2026, 9, 5), "1,000.00", "0.00", "3,850.00",
-                                       "0.00", ""}));
+                                    "0.00", "15"}));
+    EXPECT_EQ(line(5),
+              (QStringList{"2", "MENSUALIDAD SEPTIEMBRE", fc(2026, 9, 5), "1,000.00", "0.00", "3,850.00", "0.00", ""}));
     EXPECT_EQ(totals(), (QStringList{"6,850.00", "3,000.00", "3,850.00"}));
     EXPECT_FALSE(f->bguardar->isEnabled());
     EXPECT_TRUE(f->bimprimir->isEnabled());
@@ -184,8 +193,9 @@ TEST_F(EstadoCuenta, StoredViewListsEveryCycleInDueOrderWithRunningBalance)
 // shows the statement: the index speeds it up, nothing names it.
 TEST_F(EstadoCuenta, StatementShowsWithoutItsPagingIndex)
 {
-    schoolSql(mov(1, "1", "INSCRIPCIÓN", "2026-2027", "2026-08-20", "3000", "0") +
-        mov(1, "EFECTIVO", "PAGO INSCRIPCIÓN", "2026-2027", "2026-08-20", "0", "1000", 15), Names::Utf8mb4);
+    schoolSql(mov(1, "1", "INSCRIPCIÓN", "2026-2027", "2026-08-20", "3000", "0")
+                  + mov(1, "EFECTIVO", "PAGO INSCRIPCIÓN", "2026-2027", "2026-08-20", "0", "1000", 15),
+              Names::Utf8mb4);
     schoolSql(QStringLiteral("ALTER TABLE movimientos_edocuenta DROP INDEX ix_alumno_estado;"));
     struct PutIndexBack {
         ~PutIndexBack()
@@ -206,9 +216,10 @@ TEST_F(EstadoCuenta, StatementShowsWithoutItsPagingIndex)
 // balance never dips below what was owed.
 TEST_F(EstadoCuenta, RowsOfOneDateKeepTheirInsertionOrder)
 {
-    schoolSql(mov(1, "3", "UNIFORME", "2026-2027", "2026-09-10", "800", "0") +
-        mov(1, "0000123", "PAGO UNIFORME", "2026-2027", "2026-09-10", "0", "800", 16) +
-        mov(1, "2", "MENSUALIDAD SEPTIEMBRE", "2026-2027", "2026-09-10", "1000", "0"), Names::Utf8mb4);
+    schoolSql(mov(1, "3", "UNIFORME", "2026-2027", "2026-09-10", "800", "0")
+                  + mov(1, "0000123", "PAGO UNIFORME", "2026-2027", "2026-09-10", "0", "800", 16)
+                  + mov(1, "2", "MENSUALIDAD SEPTIEMBRE", "2026-2027", "2026-09-10", "1000", "0"),
+              Names::Utf8mb4);
     abre();
     load(QStringLiteral("1"));
     ASSERT_EQ(f->g->rows(), 4);
@@ -226,16 +237,17 @@ TEST_F(EstadoCuenta, RowsOfOneDateKeepTheirInsertionOrder)
 // and each total under a visible heading.
 TEST_F(EstadoCuenta, OpensShowingEveryColumnAndTheTotalsHeadings)
 {
-    schoolSql(mov(1, "1", "INSCRIPCIÓN", "2026-2027", "2026-08-20", "3000", "0") +
-        mov(1, "EFECTIVO", "PAGO INSCRIPCIÓN", "2026-2027", "2026-08-20", "0", "3000", 1015) +
-        mov(1, "2", "ABONO MENSUALIDAD SEPTIEMBRE", "2026-2027", "2026-09-05", "1000", "0"), Names::Utf8mb4);
+    schoolSql(mov(1, "1", "INSCRIPCIÓN", "2026-2027", "2026-08-20", "3000", "0")
+                  + mov(1, "EFECTIVO", "PAGO INSCRIPCIÓN", "2026-2027", "2026-08-20", "0", "3000", 1015)
+                  + mov(1, "2", "ABONO MENSUALIDAD SEPTIEMBRE", "2026-2027", "2026-09-05", "1000", "0"),
+              Names::Utf8mb4);
     abre();
     load(QStringLiteral("1"));
     QCoreApplication::processEvents();
     ASSERT_EQ(f->g->rows(), 4);
     EXPECT_TRUE(ui::showsAllColumns(*f->g));
-    for (auto [total, titleText] : {std::pair{f->Pcargo, "Cargo"}, std::pair{f->Pabono, "Abono"},
-                                 std::pair{f->Psaldo, "Saldo"}}) {
+    for (auto [total, titleText] :
+         {std::pair{f->Pcargo, "Cargo"}, std::pair{f->Pabono, "Abono"}, std::pair{f->Psaldo, "Saldo"}}) {
         const QLabel* heading = nullptr;
         for (const QLabel* l : f->findChildren<QLabel*>())
             if (l->text() == QLatin1String(titleText) && l->isVisible()) heading = l;
@@ -248,16 +260,22 @@ TEST_F(EstadoCuenta, OpensShowingEveryColumnAndTheTotalsHeadings)
 
 TEST_F(EstadoCuenta, OnlyTheCycleFeeChargesMakeTheStatementStored)
 {
-    struct Case { const char* name; QString rows; bool stored; };
+    struct Case {
+        const char* name;
+        QString rows;
+        bool stored;
+    };
     const Case cases[] = {
         {"a uniform sold at the cashier, and its payment",
-         mov(1, "3", "UNIFORME", "2026-2027", "2026-07-10", "800", "0", 0, 0) +
-             mov(1, "EFECTIVO", "PAGO UNIFORME", "2026-2027", "2026-07-10", "0", "800", 4),
+         mov(1, "3", "UNIFORME", "2026-2027", "2026-07-10", "800", "0", 0, 0)
+             + mov(1, "EFECTIVO", "PAGO UNIFORME", "2026-2027", "2026-07-10", "0", "800", 4),
          false},
-        {"a cafeteria month", mov(1, "5", "COMEDOR SEPTIEMBRE", "2026-2027", "2026-09-01", "450", "0", 0, 1, ""), false},
+        {"a cafeteria month", mov(1, "5", "COMEDOR SEPTIEMBRE", "2026-2027", "2026-09-01", "450", "0", 0, 1, ""),
+         false},
         {"a surcharge", mov(1, "0", "RECARGO X", "2026-2027", "0001-01-01", "50", "0"), false},
         {"the fees of the cycle before", mov(1, "1", "INSCRIPCIÓN", "2025-2026", "2025-08-01", "2800", "0"), false},
-        {"a fee charge of the cycle", mov(1, "2", "MENSUALIDAD SEPTIEMBRE", "2026-2027", "2026-09-05", "1000", "0"), true},
+        {"a fee charge of the cycle", mov(1, "2", "MENSUALIDAD SEPTIEMBRE", "2026-2027", "2026-09-05", "1000", "0"),
+         true},
     };
     abre();
     for (const Case& c : cases) {
@@ -286,10 +304,10 @@ TEST_F(EstadoCuenta, GeneratesSavesAndThenCloses)
     // September fee, October as planned; the uniform and the cafeteria are not fees.
     ASSERT_EQ(f->g->rows(), 4);
     EXPECT_EQ(line(1), (QStringList{"1", "INSCRIPCIÓN", fc(2026, 9, 20), "3,000.00", "0.00", "3,000.00", "0.00", ""}));
-    EXPECT_EQ(line(2), (QStringList{"2", "MENSUALIDAD SEPTIEMBRE", fc(2026, 9, 20), "500.00", "0.00", "3,500.00",
-                                       "0.00", ""}));
-    EXPECT_EQ(line(3), (QStringList{"4", "MENSUALIDAD OCTUBRE", fc(2026, 10, 5), "1,000.00", "0.00", "4,500.00",
-                                       "0.00", ""}));
+    EXPECT_EQ(line(2),
+              (QStringList{"2", "MENSUALIDAD SEPTIEMBRE", fc(2026, 9, 20), "500.00", "0.00", "3,500.00", "0.00", ""}));
+    EXPECT_EQ(line(3),
+              (QStringList{"4", "MENSUALIDAD OCTUBRE", fc(2026, 10, 5), "1,000.00", "0.00", "4,500.00", "0.00", ""}));
     EXPECT_EQ(totals(), (QStringList{"4,500.00", "0.00", "4,500.00"}));
     EXPECT_TRUE(f->bguardar->isEnabled());
     EXPECT_FALSE(f->bimprimir->isEnabled());
@@ -303,20 +321,26 @@ TEST_F(EstadoCuenta, GeneratesSavesAndThenCloses)
     expectOne(QStringLiteral("Guardado con éxito"), kStatementTitle, ui::Icon::Information);
     EXPECT_FALSE(f->bguardar->isEnabled());
     EXPECT_TRUE(f->bimprimir->isEnabled());
-    EXPECT_EQ(schoolRows(QStringLiteral("SELECT ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, ec_fecha, "
-                                   "ec_cargo, diferencia, fecha_aux_recargos, status FROM movimientos_edocuenta ORDER BY idmov"), QStringLiteral("NULL")),
-              (QStringList{"1|1|INSCRIPCIÓN|2026-2027|3|2026-09-20|3000.00|3000.00|2026-09-20|0",
-                           "1|2|MENSUALIDAD SEPTIEMBRE|2026-2027|3|2026-09-20|500.00|500.00|2026-09-20|0",
-                           "1|4|MENSUALIDAD OCTUBRE|2026-2027|3|2026-10-05|1000.00|1000.00|2026-10-05|0"}));
-    EXPECT_EQ(schoolRows(QStringLiteral("SELECT cuota_generada FROM historial_insc WHERE matricula_alumno = 1"), QStringLiteral("NULL")),
+    EXPECT_EQ(
+        schoolRows(QStringLiteral(
+                       "SELECT ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, ec_fecha, "
+                       "ec_cargo, diferencia, fecha_aux_recargos, status FROM movimientos_edocuenta ORDER BY idmov"),
+                   QStringLiteral("NULL")),
+        (QStringList{"1|1|INSCRIPCIÓN|2026-2027|3|2026-09-20|3000.00|3000.00|2026-09-20|0",
+                     "1|2|MENSUALIDAD SEPTIEMBRE|2026-2027|3|2026-09-20|500.00|500.00|2026-09-20|0",
+                     "1|4|MENSUALIDAD OCTUBRE|2026-2027|3|2026-10-05|1000.00|1000.00|2026-10-05|0"}));
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT cuota_generada FROM historial_insc WHERE matricula_alumno = 1"),
+                         QStringLiteral("NULL")),
               QStringList{"1"});
     EXPECT_EQ(schoolRows(QStringLiteral("SELECT modulo, documento, tipo_mov FROM log"), QStringLiteral("NULL")),
               QStringList{"Mov. Edo. Cuenta|1|Guardar"});
 
     // A second save is refused; the saved statement lets the screen close.
     f->bguardarClick();
-    expectOne(QStringLiteral("El estado de cuenta ya ha sido Generado anteriormente"), kStatementTitle, ui::Icon::Error);
-    EXPECT_EQ(schoolRows(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta"), QStringLiteral("NULL")), QStringList{"3"});
+    expectOne(QStringLiteral("El estado de cuenta ya ha sido Generado anteriormente"), kStatementTitle,
+              ui::Icon::Error);
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta"), QStringLiteral("NULL")),
+              QStringList{"3"});
     f->bsalirClick();
     EXPECT_TRUE(msgs.messages.empty());
     EXPECT_FALSE(f->isVisible());
@@ -333,7 +357,7 @@ TEST_F(EstadoCuenta, LimpiarLetsUnsavedChargesGo)
     abre();
     load(QStringLiteral("1"));
     ASSERT_TRUE(f->bguardar->isEnabled());
-    f->reject();   // Esc or the window's close box take the same check
+    f->reject(); // Esc or the window's close box take the same check
     expectOne(QStringLiteral("El Estado de cuenta no ha sido guardado"), kStatementTitle, ui::Icon::Error);
     EXPECT_TRUE(f->isVisible());
     f->Limpiar();
@@ -347,13 +371,19 @@ TEST_F(EstadoCuenta, LimpiarLetsUnsavedChargesGo)
     f->bsalirClick();
     EXPECT_TRUE(msgs.messages.empty());
     EXPECT_FALSE(f->isVisible());
-    EXPECT_EQ(schoolRows(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta"), QStringLiteral("NULL")), QStringList{"0"});
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta"), QStringLiteral("NULL")),
+              QStringList{"0"});
 }
 
 TEST_F(EstadoCuenta, SaveRefusals)
 {
     alumno(2, "Inscripción", "Activo");
-    struct Case { const char* name; const char* typed; const char* text; const char* title; };
+    struct Case {
+        const char* name;
+        const char* typed;
+        const char* text;
+        const char* title;
+    };
     const Case cases[] = {
         {"empty matricula", "", "La matricula del alumno no puede estar vacia", "Estado de Cuenta"},
         {"no such student", "999", "La matricula del alumno no existe", "Estado de Cuenta"},
@@ -377,12 +407,20 @@ TEST_F(EstadoCuenta, SaveRefusals)
     load(QStringLiteral("1"));
     f->bguardarClick();
     expectOne(QStringLiteral("No tiene permiso para dar de alta"), QStringLiteral("Aviso"), ui::Icon::Error);
-    EXPECT_EQ(schoolRows(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta"), QStringLiteral("NULL")), QStringList{"0"});
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta"), QStringLiteral("NULL")),
+              QStringList{"0"});
 }
 
 TEST_F(EstadoCuenta, GenerationRefusals)
 {
-    struct Case { const char* name; const char* tipo; const char* status; const char* historial; const char* extra; const char* text; };
+    struct Case {
+        const char* name;
+        const char* tipo;
+        const char* status;
+        const char* historial;
+        const char* extra;
+        const char* text;
+    };
     const char* dropped = "El Alumno es BAJA ó PREINSCRIPCIÓN no es posible generar Estado de cuenta";
     const char* withoutHistory = "El Alumno no ha sido actualizado y no cuenta con historial de inscripción";
     const Case cases[] = {
@@ -392,8 +430,8 @@ TEST_F(EstadoCuenta, GenerationRefusals)
         {"no history", "Inscripción", "Activo", nullptr, "", withoutHistory},
         {"history already generated", "Inscripción", "Activo", "2026-09-20",
          "UPDATE historial_insc SET cuota_generada = '1';", withoutHistory},
-        {"no plan for the level", "Inscripción", "Activo", "2026-09-20",
-         "DELETE FROM relacion_nivel_cuotas_concepto;", "No es posible generar Estado de cuenta, no hay registros que cobrar"},
+        {"no plan for the level", "Inscripción", "Activo", "2026-09-20", "DELETE FROM relacion_nivel_cuotas_concepto;",
+         "No es posible generar Estado de cuenta, no hay registros que cobrar"},
     };
     abre();
     for (const Case& c : cases) {
@@ -436,7 +474,7 @@ TEST_F(EstadoCuenta, SearchLoadsTheChosenStudentOnly)
     {
         ModalScript modal;
         modal.on(QStringLiteral("f_busqueda_alumnos"), [](QDialog&) {
-            f_busqueda_alumnos->grid_alumnos->setRow(1);   // a row current, then left without a choice
+            f_busqueda_alumnos->grid_alumnos->setRow(1); // a row current, then left without a choice
             f_busqueda_alumnos->bsalirClick();
             return int(QDialog::Rejected);
         });
@@ -466,7 +504,12 @@ TEST_F(EstadoCuenta, StudentScreenRequestShowsTheChosenCycle)
 {
     // The 2027-2028 fees are stored; 2026-2027 has none.
     schoolSql(mov(1, "1", "INSCRIPCIÓN", "2027-2028", "2027-08-15", "3200", "0"), Names::Utf8mb4);
-    struct Case { const char* name; const char* reinscripcion; const char* ciclo; bool stored; };
+    struct Case {
+        const char* name;
+        const char* reinscripcion;
+        const char* ciclo;
+        bool stored;
+    };
     const Case cases[] = {
         {"re-enrolment cycle chosen", "2027-2028", "2027-2028", true},
         {"no re-enrolment cycle", "Selecciona un ciclo", "2026-2027", false},
@@ -477,7 +520,8 @@ TEST_F(EstadoCuenta, StudentScreenRequestShowsTheChosenCycle)
                 b3(f_alumnos->Combociclo_escolar);
             f_alumnos->tmatricula->setText(QStringLiteral("1"));
             f_alumnos->Combociclo_reinscripcion->clear();
-            f_alumnos->Combociclo_reinscripcion->addItems({QStringLiteral("Selecciona un ciclo"), QStringLiteral("2027-2028")});
+            f_alumnos->Combociclo_reinscripcion->addItems(
+                {QStringLiteral("Selecciona un ciclo"), QStringLiteral("2027-2028")});
             f_alumnos->Combociclo_reinscripcion->setCurrentText(QLatin1String(c.reinscripcion));
             f_alumnos->Combociclo_escolar->clear();
             f_alumnos->Combociclo_escolar->addItems({QStringLiteral("2026-2027")});
@@ -486,8 +530,8 @@ TEST_F(EstadoCuenta, StudentScreenRequestShowsTheChosenCycle)
         QStringList seen;
         bool studentsOn = true, saveOn = false;
         modal.on(QStringLiteral("f_movimientos_estado_de_cuenta"), [&](QDialog&) {
-            seen << f->Combociclo_escolar->currentText() << f->combociclo_escolar2->currentText() << f->tmatricula->text()
-                 << f->g->cell(2, 1);
+            seen << f->Combociclo_escolar->currentText() << f->combociclo_escolar2->currentText()
+                 << f->tmatricula->text() << f->g->cell(2, 1);
             studentsOn = f->bAlumnos->isEnabled();
             saveOn = f->bguardar->isEnabled();
             return int(QDialog::Accepted);
@@ -510,12 +554,14 @@ TEST_F(EstadoCuenta, StudentScreenRequestShowsTheChosenCycle)
 
 TEST_F(EstadoCuenta, PrintsTheStatementOfTheScreenCycle)
 {
-    schoolSql(mov(1, "1", "INSCRIPCIÓN", "2026-2027", "2026-08-20", "3000", "0") +
-        mov(1, "EFECTIVO", "PAGO INSCRIPCIÓN", "2026-2027", "2026-08-21", "0", "1234.5", 15) +
-        mov(1, "2", "MENSUALIDAD SEPTIEMBRE", "2026-2027", "2026-09-05", "1000", "0") +
-        mov(1, "4", "MENSUALIDAD OCTUBRE", "2026-2027", "2026-10-05", "1000", "0", 0, 1, "C") +
-        mov(1, "0", "RECARGO MENSUALIDAD SEPTIEMBRE", "2026-2027", "0001-01-01", "50", "0", 0, 1, "", "2026-09-30") +
-        mov(1, "1", "INSCRIPCIÓN", "2025-2026", "2025-08-01", "2800", "0"), Names::Utf8mb4);
+    schoolSql(mov(1, "1", "INSCRIPCIÓN", "2026-2027", "2026-08-20", "3000", "0")
+                  + mov(1, "EFECTIVO", "PAGO INSCRIPCIÓN", "2026-2027", "2026-08-21", "0", "1234.5", 15)
+                  + mov(1, "2", "MENSUALIDAD SEPTIEMBRE", "2026-2027", "2026-09-05", "1000", "0")
+                  + mov(1, "4", "MENSUALIDAD OCTUBRE", "2026-2027", "2026-10-05", "1000", "0", 0, 1, "C")
+                  + mov(1, "0", "RECARGO MENSUALIDAD SEPTIEMBRE", "2026-2027", "0001-01-01", "50", "0", 0, 1, "",
+                        "2026-09-30")
+                  + mov(1, "1", "INSCRIPCIÓN", "2025-2026", "2025-08-01", "2800", "0"),
+              Names::Utf8mb4);
     PreviewCapture previews;
     abre();
     load(QStringLiteral("1"));
@@ -564,8 +610,9 @@ TEST_F(EstadoCuenta, PrintsTheStatementOfTheScreenCycle)
 TEST_F(EstadoCuenta, PrintWithoutRowsOfTheCycle)
 {
     // Only a row of another cycle and a cancelled one.
-    schoolSql(mov(1, "1", "INSCRIPCIÓN", "2025-2026", "2025-08-01", "2800", "0") +
-        mov(1, "2", "MENSUALIDAD SEPTIEMBRE", "2026-2027", "2026-09-05", "1000", "0", 0, 1, "C"), Names::Utf8mb4);
+    schoolSql(mov(1, "1", "INSCRIPCIÓN", "2025-2026", "2025-08-01", "2800", "0")
+                  + mov(1, "2", "MENSUALIDAD SEPTIEMBRE", "2026-2027", "2026-09-05", "1000", "0", 0, 1, "C"),
+              Names::Utf8mb4);
     PreviewCapture previews;
     abre();
     f->matricula_alumno = QStringLiteral("1");
@@ -584,12 +631,14 @@ TEST(EstadoCuentaLayout, TitleOnTheFirstPageOnlyAndPageNumbers)
     auto rows = std::make_shared<report::Table>(
         QStringList{"idmov", "ec_idconcepto", "ec_concepto", "ec_fecha", "ec_cargo", "ec_abono", "num_recibo"});
     for (int i = 1; i <= 120; ++i)
-        rows->add({QString::number(i), QStringLiteral("2"), QStringLiteral("CARGO %1").arg(i), QStringLiteral("2026-09-05"),
-                   QStringLiteral("10.00"), QStringLiteral("0.00"), std::nullopt});
+        rows->add({QString::number(i), QStringLiteral("2"), QStringLiteral("CARGO %1").arg(i),
+                   QStringLiteral("2026-09-05"), QStringLiteral("10.00"), QStringLiteral("0.00"), std::nullopt});
     Tf_movimientos_estado_de_cuenta::Encabezado e{QStringLiteral("LOPEZ DIAZ ANA"), QStringLiteral("1"),
-                                                 QStringLiteral("PRIMERO \"A\" DE PRIMARIA"), QStringLiteral("2026-2027")};
+                                                  QStringLiteral("PRIMERO \"A\" DE PRIMARIA"),
+                                                  QStringLiteral("2026-2027")};
     platform::Money cargo, payment, balance;
-    const report::Document d = report::layOut(Tf_movimientos_estado_de_cuenta::statementLayout(e, rows, &cargo, &payment, &balance));
+    const report::Document d =
+        report::layOut(Tf_movimientos_estado_de_cuenta::statementLayout(e, rows, &cargo, &payment, &balance));
     ASSERT_GE(d.pageCount(), 2);
     EXPECT_EQ(d.page(0).texts("nombre"), QStringList{"LOPEZ DIAZ ANA"});
     EXPECT_TRUE(d.page(1).texts("nombre").isEmpty());
@@ -602,7 +651,6 @@ TEST(EstadoCuentaLayout, TitleOnTheFirstPageOnlyAndPageNumbers)
     EXPECT_EQ(balance.plain(), "1200.00");
 }
 
-
 // ---- A long ledger ----
 
 // The generated ledger of student 1: about 1,200 rows over two cycles, five
@@ -611,13 +659,14 @@ TEST(EstadoCuentaLayout, TitleOnTheFirstPageOnlyAndPageNumbers)
 // fee row so that the stored view is what loading shows.
 QString longStatementLedger()
 {
-    return mov(1, "1", "INSCRIPCIÓN", "2026-2027", "2026-08-20", "3000", "0") +
-           QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
-                          "ec_grado, ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, aplicado, diferencia, num_recibo, cuota, "
-                          "status) SELECT 1, seq % 7, CONCAT('MOV ', seq), IF(seq % 2, '2026-2027', '2025-2026'), 3, "
-                          "DATE '2025-08-01' + INTERVAL (seq DIV 5) DAY, IF(seq % 97 = 0, NULL, DATE '2025-08-01' + "
-                          "INTERVAL (seq DIV 5) DAY), IF(seq % 3, seq % 500 + 0.25, 0), IF(seq % 3, 0, seq % 300 + 0.5), "
-                          "seq % 4, 0, IF(seq % 3, NULL, seq), 1, IF(seq % 11 = 0, 'C', '0') FROM seq_1_to_1200;");
+    return mov(1, "1", "INSCRIPCIÓN", "2026-2027", "2026-08-20", "3000", "0")
+           + QStringLiteral(
+               "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
+               "ec_grado, ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, aplicado, diferencia, num_recibo, cuota, "
+               "status) SELECT 1, seq % 7, CONCAT('MOV ', seq), IF(seq % 2, '2026-2027', '2025-2026'), 3, "
+               "DATE '2025-08-01' + INTERVAL (seq DIV 5) DAY, IF(seq % 97 = 0, NULL, DATE '2025-08-01' + "
+               "INTERVAL (seq DIV 5) DAY), IF(seq % 3, seq % 500 + 0.25, 0), IF(seq % 3, 0, seq % 300 + 0.5), "
+               "seq % 4, 0, IF(seq % 3, NULL, seq), 1, IF(seq % 11 = 0, 'C', '0') FROM seq_1_to_1200;");
 }
 
 // The whole view computed at once, its balance by a window over every row:
@@ -668,13 +717,14 @@ TEST_F(EstadoCuenta, ALongLedgerComesByPagesWithTheBalanceOfTheWholeList)
     ASSERT_NE(ui::GridPages::of(g), nullptr);
     EXPECT_LT(g.rows() - 1, whole.size());
     EXPECT_EQ(row(1), whole[0]);
-    const QString sumas = queryRows(dm->q1.connection(),
-                                    QStringLiteral("SELECT SUM(ec_cargo), SUM(ec_abono), SUM(ec_cargo) - SUM(ec_abono) FROM "
-                                                   "movimientos_edocuenta WHERE ec_matricula = 1 AND status <> 'C'"))
-                              .value(0);
+    const QString sumas =
+        queryRows(dm->q1.connection(),
+                  QStringLiteral("SELECT SUM(ec_cargo), SUM(ec_abono), SUM(ec_cargo) - SUM(ec_abono) FROM "
+                                 "movimientos_edocuenta WHERE ec_matricula = 1 AND status <> 'C'"))
+            .value(0);
     const QStringList s = sumas.split(QLatin1Char('|'));
     EXPECT_EQ(totals(), (QStringList{platform::Money::parseOr0(s[0]).format(), platform::Money::parseOr0(s[1]).format(),
-                                      platform::Money::parseOr0(s[2]).format()}));
+                                     platform::Money::parseOr0(s[2]).format()}));
     EXPECT_EQ(f->Psaldo->text(), whole.last().section(QLatin1Char('|'), 3, 3));
 
     // Small pages: every boundary carries its balance on.
@@ -687,7 +737,7 @@ TEST_F(EstadoCuenta, ALongLedgerComesByPagesWithTheBalanceOfTheWholeList)
     EXPECT_EQ(g.cell(2, 200), "") << "a page scrolled far out holds no cells";
 
     // Fetched again out of order, a page starts from the rows before it.
-    g.scrollTo(g.model()->index(41 - 1, 1), QAbstractItemView::PositionAtTop);   // column 0 is hidden
+    g.scrollTo(g.model()->index(41 - 1, 1), QAbstractItemView::PositionAtTop); // column 0 is hidden
     QCoreApplication::processEvents();
     for (int r = 41; r <= 80; ++r) ASSERT_EQ(row(r), whole[r - 1]) << r;
 
@@ -719,10 +769,11 @@ TEST_F(EstadoCuenta, ALongLedgerComesByPagesWithTheBalanceOfTheWholeList)
     f->bimprimirClick();
     ASSERT_EQ(previews.docs.size(), 1u);
     const report::Document& d = previews.docs[0];
-    const QString printed = queryRows(dm->q1.connection(),
-                                      QStringLiteral("SELECT COUNT(*), SUM(ec_cargo) - SUM(ec_abono) FROM movimientos_edocuenta "
-                                                     "WHERE ec_matricula = 1 AND ec_ciclo_escolar = '2026-2027' AND status <> 'C'"))
-                                .value(0);
+    const QString printed =
+        queryRows(dm->q1.connection(),
+                  QStringLiteral("SELECT COUNT(*), SUM(ec_cargo) - SUM(ec_abono) FROM movimientos_edocuenta "
+                                 "WHERE ec_matricula = 1 AND ec_ciclo_escolar = '2026-2027' AND status <> 'C'"))
+            .value(0);
     EXPECT_GT(d.pageCount(), 5);
     EXPECT_EQ(d.texts("saldo").size(), printed.section(QLatin1Char('|'), 0, 0).toInt());
     EXPECT_EQ(d.texts("saldo").last(), platform::Money::parseOr0(printed.section(QLatin1Char('|'), 1, 1)).format());
@@ -733,10 +784,10 @@ TEST_F(EstadoCuenta, ALongLedgerComesByPagesWithTheBalanceOfTheWholeList)
 std::vector<std::pair<qint64, QString>> statementCodes()
 {
     std::vector<std::pair<qint64, QString>> out;
-    for (const QString& r : queryRows(dm->q1.connection(),
-                                      QStringLiteral("SELECT idmov, DATE_FORMAT(fecha_aux_recargos, '%Y-%m-%d') FROM "
-                                                     "movimientos_edocuenta WHERE ec_matricula = 1 AND status <> 'C' "
-                                                     "ORDER BY fecha_aux_recargos, idmov")))
+    for (const QString& r :
+         queryRows(dm->q1.connection(), QStringLiteral("SELECT idmov, DATE_FORMAT(fecha_aux_recargos, '%Y-%m-%d') FROM "
+                                                       "movimientos_edocuenta WHERE ec_matricula = 1 AND status <> 'C' "
+                                                       "ORDER BY fecha_aux_recargos, idmov")))
         out.emplace_back(r.section(QLatin1Char('|'), 0, 0).toLongLong(), r.section(QLatin1Char('|'), 1, 1));
     return out;
 }
@@ -757,13 +808,14 @@ TEST_F(EstadoCuenta, ALedgerChangedWhileTheListIsOpenIsShownAsItNowIs)
         "(1, '9', 'CARGO NUEVO', '2026-2027', 3, '%2', '%2', 1000, 0, 0, 1000, NULL, 1, '0')");
     const QString cancel = QStringLiteral("UPDATE movimientos_edocuenta SET status = 'C' WHERE idmov = %1");
     const QString remove = QStringLiteral("DELETE FROM movimientos_edocuenta WHERE idmov = %1");
-    const QString reload = QStringLiteral("UPDATE movimientos_edocuenta SET ec_cargo = ec_cargo + 1000 WHERE idmov = %1");
+    const QString reload =
+        QStringLiteral("UPDATE movimientos_edocuenta SET ec_cargo = ec_cargo + 1000 WHERE idmov = %1");
     struct Caso {
         const char* name;
-        int perPage;   // 0: one whose fifth page starts on a new due date
-        int row;        // -1: the last row of the fourth page
+        int perPage; // 0: one whose fifth page starts on a new due date
+        int row;     // -1: the last row of the fourth page
         QString change;
-        int round;      // the grid row scrolled back to; -1: a few rows before the fifth page
+        int round; // the grid row scrolled back to; -1: a few rows before the fifth page
     };
     const Caso casos[] = {
         // After the last row of its due date, it lands inside the fourth page.
@@ -782,12 +834,14 @@ TEST_F(EstadoCuenta, ALedgerChangedWhileTheListIsOpenIsShownAsItNowIs)
         return QStringList{g.cell(2, r), g.cell(4, r), g.cell(5, r), g.cell(6, r), g.cell(8, r)}.join(QLatin1Char('|'));
     };
     const auto sumas = [] {
-        const QStringList s = queryRows(dm->q1.connection(),
-                                        QStringLiteral("SELECT SUM(ec_cargo), SUM(ec_abono), SUM(ec_cargo) - SUM(ec_abono) "
-                                                       "FROM movimientos_edocuenta WHERE ec_matricula = 1 AND status <> 'C'"))
-                                  .value(0)
-                                  .split(QLatin1Char('|'));
-        return QStringList{platform::Money::parseOr0(s.value(0)).format(), platform::Money::parseOr0(s.value(1)).format(),
+        const QStringList s =
+            queryRows(dm->q1.connection(),
+                      QStringLiteral("SELECT SUM(ec_cargo), SUM(ec_abono), SUM(ec_cargo) - SUM(ec_abono) "
+                                     "FROM movimientos_edocuenta WHERE ec_matricula = 1 AND status <> 'C'"))
+                .value(0)
+                .split(QLatin1Char('|'));
+        return QStringList{platform::Money::parseOr0(s.value(0)).format(),
+                           platform::Money::parseOr0(s.value(1)).format(),
                            platform::Money::parseOr0(s.value(2)).format()};
     };
     // Every row of the list, each read with its page in view, from the top down

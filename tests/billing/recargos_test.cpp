@@ -13,11 +13,11 @@
 #include "support/recorder.h"
 #include "support/rows.h"
 #include "support/school_db.h"
-#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <atomic>
-#include <mutex>
+#include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 using namespace testsupport;
@@ -43,36 +43,45 @@ INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio
   (6, 1, 1000, '2026-09-05', 1, 12.5, '1', '2026-2027'),
   (7, 1, 1000, '2026-09-05', 1, 10, '', '2026-2027'),
   (2, 1, 1000, '2025-09-05', 1, 10, '10', '2025-2026');
-)SQL"), Names::Utf8mb4);
+)SQL"),
+                  Names::Utf8mb4);
     }
     // A student and one charge of it.
-    void studentWithCharge(int m, int feeConcept, const char* cargo, const char* difference, const char* status = "Activo",
-                        const char* kind = "Inscripción", const QString& cycle = kCycle, const char* state = "",
-                        const char* date = "2026-09-05")
+    void studentWithCharge(int m, int feeConcept, const char* cargo, const char* difference,
+                           const char* status = "Activo", const char* kind = "Inscripción",
+                           const QString& cycle = kCycle, const char* state = "", const char* date = "2026-09-05")
     {
         schoolSql(QStringLiteral("INSERT IGNORE INTO alumnos (matricula, apellidop, nombres, id_nivel, ciclo_escolar, "
-                                  "tipo_insc, status) VALUES (%1, 'P', 'N', 1, '2026-2027', '%2', '%3');")
-                       .arg(m).arg(QString::fromUtf8(kind), QString::fromUtf8(status)), Names::Utf8mb4);
+                                 "tipo_insc, status) VALUES (%1, 'P', 'N', 1, '2026-2027', '%2', '%3');")
+                      .arg(m)
+                      .arg(QString::fromUtf8(kind), QString::fromUtf8(status)),
+                  Names::Utf8mb4);
         db::Query q(conn);
-        q.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
-                             "ec_fecha, fecha_aux_recargos, ec_cargo, aplicado, diferencia, status) "
-                             "VALUES (:m, :k, :c, :ciclo, :f, :f, :cargo, :cargo - :dif, :dif, :st)"));
-        q.param(":m", m).param(":k", QString::number(feeConcept)).param(":c", QStringLiteral("CUOTA %1").arg(feeConcept));
+        q.sql(QStringLiteral(
+            "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
+            "ec_fecha, fecha_aux_recargos, ec_cargo, aplicado, diferencia, status) "
+            "VALUES (:m, :k, :c, :ciclo, :f, :f, :cargo, :cargo - :dif, :dif, :st)"));
+        q.param(":m", m)
+            .param(":k", QString::number(feeConcept))
+            .param(":c", QStringLiteral("CUOTA %1").arg(feeConcept));
         q.param(":ciclo", cycle).param(":f", QDate::fromString(QLatin1String(date), Qt::ISODate));
-        q.param(":cargo", platform::Money::parseOr0(QLatin1String(cargo))).param(":dif", platform::Money::parseOr0(QLatin1String(difference)));
+        q.param(":cargo", platform::Money::parseOr0(QLatin1String(cargo)))
+            .param(":dif", platform::Money::parseOr0(QLatin1String(difference)));
         q.param(":st", QString::fromLatin1(state)).exec();
     }
     QStringList rowList(const QString& sql) { return queryRows(conn, sql); }
     QStringList recargos()
     {
-        return rowList(QStringLiteral("SELECT ec_matricula, ec_idconcepto, ec_concepto, ec_fecha, fecha_aux_recargos, ec_cargo, "
-                                    "ec_abono, saldo, diferencia, aplicado, status FROM movimientos_edocuenta "
-                                    "WHERE ec_concepto LIKE 'RECARGO %' ORDER BY idmov"));
+        return rowList(
+            QStringLiteral("SELECT ec_matricula, ec_idconcepto, ec_concepto, ec_fecha, fecha_aux_recargos, ec_cargo, "
+                           "ec_abono, saldo, diferencia, aplicado, status FROM movimientos_edocuenta "
+                           "WHERE ec_concepto LIKE 'RECARGO %' ORDER BY idmov"));
     }
     QStringList corridas()
     {
-        return rowList(QStringLiteral("SELECT mes, num_alum_recargos, cantidad, usuario, fecha, ciclo_escolar FROM recargos "
-                                    "ORDER BY id"));
+        return rowList(
+            QStringLiteral("SELECT mes, num_alum_recargos, cantidad, usuario, fecha, ciclo_escolar FROM recargos "
+                           "ORDER BY id"));
     }
 
     db::Connection conn{QStringLiteral("test-recargos"), db::OnLostConnection::Report};
@@ -80,21 +89,22 @@ INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio
 
 TEST_F(Recargos, OnlyOwedOverdueSurchargedFeesDrawASurcharge)
 {
-    studentWithCharge(1, 2, "1000", "1000");                                  // 100.00
-    studentWithCharge(2, 2, "1000", "400");                                   // paid in part: 40.00
+    studentWithCharge(1, 2, "1000", "1000"); // 100.00
+    studentWithCharge(2, 2, "1000", "400");  // paid in part: 40.00
     studentWithCharge(3, 2, "1000", "1000", "Baja");
     studentWithCharge(4, 2, "1000", "1000", "Activo", "Preinscripción");
     studentWithCharge(5, 2, "1000", "1000", "Activo", "Inscripción", QStringLiteral("2025-2026"));
     studentWithCharge(6, 2, "1000", "1000", "Activo", "Inscripción", kCycle, "C");
-    studentWithCharge(7, 4, "1000", "1000");                                  // recargo 0
-    studentWithCharge(8, 3, "1000", "1000");                                  // only level 2 surcharges it
-    studentWithCharge(9, 2, "1000", "-50");                                   // a credit
-    studentWithCharge(10, 2, "1000", "1000", "Activo", "Inscripción", kCycle, "", "2026-10-15");   // not yet due
-    studentWithCharge(11, 5, "1000", "1000");                                 // day 31 of November
-    studentWithCharge(12, 6, "333.33", "333.33");                             // 12.5 %: 41.67
-    studentWithCharge(13, 7, "1000", "1000");                                 // no day
+    studentWithCharge(7, 4, "1000", "1000"); // recargo 0
+    studentWithCharge(8, 3, "1000", "1000"); // only level 2 surcharges it
+    studentWithCharge(9, 2, "1000", "-50");  // a credit
+    studentWithCharge(10, 2, "1000", "1000", "Activo", "Inscripción", kCycle, "", "2026-10-15"); // not yet due
+    studentWithCharge(11, 5, "1000", "1000");                                                    // day 31 of November
+    studentWithCharge(12, 6, "333.33", "333.33");                                                // 12.5 %: 41.67
+    studentWithCharge(13, 7, "1000", "1000");                                                    // no day
 
-    const billing::SurchargeRun r = billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 15), QStringLiteral("caja"));
+    const billing::SurchargeRun r =
+        billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 15), QStringLiteral("caja"));
     ASSERT_EQ(r.estado, billing::SurchargeRun::State::Generated);
     EXPECT_EQ(r.cargos, 3);
     EXPECT_EQ(r.alumnos, 3);
@@ -111,14 +121,16 @@ TEST_F(Recargos, OnlyOwedOverdueSurchargedFeesDrawASurcharge)
               billing::SurchargeRun::State::AlreadyGenerated);
     EXPECT_EQ(recargos(), antes);
     // The next month surcharges what is still owed again, and November's day 31 is its 30th.
-    const billing::SurchargeRun nov = billing::generateSurcharges(conn, kCycle, QDate(2026, 11, 30), QStringLiteral("caja"));
+    const billing::SurchargeRun nov =
+        billing::generateSurcharges(conn, kCycle, QDate(2026, 11, 30), QStringLiteral("caja"));
     ASSERT_EQ(nov.estado, billing::SurchargeRun::State::Generated);
     EXPECT_EQ(nov.cargos, 5);
-    EXPECT_EQ(recargos().mid(3), (QStringList{"1|0|RECARGO CUOTA 2|2026-11-30|0001-01-01|100.00|0.00|0.00|100.00|0.00|",
-                                              "2|0|RECARGO CUOTA 2|2026-11-30|0001-01-01|40.00|0.00|0.00|40.00|0.00|",
-                                              "10|0|RECARGO CUOTA 2|2026-11-30|0001-01-01|100.00|0.00|0.00|100.00|0.00|",
-                                              "11|0|RECARGO CUOTA 5|2026-11-30|0001-01-01|50.00|0.00|0.00|50.00|0.00|",
-                                              "12|0|RECARGO CUOTA 6|2026-11-30|0001-01-01|41.67|0.00|0.00|41.67|0.00|"}));
+    EXPECT_EQ(recargos().mid(3),
+              (QStringList{"1|0|RECARGO CUOTA 2|2026-11-30|0001-01-01|100.00|0.00|0.00|100.00|0.00|",
+                           "2|0|RECARGO CUOTA 2|2026-11-30|0001-01-01|40.00|0.00|0.00|40.00|0.00|",
+                           "10|0|RECARGO CUOTA 2|2026-11-30|0001-01-01|100.00|0.00|0.00|100.00|0.00|",
+                           "11|0|RECARGO CUOTA 5|2026-11-30|0001-01-01|50.00|0.00|0.00|50.00|0.00|",
+                           "12|0|RECARGO CUOTA 6|2026-11-30|0001-01-01|41.67|0.00|0.00|41.67|0.00|"}));
 }
 
 TEST_F(Recargos, AnEmptyRunLeavesTheMonthOpen)
@@ -136,7 +148,8 @@ TEST_F(Recargos, TwoWorkstationsGiveOneRunAndAFailureNone)
 {
     for (int m = 1; m <= 40; ++m) studentWithCharge(m, 2, "1000", "1000");
     schoolSql(QStringLiteral("CREATE TRIGGER falla BEFORE INSERT ON movimientos_edocuenta FOR EACH ROW "
-                              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada';"), Names::Utf8mb4);
+                             "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada';"),
+              Names::Utf8mb4);
     EXPECT_THROW(billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 15), QStringLiteral("caja")), db::Error);
     schoolSql(QStringLiteral("DROP TRIGGER falla;"), Names::Utf8mb4);
     EXPECT_TRUE(recargos().isEmpty());
@@ -146,7 +159,8 @@ TEST_F(Recargos, TwoWorkstationsGiveOneRunAndAFailureNone)
     const auto runs = [&] {
         db::Connection c(QStringLiteral("estacion"), db::OnLostConnection::Report);
         c.setParams(schoolParams());
-        const billing::SurchargeRun r = billing::generateSurcharges(c, kCycle, QDate(2026, 10, 15), QStringLiteral("caja"));
+        const billing::SurchargeRun r =
+            billing::generateSurcharges(c, kCycle, QDate(2026, 10, 15), QStringLiteral("caja"));
         (r.estado == billing::SurchargeRun::State::Generated ? generadas : rechazadas)++;
     };
     std::thread t1(runs), t2(runs);
@@ -171,20 +185,27 @@ TEST_F(Recargos, TheRunAndAnotherSaveAtOnceNeverFail)
     for (int m = 1; m <= kStudents; ++m) {
         students << QStringLiteral("(%1, 'P', 'N', 1, '2026-2027', 'Inscripción', 'Activo')").arg(m);
         for (int k : {2, 6})
-            cargos << QStringLiteral("(%1, '%2', 'CUOTA %2', '2026-2027', '2026-09-05', '2026-09-05', 1000, 0, 1000, '')")
-                          .arg(m).arg(k);
+            cargos << QStringLiteral(
+                          "(%1, '%2', 'CUOTA %2', '2026-2027', '2026-09-05', '2026-09-05', 1000, 0, 1000, '')")
+                          .arg(m)
+                          .arg(k);
     }
     db::Query q(conn);
-    q.sql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop, nombres, id_nivel, ciclo_escolar, tipo_insc, status) VALUES ")
-          + students.join(QStringLiteral(", "))).exec();
-    q.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
-                         "ec_fecha, fecha_aux_recargos, ec_cargo, aplicado, diferencia, status) VALUES ")
-          + cargos.join(QStringLiteral(", "))).exec();
+    q.sql(QStringLiteral(
+              "INSERT INTO alumnos (matricula, apellidop, nombres, id_nivel, ciclo_escolar, tipo_insc, status) VALUES ")
+          + students.join(QStringLiteral(", ")))
+        .exec();
+    q.sql(QStringLiteral(
+              "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
+              "ec_fecha, fecha_aux_recargos, ec_cargo, aplicado, diferencia, status) VALUES ")
+          + cargos.join(QStringLiteral(", ")))
+        .exec();
     q.sql(QStringLiteral("INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 1)")).exec();
 
     std::vector<std::unique_ptr<db::Connection>> estaciones;
     for (int i = 0; i < 2; ++i) {
-        estaciones.push_back(std::make_unique<db::Connection>(QStringLiteral("estacion%1").arg(i), db::OnLostConnection::Report));
+        estaciones.push_back(
+            std::make_unique<db::Connection>(QStringLiteral("estacion%1").arg(i), db::OnLostConnection::Report));
         estaciones.back()->setParams(schoolParams());
     }
     const QDate date(2026, 10, 15);
@@ -195,12 +216,14 @@ TEST_F(Recargos, TheRunAndAnotherSaveAtOnceNeverFail)
         int malos = 0, saved = 0;
         QString firstValue;
         for (int par = 0; par < 200; ++par) {
-            for (const char* s : {"DELETE FROM movimientos_edocuenta WHERE ec_idconcepto = '0' OR num_recibo IS NOT NULL",
-                                  "UPDATE movimientos_edocuenta SET aplicado = 0, diferencia = ec_cargo WHERE aplicado <> 0",
-                                  "DELETE FROM recargos", "DELETE FROM recibos"})
+            for (const char* s :
+                 {"DELETE FROM movimientos_edocuenta WHERE ec_idconcepto = '0' OR num_recibo IS NOT NULL",
+                  "UPDATE movimientos_edocuenta SET aplicado = 0, diferencia = ec_cargo WHERE aplicado <> 0",
+                  "DELETE FROM recargos", "DELETE FROM recibos"})
                 q.sql(QString::fromLatin1(s)).exec();
             const qint64 m = 1 + par % kStudents;
-            q.sql(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ec_matricula = :m AND ec_idconcepto = '2'"));
+            q.sql(QStringLiteral(
+                "SELECT idmov FROM movimientos_edocuenta WHERE ec_matricula = :m AND ec_idconcepto = '2'"));
             q.param(":m", m).open();
             const qint64 idmov = q.field("idmov").integer();
             q.close();
@@ -209,12 +232,18 @@ TEST_F(Recargos, TheRunAndAnotherSaveAtOnceNeverFail)
             billing::SavedReceipt receipt;
             const bool both = fallos.add(saveTwoAtOnce([&](int i, const std::function<void()>& start) {
                 db::Connection& c = *estaciones[size_t(i)];
-                const billing::ReceiptData details{m, kCycle, QStringLiteral("REF"), billing::ChargeKind::Cuota,
-                                        {{QStringLiteral("2"), QStringLiteral("CUOTA 2"), platform::Money::fromUnits(1000),
-                                          platform::Money::fromUnits(1000), idmov}}};
+                const billing::ReceiptData details{
+                    m,
+                    kCycle,
+                    QStringLiteral("REF"),
+                    billing::ChargeKind::Cuota,
+                    {{QStringLiteral("2"), QStringLiteral("CUOTA 2"), platform::Money::fromUnits(1000),
+                      platform::Money::fromUnits(1000), idmov}}};
                 start();
-                if (i == 1 && other == Otra::Recibo) receipt = billing::saveReceipt(c, details);
-                else runs[i] = billing::generateSurcharges(c, kCycle, date, QStringLiteral("caja%1").arg(i));
+                if (i == 1 && other == Otra::Recibo)
+                    receipt = billing::saveReceipt(c, details);
+                else
+                    runs[i] = billing::generateSurcharges(c, kCycle, date, QStringLiteral("caja%1").arg(i));
                 return QString();
             }));
             if (!both) continue;
@@ -227,19 +256,21 @@ TEST_F(Recargos, TheRunAndAnotherSaveAtOnceNeverFail)
                 if (runs[0].estado != billing::SurchargeRun::State::Generated) ++malos;
                 saved += paid;
             } else {
-                const int generadas = int(runs[0].estado == billing::SurchargeRun::State::Generated) +
-                                      int(runs[1].estado == billing::SurchargeRun::State::Generated);
-                const int ya = int(runs[0].estado == billing::SurchargeRun::State::AlreadyGenerated) +
-                               int(runs[1].estado == billing::SurchargeRun::State::AlreadyGenerated);
+                const int generadas = int(runs[0].estado == billing::SurchargeRun::State::Generated)
+                                      + int(runs[1].estado == billing::SurchargeRun::State::Generated);
+                const int ya = int(runs[0].estado == billing::SurchargeRun::State::AlreadyGenerated)
+                               + int(runs[1].estado == billing::SurchargeRun::State::AlreadyGenerated);
                 if (generadas != 1 || ya != 1) ++malos;
             }
             const QString esperado = paid ? QStringLiteral("199|22400.00|1|100|22400.00|0.00")
-                                            : QStringLiteral("200|22500.00|1|100|22500.00|1000.00");
+                                          : QStringLiteral("200|22500.00|1|100|22500.00|1000.00");
             const QString done =
-                rowList(QStringLiteral("SELECT CONCAT_WS('|', COUNT(*), SUM(ec_cargo), (SELECT COUNT(*) FROM recargos), "
-                                     "(SELECT MAX(num_alum_recargos) FROM recargos), (SELECT MAX(cantidad) FROM recargos), "
-                                     "(SELECT diferencia FROM movimientos_edocuenta WHERE idmov = %1)) "
-                                     "FROM movimientos_edocuenta WHERE ec_idconcepto = '0'").arg(idmov))
+                rowList(QStringLiteral(
+                            "SELECT CONCAT_WS('|', COUNT(*), SUM(ec_cargo), (SELECT COUNT(*) FROM recargos), "
+                            "(SELECT MAX(num_alum_recargos) FROM recargos), (SELECT MAX(cantidad) FROM recargos), "
+                            "(SELECT diferencia FROM movimientos_edocuenta WHERE idmov = %1)) "
+                            "FROM movimientos_edocuenta WHERE ec_idconcepto = '0'")
+                            .arg(idmov))
                     .value(0);
             if (done != esperado) {
                 ++malos;
@@ -276,7 +307,10 @@ struct CorridaEnCurso {
         if (worker.joinable()) worker.join();
     }
     void espera() { worker.join(); }
-    bool waitForLock() { return waitsForLock(schoolParams(), sesion, [this] { return fin.load(); }); }
+    bool waitForLock()
+    {
+        return waitsForLock(schoolParams(), sesion, [this] { return fin.load(); });
+    }
 
     db::Connection conn{QStringLiteral("corrida"), db::OnLostConnection::Report};
     unsigned long sesion = 0;
@@ -292,26 +326,33 @@ protected:
     {
         Recargos::SetUp();
         for (int m = 1; m <= 12; ++m) studentWithCharge(m, 2, "1000", "1000");
-        schoolSql(QStringLiteral("INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 1);"), Names::Utf8mb4);
+        schoolSql(QStringLiteral("INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 1);"),
+                  Names::Utf8mb4);
         other.setParams(schoolParams());
     }
     qint64 idmovDe(int m)
     {
-        return rowList(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ec_matricula = %1 AND ec_idconcepto = '2'")
-                         .arg(m)).value(0).toLongLong();
+        return rowList(QStringLiteral(
+                           "SELECT idmov FROM movimientos_edocuenta WHERE ec_matricula = %1 AND ec_idconcepto = '2'")
+                           .arg(m))
+            .value(0)
+            .toLongLong();
     }
     // Another workstation locks a student's fee, as a receipt being saved would.
     void retiene(int m, const char* mode = "FOR UPDATE")
     {
         other.begin();
-        db::Query(other).sql(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE idmov = %1 %2")
-                                .arg(idmovDe(m)).arg(QLatin1String(mode))).open();
+        db::Query(other)
+            .sql(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE idmov = %1 %2")
+                     .arg(idmovDe(m))
+                     .arg(QLatin1String(mode)))
+            .open();
     }
     // Surcharges per student, as "matricula:count".
     QStringList perStudent()
     {
         return rowList(QStringLiteral("SELECT CONCAT(ec_matricula, ':', COUNT(*)) FROM movimientos_edocuenta "
-                                    "WHERE ec_idconcepto = '0' GROUP BY ec_matricula ORDER BY ec_matricula"));
+                                      "WHERE ec_idconcepto = '0' GROUP BY ec_matricula ORDER BY ec_matricula"));
     }
     QStringList all(int since, int upTo)
     {
@@ -319,7 +360,13 @@ protected:
         for (int m = since; m <= upTo; ++m) out << QStringLiteral("%1:1").arg(m);
         return out;
     }
-    QString mes() { return rowList(QStringLiteral("SELECT CONCAT_WS('|', num_alum_recargos, cantidad, terminado, ultima_matricula) FROM recargos")).join(QLatin1Char(',')); }
+    QString mes()
+    {
+        return rowList(
+                   QStringLiteral(
+                       "SELECT CONCAT_WS('|', num_alum_recargos, cantidad, terminado, ultima_matricula) FROM recargos"))
+            .join(QLatin1Char(','));
+    }
 
     db::Connection other{QStringLiteral("otra-estacion"), db::OnLostConnection::Report};
     SeeLockWaits ver;
@@ -340,16 +387,23 @@ TEST_F(RecargosPorPasos, ACashierIsNotHeldUpWhileTheRunWaitsInAStep)
     cashier.setParams(schoolParams());
     db::Query(cashier).sql(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1")).exec();
     // Student 3's surcharge, first in its due order, then its fee.
-    const QStringList firstValue = rowList(QStringLiteral("SELECT idmov, diferencia FROM movimientos_edocuenta WHERE ec_matricula = 3 "
-                                                     "AND ec_idconcepto = '0'")).value(0).split(QLatin1Char('|'));
+    const QStringList firstValue =
+        rowList(QStringLiteral("SELECT idmov, diferencia FROM movimientos_edocuenta WHERE ec_matricula = 3 "
+                               "AND ec_idconcepto = '0'"))
+            .value(0)
+            .split(QLatin1Char('|'));
     billing::SavedReceipt g;
     QString error;
     try {
-        g = billing::saveReceipt(cashier, {3, kCycle, QStringLiteral("REF"), billing::ChargeKind::Cuota,
-                                  {{QStringLiteral("0"), QStringLiteral("RECARGO CUOTA 2"), platform::Money::fromUnits(100),
-                                    platform::Money::fromUnits(100), firstValue.value(0).toLongLong()},
-                                   {QStringLiteral("2"), QStringLiteral("CUOTA 2"), platform::Money::fromUnits(1000), platform::Money::fromUnits(1000),
-                                    idmovDe(3)}}});
+        g = billing::saveReceipt(
+            cashier, {3,
+                      kCycle,
+                      QStringLiteral("REF"),
+                      billing::ChargeKind::Cuota,
+                      {{QStringLiteral("0"), QStringLiteral("RECARGO CUOTA 2"), platform::Money::fromUnits(100),
+                        platform::Money::fromUnits(100), firstValue.value(0).toLongLong()},
+                       {QStringLiteral("2"), QStringLiteral("CUOTA 2"), platform::Money::fromUnits(1000),
+                        platform::Money::fromUnits(1000), idmovDe(3)}}});
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());
     }
@@ -388,9 +442,11 @@ TEST_F(RecargosPorPasos, ARunStoppedPartWayIsFinishedByTheNextPress)
             run.espera();
             EXPECT_NE(run.error, QString());
         } else {
-            schoolSql(QStringLiteral("DELIMITER //\nCREATE TRIGGER falla BEFORE INSERT ON movimientos_edocuenta FOR EACH ROW "
-                                      "IF NEW.ec_matricula = 8 AND NEW.ec_idconcepto = '0' THEN "
-                                      "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada'; END IF//"), Names::Utf8mb4);
+            schoolSql(
+                QStringLiteral("DELIMITER //\nCREATE TRIGGER falla BEFORE INSERT ON movimientos_edocuenta FOR EACH ROW "
+                               "IF NEW.ec_matricula = 8 AND NEW.ec_idconcepto = '0' THEN "
+                               "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada'; END IF//"),
+                Names::Utf8mb4);
             CorridaEnCurso run(5);
             run.espera();
             EXPECT_EQ(run.error, QStringLiteral("falla inyectada"));
@@ -425,9 +481,11 @@ TEST_F(RecargosPorPasos, AStepWritesTheFeesItSurcharges)
     other.commit();
     run.espera();
     EXPECT_EQ(run.r.estado, billing::SurchargeRun::State::Generated);
-    EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_idconcepto = '2' AND recargo_corrida = %1")
-                        .arg(run.r.id)),
-              QStringList{"12"});
+    EXPECT_EQ(
+        rowList(QStringLiteral(
+                    "SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_idconcepto = '2' AND recargo_corrida = %1")
+                    .arg(run.r.id)),
+        QStringList{"12"});
 }
 
 // Cashiers paying their students' first charges in part while the run goes, is
@@ -451,21 +509,24 @@ TEST_F(RecargosPorPasos, CashiersAndARunKilledAndPressedAgain)
         for (int round = 0, despues = 0; despues < 2 && round < 40; ++round) {
             if (alto.load()) ++despues;
             for (int m = firstValue; m <= kStudents; m += 3) {
-                if (m == 30) continue;   // the fee the run is stopped on
+                if (m == 30) continue; // the fee the run is stopped on
                 try {
                     db::Query q(c);
-                    q.sql(QStringLiteral("SELECT idmov, diferencia, ec_concepto, ec_idconcepto FROM movimientos_edocuenta "
-                                         "WHERE ec_matricula = :m AND ec_cargo <> 0 AND diferencia > 0 AND status <> 'C' "
-                                         "ORDER BY fecha_aux_recargos, ec_idconcepto, idmov LIMIT 1"));
+                    q.sql(QStringLiteral(
+                        "SELECT idmov, diferencia, ec_concepto, ec_idconcepto FROM movimientos_edocuenta "
+                        "WHERE ec_matricula = :m AND ec_cargo <> 0 AND diferencia > 0 AND status <> 'C' "
+                        "ORDER BY fecha_aux_recargos, ec_idconcepto, idmov LIMIT 1"));
                     q.param(":m", m).open();
                     if (q.eof()) continue;
                     const platform::Money owed = q.field("diferencia").money();
                     const platform::Money payment = std::min(owed, platform::Money::fromUnits(250));
                     const QString feeConcept = q.field("ec_concepto").str();
-                    const billing::ReceiptLine l{q.field("ec_idconcepto").str(), payment < owed ? billing::withCredit(feeConcept) : feeConcept, owed,
-                                        payment, q.field("idmov").integer()};
+                    const billing::ReceiptLine l{q.field("ec_idconcepto").str(),
+                                                 payment < owed ? billing::withCredit(feeConcept) : feeConcept, owed,
+                                                 payment, q.field("idmov").integer()};
                     q.close();
-                    const billing::SavedReceipt g = billing::saveReceipt(c, {m, kCycle, QStringLiteral("REF"), billing::ChargeKind::Cuota, {l}});
+                    const billing::SavedReceipt g =
+                        billing::saveReceipt(c, {m, kCycle, QStringLiteral("REF"), billing::ChargeKind::Cuota, {l}});
                     (g.estado == billing::SavedReceipt::State::Saved ? receipts : rechazos)++;
                 } catch (const std::exception& e) {
                     const std::lock_guard<std::mutex> l(mu);
@@ -495,18 +556,22 @@ TEST_F(RecargosPorPasos, CashiersAndARunKilledAndPressedAgain)
     EXPECT_EQ(again.r.estado, billing::SurchargeRun::State::Generated);
     EXPECT_GT(receipts.load(), 0);
     const int n = receipts.load();
-    EXPECT_EQ(rowList(QStringLiteral("SELECT CONCAT_WS('|', COUNT(DISTINCT recibo), MIN(recibo), MAX(recibo)) FROM recibos")),
-              QStringList{QStringLiteral("%1|1|%1").arg(n)});
-    EXPECT_EQ(rowList(QStringLiteral("SELECT folio FROM docfolios WHERE documento = 'Recibo'")), QStringList{QString::number(n + 1)});
+    EXPECT_EQ(
+        rowList(QStringLiteral("SELECT CONCAT_WS('|', COUNT(DISTINCT recibo), MIN(recibo), MAX(recibo)) FROM recibos")),
+        QStringList{QStringLiteral("%1|1|%1").arg(n)});
+    EXPECT_EQ(rowList(QStringLiteral("SELECT folio FROM docfolios WHERE documento = 'Recibo'")),
+              QStringList{QString::number(n + 1)});
     EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_cargo <> 0 AND aplicado <> "
-                                   "(SELECT COALESCE(SUM(r_abono), 0) FROM recibos WHERE r_idmov = idmov)")),
+                                     "(SELECT COALESCE(SUM(r_abono), 0) FROM recibos WHERE r_idmov = idmov)")),
               QStringList{"0"});
-    EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(*) FROM (SELECT ec_matricula, ec_concepto FROM movimientos_edocuenta "
-                                   "WHERE ec_idconcepto = '0' GROUP BY ec_matricula, ec_concepto HAVING COUNT(*) > 1) x")),
-              QStringList{"0"});
-    EXPECT_EQ(rowList(QStringLiteral("SELECT CONCAT_WS('|', r.num_alum_recargos = COUNT(DISTINCT e.ec_matricula), "
-                                   "r.cantidad = SUM(e.ec_cargo), r.terminado) FROM recargos r "
-                                   "JOIN movimientos_edocuenta e ON e.recargo_corrida = r.id AND e.ec_idconcepto = '0' GROUP BY r.id")),
+    EXPECT_EQ(
+        rowList(QStringLiteral("SELECT COUNT(*) FROM (SELECT ec_matricula, ec_concepto FROM movimientos_edocuenta "
+                               "WHERE ec_idconcepto = '0' GROUP BY ec_matricula, ec_concepto HAVING COUNT(*) > 1) x")),
+        QStringList{"0"});
+    EXPECT_EQ(rowList(QStringLiteral(
+                  "SELECT CONCAT_WS('|', r.num_alum_recargos = COUNT(DISTINCT e.ec_matricula), "
+                  "r.cantidad = SUM(e.ec_cargo), r.terminado) FROM recargos r "
+                  "JOIN movimientos_edocuenta e ON e.recargo_corrida = r.id AND e.ec_idconcepto = '0' GROUP BY r.id")),
               QStringList{"1|1|1"});
     RecordProperty("receipts", n);
     RecordProperty("refused", rechazos.load());
@@ -514,7 +579,7 @@ TEST_F(RecargosPorPasos, CashiersAndARunKilledAndPressedAgain)
 
 // A press that stops after `stopAfter` of its steps (0: never), as a
 // workstation that dies between two steps does: what it committed stays.
-struct StoppedHere {};
+struct StoppedHere { };
 void press(db::Connection& c, const QDate& date, int stopAfter, int perStep = 5)
 {
     billing::SurchargeSteps p;
@@ -525,8 +590,7 @@ void press(db::Connection& c, const QDate& date, int stopAfter, int perStep = 5)
     };
     try {
         billing::generateSurcharges(c, kCycle, date, QStringLiteral("caja"), p);
-    } catch (const StoppedHere&) {
-    }
+    } catch (const StoppedHere&) { }
 }
 
 // A run stopped between its steps and pressed again on a later day or in a
@@ -543,7 +607,7 @@ TEST_F(RecargosPorPasos, ARunFinishedOnAnotherDayOrMonthEndsAsIfNeverStopped)
     struct Case {
         const char* name;
         std::vector<Press> presses;
-        std::vector<QDate> neverStopped;   // the presses of the same work that nothing stopped
+        std::vector<QDate> neverStopped; // the presses of the same work that nothing stopped
     };
     const QDate oct15(2026, 10, 15), oct31(2026, 10, 31), nov5(2026, 11, 5), nov6(2026, 11, 6), nov20(2026, 11, 20);
     const Case cases[] = {
@@ -555,20 +619,25 @@ TEST_F(RecargosPorPasos, ARunFinishedOnAnotherDayOrMonthEndsAsIfNeverStopped)
     const auto fixture = [this] {
         TearDown();
         SetUp();
-        schoolSql(QStringLiteral("INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio, fecha_pago, "
-                                  "recargo, porc_recargo, dia, ciclo_actual) VALUES (8, 1, 1000, '2026-10-05', 1, 5, '16', '2026-2027');"),
-                  Names::Utf8mb4);
-        for (int m = 1; m <= 12; m += 2) studentWithCharge(m, 8, "800", "800");                 // due 16/10
+        schoolSql(
+            QStringLiteral(
+                "INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio, fecha_pago, "
+                "recargo, porc_recargo, dia, ciclo_actual) VALUES (8, 1, 1000, '2026-10-05', 1, 5, '16', '2026-2027');"),
+            Names::Utf8mb4);
+        for (int m = 1; m <= 12; m += 2) studentWithCharge(m, 8, "800", "800"); // due 16/10
         for (int m : {3, 9}) studentWithCharge(m, 2, "500", "500", "Activo", "Inscripción", kCycle, "", "2026-10-20");
-        studentWithCharge(7, 6, "200", "200", "Activo", "Inscripción", kCycle, "", "2026-10-15");   // charged on the run's day
+        studentWithCharge(7, 6, "200", "200", "Activo", "Inscripción", kCycle, "",
+                          "2026-10-15"); // charged on the run's day
     };
     // Every surcharge and every fee's mark by the month of its run, and every run row.
     const auto outcome = [this] {
-        return rowList(QStringLiteral("SELECT r.mes, e.ec_matricula, e.ec_idconcepto, e.ec_concepto, e.ec_fecha, e.fecha_aux_recargos, "
-                                    "e.ec_cargo, e.diferencia FROM movimientos_edocuenta e JOIN recargos r ON r.id = e.recargo_corrida "
-                                    "ORDER BY e.ec_idconcepto = '0', r.id, e.ec_matricula, e.idmov"))
-               + rowList(QStringLiteral("SELECT mes, num_alum_recargos, cantidad, usuario, fecha, ciclo_escolar, terminado, "
-                                      "ultima_matricula FROM recargos ORDER BY id"));
+        return rowList(QStringLiteral(
+                   "SELECT r.mes, e.ec_matricula, e.ec_idconcepto, e.ec_concepto, e.ec_fecha, e.fecha_aux_recargos, "
+                   "e.ec_cargo, e.diferencia FROM movimientos_edocuenta e JOIN recargos r ON r.id = e.recargo_corrida "
+                   "ORDER BY e.ec_idconcepto = '0', r.id, e.ec_matricula, e.idmov"))
+               + rowList(
+                   QStringLiteral("SELECT mes, num_alum_recargos, cantidad, usuario, fecha, ciclo_escolar, terminado, "
+                                  "ultima_matricula FROM recargos ORDER BY id"));
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -586,9 +655,11 @@ TEST_F(RecargosPorPasos, ARunFinishedOnAnotherDayOrMonthEndsAsIfNeverStopped)
     fixture();
     press(conn, oct15, 0);
     press(conn, nov5, 0);
-    EXPECT_EQ(rowList(QStringLiteral("SELECT CONCAT_WS('|', mes, num_alum_recargos, cantidad, fecha) FROM recargos ORDER BY id")),
+    EXPECT_EQ(rowList(QStringLiteral(
+                  "SELECT CONCAT_WS('|', mes, num_alum_recargos, cantidad, fecha) FROM recargos ORDER BY id")),
               (QStringList{"10|12|1200.00|2026-10-15", "11|12|1565.00|2026-11-05"}));
-    EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_idconcepto = '0' AND ec_fecha = '2026-10-15'")),
+    EXPECT_EQ(rowList(QStringLiteral(
+                  "SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_idconcepto = '0' AND ec_fecha = '2026-10-15'")),
               QStringList{"12"});
 }
 
@@ -640,23 +711,33 @@ TEST_F(PantallaRecargos, AnUnfinishedRunShowsAsSuchUntilAPressFinishesIt)
 {
     struct Case {
         const char* name;
-        std::vector<QDate> fullRuns;   // before the stopped one
+        std::vector<QDate> fullRuns; // before the stopped one
         QDate pressed;
         QStringList before, after;
-        std::vector<int> logged;       // months whose run the press finished
+        std::vector<int> logged; // months whose run the press finished
     };
     const QDate oct15(2026, 10, 15), nov5(2026, 11, 5);
     const Case cases[] = {
-        {"the next month runs after it", {}, nov5, {"OCTUBRE (SIN TERMINAR)|5|500.00"},
-         {"OCTUBRE|7|700.00", "NOVIEMBRE|7|700.00"}, {10, 11}},
-        {"the pressed month was already done", {nov5}, QDate(2026, 11, 20),
-         {"NOVIEMBRE|7|700.00", "OCTUBRE (SIN TERMINAR)|5|500.00"}, {"NOVIEMBRE|7|700.00", "OCTUBRE|7|700.00"}, {10}},
+        {"the next month runs after it",
+         {},
+         nov5,
+         {"OCTUBRE (SIN TERMINAR)|5|500.00"},
+         {"OCTUBRE|7|700.00", "NOVIEMBRE|7|700.00"},
+         {10, 11}},
+        {"the pressed month was already done",
+         {nov5},
+         QDate(2026, 11, 20),
+         {"NOVIEMBRE|7|700.00", "OCTUBRE (SIN TERMINAR)|5|500.00"},
+         {"NOVIEMBRE|7|700.00", "OCTUBRE|7|700.00"},
+         {10}},
     };
     const auto history = [this] {
         QStringList out;
         for (int r = 1; r < f->g->rows(); ++r)
-            out << QStringList{f->g->cell(Tf_genera_recargos::kMonthColumn, r), f->g->cell(Tf_genera_recargos::kStudentsColumn, r),
-                               f->g->cell(Tf_genera_recargos::kQuantityColumn, r)}.join(QLatin1Char('|'));
+            out << QStringList{f->g->cell(Tf_genera_recargos::kMonthColumn, r),
+                               f->g->cell(Tf_genera_recargos::kStudentsColumn, r),
+                               f->g->cell(Tf_genera_recargos::kQuantityColumn, r)}
+                       .join(QLatin1Char('|'));
         return out;
     };
     for (const Case& k : cases) {
@@ -676,10 +757,11 @@ TEST_F(PantallaRecargos, AnUnfinishedRunShowsAsSuchUntilAPressFinishesIt)
         EXPECT_EQ(history(), k.after);
         QStringList log;
         for (int mes : k.logged)
-            log << "Genera Recargos|" + rowList(QStringLiteral("SELECT id FROM recargos WHERE mes = %1").arg(mes)).value(0) + "|ALTAS";
+            log << "Genera Recargos|"
+                       + rowList(QStringLiteral("SELECT id FROM recargos WHERE mes = %1").arg(mes)).value(0) + "|ALTAS";
         EXPECT_EQ(rowList(QStringLiteral("SELECT modulo, documento, tipo_mov FROM log ORDER BY id")), log);
         EXPECT_EQ(rowList(QStringLiteral("SELECT DISTINCT e.ec_fecha FROM movimientos_edocuenta e JOIN recargos r "
-                                       "ON r.id = e.recargo_corrida WHERE r.mes = 10 AND e.ec_idconcepto = '0'")),
+                                         "ON r.id = e.recargo_corrida WHERE r.mes = 10 AND e.ec_idconcepto = '0'")),
                   QStringList{"2026-10-15"});
     }
 }

@@ -1,7 +1,7 @@
 // The printed receipt: its lines and total, its header (the session's cycle,
 // the receipt's own student), and the pending balance of the day it is printed.
-#include "reports/fixtures.h"
 #include "billing/rpt_recibo.h"
+#include "reports/fixtures.h"
 
 using namespace reporttest;
 
@@ -79,7 +79,8 @@ TEST_F(Recibo, ThePendingBalanceIsThatOfTheDayOfPrinting)
     // Due by now and not cancelled, of every cycle: 400 + 50 + 300.
     EXPECT_EQ(imprime(40, QString()).texts(QStringLiteral("saldoPendiente")), QStringList{"Saldo Pendiente: $ 750.00"});
     // A later payment lowers what a reprint shows.
-    schoolSql(QStringLiteral("UPDATE movimientos_edocuenta SET diferencia = 0 WHERE ec_concepto = 'VENCIDO DEL CICLO';"));
+    schoolSql(
+        QStringLiteral("UPDATE movimientos_edocuenta SET diferencia = 0 WHERE ec_concepto = 'VENCIDO DEL CICLO';"));
     EXPECT_EQ(imprime(40, QString()).texts(QStringLiteral("saldoPendiente")), QStringList{"Saldo Pendiente: $ 350.00"});
 }
 

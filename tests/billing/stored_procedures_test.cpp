@@ -1,11 +1,11 @@
 // AplicaSaldo and calculaEdocta in the school database.
 #include "core/ledger_rules.h"
 #include "platform/db/query.h"
-#include "support/test_server.h"
 #include "support/rows.h"
 #include "support/school_db.h"
-#include <gtest/gtest.h>
+#include "support/test_server.h"
 #include <atomic>
+#include <gtest/gtest.h>
 #include <thread>
 
 using namespace testsupport;
@@ -21,10 +21,10 @@ protected:
     }
 
     struct Cargo {
-        const char* fecha;       // fecha_aux_recargos
-        const char* concepto;    // ec_idconcepto
+        const char* fecha;    // fecha_aux_recargos
+        const char* concepto; // ec_idconcepto
         const char* cargo;
-        const char* diferencia;  // nullptr: the whole charge
+        const char* diferencia; // nullptr: the whole charge
         const char* status = "0";
         const char* ciclo = "2026-2027";
         int matricula = 7;
@@ -35,10 +35,12 @@ protected:
         db::Query q(conn);
         for (const Cargo& c : cargos) {
             const platform::Money cargo = platform::Money::parseOr0(QString::fromLatin1(c.cargo));
-            const platform::Money dif = c.diferencia ? platform::Money::parseOr0(QString::fromLatin1(c.diferencia)) : cargo;
-            q.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, "
-                                 "ec_ciclo_escolar, ec_fecha, fecha_aux_recargos, ec_cargo, aplicado, diferencia, status) "
-                                 "VALUES (:m, :k, 'CARGO', :c, :f, :f, :cargo, :ap, :dif, :s)"));
+            const platform::Money dif =
+                c.diferencia ? platform::Money::parseOr0(QString::fromLatin1(c.diferencia)) : cargo;
+            q.sql(QStringLiteral(
+                "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, "
+                "ec_ciclo_escolar, ec_fecha, fecha_aux_recargos, ec_cargo, aplicado, diferencia, status) "
+                "VALUES (:m, :k, 'CARGO', :c, :f, :f, :cargo, :ap, :dif, :s)"));
             q.param(":m", c.matricula).param(":k", c.concepto).param(":c", c.ciclo);
             q.param(":f", QDate::fromString(QString::fromLatin1(c.fecha), Qt::ISODate));
             q.param(":cargo", cargo).param(":ap", cargo - dif).param(":dif", dif).param(":s", c.status);
@@ -60,7 +62,10 @@ protected:
     static void aplica(db::Connection& c, const QString& enrolment, const QString& amountValue, const QString& cycle)
     {
         db::Query q(c);
-        q.sql(QStringLiteral("CALL AplicaSaldo(:m, :i, :c)")).param(":m", enrolment).param(":i", amountValue).param(":c", cycle);
+        q.sql(QStringLiteral("CALL AplicaSaldo(:m, :i, :c)"))
+            .param(":m", enrolment)
+            .param(":i", amountValue)
+            .param(":c", cycle);
         q.exec();
     }
 
@@ -73,50 +78,68 @@ TEST_F(Procedimientos, AplicaSaldoSpreadsTheAmountInDueOrder)
         const char* name;
         std::vector<Cargo> cargos;
         const char* amountValue;
-        QStringList despues;   // diferencia of each row afterwards, in insertion order
+        QStringList despues; // diferencia of each row afterwards, in insertion order
     };
     const Case cases[] = {
         {"less than the first charge",
-         {{"2026-08-05", "5", "1000", nullptr}, {"2026-09-05", "6", "1000", nullptr}}, "300",
+         {{"2026-08-05", "5", "1000", nullptr}, {"2026-09-05", "6", "1000", nullptr}},
+         "300",
          {"700.00", "1000.00"}},
         {"several charges exactly",
-         {{"2026-09-05", "6", "1000", nullptr}, {"2026-08-05", "5", "1000", nullptr}, {"2026-10-05", "7", "500", nullptr}},
-         "2000", {"0.00", "0.00", "500.00"}},
+         {{"2026-09-05", "6", "1000", nullptr},
+          {"2026-08-05", "5", "1000", nullptr},
+          {"2026-10-05", "7", "500", nullptr}},
+         "2000",
+         {"0.00", "0.00", "500.00"}},
         {"a part-paid charge takes only what it still owes",
-         {{"2026-08-05", "5", "1000", "250"}, {"2026-09-05", "6", "1000", nullptr}}, "400",
+         {{"2026-08-05", "5", "1000", "250"}, {"2026-09-05", "6", "1000", nullptr}},
+         "400",
          {"0.00", "850.00"}},
         {"charges of two cycles: the older due first, whatever the cycle passed",
-         {{"2026-08-05", "5", "1000", nullptr, "0", "2026-2027"}, {"2026-06-05", "9", "500", nullptr, "0", "2025-2026"}},
-         "700", {"800.00", "0.00"}},
+         {{"2026-08-05", "5", "1000", nullptr, "0", "2026-2027"},
+          {"2026-06-05", "9", "500", nullptr, "0", "2025-2026"}},
+         "700",
+         {"800.00", "0.00"}},
         {"surcharges on 0001-01-01 first, ties by concept as text then idmov",
-         {{"2026-09-05", "9", "100", nullptr}, {"2026-09-05", "10", "100", nullptr}, {"0001-01-01", "0", "30", nullptr},
-          {"0001-01-01", "0", "30", nullptr}, {"2026-09-05", "9", "100", nullptr}},
-         "200", {"60.00", "0.00", "0.00", "0.00", "100.00"}},
+         {{"2026-09-05", "9", "100", nullptr},
+          {"2026-09-05", "10", "100", nullptr},
+          {"0001-01-01", "0", "30", nullptr},
+          {"0001-01-01", "0", "30", nullptr},
+          {"2026-09-05", "9", "100", nullptr}},
+         "200",
+         {"60.00", "0.00", "0.00", "0.00", "100.00"}},
         {"a cancelled charge is skipped",
-         {{"2026-08-05", "5", "1000", nullptr, "C"}, {"2026-09-05", "6", "1000", nullptr}}, "600",
+         {{"2026-08-05", "5", "1000", nullptr, "C"}, {"2026-09-05", "6", "1000", nullptr}},
+         "600",
          {"1000.00", "400.00"}},
         {"a cafeteria charge without status is paid",
-         {{"2026-08-01", "4", "450", nullptr, ""}, {"2026-09-05", "6", "1000", nullptr}}, "500",
+         {{"2026-08-01", "4", "450", nullptr, ""}, {"2026-09-05", "6", "1000", nullptr}},
+         "500",
          {"0.00", "950.00"}},
         {"more than is owed pays everything and leaves the rest",
-         {{"2026-08-05", "5", "100", nullptr}, {"2026-09-05", "6", "100", nullptr}}, "1000",
+         {{"2026-08-05", "5", "100", nullptr}, {"2026-09-05", "6", "100", nullptr}},
+         "1000",
          {"0.00", "0.00"}},
         {"the amount is rounded to cents half away from zero",
-         {{"2026-08-05", "5", "100", nullptr}}, "0.005", {"99.99"}},
-        {"a floating-point text is read as such",
-         {{"2026-08-05", "5", "1000", nullptr}}, "1.5e2", {"850.00"}},
+         {{"2026-08-05", "5", "100", nullptr}},
+         "0.005",
+         {"99.99"}},
+        {"a floating-point text is read as such", {{"2026-08-05", "5", "1000", nullptr}}, "1.5e2", {"850.00"}},
         {"a credit takes nothing",
-         {{"2026-08-05", "5", "800", "-200"}, {"2026-09-05", "6", "1000", nullptr}}, "300",
+         {{"2026-08-05", "5", "800", "-200"}, {"2026-09-05", "6", "1000", nullptr}},
+         "300",
          {"-200.00", "700.00"}},
         {"zero applies nothing", {{"2026-08-05", "5", "100", nullptr}}, "0", {"100.00"}},
         {"negative applies nothing", {{"2026-08-05", "5", "100", nullptr}}, "-50", {"100.00"}},
         {"another student's charges are not touched",
-         {{"2026-08-05", "5", "100", nullptr, "0", "2026-2027", 8}, {"2026-09-05", "6", "100", nullptr}}, "100",
+         {{"2026-08-05", "5", "100", nullptr, "0", "2026-2027", 8}, {"2026-09-05", "6", "100", nullptr}},
+         "100",
          {"100.00", "0.00"}},
     };
     for (const Case& c : cases) {
-        TestServer::instance().sql(QStringLiteral("DELETE FROM movimientos_edocuenta; ALTER TABLE movimientos_edocuenta AUTO_INCREMENT = 1;"),
-                                   QStringLiteral("aulario_TST"));
+        TestServer::instance().sql(
+            QStringLiteral("DELETE FROM movimientos_edocuenta; ALTER TABLE movimientos_edocuenta AUTO_INCREMENT = 1;"),
+            QStringLiteral("aulario_TST"));
         load(c.cargos);
         db::Transaction tx(conn);
         aplica(conn, QStringLiteral("7"), QString::fromLatin1(c.amountValue), QStringLiteral("2026-2027"));
@@ -129,7 +152,9 @@ TEST_F(Procedimientos, AplicaSaldoSpreadsTheAmountInDueOrder)
 // owe: the rows the server reads for it do not grow with the school.
 TEST_F(Procedimientos, AplicaSaldoReadsOnlyTheStudentsOwnCharges)
 {
-    load({{"2026-09-01", "1", "1000.00", nullptr}, {"2026-10-01", "2", "1000.00", nullptr}, {"2026-11-01", "3", "1000.00", nullptr}});
+    load({{"2026-09-01", "1", "1000.00", nullptr},
+          {"2026-10-01", "2", "1000.00", nullptr},
+          {"2026-11-01", "3", "1000.00", nullptr}});
     db::Query q(conn);
     auto leidas = [&] {
         q.sql(QStringLiteral("SELECT SUM(VARIABLE_VALUE) AS n FROM information_schema.SESSION_STATUS "
@@ -139,17 +164,18 @@ TEST_F(Procedimientos, AplicaSaldoReadsOnlyTheStudentsOwnCharges)
     };
     auto pays = [&](const char* amountValue) {
         const qint64 a = leidas();
-        const qint64 own = leidas() - a;   // what the counting itself reads
+        const qint64 own = leidas() - a; // what the counting itself reads
         aplica(conn, QStringLiteral("7"), QString::fromLatin1(amountValue), QStringLiteral("2026-2027"));
         return leidas() - a - 2 * own;
     };
     const qint64 pocos = pays("100.00");
-    TestServer::instance().sql(QStringLiteral(
-                                   "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
-                                   "ec_fecha, fecha_aux_recargos, ec_cargo, diferencia, status) SELECT 100 + a.seq, c.seq, 'CARGO', "
-                                   "'2026-2027', '2026-08-01' + INTERVAL c.seq MONTH, '2026-08-01' + INTERVAL c.seq MONTH, 1000, "
-                                   "1000, '0' FROM seq_1_to_3000 a, seq_1_to_10 c; ANALYZE TABLE movimientos_edocuenta;"),
-                               QStringLiteral("aulario_TST"));
+    TestServer::instance().sql(
+        QStringLiteral(
+            "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
+            "ec_fecha, fecha_aux_recargos, ec_cargo, diferencia, status) SELECT 100 + a.seq, c.seq, 'CARGO', "
+            "'2026-2027', '2026-08-01' + INTERVAL c.seq MONTH, '2026-08-01' + INTERVAL c.seq MONTH, 1000, "
+            "1000, '0' FROM seq_1_to_3000 a, seq_1_to_10 c; ANALYZE TABLE movimientos_edocuenta;"),
+        QStringLiteral("aulario_TST"));
     const qint64 muchos = pays("100.00");
     EXPECT_LE(muchos, pocos + 5) << "with 30,000 other open charges";
     EXPECT_LT(muchos, 50);
@@ -160,9 +186,10 @@ TEST_F(Procedimientos, AplicaSaldoReadsOnlyTheStudentsOwnCharges)
 TEST_F(Procedimientos, AplicaSaldoLeavesPaymentRowsAlone)
 {
     load({{"2026-08-05", "5", "500", nullptr}});
-    TestServer::instance().sql(QStringLiteral(
-        "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, fecha_aux_recargos, "
-        "ec_abono, num_recibo, status) VALUES (7, 'EFECTIVO', 'PAGO CARGO', '2026-2027', '2026-08-01', 200, 1, '0');"),
+    TestServer::instance().sql(
+        QStringLiteral(
+            "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, fecha_aux_recargos, "
+            "ec_abono, num_recibo, status) VALUES (7, 'EFECTIVO', 'PAGO CARGO', '2026-2027', '2026-08-01', 200, 1, '0');"),
         QStringLiteral("aulario_TST"));
     aplica(conn, QStringLiteral("7"), QStringLiteral("200"), QStringLiteral("2026-2027"));
     EXPECT_EQ(diferencias(), (QStringList{"300.00", "0.00"}));
@@ -195,7 +222,7 @@ TEST_F(Procedimientos, TwoPaymentsAtOnceNeverApplyMoreThanIsOwed)
     // each in its own transaction that stays open a moment after the call.
     std::vector<Cargo> cargos;
     const char* dates[] = {"2026-08-05", "2026-09-05", "2026-10-05", "2026-11-05", "2026-12-05",
-                            "2027-01-05", "2027-02-05", "2027-03-05", "2027-04-05", "2027-05-05"};
+                           "2027-01-05", "2027-02-05", "2027-03-05", "2027-04-05", "2027-05-05"};
     for (const char* f : dates) cargos.push_back({f, "5", "100", nullptr});
     load(cargos);
 
@@ -226,7 +253,8 @@ TEST_F(Procedimientos, TwoPaymentsAtOnceNeverApplyMoreThanIsOwed)
 
     db::Query q(conn);
     q.sql(QStringLiteral("SELECT SUM(aplicado) AS ap, SUM(diferencia) AS dif, MIN(diferencia) AS minimo, "
-                         "MAX(aplicado) AS maximo FROM movimientos_edocuenta")).open();
+                         "MAX(aplicado) AS maximo FROM movimientos_edocuenta"))
+        .open();
     EXPECT_EQ(q.field("ap").money().plain(), "1000.00");
     EXPECT_EQ(q.field("dif").money().plain(), "0.00");
     EXPECT_EQ(q.field("minimo").money().plain(), "0.00");
@@ -236,16 +264,17 @@ TEST_F(Procedimientos, TwoPaymentsAtOnceNeverApplyMoreThanIsOwed)
 TEST_F(Procedimientos, CalculaEdoctaRecomputesTheCyclesOutstandingAmounts)
 {
     load({
-        {"2026-09-05", "5", "1000", "700"},                                 // 300 paid, re-priced below
-        {"2026-10-05", "6", "1000", "1000"},                                // re-priced below
-        {"2026-08-05", "5", "1000", "1000", "C"},                           // cancelled: kept
-        {"2026-05-05", "5", "1000", "1000", "0", "2025-2026"},              // another cycle: kept
-        {"2026-09-05", "5", "1000", "1000", "0", "2026-2027", 8},           // another student: kept
+        {"2026-09-05", "5", "1000", "700"},                       // 300 paid, re-priced below
+        {"2026-10-05", "6", "1000", "1000"},                      // re-priced below
+        {"2026-08-05", "5", "1000", "1000", "C"},                 // cancelled: kept
+        {"2026-05-05", "5", "1000", "1000", "0", "2025-2026"},    // another cycle: kept
+        {"2026-09-05", "5", "1000", "1000", "0", "2026-2027", 8}, // another student: kept
     });
-    TestServer::instance().sql(QStringLiteral(
-        "UPDATE movimientos_edocuenta SET ec_cargo = 800 WHERE idmov IN (1, 2, 3, 4, 5);"
-        "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, fecha_aux_recargos, "
-        "ec_abono, num_recibo, status) VALUES (7, 'EFECTIVO', 'PAGO', '2026-2027', '2026-09-01', 300, 1, '0');"),
+    TestServer::instance().sql(
+        QStringLiteral(
+            "UPDATE movimientos_edocuenta SET ec_cargo = 800 WHERE idmov IN (1, 2, 3, 4, 5);"
+            "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, fecha_aux_recargos, "
+            "ec_abono, num_recibo, status) VALUES (7, 'EFECTIVO', 'PAGO', '2026-2027', '2026-09-01', 300, 1, '0');"),
         QStringLiteral("aulario_TST"));
     db::Query q(conn);
     q.sql(QStringLiteral("CALL calculaEdocta(:m, :c)")).param(":m", "7").param(":c", "2026-2027").exec();

@@ -10,10 +10,10 @@
 #include "support/school_db.h"
 #include "support/tcp_relay.h"
 #include "support/test_server.h"
-#include <gtest/gtest.h>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <gtest/gtest.h>
 #include <stdexcept>
 #include <thread>
 
@@ -30,9 +30,9 @@ enum class Told { Saved, NotSaved, LostConnection, Other };
 struct VanishCase {
     const char* id;
     const char* name;
-    QByteArray cutAt;   // the statement of the vanished save at which the network goes
-    bool receipt;       // a receipt of student 1 (else the month's surcharge run)
-    bool runStarted;    // an earlier press did the run's first step
+    QByteArray cutAt; // the statement of the vanished save at which the network goes
+    bool receipt;     // a receipt of student 1 (else the month's surcharge run)
+    bool runStarted;  // an earlier press did the run's first step
 };
 
 class VanishedWorkstation : public ::testing::TestWithParam<VanishCase> {
@@ -41,18 +41,20 @@ protected:
     {
         TestServer::instance().resetData();
         checks.setParams(schoolParams());
-        schoolSql(QStringLiteral(
-                      "INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio, fecha_pago, recargo, "
-                      "porc_recargo, dia, ciclo_actual) VALUES (2, 1, 1000, '2026-09-05', 1, 10, '10', '2026-2027');"
-                      "INSERT INTO alumnos (matricula, apellidop, nombres, id_nivel, id_grado, ciclo_escolar, tipo_insc, status) "
-                      "SELECT seq, 'P', 'N', 1, 1, '2026-2027', 'Inscripción', 'Activo' FROM seq_1_to_%1;"
-                      "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, "
-                      "fecha_aux_recargos, ec_cargo, aplicado, diferencia, status) SELECT seq, '2', 'CUOTA 2', '2026-2027', "
-                      "'2026-09-05', '2026-09-05', 1000, 0, 1000, '' FROM seq_1_to_%1;"
-                      "INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 1);")
-                      .arg(kStudents),
-                  Names::Utf8mb4);
-        fee = queryValue(checks, QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ec_matricula = 1")).toLongLong();
+        schoolSql(
+            QStringLiteral(
+                "INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio, fecha_pago, recargo, "
+                "porc_recargo, dia, ciclo_actual) VALUES (2, 1, 1000, '2026-09-05', 1, 10, '10', '2026-2027');"
+                "INSERT INTO alumnos (matricula, apellidop, nombres, id_nivel, id_grado, ciclo_escolar, tipo_insc, status) "
+                "SELECT seq, 'P', 'N', 1, 1, '2026-2027', 'Inscripción', 'Activo' FROM seq_1_to_%1;"
+                "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, "
+                "fecha_aux_recargos, ec_cargo, aplicado, diferencia, status) SELECT seq, '2', 'CUOTA 2', '2026-2027', "
+                "'2026-09-05', '2026-09-05', 1000, 0, 1000, '' FROM seq_1_to_%1;"
+                "INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 1);")
+                .arg(kStudents),
+            Names::Utf8mb4);
+        fee = queryValue(checks, QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ec_matricula = 1"))
+                  .toLongLong();
     }
 
     // The save of either workstation, as its screen runs it; `error` gets
@@ -62,15 +64,20 @@ protected:
         try {
             if (k.receipt) {
                 const billing::SavedReceipt r = billing::saveReceipt(
-                    c, {1, kCycle, QStringLiteral("REF"), billing::ChargeKind::Cuota,
-                        {{QStringLiteral("2"), QStringLiteral("CUOTA 2"), platform::Money::fromUnits(1000), platform::Money::fromUnits(1000), fee}}});
+                    c, {1,
+                        kCycle,
+                        QStringLiteral("REF"),
+                        billing::ChargeKind::Cuota,
+                        {{QStringLiteral("2"), QStringLiteral("CUOTA 2"), platform::Money::fromUnits(1000),
+                          platform::Money::fromUnits(1000), fee}}});
                 return r.estado == billing::SavedReceipt::State::Saved      ? Told::Saved
                        : r.estado == billing::SavedReceipt::State::NotSaved ? Told::NotSaved
-                                                                   : Told::Other;
+                                                                            : Told::Other;
             }
             billing::SurchargeSteps steps;
             steps.studentsPerStep = 5;
-            const billing::SurchargeRun r = billing::generateSurcharges(c, kCycle, kWorkingDay, QStringLiteral("caja"), steps);
+            const billing::SurchargeRun r =
+                billing::generateSurcharges(c, kCycle, kWorkingDay, QStringLiteral("caja"), steps);
             return r.estado == billing::SurchargeRun::State::Generated ? Told::Saved : Told::Other;
         } catch (const db::Error& e) {
             if (e.isLostConnection()) return Told::LostConnection;
@@ -80,7 +87,7 @@ protected:
     }
 
     db::Connection checks{QStringLiteral("comprobacion"), db::OnLostConnection::Report};
-    qint64 fee = 0;   // student 1's fee
+    qint64 fee = 0; // student 1's fee
 };
 
 TEST_P(VanishedWorkstation, TheOtherWorkstationsSaveGoesThroughAndNothingIsLostOrDoubled)
@@ -95,7 +102,8 @@ TEST_P(VanishedWorkstation, TheOtherWorkstationsSaveGoesThroughAndNothingIsLostO
         steps.progressed = [](int, int) { throw std::runtime_error("stopped"); };
         EXPECT_THROW(billing::generateSurcharges(earlier, kCycle, kWorkingDay, QStringLiteral("caja"), steps),
                      std::runtime_error);
-        ASSERT_EQ(queryValue(checks, QStringLiteral("SELECT CONCAT(terminado, '|', ultima_matricula) FROM recargos")), "0|5");
+        ASSERT_EQ(queryValue(checks, QStringLiteral("SELECT CONCAT(terminado, '|', ultima_matricula) FROM recargos")),
+                  "0|5");
     }
 
     // Workstation A reaches the server through the relay; its network goes at
@@ -130,30 +138,34 @@ TEST_P(VanishedWorkstation, TheOtherWorkstationsSaveGoesThroughAndNothingIsLostO
         EXPECT_EQ(queryRows(checks, QStringLiteral("SELECT recibo, r_matricula, r_abono FROM recibos")),
                   QStringList{"1|1|1000.00"});
         EXPECT_EQ(queryValue(checks, QStringLiteral("SELECT folio FROM docfolios")), "2");
-        EXPECT_EQ(queryValue(checks, QStringLiteral("SELECT CONCAT(aplicado, '|', diferencia) FROM movimientos_edocuenta "
-                                                    "WHERE ec_matricula = 1 AND ec_idconcepto = '2'")),
-                  "1000.00|0.00");
+        EXPECT_EQ(
+            queryValue(checks, QStringLiteral("SELECT CONCAT(aplicado, '|', diferencia) FROM movimientos_edocuenta "
+                                              "WHERE ec_matricula = 1 AND ec_idconcepto = '2'")),
+            "1000.00|0.00");
         EXPECT_EQ(queryValue(checks, QStringLiteral("SELECT COUNT(*) FROM save_tokens")), "1");
     } else {
-        EXPECT_EQ(queryValue(checks, QStringLiteral("SELECT CONCAT(COUNT(*), '|', COUNT(DISTINCT ec_matricula), '|', "
-                                                    "SUM(ec_cargo)) FROM movimientos_edocuenta WHERE ec_idconcepto = '0'")),
-                  "12|12|1200.00");
-        EXPECT_EQ(queryRows(checks, QStringLiteral("SELECT num_alum_recargos, cantidad, terminado, ultima_matricula FROM recargos")),
-                  QStringList{"12|1200.00|1|12"});
+        EXPECT_EQ(
+            queryValue(checks, QStringLiteral("SELECT CONCAT(COUNT(*), '|', COUNT(DISTINCT ec_matricula), '|', "
+                                              "SUM(ec_cargo)) FROM movimientos_edocuenta WHERE ec_idconcepto = '0'")),
+            "12|12|1200.00");
+        EXPECT_EQ(
+            queryRows(checks,
+                      QStringLiteral("SELECT num_alum_recargos, cantidad, terminado, ultima_matricula FROM recargos")),
+            QStringList{"12|1200.00|1|12"});
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Saves, VanishedWorkstation,
-    ::testing::Values(
-        // Its step has locked the run's row and written nothing yet.
-        VanishCase{"SurchargeStepHoldingItsRunsRow", "a surcharge step, the run's row locked",
-                   "SELECT matricula FROM alumnos", false, true},
-        // Its step has written its surcharges and marked their fees.
-        VanishCase{"SurchargeStepAfterItsWrites", "a surcharge step, its surcharges written",
-                   "UPDATE recargos SET ultima_matricula", false, false},
-        // The receipt holds the student's fee, the counter and AplicaSaldo's writes.
-        VanishCase{"ReceiptOfTheSameStudent", "a receipt of the same student", "INSERT INTO recibos", true, false}),
-    [](const ::testing::TestParamInfo<VanishCase>& i) { return std::string(i.param.id); });
+INSTANTIATE_TEST_SUITE_P(Saves, VanishedWorkstation,
+                         ::testing::Values(
+                             // Its step has locked the run's row and written nothing yet.
+                             VanishCase{"SurchargeStepHoldingItsRunsRow", "a surcharge step, the run's row locked",
+                                        "SELECT matricula FROM alumnos", false, true},
+                             // Its step has written its surcharges and marked their fees.
+                             VanishCase{"SurchargeStepAfterItsWrites", "a surcharge step, its surcharges written",
+                                        "UPDATE recargos SET ultima_matricula", false, false},
+                             // The receipt holds the student's fee, the counter and AplicaSaldo's writes.
+                             VanishCase{"ReceiptOfTheSameStudent", "a receipt of the same student",
+                                        "INSERT INTO recibos", true, false}),
+                         [](const ::testing::TestParamInfo<VanishCase>& i) { return std::string(i.param.id); });
 
 } // namespace

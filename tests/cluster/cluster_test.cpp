@@ -16,11 +16,11 @@
 #include "support/rows.h"
 #include "support/school_db.h"
 #include "support/test_cluster.h"
-#include <gtest/gtest.h>
 #include <QSet>
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -45,8 +45,8 @@ protected:
         // Every node up (a test that killed one started it again).
         nodes().settle();
         QStringList clear{QStringLiteral("SET FOREIGN_KEY_CHECKS = 0")};
-        for (const char* t : {"movimientos_edocuenta", "recibos", "docfolios", "save_tokens", "alumnos", "cancela_recibo",
-                              "movbancos", "recargos", "empleados", "relacion_nivel_cuotas_concepto"})
+        for (const char* t : {"movimientos_edocuenta", "recibos", "docfolios", "save_tokens", "alumnos",
+                              "cancela_recibo", "movbancos", "recargos", "empleados", "relacion_nivel_cuotas_concepto"})
             clear << QStringLiteral("DELETE FROM %1").arg(QLatin1String(t));
         clear << QStringLiteral("INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 1)");
         nodes().exec(1, kSchool, clear);
@@ -62,14 +62,20 @@ protected:
             a << QStringLiteral("(%1, 'P', 'N', 1, '2026-2027', 'Inscripción', 'Activo', 'REF%1')").arg(m);
             for (int k = 0; k < chargeCount; ++k)
                 c << QStringLiteral("(%1, '%2', 'CUOTA %2', '2026-2027', '2026-09-05', '%3', %4, 0, %4, '')")
-                         .arg(m).arg(k + 2).arg(QDate(2026, 9, 5).addMonths(k).toString(Qt::ISODate)).arg(amount);
+                         .arg(m)
+                         .arg(k + 2)
+                         .arg(QDate(2026, 9, 5).addMonths(k).toString(Qt::ISODate))
+                         .arg(amount);
         }
-        nodes().exec(node, kSchool,
-                     {QStringLiteral("INSERT INTO alumnos (matricula, apellidop, nombres, id_nivel, ciclo_escolar, tipo_insc, "
-                                     "status, referencia) VALUES ") + a.join(QStringLiteral(", ")),
-                      QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, "
-                                     "ec_ciclo_escolar, ec_fecha, fecha_aux_recargos, ec_cargo, aplicado, diferencia, status) "
-                                     "VALUES ") + c.join(QStringLiteral(", "))});
+        nodes().exec(
+            node, kSchool,
+            {QStringLiteral("INSERT INTO alumnos (matricula, apellidop, nombres, id_nivel, ciclo_escolar, tipo_insc, "
+                            "status, referencia) VALUES ")
+                 + a.join(QStringLiteral(", ")),
+             QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, "
+                            "ec_ciclo_escolar, ec_fecha, fecha_aux_recargos, ec_cargo, aplicado, diferencia, status) "
+                            "VALUES ")
+                 + c.join(QStringLiteral(", "))});
     }
     static QStringList rowList(const QString& select, int node = 1) { return nodes().rows(node, kSchool, select); }
     static int count(const QString& select, int node = 1) { return rowList(select, node).value(0).toInt(); }
@@ -85,9 +91,9 @@ struct Caja {
         int recibo;
         qint64 idmov;
     };
-    std::vector<Dicho> guardados;   // told "Guardado" with that number
-    int refusals = 0;               // told another outcome (nothing written)
-    int failures = 0;                // a save that threw (nothing written)
+    std::vector<Dicho> guardados; // told "Guardado" with that number
+    int refusals = 0;             // told another outcome (nothing written)
+    int failures = 0;             // a save that threw (nothing written)
     QString primerError;
 };
 
@@ -117,10 +123,12 @@ void cobra(Caja& cashDesk, const std::atomic<bool>* alto = nullptr, Numeros* num
                                  "ORDER BY fecha_aux_recargos, ec_idconcepto, idmov LIMIT 1"));
             q.param(":m", m).open();
             if (q.eof()) continue;
-            const billing::ReceiptLine l{q.field("ec_idconcepto").str(), q.field("ec_concepto").str(), q.field("diferencia").money(),
-                                q.field("diferencia").money(), q.field("idmov").integer()};
+            const billing::ReceiptLine l{q.field("ec_idconcepto").str(), q.field("ec_concepto").str(),
+                                         q.field("diferencia").money(), q.field("diferencia").money(),
+                                         q.field("idmov").integer()};
             q.close();
-            const billing::SavedReceipt g = billing::saveReceipt(conn, {m, kCycle, QStringLiteral("REF"), billing::ChargeKind::Cuota, {l}});
+            const billing::SavedReceipt g =
+                billing::saveReceipt(conn, {m, kCycle, QStringLiteral("REF"), billing::ChargeKind::Cuota, {l}});
             if (g.estado == billing::SavedReceipt::State::Saved) {
                 cashDesk.guardados.push_back({g.recibo, l.idmov});
                 if (numeros) numeros->dicho(g.recibo);
@@ -135,7 +143,7 @@ void cobra(Caja& cashDesk, const std::atomic<bool>* alto = nullptr, Numeros* num
 }
 
 void collectTogether(std::vector<Caja>& boxes, const std::function<void()>& during = {},
-                  const std::atomic<bool>* alto = nullptr)
+                     const std::atomic<bool>* alto = nullptr)
 {
     Numeros numeros;
     std::vector<std::thread> ts;
@@ -166,20 +174,25 @@ QStringList checkReceipts(const std::vector<Caja>& boxes, int since)
     int lost = 0;
     for (const auto& [n, idmov] : all) lost += !inStore.contains(QStringLiteral("%1|%2").arg(n).arg(idmov));
     if (lost) faults << QStringLiteral("%1 receipts told \"Guardado\" are not stored").arg(lost);
-    const QStringList numeros = nodes().rows(1, kSchool,
-                                             QStringLiteral("SELECT COUNT(DISTINCT recibo), COUNT(*), IFNULL(MIN(recibo), %1), "
-                                                            "IFNULL(MAX(recibo), %1 - 1), (SELECT folio FROM docfolios) FROM recibos")
-                                                 .arg(since));
+    const QStringList numeros =
+        nodes().rows(1, kSchool,
+                     QStringLiteral("SELECT COUNT(DISTINCT recibo), COUNT(*), IFNULL(MIN(recibo), %1), "
+                                    "IFNULL(MAX(recibo), %1 - 1), (SELECT folio FROM docfolios) FROM recibos")
+                         .arg(since));
     const QStringList v = numeros.value(0).split('|');
-    const int distinct = v.value(0).toInt(), lines = v.value(1).toInt(), smaller = v.value(2).toInt(), largest = v.value(3).toInt();
+    const int distinct = v.value(0).toInt(), lines = v.value(1).toInt(), smaller = v.value(2).toInt(),
+              largest = v.value(3).toInt();
     if (distinct != lines) faults << QStringLiteral("%1 receipt numbers stored twice").arg(lines - distinct);
     if (smaller != since || largest - smaller + 1 != distinct)
         faults << QStringLiteral("numbers %1..%2 stored for %3 receipts").arg(smaller).arg(largest).arg(distinct);
-    if (v.value(4).toInt() != largest + 1) faults << QStringLiteral("the counter is %1 after receipt %2").arg(v.value(4)).arg(largest);
-    const int unbalanced = nodes().value(1, kSchool,
-                                           QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_cargo <> 0 AND "
-                                                          "aplicado <> (SELECT IFNULL(SUM(r_abono), 0) FROM recibos WHERE r_idmov = idmov)"))
-                                 .toInt();
+    if (v.value(4).toInt() != largest + 1)
+        faults << QStringLiteral("the counter is %1 after receipt %2").arg(v.value(4)).arg(largest);
+    const int unbalanced =
+        nodes()
+            .value(1, kSchool,
+                   QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_cargo <> 0 AND "
+                                  "aplicado <> (SELECT IFNULL(SUM(r_abono), 0) FROM recibos WHERE r_idmov = idmov)"))
+            .toInt();
     if (unbalanced) faults << QStringLiteral("%1 charges paid other than their receipt lines say").arg(unbalanced);
     return faults;
 }
@@ -232,10 +245,15 @@ TEST_F(Cluster, ReconciliationOnOneNodeWhileCashiersWorkOnAnother)
         addStudents(1, kStudents, 4, 500);
         QStringList lines;
         for (int m = 1; m <= kStudents; ++m)
-            lines << QStringLiteral("('%1', '2026-03-05', '09:00', 500, 'D%2', 'REF%2', 0, 'k%2')").arg(kReconciledAccount).arg(m);
-        nodes().exec(1, kCompany, {QStringLiteral("INSERT INTO ban_movbancos_imp (cuenta, fecha, hora, abono, referencia, concepto, "
-                                                  "conciliado, clave_importacion) VALUES ") + lines.join(QStringLiteral(", "))});
-        const QStringList ids = nodes().rows(1, kCompany, QStringLiteral("SELECT id, referencia FROM ban_movbancos_imp ORDER BY id"));
+            lines << QStringLiteral("('%1', '2026-03-05', '09:00', 500, 'D%2', 'REF%2', 0, 'k%2')")
+                         .arg(kReconciledAccount)
+                         .arg(m);
+        nodes().exec(1, kCompany,
+                     {QStringLiteral("INSERT INTO ban_movbancos_imp (cuenta, fecha, hora, abono, referencia, concepto, "
+                                     "conciliado, clave_importacion) VALUES ")
+                      + lines.join(QStringLiteral(", "))});
+        const QStringList ids =
+            nodes().rows(1, kCompany, QStringLiteral("SELECT id, referencia FROM ban_movbancos_imp ORDER BY id"));
         std::vector<bank::FeeGroup> groups;
         for (const QString& row : ids) {
             const qint64 m = row.section('|', 1).mid(1).toLongLong();
@@ -264,7 +282,8 @@ TEST_F(Cluster, ReconciliationOnOneNodeWhileCashiersWorkOnAnother)
             db::Connection c(QStringLiteral("conciliacion"), db::OnLostConnection::Report);
             c.setParams(nodes().params(1, kSchool));
             try {
-                salidas = bank::applyFeeDeposits(c, kCompany, groups, kCycle, QDateTime(QDate(2026, 3, 10), QTime(12, 0)));
+                salidas =
+                    bank::applyFeeDeposits(c, kCompany, groups, kCycle, QDateTime(QDate(2026, 3, 10), QTime(12, 0)));
             } catch (const std::exception& e) {
                 if (firstValue.isEmpty()) firstValue = QString::fromUtf8(e.what());
             }
@@ -272,20 +291,27 @@ TEST_F(Cluster, ReconciliationOnOneNodeWhileCashiersWorkOnAnother)
         for (const bank::FeeOutput& s : salidas)
             if (!s.error.isEmpty() && firstValue.isEmpty()) firstValue = s.error;
         // A line is marked exactly when its deposit was written, once.
-        const int badlyMarked = nodes().value(1, kCompany,
-            QStringLiteral("SELECT COUNT(*) FROM ban_movbancos_imp i WHERE i.conciliado <> "
-                           "(SELECT COUNT(*) FROM aulario_TST.movbancos b WHERE b.referencia = i.referencia)")).toInt();
-        if (badlyMarked) faults << QStringLiteral("%1 lines marked other than their deposits were applied").arg(badlyMarked);
-        const int withoutLine = count(QStringLiteral(
-            "SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_cargo <> 0 AND "
-            "aplicado <> (SELECT IFNULL(SUM(r_abono), 0) FROM recibos WHERE r_idmov = idmov)"));
-        if (withoutLine) faults << QStringLiteral("%1 charges paid other than their receipt lines say").arg(withoutLine);
+        const int badlyMarked =
+            nodes()
+                .value(
+                    1, kCompany,
+                    QStringLiteral("SELECT COUNT(*) FROM ban_movbancos_imp i WHERE i.conciliado <> "
+                                   "(SELECT COUNT(*) FROM aulario_TST.movbancos b WHERE b.referencia = i.referencia)"))
+                .toInt();
+        if (badlyMarked)
+            faults << QStringLiteral("%1 lines marked other than their deposits were applied").arg(badlyMarked);
+        const int withoutLine =
+            count(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_cargo <> 0 AND "
+                                 "aplicado <> (SELECT IFNULL(SUM(r_abono), 0) FROM recibos WHERE r_idmov = idmov)"));
+        if (withoutLine)
+            faults << QStringLiteral("%1 charges paid other than their receipt lines say").arg(withoutLine);
         // Each save keeps its token with its number: a number of two saves, or of two students.
         const int doubled = count(QStringLiteral(
             "SELECT (SELECT COUNT(*) FROM (SELECT document FROM save_tokens GROUP BY document HAVING COUNT(*) > 1) t) + "
             "(SELECT COUNT(*) FROM (SELECT recibo FROM recibos GROUP BY recibo HAVING COUNT(DISTINCT r_matricula) > 1) r)"));
         if (doubled) faults << QStringLiteral("%1 receipt numbers issued twice").arg(doubled);
-        const int folio = count(QStringLiteral("SELECT folio - (SELECT IFNULL(MAX(recibo), 0) FROM recibos) FROM docfolios"));
+        const int folio =
+            count(QStringLiteral("SELECT folio - (SELECT IFNULL(MAX(recibo), 0) FROM recibos) FROM docfolios"));
         if (folio != 1) faults << QStringLiteral("the counter is %1 past the last receipt").arg(folio);
         int aplicados = 0;
         for (const bank::FeeOutput& s : salidas) aplicados += s.result.estado == bank::FeeResult::State::Applied;
@@ -303,35 +329,49 @@ TEST_F(Cluster, SurchargeRunOnOneNodeAgainstReceiptsOnAnother)
 {
     constexpr int kStudents = 40, kPairs = 20;
     addStudents(1, kStudents, 1, 1000);
-    nodes().exec(1, kSchool, {QStringLiteral("INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio, "
-                                              "fecha_pago, recargo, porc_recargo, dia, ciclo_actual) VALUES "
-                                              "(2, 1, 1000, '2026-09-05', 1, 10, '10', '2026-2027')")});
+    nodes().exec(1, kSchool,
+                 {QStringLiteral("INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio, "
+                                 "fecha_pago, recargo, porc_recargo, dia, ciclo_actual) VALUES "
+                                 "(2, 1, 1000, '2026-09-05', 1, 10, '10', '2026-2027')")});
     std::vector<std::unique_ptr<db::Connection>> stations;
     for (int node : {3, 1}) {
-        stations.push_back(std::make_unique<db::Connection>(QStringLiteral("estacion%1").arg(node), db::OnLostConnection::Report));
+        stations.push_back(
+            std::make_unique<db::Connection>(QStringLiteral("estacion%1").arg(node), db::OnLostConnection::Report));
         stations.back()->setParams(nodes().params(node, kSchool));
     }
     int surchargeOverPaid = 0, failedRun = 0, badReceipt = 0, savedFirst = 0;
     QString firstValue;
     PairFailures fallos;
     for (int par = 0; par < kPairs; ++par) {
-        nodes().exec(1, kSchool, {QStringLiteral("DELETE FROM movimientos_edocuenta WHERE ec_idconcepto = '0' OR num_recibo IS NOT NULL"),
-                                   QStringLiteral("UPDATE movimientos_edocuenta SET aplicado = 0, diferencia = ec_cargo WHERE aplicado <> 0"),
-                                   QStringLiteral("DELETE FROM recargos"), QStringLiteral("DELETE FROM recibos"),
-                                   QStringLiteral("DELETE FROM save_tokens")});
+        nodes().exec(
+            1, kSchool,
+            {QStringLiteral("DELETE FROM movimientos_edocuenta WHERE ec_idconcepto = '0' OR num_recibo IS NOT NULL"),
+             QStringLiteral("UPDATE movimientos_edocuenta SET aplicado = 0, diferencia = ec_cargo WHERE aplicado <> 0"),
+             QStringLiteral("DELETE FROM recargos"), QStringLiteral("DELETE FROM recibos"),
+             QStringLiteral("DELETE FROM save_tokens")});
         nodes().settle();
         const qint64 m = 1 + par % kStudents;
-        const qint64 idmov = nodes().value(1, kSchool, QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ec_matricula = %1").arg(m))
-                                 .toLongLong();
+        const qint64 idmov =
+            nodes()
+                .value(1, kSchool,
+                       QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ec_matricula = %1").arg(m))
+                .toLongLong();
         billing::SurchargeRun run;
         billing::SavedReceipt receipt;
         const std::array<QString, 2> failures = saveTwoAtOnce([&](int i, const std::function<void()>& start) {
             db::Connection& c = *stations[size_t(i)];
-            const billing::ReceiptData details{m, kCycle, QStringLiteral("REF"), billing::ChargeKind::Cuota,
-                                    {{QStringLiteral("2"), QStringLiteral("CUOTA 2"), platform::Money::fromUnits(1000), platform::Money::fromUnits(1000), idmov}}};
+            const billing::ReceiptData details{
+                m,
+                kCycle,
+                QStringLiteral("REF"),
+                billing::ChargeKind::Cuota,
+                {{QStringLiteral("2"), QStringLiteral("CUOTA 2"), platform::Money::fromUnits(1000),
+                  platform::Money::fromUnits(1000), idmov}}};
             start();
-            if (i == 0) run = billing::generateSurcharges(c, kCycle, QDate(2026, 10, 15), QStringLiteral("caja"));
-            else receipt = billing::saveReceipt(c, details);
+            if (i == 0)
+                run = billing::generateSurcharges(c, kCycle, QDate(2026, 10, 15), QStringLiteral("caja"));
+            else
+                receipt = billing::saveReceipt(c, details);
             return QString();
         });
         fallos.add(failures);
@@ -340,11 +380,15 @@ TEST_F(Cluster, SurchargeRunOnOneNodeAgainstReceiptsOnAnother)
             if (firstValue.isEmpty()) firstValue = failures[0];
         }
         const bool paid = failures[1].isEmpty() && receipt.estado == billing::SavedReceipt::State::Saved;
-        if (failures[1].isEmpty() && !paid && receipt.estado != billing::SavedReceipt::State::CargosCambiaron) ++badReceipt;
+        if (failures[1].isEmpty() && !paid && receipt.estado != billing::SavedReceipt::State::CargosCambiaron)
+            ++badReceipt;
         savedFirst += paid;
-        const QStringList state = rowList(QStringLiteral(
-            "SELECT (SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_concepto LIKE 'RECARGO %' AND ec_matricula = %1), "
-            "diferencia FROM movimientos_edocuenta WHERE idmov = %2").arg(m).arg(idmov));
+        const QStringList state = rowList(
+            QStringLiteral(
+                "SELECT (SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_concepto LIKE 'RECARGO %' AND ec_matricula = %1), "
+                "diferencia FROM movimientos_edocuenta WHERE idmov = %2")
+                .arg(m)
+                .arg(idmov));
         // A surcharge on the charge the receipt paid in full.
         if (state.value(0) == QLatin1String("1|0.00")) ++surchargeOverPaid;
     }
@@ -381,11 +425,13 @@ TEST_F(Cluster, OneEmployeeAddedOnTwoNodesIsStoredOnce)
     constexpr int kRounds = 20;
     std::vector<std::unique_ptr<db::Connection>> stations;
     for (int node : {1, 2}) {
-        stations.push_back(std::make_unique<db::Connection>(QStringLiteral("estacion%1").arg(node), db::OnLostConnection::Report));
+        stations.push_back(
+            std::make_unique<db::Connection>(QStringLiteral("estacion%1").arg(node), db::OnLostConnection::Report));
         stations.back()->setParams(nodes().params(node, kSchool));
     }
-    const QSet<QString> notices{QStringLiteral("Ya existe un usuario con este RFC."), QStringLiteral("Ya existe un usuario con esta clave."),
-                               QStringLiteral("Ya esta asignado ese ID Checador a otro empleado"), db::conflictText()};
+    const QSet<QString> notices{QStringLiteral("Ya existe un usuario con este RFC."),
+                                QStringLiteral("Ya existe un usuario con esta clave."),
+                                QStringLiteral("Ya esta asignado ese ID Checador a otro empleado"), db::conflictText()};
     int doubled = 0, withoutNotice = 0, none = 0;
     QString other;
     for (int r = 0; r < kRounds; ++r) {
@@ -397,11 +443,16 @@ TEST_F(Cluster, OneEmployeeAddedOnTwoNodesIsStoredOnce)
             refusals[size_t(i)] = academics::empleados::add(*stations[size_t(i)], e);
             return QString();
         });
-        const int savedRows = nodes().value(1, kSchool, QStringLiteral("SELECT COUNT(*) FROM empleados WHERE rfc = '%1'").arg(rfc)).toInt();
+        const int savedRows =
+            nodes()
+                .value(1, kSchool, QStringLiteral("SELECT COUNT(*) FROM empleados WHERE rfc = '%1'").arg(rfc))
+                .toInt();
         if (savedRows > 1) ++doubled;
         if (savedRows == 0) ++none;
         for (int i = 0; i < 2; ++i) {
-            const QString said = !failures[size_t(i)].isEmpty() ? failures[size_t(i)] : refusals[size_t(i)] ? refusals[size_t(i)]->messageText : QString();
+            const QString said = !failures[size_t(i)].isEmpty() ? failures[size_t(i)]
+                                 : refusals[size_t(i)]          ? refusals[size_t(i)]->messageText
+                                                                : QString();
             const bool saved = failures[size_t(i)].isEmpty() && !refusals[size_t(i)];
             if (!saved && !notices.contains(said)) {
                 ++withoutNotice;
@@ -409,7 +460,8 @@ TEST_F(Cluster, OneEmployeeAddedOnTwoNodesIsStoredOnce)
             }
         }
         // With one stored, exactly one workstation was told it saved.
-        const int reportedSaved = int(failures[0].isEmpty() && !refusals[0]) + int(failures[1].isEmpty() && !refusals[1]);
+        const int reportedSaved =
+            int(failures[0].isEmpty() && !refusals[0]) + int(failures[1].isEmpty() && !refusals[1]);
         if (savedRows == 1 && reportedSaved != 1) ++withoutNotice;
     }
     EXPECT_EQ(doubled, 0) << "of " << kRounds << " rounds stored the employee twice";
@@ -432,32 +484,35 @@ TEST_F(Cluster, ANodeKilledMidRunRejoinsAndTheOthersGoOn)
     }
     std::atomic<bool> alto{false};
     bool antes = false, withoutTheThird = false, despues = false;
-    collectTogether(boxes, [&] {
-        // Until `mas` more receipts are stored, for a while at most.
-        const auto wait = [](int mas) {
-            const int since = count(QStringLiteral("SELECT COUNT(*) FROM recibos"));
-            for (int i = 0; i < 300; ++i) {
-                const int n = count(QStringLiteral("SELECT COUNT(*) FROM recibos"));
-                if (n >= since + mas) return true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
-            return false;
-        };
-        antes = wait(20);
-        nodes().kill(3);
-        withoutTheThird = wait(10);
-        nodes().restart(3);
-        despues = wait(10);
-        alto = true;
-    }, &alto);
+    collectTogether(
+        boxes,
+        [&] {
+            // Until `mas` more receipts are stored, for a while at most.
+            const auto wait = [](int mas) {
+                const int since = count(QStringLiteral("SELECT COUNT(*) FROM recibos"));
+                for (int i = 0; i < 300; ++i) {
+                    const int n = count(QStringLiteral("SELECT COUNT(*) FROM recibos"));
+                    if (n >= since + mas) return true;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                }
+                return false;
+            };
+            antes = wait(20);
+            nodes().kill(3);
+            withoutTheThird = wait(10);
+            nodes().restart(3);
+            despues = wait(10);
+            alto = true;
+        },
+        &alto);
     EXPECT_TRUE(antes);
     EXPECT_TRUE(withoutTheThird) << "the two nodes left did not go on";
     EXPECT_TRUE(despues) << summary(boxes).toStdString() << nodes().status().toStdString();
     const QString r = summary(boxes);
     EXPECT_EQ(checkReceipts(boxes, 1), QStringList{}) << r.toStdString();
     nodes().settle();
-    const QStringList tablas{QStringLiteral("movimientos_edocuenta"), QStringLiteral("recibos"), QStringLiteral("docfolios"),
-                             QStringLiteral("save_tokens")};
+    const QStringList tablas{QStringLiteral("movimientos_edocuenta"), QStringLiteral("recibos"),
+                             QStringLiteral("docfolios"), QStringLiteral("save_tokens")};
     const QStringList one = nodes().checksums(1, kSchool, tablas);
     EXPECT_EQ(nodes().checksums(2, kSchool, tablas), one);
     EXPECT_EQ(nodes().checksums(3, kSchool, tablas), one) << nodes().status().toStdString();
@@ -517,7 +572,8 @@ TEST_F(Cluster, AStartAfterNodeOneDiedKeepsEveryCommittedRow)
     EXPECT_EQ(notSynced(TestCluster::kNodes), QStringList{});
     const QString kept = nodes().passwordInFile();
     for (int node = 1; node <= TestCluster::kNodes; ++node) {
-        EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(*), SUM(matricula) FROM alumnos"), node), QStringList{QStringLiteral("12|78")})
+        EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(*), SUM(matricula) FROM alumnos"), node),
+                  QStringList{QStringLiteral("12|78")})
             << "node " << node;
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta"), node), 24) << "node " << node;
         EXPECT_TRUE(logsIn(node, kept)) << "node " << node;
@@ -532,11 +588,13 @@ TEST_F(Cluster, ANodeWithoutDataJoinsAndSeesTheRows)
     addStudents(1, 7, 3);
     const int fresh = nodes().addNode();
     EXPECT_EQ(notSynced(TestCluster::kNodes + 1), QStringList{});
-    EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(*), SUM(matricula) FROM alumnos"), fresh), QStringList{QStringLiteral("7|28")});
+    EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(*), SUM(matricula) FROM alumnos"), fresh),
+              QStringList{QStringLiteral("7|28")});
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta"), fresh), 21);
     EXPECT_TRUE(logsIn(fresh, nodes().passwordInFile()));
     nodes().exec(fresh, kSchool, {QStringLiteral("UPDATE alumnos SET nombres = 'NUEVO' WHERE matricula = 1")});
-    EXPECT_EQ(rowList(QStringLiteral("SELECT nombres FROM alumnos WHERE matricula = 1"), 1), QStringList{QStringLiteral("NUEVO")});
+    EXPECT_EQ(rowList(QStringLiteral("SELECT nombres FROM alumnos WHERE matricula = 1"), 1),
+              QStringList{QStringLiteral("NUEVO")});
     nodes().stop(fresh);
 }
 

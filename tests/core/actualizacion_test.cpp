@@ -1,9 +1,9 @@
 #include "core/actualizacion.h"
+#include "support/files.h"
+#include "support/hashes.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include "support/files.h"
-#include "support/hashes.h"
 #include <gtest/gtest.h>
 #include <sodium.h>
 
@@ -116,7 +116,7 @@ TEST(Actualizacion, VerificationTable)
         QByteArray record, signature, key, details;
         QString dataFile;
         Outcome expected;
-        QString published = QStringLiteral("2");   // the version in versionsis
+        QString published = QStringLiteral("2"); // the version in versionsis
     };
     const std::vector<Caso> casos = {
         {"good record", record, signedRecord, keys.pk, newValue, "prog", Outcome::Done},
@@ -125,13 +125,15 @@ TEST(Actualizacion, VerificationTable)
         {"another key", record, other.signature(record), keys.pk, newValue, "prog", Outcome::BadSignature},
         {"no signature", record, QByteArray(), keys.pk, newValue, "prog", Outcome::NoRecord},
         {"no public key", record, signedRecord, QByteArray(), newValue, "prog", Outcome::NoKey},
-        {"file larger than recorded", record, signedRecord, keys.pk, newValue + "extra bytes", "prog", Outcome::Content},
+        {"file larger than recorded", record, signedRecord, keys.pk, newValue + "extra bytes", "prog",
+         Outcome::Content},
         {"file shorter than recorded", record, signedRecord, keys.pk, newValue.left(10), "prog", Outcome::Content},
         {"file not in the record", record, signedRecord, keys.pk, newValue, "libuno.so", Outcome::NotInRecord},
         {"a name with a slash", record, signedRecord, keys.pk, newValue, "sub/prog", Outcome::BadName},
         {"a valid record of another version than the published", record, signedRecord, keys.pk, newValue, "prog",
          Outcome::NotPublishedVersion, QStringLiteral("3")},
-        {"no version published", record, signedRecord, keys.pk, newValue, "prog", Outcome::NotPublishedVersion, QString()},
+        {"no version published", record, signedRecord, keys.pk, newValue, "prog", Outcome::NotPublishedVersion,
+         QString()},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.name);
@@ -139,8 +141,14 @@ TEST(Actualizacion, VerificationTable)
         const QString prog = dir.filePath(QStringLiteral("prog"));
         writeFile(prog, old);
         QFile::setPermissions(prog, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        Request s{c.record, c.signature, c.key, c.dataFile, QStringLiteral("prog"),
-                    {QStringLiteral("libuno.so"), QStringLiteral("sub/prog")}, dir.path(), c.published};
+        Request s{c.record,
+                  c.signature,
+                  c.key,
+                  c.dataFile,
+                  QStringLiteral("prog"),
+                  {QStringLiteral("libuno.so"), QStringLiteral("sub/prog")},
+                  dir.path(),
+                  c.published};
         bool cut = false;
         std::unique_ptr<VerifiedFile> ready;
         EXPECT_EQ(prepare(s, pieces(c.details, &cut), ready), c.expected);

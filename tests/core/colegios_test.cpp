@@ -1,10 +1,10 @@
 // The schools and companies screens against the real group and company databases.
 #include "core/Colegios.h"
-#include "core/cycles.h"
 #include "core/conexiones.h"
+#include "core/cycles.h"
 #include "core/razon_social.h"
-#include "platform/ui/builders.h"
 #include "core/sesion.h"
+#include "platform/ui/builders.h"
 #include "support/app_fixture.h"
 #include "support/forced_deadlock.h"
 #include "support/recorder.h"
@@ -12,9 +12,9 @@
 #include "support/widgets.h"
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <gtest/gtest.h>
 #include <QLineEdit>
 #include <QPushButton>
+#include <gtest/gtest.h>
 
 using namespace testsupport;
 
@@ -53,7 +53,7 @@ protected:
         frmColegios->BitBtn5Click();
     }
     static void fill(const QString& name = QStringLiteral("COLEGIO MSU"), const QString& homo = QStringLiteral("MSU"),
-                      const QString& company = QStringLiteral("EMPRESA DOS SC"))
+                     const QString& company = QStringLiteral("EMPRESA DOS SC"))
     {
         TfrmColegios* f = frmColegios;
         f->Edit1->setText(name);
@@ -88,14 +88,16 @@ TEST_F(Colegios, ChecksInOrder)
     const QString t = QStringLiteral("Colegios");
     const ui::Icon i = ui::Icon::Information;
     const Case cases[] = {
-        {"1", [](TfrmColegios* f) { f->Edit1->setText(QStringLiteral(" ")); }, "Favor de introducir Nombre del colegio !", t, i},
+        {"1", [](TfrmColegios* f) { f->Edit1->setText(QStringLiteral(" ")); },
+         "Favor de introducir Nombre del colegio !", t, i},
         {"2", [](TfrmColegios* f) { f->Edit2->clear(); }, "Favor de introducir Domicilio !", t, i},
         {"3", [](TfrmColegios* f) { f->Edit3->clear(); }, "Favor de introducir Número exterior !", t, i},
         {"4", [](TfrmColegios* f) { f->Edit5->clear(); }, "Favor de introducir Colonia !", t, i},
         {"5", [](TfrmColegios* f) { f->Edit6->clear(); }, "Favor de introducir Codigo Postal !", t, i},
         {"6", [](TfrmColegios* f) { ui::showText(f->ComboBox1, QStringLiteral("Seleccione un estado")); },
          "Favor de introducir un Estado !", t, i},
-        {"7", [](TfrmColegios* f) { choose(f->ComboBox1, QStringLiteral("SIN MUNICIPIOS")); }, "Favor de introducir un Municipio !", t, i},
+        {"7", [](TfrmColegios* f) { choose(f->ComboBox1, QStringLiteral("SIN MUNICIPIOS")); },
+         "Favor de introducir un Municipio !", t, i},
         {"8", [](TfrmColegios* f) { f->Edit7->clear(); }, "Favor de introducir Pais !", t, i},
         {"9", [](TfrmColegios* f) { f->Edit8->clear(); }, "Favor de introducir Localidad !", t, i},
         {"10", [](TfrmColegios* f) { f->Edit9->clear(); }, "Favor de introducir Correo del colegio !", t, i},
@@ -107,8 +109,10 @@ TEST_F(Colegios, ChecksInOrder)
         {"15", [](TfrmColegios* f) { f->Edit13->clear(); }, "Favor de introducir Folder de factura !", t, i},
         {"16", [](TfrmColegios* f) { f->Edit14->clear(); }, "Favor de introducir Folder escolar !", t, i},
         {"17", [](TfrmColegios* f) { ui::showText(f->ComboBox4, QString()); }, "Favor de seleccionar I.V.A !", t, i},
-        {"18", [](TfrmColegios* f) { ui::uncheck(f->rdbActivo); }, "Favor de seleccionar un status para el colegio", t, i},
-        {"19", [](TfrmColegios* f) { f->cmbBanco->setCurrentIndex(0); }, "Selecciona un banco.", QString(), ui::Icon::None},
+        {"18", [](TfrmColegios* f) { ui::uncheck(f->rdbActivo); }, "Favor de seleccionar un status para el colegio", t,
+         i},
+        {"19", [](TfrmColegios* f) { f->cmbBanco->setCurrentIndex(0); }, "Selecciona un banco.", QString(),
+         ui::Icon::None},
         {"20", [](TfrmColegios*) { fill(QStringLiteral("COLEGIO DOS")); },
          "Ya existe el nombre del colegio, favor de corregirlo.", QStringLiteral("Atención"), ui::Icon::Error},
         {"21", [](TfrmColegios* f) { f->Edit10->setText(QStringLiteral("DOS")); },
@@ -143,21 +147,27 @@ TEST_F(Colegios, AddSeedsTheCompanyDatabaseExactly)
     const QString id = groupValue(QStringLiteral("SELECT id_colegio FROM colegios WHERE homoclabe = 'MSU'"));
     EXPECT_EQ(id, QStringLiteral("40"));
     EXPECT_EQ(frmColegios->Edit16->text(), id);
-    EXPECT_EQ(groupRows(QStringLiteral("SELECT nombre_colegio, estado, municipio, FKempresa, iva, banco_cuenta, estado_colegio, colegio, "
-                                   "almacen_microsip FROM colegios WHERE homoclabe = 'MSU'")),
+    EXPECT_EQ(groupRows(QStringLiteral(
+                  "SELECT nombre_colegio, estado, municipio, FKempresa, iva, banco_cuenta, estado_colegio, colegio, "
+                  "almacen_microsip FROM colegios WHERE homoclabe = 'MSU'")),
               (QStringList{"COLEGIO MSU|SONORA|CAJEME|2|2|SANTANDER|1|1|"}));
-    EXPECT_EQ(groupRows(QStringLiteral("SELECT nc, descripcion, abreviatura, tipo, folio, tasi, asiento, homo FROM brz_dos.conceptos ORDER BY id")),
-              (QStringList{"1|ENTRADA|E|E|0|NINGUNO||MSU", "2|SALIDA|S|S|0|NINGUNO||MSU", "3|TRASPASO SALIDA|TS|S|0|NINGUNO||MSU",
-                           "4|TRASPASO ENTRADA|TE|E|0|NINGUNO||MSU", "5|INVENTARIO INICIAL|I|E|0|NINGUNO||MSU",
-                           "6|DEVOLUCIONES|D|E|0|NINGUNO||MSU", "7|DEVOLUCIONES A PROVE|DP|S|0|NINGUNO||MSU",
-                           "8|COMPRAS|C|E|0|NINGUNO||MSU"}));
-    EXPECT_EQ(groupRows(QStringLiteral("SELECT descripcion, abreviatura, tipo, folio, tasi, asiento, homo FROM brz_dos.com_movimientos ORDER BY id")),
-              (QStringList{"COTIZACION DE COMPRA|CC||0||NINGUNO|MSU", "ORDEN DE COMPRA|O||0||NINGUNO|MSU", "REMISION|R||0||NINGUNO|MSU",
-                           "FACTURA|F|A|0|D|NINGUNO|MSU", "DEVOLUCION|D|C|0|D|NINGUNO|MSU", "ANTICIPO|A|C|0|E|NINGUNO|MSU",
-                           "PAGO|P|C|0|E|NINGUNO|MSU", "SALDO FACTURA|S|A|0|D|NINGUNO|MSU", "FACTURA DE SERVICIOS|FS|A|0|D|NINGUNO|MSU",
-                           "NOTA DE DESCUENTO|ND|C|0|D|NINGUNO|MSU", "FACT SERV ACT FIJOS|AF|A|0|D|NINGUNO|MSU",
-                           "SALDOS PEQUEÑOS|AS|A|0|D|NINGUNO|MSU", "SALDOS PEQUEÑOS|AC|C|0|D|NINGUNO|MSU", "SALDO CO|CO|A|0|D|NINGUNO|MSU",
-                           "COMPROB SIMPLIFICADO|CS|A|0|D|NINGUNO|MSU"}));
+    EXPECT_EQ(
+        groupRows(QStringLiteral(
+            "SELECT nc, descripcion, abreviatura, tipo, folio, tasi, asiento, homo FROM brz_dos.conceptos ORDER BY id")),
+        (QStringList{"1|ENTRADA|E|E|0|NINGUNO||MSU", "2|SALIDA|S|S|0|NINGUNO||MSU",
+                     "3|TRASPASO SALIDA|TS|S|0|NINGUNO||MSU", "4|TRASPASO ENTRADA|TE|E|0|NINGUNO||MSU",
+                     "5|INVENTARIO INICIAL|I|E|0|NINGUNO||MSU", "6|DEVOLUCIONES|D|E|0|NINGUNO||MSU",
+                     "7|DEVOLUCIONES A PROVE|DP|S|0|NINGUNO||MSU", "8|COMPRAS|C|E|0|NINGUNO||MSU"}));
+    EXPECT_EQ(
+        groupRows(QStringLiteral(
+            "SELECT descripcion, abreviatura, tipo, folio, tasi, asiento, homo FROM brz_dos.com_movimientos ORDER BY id")),
+        (QStringList{"COTIZACION DE COMPRA|CC||0||NINGUNO|MSU", "ORDEN DE COMPRA|O||0||NINGUNO|MSU",
+                     "REMISION|R||0||NINGUNO|MSU", "FACTURA|F|A|0|D|NINGUNO|MSU", "DEVOLUCION|D|C|0|D|NINGUNO|MSU",
+                     "ANTICIPO|A|C|0|E|NINGUNO|MSU", "PAGO|P|C|0|E|NINGUNO|MSU", "SALDO FACTURA|S|A|0|D|NINGUNO|MSU",
+                     "FACTURA DE SERVICIOS|FS|A|0|D|NINGUNO|MSU", "NOTA DE DESCUENTO|ND|C|0|D|NINGUNO|MSU",
+                     "FACT SERV ACT FIJOS|AF|A|0|D|NINGUNO|MSU", "SALDOS PEQUEÑOS|AS|A|0|D|NINGUNO|MSU",
+                     "SALDOS PEQUEÑOS|AC|C|0|D|NINGUNO|MSU", "SALDO CO|CO|A|0|D|NINGUNO|MSU",
+                     "COMPROB SIMPLIFICADO|CS|A|0|D|NINGUNO|MSU"}));
     db::Query q(dm->CONEXION_COLEGIO);
     q.sql(QStringLiteral("SELECT CONCAT(modulo, '|', documento, '|', tipo_mov) FROM log")).open();
     EXPECT_EQ(q.field(0).str(), QStringLiteral("Colegios|") + id + QStringLiteral("|ALTAS"));
@@ -168,11 +178,13 @@ TEST_F(Colegios, AddSeedsTheCompanyDatabaseExactly)
     frmColegios->BitBtn2Click();
     EXPECT_EQ(groupRows(QStringLiteral("SELECT homo, COUNT(*) FROM brz_dos.conceptos GROUP BY homo ORDER BY homo")),
               (QStringList{"MSU|8", "OTR|8"}));
-    EXPECT_EQ(groupRows(QStringLiteral("SELECT homo, COUNT(*) FROM brz_dos.com_movimientos GROUP BY homo ORDER BY homo")),
-              (QStringList{"MSU|15", "OTR|15"}));
+    EXPECT_EQ(
+        groupRows(QStringLiteral("SELECT homo, COUNT(*) FROM brz_dos.com_movimientos GROUP BY homo ORDER BY homo")),
+        (QStringList{"MSU|15", "OTR|15"}));
 
     // The main connection still serves the cycle lists.
-    TestServer::instance().sql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2026-2027')"), QStringLiteral("aulario"));
+    TestServer::instance().sql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2026-2027')"),
+                               QStringLiteral("aulario"));
     EXPECT_EQ(core::cycleList(dm->q4, true), (QStringList{"2026-2027"}));
 }
 
@@ -185,16 +197,20 @@ TEST_F(Colegios, AnAddEndedByADeadlockRunsAgainWhole)
         ForcedDeadlock deadlock(QStringLiteral("kvr"), QStringLiteral("colegios"), QStringLiteral("INSERT"));
         EXPECT_EQ(deadlock.around([] { frmColegios->BitBtn2Click(); }), 1) << "the save met one deadlock";
     }
-    EXPECT_TRUE(msgs.last(QStringLiteral("Colegio insertado correctamente !"))) << msgs.texts().join(" | ").toStdString();
+    EXPECT_TRUE(msgs.last(QStringLiteral("Colegio insertado correctamente !")))
+        << msgs.texts().join(" | ").toStdString();
     EXPECT_EQ(groupValue(QStringLiteral("SELECT COUNT(*) FROM colegios WHERE homoclabe = 'MSU'")), QStringLiteral("1"));
-    EXPECT_EQ(groupRows(QStringLiteral("SELECT homo, COUNT(*) FROM brz_dos.conceptos GROUP BY homo")), QStringList{"MSU|8"});
-    EXPECT_EQ(groupRows(QStringLiteral("SELECT homo, COUNT(*) FROM brz_dos.com_movimientos GROUP BY homo")), QStringList{"MSU|15"});
+    EXPECT_EQ(groupRows(QStringLiteral("SELECT homo, COUNT(*) FROM brz_dos.conceptos GROUP BY homo")),
+              QStringList{"MSU|8"});
+    EXPECT_EQ(groupRows(QStringLiteral("SELECT homo, COUNT(*) FROM brz_dos.com_movimientos GROUP BY homo")),
+              QStringList{"MSU|15"});
 }
 
 TEST_F(Colegios, AMissingCompanyDatabaseWritesNothing)
 {
-    TestServer::instance().sql(QStringLiteral("INSERT INTO my_empresas (ID, Empresa, BD) VALUES (3, 'SIN BASE SC', 'brz_no`existe')"),
-                               QStringLiteral("kvr"));
+    TestServer::instance().sql(
+        QStringLiteral("INSERT INTO my_empresas (ID, Empresa, BD) VALUES (3, 'SIN BASE SC', 'brz_no`existe')"),
+        QStringLiteral("kvr"));
     frmColegios->FormShow();
     frmColegios->BitBtn5Click();
     fill(QStringLiteral("COLEGIO MSU"), QStringLiteral("MSU"), QStringLiteral("SIN BASE SC"));
@@ -222,15 +238,16 @@ TEST_F(Colegios, LoadAndModify)
     frmColegios->Edit5->setText(QStringLiteral("CENTRO"));
     frmColegios->Edit6->setText(QStringLiteral("83000"));
     choose(frmColegios->ComboBox1, QStringLiteral("SINALOA"));
-    for (QLineEdit* e : {frmColegios->Edit7, frmColegios->Edit8, frmColegios->Edit9, frmColegios->Edit11, frmColegios->Edit12,
-                         frmColegios->Edit13, frmColegios->Edit14})
+    for (QLineEdit* e : {frmColegios->Edit7, frmColegios->Edit8, frmColegios->Edit9, frmColegios->Edit11,
+                         frmColegios->Edit12, frmColegios->Edit13, frmColegios->Edit14})
         e->setText(QStringLiteral("X"));
     frmColegios->cmbBanco->setCurrentIndex(1);
     frmColegios->Edit10->setText(QStringLiteral("TST"));
     msgs.answers = {true};
     frmColegios->BitBtn3Click();
     EXPECT_TRUE(msgs.last(QStringLiteral("Ya existe la Homoclave, favor de corregirlo.")));
-    EXPECT_EQ(groupValue(QStringLiteral("SELECT CONCAT(homoclabe, calle) FROM colegios WHERE id_colegio = 2")), QStringLiteral("DOS"));
+    EXPECT_EQ(groupValue(QStringLiteral("SELECT CONCAT(homoclabe, calle) FROM colegios WHERE id_colegio = 2")),
+              QStringLiteral("DOS"));
 
     // Checks run after the "Yes": a prompt is never stored.
     frmColegios->Edit10->setText(QStringLiteral("DOS"));
@@ -245,7 +262,8 @@ TEST_F(Colegios, LoadAndModify)
     msgs.answers = {true};
     frmColegios->BitBtn3Click();
     EXPECT_TRUE(msgs.texts().contains(QStringLiteral("Colegio modificado correctamente !")));
-    EXPECT_EQ(groupRows(QStringLiteral("SELECT calle, estado, municipio, iva, FKempresa, banco_cuenta FROM colegios WHERE id_colegio = 2")),
+    EXPECT_EQ(groupRows(QStringLiteral(
+                  "SELECT calle, estado, municipio, iva, FKempresa, banco_cuenta FROM colegios WHERE id_colegio = 2")),
               (QStringList{"NUEVA CALLE|SINALOA|CULIACAN|1|2|BANCOMER"}));
     EXPECT_TRUE(frmColegios->BitBtn2->isEnabled());
 }
@@ -254,13 +272,14 @@ TEST_F(Colegios, LoadAndModify)
 // show, the hidden id still names the company, and "Modificar" refuses.
 TEST_F(Colegios, ModifyRefusesACompanyThatNoLongerExists)
 {
-    TestServer::instance().sql(QStringLiteral("UPDATE colegios SET FKempresa = 999 WHERE id_colegio = 2"), QStringLiteral("kvr"));
+    TestServer::instance().sql(QStringLiteral("UPDATE colegios SET FKempresa = 999 WHERE id_colegio = 2"),
+                               QStringLiteral("kvr"));
     frmColegios->FormShow();
     frmColegios->Edit1->setText(QStringLiteral("COLEGIO DOS"));
     ASSERT_EQ(frmColegios->Edit15->text(), QStringLiteral("999"));
-    for (QLineEdit* e : {frmColegios->Edit2, frmColegios->Edit3, frmColegios->Edit5, frmColegios->Edit6, frmColegios->Edit7,
-                         frmColegios->Edit8, frmColegios->Edit9, frmColegios->Edit11, frmColegios->Edit12, frmColegios->Edit13,
-                         frmColegios->Edit14})
+    for (QLineEdit* e : {frmColegios->Edit2, frmColegios->Edit3, frmColegios->Edit5, frmColegios->Edit6,
+                         frmColegios->Edit7, frmColegios->Edit8, frmColegios->Edit9, frmColegios->Edit11,
+                         frmColegios->Edit12, frmColegios->Edit13, frmColegios->Edit14})
         e->setText(QStringLiteral("X"));
     choose(frmColegios->ComboBox1, QStringLiteral("SONORA"));
     frmColegios->rdbActivo->setChecked(true);
@@ -268,7 +287,9 @@ TEST_F(Colegios, ModifyRefusesACompanyThatNoLongerExists)
     msgs.answers = {true};
     frmColegios->BitBtn3Click();
     EXPECT_TRUE(msgs.last(QStringLiteral("Favor de introducir empresa que pertenece !")));
-    EXPECT_EQ(groupValue(QStringLiteral("SELECT CONCAT(FKempresa, '|', calle = 'X') FROM colegios WHERE id_colegio = 2")), QStringLiteral("999|0"));
+    EXPECT_EQ(
+        groupValue(QStringLiteral("SELECT CONCAT(FKempresa, '|', calle = 'X') FROM colegios WHERE id_colegio = 2")),
+        QStringLiteral("999|0"));
 
     // Another company chosen: saved.
     choose(frmColegios->ComboBox3, QStringLiteral("EMPRESA DOS SC"));
@@ -294,16 +315,16 @@ TEST_F(Colegios, KeyFiltersAnswerWithAnInformationBox)
         QString refused;
         int takenKey;
         QString taken;
-        QString shown;     // what the edit holds after the taken key
+        QString shown; // what the edit holds after the taken key
         QString message;
-        QString pasted;    // refused whole
+        QString pasted; // refused whole
     };
     TfrmColegios* f = frmColegios;
     const Case cases[] = {
         {"name", f->Edit1, Qt::Key_7, QStringLiteral("7"), Qt::Key_A, QStringLiteral("a"), QStringLiteral("A"),
          QStringLiteral("No puedes escribir números !"), QStringLiteral("B2")},
-        {"exterior number", f->Edit3, Qt::Key_X, QStringLiteral("x"), Qt::Key_4, QStringLiteral("4"), QStringLiteral("4"),
-         QStringLiteral("No puedes escribir letras !"), QStringLiteral("5B")},
+        {"exterior number", f->Edit3, Qt::Key_X, QStringLiteral("x"), Qt::Key_4, QStringLiteral("4"),
+         QStringLiteral("4"), QStringLiteral("No puedes escribir letras !"), QStringLiteral("5B")},
         {"postcode", f->Edit6, Qt::Key_Q, QStringLiteral("q"), Qt::Key_8, QStringLiteral("8"), QStringLiteral("8"),
          QStringLiteral("No puedes escribir letras !"), QStringLiteral("Q1")},
     };
@@ -345,9 +366,10 @@ protected:
     void SetUp() override
     {
         Base::SetUp();
-        TestServer::instance().sql(QStringLiteral("UPDATE my_empresas SET estado = 'SONORA', municipio = 'CAJEME', calle = 'C', "
-                                                  "numext = '1', colonia = 'CENTRO', cp = '83000', pais = 'MEXICO', RFC = 'RFC1'"),
-                                   QStringLiteral("kvr"));
+        TestServer::instance().sql(
+            QStringLiteral("UPDATE my_empresas SET estado = 'SONORA', municipio = 'CAJEME', calle = 'C', "
+                           "numext = '1', colonia = 'CENTRO', cp = '83000', pais = 'MEXICO', RFC = 'RFC1'"),
+            QStringLiteral("kvr"));
         frmRazonSocial->FormShow();
     }
     static void fill(TfrmRazonSocial* f)
@@ -379,7 +401,8 @@ TEST_F(Empresas, ShowLoadsTheSessionUnitsCompany)
     msgs.answers = {true};
     frmRazonSocial->btnActualizarClick();
     EXPECT_TRUE(msgs.texts().contains(QStringLiteral("Se actualizó correctamente la empresa")));
-    EXPECT_EQ(groupRows(QStringLiteral("SELECT calle, BD FROM my_empresas WHERE ID = 1")), (QStringList{"OTRA|brz_tst"}));
+    EXPECT_EQ(groupRows(QStringLiteral("SELECT calle, BD FROM my_empresas WHERE ID = 1")),
+              (QStringList{"OTRA|brz_tst"}));
 }
 
 TEST_F(Empresas, AddRefusalsAndTheNewId)
@@ -393,12 +416,20 @@ TEST_F(Empresas, AddRefusalsAndTheNewId)
         QString message;
     };
     const Case cases[] = {
-        {"name taken", [](TfrmRazonSocial* f) { f->txtEmpresa->setText(QStringLiteral("EMPRESA DOS SC")); }, "Ya existe la empresa"},
-        {"database taken", [](TfrmRazonSocial* f) { f->txtBD->setText(QStringLiteral("dos")); }, "Ya existe la Base de Datos"},
-        {"name first", [](TfrmRazonSocial* f) { f->txtEmpresa->setText(QStringLiteral("EMPRESA DOS SC")); f->txtBD->setText(QStringLiteral("dos")); f->txtCalle->clear(); },
+        {"name taken", [](TfrmRazonSocial* f) { f->txtEmpresa->setText(QStringLiteral("EMPRESA DOS SC")); },
+         "Ya existe la empresa"},
+        {"database taken", [](TfrmRazonSocial* f) { f->txtBD->setText(QStringLiteral("dos")); },
+         "Ya existe la Base de Datos"},
+        {"name first",
+         [](TfrmRazonSocial* f) {
+             f->txtEmpresa->setText(QStringLiteral("EMPRESA DOS SC"));
+             f->txtBD->setText(QStringLiteral("dos"));
+             f->txtCalle->clear();
+         },
          "Ya existe la empresa"},
         {"street", [](TfrmRazonSocial* f) { f->txtCalle->clear(); }, "Ingresa la calle, por favor"},
-        {"municipality", [](TfrmRazonSocial* f) { choose(f->cmbEstado, QStringLiteral("SINALOA")); }, "Selecciona el municipio, por favor"},
+        {"municipality", [](TfrmRazonSocial* f) { choose(f->cmbEstado, QStringLiteral("SINALOA")); },
+         "Selecciona el municipio, por favor"},
         {"database", [](TfrmRazonSocial* f) { f->txtBD->clear(); }, "Ingresa el nombre de la Base de datos, por favor"},
     };
     for (const Case& c : cases) {
@@ -427,11 +458,13 @@ TEST_F(Empresas, AddRefusalsAndTheNewId)
     frmRazonSocial->btnGuardarClick();
     EXPECT_TRUE(msgs.texts().contains(QStringLiteral("Se guardó correctamente la empresa")));
     const QString id = groupValue(QStringLiteral("SELECT ID FROM my_empresas WHERE Empresa = 'NUEVA SC'"));
-    EXPECT_EQ(groupValue(QStringLiteral("SELECT BD FROM my_empresas WHERE ID = %1").arg(id)), QStringLiteral("brz_nueva"));
+    EXPECT_EQ(groupValue(QStringLiteral("SELECT BD FROM my_empresas WHERE ID = %1").arg(id)),
+              QStringLiteral("brz_nueva"));
     db::Query q(dm->CONEXION_COLEGIO);
     q.sql(QStringLiteral("SELECT CONCAT(modulo, '|', documento, '|', tipo_mov) FROM log")).open();
     EXPECT_EQ(q.field(0).str(), QStringLiteral("EMPRESAS|") + id + QStringLiteral("|ALTAS"));
-    EXPECT_EQ(frmRazonSocial->txtEmpresa->text(), QStringLiteral("EMPRESA PRUEBA SC")) << "the session unit's company again";
+    EXPECT_EQ(frmRazonSocial->txtEmpresa->text(), QStringLiteral("EMPRESA PRUEBA SC"))
+        << "the session unit's company again";
     EXPECT_EQ(frmRazonSocial->gridRazonSocial->rows(), 4);
 }
 
@@ -442,7 +475,8 @@ TEST_F(Empresas, ChangeAndDeleteEdges)
     msgs.answers = {true};
     frmRazonSocial->btnActualizarClick();
     EXPECT_TRUE(msgs.last(QStringLiteral("Ya existe la empresa")));
-    EXPECT_EQ(groupValue(QStringLiteral("SELECT Empresa FROM my_empresas WHERE ID = 1")), QStringLiteral("EMPRESA PRUEBA SC"));
+    EXPECT_EQ(groupValue(QStringLiteral("SELECT Empresa FROM my_empresas WHERE ID = 1")),
+              QStringLiteral("EMPRESA PRUEBA SC"));
 
     // A company schools point to stays, without a question.
     msgs.clear();
@@ -455,8 +489,9 @@ TEST_F(Empresas, ChangeAndDeleteEdges)
     EXPECT_EQ(msgs.texts(), (QStringList{"Favor de Seleccionar la Razón Social."}));
 
     // No company loaded: "Cambios" and "Baja" write nothing.
-    TestServer::instance().sql(QStringLiteral("INSERT INTO my_empresas (ID, Empresa, BD) VALUES (7, 'SUELTA SC', 'brz_suelta')"),
-                               QStringLiteral("kvr"));
+    TestServer::instance().sql(
+        QStringLiteral("INSERT INTO my_empresas (ID, Empresa, BD) VALUES (7, 'SUELTA SC', 'brz_suelta')"),
+        QStringLiteral("kvr"));
     frmRazonSocial->recargarGrid();
     frmRazonSocial->gridRazonSocialDblClickCell(0, 3);
     EXPECT_EQ(frmRazonSocial->id_empresa, 7);

@@ -2,10 +2,10 @@
 #include "core/sesion.h"
 #include "support/app_fixture.h"
 #include <QElapsedTimer>
-#include <mysql.h>
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <mysql.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>

@@ -10,17 +10,17 @@ struct EstadoCase {
 };
 
 const EstadoCase kStates[] = {
-    {0, "AGUASCALIENTES", "AS"},   {1, "BAJA CALIFORNIA", "BC"}, {2, "BAJA CALIFORNIA SUR", "BS"},
-    {3, "CAMPECHE", "CC"},         {4, "COAHUILA", "CL"},        {5, "COLIMA", "CM"},
-    {6, "CHIAPAS", "CS"},          {7, "CHIHUAHUA", "CH"},       {8, "DISTRITO FEDERAL", "DF"},
-    {9, "DURANGO", "DG"},          {10, "GUANAJUATO", "GT"},     {11, "GUERRERO", "GR"},
-    {12, "HIDALGO", "HG"},         {13, "JALISCO", "JC"},        {14, "MÉXICO", "MC"},
-    {15, "MICHOACÁN", "MN"},       {16, "MORELOS", "MS"},        {17, "NAYARIT", "NT"},
-    {18, "NUEVO LEÓN", "NL"},      {19, "OAXACA", "OC"},         {20, "PUEBLA", "PL"},
-    {21, "QUERÉTARO", "QT"},       {22, "QUINTANA ROO", "QR"},   {23, "SAN LUIS POTOSÍ", "SP"},
-    {24, "SINALOA", "SL"},         {25, "SONORA", "SR"},         {26, "TABASCO", "TC"},
-    {27, "TAMAULIPAS", "TS"},      {28, "TLAXCALA", "TL"},       {29, "VERACRUZ", "VZ"},
-    {30, "YUCATÁN", "YN"},         {31, "ZACATECAS", "ZS"},
+    {0, "AGUASCALIENTES", "AS"}, {1, "BAJA CALIFORNIA", "BC"}, {2, "BAJA CALIFORNIA SUR", "BS"},
+    {3, "CAMPECHE", "CC"},       {4, "COAHUILA", "CL"},        {5, "COLIMA", "CM"},
+    {6, "CHIAPAS", "CS"},        {7, "CHIHUAHUA", "CH"},       {8, "DISTRITO FEDERAL", "DF"},
+    {9, "DURANGO", "DG"},        {10, "GUANAJUATO", "GT"},     {11, "GUERRERO", "GR"},
+    {12, "HIDALGO", "HG"},       {13, "JALISCO", "JC"},        {14, "MÉXICO", "MC"},
+    {15, "MICHOACÁN", "MN"},     {16, "MORELOS", "MS"},        {17, "NAYARIT", "NT"},
+    {18, "NUEVO LEÓN", "NL"},    {19, "OAXACA", "OC"},         {20, "PUEBLA", "PL"},
+    {21, "QUERÉTARO", "QT"},     {22, "QUINTANA ROO", "QR"},   {23, "SAN LUIS POTOSÍ", "SP"},
+    {24, "SINALOA", "SL"},       {25, "SONORA", "SR"},         {26, "TABASCO", "TC"},
+    {27, "TAMAULIPAS", "TS"},    {28, "TLAXCALA", "TL"},       {29, "VERACRUZ", "VZ"},
+    {30, "YUCATÁN", "YN"},       {31, "ZACATECAS", "ZS"},
 };
 
 TEST(Curp, EveryStateHasItsCodeByPositionAndByName)
@@ -45,11 +45,14 @@ TEST(Curp, AbroadAndUnknownHaveNoCode)
 
 TEST(Curp, SexMapping)
 {
-    const struct { const char* sexo; const char* codigo; } casos[] = {
+    const struct {
+        const char* sexo;
+        const char* codigo;
+    } casos[] = {
         {"Femenino", "M"}, {"FEMENINO", "M"}, {"Masculino", "H"}, {"MASCULINO", "H"}, {"", "H"},
     };
     for (const auto& c : casos)
         EXPECT_EQ(core::curp::sexCode(QString::fromUtf8(c.sexo)), QString::fromLatin1(c.codigo)) << c.sexo;
 }
 
-}  // namespace
+} // namespace

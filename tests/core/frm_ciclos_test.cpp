@@ -1,5 +1,5 @@
-#include "core/cycles.h"
 #include "core/conexiones.h"
+#include "core/cycles.h"
 #include "core/frm_ciclos.h"
 #include "core/sesion.h"
 #include "support/app_fixture.h"
@@ -18,8 +18,9 @@ protected:
     {
         createProgramForms();
         TestServer::instance().resetData();
-        TestServer::instance().sql(QStringLiteral("INSERT INTO permisos_catalogos VALUES (30, '1', '0', '0'), (31, '0', '1', '1')"),
-                                   QStringLiteral("kvr"));
+        TestServer::instance().sql(
+            QStringLiteral("INSERT INTO permisos_catalogos VALUES (30, '1', '0', '0'), (31, '0', '1', '1')"),
+            QStringLiteral("kvr"));
         TestServer::instance().sql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2025-2026'), ('2024-2025')"),
                                    QStringLiteral("aulario"));
         sesion.id_usuario = QStringLiteral("30");
@@ -50,7 +51,7 @@ TEST_F(Ciclos, ListsTheCyclesAndAddsANewOneWithEnter)
 {
     EXPECT_EQ(f_ciclos->g->cell(0, 0), QStringLiteral("CICLO ESCOLAR"));
     EXPECT_EQ(list(), (QStringList{"2024-2025", "2025-2026"}));
-    teclea(QStringLiteral("20a26-20b27x"));   // letters never reach the field
+    teclea(QStringLiteral("20a26-20b27x")); // letters never reach the field
     EXPECT_EQ(f_ciclos->tciclo->text(), QStringLiteral("2026-2027"));
     enter();
     ASSERT_EQ(msgs.messages.size(), 1u);
@@ -59,14 +60,18 @@ TEST_F(Ciclos, ListsTheCyclesAndAddsANewOneWithEnter)
     EXPECT_EQ(msgs.messages[0].icon, ui::Icon::None);
     EXPECT_EQ(list(), (QStringList{"2024-2025", "2025-2026", "2026-2027"}));
     EXPECT_TRUE(f_ciclos->tciclo->text().isEmpty());
-    EXPECT_EQ(core::cycleList(dm->q4, true).first(), QStringLiteral("2026-2027")) << "newest first for the other screens";
+    EXPECT_EQ(core::cycleList(dm->q4, true).first(), QStringLiteral("2026-2027"))
+        << "newest first for the other screens";
 }
 
 TEST_F(Ciclos, RefusesEmptyMisshapenAndRepeatedCycles)
 {
     const QString wellFormed = QStringLiteral("El ciclo debe escribirse como dos años seguidos unidos por un guion, "
-                                         "por ejemplo 2026-2027.");
-    struct Case { const char* content; QString messageText; };
+                                              "por ejemplo 2026-2027.");
+    struct Case {
+        const char* content;
+        QString messageText;
+    };
     const Case cases[] = {
         {"", QStringLiteral("Favor de capturar el ciclo.")},
         {"2025-2026", QStringLiteral("Ya existe este ciclo registrado.")},
@@ -105,7 +110,8 @@ TEST_F(Ciclos, TheUniqueKeyAnswersLikeTheCheck)
                                             QStringLiteral("aulario")),
                  std::exception);
     EXPECT_EQ(core::addCycle(dm->q4, QStringLiteral("2030-2031")), core::NewCycle::Duplicate);
-    for (const char* c : {"2014-2015", "1999-2000", "2099-2100"}) EXPECT_TRUE(core::validCycle(QString::fromLatin1(c))) << c;
+    for (const char* c : {"2014-2015", "1999-2000", "2099-2100"})
+        EXPECT_TRUE(core::validCycle(QString::fromLatin1(c))) << c;
 }
 
 } // namespace

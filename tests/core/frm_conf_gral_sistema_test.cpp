@@ -30,14 +30,17 @@ protected:
         dm->pointAtUnit(QStringLiteral("TST"), QStringLiteral("brz_tst"));
         // State codes that differ from the rows' ids, so that a look-up by the
         // wrong column shows another state.
-        adminSql(QStringLiteral(
+        adminSql(
+            QStringLiteral(
                 "INSERT INTO cat_estados (ID, ESTADO, NOMBRE) VALUES (1, '26', 'SONORA'), (2, '25', 'SINALOA'), (26, '02', 'BAJA CALIFORNIA');"
                 "INSERT INTO cat_municipios (ID, ESTADO, NOMBRE) VALUES (5, '26', 'HERMOSILLO'), (6, '26', 'CAJEME'), (7, '25', 'CULIACAN'), (8, '02', 'TIJUANA');"
                 "INSERT INTO permisos_catalogos VALUES (40, '1', '1', '1'), (41, '0', '0', '0');"),
             QStringLiteral("kvr"));
-        adminSql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2025-2026'), ('2026-2027'), ('2027-2028')"), QStringLiteral("aulario"));
-        schoolSql(QStringLiteral("UPDATE configuracion_sistema SET id_estado = '26', id_municipio = '5', direccion = 'CALLE 1', rfc = 'RFC1', telefono = '662-1', cp = '83000';"
-                           "INSERT INTO docfolios (documento, folio) VALUES ('Recibo', 100)"));
+        adminSql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2025-2026'), ('2026-2027'), ('2027-2028')"),
+                 QStringLiteral("aulario"));
+        schoolSql(QStringLiteral(
+            "UPDATE configuracion_sistema SET id_estado = '26', id_municipio = '5', direccion = 'CALLE 1', rfc = 'RFC1', telefono = '662-1', cp = '83000';"
+            "INSERT INTO docfolios (documento, folio) VALUES ('Recibo', 100)"));
         sesion = core::Session{};
         sesion.id_usuario = QStringLiteral("40");
         sesion.homoclave = QStringLiteral("TST");
@@ -52,13 +55,15 @@ protected:
 
 TEST_F(ConfGral, ReferencesFollowTheBanksRule)
 {
-    const core::ServiceReferences s = core::serviceReferences(QStringLiteral("ABC"), QStringLiteral("2014-2015"), QStringLiteral("SANTANDER"));
+    const core::ServiceReferences s =
+        core::serviceReferences(QStringLiteral("ABC"), QStringLiteral("2014-2015"), QStringLiteral("SANTANDER"));
     EXPECT_EQ(s.ahorro, core::s_digito(QStringLiteral("ABCA14")));
     EXPECT_EQ(s.votos, core::s_digito(QStringLiteral("ABCV14")));
     EXPECT_EQ(s.cafeteria, core::s_digito(QStringLiteral("ABCC14")));
     EXPECT_EQ(s.ahorro.size(), 7);
 
-    const core::ServiceReferences b = core::serviceReferences(QStringLiteral("abc"), QStringLiteral("2014-2015"), QStringLiteral("BANCOMER"));
+    const core::ServiceReferences b =
+        core::serviceReferences(QStringLiteral("abc"), QStringLiteral("2014-2015"), QStringLiteral("BANCOMER"));
     // Worked by hand: ABCA14 -> 4+6+6+4+3+5 = 28, digit 2; filled with blanks to 20.
     EXPECT_EQ(b.ahorro, QStringLiteral("ABCA142             "));
     EXPECT_EQ(b.votos, QStringLiteral("ABCV149             "));
@@ -103,7 +108,8 @@ TEST_F(ConfGral, DeleteThenSaveWritesOneRowAndOneCounter)
 {
     msgs.answers = {true};
     f.btnEliminarClick();
-    EXPECT_EQ(msgs.texts(), (QStringList{"¿Desea continuar?", "Se eliminó la información.", "No existen datos, favor de capturarlos."}));
+    EXPECT_EQ(msgs.texts(), (QStringList{"¿Desea continuar?", "Se eliminó la información.",
+                                         "No existen datos, favor de capturarlos."}));
     EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Eliminando información"));
     EXPECT_EQ(msgs.messages[1].title, QStringLiteral("Aulario"));
     EXPECT_EQ(msgs.messages[1].icon, ui::Icon::None);
@@ -136,12 +142,15 @@ TEST_F(ConfGral, DeleteThenSaveWritesOneRowAndOneCounter)
     f.btnGuardarClick();
     EXPECT_EQ(msgs.texts(), QStringList{"Se guardo la información."});
     EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Aulario"));
-    EXPECT_EQ(schoolValue("SELECT CONCAT_WS('|', homoclave, nombre, direccion, id_estado, id_municipio, ciclo, dominio_correo, banco, modo_cobro) "
-                  "FROM configuracion_sistema"),
-              "TST|COLEGIO PRUEBA|NUEVA 2|26|6|2027-2028|otro.edu.mx|SANTANDER|UNISON");
+    EXPECT_EQ(
+        schoolValue(
+            "SELECT CONCAT_WS('|', homoclave, nombre, direccion, id_estado, id_municipio, ciclo, dominio_correo, banco, modo_cobro) "
+            "FROM configuracion_sistema"),
+        "TST|COLEGIO PRUEBA|NUEVA 2|26|6|2027-2028|otro.edu.mx|SANTANDER|UNISON");
     EXPECT_EQ(schoolValue("SELECT ahorro FROM configuracion_sistema"), core::s_digito(QStringLiteral("TSTA27")));
     EXPECT_EQ(schoolValue("SELECT cafeteria FROM configuracion_sistema"), core::s_digito(QStringLiteral("TSTC27")));
-    EXPECT_EQ(schoolValue("SELECT CONCAT(COUNT(*), ':', MAX(folio)) FROM docfolios WHERE documento = 'Recibo'"), "1:250");
+    EXPECT_EQ(schoolValue("SELECT CONCAT(COUNT(*), ':', MAX(folio)) FROM docfolios WHERE documento = 'Recibo'"),
+              "1:250");
 
     // The session takes the new values at once, but the collection mode only at the next login.
     EXPECT_EQ(sesion.ciclo_escolar, QStringLiteral("2027-2028"));
@@ -158,9 +167,18 @@ TEST_F(ConfGral, DeleteThenSaveWritesOneRowAndOneCounter)
 TEST_F(ConfGral, EveryChoiceIsRequiredInItsOrder)
 {
     schoolSql(QStringLiteral("DELETE FROM configuracion_sistema; DELETE FROM docfolios"));
-    struct Case { const char* name; std::function<void()> leaves; const char* messageText; };
+    struct Case {
+        const char* name;
+        std::function<void()> leaves;
+        const char* messageText;
+    };
     const Case cases[] = {
-        {"state", [this] { f.cmbEstado->setCurrentIndex(0); f.cmbEstadoChange(); }, "Seleccione el estado."},
+        {"state",
+         [this] {
+             f.cmbEstado->setCurrentIndex(0);
+             f.cmbEstadoChange();
+         },
+         "Seleccione el estado."},
         {"municipality", [this] { f.cmbMunicipio->setCurrentIndex(0); }, "Seleccione el municipio."},
         {"cycle", [this] { f.cmbCiclo->setCurrentIndex(0); }, "Seleccione el ciclo escolar actual."},
         {"mail domain", [this] { f.cmbDominio->setCurrentIndex(0); }, "Seleccione el dominio de correo."},
@@ -236,7 +254,8 @@ TEST_F(ConfGral, UpdateWritesTheCounterOnlyWhenChangedAndNeverBackwards)
     EXPECT_EQ(f.tfolio_recibos->text(), QStringLiteral("301")) << "digits only";
     msgs.clear();
     f.btnActualizarClick();
-    EXPECT_EQ(schoolValue("SELECT CONCAT(COUNT(*), ':', MAX(folio)) FROM docfolios WHERE documento = 'Recibo'"), "1:301");
+    EXPECT_EQ(schoolValue("SELECT CONCAT(COUNT(*), ':', MAX(folio)) FROM docfolios WHERE documento = 'Recibo'"),
+              "1:301");
 }
 
 // The update ended once by the server as a deadlock's victim (another
@@ -260,7 +279,11 @@ TEST_F(ConfGral, WithoutACounterRowTheFirstFolioIsOneOrMore)
 {
     schoolSql(QStringLiteral("DELETE FROM docfolios"));
     f.FormShow();
-    struct Case { const char* folio; const char* messageText; const char* counter; };
+    struct Case {
+        const char* folio;
+        const char* messageText;
+        const char* counter;
+    };
     const Case cases[] = {
         {"0", "El folio no puede ser menor que el folio actual de recibos (1).", "0:"},
         {"00", "El folio no puede ser menor que el folio actual de recibos (1).", "0:"},
@@ -271,7 +294,8 @@ TEST_F(ConfGral, WithoutACounterRowTheFirstFolioIsOneOrMore)
         msgs.clear();
         f.btnActualizarClick();
         EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(c.messageText)}) << c.folio;
-        EXPECT_EQ(schoolValue("SELECT CONCAT(COUNT(*), ':', IFNULL(MAX(folio), '')) FROM docfolios"), c.counter) << c.folio;
+        EXPECT_EQ(schoolValue("SELECT CONCAT(COUNT(*), ':', IFNULL(MAX(folio), '')) FROM docfolios"), c.counter)
+            << c.folio;
     }
 }
 
@@ -323,8 +347,9 @@ TEST_F(ConfGral, UpdateRefusals)
     EXPECT_EQ(msgs.texts(), QStringList{"Seleccione el dominio de correo."});
 
     sesion.id_usuario = QStringLiteral("41");
-    for (auto [button, messageText] : {std::pair{&Tf_conf_gral_sistema::btnActualizarClick, "No tiene permiso para hacer cambios"},
-                                  std::pair{&Tf_conf_gral_sistema::btnEliminarClick, "No tiene permiso para dar de baja"}}) {
+    for (auto [button, messageText] :
+         {std::pair{&Tf_conf_gral_sistema::btnActualizarClick, "No tiene permiso para hacer cambios"},
+          std::pair{&Tf_conf_gral_sistema::btnEliminarClick, "No tiene permiso para dar de baja"}}) {
         msgs.clear();
         (f.*button)();
         EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(messageText)});

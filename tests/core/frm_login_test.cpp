@@ -52,7 +52,12 @@ TEST_F(Login, RefusalsAreNoticesWithoutTitle)
 {
     addUser({.username = "ana", .password = "secreta", .nombre = {}});
     addUser({.username = "baja", .password = "secreta", .status = 0, .nombre = {}});
-    struct Case { const char* name; const char* user; const char* pass; const char* message; };
+    struct Case {
+        const char* name;
+        const char* user;
+        const char* pass;
+        const char* message;
+    };
     const Case cases[] = {
         {"no user", "", "x", "Favor de escribir su Usuario"},
         {"no password", "ana", "", "Favor de escribir su Password"},
@@ -76,7 +81,8 @@ TEST_F(Login, RefusalsAreNoticesWithoutTitle)
 
 TEST_F(Login, ValidatedUserFillsTheSessionAndEntersTheUnit)
 {
-    const int id = addUser({.username = "ana", .password = "secreta", .tipo = 3, .hescuela = "TST", .nombre = "ANA LOPEZ"});
+    const int id =
+        addUser({.username = "ana", .password = "secreta", .tipo = 3, .hescuela = "TST", .nombre = "ANA LOPEZ"});
     type(QStringLiteral("  ana "), QStringLiteral(" secreta "));
     f_login->btnValidarClick();
     EXPECT_TRUE(msgs.messages.empty());
@@ -117,10 +123,11 @@ TEST_F(Login, ValidatedUserFillsTheSessionAndEntersTheUnit)
 
 TEST_F(Login, UnitListDependsOnTheKindOfUser)
 {
-    TestServer::instance().sql(QStringLiteral(
-        "UPDATE colegios SET estado_colegio = 0 WHERE homoclabe = 'DOS';"
-        "INSERT INTO colegios (nombre_colegio, homoclabe, FKempresa, estado_colegio, colegio) VALUES "
-        "('OFICINA CENTRAL', 'OFC', 1, 1, 0);"), QStringLiteral("kvr"));
+    TestServer::instance().sql(
+        QStringLiteral("UPDATE colegios SET estado_colegio = 0 WHERE homoclabe = 'DOS';"
+                       "INSERT INTO colegios (nombre_colegio, homoclabe, FKempresa, estado_colegio, colegio) VALUES "
+                       "('OFICINA CENTRAL', 'OFC', 1, 1, 0);"),
+        QStringLiteral("kvr"));
     addUser({.username = "coord", .password = "pw", .tipo = 2, .coordinacion = 1, .hescuela = "", .nombre = {}});
     addUser({.username = "dir", .password = "pw", .tipo = 5, .coordinacion = 1, .hescuela = "", .nombre = {}});
     addUser({.username = "sola", .password = "pw", .tipo = 3, .coordinacion = 0, .hescuela = "DOS", .nombre = {}});
@@ -168,13 +175,13 @@ TEST_F(Login, AUnitWithoutConfigurationLeavesNothingOfThePreviousOne)
     addUser({.username = "coord", .password = "pw", .tipo = 2, .coordinacion = 1, .hescuela = "", .nombre = {}});
     type("coord", "pw");
     f_login->btnValidarClick();
-    f_login->cmbEscuela->setCurrentIndex(2);   // COLEGIO PRUEBA
+    f_login->cmbEscuela->setCurrentIndex(2); // COLEGIO PRUEBA
     f_login->btnEntrarClick();
     ASSERT_EQ(sesion.ciclo_escolar, QStringLiteral("2026-2027"));
 
     f_login->FormShow();
     f_login->btnValidarClick();
-    f_login->cmbEscuela->setCurrentIndex(1);   // COLEGIO DOS, no configuration row
+    f_login->cmbEscuela->setCurrentIndex(1); // COLEGIO DOS, no configuration row
     f_login->btnEntrarClick();
     EXPECT_EQ(sesion.homoclave, QStringLiteral("DOS"));
     EXPECT_EQ(f_menu_principal->lblCiclo->text(), QStringLiteral("SIN CICLO ESCOLAR"));
@@ -196,11 +203,13 @@ TEST_F(Login, AFailedUnitChangeKeepsThePreviousSession)
     ASSERT_EQ(sesion.homoclave, QStringLiteral("TST"));
 
     // A unit whose school database does not exist.
-    TestServer::instance().sql(QStringLiteral("INSERT INTO colegios (nombre_colegio, homoclabe, FKempresa, estado_colegio, colegio) "
-                                              "VALUES ('BETA', 'BET', 1, 1, 1)"), QStringLiteral("kvr"));
+    TestServer::instance().sql(
+        QStringLiteral("INSERT INTO colegios (nombre_colegio, homoclabe, FKempresa, estado_colegio, colegio) "
+                       "VALUES ('BETA', 'BET', 1, 1, 1)"),
+        QStringLiteral("kvr"));
     f_login->FormShow();
     f_login->btnValidarClick();
-    f_login->cmbEscuela->setCurrentIndex(1);   // BETA
+    f_login->cmbEscuela->setCurrentIndex(1); // BETA
     EXPECT_THROW(f_login->btnEntrarClick(), db::Error);
     EXPECT_EQ(sesion.homoclave, QStringLiteral("TST"));
     EXPECT_EQ(sesion.ciclo_escolar, QStringLiteral("2026-2027"));
@@ -261,7 +270,7 @@ TEST_F(Login, EscOnlyCancelsFromTheBoxes)
 {
     addUser({.username = "ana", .password = "secreta", .nombre = {}});
     type("ana", "secreta");
-    f_login->setResult(0);   // an earlier test's accept stays in the form
+    f_login->setResult(0); // an earlier test's accept stays in the form
     f_login->show();
     f_login->btnValidarClick();
     ASSERT_TRUE(f_login->btnEntrar->isEnabled());
@@ -285,10 +294,15 @@ TEST_F(Login, EscOnlyCancelsFromTheBoxes)
 // and at a unit change, over the maximised one.
 TEST_F(Login, OpensCentredOnTheScreen)
 {
-    struct Case { const char* name; bool maximizado; };
+    struct Case {
+        const char* name;
+        bool maximizado;
+    };
     for (const Case& c : {Case{"start", false}, Case{"unit change", true}}) {
-        if (c.maximizado) f_menu_principal->showMaximized();
-        else f_menu_principal->setGeometry(0, 0, 200, 150);
+        if (c.maximizado)
+            f_menu_principal->showMaximized();
+        else
+            f_menu_principal->setGeometry(0, 0, 200, 150);
         QApplication::processEvents();
         f_login->show();
         QApplication::processEvents();

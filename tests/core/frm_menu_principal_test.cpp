@@ -3,8 +3,8 @@
 #include "core/frm_menu_principal.h"
 #include "core/sesion.h"
 #include "support/app_fixture.h"
-#include "support/recorder.h"
 #include "support/login.h"
+#include "support/recorder.h"
 #include <QAction>
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -30,7 +30,8 @@ protected:
 
 TEST_F(MainWindow, StartUpShowsTheLoginAndAnAdministratorReachesTheMenu)
 {
-    const int id = addUser({.username = "admin", .password = "pw", .tipo = 1, .coordinacion = 1, .hescuela = "", .nombre = {}});
+    const int id =
+        addUser({.username = "admin", .password = "pw", .tipo = 1, .coordinacion = 1, .hescuela = "", .nombre = {}});
     addPrivileges(id, {"Sistema", "Cambio de unidad", "Salir"});
     modal.on("f_login", logsIn("admin", "pw", 2));
     f_menu_principal->FormShow();
@@ -38,7 +39,8 @@ TEST_F(MainWindow, StartUpShowsTheLoginAndAnAdministratorReachesTheMenu)
     EXPECT_TRUE(msgs.messages.empty()) << msgs.texts().join('|').toStdString();
     EXPECT_EQ(f_menu_principal->windowTitle(), QStringLiteral("Aulario Versión 1.2014.08.08"));
     EXPECT_EQ(sesion.fecha_sistema, QDate::currentDate());
-    EXPECT_EQ(f_menu_principal->lfecha_server->text(), QStringLiteral("FECHA: ") + platform::shortDate(QDate::currentDate()));
+    EXPECT_EQ(f_menu_principal->lfecha_server->text(),
+              QStringLiteral("FECHA: ") + platform::shortDate(QDate::currentDate()));
     EXPECT_EQ(f_menu_principal->LHost->text(), QStringLiteral("Conexión Local"));
     EXPECT_EQ(f_menu_principal->LAlmacen->text(), QStringLiteral("ALM-TST"));
     EXPECT_TRUE(f_menu_principal->fh->isVisibleTo(f_menu_principal));
@@ -56,7 +58,8 @@ TEST_F(MainWindow, StartUpShowsTheLoginAndAnAdministratorReachesTheMenu)
 
 TEST_F(MainWindow, AUnitChangeToAnotherUserAppliesOnlyThatUsersRights)
 {
-    const int admin = addUser({.username = "admin", .password = "pw", .tipo = 1, .coordinacion = 1, .hescuela = "", .nombre = {}});
+    const int admin =
+        addUser({.username = "admin", .password = "pw", .tipo = 1, .coordinacion = 1, .hescuela = "", .nombre = {}});
     addPrivileges(admin, {"Sistema", "Cambio de unidad", "Salir"});
     addUser({.username = "ana", .password = "pw", .tipo = 3, .hescuela = "DOS", .nombre = {}});
     modal.on("f_login", logsIn("admin", "pw", 2));
@@ -78,7 +81,8 @@ TEST_F(MainWindow, AUnitChangeToAnotherUserAppliesOnlyThatUsersRights)
 // change from an administrator the date picker is gone.
 TEST_F(MainWindow, AUserTypeWithoutItsRowGetsNoDatePickerAfterAnAdministrator)
 {
-    const int admin = addUser({.username = "admin", .password = "pw", .tipo = 1, .coordinacion = 1, .hescuela = "", .nombre = {}});
+    const int admin =
+        addUser({.username = "admin", .password = "pw", .tipo = 1, .coordinacion = 1, .hescuela = "", .nombre = {}});
     addPrivileges(admin, {"Sistema", "Cambio de unidad", "Salir"});
     addUser({.username = "luis", .password = "pw", .tipo = 4, .hescuela = "DOS", .nombre = {}});
     modal.on("f_login", logsIn("admin", "pw", 2));
@@ -102,18 +106,26 @@ TEST_F(MainWindow, LeavingTheLoginWithoutEnteringEndsTheProgram)
     EXPECT_FALSE(f_menu_principal->isVisible());
 
     f_menu_principal->show();
-    modal.on("f_login", [](QDialog& d) { d.reject(); return d.result(); });   // the close box
+    modal.on("f_login", [](QDialog& d) {
+        d.reject();
+        return d.result();
+    }); // the close box
     f_menu_principal->FormShow();
     EXPECT_FALSE(f_menu_principal->isVisible());
 }
 
 TEST_F(MainWindow, TheConnectionLabelNamesHowTheServerIsReached)
 {
-    const int id = addUser({.username = "admin", .password = "pw", .tipo = 1, .coordinacion = 1, .hescuela = "", .nombre = {}});
+    const int id =
+        addUser({.username = "admin", .password = "pw", .tipo = 1, .coordinacion = 1, .hescuela = "", .nombre = {}});
     addPrivileges(id, {"Sistema"});
     modal.on("f_login", logsIn("admin", "pw", 2));
     f_menu_principal->FormShow();
-    struct Case { QString servidor; QString lan; QString label; };
+    struct Case {
+        QString servidor;
+        QString lan;
+        QString label;
+    };
     const Case cases[] = {
         {"127.0.0.1", "127.0.0.1", "Conexión por Intranet"},
         {"127.0.0.9", "", "Conexión por Internet"},

@@ -53,7 +53,7 @@ INSERT INTO permisos_catalogos VALUES (40, '1', '1', '1');
     static void tecleaPassword(const QString& p)
     {
         f_usuarios->txtPass->clear();
-        f_usuarios->txtPass->insert(p);   // as typed: textEdited
+        f_usuarios->txtPass->insert(p); // as typed: textEdited
     }
     static void load(const QString& user)
     {
@@ -80,22 +80,38 @@ TEST_F(Usuarios, ValidationRulesInOrderOnBothButtons)
         bool guardar, refresh;
     };
     const Case cases[] = {
-        {"first surname", [] { f_usuarios->txtApellidoP->setText(QStringLiteral("  ")); }, "El apellido paterno es requerido", "txtApellidoP", true, true},
-        {"second surname", [] { f_usuarios->txtApellidoM->clear(); }, "El apellido materno es requerido", "txtApellidoM", true, true},
+        {"first surname", [] { f_usuarios->txtApellidoP->setText(QStringLiteral("  ")); },
+         "El apellido paterno es requerido", "txtApellidoP", true, true},
+        {"second surname", [] { f_usuarios->txtApellidoM->clear(); }, "El apellido materno es requerido",
+         "txtApellidoM", true, true},
         {"names", [] { f_usuarios->txtNombre->clear(); }, "El nombre es requerido", "txtNombre", true, true},
         {"user name", [] { f_usuarios->txtUser->clear(); }, "El nombre de usuario es requerido", "txtUser", true, true},
         {"password", [] { f_usuarios->txtPass->clear(); }, "El password es requerido", "txtPass", true, true},
-        {"short password", [] { tecleaPassword(QStringLiteral("12345")); }, "La longitud del password debe ser de 6 caracteres", "txtPass", true, false},
-        {"department", [] { f_usuarios->cmbDepto->setCurrentIndex(0); }, "El departamento es requerido", "cmbDepto", true, true},
-        {"position", [] { f_usuarios->cmbPuesto->setCurrentIndex(0); }, "El puesto es requerido", "cmbPuesto", true, true},
-        {"notices code", [] { f_usuarios->chkControl->setChecked(true); f_usuarios->txtHomo->clear();
-                              f_usuarios->cmbDominio->setCurrentIndex(1); },
+        {"short password", [] { tecleaPassword(QStringLiteral("12345")); },
+         "La longitud del password debe ser de 6 caracteres", "txtPass", true, false},
+        {"department", [] { f_usuarios->cmbDepto->setCurrentIndex(0); }, "El departamento es requerido", "cmbDepto",
+         true, true},
+        {"position", [] { f_usuarios->cmbPuesto->setCurrentIndex(0); }, "El puesto es requerido", "cmbPuesto", true,
+         true},
+        {"notices code",
+         [] {
+             f_usuarios->chkControl->setChecked(true);
+             f_usuarios->txtHomo->clear();
+             f_usuarios->cmbDominio->setCurrentIndex(1);
+         },
          "La homoclave de comunicados es requerida", "txtHomo", true, true},
-        {"mailbox", [] { f_usuarios->chkCorreo->setChecked(true); f_usuarios->txtUsEmail->clear(); },
+        {"mailbox",
+         [] {
+             f_usuarios->chkCorreo->setChecked(true);
+             f_usuarios->txtUsEmail->clear();
+         },
          "El correo es requerido", "txtUsEmail", true, true},
-        {"DERUNA without mail", [] { f_usuarios->chkDeruna->setChecked(true); }, "No puedes tener DERUNA sin Correo", "chkCorreo", false, true},
-        {"domain", [] { f_usuarios->chkCorreo->setChecked(true); }, "El dominio del correo es requerido", "cmbDominio", true, true},
-        {"school", [] { f_usuarios->cmbEscuela->setCurrentIndex(0); }, "Seleccione Colegio o Coordinación", "cmbEscuela", true, true},
+        {"DERUNA without mail", [] { f_usuarios->chkDeruna->setChecked(true); }, "No puedes tener DERUNA sin Correo",
+         "chkCorreo", false, true},
+        {"domain", [] { f_usuarios->chkCorreo->setChecked(true); }, "El dominio del correo es requerido", "cmbDominio",
+         true, true},
+        {"school", [] { f_usuarios->cmbEscuela->setCurrentIndex(0); }, "Seleccione Colegio o Coordinación",
+         "cmbEscuela", true, true},
     };
     addUser({.username = "existente", .password = "clave-vieja", .nombre = {}});
     for (const bool guardar : {true, false}) {
@@ -124,7 +140,8 @@ TEST_F(Usuarios, PasswordLengthAndTheStoredHash)
         QString password;
         bool stored;
     };
-    const Case cases[] = {{QStringLiteral("12345"), false}, {QStringLiteral("123456"), true}, {QStringLiteral("  abcdefghijkl "), true}};
+    const Case cases[] = {
+        {QStringLiteral("12345"), false}, {QStringLiteral("123456"), true}, {QStringLiteral("  abcdefghijkl "), true}};
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.password.toStdString());
@@ -162,7 +179,7 @@ TEST_F(Usuarios, PasswordLengthAndTheStoredHash)
 
     // The real login takes the trimmed password.
     EXPECT_TRUE(core::verifyPassword(uno(QStringLiteral("SELECT password FROM coordinacion WHERE username = 'u3'")),
-                               QStringLiteral("abcdefghijkl")));
+                                     QStringLiteral("abcdefghijkl")));
 }
 
 TEST_F(Usuarios, TheProposalIsSixDigitsAndBecomesThePassword)
@@ -172,7 +189,8 @@ TEST_F(Usuarios, TheProposalIsSixDigitsAndBecomesThePassword)
     EXPECT_TRUE(std::all_of(proposed.begin(), proposed.end(), [](QChar c) { return c.isDigit(); }));
     fill();
     f_usuarios->btnGuardarClick();
-    EXPECT_TRUE(core::verifyPassword(uno(QStringLiteral("SELECT password FROM coordinacion WHERE username = 'lperez'")), proposed));
+    EXPECT_TRUE(core::verifyPassword(uno(QStringLiteral("SELECT password FROM coordinacion WHERE username = 'lperez'")),
+                                     proposed));
     EXPECT_NE(f_usuarios->txtPass->text(), QString()) << "a fresh proposal after saving";
 }
 
@@ -193,13 +211,24 @@ TEST_F(Usuarios, ThePasswordFieldMasksOnlyALoadedPassword)
     struct Case {
         const char* name;
         std::function<void()> act;
-        QString shown;   // empty: masked
+        QString shown; // empty: masked
     };
     const Case cases[] = {
         {"the proposal of Limpiar", [] { f_usuarios->btnLimpiarClick(); }, "<proposal>"},
-        {"typed on a new user", [&] { f_usuarios->btnLimpiarClick(); pass->selectAll(); teclea("perro7"); }, "perro7"},
+        {"typed on a new user",
+         [&] {
+             f_usuarios->btnLimpiarClick();
+             pass->selectAll();
+             teclea("perro7");
+         },
+         "perro7"},
         {"a loaded user", [] { load(QStringLiteral("lperez")); }, {}},
-        {"typed over a loaded user's", [&] { load(QStringLiteral("lperez")); teclea("gato99"); }, "gato99"},
+        {"typed over a loaded user's",
+         [&] {
+             load(QStringLiteral("lperez"));
+             teclea("gato99");
+         },
+         "gato99"},
     };
     f_usuarios->show();
     for (const Case& c : cases) {
@@ -220,10 +249,11 @@ TEST_F(Usuarios, ThePasswordFieldMasksOnlyALoadedPassword)
 TEST_F(Usuarios, UntouchedActualizarKeepsTheHashAndSendsNothing)
 {
     addUser({.username = "lperez", .password = "clave-vieja", .nombre = {}});
-    TestServer::instance().sql(QStringLiteral("UPDATE coordinacion SET correo = 1, email = 'lperez', domain = 'prueba.edu.mx', "
-                                              "id_depto = 1, id_puesto = 1, hescuela = 'TST', apellido_paterno = 'PÉREZ', "
-                                              "apellido_materno = 'LUNA'"),
-                               QStringLiteral("kvr"));
+    TestServer::instance().sql(
+        QStringLiteral("UPDATE coordinacion SET correo = 1, email = 'lperez', domain = 'prueba.edu.mx', "
+                       "id_depto = 1, id_puesto = 1, hescuela = 'TST', apellido_paterno = 'PÉREZ', "
+                       "apellido_materno = 'LUNA'"),
+        QStringLiteral("kvr"));
     const QString antes = uno(QStringLiteral("SELECT password FROM coordinacion"));
     f_usuarios->cargar_grid();
     load(QStringLiteral("lperez"));
@@ -238,7 +268,8 @@ TEST_F(Usuarios, UntouchedActualizarKeepsTheHashAndSendsNothing)
     load(QStringLiteral("lperez"));
     tecleaPassword(QStringLiteral("otra-clave"));
     f_usuarios->btnActualizarClick();
-    EXPECT_TRUE(core::verifyPassword(uno(QStringLiteral("SELECT password FROM coordinacion")), QStringLiteral("otra-clave")));
+    EXPECT_TRUE(
+        core::verifyPassword(uno(QStringLiteral("SELECT password FROM coordinacion")), QStringLiteral("otra-clave")));
 }
 
 TEST_F(Usuarios, DuplicateUserName)
@@ -257,7 +288,7 @@ TEST_F(Usuarios, TheUserNameIsTrimmedBeforeTheChecksAndTheSave)
     struct Case {
         QString typed;
         QString message;
-        QString stored;   // the rows of coordinacion afterwards
+        QString stored; // the rows of coordinacion afterwards
     };
     const Case cases[] = {
         {QStringLiteral("  pedro "), QStringLiteral("Información Guardada"), QStringLiteral("pedro")},
@@ -274,7 +305,8 @@ TEST_F(Usuarios, TheUserNameIsTrimmedBeforeTheChecksAndTheSave)
         msgs.clear();
         f_usuarios->btnGuardarClick();
         EXPECT_TRUE(msgs.texts().contains(c.message)) << msgs.texts().join(" / ").toStdString();
-        EXPECT_EQ(uno(QStringLiteral("SELECT GROUP_CONCAT(CONCAT('[', username, '|', email, ']') ORDER BY id) FROM coordinacion")),
+        EXPECT_EQ(uno(QStringLiteral(
+                      "SELECT GROUP_CONCAT(CONCAT('[', username, '|', email, ']') ORDER BY id) FROM coordinacion")),
                   QStringLiteral("[%1|%1]").arg(c.stored));
     }
 }
@@ -283,7 +315,7 @@ TEST_F(Usuarios, PanelRequestsFollowTheBoxes)
 {
     struct Case {
         const char* name;
-        bool correo, deruna;             // boxes on screen
+        bool correo, deruna; // boxes on screen
         int savedMail, savedDeruna;
         QStringList paths;
     };
@@ -303,17 +335,19 @@ TEST_F(Usuarios, PanelRequestsFollowTheBoxes)
         SCOPED_TRACE(c.name);
         TestServer::instance().sql(QStringLiteral("DELETE FROM coordinacion"), QStringLiteral("kvr"));
         addUser({.username = "lperez", .password = "clave-vieja", .nombre = {}});
-        TestServer::instance().sql(QStringLiteral("UPDATE coordinacion SET correo = %1, deruna = %2, email = IF(%1, 'lperez', ''), "
-                                                  "domain = 'dos.edu.mx', id_depto = 1, id_puesto = 1")
-                                       .arg(c.savedMail)
-                                       .arg(c.savedDeruna),
-                                   QStringLiteral("kvr"));
+        TestServer::instance().sql(
+            QStringLiteral("UPDATE coordinacion SET correo = %1, deruna = %2, email = IF(%1, 'lperez', ''), "
+                           "domain = 'dos.edu.mx', id_depto = 1, id_puesto = 1")
+                .arg(c.savedMail)
+                .arg(c.savedDeruna),
+            QStringLiteral("kvr"));
         panel().clearRequests();
         f_usuarios->cargar_grid();
         load(QStringLiteral("lperez"));
         fill();
         f_usuarios->chkCorreo->setChecked(c.correo);
-        if (c.correo) f_usuarios->cmbDominio->setCurrentIndex(f_usuarios->cmbDominio->findText(QStringLiteral("prueba.edu.mx")));
+        if (c.correo)
+            f_usuarios->cmbDominio->setCurrentIndex(f_usuarios->cmbDominio->findText(QStringLiteral("prueba.edu.mx")));
         f_usuarios->chkDeruna->setChecked(c.deruna);
         tecleaPassword(QStringLiteral("buzon-2026"));
         msgs.clear();
@@ -324,7 +358,8 @@ TEST_F(Usuarios, PanelRequestsFollowTheBoxes)
         EXPECT_EQ(paths, c.paths);
         for (const auto& r : reqs) {
             if (r.path == alta) {
-                EXPECT_EQ(r.names(), (QStringList{"nombre", "apell", "email", "passmail", "domain", "puesto", "depto", "deruna", "tipo"}));
+                EXPECT_EQ(r.names(), (QStringList{"nombre", "apell", "email", "passmail", "domain", "puesto", "depto",
+                                                  "deruna", "tipo"}));
                 EXPECT_EQ(r.field(QStringLiteral("apell")), QStringLiteral("PÉREZ LUNA"));
                 EXPECT_EQ(r.field(QStringLiteral("email")), QStringLiteral("lperez"));
                 EXPECT_EQ(r.field(QStringLiteral("passmail")), QStringLiteral("buzon-2026"));
@@ -341,15 +376,18 @@ TEST_F(Usuarios, PanelRequestsFollowTheBoxes)
         }
         EXPECT_EQ(uno(QStringLiteral("SELECT CONCAT(correo, deruna) FROM coordinacion")),
                   QStringLiteral("%1%2").arg(int(c.correo)).arg(int(c.deruna)));
-        EXPECT_TRUE(core::verifyPassword(uno(QStringLiteral("SELECT password FROM coordinacion")), QStringLiteral("buzon-2026")));
+        EXPECT_TRUE(core::verifyPassword(uno(QStringLiteral("SELECT password FROM coordinacion")),
+                                         QStringLiteral("buzon-2026")));
     }
 }
 
 TEST_F(Usuarios, NewMailboxOnActualizarNeedsATypedPassword)
 {
     addUser({.username = "lperez", .password = "clave-vieja", .nombre = {}});
-    TestServer::instance().sql(QStringLiteral("UPDATE coordinacion SET id_depto = 1, id_puesto = 1, apellido_paterno = 'PÉREZ', "
-                                              "apellido_materno = 'LUNA'"), QStringLiteral("kvr"));
+    TestServer::instance().sql(
+        QStringLiteral("UPDATE coordinacion SET id_depto = 1, id_puesto = 1, apellido_paterno = 'PÉREZ', "
+                       "apellido_materno = 'LUNA'"),
+        QStringLiteral("kvr"));
     f_usuarios->cargar_grid();
     load(QStringLiteral("lperez"));
     const QString antes = uno(QStringLiteral("SELECT password FROM coordinacion"));
@@ -395,8 +433,11 @@ TEST_F(Usuarios, PanelRepliesAndFailures)
     };
     for (const Case c : {Case{"stalled", true}, Case{"refused", false}}) {
         SCOPED_TRACE(c.name);
-        if (c.stall) panel().reply(alta, QStringLiteral("TRUE"), 200, 10);
-        else TestServer::instance().writeSettings({QStringLiteral("[panel]"), QStringLiteral("url=http://127.0.0.1:%1").arg(freePort())});
+        if (c.stall)
+            panel().reply(alta, QStringLiteral("TRUE"), 200, 10);
+        else
+            TestServer::instance().writeSettings(
+                {QStringLiteral("[panel]"), QStringLiteral("url=http://127.0.0.1:%1").arg(freePort())});
         msgs.clear();
         f_usuarios->btnLimpiarClick();
         const QString user = QString::fromLatin1(c.name);
@@ -407,7 +448,8 @@ TEST_F(Usuarios, PanelRepliesAndFailures)
         ASSERT_EQ(msgs.messages.size(), 1u);
         EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Aulario"));
         EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Error);
-        EXPECT_EQ(uno(QStringLiteral("SELECT COUNT(*) FROM coordinacion WHERE username = '%1'").arg(user)), QStringLiteral("1"));
+        EXPECT_EQ(uno(QStringLiteral("SELECT COUNT(*) FROM coordinacion WHERE username = '%1'").arg(user)),
+                  QStringLiteral("1"));
     }
 }
 
@@ -434,15 +476,17 @@ TEST_F(Usuarios, BoxRules)
     // DERUNA without mail is stored on "Guardar" and sends nothing.
     f_usuarios->chkDeruna->setChecked(true);
     f_usuarios->btnGuardarClick();
-    EXPECT_EQ(uno(QStringLiteral("SELECT CONCAT(deruna, correo, coordinacion, hescuela) FROM coordinacion")), QStringLiteral("101"));
+    EXPECT_EQ(uno(QStringLiteral("SELECT CONCAT(deruna, correo, coordinacion, hescuela) FROM coordinacion")),
+              QStringLiteral("101"));
     EXPECT_TRUE(panel().requests().empty());
 }
 
 TEST_F(Usuarios, DeleteAsksTwiceForAMailboxAndLogs)
 {
     addUser({.username = "lperez", .password = "clave-vieja", .nombre = {}});
-    TestServer::instance().sql(QStringLiteral("UPDATE coordinacion SET correo = 1, email = 'lperez', domain = 'dos.edu.mx'"),
-                               QStringLiteral("kvr"));
+    TestServer::instance().sql(
+        QStringLiteral("UPDATE coordinacion SET correo = 1, email = 'lperez', domain = 'dos.edu.mx'"),
+        QStringLiteral("kvr"));
     f_usuarios->cargar_grid();
     load(QStringLiteral("lperez"));
     msgs.answers = {true, false};

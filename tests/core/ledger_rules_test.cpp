@@ -1,7 +1,7 @@
 // The open-charge rule and the due order as the program's statements apply
 // them on the school database, and the running balance of the statement view.
-#include "core/ledger_rules.h"
 #include "core/dashboard.h"
+#include "core/ledger_rules.h"
 #include "support/printers.h"
 #include "support/rows.h"
 #include "support/school_db.h"
@@ -22,8 +22,8 @@ protected:
     }
 
     struct Row {
-        const char* fecha;       // fecha_aux_recargos; nullptr for NULL
-        const char* concepto;    // ec_idconcepto
+        const char* fecha;    // fecha_aux_recargos; nullptr for NULL
+        const char* concepto; // ec_idconcepto
         const char* cargo;
         const char* abono;
         const char* diferencia;
@@ -34,9 +34,10 @@ protected:
     {
         db::Query q(conn);
         for (const Row& f : lines) {
-            q.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
-                                 "ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, aplicado, diferencia, status) "
-                                 "VALUES (7, :k, 'CARGO', '2026-2027', '2026-09-01', :f, :cargo, :abono, :ap, :dif, :s)"));
+            q.sql(QStringLiteral(
+                "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
+                "ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, aplicado, diferencia, status) "
+                "VALUES (7, :k, 'CARGO', '2026-2027', '2026-09-01', :f, :cargo, :abono, :ap, :dif, :s)"));
             q.param(":k", QString::fromLatin1(f.concepto));
             q.param(":f", f.fecha ? QDate::fromString(QString::fromLatin1(f.fecha), Qt::ISODate) : QDate());
             const platform::Money cargo = platform::Money::parseOr0(QString::fromLatin1(f.cargo));
@@ -53,7 +54,11 @@ protected:
 
 TEST_F(LedgerRules, OpenChargeRuleOnTheServer)
 {
-    struct Case { const char* name; Row fila; bool abierto; };
+    struct Case {
+        const char* name;
+        Row fila;
+        bool abierto;
+    };
     const Case cases[] = {
         {"generated charge still owed", {"2026-09-05", "5", "1000", "0", "1000", "0"}, true},
         {"cafeteria charge without status", {"2026-09-01", "4", "450", "0", "450", ""}, true},
@@ -78,11 +83,12 @@ TEST_F(LedgerRules, OpenChargeRuleOnTheServer)
 
     // The rule as the statements write it, plain and over an alias.
     const QStringList plainText = queryRows(conn, QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ")
-                                              + core::openCharge() + QStringLiteral(" ORDER BY idmov"));
+                                                      + core::openCharge() + QStringLiteral(" ORDER BY idmov"));
     // The join leaves the bare column names ambiguous: only the qualified ones work.
-    const QStringList alias = queryRows(conn, QStringLiteral("SELECT e.idmov FROM movimientos_edocuenta e "
-                                                             "JOIN movimientos_edocuenta o ON o.idmov = e.idmov WHERE ")
-                                              + core::openCharge(QStringLiteral("e")) + QStringLiteral(" ORDER BY e.idmov"));
+    const QStringList alias =
+        queryRows(conn, QStringLiteral("SELECT e.idmov FROM movimientos_edocuenta e "
+                                       "JOIN movimientos_edocuenta o ON o.idmov = e.idmov WHERE ")
+                            + core::openCharge(QStringLiteral("e")) + QStringLiteral(" ORDER BY e.idmov"));
     for (size_t i = 0; i < std::size(cases); ++i) {
         const QString id = QString::number(i + 1);
         EXPECT_EQ(plainText.contains(id), cases[i].abierto) << cases[i].name;
@@ -91,8 +97,9 @@ TEST_F(LedgerRules, OpenChargeRuleOnTheServer)
     EXPECT_EQ(plainText, abiertos);
     // The ledger's column `abierto`, by whose index the dashboard finds the
     // open charges, holds that same rule.
-    EXPECT_EQ(queryRows(conn, QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE abierto = 1 ORDER BY idmov")),
-              abiertos);
+    EXPECT_EQ(
+        queryRows(conn, QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE abierto = 1 ORDER BY idmov")),
+        abiertos);
 
     // The dashboard's figures count exactly those charges.
     db::Query q(conn);
@@ -105,24 +112,25 @@ TEST_F(LedgerRules, OpenChargeRuleOnTheServer)
 TEST_F(LedgerRules, DueOrderOnTheServerIsTheOrderAplicaSaldoPays)
 {
     load({
-        {"2026-09-05", "9", "100", "0", "100", "0"},    // 1
-        {"2026-08-05", "7", "100", "0", "100", "0"},    // 2
-        {"0001-01-01", "0", "50", "0", "50", "0"},      // 3: a surcharge written late still comes first
-        {"2026-09-05", "10", "100", "0", "100", "0"},   // 4: "10" sorts before "9" as text
-        {"0001-01-01", "0", "50", "0", "50", "0"},      // 5
-        {"2026-09-05", "9", "100", "0", "100", "0"},    // 6: a tie on date and concept goes by idmov
-        {nullptr, "3", "100", "0", "100", "0"},         // 7: no date sorts first
-        {"2026-10-05", "b", "100", "0", "100", "0"},    // 8
-        {"2026-10-05", "A", "100", "0", "100", "0"},    // 9: concepts compare without regard to case
+        {"2026-09-05", "9", "100", "0", "100", "0"},  // 1
+        {"2026-08-05", "7", "100", "0", "100", "0"},  // 2
+        {"0001-01-01", "0", "50", "0", "50", "0"},    // 3: a surcharge written late still comes first
+        {"2026-09-05", "10", "100", "0", "100", "0"}, // 4: "10" sorts before "9" as text
+        {"0001-01-01", "0", "50", "0", "50", "0"},    // 5
+        {"2026-09-05", "9", "100", "0", "100", "0"},  // 6: a tie on date and concept goes by idmov
+        {nullptr, "3", "100", "0", "100", "0"},       // 7: no date sorts first
+        {"2026-10-05", "b", "100", "0", "100", "0"},  // 8
+        {"2026-10-05", "A", "100", "0", "100", "0"},  // 9: concepts compare without regard to case
     });
-    const QStringList order = queryRows(conn, QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ec_matricula = 7 ORDER BY ")
-                                              + core::dueOrder());
+    const QStringList order =
+        queryRows(conn, QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ec_matricula = 7 ORDER BY ")
+                            + core::dueOrder());
     EXPECT_EQ(order, (QStringList{"7", "3", "5", "2", "4", "1", "6", "9", "8"}));
     // Over an alias, in a join where the bare column names would be ambiguous.
     const QStringList alias = queryRows(conn, QStringLiteral("SELECT e.idmov FROM movimientos_edocuenta e "
                                                              "JOIN movimientos_edocuenta o ON o.idmov = e.idmov "
                                                              "WHERE e.ec_matricula = 7 ORDER BY ")
-                                              + core::dueOrder(QStringLiteral("e")));
+                                                  + core::dueOrder(QStringLiteral("e")));
     EXPECT_EQ(alias, order);
 
     // AplicaSaldo spreads money in that same order: 520.00 pays the first six
@@ -131,8 +139,8 @@ TEST_F(LedgerRules, DueOrderOnTheServerIsTheOrderAplicaSaldoPays)
     db::Query q(conn);
     q.sql(QStringLiteral("CALL AplicaSaldo('7', '520', '2026-2027')")).exec();
     tx.commit();
-    const QStringList despues = queryRows(conn, QStringLiteral("SELECT idmov, diferencia FROM movimientos_edocuenta ORDER BY ")
-                                                + core::dueOrder());
+    const QStringList despues = queryRows(
+        conn, QStringLiteral("SELECT idmov, diferencia FROM movimientos_edocuenta ORDER BY ") + core::dueOrder());
     EXPECT_EQ(despues, (QStringList{"7|0.00", "3|0.00", "5|0.00", "2|0.00", "4|0.00", "1|0.00", "6|80.00", "9|100.00",
                                     "8|100.00"}));
 }
@@ -147,7 +155,8 @@ core::LedgerRow row(const char* cargo, const char* payment)
 
 TEST(LedgerBalance, RunningBalanceAddsChargesLessPayments)
 {
-    const std::vector<core::LedgerRow> rows = {row("50.10", "0"), row("1000", "0"), row("0", "600.25"), row("1000", "0")};
+    const std::vector<core::LedgerRow> rows = {row("50.10", "0"), row("1000", "0"), row("0", "600.25"),
+                                               row("1000", "0")};
     const std::vector<platform::Money> balance = core::runningBalance(rows);
     ASSERT_EQ(balance.size(), 4u);
     EXPECT_EQ(balance[0].plain(), "50.10");
@@ -175,17 +184,24 @@ TEST_F(LedgerRules, TheOldestOpenChargeIsReadWithoutSortingTheOpenCharges)
         // Two of three rows paid (or payments), one open.
         const bool isOpen = i % 3 == 0;
         rowList << QStringLiteral("(%1, '5', 'CARGO', '2026-2027', '%2', '%2', %3, 0, %4, %5, '0')")
-                     .arg(m).arg(date).arg(isOpen || i % 3 == 1 ? 100 : 0).arg(isOpen ? 0 : 100).arg(isOpen ? 100 : 0);
+                       .arg(m)
+                       .arg(date)
+                       .arg(isOpen || i % 3 == 1 ? 100 : 0)
+                       .arg(isOpen ? 0 : 100)
+                       .arg(isOpen ? 100 : 0);
     }
     // Older rows that are not open charges: paid, cancelled, a credit.
     rowList << QStringLiteral("(1, '5', 'CARGO', '2026-2027', '2025-01-01', '2025-01-01', 100, 0, 100, 0, '0')")
-          << QStringLiteral("(2, '5', 'CARGO', '2026-2027', '2025-01-02', '2025-01-02', 100, 0, 0, 100, 'C')")
-          << QStringLiteral("(3, '5', 'CARGO', '2026-2027', '2025-01-03', '2025-01-03', 100, 0, 150, -50, '0')")
-          << QStringLiteral("(123, '5', 'CARGO', '2026-2027', '2025-01-05', '2025-01-05', 100, 0, 0, 100, '0')");
+            << QStringLiteral("(2, '5', 'CARGO', '2026-2027', '2025-01-02', '2025-01-02', 100, 0, 0, 100, 'C')")
+            << QStringLiteral("(3, '5', 'CARGO', '2026-2027', '2025-01-03', '2025-01-03', 100, 0, 150, -50, '0')")
+            << QStringLiteral("(123, '5', 'CARGO', '2026-2027', '2025-01-05', '2025-01-05', 100, 0, 0, 100, '0')");
     db::Query q(conn);
-    q.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, "
-                         "fecha_aux_recargos, ec_cargo, ec_abono, aplicado, diferencia, status) VALUES ")
-          + rowList.join(QStringLiteral(", "))).exec();
+    q.sql(
+         QStringLiteral(
+             "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, "
+             "fecha_aux_recargos, ec_cargo, ec_abono, aplicado, diferencia, status) VALUES ")
+         + rowList.join(QStringLiteral(", ")))
+        .exec();
     q.sql(QStringLiteral("ANALYZE TABLE movimientos_edocuenta")).open();
     q.close();
 
@@ -193,7 +209,8 @@ TEST_F(LedgerRules, TheOldestOpenChargeIsReadWithoutSortingTheOpenCharges)
         std::map<QString, qint64> c;
         db::Query s(conn);
         s.sql(QStringLiteral("SHOW SESSION STATUS WHERE Variable_name IN ('Handler_read_next', 'Handler_read_prev', "
-                             "'Sort_range', 'Sort_scan')")).open();
+                             "'Sort_range', 'Sort_scan')"))
+            .open();
         for (; !s.eof(); s.next()) c[s.field("Variable_name").str()] = s.field("Value").integer();
         return c;
     };
@@ -235,14 +252,15 @@ TEST_F(LedgerRules, EachDashboardFigureReadsOnlyItsRowsWhateverRanBefore)
     const auto rowsRead = [&] {
         db::Query s(conn);
         s.sql(QStringLiteral("SHOW SESSION STATUS WHERE Variable_name IN ('Handler_read_first', 'Handler_read_next', "
-                             "'Handler_read_prev', 'Handler_read_rnd_next')")).open();
+                             "'Handler_read_prev', 'Handler_read_rnd_next')"))
+            .open();
         qint64 n = 0;
         for (; !s.eof(); s.next()) n += s.field("Value").integer();
         return n;
     };
     struct Before {
         const char* name;
-        const char* sql;   // nullptr: nothing
+        const char* sql; // nullptr: nothing
     };
     const Before before[] = {
         {"nothing", nullptr},
@@ -258,8 +276,10 @@ TEST_F(LedgerRules, EachDashboardFigureReadsOnlyItsRowsWhateverRanBefore)
             SCOPED_TRACE(testing::Message() << "round " << round << ", after " << b.name);
             if (b.sql) {
                 office.sql(QString::fromUtf8(b.sql));
-                if (QByteArray(b.sql).startsWith("SELECT")) office.open();
-                else office.exec();
+                if (QByteArray(b.sql).startsWith("SELECT"))
+                    office.open();
+                else
+                    office.exec();
             }
             qint64 n0 = rowsRead();
             const core::ChargesSummary r = core::chargesSummary(q, today);

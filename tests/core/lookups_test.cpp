@@ -10,8 +10,8 @@
 #include "support/recorder.h"
 #include "support/rows.h"
 #include "support/school_db.h"
-#include <gtest/gtest.h>
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
 
@@ -109,14 +109,14 @@ TEST_F(Consultas, ANumberTakenInARolledBackReceiptIsGivenBack)
     {
         db::Transaction tx(dm->CONEXION_COLEGIO);
         EXPECT_EQ(core::toma_folio_recibo(dm->CONEXION_COLEGIO), 40);
-    }   // the receipt failed: no commit
+    } // the receipt failed: no commit
     EXPECT_EQ(savedFolio(), 40);
 }
 
 TEST_F(Consultas, WithoutTheCounterRowNoNumberIsTaken)
 {
     schoolSql(QStringLiteral("INSERT INTO docfolios (documento, folio) VALUES ('Factura', 7)"));
-    EXPECT_EQ(core::folio_recibo(), 1);   // only what the next receipt is expected to take
+    EXPECT_EQ(core::folio_recibo(), 1); // only what the next receipt is expected to take
     {
         db::Transaction tx(dm->CONEXION_COLEGIO);
         EXPECT_THROW(core::toma_folio_recibo(dm->CONEXION_COLEGIO), core::ReceiptFolioError);
@@ -145,7 +145,8 @@ TEST_F(Consultas, TurnsOnTheRowsOfTheirSubjects)
     db::Connection& c = dm->CONEXION_COLEGIO;
     {
         db::Transaction t(c);
-        EXPECT_EQ(core::takeTurns(c, core::TurnOf::Group, {2, 1, 2, 99}), std::vector<qint64>{99}) << "the one without a row";
+        EXPECT_EQ(core::takeTurns(c, core::TurnOf::Group, {2, 1, 2, 99}), std::vector<qint64>{99})
+            << "the one without a row";
         EXPECT_TRUE(core::takeTurn(c, core::TurnOf::Group, 1));
         EXPECT_FALSE(core::takeTurn(c, core::TurnOf::Employee, 5));
         t.commit();
@@ -162,19 +163,37 @@ TEST_F(Consultas, TurnsOnTheRowsOfTheirSubjects)
         (void)core::takeTurn(c, core::TurnOf::Student, 1);
         ADD_FAILURE() << "no error";
     } catch (const db::Error& e) {
-        EXPECT_EQ(db::userText(e), QStringLiteral("La base de datos de la unidad no está actualizada (falta la columna \"turno\" "
-                                                  "de \"alumnos\"). Avise al administrador del sistema."));
+        EXPECT_EQ(db::userText(e),
+                  QStringLiteral("La base de datos de la unidad no está actualizada (falta la columna \"turno\" "
+                                 "de \"alumnos\"). Avise al administrador del sistema."));
     }
 }
 
 TEST_F(Consultas, MonthNumbers)
 {
-    struct Case { const char* mes; const char* number; };
+    struct Case {
+        const char* mes;
+        const char* number;
+    };
     const Case cases[] = {
-        {"enero", "01"}, {"Febrero", "02"}, {"MARZO", "03"}, {"abril", "04"}, {"mayo", "05"},
-        {"junio", "06"}, {"julio", "07"}, {"agosto", "08"}, {"Septiembre", "09"}, {"octubre", "10"},
-        {"noviembre", "11"}, {"DICIEMBRE", "12"},
-        {"setiembre", ""}, {"sep", ""}, {" enero", ""}, {"enero ", ""}, {"", ""}, {"13", ""},
+        {"enero", "01"},
+        {"Febrero", "02"},
+        {"MARZO", "03"},
+        {"abril", "04"},
+        {"mayo", "05"},
+        {"junio", "06"},
+        {"julio", "07"},
+        {"agosto", "08"},
+        {"Septiembre", "09"},
+        {"octubre", "10"},
+        {"noviembre", "11"},
+        {"DICIEMBRE", "12"},
+        {"setiembre", ""},
+        {"sep", ""},
+        {" enero", ""},
+        {"enero ", ""},
+        {"", ""},
+        {"13", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(core::numero_mes(QString::fromUtf8(c.mes)), QString::fromUtf8(c.number)) << c.mes;
@@ -187,7 +206,11 @@ TEST_F(Consultas, GradeGroupAndLevelOfAStudent)
         "INSERT INTO alumnos (matricula, nombres, id_nivel, id_grado, id_grupo) VALUES "
         "(1, 'A', 1, 1, 1), (2, 'B', 1, 1, 99), (3, 'C', 1, 99, 1), (4, 'D', 99, 1, 1), (5, 'E', NULL, NULL, NULL),"
         "(6, 'F', 2, 2, 2)"));
-    struct Case { const char* name; const char* matricula; const char* content; };
+    struct Case {
+        const char* name;
+        const char* matricula;
+        const char* content;
+    };
     const Case cases[] = {
         {"complete", "1", "PRIMERO A de PRIMARIA"},
         {"other level", "6", "SEGUNDO B de SECUNDARIA"},
@@ -207,7 +230,12 @@ TEST_F(Consultas, NamesOfStudentsAndEmployees)
         "INSERT INTO alumnos (matricula, nombres, apellidop, apellidom) VALUES "
         "(1, 'ANA MARÍA', 'PÉREZ', 'LUNA'), (2, 'LUIS', 'SOTO', '');"
         "INSERT INTO empleados (id, nombre, ap_paterno, ap_materno) VALUES (3, 'JUAN', 'RUIZ', ''), (4, 'EVA', 'MORA', 'DIAZ');"));
-    struct Case { const char* name; QString (*fn)(const QString&); const char* id; const char* content; };
+    struct Case {
+        const char* name;
+        QString (*fn)(const QString&);
+        const char* id;
+        const char* content;
+    };
     const Case cases[] = {
         {"student", core::nombre_alumno, "1", "ANA MARÍA PÉREZ LUNA"},
         {"student without second surname ends with a blank", core::nombre_alumno, "2", "LUIS SOTO "},
@@ -216,21 +244,23 @@ TEST_F(Consultas, NamesOfStudentsAndEmployees)
         {"employee", core::nombre_empleado, "4", "EVA MORA DIAZ"},
         {"no employee", core::nombre_empleado, "9", ""},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(c.fn(QString::fromUtf8(c.id)), QString::fromUtf8(c.content)) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(c.fn(QString::fromUtf8(c.id)), QString::fromUtf8(c.content)) << c.name;
 }
 
 TEST_F(Consultas, StudentDataByColumnNames)
 {
-    schoolSql(QStringLiteral("INSERT INTO alumnos (matricula, nombres, apellidop, curp, id_papa, status) VALUES "
-                       "(10, 'ROSA', 'GIL', 'GIRO010101MSRLSS01', NULL, 'Baja'), (11, 'PEPE', 'LARA', '', 3, 'Reactivar')"));
+    schoolSql(QStringLiteral(
+        "INSERT INTO alumnos (matricula, nombres, apellidop, curp, id_papa, status) VALUES "
+        "(10, 'ROSA', 'GIL', 'GIRO010101MSRLSS01', NULL, 'Baja'), (11, 'PEPE', 'LARA', '', 3, 'Reactivar')"));
     EXPECT_EQ(core::datos_alumno(QStringLiteral("10"), {"curp", "nombres", "id_papa", "status"}),
               (QStringList{"GIRO010101MSRLSS01", "ROSA", "", "Baja"}));
     EXPECT_EQ(core::datos_alumno(QStringLiteral("11"), {"id_papa"}), QStringList{"3"});
     EXPECT_TRUE(core::datos_alumno(QStringLiteral("12"), {"nombres"}).isEmpty());
     // Only columns of alumnos: anything else never reaches the statement.
     for (const char* bad : {"nombre", "curp FROM alumnos; --", "1", "COUNT(*)", ""})
-        EXPECT_THROW(core::datos_alumno(QStringLiteral("10"), {"nombres", QString::fromUtf8(bad)}), std::invalid_argument) << bad;
+        EXPECT_THROW(core::datos_alumno(QStringLiteral("10"), {"nombres", QString::fromUtf8(bad)}),
+                     std::invalid_argument)
+            << bad;
 
     EXPECT_TRUE(core::alumno_de_baja(QStringLiteral("10")));
     EXPECT_FALSE(core::alumno_de_baja(QStringLiteral("11")));
@@ -241,13 +271,16 @@ TEST_F(Consultas, OpenChargesInAnyCycle)
 {
     schoolSql(QStringLiteral(
         "INSERT INTO movimientos_edocuenta (ec_matricula, ec_ciclo_escolar, ec_cargo, ec_abono, diferencia, status) VALUES "
-        "(1, '2024-2025', 500, 0, 200, ''),"      // open, earlier cycle
-        "(2, '2026-2027', 500, 0, 500, 'C'),"     // cancelled
-        "(3, '2026-2027', 500, 0, 0, ''),"        // paid
-        "(4, '2026-2027', 0, 300, 300, ''),"      // a payment row
-        "(5, '2026-2027', 500, 0, -50, '0')"))    // overpaid: a credit, nothing owed
+        "(1, '2024-2025', 500, 0, 200, ''),"   // open, earlier cycle
+        "(2, '2026-2027', 500, 0, 500, 'C'),"  // cancelled
+        "(3, '2026-2027', 500, 0, 0, ''),"     // paid
+        "(4, '2026-2027', 0, 300, 300, ''),"   // a payment row
+        "(5, '2026-2027', 500, 0, -50, '0')")) // overpaid: a credit, nothing owed
         ;
-    struct Case { const char* matricula; bool debt; };
+    struct Case {
+        const char* matricula;
+        bool debt;
+    };
     const Case cases[] = {{"1", true}, {"2", false}, {"3", false}, {"4", false}, {"5", false}, {"6", false}};
     for (const auto& c : cases) EXPECT_EQ(core::tiene_adeudo(QString::fromLatin1(c.matricula)), c.debt) << c.matricula;
 }
@@ -257,7 +290,8 @@ TEST_F(Consultas, OpenChargesInAnyCycle)
 TEST_F(Consultas, StudentPickerReturnsTheCurrentRowAndSalirTellsACancel)
 {
     structure();
-    schoolSql(QStringLiteral("INSERT INTO alumnos (matricula, nombres, id_nivel, id_grado, id_grupo) VALUES (1, 'A', 1, 1, 1), (2, 'B', 2, 2, 2)"));
+    schoolSql(QStringLiteral(
+        "INSERT INTO alumnos (matricula, nombres, id_nivel, id_grado, id_grupo) VALUES (1, 'A', 1, 1, 1), (2, 'B', 2, 2, 2)"));
     ModalScript modal;
     modal.on("f_busqueda_alumnos", [](QDialog& d) {
         auto& f = static_cast<Tf_busqueda_alumnos&>(d);
@@ -292,7 +326,7 @@ TEST_F(Consultas, GroupPickerGivesNothingWithoutAChoice)
 
     modal.on("f_busqueda_grupo", [](QDialog& d) {
         auto& f = static_cast<Tf_busqueda_grupo&>(d);
-        f.gridBusqueda->setRow(1);   // moved, then left
+        f.gridBusqueda->setRow(1); // moved, then left
         f.AdvSmoothButton7Click();
         return f.result();
     });
@@ -301,9 +335,9 @@ TEST_F(Consultas, GroupPickerGivesNothingWithoutAChoice)
     schoolSql(QStringLiteral("DELETE FROM grupos"));
     modal.on("f_busqueda_grupo", [](QDialog& d) {
         auto& f = static_cast<Tf_busqueda_grupo&>(d);
-        f.gridBusqueda->setRow(1);   // the blank row of an empty list
+        f.gridBusqueda->setRow(1); // the blank row of an empty list
         f.gridBusquedaDblClick();
-        EXPECT_TRUE(f.isVisible());  // not a choice: the dialog stays
+        EXPECT_TRUE(f.isVisible()); // not a choice: the dialog stays
         f.AdvSmoothButton7Click();
         return f.result();
     });
@@ -312,9 +346,10 @@ TEST_F(Consultas, GroupPickerGivesNothingWithoutAChoice)
 
 TEST_F(Consultas, TeacherPickerStatement)
 {
-    schoolSql(QStringLiteral("INSERT INTO empleados (id, clave, nombre, tipo_empleado, honorarios) VALUES "
-                       "(1, 'E1', 'UNO', 3, 0), (2, 'E2', 'DOS', 2, 1), (3, 'E3', 'TRES', 2, 0), (4, 'E4', 'CUATRO', 1, 1), "
-                       "(5, 'E5', 'CINCO', 3, 1)"));
+    schoolSql(QStringLiteral(
+        "INSERT INTO empleados (id, clave, nombre, tipo_empleado, honorarios) VALUES "
+        "(1, 'E1', 'UNO', 3, 0), (2, 'E2', 'DOS', 2, 1), (3, 'E3', 'TRES', 2, 0), (4, 'E4', 'CUATRO', 1, 1), "
+        "(5, 'E5', 'CINCO', 3, 1)"));
     const auto ids = [](const QString& statement) {
         db::Query q(dm->CONEXION_COLEGIO);
         q.sql(statement + QStringLiteral(" ORDER BY id")).open();
@@ -322,24 +357,30 @@ TEST_F(Consultas, TeacherPickerStatement)
         for (; !q.eof(); q.next()) out << q.field("id").str();
         return out;
     };
-    struct Case { int honorarios; QStringList kinds; QStringList ids; };
+    struct Case {
+        int honorarios;
+        QStringList kinds;
+        QStringList ids;
+    };
     const Case cases[] = {
-        {3, {"3", "2"}, {"1", "2", "3", "5"}},   // every fee kind
+        {3, {"3", "2"}, {"1", "2", "3", "5"}}, // every fee kind
         {0, {" 1 "}, {"4"}},
-        {1, {"2"}, {"2"}},                       // fee-paid only
-        {2, {"2"}, {"3"}},                       // salaried only
-        {1, {"3", "2"}, {"2", "5"}},             // the fee test holds for every type listed
+        {1, {"2"}, {"2"}},           // fee-paid only
+        {2, {"2"}, {"3"}},           // salaried only
+        {1, {"3", "2"}, {"2", "5"}}, // the fee test holds for every type listed
         {2, {"3", "2"}, {"1", "3"}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ids(core::teachersStatement(c.honorarios, c.kinds)), c.ids) << c.honorarios << " " << c.kinds.join(',').toStdString();
+        EXPECT_EQ(ids(core::teachersStatement(c.honorarios, c.kinds)), c.ids)
+            << c.honorarios << " " << c.kinds.join(',').toStdString();
 
     // The picker's grid reads these columns.
     db::Query q(dm->CONEXION_COLEGIO);
     q.sql(core::teachersStatement(3, {"3"})).open();
     QStringList columns;
     for (int i = 0; i < q.columnCount(); ++i) columns << q.columnName(i);
-    EXPECT_EQ(columns, (QStringList{"id", "clave", "nombre", "ap_paterno", "ap_materno", "tipo_empleado", "honorarios", "status"}));
+    EXPECT_EQ(columns, (QStringList{"id", "clave", "nombre", "ap_paterno", "ap_materno", "tipo_empleado", "honorarios",
+                                    "status"}));
 
     EXPECT_THROW(core::teachersStatement(3, {}), std::invalid_argument);
     EXPECT_THROW(core::teachersStatement(3, {"2) OR (1=1"}), std::invalid_argument);

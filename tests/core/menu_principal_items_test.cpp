@@ -35,7 +35,8 @@ protected:
     {
         db::Query q(dm->CONEXION_COLEGIO);
         q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM log WHERE modulo = 'CHECADOR' AND documento = 'MENU PRINCIPAL' "
-                             "AND tipo_mov = 'BAJAR ASISTENCIAS'")).open();
+                             "AND tipo_mov = 'BAJAR ASISTENCIAS'"))
+            .open();
         return q.field("n").integer();
     }
     QString standIn(const QString& name, int exitCode)
@@ -73,10 +74,12 @@ TEST_F(MenuItems, AUserWithoutRowsGetsOnlyTheAlwaysEnabledItems)
     EXPECT_FALSE(f_menu_principal->itemByPath({"Reportes"})->isEnabled());
     // Only the substitutions report is free; the screen that writes substitutions needs its row.
     EXPECT_TRUE(f_menu_principal->itemByPath({"Reportes", "Reporte Maestros", "Suplencias"})->isEnabled());
-    EXPECT_FALSE(f_menu_principal->itemByPath({"Operaciones", "Control Escolar", "Ctrl. Maestros", "Suplencias"})->isEnabled());
+    EXPECT_FALSE(
+        f_menu_principal->itemByPath({"Operaciones", "Control Escolar", "Ctrl. Maestros", "Suplencias"})->isEnabled());
     addPrivileges(userId, {"Operaciones", "Control Escolar", "Ctrl. Maestros", "Suplencias"});
     f_menu_principal->recargamenu();
-    EXPECT_TRUE(f_menu_principal->itemByPath({"Operaciones", "Control Escolar", "Ctrl. Maestros", "Suplencias"})->isEnabled());
+    EXPECT_TRUE(
+        f_menu_principal->itemByPath({"Operaciones", "Control Escolar", "Ctrl. Maestros", "Suplencias"})->isEnabled());
     for (QPushButton* b : {f_menu_principal->btnAlumnos, f_menu_principal->btnPersonal, f_menu_principal->btnDatosFact,
                            f_menu_principal->btnChecador, f_menu_principal->btnConciliacion})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
@@ -88,7 +91,8 @@ TEST_F(MenuItems, ToolbarButtonsFollowTheirItems)
 {
     int opened = 0;
     f_menu_principal->registerScreen(QStringLiteral("Tf_alumnos"), [&] { ++opened; });
-    addPrivileges(userId, {"Catálogos", "Alumnos", "Facturación clientes", "Operaciones", "Cobranza", "Conciliación Bancos"});
+    addPrivileges(userId,
+                  {"Catálogos", "Alumnos", "Facturación clientes", "Operaciones", "Cobranza", "Conciliación Bancos"});
     f_menu_principal->recargamenu();
     EXPECT_TRUE(f_menu_principal->btnAlumnos->isEnabled());
     EXPECT_TRUE(f_menu_principal->btnDatosFact->isEnabled());
@@ -129,7 +133,10 @@ TEST_F(MenuItems, AFailedTimeClockRunIsReportedAndAudited)
 {
     addPrivileges(userId, {"Operaciones", "Control Escolar", "Registro Asistencias"});
     f_menu_principal->recargamenu();
-    struct Case { const char* name; QString program; };
+    struct Case {
+        const char* name;
+        QString program;
+    };
     const Case cases[] = {
         {"exits with 1", standIn("checador_falla", 1)},
         {"missing program", TestServer::instance().dir() + "/no_existe"},
@@ -137,7 +144,8 @@ TEST_F(MenuItems, AFailedTimeClockRunIsReportedAndAudited)
     };
     qint64 expected = 0;
     for (const auto& c : cases) {
-        TestServer::instance().writeSettings(c.program.isEmpty() ? QStringList{} : QStringList{"programa_checador=" + c.program});
+        TestServer::instance().writeSettings(c.program.isEmpty() ? QStringList{}
+                                                                 : QStringList{"programa_checador=" + c.program});
         msgs.clear();
         f_menu_principal->item("RegistroAsistencias1")->trigger();
         EXPECT_EQ(msgs.texts(), QStringList{"Error al cargar programa de Registro de Asistencias."}) << c.name;
@@ -204,11 +212,16 @@ protected:
     }
     void charge(int enrolment, const char* date, const char* cargo, const char* difference, const char* status = "0")
     {
-        TestServer::instance().sql(QStringLiteral(
-            "INSERT INTO movimientos_edocuenta (ec_matricula, ec_concepto, ec_ciclo_escolar, ec_fecha, fecha_aux_recargos, "
-            "ec_cargo, aplicado, diferencia, status) VALUES (%1, 'MENSUALIDAD', '2026-2027', '%2', '%2', %3, %3 - %4, %4, '%5')")
-                                       .arg(enrolment).arg(date).arg(cargo).arg(difference).arg(status),
-                                   QStringLiteral("aulario_TST"));
+        TestServer::instance().sql(
+            QStringLiteral(
+                "INSERT INTO movimientos_edocuenta (ec_matricula, ec_concepto, ec_ciclo_escolar, ec_fecha, fecha_aux_recargos, "
+                "ec_cargo, aplicado, diferencia, status) VALUES (%1, 'MENSUALIDAD', '2026-2027', '%2', '%2', %3, %3 - %4, %4, '%5')")
+                .arg(enrolment)
+                .arg(date)
+                .arg(cargo)
+                .arg(difference)
+                .arg(status),
+            QStringLiteral("aulario_TST"));
     }
     QStringList figures() const
     {
@@ -229,16 +242,18 @@ TEST_F(Dashboard, FiguresCountOpenChargesDueByTheWorkingDate)
 {
     charge(10, "2026-09-05", "1500.00", "1500.00");
     charge(10, "2026-10-05", "1500.00", "500.00");
-    charge(11, "2026-08-05", "2000.00", "2000.00", "C");     // cancelled: not debt
-    charge(12, "2026-10-15", "1200.50", "1200.50");           // due today: counted, not overdue
-    charge(13, "2026-11-05", "1500.00", "1500.00");           // not yet due
-    charge(14, "2026-07-05", "900.00", "0.00");              // paid
-    charge(15, "2026-09-01", "0.00", "0.00", "");             // a payment row
-    TestServer::instance().sql(QStringLiteral(
-        "INSERT INTO alumnos (apellidop, nombres, ciclo_escolar, status, tipo_insc) VALUES "
-        "('A', 'A', '2026-2027', 'Activo', 'Inscripción'), ('B', 'B', '2026-2027', 'Activo', 'Reinscripción'),"
-        "('C', 'C', '2026-2027', 'Activo', 'Preinscripción'), ('D', 'D', '2026-2027', 'Baja', 'Inscripción'),"
-        "('E', 'E', '2025-2026', 'Activo', 'Inscripción')"), QStringLiteral("aulario_TST"));
+    charge(11, "2026-08-05", "2000.00", "2000.00", "C"); // cancelled: not debt
+    charge(12, "2026-10-15", "1200.50", "1200.50");      // due today: counted, not overdue
+    charge(13, "2026-11-05", "1500.00", "1500.00");      // not yet due
+    charge(14, "2026-07-05", "900.00", "0.00");          // paid
+    charge(15, "2026-09-01", "0.00", "0.00", "");        // a payment row
+    TestServer::instance().sql(
+        QStringLiteral(
+            "INSERT INTO alumnos (apellidop, nombres, ciclo_escolar, status, tipo_insc) VALUES "
+            "('A', 'A', '2026-2027', 'Activo', 'Inscripción'), ('B', 'B', '2026-2027', 'Activo', 'Reinscripción'),"
+            "('C', 'C', '2026-2027', 'Activo', 'Preinscripción'), ('D', 'D', '2026-2027', 'Baja', 'Inscripción'),"
+            "('E', 'E', '2025-2026', 'Activo', 'Inscripción')"),
+        QStringLiteral("aulario_TST"));
     f_menu_principal->Timer1Timer();
     EXPECT_EQ(figures(), (QStringList{"3,200.50", "2", "10", "2", "2,000.00"}));
 
@@ -260,7 +275,7 @@ TEST_F(Dashboard, ADatabaseErrorShowsErrorAndTheProgramGoesOn)
     f_menu_principal->Timer1Timer();
     EXPECT_EQ(msgs.texts(), QStringList{"Error"});
     EXPECT_EQ(msgs.messages[0].title, QString());
-    EXPECT_EQ(f_menu_principal->LSaldo->text(), QStringLiteral("100.00"));   // written before the failure
+    EXPECT_EQ(f_menu_principal->LSaldo->text(), QStringLiteral("100.00")); // written before the failure
     TestServer::instance().sql(QStringLiteral("RENAME TABLE alumnos_x TO alumnos"), QStringLiteral("aulario_TST"));
     msgs.clear();
     f_menu_principal->Timer1Timer();

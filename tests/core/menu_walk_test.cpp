@@ -6,11 +6,28 @@ namespace {
 
 // A menu in depth-first order, shaped like the main menu where captions repeat.
 const std::vector<QString> kMenu = {
-    "Catálogos", "Alumnos", "Personal", "Niveles", "Grados", "Grupos",
-    "Operaciones", "Cobranza", "Conciliación Bancos", "Ahorro Escolar", "Conciliación",
-    "Reportes", "Reportes Catálogos", "Nivel", "Grados", "Grupos",
-    "Reportes SEP", "Alumnos ", "Nivel",
-    "Sistema", "Cambio de unidad", "Salir",
+    "Catálogos",
+    "Alumnos",
+    "Personal",
+    "Niveles",
+    "Grados",
+    "Grupos",
+    "Operaciones",
+    "Cobranza",
+    "Conciliación Bancos",
+    "Ahorro Escolar",
+    "Conciliación",
+    "Reportes",
+    "Reportes Catálogos",
+    "Nivel",
+    "Grados",
+    "Grupos",
+    "Reportes SEP",
+    "Alumnos ",
+    "Nivel",
+    "Sistema",
+    "Cambio de unidad",
+    "Salir",
 };
 
 QStringList enabledCaptions(const QStringList& rows)
@@ -24,7 +41,11 @@ QStringList enabledCaptions(const QStringList& rows)
 
 TEST(MenuWalk, PrivilegeRowsEnableTheItemsTheWalkReaches)
 {
-    struct Case { const char* name; QStringList rows; QStringList enabled; };
+    struct Case {
+        const char* name;
+        QStringList rows;
+        QStringList enabled;
+    };
     const Case cases[] = {
         {"rows in menu order enable exactly them",
          {"Catálogos", "Alumnos", "Niveles", "Sistema", "Cambio de unidad", "Salir"},
@@ -52,8 +73,7 @@ TEST(MenuWalk, PrivilegeRowsEnableTheItemsTheWalkReaches)
          {"Sistema", "Catálogos", "Alumnos"},
          {"1:Alumnos", "19:Sistema"}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(enabledCaptions(c.rows), c.enabled) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(enabledCaptions(c.rows), c.enabled) << c.name;
 }
 
 } // namespace

@@ -21,18 +21,20 @@ protected:
 
 TEST_F(Permisos, CatalogueRightsFollowTheUsersRow)
 {
-    TestServer::instance().sql(QStringLiteral(
-        "INSERT INTO permisos_catalogos VALUES (1, '1', '0', '0'), (2, '1', '1', '1'), (3, '0', '', '1');"),
+    TestServer::instance().sql(
+        QStringLiteral(
+            "INSERT INTO permisos_catalogos VALUES (1, '1', '0', '0'), (2, '1', '1', '1'), (3, '0', '', '1');"),
         QStringLiteral("kvr"));
-    struct Case { const char* user; const char* action; bool allowed; };
+    struct Case {
+        const char* user;
+        const char* action;
+        bool allowed;
+    };
     const Case cases[] = {
-        {"1", "ALTAS", true}, {"1", "CAMBIOS", false}, {"1", "BAJAS", false},
-        {"2", "ALTAS", true}, {"2", "CAMBIOS", true}, {"2", "BAJAS", true},
-        {"3", "CAMBIOS", false},      // an empty column is not 1
-        {"3", "BAJAS", true},
-        {"2", "altas", false},        // actions are compared exactly
-        {"2", "IMPRIMIR", false},
-        {"9", "ALTAS", false},        // no row: nothing allowed
+        {"1", "ALTAS", true},     {"1", "CAMBIOS", false}, {"1", "BAJAS", false},   {"2", "ALTAS", true},
+        {"2", "CAMBIOS", true},   {"2", "BAJAS", true},    {"3", "CAMBIOS", false}, // an empty column is not 1
+        {"3", "BAJAS", true},     {"2", "altas", false},                            // actions are compared exactly
+        {"2", "IMPRIMIR", false}, {"9", "ALTAS", false},                            // no row: nothing allowed
     };
     for (const auto& c : cases)
         EXPECT_EQ(core::permiso_catalogo(c.user, c.action), c.allowed) << c.user << " " << c.action;
@@ -40,7 +42,8 @@ TEST_F(Permisos, CatalogueRightsFollowTheUsersRow)
 
 TEST_F(Permisos, TheRefusalNamesTheAction)
 {
-    TestServer::instance().sql(QStringLiteral("INSERT INTO permisos_catalogos VALUES (7, '0', '0', '1');"), QStringLiteral("kvr"));
+    TestServer::instance().sql(QStringLiteral("INSERT INTO permisos_catalogos VALUES (7, '0', '0', '1');"),
+                               QStringLiteral("kvr"));
     sesion.id_usuario = QStringLiteral("7");
     MessageRecorder msgs;
     EXPECT_FALSE(core::checkPermission(QStringLiteral("ALTAS")));
@@ -55,7 +58,8 @@ TEST_F(Permisos, TheRefusalNamesTheAction)
 
 TEST_F(Permisos, BanksAuthorizationAndPasswordCheck)
 {
-    TestServer::instance().sql(QStringLiteral("INSERT INTO permisos (id, bancos) VALUES (4, '1'), (5, '0');"), QStringLiteral("kvr"));
+    TestServer::instance().sql(QStringLiteral("INSERT INTO permisos (id, bancos) VALUES (4, '1'), (5, '0');"),
+                               QStringLiteral("kvr"));
     for (auto [id, allowed] : {std::pair{"4", true}, {"5", false}, {"6", false}}) {
         sesion.id_usuario = QString::fromLatin1(id);
         EXPECT_EQ(core::permiso_bancos(), allowed) << id;

@@ -10,8 +10,8 @@
 #include "support/recorder.h"
 #include "support/school_db.h"
 #include <QMap>
-#include <gtest/gtest.h>
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <random>
 #include <set>
 
@@ -25,8 +25,9 @@ protected:
     {
         openTestSchool();
         admin = addUser({.username = "jefe", .password = "clave-jefe", .tipo = 1, .nombre = {}});
-        TestServer::instance().sql(QStringLiteral("INSERT INTO permisos_catalogos VALUES (%1, '1', '1', '1')").arg(admin),
-                                   QStringLiteral("kvr"));
+        TestServer::instance().sql(
+            QStringLiteral("INSERT INTO permisos_catalogos VALUES (%1, '1', '1', '1')").arg(admin),
+            QStringLiteral("kvr"));
         sesion.id_usuario = QString::number(admin);
         usuario = addUser({.username = "lperez", .password = "clave-lperez", .nombre = {}});
         f_privilegios_usuarios->FormShow();
@@ -62,11 +63,14 @@ TEST_F(Privilegios, StoredRowsAreTickedAsTheMainWindowEnablesThem)
     };
     const Case cases[] = {
         {"a lone Alumnos is the first one", {"Alumnos"}, {"Catálogos > Alumnos"}},
-        {"Alumnos after Reportes Facturación", {"Reportes", "Reportes Facturación ", "Alumnos"},
+        {"Alumnos after Reportes Facturación",
+         {"Reportes", "Reportes Facturación ", "Alumnos"},
          {"Reportes", "Reportes > Reportes Facturación ", "Reportes > Reportes Facturación  > Alumnos"}},
-        {"Alumnos and Personal under Catálogos", {"Catálogos", "Alumnos", "Personal"},
+        {"Alumnos and Personal under Catálogos",
+         {"Catálogos", "Alumnos", "Personal"},
          {"Catálogos", "Catálogos > Alumnos", "Catálogos > Personal"}},
-        {"a caption gone from the menu is passed over", {"Catálogos", "Caja Chica", "Niveles"},
+        {"a caption gone from the menu is passed over",
+         {"Catálogos", "Caja Chica", "Niveles"},
          {"Catálogos", "Catálogos > Niveles"}},
         {"no rows", {}, {}},
     };
@@ -88,7 +92,8 @@ TEST_F(Privilegios, StoredRowsAreTickedAsTheMainWindowEnablesThem)
         for (QTreeWidgetItem* n : f_privilegios_usuarios->nodes()) {
             const size_t i = size_t(n->data(0, Qt::UserRole + 1).toInt());
             if (table[i].alwaysEnabled) continue;
-            EXPECT_EQ(f_menu_principal->items[i]->isEnabled(), n->checkState(0) == Qt::Checked) << table[i].caption.toStdString();
+            EXPECT_EQ(f_menu_principal->items[i]->isEnabled(), n->checkState(0) == Qt::Checked)
+                << table[i].caption.toStdString();
         }
     }
 }
@@ -106,8 +111,11 @@ TEST_F(Privilegios, SavingReplacesEverythingStored)
     f_privilegios_usuarios->CheckBox1->setChecked(false);
     f_privilegios_usuarios->CheckBox3->setChecked(false);
     f_privilegios_usuarios->btnAltasClick();
-    EXPECT_EQ(groupValue(QStringLiteral("SELECT COUNT(*) FROM privilegios WHERE id_usuario = %1").arg(usuario)), QStringLiteral("0"));
-    EXPECT_EQ(groupValue(QStringLiteral("SELECT CONCAT(nuevo, editar, eliminar) FROM permisos_catalogos WHERE id_usuario = %1").arg(usuario)),
+    EXPECT_EQ(groupValue(QStringLiteral("SELECT COUNT(*) FROM privilegios WHERE id_usuario = %1").arg(usuario)),
+              QStringLiteral("0"));
+    EXPECT_EQ(groupValue(
+                  QStringLiteral("SELECT CONCAT(nuevo, editar, eliminar) FROM permisos_catalogos WHERE id_usuario = %1")
+                      .arg(usuario)),
               QStringLiteral("010"));
     ASSERT_FALSE(msgs.messages.empty());
     EXPECT_EQ(msgs.messages.back().text, QStringLiteral("Privilegios guardados !"));
@@ -123,7 +131,9 @@ TEST_F(Privilegios, SavingReplacesEverythingStored)
     for (const core::MenuEntry& e : core::mainMenuItems())
         if (!e.caption.isEmpty()) esperado << e.caption;
     db::Query q(dm->CONEXION_KVR);
-    q.sql(QStringLiteral("SELECT privilegio FROM privilegios WHERE id_usuario = :u ORDER BY id")).param(":u", usuario).open();
+    q.sql(QStringLiteral("SELECT privilegio FROM privilegios WHERE id_usuario = :u ORDER BY id"))
+        .param(":u", usuario)
+        .open();
     QStringList saved;
     for (; !q.eof(); q.next()) saved << q.field(0).str();
     EXPECT_EQ(saved, esperado);
@@ -134,11 +144,13 @@ TEST_F(Privilegios, SavingReplacesEverythingStored)
     EXPECT_EQ(marcados().size(), esperado.size());
     for (QTreeWidgetItem* n : f_privilegios_usuarios->nodes()) n->setCheckState(0, Qt::Unchecked);
     EXPECT_TRUE(marcados().isEmpty());
-    f_privilegios_usuarios->nodes()[1]->setCheckState(0, Qt::Checked);   // "Alumnos" under an unticked "Catálogos"
+    f_privilegios_usuarios->nodes()[1]->setCheckState(0, Qt::Checked); // "Alumnos" under an unticked "Catálogos"
     EXPECT_EQ(marcados(), (QStringList{"Catálogos", "Catálogos > Alumnos"}));
     f_privilegios_usuarios->btnAltasClick();
-    EXPECT_EQ(groupValue(QStringLiteral("SELECT GROUP_CONCAT(privilegio ORDER BY id) FROM privilegios WHERE id_usuario = %1").arg(usuario)),
-              QStringLiteral("Catálogos,Alumnos"));
+    EXPECT_EQ(
+        groupValue(QStringLiteral("SELECT GROUP_CONCAT(privilegio ORDER BY id) FROM privilegios WHERE id_usuario = %1")
+                       .arg(usuario)),
+        QStringLiteral("Catálogos,Alumnos"));
 }
 
 // The tree never shows what the main window would not apply: ticking an item
@@ -182,7 +194,9 @@ protected:
             if (seen[i]) rowList << table[i].caption;
         f_privilegios_usuarios->btnAltasClick();
         db::Query q(dm->CONEXION_KVR);
-        q.sql(QStringLiteral("SELECT privilegio FROM privilegios WHERE id_usuario = :u ORDER BY id")).param(":u", usuario).open();
+        q.sql(QStringLiteral("SELECT privilegio FROM privilegios WHERE id_usuario = :u ORDER BY id"))
+            .param(":u", usuario)
+            .open();
         QStringList saved;
         for (; !q.eof(); q.next()) saved << q.field(0).str();
         EXPECT_EQ(saved, rowList);
@@ -195,7 +209,8 @@ protected:
         for (size_t i = 0; i < table.size(); ++i) {
             // A hidden item (the raffle menu) never reads as enabled, whatever its row.
             if (table[i].caption.isEmpty() || table[i].alwaysEnabled || table[i].hidden) continue;
-            EXPECT_EQ(f_menu_principal->items[i]->isEnabled(), bool(seen[i])) << i << " " << table[i].caption.toStdString();
+            EXPECT_EQ(f_menu_principal->items[i]->isEnabled(), bool(seen[i]))
+                << i << " " << table[i].caption.toStdString();
         }
     }
 };
@@ -223,9 +238,13 @@ TEST_F(PrivilegiosArbol, EveryRepeatedCaptionGrantsTheItemTicked)
         QStringList camino, tambien, no;
     };
     const Caso casos[] = {
-        {{"Reportes", "Reportes Facturación ", "Alumnos"}, {"Reportes", "Reportes Facturación "}, {"Catálogos", "Alumnos"}},
+        {{"Reportes", "Reportes Facturación ", "Alumnos"},
+         {"Reportes", "Reportes Facturación "},
+         {"Catálogos", "Alumnos"}},
         {{"Sistema", "Usuarios", "Usuarios"}, {"Sistema", "Usuarios"}, {"Sistema", "Usuarios", "Privilegios"}},
-        {{"Operaciones", "Votos", "Conciliación"}, {"Operaciones", "Votos"}, {"Operaciones", "Ahorro Escolar", "Conciliación"}},
+        {{"Operaciones", "Votos", "Conciliación"},
+         {"Operaciones", "Votos"},
+         {"Operaciones", "Ahorro Escolar", "Conciliación"}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.camino.join(" > ").toStdString());
@@ -265,7 +284,8 @@ TEST_F(PrivilegiosArbol, RandomTicksAgreeWithTheMainWindow)
                 for (size_t q : queridos)
                     if (!seen[q]) ADD_FAILURE() << "ticked item lost: " << table[q].caption.toStdString();
             } else {
-                for (auto it = queridos.begin(); it != queridos.end();) it = seen[*it] ? std::next(it) : queridos.erase(it);
+                for (auto it = queridos.begin(); it != queridos.end();)
+                    it = seen[*it] ? std::next(it) : queridos.erase(it);
             }
         }
         acuerdan();
@@ -277,16 +297,21 @@ TEST_F(Privilegios, AFailedSaveLeavesTheFormerRights)
     addPrivileges(usuario, {"Catálogos", "Alumnos"});
     TestServer::instance().sql(QStringLiteral("INSERT INTO permisos_catalogos VALUES (%1, '1', '0', '0')").arg(usuario),
                                QStringLiteral("kvr"));
-    TestServer::instance().sql(QStringLiteral("CREATE TRIGGER falla_derechos BEFORE INSERT ON permisos_catalogos FOR EACH ROW "
-                                              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada'"),
-                               QStringLiteral("kvr"));
+    TestServer::instance().sql(
+        QStringLiteral("CREATE TRIGGER falla_derechos BEFORE INSERT ON permisos_catalogos FOR EACH ROW "
+                       "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada'"),
+        QStringLiteral("kvr"));
     elige(usuario);
     f_privilegios_usuarios->AdvSmoothButton4Click();
     EXPECT_THROW(f_privilegios_usuarios->btnAltasClick(), db::Error);
     TestServer::instance().sql(QStringLiteral("DROP TRIGGER falla_derechos"), QStringLiteral("kvr"));
-    EXPECT_EQ(groupValue(QStringLiteral("SELECT GROUP_CONCAT(privilegio ORDER BY id) FROM privilegios WHERE id_usuario = %1").arg(usuario)),
-              QStringLiteral("Catálogos,Alumnos"));
-    EXPECT_EQ(groupValue(QStringLiteral("SELECT CONCAT(nuevo, editar, eliminar) FROM permisos_catalogos WHERE id_usuario = %1").arg(usuario)),
+    EXPECT_EQ(
+        groupValue(QStringLiteral("SELECT GROUP_CONCAT(privilegio ORDER BY id) FROM privilegios WHERE id_usuario = %1")
+                       .arg(usuario)),
+        QStringLiteral("Catálogos,Alumnos"));
+    EXPECT_EQ(groupValue(
+                  QStringLiteral("SELECT CONCAT(nuevo, editar, eliminar) FROM permisos_catalogos WHERE id_usuario = %1")
+                      .arg(usuario)),
               QStringLiteral("100"));
 }
 
@@ -294,7 +319,7 @@ TEST_F(Privilegios, RefusalsWriteNothing)
 {
     f_privilegios_usuarios->btnAltasClick();
     EXPECT_TRUE(msgs.last(QStringLiteral("Seleccione un usuario !")));
-    sesion.id_usuario = QString::number(usuario);   // no rights row
+    sesion.id_usuario = QString::number(usuario); // no rights row
     elige(usuario);
     f_privilegios_usuarios->btnAltasClick();
     EXPECT_TRUE(msgs.last(QStringLiteral("No tiene permiso para dar de alta")));
@@ -344,8 +369,9 @@ TEST_F(Autorizaciones, ARowIsCreatedByIdAndBancosReachesTheCheck)
     F_Autorizaciones->CheckBancos->setChecked(true);
     F_Autorizaciones->btnEditarClick();
     EXPECT_TRUE(msgs.last(QStringLiteral("Información Guardada")));
-    EXPECT_EQ(groupValue(QStringLiteral("SELECT CONCAT(id, username, bajas, bancos, especiales, recibos) FROM permisos")),
-              QString::number(usuario) + QStringLiteral("lperez0100"));
+    EXPECT_EQ(
+        groupValue(QStringLiteral("SELECT CONCAT(id, username, bajas, bancos, especiales, recibos) FROM permisos")),
+        QString::number(usuario) + QStringLiteral("lperez0100"));
     EXPECT_EQ(F_Autorizaciones->btnEditar->text(), QStringLiteral("Editar"));
     EXPECT_FALSE(F_Autorizaciones->CheckBancos->isEnabled());
 
@@ -357,15 +383,18 @@ TEST_F(Autorizaciones, ARowIsCreatedByIdAndBancosReachesTheCheck)
 
 TEST_F(Autorizaciones, AStaleRowOfTheSameNameIsNeitherShownNorChanged)
 {
-    TestServer::instance().sql(QStringLiteral("INSERT INTO permisos VALUES (999, 'lperez', '1', '1', '1', '1')"), QStringLiteral("kvr"));
+    TestServer::instance().sql(QStringLiteral("INSERT INTO permisos VALUES (999, 'lperez', '1', '1', '1', '1')"),
+                               QStringLiteral("kvr"));
     elige(QStringLiteral("lperez"));
     EXPECT_EQ(boxes(), (QList<bool>{false, false, false, false}));
     F_Autorizaciones->btnEditarClick();
     F_Autorizaciones->CheckEspeciales->setChecked(true);
     F_Autorizaciones->btnEditarClick();
-    EXPECT_EQ(groupValue(QStringLiteral("SELECT CONCAT(bajas, bancos, especiales, recibos) FROM permisos WHERE id = 999")),
-              QStringLiteral("1111"));
-    EXPECT_EQ(groupValue(QStringLiteral("SELECT CONCAT(bajas, bancos, especiales, recibos) FROM permisos WHERE id = %1").arg(usuario)),
+    EXPECT_EQ(
+        groupValue(QStringLiteral("SELECT CONCAT(bajas, bancos, especiales, recibos) FROM permisos WHERE id = 999")),
+        QStringLiteral("1111"));
+    EXPECT_EQ(groupValue(QStringLiteral("SELECT CONCAT(bajas, bancos, especiales, recibos) FROM permisos WHERE id = %1")
+                             .arg(usuario)),
               QStringLiteral("0010"));
     // Saving again updates the same row.
     elige(QStringLiteral("lperez"));
@@ -374,7 +403,8 @@ TEST_F(Autorizaciones, AStaleRowOfTheSameNameIsNeitherShownNorChanged)
     F_Autorizaciones->checkrecibos->setChecked(true);
     F_Autorizaciones->btnEditarClick();
     EXPECT_EQ(groupValue(QStringLiteral("SELECT COUNT(*) FROM permisos")), QStringLiteral("2"));
-    EXPECT_EQ(groupValue(QStringLiteral("SELECT recibos FROM permisos WHERE id = %1").arg(usuario)), QStringLiteral("1"));
+    EXPECT_EQ(groupValue(QStringLiteral("SELECT recibos FROM permisos WHERE id = %1").arg(usuario)),
+              QStringLiteral("1"));
 }
 
 TEST_F(Autorizaciones, AnotherRowDiscardsTicksAndAnEmptySearchDisablesEditar)

@@ -1,34 +1,34 @@
-#include "core/system_update.h"
 #include "core/conexiones.h"
 #include "core/frm_login.h"
 #include "core/frm_menu_principal.h"
 #include "core/frm_update.h"
 #include "core/frm_version.h"
 #include "core/sesion.h"
+#include "core/system_update.h"
 #include "support/app_fixture.h"
+#include "support/files.h"
 #include "support/ftp_peer.h"
+#include "support/hashes.h"
+#include "support/login.h"
 #include "support/recorder.h"
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTimer>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <csignal>
-#include "support/files.h"
-#include "support/hashes.h"
-#include "support/login.h"
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sodium.h>
 #include <sys/fsuid.h>
+#include <sys/socket.h>
 #include <thread>
 #include <type_traits>
 #include <unistd.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 
 using namespace testsupport;
 using namespace core::actualizacion;
@@ -50,10 +50,7 @@ struct Llave {
     }
 };
 
-QStringList memo(QPlainTextEdit* m)
-{
-    return m->toPlainText().split(QLatin1Char('\n'));
-}
+QStringList memo(QPlainTextEdit* m) { return m->toPlainText().split(QLatin1Char('\n')); }
 
 // A listening socket on 127.0.0.1 that only tells whether anyone connected.
 class Escucha {
@@ -113,7 +110,7 @@ public:
         nuevo = script("nuevo");
         writeFile(program, old);
         QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                            | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+                                           | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
         core::setProgramPath(program);
     }
     void TearDown() override
@@ -160,17 +157,18 @@ public:
         }
         const QByteArray content = writeRecord(r);
         writeFile(ftpRoot + QStringLiteral("/brezal/release.txt"), content);
-        if (withSignature) writeFile(ftpRoot + QStringLiteral("/brezal/release.sig"), signature(content, (signer ? *signer : key).seed));
+        if (withSignature)
+            writeFile(ftpRoot + QStringLiteral("/brezal/release.sig"),
+                      signature(content, (signer ? *signer : key).seed));
         // The release tool publishes the version last.
-        TestServer::instance().sql(QStringLiteral("DELETE FROM versionsis; INSERT INTO versionsis (app, version, urgent, fecha) "
-                                                  "VALUES ('nubra', '%1', 0, '')").arg(r.version),
-                                   QStringLiteral("kvr"));
+        TestServer::instance().sql(
+            QStringLiteral("DELETE FROM versionsis; INSERT INTO versionsis (app, version, urgent, fecha) "
+                           "VALUES ('nubra', '%1', 0, '')")
+                .arg(r.version),
+            QStringLiteral("kvr"));
     }
 
-    QStringList programFiles() const
-    {
-        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    }
+    QStringList programFiles() const { return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
 
     // Lines of the marker the started program writes, waiting a while for it.
     QStringList marks(int esperadas) const
@@ -210,8 +208,9 @@ TEST_F(Actualiza, TheUpdaterInstallsTheVouchedProgramKeepsTheOldOneAndStartsTheN
     publica({{QStringLiteral("nubra"), nuevo}});
     writeFile(program + QStringLiteral(".001"), "una copia anterior");
     Fupdate->show();
-    EXPECT_EQ(memo(Fupdate->Memo1),
-              (QStringList{QString(), QStringLiteral("Para Actualizarel sistema dar  click en el boton \"Actualizar\"")}));
+    EXPECT_EQ(
+        memo(Fupdate->Memo1),
+        (QStringList{QString(), QStringLiteral("Para Actualizarel sistema dar  click en el boton \"Actualizar\"")}));
     Fupdate->BitBtn1Click();
 
     EXPECT_EQ(readFile(program), nuevo);
@@ -237,18 +236,37 @@ TEST_F(Actualiza, EveryRefusedOrBrokenDownloadLeavesTheProgramUntouched)
         std::function<void(Actualiza&)> prepare;
     };
     const std::vector<Caso> casos = {
-        {"a byte of the file changed", [&](Actualiza& t) { t.publica({{"nubra", t.nuevo}}, {{"nubra", cambiado}}); }},
+        {"a byte of the file changed",
+         [&](Actualiza& t) {
+             t.publica({{"nubra", t.nuevo}}, {{"nubra", cambiado}});
+         }},
         {"record edited after signing",
          [&](Actualiza& t) {
              t.publica({{"nubra", t.nuevo}});
              QByteArray r = readFile(t.ftpRoot + "/brezal/release.txt");
              writeFile(t.ftpRoot + "/brezal/release.txt", r.replace("version 9.9", "version 9.8"));
          }},
-        {"another key", [&](Actualiza& t) { t.publica({{"nubra", t.nuevo}}, {}, &other); }},
-        {"no signature", [&](Actualiza& t) { t.publica({{"nubra", t.nuevo}}, {}, nullptr, false); }},
-        {"file larger than recorded", [&](Actualiza& t) { t.publica({{"nubra", t.nuevo}}, {{"nubra", t.nuevo + large}}); }},
-        {"file not in the record", [&](Actualiza& t) { t.publica({{"otro", t.nuevo}}); writeFile(t.ftpRoot + "/brezal/nubra", t.nuevo); }},
-        {"a program that cannot start", [&](Actualiza& t) { t.publica({{"nubra", QByteArray(5000, '\x01')}}); }},
+        {"another key",
+         [&](Actualiza& t) {
+             t.publica({{"nubra", t.nuevo}}, {}, &other);
+         }},
+        {"no signature",
+         [&](Actualiza& t) {
+             t.publica({{"nubra", t.nuevo}}, {}, nullptr, false);
+         }},
+        {"file larger than recorded",
+         [&](Actualiza& t) {
+             t.publica({{"nubra", t.nuevo}}, {{"nubra", t.nuevo + large}});
+         }},
+        {"file not in the record",
+         [&](Actualiza& t) {
+             t.publica({{"otro", t.nuevo}});
+             writeFile(t.ftpRoot + "/brezal/nubra", t.nuevo);
+         }},
+        {"a program that cannot start",
+         [&](Actualiza& t) {
+             t.publica({{"nubra", QByteArray(5000, '\x01')}});
+         }},
     };
     inicia();
     for (const Caso& c : casos) {
@@ -261,7 +279,8 @@ TEST_F(Actualiza, EveryRefusedOrBrokenDownloadLeavesTheProgramUntouched)
         Fupdate->BitBtn1Click();
         EXPECT_EQ(readFile(program), old);
         EXPECT_EQ(programFiles(), QStringList{QStringLiteral("nubra")});
-        EXPECT_EQ(memo(Fupdate->Memo1).mid(2), (QStringList{"Iniciando descarga...", "Fin de la descarga..."} + kThreeLines));
+        EXPECT_EQ(memo(Fupdate->Memo1).mid(2),
+                  (QStringList{"Iniciando descarga...", "Fin de la descarga..."} + kThreeLines));
         EXPECT_FALSE(f_menu_principal->isVisible());
         EXPECT_FALSE(QFile::exists(marker));
     }
@@ -298,7 +317,7 @@ TEST_F(Actualiza, AProgramFolderThatCannotBeWrittenLeavesTheUpdaterOpen)
     inicia();
     publica({{QStringLiteral("nubra"), nuevo}});
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
-                                       | QFile::ReadOther | QFile::ExeOther);
+                                      | QFile::ReadOther | QFile::ExeOther);
     // Root writes anywhere: act as an ordinary user for the file checks.
     const bool root = ::geteuid() == 0;
     if (root) ::setfsuid(65534);
@@ -323,7 +342,8 @@ TEST_F(Actualiza, TheLibraryCheckFetchesMissingFilesInListOrderAndOnlyVouchedOne
 
     // A tampered file is not kept, and the next "Entrar" tries again.
     QFile::remove(folder + "/libb.so");
-    publica({{QStringLiteral("liba.so"), "AAAA"}, {QStringLiteral("libb.so"), "BBBB"}}, {{QStringLiteral("libb.so"), "BBBX"}});
+    publica({{QStringLiteral("liba.so"), "AAAA"}, {QStringLiteral("libb.so"), "BBBB"}},
+            {{QStringLiteral("libb.so"), "BBBX"}});
     msgs.clear();
     core::verifica_librerias();
     EXPECT_EQ(msgs.texts(), QStringList{"URGENTE!!!, Requiere actualizar unas Librerias libb.so"});
@@ -350,7 +370,7 @@ TEST_F(Actualiza, OnlyThePublishedVersionIsInstalled)
 {
     struct Caso {
         const char* name;
-        const char* published;   // nullptr: no row
+        const char* published; // nullptr: no row
         bool install;
     };
     const Caso casos[] = {
@@ -362,9 +382,10 @@ TEST_F(Actualiza, OnlyThePublishedVersionIsInstalled)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.name);
         publica({{QStringLiteral("nubra"), nuevo}});
-        TestServer::instance().sql(c.published ? QStringLiteral("UPDATE versionsis SET version = '%1'").arg(QLatin1String(c.published))
-                                               : QStringLiteral("DELETE FROM versionsis"),
-                                   QStringLiteral("kvr"));
+        TestServer::instance().sql(
+            c.published ? QStringLiteral("UPDATE versionsis SET version = '%1'").arg(QLatin1String(c.published))
+                        : QStringLiteral("DELETE FROM versionsis"),
+            QStringLiteral("kvr"));
         msgs.clear();
         f_menu_principal->show();
         Fupdate->BitBtn1Click();
@@ -373,8 +394,9 @@ TEST_F(Actualiza, OnlyThePublishedVersionIsInstalled)
             EXPECT_FALSE(f_menu_principal->isVisible());
             continue;
         }
-        const QString notice = QStringLiteral("La actualización del servidor no es la versión publicada (%1): no se instaló.")
-                                  .arg(c.published ? QLatin1String(c.published) : QLatin1String("ninguna"));
+        const QString notice =
+            QStringLiteral("La actualización del servidor no es la versión publicada (%1): no se instaló.")
+                .arg(c.published ? QLatin1String(c.published) : QLatin1String("ninguna"));
         EXPECT_EQ(msgs.texts(), QStringList{notice});
         EXPECT_TRUE(memo(Fupdate->Memo1).contains(notice));
         EXPECT_EQ(readFile(program), old);
@@ -392,8 +414,9 @@ TEST_F(Actualiza, LibraryNamesWithFolderPartsAreRefused)
     inicia();
     configura(peer->port(), QStringLiteral("../evil.so, sub/x.so, .., liba.so"));
     publica({{QStringLiteral("liba.so"), "AAAA"}});
-    const QString notice = QStringLiteral("El ajuste \"librerias\" tiene nombres que no son de un archivo de la carpeta del "
-                                         "programa y no se usan: ../evil.so, sub/x.so, ..");
+    const QString notice =
+        QStringLiteral("El ajuste \"librerias\" tiene nombres que no son de un archivo de la carpeta del "
+                       "programa y no se usan: ../evil.so, sub/x.so, ..");
     core::verifica_librerias();
     EXPECT_EQ(msgs.texts(), (QStringList{notice, "URGENTE!!!, Requiere actualizar unas Librerias liba.so"}));
     EXPECT_EQ(readFile(folder + "/liba.so"), QByteArray("AAAA"));
@@ -459,9 +482,8 @@ TEST_F(Actualiza, ASecondClickDuringTheDownloadStartsNothing)
     EXPECT_EQ(readFile(program), large);
     EXPECT_EQ(readFile(program + QStringLiteral(".001")), old);
     EXPECT_EQ(marks(1), QStringList{program + QStringLiteral("|0|nuevo")});
-    EXPECT_EQ(memo(Fupdate->Memo1),
-              (QStringList{"Conectandose al Servisor", "Buscando actualización...", "Iniciando descarga...",
-                           "Fin de la descarga..."}));
+    EXPECT_EQ(memo(Fupdate->Memo1), (QStringList{"Conectandose al Servisor", "Buscando actualización...",
+                                                 "Iniciando descarga...", "Fin de la descarga..."}));
     EXPECT_TRUE(Fupdate->BitBtn1->isEnabled());
 }
 
@@ -484,7 +506,8 @@ TEST_F(Actualiza, UrgentUpdateQuestionAsATable)
         SCOPED_TRACE(c.name);
         TestServer::instance().sql(QStringLiteral("DELETE FROM versionsis"), QStringLiteral("kvr"));
         if (!c.fila.isEmpty())
-            TestServer::instance().sql(QStringLiteral("INSERT INTO versionsis (app, version, urgent, fecha) VALUES ") + c.fila,
+            TestServer::instance().sql(QStringLiteral("INSERT INTO versionsis (app, version, urgent, fecha) VALUES ")
+                                           + c.fila,
                                        QStringLiteral("kvr"));
         EXPECT_EQ(core::requiere_actualizacion(), c.expected);
     }
@@ -495,7 +518,8 @@ TEST_F(Actualiza, TheMainWindowShowRunsTheReleaseToolOrTheUpdater)
     configura(21);
     addUser({.username = "admin", .password = "pw", .tipo = 1, .coordinacion = 0, .hescuela = "TST", .nombre = {}});
     TestServer::instance().sql(
-        QStringLiteral("INSERT INTO versionsis (app, version, urgent, fecha) VALUES ('nubra', '%1', 0, '')").arg(programVersion()),
+        QStringLiteral("INSERT INTO versionsis (app, version, urgent, fecha) VALUES ('nubra', '%1', 0, '')")
+            .arg(programVersion()),
         QStringLiteral("kvr"));
 
     // "registra": the release tool, then the end.
@@ -514,7 +538,8 @@ TEST_F(Actualiza, TheMainWindowShowRunsTheReleaseToolOrTheUpdater)
     EXPECT_FALSE(f_menu_principal->Timer1->isActive());
 
     // An urgent published version: the notice, then the updater, then the menu.
-    TestServer::instance().sql(QStringLiteral("UPDATE versionsis SET version = 'otra', urgent = 1"), QStringLiteral("kvr"));
+    TestServer::instance().sql(QStringLiteral("UPDATE versionsis SET version = 'otra', urgent = 1"),
+                               QStringLiteral("kvr"));
     f_menu_principal->argumentList.clear();
     f_menu_principal->show();
     modal.shown.clear();
@@ -534,7 +559,8 @@ TEST_F(Actualiza, ReleasePublishesASignedRecordThenTheRow)
     auto row = [&](const QString& version) {
         TestServer::instance().sql(QStringLiteral("DELETE FROM versionsis"), QStringLiteral("kvr"));
         TestServer::instance().sql(
-            QStringLiteral("INSERT INTO versionsis (app, version, urgent, fecha) VALUES ('nubra', '%1', 0, '')").arg(version),
+            QStringLiteral("INSERT INTO versionsis (app, version, urgent, fecha) VALUES ('nubra', '%1', 0, '')")
+                .arg(version),
             QStringLiteral("kvr"));
     };
     auto registra = [&](const QStringList& args) {
@@ -545,8 +571,8 @@ TEST_F(Actualiza, ReleasePublishesASignedRecordThenTheRow)
     };
     const QString v = programVersion();
     const QStringList start{"Sistema Nubra ", "Versión actual " + v, ""};
-    const QStringList correct{"Consultando la versión.", "Cargando al ftp.", "Correcto...", "Actualizando Base de Datos.",
-                               "Correcto...", "Fin."};
+    const QStringList correct{"Consultando la versión.",     "Cargando al ftp.", "Correcto...",
+                              "Actualizando Base de Datos.", "Correcto...",      "Fin."};
 
     row(QStringLiteral("0.1"));
     EXPECT_EQ(registra({"registra", "urgente"}), start + correct);
@@ -585,8 +611,8 @@ TEST_F(Actualiza, ReleasePublishesASignedRecordThenTheRow)
     cuenta = QStringLiteral("lector");
     configura(peer->port());
     writeFile(program, old);
-    EXPECT_EQ(registra({"registra"}), (start + QStringList{"Consultando la versión.", "Cargando al ftp.",
-                                                            "Error al cargar al ftp.", "Fin."}));
+    EXPECT_EQ(registra({"registra"}),
+              (start + QStringList{"Consultando la versión.", "Cargando al ftp.", "Error al cargar al ftp.", "Fin."}));
     EXPECT_EQ(valor("SELECT version AS v FROM versionsis"), "0.3");
     EXPECT_EQ(readFile(ftpRoot + "/brezal/nubra"), nuevo);
 

@@ -19,39 +19,39 @@ struct TextCase {
     const char* expected;
 };
 
-class RutinasText : public testing::TestWithParam<TextCase> {};
+class RutinasText : public testing::TestWithParam<TextCase> { };
 
-TEST_P(RutinasText, Gives)
-{
-    EXPECT_EQ(GetParam().run(), u8(GetParam().expected));
-}
+TEST_P(RutinasText, Gives) { EXPECT_EQ(GetParam().run(), u8(GetParam().expected)); }
 
-INSTANTIATE_TEST_SUITE_P(Rutinas, RutinasText, testing::Values(
-    TextCase{"CopiaMiddle", [] { return core::copia(u8("abcdef"), 2, 3); }, "bcd"},
-    TextCase{"CopiaCountPastEnd", [] { return core::copia(u8("abcdef"), 5, 10); }, "ef"},
-    TextCase{"CopiaPositionBelowOneCountsAsOne", [] { return core::copia(u8("abcdef"), 0, 2); }, "ab"},
-    TextCase{"CopiaNegativePosition", [] { return core::copia(u8("abcdef"), -3, 2); }, "ab"},
-    TextCase{"CopiaPositionPastEnd", [] { return core::copia(u8("abc"), 4, 1); }, ""},
-    TextCase{"CopiaNegativeCount", [] { return core::copia(u8("abc"), 1, -1); }, ""},
-    TextCase{"ReplicaThree", [] { return core::replica(u8("ab"), 3); }, "ababab"},
-    TextCase{"ReplicaZero", [] { return core::replica(u8("ab"), 0); }, ""},
-    TextCase{"ReplicaNegative", [] { return core::replica(u8("ab"), -2); }, ""},
-    TextCase{"IzquierdaTwo", [] { return core::izquierda(u8("abc"), 2); }, "ab"},
-    TextCase{"IzquierdaZero", [] { return core::izquierda(u8("abc"), 0); }, ""},
-    TextCase{"IzquierdaNegative", [] { return core::izquierda(u8("abc"), -1); }, ""},
-    TextCase{"IzquierdaLonger", [] { return core::izquierda(u8("abc"), 5); }, "abc"},
-    TextCase{"DerechaTwo", [] { return core::derecha(u8("abc"), 2); }, "bc"},
-    TextCase{"DerechaLonger", [] { return core::derecha(u8("abc"), 5); }, "abc"},
-    TextCase{"DerechaNegative", [] { return core::derecha(u8("abc"), -1); }, ""},
-    TextCase{"DerechaAccents", [] { return core::derecha(u8("AÑO"), 2); }, "ÑO"},
-    TextCase{"RellenaIzquierdaFills", [] { return core::rellena_izquierda(u8("7"), 3, u8("0")); }, "007"},
-    TextCase{"RellenaIzquierdaCutsNothingAdded", [] { return core::rellena_izquierda(u8("12345"), 3, u8("0")); }, "123"},
-    TextCase{"RellenaIzquierdaExact", [] { return core::rellena_izquierda(u8("123"), 3, u8("0")); }, "123"},
-    TextCase{"RellenaDerechaFills", [] { return core::rellena_derecha(u8("ab"), 5, u8(" ")); }, "ab   "},
-    TextCase{"RellenaDerechaCuts", [] { return core::rellena_derecha(u8("abcdef"), 4, u8("*")); }, "abcd"},
-    // the fill is repeated once per missing character, whatever its length
-    TextCase{"RellenaDerechaLongFill", [] { return core::rellena_derecha(u8("a"), 3, u8("xy")); }, "axyxy"},
-    TextCase{"RellenaIzquierdaZeroWidth", [] { return core::rellena_izquierda(u8("abc"), 0, u8("0")); }, ""}),
+INSTANTIATE_TEST_SUITE_P(
+    Rutinas, RutinasText,
+    testing::Values(
+        TextCase{"CopiaMiddle", [] { return core::copia(u8("abcdef"), 2, 3); }, "bcd"},
+        TextCase{"CopiaCountPastEnd", [] { return core::copia(u8("abcdef"), 5, 10); }, "ef"},
+        TextCase{"CopiaPositionBelowOneCountsAsOne", [] { return core::copia(u8("abcdef"), 0, 2); }, "ab"},
+        TextCase{"CopiaNegativePosition", [] { return core::copia(u8("abcdef"), -3, 2); }, "ab"},
+        TextCase{"CopiaPositionPastEnd", [] { return core::copia(u8("abc"), 4, 1); }, ""},
+        TextCase{"CopiaNegativeCount", [] { return core::copia(u8("abc"), 1, -1); }, ""},
+        TextCase{"ReplicaThree", [] { return core::replica(u8("ab"), 3); }, "ababab"},
+        TextCase{"ReplicaZero", [] { return core::replica(u8("ab"), 0); }, ""},
+        TextCase{"ReplicaNegative", [] { return core::replica(u8("ab"), -2); }, ""},
+        TextCase{"IzquierdaTwo", [] { return core::izquierda(u8("abc"), 2); }, "ab"},
+        TextCase{"IzquierdaZero", [] { return core::izquierda(u8("abc"), 0); }, ""},
+        TextCase{"IzquierdaNegative", [] { return core::izquierda(u8("abc"), -1); }, ""},
+        TextCase{"IzquierdaLonger", [] { return core::izquierda(u8("abc"), 5); }, "abc"},
+        TextCase{"DerechaTwo", [] { return core::derecha(u8("abc"), 2); }, "bc"},
+        TextCase{"DerechaLonger", [] { return core::derecha(u8("abc"), 5); }, "abc"},
+        TextCase{"DerechaNegative", [] { return core::derecha(u8("abc"), -1); }, ""},
+        TextCase{"DerechaAccents", [] { return core::derecha(u8("AÑO"), 2); }, "ÑO"},
+        TextCase{"RellenaIzquierdaFills", [] { return core::rellena_izquierda(u8("7"), 3, u8("0")); }, "007"},
+        TextCase{"RellenaIzquierdaCutsNothingAdded", [] { return core::rellena_izquierda(u8("12345"), 3, u8("0")); },
+                 "123"},
+        TextCase{"RellenaIzquierdaExact", [] { return core::rellena_izquierda(u8("123"), 3, u8("0")); }, "123"},
+        TextCase{"RellenaDerechaFills", [] { return core::rellena_derecha(u8("ab"), 5, u8(" ")); }, "ab   "},
+        TextCase{"RellenaDerechaCuts", [] { return core::rellena_derecha(u8("abcdef"), 4, u8("*")); }, "abcd"},
+        // the fill is repeated once per missing character, whatever its length
+        TextCase{"RellenaDerechaLongFill", [] { return core::rellena_derecha(u8("a"), 3, u8("xy")); }, "axyxy"},
+        TextCase{"RellenaIzquierdaZeroWidth", [] { return core::rellena_izquierda(u8("abc"), 0, u8("0")); }, ""}),
     testsupport::caseName<TextCase>);
 
 // ---------------------------------------------------------------- numbers
@@ -62,37 +62,38 @@ struct NumberCase {
     const char* expected;
 };
 
-class RutinasNumber : public testing::TestWithParam<NumberCase> {};
+class RutinasNumber : public testing::TestWithParam<NumberCase> { };
 
-TEST_P(RutinasNumber, Gives)
-{
-    EXPECT_EQ(GetParam().run(), u8(GetParam().expected));
-}
+TEST_P(RutinasNumber, Gives) { EXPECT_EQ(GetParam().run(), u8(GetParam().expected)); }
 
-INSTANTIATE_TEST_SUITE_P(Rutinas, RutinasNumber, testing::Values(
-    NumberCase{"WholeRightAligned", [] { return core::numero_a_texto(2, 3); }, " 3"},
-    NumberCase{"DecimalsGiveOneDecimal", [] { return core::numero_a_texto(1, 2.75); }, "2.8"},
-    NumberCase{"WiderThanAsked", [] { return core::numero_a_texto(2, 123); }, "123"},
-    // half away from zero, not to the even neighbour
-    NumberCase{"HalfAwayFromZero", [] { return core::numero_a_texto(1, 2.25); }, "2.3"},
-    NumberCase{"NegativeHalfAwayFromZero", [] { return core::numero_a_texto(6, -2.25); }, "  -2.3"},
-    NumberCase{"SmallFractionKeepsOneDecimal", [] { return core::numero_a_texto(1, 0.04); }, "0.0"},
-    NumberCase{"LargeWhole", [] { return core::numero_a_texto(1, 1e20); }, "100000000000000000000"},
-    NumberCase{"TenWide", [] { return core::numero_a_texto_10(2.75); }, "      2.75"},
-    NumberCase{"TenWideWhole", [] { return core::numero_a_texto_10(42); }, "        42"},
-    // a double's noise beyond 15 digits is not shown
-    NumberCase{"TenWideNoBinaryNoise", [] { return core::numero_a_texto_10(0.1 + 0.2); }, "       0.3"},
-    NumberCase{"TenWideLonger", [] { return core::numero_a_texto_10(-12345678.125); }, "-12345678.125"},
-    NumberCase{"DecFixedDecimals", [] { return core::numero_a_texto_dec(8, 2, 3); }, "    3.00"},
-    // 2.675 is stored as 2.67499999...; rounded as written
-    NumberCase{"DecRoundsAsWritten", [] { return core::numero_a_texto_dec(1, 2, 2.675); }, "2.68"},
-    NumberCase{"DecCarry", [] { return core::numero_a_texto_dec(1, 1, 9.96); }, "10.0"},
-    NumberCase{"DecNoDecimals", [] { return core::numero_a_texto_dec(3, 0, 2.5); }, "  3"},
-    NumberCase{"DecNegativeDecimalsCountZero", [] { return core::numero_a_texto_dec(1, -2, 7.4); }, "7"},
-    NumberCase{"DecNoNegativeZero", [] { return core::numero_a_texto_dec(1, 2, -0.001); }, "0.00"},
-    NumberCase{"DecMoney", [] { return core::numero_a_texto_dec(9, 2, platform::Money::fromCents(-123456)); }, " -1234.56"},
-    NumberCase{"DecMoneyRounded", [] { return core::numero_a_texto_dec(1, 1, platform::Money::fromCents(105)); }, "1.1"},
-    NumberCase{"DecNotANumber", [] { return core::numero_a_texto_dec(5, 2, std::nan("")); }, "  NAN"}),
+INSTANTIATE_TEST_SUITE_P(
+    Rutinas, RutinasNumber,
+    testing::Values(
+        NumberCase{"WholeRightAligned", [] { return core::numero_a_texto(2, 3); }, " 3"},
+        NumberCase{"DecimalsGiveOneDecimal", [] { return core::numero_a_texto(1, 2.75); }, "2.8"},
+        NumberCase{"WiderThanAsked", [] { return core::numero_a_texto(2, 123); }, "123"},
+        // half away from zero, not to the even neighbour
+        NumberCase{"HalfAwayFromZero", [] { return core::numero_a_texto(1, 2.25); }, "2.3"},
+        NumberCase{"NegativeHalfAwayFromZero", [] { return core::numero_a_texto(6, -2.25); }, "  -2.3"},
+        NumberCase{"SmallFractionKeepsOneDecimal", [] { return core::numero_a_texto(1, 0.04); }, "0.0"},
+        NumberCase{"LargeWhole", [] { return core::numero_a_texto(1, 1e20); }, "100000000000000000000"},
+        NumberCase{"TenWide", [] { return core::numero_a_texto_10(2.75); }, "      2.75"},
+        NumberCase{"TenWideWhole", [] { return core::numero_a_texto_10(42); }, "        42"},
+        // a double's noise beyond 15 digits is not shown
+        NumberCase{"TenWideNoBinaryNoise", [] { return core::numero_a_texto_10(0.1 + 0.2); }, "       0.3"},
+        NumberCase{"TenWideLonger", [] { return core::numero_a_texto_10(-12345678.125); }, "-12345678.125"},
+        NumberCase{"DecFixedDecimals", [] { return core::numero_a_texto_dec(8, 2, 3); }, "    3.00"},
+        // 2.675 is stored as 2.67499999...; rounded as written
+        NumberCase{"DecRoundsAsWritten", [] { return core::numero_a_texto_dec(1, 2, 2.675); }, "2.68"},
+        NumberCase{"DecCarry", [] { return core::numero_a_texto_dec(1, 1, 9.96); }, "10.0"},
+        NumberCase{"DecNoDecimals", [] { return core::numero_a_texto_dec(3, 0, 2.5); }, "  3"},
+        NumberCase{"DecNegativeDecimalsCountZero", [] { return core::numero_a_texto_dec(1, -2, 7.4); }, "7"},
+        NumberCase{"DecNoNegativeZero", [] { return core::numero_a_texto_dec(1, 2, -0.001); }, "0.00"},
+        NumberCase{"DecMoney", [] { return core::numero_a_texto_dec(9, 2, platform::Money::fromCents(-123456)); },
+                   " -1234.56"},
+        NumberCase{"DecMoneyRounded", [] { return core::numero_a_texto_dec(1, 1, platform::Money::fromCents(105)); },
+                   "1.1"},
+        NumberCase{"DecNotANumber", [] { return core::numero_a_texto_dec(5, 2, std::nan("")); }, "  NAN"}),
     testsupport::caseName<NumberCase>);
 
 TEST(RutinasNumberLocale, SeparatorsDoNotFollowTheLocale)
@@ -113,7 +114,7 @@ struct MaskCase {
     const char* expected;
 };
 
-class RutinasMask : public testing::TestWithParam<MaskCase> {};
+class RutinasMask : public testing::TestWithParam<MaskCase> { };
 
 TEST_P(RutinasMask, Formats)
 {
@@ -121,27 +122,26 @@ TEST_P(RutinasMask, Formats)
     EXPECT_EQ(core::formato_mascara(u8(c.mask), c.number), u8(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rutinas, RutinasMask, testing::Values(
-    MaskCase{"LeadingZeroBlank", "99", 7, " 7"},
-    MaskCase{"Full", "99", 42, "42"},
-    MaskCase{"ThousandsAndDecimals", "999,999.99", 1234.5, "  1,234.50"},
-    MaskCase{"ZeroLeavesOnlyDecimals", "999,999.99", 0, "       .00"},
-    MaskCase{"PayOfSevenClasses", "999,999.99", 150 * 7, "  1,050.00"},
-    MaskCase{"FillsTheMask", "999,999.99", 999999.99, "999,999.99"},
-    MaskCase{"DecimalsRounded", "999.99", 2.675, "  2.68"},
-    MaskCase{"RoundingCarriesIntoWhole", "99.9", 9.96, "10.0"},
-    MaskCase{"BelowOne", "999.99", 0.5, "   .50"},
-    MaskCase{"ZerosInsideKept", "9,999", 1005, "1,005"},
-    MaskCase{"ThousandsBlankedInFront", "99,99", 12, "   12"},
-    MaskCase{"TooLargeShortMask", "99", 100, "**"},
-    MaskCase{"TooLargeSixLong", "999.99", 1000, "***.**"},
-    MaskCase{"TooLargeLongMask", "999,999.99", 1234567, "    ***.**"},
-    MaskCase{"TooLargeAfterSeparators", "999,999", 1234567, " ***.**"},
-    MaskCase{"NegativeHasNoRoom", "999,999.99", -5, "    ***.**"},
-    MaskCase{"NegativeShortMask", "999", -5, "***"},
-    MaskCase{"NegativeRoundingToZeroIsZero", "99.9", -0.01, "  .0"},
-    MaskCase{"NotANumber", "99.99", std::nan(""), "***.*"}),
-    testsupport::caseName<MaskCase>);
+INSTANTIATE_TEST_SUITE_P(Rutinas, RutinasMask,
+                         testing::Values(MaskCase{"LeadingZeroBlank", "99", 7, " 7"}, MaskCase{"Full", "99", 42, "42"},
+                                         MaskCase{"ThousandsAndDecimals", "999,999.99", 1234.5, "  1,234.50"},
+                                         MaskCase{"ZeroLeavesOnlyDecimals", "999,999.99", 0, "       .00"},
+                                         MaskCase{"PayOfSevenClasses", "999,999.99", 150 * 7, "  1,050.00"},
+                                         MaskCase{"FillsTheMask", "999,999.99", 999999.99, "999,999.99"},
+                                         MaskCase{"DecimalsRounded", "999.99", 2.675, "  2.68"},
+                                         MaskCase{"RoundingCarriesIntoWhole", "99.9", 9.96, "10.0"},
+                                         MaskCase{"BelowOne", "999.99", 0.5, "   .50"},
+                                         MaskCase{"ZerosInsideKept", "9,999", 1005, "1,005"},
+                                         MaskCase{"ThousandsBlankedInFront", "99,99", 12, "   12"},
+                                         MaskCase{"TooLargeShortMask", "99", 100, "**"},
+                                         MaskCase{"TooLargeSixLong", "999.99", 1000, "***.**"},
+                                         MaskCase{"TooLargeLongMask", "999,999.99", 1234567, "    ***.**"},
+                                         MaskCase{"TooLargeAfterSeparators", "999,999", 1234567, " ***.**"},
+                                         MaskCase{"NegativeHasNoRoom", "999,999.99", -5, "    ***.**"},
+                                         MaskCase{"NegativeShortMask", "999", -5, "***"},
+                                         MaskCase{"NegativeRoundingToZeroIsZero", "99.9", -0.01, "  .0"},
+                                         MaskCase{"NotANumber", "99.99", std::nan(""), "***.*"}),
+                         testsupport::caseName<MaskCase>);
 
 TEST(RutinasMaskMoney, FormatsCentsExactly)
 {
@@ -158,35 +158,24 @@ struct IntegerCase {
     int expected;
 };
 
-class RutinasInteger : public testing::TestWithParam<IntegerCase> {};
+class RutinasInteger : public testing::TestWithParam<IntegerCase> { };
 
-TEST_P(RutinasInteger, Reads)
-{
-    EXPECT_EQ(core::texto_a_entero(u8(GetParam().text)), GetParam().expected);
-}
+TEST_P(RutinasInteger, Reads) { EXPECT_EQ(core::texto_a_entero(u8(GetParam().text)), GetParam().expected); }
 
-INSTANTIATE_TEST_SUITE_P(Rutinas, RutinasInteger, testing::Values(
-    IntegerCase{"StopsAtLetters", " 12ab", 12},
-    IntegerCase{"NoDigits", "ab", 0},
-    IntegerCase{"Empty", "", 0},
-    IntegerCase{"OnlyBlanks", "   ", 0},
-    IntegerCase{"Negative", "-42", -42},
-    IntegerCase{"Plus", "+7", 7},
-    IntegerCase{"StopsAtPoint", "12.9", 12},
-    IntegerCase{"BlankAfterSignStops", "- 5", 0},
-    IntegerCase{"TwoSigns", "+-5", 0},
-    IntegerCase{"HexDollar", "$1F", 31},
-    IntegerCase{"HexZeroX", "0x1f", 31},
-    IntegerCase{"HexCapitalX", "0X10", 16},
-    IntegerCase{"NegativeHex", "  -$10z", -16},
-    IntegerCase{"HexWithoutDigits", "$", 0},
-    IntegerCase{"HexDigitsNeedThePrefix", "1F", 1},
-    IntegerCase{"ZeroAlone", "0", 0},
-    IntegerCase{"Largest", "2147483647", INT_MAX},
-    IntegerCase{"Smallest", "-2147483648", INT_MIN},
-    IntegerCase{"TooLargeClamped", "99999999999999999999", INT_MAX},
-    IntegerCase{"TooSmallClamped", "-99999999999999999999", INT_MIN},
-    IntegerCase{"HexTooLargeClamped", "$FFFFFFFF", INT_MAX}),
+INSTANTIATE_TEST_SUITE_P(
+    Rutinas, RutinasInteger,
+    testing::Values(IntegerCase{"StopsAtLetters", " 12ab", 12}, IntegerCase{"NoDigits", "ab", 0},
+                    IntegerCase{"Empty", "", 0}, IntegerCase{"OnlyBlanks", "   ", 0},
+                    IntegerCase{"Negative", "-42", -42}, IntegerCase{"Plus", "+7", 7},
+                    IntegerCase{"StopsAtPoint", "12.9", 12}, IntegerCase{"BlankAfterSignStops", "- 5", 0},
+                    IntegerCase{"TwoSigns", "+-5", 0}, IntegerCase{"HexDollar", "$1F", 31},
+                    IntegerCase{"HexZeroX", "0x1f", 31}, IntegerCase{"HexCapitalX", "0X10", 16},
+                    IntegerCase{"NegativeHex", "  -$10z", -16}, IntegerCase{"HexWithoutDigits", "$", 0},
+                    IntegerCase{"HexDigitsNeedThePrefix", "1F", 1}, IntegerCase{"ZeroAlone", "0", 0},
+                    IntegerCase{"Largest", "2147483647", INT_MAX}, IntegerCase{"Smallest", "-2147483648", INT_MIN},
+                    IntegerCase{"TooLargeClamped", "99999999999999999999", INT_MAX},
+                    IntegerCase{"TooSmallClamped", "-99999999999999999999", INT_MIN},
+                    IntegerCase{"HexTooLargeClamped", "$FFFFFFFF", INT_MAX}),
     testsupport::caseName<IntegerCase>);
 
 // ---------------------------------------------------------------- alerta
@@ -221,7 +210,7 @@ struct RandomCase {
     QString (*draw)(int);
 };
 
-class RutinasRandom : public testing::TestWithParam<RandomCase> {};
+class RutinasRandom : public testing::TestWithParam<RandomCase> { };
 
 TEST_P(RutinasRandom, GivesNDecimalDigits)
 {
@@ -237,14 +226,13 @@ TEST_P(RutinasRandom, GivesNDecimalDigits)
 TEST_P(RutinasRandom, CallsInARowDiffer)
 {
     QSet<QString> seen;
-    for (int i = 0; i < 50; ++i)
-        seen.insert(GetParam().draw(12));
+    for (int i = 0; i < 50; ++i) seen.insert(GetParam().draw(12));
     EXPECT_EQ(seen.size(), 50);
 }
 
 TEST_P(RutinasRandom, EveryDigitEquallyLikely)
 {
-    const QString s = GetParam().draw(20000);   // 2000 of each expected, sd about 42
+    const QString s = GetParam().draw(20000); // 2000 of each expected, sd about 42
     for (char d = '0'; d <= '9'; ++d) {
         const auto count = s.count(QLatin1Char(d));
         EXPECT_GT(count, 1700) << d;
@@ -252,20 +240,18 @@ TEST_P(RutinasRandom, EveryDigitEquallyLikely)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rutinas, RutinasRandom, testing::Values(
-    RandomCase{"GeneralPurpose", core::numero_aleatorio},
-    RandomCase{"Secure", core::secureRandomDigits}),
-    testsupport::caseName<RandomCase>);
+INSTANTIATE_TEST_SUITE_P(Rutinas, RutinasRandom,
+                         testing::Values(RandomCase{"GeneralPurpose", core::numero_aleatorio},
+                                         RandomCase{"Secure", core::secureRandomDigits}),
+                         testsupport::caseName<RandomCase>);
 
 TEST(RutinasSecureText, DrawsOnlyFromTheAlphabet)
 {
     const QString alphabet = u8("abcXYZ23ñ");
     const QString s = core::secureRandomText(3000, alphabet);
     ASSERT_EQ(s.size(), 3000);
-    for (QChar c : alphabet)
-        EXPECT_GT(s.count(c), 200) << qPrintable(QString(c));   // about 333 each
-    for (QChar c : s)
-        EXPECT_TRUE(alphabet.contains(c));
+    for (QChar c : alphabet) EXPECT_GT(s.count(c), 200) << qPrintable(QString(c)); // about 333 each
+    for (QChar c : s) EXPECT_TRUE(alphabet.contains(c));
     EXPECT_TRUE(core::secureRandomText(5, QString()).isEmpty());
 }
 

@@ -1,7 +1,7 @@
 // The level, grade and group cascade: a table of choices in the three lists
 // and the ids they leave, including the reset of the ids below a new choice.
-#include "reports/fixtures.h"
 #include "reportkit/group_cascade.h"
+#include "reports/fixtures.h"
 #include <memory>
 
 using namespace reporttest;
@@ -15,9 +15,10 @@ protected:
         ReportScreen::SetUp();
         structureRows();
         // An active level without grades, and one whose only grade has no group.
-        schoolSql(QStringLiteral("INSERT INTO niveles (idniveles, descripcion, status) VALUES (4, 'BACHILLERATO', '1'),"
-                           " (5, 'MATERNAL', '1');"
-                           "INSERT INTO grados (idgrados, descripcion, clave_nivel, status) VALUES (50, 'UNICO', 5, '1')"));
+        schoolSql(QStringLiteral(
+            "INSERT INTO niveles (idniveles, descripcion, status) VALUES (4, 'BACHILLERATO', '1'),"
+            " (5, 'MATERNAL', '1');"
+            "INSERT INTO grados (idgrados, descripcion, clave_nivel, status) VALUES (50, 'UNICO', 5, '1')"));
         niveles = std::make_unique<QComboBox>();
         grados = std::make_unique<QComboBox>();
         grupos = std::make_unique<QComboBox>();
@@ -54,27 +55,62 @@ TEST_F(Cascade, ShowFillsActiveLevelsOnly)
 TEST_F(Cascade, ChoicesGiveIds)
 {
     // Each step is (list, text); the ids are read after the last step.
-    struct Step { char list; const char* text; };
-    struct Case { const char* name; std::vector<Step> steps; int nivel, grado, grupo; QStringList grades, groups; };
+    struct Step {
+        char list;
+        const char* text;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        int nivel, grado, grupo;
+        QStringList grades, groups;
+    };
     const Case cases[] = {
-        {"level, grade, group", {{'n', "PRIMARIA"}, {'g', "PRIMERO"}, {'r', "B"}}, 1, 10, 102,
-         {"PRIMERO"}, {"A", "B"}},
+        {"level, grade, group", {{'n', "PRIMARIA"}, {'g', "PRIMERO"}, {'r', "B"}}, 1, 10, 102, {"PRIMERO"}, {"A", "B"}},
         {"inactive grade left out", {{'n', "PRIMARIA"}}, 1, 0, 0, {"PRIMERO"}, {}},
-        {"same grade name, other level", {{'n', "SECUNDARIA"}, {'g', "PRIMERO"}, {'r', "A"}}, 2, 20, 103,
-         {"PRIMERO"}, {"A"}},
-        {"new level resets grade and group", {{'n', "PRIMARIA"}, {'g', "PRIMERO"}, {'r', "A"}, {'n', "SECUNDARIA"}},
-         2, 0, 0, {"PRIMERO"}, {}},
-        {"new grade resets group", {{'n', "PRIMARIA"}, {'g', "PRIMERO"}, {'r', "A"}, {'g', "PRIMERO"}}, 1, 10, 0,
-         {"PRIMERO"}, {"A", "B"}},
-        {"level without grades after a search", {{'n', "PRIMARIA"}, {'g', "PRIMERO"}, {'r', "A"}, {'n', "BACHILLERATO"}},
-         0, 0, 0, {}, {}},
-        {"grade without groups", {{'n', "SECUNDARIA"}, {'g', "PRIMERO"}, {'r', "A"}, {'n', "MATERNAL"}, {'g', "UNICO"}},
-         5, 0, 0, {"UNICO"}, {}},
+        {"same grade name, other level",
+         {{'n', "SECUNDARIA"}, {'g', "PRIMERO"}, {'r', "A"}},
+         2,
+         20,
+         103,
+         {"PRIMERO"},
+         {"A"}},
+        {"new level resets grade and group",
+         {{'n', "PRIMARIA"}, {'g', "PRIMERO"}, {'r', "A"}, {'n', "SECUNDARIA"}},
+         2,
+         0,
+         0,
+         {"PRIMERO"},
+         {}},
+        {"new grade resets group",
+         {{'n', "PRIMARIA"}, {'g', "PRIMERO"}, {'r', "A"}, {'g', "PRIMERO"}},
+         1,
+         10,
+         0,
+         {"PRIMERO"},
+         {"A", "B"}},
+        {"level without grades after a search",
+         {{'n', "PRIMARIA"}, {'g', "PRIMERO"}, {'r', "A"}, {'n', "BACHILLERATO"}},
+         0,
+         0,
+         0,
+         {},
+         {}},
+        {"grade without groups",
+         {{'n', "SECUNDARIA"}, {'g', "PRIMERO"}, {'r', "A"}, {'n', "MATERNAL"}, {'g', "UNICO"}},
+         5,
+         0,
+         0,
+         {"UNICO"},
+         {}},
     };
     for (const Case& c : cases) {
         cascade->reset();
         for (const Step& s : c.steps)
-            pick(s.list == 'n' ? niveles.get() : s.list == 'g' ? grados.get() : grupos.get(), QString::fromUtf8(s.text));
+            pick(s.list == 'n'   ? niveles.get()
+                 : s.list == 'g' ? grados.get()
+                                 : grupos.get(),
+                 QString::fromUtf8(s.text));
         EXPECT_EQ(cascade->id_niveles, c.nivel) << c.name;
         EXPECT_EQ(cascade->id_grados, c.grado) << c.name;
         EXPECT_EQ(cascade->id_grupos, c.grupo) << c.name;
@@ -85,7 +121,8 @@ TEST_F(Cascade, ChoicesGiveIds)
 
 TEST_F(Cascade, GroupConditionFindsTheChosenGroupsStudents)
 {
-    schoolSql(QStringLiteral("INSERT INTO alumnos (matricula, nombres, apellidop, apellidom, id_nivel, id_grado, id_grupo, "
+    schoolSql(
+        QStringLiteral("INSERT INTO alumnos (matricula, nombres, apellidop, apellidom, id_nivel, id_grado, id_grupo, "
                        "ciclo_escolar, status) VALUES (1, 'ANA', 'LOPEZ', 'RUIZ', 1, 10, 102, '2026-2027', 'Baja'),"
                        " (2, 'LUIS', 'PEREZ', 'SOTO', 1, 10, 101, '2026-2027', 'Activo'),"
                        " (3, 'EVA', 'DIAZ', 'MORA', 1, 10, 102, '2025-2026', 'Activo')"));

@@ -1,8 +1,8 @@
 // The previous-cycle rule: the rule itself as a table, and the cycle list of a
 // report form filled from cat_ciclos with the refusals it shows.
-#include "reports/fixtures.h"
 #include "reportkit/previous_cycle.h"
 #include "reportkit/report_form.h"
+#include "reports/fixtures.h"
 
 using namespace reporttest;
 using reports::CycleChoice;
@@ -28,9 +28,19 @@ TEST(PreviousCycle, Rule)
         {"a middle cycle", list, 2, CycleChoice::Outcome::Chosen, "2025-2026", "2024-2025", ""},
         {"oldest cycle", list, 3, CycleChoice::Outcome::NoPrevious, "2024-2025", "",
          "No existen ciclos anteriores al seleccionado."},
-        {"the only cycle", {"SELECCIONA UN CICLO", "2026-2027"}, 1, CycleChoice::Outcome::NoPrevious, "2026-2027", "",
+        {"the only cycle",
+         {"SELECCIONA UN CICLO", "2026-2027"},
+         1,
+         CycleChoice::Outcome::NoPrevious,
+         "2026-2027",
+         "",
          "No existen ciclos anteriores al seleccionado."},
-        {"no cycles at all", {"SELECCIONA UN CICLO"}, 0, CycleChoice::Outcome::NoCycle, "", "",
+        {"no cycles at all",
+         {"SELECCIONA UN CICLO"},
+         0,
+         CycleChoice::Outcome::NoCycle,
+         "",
+         "",
          "Selecciona un Ciclo Escolar"},
         {"index past the list", list, 4, CycleChoice::Outcome::NoCycle, "", "", "Selecciona un Ciclo Escolar"},
     };
@@ -43,13 +53,15 @@ TEST(PreviousCycle, Rule)
     }
 }
 
-class CycleList : public ReportScreen {};
+class CycleList : public ReportScreen { };
 
 TEST_F(CycleList, FilledNewestFirstAndRefusingWithTheReportsSubject)
 {
-    TestServer::instance().sql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2025-2026'), ('2026-2027'), ('2024-2025');"),
-                               QStringLiteral("aulario"));
-    reports::ReportForm form(QStringLiteral("f_ciclos"), QStringLiteral("Comparativo"), QStringLiteral("   Comparativo"));
+    TestServer::instance().sql(
+        QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2025-2026'), ('2026-2027'), ('2024-2025');"),
+        QStringLiteral("aulario"));
+    reports::ReportForm form(QStringLiteral("f_ciclos"), QStringLiteral("Comparativo"),
+                             QStringLiteral("   Comparativo"));
     auto* list = new QComboBox;
     list->setObjectName(QStringLiteral("cmbCiclo"));
     auto* other = new QComboBox;
@@ -63,7 +75,12 @@ TEST_F(CycleList, FilledNewestFirstAndRefusingWithTheReportsSubject)
     EXPECT_EQ(list->currentIndex(), 0);
     EXPECT_EQ(dm->q4.columnCount(), 0);
 
-    struct Case { int index; bool ok; const char* message; const char* previous; };
+    struct Case {
+        int index;
+        bool ok;
+        const char* message;
+        const char* previous;
+    };
     const Case cases[] = {
         {0, false, "Selecciona un Ciclo Escolar", ""},
         {3, false, "No existen ciclos anteriores al seleccionado.", ""},
@@ -74,7 +91,8 @@ TEST_F(CycleList, FilledNewestFirstAndRefusingWithTheReportsSubject)
         other->setFocus();
         list->setCurrentIndex(c.index);
         QString cycle, previous;
-        EXPECT_EQ(reports::cycleAndPrevious(list, QStringLiteral("Reportes Supervisión"), &cycle, &previous), c.ok) << c.index;
+        EXPECT_EQ(reports::cycleAndPrevious(list, QStringLiteral("Reportes Supervisión"), &cycle, &previous), c.ok)
+            << c.index;
         EXPECT_EQ(previous, QString::fromUtf8(c.previous)) << c.index;
         if (c.ok) {
             EXPECT_TRUE(msgs.messages.empty());

@@ -2,7 +2,6 @@
 // own over a throwaway table: filters checked in form order with the focus on
 // the refused control, the master statement with bound values, the empty
 // result, the preview and the queries closed afterwards on every way out.
-#include "reports/fixtures.h"
 #include "platform/db/error.h"
 #include "platform/report/error.h"
 #include "platform/ui/grid.h"
@@ -10,6 +9,7 @@
 #include "reportkit/report_formats.h"
 #include "reportkit/report_header.h"
 #include "reportkit/report_rows.h"
+#include "reports/fixtures.h"
 #include <QKeyEvent>
 
 using namespace reporttest;
@@ -55,25 +55,31 @@ public:
         if (!run.check(since->date() <= upTo->date(), upTo, QStringLiteral("Revise las fechas !"),
                        QStringLiteral("Reporte de Prueba")))
             return;
-        db::Query& q = run.statement(dm->q1, QStringLiteral(
-            "SELECT * FROM prueba_reporte WHERE tipo = :tipo AND fecha BETWEEN :Fecha1 AND :Fecha2 ORDER BY id"));
+        db::Query& q = run.statement(
+            dm->q1,
+            QStringLiteral(
+                "SELECT * FROM prueba_reporte WHERE tipo = :tipo AND fecha BETWEEN :Fecha1 AND :Fecha2 ORDER BY id"));
         q.param(QStringLiteral(":tipo"), cmbTipo->currentText());
         reports::bindRange(q, since->date(), upTo->date());
         if (!run.open(q)) return;
-        const platform::Money total = reports::totalOf(run.use(dm->q3),
+        const platform::Money total = reports::totalOf(
+            run.use(dm->q3),
             QStringLiteral("SELECT SUM(importe) AS total FROM prueba_reporte WHERE fecha BETWEEN :Fecha1 AND :Fecha2"),
             since->date(), upTo->date());
         report::Layout l;
         l.rows = reports::rowsOf(q);
-        reports::frame(l, reports::commonHeader(sesion, QStringLiteral("Reporte de Prueba"),
-                                                {{QStringLiteral("NOMBRE"), 0, 60}, {QStringLiteral("IMPORTE"), 70, 30}}));
+        reports::frame(l,
+                       reports::commonHeader(sesion, QStringLiteral("Reporte de Prueba"),
+                                             {{QStringLiteral("NOMBRE"), 0, 60}, {QStringLiteral("IMPORTE"), 70, 30}}));
         l.detail.height = 5;
-        l.detail.field(QStringLiteral("nombre"), QRectF(0, 0, 60, 5), badColumn ? QStringLiteral("no_hay") : QStringLiteral("nombre"));
+        l.detail.field(QStringLiteral("nombre"), QRectF(0, 0, 60, 5),
+                       badColumn ? QStringLiteral("no_hay") : QStringLiteral("nombre"));
         l.detail.field(QStringLiteral("importe"), QRectF(70, 0, 30, 5), QStringLiteral("importe"), {}, Qt::AlignRight,
                        reports::kAmountBlankFormat);
         l.detail.text(QStringLiteral("fecha"), QRectF(110, 0, 30, 5), QString());
         l.detail.beforePrint = [](report::BandContext& c) {
-            c.item(QStringLiteral("fecha")).setText(reports::fecha(c.field(QStringLiteral("entrega")), reports::kNoDate));
+            c.item(QStringLiteral("fecha"))
+                .setText(reports::fecha(c.field(QStringLiteral("entrega")), reports::kNoDate));
         };
         l.summary.height = 5;
         l.summary.text(QStringLiteral("total"), QRectF(70, 0, 30, 5), reports::amountValue(total));
@@ -109,7 +115,13 @@ protected:
 
 TEST_F(PrintFlow, FiltersAreCheckedInFormOrderAndTheRefusedOneGetsTheFocus)
 {
-    struct Case { const char* name; int tipo; int daysBack; const char* message; const char* focus; };
+    struct Case {
+        const char* name;
+        int tipo;
+        int daysBack;
+        const char* message;
+        const char* focus;
+    };
     const Case cases[] = {
         {"no kind, dates wrong too: the first filter speaks", -1, -3, "Seleccione un tipo !", "cmbTipo"},
         {"kind chosen, dates wrong", 0, -3, "Revise las fechas !", "hasta"},
@@ -153,8 +165,9 @@ TEST_F(PrintFlow, RowsGoToThePreviewWithTheQueriesOpenUntilItCloses)
     bool openDuring = false, waitingDuring = false;
     previews.during = [&] {
         openDuring = dm->q1.rowCount() == 2 && dm->q3.rowCount() == 1;
-        waitingDuring = form->waiting() && form->panelEspera->findChild<QLabel*>(QStringLiteral("lblEspera"))->text() ==
-                                               QStringLiteral("Preparando Reporte.... Favor de esperar.....");
+        waitingDuring = form->waiting()
+                        && form->panelEspera->findChild<QLabel*>(QStringLiteral("lblEspera"))->text()
+                               == QStringLiteral("Preparando Reporte.... Favor de esperar.....");
     };
     // The dates travel as dates: the range keeps out the row of October.
     choose(0, QDate(2026, 9, 1), QDate(2026, 9, 30));
@@ -232,7 +245,8 @@ TEST_F(PrintFlow, TypingIntoAPickOnlyListChangesNothing)
 
 TEST_F(PrintFlow, RadioGroupsLoseTheirChoiceAndSignalOnlyAPersonsClick)
 {
-    reports::RadioGroup g(QStringLiteral("rg"), QStringLiteral("Status"), {QStringLiteral("Activo"), QStringLiteral("No activo")});
+    reports::RadioGroup g(QStringLiteral("rg"), QStringLiteral("Status"),
+                          {QStringLiteral("Activo"), QStringLiteral("No activo")});
     QList<int> clicks;
     QObject::connect(&g, &reports::RadioGroup::clicked, [&](int i) { clicks << i; });
     EXPECT_EQ(g.itemIndex(), -1);
@@ -253,12 +267,12 @@ namespace {
 TEST_F(PrintFlow, FiguresComeFromOneStatementAndPrintInABandBoundToNoQuery)
 {
     schoolSql(QStringLiteral("INSERT INTO prueba_reporte VALUES (1, 'UNO', 'Alta', 1, CURDATE(), NULL),"
-                       " (2, 'DOS', 'Alta', 1, CURDATE(), NULL), (3, 'TRES', 'Baja', 1, CURDATE(), NULL);"));
+                             " (2, 'DOS', 'Alta', 1, CURDATE(), NULL), (3, 'TRES', 'Baja', 1, CURDATE(), NULL);"));
     reports::PrintRun run(*form);
     const uint64_t sent = db::Connection::statementsSent();
-    db::Query& q = run.statement(dm->q1, QStringLiteral(
-        "SELECT (SELECT COUNT(*) FROM prueba_reporte WHERE tipo = :a) AS altas,"
-        " (SELECT COUNT(*) FROM prueba_reporte WHERE tipo = :b) AS Bajas, NULL AS nada"));
+    db::Query& q = run.statement(
+        dm->q1, QStringLiteral("SELECT (SELECT COUNT(*) FROM prueba_reporte WHERE tipo = :a) AS altas,"
+                               " (SELECT COUNT(*) FROM prueba_reporte WHERE tipo = :b) AS Bajas, NULL AS nada"));
     q.param(QStringLiteral(":a"), QStringLiteral("Alta"));
     q.param(QStringLiteral(":b"), QStringLiteral("Baja"));
     ASSERT_TRUE(run.open(q));

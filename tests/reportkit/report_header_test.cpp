@@ -1,9 +1,9 @@
 // The common page header and footer filled from the session, the second
 // header style, and the amount and date formats of the report bands.
-#include "reports/fixtures.h"
 #include "platform/report/engine.h"
 #include "reportkit/report_formats.h"
 #include "reportkit/report_header.h"
+#include "reports/fixtures.h"
 
 using namespace reporttest;
 
@@ -65,14 +65,30 @@ TEST(ReportHeader, HeaderVariants)
     report::CommonHeader colon = reports::commonHeader(s, "R", {}, today);
     colon.cycleLabel = "CICLO ESCOLAR:";
     const Case cases[] = {
-        {"second style: the school on top, no ESCUELA line, a bare date", second, {"COLEGIO PRUEBA"},
-         {"CICLO ESCOLAR 2026-2027"}, {platform::shortDate(today)}, {}},
-        {"second style on the working date", working, {"COLEGIO PRUEBA"}, {"CICLO ESCOLAR 2026-2027"},
-         {platform::shortDate(QDate(2026, 9, 14))}, {}},
-        {"no current cycle: the label alone", noCycle, {"SISTEMA EDUCATIVO MONTALBO"}, {"CICLO ESCOLAR :"},
-         {"Fecha: " + platform::shortDate(today)}, {"ESCUELA: COLEGIO PRUEBA"}},
-        {"the label without blank before the colon", colon, {"SISTEMA EDUCATIVO MONTALBO"},
-         {"CICLO ESCOLAR: 2026-2027"}, {"Fecha: " + platform::shortDate(today)}, {"ESCUELA: COLEGIO PRUEBA"}},
+        {"second style: the school on top, no ESCUELA line, a bare date",
+         second,
+         {"COLEGIO PRUEBA"},
+         {"CICLO ESCOLAR 2026-2027"},
+         {platform::shortDate(today)},
+         {}},
+        {"second style on the working date",
+         working,
+         {"COLEGIO PRUEBA"},
+         {"CICLO ESCOLAR 2026-2027"},
+         {platform::shortDate(QDate(2026, 9, 14))},
+         {}},
+        {"no current cycle: the label alone",
+         noCycle,
+         {"SISTEMA EDUCATIVO MONTALBO"},
+         {"CICLO ESCOLAR :"},
+         {"Fecha: " + platform::shortDate(today)},
+         {"ESCUELA: COLEGIO PRUEBA"}},
+        {"the label without blank before the colon",
+         colon,
+         {"SISTEMA EDUCATIVO MONTALBO"},
+         {"CICLO ESCOLAR: 2026-2027"},
+         {"Fecha: " + platform::shortDate(today)},
+         {"ESCUELA: COLEGIO PRUEBA"}},
     };
     for (const Case& c : cases) {
         const report::Document doc = report::layOut(linesUnder(c.header, 1));
@@ -88,9 +104,12 @@ TEST(ReportHeader, HeaderVariants)
 TEST(ReportHeader, FooterVariants)
 {
     const report::CommonHeader h = reports::commonHeader(session("C", "2026-2027"), "R", {});
-    struct Case { const char* label; QStringList page; };
-    for (const Case& c : {Case{"Página:", {"Página: 1"}}, Case{"Página :", {"Página : 1"}}, Case{"Página", {"Página 1"}},
-                          Case{"", {}}}) {
+    struct Case {
+        const char* label;
+        QStringList page;
+    };
+    for (const Case& c : {Case{"Página:", {"Página: 1"}}, Case{"Página :", {"Página : 1"}},
+                          Case{"Página", {"Página 1"}}, Case{"", {}}}) {
         report::Layout l = linesUnder(h, 1);
         reports::frame(l, h, QString::fromUtf8(c.label));
         EXPECT_EQ(report::layOut(l).page(0).texts("page"), c.page) << c.label;
@@ -100,20 +119,27 @@ TEST(ReportHeader, FooterVariants)
 TEST(ReportFormats, AmountsAndDatesAsTheBandsPrintThem)
 {
     using report::Cell;
-    struct Case { const char* name; QString printed; const char* expected; };
+    struct Case {
+        const char* name;
+        QString printed;
+        const char* expected;
+    };
     const Case cases[] = {
         {"thousands and two decimals", reports::amountValue(Cell(QString("1234567.5"))), "1,234,567.50"},
-        {"the picture with a blank", reports::amountValue(Cell(QString("1234.5")), reports::kAmountBlankFormat), "1,234.50 "},
+        {"the picture with a blank", reports::amountValue(Cell(QString("1234.5")), reports::kAmountBlankFormat),
+         "1,234.50 "},
         {"zero", reports::amountValue(Cell(QString("0.00"))), "0.00"},
         {"below one", reports::amountValue(Cell(QString("0.05"))), "0.05"},
         {"negative", reports::amountValue(Cell(QString("-1500.00"))), "-1,500.00"},
         {"NULL prints empty", reports::amountValue(Cell(std::nullopt)), ""},
-        {"NULL prints empty with the blank picture too", reports::amountValue(Cell(std::nullopt), reports::kAmountBlankFormat), ""},
+        {"NULL prints empty with the blank picture too",
+         reports::amountValue(Cell(std::nullopt), reports::kAmountBlankFormat), ""},
         {"a sum in cents", reports::amountValue(platform::Money::fromCents(123456789)), "1,234,567.89"},
         {"a date", reports::fecha(Cell(QString("2026-09-14"))), ""},
         {"a date and time", reports::fecha(Cell(QString("2026-09-14 10:30:00"))), ""},
         {"a NULL date with the missing-date text", reports::fecha(Cell(std::nullopt), reports::kNoDate), "         -"},
-        {"a zero date with the missing-date text", reports::fecha(Cell(QString("0000-00-00")), reports::kNoDate), "         -"},
+        {"a zero date with the missing-date text", reports::fecha(Cell(QString("0000-00-00")), reports::kNoDate),
+         "         -"},
         {"a NULL date without it", reports::fecha(Cell(std::nullopt)), ""},
     };
     for (const Case& c : cases) {

@@ -1,11 +1,11 @@
 // The attendance sheets: the blank sheet's students, boxes and total, its
 // empty result, and the lists after a print; the saved monthly attendance's
 // refusals, marks, boxes and empty results, and its lists after each.
-#include "student_rows.h"
 #include "academics/attendance_rules.h"
+#include "reports/attendance_sheet.h"
 #include "reports/f_reporte_asistencia_mes.h"
 #include "reports/f_reporte_lista_asistencia_alumnos.h"
-#include "reports/attendance_sheet.h"
+#include "student_rows.h"
 #include "support/widgets.h"
 
 using namespace reporttest;
@@ -35,9 +35,18 @@ TEST(AttendanceBoxes, CellsFollowTheWeekAndWeekday)
 {
     using reports::attendance_sheet::cell;
     // Cell k: week (k - 1) / 5, weekday (k - 1) % 5; a gap between weeks.
-    const double step = reports::attendance_sheet::kWidthActiveByLevel, week = 5 * step + reports::attendance_sheet::kGap;
-    struct Case { int k; double x; };
-    const Case cases[] = {{1, 0}, {2, step}, {5, 4 * step}, {6, week}, {11, 2 * week}, {23, 4 * week + 2 * step},
+    const double step = reports::attendance_sheet::kWidthActiveByLevel,
+                 week = 5 * step + reports::attendance_sheet::kGap;
+    struct Case {
+        int k;
+        double x;
+    };
+    const Case cases[] = {{1, 0},
+                          {2, step},
+                          {5, 4 * step},
+                          {6, week},
+                          {11, 2 * week},
+                          {23, 4 * week + 2 * step},
                           {25, 4 * week + 4 * step}};
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(cell(c.k, 10).left(), 10 + c.x) << c.k;
@@ -52,7 +61,10 @@ TEST_F(AttendanceSheets, BlankSheetLinesBoxesAndTotal)
     alumnos({.n = 1, .status = QStringLiteral("Baja"), .grupo = 101});
     alumnos({.n = 1, .tipo = QStringLiteral("Preinscripción"), .grupo = 101});
     // Re-enrolled for this cycle but still holding the earlier cycle: counted, not listed.
-    alumnos({.n = 1, .ciclo = QStringLiteral("2025-2026"), .grupo = 101, .extraColumns = QStringLiteral(", ciclo_reinsc"),
+    alumnos({.n = 1,
+             .ciclo = QStringLiteral("2025-2026"),
+             .grupo = 101,
+             .extraColumns = QStringLiteral(", ciclo_reinsc"),
              .extraValues = QStringLiteral(", '2026-2027'")});
     alumnos({.n = 3, .status = QStringLiteral("Baja"), .grupo = 102});
 
@@ -89,7 +101,8 @@ TEST_F(AttendanceSheets, BlankSheetLinesBoxesAndTotal)
         const std::vector<QRectF> b = boxes(d.page(0), QStringLiteral("casilla%1").arg(k));
         ASSERT_EQ(b.size(), 2u) << k;
         EXPECT_NEAR(b[0].left() - boxes(d.page(0), QStringLiteral("casilla1"))[0].left(),
-                    reports::attendance_sheet::cell(k, 0).left(), 1e-9) << k;
+                    reports::attendance_sheet::cell(k, 0).left(), 1e-9)
+            << k;
     }
     // The lists lose their choice after a print.
     EXPECT_EQ(f->cascade->id_grupos, 0);
@@ -99,18 +112,18 @@ TEST_F(AttendanceSheets, BlankSheetLinesBoxesAndTotal)
 
 // One saved row of a monthly list: the student, the 25 marks, grade, group, month and cycle.
 void monthAttendance(int enrolment, const std::vector<int>& marks, int grade, int group, const QString& mes,
-                   const QString& cycle = QStringLiteral("2026-2027"))
+                     const QString& cycle = QStringLiteral("2026-2027"))
 {
     QStringList v;
     for (int k = 0; k < 25; ++k) v << QString::number(k < int(marks.size()) ? marks[size_t(k)] : 0);
     schoolSql(QStringLiteral("INSERT INTO asistencia_mes (id_alumno, %1, id_nivel, id_grado, id_grupo, mes, ciclo) "
-                       "VALUES (%2, %3, 1, %4, %5, '%6', '%7')")
-            .arg(academics::asistencia::columns().join(u','))
-            .arg(enrolment)
-            .arg(v.join(u','))
-            .arg(grade)
-            .arg(group)
-            .arg(mes, cycle));
+                             "VALUES (%2, %3, 1, %4, %5, '%6', '%7')")
+                  .arg(academics::asistencia::columns().join(u','))
+                  .arg(enrolment)
+                  .arg(v.join(u','))
+                  .arg(grade)
+                  .arg(group)
+                  .arg(mes, cycle));
 }
 
 // Types into an editable list as a person would.
@@ -151,12 +164,22 @@ TEST_F(MonthlyAttendance, RefusalsInOrderThenCleared)
     EXPECT_EQ(months, academics::asistencia::monthList());
     expectCleared(f);
 
-    struct Case { QString grado, grupo, mes, message; QWidget* focus; };
+    struct Case {
+        QString grado, grupo, mes, message;
+        QWidget* focus;
+    };
     const Case cases[] = {
         {{}, {}, QStringLiteral("Marzo"), QStringLiteral("Seleccionar un grado !"), f->cmbGrado},
-        {QStringLiteral("PRIMERO PRIMARIA"), {}, QStringLiteral("Marzo"), QStringLiteral("Seleccionar un grupo !"),
+        {QStringLiteral("PRIMERO PRIMARIA"),
+         {},
+         QStringLiteral("Marzo"),
+         QStringLiteral("Seleccionar un grupo !"),
          f->cmbGrupo},
-        {QStringLiteral("PRIMERO PRIMARIA"), QStringLiteral("A"), {}, QStringLiteral("Seleccionar un mes !"), f->cmbMes},
+        {QStringLiteral("PRIMERO PRIMARIA"),
+         QStringLiteral("A"),
+         {},
+         QStringLiteral("Seleccionar un mes !"),
+         f->cmbMes},
     };
     for (const Case& c : cases) {
         choose(f, c.grado, c.grupo, c.mes);
@@ -174,10 +197,11 @@ TEST_F(MonthlyAttendance, RefusalsInOrderThenCleared)
 
 TEST_F(MonthlyAttendance, SavedMarksInTheCellsOfTheMonth)
 {
-    schoolSql(QStringLiteral("INSERT INTO alumnos (matricula, nombres, apellidop, apellidom, ciclo_escolar, status, id_nivel, "
-                       "id_grado, id_grupo) VALUES (7, 'ANA', 'RUIZ', '', '2026-2027', 'Activo', 1, 10, 101), "
-                       "(8, 'LUIS', 'ALBA', 'SOTO', '2026-2027', 'Baja', 1, 10, 101), "
-                       "(9, 'EVA', 'MORA', 'PAZ', '2026-2027', 'Activo', 1, 10, 102)"));
+    schoolSql(QStringLiteral(
+        "INSERT INTO alumnos (matricula, nombres, apellidop, apellidom, ciclo_escolar, status, id_nivel, "
+        "id_grado, id_grupo) VALUES (7, 'ANA', 'RUIZ', '', '2026-2027', 'Activo', 1, 10, 101), "
+        "(8, 'LUIS', 'ALBA', 'SOTO', '2026-2027', 'Baja', 1, 10, 101), "
+        "(9, 'EVA', 'MORA', 'PAZ', '2026-2027', 'Activo', 1, 10, 102)"));
     // RUIZ: ticked cells 3 and 25, a stray 2 in cell 4; ALBA (dropped since): every cell ticked.
     std::vector<int> ruiz(25, 0);
     ruiz[2] = 1;
@@ -208,7 +232,8 @@ TEST_F(MonthlyAttendance, SavedMarksInTheCellsOfTheMonth)
         const std::vector<QRectF> b = boxes(d.page(0), QStringLiteral("casilla%1").arg(k));
         ASSERT_EQ(b.size(), 2u) << k;
         EXPECT_NEAR(b[0].left() - boxes(d.page(0), QStringLiteral("casilla1"))[0].left(),
-                    reports::attendance_sheet::cell(k, 0).left(), 1e-9) << k;
+                    reports::attendance_sheet::cell(k, 0).left(), 1e-9)
+            << k;
     }
     EXPECT_EQ(d.texts("title"), QStringList{"Reporte de asistencia por mes"});
     EXPECT_EQ(d.texts("school"), QStringList{"ESCUELA: COLEGIO PRUEBA"});
@@ -236,12 +261,15 @@ TEST_F(MonthlyAttendance, SavedMarksInTheCellsOfTheMonth)
 
 TEST_F(MonthlyAttendance, NothingSavedIsNotFound)
 {
-    schoolSql(QStringLiteral("INSERT INTO alumnos (matricula, nombres, apellidop, apellidom, ciclo_escolar, status, id_nivel, "
-                       "id_grado, id_grupo) VALUES (7, 'ANA', 'RUIZ', '', '2026-2027', 'Activo', 1, 10, 101)"));
+    schoolSql(QStringLiteral(
+        "INSERT INTO alumnos (matricula, nombres, apellidop, apellidom, ciclo_escolar, status, id_nivel, "
+        "id_grado, id_grupo) VALUES (7, 'ANA', 'RUIZ', '', '2026-2027', 'Activo', 1, 10, 101)"));
     monthAttendance(7, std::vector<int>(25, 1), 10, 101, QStringLiteral("Octubre"), QStringLiteral("2025-2026"));
     Tf_reporte_asistencia_mes* f = open(f_reporte_asistencia_mes);
     // A month captured only in another cycle; a typed grade, group or month that matches nothing.
-    struct Case { QString grado, grupo, mes; };
+    struct Case {
+        QString grado, grupo, mes;
+    };
     const Case cases[] = {{QStringLiteral("PRIMERO PRIMARIA"), QStringLiteral("A"), QStringLiteral("Octubre")},
                           {QStringLiteral("PRIMERO PRIMARIA"), QStringLiteral("Z"), QStringLiteral("Octubre")},
                           {QStringLiteral("NOVENO PRIMARIA"), QStringLiteral("A"), QStringLiteral("Octubre")},

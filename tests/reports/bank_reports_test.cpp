@@ -32,16 +32,18 @@ protected:
 
 TEST_F(BankReports, UnreconciledLinesLeaveOutChargesAndReconciledLines)
 {
-    TestServer::instance().sql(QStringLiteral("UPDATE colegios SET cuenta = '655012' WHERE homoclabe = 'TST';"), QStringLiteral("kvr"));
-    TestServer::instance().sql(QStringLiteral(
-        "INSERT INTO ban_movbancos_imp (cuenta, fecha, hora, codigo, descripcion, cargo, abono, referencia, concepto, conciliado,"
-        " clave_importacion) VALUES"
-        " ('655012', '2026-09-02', '10:00', 'C1', 'DEPOSITO', 0, 1500, 'R1', 'TST00011', 0, 'a'),"
-        " ('655012', '2026-09-01', '09:00', 'C2', 'DEPOSITO', 0, 250.5, 'R2', 'X', 0, 'b'),"
-        " ('655012', '2026-09-01', '08:00', 'C3', 'COMISION', 20, 0, 'R3', '', 0, 'c'),"
-        " ('655012', '2026-09-01', '07:00', 'C4', 'DEPOSITO', 0, 99, 'R4', 'Y', 1, 'd'),"
-        " ('999999', '2026-09-01', '07:00', 'C5', 'DEPOSITO', 0, 77, 'R5', 'Z', 0, 'e');"),
-                               QStringLiteral("brz_tst"));
+    TestServer::instance().sql(QStringLiteral("UPDATE colegios SET cuenta = '655012' WHERE homoclabe = 'TST';"),
+                               QStringLiteral("kvr"));
+    TestServer::instance().sql(
+        QStringLiteral(
+            "INSERT INTO ban_movbancos_imp (cuenta, fecha, hora, codigo, descripcion, cargo, abono, referencia, concepto, conciliado,"
+            " clave_importacion) VALUES"
+            " ('655012', '2026-09-02', '10:00', 'C1', 'DEPOSITO', 0, 1500, 'R1', 'TST00011', 0, 'a'),"
+            " ('655012', '2026-09-01', '09:00', 'C2', 'DEPOSITO', 0, 250.5, 'R2', 'X', 0, 'b'),"
+            " ('655012', '2026-09-01', '08:00', 'C3', 'COMISION', 20, 0, 'R3', '', 0, 'c'),"
+            " ('655012', '2026-09-01', '07:00', 'C4', 'DEPOSITO', 0, 99, 'R4', 'Y', 1, 'd'),"
+            " ('999999', '2026-09-01', '07:00', 'C5', 'DEPOSITO', 0, 77, 'R5', 'Z', 0, 'e');"),
+        QStringLiteral("brz_tst"));
     TfrmReporteMovNoConciliados* f = open(frmReporteMovNoConciliados);
     EXPECT_EQ(f->cuenta, "655012");
     f->btnImprimirClick();
@@ -50,7 +52,8 @@ TEST_F(BankReports, UnreconciledLinesLeaveOutChargesAndReconciledLines)
     EXPECT_EQ(d.texts("abono"), (QStringList{"250.50", "1,500.00"}));
     EXPECT_EQ(d.texts("total"), QStringList{"1,750.50"});
     EXPECT_EQ(d.texts("cycle"), QStringList{"CICLO: 2026-2027"});
-    TestServer::instance().sql(QStringLiteral("UPDATE ban_movbancos_imp SET conciliado = 1;"), QStringLiteral("brz_tst"));
+    TestServer::instance().sql(QStringLiteral("UPDATE ban_movbancos_imp SET conciliado = 1;"),
+                               QStringLiteral("brz_tst"));
     f->btnImprimirClick();
     ASSERT_EQ(msgs.messages.size(), 1u);
     EXPECT_EQ(msgs.messages[0].text, "No hay datos para mostrar");
@@ -112,7 +115,7 @@ TEST_F(BankReports, BookAndUniformDepositsByState)
 TEST_F(BankReports, RaffleHoldersLeaveOutPreEnrolledAndDropped)
 {
     Tf_reporte_sorteo* f = open(f_reporte_sorteo);
-    EXPECT_EQ(f->ComboBox1->count(), 2);   // active levels only
+    EXPECT_EQ(f->ComboBox1->count(), 2); // active levels only
     f->btnImprimirClick();
     ASSERT_EQ(msgs.messages.size(), 1u);
     EXPECT_EQ(msgs.messages[0].text, "No existen datos para imprimir.");

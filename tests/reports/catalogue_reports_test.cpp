@@ -1,16 +1,16 @@
 // The catalogue list reports on a small fixture: what each prints per choice
 // (read from the Document the preview receives), their refusals and empty
 // results, the filters after a print, and the menu items that open them.
-#include "fixtures.h"
 #include "core/frm_menu_principal.h"
+#include "fixtures.h"
 #include "platform/report/render.h"
+#include "reportkit/report_rows.h"
 #include "reports/frm_reporte_documentos_por_nivel.h"
 #include "reports/frm_reporte_fiscal.h"
 #include "reports/frm_reporte_grado.h"
 #include "reports/frm_reporte_grupos.h"
 #include "reports/frm_reporte_materia.h"
 #include "reports/frm_reporte_nivel.h"
-#include "reportkit/report_rows.h"
 #include "support/documents.h"
 #include "support/widgets.h"
 #include <QProcess>
@@ -18,9 +18,9 @@
 #include <algorithm>
 
 using namespace reporttest;
+using testsupport::choose;
 using testsupport::chooseIndex;
 using testsupport::comboItems;
-using testsupport::choose;
 using testsupport::documentLines;
 
 namespace {
@@ -72,7 +72,13 @@ TEST_F(CatalogueReports, LevelsByKindAndChoice)
     EXPECT_EQ(f->cmbTipo->currentIndex(), -1);
     EXPECT_EQ(f->cmbTipo->placeholderText(), QStringLiteral("Seleccione una opción"));
     EXPECT_EQ(comboItems(f->cmbTipo), (QStringList{"Todos", "Status", "Semestral"}));
-    struct Case { const char* name; int kind; int status; int semestral; QStringList lines; };
+    struct Case {
+        const char* name;
+        int kind;
+        int status;
+        int semestral;
+        QStringList lines;
+    };
     const Case cases[] = {
         {"Todos", 0, -1, -1, {"PRIMARIA|Activo|No", "SECUNDARIA|Activo|Si", "PREPARATORIA|No activo|Si"}},
         {"Status Activo", 1, 0, -1, {"PRIMARIA|Activo|No", "SECUNDARIA|Activo|Si"}},
@@ -135,7 +141,12 @@ TEST_F(CatalogueReports, GradesByKind)
     Tf_reporte_grado* f = open(f_reporte_grado);
     EXPECT_EQ(f->focusWidget(), f->cmbTipo);
     EXPECT_EQ(comboItems(f->cmbTipo), (QStringList{"Todos", "Status"}));
-    struct Case { const char* name; int kind; int status; QStringList lines; };
+    struct Case {
+        const char* name;
+        int kind;
+        int status;
+        QStringList lines;
+    };
     const Case cases[] = {
         {"Todos", 0, -1, {"PRIMERO|PRIMARIA|Activo", "SEGUNDO|PRIMARIA|No activo", "PRIMERO|SECUNDARIA|Activo"}},
         {"Status Activo", 1, 0, {"PRIMERO|PRIMARIA|Activo", "PRIMERO|SECUNDARIA|Activo"}},
@@ -171,7 +182,8 @@ TEST_F(CatalogueReports, GroupsOfEveryGradeOrderedByGrade)
 {
     Tf_reporte_grupos* f = open(f_reporte_grupos);
     // In the server's order, which the statement does not fix.
-    EXPECT_EQ(sorted(comboItems(f->cmbGrado)), (QStringList{"PRIMERO PRIMARIA", "PRIMERO SECUNDARIA", "SEGUNDO PRIMARIA"}));
+    EXPECT_EQ(sorted(comboItems(f->cmbGrado)),
+              (QStringList{"PRIMERO PRIMARIA", "PRIMERO SECUNDARIA", "SEGUNDO PRIMARIA"}));
     EXPECT_EQ(f->cmbGrado->currentIndex(), -1);
     EXPECT_EQ(f->cmbGrado->placeholderText(), QStringLiteral("Seleccione un grado"));
     EXPECT_FALSE(f->cmbGrado->isEnabled());
@@ -233,16 +245,17 @@ TEST_F(CatalogueReports, GroupsOfOneGrade)
 TEST_F(CatalogueReports, SubjectsByKind)
 {
     schoolSql("INSERT INTO materias (idmaterias, clave, materia, clave_grado, status, tipo, horas) VALUES "
-        "(1, 'ESP1', 'ESPAÑOL', 10, '1', '1', '5'), (2, 'MAT1', 'MATEMATICAS', 10, '1', '1', '5'),"
-        "(3, 'ESP2', 'ESPAÑOL', 20, '1', '1', '4'), (4, 'HIS2', 'HISTORIA', 11, '0', '0', '2');");
+              "(1, 'ESP1', 'ESPAÑOL', 10, '1', '1', '5'), (2, 'MAT1', 'MATEMATICAS', 10, '1', '1', '5'),"
+              "(3, 'ESP2', 'ESPAÑOL', 20, '1', '1', '4'), (4, 'HIS2', 'HISTORIA', 11, '0', '0', '2');");
     Tf_reporte_materia* f = open(f_reporte_materia);
     EXPECT_EQ(f->Shader1->text(), QStringLiteral("   Reporte de Asignatura"));
-    EXPECT_EQ(sorted(comboItems(f->cmbGrupo)), (QStringList{"PRIMERO PRIMARIA", "PRIMERO SECUNDARIA", "SEGUNDO PRIMARIA"}));
+    EXPECT_EQ(sorted(comboItems(f->cmbGrupo)),
+              (QStringList{"PRIMERO PRIMARIA", "PRIMERO SECUNDARIA", "SEGUNDO PRIMARIA"}));
     EXPECT_EQ(sorted(comboItems(f->cmbNivel)), (QStringList{"PREPARATORIA", "PRIMARIA", "SECUNDARIA"}));
     EXPECT_EQ(f->cmbGrupo->placeholderText(), QStringLiteral("Selecciona un grupo"));
     EXPECT_EQ(f->cmbNivel->placeholderText(), QStringLiteral("Selecciona un nivel"));
     for (QWidget* w : std::initializer_list<QWidget*>{f->txtAsignatura, f->lblAsignatura, f->cmbGrupo, f->lblGrupo,
-                                                     f->cmbNivel, f->lblNivel})
+                                                      f->cmbNivel, f->lblNivel})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
 
     struct Case {
@@ -253,10 +266,16 @@ TEST_F(CatalogueReports, SubjectsByKind)
         QStringList lines;
     };
     const Case cases[] = {
-        {"Todas", 0, [] {}, nullptr,
+        {"Todas",
+         0,
+         [] {},
+         nullptr,
          {"PRIMERO|PRIMARIA|ESPAÑOL", "PRIMERO|PRIMARIA|MATEMATICAS", "PRIMERO|SECUNDARIA|ESPAÑOL",
           "SEGUNDO|PRIMARIA|HISTORIA"}},
-        {"Asignatura", 1, [f] { f->txtAsignatura->setText("ESPAÑOL"); }, f->txtAsignatura,
+        {"Asignatura",
+         1,
+         [f] { f->txtAsignatura->setText("ESPAÑOL"); },
+         f->txtAsignatura,
          {"PRIMERO|PRIMARIA|ESPAÑOL", "PRIMERO|SECUNDARIA|ESPAÑOL"}},
         {"Grupo", 2, [f] { choose(f->cmbGrupo, "SEGUNDO PRIMARIA"); }, f->cmbGrupo, {"SEGUNDO|PRIMARIA|HISTORIA"}},
         {"Nivel", 3, [f] { choose(f->cmbNivel, "SECUNDARIA"); }, f->cmbNivel, {"PRIMERO|SECUNDARIA|ESPAÑOL"}},
@@ -292,7 +311,11 @@ TEST_F(CatalogueReports, SubjectsWithoutKindOrMatch)
     EXPECT_TRUE(msgs.messages.empty());
     EXPECT_EQ(db::Connection::statementsSent(), sent);
 
-    struct Case { const char* name; int kind; const char* text; };
+    struct Case {
+        const char* name;
+        int kind;
+        const char* text;
+    };
     const Case cases[] = {
         {"a name that is only part of one", 1, "ESPAÑO"},
         {"a grade search without a grade", 2, ""},
@@ -327,19 +350,19 @@ TEST_F(CatalogueReports, FiscalCustomersOrderedByNameWithTheirAddressLine)
 
     msgs.clear();
     schoolSql("INSERT INTO cat_datos_fiscales (nombre, rfc, calle, num_int, num_ext, colonia, cp, municipio) VALUES "
-        "('ZAPATA RUIZ JUAN', 'ZARJ800101AB1', 'AV. DOS', '3', '12', 'PITIC', '83150', '1'),"
-        "('ALVAREZ SOTO ANA', 'AASA900202CD2', 'CALLE UNO', '', '', 'CENTRO', '83000', '1'),"
-        "('MORA LUNA LUIS', 'MOLL850303EF3', 'CALLE TRES', '', '7', 'NORTE', '83000', '1'),"
-        "('BRAVO PAZ EVA', 'BAPE700404GH4', 'CALLE CUATRO', '2', '', 'SUR', '83000', '1');");
+              "('ZAPATA RUIZ JUAN', 'ZARJ800101AB1', 'AV. DOS', '3', '12', 'PITIC', '83150', '1'),"
+              "('ALVAREZ SOTO ANA', 'AASA900202CD2', 'CALLE UNO', '', '', 'CENTRO', '83000', '1'),"
+              "('MORA LUNA LUIS', 'MOLL850303EF3', 'CALLE TRES', '', '7', 'NORTE', '83000', '1'),"
+              "('BRAVO PAZ EVA', 'BAPE700404GH4', 'CALLE CUATRO', '2', '', 'SUR', '83000', '1');");
     f->btnImprimirClick();
     EXPECT_TRUE(msgs.messages.empty());
     ASSERT_EQ(previews.docs.size(), 1u);
     const report::Document& doc = previews.docs[0];
-    EXPECT_EQ(documentLines(doc, {"nombre", "rfc", "domicilio"}), (QStringList{
-        "ALVAREZ SOTO ANA|AASA900202CD2|CALLE UNO   CENTRO",
-        "BRAVO PAZ EVA|BAPE700404GH4|CALLE CUATRO   # INT. 2 SUR",
-        "MORA LUNA LUIS|MOLL850303EF3|CALLE TRES # EXT. 7  NORTE",
-        "ZAPATA RUIZ JUAN|ZARJ800101AB1|AV. DOS # EXT. 12  # INT. 3 PITIC"}));
+    EXPECT_EQ(documentLines(doc, {"nombre", "rfc", "domicilio"}),
+              (QStringList{"ALVAREZ SOTO ANA|AASA900202CD2|CALLE UNO   CENTRO",
+                           "BRAVO PAZ EVA|BAPE700404GH4|CALLE CUATRO   # INT. 2 SUR",
+                           "MORA LUNA LUIS|MOLL850303EF3|CALLE TRES # EXT. 7  NORTE",
+                           "ZAPATA RUIZ JUAN|ZARJ800101AB1|AV. DOS # EXT. 12  # INT. 3 PITIC"}));
     expectCommonHeader(doc, "Reporte de catálogo de clientes fiscales", {"NOMBRE", "RFC", "DOMICILIO"});
     EXPECT_TRUE(queriesClosed());
 }
@@ -351,7 +374,8 @@ protected:
     void SetUp() override
     {
         CatalogueReports::SetUp();
-        schoolSql("INSERT INTO niveles (idniveles, descripcion, status, semestral) VALUES (4, 'KINDER', '1', '0');"
+        schoolSql(
+            "INSERT INTO niveles (idniveles, descripcion, status, semestral) VALUES (4, 'KINDER', '1', '0');"
             "INSERT INTO documentos (id, documento, id_nivel) VALUES "
             "(1, 'ACTA DE NACIMIENTO', 1), (2, 'CURP', 2), (3, 'BOLETA', 1), (4, 'CERTIFICADO', 3), (5, 'FOTOGRAFIAS', 1);");
     }
@@ -380,9 +404,8 @@ TEST_F(DocumentsByLevel, ListAndGridFollowTheChosenLevel)
     EXPECT_EQ(comboItems(f->cmbNiveles), (QStringList{"TODOS", "PRIMARIA", "SECUNDARIA", "KINDER"}));
     EXPECT_EQ(f->cmbNiveles->currentText(), QStringLiteral("TODOS"));
     EXPECT_EQ(f->gridDocumentos->cell(0, 0), QStringLiteral("Código"));
-    EXPECT_EQ(sorted(gridRows(f->gridDocumentos)),
-              (QStringList{"1|ACTA DE NACIMIENTO|PRIMARIA", "2|CURP|SECUNDARIA", "3|BOLETA|PRIMARIA",
-                           "5|FOTOGRAFIAS|PRIMARIA"}));
+    EXPECT_EQ(sorted(gridRows(f->gridDocumentos)), (QStringList{"1|ACTA DE NACIMIENTO|PRIMARIA", "2|CURP|SECUNDARIA",
+                                                                "3|BOLETA|PRIMARIA", "5|FOTOGRAFIAS|PRIMARIA"}));
     choose(f->cmbNiveles, "SECUNDARIA");
     EXPECT_EQ(gridRows(f->gridDocumentos), QStringList{"2|CURP|SECUNDARIA"});
     choose(f->cmbNiveles, "KINDER");
@@ -403,10 +426,11 @@ TEST_F(DocumentsByLevel, EveryActiveLevelFollowedByItsDocumentsInTwoStatements)
     EXPECT_TRUE(msgs.messages.empty());
     ASSERT_EQ(previews.docs.size(), 1u);
     const report::Document& doc = previews.docs[0];
-    EXPECT_EQ(bodyTexts(doc), (QStringList{
-        "Nivel", "PRIMARIA", "Código", "Descripción", "1", "ACTA DE NACIMIENTO", "3", "BOLETA", "5", "FOTOGRAFIAS",
-        "Nivel", "SECUNDARIA", "Código", "Descripción", "2", "CURP",
-        "Nivel", "KINDER", "Código", "Descripción"}));
+    EXPECT_EQ(
+        bodyTexts(doc),
+        (QStringList{"Nivel", "PRIMARIA",    "Código", "Descripción", "1",      "ACTA DE NACIMIENTO", "3", "BOLETA",
+                     "5",     "FOTOGRAFIAS", "Nivel",  "SECUNDARIA",  "Código", "Descripción",        "2", "CURP",
+                     "Nivel", "KINDER",      "Código", "Descripción"}));
     // The second header style.
     const report::Page& p = doc.page(0);
     EXPECT_EQ(p.texts("groupName"), QStringList{"COLEGIO PRUEBA"});
@@ -445,8 +469,12 @@ TEST_F(DocumentsByLevel, OneKeyedChildStatementPrintsWhatOneStatementPerLevelPri
     namespace dpn = reports::documents_by_level;
     // Documents that the level table's order and the document ids would put
     // in different orders, and one of a level that is not printed.
-    schoolSql("INSERT INTO documentos (id, documento, id_nivel) VALUES (9, 'CARTA', 4), (6, 'CONSTANCIA', 2), (7, 'OTRO', 99);");
-    struct Run { report::Document doc; uint64_t statements; };
+    schoolSql(
+        "INSERT INTO documentos (id, documento, id_nivel) VALUES (9, 'CARTA', 4), (6, 'CONSTANCIA', 2), (7, 'OTRO', 99);");
+    struct Run {
+        report::Document doc;
+        uint64_t statements;
+    };
     const auto print = [](bool keyed) {
         const uint64_t before = db::Connection::statementsSent();
         dm->q1.sql(dpn::niveles(false)).open();
@@ -466,11 +494,11 @@ TEST_F(DocumentsByLevel, OneKeyedChildStatementPrintsWhatOneStatementPerLevelPri
     const Run perLevel = print(false);
     const Run keyed = print(true);
     EXPECT_EQ(keyed.doc.texts(), perLevel.doc.texts());
-    EXPECT_EQ(perLevel.statements, 1u + 3u);   // the levels, then one per active level
+    EXPECT_EQ(perLevel.statements, 1u + 3u); // the levels, then one per active level
     EXPECT_EQ(keyed.statements, 2u);
-    EXPECT_EQ(bodyTexts(keyed.doc).mid(0, 12), (QStringList{
-        "Nivel", "PRIMARIA", "Código", "Descripción", "1", "ACTA DE NACIMIENTO", "3", "BOLETA", "5", "FOTOGRAFIAS",
-        "Nivel", "SECUNDARIA"}));
+    EXPECT_EQ(bodyTexts(keyed.doc).mid(0, 12),
+              (QStringList{"Nivel", "PRIMARIA", "Código", "Descripción", "1", "ACTA DE NACIMIENTO", "3", "BOLETA", "5",
+                           "FOTOGRAFIAS", "Nivel", "SECUNDARIA"}));
 }
 
 // ---- a catalogue report on paper
@@ -513,7 +541,10 @@ TEST_F(CatalogueReports, GroupsReportRendersToPdf)
 TEST_F(CatalogueReports, MenuItemsOpenTheirReports)
 {
     testsupport::ModalScript script;
-    struct Case { QStringList path; const char* form; };
+    struct Case {
+        QStringList path;
+        const char* form;
+    };
     const Case cases[] = {
         {{"Reportes", "Reportes Catálogos", "Nivel"}, "f_reporte_nivel"},
         {{"Reportes", "Reportes Catálogos", "Grados"}, "f_reporte_grado"},

@@ -62,9 +62,10 @@ INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuo
   (1, 3, 'SI', 4000, '2026-08-01', '', 0, '2026-2027'),
   (1, 1, 'SI', 2400, '2025-08-01', '', 0, '2025-2026');
 )SQL")
-                .arg(iso(today.addDays(-10)), iso(today), iso(today.addDays(-20)), iso(today.addDays(-400))));
-        TestServer::instance().sql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2025-2026'), ('2026-2027');"),
-                                   QStringLiteral("aulario"));
+                      .arg(iso(today.addDays(-10)), iso(today), iso(today.addDays(-20)), iso(today.addDays(-400))));
+        TestServer::instance().sql(
+            QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2025-2026'), ('2026-2027');"),
+            QStringLiteral("aulario"));
     }
     const report::Document& onlyDoc()
     {
@@ -107,8 +108,9 @@ TEST_F(CollectionReports, IncomeSummaryAndMonthlyFeeIncome)
     f->dtp1->setDate(kDia);
     f->dtp2->setDate(kDia.addDays(1));
     f->btnImprimirClick();
-    EXPECT_EQ(onlyDoc().texts("ec_concepto"), (QStringList{"PAGO MENSUALIDAD AGOSTO", "PAGO UNIFORME", "PAGO MENSUALIDAD JUNIO",
-                                                           "CARGO DEL DIA", "ABONO MENSUALIDAD AGOSTO"}));
+    EXPECT_EQ(onlyDoc().texts("ec_concepto"),
+              (QStringList{"PAGO MENSUALIDAD AGOSTO", "PAGO UNIFORME", "PAGO MENSUALIDAD JUNIO", "CARGO DEL DIA",
+                           "ABONO MENSUALIDAD AGOSTO"}));
     EXPECT_EQ(onlyDoc().texts("ec_abono"), (QStringList{"1,500.00", "300.00", "900.00", "0.00", "250.00"}));
     EXPECT_EQ(onlyDoc().texts("total"), QStringList{"2,950.00"});
     EXPECT_TRUE(queriesClosed());

@@ -12,8 +12,9 @@ protected:
     {
         ReportScreen::SetUp();
         structureRows();
-        TestServer::instance().sql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2025-2026'), ('2026-2027'), ('2027-2028');"),
-                                   QStringLiteral("aulario"));
+        TestServer::instance().sql(
+            QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2025-2026'), ('2026-2027'), ('2027-2028');"),
+            QStringLiteral("aulario"));
         // ANA (PRIMERO A PRIMARIA) has two votes in the cycle and one before;
         // LUIS (PRIMERO A SECUNDARIA) one at 23:59 of 30 September; a vote of
         // a level that no longer exists counts nowhere.
@@ -54,13 +55,37 @@ TEST_F(VotesReport, TheFiveVariants)
     };
     const Caso cases[] = {
         {"levels", 0, 0, "nivel", {"PRIMARIA", "SECUNDARIA"}, {"150.50 ", "1,000.00 "}, {"1,150.50"}, "Página: 1"},
-        {"levels detailed", 0, 1, "nombre", {"PEREZ LOPEZ ANA", "RUIZ SOTO LUIS"}, {"150.50 ", "1,000.00 "}, {"150.50", "1,000.00"},
+        {"levels detailed",
+         0,
+         1,
+         "nombre",
+         {"PEREZ LOPEZ ANA", "RUIZ SOTO LUIS"},
+         {"150.50 ", "1,000.00 "},
+         {"150.50", "1,000.00"},
          "Página: 1"},
-        {"candidates", 1, 0, "salon", {"PRIMERO A PRIMARIA", "PRIMERO A SECUNDARIA"}, {"150.50 ", "1,000.00 "}, {"1,150.50"},
+        {"candidates",
+         1,
+         0,
+         "salon",
+         {"PRIMERO A PRIMARIA", "PRIMERO A SECUNDARIA"},
+         {"150.50 ", "1,000.00 "},
+         {"1,150.50"},
          "Página: 1"},
-        {"candidates detailed", 1, 1, "fechaVoto", {"2025-09-01 10:00:00", "2026-09-01 10:00:00", "2026-10-02 10:00:00", "2026-09-30 23:59:00"},
-         {"7.00 ", "100.00 ", "50.50 ", "1,000.00 "}, {"157.50", "1,000.00"}, QString()},
-        {"dates", 2, 1, "fechaVoto", {"2026-09-01 10:00:00", "2026-09-30 23:59:00"}, {"100.00 ", "1,000.00 "}, {"100.00", "1,000.00"},
+        {"candidates detailed",
+         1,
+         1,
+         "fechaVoto",
+         {"2025-09-01 10:00:00", "2026-09-01 10:00:00", "2026-10-02 10:00:00", "2026-09-30 23:59:00"},
+         {"7.00 ", "100.00 ", "50.50 ", "1,000.00 "},
+         {"157.50", "1,000.00"},
+         QString()},
+        {"dates",
+         2,
+         1,
+         "fechaVoto",
+         {"2026-09-01 10:00:00", "2026-09-30 23:59:00"},
+         {"100.00 ", "1,000.00 "},
+         {"100.00", "1,000.00"},
          QString()},
     };
     for (const Caso& c : cases) {

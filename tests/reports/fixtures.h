@@ -19,8 +19,8 @@
 namespace reporttest {
 
 using testsupport::PreviewCapture;
-using testsupport::TestServer;
 using testsupport::schoolSql;
+using testsupport::TestServer;
 
 // The program as after a login into TST, with empty tables.
 class ReportScreen : public ::testing::Test {
@@ -43,8 +43,7 @@ protected:
         for (QDialog* d : shown_) d->hide();
     }
     // Shows the form as the menu does (its FormShow runs), without blocking.
-    template <class Form>
-    Form* open(Form* f)
+    template <class Form> Form* open(Form* f)
     {
         f->show();
         QCoreApplication::processEvents();
@@ -67,13 +66,12 @@ private:
 // Three levels (the third not active), grades of the first two, groups.
 inline void structureRows()
 {
-    schoolSql(QStringLiteral(
-        "INSERT INTO niveles (idniveles, descripcion, status, semestral) VALUES "
-        "(1, 'PRIMARIA', '1', '0'), (2, 'SECUNDARIA', '1', '1'), (3, 'PREPARATORIA', '0', '1');"
-        "INSERT INTO grados (idgrados, descripcion, clave_nivel, status) VALUES "
-        "(10, 'PRIMERO', 1, '1'), (11, 'SEGUNDO', 1, '0'), (20, 'PRIMERO', 2, '1');"
-        "INSERT INTO grupos (idgrupos, grupo, clave_grado) VALUES "
-        "(100, 'A', 11), (101, 'A', 10), (102, 'B', 10), (103, 'A', 20);"));
+    schoolSql(QStringLiteral("INSERT INTO niveles (idniveles, descripcion, status, semestral) VALUES "
+                             "(1, 'PRIMARIA', '1', '0'), (2, 'SECUNDARIA', '1', '1'), (3, 'PREPARATORIA', '0', '1');"
+                             "INSERT INTO grados (idgrados, descripcion, clave_nivel, status) VALUES "
+                             "(10, 'PRIMERO', 1, '1'), (11, 'SEGUNDO', 1, '0'), (20, 'PRIMERO', 2, '1');"
+                             "INSERT INTO grupos (idgrupos, grupo, clave_grado) VALUES "
+                             "(100, 'A', 11), (101, 'A', 10), (102, 'B', 10), (103, 'A', 20);"));
 }
 
 } // namespace reporttest

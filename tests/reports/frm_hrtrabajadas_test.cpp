@@ -60,7 +60,7 @@ TEST_F(HorasTrabajadas, ChoicesAndRefusalsInOrder)
     EXPECT_FALSE(f->gb_opciones->isEnabled());
     EXPECT_TRUE(f->gp_tipoEmp->isEnabled());
     EXPECT_EQ(ids(f->gridMaestros), QStringList({"1", "4", "5", "6", "7"}));
-    EXPECT_EQ(imprime(f), 0u);   // no employee type yet
+    EXPECT_EQ(imprime(f), 0u); // no employee type yet
     EXPECT_TRUE(notice("Selecciona Una Opcion Disponible", ui::Icon::Error));
     f->rb_maestro->click();
     EXPECT_TRUE(f->gb_opciones->isEnabled());
@@ -110,24 +110,28 @@ TEST_F(HorasTrabajadas, ChoicesAndRefusalsInOrder)
 TEST_F(HorasTrabajadas, FourReportsOnARecordedSlice)
 {
     // Fee-paid teachers 1 and 2 share one name; 3 is salaried; 5 administrative.
-    schoolSql("UPDATE empleados SET honorarios = 1 WHERE id IN (1, 2);"
+    schoolSql(
+        "UPDATE empleados SET honorarios = 1 WHERE id IN (1, 2);"
         "UPDATE empleados SET nombre = 'ANA', ap_paterno = 'LOPEZ', ap_materno = 'RUIZ' WHERE id = 2;"
         "INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
         "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES "
         "(101, 1, 1, '07', '00', '07', '50', 'lunes', '2026-2027'), (102, 1, 2, '08', '00', '08', '50', 'miercoles', '2026-2027'),"
         "(103, 2, 5, '09', '00', '09', '50', 'martes', '2026-2027'), (101, 3, 1, '07', '00', '07', '50', 'jueves', '2026-2027');");
     QProcess p;
-    p.start(QStringLiteral(NUBRA_SOURCE_DIR "/scripts/clock_records"), {"aulario_TST", "2026-09-14", "2026-09-25", "2026-2027"});
+    p.start(QStringLiteral(NUBRA_SOURCE_DIR "/scripts/clock_records"),
+            {"aulario_TST", "2026-09-14", "2026-09-25", "2026-2027"});
     ASSERT_TRUE(p.waitForFinished());
     ASSERT_EQ(p.exitCode(), 0);
     schoolSql(QString::fromUtf8(p.readAllStandardOutput()));
     // A class of teacher 1 with no group, subject or clock record; a class out of the range.
-    schoolSql("INSERT INTO log_asistencia (id_maestro, fecha, id_grupo, id_materia, hr_entrada, incidencia, id_movtos_ma) VALUES "
+    schoolSql(
+        "INSERT INTO log_asistencia (id_maestro, fecha, id_grupo, id_materia, hr_entrada, incidencia, id_movtos_ma) VALUES "
         "(1, '2026-09-18', 999, NULL, '10:00:00', 'TRAB', NULL), (1, '2026-10-05', 101, 1, '07:00:00', 'TRAB', NULL);");
-    ASSERT_EQ(schoolValue("SELECT DATE(entrada) FROM asistencia_movtos_maestros WHERE salida IS NULL", QString()), "2026-09-25");
+    ASSERT_EQ(schoolValue("SELECT DATE(entrada) FROM asistencia_movtos_maestros WHERE salida IS NULL", QString()),
+              "2026-09-25");
     ASSERT_EQ(schoolValue("SELECT id_empleado FROM asistencia_movtos_maestros WHERE salida IS NULL", QString()), "5");
 
-    sesion.fecha_sistema = QDate(2026, 9, 30);   // the pickers reach the whole slice
+    sesion.fecha_sistema = QDate(2026, 9, 30); // the pickers reach the whole slice
     Tfm_hrtrabajadas* f = open(fm_hrtrabajadas);
     auto elige = [f](QRadioButton* employees, QRadioButton* kind, QRadioButton* report, const QString& id) {
         f->FormShow();
@@ -143,9 +147,9 @@ TEST_F(HorasTrabajadas, FourReportsOnARecordedSlice)
         const char* nombre;
         std::function<void()> elige;
         uint64_t statements;
-        QStringList nombres;      // the "Nombre:" lines
-        const char* columna;      // a column every line fills
-        QStringList values;      // its texts, line by line
+        QStringList nombres; // the "Nombre:" lines
+        const char* columna; // a column every line fills
+        QStringList values;  // its texts, line by line
     };
     const QStringList ana{"ANA LOPEZ RUIZ", "ANA LOPEZ RUIZ"};
     // Teacher 1 by date (the 18th joins to nothing), then teacher 2: told apart by id.
@@ -153,14 +157,30 @@ TEST_F(HorasTrabajadas, FourReportsOnARecordedSlice)
     const Caso casos[] = {
         {"fee-paid teachers by dates", [&] { elige(f->rb_honorarios, nullptr, f->rb_fechas, {}); }, 2, ana,
          "hr_entrada", clases12},
-        {"salaried teachers by dates", [&] { elige(f->rb_nomina, f->rb_maestro, f->rb_fechas, {}); }, 2,
-         {"CARLA NUÑEZ SOTO"}, "hr_entrada", {"07:00:00", "07:00:00"}},
-        {"one teacher", [&] { elige(f->rb_honorarios, nullptr, f->rb_nombre, "1"); }, 1, {"ANA LOPEZ RUIZ"},
-         "hr_entrada", clases12.mid(0, 5)},
-        {"staff by dates", [&] { elige(f->rb_nomina, f->rb_admin, f->rb_fechas, {}); }, 2, {"ELENA PEREZ LARA"},
-         "entrada_dia", QStringList(10, "08:00:00")},
-        {"one staff member", [&] { elige(f->rb_nomina, f->rb_admin, f->rb_nombre, "5"); }, 1, {"ELENA PEREZ LARA"},
-         "entrada_dia", QStringList(10, "08:00:00")},
+        {"salaried teachers by dates",
+         [&] { elige(f->rb_nomina, f->rb_maestro, f->rb_fechas, {}); },
+         2,
+         {"CARLA NUÑEZ SOTO"},
+         "hr_entrada",
+         {"07:00:00", "07:00:00"}},
+        {"one teacher",
+         [&] { elige(f->rb_honorarios, nullptr, f->rb_nombre, "1"); },
+         1,
+         {"ANA LOPEZ RUIZ"},
+         "hr_entrada",
+         clases12.mid(0, 5)},
+        {"staff by dates",
+         [&] { elige(f->rb_nomina, f->rb_admin, f->rb_fechas, {}); },
+         2,
+         {"ELENA PEREZ LARA"},
+         "entrada_dia",
+         QStringList(10, "08:00:00")},
+        {"one staff member",
+         [&] { elige(f->rb_nomina, f->rb_admin, f->rb_nombre, "5"); },
+         1,
+         {"ELENA PEREZ LARA"},
+         "entrada_dia",
+         QStringList(10, "08:00:00")},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -172,8 +192,9 @@ TEST_F(HorasTrabajadas, FourReportsOnARecordedSlice)
         EXPECT_EQ(d.texts("nombre"), c.nombres);
         EXPECT_EQ(d.texts(c.columna), c.values);
         const QStringList t = d.page(0).texts();
-        for (const char* s : {"SISTEMA EDUCATIVO MONTALBO", "Reporte Horas Trabajadas del Maestro", "ESCUELA: COLEGIO PRUEBA",
-                              "CICLO ESCOLAR: 2026-2027", "Nombre:", "ENTRADA", "MÓDULO", "DURACION", "INCIDENCIA"})
+        for (const char* s :
+             {"SISTEMA EDUCATIVO MONTALBO", "Reporte Horas Trabajadas del Maestro", "ESCUELA: COLEGIO PRUEBA",
+              "CICLO ESCOLAR: 2026-2027", "Nombre:", "ENTRADA", "MÓDULO", "DURACION", "INCIDENCIA"})
             EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s;
     }
 
@@ -187,8 +208,10 @@ TEST_F(HorasTrabajadas, FourReportsOnARecordedSlice)
     EXPECT_EQ(d.texts("clave").mid(0, 3), QStringList({"ESP1", "MAT1", ""}));
     EXPECT_EQ(d.texts("materia").mid(0, 3), QStringList({"ESPAÑOL", "MATEMATICAS", ""}));
     EXPECT_EQ(d.texts("grupo").mid(0, 3), QStringList({"PRIMERO A PRIMARIA", "PRIMERO B PRIMARIA", ""}));
-    EXPECT_EQ(d.texts("incidencia")[0], schoolValue("SELECT m.incidencia FROM log_asistencia l JOIN asistencia_movtos_maestros m "
-                                            "ON m.movtos = l.id_movtos_ma WHERE l.id_maestro = 1 ORDER BY l.fecha LIMIT 1", QString()));
+    EXPECT_EQ(d.texts("incidencia")[0],
+              schoolValue("SELECT m.incidencia FROM log_asistencia l JOIN asistencia_movtos_maestros m "
+                          "ON m.movtos = l.id_movtos_ma WHERE l.id_maestro = 1 ORDER BY l.fecha LIMIT 1",
+                          QString()));
     EXPECT_EQ(d.texts("incidencia")[2], "");
     EXPECT_EQ(d.texts("hr_salida_ch")[2], "");
 
@@ -201,8 +224,10 @@ TEST_F(HorasTrabajadas, FourReportsOnARecordedSlice)
     ASSERT_EQ(salidas.size(), 10);
     EXPECT_EQ(salidas.back(), "");
     EXPECT_EQ(previews.docs[0].texts("horas_bloque").back(), "");
-    EXPECT_TRUE(QRegularExpression("^15:\\d\\d:00$").match(salidas.front()).hasMatch()) << salidas.front().toStdString();
-    EXPECT_TRUE(QRegularExpression("^0\\d:\\d\\d:00$").match(previews.docs[0].texts("horas_bloque").front()).hasMatch());
+    EXPECT_TRUE(QRegularExpression("^15:\\d\\d:00$").match(salidas.front()).hasMatch())
+        << salidas.front().toStdString();
+    EXPECT_TRUE(
+        QRegularExpression("^0\\d:\\d\\d:00$").match(previews.docs[0].texts("horas_bloque").front()).hasMatch());
 }
 
 TEST_F(HorasTrabajadas, NonWorkingDaysListHasItsSubtitle)
@@ -217,7 +242,8 @@ TEST_F(HorasTrabajadas, NonWorkingDaysListHasItsSubtitle)
 TEST_F(HorasTrabajadas, MenuItemOpensTheScreen)
 {
     testsupport::ModalScript script;
-    QAction* a = f_menu_principal->itemByPath({"Operaciones", "Control Escolar", "Ctrl. Maestros", "Reporte Horas Trabajadas"});
+    QAction* a =
+        f_menu_principal->itemByPath({"Operaciones", "Control Escolar", "Ctrl. Maestros", "Reporte Horas Trabajadas"});
     ASSERT_NE(a, nullptr);
     a->setEnabled(true);
     a->trigger();

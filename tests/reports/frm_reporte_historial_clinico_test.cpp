@@ -1,8 +1,8 @@
 // The clinical record sheet: the student grid with its name search, and the
 // one-page sheet with its check boxes drawn by the report engine.
+#include "platform/ui/grid.h"
 #include "reports/fixtures.h"
 #include "reports/frm_reporte_historial_clinico.h"
-#include "platform/ui/grid.h"
 #include "students/historial_clinico.h"
 
 using namespace reporttest;
@@ -28,13 +28,13 @@ protected:
         for (const students::clinic::Field& c : students::clinic::campos()) {
             cols << QString::fromLatin1(c.columna);
             const bool cell = c.tipo == students::clinic::Kind::Slot || c.tipo == students::clinic::Kind::SiNo;
-            vals << QLatin1Char('\'') + (cell ? si_no : content + QLatin1Char('_') + QString::fromLatin1(c.columna)) +
-                        QLatin1Char('\'');
+            vals << QLatin1Char('\'') + (cell ? si_no : content + QLatin1Char('_') + QString::fromLatin1(c.columna))
+                        + QLatin1Char('\'');
         }
         schoolSql(QStringLiteral("INSERT INTO historial_clinico (matricula, %1) VALUES (%2, %3)")
-                .arg(cols.join(','))
-                .arg(enrolment)
-                .arg(vals.join(',')));
+                      .arg(cols.join(','))
+                      .arg(enrolment)
+                      .arg(vals.join(',')));
     }
     void elige(int enrolment)
     {
@@ -53,8 +53,9 @@ protected:
     {
         QStringList l;
         for (const students::clinic::Field& c : students::clinic::campos())
-            if (c.tipo == students::clinic::Kind::Slot || c.tipo == students::clinic::Kind::SiNo) l << QString::fromLatin1(c.columna);
-        l.removeAll(QStringLiteral("alergias"));   // not on the sheet
+            if (c.tipo == students::clinic::Kind::Slot || c.tipo == students::clinic::Kind::SiNo)
+                l << QString::fromLatin1(c.columna);
+        l.removeAll(QStringLiteral("alergias")); // not on the sheet
         return l;
     }
     Tf_reporte_historial_clinico* f = nullptr;
@@ -81,9 +82,13 @@ TEST_F(HistorialClinico, GridListsEveryStudentAndFollowsTheSearch)
 // letters there, not wildcards.
 TEST_F(HistorialClinico, SearchTakesPercentAndUnderscoreLiterally)
 {
-    schoolSql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, status, id_grado, id_grupo) VALUES"
-                       " (4, 'O_NEIL', '', 'AL 100%', 'Activo', 10, 101)"));
-    struct Case { const char* typed; QStringList enrolments; };
+    schoolSql(QStringLiteral(
+        "INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, status, id_grado, id_grupo) VALUES"
+        " (4, 'O_NEIL', '', 'AL 100%', 'Activo', 10, 101)"));
+    struct Case {
+        const char* typed;
+        QStringList enrolments;
+    };
     const Case cases[] = {
         {"%", {"4"}},
         {"G_R", {}},
@@ -108,7 +113,7 @@ TEST_F(HistorialClinico, SheetsWithEveryAnswerThenNone)
     elige(1);
     f->btnImprimirClick();
     elige(2);
-    emit f->gridAlumnos->rowChosen(0, f->gridAlumnos->row());   // a double click; a dropped student prints
+    emit f->gridAlumnos->rowChosen(0, f->gridAlumnos->row()); // a double click; a dropped student prints
     ASSERT_EQ(previews.docs.size(), 2u);
     const report::Document& all = previews.docs[0];
     const report::Document& nothing = previews.docs[1];
@@ -118,11 +123,11 @@ TEST_F(HistorialClinico, SheetsWithEveryAnswerThenNone)
         EXPECT_EQ(marcada(nothing, c.toLatin1().constData()), c == QLatin1String("otro")) << c.toStdString();
     }
     const QStringList t = all.texts();
-    for (const char* s : {"Reporte del Historial Clínico Del Alumno", "ESCUELA: COLEGIO PRUEBA", "CICLO ESCOLAR: 2026-2027",
-                          "INFORMACIÓN DEL ALUMNO", "GARCIA LOPEZ ANA", "Activo", "PRIMERO", "A", "SI_tipo_sangre",
-                          "SI_llamar_a", "SI_especifique", "SI_especifique4", "SI_sangrado_nariz", "SI_enfermedades",
-                          "SI_observaciones", "SI_otros2", "ENFERMEDES DEL ALUMNO", "CANSANSIO  EN ESFUERZO MINIMO:",
-                          "ENFERMEDADES DEL CORAZÓN ANTES DE LOS 50 AÑOS"})
+    for (const char* s :
+         {"Reporte del Historial Clínico Del Alumno", "ESCUELA: COLEGIO PRUEBA", "CICLO ESCOLAR: 2026-2027",
+          "INFORMACIÓN DEL ALUMNO", "GARCIA LOPEZ ANA", "Activo", "PRIMERO", "A", "SI_tipo_sangre", "SI_llamar_a",
+          "SI_especifique", "SI_especifique4", "SI_sangrado_nariz", "SI_enfermedades", "SI_observaciones", "SI_otros2",
+          "ENFERMEDES DEL ALUMNO", "CANSANSIO  EN ESFUERZO MINIMO:", "ENFERMEDADES DEL CORAZÓN ANTES DE LOS 50 AÑOS"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s;
     EXPECT_TRUE(nothing.texts().contains(QStringLiteral("Baja")));
     EXPECT_TRUE(nothing.texts().contains(QStringLiteral("RUIZ DIAZ LEO")));

@@ -1,7 +1,6 @@
 // The six population-figure reports: one table of fixtures and the figures
 // each prints, the refusals of the cycle lists, the zero-count refusal of the
 // drops report and "N/D" for a percentage over nothing.
-#include "student_rows.h"
 #include "reports/f_bajas_intra_interciclos.h"
 #include "reports/f_reporte_alumnos.h"
 #include "reports/f_reporte_comparativo_inicio_termino_y_bajas.h"
@@ -9,6 +8,7 @@
 #include "reports/f_reporte_por_grado.h"
 #include "reports/f_reporte_porcentaje_desercion.h"
 #include "reports/population.h"
+#include "student_rows.h"
 
 using namespace reporttest;
 
@@ -25,8 +25,7 @@ protected:
     }
     // Picks a cycle by its text and prints; the figures of `items` on the
     // single document, joined "name=value".
-    template <class Form>
-    QStringList print(Form* f, const QString& cycle, const QStringList& items)
+    template <class Form> QStringList print(Form* f, const QString& cycle, const QStringList& items)
     {
         previews.docs.clear();
         msgs.clear();
@@ -50,7 +49,11 @@ protected:
 
 TEST(PoblacionFigures, PercentagesFromWholeNumbers)
 {
-    struct Case { qint64 num, den; const char* two; const char* fifteen; };
+    struct Case {
+        qint64 num, den;
+        const char* two;
+        const char* fifteen;
+    };
     const Case cases[] = {
         {3, 8, "37.50", "37.5"},
         {1, 3, "33.33", "33.3333333333333"},
@@ -99,9 +102,9 @@ TEST_F(Poblacion, CycleFiguresTable)
     alumnos({.n = 10, .ciclo = S, .nivel = 1, .grado = 2});
     alumnos({.n = 4, .ciclo = S, .tipo = QStringLiteral("Reinscripción"), .nivel = 2, .grado = 4});
     alumnos({.n = 2, .ciclo = S, .tipo = QStringLiteral("Preinscripción"), .nivel = 3, .grado = 9});
-    alumnos({.n = 5, .ciclo = S, .nivel = 2, .grado = 1});   // primary grade 1: inscriptions yes, population no
+    alumnos({.n = 5, .ciclo = S, .nivel = 2, .grado = 1}); // primary grade 1: inscriptions yes, population no
     schoolSql(QStringLiteral("INSERT INTO historial_insc (matricula_alumno, status, ciclo_escolar) "
-                       "SELECT seq, 'Activo', '2025-2026' FROM seq_1_to_10"));
+                             "SELECT seq, 'Activo', '2025-2026' FROM seq_1_to_10"));
     // Active in S: 10 + 4 + 2 + 5 = 21.
     struct Case {
         const char* name;
@@ -109,7 +112,8 @@ TEST_F(Poblacion, CycleFiguresTable)
         QStringList expected;
     };
     const Case cases[] = {
-        {"drops: intra and inter cycle", [&] {
+        {"drops: intra and inter cycle",
+         [&] {
              return print(open(f_bajas_intra_interciclos), S,
                           {"anterior", "seleccionado", "pctIntra", "banterior", "bseleccionado", "pctInter",
                            "lblanterior", "subtitulo"});
@@ -117,7 +121,8 @@ TEST_F(Poblacion, CycleFiguresTable)
          {"anterior=2", "seleccionado=3", "pctIntra=50%", "banterior=3", "bseleccionado=2",
           "pctInter=-33.3333333333333%", "lblanterior=Bajas Intraciclo \"2025-2026\"",
           "subtitulo=Reporte Comparativo de Bajas Intraciclo-Interciclo 2026-2027"}},
-        {"desertion", [&] {
+        {"desertion",
+         [&] {
              return print(open(f_reporte_porcentaje_desercion), S,
                           {"anterior", "banterior", "bseleccionado", "debieron", "seleccionado", "desercion",
                            "pctDesercion", "subtitulo"});
@@ -125,26 +130,31 @@ TEST_F(Poblacion, CycleFiguresTable)
          // Should have started 10 - 2 + 2 = 10; started 21: desertion -11 over 8.
          {"anterior=10", "banterior=2", "bseleccionado=2", "debieron=10", "seleccionado=21", "desercion=-11",
           "pctDesercion=%-137.50", "subtitulo=Reporte Porcentaje Desercion\"2025-2026\"/\"2026-2027\""}},
-        {"start and finish", [&] {
+        {"start and finish",
+         [&] {
              return print(open(f_reporte_comparativo_inicio_termino_y_bajas), S,
                           {"PreInicio", "PreTermino", "PreBajas", "PriInicio", "PriTermino", "SecInicio", "totalInicio",
                            "totalTermino", "totalBajas", "porcentaje"});
          },
-         {"PreInicio=10", "PreTermino=7", "PreBajas=3", "PriInicio=9", "PriTermino=9", "SecInicio=2",
-          "totalInicio=21", "totalTermino=18", "totalBajas=3", "porcentaje=% 85.71"}},
-        {"start and finish, no active student", [&] {
-             return print(open(f_reporte_comparativo_inicio_termino_y_bajas), P, {"totalInicio", "totalBajas", "porcentaje"});
+         {"PreInicio=10", "PreTermino=7", "PreBajas=3", "PriInicio=9", "PriTermino=9", "SecInicio=2", "totalInicio=21",
+          "totalTermino=18", "totalBajas=3", "porcentaje=% 85.71"}},
+        {"start and finish, no active student",
+         [&] {
+             return print(open(f_reporte_comparativo_inicio_termino_y_bajas), P,
+                          {"totalInicio", "totalBajas", "porcentaje"});
          },
          {"totalInicio=0", "totalBajas=2", "porcentaje=N/D"}},
-        {"inscriptions", [&] {
+        {"inscriptions",
+         [&] {
              return print(open(f_reporte_comparativo_inscripciones), S,
-                          {"InscripcionPre1", "InscripcionPre2", "InscripcionPri1", "InscripcionPri4", "InscripcionSec3",
-                           "total"});
+                          {"InscripcionPre1", "InscripcionPre2", "InscripcionPri1", "InscripcionPri4",
+                           "InscripcionSec3", "total"});
          },
          // Dropped students stay counted: the inscription type is all it asks.
          {"InscripcionPre1=3", "InscripcionPre2=10", "InscripcionPri1=5", "InscripcionPri4=0", "InscripcionSec3=0",
           "total=18"}},
-        {"population per grade", [&] {
+        {"population per grade",
+         [&] {
              return print(open(f_reporte_por_grado), S,
                           {"primeroKinder", "segundoKinder", "sumaKinder", "segundoPrimaria", "primeroSecundaria",
                            "sumaPrimaria", "total"});
@@ -160,8 +170,8 @@ TEST_F(Poblacion, RefusalsAndZeros)
     // Drops of S only: P's count is 0.
     alumnos({.n = 2, .ciclo = S, .status = QStringLiteral("Baja")});
     schoolSql(QStringLiteral("INSERT INTO historial_insc (matricula_alumno, status, ciclo_escolar) "
-                       "SELECT seq, 'Activo', '2025-2026' FROM seq_1_to_2"));
-    alumnos({.n = 2, .ciclo = P, .status = QStringLiteral("Baja")});   // P drops = P active history
+                             "SELECT seq, 'Activo', '2025-2026' FROM seq_1_to_2"));
+    alumnos({.n = 2, .ciclo = P, .status = QStringLiteral("Baja")}); // P drops = P active history
 
     Tf_bajas_intra_interciclos* bajas = open(f_bajas_intra_interciclos);
     EXPECT_TRUE(print(bajas, QString(), {}).isEmpty());
@@ -169,7 +179,7 @@ TEST_F(Poblacion, RefusalsAndZeros)
     EXPECT_TRUE(print(bajas, QStringLiteral("2024-2025"), {}).isEmpty());
     expectError(QStringLiteral("No existen ciclos anteriores al seleccionado."),
                 QStringLiteral("Reporte Bajas Intra-Interciclos"));
-    EXPECT_TRUE(print(bajas, P, {}).isEmpty());   // no drop in 2024-2025
+    EXPECT_TRUE(print(bajas, P, {}).isEmpty()); // no drop in 2024-2025
     expectError(QStringLiteral("Algunos de los datos estan en 0."), QStringLiteral("Atención"));
 
     Tf_reporte_porcentaje_desercion* des = open(f_reporte_porcentaje_desercion);

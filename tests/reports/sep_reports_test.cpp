@@ -2,9 +2,9 @@
 // refusals and empty result; the level report's five counts per group around
 // the late-enrolment date, the students it never counts, and its silent end
 // without an inscription fee row.
-#include "student_rows.h"
 #include "reports/f_reporte_activos_nivel.h"
 #include "reports/f_reporte_alumnos_activos.h"
+#include "student_rows.h"
 #include "support/documents.h"
 #include "support/widgets.h"
 
@@ -99,9 +99,10 @@ TEST_F(SepReports, GroupReportSectionsAndRefusals)
 
 TEST_F(SepReports, LevelReportCountsAroundTheLateDate)
 {
-    schoolSql(QStringLiteral("INSERT INTO cuotas_concepto (id, concepto) VALUES (1, 'INSCRIPCIÓN'), (2, 'COLEGIATURA');"
-                       "INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, fecha_pago, ciclo_actual) "
-                       "VALUES (1, 1, '2026-07-15', '2026-2027'), (2, 2, '2026-07-15', '2026-2027')"));
+    schoolSql(QStringLiteral(
+        "INSERT INTO cuotas_concepto (id, concepto) VALUES (1, 'INSCRIPCIÓN'), (2, 'COLEGIATURA');"
+        "INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, fecha_pago, ciclo_actual) "
+        "VALUES (1, 1, '2026-07-15', '2026-2027'), (2, 2, '2026-07-15', '2026-2027')"));
     // Late date: 2026-08-15.
     const QString date = QStringLiteral(", fecha_inscripcion");
     alumnos({.n = 3, .grupo = 101, .extraColumns = date, .extraValues = QStringLiteral(", '2026-07-01'")});
@@ -111,7 +112,7 @@ TEST_F(SepReports, LevelReportCountsAroundTheLateDate)
     alumnos({.n = 2, .tipo = QStringLiteral("Preinscripción"), .grupo = 101});
     // A dropped pre-enrolled student: pre-enrolled, never a drop.
     alumnos({.n = 1, .status = QStringLiteral("Baja"), .tipo = QStringLiteral("Preinscripción"), .grupo = 102});
-    alumnos({.n = 4, .grupo = 102, .referencia = QString()});      // no reference: nowhere
+    alumnos({.n = 4, .grupo = 102, .referencia = QString()}); // no reference: nowhere
     alumnos({.n = 2, .ciclo = QStringLiteral("2025-2026"), .grupo = 102});
 
     Tf_reporte_activos_nivel* f = open(f_reporte_activos_nivel);
@@ -124,11 +125,12 @@ TEST_F(SepReports, LevelReportCountsAroundTheLateDate)
     ASSERT_EQ(previews.docs.size(), 1u);
     const report::Document& d = previews.docs[0];
     // Grade 11 (inactive) keeps its group A too: every grade of the level.
-    EXPECT_EQ(documentLines(d, {"grupo", "preinscritos", "activos", "despues", "bajas", "Termino"}),
-              (QStringList{"PRIMERO A PRIMARIA|2|6|1|1|5", "PRIMERO B PRIMARIA|1|0|0|0|0",
-                           "SEGUNDO A PRIMARIA|0|0|0|0|0"}));
-    EXPECT_EQ(documentLines(d, {"total_preinscritos", "total_activos", "total_despues", "total_bajas", "total_Termino"}),
-              QStringList{"3|6|1|1|5"});
+    EXPECT_EQ(
+        documentLines(d, {"grupo", "preinscritos", "activos", "despues", "bajas", "Termino"}),
+        (QStringList{"PRIMERO A PRIMARIA|2|6|1|1|5", "PRIMERO B PRIMARIA|1|0|0|0|0", "SEGUNDO A PRIMARIA|0|0|0|0|0"}));
+    EXPECT_EQ(
+        documentLines(d, {"total_preinscritos", "total_activos", "total_despues", "total_bajas", "total_Termino"}),
+        QStringList{"3|6|1|1|5"});
     EXPECT_EQ(d.texts("lblSep"), QStringList{"Reporte para la SEP de PRIMARIA"});
     EXPECT_TRUE(queriesClosed());
 

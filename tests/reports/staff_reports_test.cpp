@@ -27,7 +27,7 @@ private:
 TEST_F(ReportesPersonal, EmployeesByStatusAndType)
 {
     schoolSql("UPDATE empleados SET correo = 1, usuario = 'Ana.Lopez' WHERE id = 1;"
-        "UPDATE empleados SET correo = 0, usuario = 'beto' , honorarios = 1, status = 0 WHERE id = 2;");
+              "UPDATE empleados SET correo = 0, usuario = 'beto' , honorarios = 1, status = 0 WHERE id = 2;");
     Tf_reporte_empleados* f = open(f_reporte_empleados);
     f->btnImprimirClick();
     EXPECT_TRUE(msgs.last("Seleccione el Estado a buscar."));
@@ -39,7 +39,7 @@ TEST_F(ReportesPersonal, EmployeesByStatusAndType)
     ASSERT_EQ(docs.size(), 1u);
     EXPECT_EQ(docs[0].texts("nombre_empleado").size(), 7);
     EXPECT_EQ(docs[0].texts("correo").first(), "ana.lopez");
-    EXPECT_EQ(docs[0].texts("correo")[1], "");          // flag 0, user name kept
+    EXPECT_EQ(docs[0].texts("correo")[1], ""); // flag 0, user name kept
     EXPECT_EQ(docs[0].texts("status")[1], "Inactivo");
     EXPECT_EQ(docs[0].texts("honorarios")[1], "Si");
     f->cmbEdo->setCurrentText("INACTIVO");
@@ -54,8 +54,8 @@ TEST_F(ReportesPersonal, SalariedAndFeePaidTeachers)
     // 1 salaried (8 h); 2 fee-paid active and 7 fee-paid dropped of the same
     // name (two lines); 6 fee-paid without subjects (not listed).
     schoolSql("UPDATE empleados SET honorarios = 1, clave_empleado = CONCAT('E', id) WHERE id IN (2, 6, 7);"
-        "UPDATE empleados SET nombre = 'BETO', ap_paterno = 'MORA', ap_materno = 'DIAZ', status = 0 WHERE id = 7;"
-        "INSERT INTO relacion_maestros_asignaturas VALUES (1, 1), (1, 2), (2, 1), (7, 2), (7, 5), (5, 1);");
+              "UPDATE empleados SET nombre = 'BETO', ap_paterno = 'MORA', ap_materno = 'DIAZ', status = 0 WHERE id = 7;"
+              "INSERT INTO relacion_maestros_asignaturas VALUES (1, 1), (1, 2), (2, 1), (7, 2), (7, 5), (5, 1);");
     Tf_reporte_maestros_nominas* n = open(f_reporte_maestros_nominas);
     n->btnImprimirClick();
     ASSERT_EQ(docs.size(), 1u);
@@ -96,7 +96,8 @@ TEST_F(ReportesPersonal, SubstitutionsByDateOrTeacher)
     f->btnImprimirClick();
     EXPECT_TRUE(msgs.last("No existen datos !"));
     EXPECT_EQ(msgs.messages.back().title, "Aviso");
-    schoolSql("INSERT INTO suplencias (id_maestro, suplente, tipo_suplencia, fecha, hora_suplir, id_grupo, id_materia, status) "
+    schoolSql(
+        "INSERT INTO suplencias (id_maestro, suplente, tipo_suplencia, fecha, hora_suplir, id_grupo, id_materia, status) "
         "VALUES (1, 'PEDRO', 0, '2026-09-14', '07:00 - 07:50', 101, 1, '0'),"
         "(1, 'PEDRO', 1, '2026-09-15', '08:00 - 08:50', 102, 2, '0'),"
         "(1, 'LUIS', 0, '2026-09-16', '09:00 - 09:50', 101, 1, 'C'),"

@@ -1,18 +1,18 @@
 // The student and family lists: what each prints on a small school (read from
 // the Document the preview receives), which students each leaves out, their
 // empty results, and the invoice requests read from the invoicing database.
-#include "student_rows.h"
+#include "platform/report/error.h"
 #include "platform/ui/modal.h"
+#include "reportkit/report_formats.h"
+#include "reportkit/report_rows.h"
 #include "reports/f_detalle_solicitud.h"
 #include "reports/f_reporte_alumnos_facturas.h"
 #include "reports/f_reporte_correo_alumnos.h"
 #include "reports/f_reporte_padres_familia.h"
 #include "reports/frmAlumnoactivoFecha.h"
 #include "reports/frmReporteAlumnosPre.h"
+#include "student_rows.h"
 #include "students/frm_padres.h"
-#include "reportkit/report_formats.h"
-#include "reportkit/report_rows.h"
-#include "platform/report/error.h"
 #include "support/documents.h"
 #include "support/widgets.h"
 #include <QKeyEvent>
@@ -29,12 +29,17 @@ void alumno(int enrolment, const char* names, int papa, const char* status, cons
             const char* cycle = "2026-2027", int group = 101, const QString& extraCols = {},
             const QString& extraValues = {})
 {
-    schoolSql(QStringLiteral("INSERT INTO alumnos (matricula, nombres, apellidop, apellidom, id_papa, status, tipo_insc, "
-                       "ciclo_escolar, id_nivel, id_grado, id_grupo%1) VALUES (%2, '%3', 'PEREZ', 'SOTO', %4, '%5', '%6', "
-                       "'%7', 1, 10, %8%9)")
-            .arg(extraCols).arg(enrolment).arg(QString::fromUtf8(names)).arg(papa)
-            .arg(QString::fromUtf8(status), QString::fromUtf8(kind), QString::fromUtf8(cycle))
-            .arg(group).arg(extraValues));
+    schoolSql(QStringLiteral(
+                  "INSERT INTO alumnos (matricula, nombres, apellidop, apellidom, id_papa, status, tipo_insc, "
+                  "ciclo_escolar, id_nivel, id_grado, id_grupo%1) VALUES (%2, '%3', 'PEREZ', 'SOTO', %4, '%5', '%6', "
+                  "'%7', 1, 10, %8%9)")
+                  .arg(extraCols)
+                  .arg(enrolment)
+                  .arg(QString::fromUtf8(names))
+                  .arg(papa)
+                  .arg(QString::fromUtf8(status), QString::fromUtf8(kind), QString::fromUtf8(cycle))
+                  .arg(group)
+                  .arg(extraValues));
 }
 
 class StudentLists : public ReportScreen {
@@ -56,8 +61,8 @@ protected:
 TEST_F(StudentLists, FamiliesGeneralAndDetailed)
 {
     schoolSql(QStringLiteral("INSERT INTO datos_padres (id, pa_nombre, ma_nombre, pa_tel, ma_tel, hermanos) VALUES "
-                       "(1, 'PEDRO', 'MARIA', '', '555-1', '2'), (2, 'JUAN', 'ROSA', '', '', '1'),"
-                       "(3, 'LUIS', 'ANA', '777', '888', '1'), (4, 'SOLO', 'BAJAS', '1', '1', '1')"));
+                             "(1, 'PEDRO', 'MARIA', '', '555-1', '2'), (2, 'JUAN', 'ROSA', '', '', '1'),"
+                             "(3, 'LUIS', 'ANA', '777', '888', '1'), (4, 'SOLO', 'BAJAS', '1', '1', '1')"));
     alumno(1, "ANA", 1, "Activo", "Inscripción");
     alumno(2, "BETO", 1, "Baja", "Inscripción");
     alumno(3, "CARLA", 1, "Activo", "Preinscripción");
@@ -85,16 +90,20 @@ TEST_F(StudentLists, FamiliesGeneralAndDetailed)
     ASSERT_EQ(previews.docs.size(), 2u);
     const report::Document& d = previews.docs[1];
     EXPECT_EQ(d.texts("id"), (QStringList{"1", "2", "3"}));
-    EXPECT_EQ(documentLines(d, {"matricula", "nombre", "grado_grupo"}),
-              (QStringList{"1|PEREZ SOTO ANA|PRIMERO \"A\" DE PRIMARIA", "4|PEREZ SOTO DANI|PRIMERO \"A\" DE SECUNDARIA",
-                           "5|PEREZ SOTO EVA|PRIMERO \"A\" DE PRIMARIA"}));
+    EXPECT_EQ(
+        documentLines(d, {"matricula", "nombre", "grado_grupo"}),
+        (QStringList{"1|PEREZ SOTO ANA|PRIMERO \"A\" DE PRIMARIA", "4|PEREZ SOTO DANI|PRIMERO \"A\" DE SECUNDARIA",
+                     "5|PEREZ SOTO EVA|PRIMERO \"A\" DE PRIMARIA"}));
     EXPECT_EQ(d.texts("title"), QStringList{"Reporte a Detalle de Padres de Familia Activos"});
     EXPECT_EQ(d.texts("page").value(0), QStringLiteral("Página: 1"));
     EXPECT_TRUE(queriesClosed());
 
     // The families screen's "Imprimir" opens the report.
     QString shown;
-    const ui::ModalHandler before = ui::setModalHandler([&](QDialog& dlg) { shown = dlg.objectName(); return 0; });
+    const ui::ModalHandler before = ui::setModalHandler([&](QDialog& dlg) {
+        shown = dlg.objectName();
+        return 0;
+    });
     f_padres->bimprimirClick();
     ui::setModalHandler(before);
     EXPECT_EQ(shown, QStringLiteral("f_reporte_padres_familia"));
@@ -105,9 +114,13 @@ TEST_F(StudentLists, FamiliesGeneralAndDetailed)
 TEST(MastersWithChildren, FirstRowOfEachKeyIsTheMaster)
 {
     auto rows = std::make_shared<report::Table>(QStringList{"id", "hijo"});
-    for (const auto& [id, child] : std::vector<std::pair<report::CellText, QString>>{
-             {QStringLiteral("1"), "A"}, {QStringLiteral("1"), "B"}, {QStringLiteral("2"), "C"},
-             {QStringLiteral("10"), "D"}, {QStringLiteral("10"), "E"}, {QStringLiteral("10"), "F"}, {std::nullopt, "G"}})
+    for (const auto& [id, child] : std::vector<std::pair<report::CellText, QString>>{{QStringLiteral("1"), "A"},
+                                                                                     {QStringLiteral("1"), "B"},
+                                                                                     {QStringLiteral("2"), "C"},
+                                                                                     {QStringLiteral("10"), "D"},
+                                                                                     {QStringLiteral("10"), "E"},
+                                                                                     {QStringLiteral("10"), "F"},
+                                                                                     {std::nullopt, "G"}})
         rows->add({id, child});
     const reports::MastersWithChildren m = reports::mastersWithChildren(rows, QStringLiteral("id"));
     QStringList masters, children;
@@ -154,7 +167,8 @@ TEST_F(StudentLists, MailboxesOfAGroup)
 
 TEST_F(StudentLists, InvoiceStudentsNeedTheirFiscalCustomer)
 {
-    schoolSql(QStringLiteral("INSERT INTO cat_datos_fiscales (id, nombre, rfc) VALUES (7, 'PAPA SA', 'PAPA800101AAA')"));
+    schoolSql(
+        QStringLiteral("INSERT INTO cat_datos_fiscales (id, nombre, rfc) VALUES (7, 'PAPA SA', 'PAPA800101AAA')"));
     const QString cols = QStringLiteral(", factura, cliente_fiscal");
     alumno(1, "ANA", 0, "Baja", "Inscripción", "2024-2025", 101, cols, QStringLiteral(", 'SI', 7"));
     alumno(2, "BETO", 0, "Activo", "Inscripción", "2026-2027", 101, cols, QStringLiteral(", 'SI', 99"));
@@ -211,7 +225,8 @@ TEST_F(StudentLists, ActiveStudentsByDate)
     const QString dash = reports::kNoDate;
     EXPECT_EQ(documentLines(d, {"matricula", "nombre", "fecha_inscripcion", "fecha_reinscripcion"}),
               (QStringList{"1|PEREZ SOTO ANA|" + platform::shortDate(QDate(2026, 8, 10)) + "|" + dash,
-                           "2|PEREZ SOTO BETO|" + platform::shortDate(QDate(2024, 8, 1)) + "|" + platform::shortDate(QDate(2026, 8, 20)),
+                           "2|PEREZ SOTO BETO|" + platform::shortDate(QDate(2024, 8, 1)) + "|"
+                               + platform::shortDate(QDate(2026, 8, 20)),
                            "3|PEREZ SOTO CARLA|" + dash + "|" + platform::shortDate(QDate(2026, 8, 31))}));
     EXPECT_EQ(d.texts("total"), QStringList{"3"});
     EXPECT_EQ(d.texts("subtitulo"), QStringList{"ALUMNOS ACTIVOS"});
@@ -242,7 +257,8 @@ TEST_F(StudentLists, InvoiceRequestsFromTheInvoicingDatabase)
     f->txtMatricula->setText(QStringLiteral("5"));
     QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
     QCoreApplication::sendEvent(f->txtMatricula, &letter);
-    expectMessage(QStringLiteral("Introduzca solo números, por favor"), reports::request_detail::kTitle, ui::Icon::Information);
+    expectMessage(QStringLiteral("Introduzca solo números, por favor"), reports::request_detail::kTitle,
+                  ui::Icon::Information);
     EXPECT_EQ(f->txtMatricula->text(), QStringLiteral("5"));
 
     msgs.clear();
@@ -270,7 +286,8 @@ TEST_F(StudentLists, InvoiceRequestsFromTheInvoicingDatabase)
 
     f->txtMatricula->setText(QStringLiteral("6"));
     f->btnImprimirClick();
-    expectMessage(QStringLiteral("El alumno no tiene solicitudes de factura"), reports::request_detail::kTitle, ui::Icon::Information);
+    expectMessage(QStringLiteral("El alumno no tiene solicitudes de factura"), reports::request_detail::kTitle,
+                  ui::Icon::Information);
     msgs.clear();
     f->btnImprimirClick();
     expectMessage(QStringLiteral("La matrícula del alumno no puede estar vacía"), reports::request_detail::kTitle,

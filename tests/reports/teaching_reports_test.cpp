@@ -2,15 +2,15 @@
 // preview receives: teachers' timetables and subjects, a group's timetable
 // with its legend, and a teacher's effectiveness.
 #include "fixtures.h"
+#include "reports/averages.h"
 #include "reports/frm_rep_acad_efecmae.h"
 #include "reports/frm_reporte_grupo_horarios.h"
 #include "reports/frm_reporte_maestro_asignatura.h"
 #include "reports/frm_reporte_maestro_horarios.h"
 #include "reports/grupo_horarios_tmp.h"
-#include "reports/averages.h"
+#include "support/concurrent_pairs.h"
 #include "support/documents.h"
 #include "support/widgets.h"
-#include "support/concurrent_pairs.h"
 #include <memory>
 
 using namespace reporttest;
@@ -23,7 +23,10 @@ QString slot(int group, int maestro, int subject, const char* he, const char* me
              const char* dia, const char* cycle = "2026-2027")
 {
     return QStringLiteral("(%1, %2, %3, '%4', '%5', '%6', '%7', '%8', '%9')")
-        .arg(group).arg(maestro).arg(subject).arg(he, me, hs, ms, dia, cycle);
+        .arg(group)
+        .arg(maestro)
+        .arg(subject)
+        .arg(he, me, hs, ms, dia, cycle);
 }
 
 class Cadena : public ReportScreen {
@@ -32,7 +35,8 @@ protected:
     {
         ReportScreen::SetUp();
         structureRows();
-        schoolSql("INSERT INTO empleados (id, clave, tipo_empleado, nombre, ap_paterno, ap_materno, status) VALUES "
+        schoolSql(
+            "INSERT INTO empleados (id, clave, tipo_empleado, nombre, ap_paterno, ap_materno, status) VALUES "
             "(1, 'M1', 2, 'ANA', 'LOPEZ', 'RUIZ', 1), (2, 'T2', 3, 'BETO', 'MORA', 'DIAZ', 1),"
             "(3, 'M3', 2, 'ANA', 'LOPEZ', 'RUIZ', 1), (4, 'A4', 1, 'CARLA', 'NUÑEZ', 'SOTO', 1);"
             "INSERT INTO materias (idmaterias, clave, materia, clave_grado, horas) VALUES "
@@ -40,26 +44,29 @@ protected:
     }
     void saveSlots(const QStringList& values)
     {
-        schoolSql("INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
-            "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES " + values.join(", "));
+        schoolSql(
+            "INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
+            "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES "
+            + values.join(", "));
     }
 };
 
 TEST_F(Cadena, TeacherTimetablesPrintMondayToSaturday)
 {
     saveSlots({slot(101, 1, 1, "09", "00", "09", "50", "sabado"), slot(101, 1, 2, "08", "00", "08", "50", "martes"),
-           slot(101, 1, 1, "07", "00", "07", "50", "martes"), slot(101, 1, 2, "10", "00", "10", "50", "lunes"),
-           slot(102, 1, 1, "07", "00", "07", "50", "miercoles", "2025-2026"),
-           slot(101, 2, 2, "11", "00", "11", "50", "jueves"), slot(102, 3, 1, "07", "00", "07", "50", "viernes")});
+               slot(101, 1, 1, "07", "00", "07", "50", "martes"), slot(101, 1, 2, "10", "00", "10", "50", "lunes"),
+               slot(102, 1, 1, "07", "00", "07", "50", "miercoles", "2025-2026"),
+               slot(101, 2, 2, "11", "00", "11", "50", "jueves"), slot(102, 3, 1, "07", "00", "07", "50", "viernes")});
     auto* f = open(f_reporte_maestro_horarios);
     f->edBusquedaID->setText("1");
     f->edBusqueda->setText("ANA LOPEZ RUIZ");
     f->btnImprimirClick();
     ASSERT_EQ(previews.docs.size(), 1u);
     EXPECT_EQ(documentLines(previews.docs[0], {"dia", "inicio", "fin", "grupo_materia"}),
-              (QStringList{"Lunes|10:00|10:50|PRIMERO A PRIMARIA - MATEMATICAS", "Martes|07:00|07:50|PRIMERO A PRIMARIA - ESPAÑOL",
+              (QStringList{"Lunes|10:00|10:50|PRIMERO A PRIMARIA - MATEMATICAS",
+                           "Martes|07:00|07:50|PRIMERO A PRIMARIA - ESPAÑOL",
                            "Martes|08:00|08:50|PRIMERO A PRIMARIA - MATEMATICAS",
-                           "Miercoles|07:00|07:50|PRIMERO B PRIMARIA - ESPAÑOL",   // an earlier cycle prints too
+                           "Miercoles|07:00|07:50|PRIMERO B PRIMARIA - ESPAÑOL", // an earlier cycle prints too
                            "Sabado|09:00|09:50|PRIMERO A PRIMARIA - ESPAÑOL"}));
     EXPECT_EQ(previews.docs[0].texts("maestro"), QStringList{"ANA LOPEZ RUIZ"});
 
@@ -107,8 +114,9 @@ TEST_F(Cadena, TeacherSubjectsAndATeacherWithout)
 TEST_F(Cadena, GroupTimetableWithItsLegend)
 {
     saveSlots({slot(101, 1, 1, "07", "00", "07", "50", "lunes"), slot(101, 1, 1, "07", "00", "07", "40", "martes"),
-           slot(101, 2, 2, "08", "00", "08", "50", "sabado"), slot(101, 2, 2, "10", "00", "10", "50", "lunes"),
-           slot(101, 2, 2, "07", "00", "07", "50", "lunes", "2025-2026"), slot(102, 1, 1, "09", "00", "09", "50", "lunes")});
+               slot(101, 2, 2, "08", "00", "08", "50", "sabado"), slot(101, 2, 2, "10", "00", "10", "50", "lunes"),
+               slot(101, 2, 2, "07", "00", "07", "50", "lunes", "2025-2026"),
+               slot(102, 1, 1, "09", "00", "09", "50", "lunes")});
     TestServer::instance().sql("INSERT INTO cat_ciclos (ciclo) VALUES ('2025-2026'), ('2026-2027');", "aulario");
     auto* f = open(f_reporte_grupo_horarios);
     f->btnImprimirClick();
@@ -119,7 +127,7 @@ TEST_F(Cadena, GroupTimetableWithItsLegend)
     EXPECT_EQ(f->g->rows(), 4);
     EXPECT_EQ(f->g->cell(0, 1), "07:00");
     EXPECT_EQ(f->g->cell(3, 1), "ESP'1");
-    EXPECT_EQ(f->g->cell(7, 2), "MAT1");   // Saturday
+    EXPECT_EQ(f->g->cell(7, 2), "MAT1"); // Saturday
 
     // Another user's build leaves this user's rows alone.
     sesion.id_usuario = "2";
@@ -130,7 +138,7 @@ TEST_F(Cadena, GroupTimetableWithItsLegend)
     QStringList accounts;
     for (; !q.eof(); q.next()) accounts << q.field("id_usuario").str() + "=" + q.field("n").str();
     EXPECT_EQ(accounts, (QStringList{"1=3", "2=1"}));
-    f->cmbGrupos->setCurrentIndex(f->cmbGrupos->findText("PRIMERO A PRIMARIA"));   // shown, not rebuilt
+    f->cmbGrupos->setCurrentIndex(f->cmbGrupos->findText("PRIMERO A PRIMARIA")); // shown, not rebuilt
     f->btnImprimirClick();
     ASSERT_EQ(previews.docs.size(), 1u);
     const report::Document& d = previews.docs[0];
@@ -155,23 +163,26 @@ TEST_F(Cadena, TwoUsersBuildingTheGroupTimetableAtOnceNeverMeet)
 {
     std::vector<std::unique_ptr<db::Connection>> estaciones;
     for (int i = 0; i < 2; ++i) {
-        estaciones.push_back(std::make_unique<db::Connection>(QStringLiteral("estacion%1").arg(i), db::OnLostConnection::Report));
+        estaciones.push_back(
+            std::make_unique<db::Connection>(QStringLiteral("estacion%1").arg(i), db::OnLostConnection::Report));
         estaciones.back()->setParams(TestServer::instance().params("aulario_TST"));
     }
     testsupport::PairFailures fallos;
     for (int par = 0; par < 200; ++par)
         fallos.add(testsupport::saveTwoAtOnce([&](int i, const std::function<void()>& start) {
             const QString user = QString::number(1000 + 2 * par + i);
-            const std::vector<reports::GroupTimetableRow> rowList = {
-                {"07:00", "07:50", user, "", "", "", "", ""}, {"08:00", "08:50", "", user, "", "", "", ""}};
+            const std::vector<reports::GroupTimetableRow> rowList = {{"07:00", "07:50", user, "", "", "", "", ""},
+                                                                     {"08:00", "08:50", "", user, "", "", "", ""}};
             start();
             reports::writeGroupTimetablesTmp(*estaciones[size_t(i)], user, rowList);
             return QString();
         }));
     EXPECT_EQ(fallos.count, 0) << fallos.first.toStdString();
     db::Query q(dm->CONEXION_COLEGIO);
-    q.sql("SELECT COUNT(*) AS n, SUM(lunes = id_usuario AND entrada = '07:00') + SUM(martes = id_usuario AND entrada = '08:00') "
-          "AS propias FROM grupo_horarios_tmp").open();
+    q.sql(
+         "SELECT COUNT(*) AS n, SUM(lunes = id_usuario AND entrada = '07:00') + SUM(martes = id_usuario AND entrada = '08:00') "
+         "AS propias FROM grupo_horarios_tmp")
+        .open();
     EXPECT_EQ(q.field("n").str() + "|" + q.field("propias").str(), "800|800");
 }
 
@@ -181,7 +192,8 @@ TEST_F(Cadena, EffectivenessAveragesInHundredths)
     EXPECT_EQ(reports::averages::twoDecimals(reports::averages::media(5, 2)), "0.03");
     EXPECT_EQ(reports::averages::shortFormat(850), "8.5");
 
-    schoolSql("INSERT INTO relacion_maestros_grupo VALUES (1, 101, 1, '2026-2027'), (1, 101, 2, '2026-2027'),"
+    schoolSql(
+        "INSERT INTO relacion_maestros_grupo VALUES (1, 101, 1, '2026-2027'), (1, 101, 2, '2026-2027'),"
         "(1, 103, 3, '2026-2027'), (1, 102, 1, '2025-2026');"
         "INSERT INTO captura_calificaciones (matricula, ciclo, id_grupo, id_materia, grado, grupo, nivel, materia, "
         "promedio_materias) VALUES "
@@ -201,13 +213,17 @@ TEST_F(Cadena, EffectivenessAveragesInHundredths)
     EXPECT_EQ(f->AdvStringGrid1->cell(3, 1), "1");
     EXPECT_EQ(f->AdvStringGrid1->cell(4, 1), "8.50 ");
     EXPECT_FALSE(f->AdvStringGrid1->isColumnHidden(3));
-    EXPECT_EQ(f->Edit1->text(), "6.15");   // (8.50 + 7.25 + 9.00 + 6.00 + 0) / 5
+    EXPECT_EQ(f->Edit1->text(), "6.15"); // (8.50 + 7.25 + 9.00 + 6.00 + 0) / 5
     f->btnImprimirClick();
     ASSERT_EQ(previews.docs.size(), 1u);
     EXPECT_EQ(previews.docs[0].texts("alumno").size(), 5);
     EXPECT_EQ(previews.docs[0].texts("profesor"), QStringList{"Profesor: ANA LOPEZ RUIZ"});
 
-    struct Agrupa { QRadioButton* button; QStringList lines; const char* general; };
+    struct Agrupa {
+        QRadioButton* button;
+        QStringList lines;
+        const char* general;
+    };
     const Agrupa casos[] = {
         {f->RadioButton1, {"PRIMERO B|ESPAÑOL|8.25", "PRIMERO A|FISICA|3.00"}, "5.63"},
         {f->RadioButton2, {"PRIMERO B|ESPAÑOL|8.25", "PRIMERO A|FISICA|3.00"}, "5.63"},
@@ -219,7 +235,8 @@ TEST_F(Cadena, EffectivenessAveragesInHundredths)
         f->bactualizarClick();
         QStringList got;
         for (int r = 1; r < f->AdvStringGrid1->rows(); ++r)
-            got << f->AdvStringGrid1->cell(0, r) + "|" + f->AdvStringGrid1->cell(2, r) + "|" + f->AdvStringGrid1->cell(4, r);
+            got << f->AdvStringGrid1->cell(0, r) + "|" + f->AdvStringGrid1->cell(2, r) + "|"
+                       + f->AdvStringGrid1->cell(4, r);
         EXPECT_EQ(got, c.lines) << c.button->text().toStdString();
         EXPECT_EQ(f->Edit1->text(), c.general);
         EXPECT_TRUE(f->AdvStringGrid1->isColumnHidden(3));

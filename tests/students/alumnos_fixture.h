@@ -5,11 +5,11 @@
 // user 20 and the session of a working day; plus small readers of the database.
 #include "core/conexiones.h"
 #include "core/sesion.h"
+#include "students/frm_alumnos.h"
 #include "support/app_fixture.h"
 #include "support/recorder.h"
 #include "support/school_db.h"
 #include "support/widgets.h"
-#include "students/frm_alumnos.h"
 #include <QComboBox>
 #include <gtest/gtest.h>
 
@@ -133,18 +133,18 @@ protected:
         f->tid_padre->setText(QStringLiteral("3"));
         f->llenadocumentos();
         f->ListBox1->setCurrentRow(0);
-        f->enviadocumento();   // "ACTA" delivered
+        f->enviadocumento(); // "ACTA" delivered
     }
     // A column of one student.
     static QString alumno(int enrolment, const char* column)
     {
-        return testsupport::schoolValue(QStringLiteral("SELECT %1 FROM alumnos WHERE matricula = %2")
-                       .arg(QLatin1String(column))
-                       .arg(enrolment));
+        return testsupport::schoolValue(
+            QStringLiteral("SELECT %1 FROM alumnos WHERE matricula = %2").arg(QLatin1String(column)).arg(enrolment));
     }
     static QString familia(int id, const char* column)
     {
-        return testsupport::schoolValue(QStringLiteral("SELECT %1 FROM datos_padres WHERE id = %2").arg(QLatin1String(column)).arg(id));
+        return testsupport::schoolValue(
+            QStringLiteral("SELECT %1 FROM datos_padres WHERE id = %2").arg(QLatin1String(column)).arg(id));
     }
     // The student's history rows, "status|fecha|id_usuario|ciclo" in order.
     static QStringList history(int enrolment)

@@ -21,8 +21,7 @@ protected:
         db::Query q(dm->CONEXION_COLEGIO);
         q.sql(QStringLiteral("SELECT id, documento, id_nivel FROM documentos ORDER BY id")).open();
         QStringList l;
-        for (; !q.eof(); q.next())
-            l << q.field(0).str() + ':' + q.field(1).str() + ':' + q.field(2).str();
+        for (; !q.eof(); q.next()) l << q.field(0).str() + ':' + q.field(1).str() + ':' + q.field(2).str();
         return l.join(',');
     }
 };
@@ -32,7 +31,8 @@ TEST_F(Documents, CatalogueProposesCodesAndKeepsDescriptionsOncePerLevel)
     f_alum_doctos->FormShow();
     EXPECT_EQ(f_alum_doctos->tcodigo->text(), QStringLiteral("1"));
     EXPECT_EQ(comboItems(f_alum_doctos->comboniveles),
-              (QStringList{"PREESCOLAR", "PRIMARIA", "PREPARATORIA", "BACHILLERATO EJECUTIVO"})) << "active levels only";
+              (QStringList{"PREESCOLAR", "PRIMARIA", "PREPARATORIA", "BACHILLERATO EJECUTIVO"}))
+        << "active levels only";
     EXPECT_EQ(f_alum_doctos->comboniveles->currentIndex(), -1);
     EXPECT_TRUE(f_alum_doctos->bguardar->isEnabled());
     EXPECT_FALSE(f_alum_doctos->bactualizar->isEnabled());
@@ -99,7 +99,12 @@ TEST_F(Documents, CatalogueProposesCodesAndKeepsDescriptionsOncePerLevel)
 
 TEST_F(Documents, CatalogueChecksAndRights)
 {
-    struct Case { const char* name; const char* descripcion; const char* nivel; const char* messageText; };
+    struct Case {
+        const char* name;
+        const char* descripcion;
+        const char* nivel;
+        const char* messageText;
+    };
     const Case cases[] = {
         {"no description", "  ", "PRIMARIA", "La descripción del documento no puede estar vacia"},
         {"no level", "ACTA", "", "El nivel del documento no puede estar vacia"},
@@ -128,9 +133,10 @@ TEST_F(Documents, CatalogueChecksAndRights)
     EXPECT_EQ(savedDocuments(), "1:OTRO:1,2:ACTA:2");
 
     derechos("0", "0", "0");
-    for (auto [button, messageText] : {std::pair{&Tf_alum_doctos::bguardarClick, "No tiene permiso para dar de alta"},
-                                  std::pair{&Tf_alum_doctos::bactualizarClick, "No tiene permiso para hacer cambios"},
-                                  std::pair{&Tf_alum_doctos::bbajasClick, "No tiene permiso para dar de baja"}}) {
+    for (auto [button, messageText] :
+         {std::pair{&Tf_alum_doctos::bguardarClick, "No tiene permiso para dar de alta"},
+          std::pair{&Tf_alum_doctos::bactualizarClick, "No tiene permiso para hacer cambios"},
+          std::pair{&Tf_alum_doctos::bbajasClick, "No tiene permiso para dar de baja"}}) {
         nuevo("NUEVO", "PRIMARIA");
         msgs.clear();
         (f_alum_doctos->*button)();
@@ -142,7 +148,8 @@ TEST_F(Documents, CatalogueChecksAndRights)
 
 TEST_F(Documents, StudentPageMovesDocuments)
 {
-    sql(QStringLiteral("INSERT INTO documentos (id, documento, id_nivel) VALUES (1, 'ACTA', 4), (2, 'CURP', 4), (3, 'FOTOS', 4)"));
+    sql(QStringLiteral(
+        "INSERT INTO documentos (id, documento, id_nivel) VALUES (1, 'ACTA', 4), (2, 'CURP', 4), (3, 'FOTOS', 4)"));
     Tf_alumnos* f = f_alumnos;
     f->FormShow();
     f->pagealumnos->setCurrentIndex(3);
@@ -176,7 +183,7 @@ TEST_F(Documents, StudentPageMovesDocuments)
     EXPECT_FALSE(f->benviar->isEnabled()) << "the last pending one moved";
     EXPECT_TRUE(f->bregresar->isEnabled());
 
-    f->ListBox2->setCurrentRow(0);   // a person picks one
+    f->ListBox2->setCurrentRow(0); // a person picks one
     f->bregresarClick();
     EXPECT_EQ(listItems(f->ListBox1), QStringList{"CURP"});
     EXPECT_TRUE(f->benviar->isEnabled());
@@ -192,14 +199,17 @@ TEST_F(Documents, StudentPageMovesDocuments)
 
 TEST_F(Documents, DeliveredDocumentsAreRecordedAndReplaced)
 {
-    sql(QStringLiteral("INSERT INTO documentos (id, documento, id_nivel) VALUES (1, 'ACTA', 4), (2, 'CURP', 4), (3, 'ACTA', 2);"
-                       "INSERT INTO documentos_alumnos (matricula_al, id_documento) VALUES (9, 3)"));
+    sql(QStringLiteral(
+        "INSERT INTO documentos (id, documento, id_nivel) VALUES (1, 'ACTA', 4), (2, 'CURP', 4), (3, 'ACTA', 2);"
+        "INSERT INTO documentos_alumnos (matricula_al, id_documento) VALUES (9, 3)"));
     auto delivered = [](const char* m) {
         return schoolValue(QStringLiteral("SELECT IFNULL(GROUP_CONCAT(id_documento ORDER BY id_documento), '') "
-                                  "FROM documentos_alumnos WHERE matricula_al = ") + m);
+                                          "FROM documentos_alumnos WHERE matricula_al = ")
+                           + m);
     };
     // A new student only adds; a description the level no longer has is skipped.
-    EXPECT_EQ(students::documentos::saveDelivered(dm->CONEXION_COLEGIO, "7", "4", {"CURP", "ACTA", "BORRADO"}, false), 2);
+    EXPECT_EQ(students::documentos::saveDelivered(dm->CONEXION_COLEGIO, "7", "4", {"CURP", "ACTA", "BORRADO"}, false),
+              2);
     EXPECT_EQ(delivered("7"), "1,2") << "the ACTA of the student's level";
     // An update replaces the whole list.
     EXPECT_EQ(students::documentos::saveDelivered(dm->CONEXION_COLEGIO, "7", "4", {"ACTA"}, true), 1);

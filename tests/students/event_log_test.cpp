@@ -26,13 +26,13 @@ TEST(ValidEmail, Table)
         {"x@a-b.mx", true},
         {"x@a--b.mx", true},
         {"x@a1.b2", true},
-        {"papa@localhost", false},          // one label
-        {"papa@dominio-.mx", false},        // label ending in a hyphen
+        {"papa@localhost", false},   // one label
+        {"papa@dominio-.mx", false}, // label ending in a hyphen
         {"papa@dominio.mx-", false},
-        {"papa@1dominio.mx", false},        // label starting with a digit
-        {"papa..x@correo.mx", false},       // two dots in a row
+        {"papa@1dominio.mx", false},  // label starting with a digit
+        {"papa..x@correo.mx", false}, // two dots in a row
         {".papa@correo.mx", false},
-        {"papa @correo.mx", false},         // a blank outside quotes
+        {"papa @correo.mx", false}, // a blank outside quotes
         {"papa@correo .mx", false},
         {"papa@correo.mx.", false},
         {"papa@@correo.mx", false},
@@ -53,18 +53,20 @@ TEST(AvisoEvento, ExactHtml)
     e.persona_reporta = QStringLiteral("LÓPEZ <JEFE> & CÍA");
     e.evento = QStringLiteral("LLEGÓ TARDE\nSIN TAREA");
     const QString date = platform::shortDate(QDate(2026, 9, 3));
-    EXPECT_EQ(students::events::notice(e),
-              QStringLiteral("Evento: AMONESTACIÓN</br>Fecha del Evento: %1</br>"
-                             "Persona que reporta: LÓPEZ &lt;JEFE&gt; &amp; CÍA</br></br>LLEG&Oacute; TARDE<br>SIN TAREA")
-                  .arg(date));
+    EXPECT_EQ(
+        students::events::notice(e),
+        QStringLiteral("Evento: AMONESTACIÓN</br>Fecha del Evento: %1</br>"
+                       "Persona que reporta: LÓPEZ &lt;JEFE&gt; &amp; CÍA</br></br>LLEG&Oacute; TARDE<br>SIN TAREA")
+            .arg(date));
     e.area = QStringLiteral("DIRECCIÓN \"A\"");
     e.asignatura = QStringLiteral("MATEMÁTICAS");
     e.evento = QStringLiteral("UNA LÍNEA");
-    EXPECT_EQ(students::events::notice(e),
-              QStringLiteral("Evento: AMONESTACIÓN</br>Fecha del Evento: %1</br>"
-                             "Persona que reporta: LÓPEZ &lt;JEFE&gt; &amp; CÍA</br>"
-                             "&Aacute;rea: DIRECCIÓN &quot;A&quot;</br>Asignatura: MATEMÁTICAS</br></br>UNA L&Iacute;NEA")
-                  .arg(date));
+    EXPECT_EQ(
+        students::events::notice(e),
+        QStringLiteral("Evento: AMONESTACIÓN</br>Fecha del Evento: %1</br>"
+                       "Persona que reporta: LÓPEZ &lt;JEFE&gt; &amp; CÍA</br>"
+                       "&Aacute;rea: DIRECCIÓN &quot;A&quot;</br>Asignatura: MATEMÁTICAS</br></br>UNA L&Iacute;NEA")
+            .arg(date));
 }
 
 // The decoded text of the MIME part of a content type.
@@ -111,13 +113,19 @@ protected:
     static void configura(int puertoPadres)
     {
         TestServer::instance().writeSettings({
-            QStringLiteral("[correo_notificaciones]"), QStringLiteral("host=127.0.0.1"),
-            QStringLiteral("puerto=%1").arg(personal().port()), QStringLiteral("usuario=notificaciones@montalbo.edu.mx"),
-            QStringLiteral("password=clave-1"), QStringLiteral("segundo_destinatario=direccion@montalbo.edu.mx"),
+            QStringLiteral("[correo_notificaciones]"),
+            QStringLiteral("host=127.0.0.1"),
+            QStringLiteral("puerto=%1").arg(personal().port()),
+            QStringLiteral("usuario=notificaciones@montalbo.edu.mx"),
+            QStringLiteral("password=clave-1"),
+            QStringLiteral("segundo_destinatario=direccion@montalbo.edu.mx"),
             QStringLiteral("ca=%1").arg(personal().caFile()),
-            QStringLiteral("[correo_bitacora]"), QStringLiteral("host=127.0.0.1"),
-            QStringLiteral("puerto=%1").arg(puertoPadres), QStringLiteral("usuario=bitacora@montalbo.edu.mx"),
-            QStringLiteral("password=no-se-usa"), QStringLiteral("buzon_personal=orientacion@montalbo.edu.mx"),
+            QStringLiteral("[correo_bitacora]"),
+            QStringLiteral("host=127.0.0.1"),
+            QStringLiteral("puerto=%1").arg(puertoPadres),
+            QStringLiteral("usuario=bitacora@montalbo.edu.mx"),
+            QStringLiteral("password=no-se-usa"),
+            QStringLiteral("buzon_personal=orientacion@montalbo.edu.mx"),
         });
     }
     static void load(const char* m)
@@ -129,7 +137,8 @@ protected:
     {
         Tf_bitacora_de_eventos* b = f_bitacora_de_eventos;
         b->Combotipo_evento->setCurrentIndex(b->Combotipo_evento->findText(QString::fromUtf8(kind)));
-        b->combopersona_que_reporta->setCurrentIndex(b->combopersona_que_reporta->findText(QStringLiteral("SOTO VEGA MARIA")));
+        b->combopersona_que_reporta->setCurrentIndex(
+            b->combopersona_que_reporta->findText(QStringLiteral("SOTO VEGA MARIA")));
         b->Memodetalles->setPlainText(QString::fromUtf8(detalles));
         b->Datesucedio->setDate(sucedio);
         b->dateregistro->setDate(QDate(2026, 9, 4));
@@ -152,7 +161,8 @@ protected:
 TEST_F(Bitacora, ScreenListsActiveReportersOnceAndChecksInOrder)
 {
     f_bitacora_de_eventos->FormShow();
-    EXPECT_EQ(comboItems(f_bitacora_de_eventos->combopersona_que_reporta), (QStringList{"SOTO VEGA MARIA", "MORA RIOS LUIS"}));
+    EXPECT_EQ(comboItems(f_bitacora_de_eventos->combopersona_que_reporta),
+              (QStringList{"SOTO VEGA MARIA", "MORA RIOS LUIS"}));
     EXPECT_EQ(comboItems(f_bitacora_de_eventos->Combotipo_evento), students::events::eventTypes());
     EXPECT_EQ(f_bitacora_de_eventos->Combotipo_evento->currentIndex(), -1);
     EXPECT_EQ(f_bitacora_de_eventos->Datesucedio->date(), QDate::currentDate());
@@ -161,7 +171,8 @@ TEST_F(Bitacora, ScreenListsActiveReportersOnceAndChecksInOrder)
         void (*estropea)();
         const char* content;
     } casos[] = {
-        {[] { f_bitacora_de_eventos->Combotipo_evento->setCurrentIndex(-1); }, "El tipo de evento no puede estar vacio"},
+        {[] { f_bitacora_de_eventos->Combotipo_evento->setCurrentIndex(-1); },
+         "El tipo de evento no puede estar vacio"},
         {[] { f_bitacora_de_eventos->combopersona_que_reporta->setCurrentIndex(-1); },
          "Persona que reporta no puede estar vacio"},
         {[] { f_bitacora_de_eventos->Memodetalles->clear(); }, "El detalle no puede estar vacio"},
@@ -206,9 +217,10 @@ TEST_F(Bitacora, SavingRecordsListsAndMailsBothNotices)
     EXPECT_EQ(msgs.texts(), (QStringList{"Mensaje enviado correctamente.", "Evento guardado con éxito"}));
     EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Fin de proceso"));
     EXPECT_EQ(msgs.messages[1].title, QStringLiteral("Bitácora de eventos"));
-    EXPECT_EQ(schoolValue(QStringLiteral("SELECT CONCAT_WS('|', id, matricula, fecha_registro, tipo_evento, fecha_sucedio,"
-                                 " persona_reporta, area, id_materia) FROM bitacora_eventos")),
-              QStringLiteral("1|57|2026/09/04|AMONESTACIÓN|2026/09/03|SOTO VEGA MARIA|A<B|5"));
+    EXPECT_EQ(
+        schoolValue(QStringLiteral("SELECT CONCAT_WS('|', id, matricula, fecha_registro, tipo_evento, fecha_sucedio,"
+                                   " persona_reporta, area, id_materia) FROM bitacora_eventos")),
+        QStringLiteral("1|57|2026/09/04|AMONESTACIÓN|2026/09/03|SOTO VEGA MARIA|A<B|5"));
     EXPECT_EQ(bitacora(), QStringList{"Bitácora de eventos|1|ALTAS"});
     EXPECT_EQ(columna(2), QStringList{"AMONESTACIÓN"}) << "the student form's page is refreshed";
     EXPECT_EQ(columna(7), QStringList{"MATEMÁTICAS PRIMERO PRIMARIA"});
@@ -308,9 +320,9 @@ TEST_F(Bitacora, EventPageFilters)
 
 TEST_F(Bitacora, StudentSheet)
 {
-
     std::vector<report::Document> docs;
-    const auto previous = report::setPreviewHandler([&docs](const report::Document& d, report::Zoom) { docs.push_back(d); });
+    const auto previous =
+        report::setPreviewHandler([&docs](const report::Document& d, report::Zoom) { docs.push_back(d); });
     sesion.nombre_colegio = QStringLiteral("COLEGIO PRUEBA");
     f_alumnos->bimprimirClick();
     load("58");
@@ -321,10 +333,26 @@ TEST_F(Bitacora, StudentSheet)
 
     ASSERT_EQ(docs.size(), 2u);
     const QStringList t = docs[0].texts();
-    for (const char* s : {"COLEGIO PRUEBA", "CICLO ESCOLAR 2026-2027", "DATOS PERSONALES", "DATOS DEL ALUMNO",
-                          "Matrícula:", "57", "GARCIA LOPEZ ANA", "GALA150305MSRRPNA1", "TST57X",
-                          "DATOS DE LA INSCRIPCIÓN", "PRIMARIA", "PRIMERO", "A", "Inscripción", "Activo", "OTROS DATOS",
-                          "SI", "TST57", "445566", "Página: 1"})
+    for (const char* s : {"COLEGIO PRUEBA",
+                          "CICLO ESCOLAR 2026-2027",
+                          "DATOS PERSONALES",
+                          "DATOS DEL ALUMNO",
+                          "Matrícula:",
+                          "57",
+                          "GARCIA LOPEZ ANA",
+                          "GALA150305MSRRPNA1",
+                          "TST57X",
+                          "DATOS DE LA INSCRIPCIÓN",
+                          "PRIMARIA",
+                          "PRIMERO",
+                          "A",
+                          "Inscripción",
+                          "Activo",
+                          "OTROS DATOS",
+                          "SI",
+                          "TST57",
+                          "445566",
+                          "Página: 1"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s << "\n" << t.join('|').toStdString();
     EXPECT_EQ(docs[0].pageCount(), 1);
     EXPECT_EQ(docs[0].page(0).orientation, QPageLayout::Portrait);

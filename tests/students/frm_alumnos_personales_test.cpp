@@ -50,7 +50,9 @@ protected:
     }
     static QString alumno(int m, const char* col)
     {
-        return schoolValue(QStringLiteral("SELECT IFNULL(%1, '<null>') FROM alumnos WHERE matricula = %2").arg(QLatin1String(col)).arg(m));
+        return schoolValue(QStringLiteral("SELECT IFNULL(%1, '<null>') FROM alumnos WHERE matricula = %2")
+                               .arg(QLatin1String(col))
+                               .arg(m));
     }
 };
 
@@ -103,17 +105,20 @@ TEST_F(PanelAlumno, CurpLookUpChecksFirstAndSkipsBirthAbroad)
         const char* focus;
     };
     const Caso casos[] = {
-        {"paternal surname", [] { f_alumnos->tapellidop->clear(); }, "El apellido paterno del alumno no puede estar vacio", "tapellidop"},
+        {"paternal surname", [] { f_alumnos->tapellidop->clear(); },
+         "El apellido paterno del alumno no puede estar vacio", "tapellidop"},
         {"name", [] { f_alumnos->tnombre->clear(); }, "El nombre del alumno no puede estar vacio", "tnombre"},
-        {"month", [] { f_alumnos->Combomes->setCurrentIndex(-1); }, "La fecha de nacimiento del alumno no puede estar vacio", "Combodia"},
-        {"sex", [] { f_alumnos->ComboSexo->setCurrentIndex(-1); }, "El sexo del alumno no puede estar vacio", "ComboSexo"},
+        {"month", [] { f_alumnos->Combomes->setCurrentIndex(-1); },
+         "La fecha de nacimiento del alumno no puede estar vacio", "Combodia"},
+        {"sex", [] { f_alumnos->ComboSexo->setCurrentIndex(-1); }, "El sexo del alumno no puede estar vacio",
+         "ComboSexo"},
         {"birth place", [] { f_alumnos->Combociudad_nacimiento->setCurrentIndex(-1); },
          "La ciudad de nacimiento del alumno no puede estar vacio", "Combociudad_nacimiento"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         fillPerson("Femenino", "SONORA");
-        f_alumnos->tapellidom->clear();   // the maternal surname may be empty
+        f_alumnos->tapellidom->clear(); // the maternal surname may be empty
         c.estropea();
         f_alumnos->pagealumnos->setCurrentIndex(Tf_alumnos::pMasDatos);
         msgs.clear();
@@ -149,13 +154,13 @@ TEST_F(PanelAlumno, SilentPanelEndsInTheErrorBoxWithinItsLimit)
 TEST_F(PanelAlumno, MailboxProposalAndStoredMailbox)
 {
     Tf_alumnos* f = f_alumnos;
-    load("71");   // grade without mailbox
+    load("71"); // grade without mailbox
     EXPECT_EQ(f->tcorreo->text(), QString());
     EXPECT_EQ(f->tpassword->text(), QString());
     EXPECT_EQ(f->lcorreo_mensaje->text(), QString());
     EXPECT_FALSE(f->bcrear_correo->isEnabled());
 
-    load("72");   // stored mailbox
+    load("72"); // stored mailbox
     EXPECT_EQ(f->tcorreo->text(), QStringLiteral("TST72"));
     EXPECT_EQ(f->tpassword->text(), QStringLiteral("918273"));
     EXPECT_FALSE(f->bcrear_correo->isEnabled());

@@ -1,11 +1,11 @@
-#include "students/frm_catalago_fiscal_busqueda.h"
-#include "students/frm_catalogo_fiscal.h"
 #include "core/frm_menu_principal.h"
 #include "students/alumnos_fixture.h"
 #include "students/frm_alumnos.h"
 #include "students/frm_busqueda_alumnos.h"
 #include "students/frm_busqueda_grupo.h"
 #include "students/frm_busqueda_padres.h"
+#include "students/frm_catalago_fiscal_busqueda.h"
+#include "students/frm_catalogo_fiscal.h"
 #include "students/student_rules.h"
 #include <QLocale>
 #include <functional>
@@ -159,18 +159,18 @@ TEST_F(FichaAlumno, MatriculaIsOnlyProposed)
 
 TEST(ReglasAlumno, DiffYearsCountsTheBirthdayItself)
 {
-    struct Case { QDate d1, d2; int anos; };
+    struct Case {
+        QDate d1, d2;
+        int anos;
+    };
     const Case cases[] = {
-        {QDate(2008, 8, 20), QDate(2026, 8, 20), 18},
-        {QDate(2008, 8, 21), QDate(2026, 8, 20), 17},
-        {QDate(2008, 2, 29), QDate(2026, 2, 28), 17},
-        {QDate(2008, 2, 29), QDate(2026, 3, 1), 18},
-        {QDate(2026, 8, 20), QDate(2008, 8, 21), -17},
-        {QDate(2026, 8, 20), QDate(2026, 8, 20), 0},
+        {QDate(2008, 8, 20), QDate(2026, 8, 20), 18},  {QDate(2008, 8, 21), QDate(2026, 8, 20), 17},
+        {QDate(2008, 2, 29), QDate(2026, 2, 28), 17},  {QDate(2008, 2, 29), QDate(2026, 3, 1), 18},
+        {QDate(2026, 8, 20), QDate(2008, 8, 21), -17}, {QDate(2026, 8, 20), QDate(2026, 8, 20), 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(students::DiffYears(c.d1, c.d2), c.anos) << c.d1.toString(Qt::ISODate).toStdString() << " "
-                                                  << c.d2.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(students::DiffYears(c.d1, c.d2), c.anos)
+            << c.d1.toString(Qt::ISODate).toStdString() << " " << c.d2.toString(Qt::ISODate).toStdString();
     EXPECT_TRUE(students::listsDate("29", "02", "2008").isValid());
     EXPECT_FALSE(students::listsDate("31", "02", "2010").isValid());
     EXPECT_FALSE(students::listsDate("", "02", "2010").isValid());
@@ -186,7 +186,14 @@ TEST(ReglasAlumno, DiffYearsCountsTheBirthdayItself)
 
 TEST_F(FichaAlumno, GroupPickUnderTheAgeRule)
 {
-    struct Case { const char* name; const char* d; const char* m; const char* a; const char* grupo; bool taken; };
+    struct Case {
+        const char* name;
+        const char* d;
+        const char* m;
+        const char* a;
+        const char* grupo;
+        bool taken;
+    };
     // The working date is 20/08/2026; groups 4 and 5 are of levels 4 and 5.
     const Case cases[] = {
         {"level 4, 18th birthday today", "20", "08", "2008", "4", false},
@@ -213,7 +220,8 @@ TEST_F(FichaAlumno, GroupPickUnderTheAgeRule)
             EXPECT_EQ(f_alumnos->id_grupook, QLatin1String(c.grupo)) << c.name;
             EXPECT_EQ(f_alumnos->id_grupo, QLatin1String(c.grupo)) << c.name;
         } else {
-            ASSERT_EQ(msgs.texts(), QStringList{"El alumno no puede inscribirse ya que no cuenta con la edad requerida"})
+            ASSERT_EQ(msgs.texts(),
+                      QStringList{"El alumno no puede inscribirse ya que no cuenta con la edad requerida"})
                 << c.name;
             EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Alumnos"));
             EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Error);
@@ -376,7 +384,7 @@ TEST_F(FichaAlumno, ReenrolmentCycleOfALoadedStudent)
 TEST_F(FichaAlumno, SavingsAuthorisationAndClearingEachPage)
 {
     Tf_alumnos* f = f_alumnos;
-    f->pagealumnos->setTabEnabled(6, true);   // as a loaded student has it
+    f->pagealumnos->setTabEnabled(6, true); // as a loaded student has it
     f->checkahorro->setChecked(true);
     f->checkahorroClick();
     EXPECT_TRUE(f->Comboahorro->isEnabled());
@@ -434,7 +442,11 @@ TEST_F(FichaAlumno, EditsTakeOnlyTheirCharacters)
 {
     Tf_alumnos* f = f_alumnos;
     const QString sep = QLocale().decimalPoint();
-    struct Case { QLineEdit* e; QString typed; QString remains; };
+    struct Case {
+        QLineEdit* e;
+        QString typed;
+        QString remains;
+    };
     const Case cases[] = {
         {f->tmatricula, "12a3", "123"},
         {f->tid_padre, "x7", "7"},

@@ -72,15 +72,18 @@ TEST_F(BusquedaAlumnos, ListsEveryStudentWithItsGroupInMatriculaOrder)
 
 TEST_F(BusquedaAlumnos, FiltersBySurnamesOrNamesAsTyped)
 {
-    struct Case { const char* typed; QStringList found; };
+    struct Case {
+        const char* typed;
+        QStringList found;
+    };
     const Case cases[] = {
-        {"pere", {"2", "3"}},   // first surname of 3, second surname of 2
-        {"so", {"1"}},          // first surname
-        {"garc", {"1"}},        // second surname
-        {"ped", {"4"}},         // first names
+        {"pere", {"2", "3"}}, // first surname of 3, second surname of 2
+        {"so", {"1"}},        // first surname
+        {"garc", {"1"}},      // second surname
+        {"ped", {"4"}},       // first names
         {"a", {"1", "2", "3", "4"}},
         {"zz", {}},
-        {"%", {}},              // the pattern's own characters are plain text
+        {"%", {}}, // the pattern's own characters are plain text
     };
     for (const auto& c : cases) {
         pick([&](Tf_busqueda_alumnos& f) {
@@ -131,11 +134,31 @@ TEST_F(BusquedaAlumnos, AnEmptiedFilterListsEveryoneWithoutTheCycleColour)
 
 TEST_F(BusquedaAlumnos, FlagsTellAChoiceFromACancel)
 {
-    struct Case { const char* name; std::function<void(Tf_busqueda_alumnos&)> act; bool salir, salir2; QString answer; };
+    struct Case {
+        const char* name;
+        std::function<void(Tf_busqueda_alumnos&)> act;
+        bool salir, salir2;
+        QString answer;
+    };
     const Case cases[] = {
-        {"Salir", [](Tf_busqueda_alumnos& f) { f.grid_alumnos->setRow(2); f.bsalirClick(); }, true, false, "2"},
-        {"close box", [](Tf_busqueda_alumnos& f) { f.grid_alumnos->setRow(3); f.close(); }, true, false, "3"},
-        {"double click", [](Tf_busqueda_alumnos& f) { f.grid_alumnos->setRow(4); f.grid_alumnosDblClick(); }, false, true, "4"},
+        {"Salir",
+         [](Tf_busqueda_alumnos& f) {
+             f.grid_alumnos->setRow(2);
+             f.bsalirClick();
+         },
+         true, false, "2"},
+        {"close box",
+         [](Tf_busqueda_alumnos& f) {
+             f.grid_alumnos->setRow(3);
+             f.close();
+         },
+         true, false, "3"},
+        {"double click",
+         [](Tf_busqueda_alumnos& f) {
+             f.grid_alumnos->setRow(4);
+             f.grid_alumnosDblClick();
+         },
+         false, true, "4"},
         {"title row is no choice",
          [](Tf_busqueda_alumnos& f) {
              f.grid_alumnos->setCurrent(-1, -1);
@@ -158,7 +181,11 @@ TEST_F(BusquedaAlumnos, AnswersTheWaitingFormsInOrderWhileTheirRequestIsSet)
 {
     // Two stand-ins of waiting forms: a request word each, and the fields the
     // pick fills. The dialog never clears a request.
-    struct WaitNotice { QString modulo; QString edit1, edit2, edit3; int veces = 0; };
+    struct WaitNotice {
+        QString modulo;
+        QString edit1, edit2, edit3;
+        int veces = 0;
+    };
     WaitNotice candidatos, asesorias;
     QStringList order;
     auto responde = [&order](WaitNotice& e, const char* word, const char* name) {
@@ -172,12 +199,16 @@ TEST_F(BusquedaAlumnos, AnswersTheWaitingFormsInOrderWhileTheirRequestIsSet)
         };
     };
     students::registerStudentAnswer(students::StudentWaiter::Asesorias, responde(asesorias, "asesorias", "asesorias"));
-    students::registerStudentAnswer(students::StudentWaiter::Candidatos, responde(candidatos, "candidatos", "candidatos"));
+    students::registerStudentAnswer(students::StudentWaiter::Candidatos,
+                                    responde(candidatos, "candidatos", "candidatos"));
 
     // The candidates form asks, shows the dialog and withdraws its request at once.
     candidatos.modulo = QStringLiteral("candidatos");
     asesorias.modulo = QStringLiteral("asesorias");
-    pick([](Tf_busqueda_alumnos& f) { f.grid_alumnos->setRow(2); f.grid_alumnosDblClick(); });
+    pick([](Tf_busqueda_alumnos& f) {
+        f.grid_alumnos->setRow(2);
+        f.grid_alumnosDblClick();
+    });
     candidatos.modulo.clear();
     EXPECT_EQ(order, (QStringList{"candidatos", "asesorias"}));
     EXPECT_EQ(candidatos.edit1, QStringLiteral("RUIZ PEREZ EVA"));
@@ -186,7 +217,10 @@ TEST_F(BusquedaAlumnos, AnswersTheWaitingFormsInOrderWhileTheirRequestIsSet)
     EXPECT_EQ(asesorias.modulo, QStringLiteral("asesorias"));
 
     // The next pick answers only the form still asking.
-    pick([](Tf_busqueda_alumnos& f) { f.grid_alumnos->setRow(4); f.grid_alumnosDblClick(); });
+    pick([](Tf_busqueda_alumnos& f) {
+        f.grid_alumnos->setRow(4);
+        f.grid_alumnosDblClick();
+    });
     EXPECT_EQ(candidatos.veces, 1);
     EXPECT_EQ(candidatos.edit2, QStringLiteral("2"));
     EXPECT_EQ(asesorias.veces, 2);
@@ -224,7 +258,7 @@ TEST_F(BusquedaAlumnos, GroupPickForTheStudentRecordHoldsForOneShowing)
     display([&](Tf_busqueda_grupo& f) {
         EXPECT_TRUE(f.studentMode());
         EXPECT_EQ(ids(f), QStringList{"1"}) << "only groups of active grades and levels";
-        f.Edit1->setText(QStringLiteral("SEG"));   // the grade's name, an inactive one
+        f.Edit1->setText(QStringLiteral("SEG")); // the grade's name, an inactive one
         EXPECT_EQ(ids(f), QStringList{""});
         f.Edit1->setText(QStringLiteral("PRI"));
         EXPECT_EQ(ids(f), QStringList{"1"});
@@ -245,7 +279,7 @@ TEST_F(BusquedaAlumnos, GroupPickForTheStudentRecordHoldsForOneShowing)
     display([&](Tf_busqueda_grupo& f) {
         EXPECT_FALSE(f.studentMode());
         EXPECT_EQ(ids(f), (QStringList{"1", "2", "3"}));
-        f.Edit1->setText(QStringLiteral("SECUN"));   // the level's name in this mode
+        f.Edit1->setText(QStringLiteral("SECUN")); // the level's name in this mode
         EXPECT_EQ(ids(f), QStringList{"3"});
         f.gridBusqueda->setRow(1);
         f.gridBusquedaDblClick();

@@ -1,8 +1,8 @@
 // The fiscal customers catalogue and its search list, opened as plain screens.
-#include "students/frm_catalago_fiscal_busqueda.h"
-#include "students/frm_catalogo_fiscal.h"
 #include "students/alumnos_fixture.h"
 #include "students/frm_alumnos.h"
+#include "students/frm_catalago_fiscal_busqueda.h"
+#include "students/frm_catalogo_fiscal.h"
 
 using namespace testsupport;
 using namespace alumnostest;
@@ -36,8 +36,10 @@ protected:
     }
     static QString saved(const QString& rfc)
     {
-        return schoolValue(QStringLiteral("SELECT CONCAT_WS('|', nombre, rfc, calle, num_int, num_ext, colonia, cp, municipio, pais) "
-                                  "FROM cat_datos_fiscales WHERE rfc = '") + rfc + "'");
+        return schoolValue(
+            QStringLiteral("SELECT CONCAT_WS('|', nombre, rfc, calle, num_int, num_ext, colonia, cp, municipio, pais) "
+                           "FROM cat_datos_fiscales WHERE rfc = '")
+            + rfc + "'");
     }
 };
 
@@ -69,7 +71,11 @@ TEST_F(ClientesFiscales, StatesAndTheirMunicipalities)
 TEST_F(ClientesFiscales, ValidationNoticesInOrder)
 {
     Tf_catalogo_fiscal* f = f_catalogo_fiscal;
-    struct Case { const char* name; std::function<void()> cambia; const char* messageText; };
+    struct Case {
+        const char* name;
+        std::function<void()> cambia;
+        const char* messageText;
+    };
     const Case cases[] = {
         {"name", [f] { f->tnombre->setText(" "); }, "Favor de capturar el nombre"},
         {"RFC", [f] { f->tRFC->clear(); }, "Favor de capturar el RFC"},
@@ -77,7 +83,8 @@ TEST_F(ClientesFiscales, ValidationNoticesInOrder)
         {"neighbourhood", [f] { f->tCol->clear(); }, "Favor de capturar la colonia"},
         {"postal code", [f] { f->tcp->clear(); }, "Favor de capturar el código postal"},
         {"state", [f] { choose(f->cmbEdo, "SELECCIONE EL ESTADO", Qt::MatchExactly); }, "Favor de capturar el estado"},
-        {"municipality", [f] { choose(f->cmbMuni, "SELECCIONE EL MUNICIPIO", Qt::MatchExactly); }, "Favor de capturar el municipio"},
+        {"municipality", [f] { choose(f->cmbMuni, "SELECCIONE EL MUNICIPIO", Qt::MatchExactly); },
+         "Favor de capturar el municipio"},
     };
     for (const auto& c : cases) {
         for (auto button : {&Tf_catalogo_fiscal::btnGuardarClick, &Tf_catalogo_fiscal::btnActualizarClick}) {
@@ -201,9 +208,10 @@ TEST_F(ClientesFiscales, DeletingAndRights)
 
 TEST_F(ClientesFiscales, SearchListLoadsTheCatalogue)
 {
-    sql(QStringLiteral("INSERT INTO cat_datos_fiscales (id, nombre, rfc, calle, colonia, cp, municipio) VALUES "
-                       "(1, 'ZETA SA', 'ZZZ010101ZZ9', 'C', 'K', '1', '4'), (2, 'ALFA SC', 'AAA010101AA1', 'C', 'K', '1', '3'),"
-                       "(3, 'MEDIO SA', 'MMM010101MM5', 'C', 'K', '1', '3')"));
+    sql(QStringLiteral(
+        "INSERT INTO cat_datos_fiscales (id, nombre, rfc, calle, colonia, cp, municipio) VALUES "
+        "(1, 'ZETA SA', 'ZZZ010101ZZ9', 'C', 'K', '1', '4'), (2, 'ALFA SC', 'AAA010101AA1', 'C', 'K', '1', '3'),"
+        "(3, 'MEDIO SA', 'MMM010101MM5', 'C', 'K', '1', '3')"));
     Tf_catalago_fiscal_busqueda* s = f_catalago_fiscal_busqueda;
     s->FormShow();
     ASSERT_EQ(s->g->rows(), 4);

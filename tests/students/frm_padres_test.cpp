@@ -18,7 +18,8 @@ protected:
         f_alumnos->modulo.clear();
     }
     // A complete family on the form.
-    static void familia(const QString& papa = QStringLiteral("JUAN PEREZ"), const QString& mama = QStringLiteral("ANA LUNA"))
+    static void familia(const QString& papa = QStringLiteral("JUAN PEREZ"),
+                        const QString& mama = QStringLiteral("ANA LUNA"))
     {
         Tf_padres* f = f_padres;
         f->FormShow();
@@ -26,7 +27,8 @@ protected:
         f->tdomiciliop->setText(QStringLiteral("CALLE 1"));
         f->ttelp->setText(QStringLiteral("6621112233"));
         f->tcorreop->setText(QStringLiteral("juan@correo.mx"));
-        f->comboescolaridadp->setCurrentIndex(f->comboescolaridadp->findText(QStringLiteral("Licenciatura/Ingenieria")));
+        f->comboescolaridadp->setCurrentIndex(
+            f->comboescolaridadp->findText(QStringLiteral("Licenciatura/Ingenieria")));
         f->ttrabajop->setText(QStringLiteral("TALLER"));
         f->tpuestop->setText(QStringLiteral("DUEÑO"));
         f->ttel_trabajop->setText(QStringLiteral("6620001111"));
@@ -41,10 +43,12 @@ protected:
     }
     static QString fila(const QString& id)
     {
-        return schoolValue(QStringLiteral("SELECT CONCAT_WS('|', pa_nombre, pa_dom, pa_tel, pa_cel, pa_escolaridad, pa_trabajo, "
-                                  "pa_puesto, pa_tel_trabajo, ma_nombre, ma_dom, ma_tel, ma_cel, ma_escolaridad, ma_trabajo, "
-                                  "ma_puesto, ma_tel_trabajo, hermanos, pa_correo, ma_correo, otro_nombre, otro_parentesco, "
-                                  "otro_telefono, estatus, pass_fweb) FROM datos_padres WHERE id = ") + id);
+        return schoolValue(
+            QStringLiteral("SELECT CONCAT_WS('|', pa_nombre, pa_dom, pa_tel, pa_cel, pa_escolaridad, pa_trabajo, "
+                           "pa_puesto, pa_tel_trabajo, ma_nombre, ma_dom, ma_tel, ma_cel, ma_escolaridad, ma_trabajo, "
+                           "ma_puesto, ma_tel_trabajo, hermanos, pa_correo, ma_correo, otro_nombre, otro_parentesco, "
+                           "otro_telefono, estatus, pass_fweb) FROM datos_padres WHERE id = ")
+            + id);
     }
 };
 
@@ -75,22 +79,39 @@ TEST_F(Padres, RequiredFieldsInTheOrderOfEachButton)
     struct Case {
         const char* name;
         std::function<void()> cambia;
-        const char* guardar;      // message of "Guardar"
-        const char* refresh;   // message of "Actualizar"
+        const char* guardar; // message of "Guardar"
+        const char* refresh; // message of "Actualizar"
     };
     Tf_padres* f = f_padres;
     const Case cases[] = {
-        {"no names", [f] { f->tnombrep->setText(" "); f->tnombrem->clear(); },
+        {"no names",
+         [f] {
+             f->tnombrep->setText(" ");
+             f->tnombrem->clear();
+         },
          "El nombre del papá o de la mamá es requerido", "El nombre del papá o de la mamá es requerido"},
-        {"no addresses", [f] { f->tdomiciliop->clear(); f->tdomiciliom->setText("  "); },
+        {"no addresses",
+         [f] {
+             f->tdomiciliop->clear();
+             f->tdomiciliom->setText("  ");
+         },
          "El domicilio del papá o de la mamá es requerido", "El domicilio del papá o de la mamá es requerido"},
         {"neither e-mails nor telephones",
-         [f] { for (QLineEdit* e : {f->tcorreop, f->tcorreom, f->ttelp, f->ttelm, f->tcelp, f->tcelm}) e->clear(); },
+         [f] {
+             for (QLineEdit* e : {f->tcorreop, f->tcorreom, f->ttelp, f->ttelm, f->tcelp, f->tcelm}) e->clear();
+         },
          "Algún Correo del papá o de la mamá es requerido",
          "Algún teléfono o celular del papá o de la mamá es requerido"},
-        {"no e-mails", [f] { f->tcorreop->clear(); f->tcorreom->clear(); },
+        {"no e-mails",
+         [f] {
+             f->tcorreop->clear();
+             f->tcorreom->clear();
+         },
          "Algún Correo del papá o de la mamá es requerido", "Algún Correo del papá o de la mamá es requerido"},
-        {"no telephones", [f] { for (QLineEdit* e : {f->ttelp, f->ttelm, f->tcelp, f->tcelm}) e->clear(); },
+        {"no telephones",
+         [f] {
+             for (QLineEdit* e : {f->ttelp, f->ttelm, f->tcelp, f->tcelm}) e->clear();
+         },
          "Algún teléfono o celular del papá o de la mamá es requerido",
          "Algún teléfono o celular del papá o de la mamá es requerido"},
         {"father's schooling", [f] { f->comboescolaridadp->setCurrentIndex(-1); },
@@ -128,9 +149,9 @@ TEST_F(Padres, ARefusalShowsThePageOfTheFieldItNames)
     Tf_padres* f = f_padres;
     struct Case {
         const char* name;
-        int opened;             // page open when "Guardar" is pressed
+        int opened; // page open when "Guardar" is pressed
         QComboBox* Tf_padres::*list;
-        int currentPage;              // page of the field named
+        int currentPage; // page of the field named
     };
     const Case cases[] = {
         {"father's schooling from the mother's page", 1, &Tf_padres::comboescolaridadp, 0},
@@ -160,10 +181,10 @@ TEST_F(Padres, TabFollowsTheFieldsThenTheSearchButton)
         return n;
     };
     const std::vector<std::vector<QWidget*>> pages = {
-        {f->tnombrep, f->tdomiciliop, f->ttelp, f->tcelp, f->tcorreop, f->comboescolaridadp, f->ttrabajop,
-         f->tpuestop, f->ttel_trabajop, f->bbuscar},
-        {f->tnombrem, f->tdomiciliom, f->ttelm, f->tcelm, f->tcorreom, f->comboescolaridadm, f->ttrabajom,
-         f->tpuestom, f->ttel_trabajom, f->AdvSmoothButton1},
+        {f->tnombrep, f->tdomiciliop, f->ttelp, f->tcelp, f->tcorreop, f->comboescolaridadp, f->ttrabajop, f->tpuestop,
+         f->ttel_trabajop, f->bbuscar},
+        {f->tnombrem, f->tdomiciliom, f->ttelm, f->tcelm, f->tcorreom, f->comboescolaridadm, f->ttrabajom, f->tpuestom,
+         f->ttel_trabajom, f->AdvSmoothButton1},
     };
     for (const auto& order : pages)
         for (size_t i = 0; i + 1 < order.size(); ++i)
@@ -177,8 +198,9 @@ TEST_F(Padres, SavingAFamily)
     ASSERT_EQ(msgs.texts(), QStringList{"Guardado con Éxito"});
     EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Information);
     const QString id = schoolValue("SELECT MAX(id) FROM datos_padres");
-    EXPECT_EQ(fila(id), "JUAN PEREZ|CALLE 1|6621112233||Licenciatura/Ingenieria|TALLER|DUEÑO|6620001111|ANA LUNA|CALLE 2||"
-                        "6624445566|Maestria||||0|juan@correo.mx|ana@correo.mx|ROSA LUNA|ABUELA|6627778899|Ninguno|");
+    EXPECT_EQ(fila(id),
+              "JUAN PEREZ|CALLE 1|6621112233||Licenciatura/Ingenieria|TALLER|DUEÑO|6620001111|ANA LUNA|CALLE 2||"
+              "6624445566|Maestria||||0|juan@correo.mx|ana@correo.mx|ROSA LUNA|ABUELA|6627778899|Ninguno|");
     EXPECT_EQ(bitacora(), QStringList{"Padres|" + id + "|ALTAS"});
     EXPECT_TRUE(f_padres->tnombrep->text().isEmpty()) << "the form clears";
 
@@ -213,10 +235,11 @@ TEST_F(Padres, SavingAFamily)
 
 TEST_F(Padres, LoadingAndUpdatingKeepTheStudentFigures)
 {
-    sql(QStringLiteral("INSERT INTO datos_padres (id, pa_nombre, pa_escolaridad, ma_nombre, ma_escolaridad, hermanos, "
-                       "estatus, pass_fweb, ma_correo, ma_dom, ma_cel) VALUES "
-                       "(3, 'PEDRO GIL', 'Primaria', 'EVA RUIZ', 'Otra cosa', '2', 'Activo', '123456', 'e@r.mx', 'C 9', '55'),"
-                       "(4, 'SIN ESTATUS', 'Maestria', '', '', '12', '', '', '', '', '')"));
+    sql(QStringLiteral(
+        "INSERT INTO datos_padres (id, pa_nombre, pa_escolaridad, ma_nombre, ma_escolaridad, hermanos, "
+        "estatus, pass_fweb, ma_correo, ma_dom, ma_cel) VALUES "
+        "(3, 'PEDRO GIL', 'Primaria', 'EVA RUIZ', 'Otra cosa', '2', 'Activo', '123456', 'e@r.mx', 'C 9', '55'),"
+        "(4, 'SIN ESTATUS', 'Maestria', '', '', '12', '', '', '', '', '')"));
     f_padres->FormShow();
     f_padres->comboescolaridadm->setCurrentIndex(3);
     f_padres->id_padres = QStringLiteral("3");
@@ -224,7 +247,8 @@ TEST_F(Padres, LoadingAndUpdatingKeepTheStudentFigures)
     EXPECT_EQ(f_padres->tnombrep->text(), QStringLiteral("PEDRO GIL"));
     EXPECT_EQ(f_padres->tcelm->text(), QStringLiteral("55"));
     EXPECT_EQ(f_padres->comboescolaridadp->currentText(), QStringLiteral("Primaria"));
-    EXPECT_EQ(f_padres->comboescolaridadm->currentText(), QStringLiteral("Secundaria")) << "an unknown word keeps the list";
+    EXPECT_EQ(f_padres->comboescolaridadm->currentText(), QStringLiteral("Secundaria"))
+        << "an unknown word keeps the list";
     EXPECT_EQ(f_padres->lstatus->text(), QStringLiteral("ESTATUS: Activo"));
     EXPECT_EQ(f_padres->Combohermanos->currentText(), QStringLiteral("2"));
     EXPECT_FALSE(f_padres->bguardar->isEnabled());
@@ -261,12 +285,21 @@ TEST_F(Padres, LoadingAndUpdatingKeepTheStudentFigures)
 
 TEST_F(Padres, DeletingOnlyAFamilyWithoutStudents)
 {
-    sql(QStringLiteral("INSERT INTO datos_padres (id, pa_nombre) VALUES (1, 'CON HIJO'), (2, 'SIN HIJOS');"
-                       "INSERT INTO alumnos (matricula, id_papa, status, ciclo_escolar) VALUES (1, 1, 'Baja', '2019-2020')"));
-    struct Case { const char* id; bool answer; QStringList mensajes; const char* quedan; };
+    sql(QStringLiteral(
+        "INSERT INTO datos_padres (id, pa_nombre) VALUES (1, 'CON HIJO'), (2, 'SIN HIJOS');"
+        "INSERT INTO alumnos (matricula, id_papa, status, ciclo_escolar) VALUES (1, 1, 'Baja', '2019-2020')"));
+    struct Case {
+        const char* id;
+        bool answer;
+        QStringList mensajes;
+        const char* quedan;
+    };
     const Case cases[] = {
         {"2", false, {"¿Desea Eliminar el Registro?"}, "2"},
-        {"1", true, {"¿Desea Eliminar el Registro?", "No es posible eliminar el registro ya que está enlazado a un alumno"}, "2"},
+        {"1",
+         true,
+         {"¿Desea Eliminar el Registro?", "No es posible eliminar el registro ya que está enlazado a un alumno"},
+         "2"},
         {"2", true, {"¿Desea Eliminar el Registro?", "Registro Eliminado con Éxito"}, "1"},
     };
     for (const auto& c : cases) {

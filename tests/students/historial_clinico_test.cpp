@@ -60,7 +60,8 @@ protected:
         q.sql(QStringLiteral("SELECT %1 FROM historial_clinico WHERE matricula = 57").arg(columns().join(','))).open();
         QStringList l;
         if (!q.eof())
-            for (int i = 0; i < q.columnCount(); ++i) l << (q.field(i).isNull() ? QStringLiteral("<null>") : q.field(i).str());
+            for (int i = 0; i < q.columnCount(); ++i)
+                l << (q.field(i).isNull() ? QStringLiteral("<null>") : q.field(i).str());
         return l;
     }
     // A whole questionnaire: texts per column, yes/no answers and frequencies as given.
@@ -73,8 +74,9 @@ protected:
             case students::clinic::Kind::SiNo: v.push_back(si_no); break;
             case students::clinic::Kind::Frecuencia: v.push_back(frequency); break;
             default:
-                v.push_back(c.memo ? QStringLiteral("LINEA UNO\nLINEA DE %1").arg(QString::fromLatin1(c.columna).toUpper())
-                                   : QString::fromLatin1(c.columna).toUpper() + si_no);
+                v.push_back(c.memo
+                                ? QStringLiteral("LINEA UNO\nLINEA DE %1").arg(QString::fromLatin1(c.columna).toUpper())
+                                : QString::fromLatin1(c.columna).toUpper() + si_no);
             }
         }
         return v;
@@ -171,7 +173,8 @@ TEST_F(Clinica, NoHistoryShowsTheNoticeAndTheUpdateCreatesIt)
     f_alumnos->tllamar_a->setText(QStringLiteral("MARTA"));
     f_alumnos->Cdiabetes->setCurrentIndex(f_alumnos->Cdiabetes->findText(QStringLiteral("Con Frecuencia")));
     update();
-    EXPECT_EQ(schoolValue(QStringLiteral("SELECT CONCAT_WS('|', llamar_a, vacunas_completas, alergias, diabetes, asma, cancer) "
+    EXPECT_EQ(schoolValue(
+                  QStringLiteral("SELECT CONCAT_WS('|', llamar_a, vacunas_completas, alergias, diabetes, asma, cancer) "
                                  "FROM historial_clinico WHERE matricula = 57")),
               QStringLiteral("MARTA|1|0|Con Frecuencia|0|"));
 
@@ -188,11 +191,13 @@ TEST_F(Clinica, TheFormStoresThePageByItsOwnMethod)
     f_alumnos->Chasma->setChecked(true);
     f_alumnos->inserta_actualiza_HClinico(QStringLiteral("57"));
     EXPECT_EQ(savedRow(), f_alumnos->clinicalAnswers());
-    EXPECT_EQ(schoolValue(QStringLiteral("SELECT CONCAT_WS('|', llamar_a, asma) FROM historial_clinico WHERE matricula = 57")),
+    EXPECT_EQ(schoolValue(
+                  QStringLiteral("SELECT CONCAT_WS('|', llamar_a, asma) FROM historial_clinico WHERE matricula = 57")),
               QStringLiteral("MARTA|1"));
     f_alumnos->Chasma->setChecked(false);
     f_alumnos->inserta_actualiza_HClinico(QStringLiteral("57"));
-    EXPECT_EQ(schoolValue(QStringLiteral("SELECT CONCAT_WS('|', COUNT(*), MAX(asma)) FROM historial_clinico")), QStringLiteral("1|0"));
+    EXPECT_EQ(schoolValue(QStringLiteral("SELECT CONCAT_WS('|', COUNT(*), MAX(asma)) FROM historial_clinico")),
+              QStringLiteral("1|0"));
 }
 
 TEST_F(Clinica, AFailedHistoryWriteLeavesTheStudentUnchanged)
@@ -206,7 +211,8 @@ TEST_F(Clinica, AFailedHistoryWriteLeavesTheStudentUnchanged)
     update();
     ASSERT_EQ(msgs.messages.size(), 1u);
     EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Error);
-    EXPECT_EQ(schoolValue(QStringLiteral("SELECT apellidom FROM alumnos WHERE matricula = 57")), QStringLiteral("LOPEZ"));
+    EXPECT_EQ(schoolValue(QStringLiteral("SELECT apellidom FROM alumnos WHERE matricula = 57")),
+              QStringLiteral("LOPEZ"));
     EXPECT_EQ(schoolValue(QStringLiteral("SELECT COUNT(*) FROM historial_clinico")), QStringLiteral("0"));
     EXPECT_EQ(schoolValue(QStringLiteral("SELECT COUNT(*) FROM log")), QStringLiteral("0"));
 }

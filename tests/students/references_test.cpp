@@ -12,7 +12,12 @@ QString a20(const char* s) { return QString::fromLatin1(s).leftJustified(20, QLa
 // The expected texts were worked out by hand from the two banks' rules.
 TEST(StudentReferences, ThreeReferencesByTheBanksRule)
 {
-    struct Case { const char* banco; const char* homoclave; const char* matricula; QString r, l, u; };
+    struct Case {
+        const char* banco;
+        const char* homoclave;
+        const char* matricula;
+        QString r, l, u;
+    };
     const Case cases[] = {
         {"BANCOMER", "TST", "1", a20("TST18"), a20("TST1L9"), a20("TST1U9")},
         {"BANCOMER", "TST", "57", a20("TST577"), a20("TST57L1"), a20("TST57U1")},
@@ -34,7 +39,7 @@ TEST(StudentReferences, ThreeReferencesByTheBanksRule)
     EXPECT_EQ(students::referenceBase("mce", "007"), QStringLiteral("MCE7"));
 }
 
-class Referencias : public Escuela {};
+class Referencias : public Escuela { };
 
 TEST_F(Referencias, TheBankIsThatOfTheCurrentCyclesConfiguration)
 {
@@ -46,19 +51,22 @@ TEST_F(Referencias, TheBankIsThatOfTheCurrentCyclesConfiguration)
     EXPECT_FALSE(students::cycleBank(q, "2030-2031").has_value()) << "no row, no reference";
     EXPECT_FALSE(students::completeReference(q, "2030-2031", "TST57L").has_value());
 
-    sql(QStringLiteral("INSERT INTO configuracion_sistema (homoclave, ciclo, banco) VALUES ('TST', '2030-2031', 'SANTANDER')"));
+    sql(QStringLiteral(
+        "INSERT INTO configuracion_sistema (homoclave, ciclo, banco) VALUES ('TST', '2030-2031', 'SANTANDER')"));
     EXPECT_EQ(students::completeReference(q, "2030-2031", "TST57L").value_or("?"), QStringLiteral("TST57L0"));
 
     sql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop) VALUES (57, 'X')"));
     students::saveReferences(q, "57", r);
     EXPECT_EQ(schoolValue("SELECT CONCAT(referencia, '|', referencia_libros, '|', referencia_uniformes) FROM alumnos"),
-              a20("TST577") + '|' + a20("TST57L1") + '|' + a20("TST57U1")) << "the blanks are kept";
+              a20("TST577") + '|' + a20("TST57L1") + '|' + a20("TST57U1"))
+        << "the blanks are kept";
 }
 
 TEST_F(Referencias, TheLoadRebuildsOnlyMissingReferencesUnderTheBankOfNow)
 {
-    sql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop, referencia, referencia_libros, referencia_uniformes) VALUES"
-                       " (57, 'SIN REFERENCIAS', '', '', ''), (58, 'CON REFERENCIA', 'TST589', '', 'TST58U0')"));
+    sql(QStringLiteral(
+        "INSERT INTO alumnos (matricula, apellidop, referencia, referencia_libros, referencia_uniformes) VALUES"
+        " (57, 'SIN REFERENCIAS', '', '', ''), (58, 'CON REFERENCIA', 'TST589', '', 'TST58U0')"));
     f_alumnos->FormShow();
     // Saved while the cycle had no configuration row: nothing to show.
     sql(QStringLiteral("DELETE FROM configuracion_sistema"));
@@ -67,7 +75,8 @@ TEST_F(Referencias, TheLoadRebuildsOnlyMissingReferencesUnderTheBankOfNow)
     EXPECT_TRUE(f_alumnos->treferencia_libros->text().isEmpty());
 
     // Once the row exists (now with SANTANDER), the load shows rebuilt references.
-    sql(QStringLiteral("INSERT INTO configuracion_sistema (homoclave, ciclo, banco) VALUES ('TST', '2026-2027', 'SANTANDER')"));
+    sql(QStringLiteral(
+        "INSERT INTO configuracion_sistema (homoclave, ciclo, banco) VALUES ('TST', '2026-2027', 'SANTANDER')"));
     sesion.homoclave = QStringLiteral("tst");
     f_alumnos->consulta_alumno("57");
     EXPECT_EQ(f_alumnos->treferencia->text(), QStringLiteral("TST571"));

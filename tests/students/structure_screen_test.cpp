@@ -1,23 +1,23 @@
 #include "core/conexiones.h"
 #include "core/frm_menu_principal.h"
-#include "platform/ui/builders.h"
 #include "core/sesion.h"
+#include "platform/ui/builders.h"
 #include "students/alumnos_fixture.h"
-#include "students/structure.h"
 #include "students/frm_busqueda_grado.h"
 #include "students/frm_busqueda_grupo.h"
 #include "students/frm_busqueda_nivel.h"
 #include "students/frm_grados.h"
 #include "students/frm_grupos.h"
 #include "students/frm_niveles.h"
+#include "students/structure.h"
 #include "support/app_fixture.h"
 #include "support/recorder.h"
 #include "support/school_db.h"
 #include "support/widgets.h"
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <gtest/gtest.h>
 #include <QRadioButton>
+#include <gtest/gtest.h>
 
 using namespace testsupport;
 using alumnostest::bitacora;
@@ -55,9 +55,9 @@ protected:
     void grados()
     {
         niveles();
-        schoolSql(QStringLiteral(
-            "INSERT INTO grados (idgrados, descripcion, clave_nivel, status, correo) VALUES "
-            "(1, 'PRIMERO', 1, '1', '0'), (2, 'SEGUNDO', 1, '1', '0'), (3, 'PRIMERO', 3, '1', '1')"));
+        schoolSql(
+            QStringLiteral("INSERT INTO grados (idgrados, descripcion, clave_nivel, status, correo) VALUES "
+                           "(1, 'PRIMERO', 1, '1', '0'), (2, 'SEGUNDO', 1, '1', '0'), (3, 'PRIMERO', 3, '1', '1')"));
     }
     // Fills the level screen with a valid new level.
     void newLevel(const QString& name)
@@ -76,13 +76,21 @@ protected:
 
 TEST_F(Estructura, LevelValidationsOfAltas)
 {
-    struct Case { const char* name; std::function<void()> cambia; const char* messageText; };
+    struct Case {
+        const char* name;
+        std::function<void()> cambia;
+        const char* messageText;
+    };
     const Case cases[] = {
         {"blank description", [] { f_niveles->Edit2->setText("   "); }, "Introducir descripción !"},
         {"no status", [] { desmarcaTodos(f_niveles->RadioButton1, f_niveles->RadioButton2); }, "Seleccinar status !"},
-        {"no semester", [] { desmarcaTodos(f_niveles->RadioButton3, f_niveles->RadioButton4); }, "Seleccionar semestre si/no !"},
+        {"no semester", [] { desmarcaTodos(f_niveles->RadioButton3, f_niveles->RadioButton4); },
+         "Seleccionar semestre si/no !"},
         {"semester and four-month term",
-         [] { f_niveles->RadioButton3->setChecked(true); f_niveles->RadioButton5->setChecked(true); },
+         [] {
+             f_niveles->RadioButton3->setChecked(true);
+             f_niveles->RadioButton5->setChecked(true);
+         },
          "No se puede seleccionar semestral y cuatrimestral con SI!"},
         {"blank minimum grade", [] { f_niveles->Edit1->setText(" "); }, "Introducir calificación mínima !"},
     };
@@ -105,8 +113,11 @@ TEST_F(Estructura, LevelsAreAddedOnceAndLogged)
     f_niveles->btnAltasClick();
     ASSERT_TRUE(msgs.last(QStringLiteral("Nivel insertado correctamente !")));
     EXPECT_EQ(msgs.messages.back().icon, ui::Icon::Information);
-    EXPECT_EQ(schoolValue("SELECT CONCAT_WS('|', descripcion, status, semestral, cuatrimestral, calf, registro_sep) FROM niveles"),
-              "PRIMARIA|1|0|0|7.5|REG") << "cuatrimestral left unchosen is 0";
+    EXPECT_EQ(
+        schoolValue(
+            "SELECT CONCAT_WS('|', descripcion, status, semestral, cuatrimestral, calf, registro_sep) FROM niveles"),
+        "PRIMARIA|1|0|0|7.5|REG")
+        << "cuatrimestral left unchosen is 0";
     EXPECT_EQ(bitacora(), QStringList{"Catalogo Nivel|PRIMARIA|ALTAS"});
     EXPECT_TRUE(f_niveles->Edit2->text().isEmpty()) << "the screen clears";
     EXPECT_TRUE(f_niveles->btnAltas->isEnabled());
@@ -148,18 +159,42 @@ TEST_F(Estructura, LoadingAndChangingALevel)
     EXPECT_TRUE(f_niveles->btnActualizar->isEnabled());
     EXPECT_TRUE(f_niveles->btnBajas->isEnabled());
 
-    struct Case { const char* name; std::function<void()> cambia; bool answer; QStringList mensajes; QString saved; };
+    struct Case {
+        const char* name;
+        std::function<void()> cambia;
+        bool answer;
+        QStringList mensajes;
+        QString saved;
+    };
     const Case cases[] = {
-        {"answered no: nothing written, the screen clears", [] { f_niveles->Edit1->setText("70"); }, false,
-         {"¿Desea modificar el Nivel?"}, "PREPARATORIA|0|1|0|60"},
-        {"both terms", [] { f_niveles->RadioButton5->setChecked(true); }, true,
-         {"¿Desea modificar el Nivel?", "No se puede seleccionar semestral y cuatrimestral con SI!"}, "PREPARATORIA|0|1|0|60"},
-        {"the name of another level", [] { f_niveles->Edit2->setText("SECUNDARIA"); }, true,
-         {"¿Desea modificar el Nivel?", "Ya existe el nivel, favor de corregirlo."}, "PREPARATORIA|0|1|0|60"},
-        {"a change", [] { f_niveles->Edit2->setText("BACHILLERATO"); f_niveles->RadioButton1->setChecked(true); }, true,
-         {"¿Desea modificar el Nivel?", "Nivel modificado correctamente !"}, "BACHILLERATO|1|1|0|60"},
-        {"its own name kept", [] { f_niveles->Edit1->setText("65"); }, true,
-         {"¿Desea modificar el Nivel?", "Nivel modificado correctamente !"}, "BACHILLERATO|1|1|0|65"},
+        {"answered no: nothing written, the screen clears",
+         [] { f_niveles->Edit1->setText("70"); },
+         false,
+         {"¿Desea modificar el Nivel?"},
+         "PREPARATORIA|0|1|0|60"},
+        {"both terms",
+         [] { f_niveles->RadioButton5->setChecked(true); },
+         true,
+         {"¿Desea modificar el Nivel?", "No se puede seleccionar semestral y cuatrimestral con SI!"},
+         "PREPARATORIA|0|1|0|60"},
+        {"the name of another level",
+         [] { f_niveles->Edit2->setText("SECUNDARIA"); },
+         true,
+         {"¿Desea modificar el Nivel?", "Ya existe el nivel, favor de corregirlo."},
+         "PREPARATORIA|0|1|0|60"},
+        {"a change",
+         [] {
+             f_niveles->Edit2->setText("BACHILLERATO");
+             f_niveles->RadioButton1->setChecked(true);
+         },
+         true,
+         {"¿Desea modificar el Nivel?", "Nivel modificado correctamente !"},
+         "BACHILLERATO|1|1|0|60"},
+        {"its own name kept",
+         [] { f_niveles->Edit1->setText("65"); },
+         true,
+         {"¿Desea modificar el Nivel?", "Nivel modificado correctamente !"},
+         "BACHILLERATO|1|1|0|65"},
     };
     for (const auto& c : cases) {
         f_niveles->FormShow();
@@ -169,8 +204,11 @@ TEST_F(Estructura, LoadingAndChangingALevel)
         msgs.answers = {c.answer};
         f_niveles->btnActualizarClick();
         EXPECT_EQ(msgs.texts(), c.mensajes) << c.name;
-        EXPECT_EQ(schoolValue("SELECT CONCAT_WS('|', descripcion, status, semestral, cuatrimestral, calf) FROM niveles WHERE idniveles = 3"),
-                  c.saved) << c.name;
+        EXPECT_EQ(
+            schoolValue(
+                "SELECT CONCAT_WS('|', descripcion, status, semestral, cuatrimestral, calf) FROM niveles WHERE idniveles = 3"),
+            c.saved)
+            << c.name;
     }
     EXPECT_EQ(bitacora(), (QStringList{"Catalogo Nivel|BACHILLERATO|CAMBIOS", "Catalogo Nivel|BACHILLERATO|CAMBIOS"}));
 
@@ -184,16 +222,21 @@ TEST_F(Estructura, LoadingAndChangingALevel)
 TEST_F(Estructura, ALevelStillUsedIsNotDeleted)
 {
     grados();
-    schoolSql(QStringLiteral("INSERT INTO niveles (idniveles, descripcion) VALUES (4, 'VACIO'), (5, 'CON CUOTAS'), (6, 'CON DOCUMENTOS');"
-                       "INSERT INTO alumnos (matricula, status, ciclo_escolar, id_nivel) VALUES (1, 'Baja', '2019-2020', 2);"
-                       "INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio, ciclo_actual) "
-                       "VALUES (1, 5, 1000, '2019-2020');"
-                       "INSERT INTO documentos (id, documento, id_nivel) VALUES (91, 'ACTA', 6)"));
-    struct Case { const char* id; const char* messageText; bool remains; };
+    schoolSql(QStringLiteral(
+        "INSERT INTO niveles (idniveles, descripcion) VALUES (4, 'VACIO'), (5, 'CON CUOTAS'), (6, 'CON DOCUMENTOS');"
+        "INSERT INTO alumnos (matricula, status, ciclo_escolar, id_nivel) VALUES (1, 'Baja', '2019-2020', 2);"
+        "INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio, ciclo_actual) "
+        "VALUES (1, 5, 1000, '2019-2020');"
+        "INSERT INTO documentos (id, documento, id_nivel) VALUES (91, 'ACTA', 6)"));
+    struct Case {
+        const char* id;
+        const char* messageText;
+        bool remains;
+    };
     const Case cases[] = {
-        {"2", "Ya existen alumnos en este nivel, no puedes eliminarlo.", true},   // a dropped student of an old cycle
+        {"2", "Ya existen alumnos en este nivel, no puedes eliminarlo.", true}, // a dropped student of an old cycle
         {"3", "Ya existen grados en este nivel, no puedes eliminarlo.", true},
-        {"5", "Ya existen cuotas en este nivel, no puedes eliminarlo.", true},   // a plan of an old cycle
+        {"5", "Ya existen cuotas en este nivel, no puedes eliminarlo.", true}, // a plan of an old cycle
         {"6", "Ya existen documentos en este nivel, no puedes eliminarlo.", true},
         {"4", "Nivel eliminado correctamente !", false},
     };
@@ -204,7 +247,8 @@ TEST_F(Estructura, ALevelStillUsedIsNotDeleted)
         msgs.answers = {true};
         f_niveles->btnBajasClick();
         EXPECT_EQ(msgs.texts(), (QStringList{"¿Desea eliminar el nivel?", QString::fromUtf8(c.messageText)})) << c.id;
-        EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM niveles WHERE idniveles = " + QString::fromLatin1(c.id)), c.remains ? "1" : "0");
+        EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM niveles WHERE idniveles = " + QString::fromLatin1(c.id)),
+                  c.remains ? "1" : "0");
         EXPECT_TRUE(f_niveles->Edit2->text().isEmpty()) << "the screen clears";
     }
     EXPECT_EQ(bitacora(), QStringList{"Catalogo Nivel|VACIO|BAJAS"});
@@ -233,7 +277,7 @@ TEST_F(Estructura, LevelEditsRefuseKeysWithAMessage)
     EXPECT_EQ(f_niveles->Edit1->text(), QStringLiteral("8."));
     EXPECT_EQ(msgs.texts(), (QStringList{"No puedes escribir números !", "No puedes escribir letras !"}));
     EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Aviso"));
-    f_niveles->Edit2->insert(QStringLiteral("X9"));   // pasted: refused silently
+    f_niveles->Edit2->insert(QStringLiteral("X9")); // pasted: refused silently
     EXPECT_EQ(f_niveles->Edit2->text(), QStringLiteral("A"));
 
     // The grade and group searches refuse digits in their filter too.
@@ -274,7 +318,13 @@ TEST_F(Estructura, GradesOfferActiveLevelsAndKeepTheStoredOne)
 TEST_F(Estructura, GradesAddedUnderTheirLevel)
 {
     grados();
-    struct Case { const char* name; const char* grado; const char* nivel; bool status, correo; const char* messageText; };
+    struct Case {
+        const char* name;
+        const char* grado;
+        const char* nivel;
+        bool status, correo;
+        const char* messageText;
+    };
     const Case cases[] = {
         {"no description", " ", "PRIMARIA", true, true, "Introducir descripción !"},
         {"no level", "TERCERO", nullptr, true, true, "Seleccionar nivel !"},
@@ -294,9 +344,11 @@ TEST_F(Estructura, GradesAddedUnderTheirLevel)
         f_grados->btnAltasClick();
         EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(c.messageText)}) << c.name;
     }
-    EXPECT_EQ(schoolValue("SELECT GROUP_CONCAT(CONCAT(descripcion, ':', clave_nivel, ':', status, ':', correo) ORDER BY idgrados) "
-                  "FROM grados WHERE idgrados > 3"),
-              "PRIMERO:2:1:0,TERCERO:1:1:0");
+    EXPECT_EQ(
+        schoolValue(
+            "SELECT GROUP_CONCAT(CONCAT(descripcion, ':', clave_nivel, ':', status, ':', correo) ORDER BY idgrados) "
+            "FROM grados WHERE idgrados > 3"),
+        "PRIMERO:2:1:0,TERCERO:1:1:0");
     EXPECT_EQ(bitacora(), (QStringList{"Catalogo Grados|PRIMERO|ALTAS", "Catalogo Grados|TERCERO|ALTAS"}));
 
     // A change into a grade that the level already has is refused too.
@@ -313,8 +365,12 @@ TEST_F(Estructura, AGradeStillUsedIsNotDeleted)
 {
     grados();
     schoolSql(QStringLiteral("INSERT INTO grupos (idgrupos, grupo, clave_grado) VALUES (1, 'A', 2);"
-                       "INSERT INTO alumnos (matricula, id_grado) VALUES (1, 1)"));
-    struct Case { const char* id; const char* messageText; bool remains; };
+                             "INSERT INTO alumnos (matricula, id_grado) VALUES (1, 1)"));
+    struct Case {
+        const char* id;
+        const char* messageText;
+        bool remains;
+    };
     const Case cases[] = {
         {"1", "Ya existen alumnos en este grado, no puedes eliminarlo.", true},
         {"2", "Ya existen grupos en este grado, no puedes eliminarlo.", true},
@@ -327,7 +383,8 @@ TEST_F(Estructura, AGradeStillUsedIsNotDeleted)
         msgs.answers = {true};
         f_grados->btnBajasClick();
         EXPECT_EQ(msgs.texts(), (QStringList{"¿Desea eliminar el grado?", QString::fromUtf8(c.messageText)})) << c.id;
-        EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM grados WHERE idgrados = " + QString::fromLatin1(c.id)), c.remains ? "1" : "0");
+        EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM grados WHERE idgrados = " + QString::fromLatin1(c.id)),
+                  c.remains ? "1" : "0");
     }
 }
 
@@ -337,14 +394,19 @@ TEST_F(Estructura, GroupsOfEveryGrade)
 {
     grados();
     schoolSql(QStringLiteral("UPDATE grados SET status = '0' WHERE idgrados = 2;"
-                       "INSERT INTO grupos (idgrupos, grupo, clave_grado) VALUES (1, 'A', 1);"
-                       "INSERT INTO alumnos (matricula, id_grupo) VALUES (1, 1)"));
+                             "INSERT INTO grupos (idgrupos, grupo, clave_grado) VALUES (1, 'A', 1);"
+                             "INSERT INTO alumnos (matricula, id_grupo) VALUES (1, 1)"));
     f_grupos->FormShow();
     QStringList list;
     for (int i = 0; i < f_grupos->ComboBox1->count(); ++i) list << f_grupos->ComboBox1->itemText(i);
     EXPECT_EQ(list, (QStringList{"PRIMERO PRIMARIA", "SEGUNDO PRIMARIA", "PRIMERO PREPARATORIA"}));
 
-    struct Case { const char* name; const char* grupo; const char* grado; const char* messageText; };
+    struct Case {
+        const char* name;
+        const char* grupo;
+        const char* grado;
+        const char* messageText;
+    };
     const Case cases[] = {
         {"no group", "  ", "SEGUNDO PRIMARIA", "Introducir grupo !"},
         {"no grade", "B", nullptr, "Seleccionar un grado !"},
@@ -360,7 +422,8 @@ TEST_F(Estructura, GroupsOfEveryGrade)
         f_grupos->btnAltasClick();
         EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(c.messageText)}) << c.name;
     }
-    EXPECT_EQ(schoolValue("SELECT GROUP_CONCAT(CONCAT(grupo, ':', clave_grado) ORDER BY idgrupos) FROM grupos"), "A:1,A:3,1B:2");
+    EXPECT_EQ(schoolValue("SELECT GROUP_CONCAT(CONCAT(grupo, ':', clave_grado) ORDER BY idgrupos) FROM grupos"),
+              "A:1,A:3,1B:2");
 
     // Loaded, renamed onto a group its grade already has: refused, the screen clears.
     f_grupos->Edit3->setText(QStringLiteral("2"));
@@ -373,8 +436,9 @@ TEST_F(Estructura, GroupsOfEveryGrade)
     EXPECT_TRUE(f_grupos->Edit1->text().isEmpty());
     EXPECT_EQ(schoolValue("SELECT clave_grado FROM grupos WHERE idgrupos = 2"), "3");
 
-    for (auto [id, messageText, remains] : {std::tuple{"1", "Ya existen alumnos en este grupo, no puedes eliminarlo.", "1"},
-                                      std::tuple{"3", "Grupo eliminado correctamente !", "0"}}) {
+    for (auto [id, messageText, remains] :
+         {std::tuple{"1", "Ya existen alumnos en este grupo, no puedes eliminarlo.", "1"},
+          std::tuple{"3", "Grupo eliminado correctamente !", "0"}}) {
         f_grupos->FormShow();
         f_grupos->Edit3->setText(QString::fromLatin1(id));
         msgs.clear();
@@ -416,7 +480,7 @@ TEST_F(Estructura, SearchDialogsLoadTheChosenRow)
 
     modal.on("f_busqueda_grado", [](QDialog& d) {
         auto& f = static_cast<Tf_busqueda_grado&>(d);
-        f.Edit1->setText(QStringLiteral("PREPA"));   // by the level's name
+        f.Edit1->setText(QStringLiteral("PREPA")); // by the level's name
         EXPECT_EQ(f.gridBusqueda->rows(), 2);
         EXPECT_EQ(f.gridBusqueda->cell(2, 1), QStringLiteral("PREPARATORIA"));
         f.gridBusqueda->setRow(1);
@@ -433,10 +497,8 @@ TEST_F(Estructura, EveryScreenOpensFromItsMenuItem)
 {
     ModalScript modal;
     const std::pair<QStringList, const char*> items[] = {
-        {{"Catálogos", "Niveles"}, "f_niveles"},
-        {{"Catálogos", "Grados"}, "f_grados"},
-        {{"Catálogos", "Grupos"}, "f_grupos"},
-        {{"Sistema", "Conf. Gral. Sistema"}, "f_conf_gral_sistema"},
+        {{"Catálogos", "Niveles"}, "f_niveles"},       {{"Catálogos", "Grados"}, "f_grados"},
+        {{"Catálogos", "Grupos"}, "f_grupos"},         {{"Sistema", "Conf. Gral. Sistema"}, "f_conf_gral_sistema"},
         {{"Sistema", "Ciclos Escolares"}, "f_ciclos"},
     };
     QStringList esperados;

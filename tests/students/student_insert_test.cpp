@@ -17,15 +17,16 @@ protected:
     // Everything a refused or failed save must leave untouched.
     static QString fingerprint()
     {
-        return QStringList{schoolValue("SELECT COUNT(*) FROM alumnos"), schoolValue("SELECT COUNT(*) FROM historial_insc"),
-                           schoolValue("SELECT COUNT(*) FROM documentos_alumnos"),
-                           schoolValue("SELECT GROUP_CONCAT(id, hermanos, estatus, pass_fweb ORDER BY id) FROM datos_padres"),
-                           schoolValue("SELECT COUNT(*) FROM log")}
+        return QStringList{
+            schoolValue("SELECT COUNT(*) FROM alumnos"), schoolValue("SELECT COUNT(*) FROM historial_insc"),
+            schoolValue("SELECT COUNT(*) FROM documentos_alumnos"),
+            schoolValue("SELECT GROUP_CONCAT(id, hermanos, estatus, pass_fweb ORDER BY id) FROM datos_padres"),
+            schoolValue("SELECT COUNT(*) FROM log")}
             .join(QLatin1Char('/'));
     }
     // Another student already stored (matricula 40) of family 4.
-    static void anotherStudent(const char* curp, const char* paternalSurname, const char* names, const char* status = "Activo",
-                           int enrolment = 40, int family = 4)
+    static void anotherStudent(const char* curp, const char* paternalSurname, const char* names,
+                               const char* status = "Activo", int enrolment = 40, int family = 4)
     {
         sql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, curp, id_papa, status, "
                            "ciclo_escolar) VALUES (%1, '%2', 'LOPEZ', '%3', '%4', %5, '%6', '2026-2027')")
@@ -50,7 +51,8 @@ TEST_F(AltaAlumno, RefusalsNameTheFieldAndWriteNothing)
     };
     const Caso casos[] = {
         {"no right to add", [this] { derechos("0", "1", "1"); }, "No tiene permiso para dar de alta", "Aviso", 0},
-        {"empty matricula", [f] { f->tmatricula->clear(); }, "La matricula del alumno no puede estar vacia", "Alumnos", 0},
+        {"empty matricula", [f] { f->tmatricula->clear(); }, "La matricula del alumno no puede estar vacia", "Alumnos",
+         0},
         {"blank surname", [f] { f->tapellidop->setText("  "); }, "El apellido paterno del alumno no puede estar vacio",
          "Alumnos", 0},
         {"empty names", [f] { f->tnombre->clear(); }, "El nombre del alumno no puede estar vacio", "Alumnos", 0},
@@ -80,8 +82,8 @@ TEST_F(AltaAlumno, RefusalsNameTheFieldAndWriteNothing)
         {"no family", [f] { f->tid_padre->clear(); }, "El id del padre no puede estar vacio", "Alumnos", 1},
         {"family that does not exist", [f] { f->tid_padre->setText("99"); }, "El Id del Padre de familia no existe",
          "Alumnos", 1},
-        {"invoice without customer", [f] { choose(f->Combofactura, "SI", Qt::MatchExactly); }, "El Cliente Fiscal no puede estar vacio",
-         "Alumnos", 2},
+        {"invoice without customer", [f] { choose(f->Combofactura, "SI", Qt::MatchExactly); },
+         "El Cliente Fiscal no puede estar vacio", "Alumnos", 2},
         {"invoice customer that does not exist",
          [f] {
              choose(f->Combofactura, "SI", Qt::MatchExactly);
@@ -98,8 +100,8 @@ TEST_F(AltaAlumno, RefusalsNameTheFieldAndWriteNothing)
          },
          "El Alumno ya fue dado de alta, Los nombres y apellidos ya existen", "Alumnos", 0},
         {"CURP stored with a leading blank (caught by the unique key)",
-         [] { anotherStudent(" GALA150305MSRRPNA1", "PEREZ", "LUIS"); }, "El Alumno ya fue dado de alta, La CURP ya existe",
-         "Alumnos", 0},
+         [] { anotherStudent(" GALA150305MSRRPNA1", "PEREZ", "LUIS"); },
+         "El Alumno ya fue dado de alta, La CURP ya existe", "Alumnos", 0},
         {"level without a fee plan for the cycle", [] { grupo("1", "A", "PRIMERO", "PREESCOLAR"); },
          "Las cuotas del nivel no han sido generadas", "Alumnos", 3 /* unchanged */},
         {"18 on the working date in level 4",
@@ -157,10 +159,10 @@ TEST_F(AltaAlumno, AForeignStudentOfOtherNamesIsTaken)
 
 TEST_F(AltaAlumno, SavesTheStudentUnderTheDatabasesNumberWithReferencesHistoryAndLog)
 {
-    anotherStudent("PELU100101HSRRRSA1", "PEREZ", "LUIS");   // takes matricula 40
+    anotherStudent("PELU100101HSRRRSA1", "PEREZ", "LUIS"); // takes matricula 40
     Tf_alumnos* f = f_alumnos;
     fillNew();
-    f->tmatricula->setText("7");   // typed; never the student's number
+    f->tmatricula->setText("7"); // typed; never the student's number
     f->checkestancia->setChecked(true);
     f->tescuela_procedencia->setText("KINDER SOL");
     f->bguardarClick();
@@ -173,17 +175,62 @@ TEST_F(AltaAlumno, SavesTheStudentUnderTheDatabasesNumberWithReferencesHistoryAn
     EXPECT_EQ(f->matricula_alumno, "41");
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM alumnos WHERE matricula = 7"), "0");
 
-    const QStringList columns{"apellidop", "apellidom", "nombres", "sexo", "ciudad_nacimiento", "fecha_nacimiento",
-                               "curp", "id_nivel", "id_grado", "id_grupo", "ciclo_escolar", "ciclo_reinsc",
-                               "tipo_insc", "status", "aut_beca_sep", "id_papa", "estancia", "comedor",
-                               "fecha_comedor", "esc_procedencia", "fecha_inscripcion", "fecha_reinscripcion",
-                               "factura", "cliente_fiscal", "descuento_beca_sep", "dias_recargos", "sorteo"};
+    const QStringList columns{"apellidop",
+                              "apellidom",
+                              "nombres",
+                              "sexo",
+                              "ciudad_nacimiento",
+                              "fecha_nacimiento",
+                              "curp",
+                              "id_nivel",
+                              "id_grado",
+                              "id_grupo",
+                              "ciclo_escolar",
+                              "ciclo_reinsc",
+                              "tipo_insc",
+                              "status",
+                              "aut_beca_sep",
+                              "id_papa",
+                              "estancia",
+                              "comedor",
+                              "fecha_comedor",
+                              "esc_procedencia",
+                              "fecha_inscripcion",
+                              "fecha_reinscripcion",
+                              "factura",
+                              "cliente_fiscal",
+                              "descuento_beca_sep",
+                              "dias_recargos",
+                              "sorteo"};
     QStringList values;
     for (const QString& c : columns) values << alumno(m, c.toLatin1().constData());
-    EXPECT_EQ(values, (QStringList{"GARCIA", "LOPEZ", "ANA", "Femenino", "SONORA", "2015-03-05",
-                                    "GALA150305MSRRPNA1", "2", "2", "2", "2026-2027", "", "Preinscripción", "Activo",
-                                    "NO", "3", "1", "0", "", "KINDER SOL", "2026-08-20", "2026-08-20", "NO", "", "",
-                                    "", "1"}));
+    EXPECT_EQ(values, (QStringList{"GARCIA",
+                                   "LOPEZ",
+                                   "ANA",
+                                   "Femenino",
+                                   "SONORA",
+                                   "2015-03-05",
+                                   "GALA150305MSRRPNA1",
+                                   "2",
+                                   "2",
+                                   "2",
+                                   "2026-2027",
+                                   "",
+                                   "Preinscripción",
+                                   "Activo",
+                                   "NO",
+                                   "3",
+                                   "1",
+                                   "0",
+                                   "",
+                                   "KINDER SOL",
+                                   "2026-08-20",
+                                   "2026-08-20",
+                                   "NO",
+                                   "",
+                                   "",
+                                   "",
+                                   "1"}));
 
     // The configuration's bank (not "SANTANDER") gives 20-character references.
     const students::StudentReferences esperadas = students::studentReferences(QStringLiteral("BANCOMER"), "TST", "41");

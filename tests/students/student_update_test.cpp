@@ -2,21 +2,21 @@
 // scholarship re-pricing, grade changes in the ledger, family figures and the
 // hand-off to the statement screen, all or nothing.
 #include "billing/frm_movimientos_estado_de_cuenta.h"
+#include "billing/recibos.h"
 #include "platform/db/error.h"
 #include "students/alumnos_fixture.h"
-#include "students/student_update.h"
-#include "students/student_insert.h"
+#include "students/documentos.h"
 #include "students/frm_alumnos.h"
 #include "students/padres.h"
+#include "students/student_insert.h"
+#include "students/student_update.h"
 #include "support/concurrent_pairs.h"
 #include "support/forced_deadlock.h"
-#include "billing/recibos.h"
-#include "students/documentos.h"
-#include <thread>
 #include <QLineEdit>
 #include <QPushButton>
 #include <functional>
 #include <memory>
+#include <thread>
 
 using namespace testsupport;
 using namespace alumnostest;
@@ -63,20 +63,23 @@ protected:
     static QString fingerprint()
     {
         return QStringList{
-            schoolValue("SELECT GROUP_CONCAT(CONCAT_WS(',', matricula, curp, id_grado, id_grupo, ciclo_escolar, ciclo_reinsc,"
+            schoolValue(
+                "SELECT GROUP_CONCAT(CONCAT_WS(',', matricula, curp, id_grado, id_grupo, ciclo_escolar, ciclo_reinsc,"
                 " tipo_insc, status, aut_beca_sep, descuento_beca_sep, id_papa, comedor, sorteo, ahorro_por_transferencia)"
                 " ORDER BY matricula) FROM alumnos"),
             schoolValue("SELECT COUNT(*) FROM historial_insc"),
             schoolValue("SELECT GROUP_CONCAT(CONCAT_WS(':', idmov, ec_cargo, diferencia, ec_grado) ORDER BY idmov) "
-                "FROM movimientos_edocuenta"),
-            schoolValue("SELECT GROUP_CONCAT(CONCAT_WS(':', id, hermanos, estatus, pass_fweb) ORDER BY id) FROM datos_padres"),
-            schoolValue("SELECT COUNT(*) FROM documentos_alumnos"), schoolValue("SELECT COUNT(*) FROM log")}
+                        "FROM movimientos_edocuenta"),
+            schoolValue(
+                "SELECT GROUP_CONCAT(CONCAT_WS(':', id, hermanos, estatus, pass_fweb) ORDER BY id) FROM datos_padres"),
+            schoolValue("SELECT COUNT(*) FROM documentos_alumnos"),
+            schoolValue("SELECT COUNT(*) FROM log")}
             .join(QLatin1Char('/'));
     }
     static QString cargos()
     {
         return schoolValue("SELECT GROUP_CONCAT(CONCAT_WS(':', idmov, ec_cargo, diferencia) ORDER BY idmov) "
-                   "FROM movimientos_edocuenta WHERE ec_cargo <> 0");
+                           "FROM movimientos_edocuenta WHERE ec_cargo <> 0");
     }
     static QString grados()
     {
@@ -155,8 +158,7 @@ TEST_F(ActualizaAlumno, RefusalsNameTheFieldAndChangeNothing)
              f->tcliente_fiscal->setText("77");
          },
          "El Id del Cliente Fiscal no existe", "Alumnos", 2},
-        {"savings without a bank", [f] { f->checkahorro->click(); }, "Debe seleccionar banco de ahorrro", "Alumnos",
-         6},
+        {"savings without a bank", [f] { f->checkahorro->click(); }, "Debe seleccionar banco de ahorrro", "Alumnos", 6},
         {"savings CLABE of 17 digits",
          [f] {
              f->checkahorro->click();
@@ -222,10 +224,10 @@ TEST_F(ActualizaAlumno, StatusChangesFollowTheRulesAndAreRecorded)
         const char* nombre;
         const char* saved;
         const char* nuevo;
-        const char* reenrolmentCycle;   // nullptr: none
-        const char* rejection;       // nullptr: accepted
+        const char* reenrolmentCycle; // nullptr: none
+        const char* rejection;        // nullptr: accepted
         QStringList newRows;
-        const char* tipo = nullptr;   // nullptr: unchanged
+        const char* tipo = nullptr; // nullptr: unchanged
     };
     const Caso casos[] = {
         {"dropped back to active", "Baja", "Activo", nullptr, "El estatus solo puede ser Reactivar", {}},
@@ -234,12 +236,26 @@ TEST_F(ActualizaAlumno, StatusChangesFollowTheRulesAndAreRecorded)
         {"reactivated to dropped", "Reactivar", "Baja", nullptr, nullptr, {"Baja|2026-08-01|20|2026-2027"}},
         {"active to dropped", "Activo", "Baja", nullptr, nullptr, {"Baja|2026-08-01|20|2026-2027"}},
         {"unchanged", "Activo", "Activo", nullptr, nullptr, {}},
-        {"dropped to active in a cycle without history", "Baja", "Activo", "2027-2028", nullptr,
+        {"dropped to active in a cycle without history",
+         "Baja",
+         "Activo",
+         "2027-2028",
+         nullptr,
          {"Activo|2026-08-01|20|2027-2028"}},
-        {"re-enrolled in a cycle with history", "Activo", "Activo", "2026-2027", nullptr,
-         {"Reinscripción|2027-06-15|20|2026-2027"}, "Reinscripción"},
-        {"dropped and re-enrolled at once", "Activo", "Baja", nullptr, nullptr,
-         {"Baja|2026-08-01|20|2026-2027", "Reinscripción|2027-06-15|20|2026-2027"}, "Reinscripción"},
+        {"re-enrolled in a cycle with history",
+         "Activo",
+         "Activo",
+         "2026-2027",
+         nullptr,
+         {"Reinscripción|2027-06-15|20|2026-2027"},
+         "Reinscripción"},
+        {"dropped and re-enrolled at once",
+         "Activo",
+         "Baja",
+         nullptr,
+         nullptr,
+         {"Baja|2026-08-01|20|2026-2027", "Reinscripción|2027-06-15|20|2026-2027"},
+         "Reinscripción"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -247,7 +263,8 @@ TEST_F(ActualizaAlumno, StatusChangesFollowTheRulesAndAreRecorded)
         SetUp();
         sql(QStringLiteral("UPDATE alumnos SET status = '%1' WHERE matricula = 57").arg(QString::fromLatin1(c.saved)));
         load();
-        if (c.reenrolmentCycle) choose(f->Combociclo_reinscripcion, QLatin1String(c.reenrolmentCycle), Qt::MatchExactly);
+        if (c.reenrolmentCycle)
+            choose(f->Combociclo_reinscripcion, QLatin1String(c.reenrolmentCycle), Qt::MatchExactly);
         choose(f->ComboEstatus, QString::fromLatin1(c.nuevo), Qt::MatchExactly);
         if (c.tipo) {
             choose(f->Combotipo_inscripcion, QString::fromUtf8(c.tipo), Qt::MatchExactly);
@@ -290,7 +307,8 @@ TEST_F(ActualizaAlumno, WritesTheFormBackLogsAndKeepsTheDiningDate)
     EXPECT_EQ(alumno(57, "referencia"), "TST57X") << "stored as shown";
     EXPECT_EQ(alumno(57, "comedor"), "1");
     EXPECT_EQ(alumno(57, "fecha_comedor"), "2026-08-20");
-    EXPECT_EQ(alumno(57, "banco_ahorro") + "|" + alumno(57, "referencia_ahorro") + "|" + alumno(57, "ahorro_por_transferencia"),
+    EXPECT_EQ(alumno(57, "banco_ahorro") + "|" + alumno(57, "referencia_ahorro") + "|"
+                  + alumno(57, "ahorro_por_transferencia"),
               "Banco Azteca|012345678901234567|1");
     EXPECT_EQ(schoolValue("SELECT GROUP_CONCAT(id_documento) FROM documentos_alumnos WHERE matricula_al = 57"), "1");
     EXPECT_FALSE(f->CheckComedor->isEnabled()) << "dining cannot be switched off afterwards";
@@ -300,7 +318,8 @@ TEST_F(ActualizaAlumno, WritesTheFormBackLogsAndKeepsTheDiningDate)
     load();
     f->bactualizarClick();
     EXPECT_EQ(alumno(57, "fecha_comedor"), "2026-08-20") << "the day dining was switched on stays";
-    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM documentos_alumnos WHERE matricula_al = 57"), "1") << "replaced, not added";
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM documentos_alumnos WHERE matricula_al = 57"), "1")
+        << "replaced, not added";
 }
 
 // ---- Ledger ----
@@ -309,14 +328,16 @@ TEST_F(ActualizaAlumno, TheSepScholarshipRepricesMonthlyChargesOnceFromThePlan)
 {
     Tf_alumnos* f = f_alumnos;
     const QString withoutScholarship = cargos();
-    ASSERT_EQ(withoutScholarship, "1:3000.00:3000.00,2:2000.00:1500.00,3:2000.00:2000.00,4:2000.00:2000.00,5:100.00:100.00");
+    ASSERT_EQ(withoutScholarship,
+              "1:3000.00:3000.00,2:2000.00:1500.00,3:2000.00:2000.00,4:2000.00:2000.00,5:100.00:100.00");
 
     choose(f->Combobeca, "SI", Qt::MatchExactly);
     f->tdescuento_beca->setText("10");
     f->bactualizarClick();
     // 10 % of the plan's 2000.00 of the charge's own cycle, on live monthly charges only;
     // what is owed is recomputed over what was already applied.
-    const QString withScholarship = "1:3000.00:3000.00,2:1800.00:1300.00,3:1800.00:1800.00,4:2000.00:2000.00,5:100.00:100.00";
+    const QString withScholarship =
+        "1:3000.00:3000.00,2:1800.00:1300.00,3:1800.00:1800.00,4:2000.00:2000.00,5:100.00:100.00";
     EXPECT_EQ(cargos(), withScholarship);
 
     choose(f->Combobeca, "NO", Qt::MatchExactly);
@@ -344,7 +365,7 @@ TEST_F(ActualizaAlumno, TheSepScholarshipDiscountsAdjustedChargesByTheDifference
     struct Paso {
         const char* beca;
         const char* discount;
-        const char* cargos;   // idmov:ec_cargo:diferencia of the live charges
+        const char* cargos; // idmov:ec_cargo:diferencia of the live charges
     };
     const Paso pasos[] = {
         {"SI", "10", "1:3000.00:3000.00,2:1800.00:1300.00,3:800.00:800.00,4:2000.00:2000.00,5:100.00:100.00"},
@@ -363,8 +384,10 @@ TEST_F(ActualizaAlumno, TheSepScholarshipDiscountsAdjustedChargesByTheDifference
         EXPECT_EQ(cargos(), p.cargos);
     }
     // Each charge carries the discount taken off it, as an amount.
-    EXPECT_EQ(schoolValue("SELECT GROUP_CONCAT(CONCAT(idmov, ':', ec_descuento_sep) ORDER BY idmov) FROM movimientos_edocuenta"),
-              "1:0.00,2:100.00,3:100.00,4:0.00,5:0.00,6:0.00");
+    EXPECT_EQ(
+        schoolValue(
+            "SELECT GROUP_CONCAT(CONCAT(idmov, ':', ec_descuento_sep) ORDER BY idmov) FROM movimientos_edocuenta"),
+        "1:0.00,2:100.00,3:100.00,4:0.00,5:0.00,6:0.00");
 }
 
 // The discount comes only off what is still owed: a paid month keeps its
@@ -379,8 +402,8 @@ TEST_F(ActualizaAlumno, TheSepScholarshipNeverPricesAChargeBelowWhatWasApplied)
     Tf_alumnos* f = f_alumnos;
     struct Paso {
         const char* discount;
-        const char* cargos;      // idmov:ec_cargo:diferencia of the live charges
-        const char* discounts;  // idmov:ec_descuento_sep of the monthly charges
+        const char* cargos;    // idmov:ec_cargo:diferencia of the live charges
+        const char* discounts; // idmov:ec_descuento_sep of the monthly charges
     };
     const Paso pasos[] = {
         {"10", "1:3000.00:3000.00,2:2000.00:0.00,3:1900.00:0.00,4:2000.00:2000.00,5:100.00:100.00",
@@ -398,9 +421,11 @@ TEST_F(ActualizaAlumno, TheSepScholarshipNeverPricesAChargeBelowWhatWasApplied)
         f->tdescuento_beca->setText(QString::fromLatin1(p.discount));
         f->bactualizarClick();
         EXPECT_EQ(cargos(), p.cargos);
-        EXPECT_EQ(schoolValue("SELECT GROUP_CONCAT(CONCAT(idmov, ':', ec_descuento_sep) ORDER BY idmov) FROM movimientos_edocuenta "
-                      "WHERE ec_concepto LIKE 'MENSUALIDAD%'"),
-                  p.discounts);
+        EXPECT_EQ(
+            schoolValue(
+                "SELECT GROUP_CONCAT(CONCAT(idmov, ':', ec_descuento_sep) ORDER BY idmov) FROM movimientos_edocuenta "
+                "WHERE ec_concepto LIKE 'MENSUALIDAD%'"),
+            p.discounts);
         EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM movimientos_edocuenta WHERE diferencia < 0"), "0");
     }
 }
@@ -446,7 +471,7 @@ TEST_F(ActualizaAlumno, ADropSavedRightAfterAReenrolmentIsRecordedInTheNewCycle)
     f_alumnos->bactualizarClick();
     EXPECT_EQ(msgs.texts().count("Alumno Actualizado con Éxito"), 2) << msgs.texts().join(" | ").toStdString();
     EXPECT_EQ(history(57), (QStringList{"Activo|2026-08-01|1|2026-2027", "Activo|2026-08-01|20|2027-2028",
-                                          "Baja|2026-08-01|20|2027-2028"}));
+                                        "Baja|2026-08-01|20|2027-2028"}));
     EXPECT_EQ(alumno(57, "ciclo_escolar") + "|" + alumno(57, "status"), "2027-2028|Baja");
 }
 
@@ -482,7 +507,7 @@ TEST_F(ActualizaAlumno, TheStatementScreenGeneratesOnlyWhenTheSavedCycleAndGrade
     struct Caso {
         const char* nombre;
         std::function<void()> prepara;
-        const char* ciclo;   // nullptr: not shown
+        const char* ciclo; // nullptr: not shown
     };
     const Caso casos[] = {
         {"enrolled with charges of the cycle and grade", [] {}, nullptr},
@@ -548,12 +573,13 @@ TEST_F(ActualizaAlumno, FamilyFiguresFollowMovesDropsAndReactivations)
     struct Caso {
         const char* nombre;
         std::function<void()> prepara;
-        const char* family3;   // "hermanos:estatus"
+        const char* family3; // "hermanos:estatus"
         const char* family4;
     };
     const Caso casos[] = {
         {"moved to another family", [f] { f->tid_padre->setText("4"); }, "1:Activo", "2:Activo"},
-        {"one of two active children dropped", [f] { choose(f->ComboEstatus, "Baja", Qt::MatchExactly); }, "1:Activo", "1:Activo"},
+        {"one of two active children dropped", [f] { choose(f->ComboEstatus, "Baja", Qt::MatchExactly); }, "1:Activo",
+         "1:Activo"},
         {"dropped beside a reactivated sibling",
          [f] {
              sql("UPDATE alumnos SET status = 'Reactivar' WHERE matricula = 58");
@@ -610,8 +636,10 @@ students::StudentCapture captureFamily3(int m, const QString& status, int newVal
     c.matricula = QString::number(m);
     c.apellidop = QStringLiteral("GARCIA");
     c.apellidom = QStringLiteral("LOPEZ");
-    c.nombres = m == 57 ? QStringLiteral("ANA") : m == 58 ? QStringLiteral("LEO") : QStringLiteral("NUEVO %1").arg(newValue);
-    c.curp = m == 57 ? QStringLiteral("GALA150305MSRRPNA1")
+    c.nombres = m == 57   ? QStringLiteral("ANA")
+                : m == 58 ? QStringLiteral("LEO")
+                          : QStringLiteral("NUEVO %1").arg(newValue);
+    c.curp = m == 57   ? QStringLiteral("GALA150305MSRRPNA1")
              : m == 58 ? QStringLiteral("GALE160101HSRRPNA1")
                        : QStringLiteral("NUEV16%1HSRRPNA1").arg(newValue, 4, 10, QLatin1Char('0')).left(18);
     c.dia = m == 57 ? QStringLiteral("05") : QStringLiteral("01");
@@ -648,14 +676,16 @@ struct DosEstaciones {
     {
         const db::ConnectionParams p = dm->CONEXION_COLEGIO.params();
         for (int i = 0; i < 2; ++i) {
-            estaciones.push_back(std::make_unique<db::Connection>(QStringLiteral("estacion%1").arg(i), db::OnLostConnection::Report));
+            estaciones.push_back(
+                std::make_unique<db::Connection>(QStringLiteral("estacion%1").arg(i), db::OnLostConnection::Report));
             estaciones.back()->setParams(p);
         }
         prepara.setParams(p);
     }
     std::vector<std::unique_ptr<db::Connection>> estaciones;
     db::Connection prepara{QStringLiteral("prepara"), db::OnLostConnection::Report};
-    const students::SaveContext ctx{QStringLiteral("20"), QStringLiteral("2026-2027"), QStringLiteral("TST"), QDate(2026, 8, 20)};
+    const students::SaveContext ctx{QStringLiteral("20"), QStringLiteral("2026-2027"), QStringLiteral("TST"),
+                                    QDate(2026, 8, 20)};
 };
 
 // Two workstations save into family 3 at the same moment, 200 times: two of
@@ -675,26 +705,30 @@ TEST_F(ActualizaAlumno, TwoSavesIntoOneFamilyAtOnceCountEveryChild)
         int malos = 0;
         QString firstValue;
         for (int par = 0; par < 200; ++par) {
-            ejecutaTodas(prepara, {QStringLiteral("DELETE FROM historial_insc WHERE matricula_alumno > 59 OR "
-                                             "(matricula_alumno IN (57, 58) AND status <> 'Activo')"),
-                              QStringLiteral("DELETE FROM alumnos WHERE matricula > 59"),
-                              QStringLiteral("UPDATE alumnos SET status = 'Baja', sorteo = '0' WHERE matricula IN (57, 58)"),
-                              QStringLiteral("UPDATE datos_padres SET hermanos = '0', estatus = 'Baja' WHERE id = 3")});
+            ejecutaTodas(
+                prepara,
+                {QStringLiteral("DELETE FROM historial_insc WHERE matricula_alumno > 59 OR "
+                                "(matricula_alumno IN (57, 58) AND status <> 'Activo')"),
+                 QStringLiteral("DELETE FROM alumnos WHERE matricula > 59"),
+                 QStringLiteral("UPDATE alumnos SET status = 'Baja', sorteo = '0' WHERE matricula IN (57, 58)"),
+                 QStringLiteral("UPDATE datos_padres SET hermanos = '0', estatus = 'Baja' WHERE id = 3")});
             fallos.add(saveTwoAtOnce([&](int i, const std::function<void()>& start) {
                 db::Connection& c = *estaciones[size_t(i)];
                 start();
                 if (i == 1 && conAlta) {
-                    const students::AddResult r = students::addStudent(c, captureFamily3(0, QStringLiteral("Activo"), par), ctx);
+                    const students::AddResult r =
+                        students::addStudent(c, captureFamily3(0, QStringLiteral("Activo"), par), ctx);
                     return r.rejection ? r.rejection->content : QString();
                 }
                 const students::UpdateResult r =
                     students::updateStudent(c, captureFamily3(57 + i, QStringLiteral("Reactivar")), ctx);
                 return r.rejection ? r.rejection->content : QString();
             }));
-            const QString done = schoolValue("SELECT CONCAT(h.hermanos, '|', "
-                                      "(SELECT COUNT(*) FROM alumnos WHERE id_papa = 3 AND status <> 'Baja'), '|', "
-                                      "(SELECT COUNT(*) FROM alumnos WHERE id_papa = 3 AND sorteo = '1')) "
-                                      "FROM datos_padres h WHERE h.id = 3");
+            const QString done =
+                schoolValue("SELECT CONCAT(h.hermanos, '|', "
+                            "(SELECT COUNT(*) FROM alumnos WHERE id_papa = 3 AND status <> 'Baja'), '|', "
+                            "(SELECT COUNT(*) FROM alumnos WHERE id_papa = 3 AND sorteo = '1')) "
+                            "FROM datos_padres h WHERE h.id = 3");
             if (done != QLatin1String("2|2|1")) {
                 ++malos;
                 if (firstValue.isEmpty()) firstValue = QStringLiteral("pair %1: %2").arg(par).arg(done);
@@ -719,7 +753,8 @@ TEST_F(ActualizaAlumno, AnEnrolmentIntoAFamilyBeingDeletedNeverLeavesAStudentWit
     for (int par = 0; par < 200; ++par) {
         const QString family = QString::number(100 + par);
         ejecutaTodas(prepara, {QStringLiteral("INSERT INTO datos_padres (id, pa_nombre, ma_nombre, hermanos, estatus) "
-                                         "VALUES (%1, 'PADRE %1', 'MADRE %1', '0', 'Ninguno')").arg(family)});
+                                              "VALUES (%1, 'PADRE %1', 'MADRE %1', '0', 'Ninguno')")
+                                   .arg(family)});
         std::optional<students::Rejection> rejection;
         const bool both = fallos.add(saveTwoAtOnce([&](int i, const std::function<void()>& start) {
             if (i == 0) {
@@ -743,7 +778,9 @@ TEST_F(ActualizaAlumno, AnEnrolmentIntoAFamilyBeingDeletedNeverLeavesAStudentWit
         }
     }
     EXPECT_EQ(fallos.count, 0) << fallos.first.toStdString();
-    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM alumnos a LEFT JOIN datos_padres p ON p.id = a.id_papa WHERE p.id IS NULL"), "0");
+    EXPECT_EQ(
+        schoolValue("SELECT COUNT(*) FROM alumnos a LEFT JOIN datos_padres p ON p.id = a.id_papa WHERE p.id IS NULL"),
+        "0");
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM alumnos WHERE matricula > 59"), QString::number(inscritos));
     EXPECT_EQ(inscritos + rechazados, 200);
 }
@@ -771,7 +808,7 @@ TEST_F(ActualizaAlumno, AFailureMidUpdateLeavesEverythingAsItWas)
     f->tdescuento_beca->setText("10");
     grupo("7", "A", "SEGUNDO", "PRIMARIA");
     f->tid_padre->setText("4");
-    choose(f->ComboEstatus, "Baja", Qt::MatchExactly);   // a history event: the insert fails
+    choose(f->ComboEstatus, "Baja", Qt::MatchExactly); // a history event: the insert fails
     failHistory();
     const QString antes = fingerprint();
     EXPECT_THROW(f->bactualizarClick(), db::Error);
@@ -800,8 +837,7 @@ TEST_F(ActualizaAlumno, EditsTakeAtMostTheirColumnsWidth)
     for (const Caso& c : casos) c.edit->setText(QString(500, QLatin1Char('X')));
     f->bactualizarClick();
     EXPECT_TRUE(msgs.last(QStringLiteral("Alumno Actualizado con Éxito"))) << msgs.texts().join(" | ").toStdString();
-    for (const Caso& c : casos)
-        EXPECT_EQ(alumno(57, c.columna), QString(c.colWidth, QLatin1Char('X'))) << c.columna;
+    for (const Caso& c : casos) EXPECT_EQ(alumno(57, c.columna), QString(c.colWidth, QLatin1Char('X'))) << c.columna;
 }
 
 // ---- Two workstations ----
@@ -811,13 +847,14 @@ TEST_F(ActualizaAlumno, EditsTakeAtMostTheirColumnsWidth)
 // once, with its rows as when it was alone.
 TEST_F(ActualizaAlumno, SavesEndedByADeadlockRunAgainWhole)
 {
-    const students::SaveContext ctx{QStringLiteral("20"), QStringLiteral("2026-2027"), QStringLiteral("TST"), QDate(2026, 8, 20)};
+    const students::SaveContext ctx{QStringLiteral("20"), QStringLiteral("2026-2027"), QStringLiteral("TST"),
+                                    QDate(2026, 8, 20)};
     struct Caso {
         const char* nombre;
         const char* table;
         const char* evento;
-        std::function<QString()> guarda;   // the refusal's text, empty when saved
-        const char* consulta;              // what the save leaves
+        std::function<QString()> guarda; // the refusal's text, empty when saved
+        const char* consulta;            // what the save leaves
         const char* esperado;
     };
     const Caso casos[] = {
@@ -833,7 +870,8 @@ TEST_F(ActualizaAlumno, SavesEndedByADeadlockRunAgainWhole)
          "ANA MARIA|1"},
         {"the new student", "alumnos", "INSERT",
          [&] {
-             const students::AddResult r = students::addStudent(dm->CONEXION_COLEGIO, captureFamily3(0, QStringLiteral("Activo"), 1), ctx);
+             const students::AddResult r =
+                 students::addStudent(dm->CONEXION_COLEGIO, captureFamily3(0, QStringLiteral("Activo"), 1), ctx);
              return r.rejection ? r.rejection->content : QString();
          },
          "SELECT CONCAT(COUNT(*), '|', (SELECT COUNT(*) FROM historial_insc WHERE matricula_alumno > 59)) "
@@ -842,7 +880,7 @@ TEST_F(ActualizaAlumno, SavesEndedByADeadlockRunAgainWhole)
         {"the delivered documents", "documentos_alumnos", "INSERT",
          [&] {
              students::documentos::saveDelivered(dm->CONEXION_COLEGIO, QStringLiteral("57"), QStringLiteral("2"),
-                                           {QStringLiteral("ACTA"), QStringLiteral("CURP")}, true);
+                                                 {QStringLiteral("ACTA"), QStringLiteral("CURP")}, true);
              return QString();
          },
          "SELECT GROUP_CONCAT(id_documento ORDER BY id_documento) FROM documentos_alumnos WHERE matricula_al = 57",
@@ -859,7 +897,9 @@ TEST_F(ActualizaAlumno, SavesEndedByADeadlockRunAgainWhole)
                 } catch (const db::Error& e) {
                     rejection = e.message();
                 }
-            }), 1) << "the save met one deadlock";
+            }),
+                      1)
+                << "the save met one deadlock";
         }
         EXPECT_EQ(rejection, QString());
         EXPECT_EQ(schoolValue(QString::fromLatin1(k.consulta)), QString::fromLatin1(k.esperado));
@@ -887,11 +927,13 @@ TEST_F(ActualizaAlumno, AScholarshipSavedWhileAPaymentIsSavedKeepsThePaidMonthsP
     students::StudentCapture scholarship = captureFamily3(57, QStringLiteral("Activo"));
     scholarship.beca_sep = QStringLiteral("SI");
     scholarship.descuento_beca = QStringLiteral("10");
-    const students::SaveContext ctx{QStringLiteral("20"), QStringLiteral("2026-2027"), QStringLiteral("TST"), QDate(2026, 8, 20)};
+    const students::SaveContext ctx{QStringLiteral("20"), QStringLiteral("2026-2027"), QStringLiteral("TST"),
+                                    QDate(2026, 8, 20)};
     // September and October as idmov:ec_cargo:ec_descuento_sep:aplicado:diferencia.
     const auto months = [] {
-        return schoolValue("SELECT GROUP_CONCAT(CONCAT_WS(':', idmov, ec_cargo, ec_descuento_sep, aplicado, diferencia) "
-                           "ORDER BY idmov) FROM movimientos_edocuenta WHERE idmov IN (2, 3)");
+        return schoolValue(
+            "SELECT GROUP_CONCAT(CONCAT_WS(':', idmov, ec_cargo, ec_descuento_sep, aplicado, diferencia) "
+            "ORDER BY idmov) FROM movimientos_edocuenta WHERE idmov IN (2, 3)");
     };
     const QString paidAndScholarship = QStringLiteral("2:2000.00:0.00:2000.00:0.00,3:1800.00:200.00:0.00:1800.00");
     DosEstaciones dos;
@@ -901,8 +943,12 @@ TEST_F(ActualizaAlumno, AScholarshipSavedWhileAPaymentIsSavedKeepsThePaidMonthsP
         sql(begin);
         db::Connection& b = *dos.estaciones[1];
         db::Transaction payment(b);
-        db::Query(b).sql(QStringLiteral("CALL AplicaSaldo(:m, :i, :c)")).param(":m", QStringLiteral("57"))
-            .param(":i", QStringLiteral("1500.00")).param(":c", kCycle).exec();
+        db::Query(b)
+            .sql(QStringLiteral("CALL AplicaSaldo(:m, :i, :c)"))
+            .param(":m", QStringLiteral("57"))
+            .param(":i", QStringLiteral("1500.00"))
+            .param(":c", kCycle)
+            .exec();
         QString rejection = QStringLiteral("<not run>");
         std::thread a([&] {
             try {
@@ -928,9 +974,13 @@ TEST_F(ActualizaAlumno, AScholarshipSavedWhileAPaymentIsSavedKeepsThePaidMonthsP
         billing::SavedReceipt receipt;
         fallos.add(saveTwoAtOnce([&](int i, const std::function<void()>& start) {
             db::Connection& c = *dos.estaciones[size_t(i)];
-            const billing::ReceiptData details{57, kCycle, QStringLiteral("REF"), billing::ChargeKind::Cuota,
-                                    {{QStringLiteral("2"), QStringLiteral("MENSUALIDAD SEPTIEMBRE"), platform::Money::fromUnits(1500),
-                                      platform::Money::fromUnits(1500), 2}}};
+            const billing::ReceiptData details{
+                57,
+                kCycle,
+                QStringLiteral("REF"),
+                billing::ChargeKind::Cuota,
+                {{QStringLiteral("2"), QStringLiteral("MENSUALIDAD SEPTIEMBRE"), platform::Money::fromUnits(1500),
+                  platform::Money::fromUnits(1500), 2}}};
             start();
             if (i == 1) {
                 receipt = billing::saveReceipt(c, details);
@@ -944,12 +994,14 @@ TEST_F(ActualizaAlumno, AScholarshipSavedWhileAPaymentIsSavedKeepsThePaidMonthsP
         const bool paid = receipt.estado == billing::SavedReceipt::State::Saved;
         paidOnes += paid;
         const QString done = months();
-        const bool good = paid ? done == paidAndScholarship
-                                 : receipt.estado == billing::SavedReceipt::State::CargosCambiaron
-                                       && done == QStringLiteral("2:1800.00:200.00:500.00:1300.00,3:1800.00:200.00:0.00:1800.00");
+        const bool good =
+            paid ? done == paidAndScholarship
+                 : receipt.estado == billing::SavedReceipt::State::CargosCambiaron
+                       && done == QStringLiteral("2:1800.00:200.00:500.00:1300.00,3:1800.00:200.00:0.00:1800.00");
         if (!good) {
             ++malos;
-            if (firstValue.isEmpty()) firstValue = QStringLiteral("pair %1 (receipt %2): %3").arg(par).arg(int(receipt.estado)).arg(done);
+            if (firstValue.isEmpty())
+                firstValue = QStringLiteral("pair %1 (receipt %2): %3").arg(par).arg(int(receipt.estado)).arg(done);
         }
     }
     EXPECT_EQ(fallos.count, 0) << fallos.first.toStdString();

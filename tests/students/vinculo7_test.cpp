@@ -121,7 +121,8 @@ TEST_F(Vinculo7, EmptyBoxesAndTheTeacherAreRequired)
     msgs.clear();
     f->bguardarClick();
     EXPECT_EQ(msgs.texts(), (QStringList(2, QStringLiteral("Favor de completar los datos"))));
-    for (QLineEdit* e : {f->edittelcasa, f->EditTelWork}) EXPECT_FALSE(e->isReadOnly()) << e->objectName().toStdString();
+    for (QLineEdit* e : {f->edittelcasa, f->EditTelWork})
+        EXPECT_FALSE(e->isReadOnly()) << e->objectName().toStdString();
     EXPECT_TRUE(f->EditCel->isReadOnly());
     EXPECT_EQ(oneSurvey(QStringLiteral("SELECT COUNT(*) FROM user_encuesta")), QStringLiteral("0"));
 
@@ -194,7 +195,7 @@ TEST_F(Vinculo7, SearchButtonWaitsOnlyWhileTheSearchIsShown)
     int durante = -1;
     modales.on(QStringLiteral("f_busqueda_alumnos"), [&](QDialog&) {
         durante = f_v7_registro->v7reg;
-        f_v7_registro->matricula = QStringLiteral("61");   // as the search's answer writes it
+        f_v7_registro->matricula = QStringLiteral("61"); // as the search's answer writes it
         return int(QDialog::Accepted);
     });
     f_v7_registro->bbuscar_alumnoClick();
@@ -213,12 +214,17 @@ protected:
         Escuela::SetUp();
         sink.start({false, QString(), QString(), false});
         TestServer::instance().writeSettings({
-            QStringLiteral("[correo_vinculo7]"), QStringLiteral("host=127.0.0.1"),
-            QStringLiteral("puerto=%1").arg(sink.port()), QStringLiteral("usuario=vinculo7@montalbo.edu.mx"),
-            QStringLiteral("sitio=https://montalbo.example"), QStringLiteral("institucion=COLEGIO MONTALBO"),
-            QStringLiteral("lema=Educar en familia"), QStringLiteral("imagen_logo=https://montalbo.example/logo.png"),
+            QStringLiteral("[correo_vinculo7]"),
+            QStringLiteral("host=127.0.0.1"),
+            QStringLiteral("puerto=%1").arg(sink.port()),
+            QStringLiteral("usuario=vinculo7@montalbo.edu.mx"),
+            QStringLiteral("sitio=https://montalbo.example"),
+            QStringLiteral("institucion=COLEGIO MONTALBO"),
+            QStringLiteral("lema=Educar en familia"),
+            QStringLiteral("imagen_logo=https://montalbo.example/logo.png"),
             QStringLiteral("imagen_banner=https://montalbo.example/banner.png"),
-            QStringLiteral("[correo_notificaciones]"), QStringLiteral("segundo_destinatario=direccion@montalbo.edu.mx"),
+            QStringLiteral("[correo_notificaciones]"),
+            QStringLiteral("segundo_destinatario=direccion@montalbo.edu.mx"),
         });
         surveySql(QStringLiteral(
             "INSERT INTO user_encuesta (iduser_encuesta, nombre, clave, pswd, homo, maestro, mail, asistio, matricula,"
@@ -247,7 +253,10 @@ protected:
         QMetaObject::invokeMethod(f_v7_validacion->bvalidar, &QPushButton::click, Qt::QueuedConnection);
         QCoreApplication::processEvents();
     }
-    static QString asistio() { return oneSurvey(QStringLiteral("SELECT GROUP_CONCAT(asistio ORDER BY iduser_encuesta) FROM user_encuesta")); }
+    static QString asistio()
+    {
+        return oneSurvey(QStringLiteral("SELECT GROUP_CONCAT(asistio ORDER BY iduser_encuesta) FROM user_encuesta"));
+    }
     SmtpPeer sink;
 };
 
@@ -298,12 +307,8 @@ TEST_F(Validacion, TheNameIsMatchedAsTyped)
         QStringList listed;
     };
     const Case cases[] = {
-        {"_", {"ANA_MARIA"}},
-        {"A_M", {"ANA_MARIA"}},
-        {"S %", {"LUIS %"}},
-        {"%", {"LUIS %"}},
-        {"\\", {"JOSE\\LUIS"}},
-        {"MARIA", {"ANA_MARIA", "ANAXMARIA"}},
+        {"_", {"ANA_MARIA"}}, {"A_M", {"ANA_MARIA"}}, {"S %", {"LUIS %"}},
+        {"%", {"LUIS %"}},    {"\\", {"JOSE\\LUIS"}}, {"MARIA", {"ANA_MARIA", "ANAXMARIA"}},
     };
     Tf_v7_validacion* f = f_v7_validacion;
     for (const Case& c : cases) {
@@ -315,8 +320,8 @@ TEST_F(Validacion, TheNameIsMatchedAsTyped)
 
 TEST_F(Validacion, TwoTickedRowsGetTwoMailsAndLeaveTheList)
 {
-    mark(1, true);   // ANA
-    mark(3, true);   // CARLA <C>
+    mark(1, true); // ANA
+    mark(3, true); // CARLA <C>
     validate();
     EXPECT_EQ(msgs.texts(), QStringList{"Registro(s) validados !"});
     const auto mails = sink.mails();
@@ -328,23 +333,27 @@ TEST_F(Validacion, TwoTickedRowsGetTwoMailsAndLeaveTheList)
     const QString html = QString::fromUtf8(QByteArray::fromBase64(d.mid(d.indexOf("\r\n\r\n") + 4)));
     EXPECT_TRUE(d.contains("Subject: Vinculo 7\r\n"));
     EXPECT_TRUE(html.startsWith(QStringLiteral("<body>")));
-    for (const char* s : {"Sistema de encuestas Vinculo 7", "Hola CARLA &lt;C&gt;", "Nombre de usuario: <b>TST1</b>",
-                          "Password: <b>123</b>", "Fecha de solicitud: <b>2026-09-01 08:00:00.</b>",
-                          "https://montalbo.example/vinculo7/panel/manual-de-acceso-para-padres-de-familia.pdf",
-                          "Gracias por haber  asistido y ser parte del  Programa Vinculo 7: Educar en familia",
-                          "deber&aacute; contestar su encuesta desde las instalaciones del Colegio antes de retirarse el d&iacute;a de su visita. ",
-                          "Entra a este enlace para realizar la encuesta <a href=\"https://montalbo.example/vinculo7/\">https://montalbo.example/vinculo7/</a>",
-                          " | Powered by Depto. de TIC | "})
+    for (
+        const char* s :
+        {"Sistema de encuestas Vinculo 7", "Hola CARLA &lt;C&gt;", "Nombre de usuario: <b>TST1</b>",
+         "Password: <b>123</b>", "Fecha de solicitud: <b>2026-09-01 08:00:00.</b>",
+         "https://montalbo.example/vinculo7/panel/manual-de-acceso-para-padres-de-familia.pdf",
+         "Gracias por haber  asistido y ser parte del  Programa Vinculo 7: Educar en familia",
+         "deber&aacute; contestar su encuesta desde las instalaciones del Colegio antes de retirarse el d&iacute;a de su visita. ",
+         "Entra a este enlace para realizar la encuesta <a href=\"https://montalbo.example/vinculo7/\">https://montalbo.example/vinculo7/</a>",
+         " | Powered by Depto. de TIC | "})
         EXPECT_TRUE(html.contains(QString::fromUtf8(s))) << s;
     EXPECT_EQ(asistio(), QStringLiteral("1,1,0,1,0"));
-    EXPECT_EQ(oneSurvey(QStringLiteral("SELECT COUNT(*) FROM user_encuesta WHERE fecha IS NOT NULL")), QStringLiteral("2"));
+    EXPECT_EQ(oneSurvey(QStringLiteral("SELECT COUNT(*) FROM user_encuesta WHERE fecha IS NOT NULL")),
+              QStringLiteral("2"));
     EXPECT_EQ(nombres(), QStringList{"BETO"});
 }
 
 TEST_F(Validacion, AFailureStopsAtTheFailingRow)
 {
     // BETO's address cannot be sent to.
-    surveySql(QStringLiteral("UPDATE user_encuesta SET mail = 'b@x.mx\\r\\nRCPT TO:<otro@x.mx>' WHERE iduser_encuesta = 3"));
+    surveySql(
+        QStringLiteral("UPDATE user_encuesta SET mail = 'b@x.mx\\r\\nRCPT TO:<otro@x.mx>' WHERE iduser_encuesta = 3"));
     f_v7_validacion->FormShow();
     f_v7_validacion->bmarcarClick();
     validate();

@@ -41,7 +41,7 @@ db::Connection& group()
     c.setParams(TestServer::instance().params(QStringLiteral("kvr")));
     return c;
 }
-}
+} // namespace
 
 namespace {
 // A hash costs tens of milliseconds and 64 MB by design; fixtures make many
@@ -80,7 +80,8 @@ INSERT INTO colegios (id_colegio, nombre_colegio, homoclabe, FKempresa, estado_c
   VALUES (1, 'COLEGIO PRUEBA', 'TST', 1, 1, 1, 'ALM-TST'), (2, 'COLEGIO DOS', 'DOS', 2, 1, 1, '');
 INSERT INTO aulario_TST.configuracion_sistema (homoclave, nombre, ciclo, dominio_correo, banco, modo_cobro, ahorro, votos, cafeteria)
   VALUES ('TST', 'COLEGIO PRUEBA', '2026-2027', 'prueba.edu.mx', 'BANCOMER', 'DGB', 'AH001', 'VO001', 'CA001');
-)SQL"), QStringLiteral("kvr"));
+)SQL"),
+                               QStringLiteral("kvr"));
 }
 
 void openTestSchool()

@@ -14,8 +14,8 @@ QWidgetList programForms();
 
 struct UserRow {
     QString username;
-    QString password;          // stored as a hash unless legacyClear
-    int tipo = 3;              // 1 Administrador, 2 Supervisor, 3 Normal, 5 ...
+    QString password; // stored as a hash unless legacyClear
+    int tipo = 3;     // 1 Administrador, 2 Supervisor, 3 Normal, 5 ...
     int coordinacion = 0;
     QString hescuela = QStringLiteral("TST");
     int status = 1;

@@ -49,7 +49,8 @@ erp::Params erpFile(const QString& name, const QStringList& scripts)
     QFile::remove(file);
     const QString data = QStringLiteral(NUBRA_SOURCE_DIR "/tests/data/erp/");
     QString text = QStringLiteral("SET SQL DIALECT 3;\nCREATE DATABASE '%1' USER 'SYSDBA' DEFAULT CHARACTER SET UTF8;\n"
-                                  "INPUT '%2';\n").arg(file, data + QStringLiteral("erp.sql"));
+                                  "INPUT '%2';\n")
+                       .arg(file, data + QStringLiteral("erp.sql"));
     for (const QString& s : scripts) text += QStringLiteral("INPUT '%1';\n").arg(data + s);
     text += QStringLiteral("COMMIT;\n");
     isql(writeScript(name + QStringLiteral("-create.sql"), text));

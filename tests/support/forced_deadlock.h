@@ -45,18 +45,19 @@ public:
         : database_(std::move(database)), table_(std::move(table))
     {
         TestServer::instance().sql(
-            QStringLiteral("CREATE TABLE IF NOT EXISTS deadlock_probe (id INT PRIMARY KEY, n INT NOT NULL DEFAULT 0) ENGINE=InnoDB;"
-                           "INSERT IGNORE INTO deadlock_probe (id) SELECT seq FROM seq_1_to_301;"
-                           "DROP TRIGGER IF EXISTS deadlock_probe_t;"
-                           "CREATE TRIGGER deadlock_probe_t AFTER %1 ON %2 FOR EACH ROW "
-                           "UPDATE deadlock_probe SET n = n + 1 WHERE id = 1;")
+            QStringLiteral(
+                "CREATE TABLE IF NOT EXISTS deadlock_probe (id INT PRIMARY KEY, n INT NOT NULL DEFAULT 0) ENGINE=InnoDB;"
+                "INSERT IGNORE INTO deadlock_probe (id) SELECT seq FROM seq_1_to_301;"
+                "DROP TRIGGER IF EXISTS deadlock_probe_t;"
+                "CREATE TRIGGER deadlock_probe_t AFTER %1 ON %2 FOR EACH ROW "
+                "UPDATE deadlock_probe SET n = n + 1 WHERE id = 1;")
                 .arg(event, table_),
             database_);
     }
     ~ForcedDeadlock()
     {
-        TestServer::instance().sql(QStringLiteral("DROP TRIGGER IF EXISTS deadlock_probe_t; DROP TABLE IF EXISTS deadlock_probe;"),
-                                   database_);
+        TestServer::instance().sql(
+            QStringLiteral("DROP TRIGGER IF EXISTS deadlock_probe_t; DROP TABLE IF EXISTS deadlock_probe;"), database_);
     }
     ForcedDeadlock(const ForcedDeadlock&) = delete;
     ForcedDeadlock& operator=(const ForcedDeadlock&) = delete;
@@ -81,11 +82,11 @@ public:
                 q.sql(QStringLiteral("UPDATE deadlock_probe SET n = n + 1 WHERE id = 1")).exec();
                 held = true;
                 holding.count_down();
-                waitForRowLockWait(params);   // the save waits for the probe row
+                waitForRowLockWait(params); // the save waits for the probe row
                 q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM ") + table_ + QStringLiteral(" FOR UPDATE")).open();
                 tx.commit();
             } catch (const db::Error&) {
-                if (!held) holding.count_down();   // the save then meets no deadlock, which the count shows
+                if (!held) holding.count_down(); // the save then meets no deadlock, which the count shows
             }
         });
         holding.wait();

@@ -3,11 +3,11 @@
 // a loaded machine: that is a hang, and it is named. A slow but healthy run
 // never meets it (there is no limit on the whole binary's time). Shared by
 // the tests' mains.
-#include <gtest/gtest.h>
 #include <QtGlobal>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -17,7 +17,7 @@ namespace testsupport {
 
 class HangWatch : public ::testing::EmptyTestEventListener {
 public:
-    explicit HangWatch(std::chrono::seconds limit) : limit_(limit), thread_([this] { watch(); }) {}
+    explicit HangWatch(std::chrono::seconds limit) : limit_(limit), thread_([this] { watch(); }) { }
     ~HangWatch() override
     {
         {
@@ -72,7 +72,8 @@ inline void watchForHangs()
 {
     bool ok = false;
     const int limit = qEnvironmentVariableIntValue("NUBRA_TEST_HANG_SECONDS", &ok);
-    ::testing::UnitTest::GetInstance()->listeners().Append(new HangWatch(std::chrono::seconds(ok && limit > 0 ? limit : 600)));
+    ::testing::UnitTest::GetInstance()->listeners().Append(
+        new HangWatch(std::chrono::seconds(ok && limit > 0 ? limit : 600)));
 }
 
 } // namespace testsupport

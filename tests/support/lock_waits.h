@@ -21,8 +21,7 @@ public:
     {
         try {
             TestServer::instance().sql(QStringLiteral("REVOKE PROCESS ON *.* FROM 'nubra'@'127.0.0.1'"));
-        } catch (...) {
-        }
+        } catch (...) { }
     }
     SeeLockWaits(const SeeLockWaits&) = delete;
     SeeLockWaits& operator=(const SeeLockWaits&) = delete;
@@ -32,7 +31,8 @@ public:
 // statements has been held up for a second); false when
 // `finished` answers true first (the save ended without waiting), or after a
 // minute. Needs a SeeLockWaits alive.
-inline bool waitsForLock(const db::ConnectionParams& params, unsigned long session, const std::function<bool()>& finished)
+inline bool waitsForLock(const db::ConnectionParams& params, unsigned long session,
+                         const std::function<bool()>& finished)
 {
     db::Connection watch(QStringLiteral("watch-locks"), db::OnLostConnection::Report);
     watch.setParams(params);
@@ -42,9 +42,10 @@ inline bool waitsForLock(const db::ConnectionParams& params, unsigned long sessi
         // behind at times, so a statement of that session held up for a
         // second or more counts too.
         db::Query q(watch);
-        q.sql(QStringLiteral("SELECT (SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE trx_mysql_thread_id = :a "
-                             "AND trx_state = 'LOCK WAIT') + (SELECT COUNT(*) FROM information_schema.PROCESSLIST "
-                             "WHERE ID = :b AND COMMAND IN ('Query', 'Execute') AND TIME_MS >= 1000) AS n"));
+        q.sql(
+            QStringLiteral("SELECT (SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE trx_mysql_thread_id = :a "
+                           "AND trx_state = 'LOCK WAIT') + (SELECT COUNT(*) FROM information_schema.PROCESSLIST "
+                           "WHERE ID = :b AND COMMAND IN ('Query', 'Execute') AND TIME_MS >= 1000) AS n"));
         q.param(":a", qint64(session)).param(":b", qint64(session)).open();
         if (q.field("n").integer() > 0) return true;
         if (finished()) return false;

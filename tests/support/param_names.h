@@ -5,8 +5,7 @@
 
 namespace testsupport {
 
-template <class Case>
-std::string caseName(const testing::TestParamInfo<Case>& info)
+template <class Case> std::string caseName(const testing::TestParamInfo<Case>& info)
 {
     return std::string(info.param.name);
 }

@@ -25,7 +25,8 @@ QString supportFile(const QString& name)
 QString python3()
 {
     // The system's interpreter carries the Debian packages (aiosmtpd, pyftpdlib).
-    return QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
+    return QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                             : QStringLiteral("python3");
 }
 
 PeerProcess::PeerProcess() = default;
@@ -49,7 +50,8 @@ void PeerProcess::start(const QString& script, const QStringList& args)
             ::prctl(PR_SET_PDEATHSIG, SIGTERM);
             if (::getppid() != parent) ::_exit(1);
         });
-        proc_->start(python3(), QStringList{supportFile(script), QStringLiteral("--port"), QString::number(port_)} + args);
+        proc_->start(python3(),
+                     QStringList{supportFile(script), QStringLiteral("--port"), QString::number(port_)} + args);
         if (!proc_->waitForStarted(10000)) throw std::runtime_error("peer did not start: " + script.toStdString());
         // The peer says "ready" once it listens itself: a connection that goes
         // through may reach another process that took the port first.
@@ -95,8 +97,9 @@ namespace {
 const std::pair<TestCa, TestCa>& testCas()
 {
     static QTemporaryDir dir;
-    static const std::pair<TestCa, TestCa> authorities{makeTestCa(dir.path() + QStringLiteral("/a"), QStringLiteral("Nubra Test CA")),
-                                               makeTestCa(dir.path() + QStringLiteral("/b"), QStringLiteral("Other CA"))};
+    static const std::pair<TestCa, TestCa> authorities{
+        makeTestCa(dir.path() + QStringLiteral("/a"), QStringLiteral("Nubra Test CA")),
+        makeTestCa(dir.path() + QStringLiteral("/b"), QStringLiteral("Other CA"))};
     return authorities;
 }
 } // namespace
@@ -108,7 +111,8 @@ void SmtpPeer::start(const Options& o)
     args[1] = p.dir() + QStringLiteral("/mail");
     if (o.silent) args << QStringLiteral("--silent");
     if (o.starttls)
-        args << QStringLiteral("--tls-cert") << testCas().first.cert << QStringLiteral("--tls-key") << testCas().first.key;
+        args << QStringLiteral("--tls-cert") << testCas().first.cert << QStringLiteral("--tls-key")
+             << testCas().first.key;
     if (!o.user.isEmpty()) args << QStringLiteral("--user") << o.user << QStringLiteral("--password") << o.password;
     p.start(QStringLiteral("smtp_peer.py"), args);
 }
@@ -176,7 +180,8 @@ void PanelPeer::start()
 
 void PanelPeer::reply(const QString& path, const QString& body, int status, double stallSeconds)
 {
-    QJsonObject o{{QStringLiteral("body"), body}, {QStringLiteral("status"), status}, {QStringLiteral("stall"), stallSeconds}};
+    QJsonObject o{
+        {QStringLiteral("body"), body}, {QStringLiteral("status"), status}, {QStringLiteral("stall"), stallSeconds}};
     std::erase_if(table_, [&](const auto& e) { return e.first == path; });
     table_.emplace_back(path, QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
     writeReplies();
@@ -217,9 +222,6 @@ std::vector<PanelPeer::Request> PanelPeer::requests() const
     return out;
 }
 
-void PanelPeer::clearRequests()
-{
-    QFile::remove(proc_.dir() + QStringLiteral("/requests.jsonl"));
-}
+void PanelPeer::clearRequests() { QFile::remove(proc_.dir() + QStringLiteral("/requests.jsonl")); }
 
 } // namespace testsupport

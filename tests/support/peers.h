@@ -50,7 +50,7 @@ class SmtpPeer {
 public:
     struct Options {
         bool starttls = true;
-        QString user;        // empty: no login asked
+        QString user; // empty: no login asked
         QString password;
         bool silent = false; // accepts and never answers
     };
@@ -94,7 +94,7 @@ public:
 private:
     void writeReplies() const;
     PeerProcess proc_;
-    std::vector<std::pair<QString, QString>> table_;   // path -> JSON value
+    std::vector<std::pair<QString, QString>> table_; // path -> JSON value
 };
 
 // The binary's one panel peer, started at first use.

@@ -35,7 +35,7 @@ ModalScript::ModalScript()
     previous_ = ui::setModalHandler([this](QDialog& d) {
         shown << d.objectName();
         d.setResult(QDialog::Rejected);
-        d.show();   // the form's own show logic runs as under exec()
+        d.show(); // the form's own show logic runs as under exec()
         QCoreApplication::processEvents();
         int r = QDialog::Rejected;
         auto it = actions_.find(d.objectName());

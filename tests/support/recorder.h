@@ -22,7 +22,7 @@ public:
     MessageRecorder();
     ~MessageRecorder();
     std::vector<ui::Message> messages;
-    std::deque<bool> answers;      // answers to questions, in order; "no" when empty
+    std::deque<bool> answers; // answers to questions, in order; "no" when empty
     bool last(const QString& text) const { return !messages.empty() && messages.back().text == text; }
     QStringList texts() const;
     void clear() { messages.clear(); }
@@ -39,7 +39,7 @@ public:
     ~ModalScript();
     using Action = std::function<int(QDialog&)>;
     void on(const QString& formName, Action a) { actions_[formName].push_back(std::move(a)); }
-    QStringList shown;     // objectNames of the forms shown, in order
+    QStringList shown; // objectNames of the forms shown, in order
 
 private:
     std::map<QString, std::deque<Action>> actions_;

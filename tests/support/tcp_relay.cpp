@@ -1,12 +1,12 @@
 #include "support/tcp_relay.h"
+#include <QHash>
 #include <arpa/inet.h>
+#include <chrono>
 #include <netinet/in.h>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <QHash>
-#include <chrono>
 
 namespace testsupport {
 
@@ -27,7 +27,7 @@ public:
         QByteArray payload;
         int seq = 0;
         while (next(client_, &payload, &seq)) {
-            if (seq != 0 || payload.isEmpty()) continue;  // not the start of a command
+            if (seq != 0 || payload.isEmpty()) continue; // not the start of a command
             const auto cmd = uchar(payload[0]);
             if (cmd == kPrepare) {
                 pending_ = payload.mid(1);
@@ -35,8 +35,10 @@ public:
                 server_.clear();
             } else if ((cmd == kExecute || cmd == kClose) && payload.size() >= 5) {
                 const quint32 id = le32(payload, 1);
-                if (cmd == kClose) texts_.remove(id);
-                else if (texts_.contains(id)) executed.append(texts_.value(id));
+                if (cmd == kClose)
+                    texts_.remove(id);
+                else if (texts_.contains(id))
+                    executed.append(texts_.value(id));
             }
         }
         return executed;
@@ -61,7 +63,7 @@ private:
     static quint32 le32(const QByteArray& b, int at)
     {
         return quint32(uchar(b[at])) | quint32(uchar(b[at + 1])) << 8 | quint32(uchar(b[at + 2])) << 16
-            | quint32(uchar(b[at + 3])) << 24;
+               | quint32(uchar(b[at + 3])) << 24;
     }
 
     // Takes one whole packet off the front of buf.
@@ -173,7 +175,7 @@ void TcpRelay::pump(int client)
     StatementTexts statements;
     bool clientOpen = true;
     bool answerPending = false;
-    bool vanished = false;   // nothing passes any more; both sides stay open
+    bool vanished = false; // nothing passes any more; both sides stay open
     while (!stop_ && !vanished) {
         pollfd p[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
         const int n = ::poll(clientOpen ? p : p + 1, clientOpen ? 2 : 1, 100);
@@ -199,7 +201,7 @@ void TcpRelay::pump(int client)
                     cut = true;
                     how = how_;
                     errorPacket = errorPacket_;
-                    if (how == Cut::Vanish) hold_ = true;   // the workstation's whole network is gone
+                    if (how == Cut::Vanish) hold_ = true; // the workstation's whole network is gone
                 }
             }
             if (cut && !errorPacket.isEmpty()) {
@@ -218,21 +220,21 @@ void TcpRelay::pump(int client)
                 // command has surely been applied and only its answer is lost.
                 answerPending = true;
             } else if (cut) {
-                done_ = true;  // before the client can notice the cut
+                done_ = true; // before the client can notice the cut
                 ::shutdown(client, SHUT_RDWR);
                 ::close(client);
                 clientOpen = false;
-                if (how == Cut::DropKeepServer) continue;   // until the server ends the session
+                if (how == Cut::DropKeepServer) continue; // until the server ends the session
                 break;
             }
         }
-        const pollfd& s = p[1];  // poll() filled it in either call
+        const pollfd& s = p[1]; // poll() filled it in either call
         if (s.revents & (POLLIN | POLLHUP | POLLERR)) {
             const ssize_t got = ::recv(server, buf, sizeof buf, 0);
             if (got <= 0) break;
             if (!clientOpen) break;
             statements.fromServer(QByteArray(buf, got));
-            if (answerPending) {  // the answer of the cut command: discarded
+            if (answerPending) { // the answer of the cut command: discarded
                 done_ = true;
                 ::shutdown(client, SHUT_RDWR);
                 ::close(client);

@@ -56,7 +56,7 @@ private:
     std::mutex mu_;
     QByteArray marker_;
     Cut how_ = Cut::ForwardThenClose;
-    QByteArray errorPacket_;   // when set, the armed marker is answered with it
+    QByteArray errorPacket_; // when set, the armed marker is answered with it
     std::thread acceptor_;
     std::vector<std::thread> pumps_;
 };

@@ -64,12 +64,15 @@ QString TestCluster::script(const QStringList& args, bool passwords) const
     env.insert(QStringLiteral("NUBRA_DB_USER"), QStringLiteral("nubra"));
     for (const QString& name : {QStringLiteral("NUBRA_DB_PASSWORD"), QStringLiteral("NUBRA_SURVEY_PASSWORD"),
                                 QStringLiteral("NUBRA_INVOICING_PASSWORD")}) {
-        if (passwords) env.insert(name, password_);
-        else env.remove(name);
+        if (passwords)
+            env.insert(name, password_);
+        else
+            env.remove(name);
     }
     // The nodes end with this process, however it ends.
     env.insert(QStringLiteral("NUBRA_DB_OWNER_PID"), QString::number(::getpid()));
-    if (!template_.isEmpty()) env.insert(QStringLiteral("NUBRA_CLUSTER_DATA"), template_ + QStringLiteral("/node1/data"));
+    if (!template_.isEmpty())
+        env.insert(QStringLiteral("NUBRA_CLUSTER_DATA"), template_ + QStringLiteral("/node1/data"));
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(NUBRA_SOURCE_DIR "/scripts/cluster"), args);
     p.closeWriteChannel();
@@ -114,7 +117,9 @@ TestCluster::TestCluster()
     for (int attempt = 1;; ++attempt) {
         // Under the test folders' prefix, so that a run that died is swept
         // like the single servers' folders.
-        dir_ = QStringLiteral("/tmp/nubra-test-%1-cluster%2").arg(::getpid()).arg(QRandomGenerator::global()->bounded(1000000));
+        dir_ = QStringLiteral("/tmp/nubra-test-%1-cluster%2")
+                   .arg(::getpid())
+                   .arg(QRandomGenerator::global()->bounded(1000000));
         QDir().mkpath(dir_);
         try {
             script({QStringLiteral("start"), dir_});
@@ -213,7 +218,8 @@ QString TestCluster::passwordInFile() const
     if (!f.open(QIODevice::ReadOnly)) return QString();
     QString found;
     for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("NUBRA_DB_PASSWORD=")) found = QString::fromUtf8(line.mid(int(qstrlen("NUBRA_DB_PASSWORD="))));
+        if (line.startsWith("NUBRA_DB_PASSWORD="))
+            found = QString::fromUtf8(line.mid(int(qstrlen("NUBRA_DB_PASSWORD="))));
     return found;
 }
 
@@ -228,14 +234,16 @@ QStringList TestCluster::checksums(int node, const QString& database, const QStr
     // whose bytes differ between servers holding the same rows.
     QStringList out;
     for (const QString& t : tables) {
-        const QString cols = value(node, database,
-                                   QStringLiteral("SELECT GROUP_CONCAT(CONCAT('`', COLUMN_NAME, '`') ORDER BY ORDINAL_POSITION) "
-                                                  "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
-                                                  "AND TABLE_NAME = '%1' AND EXTRA NOT LIKE '%GENERATED%'")
-                                       .arg(t));
+        const QString cols =
+            value(node, database,
+                  QStringLiteral("SELECT GROUP_CONCAT(CONCAT('`', COLUMN_NAME, '`') ORDER BY ORDINAL_POSITION) "
+                                 "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                                 "AND TABLE_NAME = '%1' AND EXTRA NOT LIKE '%GENERATED%'")
+                      .arg(t));
         out << t + QLatin1Char('|')
                    + rows(node, database,
-                          QStringLiteral("SELECT CONCAT(COUNT(*), ':', COALESCE(BIT_XOR(CRC32(CONCAT_WS('|', %1))), 0)) FROM `%2`")
+                          QStringLiteral(
+                              "SELECT CONCAT(COUNT(*), ':', COALESCE(BIT_XOR(CRC32(CONCAT_WS('|', %1))), 0)) FROM `%2`")
                               .arg(cols, t))
                          .join(QLatin1Char(','));
     }

@@ -15,7 +15,7 @@ public:
     static constexpr int kNodes = 3;
     static TestCluster& instance();
 
-    int port(int node) const;                 // node 1..3
+    int port(int node) const; // node 1..3
     const QString& dir() const { return dir_; }
     db::ConnectionParams params(int node, const QString& database) const;
 

@@ -175,7 +175,8 @@ void batches(const QString& text, std::vector<QByteArray>& out)
         if (t.startsWith(QLatin1String("SOURCE "), Qt::CaseInsensitive)) {
             flush();
             QFile f(t.mid(7).trimmed().remove(QRegularExpression(QStringLiteral(";$"))));
-            if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("sql failed: cannot read " + f.fileName().toStdString());
+            if (!f.open(QIODevice::ReadOnly))
+                throw std::runtime_error("sql failed: cannot read " + f.fileName().toStdString());
             batches(QString::fromUtf8(f.readAll()), out);
             continue;
         }
@@ -189,8 +190,8 @@ void batches(const QString& text, std::vector<QByteArray>& out)
 TestServer::TestServer()
 {
     sweepDeadRuns();
-    dir_ = QString::fromLatin1(kTestDirPrefix) +
-           QStringLiteral("%1-%2").arg(::getpid()).arg(QRandomGenerator::global()->bounded(1000000));
+    dir_ = QString::fromLatin1(kTestDirPrefix)
+           + QStringLiteral("%1-%2").arg(::getpid()).arg(QRandomGenerator::global()->bounded(1000000));
     QDir().mkpath(dir_);
     password_ = QString::number(QRandomGenerator::system()->generate64(), 36);
 
@@ -313,7 +314,9 @@ void TestServer::resetData()
         "table_type = 'BASE TABLE' AND table_schema NOT IN ('mysql', 'information_schema', 'performance_schema', 'sys')");
     // Only the tables that hold rows, or whose counter moved, need a statement.
     const auto tables = s.run(("SELECT table_schema, table_name, COALESCE(auto_increment, 0) > 1 "
-                               "FROM information_schema.tables WHERE " + ours).toUtf8());
+                               "FROM information_schema.tables WHERE "
+                               + ours)
+                                  .toUtf8());
     QStringList probes;
     for (const QStringList& t : tables)
         probes << QStringLiteral("(SELECT '%1.%2' FROM `%1`.`%2` LIMIT 1)").arg(t[0], t[1]);
@@ -323,7 +326,8 @@ void TestServer::resetData()
     QString work = QStringLiteral("SET FOREIGN_KEY_CHECKS = 0;");
     for (const QStringList& t : tables) {
         if (filled.contains(t[0] + '.' + t[1])) work += QStringLiteral("DELETE FROM `%1`.`%2`;").arg(t[0], t[1]);
-        if (t[2] == QLatin1String("1")) work += QStringLiteral("ALTER TABLE `%1`.`%2` AUTO_INCREMENT = 1;").arg(t[0], t[1]);
+        if (t[2] == QLatin1String("1"))
+            work += QStringLiteral("ALTER TABLE `%1`.`%2` AUTO_INCREMENT = 1;").arg(t[0], t[1]);
     }
     s.run(work.toUtf8());
 }

@@ -34,7 +34,8 @@ void clickList(QComboBox* list, bool onArrow)
         QStyleOptionComboBox opt;
         opt.initFrom(list);
         opt.editable = list->isEditable();
-        at = list->mapTo(top, list->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, list).center());
+        at = list->mapTo(
+            top, list->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, list).center());
     } else {
         QWidget* field = list->lineEdit() ? static_cast<QWidget*>(list->lineEdit()) : list;
         at = field->mapTo(top, QPoint(6, field->height() / 2));
@@ -45,8 +46,10 @@ void clickList(QComboBox* list, bool onArrow)
     // click has a time of its own, far from the last one (no double click).
     const int t = QTest::lastMouseTimestamp += 1;
     const QPointF global = w->mapToGlobal(QPointF(at));
-    qt_handleMouseEvent(w, QPointF(at), global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, Qt::NoModifier, t);
-    qt_handleMouseEvent(w, QPointF(at), global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, Qt::NoModifier, t);
+    qt_handleMouseEvent(w, QPointF(at), global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress,
+                        Qt::NoModifier, t);
+    qt_handleMouseEvent(w, QPointF(at), global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease,
+                        Qt::NoModifier, t);
     QTest::lastMouseTimestamp += QTest::mouseDoubleClickInterval;
     QCoreApplication::processEvents();
 }
@@ -78,7 +81,7 @@ QStringList walkPagedGrid(ui::Grid& g, int keyCol, int scrollCol, const std::fun
             }
             seen << row(r);
         }
-        for (int i = 0; i < 50 && ui::GridPages::of(g); ++i) {   // whatever may follow the last row
+        for (int i = 0; i < 50 && ui::GridPages::of(g); ++i) { // whatever may follow the last row
             g.scrollToBottom();
             QCoreApplication::processEvents();
         }

@@ -3,8 +3,8 @@
 // (the item, then the user-only activated signal), and the entries shown.
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <qnamespace.h>
+#include <functional>
 
 class QComboBox;
 class QListWidget;
@@ -20,8 +20,7 @@ void chooseIndex(QComboBox* list, int index);
 // meanwhile takes the release as it would.
 void clickList(QComboBox* list, bool onArrow = false);
 // Fails the test (and chooses nothing) when the list has no such entry.
-void choose(QComboBox* list, const QString& text,
-            Qt::MatchFlags flags = Qt::MatchExactly | Qt::MatchCaseSensitive);
+void choose(QComboBox* list, const QString& text, Qt::MatchFlags flags = Qt::MatchExactly | Qt::MatchCaseSensitive);
 
 QStringList comboItems(const QComboBox* list);
 QStringList listItems(const QListWidget* list);

@@ -10,12 +10,12 @@ namespace testsupport {
 
 XlsContents readXls(const QString& path)
 {
-    const QString script = QStringLiteral(
-        "import sys, json, xlrd\n"
-        "b = xlrd.open_workbook(sys.argv[1])\n"
-        "s = b.sheet_by_index(0)\n"
-        "print(json.dumps({'biff': b.biff_version, 'sheets': b.nsheets,"
-        " 'rows': [[s.cell_value(r, c) for c in range(s.ncols)] for r in range(s.nrows)]}))\n");
+    const QString script =
+        QStringLiteral("import sys, json, xlrd\n"
+                       "b = xlrd.open_workbook(sys.argv[1])\n"
+                       "s = b.sheet_by_index(0)\n"
+                       "print(json.dumps({'biff': b.biff_version, 'sheets': b.nsheets,"
+                       " 'rows': [[s.cell_value(r, c) for c in range(s.ncols)] for r in range(s.nrows)]}))\n");
     QProcess p;
     p.start(python3(), {QStringLiteral("-c"), script, path});
     EXPECT_TRUE(p.waitForFinished(60000));

@@ -29,7 +29,8 @@ void appendDate(std::string& out, int y, int m, int d)
 void appendDateTime(std::string& out, int y, int m, int d, const QTime& t)
 {
     char buf[80];
-    const int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", y, m, d, t.hour(), t.minute(), t.second());
+    const int n =
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", y, m, d, t.hour(), t.minute(), t.second());
     out.append(buf, size_t(n));
 }
 
@@ -67,9 +68,15 @@ int skipQuoted(const QByteArray& s, int i)
     const char q = s[i++];
     while (i < s.size()) {
         const char c = s[i++];
-        if (c == '\\' && q != '`') { ++i; continue; }
+        if (c == '\\' && q != '`') {
+            ++i;
+            continue;
+        }
         if (c == q) {
-            if (i < s.size() && s[i] == q) { ++i; continue; }
+            if (i < s.size() && s[i] == q) {
+                ++i;
+                continue;
+            }
             return i;
         }
     }
@@ -112,9 +119,7 @@ void bindValues(Bound& b, const std::vector<const Value*>& values)
         const Value& v = *values[i];
         kinds[i] = kindOf(v);
         switch (kinds[i]) {
-        case Kind::Null:
-            x.buffer_type = MYSQL_TYPE_NULL;
-            break;
+        case Kind::Null: x.buffer_type = MYSQL_TYPE_NULL; break;
         case Kind::Int:
             b.ints[i] = std::get<qint64>(v.data());
             x.buffer_type = MYSQL_TYPE_LONGLONG;
@@ -209,7 +214,7 @@ std::optional<BulkInsert> bulkInsertShape(const QByteArray& s, int params)
         ++rows;
         while (i < n && isSpace(s[i])) ++i;
         if (i >= n) break;
-        if (s[i] != ',') return std::nullopt;   // a clause after the rows
+        if (s[i] != ',') return std::nullopt; // a clause after the rows
         ++i;
     }
     if (rows < 2 || perRow < 1 || rows * perRow != params) return std::nullopt;
@@ -224,8 +229,10 @@ bool bindColumns(Bound& b, const std::vector<const Value*>& values, int rows, in
         for (size_t j = 0; j < k; ++j) {
             const Kind kind = kindOf(*values[r * k + j]);
             if (kind == Kind::Null) continue;
-            if (columns[j] == Kind::Null) columns[j] = kind;
-            else if (columns[j] != kind) return false;
+            if (columns[j] == Kind::Null)
+                columns[j] = kind;
+            else if (columns[j] != kind)
+                return false;
         }
     // Arrays column by column: element j * g + r is row r of column j.
     b.binds.assign(k, MYSQL_BIND{});
@@ -266,7 +273,7 @@ bool bindColumns(Bound& b, const std::vector<const Value*>& values, int rows, in
             x.buffer_type = MYSQL_TYPE_DOUBLE;
             x.buffer = &b.dbls[j * g];
             break;
-        default:   // text, or a column of NULLs only
+        default: // text, or a column of NULLs only
             for (size_t r = 0; r < g; ++r) b.texts[j * g + r] = b.text.data() + b.textAt[j * g + r];
             x.buffer_type = MYSQL_TYPE_STRING;
             x.buffer = &b.texts[j * g];

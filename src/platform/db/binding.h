@@ -6,8 +6,8 @@
 // row (the server's bulk execute): the server prepares a handful of
 // placeholders instead of thousands and the statement stays atomic.
 #include "platform/db/value.h"
-#include <mysql.h>
 #include <QByteArray>
+#include <mysql.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,20 +16,20 @@ namespace db::detail {
 
 struct Bound {
     std::vector<MYSQL_BIND> binds;
-    std::string text;                 // every text value, back to back
-    std::vector<size_t> textAt;       // per value: where its text starts
+    std::string text;           // every text value, back to back
+    std::vector<size_t> textAt; // per value: where its text starts
     std::vector<unsigned long> lengths;
     std::vector<long long> ints;
     std::vector<double> dbls;
-    std::vector<char*> texts;         // column arrays: each row's text
-    std::vector<char> indicators;     // column arrays: STMT_INDICATOR_NULL or NONE
+    std::vector<char*> texts;     // column arrays: each row's text
+    std::vector<char> indicators; // column arrays: STMT_INDICATOR_NULL or NONE
 };
 
 // One bind per value.
 void bindValues(Bound& b, const std::vector<const Value*>& values);
 
 struct BulkInsert {
-    QByteArray oneRow;   // the statement with its first row only
+    QByteArray oneRow; // the statement with its first row only
     int rows = 0;
     int perRow = 0;
 };

@@ -1,10 +1,10 @@
 #include "platform/db/bulk_load.h"
 #include "platform/db/statements.h"
-#include <mysql.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <mysql.h>
 #include <stdexcept>
 
 namespace db {
@@ -59,20 +59,20 @@ int readRows(void* ptr, char* buf, unsigned int len)
     return int(n);
 }
 
-void endRows(void*) {}
+void endRows(void*) { }
 
 int errorRows(void*, char* msg, unsigned int len)
 {
     std::snprintf(msg, len, "This program sends no files to the server");
-    return 2000;   // CR_UNKNOWN_ERROR
+    return 2000; // CR_UNKNOWN_ERROR
 }
 
 // What a server that takes no local load answers.
 bool isLocalLoadRefused(unsigned int code)
 {
-    return code == 1148       // ER_NOT_ALLOWED_COMMAND
-           || code == 4166    // ER_LOAD_INFILE_CAPABILITY_DISABLED
-           || code == 2068;   // CR_LOAD_DATA_LOCAL_INFILE_REJECTED
+    return code == 1148     // ER_NOT_ALLOWED_COMMAND
+           || code == 4166  // ER_LOAD_INFILE_CAPABILITY_DISABLED
+           || code == 2068; // CR_LOAD_DATA_LOCAL_INFILE_REJECTED
 }
 
 } // namespace
@@ -123,10 +123,15 @@ LoadRows& LoadRows::money(const platform::Money& m)
     char* p = e;
     const int64_t c = m.cents();
     uint64_t a = c < 0 ? uint64_t(0) - uint64_t(c) : uint64_t(c);
-    *--p = char('0' + a % 10); a /= 10;
-    *--p = char('0' + a % 10); a /= 10;
+    *--p = char('0' + a % 10);
+    a /= 10;
+    *--p = char('0' + a % 10);
+    a /= 10;
     *--p = '.';
-    do { *--p = char('0' + a % 10); a /= 10; } while (a);
+    do {
+        *--p = char('0' + a % 10);
+        a /= 10;
+    } while (a);
     if (c < 0) *--p = '-';
     b_.append(p, qsizetype(e - p));
     return *this;
@@ -135,11 +140,20 @@ LoadRows& LoadRows::money(const platform::Money& m)
 LoadRows& LoadRows::date(const QDate& d)
 {
     separate();
-    if (!d.isValid()) b_ += "\\N";
+    if (!d.isValid())
+        b_ += "\\N";
     else if (d.year() >= 1000 && d.year() <= 9999) {
         const int y = d.year(), mo = d.month(), dd = d.day();
-        const char t[10] = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10), char('0' + y % 10),
-                            '-', char('0' + mo / 10), char('0' + mo % 10), '-', char('0' + dd / 10), char('0' + dd % 10)};
+        const char t[10] = {char('0' + y / 1000),
+                            char('0' + y / 100 % 10),
+                            char('0' + y / 10 % 10),
+                            char('0' + y % 10),
+                            '-',
+                            char('0' + mo / 10),
+                            char('0' + mo % 10),
+                            '-',
+                            char('0' + dd / 10),
+                            char('0' + dd % 10)};
         b_.append(t, 10);
     } else {
         b_ += d.toString(Qt::ISODate).toLatin1();
@@ -167,11 +181,11 @@ namespace {
 std::optional<uint64_t> runLoad(Connection& c, const QString& table, const QStringList& columns, Armed& a,
                                 const LoadRows& rows)
 {
-    MYSQL* m = c.handle();   // a transaction the server ended throws here
-    const QByteArray sql = (QStringLiteral("LOAD DATA LOCAL INFILE '") + QLatin1String(kBulkLoadName) + QStringLiteral("' INTO TABLE ")
-                            + table + QStringLiteral(" CHARACTER SET utf8mb4 (") + columns.join(QStringLiteral(", "))
-                            + QLatin1Char(')'))
-                               .toUtf8();
+    MYSQL* m = c.handle(); // a transaction the server ended throws here
+    const QByteArray sql =
+        (QStringLiteral("LOAD DATA LOCAL INFILE '") + QLatin1String(kBulkLoadName) + QStringLiteral("' INTO TABLE ")
+         + table + QStringLiteral(" CHARACTER SET utf8mb4 (") + columns.join(QStringLiteral(", ")) + QLatin1Char(')'))
+            .toUtf8();
     Connection::countStatement();
     countRoundTrip();
     tArmed = &a;
@@ -195,13 +209,15 @@ std::optional<uint64_t> runLoad(Connection& c, const QString& table, const QStri
 
 void requireTransaction(Connection& c)
 {
-    c.handle();   // a transaction the server ended throws here
-    if (!c.inTransaction()) throw std::logic_error("a local load runs inside a transaction: a partial one is rolled back");
+    c.handle(); // a transaction the server ended throws here
+    if (!c.inTransaction())
+        throw std::logic_error("a local load runs inside a transaction: a partial one is rolled back");
 }
 
 } // namespace
 
-std::optional<uint64_t> loadLocalRows(Connection& c, const QString& table, const QStringList& columns, const LoadRows& rows)
+std::optional<uint64_t> loadLocalRows(Connection& c, const QString& table, const QStringList& columns,
+                                      const LoadRows& rows)
 {
     requireTransaction(c);
     if (rows.rows() == 0) return 0;
@@ -210,7 +226,8 @@ std::optional<uint64_t> loadLocalRows(Connection& c, const QString& table, const
     return runLoad(c, table, columns, a, rows);
 }
 
-std::optional<uint64_t> loadLocalRows(Connection& c, const QString& table, const QStringList& columns, const RowSource& next)
+std::optional<uint64_t> loadLocalRows(Connection& c, const QString& table, const QStringList& columns,
+                                      const RowSource& next)
 {
     requireTransaction(c);
     // The first rows are written before the statement, so that a load of

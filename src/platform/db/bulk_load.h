@@ -43,7 +43,8 @@ private:
 // local load, or when a row was skipped (a duplicate key) or a value changed
 // on the way (a warning): the caller then rolls the transaction back. Other
 // errors throw db::Error.
-std::optional<uint64_t> loadLocalRows(Connection& c, const QString& table, const QStringList& columns, const LoadRows& rows);
+std::optional<uint64_t> loadLocalRows(Connection& c, const QString& table, const QStringList& columns,
+                                      const LoadRows& rows);
 
 // Appends the next few rows to `rows`; answers false once no row is left.
 using RowSource = std::function<bool(LoadRows& rows)>;
@@ -53,7 +54,8 @@ using RowSource = std::function<bool(LoadRows& rows)>;
 // stores the first ones while the later ones are being written. What `next`
 // throws ends the session (the server rolls the transaction back) and is
 // thrown here.
-std::optional<uint64_t> loadLocalRows(Connection& c, const QString& table, const QStringList& columns, const RowSource& next);
+std::optional<uint64_t> loadLocalRows(Connection& c, const QString& table, const QStringList& columns,
+                                      const RowSource& next);
 
 namespace detail {
 // Installs, on a new session, the handler that serves only armed rows.

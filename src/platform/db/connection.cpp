@@ -1,14 +1,14 @@
 #include "platform/db/connection.h"
 #include "platform/db/bulk_load.h"
 #include "platform/db/statements.h"
-#include <mysql.h>
+#include <algorithm>
 #include <errmsg.h>
+#include <mutex>
+#include <mysql.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <algorithm>
-#include <mutex>
 #include <set>
+#include <sys/socket.h>
 
 namespace db {
 
@@ -61,8 +61,7 @@ void Connection::closeAll()
     for (Connection* c : l.connections) c->close();
 }
 
-Connection::Connection(QString name, OnLostConnection policy)
-    : name_(std::move(name)), policy_(policy)
+Connection::Connection(QString name, OnLostConnection policy) : name_(std::move(name)), policy_(policy)
 {
     static LibraryInit init;
     Live& l = live();
@@ -78,12 +77,31 @@ Connection::~Connection()
     l.connections.erase(this);
 }
 
-void Connection::setParams(const ConnectionParams& p) { close(); p_ = p; }
-void Connection::setHost(const QString& host) { if (host != p_.host) { close(); p_.host = host; } }
-void Connection::setPort(int port) { if (port != p_.port) { close(); p_.port = port; } }
+void Connection::setParams(const ConnectionParams& p)
+{
+    close();
+    p_ = p;
+}
+void Connection::setHost(const QString& host)
+{
+    if (host != p_.host) {
+        close();
+        p_.host = host;
+    }
+}
+void Connection::setPort(int port)
+{
+    if (port != p_.port) {
+        close();
+        p_.port = port;
+    }
+}
 void Connection::setDatabase(const QString& database)
 {
-    if (database != p_.database) { close(); p_.database = database; }
+    if (database != p_.database) {
+        close();
+        p_.database = database;
+    }
 }
 
 void Connection::open()
@@ -155,15 +173,9 @@ void Connection::close()
         markEnded(2013, "HY000", QStringLiteral("Lost connection to the server inside a transaction"));
 }
 
-bool Connection::usesTls() const
-{
-    return m_ && mysql_get_ssl_cipher(m_) != nullptr;
-}
+bool Connection::usesTls() const { return m_ && mysql_get_ssl_cipher(m_) != nullptr; }
 
-unsigned long Connection::serverThreadId() const
-{
-    return m_ ? mysql_thread_id(m_) : 0;
-}
+unsigned long Connection::serverThreadId() const { return m_ ? mysql_thread_id(m_) : 0; }
 
 MYSQL* Connection::handle()
 {
@@ -172,10 +184,7 @@ MYSQL* Connection::handle()
     return m_;
 }
 
-void Connection::dropAfterLoss()
-{
-    close();
-}
+void Connection::dropAfterLoss() { close(); }
 
 void Connection::throwLast()
 {
@@ -222,8 +231,10 @@ void Connection::noteFailureInTransaction(const Error& e)
     countStatement();
     db::countRoundTrip();
     if (mysql_query(m_, "DO 0") != 0) {
-        if (isLostConnectionCode(int(mysql_errno(m_)))) close();
-        else markEnded(1213, "40001", QStringLiteral("The transaction's state is unknown after an error"));
+        if (isLostConnectionCode(int(mysql_errno(m_))))
+            close();
+        else
+            markEnded(1213, "40001", QStringLiteral("The transaction's state is unknown after an error"));
         return;
     }
     unsigned int status = 0;
@@ -236,13 +247,14 @@ void Connection::simple(const char* sql)
     MYSQL* m = handle();
     countStatement();
     db::countRoundTrip();
-    if (mysql_query(m, sql) != 0)
-        throwLast();
+    if (mysql_query(m, sql) != 0) throwLast();
 }
 
 void Connection::begin(Isolation isolation)
 {
-    if (inTx_) throw Error(0, "25000", QStringLiteral("Ya hay una transacción abierta en la conexión ") + name_ + QLatin1Char('.'));
+    if (inTx_)
+        throw Error(0, "25000",
+                    QStringLiteral("Ya hay una transacción abierta en la conexión ") + name_ + QLatin1Char('.'));
     // The level applies to the session's next transaction only: it goes to
     // the session that starts it.
     const auto start = [&] {
@@ -263,7 +275,9 @@ void Connection::begin(Isolation isolation)
 
 void Connection::commit()
 {
-    if (!inTx_) throw Error(0, "25000", QStringLiteral("No hay una transacción abierta en la conexión ") + name_ + QLatin1Char('.'));
+    if (!inTx_)
+        throw Error(0, "25000",
+                    QStringLiteral("No hay una transacción abierta en la conexión ") + name_ + QLatin1Char('.'));
     if (ended_ || !m_) {
         // Nothing to commit: the server ended it, and whatever ran after that
         // was refused. The save failed.
@@ -280,7 +294,7 @@ void Connection::commit()
     if (committed) return;
     Error e(int(mysql_errno(m_)), QString::fromUtf8(mysql_sqlstate(m_)), QString::fromUtf8(mysql_error(m_)));
     if (e.isLostConnection()) {
-        close();   // the server rolls back what it did not commit
+        close(); // the server rolls back what it did not commit
         throw e;
     }
     // A COMMIT refused before it ran leaves the server's transaction open under
@@ -300,8 +314,7 @@ void Connection::rollback()
     if (!m_) return;
     countStatement();
     db::countRoundTrip();
-    if (mysql_query(m_, "ROLLBACK") != 0 && isLostConnectionCode(int(mysql_errno(m_))))
-        close();
+    if (mysql_query(m_, "ROLLBACK") != 0 && isLostConnectionCode(int(mysql_errno(m_)))) close();
 }
 
 Transaction::Transaction(Connection& c, Isolation isolation) : c_(c) { c_.begin(isolation); }

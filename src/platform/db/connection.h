@@ -29,7 +29,7 @@ struct ConnectionParams {
     int port = 3306;
     QString database;
     QString user;
-    QString password;          // never logged or shown
+    QString password; // never logged or shown
     int connectTimeoutSec = 10;
     // The longest wait for one answer of the server, and to send one piece of
     // a statement: above the server's lock wait plus the longest statement
@@ -42,8 +42,8 @@ struct ConnectionParams {
     // connection, idle or waiting for an answer, is found within about
     // twice this time. 0: no keepalive.
     int keepAliveSec = 15;
-    QString tlsCaFile;         // when set, the server certificate is verified against it
-    bool tlsRequired = false;  // refuse to talk without TLS
+    QString tlsCaFile;        // when set, the server certificate is verified against it
+    bool tlsRequired = false; // refuse to talk without TLS
 };
 
 class Connection {
@@ -64,7 +64,7 @@ public:
     void setDatabase(const QString& database);
 
     bool isOpen() const { return m_ != nullptr; }
-    void open();   // throws db::Error
+    void open(); // throws db::Error
     void close();
 
     // Whether the open connection negotiated TLS.
@@ -83,7 +83,7 @@ public:
     // A COMMIT that fails leaves nothing open: the transaction is rolled back,
     // or the session closed when even that fails.
     void commit();
-    void rollback();   // never throws; a lost connection has rolled back already
+    void rollback(); // never throws; a lost connection has rolled back already
 
     // Inside a transaction, after each statement: when the server no longer
     // reports it open (a deadlock victim, a cluster's certification abort, an

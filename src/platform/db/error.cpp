@@ -13,17 +13,17 @@ QString userMessage(int code, QString message)
     static const QRegularExpression column(QStringLiteral("column '([^']*)'"));
     const QString name = column.match(message).captured(1);
     return name.isEmpty()
-        ? QStringLiteral("El texto capturado es más largo de lo que admite la base de datos.")
-        : QStringLiteral("El texto capturado para \"%1\" es más largo de lo que admite la base de datos.").arg(name);
+               ? QStringLiteral("El texto capturado es más largo de lo que admite la base de datos.")
+               : QStringLiteral("El texto capturado para \"%1\" es más largo de lo que admite la base de datos.")
+                     .arg(name);
 }
 
 } // namespace
 
 Error::Error(int code, QString sqlState, QString message)
-    : std::runtime_error(userMessage(code, message).toStdString()),
-      code_(code), state_(std::move(sqlState)), message_(userMessage(code, std::move(message)))
-{
-}
+    : std::runtime_error(userMessage(code, message).toStdString()), code_(code), state_(std::move(sqlState)),
+      message_(userMessage(code, std::move(message)))
+{ }
 
 bool isLostConnectionCode(int code)
 {

@@ -1,19 +1,16 @@
 #include "platform/db/query.h"
 #include "platform/db/binding.h"
 #include "platform/db/statements.h"
-#include <mysql.h>
 #include <QRegularExpression>
 #include <cstring>
 #include <memory>
+#include <mysql.h>
 
 namespace db {
 
 // ---------------------------------------------------------------- Field
 
-QString Field::str() const
-{
-    return isNull() ? QString() : QString::fromUtf8(**v_);
-}
+QString Field::str() const { return isNull() ? QString() : QString::fromUtf8(**v_); }
 
 qint64 Field::integer() const
 {
@@ -55,7 +52,7 @@ QDate Field::date() const
             return v;
         };
         const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
-        if (y >= 0 && m >= 0 && d >= 0) return QDate(y, m, d);   // a zero date gives an invalid QDate
+        if (y >= 0 && m >= 0 && d >= 0) return QDate(y, m, d); // a zero date gives an invalid QDate
     }
     const QString s = QString::fromLatin1((**v_).left(10));
     QDate d = QDate::fromString(s, QStringLiteral("yyyy-MM-dd"));
@@ -96,9 +93,17 @@ QString Query::toPositional(const QString& text, QStringList* order)
                 const QChar d = text[i];
                 out += d;
                 ++i;
-                if (d == QLatin1Char('\\') && q != QLatin1Char('`') && i < n) { out += text[i]; ++i; continue; }
+                if (d == QLatin1Char('\\') && q != QLatin1Char('`') && i < n) {
+                    out += text[i];
+                    ++i;
+                    continue;
+                }
                 if (d == q) {
-                    if (i < n && text[i] == q) { out += text[i]; ++i; continue; }  // doubled quote
+                    if (i < n && text[i] == q) {
+                        out += text[i];
+                        ++i;
+                        continue;
+                    } // doubled quote
                     break;
                 }
             }
@@ -147,7 +152,8 @@ QStringView withoutPreamble(QStringView s)
             const qsizetype end = s.indexOf(QLatin1String("*/"), 2);
             if (end < 0) return {};
             s = s.mid(end + 2);
-        } else if (s.startsWith(QLatin1Char('#')) || (s.startsWith(QLatin1String("--")) && s.size() > 2 && s[2].isSpace())) {
+        } else if (s.startsWith(QLatin1Char('#'))
+                   || (s.startsWith(QLatin1String("--")) && s.size() > 2 && s[2].isSpace())) {
             const qsizetype end = s.indexOf(QLatin1Char('\n'));
             if (end < 0) return {};
             s = s.mid(end + 1);
@@ -172,7 +178,7 @@ bool isSessionStatement(const QString& sql)
     if (firstWord(sql) != QLatin1String("SET")) return false;
     // SET PASSWORD and SET DEFAULT ROLE change accounts, not the session.
     static const QRegularExpression accounts(QStringLiteral("^\\s*SET\\s+(PASSWORD|DEFAULT\\s+ROLE)\\b"),
-                                            QRegularExpression::CaseInsensitiveOption);
+                                             QRegularExpression::CaseInsensitiveOption);
     return !withoutPreamble(sql).toString().contains(accounts);
 }
 
@@ -184,16 +190,14 @@ bool isReadOnlyStatement(const QString& sql)
                                            QRegularExpression::CaseInsensitiveOption);
     const QString w = firstWord(sql);
     // A common table expression leads only a read on this server.
-    if (w == QLatin1String("SELECT") || w == QLatin1String("WITH"))
-        return !sql.contains(writes);
+    if (w == QLatin1String("SELECT") || w == QLatin1String("WITH")) return !sql.contains(writes);
     return w == QLatin1String("SHOW") || w == QLatin1String("DESCRIBE") || w == QLatin1String("DESC")
-        || w == QLatin1String("EXPLAIN");
+           || w == QLatin1String("EXPLAIN");
 }
-
 
 // ---------------------------------------------------------------- Query
 
-Query::Query(Connection& c) : c_(&c) {}
+Query::Query(Connection& c) : c_(&c) { }
 
 Query& Query::sql(const QString& text)
 {
@@ -262,17 +266,19 @@ uint64_t Query::exec()
 namespace {
 
 struct StmtCloser {
-    void operator()(MYSQL_STMT* s) const { if (s) mysql_stmt_close(s); }
+    void operator()(MYSQL_STMT* s) const
+    {
+        if (s) mysql_stmt_close(s);
+    }
 };
 using StmtPtr = std::unique_ptr<MYSQL_STMT, StmtCloser>;
 
 // The connection went away under a statement sent as text (its error is in
 // the query's last error).
-struct LostInText {};
+struct LostInText { };
 
 // Runs `send`; true when the connection was lost under it.
-template <typename F>
-bool lostInText(F&& send)
+template <typename F> bool lostInText(F&& send)
 {
     try {
         send();
@@ -291,7 +297,8 @@ void Query::run(bool wantRows)
     QStringList order;
     const QByteArray positional = toPositional(text_, &order).toUtf8();
     for (const QString& name : order) {
-        if (!paramIndex_.contains(name)) throw Error(2031, "HY000", QStringLiteral("No value bound for parameter :%1").arg(name));
+        if (!paramIndex_.contains(name))
+            throw Error(2031, "HY000", QStringLiteral("No value bound for parameter :%1").arg(name));
     }
 
     const bool rerunPolicy = c_->policy() == OnLostConnection::Rerun;
@@ -321,8 +328,8 @@ void Query::run(bool wantRows)
 
 Query::Outcome Query::attempt(bool wantRows, const QByteArray& positional, const QStringList& order)
 {
-    (void)wantRows;   // rows are read whenever the statement gives them
-    MYSQL* m = c_->handle();   // may throw: a connection that cannot open is an ordinary error
+    (void)wantRows;          // rows are read whenever the statement gives them
+    MYSQL* m = c_->handle(); // may throw: a connection that cannot open is an ordinary error
     std::vector<const Value*> values;
     values.reserve(size_t(order.size()));
     for (const QString& name : order) values.push_back(&params_[paramIndex_.value(name)].second);
@@ -337,8 +344,7 @@ Query::Outcome Query::attempt(bool wantRows, const QByteArray& positional, const
         lastErr_ = code;
         lastState_ = QString::fromUtf8(state);
         lastMsg_ = QString::fromUtf8(msg);
-        if (isLostConnectionCode(code))
-            return sent ? Outcome::LostAfterSend : Outcome::LostBeforeSend;
+        if (isLostConnectionCode(code)) return sent ? Outcome::LostAfterSend : Outcome::LostBeforeSend;
         throw Error(code, lastState_, lastMsg_);
     };
 
@@ -363,7 +369,7 @@ Query::Outcome Query::attempt(bool wantRows, const QByteArray& positional, const
         countRoundTrip();
         if (mysql_stmt_prepare(owned.get(), sql.constData(), (unsigned long)sql.size()) != 0) {
             const int code = int(mysql_stmt_errno(owned.get()));
-            if (code == 1295 && values.empty()) {   // not preparable: plain text protocol
+            if (code == 1295 && values.empty()) { // not preparable: plain text protocol
                 owned.reset();
                 return lostInText([&] { runText(positional); }) ? Outcome::LostAfterSend : Outcome::Done;
             }
@@ -381,8 +387,10 @@ Query::Outcome Query::attempt(bool wantRows, const QByteArray& positional, const
         bool kept, reusable, ok = false;
         ~Keeper()
         {
-            if (ok && reusable && owned) detail::keepStatement(c, sql, owned.release());
-            else if (!ok && kept) detail::forgetStatement(c, sql);
+            if (ok && reusable && owned)
+                detail::keepStatement(c, sql, owned.release());
+            else if (!ok && kept)
+                detail::forgetStatement(c, sql);
         }
     } keeper{c_, sql, owned, kept != nullptr, reusable};
     struct Borrowed {
@@ -407,7 +415,8 @@ Query::Outcome Query::attempt(bool wantRows, const QByteArray& positional, const
         const unsigned int ncols = mysql_stmt_field_count(st.get());
         if (ncols > 0) {
             if (mysql_stmt_store_result(st.get()) != 0)
-                return fail(int(mysql_stmt_errno(st.get())), mysql_stmt_sqlstate(st.get()), mysql_stmt_error(st.get()), true);
+                return fail(int(mysql_stmt_errno(st.get())), mysql_stmt_sqlstate(st.get()), mysql_stmt_error(st.get()),
+                            true);
             MYSQL_RES* meta = mysql_stmt_result_metadata(st.get());
             if (!haveRows && meta) {
                 haveRows = true;
@@ -433,7 +442,8 @@ Query::Outcome Query::attempt(bool wantRows, const QByteArray& positional, const
                     if (r == MYSQL_NO_DATA) break;
                     if (r == 1) {
                         mysql_free_result(meta);
-                        return fail(int(mysql_stmt_errno(st.get())), mysql_stmt_sqlstate(st.get()), mysql_stmt_error(st.get()), true);
+                        return fail(int(mysql_stmt_errno(st.get())), mysql_stmt_sqlstate(st.get()),
+                                    mysql_stmt_error(st.get()), true);
                     }
                     std::vector<std::optional<QByteArray>> row(ncols);
                     for (unsigned i = 0; i < ncols; ++i) {
@@ -462,7 +472,8 @@ Query::Outcome Query::attempt(bool wantRows, const QByteArray& positional, const
         const int nr = mysql_stmt_next_result(st.get());
         if (nr == -1) break;
         if (nr > 0)
-            return fail(int(mysql_stmt_errno(st.get())), mysql_stmt_sqlstate(st.get()), mysql_stmt_error(st.get()), true);
+            return fail(int(mysql_stmt_errno(st.get())), mysql_stmt_sqlstate(st.get()), mysql_stmt_error(st.get()),
+                        true);
     }
     cur_ = 0;
     keeper.ok = true;

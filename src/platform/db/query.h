@@ -16,13 +16,13 @@ namespace db {
 class Field {
 public:
     Field() = default;
-    explicit Field(const std::optional<QByteArray>* v, const QString* column = nullptr) : v_(v), column_(column) {}
+    explicit Field(const std::optional<QByteArray>* v, const QString* column = nullptr) : v_(v), column_(column) { }
     bool isNull() const { return !v_ || !v_->has_value(); }
-    QString str() const;           // NULL gives ""
-    qint64 integer() const;        // NULL or non-numeric gives 0
+    QString str() const;    // NULL gives ""
+    qint64 integer() const; // NULL or non-numeric gives 0
     // NULL gives 0.00; an amount wider than Money holds throws db::Error naming the column.
     platform::Money money() const;
-    QDate date() const;            // NULL or a zero date gives an invalid QDate
+    QDate date() const; // NULL or a zero date gives an invalid QDate
     QDateTime dateTime() const;
     bool boolean() const { return integer() != 0; }
 
@@ -52,12 +52,15 @@ public:
     }
     const QString& text() const { return text_; }
 
-    Query& open();        // throws db::Error
-    uint64_t exec();      // affected rows; throws db::Error
+    Query& open();   // throws db::Error
+    uint64_t exec(); // affected rows; throws db::Error
     void close();
 
     bool eof() const { return cur_ >= rows_.size(); }
-    void next() { if (cur_ < rows_.size()) ++cur_; }
+    void next()
+    {
+        if (cur_ < rows_.size()) ++cur_;
+    }
     void first() { cur_ = 0; }
     int rowCount() const { return int(rows_.size()); }
     int recNo() const { return int(cur_); }
@@ -67,7 +70,7 @@ public:
     int columnCount() const { return int(cols_.size()); }
     QString columnName(int i) const { return cols_.at(size_t(i)); }
     bool hasColumn(const QString& name) const { return columnIndex(name) >= 0; }
-    int columnIndex(const QString& name) const;   // -1 when absent; for loops over many rows
+    int columnIndex(const QString& name) const; // -1 when absent; for loops over many rows
     // Column of the current row, by name (case-insensitive); throws db::Error
     // when the statement has no such column or there is no current row.
     Field field(const QString& name) const;
@@ -88,7 +91,7 @@ private:
     Connection* c_;
     QString text_;
     std::vector<std::pair<QString, Value>> params_;
-    QHash<QString, size_t> paramIndex_;   // name -> position in params_: binding stays linear
+    QHash<QString, size_t> paramIndex_; // name -> position in params_: binding stays linear
     std::vector<QString> cols_;
     std::vector<std::vector<std::optional<QByteArray>>> rows_;
     size_t cur_ = 0;

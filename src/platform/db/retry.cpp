@@ -20,38 +20,45 @@ QString userText(const Error& e)
     if (e.isLostConnection())
         return QStringLiteral("Se perdió la conexión con el servidor de base de datos. Intente de nuevo.");
     switch (e.code()) {
-    case 0:      // the program's own checks
-    case 1406:   // already in Spanish, naming the column
+    case 0:    // the program's own checks
+    case 1406: // already in Spanish, naming the column
         return e.message();
-    case 2002: case 2003: case 2005: case 2026: case 1040: case 1203:
-        return QStringLiteral("No se pudo conectar con el servidor de base de datos.");
-    case 1045:
-        return QStringLiteral("El servidor de base de datos rechazó la cuenta de acceso configurada.");
-    case 1044: case 1142: case 1143: case 1227: case 1370:
-        return QStringLiteral("La cuenta de la base de datos no tiene permiso para esta operación.");
-    case 1049: case 1146:
-        return QStringLiteral("La base de datos de la unidad no está completa o no existe.");
-    case 1062: case 1586:
-        return QStringLiteral("Ya existe un registro con esos datos.");
-    case 1451:
-        return QStringLiteral("No se puede eliminar el registro: otros registros dependen de él.");
-    case 1452:
-        return QStringLiteral("El registro relacionado ya no existe.");
-    case 1048: case 1364:
-        return QStringLiteral("Falta un dato requerido por la base de datos.");
-    case 1264: case 1265: case 1292: case 1366: case 1367:
-        return QStringLiteral("Un valor capturado no es válido para la base de datos.");
-    case 1114:
-        return QStringLiteral("El servidor de base de datos no tiene espacio para guardar.");
-    case 1969: case 3024:
-        return QStringLiteral("El servidor de base de datos tardó demasiado en responder. Intente de nuevo.");
-    case 1047:   // a cluster node still joining its cluster (WSREP not ready)
-        return QStringLiteral("El servidor de base de datos todavía no está listo para trabajar. Espere unos segundos e "
-                              "intente de nuevo.");
-    default:
-        break;
+    case 2002:
+    case 2003:
+    case 2005:
+    case 2026:
+    case 1040:
+    case 1203: return QStringLiteral("No se pudo conectar con el servidor de base de datos.");
+    case 1045: return QStringLiteral("El servidor de base de datos rechazó la cuenta de acceso configurada.");
+    case 1044:
+    case 1142:
+    case 1143:
+    case 1227:
+    case 1370: return QStringLiteral("La cuenta de la base de datos no tiene permiso para esta operación.");
+    case 1049:
+    case 1146: return QStringLiteral("La base de datos de la unidad no está completa o no existe.");
+    case 1062:
+    case 1586: return QStringLiteral("Ya existe un registro con esos datos.");
+    case 1451: return QStringLiteral("No se puede eliminar el registro: otros registros dependen de él.");
+    case 1452: return QStringLiteral("El registro relacionado ya no existe.");
+    case 1048:
+    case 1364: return QStringLiteral("Falta un dato requerido por la base de datos.");
+    case 1264:
+    case 1265:
+    case 1292:
+    case 1366:
+    case 1367: return QStringLiteral("Un valor capturado no es válido para la base de datos.");
+    case 1114: return QStringLiteral("El servidor de base de datos no tiene espacio para guardar.");
+    case 1969:
+    case 3024: return QStringLiteral("El servidor de base de datos tardó demasiado en responder. Intente de nuevo.");
+    case 1047: // a cluster node still joining its cluster (WSREP not ready)
+        return QStringLiteral(
+            "El servidor de base de datos todavía no está listo para trabajar. Espere unos segundos e "
+            "intente de nuevo.");
+    default: break;
     }
-    return QStringLiteral("Error de la base de datos (código %1). Intente de nuevo o avise al administrador.").arg(e.code());
+    return QStringLiteral("Error de la base de datos (código %1). Intente de nuevo o avise al administrador.")
+        .arg(e.code());
 }
 
 namespace detail {

@@ -1,14 +1,14 @@
 #include "platform/db/save_token.h"
 #include "platform/db/query.h"
 #include "platform/db/retry.h"
-#include <map>
-#include <optional>
-#include <mutex>
-#include <tuple>
-#include <sodium.h>
 #include <chrono>
 #include <cmath>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <sodium.h>
 #include <stdexcept>
+#include <tuple>
 
 namespace db {
 
@@ -45,7 +45,8 @@ double serverStartedAt(Connection& c)
     }
     Query q(c);
     q.sql(QStringLiteral("SELECT UNIX_TIMESTAMP(NOW(6)) - VARIABLE_VALUE AS t FROM information_schema.GLOBAL_STATUS "
-                         "WHERE VARIABLE_NAME = 'UPTIME'")).open();
+                         "WHERE VARIABLE_NAME = 'UPTIME'"))
+        .open();
     const double t = q.eof() ? 0 : q.field("t").str().toDouble();
     const std::lock_guard<std::mutex> l(lock);
     known[key] = t;
@@ -66,14 +67,14 @@ bool endOldSession(Connection& c, const SessionMark& old)
 {
     if (old.id == 0 || old.serverStart == 0) return false;
     const double started = serverStartedAt(c);
-    if (started == 0 || std::fabs(started - old.serverStart) >= 1.0) return false;   // restarted since
+    if (started == 0 || std::fabs(started - old.serverStart) >= 1.0) return false; // restarted since
     if (old.id >= c.serverThreadId()) return false;
     Query q(c);
     q.sql(QStringLiteral("KILL CONNECTION ") + QString::number(old.id));
     try {
         q.exec();
     } catch (const Error& e) {
-        if (e.isLostConnection()) throw;  // 1094: that session is gone already
+        if (e.isLostConnection()) throw; // 1094: that session is gone already
         return false;
     }
     return true;
@@ -155,14 +156,15 @@ SaveOutcome saveOnceTry(Connection& c, const QString& token, const QString& kind
             document = save(c);
             if (document > 0) {
                 Query q(c);
-                q.sql(QStringLiteral("INSERT INTO save_tokens (token, kind, document, saved_at) VALUES (:t, :k, :d, NOW())"));
+                q.sql(QStringLiteral(
+                    "INSERT INTO save_tokens (token, kind, document, saved_at) VALUES (:t, :k, :d, NOW())"));
                 q.param(":t", token).param(":k", kind).param(":d", document);
                 bool duplicate = false;
                 try {
                     q.exec();
                 } catch (const Error& e) {
                     if (!e.isDuplicateKey()) throw;
-                    duplicate = true;  // this token was saved by an earlier try
+                    duplicate = true; // this token was saved by an earlier try
                 }
                 if (!duplicate) {
                     try {
@@ -181,7 +183,7 @@ SaveOutcome saveOnceTry(Connection& c, const QString& token, const QString& kind
         savedBefore();
         return out;
     } catch (const Error& e) {
-        if (isConflict(e)) throw;   // rolled back whole: run again by saveOnce
+        if (isConflict(e)) throw; // rolled back whole: run again by saveOnce
         if (!e.isLostConnection()) {
             if (savedBefore()) return out;
             throw;

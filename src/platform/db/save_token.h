@@ -22,14 +22,14 @@ QString newSaveToken();
 
 struct SaveOutcome {
     enum class State {
-        Saved,         // written now, or found written after the COMMIT's answer was lost
-        Refused,       // the save itself declined (returned 0); nothing written
-        AlreadySaved,  // this token was saved before; nothing written now
-        NotSaved,      // the connection was lost and the token is not stored
-        Unknown,       // the look-up after the loss failed too; saving again is safe
+        Saved,        // written now, or found written after the COMMIT's answer was lost
+        Refused,      // the save itself declined (returned 0); nothing written
+        AlreadySaved, // this token was saved before; nothing written now
+        NotSaved,     // the connection was lost and the token is not stored
+        Unknown,      // the look-up after the loss failed too; saving again is safe
     };
     State state = State::Refused;
-    qint64 document = 0;   // the document number stored with the token
+    qint64 document = 0;    // the document number stored with the token
     bool afterLoss = false; // Saved/NotSaved learned by the look-up after a lost connection
 };
 
@@ -45,7 +45,7 @@ qint64 savedDocument(Connection& c, const QString& token);
 // A save's session as the server knows it, taken before its COMMIT.
 struct SessionMark {
     unsigned long id = 0;
-    double serverStart = 0;   // when the server started, by its clock (seconds since the epoch)
+    double serverStart = 0; // when the server started, by its clock (seconds since the epoch)
 };
 SessionMark sessionMark(Connection& c);
 

@@ -1,15 +1,15 @@
 #include "platform/db/statements.h"
-#include <mysql.h>
 #include <QHash>
 #include <atomic>
 #include <list>
 #include <mutex>
+#include <mysql.h>
 #include <unordered_map>
 
 namespace db {
 namespace {
 
-constexpr size_t kKept = 64;   // per connection
+constexpr size_t kKept = 64; // per connection
 
 std::atomic<uint64_t> trips{0};
 // On by default; setStatementReuse(false) prepares every statement anew.

@@ -1,7 +1,7 @@
 #include "platform/erp/database.h"
-#include <ibase.h>
 #include <cstring>
 #include <ctime>
+#include <ibase.h>
 #include <memory>
 
 static_assert(sizeof(isc_db_handle) == sizeof(unsigned int), "handle kept as unsigned int");
@@ -12,7 +12,7 @@ std::atomic<uint64_t> Database::sent_{0};
 
 namespace {
 
-constexpr short kUtf8 = 4;   // character set id of UTF8
+constexpr short kUtf8 = 4; // character set id of UTF8
 
 [[noreturn]] void fail(const ISC_STATUS* status, const QString& what)
 {
@@ -34,8 +34,7 @@ void addDpb(std::string& dpb, char tag, const QByteArray& v)
 }
 
 struct Sqlda {
-    explicit Sqlda(int n)
-        : mem(new char[XSQLDA_LENGTH(n > 0 ? n : 1)]())
+    explicit Sqlda(int n) : mem(new char[XSQLDA_LENGTH(n > 0 ? n : 1)]())
     {
         da()->version = SQLDA_VERSION1;
         da()->sqln = short(n > 0 ? n : 1);
@@ -71,7 +70,8 @@ void Database::open()
     if (db_) return;
     QString target = p_.database;
     if (!p_.host.isEmpty())
-        target = p_.host + (p_.port > 0 ? QStringLiteral("/%1").arg(p_.port) : QString()) + QLatin1Char(':') + p_.database;
+        target =
+            p_.host + (p_.port > 0 ? QStringLiteral("/%1").arg(p_.port) : QString()) + QLatin1Char(':') + p_.database;
     std::string dpb(1, char(isc_dpb_version1));
     if (!p_.user.isEmpty()) addDpb(dpb, isc_dpb_user_name, p_.user.toUtf8());
     if (!p_.password.isEmpty()) addDpb(dpb, isc_dpb_password, p_.password.toUtf8());
@@ -101,8 +101,8 @@ void Database::run(const QString& sql, const std::vector<Value>& values, QString
     ISC_STATUS_ARRAY s;
     isc_db_handle h = db_;
     Work w;
-    static const char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
-                               isc_tpb_rec_version, isc_tpb_nowait};
+    static const char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
+                               isc_tpb_nowait};
     if (isc_start_transaction(s, &w.tr, 1, &h, short(sizeof tpb), tpb)) fail(s, QStringLiteral("Microsip"));
     if (isc_dsql_allocate_statement(s, &h, &w.st)) fail(s, QStringLiteral("Microsip"));
 
@@ -169,8 +169,7 @@ void Database::run(const QString& sql, const std::vector<Value>& values, QString
         v.sqlind = &nulls[size_t(i)];
     }
 
-    if (isc_dsql_execute(s, &w.tr, &w.st, 1, values.empty() ? nullptr : in.da()))
-        fail(s, QStringLiteral("Microsip"));
+    if (isc_dsql_execute(s, &w.tr, &w.st, 1, values.empty() ? nullptr : in.da())) fail(s, QStringLiteral("Microsip"));
     if (rows) rows->clear();
     if (n > 0) {
         for (;;) {

@@ -17,19 +17,19 @@ namespace erp {
 
 class Error : public std::runtime_error {
 public:
-    Error(const QString& message, long sqlCode)
-        : std::runtime_error(message.toStdString()), code_(sqlCode) {}
+    Error(const QString& message, long sqlCode) : std::runtime_error(message.toStdString()), code_(sqlCode) { }
     long sqlCode() const { return code_; }
+
 private:
     long code_;
 };
 
 struct Params {
-    QString host;          // empty: the file is opened by the embedded engine
-    int port = 0;          // 0: the client's default port
-    QString database;      // file path on the ERP server
+    QString host;     // empty: the file is opened by the embedded engine
+    int port = 0;     // 0: the client's default port
+    QString database; // file path on the ERP server
     QString user;
-    QString password;      // never logged or shown
+    QString password; // never logged or shown
 };
 
 using Value = std::variant<QString, qint64, QDate>;
@@ -41,22 +41,22 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    void setParams(const Params& p);   // closes an open attachment
+    void setParams(const Params& p); // closes an open attachment
     const Params& params() const { return p_; }
     bool isOpen() const { return db_ != 0; }
-    void open();                       // throws erp::Error
+    void open(); // throws erp::Error
     void close();
 
     // Runs one statement; fills columns and rows (NULL is std::nullopt).
-    void run(const QString& sql, const std::vector<Value>& values,
-             QStringList* columns, std::vector<std::vector<std::optional<QString>>>* rows);
+    void run(const QString& sql, const std::vector<Value>& values, QStringList* columns,
+             std::vector<std::vector<std::optional<QString>>>* rows);
 
     // Statements sent by this process (a round-trip figure for benchmarks).
     static uint64_t statementsSent() { return sent_.load(); }
 
 private:
     Params p_;
-    unsigned int db_ = 0;   // isc_db_handle
+    unsigned int db_ = 0; // isc_db_handle
     static std::atomic<uint64_t> sent_;
 };
 
@@ -64,18 +64,26 @@ private:
 // value for the next "?", open() runs it; rows stay until the next sql().
 class Query {
 public:
-    explicit Query(Database& d) : d_(&d) {}
+    explicit Query(Database& d) : d_(&d) { }
     Query& sql(const QString& text);
-    Query& param(const Value& v) { values_.push_back(v); return *this; }
+    Query& param(const Value& v)
+    {
+        values_.push_back(v);
+        return *this;
+    }
     Query& open();
     bool eof() const { return cur_ >= rows_.size(); }
-    void next() { if (cur_ < rows_.size()) ++cur_; }
+    void next()
+    {
+        if (cur_ < rows_.size()) ++cur_;
+    }
     void first() { cur_ = 0; }
     int rowCount() const { return int(rows_.size()); }
     bool isEmpty() const { return rows_.empty(); }
     // Column of the current row by name (case-insensitive); NULL gives "".
     // Throws erp::Error for an unknown column or without a current row.
     QString str(const QString& column) const;
+
 private:
     const std::optional<QString>& at(const QString& column) const;
     Database* d_;

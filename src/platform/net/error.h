@@ -11,7 +11,8 @@ namespace net {
 class Error : public std::runtime_error {
 public:
     explicit Error(const QString& message, const QString& detail = QString())
-        : std::runtime_error(message.toStdString()), message_(message), detail_(detail) {}
+        : std::runtime_error(message.toStdString()), message_(message), detail_(detail)
+    { }
     const QString& message() const { return message_; }
     const QString& detail() const { return detail_; }
 

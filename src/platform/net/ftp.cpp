@@ -59,7 +59,7 @@ size_t onReceive(char* data, size_t size, size_t n, void* user)
     const size_t len = size * n;
     if (!(*l->sink)(data, len)) {
         l->stopped = true;
-        return 0;   // anything but len stops the transfer
+        return 0; // anything but len stops the transfer
     }
     return len;
 }
@@ -111,8 +111,7 @@ FtpResult ejecuta(Easy& e, const Call& l)
     const CURLcode code = curl_easy_perform(e.h);
     r.ok = code == CURLE_OK;
     r.stopped = l.stopped;
-    if (!r.ok)
-        r.error = QString::fromUtf8(e.error[0] ? e.error : curl_easy_strerror(code));
+    if (!r.ok) r.error = QString::fromUtf8(e.error[0] ? e.error : curl_easy_strerror(code));
     return r;
 }
 
@@ -200,9 +199,6 @@ FtpResult Ftp::renombra(const QString& de, const QString& a)
     return commands({QStringLiteral("RNFR ") + de, QStringLiteral("RNTO ") + a});
 }
 
-FtpResult Ftp::remove(const QString& path)
-{
-    return commands({QStringLiteral("DELE ") + path});
-}
+FtpResult Ftp::remove(const QString& path) { return commands({QStringLiteral("DELE ") + path}); }
 
 } // namespace net

@@ -14,17 +14,17 @@ struct FtpConfig {
     int port = 21;
     QString user;
     QString password;
-    bool active = true;        // active mode (the server connects back: PORT/EPRT)
-    int connectMs = 10000;    // connecting, and the server's connection back in active mode
-    int answerS = 30;       // each reply of the server
-    int stalledS = 30;       // a transfer below 1 byte/s this long is abandoned
-    QString ca;                // CA file for TLS; empty: the system's
+    bool active = true;    // active mode (the server connects back: PORT/EPRT)
+    int connectMs = 10000; // connecting, and the server's connection back in active mode
+    int answerS = 30;      // each reply of the server
+    int stalledS = 30;     // a transfer below 1 byte/s this long is abandoned
+    QString ca;            // CA file for TLS; empty: the system's
 };
 
 struct FtpResult {
     bool ok = false;
-    bool stopped = false;     // stopped by the caller's sink or progress
-    QString error;             // what failed, without secrets
+    bool stopped = false; // stopped by the caller's sink or progress
+    QString error;        // what failed, without secrets
     explicit operator bool() const { return ok; }
 };
 

@@ -16,8 +16,7 @@ struct CurlDeleter {
 
 HttpForm::HttpForm(QString baseUrl, int connectTimeoutMs, int totalTimeoutMs)
     : base_(std::move(baseUrl)), connectMs_(connectTimeoutMs), totalMs_(totalTimeoutMs)
-{
-}
+{ }
 
 HttpForm HttpForm::panel()
 {
@@ -61,14 +60,12 @@ QString HttpForm::post(const QString& path, const FormFields& fields) const
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
     const CURLcode rc = curl_easy_perform(c);
     curl_slist_free_all(headers);
-    if (rc == CURLE_OPERATION_TIMEDOUT)
-        throw Error(QStringLiteral("El panel web no respondió a tiempo."));
+    if (rc == CURLE_OPERATION_TIMEDOUT) throw Error(QStringLiteral("El panel web no respondió a tiempo."));
     if (rc != CURLE_OK)
         throw Error(QStringLiteral("Error al conectar con el panel web."), QString::fromUtf8(curl_easy_strerror(rc)));
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-    if (status >= 400)
-        throw Error(QStringLiteral("El panel web respondió con el error HTTP %1.").arg(status));
+    if (status >= 400) throw Error(QStringLiteral("El panel web respondió con el error HTTP %1.").arg(status));
     return QString::fromUtf8(body);
 }
 

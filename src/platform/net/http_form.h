@@ -10,7 +10,7 @@
 
 namespace net {
 
-using FormFields = std::vector<std::pair<QString, QString>>;   // sent in this order, UTF-8
+using FormFields = std::vector<std::pair<QString, QString>>; // sent in this order, UTF-8
 
 class HttpForm {
 public:

@@ -20,15 +20,14 @@ QByteArray base64Lines(const QByteArray& data)
     return out;
 }
 
-QByteArray boundary()
-{
-    return "=_nubra_" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
-}
+QByteArray boundary() { return "=_nubra_" + QByteArray::number(QRandomGenerator::global()->generate64(), 36); }
 
 QByteArray textPart(const char* type, const QString& text)
 {
-    return QByteArray("Content-Type: ") + type + "; charset=UTF-8\r\n"
-           "Content-Transfer-Encoding: base64\r\n\r\n" + base64Lines(text.toUtf8());
+    return QByteArray("Content-Type: ") + type
+           + "; charset=UTF-8\r\n"
+             "Content-Transfer-Encoding: base64\r\n\r\n"
+           + base64Lines(text.toUtf8());
 }
 
 QByteArray mailbox(const QString& name, const QString& address)

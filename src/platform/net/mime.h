@@ -10,15 +10,15 @@ namespace net {
 
 struct MailMessage {
     enum class Body {
-        Html,                 // one text/html part
-        RelatedAlternative,   // multipart/related > multipart/alternative > text/plain + text/html
+        Html,               // one text/html part
+        RelatedAlternative, // multipart/related > multipart/alternative > text/plain + text/html
     };
     QString fromName;
     QString fromAddress;
-    QStringList to;           // envelope recipients and the To header, in order
+    QStringList to; // envelope recipients and the To header, in order
     QString subject;
     QString html;
-    QString plainText;        // the text/plain part of RelatedAlternative
+    QString plainText; // the text/plain part of RelatedAlternative
     Body body = Body::Html;
 };
 

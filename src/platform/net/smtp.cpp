@@ -1,6 +1,6 @@
 #include "platform/net/smtp.h"
-#include <curl/curl.h>
 #include <cstring>
+#include <curl/curl.h>
 #include <memory>
 
 namespace net {
@@ -39,10 +39,8 @@ bool connectFailure(CURLcode rc)
     case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
     case CURLE_SSL_INVALIDCERTSTATUS:
     case CURLE_URL_MALFORMAT:
-    case CURLE_UNSUPPORTED_PROTOCOL:
-        return true;
-    default:
-        return false;
+    case CURLE_UNSUPPORTED_PROTOCOL: return true;
+    default: return false;
     }
 }
 

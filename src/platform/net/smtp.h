@@ -12,12 +12,12 @@ namespace net {
 struct SmtpServer {
     QString host;
     int port = 587;
-    QString user;             // empty: no login
+    QString user; // empty: no login
     QString password;
-    bool startTls = true;     // STARTTLS required; false: plain connection
-    QString caFile;           // empty: the system's CA store
+    bool startTls = true; // STARTTLS required; false: plain connection
+    QString caFile;       // empty: the system's CA store
     int connectTimeoutMs = 6000;
-    int totalTimeoutMs = 60000;   // the whole exchange
+    int totalTimeoutMs = 60000; // the whole exchange
 };
 
 inline const QString kConnectError = QStringLiteral("Error al conectar con el servidor.");

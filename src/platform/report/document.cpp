@@ -18,10 +18,7 @@ QStringList Page::texts(const QString& itemName) const
     return out;
 }
 
-bool Page::contains(const QString& text) const
-{
-    return findText(text) != nullptr;
-}
+bool Page::contains(const QString& text) const { return findText(text) != nullptr; }
 
 const TextElement* Page::findText(const QString& text) const
 {

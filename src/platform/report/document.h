@@ -20,7 +20,7 @@ struct TextElement {
     QString name;
     QRectF rect;
     QString text;
-    int font = 0;                       // index into Document::fonts
+    int font = 0; // index into Document::fonts
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
     QColor color = Qt::black;
 };
@@ -28,21 +28,21 @@ struct TextElement {
 struct LineElement {
     QString name;
     QPointF from, to;
-    double width = 0.3;                 // mm
+    double width = 0.3; // mm
     QColor color = Qt::black;
 };
 
 struct BoxElement {
     QString name;
     QRectF rect;
-    double penWidth = 0.3;              // mm; 0 draws no outline
+    double penWidth = 0.3; // mm; 0 draws no outline
     QColor pen = Qt::black;
     QColor fill = Qt::transparent;
 };
 
 struct ImageElement {
     QString name;
-    QRectF rect;                        // the picture is stretched to it
+    QRectF rect; // the picture is stretched to it
     QImage image;
 };
 

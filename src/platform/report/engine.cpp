@@ -26,13 +26,13 @@ void fitInto(Font& f, QString& text, double width)
 
 struct Prepared {
     double height = 0;
-    std::vector<std::pair<size_t, QStringList>> memoLines;   // item index, wrapped lines
+    std::vector<std::pair<size_t, QStringList>> memoLines; // item index, wrapped lines
 };
 } // namespace
 
 class Engine {
 public:
-    Engine(Document& doc, const RunOptions& options) : doc_(doc), opt_(options) {}
+    Engine(Document& doc, const RunOptions& options) : doc_(doc), opt_(options) { }
 
     void run(const Layout& design)
     {
@@ -57,7 +57,10 @@ public:
             size_t brk = groupCount;
             for (size_t g = 0; g < groupCount; ++g) {
                 const QString k = row.field(L_.groups[g].keyField).str();
-                if (r == 0 || k != keys[g]) { brk = g; break; }
+                if (r == 0 || k != keys[g]) {
+                    brk = g;
+                    break;
+                }
             }
             if (brk < groupCount) {
                 if (r > 0) closeGroups(brk, prev);
@@ -94,7 +97,11 @@ public:
     }
 
 private:
-    struct Fixup { int page; size_t element; QString prefix; };
+    struct Fixup {
+        int page;
+        size_t element;
+        QString prefix;
+    };
 
     void closeGroups(size_t from, const Row& last)
     {
@@ -140,7 +147,10 @@ private:
         };
         declare(L_.aggregates);
         for (const Group& g : L_.groups) declare(g.aggregates);
-        for (const SubDetail& s : L_.subDetails) { declare(s.blockAggregates); declare(s.aggregates); }
+        for (const SubDetail& s : L_.subDetails) {
+            declare(s.blockAggregates);
+            declare(s.aggregates);
+        }
     }
 
     void resetAggregates(const std::vector<Aggregate>& defs)
@@ -156,11 +166,20 @@ private:
     {
         for (const Aggregate& a : defs) {
             BandContext::AggValue& v = aggs_[a.name];
-            if (a.field.isEmpty()) { ++v.count; continue; }
+            if (a.field.isEmpty()) {
+                ++v.count;
+                continue;
+            }
             const Cell c = row.field(a.field);
             if (c.isNull()) continue;
-            if (a.op == Aggregate::Op::Count) { ++v.count; continue; }
-            if (const auto m = platform::Money::parse(*c.text())) { v.sum += *m; ++v.count; }
+            if (a.op == Aggregate::Op::Count) {
+                ++v.count;
+                continue;
+            }
+            if (const auto m = platform::Money::parse(*c.text())) {
+                v.sum += *m;
+                ++v.count;
+            }
         }
     }
 
@@ -248,8 +267,7 @@ private:
             const Item& it = band.items[i];
             if (it.kind != ItemKind::Memo || !it.visible) continue;
             QStringList lines = wrapText(it.font, resolve(it, ctx), it.rect.width());
-            if (it.stretch)
-                p.height = std::max(p.height, it.rect.top() + lines.size() * lineHeightMm(it.font));
+            if (it.stretch) p.height = std::max(p.height, it.rect.top() + lines.size() * lineHeightMm(it.font));
             p.memoLines.emplace_back(i, std::move(lines));
         }
         return p;
@@ -291,8 +309,7 @@ private:
                 Font f = it.font;
                 if (it.fit && it.sys == SysValue::None) fitInto(f, text, r.width());
                 page.elements.push_back(TextElement{it.name, r, text, doc_.fontIndex(f), it.align, it.color});
-                if (it.sys == SysValue::PageCount)
-                    fixups_.push_back({pageIndex_, page.elements.size() - 1, it.prefix});
+                if (it.sys == SysValue::PageCount) fixups_.push_back({pageIndex_, page.elements.size() - 1, it.prefix});
                 break;
             }
             case ItemKind::Memo: {

@@ -25,8 +25,12 @@ const QPaintDevice& measureDevice()
 
 QString fontKey(const Font& f)
 {
-    return QStringLiteral("%1|%2|%3%4%5").arg(f.family).arg(f.pointSize)
-        .arg(int(f.bold)).arg(int(f.italic)).arg(int(f.underline));
+    return QStringLiteral("%1|%2|%3%4%5")
+        .arg(f.family)
+        .arg(f.pointSize)
+        .arg(int(f.bold))
+        .arg(int(f.italic))
+        .arg(int(f.underline));
 }
 
 const QFontMetricsF& metrics(const Font& f)
@@ -34,8 +38,7 @@ const QFontMetricsF& metrics(const Font& f)
     thread_local QHash<QString, std::shared_ptr<QFontMetricsF>> cache;
     const QString key = fontKey(f);
     auto it = cache.find(key);
-    if (it == cache.end())
-        it = cache.insert(key, std::make_shared<QFontMetricsF>(toQFont(f), &measureDevice()));
+    if (it == cache.end()) it = cache.insert(key, std::make_shared<QFontMetricsF>(toQFont(f), &measureDevice()));
     return **it;
 }
 
@@ -55,15 +58,12 @@ Font font(const QString& family, double pointSize, bool bold)
 QString printedFamily(const QString& designFamily)
 {
     const QString n = designFamily.trimmed().toLower();
-    if (n.startsWith(u"times") || n == u"serif" || n == u"georgia")
-        return QStringLiteral("Liberation Serif");
-    if (n.startsWith(u"courier") || n == u"monospace" || n == u"consolas")
-        return QStringLiteral("Liberation Mono");
-    if (n == u"arial narrow")
-        return QStringLiteral("Liberation Sans Narrow");
+    if (n.startsWith(u"times") || n == u"serif" || n == u"georgia") return QStringLiteral("Liberation Serif");
+    if (n.startsWith(u"courier") || n == u"monospace" || n == u"consolas") return QStringLiteral("Liberation Mono");
+    if (n == u"arial narrow") return QStringLiteral("Liberation Sans Narrow");
     if (n.startsWith(u"arial") || n.startsWith(u"segoe ui") || n == u"tahoma" || n == u"verdana"
-        || n == u"ms sans serif" || n == u"microsoft sans serif" || n == u"calibri"
-        || n == u"helvetica" || n == u"sans serif" || n == u"sans-serif")
+        || n == u"ms sans serif" || n == u"microsoft sans serif" || n == u"calibri" || n == u"helvetica"
+        || n == u"sans serif" || n == u"sans-serif")
         return QStringLiteral("Liberation Sans");
     return designFamily;
 }
@@ -82,31 +82,34 @@ QFont toQFont(const Font& f)
     return q;
 }
 
-double textWidthMm(const Font& f, const QString& text)
-{
-    return pxToMm(metrics(f).horizontalAdvance(text));
-}
+double textWidthMm(const Font& f, const QString& text) { return pxToMm(metrics(f).horizontalAdvance(text)); }
 
-double lineHeightMm(const Font& f)
-{
-    return pxToMm(metrics(f).lineSpacing());
-}
+double lineHeightMm(const Font& f) { return pxToMm(metrics(f).lineSpacing()); }
 
 QStringList wrapText(const Font& f, const QString& text, double widthMm)
 {
     const QFontMetricsF& m = metrics(f);
-    const double width = widthMm / 25.4 * kMeasureDpi + 0.5;  // half a dot of slack
+    const double width = widthMm / 25.4 * kMeasureDpi + 0.5; // half a dot of slack
     QStringList out;
     QString normalized = text;
     normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     for (const QString& recipient : normalized.split(u'\n')) {
         // A paragraph that fits prints as it stands, its blanks kept.
-        if (m.horizontalAdvance(recipient) <= width) { out << recipient; continue; }
+        if (m.horizontalAdvance(recipient) <= width) {
+            out << recipient;
+            continue;
+        }
         QString line;
         for (const QString& word : recipient.split(u' ', Qt::SkipEmptyParts)) {
             const QString candidate = line.isEmpty() ? word : line + u' ' + word;
-            if (m.horizontalAdvance(candidate) <= width) { line = candidate; continue; }
-            if (!line.isEmpty()) { out << line; line.clear(); }
+            if (m.horizontalAdvance(candidate) <= width) {
+                line = candidate;
+                continue;
+            }
+            if (!line.isEmpty()) {
+                out << line;
+                line.clear();
+            }
             QString rest = word;
             while (m.horizontalAdvance(rest) > width && rest.size() > 1) {
                 int n = int(rest.size()) - 1;

@@ -6,9 +6,9 @@ namespace {
 struct Picture {
     QString prefix, suffix;
     bool thousands = true;
-    int decimals = 2;       // digits after the point
-    int minDecimals = 2;    // of them, always printed ('0' rather than '#')
-    int minWhole = 1;       // '0' digits before the point
+    int decimals = 2;    // digits after the point
+    int minDecimals = 2; // of them, always printed ('0' rather than '#')
+    int minWhole = 1;    // '0' digits before the point
 };
 
 Picture parse(const QString& pattern)
@@ -18,8 +18,14 @@ Picture parse(const QString& pattern)
     const auto isDigitChar = [](QChar c) { return c == u'#' || c == u'0' || c == u',' || c == u'.'; };
     int first = -1, last = -1;
     for (int i = 0; i < pattern.size(); ++i)
-        if (isDigitChar(pattern[i])) { if (first < 0) first = i; last = i; }
-    if (first < 0) { p.prefix = pattern; return p; }
+        if (isDigitChar(pattern[i])) {
+            if (first < 0) first = i;
+            last = i;
+        }
+    if (first < 0) {
+        p.prefix = pattern;
+        return p;
+    }
     p.prefix = pattern.left(first);
     p.suffix = pattern.mid(last + 1);
     const QString num = pattern.mid(first, last - first + 1);
@@ -75,10 +81,7 @@ QString render(int64_t cents, const Picture& p)
 
 } // namespace
 
-QString formatMoney(platform::Money amount, const QString& pattern)
-{
-    return render(amount.cents(), picture(pattern));
-}
+QString formatMoney(platform::Money amount, const QString& pattern) { return render(amount.cents(), picture(pattern)); }
 
 QString formatMoney(const CellText& cell, const QString& pattern)
 {

@@ -58,12 +58,14 @@ void setCommonHeader(Layout& layout, const CommonHeader& h)
     double y = lh + 1;
     if (h.style == CommonHeader::Style::Group) {
         b.text(QStringLiteral("school"), QRectF(0, y, w * 0.65, 4.5), labelled(h.schoolLabel, h.schoolName), serif10);
-        b.text(QStringLiteral("date"), QRectF(w * 0.65, y, w * 0.35, 4.5), labelled(h.dateLabel, h.dateText), serif10, Qt::AlignRight);
+        b.text(QStringLiteral("date"), QRectF(w * 0.65, y, w * 0.35, 4.5), labelled(h.dateLabel, h.dateText), serif10,
+               Qt::AlignRight);
         y += 4.8;
         b.text(QStringLiteral("cycle"), QRectF(0, y, w * 0.65, 4.5), labelled(h.cycleLabel, h.cycle), serif10);
     } else {
         b.text(QStringLiteral("cycle"), QRectF(0, y, w * 0.65, 4.5), labelled(h.cycleLabel, h.cycle), serif10);
-        b.text(QStringLiteral("date"), QRectF(w * 0.65, y, w * 0.35, 4.5), labelled(h.dateLabel, h.dateText), serif10, Qt::AlignRight);
+        b.text(QStringLiteral("date"), QRectF(w * 0.65, y, w * 0.35, 4.5), labelled(h.dateLabel, h.dateText), serif10,
+               Qt::AlignRight);
     }
     y += 5.5;
     b.line(QStringLiteral("rule"), QPointF(0, y), QPointF(w, y), 0.6);

@@ -11,27 +11,27 @@
 namespace report {
 
 // The two logo pictures of every report, from the program's resources.
-QImage leftLogo();      // 104 x 68 pixels
-QImage rightLogo();     // 96 x 46 pixels
+QImage leftLogo();  // 104 x 68 pixels
+QImage rightLogo(); // 96 x 46 pixels
 
 struct Column {
     QString heading;
-    double x = 0;                         // mm from the left margin
-    double width = 20;                    // mm
+    double x = 0;      // mm from the left margin
+    double width = 20; // mm
     Qt::Alignment align = Qt::AlignLeft;
 };
 
 struct CommonHeader {
     enum class Style {
-        Group,      // group name on top, "ESCUELA:" line with the school
-        School,     // the school's name on top, no "ESCUELA:" line
+        Group,  // group name on top, "ESCUELA:" line with the school
+        School, // the school's name on top, no "ESCUELA:" line
     };
     Style style = Style::Group;
-    QString groupName;                    // "SISTEMA EDUCATIVO ..."
-    QString title;                        // the report's title
+    QString groupName; // "SISTEMA EDUCATIVO ..."
+    QString title;     // the report's title
     QString schoolName;
     QString cycle;
-    QString dateText;                     // as the report prints it
+    QString dateText; // as the report prints it
     QString schoolLabel = QStringLiteral("ESCUELA:");
     QString cycleLabel = QStringLiteral("CICLO ESCOLAR :");
     QString dateLabel = QStringLiteral("Fecha:");

@@ -26,8 +26,8 @@ Item& Band::text(const QString& name, const QRectF& r, const QString& text, cons
     return add(std::move(it));
 }
 
-Item& Band::field(const QString& name, const QRectF& r, const QString& column, const Font& f,
-                  Qt::Alignment a, const QString& format)
+Item& Band::field(const QString& name, const QRectF& r, const QString& column, const Font& f, Qt::Alignment a,
+                  const QString& format)
 {
     Item& it = text(name, r, QString(), f, a);
     it.field = column;
@@ -58,7 +58,7 @@ Item& Band::line(const QString& name, const QPointF& from, const QPointF& to, do
     Item it;
     it.kind = ItemKind::Line;
     it.name = name;
-    it.rect = QRectF(from, to);   // kept unnormalised: from is topLeft, to is bottomRight
+    it.rect = QRectF(from, to); // kept unnormalised: from is topLeft, to is bottomRight
     it.penWidth = width;
     return add(std::move(it));
 }
@@ -93,8 +93,7 @@ Item& Band::aggregate(const QString& name, const QRectF& r, const QString& aggre
     return it;
 }
 
-Item& Band::pageNumber(const QString& name, const QRectF& r, const QString& prefix, const Font& f,
-                       Qt::Alignment a)
+Item& Band::pageNumber(const QString& name, const QRectF& r, const QString& prefix, const Font& f, Qt::Alignment a)
 {
     Item& it = text(name, r, QString(), f, a);
     it.sys = SysValue::PageNumber;

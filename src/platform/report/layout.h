@@ -29,9 +29,9 @@ namespace report {
 struct PageSetup {
     QPageSize::PageSizeId size = QPageSize::A4;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
-    double left = 10, top = 10, right = 10, bottom = 10;  // margins, mm
+    double left = 10, top = 10, right = 10, bottom = 10; // margins, mm
 
-    QSizeF paperMm() const;                 // oriented
+    QSizeF paperMm() const; // oriented
     double bodyWidth() const { return paperMm().width() - left - right; }
 };
 
@@ -48,18 +48,18 @@ enum class SysValue { None, PageNumber, PageCount };
 struct Item {
     ItemKind kind = ItemKind::Text;
     QString name;
-    QRectF rect;                                   // mm within the band
-    QString text;                                  // text or memo contents
+    QRectF rect;  // mm within the band
+    QString text; // text or memo contents
     QString prefix;
     Font font;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
-    QColor color = Qt::black;                      // text, line or outline
-    QColor fill = Qt::transparent;                 // rectangle fill
-    double penWidth = 0.3;                         // mm; 0: no outline
-    QImage image;                                  // stretched to rect
-    bool checked = false;                          // check box
+    QColor color = Qt::black;      // text, line or outline
+    QColor fill = Qt::transparent; // rectangle fill
+    double penWidth = 0.3;         // mm; 0: no outline
+    QImage image;                  // stretched to rect
+    bool checked = false;          // check box
     bool visible = true;
-    bool stretch = false;                          // memo: grows (and its band) to fit
+    bool stretch = false; // memo: grows (and its band) to fit
     // text: a text wider than rect prints in a smaller size, down to
     // kLeastFitScale of its own, and what is still too wide is cut at the
     // rect's edge, so that it never runs into its neighbour's column.
@@ -70,16 +70,59 @@ struct Item {
     SysValue sys = SysValue::None;
 
     // setText replaces any binding: the item then prints exactly this text.
-    Item& setText(const QString& t) { text = t; field.clear(); aggregate.clear(); sys = SysValue::None; return *this; }
-    Item& setFont(const Font& f) { font = f; return *this; }
-    Item& setAlign(Qt::Alignment a) { align = a; return *this; }
-    Item& setColor(const QColor& c) { color = c; return *this; }
-    Item& setFill(const QColor& c) { fill = c; return *this; }
-    Item& setPrefix(const QString& p) { prefix = p; return *this; }
-    Item& setVisible(bool v) { visible = v; return *this; }
-    Item& setStretch(bool s) { stretch = s; return *this; }
-    Item& setFit(bool f) { fit = f; return *this; }
-    Item& setChecked(bool c) { checked = c; return *this; }
+    Item& setText(const QString& t)
+    {
+        text = t;
+        field.clear();
+        aggregate.clear();
+        sys = SysValue::None;
+        return *this;
+    }
+    Item& setFont(const Font& f)
+    {
+        font = f;
+        return *this;
+    }
+    Item& setAlign(Qt::Alignment a)
+    {
+        align = a;
+        return *this;
+    }
+    Item& setColor(const QColor& c)
+    {
+        color = c;
+        return *this;
+    }
+    Item& setFill(const QColor& c)
+    {
+        fill = c;
+        return *this;
+    }
+    Item& setPrefix(const QString& p)
+    {
+        prefix = p;
+        return *this;
+    }
+    Item& setVisible(bool v)
+    {
+        visible = v;
+        return *this;
+    }
+    Item& setStretch(bool s)
+    {
+        stretch = s;
+        return *this;
+    }
+    Item& setFit(bool f)
+    {
+        fit = f;
+        return *this;
+    }
+    Item& setChecked(bool c)
+    {
+        checked = c;
+        return *this;
+    }
 };
 
 class BandContext;
@@ -87,9 +130,9 @@ using BeforePrint = std::function<void(BandContext&)>;
 
 class Band {
 public:
-    double height = 0;          // mm; a stretched memo may make it taller
+    double height = 0; // mm; a stretched memo may make it taller
     bool visible = true;
-    BeforePrint beforePrint;    // runs before each print of the band
+    BeforePrint beforePrint; // runs before each print of the band
     std::vector<Item> items;
 
     // A band with neither height nor items is absent: no callback, no space.
@@ -101,15 +144,13 @@ public:
                Qt::Alignment a = Qt::AlignLeft);
     Item& field(const QString& name, const QRectF& r, const QString& column, const Font& f = {},
                 Qt::Alignment a = Qt::AlignLeft, const QString& format = QString());
-    Item& memo(const QString& name, const QRectF& r, const QString& text, const Font& f = {},
-               bool stretch = true);
+    Item& memo(const QString& name, const QRectF& r, const QString& text, const Font& f = {}, bool stretch = true);
     Item& image(const QString& name, const QRectF& r, const QImage& img);
     Item& line(const QString& name, const QPointF& from, const QPointF& to, double width = 0.3);
-    Item& rect(const QString& name, const QRectF& r, double penWidth = 0.3,
-               const QColor& fill = Qt::transparent);
+    Item& rect(const QString& name, const QRectF& r, double penWidth = 0.3, const QColor& fill = Qt::transparent);
     Item& checkBox(const QString& name, const QRectF& r, bool checked = false);
-    Item& aggregate(const QString& name, const QRectF& r, const QString& aggregateName,
-                    const Font& f = {}, Qt::Alignment a = Qt::AlignRight, const QString& format = QString());
+    Item& aggregate(const QString& name, const QRectF& r, const QString& aggregateName, const Font& f = {},
+                    Qt::Alignment a = Qt::AlignRight, const QString& format = QString());
     Item& pageNumber(const QString& name, const QRectF& r, const QString& prefix, const Font& f = {},
                      Qt::Alignment a = Qt::AlignRight);
 
@@ -148,7 +189,11 @@ public:
 
 private:
     friend class Engine;
-    struct AggValue { Aggregate def; platform::Money sum; qint64 count = 0; };
+    struct AggValue {
+        Aggregate def;
+        platform::Money sum;
+        qint64 count = 0;
+    };
     using AggMap = QHash<QString, AggValue>;
     Band* band_ = nullptr;
     Row row_, master_;
@@ -159,45 +204,77 @@ private:
 
 struct Group {
     QString name;
-    QString keyField;           // a new group starts when this column's text changes
+    QString keyField; // a new group starts when this column's text changes
     Band header, footer;
-    bool newPage = false;       // every group after the first starts a page
-    bool repeatHeader = false;  // the header is printed again on a page the group continues on
-    std::vector<Aggregate> aggregates;   // over the group's rows; restart with each group
+    bool newPage = false;              // every group after the first starts a page
+    bool repeatHeader = false;         // the header is printed again on a page the group continues on
+    std::vector<Aggregate> aggregates; // over the group's rows; restart with each group
 
-    Group& sum(const QString& name, const QString& column) { aggregates.push_back({name, Aggregate::Op::Sum, column}); return *this; }
-    Group& count(const QString& name, const QString& column = QString()) { aggregates.push_back({name, Aggregate::Op::Count, column}); return *this; }
+    Group& sum(const QString& name, const QString& column)
+    {
+        aggregates.push_back({name, Aggregate::Op::Sum, column});
+        return *this;
+    }
+    Group& count(const QString& name, const QString& column = QString())
+    {
+        aggregates.push_back({name, Aggregate::Op::Count, column});
+        return *this;
+    }
 };
 
 struct SubDetail {
     QString name;
     ChildRows rows;
-    Band header, detail, footer;         // block header, a line per child, block footer
-    bool printIfEmpty = true;            // block header and footer for a master without children
-    std::vector<Aggregate> blockAggregates;  // over one master's children; restart per master row
-    std::vector<Aggregate> aggregates;       // over every child of the run
+    Band header, detail, footer;            // block header, a line per child, block footer
+    bool printIfEmpty = true;               // block header and footer for a master without children
+    std::vector<Aggregate> blockAggregates; // over one master's children; restart per master row
+    std::vector<Aggregate> aggregates;      // over every child of the run
 
-    SubDetail& blockSum(const QString& name, const QString& column) { blockAggregates.push_back({name, Aggregate::Op::Sum, column}); return *this; }
-    SubDetail& blockCount(const QString& name, const QString& column = QString()) { blockAggregates.push_back({name, Aggregate::Op::Count, column}); return *this; }
-    SubDetail& sum(const QString& name, const QString& column) { aggregates.push_back({name, Aggregate::Op::Sum, column}); return *this; }
-    SubDetail& count(const QString& name, const QString& column = QString()) { aggregates.push_back({name, Aggregate::Op::Count, column}); return *this; }
+    SubDetail& blockSum(const QString& name, const QString& column)
+    {
+        blockAggregates.push_back({name, Aggregate::Op::Sum, column});
+        return *this;
+    }
+    SubDetail& blockCount(const QString& name, const QString& column = QString())
+    {
+        blockAggregates.push_back({name, Aggregate::Op::Count, column});
+        return *this;
+    }
+    SubDetail& sum(const QString& name, const QString& column)
+    {
+        aggregates.push_back({name, Aggregate::Op::Sum, column});
+        return *this;
+    }
+    SubDetail& count(const QString& name, const QString& column = QString())
+    {
+        aggregates.push_back({name, Aggregate::Op::Count, column});
+        return *this;
+    }
 };
 
 class Layout {
 public:
-    QString name;                         // the document's title
+    QString name; // the document's title
     PageSetup page;
     Band title, pageHeader, columnHeader, detail, summary, pageFooter;
     bool headerOnFirstPage = true;
     bool footerOnLastPage = true;
     // The detail band's rows; without rows the detail band prints once.
     std::shared_ptr<const RowSource> rows;
-    std::deque<Group> groups;             // outermost first
-    std::deque<SubDetail> subDetails;     // printed in order under each detail row
-    std::vector<Aggregate> aggregates;    // over every detail row of the run
+    std::deque<Group> groups;          // outermost first
+    std::deque<SubDetail> subDetails;  // printed in order under each detail row
+    std::vector<Aggregate> aggregates; // over every detail row of the run
 
-    Layout& sum(const QString& name, const QString& column) { aggregates.push_back({name, Aggregate::Op::Sum, column}); return *this; }
-    Layout& count(const QString& name, const QString& column = QString()) { aggregates.push_back({name, Aggregate::Op::Count, column}); return *this; }
+    Layout& sum(const QString& name, const QString& column)
+    {
+        aggregates.push_back({name, Aggregate::Op::Sum, column});
+        return *this;
+    }
+    Layout& count(const QString& name, const QString& column = QString())
+    {
+        aggregates.push_back({name, Aggregate::Op::Count, column});
+        return *this;
+    }
     Group& addGroup(const QString& name, const QString& keyField);
     SubDetail& addSubDetail(const QString& name, ChildRows rows);
 };

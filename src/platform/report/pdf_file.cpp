@@ -30,7 +30,11 @@ qint32 sbe16(const QByteArray& b, qsizetype at) { return qint16(quint16(be16(b, 
 quint32 be32(const QByteArray& b, qsizetype at) { return (be16(b, at) << 16) | be16(b, at + 2); }
 
 void addBe16(QByteArray& b, quint32 v) { b.append(char(v >> 8)).append(char(v)); }
-void addBe32(QByteArray& b, quint32 v) { addBe16(b, v >> 16); addBe16(b, v & 0xFFFF); }
+void addBe32(QByteArray& b, quint32 v)
+{
+    addBe16(b, v >> 16);
+    addBe16(b, v & 0xFFFF);
+}
 
 void setBe32(QByteArray& b, qsizetype at, quint32 v)
 {
@@ -51,7 +55,10 @@ quint32 checksum(const QByteArray& b)
 // Millimetres to a thousandth, the shortest form.
 void num(QByteArray& out, double v)
 {
-    if (v > -0.0005 && v < 0.0005) { out += '0'; return; }
+    if (v > -0.0005 && v < 0.0005) {
+        out += '0';
+        return;
+    }
     char buf[48];
     char* end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 3).ptr;
     while (end[-1] == '0') --end;
@@ -84,7 +91,7 @@ struct Face {
     int numGlyphs = 0;
     bool longLocal = false;
     std::vector<quint16> glyphOfChar = std::vector<quint16>(0x10000, 0xFFFF);
-    std::map<quint32, QString> used;                // glyph -> the text it stands for
+    std::map<quint32, QString> used; // glyph -> the text it stands for
     int descriptorId = 0, toUnicodeId = 0;
     int index = 0;
 
@@ -122,7 +129,8 @@ std::unique_ptr<Face> loadFace(const QFont& font)
     // A face Qt would embolden or slant itself is left to Qt.
     if (font.bold() && f->raw.weight() < QFont::DemiBold) return nullptr;
     if (font.italic() && f->raw.style() == QFont::StyleNormal) return nullptr;
-    for (const char* tag : {"head", "hhea", "maxp", "loca", "glyf", "hmtx", "cvt ", "fpgm", "prep", "OS/2", "name", "post"}) {
+    for (const char* tag :
+         {"head", "hhea", "maxp", "loca", "glyf", "hmtx", "cvt ", "fpgm", "prep", "OS/2", "name", "post"}) {
         const QByteArray t = f->raw.fontTable(tag);
         if (!t.isEmpty()) f->tables.insert(QByteArray(tag), t);
     }
@@ -138,7 +146,8 @@ std::unique_ptr<Face> loadFace(const QFont& font)
         || local.size() < (f->numGlyphs + 1) * (f->longLocal ? 4 : 2))
         return nullptr;
     f->psName = postScriptName(f->tables.value("name"));
-    if (f->psName.isEmpty()) f->psName = QString(f->raw.familyName() + u'-' + f->raw.styleName()).remove(u' ').toLatin1();
+    if (f->psName.isEmpty())
+        f->psName = QString(f->raw.familyName() + u'-' + f->raw.styleName()).remove(u' ').toLatin1();
     return f;
 }
 
@@ -167,9 +176,12 @@ QByteArray subsetFontFile(const Face& f)
             const quint32 flags = be16(glyf, p);
             everything.push_back(be16(glyf, p + 2));
             p += 4 + ((flags & 0x0001) ? 4 : 2);
-            if (flags & 0x0008) p += 2;
-            else if (flags & 0x0040) p += 4;
-            else if (flags & 0x0080) p += 8;
+            if (flags & 0x0008)
+                p += 2;
+            else if (flags & 0x0040)
+                p += 4;
+            else if (flags & 0x0080)
+                p += 8;
             if (!(flags & 0x0020)) break;
         }
     }
@@ -186,12 +198,12 @@ QByteArray subsetFontFile(const Face& f)
 
     std::map<QByteArray, QByteArray> tables;
     for (auto it = f.tables.cbegin(); it != f.tables.cend(); ++it)
-        if (it.key() != "post") tables[it.key()] = it.value();   // glyph names are not needed
+        if (it.key() != "post") tables[it.key()] = it.value(); // glyph names are not needed
     tables["glyf"] = newGlyf;
     tables["loca"] = newLocal;
     QByteArray& head = tables["head"];
     head[50] = 0;
-    head[51] = 1;                       // long offsets
+    head[51] = 1; // long offsets
     setBe32(head, 8, 0);
 
     const int n = int(tables.size());
@@ -228,10 +240,10 @@ struct Style {
     Face* face = nullptr;
     QFontMetricsF metrics{QFont()};
     double sizeMm = 0;
-    double ascent = 0, descent = 0;     // mm, as Qt lays a line out
+    double ascent = 0, descent = 0; // mm, as Qt lays a line out
     bool underline = false;
     double underlinePos = 0, lineWidth = 0;
-    std::vector<double> advance;        // mm per glyph; < 0 not used yet
+    std::vector<double> advance; // mm per glyph; < 0 not used yet
     int fontId = 0;
 };
 
@@ -261,7 +273,7 @@ QByteArray toUnicodeCMap(const Face& f)
 
 class Writer {
 public:
-    explicit Writer(const QString& path) : file_(path) {}
+    explicit Writer(const QString& path) : file_(path) { }
 
     void open()
     {
@@ -298,7 +310,7 @@ public:
     void stream(int id, const QByteArray& data, const QByteArray& extra = {})
     {
         const QByteArray z = qCompress(data, 6);
-        const qsizetype len = z.size() - 4;     // qCompress puts the length first
+        const qsizetype len = z.size() - 4; // qCompress puts the length first
         QByteArray& b = begin(id);
         b += "<< /Length " + QByteArray::number(len) + " /Filter /FlateDecode" + extra + " >>\nstream\n";
         b.append(z.constData() + 4, len);
@@ -315,8 +327,9 @@ public:
             std::snprintf(line, sizeof line, "%010lld 00000 n \n", static_cast<long long>(offsets_[i]));
             buf_ += line;
         }
-        buf_ += "trailer\n<< /Size " + QByteArray::number(qsizetype(offsets_.size())) + " /Root " + QByteArray::number(root)
-              + " 0 R /Info " + QByteArray::number(info) + " 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+        buf_ += "trailer\n<< /Size " + QByteArray::number(qsizetype(offsets_.size())) + " /Root "
+                + QByteArray::number(root) + " 0 R /Info " + QByteArray::number(info) + " 0 R >>\nstartxref\n"
+                + QByteArray::number(xref) + "\n%%EOF\n";
         flush();
         if (!file_.flush()) fail();
         file_.close();
@@ -332,9 +345,10 @@ private:
 
     [[noreturn]] void fail() const
     {
-        throw Error(Error::Kind::File,
-                    QStringLiteral("The PDF file %1 could not be written: %2").arg(file_.fileName(), file_.errorString()),
-                    file_.fileName());
+        throw Error(
+            Error::Kind::File,
+            QStringLiteral("The PDF file %1 could not be written: %2").arg(file_.fileName(), file_.errorString()),
+            file_.fileName());
     }
 
     QFile file_;
@@ -343,21 +357,21 @@ private:
     std::vector<qint64> offsets_{0};
 };
 
-struct NotEmbeddable {};
+struct NotEmbeddable { };
 
 class PdfBuilder {
 public:
-    PdfBuilder(const Document& doc, const QString& path) : doc_(doc), out_(path) {}
+    PdfBuilder(const Document& doc, const QString& path) : doc_(doc), out_(path) { }
 
     void prepare()
     {
-        QImage device(8, 8, QImage::Format_Mono);   // the resolution the layout measured at
+        QImage device(8, 8, QImage::Format_Mono); // the resolution the layout measured at
         const int dpm = int(1200.0 / 0.0254 + 0.5);
         device.setDotsPerMeterX(dpm);
         device.setDotsPerMeterY(dpm);
         const double mmPerPx = 25.4 / 1200.0;
         std::vector<Font> fonts = doc_.fonts;
-        fonts.push_back(Font());                    // for a text with no valid font
+        fonts.push_back(Font()); // for a text with no valid font
         for (const Font& f : fonts) {
             const QFont q = toQFont(f);
             const QString key = QStringLiteral("%1|%2|%3").arg(q.family()).arg(int(q.bold())).arg(int(q.italic()));
@@ -397,7 +411,8 @@ public:
             num(dict, box.width());
             dict += ' ';
             num(dict, box.height());
-            dict += "] /Resources " + QByteArray::number(resources) + " 0 R /Contents " + QByteArray::number(contents) + " 0 R >>";
+            dict += "] /Resources " + QByteArray::number(resources) + " 0 R /Contents " + QByteArray::number(contents)
+                    + " 0 R >>";
             out_.object(pageId, dict);
             out_.stream(contents, pageContents(page, box.height()));
             kids.push_back(pageId);
@@ -407,7 +422,8 @@ public:
 
         QByteArray res("<< /ProcSet [/PDF /Text /ImageB /ImageC] /Font <<");
         for (size_t i = 0; i < styles_.size(); ++i)
-            if (styles_[i].fontId) res += " /F" + QByteArray::number(qsizetype(i)) + ' ' + QByteArray::number(styles_[i].fontId) + " 0 R";
+            if (styles_[i].fontId)
+                res += " /F" + QByteArray::number(qsizetype(i)) + ' ' + QByteArray::number(styles_[i].fontId) + " 0 R";
         res += " >> /XObject <<";
         for (const auto& [name, id] : imageIds_) res += " /" + name + ' ' + QByteArray::number(id) + " 0 R";
         res += " >> /ExtGState <<";
@@ -422,8 +438,10 @@ public:
         for (int id : kids) k += QByteArray::number(id) + " 0 R ";
         out_.object(pages, k + "] /Count " + QByteArray::number(qsizetype(kids.size())) + " >>");
         out_.object(catalog, "<< /Type /Catalog /Pages " + QByteArray::number(pages) + " 0 R >>");
-        out_.object(info, "<< /Title " + textString(doc_.title) + " /Creator (Nubra) /Producer (Nubra) /CreationDate (D:" +
-                              QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + "Z) >>");
+        out_.object(info, "<< /Title " + textString(doc_.title)
+                              + " /Creator (Nubra) /Producer (Nubra) /CreationDate (D:"
+                              + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1()
+                              + "Z) >>");
         out_.finish(catalog, info);
     }
 
@@ -475,9 +493,19 @@ private:
             s.stroke = col.rgba();
             s.strokeSet = true;
         }
-        if (width != s.width) { num(c, width); c += " w\n"; s.width = width; }
-        if (kCap != s.kCap) { c += QByteArray::number(kCap) + " J\n"; s.kCap = kCap; }
-        if (join >= 0 && join != s.join) { c += QByteArray::number(join) + " j\n"; s.join = join; }
+        if (width != s.width) {
+            num(c, width);
+            c += " w\n";
+            s.width = width;
+        }
+        if (kCap != s.kCap) {
+            c += QByteArray::number(kCap) + " J\n";
+            s.kCap = kCap;
+        }
+        if (join >= 0 && join != s.join) {
+            c += QByteArray::number(join) + " j\n";
+            s.join = join;
+        }
     }
 
     static void endText(QByteArray& c, State& s)
@@ -504,28 +532,44 @@ private:
             } else if (const auto* l = std::get_if<LineElement>(&e)) {
                 endText(c, s);
                 setStroke(c, s, l->color, penMm(l->width), 0, -1);
-                num(c, l->from.x()); c += ' '; num(c, l->from.y()); c += " m ";
-                num(c, l->to.x()); c += ' '; num(c, l->to.y()); c += " l S\n";
+                num(c, l->from.x());
+                c += ' ';
+                num(c, l->from.y());
+                c += " m ";
+                num(c, l->to.x());
+                c += ' ';
+                num(c, l->to.y());
+                c += " l S\n";
             } else if (const auto* b = std::get_if<BoxElement>(&e)) {
                 const bool stroke = b->penWidth > 0, fill = b->fill.alpha() != 0;
                 if (!stroke && !fill) continue;
                 endText(c, s);
                 if (stroke) setStroke(c, s, b->pen, penMm(b->penWidth), 2, 0);
                 if (fill) setFill(c, s, b->fill);
-                num(c, b->rect.x()); c += ' '; num(c, b->rect.y()); c += ' ';
-                num(c, b->rect.width()); c += ' '; num(c, b->rect.height());
+                num(c, b->rect.x());
+                c += ' ';
+                num(c, b->rect.y());
+                c += ' ';
+                num(c, b->rect.width());
+                c += ' ';
+                num(c, b->rect.height());
                 c += stroke && fill ? " re B\n" : stroke ? " re S\n" : " re f\n";
             } else if (const auto* im = std::get_if<ImageElement>(&e)) {
                 if (im->image.isNull()) continue;
                 endText(c, s);
                 const QByteArray name = imageName(im->image);
-                if (s.fillAlpha != 255) {               // an image takes the fill opacity
+                if (s.fillAlpha != 255) { // an image takes the fill opacity
                     alpha(c, s.fillAlpha, 255, 'f');
                     s.fillSet = false;
                 }
                 c += "q ";
-                num(c, im->rect.width()); c += " 0 0 "; num(c, -im->rect.height()); c += ' ';
-                num(c, im->rect.x()); c += ' '; num(c, im->rect.bottom());
+                num(c, im->rect.width());
+                c += " 0 0 ";
+                num(c, -im->rect.height());
+                c += ' ';
+                num(c, im->rect.x());
+                c += ' ';
+                num(c, im->rect.bottom());
                 c += " cm /" + name + " Do Q\n";
             }
         }
@@ -548,7 +592,7 @@ private:
         double advance = 0;
         for (qsizetype i = 0; i < n;) {
             QChar ch = chars[i];
-            if (ch == u'\n' || ch == u'\r' || ch == u'\t') ch = u' ';   // one line, as drawn
+            if (ch == u'\n' || ch == u'\r' || ch == u'\t') ch = u' '; // one line, as drawn
             const int len = ch.isHighSurrogate() && i + 1 < n && chars[i + 1].isLowSurrogate() ? 2 : 1;
             quint32 g;
             if (len == 1) {
@@ -570,14 +614,21 @@ private:
             i += len;
         }
         double x = t.rect.x(), y = t.rect.y();
-        if (t.align & Qt::AlignRight) x += t.rect.width() - advance;
-        else if (t.align & Qt::AlignHCenter) x += (t.rect.width() - advance) / 2;
+        if (t.align & Qt::AlignRight)
+            x += t.rect.width() - advance;
+        else if (t.align & Qt::AlignHCenter)
+            x += (t.rect.width() - advance) / 2;
         const double height = st.ascent + st.descent;
-        if (t.align & Qt::AlignBottom) y += t.rect.height() - height;
-        else if (t.align & Qt::AlignVCenter) y += (t.rect.height() - height) / 2;
+        if (t.align & Qt::AlignBottom)
+            y += t.rect.height() - height;
+        else if (t.align & Qt::AlignVCenter)
+            y += (t.rect.height() - height) / 2;
         y += st.ascent;
 
-        if (!s.inText) { c += "BT\n"; s.inText = true; }
+        if (!s.inText) {
+            c += "BT\n";
+            s.inText = true;
+        }
         setFill(c, s, t.color);
         if (s.font != si) {
             c += "/F" + QByteArray::number(si) + ' ';
@@ -586,7 +637,9 @@ private:
             s.font = si;
         }
         c += "1 0 0 -1 ";
-        num(c, x); c += ' '; num(c, y);
+        num(c, x);
+        c += ' ';
+        num(c, y);
         c += " Tm <";
         for (quint32 g : glyphs_) hex4(c, g);
         c += "> Tj\n";
@@ -594,8 +647,14 @@ private:
             endText(c, s);
             setStroke(c, s, t.color, st.lineWidth, 0, -1);
             const double uy = y + st.underlinePos;
-            num(c, x); c += ' '; num(c, uy); c += " m ";
-            num(c, x + advance); c += ' '; num(c, uy); c += " l S\n";
+            num(c, x);
+            c += ' ';
+            num(c, uy);
+            c += " m ";
+            num(c, x + advance);
+            c += ' ';
+            num(c, uy);
+            c += " l S\n";
         }
     }
 
@@ -628,10 +687,12 @@ private:
             }
         }
         const QByteArray dims = " /Width " + QByteArray::number(w) + " /Height " + QByteArray::number(h);
-        QByteArray extra = " /Type /XObject /Subtype /Image" + dims + " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Interpolate true";
+        QByteArray extra =
+            " /Type /XObject /Subtype /Image" + dims + " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Interpolate true";
         if (translucent) {
             const int mask = out_.reserve();
-            out_.stream(mask, alpha, " /Type /XObject /Subtype /Image" + dims + " /ColorSpace /DeviceGray /BitsPerComponent 8");
+            out_.stream(mask, alpha,
+                        " /Type /XObject /Subtype /Image" + dims + " /ColorSpace /DeviceGray /BitsPerComponent 8");
             extra += " /SMask " + QByteArray::number(mask) + " 0 R";
         }
         out_.stream(id, rgb, extra);
@@ -668,8 +729,12 @@ private:
         const double italicAngle = sbe16(post, 4) + be16(post, 6) / 65536.0;
         const int flags = (fixed ? 1 : 0) | (serif ? 2 : 0) | 4 | (italicAngle != 0 ? 64 : 0);
         const double capHeight = os2.size() >= 90 && be16(os2, 0) >= 2 ? sbe16(os2, 88) : sbe16(hhea, 4);
-        QByteArray d("<< /Type /FontDescriptor /FontName " + base + " /Flags " + QByteArray::number(flags) + " /FontBBox [");
-        for (int at = 36; at <= 42; at += 2) { num(d, f.units(sbe16(head, at))); d += ' '; }
+        QByteArray d("<< /Type /FontDescriptor /FontName " + base + " /Flags " + QByteArray::number(flags)
+                     + " /FontBBox [");
+        for (int at = 36; at <= 42; at += 2) {
+            num(d, f.units(sbe16(head, at)));
+            d += ' ';
+        }
         d += "] /ItalicAngle ";
         num(d, italicAngle);
         d += " /Ascent ";
@@ -697,11 +762,13 @@ private:
         st.fontId = out_.reserve();
         const int cid = out_.reserve();
         const QByteArray base = baseFont(f);
-        out_.object(cid, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont " + base +
-                             " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
-                             QByteArray::number(f.descriptorId) + " 0 R /CIDToGIDMap /Identity /DW 0 /W [" + w + "] >>");
-        out_.object(st.fontId, "<< /Type /Font /Subtype /Type0 /BaseFont " + base + " /Encoding /Identity-H /DescendantFonts [" +
-                                   QByteArray::number(cid) + " 0 R] /ToUnicode " + QByteArray::number(f.toUnicodeId) + " 0 R >>");
+        out_.object(cid,
+                    "<< /Type /Font /Subtype /CIDFontType2 /BaseFont " + base
+                        + " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor "
+                        + QByteArray::number(f.descriptorId) + " 0 R /CIDToGIDMap /Identity /DW 0 /W [" + w + "] >>");
+        out_.object(st.fontId, "<< /Type /Font /Subtype /Type0 /BaseFont " + base
+                                   + " /Encoding /Identity-H /DescendantFonts [" + QByteArray::number(cid)
+                                   + " 0 R] /ToUnicode " + QByteArray::number(f.toUnicodeId) + " 0 R >>");
     }
 
     const Document& doc_;

@@ -48,8 +48,8 @@ void drawPreview(const Document& doc, const QSize& size, int percent)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
-    printer.setPageLayout(QPageLayout(doc.page(0).pageSize, doc.page(0).orientation, QMarginsF(0, 0, 0, 0),
-                                      QPageLayout::Millimeter));
+    printer.setPageLayout(
+        QPageLayout(doc.page(0).pageSize, doc.page(0).orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
     QPrintPreviewDialog dlg(&printer);
     ui::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&doc](QPrinter* p) {
         try {
@@ -95,8 +95,8 @@ void warmUpPreview()
         // The window and page images of a preview, faulted in now and kept
         // free in the heap for it (below the size the heap hands out).
         const double ratio = screen ? screen->devicePixelRatio() : 1.0;
-        const size_t bytes = std::min<size_t>(size_t(double(size.width()) * double(size.height()) * ratio * ratio * 4.0) * 3,
-                                              size_t(24) << 20);
+        const size_t bytes = std::min<size_t>(
+            size_t(double(size.width()) * double(size.height()) * ratio * ratio * 4.0) * 3, size_t(24) << 20);
         if (auto* p = static_cast<volatile char*>(std::malloc(bytes))) {
             for (size_t k = 0; k < bytes; k += 4096) p[k] = 0;
             std::free(const_cast<char*>(p));

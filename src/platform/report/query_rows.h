@@ -10,7 +10,7 @@ namespace report {
 
 class QueryRows : public RowSource {
 public:
-    explicit QueryRows(db::Query& q) : q_(&q) {}
+    explicit QueryRows(db::Query& q) : q_(&q) { }
     int columnCount() const override { return q_->columnCount(); }
     QString columnName(int i) const override { return q_->columnName(i); }
     int rowCount() const override { return q_->rowCount(); }

@@ -3,15 +3,15 @@
 #include "platform/report/pdf_file.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/modal.h"
+#include <QEvent>
+#include <QGraphicsView>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
-#include <QEvent>
-#include <QGraphicsView>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QTimer>
-#include <QPrinter>
 
 namespace report {
 namespace {
@@ -37,8 +37,7 @@ bool samePaper(const Page& a, const Page& b)
 // Pages in one painter pass; layouts of a composite may differ in paper. A
 // PDF takes a new paper on any page; Qt keeps a printer job (and the preview)
 // on its first paper.
-template <class Device>
-void paintAll(const Document& doc, Device& device, QPainter& painter)
+template <class Device> void paintAll(const Document& doc, Device& device, QPainter& painter)
 {
     for (int i = 0; i < doc.pageCount(); ++i) {
         if (i > 0) {
@@ -82,7 +81,8 @@ void paintPage(QPainter& painter, const Document& doc, int pageIndex)
             painter.drawLine(pt(l->from), pt(l->to));
         } else if (const auto* b = std::get_if<BoxElement>(&e)) {
             if (b->penWidth > 0)
-                painter.setPen(QPen(b->pen, std::max(b->penWidth * sx, 1.0), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+                painter.setPen(
+                    QPen(b->pen, std::max(b->penWidth * sx, 1.0), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
             else
                 painter.setPen(Qt::NoPen);
             painter.setBrush(b->fill.alpha() ? QBrush(b->fill) : QBrush(Qt::NoBrush));
@@ -109,8 +109,7 @@ void print(const Document& doc, QPrinter& printer)
         if (printer.docName().isEmpty()) printer.setDocName(documentFileName(doc.title));
     }
     QPainter painter;
-    if (!painter.begin(&printer))
-        throw Error(Error::Kind::Printer, QStringLiteral("The printer could not be started"));
+    if (!painter.begin(&printer)) throw Error(Error::Kind::Printer, QStringLiteral("The printer could not be started"));
     paintAll(doc, printer, painter);
     painter.end();
 }
@@ -136,8 +135,7 @@ void writePdfThroughQt(const Document& doc, const QString& path)
 
 void writePdf(const Document& doc, const QString& path)
 {
-    if (doc.pageCount() == 0)
-        throw Error(Error::Kind::NoPages, QStringLiteral("The report has no pages to write"));
+    if (doc.pageCount() == 0) throw Error(Error::Kind::NoPages, QStringLiteral("The report has no pages to write"));
     if (!pdf::write(doc, path)) writePdfThroughQt(doc, path);
 }
 
@@ -166,11 +164,13 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* e) override
     {
-        return ui::guarded([&] {
-        if (e->type() == QEvent::Show || e->type() == QEvent::Resize)
-            QTimer::singleShot(0, this, [this] { ui::guarded([this] { apply(); }); });
-        return false;
-        }, true);
+        return ui::guarded(
+            [&] {
+                if (e->type() == QEvent::Show || e->type() == QEvent::Resize)
+                    QTimer::singleShot(0, this, [this] { ui::guarded([this] { apply(); }); });
+                return false;
+            },
+            true);
     }
 
 private:
@@ -203,8 +203,7 @@ void preview(const Document& doc, Zoom zoom, QWidget* parent)
     printer.setDocName(documentFileName(doc.title));
     QPrintPreviewDialog dlg(&printer, parent);
     dlg.setWindowTitle(doc.title.isEmpty() ? QStringLiteral("Vista previa") : doc.title);
-    ui::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg,
-                     [&doc](QPrinter* p) { print(doc, *p); });
+    ui::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&doc](QPrinter* p) { print(doc, *p); });
     auto* w = dlg.findChild<QPrintPreviewWidget*>();
     if (w) {
         applyZoom(*w, zoom);

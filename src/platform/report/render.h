@@ -13,7 +13,7 @@ namespace report {
 
 // How the preview opens: fitted to the page width, or at a percentage.
 struct Zoom {
-    int percent = 0;                    // 0: fit the page width
+    int percent = 0; // 0: fit the page width
     static constexpr Zoom pageWidth() { return Zoom{0}; }
     static constexpr Zoom percentOf(int p) { return Zoom{p}; }
     bool fitsWidth() const { return percent <= 0; }
@@ -39,7 +39,7 @@ void writePdf(const Document& doc, const QString& path);
 void preview(const Document& doc, Zoom zoom = Zoom::pageWidth(), QWidget* parent = nullptr);
 
 using PreviewHandler = std::function<void(const Document&, Zoom)>;
-PreviewHandler setPreviewHandler(PreviewHandler h);  // returns the previous one; empty restores the dialog
+PreviewHandler setPreviewHandler(PreviewHandler h); // returns the previous one; empty restores the dialog
 
 // The name a print job of the title is given, which the print dialog proposes
 // as the PDF file's name: the title with every character a file name cannot

@@ -40,8 +40,7 @@ Cell Row::field(const QString& column) const
 {
     if (!src_) return Cell();
     const int i = src_->columnIndex(column);
-    if (i < 0)
-        throw Error(QStringLiteral("The report's rows have no column \"%1\"").arg(column));
+    if (i < 0) throw Error(QStringLiteral("The report's rows have no column \"%1\"").arg(column));
     return Cell(src_->value(row_, i));
 }
 
@@ -69,11 +68,9 @@ ChildRows byKey(std::shared_ptr<const RowSource> all, const QString& childKey, c
         if (!ix->rows) return nullptr;
         if (!ix->built) {
             const int col = ix->rows->columnIndex(ix->childKey);
-            if (col < 0)
-                throw Error(QStringLiteral("The child rows have no column \"%1\"").arg(ix->childKey));
+            if (col < 0) throw Error(QStringLiteral("The child rows have no column \"%1\"").arg(ix->childKey));
             const int n = ix->rows->rowCount();
-            for (int r = 0; r < n; ++r)
-                ix->byKey[ix->rows->value(r, col).value_or(QString())].push_back(r);
+            for (int r = 0; r < n; ++r) ix->byKey[ix->rows->value(r, col).value_or(QString())].push_back(r);
             ix->built = true;
         }
         const Cell key = master.field(ix->masterKey);

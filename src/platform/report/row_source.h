@@ -14,7 +14,7 @@
 
 namespace report {
 
-using CellText = std::optional<QString>;   // std::nullopt is a database NULL
+using CellText = std::optional<QString>; // std::nullopt is a database NULL
 
 class RowSource {
 public:
@@ -25,7 +25,7 @@ public:
     virtual CellText value(int row, int column) const = 0;
     // Called before the bands of a row print, so that a source backed by a
     // cursor (a db::Query) has that row current for the bands' callbacks.
-    virtual void moveTo(int /*row*/) const {}
+    virtual void moveTo(int /*row*/) const { }
 
     // Index of a column, -1 when there is none.
     int columnIndex(const QString& name) const;
@@ -39,13 +39,13 @@ private:
 class Cell {
 public:
     Cell() = default;
-    explicit Cell(CellText t) : t_(std::move(t)) {}
+    explicit Cell(CellText t) : t_(std::move(t)) { }
     bool isNull() const { return !t_.has_value(); }
     QString str() const { return t_.value_or(QString()); }
     const CellText& text() const { return t_; }
     platform::Money money() const { return t_ ? platform::Money::parseOr0(*t_) : platform::Money(); }
     qint64 integer() const;
-    QDate date() const;     // "yyyy-MM-dd" or "yyyy/MM/dd"; otherwise invalid
+    QDate date() const; // "yyyy-MM-dd" or "yyyy/MM/dd"; otherwise invalid
 
 private:
     CellText t_;
@@ -55,7 +55,7 @@ private:
 class Row {
 public:
     Row() = default;
-    Row(const RowSource* source, int row) : src_(source), row_(row) {}
+    Row(const RowSource* source, int row) : src_(source), row_(row) { }
     bool isValid() const { return src_ != nullptr; }
     int index() const { return row_; }
     const RowSource* source() const { return src_; }
@@ -70,7 +70,7 @@ private:
 // Rows held in memory: grid-fed reports, tests, copies of a statement's rows.
 class Table : public RowSource {
 public:
-    explicit Table(QStringList columns) : cols_(std::move(columns)) {}
+    explicit Table(QStringList columns) : cols_(std::move(columns)) { }
     // Throws report::Error when the row has not one cell per column.
     Table& add(std::vector<CellText> cells);
     void reserve(int rows) { rows_.reserve(size_t(rows)); }
@@ -89,7 +89,8 @@ private:
 class RowSubset : public RowSource {
 public:
     RowSubset(std::shared_ptr<const RowSource> base, std::vector<int> rows)
-        : base_(std::move(base)), rows_(std::move(rows)) {}
+        : base_(std::move(base)), rows_(std::move(rows))
+    { }
     int columnCount() const override { return base_->columnCount(); }
     QString columnName(int i) const override { return base_->columnName(i); }
     int rowCount() const override { return int(rows_.size()); }

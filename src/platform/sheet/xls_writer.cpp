@@ -13,16 +13,24 @@ constexpr quint32 kFreeSect = 0xFFFFFFFF;
 constexpr quint32 kFatSect = 0xFFFFFFFD;
 constexpr quint32 kNoStream = 0xFFFFFFFF;
 constexpr int kSector = 512;
-constexpr int kMaxRecord = 8224;   // the data of one BIFF8 record
-constexpr qsizetype kMaxCell = 32767;   // characters of one cell
-constexpr int kMinStream = 4096;   // smaller streams would go to the mini stream
+constexpr int kMaxRecord = 8224;      // the data of one BIFF8 record
+constexpr qsizetype kMaxCell = 32767; // characters of one cell
+constexpr int kMinStream = 4096;      // smaller streams would go to the mini stream
 
 class Bytes {
 public:
     QByteArray b;
     void u8(quint8 v) { b.append(char(v)); }
-    void u16(quint16 v) { u8(quint8(v)); u8(quint8(v >> 8)); }
-    void u32(quint32 v) { u16(quint16(v)); u16(quint16(v >> 16)); }
+    void u16(quint16 v)
+    {
+        u8(quint8(v));
+        u8(quint8(v >> 8));
+    }
+    void u32(quint32 v)
+    {
+        u16(quint16(v));
+        u16(quint16(v >> 16));
+    }
     void raw(const QByteArray& x) { b.append(x); }
     void utf16(const QString& s)
     {
@@ -41,7 +49,7 @@ void record(Bytes& out, quint16 type, const QByteArray& data)
 QByteArray bof(quint16 kind)
 {
     Bytes d;
-    d.u16(0x0600);   // BIFF8
+    d.u16(0x0600); // BIFF8
     d.u16(kind);
     d.u16(0x0DBB);
     d.u16(0x07CC);
@@ -109,11 +117,12 @@ QByteArray workbook(const std::vector<QStringList>& rows, const QString& sheetNa
     for (size_t r = 0; r < rows.size(); ++r)
         for (int c = 0; c < rows[r].size(); ++c)
             if (rows[r][c].size() > kMaxCell)
-                throw Error(QStringLiteral("La celda de la fila %1, columna %2 tiene %3 caracteres; una celda de la hoja "
-                                           "admite a lo más 32,767. No se escribió el archivo.")
-                                .arg(r + 1)
-                                .arg(c + 1)
-                                .arg(rows[r][c].size()));
+                throw Error(
+                    QStringLiteral("La celda de la fila %1, columna %2 tiene %3 caracteres; una celda de la hoja "
+                                   "admite a lo más 32,767. No se escribió el archivo.")
+                        .arg(r + 1)
+                        .arg(c + 1)
+                        .arg(rows[r][c].size()));
 
     QStringList strings;
     QHash<QString, quint32> index;
@@ -132,41 +141,64 @@ QByteArray workbook(const std::vector<QStringList>& rows, const QString& sheetNa
     record(g, 0x0809, bof(0x0005));
     {
         Bytes d;
-        d.u16(1200);   // UTF-16
+        d.u16(1200); // UTF-16
         record(g, 0x0042, d.b);
     }
     {
         Bytes d;
-        d.u16(0); d.u16(0); d.u16(0x4000); d.u16(0x2000); d.u16(0x0038); d.u16(0); d.u16(0); d.u16(1); d.u16(0x0258);
+        d.u16(0);
+        d.u16(0);
+        d.u16(0x4000);
+        d.u16(0x2000);
+        d.u16(0x0038);
+        d.u16(0);
+        d.u16(0);
+        d.u16(1);
+        d.u16(0x0258);
         record(g, 0x003D, d.b);
     }
-    for (int i = 0; i < 4; ++i) {   // font 4 does not exist in BIFF: four make the table complete
+    for (int i = 0; i < 4; ++i) { // font 4 does not exist in BIFF: four make the table complete
         Bytes d;
-        d.u16(200); d.u16(0); d.u16(0x7FFF); d.u16(400); d.u16(0); d.u8(0); d.u8(0); d.u8(0); d.u8(0);
+        d.u16(200);
+        d.u16(0);
+        d.u16(0x7FFF);
+        d.u16(400);
+        d.u16(0);
+        d.u8(0);
+        d.u8(0);
+        d.u8(0);
+        d.u8(0);
         d.raw(shortString(QStringLiteral("Arial")));
         record(g, 0x0031, d.b);
     }
-    for (int i = 0; i < 16; ++i) {   // 15 style XFs, then the cells' XF
+    for (int i = 0; i < 16; ++i) { // 15 style XFs, then the cells' XF
         Bytes d;
         const bool style = i < 15;
-        d.u16(0); d.u16(0);
+        d.u16(0);
+        d.u16(0);
         d.u16(style ? 0xFFF5 : 0x0001);
-        d.u8(0x20); d.u8(0); d.u8(0);
+        d.u8(0x20);
+        d.u8(0);
+        d.u8(0);
         d.u8(style ? 0xF4 : 0x00);
-        d.u32(0); d.u32(0);
+        d.u32(0);
+        d.u32(0);
         d.u16(0x20C0);
         record(g, 0x00E0, d.b);
     }
     {
         Bytes d;
-        d.u16(0x8000); d.u8(0); d.u8(0xFF);
+        d.u16(0x8000);
+        d.u8(0);
+        d.u8(0xFF);
         record(g, 0x0293, d.b);
     }
     const int boundsheetAt = int(g.b.size());
     {
         Bytes d;
-        d.u32(0);   // the sheet's offset, set below
-        d.u8(0); d.u8(0);
+        d.u32(0); // the sheet's offset, set below
+        d.u8(0);
+        d.u8(0);
         d.raw(shortString(sheetName));
         record(g, 0x0085, d.b);
     }
@@ -178,19 +210,33 @@ QByteArray workbook(const std::vector<QStringList>& rows, const QString& sheetNa
     record(g, 0x0809, bof(0x0010));
     {
         Bytes d;
-        d.u32(0); d.u32(quint32(rows.size())); d.u16(0); d.u16(quint16(cols)); d.u16(0);
+        d.u32(0);
+        d.u32(quint32(rows.size()));
+        d.u16(0);
+        d.u16(quint16(cols));
+        d.u16(0);
         record(g, 0x0200, d.b);
     }
     {
         Bytes d;
-        d.u16(0x06B6); d.u16(0); d.u16(0); d.u16(0x40); d.u16(0); d.u16(0); d.u16(0); d.u32(0);
+        d.u16(0x06B6);
+        d.u16(0);
+        d.u16(0);
+        d.u16(0x40);
+        d.u16(0);
+        d.u16(0);
+        d.u16(0);
+        d.u32(0);
         record(g, 0x023E, d.b);
     }
     for (size_t r = 0; r < rows.size(); ++r)
         for (int c = 0; c < rows[r].size(); ++c) {
             if (rows[r][c].isEmpty()) continue;
             Bytes d;
-            d.u16(quint16(r)); d.u16(quint16(c)); d.u16(15); d.u32(index.value(rows[r][c]));
+            d.u16(quint16(r));
+            d.u16(quint16(c));
+            d.u16(15);
+            d.u32(index.value(rows[r][c]));
             record(g, 0x00FD, d.b);
         }
     record(g, 0x000A, {});
@@ -207,13 +253,16 @@ void directoryEntry(Bytes& d, const QString& name, quint8 type, quint32 child, q
     d.raw(n.b);
     d.u16(name.isEmpty() ? 0 : quint16((name.size() + 1) * 2));
     d.u8(type);
-    d.u8(name.isEmpty() ? 0 : 1);   // black
-    d.u32(kNoStream); d.u32(kNoStream); d.u32(child);
-    d.zeros(16);   // CLSID
-    d.u32(0);      // state
-    d.zeros(16);   // creation and modification times
+    d.u8(name.isEmpty() ? 0 : 1); // black
+    d.u32(kNoStream);
+    d.u32(kNoStream);
+    d.u32(child);
+    d.zeros(16); // CLSID
+    d.u32(0);    // state
+    d.zeros(16); // creation and modification times
     d.u32(start);
-    d.u32(size); d.u32(0);
+    d.u32(size);
+    d.u32(0);
 }
 
 } // namespace
@@ -233,15 +282,21 @@ QByteArray xlsBytes(const std::vector<QStringList>& rows, const QString& sheetNa
     Bytes h;
     h.raw(QByteArray::fromHex("D0CF11E0A1B11AE1"));
     h.zeros(16);
-    h.u16(0x003E); h.u16(0x0003); h.u16(0xFFFE); h.u16(9); h.u16(6);
+    h.u16(0x003E);
+    h.u16(0x0003);
+    h.u16(0xFFFE);
+    h.u16(9);
+    h.u16(6);
     h.zeros(6);
-    h.u32(0);              // directory sectors (0 in version 3)
+    h.u32(0); // directory sectors (0 in version 3)
     h.u32(fatSectors);
     h.u32(dirSector);
-    h.u32(0);              // transaction signature
-    h.u32(kMinStream);     // mini stream cut-off
-    h.u32(kEndOfChain); h.u32(0);   // no mini FAT
-    h.u32(kEndOfChain); h.u32(0);   // no DIFAT sectors
+    h.u32(0);          // transaction signature
+    h.u32(kMinStream); // mini stream cut-off
+    h.u32(kEndOfChain);
+    h.u32(0); // no mini FAT
+    h.u32(kEndOfChain);
+    h.u32(0); // no DIFAT sectors
     for (quint32 i = 0; i < 109; ++i) h.u32(i < fatSectors ? dirSector + 1 + i : kFreeSect);
 
     Bytes dir;
@@ -252,7 +307,7 @@ QByteArray xlsBytes(const std::vector<QStringList>& rows, const QString& sheetNa
 
     Bytes fat;
     for (quint32 i = 0; i < streamSectors; ++i) fat.u32(i + 1 < streamSectors ? i + 1 : kEndOfChain);
-    fat.u32(kEndOfChain);   // the directory
+    fat.u32(kEndOfChain); // the directory
     for (quint32 i = 0; i < fatSectors; ++i) fat.u32(kFatSect);
     while (fat.b.size() < qsizetype(fatSectors) * kSector) fat.u32(kFreeSect);
 

@@ -18,7 +18,8 @@ namespace sheet {
 class Error : public std::runtime_error {
 public:
     explicit Error(const QString& text, const QString& detail = QString())
-        : std::runtime_error(text.toStdString()), detail_(detail) {}
+        : std::runtime_error(text.toStdString()), detail_(detail)
+    { }
     const QString& detail() const { return detail_; }
 
 private:
@@ -32,6 +33,7 @@ QByteArray xlsBytes(const std::vector<QStringList>& rows, const QString& sheetNa
 
 // Writes the workbook to `path` through QSaveFile: a failed write leaves the
 // old file whole. Throws Error naming the file and the reason.
-void writeXls(const QString& path, const std::vector<QStringList>& rows, const QString& sheetName = QStringLiteral("Hoja1"));
+void writeXls(const QString& path, const std::vector<QStringList>& rows,
+              const QString& sheetName = QStringLiteral("Hoja1"));
 
 } // namespace sheet

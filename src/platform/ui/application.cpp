@@ -7,9 +7,9 @@
 #include <QKeyEvent>
 #include <QPalette>
 #include <QPointer>
-#include <QWidget>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QWidget>
 
 namespace ui {
 

@@ -36,19 +36,21 @@ public:
     }
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        return ui::guarded([&] {
-        if (e->type() == QEvent::KeyPress) {
-            const QString t = static_cast<QKeyEvent*>(e)->text();
-            if (!t.isEmpty() && t[0].isPrint()) return true;
-        }
-        if (e->type() == QEvent::MouseButtonPress && o != combo_ && o != combo_->lineEdit())
-            closingPress_ = static_cast<QMouseEvent*>(e)->timestamp();
-        const bool mouse = e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick
-                           || e->type() == QEvent::MouseButtonRelease;
-        if (mouse && o == combo_->lineEdit() && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
-            return textClicked(*static_cast<QMouseEvent*>(e));
-        return QObject::eventFilter(o, e);
-        }, true);
+        return ui::guarded(
+            [&] {
+                if (e->type() == QEvent::KeyPress) {
+                    const QString t = static_cast<QKeyEvent*>(e)->text();
+                    if (!t.isEmpty() && t[0].isPrint()) return true;
+                }
+                if (e->type() == QEvent::MouseButtonPress && o != combo_ && o != combo_->lineEdit())
+                    closingPress_ = static_cast<QMouseEvent*>(e)->timestamp();
+                const bool mouse = e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick
+                                   || e->type() == QEvent::MouseButtonRelease;
+                if (mouse && o == combo_->lineEdit() && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+                    return textClicked(*static_cast<QMouseEvent*>(e));
+                return QObject::eventFilter(o, e);
+            },
+            true);
     }
 
 private:
@@ -68,7 +70,7 @@ private:
 
     QComboBox* combo_;
     bool pressed_ = false;
-    std::optional<quint64> closingPress_;   // the time of the press that closed the shown list
+    std::optional<quint64> closingPress_; // the time of the press that closed the shown list
 };
 
 } // namespace
@@ -129,8 +131,8 @@ QCheckBox* checkBox(QWidget* parent, QAnyStringView name, const QString& text)
     return c;
 }
 
-QWidget* radioPair(QWidget* parent, QRadioButton*& a, QAnyStringView nameA, const QString& textA,
-                   QRadioButton*& b, QAnyStringView nameB, const QString& textB)
+QWidget* radioPair(QWidget* parent, QRadioButton*& a, QAnyStringView nameA, const QString& textA, QRadioButton*& b,
+                   QAnyStringView nameB, const QString& textB)
 {
     auto* w = new QWidget(parent);
     auto* h = new QHBoxLayout(w);
@@ -202,10 +204,7 @@ Grid* titledGrid(QWidget* parent, QAnyStringView name, const QStringList& header
     return g;
 }
 
-void pickOnly(QComboBox* combo)
-{
-    new PickOnlyKeys(combo);
-}
+void pickOnly(QComboBox* combo) { new PickOnlyKeys(combo); }
 
 void uncheck(QRadioButton* button)
 {

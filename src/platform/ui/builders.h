@@ -41,8 +41,8 @@ struct RowButton {
 QHBoxLayout* buttonRow(QWidget* parent, std::initializer_list<RowButton> buttons);
 QCheckBox* checkBox(QWidget* parent, QAnyStringView name, const QString& text);
 // Two radio buttons in a frame of their own, so that each pair is exclusive by itself.
-QWidget* radioPair(QWidget* parent, QRadioButton*& a, QAnyStringView nameA, const QString& textA,
-                   QRadioButton*& b, QAnyStringView nameB, const QString& textB);
+QWidget* radioPair(QWidget* parent, QRadioButton*& a, QAnyStringView nameA, const QString& textA, QRadioButton*& b,
+                   QAnyStringView nameB, const QString& textB);
 // A list of the given entries; `current` is the entry shown (-1: none).
 QComboBox* comboBox(QWidget* parent, QAnyStringView name, const QStringList& items = {}, int current = 0);
 // The same list taking no typing (see pickOnly).
@@ -59,8 +59,7 @@ QDateEdit* dateEdit(QWidget* parent, QAnyStringView name, const QDate& date = QD
 Grid* titledGrid(QWidget* parent, QAnyStringView name, const QStringList& headers);
 
 // Shows or hides a freshly built control and hands it back.
-template <class W>
-W* shown(W* w, bool visible)
+template <class W> W* shown(W* w, bool visible)
 {
     w->setVisible(visible);
     return w;

@@ -5,9 +5,9 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
-#include <QTreeView>
 #include <QIdentityProxyModel>
 #include <QLocale>
+#include <QTreeView>
 #include <algorithm>
 
 namespace ui {
@@ -40,7 +40,7 @@ QString openFile(QWidget* parent, const QString& filter, const QString& folder)
 {
     QFileDialog d(parent, QString(), folder.isEmpty() ? QDir::currentPath() : folder, filter);
     d.setObjectName(QStringLiteral("dlgAbrirArchivo"));
-    d.setOption(QFileDialog::DontUseNativeDialog);   // our language on every workstation
+    d.setOption(QFileDialog::DontUseNativeDialog); // our language on every workstation
     d.setProxyModel(new FileDates(&d));
     d.setFileMode(QFileDialog::ExistingFile);
     d.setAcceptMode(QFileDialog::AcceptOpen);

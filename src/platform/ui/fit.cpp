@@ -71,8 +71,10 @@ constexpr char kWatched[] = "_nubra_list_watched";
 void atLeast(QWidget* w, int need)
 {
     if (w->maximumWidth() < need) w->setMaximumWidth(need);
-    if (w->minimumWidth() > 0 && w->minimumWidth() < need) w->setMinimumWidth(need);
-    else if (w->minimumWidth() == 0 && w->minimumSizeHint().width() < need) w->setMinimumWidth(need);
+    if (w->minimumWidth() > 0 && w->minimumWidth() < need)
+        w->setMinimumWidth(need);
+    else if (w->minimumWidth() == 0 && w->minimumSizeHint().width() < need)
+        w->setMinimumWidth(need);
 }
 
 void fitList(QComboBox* c)
@@ -87,7 +89,10 @@ void watchList(QComboBox* c)
     if (c->property(kWatched).toBool()) return;
     c->setProperty(kWatched, true);
     QAbstractItemModel* m = c->model();
-    auto again = [c] { QMetaObject::invokeMethod(c, [c] { guarded([c] { fitList(c); }); }, Qt::QueuedConnection); };
+    auto again = [c] {
+        QMetaObject::invokeMethod(
+            c, [c] { guarded([c] { fitList(c); }); }, Qt::QueuedConnection);
+    };
     ui::connect(m, &QAbstractItemModel::rowsInserted, c, again);
     ui::connect(m, &QAbstractItemModel::modelReset, c, again);
     ui::connect(m, &QAbstractItemModel::dataChanged, c, again);
@@ -169,7 +174,8 @@ void fitTextsAfterShow(QWidget* shown)
             w->resize(std::min(caption, w->maximumWidth()), w->height());
         // Nothing in the form takes extra height (a grid, a memo): it opens as
         // tall as its fields, without an empty band between them.
-        if (QLayout* l = w->layout(); l && !w->property(kFitted).toBool() && !(w->windowState() & Qt::WindowMaximized)) {
+        if (QLayout* l = w->layout();
+            l && !w->property(kFitted).toBool() && !(w->windowState() & Qt::WindowMaximized)) {
             l->activate();
             const int h = std::max(l->sizeHint().height(), w->minimumHeight());
             if (!(l->expandingDirections() & Qt::Vertical) && !l->hasHeightForWidth() && w->height() > h)
@@ -177,7 +183,7 @@ void fitTextsAfterShow(QWidget* shown)
         }
         w->setProperty(kFitted, true);
     } else if (w->property(kFitted).toBool() && !shown->findChildren<QWidget*>().isEmpty()) {
-        fitTexts(shown);   // a panel shown after its form
+        fitTexts(shown); // a panel shown after its form
     }
 }
 

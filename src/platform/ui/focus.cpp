@@ -11,19 +11,21 @@ namespace {
 
 class EnterMovesFocus : public QObject {
 public:
-    EnterMovesFocus(QObject* parent, QWidget* to) : QObject(parent), to_(to) {}
+    EnterMovesFocus(QObject* parent, QWidget* to) : QObject(parent), to_(to) { }
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        return ui::guarded([&] {
-        if (e->type() == QEvent::KeyPress) {
-            const int k = static_cast<QKeyEvent*>(e)->key();
-            if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-                to_->setFocus();
-                return true;
-            }
-        }
-        return QObject::eventFilter(o, e);
-        }, true);
+        return ui::guarded(
+            [&] {
+                if (e->type() == QEvent::KeyPress) {
+                    const int k = static_cast<QKeyEvent*>(e)->key();
+                    if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+                        to_->setFocus();
+                        return true;
+                    }
+                }
+                return QObject::eventFilter(o, e);
+            },
+            true);
     }
 
 private:

@@ -1,6 +1,6 @@
 #include "platform/ui/grid.h"
-#include "platform/ui/grid_pages.h"
 #include "platform/ui/fit.h"
+#include "platform/ui/grid_pages.h"
 #include "platform/ui/guard.h"
 #include <QEvent>
 #include <QHeaderView>
@@ -19,22 +19,16 @@ QVariant formatData(const GridCell& c, int role, Qt::Alignment colAlign)
 {
     const CellFormat* f = c.format.get();
     switch (role) {
-    case Qt::DisplayRole:
-        return c.text;
+    case Qt::DisplayRole: return c.text;
     case Qt::TextAlignmentRole: {
         const Qt::Alignment a = f && f->align ? f->align : colAlign;
         return a ? QVariant(int(a)) : QVariant();
     }
-    case Qt::ForegroundRole:
-        return f && f->foreground.isValid() ? QVariant(f->foreground) : QVariant();
-    case Qt::BackgroundRole:
-        return f && f->background.isValid() ? QVariant(f->background) : QVariant();
-    case Qt::ToolTipRole:
-        return f && !f->toolTip.isEmpty() ? QVariant(f->toolTip) : QVariant();
-    case Qt::CheckStateRole:
-        return f && f->check >= 0 ? QVariant(f->check ? Qt::Checked : Qt::Unchecked) : QVariant();
-    default:
-        return {};
+    case Qt::ForegroundRole: return f && f->foreground.isValid() ? QVariant(f->foreground) : QVariant();
+    case Qt::BackgroundRole: return f && f->background.isValid() ? QVariant(f->background) : QVariant();
+    case Qt::ToolTipRole: return f && !f->toolTip.isEmpty() ? QVariant(f->toolTip) : QVariant();
+    case Qt::CheckStateRole: return f && f->check >= 0 ? QVariant(f->check ? Qt::Checked : Qt::Unchecked) : QVariant();
+    default: return {};
     }
 }
 
@@ -50,7 +44,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal) return {};
-    if (section < 0 || section >= int(headers_.size())) return role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
+    if (section < 0 || section >= int(headers_.size()))
+        return role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
     if (role == Qt::TextAlignmentRole) return {};
     return formatData(headers_[size_t(section)], role, {});
 }
@@ -98,8 +93,10 @@ void GridModel::setColumns(int n)
     for (Row& r : rows_)
         if (r.size() > size_t(n)) r.resize(size_t(n));
     if (!quiet) {
-        if (n > old) endInsertColumns();
-        else endRemoveColumns();
+        if (n > old)
+            endInsertColumns();
+        else
+            endRemoveColumns();
     }
 }
 
@@ -113,7 +110,7 @@ void GridModel::setRowCount(int n)
         if (!quiet) beginInsertRows({}, old, n - 1);
         // Grown by resize alone, which doubles the room: a reserve of the
         // exact size would move every row on each page appended.
-        rows_.resize(size_t(n));   // empty until a cell is set: a long list of blank rows costs little
+        rows_.resize(size_t(n)); // empty until a cell is set: a long list of blank rows costs little
         if (!quiet) endInsertRows();
     } else {
         if (!quiet) beginRemoveRows({}, n, old - 1);
@@ -122,17 +119,14 @@ void GridModel::setRowCount(int n)
     }
 }
 
-void GridModel::removeDataRow(int r)
-{
-    removeDataRows(r, 1);
-}
+void GridModel::removeDataRow(int r) { removeDataRows(r, 1); }
 
 void GridModel::insertDataRows(int r, int n)
 {
     if (r < 0 || r > int(rows_.size()) || n <= 0) return;
     const bool quiet = batch_ > 0;
     if (!quiet) beginInsertRows({}, r, r + n - 1);
-    std::vector<Row> blank(static_cast<size_t>(n));   // rows are moved, never copied
+    std::vector<Row> blank(static_cast<size_t>(n)); // rows are moved, never copied
     rows_.insert(rows_.begin() + r, std::make_move_iterator(blank.begin()), std::make_move_iterator(blank.end()));
     if (!quiet) endInsertRows();
 }
@@ -151,7 +145,7 @@ const GridCell* GridModel::at(int col, int r) const
 {
     if (r < 0 || r >= int(rows_.size()) || col < 0 || col >= cols_) return nullptr;
     const Row& row = rows_[size_t(r)];
-    static const GridCell blank;   // what a row without cells shows
+    static const GridCell blank; // what a row without cells shows
     return size_t(col) < row.size() ? &row[size_t(col)] : &blank;
 }
 
@@ -238,7 +232,10 @@ public:
         g->viewport()->installEventFilter(this);
     }
 
-    static ColumnFit* of(Grid* g) { return g->findChild<ColumnFit*>(QStringLiteral("_nubra_column_fit"), Qt::FindDirectChildrenOnly); }
+    static ColumnFit* of(Grid* g)
+    {
+        return g->findChild<ColumnFit*>(QStringLiteral("_nubra_column_fit"), Qt::FindDirectChildrenOnly);
+    }
 
     void share(ColumnFit* member)
     {
@@ -263,11 +260,15 @@ public:
 
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        return ui::guarded([&] {
-        if (o == g_ && (e->type() == QEvent::Show || e->type() == QEvent::Resize)) schedule();
-        else if (g_ && o == g_->viewport() && e->type() == QEvent::Resize) schedule();
-        return false;
-        }, true);
+        return ui::guarded(
+            [&] {
+                if (o == g_ && (e->type() == QEvent::Show || e->type() == QEvent::Resize))
+                    schedule();
+                else if (g_ && o == g_->viewport() && e->type() == QEvent::Resize)
+                    schedule();
+                return false;
+            },
+            true);
     }
 
     void schedule()
@@ -387,7 +388,8 @@ private:
         QHeaderView* h = g_->horizontalHeader();
         fitting_ = true;
         for (int c = 0; c < h->count() && c < int(width.size()); ++c)
-            if (width[size_t(c)] > 0 && shown(c) && width[size_t(c)] != h->sectionSize(c)) h->resizeSection(c, width[size_t(c)]);
+            if (width[size_t(c)] > 0 && shown(c) && width[size_t(c)] != h->sectionSize(c))
+                h->resizeSection(c, width[size_t(c)]);
         fitting_ = false;
     }
 
@@ -431,11 +433,11 @@ Grid::Grid(QWidget* parent, bool fixedTitleRow)
     horizontalHeader()->setVisible(fixed_ == 1);
     horizontalHeader()->setHighlightSections(false);
     ui::connect(this, &QAbstractItemView::doubleClicked, this,
-            [this](const QModelIndex& i) { emit rowChosen(i.column(), i.row() + fixed_); });
+                [this](const QModelIndex& i) { emit rowChosen(i.column(), i.row() + fixed_); });
     ui::connect(this, &QAbstractItemView::clicked, this,
-            [this](const QModelIndex& i) { emit cellClick(i.column(), i.row() + fixed_); });
+                [this](const QModelIndex& i) { emit cellClick(i.column(), i.row() + fixed_); });
     ui::connect(model_, &GridModel::checkToggled, this,
-            [this](int c, int r, bool on) { emit checkToggled(c, r + fixed_, on); });
+                [this](int c, int r, bool on) { emit checkToggled(c, r + fixed_, on); });
     new ColumnFit(this);
 }
 
@@ -456,10 +458,7 @@ void setCheckColumn(QTableView& grid, int col)
     grid.setProperty(kCheckColumns, cols);
 }
 
-void Grid::setRows(int n)
-{
-    model_->setRowCount(n - fixed_);
-}
+void Grid::setRows(int n) { model_->setRowCount(n - fixed_); }
 
 QString Grid::cell(int col, int row) const
 {
@@ -487,10 +486,7 @@ void Grid::setHeaders(const QStringList& titles)
     if (!titles.isEmpty()) emit model_->headerDataChanged(Qt::Horizontal, 0, int(titles.size()) - 1);
 }
 
-void Grid::setColAlign(int col, Qt::Alignment a)
-{
-    model_->setColumnAlign(col, a);
-}
+void Grid::setColAlign(int col, Qt::Alignment a) { model_->setColumnAlign(col, a); }
 
 void Grid::setCellAlign(int col, int row, Qt::Alignment a)
 {
@@ -623,11 +619,11 @@ void Grid::removeGridRow(int row)
 void Grid::keyPressEvent(QKeyEvent* e)
 {
     ui::guarded([&] {
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && currentIndex().isValid()) {
-        emit rowChosen(currentIndex().column(), row());
-        return;
-    }
-    QTableView::keyPressEvent(e);
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && currentIndex().isValid()) {
+            emit rowChosen(currentIndex().column(), row());
+            return;
+        }
+        QTableView::keyPressEvent(e);
     });
 }
 

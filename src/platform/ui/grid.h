@@ -15,11 +15,11 @@ namespace ui {
 
 // What a cell shows besides its text; absent for plain cells.
 struct CellFormat {
-    Qt::Alignment align;  // empty: the column's alignment
-    QColor foreground;    // invalid: the view's default
+    Qt::Alignment align; // empty: the column's alignment
+    QColor foreground;   // invalid: the view's default
     QColor background;
     QString toolTip;
-    signed char check = -1;  // -1: no check box; 0 or 1: a box, clear or ticked
+    signed char check = -1; // -1: no check box; 0 or 1: a box, clear or ticked
 };
 
 struct GridCell {
@@ -59,7 +59,10 @@ public:
     void changed(int col, int r);
     void rowChanged(int r);
 
-    QString header(int col) const { return col >= 0 && col < int(headers_.size()) ? headers_[size_t(col)].text : QString(); }
+    QString header(int col) const
+    {
+        return col >= 0 && col < int(headers_.size()) ? headers_[size_t(col)].text : QString();
+    }
     GridCell& headerCell(int col);
     void setColumnAlign(int col, Qt::Alignment a);
     Qt::Alignment columnAlign(int col) const;
@@ -104,7 +107,7 @@ public:
     void setCellAlign(int col, int row, Qt::Alignment a);
     Qt::Alignment cellAlign(int col, int row) const;
     void setRowColor(int row, const QColor& c);
-    QColor cellColor(int col, int row) const;  // invalid when the default
+    QColor cellColor(int col, int row) const; // invalid when the default
     void setCellBackground(int col, int row, const QColor& c);
     void setRowBackground(int row, const QColor& c);
     QColor cellBackground(int col, int row) const;
@@ -114,7 +117,7 @@ public:
     void setCheckCell(int col, int row, bool checked);
     void clearCheckCell(int col, int row);
     bool hasCheck(int col, int row) const;
-    bool isChecked(int col, int row) const;  // false for a cell without a box
+    bool isChecked(int col, int row) const; // false for a cell without a box
 
     // Current row in grid coordinates (title row counted); fixedRows() - 1 when none.
     int row() const;

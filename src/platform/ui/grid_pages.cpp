@@ -2,8 +2,8 @@
 #include "platform/ui/guard.h"
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QScrollBar>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
@@ -44,7 +44,9 @@ GridPages::GridPages(Grid& grid, KeyedFetcher fetch, int window, bool keyed)
     });
     // A view taller than what is there (small pages, a window made larger) asks for more.
     ui::connect(grid.verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int max) {
-        if (live_ && more_ && max == 0) QMetaObject::invokeMethod(this, [this] { guarded([this] { fillEnd(); }); }, Qt::QueuedConnection);
+        if (live_ && more_ && max == 0)
+            QMetaObject::invokeMethod(
+                this, [this] { guarded([this] { fillEnd(); }); }, Qt::QueuedConnection);
     });
     ui::connect(grid.selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
         if (!live_ || !i.isValid()) return;
@@ -55,9 +57,8 @@ GridPages::GridPages(Grid& grid, KeyedFetcher fetch, int window, bool keyed)
 
 GridPages* GridPages::feed(Grid& grid, Fetcher fetch)
 {
-    auto once = [fetch = std::move(fetch)](const QVariant&, const QVariant&, int, std::vector<FetchedRow>& out, QVariant&) {
-        return fetch(out);
-    };
+    auto once = [fetch = std::move(fetch)](const QVariant&, const QVariant&, int, std::vector<FetchedRow>& out,
+                                           QVariant&) { return fetch(out); };
     return start(grid, std::move(once), 0, false);
 }
 
@@ -120,7 +121,8 @@ void GridPages::put(int first, const std::vector<FetchedRow>& rows)
 void GridPages::tell(int first, int last)
 {
     const GridModel* m = grid_.gridModel();
-    if (m->columnCount() > 0) emit grid_.gridModel()->dataChanged(m->index(first, 0), m->index(last, m->columnCount() - 1));
+    if (m->columnCount() > 0)
+        emit grid_.gridModel()->dataChanged(m->index(first, 0), m->index(last, m->columnCount() - 1));
 }
 
 bool GridPages::viewNotFull() const
@@ -150,7 +152,7 @@ void GridPages::fetchPage()
     if (!more_) return;
     std::vector<FetchedRow> page;
     QVariant next;
-    more_ = false;   // a fetcher that throws is not asked again
+    more_ = false; // a fetcher that throws is not asked again
     const int first = grid_.gridModel()->rowCount();
     const bool more = fetch_(next_, QVariant(), first, page, next);
     if (!page.empty()) {
@@ -159,9 +161,9 @@ void GridPages::fetchPage()
         put(first, page);
         changing_ = false;
         pages_.push_back({next_, first, int(page.size()), true, pageDigest(page), pass_});
-        next_ = next;   // where the last page ends, so it can be asked again up to there
+        next_ = next; // where the last page ends, so it can be asked again up to there
     }
-    more_ = more && !page.empty();   // a page that brings nothing ends the list
+    more_ = more && !page.empty(); // a page that brings nothing ends the list
     keepWindow();
 }
 
@@ -178,7 +180,7 @@ void GridPages::fetchAll()
                 changed = true;
                 dropStale();
             }
-            if (pages_.size() == n) ++p;   // a page that came back empty is gone
+            if (pages_.size() == n) ++p; // a page that came back empty is gone
         }
     }
     moreAsked_ = false;
@@ -244,7 +246,8 @@ bool GridPages::fetchAgain(size_t p)
     if (pages_[p].held) {
         // What a held row showed (its colours) goes before the row it holds now is put.
         GridModel* m = grid_.gridModel();
-        for (int r = pages_[p].first; r < pages_[p].first + pages_[p].count; ++r) m->setData(m->index(r, 0), {}, kReleaseRowRole);
+        for (int r = pages_[p].first; r < pages_[p].first + pages_[p].count; ++r)
+            m->setData(m->index(r, 0), {}, kReleaseRowRole);
     }
     put(pages_[p].first, rows);
     pages_[p].digest = digest;
@@ -266,8 +269,10 @@ void GridPages::resizePage(size_t p, int n)
     GridModel* m = grid_.gridModel();
     const int end = pages_[p].first + pages_[p].count;
     changing_ = true;
-    if (d > 0) m->insertDataRows(end, d);
-    else m->removeDataRows(end + d, -d);
+    if (d > 0)
+        m->insertDataRows(end, d);
+    else
+        m->removeDataRows(end + d, -d);
     changing_ = false;
     pages_[p].count = n;
     for (size_t i = p + 1; i < pages_.size(); ++i) pages_[i].first += d;
@@ -287,8 +292,10 @@ void GridPages::dropStale()
     for (size_t p = 0; p < pages_.size();) {
         const size_t n = pages_.size();
         if (pages_[p].held && pages_[p].pass != pass_) {
-            if (all_) fetchAgain(p);
-            else release(p);
+            if (all_)
+                fetchAgain(p);
+            else
+                release(p);
         }
         if (pages_.size() == n) ++p;
     }

@@ -96,12 +96,16 @@ private:
         int first = 0;
         int count = 0;
         bool held = false;
-        size_t digest = 0;   // of the rows it last brought
-        unsigned pass = 0;   // the fill that last fetched it
+        size_t digest = 0; // of the rows it last brought
+        unsigned pass = 0; // the fill that last fetched it
     };
 
     GridPages(Grid& grid, KeyedFetcher fetch, int window, bool keyed);
-    void stop() { more_ = false; live_ = false; }
+    void stop()
+    {
+        more_ = false;
+        live_ = false;
+    }
     void put(int first, const std::vector<FetchedRow>& rows);
     void fetchPage();
     // Tells the view that rows first .. last changed.

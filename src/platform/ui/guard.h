@@ -24,9 +24,7 @@ void showError(const std::exception_ptr& e) noexcept;
 // Runs f; what it throws is shown by showError() and goes no further. A
 // handler that returns a value returns onError (default: a value-initialised
 // one) when it threw.
-template <class F>
-void guarded(F&& f) noexcept
-    requires std::is_void_v<std::invoke_result_t<F&>>
+template <class F> void guarded(F&& f) noexcept requires std::is_void_v<std::invoke_result_t<F&>>
 {
     try {
         f();
@@ -36,8 +34,7 @@ void guarded(F&& f) noexcept
 }
 
 template <class F, class R = std::invoke_result_t<F&>>
-R guarded(F&& f, R onError = R()) noexcept
-    requires(!std::is_void_v<std::invoke_result_t<F&>>)
+R guarded(F&& f, R onError = R()) noexcept requires(!std::is_void_v<std::invoke_result_t<F&>>)
 {
     try {
         return f();
@@ -52,17 +49,18 @@ namespace detail {
 // The slot called through a guard. Qt finds how many of the signal's
 // arguments the slot takes by trying to call it: the constraint keeps that
 // working through the wrapper.
-template <class Receiver, class Slot>
-auto guardedSlot(Receiver receiver, Slot slot)
+template <class Receiver, class Slot> auto guardedSlot(Receiver receiver, Slot slot)
 {
     if constexpr (std::is_member_function_pointer_v<Slot>) {
-        return [receiver, slot](auto&&... args)
-                   requires std::invocable<Slot, Receiver, decltype(args)...>
-        { guarded([&] { std::invoke(slot, receiver, std::forward<decltype(args)>(args)...); }); };
+        return [ receiver, slot ](auto&&... args) requires std::invocable<Slot, Receiver, decltype(args)...>
+        {
+            guarded([&] { std::invoke(slot, receiver, std::forward<decltype(args)>(args)...); });
+        };
     } else {
-        return [slot = std::move(slot)](auto&&... args) mutable
-                   requires std::invocable<Slot&, decltype(args)...>
-        { guarded([&] { std::invoke(slot, std::forward<decltype(args)>(args)...); }); };
+        return [slot = std::move(slot)](auto&&... args) mutable requires std::invocable<Slot&, decltype(args)...>
+        {
+            guarded([&] { std::invoke(slot, std::forward<decltype(args)>(args)...); });
+        };
     }
 }
 
@@ -71,17 +69,16 @@ auto guardedSlot(Receiver receiver, Slot slot)
 // QObject::connect with the slot (a member of receiver, or a functor run in
 // receiver's thread and disconnected with it) behind the error boundary.
 template <class Sender, class Signal, class Receiver, class Slot>
-    requires std::is_convertible_v<Receiver, const QObject*>
-QMetaObject::Connection connect(Sender sender, Signal signal, Receiver receiver, Slot slot,
-                                Qt::ConnectionType type = Qt::AutoConnection)
+requires std::is_convertible_v<Receiver, const QObject*> QMetaObject::Connection
+connect(Sender sender, Signal signal, Receiver receiver, Slot slot, Qt::ConnectionType type = Qt::AutoConnection)
 {
     return QObject::connect(sender, signal, receiver, detail::guardedSlot(receiver, std::move(slot)), type);
 }
 
 // A functor run in the sender's thread, disconnected with the sender.
 template <class Sender, class Signal, class Slot>
-    requires(!std::is_member_function_pointer_v<Slot>)
-QMetaObject::Connection connect(Sender sender, Signal signal, Slot slot)
+requires(!std::is_member_function_pointer_v<Slot>) QMetaObject::Connection
+    connect(Sender sender, Signal signal, Slot slot)
 {
     return QObject::connect(sender, signal, sender, detail::guardedSlot(sender, std::move(slot)));
 }

@@ -52,19 +52,22 @@ void showRefusal(const KeyRefusal& box)
 class RefusedKeyBox : public QObject {
 public:
     RefusedKeyBox(QObject* parent, std::function<bool(QChar)> refused, KeyRefusal box)
-        : QObject(parent), refused_(std::move(refused)), box_(std::move(box)) {}
+        : QObject(parent), refused_(std::move(refused)), box_(std::move(box))
+    { }
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        return ui::guarded([&] {
-        if (e->type() == QEvent::KeyPress) {
-            const QString t = static_cast<QKeyEvent*>(e)->text();
-            if (t.size() == 1 && t[0].isPrint() && refused_(t[0])) {
-                showRefusal(box_);
-                return true;
-            }
-        }
-        return QObject::eventFilter(o, e);
-        }, true);
+        return ui::guarded(
+            [&] {
+                if (e->type() == QEvent::KeyPress) {
+                    const QString t = static_cast<QKeyEvent*>(e)->text();
+                    if (t.size() == 1 && t[0].isPrint() && refused_(t[0])) {
+                        showRefusal(box_);
+                        return true;
+                    }
+                }
+                return QObject::eventFilter(o, e);
+            },
+            true);
     }
 
 private:
@@ -81,7 +84,8 @@ void answerRefusedKeys(QWidget* w, std::function<bool(QChar)> refused, const std
 
 void allowOnly(QLineEdit* edit, const QString& allowed)
 {
-    const QString pattern = QStringLiteral("[%1]*").arg(QRegularExpression::escape(allowed).replace(QLatin1String("\\-"), QLatin1String("\\-")));
+    const QString pattern = QStringLiteral("[%1]*").arg(
+        QRegularExpression::escape(allowed).replace(QLatin1String("\\-"), QLatin1String("\\-")));
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
 }
 
@@ -92,14 +96,17 @@ void digitsOnly(QLineEdit* edit)
 
 void amountOnly(QLineEdit* edit)
 {
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,10}(\\.[0-9]{0,2})?")), edit));
+    edit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,10}(\\.[0-9]{0,2})?")), edit));
 }
 
 int fitColumn(QLineEdit* edit, const QString& table, const QString& column)
 {
     const int w = db::columnWidth(table, column);
-    if (w > 0) edit->setMaxLength(w);
-    else qWarning("fitColumn: %s.%s is not a text column of the schema", qPrintable(table), qPrintable(column));
+    if (w > 0)
+        edit->setMaxLength(w);
+    else
+        qWarning("fitColumn: %s.%s is not a text column of the schema", qPrintable(table), qPrintable(column));
     return w;
 }
 
@@ -110,9 +117,12 @@ void fitColumns(const QString& table, const ColumnEdits& edits)
 
 void noDigits(QLineEdit* edit, Letters letters, const std::optional<KeyRefusal>& box)
 {
-    if (letters == Letters::Upper) edit->setValidator(new UpperNoDigitsValidator(edit));
-    else edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^0-9]*")), edit));
-    answerRefusedKeys(edit, [](QChar c) { return c.isDigit(); }, box);
+    if (letters == Letters::Upper)
+        edit->setValidator(new UpperNoDigitsValidator(edit));
+    else
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^0-9]*")), edit));
+    answerRefusedKeys(
+        edit, [](QChar c) { return c.isDigit(); }, box);
 }
 
 void decimalKeys(QLineEdit* edit, const std::optional<KeyRefusal>& box)
@@ -121,7 +131,8 @@ void decimalKeys(QLineEdit* edit, const std::optional<KeyRefusal>& box)
     const QString sep = QLocale().decimalPoint();
     if (!allowed.contains(sep)) allowed += sep;
     allowOnly(edit, allowed);
-    answerRefusedKeys(edit, [allowed](QChar c) { return !allowed.contains(c); }, box);
+    answerRefusedKeys(
+        edit, [allowed](QChar c) { return !allowed.contains(c); }, box);
 }
 
 void noLetters(QDateTimeEdit* date, const KeyRefusal& box)
@@ -135,10 +146,7 @@ void noLetters(QDateTimeEdit* date, const KeyRefusal& box)
     if (auto* text = date->findChild<QLineEdit*>()) text->installEventFilter(f);
 }
 
-void upperCase(QLineEdit* edit)
-{
-    edit->setValidator(new UpperValidator(edit));
-}
+void upperCase(QLineEdit* edit) { edit->setValidator(new UpperValidator(edit)); }
 
 void upperCase(QPlainTextEdit* memo)
 {

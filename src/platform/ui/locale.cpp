@@ -15,15 +15,15 @@ namespace {
 // ("fichero"), and the type names of its file lists are left in English.
 class OfficeSpanish : public QTranslator {
 public:
-    explicit OfficeSpanish(std::unique_ptr<QTranslator> qt) : qt_(std::move(qt)) {}
+    explicit OfficeSpanish(std::unique_ptr<QTranslator> qt) : qt_(std::move(qt)) { }
 
     QString translate(const char* context, const char* source, const char* disambiguation, int n) const override
     {
         static const QHash<QByteArray, QString> types = {
-            {"Folder", QStringLiteral("Carpeta")},          {"File Folder", QStringLiteral("Carpeta")},
-            {"Drive", QStringLiteral("Unidad")},            {"File", QStringLiteral("Archivo")},
-            {"%1 File", QStringLiteral("Archivo %1")},     {"Shortcut", QStringLiteral("Acceso directo")},
-            {"Alias", QStringLiteral("Alias")},             {"Unknown", QStringLiteral("Desconocido")},
+            {"Folder", QStringLiteral("Carpeta")},     {"File Folder", QStringLiteral("Carpeta")},
+            {"Drive", QStringLiteral("Unidad")},       {"File", QStringLiteral("Archivo")},
+            {"%1 File", QStringLiteral("Archivo %1")}, {"Shortcut", QStringLiteral("Acceso directo")},
+            {"Alias", QStringLiteral("Alias")},        {"Unknown", QStringLiteral("Desconocido")},
         };
         const QByteArray ctx(context);
         if (ctx == "QAbstractFileIconProvider" || ctx == "QFileDialog" || ctx == "QFileSystemModel")
@@ -63,8 +63,10 @@ bool applyLocale(const QString& name)
     if (!t->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
                  QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         return false;
-    if (locale.language() == QLocale::Spanish) installed = std::make_unique<OfficeSpanish>(std::move(t));
-    else installed = std::move(t);
+    if (locale.language() == QLocale::Spanish)
+        installed = std::make_unique<OfficeSpanish>(std::move(t));
+    else
+        installed = std::move(t);
     QCoreApplication::installTranslator(installed.get());
     return true;
 }

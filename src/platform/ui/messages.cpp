@@ -52,10 +52,7 @@ Presenter& current()
     return p;
 }
 
-bool show(Icon icon, const QString& text, const QString& title)
-{
-    return current()(Message{text, title, icon});
-}
+bool show(Icon icon, const QString& text, const QString& title) { return current()(Message{text, title, icon}); }
 
 } // namespace
 

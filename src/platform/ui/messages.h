@@ -33,7 +33,7 @@ void plain(const QString& text, const QString& title);
 // Shows the message and answers it (true = yes/OK). Installed by tests; the
 // default presenter uses QMessageBox.
 using Presenter = std::function<bool(const Message&)>;
-Presenter setPresenter(Presenter p);   // returns the previous one; empty restores the default
+Presenter setPresenter(Presenter p); // returns the previous one; empty restores the default
 
 // The box the default presenter shows: Spanish standard buttons (from the
 // application's translations), wide enough for its whole title.

@@ -7,7 +7,7 @@ ModalHandler& handlerModal()
     static ModalHandler h;
     return h;
 }
-}
+} // namespace
 
 int showModal(QDialog& form)
 {

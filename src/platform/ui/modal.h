@@ -10,6 +10,6 @@ namespace ui {
 int showModal(QDialog& form);
 
 using ModalHandler = std::function<int(QDialog&)>;
-ModalHandler setModalHandler(ModalHandler h);   // returns the previous one; empty restores exec()
+ModalHandler setModalHandler(ModalHandler h); // returns the previous one; empty restores exec()
 
 } // namespace ui

@@ -10,6 +10,6 @@ namespace ui {
 bool openFile(const QString& path);
 
 using OpenFileHandler = std::function<bool(const QString& path)>;
-OpenFileHandler setOpenFileHandler(OpenFileHandler h);   // returns the previous one; empty restores the desktop's
+OpenFileHandler setOpenFileHandler(OpenFileHandler h); // returns the previous one; empty restores the desktop's
 
 } // namespace ui

@@ -86,16 +86,13 @@ SearchDialog::SearchDialog(SearchDescriptor descriptor, QWidget* parent) : QDial
     case SearchFilter::Edited:
         ui::connect(filterEdit_, &QLineEdit::textEdited, this, &SearchDialog::applyFilter);
         break;
-    case SearchFilter::KeyUp:
-        filterEdit_->installEventFilter(this);
-        break;
+    case SearchFilter::KeyUp: filterEdit_->installEventFilter(this); break;
     case SearchFilter::Date:
         // A person's change of the date only.
         ui::connect(filterDate_, &QDateEdit::userDateChanged, this, &SearchDialog::applyFilter);
         break;
     case SearchFilter::Own:
-    case SearchFilter::None:
-        break;
+    case SearchFilter::None: break;
     }
     ui::connect(exit_, &QPushButton::clicked, this, &SearchDialog::leave);
     ui::connect(grid_, &Grid::rowChosen, this, &SearchDialog::chooseRow);
@@ -104,22 +101,31 @@ SearchDialog::SearchDialog(SearchDescriptor descriptor, QWidget* parent) : QDial
 void SearchDialog::showEvent(QShowEvent* e)
 {
     ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) showList();
+        QDialog::showEvent(e);
+        if (!e->spontaneous()) showList();
     });
 }
 
 bool SearchDialog::eventFilter(QObject* o, QEvent* e)
 {
-    return ui::guarded([&] {
-    if (o == filterEdit_ && e->type() == QEvent::KeyRelease && d_.filter.kind == SearchFilter::KeyUp) applyFilter();
-    return QDialog::eventFilter(o, e);
-    }, true);
+    return ui::guarded(
+        [&] {
+            if (o == filterEdit_ && e->type() == QEvent::KeyRelease && d_.filter.kind == SearchFilter::KeyUp)
+                applyFilter();
+            return QDialog::eventFilter(o, e);
+        },
+        true);
 }
 
-QString SearchDialog::listStatement() const { return searchStatement(d_.sql.select, d_.sql.listWhere, d_.sql.listOrder); }
+QString SearchDialog::listStatement() const
+{
+    return searchStatement(d_.sql.select, d_.sql.listWhere, d_.sql.listOrder);
+}
 
-QString SearchDialog::filterStatement() const { return searchStatement(d_.sql.select, d_.sql.filterWhere, d_.sql.filterOrder); }
+QString SearchDialog::filterStatement() const
+{
+    return searchStatement(d_.sql.select, d_.sql.filterWhere, d_.sql.filterOrder);
+}
 
 void SearchDialog::showList()
 {
@@ -148,8 +154,10 @@ void SearchDialog::applyFilter()
     }
     db::Query& q = d_.query();
     q.sql(filterStatement());
-    if (filterDate_) q.param(":d", filterDate_->date());
-    else if (filterEdit_) q.param(":t", containsPattern(filterEdit_->text()));
+    if (filterDate_)
+        q.param(":d", filterDate_->date());
+    else if (filterEdit_)
+        q.param(":t", containsPattern(filterEdit_->text()));
     q.open();
     fill(q, true);
 }

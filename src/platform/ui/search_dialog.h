@@ -5,8 +5,8 @@
 // choice (eleccion, chosenId, chosenRow) once the dialog is closed. Values typed
 // by the user reach the statement only as bound parameters.
 #include "platform/db/query.h"
-#include "platform/ui/search_grid.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/search_grid.h"
 #include <QDateEdit>
 #include <QDialog>
 #include <QLabel>
@@ -22,12 +22,12 @@ namespace ui {
 using SearchColumn = CatalogueSearchColumn;
 
 enum class SearchFilter {
-    Changed,   // a text; the list follows every change of it
-    Edited,    // a text; the list follows the user's edits only
-    KeyUp,     // a text; the list follows each key released in it
-    Date,      // a date; the list follows the user's change of it
-    Own,       // a text the dialog itself acts on; the list stays
-    None,      // no filter row: the list and "Salir" below it
+    Changed, // a text; the list follows every change of it
+    Edited,  // a text; the list follows the user's edits only
+    KeyUp,   // a text; the list follows each key released in it
+    Date,    // a date; the list follows the user's change of it
+    Own,     // a text the dialog itself acts on; the list stays
+    None,    // no filter row: the list and "Salir" below it
 };
 
 // The window: object name, caption, the title over the filter (empty for
@@ -77,8 +77,8 @@ struct SearchDescriptor {
     SearchFilterRow filter;
     SearchGrid grid;
     SearchStatement sql;
-    std::function<QStringList(const db::Query&)> row;   // the grid's cells of one result row
-    std::function<db::Query&()> query;                  // the connection's query the dialog uses
+    std::function<QStringList(const db::Query&)> row; // the grid's cells of one result row
+    std::function<db::Query&()> query;                // the connection's query the dialog uses
 };
 
 class SearchDialog : public QDialog {

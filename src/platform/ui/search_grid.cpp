@@ -8,8 +8,10 @@ void prepareSearch(ui::Grid* grid, const std::vector<CatalogueSearchColumn>& col
     grid->setCols(int(columns.size()));
     for (int c = 0; c < int(columns.size()); ++c) {
         grid->setCell(c, 0, columns[size_t(c)].titleText);
-        if (columns[size_t(c)].colWidth == 0) grid->hideCol(c);
-        else grid->setColWidth(c, columns[size_t(c)].colWidth);
+        if (columns[size_t(c)].colWidth == 0)
+            grid->hideCol(c);
+        else
+            grid->setColWidth(c, columns[size_t(c)].colWidth);
     }
 }
 
@@ -35,4 +37,3 @@ QString containsPattern(const QString& content)
 }
 
 } // namespace ui
-

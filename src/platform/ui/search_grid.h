@@ -10,7 +10,7 @@ namespace ui {
 
 struct CatalogueSearchColumn {
     QString titleText;
-    int colWidth;   // 0: the column is there but not seen
+    int colWidth; // 0: the column is there but not seen
 };
 
 void prepareSearch(ui::Grid* grid, const std::vector<CatalogueSearchColumn>& columns);
@@ -21,4 +21,3 @@ void fillSearch(ui::Grid* grid, db::Query& q, const std::function<QStringList(co
 QString containsPattern(const QString& content);
 
 } // namespace ui
-

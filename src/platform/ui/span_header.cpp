@@ -4,8 +4,8 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
-#include <algorithm>
 #include <QStyleOptionHeader>
+#include <algorithm>
 
 namespace ui {
 
@@ -48,7 +48,8 @@ QSize SpanHeader::sectionSizeFromContents(int logicalIndex) const
         int shown = 0;
         for (int c = s.first; c <= s.last && c < count(); ++c)
             if (!isSectionHidden(c) && sectionSize(c) > 0) ++shown;
-        const int caption = fontMetrics().horizontalAdvance(s.caption) + 2 * style()->pixelMetric(QStyle::PM_HeaderMargin) + 4;
+        const int caption =
+            fontMetrics().horizontalAdvance(s.caption) + 2 * style()->pixelMetric(QStyle::PM_HeaderMargin) + 4;
         size.setWidth(std::max(size.width(), (caption + std::max(shown, 1) - 1) / std::max(shown, 1)));
     }
     return size;
@@ -57,25 +58,25 @@ QSize SpanHeader::sectionSizeFromContents(int logicalIndex) const
 void SpanHeader::paintEvent(QPaintEvent* e)
 {
     ui::guarded([&] {
-    QHeaderView::paintEvent(e);
-    QPainter p(viewport());
-    for (const Span& s : spans_) {
-        int left = -1, right = -1;
-        for (int c = s.first; c <= s.last && c < count(); ++c) {
-            if (isSectionHidden(c) || sectionSize(c) == 0) continue;
-            const int x = sectionViewportPosition(c);
-            if (left < 0) left = x;
-            right = x + sectionSize(c);
+        QHeaderView::paintEvent(e);
+        QPainter p(viewport());
+        for (const Span& s : spans_) {
+            int left = -1, right = -1;
+            for (int c = s.first; c <= s.last && c < count(); ++c) {
+                if (isSectionHidden(c) || sectionSize(c) == 0) continue;
+                const int x = sectionViewportPosition(c);
+                if (left < 0) left = x;
+                right = x + sectionSize(c);
+            }
+            if (left < 0) continue;
+            QStyleOptionHeader opt;
+            initStyleOption(&opt);
+            opt.rect = QRect(left, 0, right - left, viewport()->height());
+            opt.text = s.caption;
+            opt.textAlignment = Qt::AlignCenter;
+            opt.position = QStyleOptionHeader::Middle;
+            style()->drawControl(QStyle::CE_Header, &opt, &p, this);
         }
-        if (left < 0) continue;
-        QStyleOptionHeader opt;
-        initStyleOption(&opt);
-        opt.rect = QRect(left, 0, right - left, viewport()->height());
-        opt.text = s.caption;
-        opt.textAlignment = Qt::AlignCenter;
-        opt.position = QStyleOptionHeader::Middle;
-        style()->drawControl(QStyle::CE_Header, &opt, &p, this);
-    }
     });
 }
 
@@ -137,7 +138,8 @@ bool ColumnCaptions::eventFilter(QObject* o, QEvent* e)
         if (grid_ && (o == grid_ || o == grid_->viewport())
             && (e->type() == QEvent::Resize || e->type() == QEvent::Move || e->type() == QEvent::Show
                 || e->type() == QEvent::LayoutRequest))
-            QMetaObject::invokeMethod(this, [this] { ui::guarded([this] { place(); }); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { ui::guarded([this] { place(); }); }, Qt::QueuedConnection);
         return QWidget::eventFilter(o, e);
     });
 }

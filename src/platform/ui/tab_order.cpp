@@ -9,11 +9,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextEdit>
-#include <QToolButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTextEdit>
+#include <QToolButton>
 #include <QWidget>
 #include <algorithm>
 #include <iterator>
@@ -29,7 +29,7 @@ constexpr char kByColumns[] = "_nubra_tab_by_columns";
 struct Item {
     QWidget* w;
     QRect r;
-    bool label = false;   // takes no focus; only marks the columns it stands in
+    bool label = false; // takes no focus; only marks the columns it stands in
 };
 
 // The widget that takes the focus for w: its innermost focus proxy, or itself.
@@ -51,8 +51,8 @@ bool tabbable(QWidget* w)
 // the focus is one field, whatever it is made of.
 bool holdsFields(QWidget* w)
 {
-    return !tabbable(w) || qobject_cast<QGroupBox*>(w) || qobject_cast<QScrollArea*>(w)
-           || qobject_cast<QTabWidget*>(w) || qobject_cast<QStackedWidget*>(w);
+    return !tabbable(w) || qobject_cast<QGroupBox*>(w) || qobject_cast<QScrollArea*>(w) || qobject_cast<QTabWidget*>(w)
+           || qobject_cast<QStackedWidget*>(w);
 }
 
 // A panel that takes the focus itself (a checkable group box) is visited before its fields.
@@ -181,10 +181,7 @@ void collectChain(QWidget* panel, QWidgetList& chain)
 
 } // namespace
 
-void tabByColumns(QWidget* panel)
-{
-    panel->setProperty(kByColumns, true);
-}
+void tabByColumns(QWidget* panel) { panel->setProperty(kByColumns, true); }
 
 bool isEditableField(const QWidget* w)
 {

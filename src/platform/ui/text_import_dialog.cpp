@@ -1,6 +1,6 @@
 #include "platform/ui/text_import_dialog.h"
-#include "platform/ui/messages.h"
 #include "platform/ui/file_dialog.h"
+#include "platform/ui/messages.h"
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -90,7 +90,9 @@ std::vector<int> TextImportDialog::positions() const
 void TextImportDialog::btnArchivoClick()
 {
     const QString f = ui::openFile(
-        this, QStringLiteral("Archivos de texto (*.txt);;Archivos CSV (*.csv);;Archivos ASCII (*.asc);;Todos los archivos (*.*)"),
+        this,
+        QStringLiteral(
+            "Archivos de texto (*.txt);;Archivos CSV (*.csv);;Archivos ASCII (*.asc);;Todos los archivos (*.*)"),
         QFileInfo(dataFile->text()).absolutePath());
     if (!f.isEmpty()) dataFile->setText(f);
 }

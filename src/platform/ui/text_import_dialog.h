@@ -25,7 +25,7 @@ public:
     QRadioButton* rbPosiciones;
     QRadioButton* rbAutomatico;
     QComboBox* cbDelimitador;
-    QLineEdit* txtPosiciones;   // column starts, 0-based, separated by commas
+    QLineEdit* txtPosiciones; // column starts, 0-based, separated by commas
     QCheckBox* cbCeldasFijas;
     QPushButton* btnAceptar;
     QPushButton* btnCancelar;

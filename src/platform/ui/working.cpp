@@ -1,10 +1,10 @@
 #include "platform/ui/working.h"
 #include <QApplication>
-#include <algorithm>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace ui {
 
@@ -27,10 +27,7 @@ Working::Observer Working::setObserver(Observer o)
     return previous;
 }
 
-Working::Working(QWidget* over, const QString& text) : over_(over), text_(text)
-{
-    clock_.start();
-}
+Working::Working(QWidget* over, const QString& text) : over_(over), text_(text) { clock_.start(); }
 
 Working::~Working()
 {
@@ -50,10 +47,7 @@ void Working::step(const char* phase, qint64 done, qint64 total)
     if (observer()) observer()(phase);
 }
 
-void Working::pause()
-{
-    hidePanel();
-}
+void Working::pause() { hidePanel(); }
 
 void Working::showPanel()
 {

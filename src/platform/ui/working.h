@@ -48,7 +48,7 @@ private:
     void hidePanel();
     QPointer<QWidget> over_;
     QString text_;
-    QFrame* panel_ = nullptr;   // a child of over_, made when first shown
+    QFrame* panel_ = nullptr; // a child of over_, made when first shown
     QProgressBar* bar_ = nullptr;
     QElapsedTimer clock_;
     bool shown_ = false;

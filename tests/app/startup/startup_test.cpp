@@ -10,9 +10,9 @@
 #include "support/app_fixture.h"
 #include "support/recorder.h"
 #include <QCoreApplication>
+#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QPushButton>
-#include <QDateEdit>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -23,7 +23,8 @@ TEST(StartUp, CreatesEveryFormAndTheFirstShowOpensTheLogin)
 {
     TestServer::instance().resetData();
     addTestGroup();
-    const int id = addUser({.username = "admin", .password = "pw", .tipo = 1, .coordinacion = 1, .hescuela = "", .nombre = {}});
+    const int id =
+        addUser({.username = "admin", .password = "pw", .tipo = 1, .coordinacion = 1, .hescuela = "", .nombre = {}});
     addPrivileges(id, {"Sistema", "Cambio de unidad", "Salir"});
     TestServer::instance().writeSettings();
 
@@ -43,7 +44,7 @@ TEST(StartUp, CreatesEveryFormAndTheFirstShowOpensTheLogin)
     ASSERT_NE(f_menu_principal, nullptr);
     ASSERT_NE(dm, nullptr);
     ASSERT_NE(f_login, nullptr);
-    EXPECT_EQ(SplashScreen, nullptr);   // freed before the message loop
+    EXPECT_EQ(SplashScreen, nullptr); // freed before the message loop
     EXPECT_EQ(sesion.servidor, QStringLiteral("localhost"));
     EXPECT_EQ(f_menu_principal->windowTitle(), QStringLiteral("AULARIO"));
 
@@ -90,12 +91,13 @@ TEST(StartUp, DatesShowTheWholeYearInTheLocalesOrder)
         const char* locale;
         const char* fecha;
     };
-    const Case cases[] = {{"es_MX", "16/12/2026"}, {"en_US", "12/16/2026"}, {"de_DE", "16.12.2026"}, {"ja_JP", "2026/12/16"}};
+    const Case cases[] = {
+        {"es_MX", "16/12/2026"}, {"en_US", "12/16/2026"}, {"de_DE", "16.12.2026"}, {"ja_JP", "2026/12/16"}};
     for (const Case& c : cases) {
         ui::applyLocale(QString::fromLatin1(c.locale));
         EXPECT_EQ(platform::shortDate(QDate(2026, 12, 16)), QString::fromLatin1(c.fecha)) << c.locale;
         EXPECT_EQ(platform::shortDate(QDate(1950, 1, 2)).count(QStringLiteral("1950")), 1) << c.locale;
-        QDateEdit cashDesk(QDate(2026, 12, 16));   // a date box as the forms make it
+        QDateEdit cashDesk(QDate(2026, 12, 16)); // a date box as the forms make it
         cashDesk.show();
         QCoreApplication::processEvents();
         EXPECT_EQ(cashDesk.text(), QString::fromLatin1(c.fecha)) << c.locale << ": the date box";

@@ -3,7 +3,12 @@
 
 namespace {
 
-struct ParseCase { const char* name; const char* text; bool ok; int64_t cents; };
+struct ParseCase {
+    const char* name;
+    const char* text;
+    bool ok;
+    int64_t cents;
+};
 
 TEST(Money, ParsesServerAndTypedText)
 {
@@ -45,8 +50,13 @@ TEST(Money, ParsesServerAndTypedText)
 TEST(Money, FormatsWithSeparatorsAndTwoDecimals)
 {
     const std::pair<int64_t, const char*> cases[] = {
-        {0, "0.00"}, {5, "0.05"}, {100, "1.00"}, {123456, "1,234.56"},
-        {100000000, "1,000,000.00"}, {-123456, "-1,234.56"}, {-5, "-0.05"},
+        {0, "0.00"},
+        {5, "0.05"},
+        {100, "1.00"},
+        {123456, "1,234.56"},
+        {100000000, "1,000,000.00"},
+        {-123456, "-1,234.56"},
+        {-5, "-0.05"},
     };
     for (const auto& [cents, text] : cases)
         EXPECT_EQ(platform::Money::fromCents(cents).format(), QString::fromUtf8(text)) << cents;
@@ -59,7 +69,12 @@ TEST(Money, FormatsWithSeparatorsAndTwoDecimals)
 
 TEST(Money, GroupedFormatOfScaledDecimals)
 {
-    struct Case { const char* name; int64_t scaled; int places; const char* text; };
+    struct Case {
+        const char* name;
+        int64_t scaled;
+        int places;
+        const char* text;
+    };
     const Case cases[] = {
         {"zero", 0, 2, "0.00"},
         {"cents only", 7, 2, "0.07"},
@@ -82,7 +97,12 @@ TEST(Money, GroupedFormatOfScaledDecimals)
     }
 
     const std::pair<const char*, const char*> digits[] = {
-        {"", ""}, {"1", "1"}, {"123", "123"}, {"1234", "1,234"}, {"123456", "123,456"}, {"1234567", "1,234,567"},
+        {"", ""},
+        {"1", "1"},
+        {"123", "123"},
+        {"1234", "1,234"},
+        {"123456", "123,456"},
+        {"1234567", "1,234,567"},
         {"0001", "0,001"},
     };
     for (const auto& [in, out] : digits)

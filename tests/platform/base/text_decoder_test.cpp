@@ -20,13 +20,27 @@ QByteArray utf16(const QString& s, bool le)
 TEST(TextDecoder, ByteOrderMarkOrCodePagePicksTheEncoding)
 {
     const QString expected = QStringLiteral("PEÑA €\r\nNIÑO");
-    struct Case { const char* name; QByteArray bytes; Encoding page; Encoding picked; };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        Encoding page;
+        Encoding picked;
+    };
     const Case cases[] = {
-        {"utf-8 mark", QByteArray("\xEF\xBB\xBFPE\xC3\x91" "A \xE2\x82\xAC\r\nNI\xC3\x91O"), Encoding::Windows1252, Encoding::Utf8},
+        {"utf-8 mark",
+         QByteArray("\xEF\xBB\xBFPE\xC3\x91"
+                    "A \xE2\x82\xAC\r\nNI\xC3\x91O"),
+         Encoding::Windows1252, Encoding::Utf8},
         {"utf-16le mark", utf16(expected, true), Encoding::Windows1252, Encoding::Utf16LE},
         {"utf-16be mark", utf16(expected, false), Encoding::Windows1252, Encoding::Utf16BE},
-        {"windows-1252", QByteArray("PE\xD1" "A \x80\r\nNI\xD1O"), Encoding::Windows1252, Encoding::Windows1252},
-        {"utf-8 page, no mark", QByteArray("PE\xC3\x91" "A \xE2\x82\xAC\r\nNI\xC3\x91O"), Encoding::Utf8, Encoding::Utf8},
+        {"windows-1252",
+         QByteArray("PE\xD1"
+                    "A \x80\r\nNI\xD1O"),
+         Encoding::Windows1252, Encoding::Windows1252},
+        {"utf-8 page, no mark",
+         QByteArray("PE\xC3\x91"
+                    "A \xE2\x82\xAC\r\nNI\xC3\x91O"),
+         Encoding::Utf8, Encoding::Utf8},
     };
     for (const auto& c : cases) {
         const auto d = text::decode(c.bytes, c.page);
@@ -40,18 +54,29 @@ TEST(TextDecoder, ByteOrderMarkOrCodePagePicksTheEncoding)
 
 TEST(TextDecoder, RefusedByteNamesItsLine)
 {
-    struct Case { const char* name; QByteArray bytes; Encoding page; int line; const char* reason; };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        Encoding page;
+        int line;
+        const char* reason;
+    };
     const Case cases[] = {
         {"undefined 1252 byte", QByteArray("uno\r\ndos\r\ntr\x81s"), Encoding::Windows1252, 3,
          "el byte 0x81 no pertenece a la página de códigos Windows-1252"},
         {"1252 byte after lone CR", QByteArray("a\rb\r\x8D"), Encoding::Windows1252, 3,
          "el byte 0x8D no pertenece a la página de códigos Windows-1252"},
-        {"invalid utf-8 after mark", QByteArray("\xEF\xBB\xBF" "a\nb\n\xC3(\n"), Encoding::Windows1252, 3,
-         "texto UTF-8 no válido (byte 0xC3)"},
+        {"invalid utf-8 after mark",
+         QByteArray("\xEF\xBB\xBF"
+                    "a\nb\n\xC3(\n"),
+         Encoding::Windows1252, 3, "texto UTF-8 no válido (byte 0xC3)"},
         {"truncated utf-8 at end", QByteArray("a\n\xE2\x82"), Encoding::Utf8, 2, "texto UTF-8 no válido (byte 0xE2)"},
         {"overlong utf-8", QByteArray("\xC0\xAF"), Encoding::Utf8, 1, "texto UTF-8 no válido (byte 0xC0)"},
         {"utf-8 surrogate", QByteArray("x\r\n\xED\xA0\x80"), Encoding::Utf8, 2, "texto UTF-8 no válido (byte 0xED)"},
-        {"1252 bytes read as utf-8", QByteArray("PE\xD1" "A"), Encoding::Utf8, 1, "texto UTF-8 no válido (byte 0xD1)"},
+        {"1252 bytes read as utf-8",
+         QByteArray("PE\xD1"
+                    "A"),
+         Encoding::Utf8, 1, "texto UTF-8 no válido (byte 0xD1)"},
         {"lone utf-16 surrogate", utf16(QStringLiteral("a\nb") + QChar(0xD800) + QStringLiteral("c"), true),
          Encoding::Windows1252, 2, "texto UTF-16 no válido"},
     };
@@ -79,19 +104,32 @@ TEST(TextDecoder, CodePageNames)
 TEST(TextDecoder, ReadingInPiecesGivesTheLinesOfTheWholeText)
 {
     const QString largo = QString(40, QLatin1Char('L'));
-    const QString content = QStringLiteral("PEÑA €\r\nNIÑO\r\rtres\n\r\n") + largo + QStringLiteral("\r\n\U0001D11E fin");
-    struct Case { const char* name; QByteArray bytes; Encoding page; };
+    const QString content =
+        QStringLiteral("PEÑA €\r\nNIÑO\r\rtres\n\r\n") + largo + QStringLiteral("\r\n\U0001D11E fin");
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        Encoding page;
+    };
     const Case cases[] = {
-        {"windows-1252", QByteArray("PE\xD1" "A \x80\r\nNI\xD1O\r\rtres\n\r\n") + largo.toLatin1() + "\r\n\r\n", Encoding::Windows1252},
+        {"windows-1252",
+         QByteArray("PE\xD1"
+                    "A \x80\r\nNI\xD1O\r\rtres\n\r\n")
+             + largo.toLatin1() + "\r\n\r\n",
+         Encoding::Windows1252},
         {"utf-8 mark", QByteArray("\xEF\xBB\xBF") + content.toUtf8(), Encoding::Windows1252},
         {"utf-16le mark", utf16(content, true), Encoding::Windows1252},
         {"utf-16be mark", utf16(content + QStringLiteral("\r\n"), false), Encoding::Windows1252},
         {"empty", QByteArray(), Encoding::Windows1252},
         {"mark alone", QByteArray("\xEF\xBB\xBF"), Encoding::Windows1252},
         {"undefined 1252 byte", QByteArray("uno\r\ndos\r\ntr\x81s\r\ncuatro"), Encoding::Windows1252},
-        {"invalid utf-8", QByteArray("\xEF\xBB\xBF" "a\nb\n\xC3(\n"), Encoding::Windows1252},
+        {"invalid utf-8",
+         QByteArray("\xEF\xBB\xBF"
+                    "a\nb\n\xC3(\n"),
+         Encoding::Windows1252},
         {"truncated utf-8 at end", QByteArray("a\n\xE2\x82"), Encoding::Utf8},
-        {"lone utf-16 surrogate", utf16(QStringLiteral("a\r\nb") + QChar(0xD800) + QStringLiteral("c"), true), Encoding::Windows1252},
+        {"lone utf-16 surrogate", utf16(QStringLiteral("a\r\nb") + QChar(0xD800) + QStringLiteral("c"), true),
+         Encoding::Windows1252},
         {"odd utf-16 byte at end", utf16(QStringLiteral("a\r\nbc"), true) + "x", Encoding::Windows1252},
     };
     for (const auto& c : cases) {

@@ -13,11 +13,11 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <atomic>
 #include <barrier>
 #include <chrono>
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <thread>
@@ -39,10 +39,11 @@ protected:
     {
         auto& s = TestServer::instance();
         if (!s.running()) s.start();
-        s.sql(QStringLiteral("DROP TABLE IF EXISTS t; CREATE TABLE t (id INT AUTO_INCREMENT PRIMARY KEY, "
-                             "txt VARCHAR(200), n INT, d DATE, ts DATETIME, m DECIMAL(12,2), big LONGTEXT) ENGINE=InnoDB;"
-                             "DROP TABLE IF EXISTS slow; CREATE TABLE slow (v INT) ENGINE=MyISAM;"),
-              QStringLiteral("aulario_TST"));
+        s.sql(
+            QStringLiteral("DROP TABLE IF EXISTS t; CREATE TABLE t (id INT AUTO_INCREMENT PRIMARY KEY, "
+                           "txt VARCHAR(200), n INT, d DATE, ts DATETIME, m DECIMAL(12,2), big LONGTEXT) ENGINE=InnoDB;"
+                           "DROP TABLE IF EXISTS slow; CREATE TABLE slow (v INT) ENGINE=MyISAM;"),
+            QStringLiteral("aulario_TST"));
         conn.setParams(s.params(QStringLiteral("aulario_TST")));
     }
     qint64 count(const QString& table)
@@ -71,9 +72,9 @@ protected:
         db::Query q(c);
         for (int i = 0; i < 100; ++i) {
             q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM information_schema.PROCESSLIST WHERE ID = :id"))
-                .param(":id", id).open();
-            if (q.field("n").integer() == 0)
-                return;
+                .param(":id", id)
+                .open();
+            if (q.field("n").integer() == 0) return;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     }
@@ -88,11 +89,19 @@ protected:
 
 TEST(DbParse, NamedParametersBecomePositional)
 {
-    struct Case { const char* name; const char* in; const char* out; QStringList order; };
+    struct Case {
+        const char* name;
+        const char* in;
+        const char* out;
+        QStringList order;
+    };
     const Case cases[] = {
         {"simple", "SELECT * FROM a WHERE x = :x AND y = :Y", "SELECT * FROM a WHERE x = ? AND y = ?", {"x", "y"}},
         {"repeated", "SELECT :a, :a", "SELECT ?, ?", {"a", "a"}},
-        {"inside quotes", "SELECT ':no', \":no\", `:no` FROM t WHERE a = :yes", "SELECT ':no', \":no\", `:no` FROM t WHERE a = ?", {"yes"}},
+        {"inside quotes",
+         "SELECT ':no', \":no\", `:no` FROM t WHERE a = :yes",
+         "SELECT ':no', \":no\", `:no` FROM t WHERE a = ?",
+         {"yes"}},
         {"escaped quote", "SELECT 'it''s :no', 'a\\':no' , :p", "SELECT 'it''s :no', 'a\\':no' , ?", {"p"}},
         {"time literal", "SELECT '10:30:00', :t", "SELECT '10:30:00', ?", {"t"}},
         {"comment", "SELECT 1 -- :no\n, :p /* :no */", "SELECT 1 -- :no\n, ? /* :no */", {"p"}},
@@ -126,14 +135,19 @@ TEST_F(Db, ValuesTravelAsBoundParametersAndComeBackTyped)
     const QString tricky = QStringLiteral("O'Brien \"x\" ; DROP TABLE t; -- ñ á");
     db::Query q(conn);
     q.sql(QStringLiteral("INSERT INTO t (txt, n, d, ts, m, big) VALUES (:txt, :n, :d, :ts, :m, :big)"));
-    q.param(":txt", tricky).param(":n", 42).param(":d", QDate(2026, 2, 28))
-        .param(":ts", QDateTime(QDate(2026, 12, 15), QTime(13, 4, 5))).param(":m", platform::Money::fromCents(-123456))
+    q.param(":txt", tricky)
+        .param(":n", 42)
+        .param(":d", QDate(2026, 2, 28))
+        .param(":ts", QDateTime(QDate(2026, 12, 15), QTime(13, 4, 5)))
+        .param(":m", platform::Money::fromCents(-123456))
         .param(":big", QString(5000, QLatin1Char('x')));
     EXPECT_EQ(q.exec(), 1u);
     const uint64_t id = q.lastInsertId();
     EXPECT_GT(id, 0u);
 
-    q.sql(QStringLiteral("SELECT id, txt, n, d, ts, m, big, NULL AS nada FROM t WHERE id = :id")).param(":id", id).open();
+    q.sql(QStringLiteral("SELECT id, txt, n, d, ts, m, big, NULL AS nada FROM t WHERE id = :id"))
+        .param(":id", id)
+        .open();
     ASSERT_FALSE(q.eof());
     EXPECT_EQ(q.field("txt").str(), tricky);
     EXPECT_EQ(q.field("N").integer(), 42);
@@ -153,14 +167,22 @@ TEST_F(Db, ValuesTravelAsBoundParametersAndComeBackTyped)
 // The one-row form a multi-row INSERT is sent in; anything else is sent whole.
 TEST(DbParse, MultiRowInsertsOfLikeRowsTakeTheirOneRowForm)
 {
-    struct Case { const char* name; const char* sql; int params; const char* oneRow; int rows; };
+    struct Case {
+        const char* name;
+        const char* sql;
+        int params;
+        const char* oneRow;
+        int rows;
+    };
     const Case cases[] = {
         {"like rows", "INSERT INTO t (a, b) VALUES (?, ?), (?, ?),(?, ?)", 6, "INSERT INTO t (a, b) VALUES (?, ?)", 3},
-        {"literals, functions and quotes in each row", " insert into t (a, b, c) values (?, 'x), (y', IFNULL(?, 0)), (?, 'x), (y', IFNULL(?, 0))",
-         4, " insert into t (a, b, c) values (?, 'x), (y', IFNULL(?, 0))", 2},
+        {"literals, functions and quotes in each row",
+         " insert into t (a, b, c) values (?, 'x), (y', IFNULL(?, 0)), (?, 'x), (y', IFNULL(?, 0))", 4,
+         " insert into t (a, b, c) values (?, 'x), (y', IFNULL(?, 0))", 2},
         {"one row", "INSERT INTO t (a) VALUES (?)", 1, nullptr, 0},
         {"rows unlike", "INSERT INTO t (a, b) VALUES (?, ?), (?, 1)", 3, nullptr, 0},
-        {"a clause after the rows", "INSERT INTO t (a) VALUES (?), (?) ON DUPLICATE KEY UPDATE a = VALUES(a)", 2, nullptr, 0},
+        {"a clause after the rows", "INSERT INTO t (a) VALUES (?), (?) ON DUPLICATE KEY UPDATE a = VALUES(a)", 2,
+         nullptr, 0},
         {"from a select", "INSERT INTO t (a) SELECT ? UNION SELECT ?", 2, nullptr, 0},
         {"a comment", "INSERT INTO t (a) VALUES (?), /* x */ (?)", 2, nullptr, 0},
         {"not an insert", "REPLACE INTO t (a) VALUES (?), (?)", 2, nullptr, 0},
@@ -182,31 +204,44 @@ TEST(DbParse, MultiRowInsertsOfLikeRowsTakeTheirOneRowForm)
 TEST_F(Db, AMultiRowInsertStoresEveryRowAsBound)
 {
     const QDateTime at(QDate(2026, 3, 1), QTime(7, 30, 5));
-    struct Row { db::Value txt, n, d, ts, m; };
+    struct Row {
+        db::Value txt, n, d, ts, m;
+    };
     struct Case {
         const char* name;
-        const char* group;    // one row; %1 numbers its parameters
-        const char* after;    // text after the rows
+        const char* group; // one row; %1 numbers its parameters
+        const char* after; // text after the rows
         std::vector<Row> rows;
-        QStringList stored;   // txt|n|d|ts|m of each row, N for NULL
+        QStringList stored; // txt|n|d|ts|m of each row, N for NULL
     };
     const QString tricky = QStringLiteral("O'Brien, (x) ñ");
     const Case cases[] = {
-        {"every type and NULLs", "(:t%1, :n%1, :d%1, :s%1, :m%1)", "",
+        {"every type and NULLs",
+         "(:t%1, :n%1, :d%1, :s%1, :m%1)",
+         "",
          {{tricky, 1, QDate(2026, 2, 28), at, platform::Money::fromCents(-123456)},
           {db::Value(), db::Value(), QDate(), QDateTime(), db::Value()},
           {QString(), -7, QDate(2026, 12, 31), at.addDays(1), platform::Money::fromCents(5)}},
-         {tricky + "|1|2026-02-28|2026-03-01 07:30:05|-1234.56", "N|N|N|N|N", "|-7|2026-12-31|2026-03-02 07:30:05|0.05"}},
-        {"literals and functions in each row", "(UPPER(:t%1), :n%1 + 1, '2026-01-01', NULL, 2.50)", "",
+         {tricky + "|1|2026-02-28|2026-03-01 07:30:05|-1234.56", "N|N|N|N|N",
+          "|-7|2026-12-31|2026-03-02 07:30:05|0.05"}},
+        {"literals and functions in each row",
+         "(UPPER(:t%1), :n%1 + 1, '2026-01-01', NULL, 2.50)",
+         "",
          {{"a", 1, {}, {}, {}}, {"b", 2, {}, {}, {}}},
          {"A|2|2026-01-01|N|2.50", "B|3|2026-01-01|N|2.50"}},
-        {"a column of numbers and text", "(:t%1, :n%1, NULL, NULL, NULL)", "",
+        {"a column of numbers and text",
+         "(:t%1, :n%1, NULL, NULL, NULL)",
+         "",
          {{"a", 1, {}, {}, {}}, {"b", "2", {}, {}, {}}},
          {"a|1|N|N|N", "b|2|N|N|N"}},
-        {"a clause after the rows", "(:t%1, :n%1, NULL, NULL, NULL)", " ON DUPLICATE KEY UPDATE n = VALUES(n)",
+        {"a clause after the rows",
+         "(:t%1, :n%1, NULL, NULL, NULL)",
+         " ON DUPLICATE KEY UPDATE n = VALUES(n)",
          {{"a", 1, {}, {}, {}}, {"b", 2, {}, {}, {}}},
          {"a|1|N|N|N", "b|2|N|N|N"}},
-        {"a refused row", "(:t%1, :n%1, NULL, NULL, NULL)", "",
+        {"a refused row",
+         "(:t%1, :n%1, NULL, NULL, NULL)",
+         "",
          {{"a", 1, {}, {}, {}}, {QString(201, QLatin1Char('x')), 2, {}, {}, {}}, {"c", 3, {}, {}, {}}},
          {}},
     };
@@ -221,7 +256,11 @@ TEST_F(Db, AMultiRowInsertStoresEveryRowAsBound)
         for (size_t r = 0; r < k.rows.size(); ++r) {
             const QString i = QString::number(r);
             const Row& w = k.rows[r];
-            q.param(":t" + i, w.txt).param(":n" + i, w.n).param(":d" + i, w.d).param(":s" + i, w.ts).param(":m" + i, w.m);
+            q.param(":t" + i, w.txt)
+                .param(":n" + i, w.n)
+                .param(":d" + i, w.d)
+                .param(":s" + i, w.ts)
+                .param(":m" + i, w.m);
         }
         if (k.stored.isEmpty()) {
             EXPECT_THROW(q.exec(), db::Error);
@@ -248,8 +287,9 @@ TEST_F(Db, ALocalLoadStoresRowsAsSentAndSendsNoFile)
     const QStringList columns{QStringLiteral("txt"), QStringLiteral("n"), QStringLiteral("d"), QStringLiteral("m")};
     const auto saved = [&] {
         db::Query q(conn);
-        q.sql(QStringLiteral("SELECT CONCAT_WS('|', HEX(txt), IFNULL(n, 'N'), IFNULL(d, 'N'), IFNULL(m, 'N')) AS r FROM t "
-                             "ORDER BY id"))
+        q.sql(QStringLiteral(
+                  "SELECT CONCAT_WS('|', HEX(txt), IFNULL(n, 'N'), IFNULL(d, 'N'), IFNULL(m, 'N')) AS r FROM t "
+                  "ORDER BY id"))
             .open();
         QStringList out;
         for (; !q.eof(); q.next()) out << q.field("r").str();
@@ -260,16 +300,25 @@ TEST_F(Db, ALocalLoadStoresRowsAsSentAndSendsNoFile)
     db::LoadRows rowList;
     rowList.text(odd).integer(-7).date(QDate(2026, 2, 28)).money(platform::Money::fromCents(-123456)).endRow();
     rowList.text(QString()).integer(0).date(QDate()).money(platform::Money()).endRow();
-    rowList.text(QStringLiteral("\\N")).integer(1).date(QDate(2026, 12, 31)).money(platform::Money::fromCents(5)).endRow();
+    rowList.text(QStringLiteral("\\N"))
+        .integer(1)
+        .date(QDate(2026, 12, 31))
+        .money(platform::Money::fromCents(5))
+        .endRow();
     {
         db::Transaction tx(conn);
         EXPECT_EQ(db::loadLocalRows(conn, QStringLiteral("t"), columns, rowList), std::optional<uint64_t>(3));
         tx.commit();
     }
-    EXPECT_EQ(saved(), (QStringList{hex(odd) + "|-7|2026-02-28|-1234.56", "|0|N|0.00", hex("\\N") + "|1|2026-12-31|0.05"}));
+    EXPECT_EQ(saved(),
+              (QStringList{hex(odd) + "|-7|2026-02-28|-1234.56", "|0|N|0.00", hex("\\N") + "|1|2026-12-31|0.05"}));
     EXPECT_THROW(db::loadLocalRows(conn, QStringLiteral("t"), columns, rowList), std::logic_error);
 
-    struct Case { const char* name; const char* global; QString txt; };
+    struct Case {
+        const char* name;
+        const char* global;
+        QString txt;
+    };
     const Case refused[] = {
         {"a value too long for its column", "1", QString(201, QLatin1Char('x'))},
         {"a server that takes no local load", "0", QStringLiteral("ok")},
@@ -313,9 +362,14 @@ TEST_F(Db, ALocalLoadWrittenOnDemandStoresEveryRowOnceAndEndsOnAFailure)
         return db::RowSource([=, &veces, i = 0](db::LoadRows& f) mutable {
             if (++veces == failOnRound) throw std::runtime_error("writer failed");
             for (int k = 0; k < kPerRound && i < kRows; ++k, ++i) {
-                const QString txt = i == badAt ? QString(201, QLatin1Char('x'))
-                                                : QStringLiteral("fila %1 ").arg(i) + QString(100, QLatin1Char('a' + i % 26));
-                f.text(txt).integer(i).date(QDate(2026, 1, 1).addDays(i % 365)).money(platform::Money::fromCents(i)).endRow();
+                const QString txt = i == badAt
+                                        ? QString(201, QLatin1Char('x'))
+                                        : QStringLiteral("fila %1 ").arg(i) + QString(100, QLatin1Char('a' + i % 26));
+                f.text(txt)
+                    .integer(i)
+                    .date(QDate(2026, 1, 1).addDays(i % 365))
+                    .money(platform::Money::fromCents(i))
+                    .endRow();
             }
             return i < kRows;
         });
@@ -356,11 +410,12 @@ TEST_F(Db, ALocalLoadWrittenOnDemandStoresEveryRowOnceAndEndsOnAFailure)
         int veces = 0;
         {
             db::Transaction tx(conn);
-            EXPECT_THROW(db::loadLocalRows(conn, QStringLiteral("t"), columns, font(-1, vez, veces)), std::runtime_error);
+            EXPECT_THROW(db::loadLocalRows(conn, QStringLiteral("t"), columns, font(-1, vez, veces)),
+                         std::runtime_error);
         }
         EXPECT_EQ(veces, vez);
         EXPECT_EQ(count(QStringLiteral("t")), 0);
-        q.sql(QStringLiteral("SELECT 1 AS uno")).open();   // the connection goes on, on a new session
+        q.sql(QStringLiteral("SELECT 1 AS uno")).open(); // the connection goes on, on a new session
         EXPECT_EQ(q.field("uno").integer(), 1);
     }
     {
@@ -374,8 +429,9 @@ TEST_F(Db, ALocalLoadWrittenOnDemandStoresEveryRowOnceAndEndsOnAFailure)
         };
         const uint64_t vacia = statements([] {});
         EXPECT_EQ(statements([&] {
-                      EXPECT_EQ(db::loadLocalRows(conn, QStringLiteral("t"), columns, [](db::LoadRows&) { return false; }),
-                                std::optional<uint64_t>(0));
+                      EXPECT_EQ(
+                          db::loadLocalRows(conn, QStringLiteral("t"), columns, [](db::LoadRows&) { return false; }),
+                          std::optional<uint64_t>(0));
                   }),
                   vacia);
     }
@@ -418,8 +474,7 @@ TEST_F(Db, TransactionCommitsOrRollsBackOnUnwind)
         q.sql(QStringLiteral("INSERT INTO t (id, txt) VALUES (5, 'a')")).exec();
         q.sql(QStringLiteral("INSERT INTO t (id, txt) VALUES (5, 'dup')")).exec();
         tx.commit();
-    } catch (const db::Error&) {
-    }
+    } catch (const db::Error&) { }
     EXPECT_EQ(count(QStringLiteral("t")), 0);
     {
         db::Transaction tx(conn);
@@ -433,7 +488,8 @@ TEST_F(Db, TransactionCommitsOrRollsBackOnUnwind)
 // with a deadlock, and that save runs again whole once the other committed.
 TEST_F(Db, ASaveThatMeetsADeadlockRunsAgainWhole)
 {
-    TestServer::instance().sql(QStringLiteral("INSERT INTO t (id, n) VALUES (1, 0), (2, 0)"), QStringLiteral("aulario_TST"));
+    TestServer::instance().sql(QStringLiteral("INSERT INTO t (id, n) VALUES (1, 0), (2, 0)"),
+                               QStringLiteral("aulario_TST"));
     std::barrier both(2);
     std::atomic<int> tries{0};
     std::atomic<int> failures{0};
@@ -448,7 +504,7 @@ TEST_F(Db, ASaveThatMeetsADeadlockRunsAgainWhole)
                 q.sql(QStringLiteral("UPDATE t SET n = n + 1 WHERE id = :i")).param(":i", first).exec();
                 if (!met) {
                     met = true;
-                    both.arrive_and_wait();   // each holds its first row now
+                    both.arrive_and_wait(); // each holds its first row now
                 }
                 q.sql(QStringLiteral("UPDATE t SET n = n + 1 WHERE id = :i")).param(":i", second).exec();
                 tx.commit();
@@ -495,7 +551,8 @@ TEST_F(Db, OnlyLockConflictsRunASaveAgainAndTheUserReadsSpanish)
                 db::Query q(conn);
                 q.sql(QStringLiteral("INSERT INTO t (txt) VALUES ('try')")).exec();
                 if (++tries <= c.failingTries)
-                    throw db::Error(c.code, QStringLiteral("HY000"), QStringLiteral("Deadlock found when trying to get lock"));
+                    throw db::Error(c.code, QStringLiteral("HY000"),
+                                    QStringLiteral("Deadlock found when trying to get lock"));
                 tx.commit();
                 return 7;
             });
@@ -514,7 +571,9 @@ TEST_F(Db, OnlyLockConflictsRunASaveAgainAndTheUserReadsSpanish)
         EXPECT_FALSE(conn.inTransaction());
     }
     // A body returning without its commit writes nothing.
-    db::inTransaction(conn, [&](db::Transaction&) { db::Query(conn).sql(QStringLiteral("INSERT INTO t (txt) VALUES ('x')")).exec(); });
+    db::inTransaction(conn, [&](db::Transaction&) {
+        db::Query(conn).sql(QStringLiteral("INSERT INTO t (txt) VALUES ('x')")).exec();
+    });
     EXPECT_EQ(count(QStringLiteral("t")), 0);
 }
 
@@ -546,8 +605,7 @@ TEST_F(Db, ATransactionTheServerEndedIsNeverContinued)
             try {
                 db::Query(other).sql(QStringLiteral("UPDATE lk SET n = n + 1 WHERE id = :id")).param(":id", 100).exec();
                 otx.commit();
-            } catch (const db::Error&) {
-            }
+            } catch (const db::Error&) { }
         });
         testsupport::waitForRowLockWait(params);
         const auto joinOther = qScopeGuard([&] { waits.join(); });
@@ -583,7 +641,7 @@ TEST_F(Db, ATransactionTheServerEndedIsNeverContinued)
                 try {
                     k.end(conn);
                 } catch (const db::Error& e) {
-                    EXPECT_TRUE(db::isConflict(e)) << e.code();   // swallowed, as careless code would
+                    EXPECT_TRUE(db::isConflict(e)) << e.code(); // swallowed, as careless code would
                 }
             }
             if (k.writesAfter)
@@ -611,9 +669,9 @@ TEST_F(Db, ATransactionTheServerEndedIsNeverContinued)
         waitSessionGone(id);
         try {
             q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM t")).open();
-        } catch (const db::Error&) {
-        }
-        EXPECT_THROW(q.sql(QStringLiteral("INSERT INTO t (txt) VALUES (:v)")).param(":v", QStringLiteral("b")).exec(), db::Error);
+        } catch (const db::Error&) { }
+        EXPECT_THROW(q.sql(QStringLiteral("INSERT INTO t (txt) VALUES (:v)")).param(":v", QStringLiteral("b")).exec(),
+                     db::Error);
         try {
             tx.commit();
             ADD_FAILURE() << "the commit claimed success";
@@ -645,7 +703,8 @@ TEST_F(Db, ACommitThatFailsLeavesNoTransactionOpen)
         try {
             db::Transaction tx(c);
             q.sql(QStringLiteral("INSERT INTO t (txt) VALUES ('a')")).exec();
-            relay.armError(QByteArray("\x03") + "COMMIT", 1180, "HY000", "Got error 4 \"Interrupted system call\" during COMMIT");
+            relay.armError(QByteArray("\x03") + "COMMIT", 1180, "HY000",
+                           "Got error 4 \"Interrupted system call\" during COMMIT");
             tx.commit();
             ADD_FAILURE() << "the commit claimed success";
         } catch (const db::Error& e) {
@@ -675,15 +734,18 @@ TEST_F(Db, TheAskedIsolationHoldsOnTheSessionThatRunsTheSave)
     other.setParams(TestServer::instance().params(QStringLiteral("aulario_TST")));
     relay.armCut("START TRANSACTION", testsupport::TcpRelay::Cut::DropThenClose);
     qint64 before = -1, after = -1;
-    db::inTransaction(c, [&](db::Transaction& tx) {
-        db::Query q(c);
-        q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM t")).open();
-        before = q.field("n").integer();
-        db::Query(other).sql(QStringLiteral("INSERT INTO t (txt) VALUES ('committed meanwhile')")).exec();
-        q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM t")).open();
-        after = q.field("n").integer();
-        tx.commit();
-    }, db::Isolation::ReadCommitted);
+    db::inTransaction(
+        c,
+        [&](db::Transaction& tx) {
+            db::Query q(c);
+            q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM t")).open();
+            before = q.field("n").integer();
+            db::Query(other).sql(QStringLiteral("INSERT INTO t (txt) VALUES ('committed meanwhile')")).exec();
+            q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM t")).open();
+            after = q.field("n").integer();
+            tx.commit();
+        },
+        db::Isolation::ReadCommitted);
     EXPECT_TRUE(relay.cutDone());
     EXPECT_EQ(after, before + 1) << "the save ran in REPEATABLE READ";
 }
@@ -751,7 +813,8 @@ TEST_F(Db, ServerErrorsReachTheUserInSpanish)
         EXPECT_NE(db::userText(e), e.message()) << "the server's words stay in message()";
     }
     for (int code : {1213, 1205})
-        EXPECT_EQ(db::userText(db::Error(code, "40001", "Deadlock found when trying to get lock; try restarting transaction")),
+        EXPECT_EQ(db::userText(
+                      db::Error(code, "40001", "Deadlock found when trying to get lock; try restarting transaction")),
                   db::conflictText());
     EXPECT_EQ(db::userText(db::Error(2013, "HY000", "Lost connection to server during query")),
               QStringLiteral("Se perdió la conexión con el servidor de base de datos. Intente de nuevo."));
@@ -763,13 +826,14 @@ TEST_F(Db, ServerErrorsReachTheUserInSpanish)
 
 TEST_F(Db, StoredProcedureResultsAreRead)
 {
-    TestServer::instance().sql(QStringLiteral("DROP PROCEDURE IF EXISTS p; CREATE PROCEDURE p(IN a INT) SELECT a * 2 AS doble;"),
-                               QStringLiteral("aulario_TST"));
+    TestServer::instance().sql(
+        QStringLiteral("DROP PROCEDURE IF EXISTS p; CREATE PROCEDURE p(IN a INT) SELECT a * 2 AS doble;"),
+        QStringLiteral("aulario_TST"));
     db::Query q(conn);
     q.sql(QStringLiteral("CALL p(:a)")).param(":a", 21).open();
     ASSERT_FALSE(q.eof());
     EXPECT_EQ(q.field("doble").integer(), 42);
-    q.sql(QStringLiteral("SELECT 1 AS uno")).open();   // the connection is usable afterwards
+    q.sql(QStringLiteral("SELECT 1 AS uno")).open(); // the connection is usable afterwards
     EXPECT_EQ(q.field("uno").integer(), 1);
 }
 
@@ -808,9 +872,12 @@ TEST_F(Db, ConnectionsThatReportTheLossReopenOnTheNextStatement)
 TEST_F(Db, DatesAreReadFromTheServersText)
 {
     const std::pair<const char*, QDate> cases[] = {
-        {"2026-02-28", QDate(2026, 2, 28)}, {"2026-12-15 13:04:05", QDate(2026, 12, 15)},
-        {"2026/03/04", QDate(2026, 3, 4)},  {"0000-00-00", QDate()},
-        {"2026-02-30", QDate()},            {"20x6-01-01", QDate()},
+        {"2026-02-28", QDate(2026, 2, 28)},
+        {"2026-12-15 13:04:05", QDate(2026, 12, 15)},
+        {"2026/03/04", QDate(2026, 3, 4)},
+        {"0000-00-00", QDate()},
+        {"2026-02-30", QDate()},
+        {"20x6-01-01", QDate()},
     };
     db::Query q(conn);
     for (const auto& [text, date] : cases) {
@@ -894,8 +961,9 @@ TEST_F(Db, StatementsRunAgainOnASessionAreOnlyExecuted)
     EXPECT_EQ(leer(3), "c++");
 
     // The table changes under a kept statement: the next run sees the new table.
-    TestServer::instance().sql(QStringLiteral("ALTER TABLE t MODIFY txt VARCHAR(300); UPDATE t SET txt = 'nuevo' WHERE n = 2"),
-                               QStringLiteral("aulario_TST"));
+    TestServer::instance().sql(
+        QStringLiteral("ALTER TABLE t MODIFY txt VARCHAR(300); UPDATE t SET txt = 'nuevo' WHERE n = 2"),
+        QStringLiteral("aulario_TST"));
     EXPECT_EQ(leer(2), "nuevo");
     // A kept statement that fails is dropped, and prepared again once it can run.
     TestServer::instance().sql(QStringLiteral("RENAME TABLE t TO t_x"), QStringLiteral("aulario_TST"));
@@ -917,8 +985,9 @@ TEST_F(Db, AStatementWithoutValuesGoesAsTextInOneRoundTrip)
 {
     const ReuseOn reuse;
     db::Query q(conn);
-    q.sql(QStringLiteral("INSERT INTO t (txt, n, d, ts, m) VALUES ('ñandú', 1, '2026-03-05', '2026-03-05 08:09:10', -12.5), "
-                         "(NULL, 2, NULL, NULL, NULL)"))
+    q.sql(QStringLiteral(
+              "INSERT INTO t (txt, n, d, ts, m) VALUES ('ñandú', 1, '2026-03-05', '2026-03-05 08:09:10', -12.5), "
+              "(NULL, 2, NULL, NULL, NULL)"))
         .exec();
     auto trips = [](const std::function<void()>& f) {
         const uint64_t r0 = db::roundTrips();
@@ -931,7 +1000,8 @@ TEST_F(Db, AStatementWithoutValuesGoesAsTextInOneRoundTrip)
         QStringList out;
         for (r.first(); !r.eof(); r.next()) {
             QStringList c;
-            for (int i = 0; i < r.columnCount(); ++i) c << (r.field(i).isNull() ? QStringLiteral("<null>") : r.field(i).str());
+            for (int i = 0; i < r.columnCount(); ++i)
+                c << (r.field(i).isNull() ? QStringLiteral("<null>") : r.field(i).str());
             out << c.join(QLatin1Char('|'));
         }
         return out;
@@ -951,7 +1021,8 @@ TEST_F(Db, AStatementWithoutValuesGoesAsTextInOneRoundTrip)
 
     {
         db::Transaction tx(conn);
-        EXPECT_EQ(trips([&] { EXPECT_EQ(q.sql(QStringLiteral("INSERT INTO t (txt) VALUES ('x'), ('y')")).exec(), 2u); }), 1u);
+        EXPECT_EQ(
+            trips([&] { EXPECT_EQ(q.sql(QStringLiteral("INSERT INTO t (txt) VALUES ('x'), ('y')")).exec(), 2u); }), 1u);
         EXPECT_GT(q.lastInsertId(), 0u);
         tx.commit();
     }
@@ -959,14 +1030,15 @@ TEST_F(Db, AStatementWithoutValuesGoesAsTextInOneRoundTrip)
         << "a write alone keeps its prepare";
     // Statements that run once: a report's read without values, however it
     // opens, and the isolation of a save's transaction go as text.
-    for (const char* once : {"WITH x AS (SELECT n FROM t) SELECT COUNT(*) AS c FROM x", "/* report */ SELECT COUNT(*) AS c FROM t",
-                             "-- report\n(SELECT COUNT(*) AS c FROM t)"}) {
+    for (const char* once : {"WITH x AS (SELECT n FROM t) SELECT COUNT(*) AS c FROM x",
+                             "/* report */ SELECT COUNT(*) AS c FROM t", "-- report\n(SELECT COUNT(*) AS c FROM t)"}) {
         EXPECT_EQ(trips([&] { q.sql(QString::fromLatin1(once)).open(); }), 1u) << once;
         EXPECT_EQ(q.rowCount(), 1) << once;
     }
     const int keptNow = db::detail::keptStatements(&conn);
     EXPECT_EQ(trips([&] {
-                  db::inTransaction(conn, [](db::Transaction& tx) { tx.commit(); }, db::Isolation::ReadCommitted);
+                  db::inTransaction(
+                      conn, [](db::Transaction& tx) { tx.commit(); }, db::Isolation::ReadCommitted);
               }),
               3u)
         << "the isolation, begin, commit";
@@ -994,7 +1066,9 @@ TEST_F(Db, AKeptStatementOnALostSessionActsAsAFreshPrepare)
         q.sql(QStringLiteral("INSERT INTO t (txt, n) VALUES ('in tx', :n)")).param(":n", 1).exec();
         tx.commit();
     };
-    auto writeAlone = [&] { q.sql(QStringLiteral("INSERT INTO t (txt, n) VALUES ('alone', :n)")).param(":n", 2).exec(); };
+    auto writeAlone = [&] {
+        q.sql(QStringLiteral("INSERT INTO t (txt, n) VALUES ('alone', :n)")).param(":n", 2).exec();
+    };
     auto read = [&] {
         q.sql(QStringLiteral("SELECT COUNT(*) AS k FROM t WHERE n >= :n")).param(":n", 0).open();
         return q.field("k").integer();
@@ -1005,8 +1079,8 @@ TEST_F(Db, AKeptStatementOnALostSessionActsAsAFreshPrepare)
         std::function<void()> run;
         QByteArray marker;
         Cut cut;
-        bool lost;      // the loss reaches the caller
-        int written;    // rows the run adds
+        bool lost;   // the loss reaches the caller
+        int written; // rows the run adds
     };
     const Case cases[] = {
         {"kept write in a transaction, dropped", writeInTx, "VALUES ('in tx'", Cut::DropThenClose, true, 0},
@@ -1048,14 +1122,15 @@ TEST(DbTls, ConnectsOverTlsWithAVerifiedServerCertificate)
     auto& s = TestServer::instance();
     const QString dir = s.dir() + QStringLiteral("/tls");
     QDir().mkpath(dir);
-    const QString script = QStringLiteral(
-        "set -e; cd '%1';"
-        "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj '/CN=Nubra Test CA' -keyout ca.key -out ca.pem 2>/dev/null;"
-        "openssl req -newkey rsa:2048 -nodes -subj '/CN=127.0.0.1' -keyout server.key -out server.csr 2>/dev/null;"
-        "printf 'subjectAltName=IP:127.0.0.1\\n' > ext.cnf;"
-        "openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2 -extfile ext.cnf -out server.pem 2>/dev/null;"
-        "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj '/CN=Other CA' -keyout other.key -out other.pem 2>/dev/null")
-                               .arg(dir);
+    const QString script =
+        QStringLiteral(
+            "set -e; cd '%1';"
+            "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj '/CN=Nubra Test CA' -keyout ca.key -out ca.pem 2>/dev/null;"
+            "openssl req -newkey rsa:2048 -nodes -subj '/CN=127.0.0.1' -keyout server.key -out server.csr 2>/dev/null;"
+            "printf 'subjectAltName=IP:127.0.0.1\\n' > ext.cnf;"
+            "openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2 -extfile ext.cnf -out server.pem 2>/dev/null;"
+            "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj '/CN=Other CA' -keyout other.key -out other.pem 2>/dev/null")
+            .arg(dir);
     ASSERT_EQ(QProcess::execute(QStringLiteral("bash"), {QStringLiteral("-c"), script}), 0);
     s.restart({QStringLiteral("--ssl-ca=") + dir + QStringLiteral("/ca.pem"),
                QStringLiteral("--ssl-cert=") + dir + QStringLiteral("/server.pem"),
@@ -1095,7 +1170,7 @@ TEST(DbAccounts, RootOnlyThroughTheSocketAndEachAccountOnItsDatabases)
         const char* name;
         db::ConnectionParams account;
         const char* sql;
-        int refusedWith;   // 0: allowed
+        int refusedWith; // 0: allowed
     };
     const QString pw = s.password();
     const Case cases[] = {
@@ -1163,7 +1238,8 @@ TEST(DbAccounts, PasswordsAreGeneratedOnceKeptAndNeverEmpty)
         QMap<QString, QString> m;
         if (!f.open(QIODevice::ReadOnly)) return m;
         for (const QByteArray& line : f.readAll().split('\n'))
-            if (const int eq = line.indexOf('='); eq > 0) m[QString::fromUtf8(line.left(eq))] = QString::fromUtf8(line.mid(eq + 1));
+            if (const int eq = line.indexOf('='); eq > 0)
+                m[QString::fromUtf8(line.left(eq))] = QString::fromUtf8(line.mid(eq + 1));
         return m;
     };
     const auto logsIn = [&](const QString& user, const QString& password) {
@@ -1187,14 +1263,15 @@ TEST(DbAccounts, PasswordsAreGeneratedOnceKeptAndNeverEmpty)
         const char* variable;
         const char* user;
     };
-    const Account accounts[] = {{"NUBRA_DB_PASSWORD", "nubra"}, {"NUBRA_SURVEY_PASSWORD", "encuesta"},
+    const Account accounts[] = {{"NUBRA_DB_PASSWORD", "nubra"},
+                                {"NUBRA_SURVEY_PASSWORD", "encuesta"},
                                 {"NUBRA_INVOICING_PASSWORD", "facturacion"}};
 
     QDir().mkpath(folder);
     dbserver(start, {});
     const QMap<QString, QString> first = kept();
-    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
-        | QFile::WriteOther | QFile::ExeOther;
+    const QFile::Permissions others =
+        QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     EXPECT_EQ(QFile::permissions(folder + QStringLiteral("/passwords")) & others, QFile::Permissions()) << "owner only";
     for (const Account& a : accounts) {
         SCOPED_TRACE(a.user);
@@ -1208,7 +1285,8 @@ TEST(DbAccounts, PasswordsAreGeneratedOnceKeptAndNeverEmpty)
     dbserver(stop, {});
     dbserver(start, {});
     EXPECT_EQ(kept(), first);
-    for (const Account& a : accounts) EXPECT_TRUE(logsIn(QString::fromLatin1(a.user), first.value(QString::fromLatin1(a.variable))));
+    for (const Account& a : accounts)
+        EXPECT_TRUE(logsIn(QString::fromLatin1(a.user), first.value(QString::fromLatin1(a.variable))));
 
     // A password given is set and kept; the others stay.
     dbserver(stop, {});
@@ -1234,7 +1312,8 @@ TEST_F(Db, CloseAllEndsEverySessionWithoutAnAbort)
     };
     auto alive = [&w](qint64 id) {
         w.sql(QStringLiteral("SELECT COUNT(*) AS n FROM information_schema.PROCESSLIST WHERE ID = :id"))
-            .param(":id", id).open();
+            .param(":id", id)
+            .open();
         return w.field("n").integer() > 0;
     };
     const qint64 before = aborted();
@@ -1283,7 +1362,7 @@ TEST(DbStaticOwner, HelperOwnsAConnectionInAStaticMapMadeFirst)
     c = std::make_unique<db::Connection>(QStringLiteral("static-owner"), db::OnLostConnection::Rerun);
     c->setParams(TestServer::instance().params(QStringLiteral("aulario_TST")));
     db::Query q(*c);
-    q.sql(QStringLiteral("SELECT :x AS x")).param(":x", 7).open();   // a statement kept on its session
+    q.sql(QStringLiteral("SELECT :x AS x")).param(":x", 7).open(); // a statement kept on its session
     EXPECT_EQ(q.field("x").integer(), 7);
 }
 

@@ -6,8 +6,8 @@
 #include "platform/db/save_token.h"
 #include "support/tcp_relay.h"
 #include "support/test_server.h"
-#include <gtest/gtest.h>
 #include <chrono>
+#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -18,7 +18,7 @@ using State = db::SaveOutcome::State;
 
 namespace {
 
-const QByteArray kCommit = QByteArray("\x03") + "COMMIT";   // the COMMIT command packet
+const QByteArray kCommit = QByteArray("\x03") + "COMMIT"; // the COMMIT command packet
 
 class SaveToken : public ::testing::Test {
 protected:
@@ -45,7 +45,9 @@ protected:
     {
         return db::saveOnce(conn, token, QStringLiteral("pago"), [refuse](db::Connection& c) -> qint64 {
             db::Query q(c);
-            q.sql(QStringLiteral("INSERT INTO pagos (importe) VALUES (:i)")).param(":i", platform::Money::fromUnits(10)).exec();
+            q.sql(QStringLiteral("INSERT INTO pagos (importe) VALUES (:i)"))
+                .param(":i", platform::Money::fromUnits(10))
+                .exec();
             return refuse ? 0 : qint64(q.lastInsertId());
         });
     }
@@ -80,7 +82,8 @@ TEST_F(SaveToken, LostCommitIsLookedUpAndATokenSavesOnce)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TestServer::instance().sql(QStringLiteral("DELETE FROM pagos; DELETE FROM save_tokens;"), QStringLiteral("aulario_TST"));
+        TestServer::instance().sql(QStringLiteral("DELETE FROM pagos; DELETE FROM save_tokens;"),
+                                   QStringLiteral("aulario_TST"));
         const QString token = db::newSaveToken();
         if (c.cut) relay.armCut(c.at, *c.cut);
         const db::SaveOutcome first = save(token);
@@ -114,7 +117,7 @@ TEST_F(SaveToken, ALookUpLostAfterADeclinedSaveTellsTheTrueOutcome)
     struct Case {
         const char* name;
         db::OnLostConnection policy;
-        bool serverGone;   // after the cut no new connection reaches the server
+        bool serverGone; // after the cut no new connection reaches the server
         State outcome;
     };
     const Case cases[] = {
@@ -124,7 +127,8 @@ TEST_F(SaveToken, ALookUpLostAfterADeclinedSaveTellsTheTrueOutcome)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TestServer::instance().sql(QStringLiteral("DELETE FROM pagos; DELETE FROM save_tokens;"), QStringLiteral("aulario_TST"));
+        TestServer::instance().sql(QStringLiteral("DELETE FROM pagos; DELETE FROM save_tokens;"),
+                                   QStringLiteral("aulario_TST"));
         db::ConnectionParams p = conn.params();
         p.connectTimeoutSec = 2;
         p.readTimeoutSec = 2;
@@ -134,7 +138,9 @@ TEST_F(SaveToken, ALookUpLostAfterADeclinedSaveTellsTheTrueOutcome)
         const auto payment = [](bool refuse) {
             return [refuse](db::Connection& x) -> qint64 {
                 db::Query q(x);
-                q.sql(QStringLiteral("INSERT INTO pagos (importe) VALUES (:i)")).param(":i", platform::Money::fromUnits(10)).exec();
+                q.sql(QStringLiteral("INSERT INTO pagos (importe) VALUES (:i)"))
+                    .param(":i", platform::Money::fromUnits(10))
+                    .exec();
                 return refuse ? 0 : qint64(q.lastInsertId());
             };
         };
@@ -174,13 +180,17 @@ TEST_F(SaveToken, AConflictRunsTheSaveAgainAndStillWritesOnce)
     const Case cases[] = {{1213, 1, true}, {1205, db::kConflictTries - 1, true}, {1213, db::kConflictTries, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.code << " x" << c.failingTries);
-        TestServer::instance().sql(QStringLiteral("DELETE FROM pagos; DELETE FROM save_tokens;"), QStringLiteral("aulario_TST"));
+        TestServer::instance().sql(QStringLiteral("DELETE FROM pagos; DELETE FROM save_tokens;"),
+                                   QStringLiteral("aulario_TST"));
         const QString token = db::newSaveToken();
         int tries = 0;
         const auto payment = [&](db::Connection& k) -> qint64 {
             db::Query q(k);
-            q.sql(QStringLiteral("INSERT INTO pagos (importe) VALUES (:i)")).param(":i", platform::Money::fromUnits(10)).exec();
-            if (++tries <= c.failingTries) throw db::Error(c.code, QStringLiteral("40001"), QStringLiteral("Deadlock found"));
+            q.sql(QStringLiteral("INSERT INTO pagos (importe) VALUES (:i)"))
+                .param(":i", platform::Money::fromUnits(10))
+                .exec();
+            if (++tries <= c.failingTries)
+                throw db::Error(c.code, QStringLiteral("40001"), QStringLiteral("Deadlock found"));
             return qint64(q.lastInsertId());
         };
         if (c.saved) {

@@ -27,10 +27,11 @@ QStringList withoutPrimaryKey(const QString& database)
     db::Connection c(QStringLiteral("catalogo"), db::OnLostConnection::Report);
     c.setParams(TestServer::instance().params(QString()));
     db::Query q(c);
-    q.sql(QStringLiteral("SELECT t.TABLE_NAME AS n FROM information_schema.TABLES t WHERE t.TABLE_SCHEMA = :d "
-                         "AND t.TABLE_TYPE = 'BASE TABLE' AND NOT EXISTS (SELECT 1 FROM information_schema.TABLE_CONSTRAINTS k "
-                         "WHERE k.TABLE_SCHEMA = t.TABLE_SCHEMA AND k.TABLE_NAME = t.TABLE_NAME "
-                         "AND k.CONSTRAINT_TYPE = 'PRIMARY KEY') ORDER BY n"));
+    q.sql(QStringLiteral(
+        "SELECT t.TABLE_NAME AS n FROM information_schema.TABLES t WHERE t.TABLE_SCHEMA = :d "
+        "AND t.TABLE_TYPE = 'BASE TABLE' AND NOT EXISTS (SELECT 1 FROM information_schema.TABLE_CONSTRAINTS k "
+        "WHERE k.TABLE_SCHEMA = t.TABLE_SCHEMA AND k.TABLE_NAME = t.TABLE_NAME "
+        "AND k.CONSTRAINT_TYPE = 'PRIMARY KEY') ORDER BY n"));
     q.param(":d", database).open();
     QStringList l;
     for (; !q.eof(); q.next()) l << q.field("n").str();
@@ -42,7 +43,8 @@ int tableCount(const QString& database)
     db::Connection c(QStringLiteral("catalogo"), db::OnLostConnection::Report);
     c.setParams(TestServer::instance().params(QString()));
     db::Query q(c);
-    q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM information_schema.TABLES WHERE TABLE_SCHEMA = :d AND TABLE_TYPE = 'BASE TABLE'"));
+    q.sql(QStringLiteral(
+        "SELECT COUNT(*) AS n FROM information_schema.TABLES WHERE TABLE_SCHEMA = :d AND TABLE_TYPE = 'BASE TABLE'"));
     q.param(":d", database).open();
     return int(q.field("n").integer());
 }
@@ -50,7 +52,8 @@ int tableCount(const QString& database)
 void upgrade()
 {
     QProcess p;
-    p.start(QStringLiteral(NUBRA_SOURCE_DIR "/scripts/dbserver"), {QStringLiteral("upgrade"), TestServer::instance().dir()});
+    p.start(QStringLiteral(NUBRA_SOURCE_DIR "/scripts/dbserver"),
+            {QStringLiteral("upgrade"), TestServer::instance().dir()});
     p.waitForFinished(-1);
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
 }
@@ -68,7 +71,8 @@ TEST(Schema, EveryTableOfEveryDatabaseHasAPrimaryKey)
         const QString base = QString::fromLatin1(nombre);
         SCOPED_TRACE(base.toStdString());
         const QString database = QStringLiteral("aulario_pk_") + base;
-        s.sql(QStringLiteral("DROP DATABASE IF EXISTS %1; CREATE DATABASE %1 CHARACTER SET utf8mb4 COLLATE utf8mb4_spanish_ci;")
+        s.sql(QStringLiteral(
+                  "DROP DATABASE IF EXISTS %1; CREATE DATABASE %1 CHARACTER SET utf8mb4 COLLATE utf8mb4_spanish_ci;")
                   .arg(database));
         QStringList files{base + QStringLiteral(".sql")};
         files += schema.entryList({base + QStringLiteral("_*.sql")}, QDir::Files, QDir::Name);
@@ -88,22 +92,26 @@ TEST(Schema, AnOldSchoolDatabaseIsUpgradedAndTheUpgradeMayRunAgain)
     auto& s = TestServer::instance();
     if (!s.running()) s.start();
     const QString old = QStringLiteral("aulario_VIEJO");
-    s.sql(QStringLiteral("DROP DATABASE IF EXISTS %1; CREATE DATABASE %1 CHARACTER SET utf8mb4 COLLATE utf8mb4_spanish_ci;").arg(old));
     s.sql(QStringLiteral(
-              "CREATE TABLE relacion_maestros_grupo (id_maestro INT NOT NULL, id_grupo INT NOT NULL, id_materia INT NOT NULL,"
-              " ciclo_escolar VARCHAR(9) NOT NULL DEFAULT '',"
-              " UNIQUE KEY uk_grupo_ciclo_maestro_materia (id_grupo, ciclo_escolar, id_maestro, id_materia),"
-              " KEY ix_maestro_ciclo (id_maestro, ciclo_escolar)) ENGINE=InnoDB;"
-              "CREATE TABLE captura_calificaciones (matricula VARCHAR(20) NOT NULL, ciclo VARCHAR(9) NOT NULL,"
-              " id_materia VARCHAR(11) NOT NULL, `1bim` VARCHAR(10) NOT NULL DEFAULT '',"
-              " UNIQUE KEY uk_alumno_ciclo_materia (matricula, ciclo, id_materia)) ENGINE=InnoDB;"
-              "CREATE TABLE documentos_alumnos (matricula_al INT NOT NULL, id_documento INT NOT NULL,"
-              " KEY ix_alumno (matricula_al), KEY ix_documento (id_documento)) ENGINE=InnoDB;"
-              "INSERT INTO relacion_maestros_grupo VALUES (1, 101, 1, '2026-2027'), (2, 101, 3, '2026-2027');"
-              "INSERT INTO captura_calificaciones (matricula, ciclo, id_materia, `1bim`) VALUES ('7', '2026-2027', '1', '9.5');"
-              "INSERT INTO documentos_alumnos VALUES (7, 1), (7, 2), (7, 2);"),
-          old);
-    EXPECT_EQ(withoutPrimaryKey(old), (QStringList{"captura_calificaciones", "documentos_alumnos", "relacion_maestros_grupo"}));
+              "DROP DATABASE IF EXISTS %1; CREATE DATABASE %1 CHARACTER SET utf8mb4 COLLATE utf8mb4_spanish_ci;")
+              .arg(old));
+    s.sql(
+        QStringLiteral(
+            "CREATE TABLE relacion_maestros_grupo (id_maestro INT NOT NULL, id_grupo INT NOT NULL, id_materia INT NOT NULL,"
+            " ciclo_escolar VARCHAR(9) NOT NULL DEFAULT '',"
+            " UNIQUE KEY uk_grupo_ciclo_maestro_materia (id_grupo, ciclo_escolar, id_maestro, id_materia),"
+            " KEY ix_maestro_ciclo (id_maestro, ciclo_escolar)) ENGINE=InnoDB;"
+            "CREATE TABLE captura_calificaciones (matricula VARCHAR(20) NOT NULL, ciclo VARCHAR(9) NOT NULL,"
+            " id_materia VARCHAR(11) NOT NULL, `1bim` VARCHAR(10) NOT NULL DEFAULT '',"
+            " UNIQUE KEY uk_alumno_ciclo_materia (matricula, ciclo, id_materia)) ENGINE=InnoDB;"
+            "CREATE TABLE documentos_alumnos (matricula_al INT NOT NULL, id_documento INT NOT NULL,"
+            " KEY ix_alumno (matricula_al), KEY ix_documento (id_documento)) ENGINE=InnoDB;"
+            "INSERT INTO relacion_maestros_grupo VALUES (1, 101, 1, '2026-2027'), (2, 101, 3, '2026-2027');"
+            "INSERT INTO captura_calificaciones (matricula, ciclo, id_materia, `1bim`) VALUES ('7', '2026-2027', '1', '9.5');"
+            "INSERT INTO documentos_alumnos VALUES (7, 1), (7, 2), (7, 2);"),
+        old);
+    EXPECT_EQ(withoutPrimaryKey(old),
+              (QStringList{"captura_calificaciones", "documentos_alumnos", "relacion_maestros_grupo"}));
 
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
@@ -116,9 +124,14 @@ TEST(Schema, AnOldSchoolDatabaseIsUpgradedAndTheUpgradeMayRunAgain)
     c.setParams(p);
     db::Query q(c);
     q.sql(QStringLiteral("INSERT INTO documentos_alumnos VALUES (8, 1)")).exec();
-    q.sql(QStringLiteral("INSERT INTO documentos_alumnos (matricula_al, id_documento) VALUES (:m, :d)")).param(":m", 8).param(":d", 2).exec();
-    q.sql(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(matricula_al, ':', id_documento) ORDER BY matricula_al, id_documento) AS v "
-                         "FROM documentos_alumnos")).open();
+    q.sql(QStringLiteral("INSERT INTO documentos_alumnos (matricula_al, id_documento) VALUES (:m, :d)"))
+        .param(":m", 8)
+        .param(":d", 2)
+        .exec();
+    q.sql(QStringLiteral(
+              "SELECT GROUP_CONCAT(CONCAT(matricula_al, ':', id_documento) ORDER BY matricula_al, id_documento) AS v "
+              "FROM documentos_alumnos"))
+        .open();
     EXPECT_EQ(q.field("v").str(), QStringLiteral("7:1,7:2,7:2,8:1,8:2"));
     q.sql(QStringLiteral("SELECT * FROM documentos_alumnos LIMIT 1")).open();
     EXPECT_EQ(q.columnCount(), 2) << "the key stays out of SELECT *";
@@ -127,7 +140,9 @@ TEST(Schema, AnOldSchoolDatabaseIsUpgradedAndTheUpgradeMayRunAgain)
     q.sql(QStringLiteral("SELECT `1bim` AS b FROM captura_calificaciones")).open();
     EXPECT_EQ(q.field("b").str(), QStringLiteral("9.5"));
     try {
-        q.sql(QStringLiteral("INSERT INTO relacion_maestros_grupo VALUES (:m, 101, 1, '2026-2027')")).param(":m", 1).exec();
+        q.sql(QStringLiteral("INSERT INTO relacion_maestros_grupo VALUES (:m, 101, 1, '2026-2027')"))
+            .param(":m", 1)
+            .exec();
         ADD_FAILURE() << "a duplicate assignment was stored";
     } catch (const db::Error& e) {
         EXPECT_TRUE(e.isDuplicateKey()) << e.code();
@@ -146,9 +161,10 @@ QStringList layoutOf(const QString& database, const QStringList& tables)
     db::Query q(c);
     QStringList l;
     for (const QString& t : tables) {
-        q.sql(QStringLiteral("SELECT CONCAT_WS(' ', COLUMN_NAME, COLUMN_TYPE, IS_NULLABLE, IFNULL(COLUMN_DEFAULT, '-'), EXTRA, "
-                             "IFNULL(GENERATION_EXPRESSION, '-')) AS c FROM information_schema.COLUMNS "
-                             "WHERE TABLE_SCHEMA = :d AND TABLE_NAME = :t ORDER BY COLUMN_NAME"));
+        q.sql(QStringLiteral(
+            "SELECT CONCAT_WS(' ', COLUMN_NAME, COLUMN_TYPE, IS_NULLABLE, IFNULL(COLUMN_DEFAULT, '-'), EXTRA, "
+            "IFNULL(GENERATION_EXPRESSION, '-')) AS c FROM information_schema.COLUMNS "
+            "WHERE TABLE_SCHEMA = :d AND TABLE_NAME = :t ORDER BY COLUMN_NAME"));
         q.param(":d", database).param(":t", t).open();
         for (; !q.eof(); q.next()) l << t + QLatin1Char('.') + q.field("c").str();
         q.sql(QStringLiteral("SELECT CONCAT(INDEX_NAME, ':', GROUP_CONCAT(COLUMN_NAME ORDER BY SEQ_IN_INDEX)) AS k "
@@ -176,15 +192,19 @@ TEST(Schema, ASchoolDatabaseWithoutTurnsOrRunStepsIsUpgradedLikeANewOne)
                              QStringLiteral("recargos"), QStringLiteral("movimientos_edocuenta")};
     const QString newValue = QStringLiteral("aulario_NUEVO"), old = QStringLiteral("aulario_VIEJOT");
     for (const QString& d : {newValue, old}) {
-        s.sql(QStringLiteral("DROP DATABASE IF EXISTS %1; CREATE DATABASE %1 CHARACTER SET utf8mb4 COLLATE utf8mb4_spanish_ci;").arg(d));
+        s.sql(QStringLiteral(
+                  "DROP DATABASE IF EXISTS %1; CREATE DATABASE %1 CHARACTER SET utf8mb4 COLLATE utf8mb4_spanish_ci;")
+                  .arg(d));
         for (const QString& f : files) s.sql(fileText(schema.filePath(f)), d);
     }
-    s.sql(QStringLiteral("ALTER TABLE alumnos DROP COLUMN turno; ALTER TABLE grupos DROP COLUMN turno;"
-                         "ALTER TABLE empleados DROP COLUMN turno;"
-                         "ALTER TABLE recargos DROP COLUMN terminado, DROP COLUMN ultima_matricula;"
-                         "ALTER TABLE movimientos_edocuenta DROP INDEX ix_abierto_fecha, DROP COLUMN abierto, DROP COLUMN recargo_corrida;"
-                         "INSERT INTO recargos (mes, ciclo_escolar) VALUES (9, '2026-2027');"),
-          old);
+    s.sql(
+        QStringLiteral(
+            "ALTER TABLE alumnos DROP COLUMN turno; ALTER TABLE grupos DROP COLUMN turno;"
+            "ALTER TABLE empleados DROP COLUMN turno;"
+            "ALTER TABLE recargos DROP COLUMN terminado, DROP COLUMN ultima_matricula;"
+            "ALTER TABLE movimientos_edocuenta DROP INDEX ix_abierto_fecha, DROP COLUMN abierto, DROP COLUMN recargo_corrida;"
+            "INSERT INTO recargos (mes, ciclo_escolar) VALUES (9, '2026-2027');"),
+        old);
     ASSERT_NE(layoutOf(old, tables), layoutOf(newValue, tables));
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
@@ -214,13 +234,17 @@ TEST(Schema, ASchoolDatabaseWithTheEarlierOpenChargesIndexIsUpgradedLikeANewOne)
     const QStringList tables{QStringLiteral("movimientos_edocuenta")};
     const QString newValue = QStringLiteral("aulario_NUEVOI"), old = QStringLiteral("aulario_VIEJOI");
     for (const QString& d : {newValue, old}) {
-        s.sql(QStringLiteral("DROP DATABASE IF EXISTS %1; CREATE DATABASE %1 CHARACTER SET utf8mb4 COLLATE utf8mb4_spanish_ci;").arg(d));
+        s.sql(QStringLiteral(
+                  "DROP DATABASE IF EXISTS %1; CREATE DATABASE %1 CHARACTER SET utf8mb4 COLLATE utf8mb4_spanish_ci;")
+                  .arg(d));
         for (const QString& f : files) s.sql(fileText(schema.filePath(f)), d);
     }
-    s.sql(QStringLiteral("ALTER TABLE movimientos_edocuenta DROP INDEX ix_abierto_fecha, "
-                         "ADD KEY ix_abierto_fecha (abierto, ec_fecha, idmov);"
-                         "INSERT INTO movimientos_edocuenta (ec_matricula, ec_cargo, diferencia, ec_fecha) VALUES (7, 100, 100, '2026-09-01');"),
-          old);
+    s.sql(
+        QStringLiteral(
+            "ALTER TABLE movimientos_edocuenta DROP INDEX ix_abierto_fecha, "
+            "ADD KEY ix_abierto_fecha (abierto, ec_fecha, idmov);"
+            "INSERT INTO movimientos_edocuenta (ec_matricula, ec_cargo, diferencia, ec_fecha) VALUES (7, 100, 100, '2026-09-01');"),
+        old);
     ASSERT_NE(layoutOf(old, tables), layoutOf(newValue, tables));
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);

@@ -1,4 +1,5 @@
 #include "platform/net/ftp.h"
+#include "support/files.h"
 #include "support/ftp_peer.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -9,9 +10,8 @@
 #include <QThread>
 #include <csignal>
 #include <cstdio>
-#include <unistd.h>
-#include "support/files.h"
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using testsupport::FtpPeer;
 using testsupport::readFile;

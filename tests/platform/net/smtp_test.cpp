@@ -31,10 +31,11 @@ TEST_F(PanelTest, SendsTheFieldsInOrderAndReturnsTheReply)
 {
     peer().reply(QStringLiteral("/panel/alta.php"), QStringLiteral("TRUE\r\n"));
     net::HttpForm http(peer().url() + QStringLiteral("/"), 3000, 5000);
-    const QString r = http.post(QStringLiteral("/panel/alta.php"), {{QStringLiteral("nombre"), QStringLiteral("JOSÉ MARÍA")},
-                                                                    {QStringLiteral("apell"), QStringLiteral("PEÑA NÚÑEZ")},
-                                                                    {QStringLiteral("email"), QString()},
-                                                                    {QStringLiteral("apell"), QStringLiteral("otra")}});
+    const QString r =
+        http.post(QStringLiteral("/panel/alta.php"), {{QStringLiteral("nombre"), QStringLiteral("JOSÉ MARÍA")},
+                                                      {QStringLiteral("apell"), QStringLiteral("PEÑA NÚÑEZ")},
+                                                      {QStringLiteral("email"), QString()},
+                                                      {QStringLiteral("apell"), QStringLiteral("otra")}});
     EXPECT_EQ(r, QStringLiteral("TRUE\r\n"));
     const auto reqs = peer().requests();
     ASSERT_EQ(reqs.size(), 1u);
@@ -101,7 +102,8 @@ net::MailMessage notice()
     m.fromName = QStringLiteral("NUBRA");
     m.fromAddress = QStringLiteral("avisos@montalbo.edu.mx");
     m.to = QStringList{QStringLiteral("padre@example.mx"), QStringLiteral("copia@montalbo.edu.mx")};
-    m.subject = QStringLiteral("Notificación de evento: ñandú y pingüino, una línea bastante larga para partirse en dos");
+    m.subject =
+        QStringLiteral("Notificación de evento: ñandú y pingüino, una línea bastante larga para partirse en dos");
     m.html = QStringLiteral("<p>Evento &aacute;</p>");
     return m;
 }
@@ -119,7 +121,10 @@ protected:
         s.caFile = peer.caFile();
         return s;
     }
-    SmtpPeer::Options tlsLogin() { return {true, QStringLiteral("avisos@montalbo.edu.mx"), QStringLiteral("s3creta"), false}; }
+    SmtpPeer::Options tlsLogin()
+    {
+        return {true, QStringLiteral("avisos@montalbo.edu.mx"), QStringLiteral("s3creta"), false};
+    }
 };
 
 TEST_F(MailTest, OneMessageReachesBothRecipientsOverStartTlsAndLogin)
@@ -150,7 +155,8 @@ TEST_F(MailTest, RelatedAlternativeWithoutTlsOrLogin)
     const auto mails = peer.mails();
     ASSERT_EQ(mails.size(), 1u);
     const QByteArray& d = mails[0].data;
-    EXPECT_TRUE(header(d, "Content-Type").startsWith(QStringLiteral("multipart/related; type=\"multipart/alternative\"")));
+    EXPECT_TRUE(
+        header(d, "Content-Type").startsWith(QStringLiteral("multipart/related; type=\"multipart/alternative\"")));
     const qsizetype alt = d.indexOf("Content-Type: multipart/alternative");
     const qsizetype plain = d.indexOf("Content-Type: text/plain");
     const qsizetype html = d.indexOf("Content-Type: text/html");
@@ -174,8 +180,12 @@ TEST_F(MailTest, FailuresEndInTheirErrorWithNothingDelivered)
         {"wrong password", tlsLogin(), false, true, false, &sendError},
         {"no listener", tlsLogin(), true, false, false, &connect},
         {"listener that never answers", {true, {}, {}, true}, false, false, false, &connect},
-        {"server without STARTTLS", {false, QStringLiteral("avisos@montalbo.edu.mx"), QStringLiteral("s3creta"), false},
-         false, false, false, &connect},
+        {"server without STARTTLS",
+         {false, QStringLiteral("avisos@montalbo.edu.mx"), QStringLiteral("s3creta"), false},
+         false,
+         false,
+         false,
+         &connect},
         {"certificate of another CA", tlsLogin(), false, false, true, &connect},
     };
     for (const Case& c : cases) {

@@ -18,7 +18,7 @@ struct FormatCase {
     const char* expected;
 };
 
-class Formats : public ::testing::TestWithParam<FormatCase> {};
+class Formats : public ::testing::TestWithParam<FormatCase> { };
 
 TEST_P(Formats, CellPrintsAsThePictureSays)
 {
@@ -32,33 +32,33 @@ TEST_P(Formats, CellPrintsAsThePictureSays)
     EXPECT_EQ(layOut(l).texts("v"), QStringList{QString::fromUtf8(c.expected)});
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, Formats, ::testing::Values(
-    FormatCase{"Thousands", "1234.5", "#,##0.00", "1,234.50"},
-    FormatCase{"TrailingBlank", "1234.5", "#,##0.00 ", "1,234.50 "},
-    FormatCase{"NullPrintsEmpty", std::nullopt, "#,##0.00 ", ""},
-    FormatCase{"NegativeMillions", "-1234567.891", "#,##0.00", "-1,234,567.89"},
-    FormatCase{"NegativeRoundingToZero", "-0.004", "#,##0.00", "0.00"},
-    FormatCase{"Zero", "0", "#,##0.00", "0.00"},
-    FormatCase{"NoSeparators", "1234.5", "0.00", "1234.50"},
-    FormatCase{"WidePicture", "1234567.5", "###,###,#0.00", "1,234,567.50"},
-    FormatCase{"Dollar", "1000", "$#,##0.00", "$1,000.00"},
-    FormatCase{"NegativeDollar", "-5", "$ #,##0.00", "-$ 5.00"},
-    FormatCase{"DatabaseTextWithSeparators", "1,500.00", "#,##0.00", "1,500.00"},
-    FormatCase{"WholeUnitsRoundHalfAway", "-2.50", "#,##0", "-3"},
-    FormatCase{"NotAnAmountPrintsAsItIs", "N/A", "#,##0.00", "N/A"},
-    FormatCase{"LargeAmount", "9999999999.99", "#,##0.00", "9,999,999,999.99"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pictures, Formats,
+                         ::testing::Values(FormatCase{"Thousands", "1234.5", "#,##0.00", "1,234.50"},
+                                           FormatCase{"TrailingBlank", "1234.5", "#,##0.00 ", "1,234.50 "},
+                                           FormatCase{"NullPrintsEmpty", std::nullopt, "#,##0.00 ", ""},
+                                           FormatCase{"NegativeMillions", "-1234567.891", "#,##0.00", "-1,234,567.89"},
+                                           FormatCase{"NegativeRoundingToZero", "-0.004", "#,##0.00", "0.00"},
+                                           FormatCase{"Zero", "0", "#,##0.00", "0.00"},
+                                           FormatCase{"NoSeparators", "1234.5", "0.00", "1234.50"},
+                                           FormatCase{"WidePicture", "1234567.5", "###,###,#0.00", "1,234,567.50"},
+                                           FormatCase{"Dollar", "1000", "$#,##0.00", "$1,000.00"},
+                                           FormatCase{"NegativeDollar", "-5", "$ #,##0.00", "-$ 5.00"},
+                                           FormatCase{"DatabaseTextWithSeparators", "1,500.00", "#,##0.00", "1,500.00"},
+                                           FormatCase{"WholeUnitsRoundHalfAway", "-2.50", "#,##0", "-3"},
+                                           FormatCase{"NotAnAmountPrintsAsItIs", "N/A", "#,##0.00", "N/A"},
+                                           FormatCase{"LargeAmount", "9999999999.99", "#,##0.00", "9,999,999,999.99"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct AggregateCase {
     const char* name;
     std::vector<CellText> amounts;
     Aggregate::Op op;
-    const char* field;       // "" counts rows
+    const char* field; // "" counts rows
     const char* pattern;
     const char* expected;
 };
 
-class Aggregates : public ::testing::TestWithParam<AggregateCase> {};
+class Aggregates : public ::testing::TestWithParam<AggregateCase> { };
 
 TEST_P(Aggregates, SummaryPrintsTheAggregate)
 {
@@ -73,23 +73,27 @@ TEST_P(Aggregates, SummaryPrintsTheAggregate)
     l.summary.aggregate("total", QRectF(0, 0, 40, 5), "agg", Font(), Qt::AlignRight, c.pattern);
     QString fromCallback;
     l.summary.beforePrint = [&](BandContext& ctx) {
-        fromCallback = c.op == Aggregate::Op::Sum ? formatMoney(ctx.sum("agg"), c.pattern)
-                                                  : QString::number(ctx.count("agg"));
+        fromCallback =
+            c.op == Aggregate::Op::Sum ? formatMoney(ctx.sum("agg"), c.pattern) : QString::number(ctx.count("agg"));
     };
     const Document doc = layOut(l);
     EXPECT_EQ(doc.texts("total"), QStringList{QString::fromUtf8(c.expected)});
     EXPECT_EQ(fromCallback, QString::fromUtf8(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Aggregates, ::testing::Values(
-    AggregateCase{"SumSkipsNull", {"10.00", std::nullopt, "5.25"}, Aggregate::Op::Sum, "importe", "#,##0.00", "15.25"},
-    AggregateCase{"SumWithNegatives", {"-3.00", "1.00", "-1,000.10"}, Aggregate::Op::Sum, "importe", "#,##0.00", "-1,002.10"},
-    AggregateCase{"SumTrailingBlank", {"1500", "0.5"}, Aggregate::Op::Sum, "importe", "#,##0.00 ", "1,500.50 "},
-    AggregateCase{"SumSkipsText", {"2.00", "abc"}, Aggregate::Op::Sum, "importe", "#,##0.00", "2.00"},
-    AggregateCase{"SumOfNoRows", {}, Aggregate::Op::Sum, "importe", "#,##0.00", "0.00"},
-    AggregateCase{"CountRows", {"1", std::nullopt, "3"}, Aggregate::Op::Count, "", "", "3"},
-    AggregateCase{"CountNonNull", {"1", std::nullopt, "3"}, Aggregate::Op::Count, "importe", "", "2"},
-    AggregateCase{"CountOfNoRows", {}, Aggregate::Op::Count, "", "", "0"}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Aggregates,
+    ::testing::Values(
+        AggregateCase{
+            "SumSkipsNull", {"10.00", std::nullopt, "5.25"}, Aggregate::Op::Sum, "importe", "#,##0.00", "15.25"},
+        AggregateCase{
+            "SumWithNegatives", {"-3.00", "1.00", "-1,000.10"}, Aggregate::Op::Sum, "importe", "#,##0.00", "-1,002.10"},
+        AggregateCase{"SumTrailingBlank", {"1500", "0.5"}, Aggregate::Op::Sum, "importe", "#,##0.00 ", "1,500.50 "},
+        AggregateCase{"SumSkipsText", {"2.00", "abc"}, Aggregate::Op::Sum, "importe", "#,##0.00", "2.00"},
+        AggregateCase{"SumOfNoRows", {}, Aggregate::Op::Sum, "importe", "#,##0.00", "0.00"},
+        AggregateCase{"CountRows", {"1", std::nullopt, "3"}, Aggregate::Op::Count, "", "", "3"},
+        AggregateCase{"CountNonNull", {"1", std::nullopt, "3"}, Aggregate::Op::Count, "importe", "", "2"},
+        AggregateCase{"CountOfNoRows", {}, Aggregate::Op::Count, "", "", "0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Callbacks, ChangeTextsColoursAndVisibilityOrSkipTheBand)
@@ -157,7 +161,10 @@ TEST(Items, ShapesImagesAndCheckBoxesBecomeElements)
         }
         if (const auto* b = std::get_if<BoxElement>(&e)) {
             ++boxes;
-            if (b->name == "bar") { EXPECT_EQ(b->fill, QColor(Qt::black)); EXPECT_EQ(b->penWidth, 0); }
+            if (b->name == "bar") {
+                EXPECT_EQ(b->fill, QColor(Qt::black));
+                EXPECT_EQ(b->penWidth, 0);
+            }
         }
         if (const auto* im = std::get_if<ImageElement>(&e)) {
             ++images;
@@ -166,8 +173,8 @@ TEST(Items, ShapesImagesAndCheckBoxesBecomeElements)
         }
     }
     EXPECT_EQ(images, 1);
-    EXPECT_EQ(boxes, 3);        // the bar and two check boxes
-    EXPECT_EQ(yesStrokes, 2);   // the tick; the clear box has none
+    EXPECT_EQ(boxes, 3);      // the bar and two check boxes
+    EXPECT_EQ(yesStrokes, 2); // the tick; the clear box has none
     EXPECT_EQ(lines, 3);
 }
 
@@ -179,8 +186,8 @@ TEST(Items, AFittedTextStaysInItsRect)
         const char* name;
         const char* text;
         bool fit;
-        bool whole;          // printed whole, not cut
-        bool smaller;        // in a smaller size than its design
+        bool whole;   // printed whole, not cut
+        bool smaller; // in a smaller size than its design
     };
     const Case cases[] = {
         {"fits as it is", "PRIMARIA", true, true, false},
@@ -227,9 +234,8 @@ TEST(LayoutMistakes, AreReportedAsErrors)
     EXPECT_THROW(run([](Layout& l) { l.detail.item("importe").field = "amount"; }), Error);
     EXPECT_THROW(run([](Layout& l) { l.summary.item("total").aggregate = "grand"; }), Error);
     EXPECT_THROW(run([](Layout& l) { l.count("total"); }), Error);
-    EXPECT_THROW(run([](Layout& l) {
-        l.detail.beforePrint = [](BandContext& ctx) { ctx.item("no such item"); };
-    }), Error);
+    EXPECT_THROW(run([](Layout& l) { l.detail.beforePrint = [](BandContext& ctx) { ctx.item("no such item"); }; }),
+                 Error);
     EXPECT_THROW(table({"a", "b"}, {{"only one"}}), Error);
     EXPECT_NO_THROW(run([](Layout&) {}));
 }

@@ -19,12 +19,12 @@ std::shared_ptr<Table> families()
 std::shared_ptr<Table> payments()
 {
     return table({"familia", "concepto", "abono"}, {
-        {"3", "c1", "-3.00"},
-        {"1", "a1", "10.00"},
-        {"3", "c2", std::nullopt},
-        {"1", "a2", "5.50"},
-        {"9", "orphan", "100.00"},
-    });
+                                                       {"3", "c1", "-3.00"},
+                                                       {"1", "a1", "10.00"},
+                                                       {"3", "c2", std::nullopt},
+                                                       {"1", "a2", "5.50"},
+                                                       {"9", "orphan", "100.00"},
+                                                   });
 }
 
 Layout familyReport(ChildRows children, bool printIfEmpty)
@@ -56,23 +56,39 @@ Layout familyReport(ChildRows children, bool printIfEmpty)
 TEST(MasterDetail, BlockTotalsRestartPerMasterAndAMasterWithoutChildrenKeepsItsBlock)
 {
     const Document doc = layOut(familyReport(byKey(payments(), "familia", "id"), true));
-    EXPECT_EQ(doc.texts(), (QStringList{
-        "Ana", "Pagos de Ana", "a1", "10.00 ", "a2", "5.50 ", "Total 15.50", "Líneas 2",
-        "Beto", "Pagos de Beto", "Total 0.00", "Líneas 0",
-        "Carla", "Pagos de Carla", "c1", "-3.00 ", "c2", "", "Total -3.00", "Líneas 2",
-        "Sin clave", "Pagos de Sin clave", "Total 0.00", "Líneas 0",
-        "Gran total 12.50"}));
+    EXPECT_EQ(doc.texts(), (QStringList{"Ana",
+                                        "Pagos de Ana",
+                                        "a1",
+                                        "10.00 ",
+                                        "a2",
+                                        "5.50 ",
+                                        "Total 15.50",
+                                        "Líneas 2",
+                                        "Beto",
+                                        "Pagos de Beto",
+                                        "Total 0.00",
+                                        "Líneas 0",
+                                        "Carla",
+                                        "Pagos de Carla",
+                                        "c1",
+                                        "-3.00 ",
+                                        "c2",
+                                        "",
+                                        "Total -3.00",
+                                        "Líneas 2",
+                                        "Sin clave",
+                                        "Pagos de Sin clave",
+                                        "Total 0.00",
+                                        "Líneas 0",
+                                        "Gran total 12.50"}));
 }
 
 TEST(MasterDetail, AMasterWithoutChildrenCanPrintItsLineOnly)
 {
     const Document doc = layOut(familyReport(byKey(payments(), "familia", "id"), false));
-    EXPECT_EQ(doc.texts(), (QStringList{
-        "Ana", "Pagos de Ana", "a1", "10.00 ", "a2", "5.50 ", "Total 15.50", "Líneas 2",
-        "Beto",
-        "Carla", "Pagos de Carla", "c1", "-3.00 ", "c2", "", "Total -3.00", "Líneas 2",
-        "Sin clave",
-        "Gran total 12.50"}));
+    EXPECT_EQ(doc.texts(), (QStringList{"Ana", "Pagos de Ana", "a1", "10.00 ", "a2", "5.50 ", "Total 15.50", "Líneas 2",
+                                        "Beto", "Carla", "Pagos de Carla", "c1", "-3.00 ", "c2", "", "Total -3.00",
+                                        "Líneas 2", "Sin clave", "Gran total 12.50"}));
 }
 
 TEST(MasterDetail, ChildrenAskedPerMasterRowPrintTheSame)
@@ -114,7 +130,7 @@ TEST(MasterDetail, ACursorSourceHasThePrintedRowCurrentInCallbacks)
     kids->add({"3", "c1", "1.00"}).add({"1", "a1", "2.00"}).add({"3", "c2", "3.00"});
     Layout l = familyReport(byKey(kids, "familia", "id"), true);
     l.rows = masters;
-    std::vector<std::pair<int, int>> seen;   // (master current, child current) per child line
+    std::vector<std::pair<int, int>> seen; // (master current, child current) per child line
     l.detail.beforePrint = [&](BandContext& ctx) { EXPECT_EQ(masters->current, ctx.row().index()); };
     l.subDetails[0].detail.beforePrint = [&](BandContext&) { seen.emplace_back(masters->current, kids->current); };
     layOut(l);
@@ -124,9 +140,11 @@ TEST(MasterDetail, ACursorSourceHasThePrintedRowCurrentInCallbacks)
 TEST(Groups, FootersCloseEachGroupWithItsOwnTotals)
 {
     Layout l;
-    l.rows = table({"nivel", "grupo", "importe"}, {
-        {"Primaria", "1A", "10.00"}, {"Primaria", "1A", "5.00"}, {"Primaria", "2A", "1.00"},
-        {"Secundaria", "1A", "-2.00"}, {"Secundaria", "1A", std::nullopt}});
+    l.rows = table({"nivel", "grupo", "importe"}, {{"Primaria", "1A", "10.00"},
+                                                   {"Primaria", "1A", "5.00"},
+                                                   {"Primaria", "2A", "1.00"},
+                                                   {"Secundaria", "1A", "-2.00"},
+                                                   {"Secundaria", "1A", std::nullopt}});
     Group& level = l.addGroup("nivel", "nivel");
     level.header.height = 5;
     level.header.field("levelName", QRectF(0, 0, 50, 5), "nivel");
@@ -148,10 +166,9 @@ TEST(Groups, FootersCloseEachGroupWithItsOwnTotals)
         // The summary reads the last group's count; the group restarts it.
         ctx.item("rows").setText(QString::number(ctx.count("levelRows")));
     };
-    EXPECT_EQ(layOut(l).texts(), (QStringList{
-        "Primaria", "10.00", "5.00", "Grupo 1A 15.00", "1.00", "Grupo 2A 1.00", "Nivel 16.00",
-        "Secundaria", "-2.00", "", "Grupo 1A -2.00", "Nivel -2.00",
-        "2"}));
+    EXPECT_EQ(layOut(l).texts(),
+              (QStringList{"Primaria", "10.00", "5.00", "Grupo 1A 15.00", "1.00", "Grupo 2A 1.00", "Nivel 16.00",
+                           "Secundaria", "-2.00", "", "Grupo 1A -2.00", "Nivel -2.00", "2"}));
 }
 
 TEST(Groups, AGroupCanStartEachPageAndRepeatItsHeader)
@@ -172,9 +189,9 @@ TEST(Groups, AGroupCanStartEachPageAndRepeatItsHeader)
     ASSERT_EQ(doc.pageCount(), 3);
     EXPECT_EQ(doc.page(0).texts("head"), QStringList{"A"});
     EXPECT_EQ(doc.page(0).texts("n").size(), 45);
-    EXPECT_EQ(doc.page(1).texts("head"), QStringList{"A"});   // repeated
+    EXPECT_EQ(doc.page(1).texts("head"), QStringList{"A"}); // repeated
     EXPECT_EQ(doc.page(1).texts("n").size(), 5);
-    EXPECT_EQ(doc.page(2).texts("head"), QStringList{"B"});   // new page for the new group
+    EXPECT_EQ(doc.page(2).texts("head"), QStringList{"B"}); // new page for the new group
     EXPECT_EQ(doc.page(2).texts("n").size(), 10);
 }
 

@@ -13,11 +13,11 @@ namespace {
 struct PagingCase {
     const char* name;
     int rows;
-    std::vector<int> linesPerPage;   // detail lines on each page
-    int summaryPage;                 // 0-based
+    std::vector<int> linesPerPage; // detail lines on each page
+    int summaryPage;               // 0-based
 };
 
-class Paging : public ::testing::TestWithParam<PagingCase> {};
+class Paging : public ::testing::TestWithParam<PagingCase> { };
 
 TEST_P(Paging, BandsLandOnTheExpectedPages)
 {
@@ -49,13 +49,13 @@ TEST_P(Paging, BandsLandOnTheExpectedPages)
               QStringList{"TOTAL " + formatMoney(platform::Money::fromUnits(sum))});
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, Paging, ::testing::Values(
-    PagingCase{"NoRows", 0, {0}, 0},
-    PagingCase{"SummaryFillsTheFirstPage", 37, {37}, 0},
-    PagingCase{"LinesFillTheFirstPage", 38, {38, 0}, 1},
-    PagingCase{"OneLineMore", 39, {38, 1}, 1},
-    PagingCase{"TwoFullPages", 78, {38, 40, 0}, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, Paging,
+                         ::testing::Values(PagingCase{"NoRows", 0, {0}, 0},
+                                           PagingCase{"SummaryFillsTheFirstPage", 37, {37}, 0},
+                                           PagingCase{"LinesFillTheFirstPage", 38, {38, 0}, 1},
+                                           PagingCase{"OneLineMore", 39, {38, 1}, 1},
+                                           PagingCase{"TwoFullPages", 78, {38, 40, 0}, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PagingOptions, HeaderAndFooterCanBeLeftOffTheirPages)
 {
@@ -132,8 +132,8 @@ TEST(StretchedBands, AFixedMemoShowsOnlyTheLinesThatFit)
 {
     Layout l;
     l.detail.height = 12;
-    l.detail.memo("m", QRectF(0, 0, 30, 10), QString("uno dos tres cuatro cinco seis siete ocho nueve diez"),
-                  Font(), false);
+    l.detail.memo("m", QRectF(0, 0, 30, 10), QString("uno dos tres cuatro cinco seis siete ocho nueve diez"), Font(),
+                  false);
     const Document doc = layOut(l);
     const QStringList lines = doc.texts("m");
     const int fit = int(10 / lineHeightMm(Font()));
@@ -157,17 +157,17 @@ TEST(Unbound, ALayoutWithoutRowsPrintsItsDetailOnce)
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(doc.texts("figure"), QStringList{"TOTAL ACTIVOS 42"});
 
-    l.rows = numberedRows(0);   // bound to rows, and none came back
+    l.rows = numberedRows(0); // bound to rows, and none came back
     EXPECT_TRUE(layOut(l).texts("figure").isEmpty());
 }
 
 TEST(Composite, LayoutsFollowEachOtherFromANewPageWithRunningPageNumbers)
 {
-    Layout first = pagedList(numberedRows(39));      // 2 pages
-    Layout second = pagedList(numberedRows(2));      // 1 page, landscape
+    Layout first = pagedList(numberedRows(39)); // 2 pages
+    Layout second = pagedList(numberedRows(2)); // 1 page, landscape
     second.page.orientation = QPageLayout::Landscape;
     second.pageHeader.item("header").setText("SECOND");
-    Layout figures;                                  // no rows, one line
+    Layout figures; // no rows, one line
     figures.detail.height = 8;
     figures.detail.text("figure", QRectF(0, 0, 50, 5), "FIGURES");
     setPageNumberFooter(figures);

@@ -8,8 +8,7 @@ namespace reporttest {
 
 using report::CellText;
 
-inline std::shared_ptr<report::Table> table(const QStringList& columns,
-                                             const std::vector<std::vector<CellText>>& rows)
+inline std::shared_ptr<report::Table> table(const QStringList& columns, const std::vector<std::vector<CellText>>& rows)
 {
     auto t = std::make_shared<report::Table>(columns);
     for (const auto& r : rows) t->add(r);
@@ -20,8 +19,7 @@ inline std::shared_ptr<report::Table> table(const QStringList& columns,
 inline std::shared_ptr<report::Table> numberedRows(int n)
 {
     auto t = std::make_shared<report::Table>(QStringList{"concepto", "importe"});
-    for (int i = 1; i <= n; ++i)
-        t->add({QStringLiteral("line %1").arg(i), QStringLiteral("%1.00").arg(i)});
+    for (int i = 1; i <= n; ++i) t->add({QStringLiteral("line %1").arg(i), QStringLiteral("%1.00").arg(i)});
     return t;
 }
 

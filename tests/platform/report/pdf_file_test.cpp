@@ -59,8 +59,10 @@ Layout statement()
     h.schoolName = "COLEGIO PRUEBA";
     h.cycle = "2014-2015";
     h.dateText = "15/12/2014";
-    h.columns = {{"Referencia", 0, 20}, {"Concepto", 22, 80},
-                 {"Cargo", 110, 30, Qt::AlignRight}, {"Abono", 150, 30, Qt::AlignRight}};
+    h.columns = {{"Referencia", 0, 20},
+                 {"Concepto", 22, 80},
+                 {"Cargo", 110, 30, Qt::AlignRight},
+                 {"Abono", 150, 30, Qt::AlignRight}};
     setCommonHeader(l, h);
     setPageNumberFooter(l);
     l.detail.height = 5;
@@ -90,16 +92,16 @@ TEST(Pdf, SampleReportRendersWithItsPagesTextsAndFonts)
     EXPECT_EQ(doc.pageOf("1,234.50"), 0);
     EXPECT_EQ(doc.texts("sumCargo"), QStringList{"11,134.50"});
     EXPECT_EQ(doc.texts("sumAbono"), QStringList{"2,500.00"});
-    EXPECT_EQ(doc.texts("abono").count(QString()), 50);     // NULL cells print empty
+    EXPECT_EQ(doc.texts("abono").count(QString()), 50); // NULL cells print empty
 
     QTemporaryDir dir;
     const QString path = dir.filePath("estado.pdf");
     writePdf(doc, path);
     EXPECT_EQ(pdfPages(path), 3);
     const QString text = tool("pdftotext", {"-enc", "UTF-8", path, "-"});
-    for (const char* s : {"SISTEMA EDUCATIVO MONTALBO", "Estado de Cuenta", "ESCUELA: COLEGIO PRUEBA",
-                          "CICLO ESCOLAR : 2014-2015", "Fecha: 15/12/2014", "Colegiatura 100",
-                          "1,234.50", "TOTALES:", "11,134.50", "Página: 3"})
+    for (const char* s :
+         {"SISTEMA EDUCATIVO MONTALBO", "Estado de Cuenta", "ESCUELA: COLEGIO PRUEBA", "CICLO ESCOLAR : 2014-2015",
+          "Fecha: 15/12/2014", "Colegiatura 100", "1,234.50", "TOTALES:", "11,134.50", "Página: 3"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
     const QString fonts = tool("pdffonts", {path});
     EXPECT_TRUE(fonts.contains("LiberationSerif-Bold")) << fonts.toStdString();
@@ -119,8 +121,10 @@ TEST(Pdf, PagesOfACompositeKeepTheirOwnPaper)
     const QString path = dir.filePath("composite.pdf");
     writePdf(layOut({&portrait, &landscape}), path);
     const QString info = tool("pdfinfo", {"-f", "1", "-l", "2", path});
-    EXPECT_TRUE(info.contains(QRegularExpression(R"(Page\s+1 size:\s+595(\.\d+)? x 84[12](\.\d+)? pts \(A4\))"))) << info.toStdString();
-    EXPECT_TRUE(info.contains(QRegularExpression(R"(Page\s+2 size:\s+792 x 612 pts \(letter\))"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(R"(Page\s+1 size:\s+595(\.\d+)? x 84[12](\.\d+)? pts \(A4\))")))
+        << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(R"(Page\s+2 size:\s+792 x 612 pts \(letter\))")))
+        << info.toStdString();
 }
 
 TEST(Pdf, PrinterAndUnwritableFile)
@@ -134,7 +138,8 @@ TEST(Pdf, PrinterAndUnwritableFile)
     EXPECT_EQ(pdfPages(dir.filePath("printed.pdf")), 3);
     // A print to a PDF file is the report's own PDF output.
     EXPECT_TRUE(tool("pdfinfo", {dir.filePath("printed.pdf")}).contains(QRegularExpression(R"(Producer:\s+Nubra)")));
-    EXPECT_TRUE(tool("pdftotext", {"-enc", "UTF-8", dir.filePath("printed.pdf"), "-"}).contains(QStringLiteral("Página: 3")));
+    EXPECT_TRUE(
+        tool("pdftotext", {"-enc", "UTF-8", dir.filePath("printed.pdf"), "-"}).contains(QStringLiteral("Página: 3")));
 
     EXPECT_THROW(writePdf(doc, "/nonexistent-folder/x.pdf"), Error);
     EXPECT_THROW(writePdf(Document(), dir.filePath("empty.pdf")), Error);
@@ -161,11 +166,13 @@ void writeThroughPainter(const Document& doc, const QString& path)
 {
     QPdfWriter writer(path);
     writer.setResolution(1200);
-    writer.setPageLayout(QPageLayout(doc.page(0).pageSize, doc.page(0).orientation, QMarginsF(), QPageLayout::Millimeter));
+    writer.setPageLayout(
+        QPageLayout(doc.page(0).pageSize, doc.page(0).orientation, QMarginsF(), QPageLayout::Millimeter));
     QPainter painter(&writer);
     for (int i = 0; i < doc.pageCount(); ++i) {
         if (i > 0) {
-            writer.setPageLayout(QPageLayout(doc.page(i).pageSize, doc.page(i).orientation, QMarginsF(), QPageLayout::Millimeter));
+            writer.setPageLayout(
+                QPageLayout(doc.page(i).pageSize, doc.page(i).orientation, QMarginsF(), QPageLayout::Millimeter));
             writer.newPage();
         }
         paintPage(painter, doc, i);
@@ -174,7 +181,7 @@ void writeThroughPainter(const Document& doc, const QString& path)
 
 struct Word {
     QString text;
-    QRectF box;     // points
+    QRectF box; // points
 };
 
 std::vector<Word> words(const QString& pdf)
@@ -196,7 +203,8 @@ QImage rendered(const QString& pdf, int page)
 {
     QTemporaryDir dir;
     const QString stem = dir.filePath("p");
-    tool("pdftoppm", {"-r", "100", "-gray", "-singlefile", "-f", QString::number(page), "-l", QString::number(page), pdf, stem});
+    tool("pdftoppm",
+         {"-r", "100", "-gray", "-singlefile", "-f", QString::number(page), "-l", QString::number(page), pdf, stem});
     return QImage(stem + ".pgm").convertToFormat(QImage::Format_Grayscale8);
 }
 
@@ -220,26 +228,32 @@ Document everyElement()
     const int mono = doc.fontIndex(font("Courier New", 8));
     const int semibold = doc.fontIndex(font("Segoe UI Semibold", 7));
     Page p;
-    p.elements.push_back(TextElement{"title", QRectF(10, 10, 190, 8), "SISTEMA EDUCATIVO MONTALBO", times, Qt::AlignHCenter | Qt::AlignVCenter});
+    p.elements.push_back(TextElement{"title", QRectF(10, 10, 190, 8), "SISTEMA EDUCATIVO MONTALBO", times,
+                                     Qt::AlignHCenter | Qt::AlignVCenter});
     const Qt::Alignment horizontal[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
     const Qt::Alignment vertical[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
     double y = 25;
     for (Qt::Alignment v : vertical)
         for (Qt::Alignment h : horizontal) {
             p.elements.push_back(BoxElement{"cell", QRectF(20, y, 80, 9), 0.2, Qt::black, Qt::transparent});
-            p.elements.push_back(TextElement{"aligned", QRectF(20, y, 80, 9), QStringLiteral("Página Ñandú ¿Cuánto? %1").arg(int(h | v)), arial, h | v});
+            p.elements.push_back(TextElement{"aligned", QRectF(20, y, 80, 9),
+                                             QStringLiteral("Página Ñandú ¿Cuánto? %1").arg(int(h | v)), arial, h | v});
             y += 10;
         }
     p.elements.push_back(TextElement{"amount", QRectF(110, 25, 40, 5), "1,234.50 ", bold, Qt::AlignRight});
     p.elements.push_back(TextElement{"amount", QRectF(110, 30, 40, 5), "99.00", bold, Qt::AlignRight});
-    p.elements.push_back(TextElement{"italic", QRectF(110, 40, 90, 6), "Colegiatura de Septiembre, pagada en línea", italic});
-    p.elements.push_back(TextElement{"under", QRectF(110, 50, 90, 5), "Firma del Director Académico, certificado oficial (fi fl ff)", underlined});
+    p.elements.push_back(
+        TextElement{"italic", QRectF(110, 40, 90, 6), "Colegiatura de Septiembre, pagada en línea", italic});
+    p.elements.push_back(TextElement{"under", QRectF(110, 50, 90, 5),
+                                     "Firma del Director Académico, certificado oficial (fi fl ff)", underlined});
     p.elements.push_back(TextElement{"mono", QRectF(110, 58, 90, 5), "REF 0001234 ÁÉÍÓÚ üÜ", mono});
-    p.elements.push_back(TextElement{"semi", QRectF(110, 66, 90, 5), "Observaciones: año escolar", semibold, Qt::AlignLeft, Qt::darkRed});
+    p.elements.push_back(TextElement{"semi", QRectF(110, 66, 90, 5), "Observaciones: año escolar", semibold,
+                                     Qt::AlignLeft, Qt::darkRed});
     p.elements.push_back(BoxElement{"shade", QRectF(110, 75, 80, 10), 0, Qt::black, QColor(220, 220, 220)});
     p.elements.push_back(TextElement{"onShade", QRectF(110, 75, 80, 10), "TOTAL GENERAL", bold, Qt::AlignCenter});
     p.elements.push_back(BoxElement{"framed", QRectF(110, 90, 80, 15), 0.5, Qt::blue, QColor(255, 255, 200)});
-    p.elements.push_back(BoxElement{"tint", QRectF(120, 85, 60, 30), 0.4, QColor(0, 0, 255, 90), QColor(255, 0, 0, 70)});
+    p.elements.push_back(
+        BoxElement{"tint", QRectF(120, 85, 60, 30), 0.4, QColor(0, 0, 255, 90), QColor(255, 0, 0, 70)});
     p.elements.push_back(LineElement{"rule", QPointF(10, 120), QPointF(200, 120), 0.3});
     p.elements.push_back(LineElement{"thick", QPointF(10, 125), QPointF(200, 125), 1.2, Qt::darkGreen});
     p.elements.push_back(LineElement{"hair", QPointF(10, 128), QPointF(200, 140), 0});
@@ -262,7 +276,8 @@ TEST(Pdf, EveryElementLandsWhereQtsPainterPutsIt)
     writePdf(doc, own);
     writeThroughPainter(doc, qt);
     EXPECT_EQ(pdfPages(own), 2);
-    EXPECT_TRUE(tool("pdfinfo", {"-f", "2", "-l", "2", own}).contains(QRegularExpression(R"(Page\s+2 size:\s+792 x 612 pts)")));
+    EXPECT_TRUE(
+        tool("pdfinfo", {"-f", "2", "-l", "2", own}).contains(QRegularExpression(R"(Page\s+2 size:\s+792 x 612 pts)")));
     EXPECT_TRUE(tool("pdfinfo", {own}).contains(QStringLiteral("Muestra de impresión")));
 
     const std::vector<Word> a = words(qt), b = words(own);
@@ -276,8 +291,9 @@ TEST(Pdf, EveryElementLandsWhereQtsPainterPutsIt)
         EXPECT_NEAR(b[i].box.bottom(), a[i].box.bottom(), 0.05) << a[i].text.toStdString();
     }
     const QString text = tool("pdftotext", {"-enc", "UTF-8", own, "-"});
-    for (const char* s : {"Página Ñandú ¿Cuánto?", "1,234.50", "certificado oficial (fi fl ff)", "Colegiatura de Septiembre, pagada en línea",
-                          "REF 0001234 ÁÉÍÓÚ üÜ", "Observaciones: año escolar", "Página: 2"})
+    for (const char* s : {"Página Ñandú ¿Cuánto?", "1,234.50", "certificado oficial (fi fl ff)",
+                          "Colegiatura de Septiembre, pagada en línea", "REF 0001234 ÁÉÍÓÚ üÜ",
+                          "Observaciones: año escolar", "Página: 2"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
     // A second reader (Qt's own, on PDFium) opens it as well.
     QPdfDocument reader;
@@ -338,7 +354,8 @@ TEST(Pdf, ACharacterTheFacesLackStillPrints)
 {
     Document doc;
     Page p;
-    p.elements.push_back(TextElement{"t", QRectF(10, 10, 100, 6), QStringLiteral("Nieve ☃ en Chihuahua"), doc.fontIndex(font("Arial", 10))});
+    p.elements.push_back(TextElement{"t", QRectF(10, 10, 100, 6), QStringLiteral("Nieve ☃ en Chihuahua"),
+                                     doc.fontIndex(font("Arial", 10))});
     doc.pages.push_back(p);
     QTemporaryDir dir;
     const QString path = dir.filePath("fallback.pdf");
@@ -354,10 +371,10 @@ struct ZoomCase {
     const char* name;
     Zoom zoom;
     QPrintPreviewWidget::ZoomMode mode;
-    double factor;           // checked for custom zooms
+    double factor; // checked for custom zooms
 };
 
-class PreviewDialog : public ::testing::TestWithParam<ZoomCase> {};
+class PreviewDialog : public ::testing::TestWithParam<ZoomCase> { };
 
 TEST_P(PreviewDialog, OpensMaximisedAtTheZoomAndReplaysThePages)
 {
@@ -385,10 +402,11 @@ TEST_P(PreviewDialog, OpensMaximisedAtTheZoomAndReplaysThePages)
     EXPECT_TRUE(shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Zooms, PreviewDialog, ::testing::Values(
-    ZoomCase{"PageWidth", Zoom::pageWidth(), QPrintPreviewWidget::FitToWidth, 0},
-    ZoomCase{"Percent100", Zoom::percentOf(100), QPrintPreviewWidget::CustomZoom, 1.0},
-    ZoomCase{"Percent70", Zoom::percentOf(70), QPrintPreviewWidget::CustomZoom, 0.7}),
+INSTANTIATE_TEST_SUITE_P(
+    Zooms, PreviewDialog,
+    ::testing::Values(ZoomCase{"PageWidth", Zoom::pageWidth(), QPrintPreviewWidget::FitToWidth, 0},
+                      ZoomCase{"Percent100", Zoom::percentOf(100), QPrintPreviewWidget::CustomZoom, 1.0},
+                      ZoomCase{"Percent70", Zoom::percentOf(70), QPrintPreviewWidget::CustomZoom, 0.7}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Shown maximised, the preview's first visible line is the top of page 1, at
@@ -410,7 +428,7 @@ TEST_P(PreviewDialog, OpensAtTheTopOfTheFirstPage)
         for (QGraphicsItem* item : view->scene()->items())
             if (first.isNull() || item->sceneBoundingRect().top() < first.top()) first = item->sceneBoundingRect();
         const QRectF visible = view->mapToScene(view->viewport()->rect()).boundingRect();
-        const double pixel = 1.0 / view->transform().m22();   // one screen pixel, in scene units
+        const double pixel = 1.0 / view->transform().m22(); // one screen pixel, in scene units
         EXPECT_LE(visible.top(), first.top() + pixel) << c.name;
         // At most the gap Qt leaves above the first page.
         EXPECT_LT(first.top() - visible.top(), 0.05 * visible.height()) << c.name;
@@ -426,7 +444,10 @@ TEST_P(PreviewDialog, OpensAtTheTopOfTheFirstPage)
 // there, while the preview's caption and the pages keep the title as it is.
 TEST(PrintJob, IsNamedAsAFileCanBeWhateverTheTitle)
 {
-    struct Case { const char* title; const char* file; };
+    struct Case {
+        const char* title;
+        const char* file;
+    };
     const Case cases[] = {
         {"PIZARRA DE AVISOS DEL DÍA : 16/12/2026", "PIZARRA DE AVISOS DEL DÍA - 16-12-2026"},
         {"Reporte \"A\\B\" <1|2> ¿*?", "Reporte -A-B- -1-2- ¿--"},

@@ -43,7 +43,7 @@ TEST(XlsWriter, ManyRowsCrossTheRecordLimit)
     for (int i = 0; i < 2000; ++i)
         rows.push_back({QString(), QString::number(i), QStringLiteral("ALUMNO NÚMERO %1 CON UN NOMBRE LARGO").arg(i),
                         QStringLiteral("TST%1").arg(i, 6, 10, QLatin1Char('0'))});
-    rows.push_back({QString(500, QChar(0x00F1))});   // one string split over two records
+    rows.push_back({QString(500, QChar(0x00F1))}); // one string split over two records
     sheet::writeXls(path, rows);
     EXPECT_GT(QFile(path).size(), 4 * 8224);
     const testsupport::XlsContents x = readXls(path);
@@ -67,7 +67,11 @@ TEST(XlsWriter, ACellOverItsLimitIsRefusedAndNothingIsWritten)
         return f.readAll();
     };
     const QByteArray antes = content();
-    struct Case { const char* name; qsizetype size; bool ok; };
+    struct Case {
+        const char* name;
+        qsizetype size;
+        bool ok;
+    };
     const Case cases[] = {
         {"at the limit", 32767, true},
         {"one over", 32768, false},
@@ -84,10 +88,11 @@ TEST(XlsWriter, ACellOverItsLimitIsRefusedAndNothingIsWritten)
             sheet::writeXls(path, rows);
             ADD_FAILURE() << c.name << ": no error";
         } catch (const sheet::Error& e) {
-            EXPECT_EQ(QString::fromStdString(e.what()),
-                      QStringLiteral("La celda de la fila 2, columna 3 tiene %1 caracteres; una celda de la hoja admite a lo "
-                                     "más 32,767. No se escribió el archivo.")
-                          .arg(c.size))
+            EXPECT_EQ(
+                QString::fromStdString(e.what()),
+                QStringLiteral("La celda de la fila 2, columna 3 tiene %1 caracteres; una celda de la hoja admite a lo "
+                               "más 32,767. No se escribió el archivo.")
+                    .arg(c.size))
                 << c.name;
         }
         EXPECT_EQ(content(), antes) << c.name;

@@ -6,19 +6,19 @@
 #include "support/recorder.h"
 #include <QAbstractButton>
 #include <QAction>
-#include <QRegularExpression>
-#include <QDir>
-#include <QFile>
-#include <QLabel>
-#include <QTemporaryDir>
-#include <QThread>
-#include <QHeaderView>
-#include <QTreeView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTreeView>
 #include <QtMath>
 #include <gtest/gtest.h>
 
@@ -45,7 +45,7 @@ TEST(Look, DisabledAndReadOnlyTextsKeepAReadableContrast)
         const char* name;
         QPalette::ColorGroup group;
         QPalette::ColorRole text, background;
-        QColor base;   // a field coloured by its form; invalid: the application's
+        QColor base; // a field coloured by its form; invalid: the application's
     };
     const Case cases[] = {
         {"disabled edit", QPalette::Disabled, QPalette::Text, QPalette::Base, {}},
@@ -122,7 +122,7 @@ TEST(Look, TheFileDialogSpeaksTheProgramsLanguage)
     f.close();
 
     QStringList texts, cabeceras;
-    QMap<QString, QStringList> rowList;   // name -> type, date
+    QMap<QString, QStringList> rowList; // name -> type, date
     testsupport::ModalScript modal;
     modal.on(QStringLiteral("dlgAbrirArchivo"), [&](QDialog& d) {
         auto* list = d.findChild<QTreeView*>(QStringLiteral("treeView"));
@@ -134,9 +134,11 @@ TEST(Look, TheFileDialogSpeaksTheProgramsLanguage)
             QThread::msleep(5);
         }
         for (int r = 0; r < m->rowCount(list->rootIndex()); ++r)
-            rowList[m->index(r, 0, list->rootIndex()).data().toString()] = {m->index(r, 2, list->rootIndex()).data().toString(),
-                                                                          m->index(r, 3, list->rootIndex()).data().toString()};
-        for (int c = 0; c < m->columnCount(list->rootIndex()); ++c) cabeceras << m->headerData(c, Qt::Horizontal).toString();
+            rowList[m->index(r, 0, list->rootIndex()).data().toString()] = {
+                m->index(r, 2, list->rootIndex()).data().toString(),
+                m->index(r, 3, list->rootIndex()).data().toString()};
+        for (int c = 0; c < m->columnCount(list->rootIndex()); ++c)
+            cabeceras << m->headerData(c, Qt::Horizontal).toString();
         // Sizes, types and dates show whole.
         d.show();
         QCoreApplication::processEvents();
@@ -163,8 +165,8 @@ TEST(Look, TheFileDialogSpeaksTheProgramsLanguage)
               l.toString(when.date(), ui::shortDateFormat()) + u' ' + l.toString(when.time(), QLocale::ShortFormat));
     EXPECT_TRUE(rowList[QStringLiteral("banco.txt")].at(1).contains(QStringLiteral("2026")));
     EXPECT_EQ(cabeceras.mid(0, 4), (QStringList{"Nombre", "Tamaño", "Tipo", "Última modificación"}));
-    const QStringList ajenas = {"fichero", "Fichero", "Folder", "File", "Look in", "Open", "Cancel", "Back", "Detail View",
-                                "List View", "Date Modified", "Name", "Size", "Type"};
+    const QStringList ajenas = {"fichero", "Fichero",     "Folder",    "File",          "Look in", "Open", "Cancel",
+                                "Back",    "Detail View", "List View", "Date Modified", "Name",    "Size", "Type"};
     for (const QString& t : texts)
         for (const QString& a : ajenas)
             EXPECT_FALSE(t.contains(QRegularExpression("\\b" + a + "\\b"))) << t.toStdString();

@@ -11,8 +11,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -24,14 +24,19 @@ TEST(PickOnlyLists, AClickOnTheTextOpensTheListAndASecondClickClosesIt)
         bool dropsBelow;
     };
     const Case cases[] = {
-        {"a list with a prompt", [](QWidget* p) {
+        {"a list with a prompt",
+         [](QWidget* p) {
              QComboBox* c = ui::promptList(p, "list");
              c->addItems({QStringLiteral("Enero"), QStringLiteral("Febrero")});
              ui::showText(c, QStringLiteral("Seleccionar un mes"));
              return c;
-         }, true},
+         },
+         true},
         {"a list without a text of its own",
-         [](QWidget* p) { return ui::pickList(p, "list", {QStringLiteral("Enero"), QStringLiteral("Febrero")}); }, false},
+         [](QWidget* p) {
+             return ui::pickList(p, "list", {QStringLiteral("Enero"), QStringLiteral("Febrero")});
+         },
+         false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

@@ -12,14 +12,15 @@ using testsupport::TestServer;
 // The table holds what the schema files say, for columns of several databases.
 TEST(ColumnWidths, ComeFromTheSchema)
 {
-    struct Case { const char* table; const char* column; int width; };
+    struct Case {
+        const char* table;
+        const char* column;
+        int width;
+    };
     const Case cases[] = {
-        {"alumnos", "apellidop", 60},
-        {"ALUMNOS", "ApellidoP", 60},      // names compare case-insensitively
-        {"alumnos", "nombres", 100},
-        {"alumnos", "fecha_nacimiento", 0}, // not a text column
-        {"alumnos", "no_such_column", 0},
-        {"no_such_table", "apellidop", 0},
+        {"alumnos", "apellidop", 60},     {"ALUMNOS", "ApellidoP", 60},       // names compare case-insensitively
+        {"alumnos", "nombres", 100},      {"alumnos", "fecha_nacimiento", 0}, // not a text column
+        {"alumnos", "no_such_column", 0}, {"no_such_table", "apellidop", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(db::columnWidth(QString::fromUtf8(c.table), QString::fromUtf8(c.column)), c.width)
@@ -41,8 +42,10 @@ TEST(ColumnWidths, CoverEveryVarcharOfTheSchema)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         QString current;
         for (const QString& line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
-            if (const auto m = table.match(line); m.hasMatch()) current = m.captured(1);
-            else if (line.trimmed().startsWith(QLatin1Char(')'))) current.clear();
+            if (const auto m = table.match(line); m.hasMatch())
+                current = m.captured(1);
+            else if (line.trimmed().startsWith(QLatin1Char(')')))
+                current.clear();
             else if (const auto c = column.match(line); c.hasMatch() && !current.isEmpty()) {
                 const int w = db::columnWidth(current, c.captured(1));
                 EXPECT_GT(w, 0) << qPrintable(name) << ": " << qPrintable(current) << "." << qPrintable(c.captured(1));
@@ -81,7 +84,9 @@ TEST(ColumnWidths, TooLongForTheColumnIsReportedInSpanish)
         FAIL() << "the server took 500 characters into a VARCHAR(60)";
     } catch (const db::Error& e) {
         EXPECT_EQ(e.code(), 1406);
-        EXPECT_EQ(e.message(), QStringLiteral("El texto capturado para \"apellidop\" es más largo de lo que admite la base de datos."));
+        EXPECT_EQ(
+            e.message(),
+            QStringLiteral("El texto capturado para \"apellidop\" es más largo de lo que admite la base de datos."));
         EXPECT_STREQ(e.what(), e.message().toStdString().c_str());
     }
 }

@@ -36,16 +36,19 @@ namespace {
 QStringList englishWords(const QString& text)
 {
     static const QStringList words{
-        "the", "could", "not", "be", "been", "written", "printer", "started", "has", "have", "denied", "user",
-        "command", "failed", "cannot", "unable", "file", "is", "of", "to", "for", "with", "column", "rows", "pages",
-        "layout", "report", "too", "large", "holds", "most", "permission", "such", "directory", "out", "memory",
-        "connection", "refused", "timeout", "timed", "table", "doesn't", "exist", "error", "unknown", "an", "at",
-        "exception", "invalid", "argument", "lost", "server", "couldn't", "connect", "host", "failure", "write"};
+        "the",        "could",   "not",       "be",      "been",       "written", "printer",   "started",  "has",
+        "have",       "denied",  "user",      "command", "failed",     "cannot",  "unable",    "file",     "is",
+        "of",         "to",      "for",       "with",    "column",     "rows",    "pages",     "layout",   "report",
+        "too",        "large",   "holds",     "most",    "permission", "such",    "directory", "out",      "memory",
+        "connection", "refused", "timeout",   "timed",   "table",      "doesn't", "exist",     "error",    "unknown",
+        "an",         "at",      "exception", "invalid", "argument",   "lost",    "server",    "couldn't", "connect",
+        "host",       "failure", "write"};
     QStringList found;
     // Names the message quotes (a file, a column) are not its words.
     QString words_ = text;
     words_.remove(QRegularExpression(QStringLiteral("\"[^\"]*\"")));
-    for (const QString& w : words_.toLower().split(QRegularExpression(QStringLiteral("[^a-zñáéíóúü']+")), Qt::SkipEmptyParts))
+    for (const QString& w :
+         words_.toLower().split(QRegularExpression(QStringLiteral("[^a-zñáéíóúü']+")), Qt::SkipEmptyParts))
         if (words.contains(w) && !found.contains(w)) found << w;
     // "error" is also Spanish: only a sentence with it and another English word is English.
     if (found == QStringList{"error"}) found.clear();
@@ -84,7 +87,7 @@ void runSql(const QString& sql)
 struct Kind {
     const char* name;
     std::function<void()> raise;
-    QString shown;   // the whole text, or empty to check only that it is Spanish
+    QString shown; // the whole text, or empty to check only that it is Spanish
 };
 
 // Every kind of error the program meets, thrown by the code that throws it
@@ -115,9 +118,11 @@ std::vector<Kind> kinds()
                         "carpeta exista y se pueda escribir en ella.")},
         {"report: nothing to write", [] { report::writePdf(report::Document(), QStringLiteral("/tmp/x.pdf")); },
          QStringLiteral("El reporte no tiene páginas que imprimir.")},
-        {"report: the printer", [] { throw report::Error(report::Error::Kind::Printer, QStringLiteral("The printer could not be started")); },
+        {"report: the printer",
+         [] { throw report::Error(report::Error::Kind::Printer, QStringLiteral("The printer could not be started")); },
          QStringLiteral("No se pudo iniciar la impresora. Revise que esté encendida y disponible.")},
-        {"report: a layout that names what is not there", [] { throw report::Error(QStringLiteral("The band has no item \"x\"")); },
+        {"report: a layout that names what is not there",
+         [] { throw report::Error(QStringLiteral("The band has no item \"x\"")); },
          QStringLiteral("No se pudo preparar el reporte. Avise al administrador.")},
         {"sheet: a file that cannot be written",
          [noFolder] { sheet::writeXls(noFolder + QStringLiteral(".xls"), {{"a"}}); },
@@ -133,7 +138,8 @@ std::vector<Kind> kinds()
         {"our own refusal",
          [] { throw errors::Refused<std::invalid_argument>(QStringLiteral("'31/02/2020' no es una fecha válida")); },
          QStringLiteral("'31/02/2020' no es una fecha válida")},
-        {"a fault of the program", [] { throw std::logic_error("toma_folio_recibo: outside the receipt's transaction"); },
+        {"a fault of the program",
+         [] { throw std::logic_error("toma_folio_recibo: outside the receipt's transaction"); },
          QStringLiteral("Ocurrió un error inesperado en el programa. Avise al administrador.")},
         {"no memory", [] { throw std::bad_alloc(); },
          QStringLiteral("La memoria del equipo no alcanzó para esta operación.")},
@@ -199,10 +205,11 @@ TEST_F(ErrorBoundary, AnAmountTooWideNamesItsColumn)
 TEST_F(ErrorBoundary, EveryMoneyColumnOfTheSchemaReadsWholeAtItsLargestValue)
 {
     db::Query cols(connection());
-    cols.sql(QStringLiteral("SELECT DISTINCT table_schema AS s, table_name AS t, column_name AS c, numeric_precision AS p "
-                            "FROM information_schema.columns WHERE data_type = 'decimal' AND numeric_scale = 2 "
-                            "AND table_schema NOT IN ('mysql', 'information_schema', 'performance_schema', 'sys') "
-                            "ORDER BY p DESC, s, t, c"))
+    cols.sql(QStringLiteral(
+                 "SELECT DISTINCT table_schema AS s, table_name AS t, column_name AS c, numeric_precision AS p "
+                 "FROM information_schema.columns WHERE data_type = 'decimal' AND numeric_scale = 2 "
+                 "AND table_schema NOT IN ('mysql', 'information_schema', 'performance_schema', 'sys') "
+                 "ORDER BY p DESC, s, t, c"))
         .open();
     int checked = 0, widest = 0;
     for (; !cols.eof(); cols.next()) {
@@ -211,7 +218,9 @@ TEST_F(ErrorBoundary, EveryMoneyColumnOfTheSchemaReadsWholeAtItsLargestValue)
         const QString name = cols.field("s").str() + '.' + cols.field("t").str() + '.' + cols.field("c").str();
         const QString largest = QString(p - 2, QLatin1Char('9')) + QStringLiteral(".99");
         db::Query q(connection());
-        q.sql(QStringLiteral("SELECT CAST('%1' AS DECIMAL(%2,2)) AS hi, CAST('-%1' AS DECIMAL(%2,2)) AS lo").arg(largest).arg(p))
+        q.sql(QStringLiteral("SELECT CAST('%1' AS DECIMAL(%2,2)) AS hi, CAST('-%1' AS DECIMAL(%2,2)) AS lo")
+                  .arg(largest)
+                  .arg(p))
             .open();
         int64_t cents = 0;
         for (int i = 0; i < p; ++i) cents = cents * 10 + 9;
@@ -271,12 +280,13 @@ TEST_F(ErrorBoundary, AKeyPressWhoseScrollFetchThrowsStillMovesTheCurrentRow)
         g.show();
         QApplication::processEvents();
         int pages = 0;
-        ui::GridPages::feed(g, [&](const QVariant&, const QVariant&, int first, std::vector<ui::FetchedRow>& out, QVariant& next) {
-            if (pages++ > 0) k.raise();
-            for (int i = 0; i < 20; ++i) out.push_back({{QString::number(first + i + 1)}, QColor(), QColor()});
-            next = first + 20;
-            return true;
-        });
+        ui::GridPages::feed(
+            g, [&](const QVariant&, const QVariant&, int first, std::vector<ui::FetchedRow>& out, QVariant& next) {
+                if (pages++ > 0) k.raise();
+                for (int i = 0; i < 20; ++i) out.push_back({{QString::number(first + i + 1)}, QColor(), QColor()});
+                next = first + 20;
+                return true;
+            });
         ASSERT_EQ(g.rows(), 21) << k.name;
         msgs.clear();
         g.setRow(19);
@@ -306,12 +316,13 @@ TEST_F(ErrorBoundary, AScrollWhoseFetchThrowsStillReachesTheOtherHandlers)
         g.show();
         QApplication::processEvents();
         bool fail = false;
-        ui::GridPages::feed(g, [&](const QVariant&, const QVariant&, int first, std::vector<ui::FetchedRow>& out, QVariant& next) {
-            if (fail) k.raise();
-            for (int i = 0; i < 20; ++i) out.push_back({{QString::number(first + i + 1)}, QColor(), QColor()});
-            next = first + 20;
-            return true;
-        });
+        ui::GridPages::feed(
+            g, [&](const QVariant&, const QVariant&, int first, std::vector<ui::FetchedRow>& out, QVariant& next) {
+                if (fail) k.raise();
+                for (int i = 0; i < 20; ++i) out.push_back({{QString::number(first + i + 1)}, QColor(), QColor()});
+                next = first + 20;
+                return true;
+            });
         QApplication::processEvents();
         ASSERT_GT(g.verticalScrollBar()->maximum(), 0) << k.name;
         msgs.clear();

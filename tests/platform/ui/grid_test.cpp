@@ -6,16 +6,16 @@
 #include <QStyle>
 #include <algorithm>
 #include <functional>
+#include <gtest/gtest.h>
 #include <stdexcept>
 #include <tuple>
-#include <gtest/gtest.h>
 
 namespace {
 
 void mouse(QWidget* w, QEvent::Type t, QPoint p)
 {
-    QMouseEvent e(t, p, w->mapToGlobal(p), Qt::LeftButton, t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
-                  Qt::NoModifier);
+    QMouseEvent e(t, p, w->mapToGlobal(p), Qt::LeftButton,
+                  t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
 }
 
@@ -45,7 +45,7 @@ TEST(Grid, CoordinatesTitleRowAndRowOperations)
     g.removeGridRow(1);
     EXPECT_EQ(g.rows(), 5);
     EXPECT_EQ(g.cell(0, 1), "a2");
-    g.removeGridRow(0);  // the title row stays
+    g.removeGridRow(0); // the title row stays
     EXPECT_EQ(g.cell(0, 0), "A");
 
     g.setRow(2);
@@ -164,7 +164,8 @@ TEST(Grid, CheckBoxCellsToggleByMouseAndSpace)
 
     // A click on the box of row 1.
     const QRect cellRect = g.visualRect(g.model()->index(0, 1));
-    const QPoint box(cellRect.left() + 3 + g.style()->pixelMetric(QStyle::PM_IndicatorWidth) / 2, cellRect.center().y());
+    const QPoint box(cellRect.left() + 3 + g.style()->pixelMetric(QStyle::PM_IndicatorWidth) / 2,
+                     cellRect.center().y());
     mouse(g.viewport(), QEvent::MouseButtonPress, box);
     mouse(g.viewport(), QEvent::MouseButtonRelease, box);
     EXPECT_TRUE(g.isChecked(1, 1));
@@ -234,7 +235,8 @@ TEST(Grid, PagesAreFetchedAsTheUserScrollsToTheEnd)
     const auto fetcher = [&](std::vector<ui::FetchedRow>& out) {
         for (int i = 1; i <= 100; ++i) {
             const int n = pages * 100 + i;
-            out.push_back({{QString::number(n), QStringLiteral("fila")}, n % 10 == 0 ? QColor(Qt::red) : QColor(), QColor()});
+            out.push_back(
+                {{QString::number(n), QStringLiteral("fila")}, n % 10 == 0 ? QColor(Qt::red) : QColor(), QColor()});
         }
         return ++pages < 5;
     };
@@ -295,13 +297,16 @@ TEST(Grid, AKeyedFeedHoldsAWindowOfPagesAndFetchesThemAgainByKey)
     g.show();
     std::vector<QString> texts;
     for (int i = 0; i < 1000; ++i) texts.push_back(QStringLiteral("t%1").arg(i));
-    std::vector<std::pair<int, int>> asked;   // (key, first row) of each fetch
-    const auto fetcher = [&](const QVariant& from, const QVariant&, int first, std::vector<ui::FetchedRow>& out, QVariant& next) {
-        const int start = from.isValid() ? from.toInt() : 0;   // the key: the list's index of the page's first row
+    std::vector<std::pair<int, int>> asked; // (key, first row) of each fetch
+    const auto fetcher = [&](const QVariant& from, const QVariant&, int first, std::vector<ui::FetchedRow>& out,
+                             QVariant& next) {
+        const int start = from.isValid() ? from.toInt() : 0; // the key: the list's index of the page's first row
         asked.emplace_back(start, first);
         const int end = std::min(start + 100, int(texts.size()));
         for (int k = start; k < end; ++k)
-            out.push_back({{QString::number(first + k - start + 1), texts[size_t(k)]}, k % 7 == 0 ? QColor(Qt::red) : QColor(), QColor()});
+            out.push_back({{QString::number(first + k - start + 1), texts[size_t(k)]},
+                           k % 7 == 0 ? QColor(Qt::red) : QColor(),
+                           QColor()});
         next = end;
         return end < int(texts.size());
     };
@@ -330,7 +335,7 @@ TEST(Grid, AKeyedFeedHoldsAWindowOfPagesAndFetchesThemAgainByKey)
     EXPECT_EQ(asked.front(), std::make_pair(400, 400));
     EXPECT_EQ(g.cell(0, 450), "450");
     EXPECT_EQ(g.cell(1, 451), "changed");
-    EXPECT_EQ(g.cellColor(1, 449), QColor(Qt::red));   // list index 448
+    EXPECT_EQ(g.cellColor(1, 449), QColor(Qt::red)); // list index 448
     EXPECT_LE(feed->heldPages(), 3 + 1);
     EXPECT_EQ(g.rows(), 1001);
     int chosen = -1;
@@ -346,7 +351,8 @@ TEST(Grid, AKeyedFeedHoldsAWindowOfPagesAndFetchesThemAgainByKey)
     int n = 0;
     bool inOrder = true;
     feed->walk([&](int row, const ui::FetchedRow& f) {
-        inOrder = inOrder && row == n && f.cells.value(0) == QString::number(n + 1) && f.cells.value(1) == texts[size_t(n)];
+        inOrder =
+            inOrder && row == n && f.cells.value(0) == QString::number(n + 1) && f.cells.value(1) == texts[size_t(n)];
         ++n;
     });
     EXPECT_EQ(n, 1000);
@@ -371,8 +377,8 @@ TEST(Grid, AKeyedFeedFollowsTheListWhenAPageFetchedAgainBringsOtherRows)
 {
     struct Case {
         const char* name;
-        std::function<void(std::vector<int>&)> change;   // on the list of keys 0, 1000, 2000, ...
-        int moved;   // rows the current row's record moves by
+        std::function<void(std::vector<int>&)> change; // on the list of keys 0, 1000, 2000, ...
+        int moved;                                     // rows the current row's record moves by
     };
     const Case cases[] = {
         {"a row inserted", [](std::vector<int>& k) { k.insert(k.begin() + 250, 249500); }, 1},

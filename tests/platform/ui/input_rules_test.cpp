@@ -7,8 +7,8 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QPlainTextEdit>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <optional>
 
 namespace {
@@ -23,7 +23,9 @@ void typeKey(QWidget* w, int key, const QString& text)
 void typeText(QWidget* w, const QString& keys)
 {
     for (const QChar c : keys) {
-        const int key = c.isDigit() ? Qt::Key_0 + c.digitValue() : c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : c.unicode();
+        const int key = c.isDigit()    ? Qt::Key_0 + c.digitValue()
+                        : c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A')
+                                       : c.unicode();
         typeKey(w, key, QString(c));
     }
 }
@@ -32,10 +34,10 @@ struct RuleCase {
     const char* name;
     std::function<void(QLineEdit*)> rule;
     QString typed;
-    QString shown;                     // the edit's text after typing
-    QStringList boxes;                 // the refusals' texts, in order
-    ui::Message first;                 // title and icon of the first box
-    QString pasted;                    // inserted after typing
+    QString shown;     // the edit's text after typing
+    QStringList boxes; // the refusals' texts, in order
+    ui::Message first; // title and icon of the first box
+    QString pasted;    // inserted after typing
     QString afterPaste;
 };
 
@@ -43,21 +45,54 @@ TEST(InputRules, TypedAndPastedTextFollowTheRuleAndOnlyTypedKeysShowTheBox)
 {
     const ui::KeyRefusal information{ui::kNoNumbers, QStringLiteral("Vinculo 7"), ui::Icon::Information};
     const RuleCase cases[] = {
-        {"no digits, silent", [](QLineEdit* e) { ui::noDigits(e); }, QStringLiteral("a1b"), QStringLiteral("ab"), {}, {},
-         QStringLiteral("c2"), QStringLiteral("ab")},
-        {"no digits, silent, capitals", [](QLineEdit* e) { ui::noDigits(e, ui::Letters::Upper); }, QStringLiteral("a1b"),
-         QStringLiteral("AB"), {}, {}, QStringLiteral("c d"), QStringLiteral("ABC D")},
-        {"no digits, error box", [](QLineEdit* e) { ui::noDigits(e, ui::Letters::Upper, ui::KeyRefusal{ui::kNoNumbers}); },
-         QStringLiteral("x9y8"), QStringLiteral("XY"), {ui::kNoNumbers, ui::kNoNumbers},
-         {ui::kNoNumbers, QStringLiteral("Aviso"), ui::Icon::Error}, QStringLiteral("z7"), QStringLiteral("XY")},
-        {"no digits, information box", [&](QLineEdit* e) { ui::noDigits(e, ui::Letters::Kept, information); },
-         QStringLiteral("Eva3"), QStringLiteral("Eva"), {ui::kNoNumbers}, {ui::kNoNumbers, QStringLiteral("Vinculo 7"), ui::Icon::Information},
-         QStringLiteral(" Luz"), QStringLiteral("Eva Luz")},
-        {"decimal keys, silent", [](QLineEdit* e) { ui::decimalKeys(e); }, QStringLiteral("-1x.5"), QStringLiteral("-1.5"), {}, {},
-         QStringLiteral("a"), QStringLiteral("-1.5")},
-        {"decimal keys, error box", [](QLineEdit* e) { ui::decimalKeys(e, ui::KeyRefusal{ui::kNoLetters}); },
-         QStringLiteral("8a0"), QStringLiteral("80"), {ui::kNoLetters}, {ui::kNoLetters, QStringLiteral("Aviso"), ui::Icon::Error},
-         QStringLiteral("8"), QStringLiteral("808")},
+        {"no digits, silent",
+         [](QLineEdit* e) { ui::noDigits(e); },
+         QStringLiteral("a1b"),
+         QStringLiteral("ab"),
+         {},
+         {},
+         QStringLiteral("c2"),
+         QStringLiteral("ab")},
+        {"no digits, silent, capitals",
+         [](QLineEdit* e) { ui::noDigits(e, ui::Letters::Upper); },
+         QStringLiteral("a1b"),
+         QStringLiteral("AB"),
+         {},
+         {},
+         QStringLiteral("c d"),
+         QStringLiteral("ABC D")},
+        {"no digits, error box",
+         [](QLineEdit* e) { ui::noDigits(e, ui::Letters::Upper, ui::KeyRefusal{ui::kNoNumbers}); },
+         QStringLiteral("x9y8"),
+         QStringLiteral("XY"),
+         {ui::kNoNumbers, ui::kNoNumbers},
+         {ui::kNoNumbers, QStringLiteral("Aviso"), ui::Icon::Error},
+         QStringLiteral("z7"),
+         QStringLiteral("XY")},
+        {"no digits, information box",
+         [&](QLineEdit* e) { ui::noDigits(e, ui::Letters::Kept, information); },
+         QStringLiteral("Eva3"),
+         QStringLiteral("Eva"),
+         {ui::kNoNumbers},
+         {ui::kNoNumbers, QStringLiteral("Vinculo 7"), ui::Icon::Information},
+         QStringLiteral(" Luz"),
+         QStringLiteral("Eva Luz")},
+        {"decimal keys, silent",
+         [](QLineEdit* e) { ui::decimalKeys(e); },
+         QStringLiteral("-1x.5"),
+         QStringLiteral("-1.5"),
+         {},
+         {},
+         QStringLiteral("a"),
+         QStringLiteral("-1.5")},
+        {"decimal keys, error box",
+         [](QLineEdit* e) { ui::decimalKeys(e, ui::KeyRefusal{ui::kNoLetters}); },
+         QStringLiteral("8a0"),
+         QStringLiteral("80"),
+         {ui::kNoLetters},
+         {ui::kNoLetters, QStringLiteral("Aviso"), ui::Icon::Error},
+         QStringLiteral("8"),
+         QStringLiteral("808")},
     };
     for (const RuleCase& c : cases) {
         testsupport::MessageRecorder msgs;

@@ -13,7 +13,7 @@ namespace {
 struct QuotedNameCase {
     const char* name;
     QString input;
-    std::optional<QString> quoted;   // nullopt: refused
+    std::optional<QString> quoted; // nullopt: refused
 };
 
 TEST(QuotedName, QuotesEveryNameTheServerCanHoldAndRefusesTheRest)
@@ -22,7 +22,8 @@ TEST(QuotedName, QuotesEveryNameTheServerCanHoldAndRefusesTheRest)
         {"ordinary", QStringLiteral("brz_tst"), QStringLiteral("`brz_tst`")},
         {"digits and dollar", QStringLiteral("aulario_$1"), QStringLiteral("`aulario_$1`")},
         {"one backtick doubled", QStringLiteral("brz_no`existe"), QStringLiteral("`brz_no``existe`")},
-        {"closing attempt", QStringLiteral("x`; DROP DATABASE kvr; --"), QStringLiteral("`x``; DROP DATABASE kvr; --`")},
+        {"closing attempt", QStringLiteral("x`; DROP DATABASE kvr; --"),
+         QStringLiteral("`x``; DROP DATABASE kvr; --`")},
         {"only backticks", QStringLiteral("``"), QStringLiteral("``````")},
         {"hyphen, dot and space inside", QStringLiteral("brz-norte.2 b"), QStringLiteral("`brz-norte.2 b`")},
         {"accented letters", QStringLiteral("brz_año"), QStringLiteral("`brz_año`")},
@@ -58,12 +59,14 @@ TEST(QuotedName, TheServerReadsTheQuotedNameAsOneIdentifier)
     db::Connection c(QStringLiteral("quoted"), db::OnLostConnection::Report);
     c.setParams(s.params(QStringLiteral("aulario_TST")));
     db::Query q(c);
-    q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM %1.conceptos").arg(db::quotedName(QStringLiteral("brz_tst")))).open();
+    q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM %1.conceptos").arg(db::quotedName(QStringLiteral("brz_tst"))))
+        .open();
     EXPECT_FALSE(q.eof());
     q.close();
     for (const char* odd : {"brz_tst`.conceptos; SELECT 1 FROM `kvr", "brz_tst`.conceptos --", "brz_no`existe"}) {
         try {
-            q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM %1.conceptos").arg(db::quotedName(QString::fromUtf8(odd)))).open();
+            q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM %1.conceptos").arg(db::quotedName(QString::fromUtf8(odd))))
+                .open();
             ADD_FAILURE() << odd << ": the statement ran";
         } catch (const db::Error& e) {
             EXPECT_EQ(e.code(), 1146) << odd << ": " << e.what();
