@@ -124,5 +124,9 @@ if __name__ == "__main__":
         sys.exit(self_test(sys.argv[2]))
     if len(sys.argv) < 3:
         sys.exit(__doc__)
-    jobs = int(os.environ.get("NUBRA_SINGLE_FILES_JOBS", "0")) or os.cpu_count()
+    # It runs beside the other tests, which wait on their servers and peers and
+    # have timings of their own: it takes half the processors, at a lower
+    # priority, and the idle time the others leave.
+    jobs = int(os.environ.get("NUBRA_SINGLE_FILES_JOBS", "0")) or max(1, os.cpu_count() // 2)
+    os.nice(10)
     sys.exit(run(sys.argv[1], sys.argv[2:], jobs))
