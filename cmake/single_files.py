@@ -13,6 +13,7 @@ folders are checked. Fails naming the sources that do not compile alone.
 Usage: single_files.py COMPILE_COMMANDS FOLDER...   (NUBRA_SINGLE_FILES_JOBS: how many at once)
        single_files.py --self-test COMPILER         (the check fails on a missing include)
 """
+import hashlib
 import json
 import os
 import re
@@ -60,6 +61,51 @@ def checks(compile_commands, folders):
                 yield entry["directory"], source, command
 
 
+class PassedChecks:
+    """The checks that passed, by what the compiler was given: the command and
+    the source as the preprocessor expands it alone, with the checkout's and
+    the build's folders put aside (they differ from clone to clone and only
+    ever appear inside strings and line marks). Expanding costs a fifth of the
+    check; a source whose expansion passed before with the same compiler and
+    flags passes again. Kept in the user's cache folder, so that a fresh clone
+    checks only what changed since the last run (NUBRA_SINGLE_FILES_CACHE: the
+    folder, or "off")."""
+
+    def __init__(self, build, root):
+        where = os.environ.get("NUBRA_SINGLE_FILES_CACHE", "")
+        if where == "off":
+            self.folder = None
+            return
+        self.folder = where or os.path.join(
+            os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"), "nubra-single-files")
+        os.makedirs(self.folder, exist_ok=True)
+        self.places = [(os.path.join(build, "").encode(), b"<build>/"), (os.path.join(root, "").encode(), b"<root>/")]
+        self.compilers = {}
+
+    def key(self, directory, command):
+        if self.folder is None:
+            return None
+        if command[0] not in self.compilers:
+            self.compilers[command[0]] = subprocess.run([command[0], "--version"], capture_output=True).stdout
+        expand = command[:-2] + ["-E", command[-1]]
+        done = subprocess.run(expand, cwd=directory, capture_output=True)
+        if done.returncode != 0:
+            return None
+        digest = hashlib.sha256(self.compilers[command[0]])
+        for part in ("\0".join(command).encode(), done.stdout):
+            for place, mark in self.places:
+                part = part.replace(place, mark)
+            digest.update(part + b"\0")
+        return digest.hexdigest()
+
+    def passed(self, key):
+        return key is not None and os.path.exists(os.path.join(self.folder, key))
+
+    def remember(self, key):
+        if key is not None:
+            open(os.path.join(self.folder, key), "w").close()
+
+
 def run(compile_commands, folders, jobs):
     todo = list(checks(compile_commands, folders))
     if not todo:
@@ -67,10 +113,18 @@ def run(compile_commands, folders, jobs):
         return 0
     # The largest first, so that no long one starts last.
     todo.sort(key=lambda check: -os.path.getsize(check[1]))
+    cache = PassedChecks(os.path.dirname(os.path.abspath(compile_commands)), os.path.commonpath(folders))
+    compiled = [0]
 
     def compile_alone(check):
         directory, source, command = check
+        key = cache.key(directory, command)
+        if cache.passed(key):
+            return source, 0, ""
+        compiled[0] += 1
         done = subprocess.run(command, cwd=directory, capture_output=True, text=True)
+        if done.returncode == 0:
+            cache.remember(key)
         return source, done.returncode, done.stderr
 
     failed = []
@@ -84,7 +138,7 @@ def run(compile_commands, folders, jobs):
         for source in sorted(set(failed)):
             print(f"  {source}")
         return 1
-    print(f"{len(todo)} sources compile alone")
+    print(f"{len(todo)} sources compile alone ({compiled[0]} compiled, the others as they passed before)")
     return 0
 
 
@@ -110,11 +164,36 @@ def self_test(compiler):
         db = os.path.join(tmp, "build", "compile_commands.json")
         with open(db, "w") as f:
             json.dump([{"directory": os.path.join(tmp, "build"), "command": command, "file": batch}], f)
-        done = subprocess.run([sys.executable, __file__, db, src], capture_output=True, text=True)
-        print(done.stdout, end="")
-        named = [line.strip() for line in done.stdout.splitlines() if line.startswith("  ")]
-        if done.returncode != 1 or named != [os.path.join(src, "missing_include.cpp")]:
-            print("the check did not name exactly the source that misses its include")
+        env = dict(os.environ, NUBRA_SINGLE_FILES_CACHE=os.path.join(tmp, "cache"))
+        second = os.path.join(src, "missing_include.cpp")
+        said = [""]
+
+        def check():
+            done = subprocess.run([sys.executable, __file__, db, src], capture_output=True, text=True, env=env)
+            print(done.stdout, end="")
+            said[0] = done.stdout
+            return done.returncode, [line.strip() for line in done.stdout.splitlines() if line.startswith("  ")]
+
+        def write_second(text):
+            with open(second, "w") as f:
+                f.write(text)
+
+        # Twice: a failure is never remembered as passed.
+        for _ in range(2):
+            if check() != (1, [second]):
+                print("the check did not name exactly the source that misses its include")
+                return 1
+        write_second("#include <string>\n" + files["missing_include.cpp"])
+        if check()[0] != 0:
+            print("the source with its include did not pass")
+            return 1
+        if check()[0] != 0 or "(0 compiled" not in said[0]:
+            print("a source that passed was compiled again though nothing changed")
+            return 1
+        # A change to what the source expands to is checked again.
+        write_second(files["missing_include.cpp"])
+        if check() != (1, [second]):
+            print("a passed source changed to miss its include was not checked again")
             return 1
     return 0
 
