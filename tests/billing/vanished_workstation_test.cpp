@@ -133,6 +133,9 @@ TEST_P(VanishedWorkstation, TheOtherWorkstationsSaveGoesThroughAndNothingIsLostO
     std::printf("%s: the other workstation waited %.1f s\n", k.name, waited);
 
     EXPECT_EQ(toldB, Told::Saved) << errorB.toStdString();
+    // The server ends the vanished session after its 20 s idle limit; the
+    // other workstation is never held for the lock waits of the old tries.
+    EXPECT_LT(waited, 40.0);
     EXPECT_EQ(toldA, k.receipt ? Told::NotSaved : Told::LostConnection) << errorA.toStdString();
     if (k.receipt) {
         EXPECT_EQ(queryRows(checks, QStringLiteral("SELECT recibo, r_matricula, r_abono FROM recibos")),
