@@ -99,7 +99,7 @@ int main(int argc, char** argv)
             .replace(QStringLiteral("%%"), QStringLiteral("%")),
         QStringLiteral("aulario_TST"));
     std::vector<std::vector<academics::asistencia::Row>> lists(80);
-    std::vector<academics::asistencia::Row> todas;
+    std::vector<academics::asistencia::Row> all;
     {
         db::Query q(large);
         q.sql(QStringLiteral("SELECT matricula, id_nivel, id_grado, id_grupo FROM alumnos ORDER BY matricula")).open();
@@ -111,7 +111,7 @@ int main(int argc, char** argv)
             f.id_grado = q.field("id_grado").str();
             f.id_grupo = q.field("id_grupo").str();
             lists[size_t(q.field("id_grupo").integer() - 1)].push_back(f);
-            todas.push_back(f);
+            all.push_back(f);
         }
     }
     std::vector<double> byList;
@@ -129,8 +129,8 @@ int main(int argc, char** argv)
     QString sql = QStringLiteral("INSERT INTO asistencia_mes (id_alumno, ")
                   + academics::asistencia::columns().join(u',')
                   + QStringLiteral(", id_nivel, id_grado, id_grupo, mes, ciclo) VALUES ");
-    for (size_t i = 0; i < todas.size(); ++i) {
-        const academics::asistencia::Row& f = todas[i];
+    for (size_t i = 0; i < all.size(); ++i) {
+        const academics::asistencia::Row& f = all[i];
         QStringList v{f.matricula};
         for (int m : f.marks) v << QString::number(m);
         v << f.id_nivel << f.id_grado << f.id_grupo << QStringLiteral("'Octubre'") << QStringLiteral("'2026-2027'");
@@ -143,11 +143,11 @@ int main(int argc, char** argv)
         q.sql(sql).exec();
         tx.commit();
     }
-    const double limite = ms(Clock::now() - l0);
+    const double limitMs = ms(Clock::now() - l0);
     std::printf("attendance of %d students in 80 lists: total %.0f ms; median per list %.2f ms; "
                 "statements per list %.1f\n",
                 students, total, median(byList), statements);
-    std::printf("one multi-row insert of the same %zu rows: %.0f ms; ratio %.2f (target within 3x)\n", todas.size(),
-                limite, total / limite);
+    std::printf("one multi-row insert of the same %zu rows: %.0f ms; ratio %.2f (target within 3x)\n", all.size(),
+                limitMs, total / limitMs);
     return 0;
 }

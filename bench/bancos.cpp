@@ -64,19 +64,19 @@ QString delimitedLine(int i, bool old)
 {
     const QString payment = platform::Money::fromCents(10000 + i).format(),
                   balance = platform::Money::fromCents(5000000 + i).format();
-    const QString dia = QStringLiteral("%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0'));
+    const QString day = QStringLiteral("%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0'));
     const QString feeConcept = QStringLiteral("CE TST%1").arg(i, 7, 10, QLatin1Char('0'));
     const QString reference =
         QString::number(i).rightJustified(8, QLatin1Char('0')) + QStringLiteral(" DEPOSITO EFECTIVO");
     if (old)
-        return QStringList{dia,
+        return QStringList{day,
                            feeConcept,
                            reference,
                            QStringLiteral("$-"),
                            QStringLiteral("$ ") + payment,
                            QStringLiteral("$ ") + balance}
             .join(QLatin1Char('\t'));
-    return QStringList{dia + QStringLiteral("/03/2026"), feeConcept, reference, QString(), payment, balance}.join(
+    return QStringList{day + QStringLiteral("/03/2026"), feeConcept, reference, QString(), payment, balance}.join(
         QLatin1Char('\t'));
 }
 
@@ -104,7 +104,7 @@ struct ImportFigures {
     double savePeak = 0;
 };
 
-ImportFigures importRun(Bank bankKind, int n, int rondas)
+ImportFigures importRun(Bank bankKind, int n, int rounds)
 {
     auto& server = testsupport::TestServer::instance();
     const QString account = QStringLiteral("65501234567");
@@ -145,7 +145,7 @@ ImportFigures importRun(Bank bankKind, int n, int rondas)
     int rowList = 0, loaded = 0, errores = 0;
     uint64_t statements = 0;
     double readPeak = 0, totalPeak = 0, base = 0;
-    for (int ronda = 0; ronda <= rondas; ++ronda) {
+    for (int ronda = 0; ronda <= rounds; ++ronda) {
         q.sql(QStringLiteral("TRUNCATE TABLE ban_movbancos_imp")).exec();
         const bool memory = ronda == 0;
         if (memory) {
@@ -190,10 +190,10 @@ ImportFigures importRun(Bank bankKind, int n, int rondas)
         const auto t2 = Clock::now();
         const std::vector<bool> saved = bank::savedLines(company, source);
         const auto t3 = Clock::now();
-        std::vector<size_t> nuevas;
+        std::vector<size_t> fresh;
         for (size_t i = 0; i < source.count; ++i)
-            if (!saved[i]) nuevas.push_back(i);
-        const bank::SaveResult g = bank::saveLines(company, bank::linesAt(source, std::move(nuevas)), true);
+            if (!saved[i]) fresh.push_back(i);
+        const bank::SaveResult g = bank::saveLines(company, bank::linesAt(source, std::move(fresh)), true);
         const auto t4 = Clock::now();
         statements = db::Connection::statementsSent() - s0;
         if (memory) totalPeak = bench::peakMb();
@@ -235,7 +235,7 @@ ImportFigures importRun(Bank bankKind, int n, int rondas)
     const double ours = median(total), serverMs = median(load);
     std::printf("%s: import of %d lines, median of %d rounds: parse %.3f s, rows checked %.3f s (%d in error), "
                 "duplicate test %.3f s, save %.3f s (%d rows), total %.3f s, %llu statements\n",
-                bankName(bankKind), n, rondas, median(lee), median(revision), errores, median(duplicados), median(save),
+                bankName(bankKind), n, rounds, median(lee), median(revision), errores, median(duplicados), median(save),
                 rowList, ours, (unsigned long long)statements);
     std::printf("  server LOAD DATA of the same %d rows: %.3f s; ratio LOAD DATA / import = %.2fx (target >= 0.8x)\n",
                 loaded, serverMs, serverMs / ours);
@@ -246,11 +246,11 @@ ImportFigures importRun(Bank bankKind, int n, int rondas)
     return {serverMs / ours, readPeak - base, totalPeak - base};
 }
 
-struct Conciliado {
-    double clasificacion = 0, aplicacion = 0, porSegundo = 0, statements = 0, viajes = 0, serverSideMs = 0, peakMb = 0,
+struct Reconciled {
+    double classifyMs = 0, applyMs = 0, perSecond = 0, statements = 0, trips = 0, serverSideMs = 0, peakMb = 0,
            dataMb = 0, poolMb = 0;
-    size_t deposits = 0, grupos = 0;
-    int recibos = 0;
+    size_t deposits = 0, groups = 0;
+    int receipts = 0;
 };
 
 // The server's busy time of the bench account so far, in seconds (the
@@ -267,7 +267,7 @@ double serverTime(db::Connection& c)
 // charges of 1,000.00 each; deposit i names student (i - 1) mod students + 1,
 // so past one deposit per student a student's deposits form one group.
 // Applied group by group (the screen's way before batches) or in batches.
-Conciliado reconcileRun(int deposits, int students, bool enLotes)
+Reconciled reconcileRun(int deposits, int students, bool batched)
 {
     auto& server = testsupport::TestServer::instance();
     server.resetData();
@@ -339,7 +339,7 @@ Conciliado reconcileRun(int deposits, int students, bool enLotes)
     }
     int receipts = 0;
     const QDateTime current = QDateTime::currentDateTime();
-    if (enLotes) {
+    if (batched) {
         for (const bank::FeeOutput& r :
              bank::applyFeeDeposits(school, QStringLiteral("brz_tst"), groups, QStringLiteral("2026-2027"), current))
             receipts += r.result.estado == bank::FeeResult::State::Applied;
@@ -352,12 +352,12 @@ Conciliado reconcileRun(int deposits, int students, bool enLotes)
     const auto t2 = Clock::now();
     const uint64_t s1 = db::Connection::statementsSent(), v1 = db::roundTrips();
     const double srv1 = serverTime(school);
-    Conciliado out;
-    out.clasificacion = secs(t1 - t0);
-    out.aplicacion = secs(t2 - t1);
-    out.porSegundo = double(p.size()) / secs(t2 - t0);
+    Reconciled out;
+    out.classifyMs = secs(t1 - t0);
+    out.applyMs = secs(t2 - t1);
+    out.perSecond = double(p.size()) / secs(t2 - t0);
     out.statements = double(s1 - s0) / double(p.size());
-    out.viajes = double(v1 - v0) / double(p.size());
+    out.trips = double(v1 - v0) / double(p.size());
     out.serverSideMs = (srv1 - srv0) * 1000.0 / double(p.size());
     out.peakMb = bench::peakMb();
     // Whether the school's ledger and students fit the server's buffer pool:
@@ -370,12 +370,12 @@ Conciliado reconcileRun(int deposits, int students, bool enLotes)
     q.sql(QStringLiteral("SELECT @@innodb_buffer_pool_size / 1048576 AS mb")).open();
     out.poolMb = q.field("mb").str().toDouble();
     out.deposits = p.size();
-    out.grupos = groups.size();
-    out.recibos = receipts;
+    out.groups = groups.size();
+    out.receipts = receipts;
     return out;
 }
 
-std::vector<int> tamanos(const char* content)
+std::vector<int> sizes(const char* content)
 {
     std::vector<int> out;
     for (const QString& t : QString::fromLatin1(content).split(QLatin1Char(','), Qt::SkipEmptyParts))
@@ -389,13 +389,13 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const QString lineSizes = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("10000");
-    const bool rapido = lineSizes == QLatin1String("quick");
+    const bool quick = lineSizes == QLatin1String("quick");
     std::vector<int> lines;
-    for (const QString& t : (rapido ? QStringLiteral("1000,10000") : lineSizes).split(QLatin1Char(',')))
+    for (const QString& t : (quick ? QStringLiteral("1000,10000") : lineSizes).split(QLatin1Char(',')))
         if (t.toInt() > 0) lines.push_back(t.toInt());
-    const std::vector<int> deposits = tamanos(argc > 2 ? argv[2] : (rapido ? "200" : "2000"));
-    const std::vector<int> students = tamanos(argc > 3 ? argv[3] : "3000");
-    const int rondas = argc > 4 ? std::max(1, std::atoi(argv[4])) : (rapido ? 3 : 5);
+    const std::vector<int> deposits = sizes(argc > 2 ? argv[2] : (quick ? "200" : "2000"));
+    const std::vector<int> students = sizes(argc > 3 ? argv[3] : "3000");
+    const int rounds = argc > 4 ? std::max(1, std::atoi(argv[4])) : (quick ? 3 : 5);
     const int pool = argc > 5 ? std::atoi(argv[5]) : 0; // 0: the test server's own
     auto& server = testsupport::TestServer::instance();
     // The server starts on first use: another pool takes a restart.
@@ -417,13 +417,13 @@ int main(int argc, char** argv)
     bench::printLoad("at the start");
     // Both banks at each size, one after the other; then each size's figures
     // side by side, the second bank's peaks against the first bank's.
-    std::map<int, std::map<Bank, ImportFigures>> figuras;
+    std::map<int, std::map<Bank, ImportFigures>> figures;
     for (int n : lines)
-        for (Bank b : {Bank::First, Bank::SecondNew, Bank::SecondOld}) figuras[n][b] = importRun(b, n, rondas);
+        for (Bank b : {Bank::First, Bank::SecondNew, Bank::SecondOld}) figures[n][b] = importRun(b, n, rounds);
     if (!lines.empty()) {
         std::printf("imports against LOAD DATA (target >= 0.8x) and their memory above the resident before them "
                     "(target: the second bank's no more than the first bank's):\n");
-        for (const auto& [n, porBanco] : figuras) {
+        for (const auto& [n, porBanco] : figures) {
             const ImportFigures& first = porBanco.at(Bank::First);
             for (const auto& [b, f] : porBanco)
                 std::printf("  %7d lines  %-26s %.2fx  parsing +%.0f MB, through the save +%.0f MB%s\n", n, bankName(b),
@@ -439,24 +439,24 @@ int main(int argc, char** argv)
     for (int a : students)
         for (int d : deposits) {
             if (d <= 0 || a <= 0) continue;
-            for (bool enLotes : {false, true}) {
-                std::vector<Conciliado> r;
-                std::vector<double> tasas;
-                for (int ronda = 0; ronda < (rondas + 1) / 2; ++ronda) {
-                    r.push_back(reconcileRun(d, a, enLotes));
-                    tasas.push_back(r.back().porSegundo);
+            for (bool batched : {false, true}) {
+                std::vector<Reconciled> r;
+                std::vector<double> rates;
+                for (int ronda = 0; ronda < (rounds + 1) / 2; ++ronda) {
+                    r.push_back(reconcileRun(d, a, batched));
+                    rates.push_back(r.back().perSecond);
                 }
-                const double rate = median(tasas);
-                const Conciliado& m =
-                    *std::find_if(r.begin(), r.end(), [&](const Conciliado& c) { return c.porSegundo == rate; });
+                const double rate = median(rates);
+                const Reconciled& m =
+                    *std::find_if(r.begin(), r.end(), [&](const Reconciled& c) { return c.perSecond == rate; });
                 std::printf(
                     "reconciliation %-11s %6zu deposits (%zu groups), %5d students, median of %zu: classification "
                     "%.3f s, application %.3f s, %d receipts, %.0f deposits/s (target >= 1,000), %.2f statements "
                     "and %.2f round trips per deposit, server busy %.3f ms per deposit (wall %.3f ms), peak "
                     "resident %.0f MB; students and ledger %.0f MB, server's buffer pool %.0f MB\n",
-                    enLotes ? "in batches" : "one by one", m.deposits, m.grupos, a, r.size(), m.clasificacion,
-                    m.aplicacion, m.recibos, m.porSegundo, m.statements, m.viajes, m.serverSideMs,
-                    1000.0 / m.porSegundo, m.peakMb, m.dataMb, m.poolMb);
+                    batched ? "in batches" : "one by one", m.deposits, m.groups, a, r.size(), m.classifyMs, m.applyMs,
+                    m.receipts, m.perSecond, m.statements, m.trips, m.serverSideMs, 1000.0 / m.perSecond, m.peakMb,
+                    m.dataMb, m.poolMb);
                 std::fflush(stdout);
             }
         }

@@ -41,7 +41,7 @@ double median(std::vector<double> v)
 
 // `students` students in groups of 30 of one bimester-scale level; each group
 // has `subjects` subjects (a quarter complementary), each assigned to a teacher.
-void escuela(int students, int subjects)
+void buildSchool(int students, int subjects)
 {
     auto& server = testsupport::TestServer::instance();
     server.resetData();
@@ -65,19 +65,19 @@ void escuela(int students, int subjects)
                kSchool);
 }
 
-struct Corrida {
+struct Run {
     std::vector<double> perStudent;
     double totalMs = 0;
-    double lecturasMs = 0, savedMs = 0; // the screen's reads; the saves
+    double readsMs = 0, savedMs = 0; // the screen's reads; the saves
     double statementsPerStudent = 0;
     int rowList = 0;
 };
 
 // Every student once, as the screen does it.
-Corrida capture(db::Connection& c, int students)
+Run capture(db::Connection& c, int students)
 {
     db::Query q(c);
-    Corrida r;
+    Run r;
     const uint64_t antes = db::Connection::statementsSent();
     const Clock::time_point t0 = Clock::now();
     for (int m = 1; m <= students; ++m) {
@@ -85,7 +85,7 @@ Corrida capture(db::Connection& c, int students)
         const auto al = readStudent(q, QString::number(m));
         Rows g = readSavedGrades(q, al->matricula, kCycle);
         if (g.vacio()) g = subjectList(q, al->groupId, kCycle);
-        r.lecturasMs += ms(Clock::now() - a);
+        r.readsMs += ms(Clock::now() - a);
         int k = 0;
         for (QStringList& f : g.official) {
             f[kDiagnosticColumn] = Hundredths::de(700 + (m + k) % 300).content();
@@ -115,14 +115,14 @@ QString literal(const QString& s)
     return QLatin1Char('\'') + t + QLatin1Char('\'');
 }
 
-struct Limite {
-    double una = 0, lotes = 0;
+struct Ceiling {
+    double single = 0, batched = 0;
     double perStudent = 0; // one transaction per student, as the screen saves
 };
 
 // The limits: the saved rows, read back, rewritten in one transaction by one
 // multi-row insert, then by inserts of 1,000 rows (plain text either way).
-Limite limite(db::Connection& c)
+Ceiling ceiling(db::Connection& c)
 {
     db::Query q(c);
     q.sql(QStringLiteral("SELECT * FROM captura_calificaciones ORDER BY matricula, CAST(orden AS UNSIGNED)")).open();
@@ -142,7 +142,7 @@ Limite limite(db::Connection& c)
         rowList << QLatin1Char('(') + v.join(u',') + QLatin1Char(')');
     }
     q.close();
-    auto escribe = [&](qsizetype perStatement) {
+    auto write = [&](qsizetype perStatement) {
         q.sql(QStringLiteral("DELETE FROM captura_calificaciones")).exec();
         const Clock::time_point t0 = Clock::now();
         db::Transaction tx(c);
@@ -151,9 +151,9 @@ Limite limite(db::Connection& c)
         tx.commit();
         return ms(Clock::now() - t0);
     };
-    Limite l;
-    l.una = escribe(rowList.size());
-    l.lotes = escribe(1000);
+    Ceiling l;
+    l.single = write(rowList.size());
+    l.batched = write(1000);
     // What no save of one student at a time gets under: each student's rows
     // by one text insert, committed on its own.
     q.sql(QStringLiteral("DELETE FROM captura_calificaciones")).exec();
@@ -173,40 +173,40 @@ Limite limite(db::Connection& c)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const bool rapido = argc > 1 && QByteArray(argv[1]) == "quick";
-    const int students = rapido ? 300 : argc > 1 ? std::max(1, atoi(argv[1])) : 3000;
+    const bool quick = argc > 1 && QByteArray(argv[1]) == "quick";
+    const int students = quick ? 300 : argc > 1 ? std::max(1, atoi(argv[1])) : 3000;
     bench::printLoad("at the start");
     const int subjects = argc > 2 ? std::max(1, atoi(argv[2])) : 12;
 
     auto& server = testsupport::TestServer::instance();
     server.sql(QStringLiteral("SET GLOBAL max_allowed_packet = 268435456"));
-    escuela(students, subjects);
+    buildSchool(students, subjects);
     db::Connection c(QStringLiteral("captura"), db::OnLostConnection::Report);
     c.setParams(server.params(kSchool));
 
     bench::resetPeak();
     const uint64_t v0 = db::roundTrips();
-    const Corrida r = capture(c, students);
-    const double viajes = double(db::roundTrips() - v0) / students;
+    const Run r = capture(c, students);
+    const double tripsPerStudent = double(db::roundTrips() - v0) / students;
     std::printf("grades of %d students x %d subjects (%d rows):\n", students, subjects, r.rowList);
     std::printf("  per student: median %.2f ms; total %.0f ms (reads %.0f ms, saves %.0f ms); statements per student "
                 "%.1f, round trips %.1f; peak resident %.0f MB\n",
-                median(r.perStudent), r.totalMs, r.lecturasMs, r.savedMs, r.statementsPerStudent, viajes,
+                median(r.perStudent), r.totalMs, r.readsMs, r.savedMs, r.statementsPerStudent, tripsPerStudent,
                 bench::peakMb());
-    const Corrida again = capture(c, std::min(students, 300));
+    const Run again = capture(c, std::min(students, 300));
     std::printf("  again over saved grades (300 students): median %.2f ms; statements per student %.1f\n",
                 median(again.perStudent), again.statementsPerStudent);
     bench::resetPeak();
-    const Limite lim = limite(c);
+    const Ceiling ceil = ceiling(c);
     std::printf("  limit, the same %d rows in one transaction: one insert %.0f ms, inserts of 1,000 rows %.0f ms; "
                 "total / best = %.1f (target <= 3); peak resident %.0f MB\n",
-                r.rowList, lim.una, lim.lotes, r.totalMs / std::min(lim.una, lim.lotes), bench::peakMb());
+                r.rowList, ceil.single, ceil.batched, r.totalMs / std::min(ceil.single, ceil.batched), bench::peakMb());
     std::printf("  floor of saving student by student: each student's rows by one text insert in a transaction of "
                 "its own, %.0f ms (saves / floor = %.1f)\n",
-                lim.perStudent, r.savedMs / lim.perStudent);
+                ceil.perStudent, r.savedMs / ceil.perStudent);
 
-    escuela(300, subjects * 2);
-    const Corrida twice = capture(c, 300);
+    buildSchool(300, subjects * 2);
+    const Run twice = capture(c, 300);
     std::printf("  %d subjects (300 students): median %.2f ms; statements per student %.1f\n", subjects * 2,
                 median(twice.perStudent), twice.statementsPerStudent);
     bench::printLoad("at the end");

@@ -33,7 +33,7 @@ namespace {
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-void alumnos(int n)
+void addStudents(int n)
 {
     auto& server = testsupport::TestServer::instance();
     server.sql(
@@ -48,7 +48,7 @@ void alumnos(int n)
         QStringLiteral("aulario_TST"));
 }
 
-void reporte(int n, int kind, int filter = 0)
+void runReport(int n, int kind, int filter = 0)
 {
     Tf_ahorro_consulta* f = f_ahorro_consulta;
     f->FormShow();
@@ -71,7 +71,7 @@ void reporte(int n, int kind, int filter = 0)
     const uint64_t s0 = db::Connection::statementsSent();
     const auto t0 = Clock::now();
     f->btnImprimirClick();
-    const uint64_t enviados = db::Connection::statementsSent() - s0;
+    const uint64_t sent = db::Connection::statementsSent() - s0;
     QTemporaryDir dir;
     const auto t1 = Clock::now();
     report::writePdf(doc, dir.filePath(QStringLiteral("ahorro.pdf")));
@@ -79,7 +79,7 @@ void reporte(int n, int kind, int filter = 0)
     const char* variant = kind == 1 ? "Niveles+Detallado" : filter == 1 ? "Grupo+Sencillo" : "Niveles+Sencillo";
     std::printf("%d students, %s: %llu statements, %.1f ms to the laid-out report (%d pages), PDF %.1f ms, "
                 "peak resident %.0f MB%s\n",
-                n, variant, (unsigned long long)enviados, ms(done - t0), int(doc.pages.size()), ms(t2 - t1),
+                n, variant, (unsigned long long)sent, ms(done - t0), int(doc.pages.size()), ms(t2 - t1),
                 bench::peakMb(), kind == 0 ? " (target under 100 ms at 3,000 students)" : "");
     if (kind != 1 || !levels) return;
 
@@ -141,10 +141,10 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const QString arg = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("300,3000");
-    const bool rapido = arg == QLatin1String("quick");
-    std::vector<int> tamanos;
-    for (const QString& t : (rapido ? QStringLiteral("300") : arg).split(QLatin1Char(',')))
-        if (t.toInt() > 0) tamanos.push_back(t.toInt());
+    const bool quick = arg == QLatin1String("quick");
+    std::vector<int> sizes;
+    for (const QString& t : (quick ? QStringLiteral("300") : arg).split(QLatin1Char(',')))
+        if (t.toInt() > 0) sizes.push_back(t.toInt());
     bench::printLoad("at the start");
     auto& server = testsupport::TestServer::instance();
     server.start();
@@ -162,16 +162,16 @@ int main(int argc, char** argv)
                        "INSERT INTO grupos (idgrupos, grupo, clave_grado) SELECT 99 + seq, CONCAT('GR', seq), "
                        "10 + seq MOD 3 FROM seq_1_to_30;"),
         QStringLiteral("aulario_TST"));
-    for (int studentCount : tamanos) {
-        alumnos(studentCount);
-        reporte(studentCount, 1);
+    for (int studentCount : sizes) {
+        addStudents(studentCount);
+        runReport(studentCount, 1);
         // The simple prints three times each: the first after the detailed
         // print also pays for what that one left behind.
-        for (int round = 0; round < 3; ++round) reporte(studentCount, 0);
-        for (int round = 0; round < 3; ++round) reporte(studentCount, 0, 1);
+        for (int round = 0; round < 3; ++round) runReport(studentCount, 0);
+        for (int round = 0; round < 3; ++round) runReport(studentCount, 0, 1);
         totals(studentCount);
     }
-    if (rapido) {
+    if (quick) {
         bench::printLoad("at the end");
         return 0;
     }

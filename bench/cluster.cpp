@@ -29,7 +29,7 @@ double pct(std::vector<double> v, double p)
     return v.empty() ? 0 : v[std::min(v.size() - 1, size_t(p * double(v.size())))];
 }
 
-struct Cajero {
+struct Cashier {
     db::ConnectionParams params;
     std::vector<qint64> enrolments;
     int receipts = 0;
@@ -37,7 +37,7 @@ struct Cajero {
     int failed = 0;
 };
 
-void cobra(Cajero* c)
+void collect(Cashier* c)
 {
     db::Connection conn(QStringLiteral("cajero"), db::OnLostConnection::Report);
     conn.setParams(c->params);
@@ -65,15 +65,15 @@ void cobra(Cajero* c)
     }
 }
 
-struct Cifras {
+struct Figures {
     double porSegundo = 0, p50 = 0, p99 = 0;
-    size_t recibos = 0;
-    int fallidos = 0;
+    size_t receipts = 0;
+    int failed = 0;
 };
 
 // `cashiers` cashiers, the k-th on params(k), over fresh students.
-Cifras runOnce(const std::function<void(const QStringList&)>& sql,
-               const std::function<db::ConnectionParams(int)>& params, int cashiers, int perCashier)
+Figures runOnce(const std::function<void(const QStringList&)>& sql,
+                const std::function<db::ConnectionParams(int)>& params, int cashiers, int perCashier)
 {
     const int charges = perCashier / 2 + 2;
     sql({QStringLiteral("SET FOREIGN_KEY_CHECKS = 0"), QStringLiteral("DELETE FROM movimientos_edocuenta"),
@@ -90,25 +90,25 @@ Cifras runOnce(const std::function<void(const QStringList&)>& sql,
              "'2026-08-01' + INTERVAL c.seq MONTH, 1000, 1000, '0' FROM seq_1_to_%1 a, seq_1_to_%2 c")
              .arg(2 * cashiers)
              .arg(charges)});
-    std::vector<Cajero> tills(static_cast<size_t>(cashiers));
+    std::vector<Cashier> tills(static_cast<size_t>(cashiers));
     for (int k = 0; k < cashiers; ++k) {
         tills[size_t(k)].params = params(k);
         tills[size_t(k)].receipts = perCashier;
         tills[size_t(k)].enrolments = {2 * k + 1, 2 * k + 2};
     }
     const bench::Clock::time_point t0 = bench::Clock::now();
-    std::vector<std::thread> hilos;
-    for (Cajero& c : tills) hilos.emplace_back(cobra, &c);
-    for (std::thread& h : hilos) h.join();
+    std::vector<std::thread> threads;
+    for (Cashier& c : tills) threads.emplace_back(collect, &c);
+    for (std::thread& h : threads) h.join();
     const double total = bench::ms(bench::Clock::now() - t0);
-    Cifras r;
+    Figures r;
     std::vector<double> all;
-    for (const Cajero& c : tills) {
+    for (const Cashier& c : tills) {
         all.insert(all.end(), c.latencies.begin(), c.latencies.end());
-        r.fallidos += c.failed;
+        r.failed += c.failed;
     }
-    r.recibos = all.size() - size_t(r.fallidos);
-    r.porSegundo = double(r.recibos) / (total / 1000.0);
+    r.receipts = all.size() - size_t(r.failed);
+    r.porSegundo = double(r.receipts) / (total / 1000.0);
     r.p50 = pct(all, 0.5);
     r.p99 = pct(all, 0.99);
     return r;
@@ -130,11 +130,11 @@ int main(int argc, char** argv)
         cluster.exec(1, kSchool, s);
         cluster.settle();
     };
-    const Cifras solo = runOnce(
+    const Figures solo = runOnce(
         onServer, [&](int) { return server.params(kSchool); }, cashiers, perCashier);
-    const Cifras oneNode = runOnce(
+    const Figures oneNode = runOnce(
         enCluster, [&](int) { return cluster.params(1, kSchool); }, cashiers, perCashier);
-    const Cifras three = runOnce(
+    const Figures three = runOnce(
         enCluster, [&](int k) { return cluster.params(1 + k % 3, kSchool); }, cashiers, perCashier);
 
     std::printf("%d cashiers, %d receipts each\n", cashiers, perCashier);
@@ -143,7 +143,7 @@ int main(int argc, char** argv)
                 three.porSegundo);
     std::printf("  %-22s %16.2f %16.2f %16.2f\n", "p50 of a save (ms)", solo.p50, oneNode.p50, three.p50);
     std::printf("  %-22s %16.2f %16.2f %16.2f\n", "p99 of a save (ms)", solo.p99, oneNode.p99, three.p99);
-    std::printf("  %-22s %16zu %16zu %16zu\n", "receipts saved", solo.recibos, oneNode.recibos, three.recibos);
-    std::printf("  %-22s %16d %16d %16d\n", "saves not saved", solo.fallidos, oneNode.fallidos, three.fallidos);
+    std::printf("  %-22s %16zu %16zu %16zu\n", "receipts saved", solo.receipts, oneNode.receipts, three.receipts);
+    std::printf("  %-22s %16d %16d %16d\n", "saves not saved", solo.failed, oneNode.failed, three.failed);
     return 0;
 }

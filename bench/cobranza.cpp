@@ -76,12 +76,12 @@ ANALYZE TABLE movimientos_edocuenta, recibos, alumnos, cancela_recibo;
 )SQL"));
 }
 
-struct Medida {
+struct Measure {
     double ms = 0;
     uint64_t statements = 0;
 };
 
-Medida mide(const std::function<void()>& f)
+Measure measure(const std::function<void()>& f)
 {
     const uint64_t s0 = db::Connection::statementsSent();
     const Clock::time_point t0 = Clock::now();
@@ -112,15 +112,16 @@ int main(int argc, char** argv)
     conn.setParams(server.params(QStringLiteral("aulario_TST")));
 
     // August: one overdue fee per student; October: three.
-    for (const QDate fecha : {QDate(2026, 8, 15), QDate(2026, 10, 15)}) {
+    for (const QDate date : {QDate(2026, 8, 15), QDate(2026, 10, 15)}) {
         billing::SurchargeRun r;
-        const Medida m = mide([&] { r = billing::generateSurcharges(conn, kCycle, fecha, QStringLiteral("bench")); });
+        const Measure m =
+            measure([&] { r = billing::generateSurcharges(conn, kCycle, date, QStringLiteral("bench")); });
         std::printf("surcharge run %s: %d surcharges, %d students, %s, %.0f ms, %llu statements\n",
-                    qPrintable(fecha.toString(Qt::ISODate)), r.cargos, r.alumnos, qPrintable(r.cantidad.format()), m.ms,
+                    qPrintable(date.toString(Qt::ISODate)), r.cargos, r.alumnos, qPrintable(r.cantidad.format()), m.ms,
                     static_cast<unsigned long long>(m.statements));
-        if (fecha.month() != 10) continue;
+        if (date.month() != 10) continue;
         // The same rows by a bare multi-row insert, rolled back.
-        const Medida base = mide([&] {
+        const Measure base = measure([&] {
             db::Transaction tx(conn);
             db::Query q(conn);
             for (int from = 0; from < r.cargos; from += 10000) {
@@ -151,9 +152,9 @@ int main(int argc, char** argv)
     report::Document doc;
     const report::PreviewHandler previous =
         report::setPreviewHandler([&](const report::Document& d, report::Zoom) { doc = d; });
-    const auto reportName = [&](const char* name, const std::function<void()>& imprime) {
+    const auto reportName = [&](const char* name, const std::function<void()>& print) {
         doc = report::Document{};
-        const Medida m = mide(imprime);
+        const Measure m = measure(print);
         std::printf("%-34s %6d pages %8.0f ms %3llu statements\n", name, doc.pageCount(), m.ms,
                     static_cast<unsigned long long>(m.statements));
     };
@@ -176,7 +177,7 @@ int main(int argc, char** argv)
     {
         const QTemporaryDir dir;
         const QString pdf = argc > 1 ? QString::fromLocal8Bit(argv[1]) : dir.filePath(QStringLiteral("ingresos.pdf"));
-        const Medida m = mide([&] { report::writePdf(doc, pdf); });
+        const Measure m = measure([&] { report::writePdf(doc, pdf); });
         std::printf("income summary to PDF: %.0f ms (%d pages, %lld bytes)\n", m.ms, doc.pageCount(),
                     static_cast<long long>(QFileInfo(pdf).size()));
         // Laid out and rendered, from the rows read.
@@ -214,7 +215,7 @@ int main(int argc, char** argv)
     // The whole income summary: statements, layout and PDF in one figure.
     {
         const QTemporaryDir dir;
-        const Medida m = mide([&] {
+        const Measure m = measure([&] {
             frmreporteingresos->btnImprimirClick();
             report::writePdf(doc, dir.filePath(QStringLiteral("x.pdf")));
         });

@@ -32,11 +32,11 @@
 #include <vector>
 
 using bench::Clock;
-using bench::Fase;
-using bench::informa;
+using bench::measure;
 using bench::median;
-using bench::mide;
 using bench::ms;
+using bench::Phase;
+using bench::printPhase;
 using bench::streamed;
 
 namespace {
@@ -156,11 +156,11 @@ void runOnce(int receipts, int rounds)
         + today + "' GROUP BY m.num_recibo ORDER BY m.num_recibo DESC";
     const QByteArray names = "SELECT matricula, CONCAT(nombres, ' ', apellidop, ' ', apellidom) AS alumno FROM alumnos";
 
-    Fase cApi, order, first, desplaza, recorre, todas;
+    Phase cApi, order, first, scroll, walkAll, all;
     int window = 0;
     for (int r = 0; r < rounds; ++r) {
-        mide(cApi, [&] { return streamed(conn, oneStatement); });
-        mide(order, [&] {
+        measure(cApi, [&] { return streamed(conn, oneStatement); });
+        measure(order, [&] {
             const long n = streamed(conn, inOrder);
             streamed(conn, names);
             return n;
@@ -170,14 +170,14 @@ void runOnce(int receipts, int rounds)
         grid.resize(1000, 600);
         grid.show();
         QCoreApplication::processEvents();
-        mide(first, [&] {
+        measure(first, [&] {
             billing::openReceiptList(grid, conn, QDate::currentDate());
             QCoreApplication::processEvents(); // the first screen drawn
             return long(grid.rows() - 1);
         });
         if (r != rounds - 1) continue;
         // Once, in the last round: the user scrolls through to the end.
-        mide(desplaza, [&] {
+        measure(scroll, [&] {
             while (ui::GridPages::of(grid)) {
                 grid.scrollToBottom();
                 QCoreApplication::processEvents();
@@ -186,13 +186,13 @@ void runOnce(int receipts, int rounds)
         });
         if (ui::GridPages* p = ui::GridPages::keyed(grid)) {
             window = p->heldPages();
-            mide(recorre, [&] {
+            measure(walkAll, [&] {
                 long n = 0;
                 p->walk([&](int, const ui::FetchedRow&) { ++n; });
                 return n;
             });
             // Last: the list held whole.
-            mide(todas, [&] {
+            measure(all, [&] {
                 p->fetchAll();
                 return long(grid.rows() - 1);
             });
@@ -201,13 +201,13 @@ void runOnce(int receipts, int rounds)
     std::printf("receipt look-up over %d receipts, median of %d rounds (resident now %.0f MB):\n", receipts, rounds,
                 bench::residentMb());
     const double base = median(cApi.t);
-    informa("baseline: one grouped statement with names, C API", cApi, 0);
-    informa("baseline: grouped in index order, names apart, C API", order, base);
-    informa("look-up: first screen (target < 300 ms, < 250 MB)", first, base);
-    informa("look-up: scrolled through to the end, window of pages", desplaza, base);
+    printPhase("baseline: one grouped statement with names, C API", cApi, 0);
+    printPhase("baseline: grouped in index order, names apart, C API", order, base);
+    printPhase("look-up: first screen (target < 300 ms, < 250 MB)", first, base);
+    printPhase("look-up: scrolled through to the end, window of pages", scroll, base);
     std::printf("    (pages held in the grid at the end: %d of %d rows each)\n", window, kReceiptsPerPage);
-    informa("look-up: every row walked through the feed (a print)", recorre, base);
-    informa("look-up: every page held in the grid (fetchAll)", todas, base);
+    printPhase("look-up: every row walked through the feed (a print)", walkAll, base);
+    printPhase("look-up: every page held in the grid (fetchAll)", all, base);
 }
 
 } // namespace

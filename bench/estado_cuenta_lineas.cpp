@@ -34,11 +34,11 @@
 #include <vector>
 
 using bench::Clock;
-using bench::Fase;
-using bench::informa;
+using bench::measure;
 using bench::median;
-using bench::mide;
 using bench::ms;
+using bench::Phase;
+using bench::printPhase;
 using bench::streamed;
 
 namespace {
@@ -80,7 +80,7 @@ void load(const QString& database, const QString& table, const QString& columns,
 }
 
 // Scrolls a fed grid through to its end.
-long alFinal(ui::Grid& grid)
+long scrollToEnd(ui::Grid& grid)
 {
     while (ui::GridPages::of(grid)) {
         grid.scrollToBottom();
@@ -125,13 +125,13 @@ void accountStatement(int n, int rounds)
         "SELECT idmov, ec_idconcepto, ec_concepto, ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, "
         "aplicado, diferencia, num_recibo, status FROM movimientos_edocuenta WHERE ec_matricula = 1 "
         "AND status <> 'C' ORDER BY fecha_aux_recargos, idmov";
-    Fase cApi, antes, first, desplaza, recorre;
+    Phase cApi, before, first, scroll, walkAll;
     int window = 0;
     for (int r = 0; r < rounds; ++r) {
-        mide(cApi, [&] { return streamed(conn, all); });
+        measure(cApi, [&] { return streamed(conn, all); });
         // As the view was filled before: every row read, its balance, every cell into the grid.
         std::unique_ptr<ui::Grid> g0(freshGrid(9));
-        mide(antes, [&] {
+        measure(before, [&] {
             db::Query q(conn);
             q.sql(QString::fromLatin1(all)).open();
             std::vector<core::LedgerRow> rows;
@@ -158,7 +158,7 @@ void accountStatement(int n, int rounds)
         });
         g0.reset();
         std::unique_ptr<ui::Grid> grid(freshGrid(9));
-        mide(first, [&] {
+        measure(first, [&] {
             billing::openStatement(*grid, conn, 1);
             const billing::StatementTotals t = billing::statementTotals(conn, 1);
             (void)t;
@@ -166,10 +166,10 @@ void accountStatement(int n, int rounds)
             return long(grid->rows() - 1);
         });
         if (r != rounds - 1) continue;
-        mide(desplaza, [&] { return alFinal(*grid); });
+        measure(scroll, [&] { return scrollToEnd(*grid); });
         if (ui::GridPages* p = ui::GridPages::keyed(*grid)) {
             window = p->heldPages();
-            mide(recorre, [&] {
+            measure(walkAll, [&] {
                 long k = 0;
                 p->walk([&](int, const ui::FetchedRow&) { ++k; });
                 return k;
@@ -178,12 +178,12 @@ void accountStatement(int n, int rounds)
     }
     std::printf("account statement of one student with %d ledger rows, median of %d rounds:\n", n, rounds);
     const double base = median(cApi.t);
-    informa("baseline: the view's statement, C API", cApi, 0);
-    informa("before: one statement, every row into the grid", antes, base);
-    informa("view: first screen (first page + totals statement)", first, base);
-    informa("view: scrolled through to the end, window of pages", desplaza, base);
+    printPhase("baseline: the view's statement, C API", cApi, 0);
+    printPhase("before: one statement, every row into the grid", before, base);
+    printPhase("view: first screen (first page + totals statement)", first, base);
+    printPhase("view: scrolled through to the end, window of pages", scroll, base);
     std::printf("    (pages held in the grid at the end: %d of %d rows each)\n", window, kMovementsPerPage);
-    informa("view: every row walked through the feed", recorre, base);
+    printPhase("view: every row walked through the feed", walkAll, base);
 }
 
 // ---- The pending statement lines ----
@@ -216,13 +216,13 @@ void lines(int n, int rounds)
             l.descripcion,         l.cargo.format(), l.abono.format(),   l.saldo.format(), l.referencia, l.concepto,
             QStringLiteral("0")};
     };
-    Fase cApi, antes, first, desplaza, todas;
+    Phase cApi, before, first, scroll, readAll;
     int window = 0;
     for (int r = 0; r < rounds; ++r) {
-        mide(cApi, [&] { return streamed(conn, all); });
+        measure(cApi, [&] { return streamed(conn, all); });
         // As the list was filled before: every line read, every cell into the grid.
         std::unique_ptr<ui::Grid> g0(freshGrid(13));
-        mide(antes, [&] {
+        measure(before, [&] {
             const std::vector<bank::PendingLine> ls = bank::pendingLines(conn, kReconciledAccount);
             g0->clearRows();
             g0->setRows(int(ls.size()) + 1);
@@ -235,7 +235,7 @@ void lines(int n, int rounds)
         });
         g0.reset();
         std::unique_ptr<ui::Grid> grid(freshGrid(13));
-        mide(first, [&] {
+        measure(first, [&] {
             const qint64 cap = bank::lastImportedLine(conn);
             ui::GridPages::feed(*grid, [&conn, cap, &gridCells](const QVariant& from, const QVariant&, int,
                                                                 std::vector<ui::FetchedRow>& out, QVariant& next) {
@@ -256,10 +256,10 @@ void lines(int n, int rounds)
             return long(grid->rows() - 1);
         });
         if (r != rounds - 1) continue;
-        mide(desplaza, [&] { return alFinal(*grid); });
+        measure(scroll, [&] { return scrollToEnd(*grid); });
         if (ui::GridPages* p = ui::GridPages::keyed(*grid)) window = p->heldPages();
         // What "Conciliar" reads: every line of the list, a page at a time.
-        mide(todas, [&] {
+        measure(readAll, [&] {
             const qint64 cap = bank::lastImportedLine(conn);
             std::vector<bank::PendingLine> ls;
             for (bool more = true; more;) {
@@ -271,15 +271,15 @@ void lines(int n, int rounds)
     }
     std::printf("pending statement lines of one account, %d lines, median of %d rounds:\n", n, rounds);
     const double base = median(cApi.t);
-    informa("baseline: the list's statement, C API", cApi, 0);
-    informa("before: one statement, every line into the grid", antes, base);
-    informa("list: first screen (first page)", first, base);
-    informa("list: scrolled through to the end, window of pages", desplaza, base);
+    printPhase("baseline: the list's statement, C API", cApi, 0);
+    printPhase("before: one statement, every line into the grid", before, base);
+    printPhase("list: first screen (first page)", first, base);
+    printPhase("list: scrolled through to the end, window of pages", scroll, base);
     std::printf("    (pages held in the grid at the end: %d of 500 lines each)\n", window);
-    informa("\"Conciliar\": every line read by pages of 5,000", todas, base);
+    printPhase("\"Conciliar\": every line read by pages of 5,000", readAll, base);
 }
 
-std::vector<int> tamanos(int argc, char** argv, int i, const char* def)
+std::vector<int> sizes(int argc, char** argv, int i, const char* def)
 {
     std::vector<int> out;
     for (const QByteArray& n : QByteArray(argc > i ? argv[i] : def).split(','))
@@ -294,8 +294,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QApplication app(argc, argv);
-    const std::vector<int> ledger = tamanos(argc, argv, 1, "1000,10000,100000");
-    const std::vector<int> bankLines = tamanos(argc, argv, 2, "1000,10000,100000");
+    const std::vector<int> ledger = sizes(argc, argv, 1, "1000,10000,100000");
+    const std::vector<int> bankLines = sizes(argc, argv, 2, "1000,10000,100000");
     const int rounds = argc > 3 ? std::max(1, atoi(argv[3])) : 3;
     auto& server = testsupport::TestServer::instance();
     server.restart({QStringLiteral("--innodb-log-file-size=1G"), QStringLiteral("--innodb-buffer-pool-size=1024M")});

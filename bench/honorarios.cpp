@@ -23,7 +23,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int rondas = argc > 1 ? std::max(1, atoi(argv[1])) : 50;
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 50;
     testsupport::createProgramForms();
     auto& server = testsupport::TestServer::instance();
     server.resetData();
@@ -37,7 +37,7 @@ int main(int argc, char** argv)
                 q.field("movtos").integer());
     std::vector<double> t;
     platform::Money total;
-    for (int r = 0; r < rondas; ++r) {
+    for (int r = 0; r < rounds; ++r) {
         const auto a = Clock::now();
         const auto res =
             academics::honorarios::fetchHours(dm->CONEXION_COLEGIO, QString::number(r % 100 + 1), "2026-2027",
@@ -46,7 +46,7 @@ int main(int argc, char** argv)
         total = res.total;
     }
     std::sort(t.begin(), t.end());
-    std::printf("TraeHoras, one teacher, 16 days: median %.2f ms (%d rounds; last pay %s)\n", t[t.size() / 2], rondas,
+    std::printf("TraeHoras, one teacher, 16 days: median %.2f ms (%d rounds; last pay %s)\n", t[t.size() / 2], rounds,
                 qPrintable(total.format()));
     return 0;
 }

@@ -50,8 +50,8 @@ std::vector<Slot> cells(int g)
     for (int d = 0; d < 6; ++d)
         for (int p = 0; p < 5; ++p) {
             const int k = (d + p) % kSubjects;
-            const int periodo = p + (g % 2) * 5;
-            const int ini = 7 * 60 + periodo * 50, fin = ini + 50;
+            const int period = p + (g % 2) * 5;
+            const int ini = 7 * 60 + period * 50, fin = ini + 50;
             Slot c;
             c.id_maestro = QString::number(maestro(g, k));
             c.id_materia = QString::number(k + 1);
@@ -78,7 +78,7 @@ std::vector<Assignment> assignments(int g)
     return v;
 }
 
-void escuela()
+void buildSchool()
 {
     QStringList sql;
     sql << "INSERT INTO niveles (idniveles, descripcion, status) VALUES (1, 'PRIMARIA', '1');"
@@ -88,17 +88,17 @@ void escuela()
            "SELECT seq, CONCAT('M', seq), 2, CONCAT('MAESTRO ', seq), 'APELLIDO', 'SEGUNDO' FROM seq_1_to_60;"
         << "INSERT INTO materias (idmaterias, clave, materia, clave_grado, horas) "
            "SELECT seq, CONCAT('MAT', seq), CONCAT('MATERIA ', seq), 1, '5' FROM seq_1_to_6;";
-    QStringList asig, rowList;
+    QStringList assigned, rowList;
     for (int g = 1; g <= kGroups; ++g) {
         for (const Assignment& a : assignments(g))
-            asig << QStringLiteral("(%1, %2, %3, '%4')").arg(a.id_maestro).arg(g).arg(a.id_materia, kCycle);
+            assigned << QStringLiteral("(%1, %2, %3, '%4')").arg(a.id_maestro).arg(g).arg(a.id_materia, kCycle);
         for (const Slot& c : cells(g))
             rowList << QStringLiteral("(%1, %2, %3, '%4', '%5', '%6', '%7', '%8', '%9')")
                            .arg(g)
                            .arg(c.id_maestro, c.id_materia, c.hora_entrada, c.minutos_entrada, c.hora_salida,
                                 c.minutos_salida, c.dia, kCycle);
     }
-    sql << "INSERT INTO relacion_maestros_grupo VALUES " + asig.join(", ") + ";";
+    sql << "INSERT INTO relacion_maestros_grupo VALUES " + assigned.join(", ") + ";";
     sql << "INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
            "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES "
                + rowList.join(", ") + ";";
@@ -149,7 +149,7 @@ int main(int argc, char** argv)
     dm->pointAtUnit(QStringLiteral("TST"), QStringLiteral("brz_tst"));
     sesion.ciclo_escolar = kCycle;
     sesion.nombre_colegio = QStringLiteral("COLEGIO PRUEBA");
-    escuela();
+    buildSchool();
 
     db::Connection conn(QStringLiteral("bench"), db::OnLostConnection::Report);
     conn.setParams(testsupport::TestServer::instance().params(QStringLiteral("aulario_TST")));
@@ -183,16 +183,16 @@ int main(int argc, char** argv)
     // A save of 6 slots takes as many statements as one of 30.
     {
         sesion.ciclo_escolar = kCycle;
-        std::vector<Slot> pocos;
+        std::vector<Slot> few;
         std::vector<Assignment> a = assignments(1);
         for (auto& x : a) x.horas = QStringLiteral("1");
         testsupport::TestServer::instance().sql("UPDATE materias SET horas = '1'", QStringLiteral("aulario_TST"));
         for (const Slot& c : cells(1))
-            if (std::none_of(pocos.begin(), pocos.end(), [&](const Slot& p) { return p.id_materia == c.id_materia; }))
-                pocos.push_back(c);
+            if (std::none_of(few.begin(), few.end(), [&](const Slot& p) { return p.id_materia == c.id_materia; }))
+                few.push_back(c);
         const uint64_t n0 = db::Connection::statementsSent();
-        const auto res = academics::timetable::saveTimetable(conn, QStringLiteral("1"), kCycle, a, pocos);
-        std::printf("save of %zu slots: %llu statements (%s)\n", pocos.size(),
+        const auto res = academics::timetable::saveTimetable(conn, QStringLiteral("1"), kCycle, a, few);
+        std::printf("save of %zu slots: %llu statements (%s)\n", few.size(),
                     (unsigned long long)(db::Connection::statementsSent() - n0), res.written ? "saved" : "refused");
         testsupport::TestServer::instance().sql("UPDATE materias SET horas = '5'", QStringLiteral("aulario_TST"));
         bare(conn, 1, cells(1));

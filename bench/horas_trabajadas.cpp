@@ -39,7 +39,7 @@ double median(std::vector<double> v)
 }
 
 // A copy of a source's rows in memory.
-std::shared_ptr<report::Table> copia(const report::RowSource& s)
+std::shared_ptr<report::Table> copyTable(const report::RowSource& s)
 {
     QStringList cols;
     for (int c = 0; c < s.columnCount(); ++c) cols << s.columnName(c);
@@ -68,15 +68,15 @@ uint64_t formStatements(int* pages)
     return db::Connection::statementsSent() - antes;
 }
 
-struct Vuelta {
-    double first = 0, documento = 0, pdf = 0;
-    QStringList textos;
+struct Round {
+    double first = 0, documentMs = 0, pdf = 0;
+    QStringList texts;
     std::shared_ptr<report::Table> maestros, lessons;
 };
 
-Vuelta fromDatabase(const QString& pdf)
+Round fromDatabase(const QString& pdf)
 {
-    Vuelta v;
+    Round v;
     db::Query& m = dm->q1;
     db::Query& c = dm->q2;
     const auto t0 = Clock::now();
@@ -96,19 +96,19 @@ Vuelta fromDatabase(const QString& pdf)
         ht::byDates(ht::Report::TeachersByDates, reports::rowsOf(m),
                     reports::childrenByKey(c, QStringLiteral("id_maestro"), QStringLiteral("id_maestro")), sesion),
         o);
-    v.documento = ms(t0, Clock::now());
+    v.documentMs = ms(t0, Clock::now());
     report::writePdf(d, pdf);
     v.pdf = ms(t0, Clock::now());
-    v.textos = d.texts();
-    v.maestros = copia(*reports::rowsOf(m));
-    v.lessons = copia(*reports::rowsOf(c));
+    v.texts = d.texts();
+    v.maestros = copyTable(*reports::rowsOf(m));
+    v.lessons = copyTable(*reports::rowsOf(c));
     m.close();
     c.close();
     return v;
 }
 
 // The same layout over the rows copied into memory: time to the Document and to the PDF.
-std::pair<double, double> fromMemory(const Vuelta& details, const QString& pdf, QStringList* textList)
+std::pair<double, double> fromMemory(const Round& details, const QString& pdf, QStringList* textList)
 {
     const auto t0 = Clock::now();
     const report::Document d = report::layOut(ht::byDates(
@@ -126,7 +126,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int rondas = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
     testsupport::createProgramForms();
     auto& server = testsupport::TestServer::instance();
     server.resetData();
@@ -166,20 +166,20 @@ int main(int argc, char** argv)
     const QString pdf = QDir::temp().filePath(QStringLiteral("bench_horas_trabajadas.pdf"));
     fromDatabase(pdf); // warms the server's caches and the fonts
     std::vector<double> first, document, aPdf, memory, memoryPdf;
-    bool iguales = true;
-    for (int i = 0; i < rondas; ++i) {
-        const Vuelta v = fromDatabase(pdf);
+    bool same = true;
+    for (int i = 0; i < rounds; ++i) {
+        const Round v = fromDatabase(pdf);
         first.push_back(v.first);
-        document.push_back(v.documento);
+        document.push_back(v.documentMs);
         aPdf.push_back(v.pdf);
         QStringList texts;
         const auto [m, mPdf] = fromMemory(v, pdf, &texts);
         memory.push_back(m);
         memoryPdf.push_back(mPdf);
-        iguales = iguales && texts == v.textos;
+        same = same && texts == v.texts;
     }
     const double doc = median(document), mem = median(memory);
-    std::printf("100 teachers, March, median of %d runs:\n", rondas);
+    std::printf("100 teachers, March, median of %d runs:\n", rounds);
     std::printf("  to the first page  %8.1f ms\n", median(first));
     std::printf("  to the Document    %8.1f ms\n", doc);
     std::printf("  to the PDF         %8.1f ms\n", median(aPdf));
@@ -187,7 +187,7 @@ int main(int argc, char** argv)
                 median(memoryPdf));
     std::printf("  ratio              %8.2fx to the Document, %5.2fx to the PDF (target <= 1.5x)\n", doc / mem,
                 median(aPdf) / median(memoryPdf));
-    std::printf("same printed texts: %s\n", iguales ? "yes" : "NO");
+    std::printf("same printed texts: %s\n", same ? "yes" : "NO");
     QFile::remove(pdf);
-    return iguales && con10 == con100 ? 0 : 1;
+    return same && con10 == con100 ? 0 : 1;
 }

@@ -56,15 +56,15 @@ SET TERM ; ^
     erp::Database erp;
     erp.setParams(p);
     const QDate today = QDate::currentDate();
-    std::vector<double> una, byCode, bare, mismas;
-    uint64_t sUna = 0, byCodeText = 0;
+    std::vector<double> single, byCode, bare, same;
+    uint64_t sSingle = 0, byCodeText = 0;
     size_t rowList = 0;
     for (int r = 0; r < 5; ++r) {
         uint64_t s0 = erp::Database::statementsSent();
         Clock::time_point t0 = Clock::now();
         rowList = billing::inventoryQuery(erp, QStringLiteral("MCE"), false, QString(), today).size();
-        una.push_back(ms(Clock::now() - t0));
-        sUna = erp::Database::statementsSent() - s0;
+        single.push_back(ms(Clock::now() - t0));
+        sSingle = erp::Database::statementsSent() - s0;
 
         s0 = erp::Database::statementsSent();
         t0 = Clock::now();
@@ -91,7 +91,7 @@ SET TERM ; ^
                     "LEFT JOIN ORSP_IN_AUX_ART(a.ARTICULO_ID, ?, ?, ?, 'N', 'N') e ON e.ARTICULO_ID = a.ARTICULO_ID "
                     "ORDER BY l.NOMBRE, a.NOMBRE, c.CLAVE_ARTICULO"),
                 {today, QStringLiteral("MCE"), QDate(2000, 1, 1), today}, nullptr, nullptr);
-        mismas.push_back(ms(Clock::now() - t0));
+        same.push_back(ms(Clock::now() - t0));
         if (r >= 2) continue; // the per-key road is slow: two runs
         t0 = Clock::now();
         for (const auto& row : rows) {
@@ -103,11 +103,11 @@ SET TERM ; ^
         byCode.push_back(ms(Clock::now() - t0) + bare.back());
         byCodeText = erp::Database::statementsSent() - s0;
     }
-    std::printf("stock search over %zu keys: one statement median %.0f ms (%llu statement)\n", rowList, median(una),
-                (unsigned long long)sUna);
+    std::printf("stock search over %zu keys: one statement median %.0f ms (%llu statement)\n", rowList, median(single),
+                (unsigned long long)sSingle);
     std::printf("per-key road: median %.0f ms (%llu statements)\n", median(byCode), (unsigned long long)byCodeText);
     std::printf("one raw statement returning the same rows: median %.0f ms; the search takes %.2fx of it\n",
-                median(mismas), median(una) / median(mismas));
+                median(same), median(single) / median(same));
     std::printf("bare statement, same rows without price and tax: median %.0f ms\n", median(bare));
     return 0;
 }

@@ -75,7 +75,7 @@ void sql(const QString& text) { testsupport::TestServer::instance().sql(text, kS
 // to every group of it, the 11 monthly fees of the cycle (August to June, due
 // on the 5th, surcharged from the 10th at 10 %), 3,000 active students, each
 // of a family of his own and enrolled in the cycle.
-void escuela()
+void buildSchool()
 {
     auto& server = testsupport::TestServer::instance();
     server.resetData();
@@ -115,7 +115,7 @@ INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 1);
 // fees and `extra` later charges of no surcharge (so that a long run of many
 // cashiers never runs out of charges to pay), nothing paid, no receipt, run,
 // grade or update kept from the configuration before.
-void reinicia(int extra)
+void reset(int extra)
 {
     sql(QStringLiteral(
             "TRUNCATE TABLE movimientos_edocuenta; TRUNCATE TABLE recibos; TRUNCATE TABLE recargos; "
@@ -140,49 +140,49 @@ void reinicia(int extra)
 }
 
 // The saves of one kind, gathered from every worker of that kind.
-struct Serie {
+struct Series {
     std::mutex m;
     std::vector<double> ms;
-    int rechazados = 0, fallidos = 0;
+    int refused = 0, failed = 0;
     std::string firstFailure;
-    void add(const std::vector<double>& v, int rech, int fall, const std::string& failure)
+    void add(const std::vector<double>& v, int refusedCount, int failedCount, const std::string& failure)
     {
         std::lock_guard<std::mutex> l(m);
         ms.insert(ms.end(), v.begin(), v.end());
-        rechazados += rech;
-        fallidos += fall;
+        refused += refusedCount;
+        failed += failedCount;
         if (firstFailure.empty()) firstFailure = failure;
     }
-    double maximo() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+    double maximum() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
 };
 
 db::ConnectionParams params() { return testsupport::TestServer::instance().params(kSchool); }
 
 // One cashier: pays the first open charge of each of its students in turn
 // (the students s with s mod n == k) until the time is up.
-void cashierLoop(int k, int n, Clock::time_point fin, Serie* out)
+void cashierLoop(int k, int n, Clock::time_point fin, Series* out)
 {
     db::Connection conn(QStringLiteral("cajero%1").arg(k), db::OnLostConnection::Report);
     conn.setParams(params());
     db::Query q(conn);
     std::vector<double> v;
-    int rech = 0, fall = 0;
+    int refusedCount = 0, failedCount = 0;
     std::string failure;
-    std::vector<qint64> mios;
-    for (int s = 1 + k; s <= kStudents; s += n) mios.push_back(s);
-    size_t i = 0, vacios = 0;
-    while (Clock::now() < fin && vacios < mios.size()) {
-        const qint64 m = mios[i++ % mios.size()];
+    std::vector<qint64> mine;
+    for (int s = 1 + k; s <= kStudents; s += n) mine.push_back(s);
+    size_t i = 0, idle = 0;
+    while (Clock::now() < fin && idle < mine.size()) {
+        const qint64 m = mine[i++ % mine.size()];
         // What the cashier's list shows once the student is loaded.
         q.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_concepto, diferencia FROM movimientos_edocuenta WHERE "
                              "ec_matricula = :m AND ec_cargo <> 0 AND diferencia > 0 AND status <> 'C' "
                              "ORDER BY fecha_aux_recargos, ec_idconcepto, idmov LIMIT 1"));
         q.param(":m", m).open();
         if (q.eof()) {
-            ++vacios;
+            ++idle;
             continue;
         }
-        vacios = 0;
+        idle = 0;
         billing::ReceiptLine l{q.field("ec_idconcepto").str(), q.field("ec_concepto").str(),
                                q.field("diferencia").money(), q.field("diferencia").money(),
                                q.field("idmov").integer()};
@@ -191,14 +191,14 @@ void cashierLoop(int k, int n, Clock::time_point fin, Serie* out)
         try {
             const billing::SavedReceipt g =
                 billing::saveReceipt(conn, {m, kCycle, kCash, billing::ChargeKind::Cuota, {l}});
-            if (g.estado != billing::SavedReceipt::State::Saved) ++rech;
+            if (g.estado != billing::SavedReceipt::State::Saved) ++refusedCount;
         } catch (const std::exception& e) {
             if (failure.empty()) failure = e.what();
-            ++fall;
+            ++failedCount;
         }
         v.push_back(msSince(t0));
     }
-    out->add(v, rech, fall, failure);
+    out->add(v, refusedCount, failedCount, failure);
 }
 
 // The student form's capture of student m as stored, with another remark.
@@ -237,13 +237,13 @@ students::StudentCapture capture(int m, int round)
 }
 
 // One office worker updating students (spread over the whole school) until the time is up.
-void updater(int k, Clock::time_point fin, Serie* out)
+void updater(int k, Clock::time_point fin, Series* out)
 {
     db::Connection conn(QStringLiteral("alumnos%1").arg(k), db::OnLostConnection::Report);
     conn.setParams(params());
     const students::SaveContext ctx{QStringLiteral("1"), kCycle, QStringLiteral("TST"), QDate(2026, 10, 15)};
     std::vector<double> v;
-    int rech = 0, fall = 0;
+    int refusedCount = 0, failedCount = 0;
     std::string failure;
     for (int i = 0; Clock::now() < fin; ++i) {
         const int m = 1 + (k * 797 + i * 61) % kStudents;
@@ -253,34 +253,34 @@ void updater(int k, Clock::time_point fin, Serie* out)
             const students::UpdateResult r = students::updateStudent(conn, c, ctx);
             if (r.rejection) {
                 if (failure.empty()) failure = r.rejection->content.toStdString();
-                ++rech;
+                ++refusedCount;
             }
         } catch (const std::exception& e) {
             if (failure.empty()) failure = e.what();
-            ++fall;
+            ++failedCount;
         }
         v.push_back(msSince(t0));
     }
-    out->add(v, rech, fall, failure);
+    out->add(v, refusedCount, failedCount, failure);
 }
 
 // One teacher's capture: each student's grades (his group's subjects or his
 // saved ones, the bimesters filled), saved as a set, until the time is up.
-void capturista(int k, Clock::time_point fin, Serie* out)
+void gradeCapturer(int k, Clock::time_point fin, Series* out)
 {
     using namespace academics::calificacion;
     db::Connection conn(QStringLiteral("calificaciones%1").arg(k), db::OnLostConnection::Report);
     conn.setParams(params());
     db::Query q(conn);
     std::vector<double> v;
-    int rech = 0, fall = 0;
+    int refusedCount = 0, failedCount = 0;
     std::string failure;
     for (int i = 0; Clock::now() < fin; ++i) {
         const int m = 1 + (k * 600 + i) % kStudents;
         try {
             const auto al = readStudent(q, QString::number(m));
             if (!al) {
-                ++rech;
+                ++refusedCount;
                 continue;
             }
             Rows g = readSavedGrades(q, al->matricula, kCycle);
@@ -295,20 +295,20 @@ void capturista(int k, Clock::time_point fin, Serie* out)
             for (QStringList& f : g.supplementary) f[kDiagnosticColumn] = QStringLiteral("9.00");
             recomputeAverages(g.official);
             const Clock::time_point t0 = Clock::now();
-            if (saveGrades(conn, *al, kCycle, g) != Saved::Saved) ++rech;
+            if (saveGrades(conn, *al, kCycle, g) != Saved::Saved) ++refusedCount;
             v.push_back(msSince(t0));
         } catch (const std::exception& e) {
             if (failure.empty()) failure = e.what();
-            ++fall;
+            ++failedCount;
         }
     }
-    out->add(v, rech, fall, failure);
+    out->add(v, refusedCount, failedCount, failure);
 }
 
 struct Outcome {
     QString nombre;
-    int segundos = 0;
-    Serie recibos, alumnos, calificaciones;
+    int seconds = 0;
+    Series recibos, alumnos, calificaciones;
     double surchargesMs = -1; // the longest surcharge run's own time; -1: none
     int recargos = 0;         // surcharges written by every run
     std::mutex m;
@@ -317,23 +317,23 @@ struct Outcome {
 };
 
 // One configuration: `cashiers` cashiers, `updaters` student updates and
-// `capturistas` grade captures at once for `segundos`; `runs` surcharge
+// `gradeCapturers` grade captures at once for `seconds`; `runs` surcharge
 // runs (each a month of its own, from October on) start a third of the way in.
-void runOnce(Outcome& r, int segundos, int extra, int cashiers, int updaters, int capturistas, int runs)
+void runOnce(Outcome& r, int seconds, int extra, int cashiers, int updaters, int gradeCapturers, int runs)
 {
-    reinicia(extra);
-    r.segundos = segundos;
+    reset(extra);
+    r.seconds = seconds;
     const Clock::time_point start = Clock::now();
-    const Clock::time_point fin = start + std::chrono::seconds(segundos);
-    std::vector<std::thread> hilos;
-    for (int k = 0; k < cashiers; ++k) hilos.emplace_back(cashierLoop, k, cashiers, fin, &r.recibos);
-    for (int k = 0; k < updaters; ++k) hilos.emplace_back(updater, k, fin, &r.alumnos);
-    for (int k = 0; k < capturistas; ++k) hilos.emplace_back(capturista, k, fin, &r.calificaciones);
+    const Clock::time_point fin = start + std::chrono::seconds(seconds);
+    std::vector<std::thread> threads;
+    for (int k = 0; k < cashiers; ++k) threads.emplace_back(cashierLoop, k, cashiers, fin, &r.recibos);
+    for (int k = 0; k < updaters; ++k) threads.emplace_back(updater, k, fin, &r.alumnos);
+    for (int k = 0; k < gradeCapturers; ++k) threads.emplace_back(gradeCapturer, k, fin, &r.calificaciones);
     for (int k = 0; k < runs; ++k)
-        hilos.emplace_back([&r, start, segundos, k] {
+        threads.emplace_back([&r, start, seconds, k] {
             db::Connection conn(QStringLiteral("recargos%1").arg(k), db::OnLostConnection::Report);
             conn.setParams(params());
-            std::this_thread::sleep_until(start + std::chrono::milliseconds(segundos * 1000 / 3));
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(seconds * 1000 / 3));
             const Clock::time_point t0 = Clock::now();
             int cargos = 0;
             std::string failure;
@@ -349,14 +349,14 @@ void runOnce(Outcome& r, int segundos, int extra, int cashiers, int updaters, in
             r.surchargesMs = std::max(r.surchargesMs, ms);
             if (r.surchargeFailure.empty()) r.surchargeFailure = failure;
         });
-    for (std::thread& h : hilos) h.join();
+    for (std::thread& h : threads) h.join();
     r.loadEnd = load();
 }
 
-void fallos(const char* what, const Serie& s)
+void printFailures(const char* what, const Series& s)
 {
-    if (s.fallidos || s.rechazados)
-        std::printf("    %s: %d refused, %d failed%s%s\n", what, s.rechazados, s.fallidos,
+    if (s.failed || s.refused)
+        std::printf("    %s: %d refused, %d failed%s%s\n", what, s.refused, s.failed,
                     s.firstFailure.empty() ? "" : "; first: ", s.firstFailure.c_str());
 }
 
@@ -365,61 +365,61 @@ void fallos(const char* what, const Serie& s)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    int segundos = 15;
+    int seconds = 15;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--quick"))
-            segundos = 2;
+            seconds = 2;
         else if (!std::strcmp(argv[i], "--long"))
-            segundos = 60;
+            seconds = 60;
         else if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc)
-            segundos = std::max(1, std::atoi(argv[++i]));
+            seconds = std::max(1, std::atoi(argv[++i]));
         else {
             std::fprintf(stderr, "usage: %s [--quick | --long | --seconds N]\n", argv[0]);
             return 2;
         }
     }
     // Later charges enough for 2,000 receipts a second, past the 11 fees.
-    const int extra = std::max(1, segundos * 2000 / kStudents + 2 - 11);
+    const int extra = std::max(1, seconds * 2000 / kStudents + 2 - 11);
     bench::printLoad("at the start");
-    escuela();
+    buildSchool();
 
     const int cashiers[] = {1, 10, 25, 50};
     std::vector<std::unique_ptr<Outcome>> cashDesk;
     for (int n : cashiers) {
         cashDesk.push_back(std::make_unique<Outcome>());
-        runOnce(*cashDesk.back(), segundos, extra, n, 0, 0, 0);
+        runOnce(*cashDesk.back(), seconds, extra, n, 0, 0, 0);
         std::fprintf(stderr, "%d cashier(s) done\n", n);
     }
     Outcome sin, con, five;
-    runOnce(sin, segundos, extra, 30, 10, 5, 0);
+    runOnce(sin, seconds, extra, 30, 10, 5, 0);
     std::fprintf(stderr, "mixed office done\n");
-    runOnce(con, segundos, extra, 30, 10, 5, 1);
+    runOnce(con, seconds, extra, 30, 10, 5, 1);
     std::fprintf(stderr, "mixed office with the surcharge run done\n");
-    runOnce(five, segundos, extra, 30, 10, 5, kRunsTogether);
+    runOnce(five, seconds, extra, 30, 10, 5, kRunsTogether);
     std::fprintf(stderr, "mixed office with five surcharge runs done\n");
 
-    std::printf("\nreceipts (guardaRecibo), %d students, %d s per configuration:\n", kStudents, segundos);
+    std::printf("\nreceipts (guardaRecibo), %d students, %d s per configuration:\n", kStudents, seconds);
     std::printf("  %8s %9s %9s %9s %11s %13s %6s\n", "cashiers", "receipts", "p50 ms", "p99 ms", "receipts/s",
                 "x 1 cashier", "load");
-    const double one = cashDesk.front()->recibos.ms.size() / double(segundos);
+    const double one = cashDesk.front()->recibos.ms.size() / double(seconds);
     for (size_t i = 0; i < cashDesk.size(); ++i) {
         const Outcome& r = *cashDesk[i];
-        const double rate = r.recibos.ms.size() / double(segundos);
+        const double rate = r.recibos.ms.size() / double(seconds);
         std::printf("  %8d %9zu %9.1f %9.1f %11.1f %13.2f %6s\n", cashiers[i], r.recibos.ms.size(),
                     pct(r.recibos.ms, 0.5), pct(r.recibos.ms, 0.99), rate, one > 0 ? rate / one : 0,
                     qPrintable(r.loadEnd));
     }
     for (size_t i = 0; i < cashDesk.size(); ++i)
-        fallos(qPrintable(QStringLiteral("%1 cashier(s), receipts").arg(cashiers[i])), cashDesk[i]->recibos);
+        printFailures(qPrintable(QStringLiteral("%1 cashier(s), receipts").arg(cashiers[i])), cashDesk[i]->recibos);
 
-    std::printf("\nmixed office: 30 cashiers, 10 student updates, 5 grade captures, %d s each:\n", segundos);
+    std::printf("\nmixed office: 30 cashiers, 10 student updates, 5 grade captures, %d s each:\n", seconds);
     std::printf("  %-26s %9s %9s %9s %11s %17s %17s %13s %22s %6s\n", "", "receipts", "p50 ms", "p99 ms", "receipts/s",
                 "updates (p99 ms)", "grades (p99 ms)", "longest ms", "surcharge runs", "load");
     for (Outcome* r : {&sin, &con, &five}) {
-        const double mayor = std::max({r->recibos.maximo(), r->alumnos.maximo(), r->calificaciones.maximo()});
-        const char* which = mayor == r->recibos.maximo()   ? "receipt"
-                            : mayor == r->alumnos.maximo() ? "update"
-                                                           : "grades";
+        const double mayor = std::max({r->recibos.maximum(), r->alumnos.maximum(), r->calificaciones.maximum()});
+        const char* which = mayor == r->recibos.maximum()   ? "receipt"
+                            : mayor == r->alumnos.maximum() ? "update"
+                                                            : "grades";
         char run[64] = "-";
         if (r->surchargesMs >= 0) std::snprintf(run, sizeof run, "%d in %.0f ms", r->recargos, r->surchargesMs);
         std::printf("  %-26s %9zu %9.1f %9.1f %11.1f %9zu (%5.0f) %9zu (%5.0f) %6.0f %-6s %22s %6s\n",
@@ -427,15 +427,15 @@ int main(int argc, char** argv)
                     : r == &con ? "with surcharge run"
                                 : "with five runs at once",
                     r->recibos.ms.size(), pct(r->recibos.ms, 0.5), pct(r->recibos.ms, 0.99),
-                    r->recibos.ms.size() / double(segundos), r->alumnos.ms.size(), pct(r->alumnos.ms, 0.99),
+                    r->recibos.ms.size() / double(seconds), r->alumnos.ms.size(), pct(r->alumnos.ms, 0.99),
                     r->calificaciones.ms.size(), pct(r->calificaciones.ms, 0.99), mayor, which, run,
                     qPrintable(r->loadEnd));
     }
     for (Outcome* r : {&sin, &con, &five}) {
         const char* n = r == &sin ? "without run" : r == &con ? "with run" : "with five runs";
-        fallos(qPrintable(QStringLiteral("%1, receipts").arg(QLatin1String(n))), r->recibos);
-        fallos(qPrintable(QStringLiteral("%1, student updates").arg(QLatin1String(n))), r->alumnos);
-        fallos(qPrintable(QStringLiteral("%1, grade captures").arg(QLatin1String(n))), r->calificaciones);
+        printFailures(qPrintable(QStringLiteral("%1, receipts").arg(QLatin1String(n))), r->recibos);
+        printFailures(qPrintable(QStringLiteral("%1, student updates").arg(QLatin1String(n))), r->alumnos);
+        printFailures(qPrintable(QStringLiteral("%1, grade captures").arg(QLatin1String(n))), r->calificaciones);
         if (!r->surchargeFailure.empty())
             std::printf("    %s, surcharge run failed: %s\n", n, r->surchargeFailure.c_str());
     }

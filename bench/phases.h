@@ -25,14 +25,14 @@ inline double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-struct Fase {
+struct Phase {
     std::vector<double> t;
     double peak = 0;
     uint64_t statements = 0;
     long rowList = 0;
 };
 
-inline void mide(Fase& f, const std::function<long()>& runs)
+inline void measure(Phase& f, const std::function<long()>& runs)
 {
     resetPeak();
     const uint64_t s0 = db::Connection::statementsSent();
@@ -44,7 +44,7 @@ inline void mide(Fase& f, const std::function<long()>& runs)
 }
 
 // `base` is the baseline's median; 0 prints no ratio.
-inline void informa(const char* what, const Fase& f, double base)
+inline void printPhase(const char* what, const Phase& f, double base)
 {
     if (f.t.empty()) return;
     std::printf("  %-58s median %8.1f ms  %7ld rows  %5llu statements  peak %6.0f MB", what, median(f.t), f.rowList,

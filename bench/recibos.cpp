@@ -36,10 +36,13 @@ double pct(std::vector<double> v, double p)
     return v.empty() ? 0 : v[std::min(v.size() - 1, size_t(p * double(v.size())))];
 }
 
-db::ConnectionParams escuela() { return testsupport::TestServer::instance().params(QStringLiteral("aulario_TST")); }
+db::ConnectionParams schoolParams()
+{
+    return testsupport::TestServer::instance().params(QStringLiteral("aulario_TST"));
+}
 
 // Students first..first+n-1, each with `charges` monthly charges of 1,000.00.
-void alumnos(int first, int n, int charges)
+void addStudents(int first, int n, int charges)
 {
     auto& server = testsupport::TestServer::instance();
     server.sql(
@@ -56,7 +59,7 @@ void alumnos(int first, int n, int charges)
         QStringLiteral("aulario_TST"));
 }
 
-struct Cajero {
+struct Cashier {
     std::vector<qint64> enrolments;
     int receipts = 0;
     std::vector<double> latencies;
@@ -65,10 +68,10 @@ struct Cajero {
 };
 
 // Pays the first open charge of each of its students in turn, `receipts` times.
-void cobra(Cajero* c)
+void cobra(Cashier* c)
 {
     db::Connection conn(QStringLiteral("cajero"), db::OnLostConnection::Report);
-    conn.setParams(escuela());
+    conn.setParams(schoolParams());
     db::Query q(conn);
     for (int i = 0; i < c->receipts; ++i) {
         const qint64 m = c->enrolments[size_t(i) % c->enrolments.size()];
@@ -99,19 +102,19 @@ void cobra(Cajero* c)
 
 void runOnce(const char* titleText, int cashiers, int perCashier, int firstStudent)
 {
-    std::vector<Cajero> tills(static_cast<size_t>(cashiers));
+    std::vector<Cashier> tills(static_cast<size_t>(cashiers));
     for (int k = 0; k < cashiers; ++k) {
         tills[size_t(k)].receipts = perCashier;
         for (int s = 0; s < 50; ++s) tills[size_t(k)].enrolments.push_back(firstStudent + k * 50 + s);
     }
     const Clock::time_point t0 = Clock::now();
-    std::vector<std::thread> hilos;
-    for (Cajero& c : tills) hilos.emplace_back(cobra, &c);
-    for (std::thread& h : hilos) h.join();
+    std::vector<std::thread> threads;
+    for (Cashier& c : tills) threads.emplace_back(cobra, &c);
+    for (std::thread& h : threads) h.join();
     const double total = ms(Clock::now() - t0);
     std::vector<double> all;
     int refused = 0;
-    for (const Cajero& c : tills) {
+    for (const Cashier& c : tills) {
         all.insert(all.end(), c.latencies.begin(), c.latencies.end());
         refused += c.refused;
     }
@@ -124,7 +127,7 @@ void runOnce(const char* titleText, int cashiers, int perCashier, int firstStude
 
 // One multi-row insert of `rows` rows, its values bound, then the same rows as
 // plain text (the bench's own numbers and words), each in its own transaction.
-void insercion(int rows)
+void insertRows(int rows)
 {
     auto& server = testsupport::TestServer::instance();
     server.sql(QStringLiteral(
@@ -133,7 +136,7 @@ void insercion(int rows)
                    "h VARCHAR(40), i DECIMAL(12,2), j VARCHAR(40)) ENGINE=InnoDB;"),
                QStringLiteral("aulario_TST"));
     db::Connection conn(QStringLiteral("carga"), db::OnLostConnection::Report);
-    conn.setParams(escuela());
+    conn.setParams(schoolParams());
     db::Query q(conn);
     const QString cols = QStringLiteral("INSERT INTO carga_masiva (a, b, c, d, e, f, g, h, i, j) VALUES ");
     const QDate d0(2026, 1, 1);
@@ -206,7 +209,7 @@ int main(int argc, char** argv)
                QStringLiteral("aulario_TST"));
     // Enough charges per student for every receipt of the runs below.
     const int charges = std::max(12, 2 * perCashier / 50 + 2);
-    alumnos(1, 250, charges);
+    addStudents(1, 250, charges);
 
     // The same saves with every statement prepared anew, then with the
     // connection's prepared statements reused.
@@ -216,6 +219,6 @@ int main(int argc, char** argv)
     runOnce("save, one cashier", 1, perCashier, 1);
     runOnce("save, 4 cashiers at once", 4, perCashier, 51);
 
-    insercion(inserted);
+    insertRows(inserted);
     return 0;
 }

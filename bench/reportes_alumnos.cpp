@@ -118,7 +118,7 @@ struct Report {
 report::Document captured;
 Clock::time_point laidOut;
 
-std::vector<Report> informes()
+std::vector<Report> reportList()
 {
     const auto pickAll = [](reports::GroupCascade* c) {
         c->id_niveles = 1;
@@ -271,7 +271,7 @@ int main(int argc, char** argv)
         sesion.ciclo_escolar = QStringLiteral("2026-2027");
         showAll();
         std::vector<uint64_t> sent;
-        for (const Report& r : informes()) {
+        for (const Report& r : reportList()) {
             captured = report::Document();
             const uint64_t before = db::Connection::statementsSent();
             r.print();
@@ -290,7 +290,7 @@ int main(int argc, char** argv)
     // against its parts, and the same rows copied into memory.
     struct Big {
         const char* name;
-        int index;                                     // in informes()
+        int index;                                     // in reportList()
         std::function<std::vector<db::Query*>()> open; // the report's statements, open
         // The rows as the form hands them to the engine: in place, or copied (one statement of masters with children).
         std::function<std::shared_ptr<const report::RowSource>(db::Query&)> source;
@@ -326,7 +326,7 @@ int main(int argc, char** argv)
          [](db::Query& q) { return reports::rowsOf(q); },
          [](const auto& rows) { return reports::active_on_date::layout(rows[0], sesion); }},
     };
-    const std::vector<Report> all = informes();
+    const std::vector<Report> all = reportList();
     for (const Big& b : bigs) {
         std::vector<double> click, memory, statements, statementsCpu, overQuery, toPdf, memoryPdf;
         int pages = 0, rows = 0;

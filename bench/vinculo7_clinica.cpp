@@ -27,10 +27,10 @@ namespace {
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-template <class F> double best(int veces, F f)
+template <class F> double best(int times, F f)
 {
     double m = 1e18;
-    for (int i = 0; i < veces; ++i) {
+    for (int i = 0; i < times; ++i) {
         const Clock::time_point t0 = Clock::now();
         f();
         m = std::min(m, ms(Clock::now() - t0));
@@ -96,7 +96,7 @@ int main(int argc, char** argv)
                                                             QStringLiteral("1"), QStringLiteral("2026-09-01 08:00:00"));
     const Clock::time_point t1 = Clock::now();
     for (int i = 1; i <= records; ++i) students::vinculo7::sendValidation(QStringLiteral("p%1@x.mx").arg(i), html);
-    const double envios = ms(Clock::now() - t1);
+    const double sendMs = ms(Clock::now() - t1);
     testsupport::MessageRecorder msgs;
     Tf_v7_validacion& v = *f_v7_validacion;
     v.FormShow();
@@ -106,6 +106,6 @@ int main(int argc, char** argv)
     const double validate = ms(Clock::now() - t0);
     std::printf(
         "Validar of %d ticked rows: %.0f ms; the %d sends alone %.0f ms; ratio %.2f (target <= 1.2); %zu mails\n",
-        records, validate, records, envios, validate / envios, sink.mails().size());
+        records, validate, records, sendMs, validate / sendMs, sink.mails().size());
     return 0;
 }

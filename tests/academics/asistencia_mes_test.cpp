@@ -44,9 +44,9 @@ std::vector<academics::asistencia::Row> attendanceRows(int n, int since = 1)
 
 const academics::asistencia::List kMarch{"2", "2", "Marzo", "2026-2027"};
 
-class AsistenciaGuardado : public Escuela { };
+class AttendanceSave : public Escuela { };
 
-TEST_F(AsistenciaGuardado, NewListIsOneInsertAndADuplicateWritesNothing)
+TEST_F(AttendanceSave, NewListIsOneInsertAndADuplicateWritesNothing)
 {
     groupStudents(3);
     const uint64_t antes = db::Connection::statementsSent();
@@ -66,7 +66,7 @@ TEST_F(AsistenciaGuardado, NewListIsOneInsertAndADuplicateWritesNothing)
     EXPECT_FALSE(dm->CONEXION_COLEGIO.inTransaction());
 }
 
-TEST_F(AsistenciaGuardado, FailureOnTheTwentiethRowWritesNothing)
+TEST_F(AttendanceSave, FailureOnTheTwentiethRowWritesNothing)
 {
     groupStudents(25);
     TestServer::instance().sql(
@@ -98,16 +98,16 @@ TEST_F(AsistenciaGuardado, FailureOnTheTwentiethRowWritesNothing)
 
 // The new list and the update of a saved one, each ended once by the server
 // as a deadlock's victim: run again whole, saved once, as if alone.
-TEST_F(AsistenciaGuardado, ASaveEndedByADeadlockRunsAgainWhole)
+TEST_F(AttendanceSave, ASaveEndedByADeadlockRunsAgainWhole)
 {
     groupStudents(5);
-    struct Caso {
-        const char* nombre;
-        const char* evento;
-        std::function<void()> guarda;
-        const char* esperado; // rows, and the students marked on the first day
+    struct Case {
+        const char* name;
+        const char* event;
+        std::function<void()> save;
+        const char* expected; // rows, and the students marked on the first day
     };
-    const Caso casos[] = {
+    const Case cases[] = {
         {"the new list", "INSERT",
          [] {
              EXPECT_EQ(academics::asistencia::saveList(dm->CONEXION_COLEGIO, kMarch, attendanceRows(5)),
@@ -127,13 +127,13 @@ TEST_F(AsistenciaGuardado, ASaveEndedByADeadlockRunsAgainWhole)
          },
          "5|0"},
     };
-    for (const Caso& k : casos) {
-        SCOPED_TRACE(k.nombre);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
         {
-            ForcedDeadlock deadlock(kSchoolDb, QStringLiteral("asistencia_mes"), QString::fromLatin1(k.evento));
+            ForcedDeadlock deadlock(kSchoolDb, QStringLiteral("asistencia_mes"), QString::fromLatin1(k.event));
             EXPECT_EQ(deadlock.around([&] {
                 try {
-                    k.guarda();
+                    k.save();
                 } catch (const db::Error& e) {
                     ADD_FAILURE() << e.message().toStdString();
                 }
@@ -142,7 +142,7 @@ TEST_F(AsistenciaGuardado, ASaveEndedByADeadlockRunsAgainWhole)
                 << "the save met one deadlock";
         }
         EXPECT_EQ(schoolValue("SELECT CONCAT(COUNT(*), '|', SUM(uno)) FROM asistencia_mes"),
-                  QString::fromLatin1(k.esperado));
+                  QString::fromLatin1(k.expected));
         EXPECT_FALSE(dm->CONEXION_COLEGIO.inTransaction());
     }
 }
@@ -150,42 +150,42 @@ TEST_F(AsistenciaGuardado, ASaveEndedByADeadlockRunsAgainWhole)
 // Two workstations save the same new list at the same moment, 200 times: one
 // saves it, the other is told it is saved (also when the server breaks their
 // meeting on the unique key as a deadlock); never an error, never two lists.
-TEST_F(AsistenciaGuardado, TwoConnectionsSavingTheSameListLeaveOne)
+TEST_F(AttendanceSave, TwoConnectionsSavingTheSameListLeaveOne)
 {
     groupStudents(30);
     const db::ConnectionParams p = dm->CONEXION_COLEGIO.params();
-    std::vector<std::unique_ptr<db::Connection>> estaciones;
+    std::vector<std::unique_ptr<db::Connection>> workstations;
     for (int i = 0; i < 2; ++i) {
-        estaciones.push_back(
+        workstations.push_back(
             std::make_unique<db::Connection>(QStringLiteral("estacion%1").arg(i), db::OnLostConnection::Report));
-        estaciones.back()->setParams(p);
+        workstations.back()->setParams(p);
     }
-    PairFailures fallos;
-    int malos = 0;
+    PairFailures failures;
+    int wrong = 0;
     for (int par = 0; par < 200; ++par) {
         db::Query(dm->CONEXION_COLEGIO).sql("DELETE FROM asistencia_mes").exec();
         academics::asistencia::Saved r[2] = {academics::asistencia::Saved::AlreadySaved,
                                              academics::asistencia::Saved::AlreadySaved};
-        fallos.add(saveTwoAtOnce([&](int i, const std::function<void()>& start) {
+        failures.add(saveTwoAtOnce([&](int i, const std::function<void()>& start) {
             const std::vector<academics::asistencia::Row> list = attendanceRows(30);
             start();
-            r[i] = academics::asistencia::saveList(*estaciones[size_t(i)], kMarch, list);
+            r[i] = academics::asistencia::saveList(*workstations[size_t(i)], kMarch, list);
             return QString();
         }));
         if (int(r[0] == academics::asistencia::Saved::SavedList) + int(r[1] == academics::asistencia::Saved::SavedList)
                 != 1
             || schoolValue("SELECT COUNT(*) FROM asistencia_mes") != QLatin1String("30"))
-            ++malos;
+            ++wrong;
     }
-    EXPECT_EQ(fallos.count, 0) << fallos.first.toStdString();
-    EXPECT_EQ(malos, 0);
+    EXPECT_EQ(failures.count, 0) << failures.first.toStdString();
+    EXPECT_EQ(wrong, 0);
 }
 
 Tf_asistencia_alumnos_mes* fm() { return f_asistencia_alumnos_mes; }
 using C = Tf_asistencia_alumnos_mes;
 
 // The screen over group "A" of PRIMERO PRIMARIA with three students; group "B" has none.
-class AsistenciaPantalla : public Escuela {
+class AttendanceScreen : public Escuela {
 protected:
     void SetUp() override
     {
@@ -234,7 +234,7 @@ protected:
 
 // A click on the text of the grade, group or month list opens it, as a click
 // on its arrow does, and the list stays open for the choice.
-TEST_F(AsistenciaPantalla, AClickOnAListsTextOpensIt)
+TEST_F(AttendanceScreen, AClickOnAListsTextOpensIt)
 {
     fm()->show();
     QCoreApplication::processEvents();
@@ -248,7 +248,7 @@ TEST_F(AsistenciaPantalla, AClickOnAListsTextOpensIt)
     fm()->hide();
 }
 
-TEST_F(AsistenciaPantalla, NewListSavedReloadedAndUpdated)
+TEST_F(AttendanceScreen, NewListSavedReloadedAndUpdated)
 {
     EXPECT_EQ(comboItems(fm()->ComboBox1), (QStringList{"PRIMERO PREESCOLAR", "PRIMERO PRIMARIA",
                                                         "PRIMERO PREPARATORIA", "PRIMERO BACHILLERATO EJECUTIVO"}));
@@ -297,7 +297,7 @@ TEST_F(AsistenciaPantalla, NewListSavedReloadedAndUpdated)
     EXPECT_EQ(schoolValue("SELECT SUM(uno) FROM asistencia_mes"), "1");
 }
 
-TEST_F(AsistenciaPantalla, FebruaryStartingOnSaturdayStoresNoFifthWeek)
+TEST_F(AttendanceScreen, FebruaryStartingOnSaturdayStoresNoFifthWeek)
 {
     sesion.ciclo_escolar = "2019-2020";
     load("Febrero");
@@ -312,31 +312,31 @@ TEST_F(AsistenciaPantalla, FebruaryStartingOnSaturdayStoresNoFifthWeek)
         "6|0");
 }
 
-TEST_F(AsistenciaPantalla, RefusalsAndAListSavedElsewhere)
+TEST_F(AttendanceScreen, RefusalsAndAListSavedElsewhere)
 {
     fm()->AdvSmoothButton4Click();
     EXPECT_TRUE(msgs.last("No existen datos !"));
-    struct Caso {
-        bool grado;
-        bool grupo;
+    struct Case {
+        bool grade;
+        bool group;
         bool mes;
         const char* search;
-        const char* guardar;
+        const char* saveMessage;
     };
-    const Caso casos[] = {
+    const Case cases[] = {
         {false, false, false, "Seleccionar un grado !", "Seleccionar un grado !"},
         {true, false, false, "Seleccionar un grupo !", "Seleccionar un grupo !"},
         {true, true, false, "Seleccionar un mes !", "Seleccionar día !"},
         {true, true, true, nullptr, "No existen datos !"}, // lists chosen, nothing loaded
     };
-    for (const Caso& c : casos) {
+    for (const Case& c : cases) {
         fm()->AdvSmoothButton2Click();
-        if (c.grado) choose(fm()->ComboBox1, "PRIMERO PRIMARIA", Qt::MatchExactly);
-        if (c.grupo) choose(fm()->ComboBox2, "A", Qt::MatchExactly);
+        if (c.grade) choose(fm()->ComboBox1, "PRIMERO PRIMARIA", Qt::MatchExactly);
+        if (c.group) choose(fm()->ComboBox2, "A", Qt::MatchExactly);
         if (c.mes) choose(fm()->ComboBox3, "Marzo", Qt::MatchExactly);
         msgs.clear();
         fm()->guardarClick();
-        EXPECT_TRUE(msgs.last(QString::fromUtf8(c.guardar))) << c.guardar;
+        EXPECT_TRUE(msgs.last(QString::fromUtf8(c.saveMessage))) << c.saveMessage;
         EXPECT_EQ(msgs.messages.back().title, "Asistencia de Alumnos");
         if (c.search) {
             fm()->btnAltasClick();
@@ -369,7 +369,7 @@ TEST_F(AsistenciaPantalla, RefusalsAndAListSavedElsewhere)
     EXPECT_TRUE(bitacora().isEmpty());
 }
 
-TEST_F(AsistenciaPantalla, AnEarlierCyclesMonthIsNotLoaded)
+TEST_F(AttendanceScreen, AnEarlierCyclesMonthIsNotLoaded)
 {
     academics::asistencia::saveList(dm->CONEXION_COLEGIO, {"2", "2", "Marzo", "2025-2026"}, attendanceRows(2));
     load();

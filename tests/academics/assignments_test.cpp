@@ -13,7 +13,7 @@
 #include <functional>
 #include <thread>
 
-using namespace cadenatest;
+using namespace teaching_chain_test;
 using testsupport::ModalScript;
 
 namespace {
@@ -21,7 +21,7 @@ namespace {
 const QString kDuplicateSubject = QStringLiteral("Ya existe la materia, favor de corregirlo.");
 
 // Fills the subject catalogue as a person would, with the grade of that label.
-void fill(Tf_materias* f, const QString& code, const QString& name, const QString& grade, const QString& horas)
+void fill(Tf_materias* f, const QString& code, const QString& name, const QString& grade, const QString& hours)
 {
     f->Edit1->setText(code);
     f->Edit2->setText(name);
@@ -30,19 +30,19 @@ void fill(Tf_materias* f, const QString& code, const QString& name, const QStrin
     f->ComboBox1Change(i);
     f->RadioButton1->setChecked(true);
     f->RadioButton3->setChecked(true);
-    f->Edit5->setText(horas);
+    f->Edit5->setText(hours);
 }
 
-using Materias = Cadena;
+using Subjects = TeachingChain;
 
-TEST_F(Materias, OneNamePerGradeOnBothSaves)
+TEST_F(Subjects, OneNamePerGradeOnBothSaves)
 {
     Tf_materias* f = open(f_materias);
     struct Case {
-        const char* clave;
-        const char* nombre;
-        const char* grado;
-        bool guardada;
+        const char* code;
+        const char* name;
+        const char* grade;
+        bool saved;
     };
     const Case cases[] = {
         {"ESP9", "ESPAÑOL", "PRIMERO PRIMARIA", false},  // same name, same grade
@@ -51,11 +51,11 @@ TEST_F(Materias, OneNamePerGradeOnBothSaves)
     };
     for (const auto& c : cases) {
         msgs.clear();
-        fill(f, c.clave, c.nombre, c.grado, "4");
+        fill(f, c.code, c.name, c.grade, "4");
         f->btnAltasClick();
         ASSERT_FALSE(msgs.messages.empty());
-        EXPECT_EQ(msgs.messages.back().text == kDuplicateSubject, !c.guardada) << c.nombre << " " << c.grado;
-        if (!c.guardada) {
+        EXPECT_EQ(msgs.messages.back().text == kDuplicateSubject, !c.saved) << c.name << " " << c.grade;
+        if (!c.saved) {
             EXPECT_EQ(msgs.messages.back().title, "Atención");
             f->limpiar();
         }
@@ -79,7 +79,7 @@ TEST_F(Materias, OneNamePerGradeOnBothSaves)
     EXPECT_EQ(msgs.messages.back().title, "Asignaturas");
 }
 
-TEST_F(Materias, AnotherWorkstationsInsertSinceTheCheckIsRefused)
+TEST_F(Subjects, AnotherWorkstationsInsertSinceTheCheckIsRefused)
 {
     // Workstation B has inserted the name and not committed yet; A's check cannot
     // see it, so A's insert waits on the key and then finds the duplicate.
@@ -102,7 +102,7 @@ TEST_F(Materias, AnotherWorkstationsInsertSinceTheCheckIsRefused)
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM materias WHERE materia = 'HISTORIA'", QString()), "1");
 }
 
-TEST_F(Materias, DeleteRefusedWhileListed)
+TEST_F(Subjects, DeleteRefusedWhileListed)
 {
     schoolSql("INSERT INTO relacion_maestros_asignaturas VALUES (1, 2)");
     Tf_materias* f = open(f_materias);
@@ -120,13 +120,13 @@ TEST_F(Materias, DeleteRefusedWhileListed)
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM materias WHERE idmaterias = 2", QString()), "0");
 }
 
-TEST_F(Materias, SearchAnswersForOneShowing)
+TEST_F(Subjects, SearchAnswersForOneShowing)
 {
     Tf_materias* f = open(f_materias);
     QString forLog;
     academics::registerSubjectAnswer([&](const QString& id) { forLog = id; });
     ModalScript modal;
-    const auto elige = [](const QString& id) {
+    const auto choose = [](const QString& id) {
         return [id](QDialog& d) {
             auto& b = static_cast<Tf_busqueda_materia&>(d);
             b.FormShow();
@@ -138,18 +138,18 @@ TEST_F(Materias, SearchAnswersForOneShowing)
     };
     // The event log's pick.
     f_busqueda_materia->modulo = "asignatura";
-    modal.on("f_busqueda_materia", elige("5"));
+    modal.on("f_busqueda_materia", choose("5"));
     ui::showModal(*f_busqueda_materia);
     EXPECT_EQ(forLog, "5");
     EXPECT_TRUE(f_busqueda_materia->modulo.isEmpty());
     EXPECT_TRUE(f->Edit3->text().isEmpty());
 
     // Then the catalogue's: it loads, also when the id is already in Edit3.
-    modal.on("f_busqueda_materia", elige("2"));
+    modal.on("f_busqueda_materia", choose("2"));
     f->btnBuscarClick();
     EXPECT_EQ(f->Edit2->text(), "MATEMATICAS");
     f->Edit2->setText("CAMBIADO");
-    modal.on("f_busqueda_materia", elige("2"));
+    modal.on("f_busqueda_materia", choose("2"));
     f->btnBuscarClick();
     EXPECT_EQ(f->Edit2->text(), "MATEMATICAS");
     EXPECT_EQ(f->ComboBox1->currentText(), "PRIMERO PRIMARIA");
@@ -159,14 +159,14 @@ TEST_F(Materias, SearchAnswersForOneShowing)
     academics::registerSubjectAnswer({});
 }
 
-using ListaMaestro = Cadena;
+using TeacherList = TeachingChain;
 
-TEST_F(ListaMaestro, RemoveRefusedForACurrentAssignmentOnly)
+TEST_F(TeacherList, RemoveRefusedForACurrentAssignmentOnly)
 {
     schoolSql("INSERT INTO relacion_maestros_asignaturas VALUES (1, 1), (1, 2);"
               "INSERT INTO relacion_maestros_grupo VALUES (1, 101, 1, '2026-2027'), (1, 101, 2, '2025-2026');");
     Tf_relacion_asignaturas_maestros* f = open(f_relacion_asignaturas_maestros);
-    f->g->setRow(1); // ordered by nombre: ANA first
+    f->g->setRow(1); // ordered by name: ANA first
     ASSERT_EQ(f->g->cell(0, 1), "1");
     f->gDblClick();
     EXPECT_EQ(f->lblNota->text(), "MAESTRO CON ASIGNATURAS.");
@@ -190,7 +190,7 @@ TEST_F(ListaMaestro, RemoveRefusedForACurrentAssignmentOnly)
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM relacion_maestros_asignaturas", QString()), "1");
 }
 
-TEST_F(ListaMaestro, FailedUpdateKeepsTheOldList)
+TEST_F(TeacherList, FailedUpdateKeepsTheOldList)
 {
     schoolSql(
         "INSERT INTO relacion_maestros_asignaturas VALUES (2, 1), (2, 2);\nDELIMITER //\n"
@@ -220,18 +220,18 @@ TEST_F(ListaMaestro, FailedUpdateKeepsTheOldList)
     EXPECT_EQ(f->lstMateriasAsignadas->count(), 2);
 }
 
-using GrupoMaestros = Cadena;
+using GroupTeachers = TeachingChain;
 
-class AsignacionGrupo : public Cadena {
+class GroupAssignments : public TeachingChain {
 protected:
     Tf_asignacion_maestros_grupos* f = nullptr;
     void SetUp() override
     {
-        Cadena::SetUp();
+        TeachingChain::SetUp();
         schoolSql("INSERT INTO relacion_maestros_asignaturas VALUES (1, 1), (1, 2), (2, 1), (6, 2), (7, 2), (3, 5);");
         f = open(f_asignacion_maestros_grupos);
     }
-    void grupo(const QString& content)
+    void pickGroup(const QString& content)
     {
         f->lstGrupos->setCurrentItem(f->lstGrupos->findItems(content, Qt::MatchExactly).value(0));
         f->lstGruposClick();
@@ -248,10 +248,10 @@ protected:
     }
 };
 
-TEST_F(AsignacionGrupo, PairsAreUniqueAndSavesKeepOtherCycles)
+TEST_F(GroupAssignments, PairsAreUniqueAndSavesKeepOtherCycles)
 {
     schoolSql("INSERT INTO relacion_maestros_grupo VALUES (2, 101, 1, '2025-2026')");
-    grupo("PRIMERO A PRIMARIA");
+    pickGroup("PRIMERO A PRIMARIA");
     // One entry per employee: both teachers without a key are listed.
     QStringList ids;
     for (int i = 0; i < f->lstMaestrosID->count(); ++i) ids << f->lstMaestrosID->item(i)->text();
@@ -274,7 +274,7 @@ TEST_F(AsignacionGrupo, PairsAreUniqueAndSavesKeepOtherCycles)
 // Two workstations save the assignments of two groups at the same moment,
 // many times, each pair the first save of its two groups (next to each
 // other, nothing stored yet): every save is written.
-TEST_F(AsignacionGrupo, TwoGroupsSaveTheirAssignmentsAtOnce)
+TEST_F(GroupAssignments, TwoGroupsSaveTheirAssignmentsAtOnce)
 {
     schoolSql(
         "INSERT INTO grupos (idgrupos, grupo, clave_grado) SELECT 2000 + seq, CONCAT('P', seq), 10 FROM seq_0_to_399");
@@ -296,13 +296,13 @@ TEST_F(AsignacionGrupo, TwoGroupsSaveTheirAssignmentsAtOnce)
         "1200/400");
 }
 
-TEST_F(AsignacionGrupo, AssignmentWithASlotStays)
+TEST_F(GroupAssignments, AssignmentWithASlotStays)
 {
     schoolSql(
         "INSERT INTO relacion_maestros_grupo VALUES (1, 101, 1, '2026-2027');"
         "INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
         "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES (101, 1, 1, '07', '00', '07', '50', 'lunes', '2025-2026')");
-    grupo("PRIMERO A PRIMARIA");
+    pickGroup("PRIMERO A PRIMARIA");
     ASSERT_EQ(f->g->cell(0, 1), "1");
     f->g->setRow(1);
     f->btnQuitarClick();
@@ -317,10 +317,10 @@ TEST_F(AsignacionGrupo, AssignmentWithASlotStays)
     // "Limpiar" drops the group: "Guardar" then refuses instead of emptying it.
     f->btnLimpiarClick();
     msgs.clear();
-    for (auto accion :
+    for (auto action :
          {&Tf_asignacion_maestros_grupos::btnGuardarClick, &Tf_asignacion_maestros_grupos::btnImprimirClick,
           &Tf_asignacion_maestros_grupos::lstMaestrosClick}) {
-        (f->*accion)();
+        (f->*action)();
         EXPECT_TRUE(msgs.last("Seleccione el grupo."));
     }
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM relacion_maestros_grupo", QString()), "1");
@@ -328,7 +328,7 @@ TEST_F(AsignacionGrupo, AssignmentWithASlotStays)
 
 // The save's subject (a group, a teacher) deleted by another workstation after
 // the screen loaded it: the save is refused, says so, and writes nothing.
-using DeletedSubject = Cadena;
+using DeletedSubject = TeachingChain;
 
 TEST_F(DeletedSubject, ASaveWhoseGroupOrTeacherIsGoneWritesNothing)
 {

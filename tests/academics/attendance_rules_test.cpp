@@ -6,20 +6,20 @@ using namespace academics::asistencia;
 
 namespace {
 
-struct Caso {
-    const char* nombre;
-    const char* ciclo;
+struct Case {
+    const char* name;
+    const char* cycle;
     int mes;
-    int anio;
+    int year;
     int since, upTo; // cells with a box form one run [desde, hasta]
     int firstDay, lastDay;
     const char* first; // date of the first box
     const char* last;  // date of the last box
 };
 
-TEST(ReglasAsistencia, MonthLayouts)
+TEST(AttendanceRules, MonthLayouts)
 {
-    const Caso casos[] = {
+    const Case cases[] = {
         {"august 2014, 1st Friday", "2014-2015", 8, 2014, 5, 25, 6, 1, "2014-08-01", "2014-08-29"},
         {"february 2014, 1st Saturday", "2013-2014", 2, 2014, 1, 20, 7, 6, "2014-02-03", "2014-02-28"},
         {"february 2015, 1st Sunday", "2014-2015", 2, 2015, 1, 20, 1, 7, "2015-02-02", "2015-02-27"},
@@ -31,11 +31,11 @@ TEST(ReglasAsistencia, MonthLayouts)
         {"october 2014, first year", "2014-2015", 10, 2014, 3, 25, 4, 6, "2014-10-01", "2014-10-31"},
         {"january 2015, second year", "2014-2015", 1, 2015, 4, 25, 5, 7, "2015-01-01", "2015-01-30"},
     };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nombre);
-        const Mes m = acomoda(QString::fromLatin1(c.ciclo), c.mes);
-        EXPECT_EQ(m.anio, c.anio);
-        EXPECT_EQ(yearOfMonth(QString::fromLatin1(c.ciclo), c.mes), c.anio);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Mes m = acomoda(QString::fromLatin1(c.cycle), c.mes);
+        EXPECT_EQ(m.anio, c.year);
+        EXPECT_EQ(yearOfMonth(QString::fromLatin1(c.cycle), c.mes), c.year);
         EXPECT_EQ(m.firstDay, c.firstDay);
         EXPECT_EQ(m.lastDay, c.lastDay);
         for (int k = 1; k <= kCells; ++k) EXPECT_EQ(m.hasCell(k), k >= c.since && k <= c.upTo) << "cell " << k;
@@ -47,7 +47,7 @@ TEST(ReglasAsistencia, MonthLayouts)
     }
 }
 
-TEST(ReglasAsistencia, MonthListAndNames)
+TEST(AttendanceRules, MonthListAndNames)
 {
     EXPECT_EQ(monthList().size(), 13);
     EXPECT_EQ(monthList().first(), "Seleccionar un mes");
@@ -61,12 +61,12 @@ TEST(ReglasAsistencia, MonthListAndNames)
     EXPECT_EQ(columns()[24], "veinticinco");
 }
 
-TEST(ReglasAsistencia, EmptyOrMalformedCycleIsRefused)
+TEST(AttendanceRules, EmptyOrMalformedCycleIsRefused)
 {
-    for (const char* ciclo : {"", "2014", "20142015", "2014/2015", "abcd-efgh", "2014-20x5", " 2014-2015"}) {
-        SCOPED_TRACE(ciclo);
-        EXPECT_THROW(acomoda(QString::fromLatin1(ciclo), 3), std::runtime_error);
-        EXPECT_THROW(elige(QString::fromLatin1(ciclo), 9), std::runtime_error);
+    for (const char* cycle : {"", "2014", "20142015", "2014/2015", "abcd-efgh", "2014-20x5", " 2014-2015"}) {
+        SCOPED_TRACE(cycle);
+        EXPECT_THROW(acomoda(QString::fromLatin1(cycle), 3), std::runtime_error);
+        EXPECT_THROW(elige(QString::fromLatin1(cycle), 9), std::runtime_error);
     }
     try {
         acomoda("", 3);

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-namespace cadenatest {
+namespace teaching_chain_test {
 
 using testsupport::schoolSql;
 using testsupport::schoolValue;
@@ -23,7 +23,7 @@ using testsupport::TestServer;
 // (4 a tutor, 5 administrative), 6 and 7 with an empty clave. Subjects of
 // grade 10: 1 ESPAÑOL (5 h), 2 MATEMATICAS (3 h), 3 MUSICA (0 h), 4 ARTE ("2.5");
 // of grade 20: 5 FISICA (2 h).
-inline void escuela()
+inline void addSmallSchool()
 {
     schoolSql(QStringLiteral(
         "INSERT INTO niveles (idniveles, descripcion, status, semestral) VALUES "
@@ -42,7 +42,7 @@ inline void escuela()
         "(5, 'FIS2', 'FISICA', 20, '1', '1', '2');"));
 }
 
-class Cadena : public ::testing::Test {
+class TeachingChain : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -59,7 +59,7 @@ protected:
         sesion.homoclave = QStringLiteral("TST");
         sesion.ciclo_escolar = QStringLiteral("2026-2027");
         sesion.fecha_sistema = QDate(2026, 9, 14);
-        escuela();
+        addSmallSchool();
     }
     void TearDown() override
     {
@@ -78,4 +78,4 @@ private:
     std::vector<QDialog*> shown_;
 };
 
-} // namespace cadenatest
+} // namespace teaching_chain_test

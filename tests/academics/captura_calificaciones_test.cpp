@@ -26,7 +26,7 @@ Tf_captura_calificaciones_calif* captureBox() { return f_captura_calificaciones_
 // Level 2 (PRIMARIA) grades by bimesters with 6 to pass, level 4
 // (PREPARATORIA) by semesters with 60. Group 2 is level 2's, group 4 level 4's.
 // Students: 101 and 102 in group 2 (102 dropped), 201 in group 4.
-class Calificaciones : public Escuela {
+class GradeCapture : public Escuela {
 protected:
     void SetUp() override
     {
@@ -59,13 +59,13 @@ protected:
         emit captureForm()->tMatricula->textEdited(captureForm()->tMatricula->text());
         captureForm()->tMatriculaEnter();
     }
-    static QStringList fila(ui::Grid* g, int r)
+    static QStringList gridRow(ui::Grid* g, int r)
     {
         QStringList l;
         for (int c = 0; c < 13; ++c) l << g->cell(c, r);
         return l;
     }
-    static QStringList columna(ui::Grid* g, int c)
+    static QStringList gridColumn(ui::Grid* g, int c)
     {
         QStringList l;
         for (int r = 0; r < g->rows(); ++r) l << g->cell(c, r);
@@ -114,16 +114,16 @@ protected:
     ModalScript modal;
 };
 
-TEST_F(Calificaciones, NewListShowsEachSubjectOnceOfficialFirst)
+TEST_F(GradeCapture, NewListShowsEachSubjectOnceOfficialFirst)
 {
     load("101");
     EXPECT_EQ(captureForm()->tAlumno->text(), "GARCIA LOPEZ ANA");
     EXPECT_EQ(captureForm()->tGrupo->text(), "PRIMERO A PRIMARIA");
     EXPECT_FALSE(captureForm()->tMatricula->isEnabled());
-    EXPECT_EQ(columna(captureForm()->g1, 0), (QStringList{"ESPAÑOL", "MATEMATICAS"}));
-    EXPECT_EQ(fila(captureForm()->g1, 0), (QStringList{"ESPAÑOL", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "1",
-                                                       "1", "0.00", "0.00", "0.00", "0.00"}));
-    EXPECT_EQ(fila(captureForm()->g2, 0),
+    EXPECT_EQ(gridColumn(captureForm()->g1, 0), (QStringList{"ESPAÑOL", "MATEMATICAS"}));
+    EXPECT_EQ(gridRow(captureForm()->g1, 0), (QStringList{"ESPAÑOL", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00",
+                                                          "1", "1", "0.00", "0.00", "0.00", "0.00"}));
+    EXPECT_EQ(gridRow(captureForm()->g2, 0),
               (QStringList{"INGLES", "--", "--", "--", "--", "--", "--", "3", "0", "--", "--", "--", ""}));
     EXPECT_EQ(captureForm()->g2->rows(), 1);
     EXPECT_FALSE(captureForm()->btnImprimir->isEnabled());
@@ -136,7 +136,7 @@ TEST_F(Calificaciones, NewListShowsEachSubjectOnceOfficialFirst)
     // The semester scale hides IV and V BIM in the three grids and their boxes.
     captureForm()->limpiar();
     load("201");
-    EXPECT_EQ(columna(captureForm()->g1, 0), (QStringList{"QUIMICA", "FISICA"}));
+    EXPECT_EQ(gridColumn(captureForm()->g1, 0), (QStringList{"QUIMICA", "FISICA"}));
     for (ui::Grid* g : {captureForm()->g1, captureForm()->g2, captureForm()->g3}) {
         EXPECT_TRUE(g->isColumnHidden(5));
         EXPECT_TRUE(g->isColumnHidden(6));
@@ -148,11 +148,11 @@ TEST_F(Calificaciones, NewListShowsEachSubjectOnceOfficialFirst)
     // A past cycle without saved rows lists the same subjects, and cannot be saved.
     captureForm()->cmbCiclo->setCurrentIndex(captureForm()->cmbCiclo->findText("2025-2026"));
     emit captureForm()->cmbCiclo->activated(captureForm()->cmbCiclo->currentIndex());
-    EXPECT_EQ(columna(captureForm()->g1, 0), (QStringList{"QUIMICA", "FISICA"}));
+    EXPECT_EQ(gridColumn(captureForm()->g1, 0), (QStringList{"QUIMICA", "FISICA"}));
     EXPECT_FALSE(captureForm()->btnGuardar->isEnabled());
 }
 
-TEST_F(Calificaciones, LoadRefusalsAndTheStudentSearch)
+TEST_F(GradeCapture, LoadRefusalsAndTheStudentSearch)
 {
     captureForm()->tMatriculaEnter();
     EXPECT_TRUE(msgs.last("Favor de seleccionar al alumno"));
@@ -188,7 +188,7 @@ TEST_F(Calificaciones, LoadRefusalsAndTheStudentSearch)
     EXPECT_EQ(captureForm()->lblMatricula->text(), "201");
 }
 
-TEST_F(Calificaciones, DroppedStudentIsRedAndRefused)
+TEST_F(GradeCapture, DroppedStudentIsRedAndRefused)
 {
     load("102");
     for (QLineEdit* e : {captureForm()->tAlumno, captureForm()->tMatricula, captureForm()->tGrupo})
@@ -211,7 +211,7 @@ TEST_F(Calificaciones, DroppedStudentIsRedAndRefused)
         EXPECT_EQ(e->palette().color(QPalette::Base), QColor(Qt::white));
 }
 
-TEST_F(Calificaciones, BimesterCaptureInOrderSavesAndReloads)
+TEST_F(GradeCapture, BimesterCaptureInOrderSavesAndReloads)
 {
     // A workstation whose decimal mark is ",".
     const QLocale previous;
@@ -227,7 +227,7 @@ TEST_F(Calificaciones, BimesterCaptureInOrderSavesAndReloads)
     capture(g1, 2, 1, "10.5"); // refused: the box stays open, nothing written
     EXPECT_TRUE(msgs.last("La calificación no puede ser mayor a 10."));
     EXPECT_EQ(g1->cell(2, 1), "0.00");
-    EXPECT_EQ(fila(g1, 0).mid(1, 6), (QStringList{"7.00", "8.00", "9.00", "0.00", "0.00", "0.00"}));
+    EXPECT_EQ(gridRow(g1, 0).mid(1, 6), (QStringList{"7.00", "8.00", "9.00", "0.00", "0.00", "0.00"}));
     EXPECT_EQ(g1->cell(12, 0), "8.50 ");
     EXPECT_EQ(g1->cell(12, 1), "0.00 ");
     EXPECT_EQ(averages(), (QStringList{"4.00", "4.50", "0.00", "0.00", "0.00", "4.25 "}));
@@ -256,7 +256,7 @@ TEST_F(Calificaciones, BimesterCaptureInOrderSavesAndReloads)
                        "UPDATE captura_calificaciones SET diagnostico = 'NA' WHERE materia = 'INGLES'"));
     captureForm()->limpiar();
     load("101");
-    EXPECT_EQ(fila(g1, 0).mid(1, 6), (QStringList{"7.00", "8.50", "9.00", "0.00", "0.00", "0.00"}));
+    EXPECT_EQ(gridRow(g1, 0).mid(1, 6), (QStringList{"7.00", "8.50", "9.00", "0.00", "0.00", "0.00"}));
     EXPECT_EQ(g1->cell(12, 0), "8.50 "); // the stored average
     EXPECT_EQ(captureForm()->g2->cell(1, 0), "NA");
     EXPECT_EQ(captureForm()->g2->cell(12, 0), "");
@@ -272,7 +272,7 @@ TEST_F(Calificaciones, BimesterCaptureInOrderSavesAndReloads)
     EXPECT_TRUE(msgs.last("No se puede introducir calificaciones a un ciclo diferente al actual"));
 }
 
-TEST_F(Calificaciones, SemesterCaptureWithExtraExams)
+TEST_F(GradeCapture, SemesterCaptureWithExtraExams)
 {
     load("201");
     ui::Grid* g1 = captureForm()->g1;
@@ -339,20 +339,20 @@ TEST_F(Calificaciones, SemesterCaptureWithExtraExams)
     EXPECT_EQ(g1->cell(11, 0), "65.00");
 }
 
-TEST_F(Calificaciones, EntryBoxTakesOnlyOneMark)
+TEST_F(GradeCapture, EntryBoxTakesOnlyOneMark)
 {
     const QValidator* v = captureBox()->tCalif->validator();
     ASSERT_NE(v, nullptr);
     struct Case {
         const char* content;
-        bool entra;
+        bool accepted;
     };
     const Case cases[] = {{"8", true},     {"8.5", true},   {"85.25", true}, {".", true},   {"", true},
                           {"8.555", true}, {"8..5", false}, {"8,5", false},  {"-1", false}, {"A", false}};
     for (const Case& c : cases) {
         QString t = QString::fromLatin1(c.content);
         int pos = int(t.size());
-        EXPECT_EQ(v->validate(t, pos) != QValidator::Invalid, c.entra) << c.content;
+        EXPECT_EQ(v->validate(t, pos) != QValidator::Invalid, c.accepted) << c.content;
     }
     // Pasted text obeys the same rule.
     captureBox()->tCalif->clear();
@@ -387,7 +387,7 @@ TEST_F(Calificaciones, EntryBoxTakesOnlyOneMark)
     EXPECT_EQ(captureForm()->g1->cell(1, 0), "8.56");
 }
 
-TEST_F(Calificaciones, SaveIsOneTransaction)
+TEST_F(GradeCapture, SaveIsOneTransaction)
 {
     load("101");
     capture(captureForm()->g1, 1, 0, "9");
@@ -415,7 +415,7 @@ TEST_F(Calificaciones, SaveIsOneTransaction)
         return r;
     };
     const Rows ra = set(QStringLiteral("A"), 5), rb = set(QStringLiteral("B"), 8);
-    std::atomic<int> errores{0};
+    std::atomic<int> errors{0};
     auto save = [&](const Rows& r) {
         db::Connection c(QStringLiteral("workstation"), db::OnLostConnection::Report);
         c.setParams(TestServer::instance().params(kSchoolDb));
@@ -423,14 +423,14 @@ TEST_F(Calificaciones, SaveIsOneTransaction)
             try {
                 saveGrades(c, a, QStringLiteral("2026-2027"), r);
             } catch (const db::Error&) {
-                ++errores;
+                ++errors;
             }
         }
     };
     std::thread t1(save, std::cref(ra)), t2(save, std::cref(rb));
     t1.join();
     t2.join();
-    EXPECT_EQ(errores.load(), 0);
+    EXPECT_EQ(errors.load(), 0);
     const QStringList fin = saved("101");
     ASSERT_TRUE(fin.size() == 5 || fin.size() == 8) << fin.size();
     const QChar mark = fin.first().section(QLatin1Char('|'), 1, 1).at(0);
@@ -443,7 +443,7 @@ TEST_F(Calificaciones, SaveIsOneTransaction)
 // Two teachers save the grades of two students of one group at the same
 // moment, many times, each pair the first save of its two students (next to
 // each other, nothing stored yet): every save is written.
-TEST_F(Calificaciones, TwoStudentsOfOneGroupSaveAtOnce)
+TEST_F(GradeCapture, TwoStudentsOfOneGroupSaveAtOnce)
 {
     using namespace academics::calificacion;
     sql(QStringLiteral(
@@ -472,7 +472,7 @@ TEST_F(Calificaciones, TwoStudentsOfOneGroupSaveAtOnce)
     EXPECT_EQ(q.field("a").integer(), 400);
 }
 
-TEST_F(Calificaciones, PrintShowsTheSavedRows)
+TEST_F(GradeCapture, PrintShowsTheSavedRows)
 {
     load("101");
     captureForm()->btnImprimirClick();

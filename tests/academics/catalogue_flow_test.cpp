@@ -14,7 +14,7 @@
 #include "academics/puestos.h"
 #include <functional>
 
-using namespace cadenatest;
+using namespace teaching_chain_test;
 
 namespace {
 
@@ -32,7 +32,7 @@ struct FlowCase {
     OnRefusal refusal;
 };
 
-class CatalogueFlow : public Cadena {
+class CatalogueFlow : public TeachingChain {
 protected:
     students::CatalogScreen* show(students::CatalogScreen* f) { return open(f); }
 };

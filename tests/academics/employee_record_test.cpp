@@ -7,21 +7,21 @@
 #include "support/peers.h"
 #include <QRegularExpression>
 
-using namespace cadenatest;
+using namespace teaching_chain_test;
 using testsupport::PanelPeer;
 
 namespace {
 
-const QString kCurp = QStringLiteral("/panel/generacurp.php");
+const QString kCurpPath = QStringLiteral("/panel/generacurp.php");
 const QString kAlta = QStringLiteral("/panel/alta_alumno_vexor.php");
 
 PanelPeer& panel() { return testsupport::sharedPanel(); }
 
-class EmployeeRecord : public Cadena {
+class EmployeeRecord : public TeachingChain {
 protected:
     void SetUp() override
     {
-        Cadena::SetUp();
+        TeachingChain::SetUp();
         testsupport::useSharedPanel();
         sesion.dominio_correo = QStringLiteral("prueba.edu.mx");
         TestServer::instance().sql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2025-2026'), ('2026-2027')"),
@@ -105,18 +105,18 @@ TEST_F(EmployeeRecord, ServiceRecordEventsPickedAndSavedAgain)
     EXPECT_TRUE(msgs.last(QStringLiteral("Seleccione un evento.")));
 
     struct Event {
-        QDate fecha;
-        int ciclo;
-        const char* actividad;
+        QDate date;
+        int cycle;
+        const char* activity;
         const char* detail;
     };
     const Event events[] = {{QDate(2025, 11, 3), 1, "PERMISO", "tres dias"},
                             {QDate(2026, 9, 1), 0, "RECONOCIMIENTO", "mejor maestro"}};
     for (const Event& e : events) {
         f->pcHoja->setCurrentIndex(1);
-        f->fecha_registroH->setDate(e.fecha);
-        f->cmbCicloH->setCurrentIndex(e.ciclo);
-        f->cmbActividadH->setCurrentText(QString::fromUtf8(e.actividad));
+        f->fecha_registroH->setDate(e.date);
+        f->cmbCicloH->setCurrentIndex(e.cycle);
+        f->cmbActividadH->setCurrentText(QString::fromUtf8(e.activity));
         f->tDetalleH->setPlainText(QString::fromUtf8(e.detail));
         f->btnGuardarHistorialClick();
         EXPECT_EQ(f->pcHoja->currentIndex(), 2);
@@ -197,40 +197,40 @@ TEST_F(EmployeeRecord, MailboxStateAtEachLoad)
     schoolSql(
         QStringLiteral("UPDATE empleados SET correo = 1, usuario = 'tst-pere5', password = '482913' WHERE id = 5;"
                        "UPDATE empleados SET correo = 1, usuario = 'tst-mora2', password = '735120' WHERE id = 2"));
-    struct Caso {
+    struct Case {
         const char* id;
-        const char* usuario; // nullptr: a proposal
+        const char* user; // nullptr: a proposal
         const char* password;
         bool create;
         const char* messageText;
     };
-    const Caso casos[] = {
+    const Case cases[] = {
         {"4", "", "", false, "Imposible crear correo por no ser empleado tipo maestro."},
         {"5", "tst-pere5", "482913", false, "No es maestro pero tiene correo."},
         {"1", nullptr, nullptr, true, "Maestro sin correo."},
         {"2", "tst-mora2", "735120", false, "Maestro con correo."},
     };
-    for (const Caso& c : casos) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         load(c.id);
         EXPECT_EQ(f->lblDominio->text(), QStringLiteral("prueba.edu.mx"));
         EXPECT_EQ(f->btnCorreo->isEnabled(), c.create);
         EXPECT_EQ(f->lblCorreo->text(), QString::fromUtf8(c.messageText));
-        if (c.usuario) {
-            EXPECT_EQ(f->tCorreo->text(), QLatin1String(c.usuario));
+        if (c.user) {
+            EXPECT_EQ(f->tCorreo->text(), QLatin1String(c.user));
             EXPECT_EQ(f->tPassword->text(), QLatin1String(c.password));
         }
     }
     // A teacher without mailbox: school code, RFC start and id; fresh digits at each load.
-    QStringList propuestas;
+    QStringList proposals;
     for (int i = 0; i < 3; ++i) {
         load("1");
         EXPECT_EQ(f->tCorreo->text(), QStringLiteral("tst-goma1"));
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^[1-9][0-9]{5}$")).match(f->tPassword->text()).hasMatch());
-        propuestas << f->tPassword->text();
+        proposals << f->tPassword->text();
     }
-    propuestas.removeDuplicates();
-    EXPECT_GT(propuestas.size(), 1);
+    proposals.removeDuplicates();
+    EXPECT_GT(proposals.size(), 1);
     EXPECT_TRUE(f->tCorreo->isReadOnly());
     EXPECT_TRUE(f->tPassword->isReadOnly());
     f->limpiar();
@@ -248,12 +248,12 @@ TEST_F(EmployeeRecord, MailboxCreationOnThePanel)
     };
     load("1");
     const QString password = f->tPassword->text();
-    struct Fallo {
+    struct Failure {
         const char* answer;
         int status;
         bool errorBox;
     };
-    for (const Fallo& r : {Fallo{"FALSE", 200, false}, Fallo{"TRUE", 500, true}}) {
+    for (const Failure& r : {Failure{"FALSE", 200, false}, Failure{"TRUE", 500, true}}) {
         SCOPED_TRACE(r.status);
         panel().reply(kAlta, QLatin1String(r.answer), r.status);
         msgs.clear();
@@ -299,22 +299,22 @@ TEST_F(EmployeeRecord, CurpLookUpOnThePanel)
 {
     load("1");
     // Checks first: nothing is sent.
-    struct Falta {
-        const char* nombre;
-        std::function<void()> estropea;
+    struct Missing {
+        const char* name;
+        std::function<void()> spoil;
         const char* messageText;
         int tab;
     };
-    const Falta faltas[] = {
+    const Missing missing[] = {
         {"first surname", [this] { f->tPaterno->setText(QStringLiteral(" ")); },
          "Favor de capturar el apellido paterno.", 0},
         {"names", [this] { f->tNombre->clear(); }, "Favor de capturar el nombre.", 0},
         {"state", [this] { f->cmbEdo->setCurrentIndex(0); }, "Favor de seleccionar el Estado.", 1},
     };
-    for (const Falta& c : faltas) {
-        SCOPED_TRACE(c.nombre);
+    for (const Missing& c : missing) {
+        SCOPED_TRACE(c.name);
         load("1");
-        c.estropea();
+        c.spoil();
         f->pcDatos->setCurrentIndex(3);
         f->btnBuscarClick();
         EXPECT_TRUE(msgs.last(QString::fromUtf8(c.messageText)));
@@ -323,21 +323,21 @@ TEST_F(EmployeeRecord, CurpLookUpOnThePanel)
     EXPECT_TRUE(panel().requests().empty());
 
     // A woman born in Jalisco; the panel's answers.
-    struct Caso {
+    struct Case {
         const char* answer;
         const char* curp;
     };
-    const Caso casos[] = {{"LORA850307MJCPZN05\r\n", "LORA850307MJCPZN05"},
+    const Case cases[] = {{"LORA850307MJCPZN05\r\n", "LORA850307MJCPZN05"},
                           {"Curp no encontrado.", "CURP NO ENCONTRADO!!!"}};
-    for (const Caso& c : casos) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         load("1");
         panel().clearRequests();
-        panel().reply(kCurp, QString::fromLatin1(c.answer));
+        panel().reply(kCurpPath, QString::fromLatin1(c.answer));
         f->btnBuscarClick();
         const auto reqs = panel().requests();
         ASSERT_EQ(reqs.size(), 1u);
-        EXPECT_EQ(reqs[0].path, kCurp);
+        EXPECT_EQ(reqs[0].path, kCurpPath);
         EXPECT_EQ(reqs[0].names(), (QStringList{"primerapellido", "segundoapellido", "nombre", "dianacimiento",
                                                 "mesnacimiento", "anionacimiento", "sexo", "entidadnacimiento"}));
         QStringList values;
@@ -350,16 +350,16 @@ TEST_F(EmployeeRecord, CurpLookUpOnThePanel)
               QString()); // nothing saved
 
     // An error status and a silent panel: the error box, the panel hidden, no field changed.
-    struct Fallo {
-        const char* nombre;
+    struct Failure {
+        const char* name;
         int status;
         double stall;
     };
-    for (const Fallo& c : {Fallo{"status 500", 500, 0}, Fallo{"stall", 200, 10}}) {
-        SCOPED_TRACE(c.nombre);
+    for (const Failure& c : {Failure{"status 500", 500, 0}, Failure{"stall", 200, 10}}) {
+        SCOPED_TRACE(c.name);
         load("1");
         f->tCurp->setText(QStringLiteral("TECLEADA"));
-        panel().reply(kCurp, QStringLiteral("LORA850307MJCPZN05"), c.status, c.stall);
+        panel().reply(kCurpPath, QStringLiteral("LORA850307MJCPZN05"), c.status, c.stall);
         msgs.clear();
         testsupport::clickAsUser(f->btnBuscar);
         ASSERT_EQ(msgs.messages.size(), 1u);

@@ -11,7 +11,7 @@
 #include <atomic>
 #include <thread>
 
-using namespace cadenatest;
+using namespace teaching_chain_test;
 using academics::empleados::Employee;
 using academics::empleados::Tab;
 using testsupport::SeeLockWaits;
@@ -20,11 +20,11 @@ using testsupport::waitsForLock;
 namespace {
 
 // A complete record of each type: what a person fills in.
-Employee base(int kind, bool honorarios, const QString& rfc)
+Employee base(int kind, bool feeBased, const QString& rfc)
 {
     Employee e;
     e.tipo = kind;
-    e.honorarios = honorarios;
+    e.honorarios = feeBased;
     e.clave = "K-" + rfc;
     e.nombre = "LUZ";
     e.paternal = "SOLIS";
@@ -42,21 +42,21 @@ Employee base(int kind, bool honorarios, const QString& rfc)
     return e;
 }
 
-using Empleados = Cadena;
+using Employees = TeachingChain;
 
-TEST_F(Empleados, EmployeeRulesOnAdd)
+TEST_F(Employees, EmployeeRulesOnAdd)
 {
-    struct Caso {
-        const char* nombre;
-        int tipo;
-        bool honorarios;
+    struct Case {
+        const char* name;
+        int kind;
+        bool feeBased;
         std::function<void(Employee&)> cambia;
         const char* messageText; // empty: saved
         Tab tab;
         const char* field;
-        const char* fila; // clave|honorarios|horas|costo|clave_hr|baja of the saved row
+        const char* savedRow; // clave|honorarios|horas|costo|clave_hr|baja of the saved row
     };
-    const Caso casos[] = {
+    const Case cases[] = {
         {"fee-paid teacher without key or IMSS", 2, true,
          [](Employee& e) {
              e.clave.clear();
@@ -96,10 +96,10 @@ TEST_F(Empleados, EmployeeRulesOnAdd)
          Tab::NoTab, "", nullptr},
     };
     int n = 0;
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nombre);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         const QString rfc = "R" + QString::number(n++);
-        Employee e = base(c.tipo, c.honorarios, rfc);
+        Employee e = base(c.kind, c.feeBased, rfc);
         c.cambia(e);
         qint64 id = 0;
         const auto r = academics::empleados::add(dm->CONEXION_COLEGIO, e, &id);
@@ -116,7 +116,7 @@ TEST_F(Empleados, EmployeeRulesOnAdd)
                                            "clave_hr, IFNULL(baja, 'NULL')) FROM empleados WHERE id = %1")
                                 .arg(id),
                             QString()),
-                QString::fromLatin1(c.fila));
+                QString::fromLatin1(c.savedRow));
         }
     }
     // A second RFC of another person is refused; a clock number of a dropped employee too.
@@ -132,7 +132,7 @@ TEST_F(Empleados, EmployeeRulesOnAdd)
     EXPECT_EQ(r->icon, ui::Icon::Information);
 }
 
-TEST_F(Empleados, AssignmentRuleOnChange)
+TEST_F(Employees, AssignmentRuleOnChange)
 {
     // Teacher 1 has a group row of an earlier cycle; tutor 4 has a subject.
     schoolSql(
@@ -140,25 +140,25 @@ TEST_F(Empleados, AssignmentRuleOnChange)
         "INSERT INTO relacion_maestros_asignaturas VALUES (4, 1);"
         "UPDATE empleados SET rfc = CONCAT('RFC', id), curp = 'C', imss = '1', estado = 'JALISCO', tel_casa = '1', "
         "horas_contratadas = 10, costo_hora = 100");
-    struct Caso {
-        const char* nombre;
+    struct Case {
+        const char* name;
         const char* id;
         int savedType;
         bool addSaved;
-        int tipo;
+        int kind;
         bool alta;
         bool refused;
     };
-    const Caso casos[] = {
+    const Case cases[] = {
         {"teacher with a group row dropped", "1", 2, true, 2, false, true},
         {"teacher with a group row to administrative", "1", 2, true, 1, true, true},
         {"tutor with a subject to teacher", "4", 3, true, 2, true, false},
         {"dropped teacher back to ALTA", "1", 2, false, 2, true, false},
         {"teacher without rows dropped", "2", 2, true, 2, false, false},
     };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nombre);
-        Employee e = base(c.tipo, c.tipo != 2, "RFC" + QString::fromLatin1(c.id));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Employee e = base(c.kind, c.kind != 2, "RFC" + QString::fromLatin1(c.id));
         e.clave = "M" + QString::fromLatin1(c.id);
         e.alta = c.alta;
         e.baja = QDate(2026, 9, 30);
@@ -170,7 +170,7 @@ TEST_F(Empleados, AssignmentRuleOnChange)
             EXPECT_EQ(schoolValue(
                           QStringLiteral("SELECT CONCAT(tipo_empleado, status) FROM empleados WHERE id = %1").arg(c.id),
                           QString()),
-                      QStringLiteral("%1%2").arg(c.tipo).arg(c.alta ? 1 : 0));
+                      QStringLiteral("%1%2").arg(c.kind).arg(c.alta ? 1 : 0));
         }
     }
     // A change does not test the RFC against other rows.
@@ -180,12 +180,12 @@ TEST_F(Empleados, AssignmentRuleOnChange)
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM empleados WHERE rfc = 'RFC3'", QString()), "2");
 }
 
-TEST_F(Empleados, TwoWorkstationsAddingOneRfcGiveOneRow)
+TEST_F(Employees, TwoWorkstationsAddingOneRfcGiveOneRow)
 {
     // Workstation B is in the middle of its add: it has written the adds'
     // turn row and inserted the RFC. A's add waits on that row, then finds
     // the row B committed.
-    SeeLockWaits ver;
+    SeeLockWaits lockWaits;
     const db::ConnectionParams params = dm->parameters(QStringLiteral("aulario_TST"));
     db::Connection b(QStringLiteral("b"), db::OnLostConnection::Report);
     b.setParams(params);
@@ -240,7 +240,7 @@ TEST_F(Empleados, TwoWorkstationsAddingOneRfcGiveOneRow)
 // The adds keep apart by a row they write, not by a named lock (which holds
 // on one server of a cluster only): a named lock of the old kind held
 // elsewhere does not hold an add up.
-TEST_F(Empleados, AnAddTakesNoNamedLock)
+TEST_F(Employees, AnAddTakesNoNamedLock)
 {
     db::Connection other(QStringLiteral("otra"), db::OnLostConnection::Report);
     other.setParams(dm->parameters(QStringLiteral("aulario_TST")));
@@ -252,7 +252,7 @@ TEST_F(Empleados, AnAddTakesNoNamedLock)
     EXPECT_EQ(schoolValue(QStringLiteral("SELECT rfc FROM empleados WHERE id = %1").arg(id), QString()), "SINCANDADO");
 }
 
-TEST_F(Empleados, EmployeeScreenAddLoadChange)
+TEST_F(Employees, EmployeeScreenAddLoadChange)
 {
     schoolSql(
         "INSERT INTO cat_hr_admin (clave, nombre, hr_entrada, hr_salida) VALUES ('M', 'MATUTINO', '07:00', '15:00')");
@@ -336,7 +336,7 @@ TEST_F(Empleados, EmployeeScreenAddLoadChange)
 // A change that touches nothing writes back what the screen shows, disabled
 // fields too: the hours and pay of salaried and administrative staff, the
 // stored key of a fee-paid teacher.
-TEST_F(Empleados, ChangeWithNothingTouchedKeepsTheRow)
+TEST_F(Employees, ChangeWithNothingTouchedKeepsTheRow)
 {
     schoolSql(
         "INSERT INTO cat_hr_admin (clave, nombre, hr_entrada, hr_salida) VALUES ('M', 'MATUTINO', '07:00', '15:00');"
@@ -365,25 +365,25 @@ TEST_F(Empleados, ChangeWithNothingTouchedKeepsTheRow)
         return l.join(QLatin1Char('|'));
     };
     Tf_empleados* f = open(f_empleados);
-    struct Caso {
-        const char* nombre;
+    struct Case {
+        const char* name;
         const char* id;
-        const char* horas;
+        const char* hours;
         const char* cost;
-        const char* clave;
+        const char* code;
     };
-    const Caso casos[] = {
+    const Case cases[] = {
         {"salaried teacher", "11", "25", "180.00", "M11"},
         {"administrative", "12", "40", "9999999999.99", "A12"},
         {"fee-paid teacher", "13", "12", "150.50", "K-77"},
     };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nombre);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         const QString antes = row(c.id);
         f->llenar_datos(QString::fromLatin1(c.id));
-        EXPECT_EQ(f->tHoras->text(), c.horas);
+        EXPECT_EQ(f->tHoras->text(), c.hours);
         EXPECT_EQ(f->tCosto->text(), c.cost);
-        EXPECT_EQ(f->tClave->text(), c.clave);
+        EXPECT_EQ(f->tClave->text(), c.code);
         f->btnActualizarClick();
         EXPECT_TRUE(msgs.last("Se actualizó la información."));
         EXPECT_EQ(row(c.id), antes);

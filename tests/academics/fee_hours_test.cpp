@@ -7,44 +7,44 @@
 #include "platform/report/render.h"
 #include <QProcess>
 
-using namespace cadenatest;
+using namespace teaching_chain_test;
 
 namespace {
-QDate dia(int d) { return QDate(2026, 9, 1).addDays(d - 1); }
-using Honorarios = Cadena;
+QDate day(int d) { return QDate(2026, 9, 1).addDays(d - 1); }
+using FeeHours = TeachingChain;
 
-TEST(HonorariosReglas, PeriodsAndColumns)
+TEST(FeeHoursRules, PeriodsAndColumns)
 {
     struct Period {
-        const char* nombre;
+        const char* name;
         QDate a, b;
         const char* messageText;
     };
-    const Period periodos[] = {
-        {"1st to 17th, 16 days", dia(1), dia(17), ""},
-        {"1st to 18th", dia(1), dia(18), "El período no debe de ser mayor a 16 días"},
-        {"reversed order", dia(17), dia(1), ""},
-        {"Saturday start, 16 days", dia(19), dia(19).addDays(16), "El período no debe pasar de tres semanas"},
-        {"Sunday start reaching a fourth Monday", dia(20), dia(20).addDays(15),
+    const Period periods[] = {
+        {"1st to 17th, 16 days", day(1), day(17), ""},
+        {"1st to 18th", day(1), day(18), "El período no debe de ser mayor a 16 días"},
+        {"reversed order", day(17), day(1), ""},
+        {"Saturday start, 16 days", day(19), day(19).addDays(16), "El período no debe pasar de tres semanas"},
+        {"Sunday start reaching a fourth Monday", day(20), day(20).addDays(15),
          "El período no debe pasar de tres semanas"},
-        {"Sunday start, two weeks", dia(20), dia(20).addDays(13), ""},
+        {"Sunday start, two weeks", day(20), day(20).addDays(13), ""},
     };
-    for (const Period& p : periodos)
-        EXPECT_EQ(academics::honorarios::checkPeriod(p.a, p.b), QString::fromUtf8(p.messageText)) << p.nombre;
+    for (const Period& p : periods)
+        EXPECT_EQ(academics::honorarios::checkPeriod(p.a, p.b), QString::fromUtf8(p.messageText)) << p.name;
 
     // A Wednesday start: Wednesday 11, Saturday 14, Sunday on the total 15, Monday 16.
-    const QDate miercoles = dia(16);
-    EXPECT_EQ(academics::honorarios::columna(miercoles, miercoles), 11);
-    EXPECT_EQ(academics::honorarios::columna(miercoles, dia(19)), 14);
-    EXPECT_EQ(academics::honorarios::columna(miercoles, dia(20)), 15);
-    EXPECT_EQ(academics::honorarios::columna(miercoles, dia(21)), 16);
+    const QDate wednesday = day(16);
+    EXPECT_EQ(academics::honorarios::columna(wednesday, wednesday), 11);
+    EXPECT_EQ(academics::honorarios::columna(wednesday, day(19)), 14);
+    EXPECT_EQ(academics::honorarios::columna(wednesday, day(20)), 15);
+    EXPECT_EQ(academics::honorarios::columna(wednesday, day(21)), 16);
 
     // 150 an hour and 7 classes given; a Sunday class is neither shown nor paid.
     academics::honorarios::Programada p{"1", "ESPAÑOL", "G"};
     p.perDay[0] = 2;
-    const std::vector<academics::honorarios::Dada> dadas = {
-        {"1", "ESPAÑOL", dia(16), 3}, {"1", "ESPAÑOL", dia(19), 4}, {"1", "ESPAÑOL", dia(20), 5}};
-    const auto r = academics::honorarios::calcula(dia(16), dia(30), {p}, dadas, platform::Money::fromUnits(150));
+    const std::vector<academics::honorarios::Dada> given = {
+        {"1", "ESPAÑOL", day(16), 3}, {"1", "ESPAÑOL", day(19), 4}, {"1", "ESPAÑOL", day(20), 5}};
+    const auto r = academics::honorarios::calcula(day(16), day(30), {p}, given, platform::Money::fromUnits(150));
     ASSERT_EQ(r.rowList.size(), 1u);
     EXPECT_EQ(r.rowList[0][30], "  1,050.00");
     EXPECT_EQ(core::formato_mascara("999,999.99", r.total), "  1,050.00");
@@ -52,7 +52,7 @@ TEST(HonorariosReglas, PeriodsAndColumns)
     EXPECT_EQ(r.rowList[0][8], " 2");
 }
 
-TEST_F(Honorarios, OneTeachersRecordedClassesOnScreenAndReport)
+TEST_F(FeeHours, OneTeachersRecordedClassesOnScreenAndReport)
 {
     schoolSql(
         "UPDATE empleados SET honorarios = 1, costo_hora = 150, ocupacion = 'DOCENTE' WHERE id IN (1, 2);"
@@ -75,16 +75,16 @@ TEST_F(Honorarios, OneTeachersRecordedClassesOnScreenAndReport)
     f->GridEmpleados->setRow(1);
 
     // Refusals first: nothing is shown.
-    f->dFecIni->setDate(dia(1));
-    f->dFecFin->setDate(dia(18));
+    f->dFecIni->setDate(day(1));
+    f->dFecFin->setDate(day(18));
     f->BtnConsultarClick();
     EXPECT_TRUE(msgs.last("El período no debe de ser mayor a 16 días"));
     EXPECT_EQ(msgs.messages.back().title, "Alerta");
     EXPECT_EQ(f->GridHorarios->rows(), 1);
 
     // The dates in reverse order count the same period.
-    f->dFecIni->setDate(dia(30));
-    f->dFecFin->setDate(dia(16));
+    f->dFecIni->setDate(day(30));
+    f->dFecFin->setDate(day(16));
     f->BtnConsultarClick();
     ASSERT_EQ(f->GridHorarios->rows(), 4);
     const auto row = [&](int r) {
@@ -92,23 +92,23 @@ TEST_F(Honorarios, OneTeachersRecordedClassesOnScreenAndReport)
         for (int c = 0; c < academics::honorarios::kColumns; ++c) l << f->GridHorarios->cell(c, r);
         return l;
     };
-    QStringList espanol(32);
-    espanol[0] = "ESPAÑOL";
-    espanol[1] = "PRIMEROo \"A\" PRIMARIA";
-    espanol[2] = "2";
-    espanol[4] = "1";
-    espanol[8] = " 3";
-    espanol[11] = "1";
-    espanol[14] = "1"; // a Saturday class, paid
-    espanol[15] = "2";
-    espanol[16] = "2";
-    espanol[18] = "1";
-    espanol[22] = "3";
-    espanol[23] = "1";
-    espanol[29] = "1";
-    espanol[30] = "    900.00";
-    espanol[31] = "1";
-    EXPECT_EQ(row(1), espanol);
+    QStringList spanish(32);
+    spanish[0] = "ESPAÑOL";
+    spanish[1] = "PRIMEROo \"A\" PRIMARIA";
+    spanish[2] = "2";
+    spanish[4] = "1";
+    spanish[8] = " 3";
+    spanish[11] = "1";
+    spanish[14] = "1"; // a Saturday class, paid
+    spanish[15] = "2";
+    spanish[16] = "2";
+    spanish[18] = "1";
+    spanish[22] = "3";
+    spanish[23] = "1";
+    spanish[29] = "1";
+    spanish[30] = "    900.00";
+    spanish[31] = "1";
+    EXPECT_EQ(row(1), spanish);
     // The second subject of that name keeps its own row and classes.
     EXPECT_EQ(row(2)[31], "6");
     EXPECT_EQ(row(2)[5], "1");
@@ -142,7 +142,7 @@ TEST_F(Honorarios, OneTeachersRecordedClassesOnScreenAndReport)
     EXPECT_FALSE(f->BotonImprimir->isEnabled());
 }
 
-TEST_F(Honorarios, RecordedSliceOfTheClockProgram)
+TEST_F(FeeHours, RecordedSliceOfTheClockProgram)
 {
     schoolSql(
         "UPDATE empleados SET honorarios = 1, costo_hora = 100 WHERE id = 1;"
@@ -167,11 +167,11 @@ TEST_F(Honorarios, RecordedSliceOfTheClockProgram)
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM asistencia_movtos_maestros WHERE salida IS NULL", QString()), "1");
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM asistencia_movtos_maestros WHERE trabajador = '1'", QString()),
               "12"); // employee 5, weekdays
-    const QString trab =
+    const QString worked =
         schoolValue("SELECT COUNT(*) FROM log_asistencia WHERE id_maestro = 1 AND incidencia = 'TRAB'", QString());
     const auto r = academics::honorarios::fetchHours(dm->CONEXION_COLEGIO, "1", "2026-2027", QDate(2026, 9, 14),
                                                      QDate(2026, 9, 29), platform::Money::fromUnits(100));
-    EXPECT_EQ(r.total, platform::Money::fromUnits(100).times(trab.toInt()));
+    EXPECT_EQ(r.total, platform::Money::fromUnits(100).times(worked.toInt()));
 }
 
 } // namespace

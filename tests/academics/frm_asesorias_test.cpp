@@ -13,7 +13,7 @@ using namespace testsupport;
 
 namespace {
 
-Tf_asesorias* asesorias() { return f_asesorias; }
+Tf_asesorias* advisingForm() { return f_asesorias; }
 Tf_lista_asesorias* fl() { return f_lista_asesorias; }
 
 ModalScript::Action pickStudent(const QString& enrolment)
@@ -29,7 +29,7 @@ ModalScript::Action pickStudent(const QString& enrolment)
 
 // Students 101 and 102 in group "B" (id 6) of PRIMERO PRIMARIA, 103 in group "A"
 // (id 2); teacher 2 and tutor 1.
-class Asesorias : public Escuela {
+class AdvisingSessions : public Escuela {
 protected:
     void SetUp() override
     {
@@ -40,13 +40,13 @@ protected:
             " (101, 'GARCIA', 'LOPEZ', 'ANA', 2, 2, 6), (102, 'RUIZ', 'PAZ', 'LUIS', 2, 2, 6),"
             " (103, 'SOTO', 'MAR', 'EVA', 1, 1, 1)");
         sesion.nombre_colegio = QStringLiteral("COLEGIO PRUEBA");
-        asesorias()->modulo.clear();
-        ui::showModal(*asesorias());
+        advisingForm()->modulo.clear();
+        ui::showModal(*advisingForm());
     }
-    void alumno(const char* enrolment)
+    void chooseStudent(const char* enrolment)
     {
         modal.on("f_busqueda_alumnos", pickStudent(QLatin1String(enrolment)));
-        asesorias()->bbuscarClick();
+        advisingForm()->bbuscarClick();
     }
     void maestro(const char* id)
     {
@@ -57,16 +57,16 @@ protected:
             b.grid1DblClick();
             return b.result();
         });
-        asesorias()->AdvSmoothButton2Click();
+        advisingForm()->AdvSmoothButton2Click();
     }
-    static void employeeFile(const char* obs = "OBSERVA")
+    static void employeeFile(const char* notes = "OBSERVA")
     {
-        asesorias()->Edit4->setText("NO ENTREGA TAREAS");
-        asesorias()->Edit5->setText("PSICOLOGIA");
-        asesorias()->DateTimePicker1->setDate(QDate(2026, 9, 14));
-        asesorias()->Memo1->setPlainText("CITA CON PADRES");
-        asesorias()->Memo2->setPlainText("MATEMATICAS");
-        asesorias()->Memo3->setPlainText(QString::fromUtf8(obs));
+        advisingForm()->Edit4->setText("NO ENTREGA TAREAS");
+        advisingForm()->Edit5->setText("PSICOLOGIA");
+        advisingForm()->DateTimePicker1->setDate(QDate(2026, 9, 14));
+        advisingForm()->Memo1->setPlainText("CITA CON PADRES");
+        advisingForm()->Memo2->setPlainText("MATEMATICAS");
+        advisingForm()->Memo3->setPlainText(QString::fromUtf8(notes));
     }
     static QStringList files()
     {
@@ -79,7 +79,7 @@ protected:
         return l;
     }
     // Opens the list from the advising screen and double-clicks the row of the student's name.
-    void revisa(const char* name)
+    void checkSaved(const char* name)
     {
         modal.on("f_lista_asesorias", [name](QDialog& d) {
             auto& l = static_cast<Tf_lista_asesorias&>(d);
@@ -88,58 +88,58 @@ protected:
             l.gridBusquedaDblClick();
             return l.result();
         });
-        asesorias()->AdvSmoothButton1Click();
+        advisingForm()->AdvSmoothButton1Click();
     }
     ModalScript modal;
 };
 
-TEST_F(Asesorias, StudentsPickedInTurnAndAFileSaved)
+TEST_F(AdvisingSessions, StudentsPickedInTurnAndAFileSaved)
 {
-    alumno("101");
-    EXPECT_TRUE(asesorias()->modulo.isEmpty());
-    EXPECT_EQ(asesorias()->Edit1->text(), "GARCIA LOPEZ ANA");
-    EXPECT_EQ(asesorias()->Edit3->text(), "6");
-    EXPECT_EQ(asesorias()->gradeGroupLabel->text(), "PRIMERO B");
-    EXPECT_EQ(asesorias()->lnivel->text(), "PRIMARIA");
-    EXPECT_EQ(asesorias()->lclave->text(), "101");
-    EXPECT_EQ(asesorias()->lciclo->text(), "2026-2027");
-    asesorias()->lclave->setText("stale");
-    alumno("102"); // same group: the labels still follow the student
-    EXPECT_EQ(asesorias()->lclave->text(), "102");
-    alumno("103");
-    EXPECT_EQ(asesorias()->gradeGroupLabel->text(), "PRIMERO A");
-    EXPECT_EQ(asesorias()->lnivel->text(), "PREESCOLAR");
+    chooseStudent("101");
+    EXPECT_TRUE(advisingForm()->modulo.isEmpty());
+    EXPECT_EQ(advisingForm()->Edit1->text(), "GARCIA LOPEZ ANA");
+    EXPECT_EQ(advisingForm()->Edit3->text(), "6");
+    EXPECT_EQ(advisingForm()->gradeGroupLabel->text(), "PRIMERO B");
+    EXPECT_EQ(advisingForm()->lnivel->text(), "PRIMARIA");
+    EXPECT_EQ(advisingForm()->lclave->text(), "101");
+    EXPECT_EQ(advisingForm()->lciclo->text(), "2026-2027");
+    advisingForm()->lclave->setText("stale");
+    chooseStudent("102"); // same group: the labels still follow the student
+    EXPECT_EQ(advisingForm()->lclave->text(), "102");
+    chooseStudent("103");
+    EXPECT_EQ(advisingForm()->gradeGroupLabel->text(), "PRIMERO A");
+    EXPECT_EQ(advisingForm()->lnivel->text(), "PREESCOLAR");
 
     // A pick made for another screen does not reach this one.
     modal.on("f_busqueda_alumnos", pickStudent("101"));
     ui::showModal(*f_busqueda_alumnos);
-    EXPECT_EQ(asesorias()->Edit1->text(), "SOTO MAR EVA");
+    EXPECT_EQ(advisingForm()->Edit1->text(), "SOTO MAR EVA");
 
     maestro("1");
-    EXPECT_EQ(asesorias()->Edit7->text(), "LAURA PEREZ GOMEZ");
+    EXPECT_EQ(advisingForm()->Edit7->text(), "LAURA PEREZ GOMEZ");
     employeeFile();
-    asesorias()->btnAltasClick();
+    advisingForm()->btnAltasClick();
     EXPECT_TRUE(msgs.last("Expediente guardado !"));
     EXPECT_EQ(files(), (QStringList{"103|SOTO MAR EVA|LAURA PEREZ GOMEZ|2026-09-14|1|OBSERVA"}));
     EXPECT_EQ(bitacora(), (QStringList{"Catalogo Asesorias|103|ALTAS"}));
-    EXPECT_TRUE(asesorias()->Edit1->text().isEmpty());
-    EXPECT_EQ(asesorias()->DateTimePicker1->date(), QDate::currentDate());
+    EXPECT_TRUE(advisingForm()->Edit1->text().isEmpty());
+    EXPECT_EQ(advisingForm()->DateTimePicker1->date(), QDate::currentDate());
 
     // A name typed without the search.
-    asesorias()->Edit1->setText("ALUMNO DE PASO");
+    advisingForm()->Edit1->setText("ALUMNO DE PASO");
     maestro("2");
     employeeFile();
-    asesorias()->btnAltasClick();
+    advisingForm()->btnAltasClick();
     EXPECT_EQ(files().value(1), "|ALUMNO DE PASO|MARIO DIAZ RUIZ|2026-09-14||OBSERVA");
 }
 
-TEST_F(Asesorias, RequiredFieldsTrimmedForAltasNotForActualizar)
+TEST_F(AdvisingSessions, RequiredFieldsTrimmedForAltasNotForActualizar)
 {
-    struct Caso {
+    struct Case {
         int field;
         const char* msg;
     };
-    const Caso casos[] = {
+    const Case cases[] = {
         {0, "Buscar alumno !"},
         {1, "Seleccionar maestro !"},
         {2, "Introducir problema !"},
@@ -148,49 +148,49 @@ TEST_F(Asesorias, RequiredFieldsTrimmedForAltasNotForActualizar)
         {5, "Intriducir asunto/asignatura !"},
         {6, "Introducir observaciones  !"},
     };
-    for (const Caso& c : casos) {
-        asesorias()->limpiar();
-        asesorias()->Edit1->setText("ALUMNO");
-        asesorias()->Edit7->setText("MAESTRO");
+    for (const Case& c : cases) {
+        advisingForm()->limpiar();
+        advisingForm()->Edit1->setText("ALUMNO");
+        advisingForm()->Edit7->setText("MAESTRO");
         employeeFile();
-        QWidget* campos[] = {asesorias()->Edit1, asesorias()->Edit7, asesorias()->Edit4, asesorias()->Edit5,
-                             asesorias()->Memo1, asesorias()->Memo2, asesorias()->Memo3};
+        QWidget* campos[] = {advisingForm()->Edit1, advisingForm()->Edit7, advisingForm()->Edit4, advisingForm()->Edit5,
+                             advisingForm()->Memo1, advisingForm()->Memo2, advisingForm()->Memo3};
         if (auto* e = qobject_cast<QLineEdit*>(campos[c.field]))
             e->setText("   ");
         else
             static_cast<QPlainTextEdit*>(campos[c.field])->setPlainText("   ");
-        asesorias()->btnAltasClick();
+        advisingForm()->btnAltasClick();
         EXPECT_TRUE(msgs.last(QString::fromUtf8(c.msg))) << c.msg;
         EXPECT_EQ(msgs.messages.back().title, "Asesorías");
     }
     EXPECT_TRUE(files().isEmpty());
 
-    alumno("101");
+    chooseStudent("101");
     maestro("2");
     employeeFile();
-    asesorias()->btnAltasClick();
-    revisa("GARCIA LOPEZ ANA");
-    asesorias()->Memo3->setPlainText("   ");
+    advisingForm()->btnAltasClick();
+    checkSaved("GARCIA LOPEZ ANA");
+    advisingForm()->Memo3->setPlainText("   ");
     msgs.answers = {true};
-    asesorias()->btnActualizarClick();
+    advisingForm()->btnActualizarClick();
     EXPECT_TRUE(msgs.last("Expediente guardado !"));
     EXPECT_EQ(files(), (QStringList{"101|GARCIA LOPEZ ANA|MARIO DIAZ RUIZ|2026-09-14|6|   "}));
 
-    revisa("GARCIA LOPEZ ANA");
+    checkSaved("GARCIA LOPEZ ANA");
     msgs.answers = {false};
-    asesorias()->btnBajasClick();
-    EXPECT_TRUE(asesorias()->Edit1->text().isEmpty());
-    EXPECT_TRUE(asesorias()->btnAltas->isEnabled());
+    advisingForm()->btnBajasClick();
+    EXPECT_TRUE(advisingForm()->Edit1->text().isEmpty());
+    EXPECT_TRUE(advisingForm()->btnAltas->isEnabled());
     EXPECT_EQ(files().size(), 1);
-    revisa("GARCIA LOPEZ ANA");
+    checkSaved("GARCIA LOPEZ ANA");
     msgs.answers = {true};
-    asesorias()->btnBajasClick();
+    advisingForm()->btnBajasClick();
     EXPECT_TRUE(msgs.last("Asesoría eliminada correctamente !"));
     EXPECT_TRUE(files().isEmpty());
     EXPECT_EQ(bitacora().last(), "Catalogo Asesorias|101|BAJAS");
 }
 
-TEST_F(Asesorias, ListLoadsFiltersAndPrints)
+TEST_F(AdvisingSessions, ListLoadsFiltersAndPrints)
 {
     sql("INSERT INTO asesorias (idasesorias, matricula, alumno, maestro, problema, canalizacion, fecha, seguimiento,"
         " asunto, observacion, grupo) VALUES"
@@ -205,8 +205,8 @@ TEST_F(Asesorias, ListLoadsFiltersAndPrints)
         l.gridBusquedaDblClick();
         EXPECT_TRUE(l.isVisible());
         // A digit is refused, letters turn to capitals.
-        QKeyEvent digito(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
-        QCoreApplication::sendEvent(l.Edit1, &digito);
+        QKeyEvent digit(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
+        QCoreApplication::sendEvent(l.Edit1, &digit);
         EXPECT_TRUE(l.Edit1->text().isEmpty());
         l.Edit1->setText("SOTO");
         emit l.Edit1->textEdited("SOTO");
@@ -218,20 +218,20 @@ TEST_F(Asesorias, ListLoadsFiltersAndPrints)
     EXPECT_TRUE(msgs.last("No puedes escribir números !"));
     EXPECT_EQ(msgs.messages.back().title, QStringLiteral("Aviso"));
     EXPECT_EQ(msgs.messages.back().icon, ui::Icon::Information);
-    EXPECT_TRUE(asesorias()->Edit1->text().isEmpty());
+    EXPECT_TRUE(advisingForm()->Edit1->text().isEmpty());
 
-    revisa("SOTO MAR EVA");
-    EXPECT_EQ(asesorias()->Edit6->text(), "2");
-    EXPECT_EQ(asesorias()->DateTimePicker1->date(), QDate(2025, 12, 31));
-    EXPECT_EQ(asesorias()->gradeGroupLabel->text(), "PRIMERO A");
-    EXPECT_EQ(asesorias()->Memo2->toPlainText(), "A2");
-    EXPECT_FALSE(asesorias()->btnAltas->isEnabled());
-    EXPECT_TRUE(asesorias()->btnImprimir->isEnabled());
+    checkSaved("SOTO MAR EVA");
+    EXPECT_EQ(advisingForm()->Edit6->text(), "2");
+    EXPECT_EQ(advisingForm()->DateTimePicker1->date(), QDate(2025, 12, 31));
+    EXPECT_EQ(advisingForm()->gradeGroupLabel->text(), "PRIMERO A");
+    EXPECT_EQ(advisingForm()->Memo2->toPlainText(), "A2");
+    EXPECT_FALSE(advisingForm()->btnAltas->isEnabled());
+    EXPECT_TRUE(advisingForm()->btnImprimir->isEnabled());
 
     std::vector<report::Document> docs;
     const auto previous =
         report::setPreviewHandler([&](const report::Document& d, report::Zoom) { docs.push_back(d); });
-    asesorias()->btnImprimirClick();
+    advisingForm()->btnImprimirClick();
     ASSERT_EQ(docs.size(), 1u);
     for (const char* t : {"SISTEMA EDUCATIVO MONTALBO", "Reporte de Asesorías", "ESCUELA: COLEGIO PRUEBA",
                           "Nombre completo del alumno: SOTO MAR EVA", "Grado y grupo : PRIMERO A", "Nivel: PREESCOLAR",

@@ -6,23 +6,23 @@
 #include "support/concurrent_pairs.h"
 #include <thread>
 
-using namespace cadenatest;
+using namespace teaching_chain_test;
 using academics::timetable::Assignment;
 using academics::timetable::Slot;
 
 namespace {
 
-Slot slot(const QString& maestro, const QString& subject, const QString& he, const QString& me, const QString& hs,
-          const QString& ms, const QString& dia)
+Slot slot(const QString& teacher, const QString& subject, const QString& he, const QString& me, const QString& hs,
+          const QString& ms, const QString& day)
 {
     Slot c;
-    c.id_maestro = maestro;
+    c.id_maestro = teacher;
     c.id_materia = subject;
     c.hora_entrada = he;
     c.minutos_entrada = me;
     c.hora_salida = hs;
     c.minutos_salida = ms;
-    c.dia = dia;
+    c.dia = day;
     return c;
 }
 
@@ -36,12 +36,12 @@ QString saved(const QString& group)
         QString());
 }
 
-class Horario : public Cadena {
+class GroupTimetable : public TeachingChain {
 protected:
     Tf_asignar_horarios_grupo_materia* f = nullptr;
     void SetUp() override
     {
-        Cadena::SetUp();
+        TeachingChain::SetUp();
         // ESPAÑOL 2 h a week: teacher 1 in groups 101 and 102; MUSICA (0 h) by teacher 2 in 101.
         schoolSql(
             "UPDATE materias SET horas = '2' WHERE idmaterias = 1;"
@@ -52,16 +52,16 @@ protected:
             "(102, 1, 1, '07', '00', '07', '50', 'lunes', '2026-2027'), (102, 1, 1, '09', '00', '09', '50', 'martes', '2026-2027')");
         f = open(f_asignar_horarios_grupo_materia);
     }
-    void grupo(const QString& content)
+    void pickGroup(const QString& content)
     {
         const int i = f->cmbGrupos->findText(content);
         f->cmbGrupos->setCurrentIndex(i);
         f->cmbGruposChange(i);
     }
-    void elige(const QString& maestro, const QString& subject)
+    void choose(const QString& teacher, const QString& subject)
     {
         for (int r = 1; r < f->g->rows(); ++r)
-            if (f->g->cell(0, r) == maestro && f->g->cell(3, r) == subject) f->g->setRow(r);
+            if (f->g->cell(0, r) == teacher && f->g->cell(3, r) == subject) f->g->setRow(r);
         f->gDblClickCell();
     }
     void add(int currentPage, const QString& he, const QString& me, const QString& hs = {}, const QString& ms = {})
@@ -76,29 +76,29 @@ protected:
         msgs.clear();
         f->btnAgregarClick();
     }
-    QString faltan(const QString& maestro, const QString& subject)
+    QString remaining(const QString& teacher, const QString& subject)
     {
         for (int r = 1; r < f->g->rows(); ++r)
-            if (f->g->cell(0, r) == maestro && f->g->cell(3, r) == subject) return f->g->cell(6, r);
+            if (f->g->cell(0, r) == teacher && f->g->cell(3, r) == subject) return f->g->cell(6, r);
         return "?";
     }
 };
 
-TEST_F(Horario, BuildsAndSavesTheScreensSet)
+TEST_F(GroupTimetable, BuildsAndSavesTheScreensSet)
 {
-    grupo("PRIMERO A PRIMARIA");
+    pickGroup("PRIMERO A PRIMARIA");
     EXPECT_EQ(f->g->rows(), 3);
-    EXPECT_EQ(faltan("1", "1"), "2");
+    EXPECT_EQ(remaining("1", "1"), "2");
     auto* h = qobject_cast<ui::SpanHeader*>(f->gLunes->horizontalHeader());
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(h->spanCaption(3), "Entrada");
     EXPECT_EQ(h->spanCaption(6), "Salida");
 
-    elige("2", "3");
+    choose("2", "3");
     add(0, "08", "00");
     EXPECT_TRUE(msgs.last("La asignatura necesita tener horas para poder ser asignada."));
 
-    elige("1", "1");
+    choose("1", "1");
     add(0, "07", "00"); // the teacher has Monday 07:00 in group B
     EXPECT_TRUE(msgs.last(
         "El maestro ya tiene una asignatura con este horario de entrada el dia: lunes, con la materia: espaÑol"));
@@ -111,7 +111,7 @@ TEST_F(Horario, BuildsAndSavesTheScreensSet)
     EXPECT_EQ(f->gMartes->cell(3, 1), "07:00");
     add(0, "07", "50"); // touches the other group's slot
     EXPECT_TRUE(msgs.messages.empty());
-    EXPECT_EQ(faltan("1", "1"), "0");
+    EXPECT_EQ(remaining("1", "1"), "0");
     add(2, "10", "00");
     EXPECT_TRUE(msgs.last("Todas las horas ya fueron asignadas."));
 
@@ -119,7 +119,7 @@ TEST_F(Horario, BuildsAndSavesTheScreensSet)
     f->tabs->setCurrentIndex(0);
     f->gLunes->setRow(1);
     f->btnQuitarClick();
-    EXPECT_EQ(faltan("1", "1"), "1");
+    EXPECT_EQ(remaining("1", "1"), "1");
     EXPECT_EQ(f->gLunes->rows(), 2);
     EXPECT_TRUE(f->gLunes->cell(0, 1).isEmpty());
     msgs.clear();
@@ -132,21 +132,21 @@ TEST_F(Horario, BuildsAndSavesTheScreensSet)
     EXPECT_EQ(saved("101"), "martes 0700-0750 1, viernes 1200-1250 1");
 
     // Loading again shows the stored set, Monday empty, hours all placed.
-    grupo("PRIMERO B PRIMARIA");
-    grupo("PRIMERO A PRIMARIA");
+    pickGroup("PRIMERO B PRIMARIA");
+    pickGroup("PRIMERO A PRIMARIA");
     EXPECT_EQ(f->cells().size(), 2u);
     EXPECT_TRUE(f->gLunes->cell(0, 1).isEmpty());
-    EXPECT_EQ(faltan("1", "1"), "0");
+    EXPECT_EQ(remaining("1", "1"), "0");
 }
 
-TEST_F(Horario, LoweredHoursBlockAndAFailedInsertKeepsTheSet)
+TEST_F(GroupTimetable, LoweredHoursBlockAndAFailedInsertKeepsTheSet)
 {
     schoolSql(
         "INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
         "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES "
         "(101, 1, 1, '08', '00', '08', '50', 'lunes', '2026-2027'), (101, 1, 1, '08', '00', '08', '50', 'jueves', '2026-2027')");
-    grupo("PRIMERO A PRIMARIA");
-    EXPECT_EQ(faltan("1", "1"), "0");
+    pickGroup("PRIMERO A PRIMARIA");
+    EXPECT_EQ(remaining("1", "1"), "0");
 
     // Another workstation lowers the hours after the load: the save refuses.
     schoolSql("UPDATE materias SET horas = '1' WHERE idmaterias = 1");
@@ -165,7 +165,7 @@ TEST_F(Horario, LoweredHoursBlockAndAFailedInsertKeepsTheSet)
     f->tabs->setCurrentIndex(3);
     f->gJueves->setRow(1);
     f->btnQuitarClick();
-    elige("1", "1");
+    choose("1", "1");
     add(5, "11", "00");
     ASSERT_TRUE(msgs.messages.empty());
     schoolSql(
@@ -193,7 +193,7 @@ void atOnce(const std::vector<Slot>& a, const std::vector<Slot>& b, academics::t
     tb.join();
 }
 
-TEST_F(Horario, TwoWorkstationsCannotDoubleBookATeacher)
+TEST_F(GroupTimetable, TwoWorkstationsCannotDoubleBookATeacher)
 {
     schoolSql("UPDATE materias SET horas = '1' WHERE idmaterias = 2;"
               "DELETE FROM relacion_maestros_grupo; DELETE FROM relacion_grupo_horarios;"
@@ -220,17 +220,17 @@ TEST_F(Horario, TwoWorkstationsCannotDoubleBookATeacher)
 
 // Two workstations save the timetables of two groups that share no teacher,
 // at the same moment, many times: every save is written.
-TEST_F(Horario, TwoGroupsWithoutACommonTeacherSaveAtOnce)
+TEST_F(GroupTimetable, TwoGroupsWithoutACommonTeacherSaveAtOnce)
 {
     schoolSql("UPDATE materias SET horas = '2' WHERE idmaterias IN (1, 2);"
               "DELETE FROM relacion_maestros_grupo; DELETE FROM relacion_grupo_horarios;"
               "INSERT INTO relacion_maestros_grupo VALUES (1, 101, 1, '2026-2027'), (2, 102, 2, '2026-2027');");
-    const auto side = [](const QString& group, const QString& maestro, const QString& subject) {
+    const auto side = [](const QString& group, const QString& teacher, const QString& subject) {
         return [=](db::Connection& c, int round) {
             const QString hour = round % 2 ? QStringLiteral("07") : QStringLiteral("09");
-            const std::vector<Assignment> screen = {{maestro, subject, "", "", "", "2", 0}};
-            const std::vector<Slot> cells = {slot(maestro, subject, hour, "00", hour, "50", "lunes"),
-                                             slot(maestro, subject, hour, "00", hour, "50", "martes")};
+            const std::vector<Assignment> screen = {{teacher, subject, "", "", "", "2", 0}};
+            const std::vector<Slot> cells = {slot(teacher, subject, hour, "00", hour, "50", "lunes"),
+                                             slot(teacher, subject, hour, "00", hour, "50", "martes")};
             const academics::timetable::Saved r =
                 academics::timetable::saveTimetable(c, group, "2026-2027", screen, cells);
             if (!r.written) throw db::Error(0, {}, r.notice);
@@ -243,20 +243,20 @@ TEST_F(Horario, TwoGroupsWithoutACommonTeacherSaveAtOnce)
     EXPECT_EQ(saved("102"), "lunes 0700-0750 2, martes 0700-0750 2");
 }
 
-TEST_F(Horario, TheKeysAnswerWithTheScreensMessages)
+TEST_F(GroupTimetable, TheKeysAnswerWithTheScreensMessages)
 {
     schoolSql(
         "INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
         "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES (101, 2, 3, '07', '00', '07', '50', 'lunes', '2026-2027')");
     db::Query q(dm->CONEXION_COLEGIO);
-    const auto code = [&](const QString& group, const QString& maestro) {
+    const auto code = [&](const QString& group, const QString& teacher) {
         try {
             q.sql(
                 "INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
                 "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES "
                 "(:g, :t, 3, '07', '00', '07', '40', 'lunes', '2026-2027')");
             q.param(":g", group);
-            q.param(":t", maestro);
+            q.param(":t", teacher);
             q.exec();
         } catch (const db::Error& e) {
             return academics::timetable::duplicateKeyNotice(e.message());

@@ -15,7 +15,7 @@ namespace {
 
 TFAsistenciaRegistrosConsulta* records() { return FAsistenciaRegistrosConsulta; }
 
-QStringList fila(int r)
+QStringList gridRow(int r)
 {
     QStringList l;
     for (int c = 0; c < 6; ++c) l << records()->AdvStringGrid1->cell(c, r);
@@ -24,7 +24,7 @@ QStringList fila(int r)
 
 // Student 7 (clock number "0042") with records around the week of Monday
 // 2026-03-02; student 8 (clock "0043") has one record in that week.
-class RegistrosReloj : public Escuela {
+class ClockRecords : public Escuela {
 protected:
     void SetUp() override
     {
@@ -53,22 +53,22 @@ protected:
     ModalScript modal;
 };
 
-TEST_F(RegistrosReloj, RecordsAgainstRanges)
+TEST_F(ClockRecords, RecordsAgainstRanges)
 {
-    struct Caso {
-        const char* nombre;
+    struct Case {
+        const char* name;
         const char* de;
         const char* a;
         QStringList entries;
     };
-    const Caso casos[] = {
+    const Case cases[] = {
         {"the week", "2026-03-02", "2026-03-06", {"07:00:00", "07:00:00", "07:30:00", "07:00:00"}},
         {"equal dates, an open record", "2026-03-04", "2026-03-04", {"07:30:00"}},
         {"end date, exit next day left out", "2026-03-06", "2026-03-06", {"07:00:00"}},
         {"no record", "2026-03-09", "2026-03-10", {}},
     };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nombre);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         msgs.clear();
         find("7", QDate::fromString(c.de, Qt::ISODate), QDate::fromString(c.a, Qt::ISODate));
         EXPECT_TRUE(records()->btnImprimir->isEnabled());
@@ -88,14 +88,14 @@ TEST_F(RegistrosReloj, RecordsAgainstRanges)
     }
 
     find("7", QDate(2026, 3, 2), QDate(2026, 3, 6));
-    EXPECT_EQ(fila(1), (QStringList{"1", "Lunes    ", fila(1)[2], "07:00:00", "14:00:00", "07:00:00"}));
-    EXPECT_EQ(fila(2), (QStringList{"2", "Martes   ", fila(2)[2], "07:00:00", "08:00:00", "01:00:00"}));
-    EXPECT_EQ(fila(3), (QStringList{"3", "Miercoles", fila(3)[2], "07:30:00", "", ""}));
-    EXPECT_EQ(fila(4), (QStringList{"4", "Viernes  ", fila(4)[2], "07:00:00", "13:30:00", "06:30:00"}));
-    EXPECT_FALSE(fila(1)[2].isEmpty());
+    EXPECT_EQ(gridRow(1), (QStringList{"1", "Lunes    ", gridRow(1)[2], "07:00:00", "14:00:00", "07:00:00"}));
+    EXPECT_EQ(gridRow(2), (QStringList{"2", "Martes   ", gridRow(2)[2], "07:00:00", "08:00:00", "01:00:00"}));
+    EXPECT_EQ(gridRow(3), (QStringList{"3", "Miercoles", gridRow(3)[2], "07:30:00", "", ""}));
+    EXPECT_EQ(gridRow(4), (QStringList{"4", "Viernes  ", gridRow(4)[2], "07:00:00", "13:30:00", "06:30:00"}));
+    EXPECT_FALSE(gridRow(1)[2].isEmpty());
 }
 
-TEST_F(RegistrosReloj, RefusedRangeKeysAndNames)
+TEST_F(ClockRecords, RefusedRangeKeysAndNames)
 {
     find("7", QDate(2026, 3, 6), QDate(2026, 3, 2));
     EXPECT_TRUE(msgs.last("Fecha Inicial es Mayor a la Final"));
@@ -118,7 +118,7 @@ TEST_F(RegistrosReloj, RefusedRangeKeysAndNames)
     EXPECT_EQ(academics::clock_records::dayHour(7 * 3600 + 61), "07:01:01");
 }
 
-TEST_F(RegistrosReloj, StudentSearchAndCancel)
+TEST_F(ClockRecords, StudentSearchAndCancel)
 {
     records()->Ematricula->setText("7");
     records()->bbuscarClick(); // no handler: the dialog is left without a choice
@@ -135,7 +135,7 @@ TEST_F(RegistrosReloj, StudentSearchAndCancel)
     EXPECT_EQ(records()->Ematricula->text(), "8");
 }
 
-TEST_F(RegistrosReloj, PrintsTheRowsOfTheLastSearch)
+TEST_F(ClockRecords, PrintsTheRowsOfTheLastSearch)
 {
     std::vector<report::Document> docs;
     const auto previous =
@@ -154,19 +154,19 @@ TEST_F(RegistrosReloj, PrintsTheRowsOfTheLastSearch)
                                              "Viernes   06/03/2026"}));
     EXPECT_EQ(p.texts("salida"), (QStringList{"14:00:00", "08:00:00", "", "13:30:00"}));
     EXPECT_EQ(p.texts("horas"), (QStringList{"07:00:00", "01:00:00", "", "06:30:00"}));
-    const report::Page& vacia = docs[1].pages.at(0);
-    EXPECT_TRUE(vacia.contains("Hora Entrada"));
-    EXPECT_TRUE(vacia.texts("fecha").isEmpty());
+    const report::Page& empty = docs[1].pages.at(0);
+    EXPECT_TRUE(empty.contains("Hora Entrada"));
+    EXPECT_TRUE(empty.texts("fecha").isEmpty());
 }
 
 // Pages of two records: the first screen shows a page, scrolling to the end
 // fetches the next ones after the last record shown (a record saved meanwhile
 // further on is listed, none twice), numbered on; the printout reads every
 // record whatever the grid holds.
-TEST_F(RegistrosReloj, TheRecordsComeAPageAtATimeAndThePrintoutReadsThemAll)
+TEST_F(ClockRecords, TheRecordsComeAPageAtATimeAndThePrintoutReadsThemAll)
 {
-    struct PaginaOriginal {
-        ~PaginaOriginal()
+    struct OriginalPage {
+        ~OriginalPage()
         {
             records()->recordsPerPage = 500;
             records()->AdvStringGrid1->setMinimumHeight(0);
@@ -183,7 +183,7 @@ TEST_F(RegistrosReloj, TheRecordsComeAPageAtATimeAndThePrintoutReadsThemAll)
     QCoreApplication::processEvents();
     find("7", QDate(2026, 3, 2), QDate(2026, 3, 6));
     ASSERT_EQ(g.rows(), 3);
-    EXPECT_EQ(fila(2), (QStringList{"2", "Martes   ", fila(2)[2], "07:00:00", "08:00:00", "01:00:00"}));
+    EXPECT_EQ(gridRow(2), (QStringList{"2", "Martes   ", gridRow(2)[2], "07:00:00", "08:00:00", "01:00:00"}));
     ASSERT_NE(ui::GridPages::of(g), nullptr);
     sql("INSERT INTO asistencia_movtos (idchecador, entrada, salida) VALUES ('0042', '2026-03-05 07:10:00', '2026-03-05 13:00:00'),"
         " ('0042', '2026-03-02 07:05:00', '2026-03-02 13:00:00')"); // the second is before what is shown: not listed now
@@ -204,7 +204,7 @@ TEST_F(RegistrosReloj, TheRecordsComeAPageAtATimeAndThePrintoutReadsThemAll)
     EXPECT_EQ(ui::GridPages::of(g), nullptr);
     ASSERT_EQ(g.rows(), 6);
     QStringList listing;
-    for (int r = 1; r < g.rows(); ++r) listing << fila(r)[0] + u' ' + fila(r)[1].trimmed() + u' ' + fila(r)[3];
+    for (int r = 1; r < g.rows(); ++r) listing << gridRow(r)[0] + u' ' + gridRow(r)[1].trimmed() + u' ' + gridRow(r)[3];
     EXPECT_EQ(listing, (QStringList{"1 Lunes 07:00:00", "2 Martes 07:00:00", "3 Miercoles 07:30:00",
                                     "4 Jueves 07:10:00", "5 Viernes 07:00:00"}));
 }

@@ -11,7 +11,7 @@ using namespace testsupport;
 
 namespace {
 
-class BusquedaMaestros : public ::testing::Test {
+class TeacherSearch : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -26,14 +26,14 @@ protected:
                 "(5, 'M05', 2, 0, 'CARMEN', 'HERRERA', 'DIAZ', 0)"),
             QStringLiteral("aulario_TST"));
     }
-    QStringList fila(int r) const
+    QStringList gridRow(int r) const
     {
         QStringList l;
         for (int c = 0; c < 6; ++c) l << f_busqueda_maestros->grid1->cell(c, r);
         return l;
     }
     // A character typed into the filter, as the keyboard delivers it.
-    void teclea(QChar ch)
+    void type(QChar ch)
     {
         QKeyEvent press(QEvent::KeyPress, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
         QCoreApplication::sendEvent(f_busqueda_maestros->tbusqueda, &press);
@@ -41,13 +41,13 @@ protected:
     MessageRecorder msgs;
 };
 
-TEST_F(BusquedaMaestros, ListsTheCallersStatementInItsColumns)
+TEST_F(TeacherSearch, ListsTheCallersStatementInItsColumns)
 {
     ModalScript modal;
     QList<QStringList> rowList;
     modal.on("f_busqueda_maestros", [&](QDialog& d) {
         auto& f = static_cast<Tf_busqueda_maestros&>(d);
-        for (int r = 1; r < f.grid1->rows(); ++r) rowList << fila(r);
+        for (int r = 1; r < f.grid1->rows(); ++r) rowList << gridRow(r);
         f.bsalirClick();
         return f.result();
     });
@@ -83,7 +83,7 @@ TEST_F(BusquedaMaestros, ListsTheCallersStatementInItsColumns)
     }
 }
 
-TEST_F(BusquedaMaestros, ADoubleClickChoosesAndLeavingDoesNot)
+TEST_F(TeacherSearch, ADoubleClickChoosesAndLeavingDoesNot)
 {
     ModalScript modal;
     modal.on("f_busqueda_maestros", [](QDialog& d) {
@@ -124,20 +124,20 @@ TEST_F(BusquedaMaestros, ADoubleClickChoosesAndLeavingDoesNot)
     EXPECT_EQ(core::busca_maestro(3, {"9"}), QString());
 }
 
-TEST_F(BusquedaMaestros, QuickSearchMovesTheSelectionByTheNamesBeginning)
+TEST_F(TeacherSearch, QuickSearchMovesTheSelectionByTheNamesBeginning)
 {
     ModalScript modal;
     modal.on("f_busqueda_maestros", [this](QDialog& d) {
         auto& f = static_cast<Tf_busqueda_maestros&>(d);
         f.grid1->setRow(1);
-        teclea('c');
+        type('c');
         EXPECT_EQ(f.grid1->row(), 2) << "C: CARLOS is the first";
-        teclea('a');
-        teclea('r');
-        teclea('o');
+        type('a');
+        type('r');
+        type('o');
         EXPECT_EQ(f.tbusqueda->text(), QStringLiteral("CARO"));
         EXPECT_EQ(f.grid1->row(), 3) << "CARO: CAROLINA";
-        teclea('x');
+        type('x');
         EXPECT_EQ(f.grid1->row(), 3) << "no match keeps the selection";
         QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
         QCoreApplication::sendEvent(f.tbusqueda, &back);

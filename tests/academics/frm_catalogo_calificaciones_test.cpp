@@ -11,23 +11,24 @@ using namespace testsupport;
 
 namespace {
 
-Tf_catalogo_calificaciones* catalogo() { return f_catalogo_calificaciones; }
+Tf_catalogo_calificaciones* catalogueForm() { return f_catalogo_calificaciones; }
 
-class CatalogoCalificaciones : public Escuela {
+class GradeCatalogue : public Escuela {
 protected:
     void SetUp() override
     {
         Escuela::SetUp();
-        catalogo()->FormShow();
+        catalogueForm()->FormShow();
     }
-    static void fill(const char* calif, const char* kind, const char* low, const char* alto, int asesoria)
+    static void fill(const char* grade, const char* kind, const char* low, const char* high, int advising)
     {
-        catalogo()->Edit1->setText(QString::fromUtf8(calif));
-        if (*kind) catalogo()->ComboBox1->setCurrentIndex(catalogo()->ComboBox1->findText(QLatin1String(kind)));
-        catalogo()->Edit2->setText(QLatin1String(low));
-        catalogo()->Edit3->setText(QLatin1String(alto));
-        if (asesoria == 1) catalogo()->RadioButton1->setChecked(true);
-        if (asesoria == 0) catalogo()->RadioButton2->setChecked(true);
+        catalogueForm()->Edit1->setText(QString::fromUtf8(grade));
+        if (*kind)
+            catalogueForm()->ComboBox1->setCurrentIndex(catalogueForm()->ComboBox1->findText(QLatin1String(kind)));
+        catalogueForm()->Edit2->setText(QLatin1String(low));
+        catalogueForm()->Edit3->setText(QLatin1String(high));
+        if (advising == 1) catalogueForm()->RadioButton1->setChecked(true);
+        if (advising == 0) catalogueForm()->RadioButton2->setChecked(true);
     }
     static QStringList rowList()
     {
@@ -46,14 +47,14 @@ protected:
     ModalScript modal;
 };
 
-TEST_F(CatalogoCalificaciones, RequiredFieldsAreRefusedInOrder)
+TEST_F(GradeCatalogue, RequiredFieldsAreRefusedInOrder)
 {
     struct Case {
-        const char* calif;
-        const char* tipo;
-        const char* bajo;
-        const char* alto;
-        int asesoria;
+        const char* grade;
+        const char* kind;
+        const char* low;
+        const char* high;
+        int advising;
         const char* msg;
     };
     const Case cases[] = {
@@ -64,10 +65,10 @@ TEST_F(CatalogoCalificaciones, RequiredFieldsAreRefusedInOrder)
         {"7", "Aprobatoria", "60", "70", -1, "Seleccionar asesoria !"},
     };
     for (const Case& c : cases) {
-        catalogo()->limpiar();
-        fill(c.calif, c.tipo, c.bajo, c.alto, c.asesoria);
+        catalogueForm()->limpiar();
+        fill(c.grade, c.kind, c.low, c.high, c.advising);
         msgs.clear();
-        catalogo()->btnAltasClick();
+        catalogueForm()->btnAltasClick();
         ASSERT_EQ(msgs.messages.size(), 1u) << c.msg;
         EXPECT_EQ(msgs.messages[0].text, QString::fromUtf8(c.msg));
         EXPECT_EQ(msgs.messages[0].title, "Calificaciones");
@@ -76,33 +77,33 @@ TEST_F(CatalogoCalificaciones, RequiredFieldsAreRefusedInOrder)
     EXPECT_TRUE(rowList().isEmpty());
 
     derechos("0", "1", "1");
-    catalogo()->limpiar();
+    catalogueForm()->limpiar();
     fill("7", "Aprobatoria", "60", "70", 1);
-    catalogo()->btnAltasClick();
+    catalogueForm()->btnAltasClick();
     EXPECT_TRUE(msgs.last("No tiene permiso para dar de alta"));
     EXPECT_EQ(msgs.messages.back().title, "Aviso");
     EXPECT_TRUE(rowList().isEmpty());
 }
 
-TEST_F(CatalogoCalificaciones, AddChangeDeleteAndSearch)
+TEST_F(GradeCatalogue, AddChangeDeleteAndSearch)
 {
     fill(" 10 ", "Aprobatoria", "95", "100", 0);
-    catalogo()->btnAltasClick();
+    catalogueForm()->btnAltasClick();
     EXPECT_TRUE(msgs.last("Calificación insertada correctamente !"));
     EXPECT_EQ(msgs.messages.back().icon, ui::Icon::Information);
-    EXPECT_TRUE(catalogo()->Edit1->text().isEmpty());
+    EXPECT_TRUE(catalogueForm()->Edit1->text().isEmpty());
     fill("5", "Reprobatoria", "0", "59.9", 1);
-    catalogo()->btnAltasClick();
+    catalogueForm()->btnAltasClick();
     fill("5", "Reprobatoria", "0", "59.9", 1); // the same grade twice is accepted
-    catalogo()->btnAltasClick();
+    catalogueForm()->btnAltasClick();
     EXPECT_EQ(rowList(),
               (QStringList{" 10 |Aprobatoria|95|100|0", "5|Reprobatoria|0|59.9|1", "5|Reprobatoria|0|59.9|1"}));
 
     // The search lists every row, then narrows; "Si"/"No" for the tutoring.
-    QStringList todas, cincos, nothing;
+    QStringList all, fives, nothing;
     modal.on("f_busqueda_calificaciones", [&](QDialog& d) {
         auto& b = static_cast<Tf_busqueda_calificaciones&>(d);
-        auto lee = [&b] {
+        auto read = [&b] {
             QStringList l;
             for (int r = 1; r < b.gridBusqueda->rows(); ++r) {
                 QStringList c;
@@ -111,85 +112,84 @@ TEST_F(CatalogoCalificaciones, AddChangeDeleteAndSearch)
             }
             return l;
         };
-        todas = lee();
+        all = read();
         b.Edit1->setText(QStringLiteral("zz"));
         emit b.Edit1->textEdited(b.Edit1->text());
-        nothing = lee();
+        nothing = read();
         b.Edit1->setText(QStringLiteral("5"));
         emit b.Edit1->textEdited(b.Edit1->text());
-        cincos = lee();
+        fives = read();
         b.gridBusqueda->setRow(1);
         b.gridBusquedaDblClick();
         return b.result();
     });
-    catalogo()->btnBuscarClick();
-    EXPECT_EQ(todas,
-              (QStringList{" 10 |Aprobatoria|95|100|No", "5|Reprobatoria|0|59.9|Si", "5|Reprobatoria|0|59.9|Si"}));
+    catalogueForm()->btnBuscarClick();
+    EXPECT_EQ(all, (QStringList{" 10 |Aprobatoria|95|100|No", "5|Reprobatoria|0|59.9|Si", "5|Reprobatoria|0|59.9|Si"}));
     EXPECT_EQ(nothing, (QStringList{"||||"}));
-    EXPECT_EQ(cincos.size(), 2);
+    EXPECT_EQ(fives.size(), 2);
     EXPECT_TRUE(f_busqueda_calificaciones->gridBusqueda->isColumnHidden(0));
     // Loaded: "Si" checked, Altas off, Actualizar and Bajas on.
-    EXPECT_EQ(catalogo()->Edit4->text(), "2");
-    EXPECT_EQ(catalogo()->Edit1->text(), "5");
-    EXPECT_EQ(catalogo()->ComboBox1->currentText(), "Reprobatoria");
-    EXPECT_TRUE(catalogo()->RadioButton1->isChecked());
-    EXPECT_FALSE(catalogo()->btnAltas->isEnabled());
-    EXPECT_TRUE(catalogo()->btnActualizar->isEnabled());
-    EXPECT_TRUE(catalogo()->btnBajas->isEnabled());
+    EXPECT_EQ(catalogueForm()->Edit4->text(), "2");
+    EXPECT_EQ(catalogueForm()->Edit1->text(), "5");
+    EXPECT_EQ(catalogueForm()->ComboBox1->currentText(), "Reprobatoria");
+    EXPECT_TRUE(catalogueForm()->RadioButton1->isChecked());
+    EXPECT_FALSE(catalogueForm()->btnAltas->isEnabled());
+    EXPECT_TRUE(catalogueForm()->btnActualizar->isEnabled());
+    EXPECT_TRUE(catalogueForm()->btnBajas->isEnabled());
 
-    catalogo()->Edit3->setText(QStringLiteral("59.99"));
-    catalogo()->RadioButton2->setChecked(true);
+    catalogueForm()->Edit3->setText(QStringLiteral("59.99"));
+    catalogueForm()->RadioButton2->setChecked(true);
     msgs.answers = {true};
-    catalogo()->btnActualizarClick();
+    catalogueForm()->btnActualizarClick();
     EXPECT_TRUE(msgs.last("Calificación modificada correctamente !"));
     EXPECT_EQ(rowList().value(1), "5|Reprobatoria|0|59.99|0");
-    EXPECT_TRUE(catalogo()->btnAltas->isEnabled());
+    EXPECT_TRUE(catalogueForm()->btnAltas->isEnabled());
 
-    catalogo()->Edit4->setText(QStringLiteral("3"));
+    catalogueForm()->Edit4->setText(QStringLiteral("3"));
     msgs.answers = {false};
-    catalogo()->btnBajasClick();
+    catalogueForm()->btnBajasClick();
     EXPECT_EQ(rowList().size(), 3);
-    EXPECT_TRUE(catalogo()->Edit4->text().isEmpty());
-    catalogo()->Edit4->setText(QStringLiteral("3"));
+    EXPECT_TRUE(catalogueForm()->Edit4->text().isEmpty());
+    catalogueForm()->Edit4->setText(QStringLiteral("3"));
     msgs.answers = {true};
-    catalogo()->btnBajasClick();
+    catalogueForm()->btnBajasClick();
     EXPECT_TRUE(msgs.last("Calificación eliminada correctamente !"));
     EXPECT_EQ(rowList().size(), 2);
 }
 
-TEST_F(CatalogoCalificaciones, PercentagesRefuseLetters)
+TEST_F(GradeCatalogue, PercentagesRefuseLetters)
 {
-    catalogo()->Edit2->setFocus();
+    catalogueForm()->Edit2->setFocus();
     QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-    QCoreApplication::sendEvent(catalogo()->Edit2, &letter);
+    QCoreApplication::sendEvent(catalogueForm()->Edit2, &letter);
     EXPECT_TRUE(msgs.last("No puedes escribir letras !"));
     EXPECT_EQ(msgs.messages.back().title, "Aviso");
-    EXPECT_TRUE(catalogo()->Edit2->text().isEmpty());
+    EXPECT_TRUE(catalogueForm()->Edit2->text().isEmpty());
     msgs.clear();
     for (const char* t : {"5", "-", "."}) {
         QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QLatin1String(t));
-        QCoreApplication::sendEvent(catalogo()->Edit3, &k);
+        QCoreApplication::sendEvent(catalogueForm()->Edit3, &k);
     }
-    EXPECT_EQ(catalogo()->Edit3->text(), "5-.");
+    EXPECT_EQ(catalogueForm()->Edit3->text(), "5-.");
     EXPECT_TRUE(msgs.messages.empty());
-    catalogo()->Edit3->insert(QStringLiteral("x")); // pasted: the same rule, silently
-    EXPECT_EQ(catalogo()->Edit3->text(), "5-.");
+    catalogueForm()->Edit3->insert(QStringLiteral("x")); // pasted: the same rule, silently
+    EXPECT_EQ(catalogueForm()->Edit3->text(), "5-.");
 }
 
-TEST_F(CatalogoCalificaciones, TheMainWindowRoutineShowsItModally)
+TEST_F(GradeCatalogue, TheMainWindowRoutineShowsItModally)
 {
     bool clean = false;
     modal.on("f_catalogo_calificaciones", [&](QDialog& d) {
-        clean = catalogo()->btnAltas->isEnabled() && !catalogo()->btnBajas->isEnabled()
-                && catalogo()->ComboBox1->currentText() == QLatin1String("Seleccionar Tipo");
+        clean = catalogueForm()->btnAltas->isEnabled() && !catalogueForm()->btnBajas->isEnabled()
+                && catalogueForm()->ComboBox1->currentText() == QLatin1String("Seleccionar Tipo");
         d.reject();
         return d.result();
     });
-    catalogo()->Edit1->setText(QStringLiteral("9"));
+    catalogueForm()->Edit1->setText(QStringLiteral("9"));
     f_menu_principal->showGradeScaleCatalogue();
     EXPECT_EQ(modal.shown, (QStringList{"f_catalogo_calificaciones"}));
     EXPECT_TRUE(clean);
-    EXPECT_TRUE(catalogo()->Edit1->text().isEmpty());
+    EXPECT_TRUE(catalogueForm()->Edit1->text().isEmpty());
     // No menu item carries it.
     for (const core::MenuEntry& m : core::mainMenuItems())
         EXPECT_NE(m.formClass, "Tf_catalogo_calificaciones") << m.caption.toStdString();

@@ -7,8 +7,8 @@ using namespace academics::calificacion;
 namespace {
 
 // An official row: subject, diagnostic, five bimesters, extra exams, average.
-QStringList oficial(const QStringList& bim, const QStringList& extras = {"0.00", "0.00", "0.00"},
-                    const QString& mean = QStringLiteral("0.00"), const QString& diag = QStringLiteral("0.00"))
+QStringList officialRow(const QStringList& bim, const QStringList& extras = {"0.00", "0.00", "0.00"},
+                        const QString& mean = QStringLiteral("0.00"), const QString& diag = QStringLiteral("0.00"))
 {
     QStringList f{QStringLiteral("MATEMATICAS"), diag};
     for (int i = 0; i < 5; ++i) f << (i < bim.size() ? bim[i] : QStringLiteral("0.00"));
@@ -20,7 +20,7 @@ std::string s(const QString& t) { return t.toStdString(); }
 
 } // namespace
 
-TEST(ReglasCalificacion, HundredthsFormatWithOneDecimalMark)
+TEST(GradeRules, HundredthsFormatWithOneDecimalMark)
 {
     // The workstation's locale does not reach the texts.
     const QLocale previous;
@@ -33,7 +33,7 @@ TEST(ReglasCalificacion, HundredthsFormatWithOneDecimalMark)
     QLocale::setDefault(previous);
 }
 
-TEST(ReglasCalificacion, ScaleAndPassingGrade)
+TEST(GradeRules, ScaleAndPassingGrade)
 {
     EXPECT_EQ(scale(QStringLiteral("1")), Scale::HalfYearly);
     for (const char* t : {"0", "", "2", "si"}) EXPECT_EQ(scale(QString::fromLatin1(t)), Scale::TwoMonthly) << t;
@@ -43,7 +43,7 @@ TEST(ReglasCalificacion, ScaleAndPassingGrade)
     EXPECT_EQ(passingMinimum(QString()).valor(), 0);
 }
 
-TEST(ReglasCalificacion, AveragesAreExactHundredths)
+TEST(GradeRules, AveragesAreExactHundredths)
 {
     struct Case {
         const char* name;
@@ -53,17 +53,21 @@ TEST(ReglasCalificacion, AveragesAreExactHundredths)
         QString general;
     };
     const Case cases[] = {
-        {"two subjects, one uncaptured", {oficial({"8.00", "9.00"}), oficial({})}, {"8.50 ", "0.00 "}, "4.00", "4.25 "},
-        {"averages 8 and 6", {oficial({"8.00"}), oficial({"6.00"})}, {"8.00 ", "6.00 "}, "7.00", "7.00 "},
-        {"8.25 and 8.00 round half up", {oficial({"8.25", "8.00"})}, {"8.13 "}, "8.25", "8.13 "},
-        {"8, 9 and 9", {oficial({"8.00", "9.00", "9.00"})}, {"8.67 "}, "8.00", "8.67 "},
+        {"two subjects, one uncaptured",
+         {officialRow({"8.00", "9.00"}), officialRow({})},
+         {"8.50 ", "0.00 "},
+         "4.00",
+         "4.25 "},
+        {"averages 8 and 6", {officialRow({"8.00"}), officialRow({"6.00"})}, {"8.00 ", "6.00 "}, "7.00", "7.00 "},
+        {"8.25 and 8.00 round half up", {officialRow({"8.25", "8.00"})}, {"8.13 "}, "8.25", "8.13 "},
+        {"8, 9 and 9", {officialRow({"8.00", "9.00", "9.00"})}, {"8.67 "}, "8.00", "8.67 "},
         {"bimester average over N",
-         {oficial({"8.00"}), oficial({"9.00"}), oficial({"9.00"})},
+         {officialRow({"8.00"}), officialRow({"9.00"}), officialRow({"9.00"})},
          {"8.00 ", "9.00 ", "9.00 "},
          "8.67",
          "8.67 "},
         {"the diagnostic does not count",
-         {oficial({"6.00"}, {"0.00", "0.00", "0.00"}, "0.00", "10.00")},
+         {officialRow({"6.00"}, {"0.00", "0.00", "0.00"}, "0.00", "10.00")},
          {"6.00 "},
          "6.00",
          "6.00 "},
@@ -84,10 +88,10 @@ TEST(ReglasCalificacion, AveragesAreExactHundredths)
     }
 }
 
-TEST(ReglasCalificacion, ExtraExamsReplaceTheAverageAndSurviveOtherCaptures)
+TEST(GradeRules, ExtraExamsReplaceTheAverageAndSurviveOtherCaptures)
 {
     // Semester scale, M = 60: a failing subject (55) and a passing one.
-    std::vector<QStringList> rows{oficial({"50.00", "55.00", "60.00"}), oficial({"80.00", "80.00", "80.00"})};
+    std::vector<QStringList> rows{officialRow({"50.00", "55.00", "60.00"}), officialRow({"80.00", "80.00", "80.00"})};
     recomputeAverages(rows);
     EXPECT_EQ(rows[0][kAverageColumn], "55.00 ");
     const Hundredths m = Hundredths::de(6000);
@@ -110,7 +114,7 @@ TEST(ReglasCalificacion, ExtraExamsReplaceTheAverageAndSurviveOtherCaptures)
         EXPECT_EQ(rows[0][kAverageColumn], st.average) << st.col;
     }
     // An extra exam after another: "REGULARI." 70, then "ESPECIAL" 80.
-    QStringList r = oficial({"50.00", "55.00", "60.00"}, {"70.00", "0.00", "0.00"}, "55.00 ");
+    QStringList r = officialRow({"50.00", "55.00", "60.00"}, {"70.00", "0.00", "0.00"}, "55.00 ");
     aplicaExtras(r);
     EXPECT_EQ(r[kAverageColumn], "70.00");
     r[kSpecialColumn] = QStringLiteral("80.00");
@@ -128,7 +132,7 @@ TEST(ReglasCalificacion, ExtraExamsReplaceTheAverageAndSurviveOtherCaptures)
     EXPECT_EQ(averages(rows).general.mean(), "76.67 ");
 }
 
-TEST(ReglasCalificacion, ExtraExamColumnsShowOrHide)
+TEST(GradeRules, ExtraExamColumnsShowOrHide)
 {
     const Hundredths m = Hundredths::de(6000);
     struct Case {
@@ -138,10 +142,10 @@ TEST(ReglasCalificacion, ExtraExamColumnsShowOrHide)
         bool onLoad;
     };
     const Case cases[] = {
-        {"all passing, no extra", {oficial({"70.00"}, {"0.00", "0.00", "0.00"}, "70.00 ")}, false, false},
-        {"one failing", {oficial({"55.00"}, {"0.00", "0.00", "0.00"}, "55.00 ")}, true, false},
-        {"only an inter-semester exam", {oficial({"55.00"}, {"0.00", "0.00", "65.00"}, "65.00")}, true, true},
-        {"empty extra cells of old rows", {oficial({"70.00"}, {"", "", ""}, "70.00 ")}, false, false},
+        {"all passing, no extra", {officialRow({"70.00"}, {"0.00", "0.00", "0.00"}, "70.00 ")}, false, false},
+        {"one failing", {officialRow({"55.00"}, {"0.00", "0.00", "0.00"}, "55.00 ")}, true, false},
+        {"only an inter-semester exam", {officialRow({"55.00"}, {"0.00", "0.00", "65.00"}, "65.00")}, true, true},
+        {"empty extra cells of old rows", {officialRow({"70.00"}, {"", "", ""}, "70.00 ")}, false, false},
         {"no official subject", {}, false, false},
     };
     for (const Case& c : cases) {
@@ -151,7 +155,7 @@ TEST(ReglasCalificacion, ExtraExamColumnsShowOrHide)
     }
 }
 
-TEST(ReglasCalificacion, NewAndSavedRows)
+TEST(GradeRules, NewAndSavedRows)
 {
     EXPECT_EQ(newRow("ESPAÑOL", "3", "1"), (QStringList{"ESPAÑOL", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "3",
                                                         "1", "0.00", "0.00", "0.00", "0.00"}));
@@ -164,19 +168,19 @@ TEST(ReglasCalificacion, NewAndSavedRows)
 }
 
 namespace {
-const QString kAnterior = QStringLiteral("Hay que calificar el bimestre anterior primero.");
+const QString kEarlierFirstOne = QStringLiteral("Hay que calificar el bimestre anterior primero.");
 const QString kExtra =
     QStringLiteral("Ya tiene un examen extra capturado, es imposible modificar calificación bimestral.");
-QString aprob(int n)
+QString passing(int n)
 {
     return QStringLiteral("Imposible introducir calificación por que el promedio de esta materia es aprobatorio%1.")
         .arg(n);
 }
-Decision caja(bool numeric = true) { return {Decision::Kind::Capture, QString(), numeric}; }
-Decision avisa(const QString& t) { return {Decision::Kind::Notice, t, true}; }
+Decision captureBox(bool numeric = true) { return {Decision::Kind::Capture, QString(), numeric}; }
+Decision notice(const QString& t) { return {Decision::Kind::Notice, t, true}; }
 } // namespace
 
-TEST(ReglasCalificacion, WhichCellMayBeCapturedNow)
+TEST(GradeRules, WhichCellMayBeCapturedNow)
 {
     Context bim;
     bim.minimum = Hundredths::de(600);
@@ -188,101 +192,106 @@ TEST(ReglasCalificacion, WhichCellMayBeCapturedNow)
     past.currentCycle = false;
     dropped.baja = true;
 
-    const QStringList vacia = oficial({});
-    const QStringList bim1 = oficial({"8.00"}, {"0.00", "0.00", "0.00"}, "8.00 ", "7.00");
-    const QStringList complete = oficial({"70.00", "70.00", "70.00"}, {"0.00", "0.00", "0.00"}, "70.00 ", "60.00");
-    const QStringList failed = oficial({"50.00", "55.00", "60.00"}, {"0.00", "0.00", "0.00"}, "55.00 ", "60.00");
-    const QStringList conR = oficial({"50.00", "55.00", "60.00"}, {"55.00", "0.00", "0.00"}, "55.00", "60.00");
-    const QStringList conRAprob = oficial({"50.00", "55.00", "60.00"}, {"70.00", "0.00", "0.00"}, "70.00", "60.00");
-    const QStringList conE = oficial({"50.00", "55.00", "60.00"}, {"55.00", "58.00", "0.00"}, "58.00", "60.00");
-    const QStringList conEAprob = oficial({"50.00", "55.00", "60.00"}, {"55.00", "80.00", "0.00"}, "80.00", "60.00");
-    const QStringList conI = oficial({"50.00", "55.00", "60.00"}, {"55.00", "58.00", "70.00"}, "70.00", "60.00");
-    QStringList withoutSubject = vacia;
+    const QStringList emptyRow = officialRow({});
+    const QStringList bim1 = officialRow({"8.00"}, {"0.00", "0.00", "0.00"}, "8.00 ", "7.00");
+    const QStringList complete = officialRow({"70.00", "70.00", "70.00"}, {"0.00", "0.00", "0.00"}, "70.00 ", "60.00");
+    const QStringList failed = officialRow({"50.00", "55.00", "60.00"}, {"0.00", "0.00", "0.00"}, "55.00 ", "60.00");
+    const QStringList withR = officialRow({"50.00", "55.00", "60.00"}, {"55.00", "0.00", "0.00"}, "55.00", "60.00");
+    const QStringList withRPassed =
+        officialRow({"50.00", "55.00", "60.00"}, {"70.00", "0.00", "0.00"}, "70.00", "60.00");
+    const QStringList withE = officialRow({"50.00", "55.00", "60.00"}, {"55.00", "58.00", "0.00"}, "58.00", "60.00");
+    const QStringList withEPassed =
+        officialRow({"50.00", "55.00", "60.00"}, {"55.00", "80.00", "0.00"}, "80.00", "60.00");
+    const QStringList withI = officialRow({"50.00", "55.00", "60.00"}, {"55.00", "58.00", "70.00"}, "70.00", "60.00");
+    QStringList withoutSubject = emptyRow;
     withoutSubject[0].clear();
 
     struct Case {
         const char* name;
         Context c;
-        QStringList fila;
+        QStringList row;
         int col;
         Decision d;
     };
     const Case official[] = {
-        {"no student", withoutStudent, vacia, 1, avisa("Seleccione el alumno.")},
-        {"no subject", bim, withoutSubject, 1, avisa("No hay registro de materia.")},
-        {"past cycle", past, vacia, 1, avisa("No se puede introducir calificaciones a un ciclo diferente al actual")},
-        {"dropped student", dropped, vacia, 1,
-         avisa("Imposible capturar calificación para un alumno que esta dado de baja.")},
-        {"average column", bim, bim1, 12, avisa("Columna 12")},
-        {"bim: diagnostic always opens", bim, vacia, 1, caja()},
-        {"bim: I BIM before the diagnostic", bim, vacia, 2, avisa(kAnterior)},
-        {"bim: II BIM before I BIM", bim, oficial({}, {"0.00", "0.00", "0.00"}, "0.00", "7.00"), 3, avisa(kAnterior)},
-        {"bim: II BIM after I BIM", bim, bim1, 3, caja()},
-        {"bim: re-edit I BIM", bim, bim1, 2, caja()},
+        {"no student", withoutStudent, emptyRow, 1, notice("Seleccione el alumno.")},
+        {"no subject", bim, withoutSubject, 1, notice("No hay registro de materia.")},
+        {"past cycle", past, emptyRow, 1,
+         notice("No se puede introducir calificaciones a un ciclo diferente al actual")},
+        {"dropped student", dropped, emptyRow, 1,
+         notice("Imposible capturar calificación para un alumno que esta dado de baja.")},
+        {"average column", bim, bim1, 12, notice("Columna 12")},
+        {"bim: diagnostic always opens", bim, emptyRow, 1, captureBox()},
+        {"bim: I BIM before the diagnostic", bim, emptyRow, 2, notice(kEarlierFirstOne)},
+        {"bim: II BIM before I BIM", bim, officialRow({}, {"0.00", "0.00", "0.00"}, "0.00", "7.00"), 3,
+         notice(kEarlierFirstOne)},
+        {"bim: II BIM after I BIM", bim, bim1, 3, captureBox()},
+        {"bim: re-edit I BIM", bim, bim1, 2, captureBox()},
         {"bim: V BIM opens in order", bim,
-         oficial({"8.00", "8.00", "8.00", "8.00"}, {"0.00", "0.00", "0.00"}, "8.00 ", "7.00"), 6, caja()},
-        {"bim: subject name", bim, bim1, 0, avisa("No aparece")},
-        {"bim: extra exam column", bim, bim1, 9, avisa("No aparece")},
-        {"sem: III BIM in order", sem, oficial({"70.00", "70.00"}, {"0.00", "0.00", "0.00"}, "70.00 ", "60.00"), 4,
-         caja()},
-        {"sem: II BIM before I BIM", sem, oficial({}, {"0.00", "0.00", "0.00"}, "0.00", "60.00"), 3, avisa(kAnterior)},
-        {"sem: hidden IV BIM", sem, complete, 5, avisa("No aparece")},
-        {"sem: REGULARI. of a passing subject", sem, complete, 9, avisa(aprob(1))},
-        {"sem: ESPECIAL of a passing subject", sem, complete, 10, avisa(aprob(1))},
-        {"sem: INTER. SEM. of a passing subject", sem, complete, 11, avisa(aprob(1))},
-        {"sem: REGULARI. of a failing subject", sem, failed, 9, caja()},
-        {"sem: REGULARI. before III BIM", sem, oficial({"50.00", "50.00"}, {"0.00", "0.00", "0.00"}, "50.00 ", "60.00"),
-         9, avisa(kAnterior)},
-        {"sem: ESPECIAL before REGULARI.", sem, failed, 10, avisa(kAnterior)},
-        {"sem: INTER. SEM. before ESPECIAL", sem, conR, 11, avisa(kAnterior)},
-        {"sem: ESPECIAL after a failing REGULARI.", sem, conR, 10, caja()},
-        {"sem: ESPECIAL after a passing REGULARI.", sem, conRAprob, 10, avisa(aprob(2))},
-        {"sem: re-edit REGULARI.", sem, conR, 9, caja()},
-        {"sem: REGULARI. frozen by ESPECIAL", sem, conE, 9,
-         avisa("No se puede modificar la calificación del examen de regularización por motivo que ya fue capturada la "
-               "calificación del examen especial")},
-        {"sem: re-edit ESPECIAL until INTER. SEM.", sem, conEAprob, 10, caja()},
-        {"sem: INTER. SEM. after a passing ESPECIAL", sem, conEAprob, 11, avisa(aprob(3))},
-        {"sem: INTER. SEM. after a failing ESPECIAL", sem, conE, 11, caja()},
-        {"sem: ESPECIAL frozen by INTER. SEM.", sem, conI, 10,
-         avisa("No se puede modificar la calificación del examen especial por motivo que ya fue capturada la "
-               "calificación del examen intersemestral")},
-        {"sem: re-edit INTER. SEM.", sem, conI, 11, caja()},
-        {"sem: partial periods frozen", sem, conR, 2, avisa(kExtra)},
-        {"sem: diagnostic frozen", sem, conI, 1, avisa(kExtra)},
+         officialRow({"8.00", "8.00", "8.00", "8.00"}, {"0.00", "0.00", "0.00"}, "8.00 ", "7.00"), 6, captureBox()},
+        {"bim: subject name", bim, bim1, 0, notice("No aparece")},
+        {"bim: extra exam column", bim, bim1, 9, notice("No aparece")},
+        {"sem: III BIM in order", sem, officialRow({"70.00", "70.00"}, {"0.00", "0.00", "0.00"}, "70.00 ", "60.00"), 4,
+         captureBox()},
+        {"sem: II BIM before I BIM", sem, officialRow({}, {"0.00", "0.00", "0.00"}, "0.00", "60.00"), 3,
+         notice(kEarlierFirstOne)},
+        {"sem: hidden IV BIM", sem, complete, 5, notice("No aparece")},
+        {"sem: REGULARI. of a passing subject", sem, complete, 9, notice(passing(1))},
+        {"sem: ESPECIAL of a passing subject", sem, complete, 10, notice(passing(1))},
+        {"sem: INTER. SEM. of a passing subject", sem, complete, 11, notice(passing(1))},
+        {"sem: REGULARI. of a failing subject", sem, failed, 9, captureBox()},
+        {"sem: REGULARI. before III BIM", sem,
+         officialRow({"50.00", "50.00"}, {"0.00", "0.00", "0.00"}, "50.00 ", "60.00"), 9, notice(kEarlierFirstOne)},
+        {"sem: ESPECIAL before REGULARI.", sem, failed, 10, notice(kEarlierFirstOne)},
+        {"sem: INTER. SEM. before ESPECIAL", sem, withR, 11, notice(kEarlierFirstOne)},
+        {"sem: ESPECIAL after a failing REGULARI.", sem, withR, 10, captureBox()},
+        {"sem: ESPECIAL after a passing REGULARI.", sem, withRPassed, 10, notice(passing(2))},
+        {"sem: re-edit REGULARI.", sem, withR, 9, captureBox()},
+        {"sem: REGULARI. frozen by ESPECIAL", sem, withE, 9,
+         notice("No se puede modificar la calificación del examen de regularización por motivo que ya fue capturada la "
+                "calificación del examen especial")},
+        {"sem: re-edit ESPECIAL until INTER. SEM.", sem, withEPassed, 10, captureBox()},
+        {"sem: INTER. SEM. after a passing ESPECIAL", sem, withEPassed, 11, notice(passing(3))},
+        {"sem: INTER. SEM. after a failing ESPECIAL", sem, withE, 11, captureBox()},
+        {"sem: ESPECIAL frozen by INTER. SEM.", sem, withI, 10,
+         notice("No se puede modificar la calificación del examen especial por motivo que ya fue capturada la "
+                "calificación del examen intersemestral")},
+        {"sem: re-edit INTER. SEM.", sem, withI, 11, captureBox()},
+        {"sem: partial periods frozen", sem, withR, 2, notice(kExtra)},
+        {"sem: diagnostic frozen", sem, withI, 1, notice(kExtra)},
     };
-    for (const Case& c : official) EXPECT_EQ(decideOfficial(c.c, c.fila, c.col), c.d) << c.name;
+    for (const Case& c : official) EXPECT_EQ(decideOfficial(c.c, c.row, c.col), c.d) << c.name;
 
     const QStringList comp = newRow("INGLES", "4", "0");
-    QStringList compDiag = comp;
-    compDiag[1] = QStringLiteral("A");
-    const QString kAnteriores = QStringLiteral(
+    QStringList compWithDiagnostic = comp;
+    compWithDiagnostic[1] = QStringLiteral("A");
+    const QString kEarlierFirst = QStringLiteral(
         "Imposible introducir calificación en este bimestre por motivo que bimestres anteriores no han sido calificados.");
     const QString kExtras =
         QStringLiteral("Las asignaturas complementarias no pueden ser capturadas en examenes extras.");
     const Case supplementary[] = {
-        {"no student", withoutStudent, comp, 1, avisa("Seleccione el alumno.")},
-        {"past cycle", past, comp, 1, avisa("No se puede introducir calificaciones a un ciclo diferente al actual")},
+        {"no student", withoutStudent, comp, 1, notice("Seleccione el alumno.")},
+        {"past cycle", past, comp, 1, notice("No se puede introducir calificaciones a un ciclo diferente al actual")},
         {"average: nothing", bim, comp, 12, Decision{}},
-        {"bim: diagnostic, numeric", bim, comp, 1, caja(true)},
-        {"sem: diagnostic, A/NA", sem, comp, 1, caja(false)},
-        {"I BIM before the diagnostic", sem, comp, 2, avisa(kAnteriores)},
-        {"I BIM after the diagnostic", sem, compDiag, 2, caja(false)},
-        {"REGULARI.", sem, compDiag, 9, avisa(kExtras)},
-        {"ESPECIAL: the cell to the left is --", sem, compDiag, 10, avisa(kAnteriores)},
+        {"bim: diagnostic, numeric", bim, comp, 1, captureBox(true)},
+        {"sem: diagnostic, A/NA", sem, comp, 1, captureBox(false)},
+        {"I BIM before the diagnostic", sem, comp, 2, notice(kEarlierFirst)},
+        {"I BIM after the diagnostic", sem, compWithDiagnostic, 2, captureBox(false)},
+        {"REGULARI.", sem, compWithDiagnostic, 9, notice(kExtras)},
+        {"ESPECIAL: the cell to the left is --", sem, compWithDiagnostic, 10, notice(kEarlierFirst)},
         {"subject name: nothing", bim, comp, 0, Decision{}},
-        {"sem: hidden IV BIM: nothing", sem, compDiag, 5, Decision{}},
+        {"sem: hidden IV BIM: nothing", sem, compWithDiagnostic, 5, Decision{}},
     };
-    for (const Case& c : supplementary) EXPECT_EQ(decideSupplementary(c.c, c.fila, c.col), c.d) << c.name;
+    for (const Case& c : supplementary) EXPECT_EQ(decideSupplementary(c.c, c.row, c.col), c.d) << c.name;
 }
 
-TEST(ReglasCalificacion, EntryBoxRanges)
+TEST(GradeRules, EntryBoxRanges)
 {
     struct Case {
         const char* content;
         Scale e;
-        bool oficial;
-        const char* celda;
+        bool officialRow;
+        const char* cell;
         const char* error;
     };
     const Case cases[] = {
@@ -316,8 +325,8 @@ TEST(ReglasCalificacion, EntryBoxRanges)
         {"8.5.5", Scale::TwoMonthly, true, "", "Capture la calificación."},
     };
     for (const Case& c : cases) {
-        const Capture r = validateCapture(QString::fromLatin1(c.content), c.e, c.oficial);
-        EXPECT_EQ(s(r.celda), c.celda) << c.content;
+        const Capture r = validateCapture(QString::fromLatin1(c.content), c.e, c.officialRow);
+        EXPECT_EQ(s(r.celda), c.cell) << c.content;
         EXPECT_EQ(s(r.error), c.error) << c.content;
     }
     EXPECT_EQ(preseleccionNA("NA"), true);

@@ -22,12 +22,12 @@
 #include <QKeyEvent>
 #include <functional>
 
-using namespace cadenatest;
+using namespace teaching_chain_test;
 using testsupport::ModalScript;
 
 namespace {
 
-QStringList columna(db::Connection& c, const QString& select)
+QStringList column(db::Connection& c, const QString& select)
 {
     db::Query q(c);
     q.sql(select);
@@ -50,12 +50,12 @@ private:
     report::PreviewHandler previous_;
 };
 
-class Personal : public Cadena {
+class Personal : public TeachingChain {
 public:
-    template <class Form> Form* abre(Form* f) { return open(f); }
+    template <class Form> Form* openForm(Form* f) { return open(f); }
 
 protected:
-    void teclea(QWidget* w, const QString& content)
+    void type(QWidget* w, const QString& content)
     {
         for (const QChar ch : content) {
             QKeyEvent press(QEvent::KeyPress, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
@@ -68,22 +68,22 @@ protected:
 // One catalogue as the shared flow sees it: how a value goes into its unique
 // field, how a row is chosen, and the texts the flow shows.
 struct Catalogue {
-    const char* nombre;
-    std::function<void(Personal&)> abre;
+    const char* name;
+    std::function<void(Personal&)> openForm;
     std::function<void(const QString&)> fill;
-    std::function<void()> alta, change, baja;
-    std::function<void(const QString& id)> elige;
-    bool grupo;     // in the group database
+    std::function<void()> add, change, remove;
+    std::function<void(const QString& id)> choose;
+    bool inGroupDb; // in the group database
     QString values; // select of the unique column, by key
-    QString altaOk, duplicado, changeOk, removalOk, modulo;
+    QString addOk, duplicate, changeOk, removalOk, logModule;
 };
 
 QDate dateOf(const QString& v) { return v == "UNO" ? QDate(2026, 12, 25) : QDate(2026, 12, 31); }
 
 TEST_F(Personal, SharedFlowOverTheCatalogues)
 {
-    const Catalogue casos[] = {
-        {"departamentos", [](Personal& t) { t.abre(f_crear_departamentos); },
+    const Catalogue cases[] = {
+        {"departamentos", [](Personal& t) { t.openForm(f_crear_departamentos); },
          [](const QString& v) { f_crear_departamentos->edDescripcion->setText(v); },
          [] { f_crear_departamentos->btnAltasClick(); }, [] { f_crear_departamentos->btnActualizarClick(); },
          [] { f_crear_departamentos->btnBajasClick(); },
@@ -101,9 +101,9 @@ TEST_F(Personal, SharedFlowOverTheCatalogues)
          true, "SELECT descripcion FROM departamentos ORDER BY id", "Descripcion capturada correctamente !",
          "Este Departamento ya esta dado de alta!", "Registro modificado correctamente !",
          "Departamento eliminado correctamente !", "Catalogo Departamentos"},
-        {"puestos", [](Personal& t) { t.abre(frm_puestos); }, [](const QString& v) { frm_puestos->Edit1->setText(v); },
-         [] { frm_puestos->btnAltasClick(); }, [] { frm_puestos->btnActualizarClick(); },
-         [] { frm_puestos->btnBajasClick(); },
+        {"puestos", [](Personal& t) { t.openForm(frm_puestos); },
+         [](const QString& v) { frm_puestos->Edit1->setText(v); }, [] { frm_puestos->btnAltasClick(); },
+         [] { frm_puestos->btnActualizarClick(); }, [] { frm_puestos->btnBajasClick(); },
          [](const QString& id) {
              for (int r = 1; r < frm_puestos->gridBusqueda->rows(); ++r)
                  if (frm_puestos->gridBusqueda->cell(0, r) == id) frm_puestos->gridBusqueda->setRow(r);
@@ -112,7 +112,7 @@ TEST_F(Personal, SharedFlowOverTheCatalogues)
          true, "SELECT descripcion FROM puestos ORDER BY id", "Puesto insertado correctamente !",
          "Ya existe el puesto, favor de corregirlo.", "Puesto modificado correctamente !",
          "Puesto eliminado correctamente !", "Catalogo Puestos"},
-        {"incidencias", [](Personal& t) { t.abre(Form_incidencias); },
+        {"incidencias", [](Personal& t) { t.openForm(Form_incidencias); },
          [](const QString& v) {
              if (Form_incidencias->txt_clave->isEnabled()) Form_incidencias->txt_clave->setText(v);
              Form_incidencias->txt_incidencia->setText(v + " LARGA");
@@ -127,7 +127,7 @@ TEST_F(Personal, SharedFlowOverTheCatalogues)
          false, "SELECT incidencia FROM incidencias ORDER BY id_incidencias", "Incidencia Registrada Exitosamente",
          "Ya Existe La Clave de La Incidencia", "Incidencia Actualizada Exitosamente",
          "Incidencia Eliminada Exitosamente", ""},
-        {"dias inhabiles", [](Personal& t) { t.abre(f_dias_inhabiles); },
+        {"dias inhabiles", [](Personal& t) { t.openForm(f_dias_inhabiles); },
          [](const QString& v) {
              f_dias_inhabiles->edDescripcion->setText(v);
              f_dias_inhabiles->dtpFecha->setDate(dateOf(v));
@@ -149,64 +149,64 @@ TEST_F(Personal, SharedFlowOverTheCatalogues)
          "Fecha capturada correctamente !", "Esta fecha ya esta dada de alta!", "Fecha modificada correctamente !",
          "Fecha eliminada correctamente !", "Catalogo Dias Inhabiles"},
     };
-    for (const Catalogue& c : casos) {
-        SCOPED_TRACE(c.nombre);
+    for (const Catalogue& c : cases) {
+        SCOPED_TRACE(c.name);
         TestServer::instance().resetData();
         testsupport::addTestGroup();
         TestServer::instance().sql(QStringLiteral("INSERT INTO permisos_catalogos VALUES (1, '1', '1', '1');"),
                                    QStringLiteral("kvr"));
-        db::Connection& con = c.grupo ? dm->CONEXION_KVR : dm->CONEXION_COLEGIO;
-        c.abre(*this);
+        db::Connection& con = c.inGroupDb ? dm->CONEXION_KVR : dm->CONEXION_COLEGIO;
+        c.openForm(*this);
         for (const char* v : {"UNO", "DOS"}) {
             msgs.clear();
             c.fill(QString::fromLatin1(v));
-            c.alta();
-            EXPECT_TRUE(msgs.last(c.altaOk)) << msgs.texts().join("|").toStdString();
+            c.add();
+            EXPECT_TRUE(msgs.last(c.addOk)) << msgs.texts().join("|").toStdString();
             EXPECT_EQ(msgs.messages.back().icon, ui::Icon::Information);
         }
         // A value already stored is refused on add.
         c.fill("UNO");
-        c.alta();
-        EXPECT_TRUE(msgs.last(c.duplicado)) << msgs.texts().join("|").toStdString();
+        c.add();
+        EXPECT_TRUE(msgs.last(c.duplicate)) << msgs.texts().join("|").toStdString();
         EXPECT_EQ(msgs.messages.back().icon, ui::Icon::Error);
-        const QStringList antes = columna(con, c.values);
-        ASSERT_EQ(antes.size(), 2);
+        const QStringList before = column(con, c.values);
+        ASSERT_EQ(before.size(), 2);
 
         // A change onto a stored value is accepted.
         const QStringList ids =
-            columna(con, QString(c.values).replace(QRegularExpression("^SELECT .* FROM (\\w+) ORDER BY (\\w+)$"),
-                                                   "SELECT \\2 FROM \\1 ORDER BY \\2"));
-        c.elige(ids[1]);
+            column(con, QString(c.values).replace(QRegularExpression("^SELECT .* FROM (\\w+) ORDER BY (\\w+)$"),
+                                                  "SELECT \\2 FROM \\1 ORDER BY \\2"));
+        c.choose(ids[1]);
         c.fill("UNO");
         msgs.answers = {true};
         c.change();
         EXPECT_TRUE(msgs.last(c.changeOk)) << msgs.texts().join("|").toStdString();
-        const QStringList despues = columna(con, c.values);
-        EXPECT_EQ(despues[0], despues[1]);
+        const QStringList after = column(con, c.values);
+        EXPECT_EQ(after[0], after[1]);
 
-        c.elige(ids[0]);
+        c.choose(ids[0]);
         msgs.answers = {true};
-        c.baja();
+        c.remove();
         EXPECT_TRUE(msgs.last(c.removalOk)) << msgs.texts().join("|").toStdString();
-        EXPECT_EQ(columna(con, c.values).size(), 1);
-        if (!c.modulo.isEmpty()) {
-            EXPECT_EQ(
-                columna(dm->CONEXION_COLEGIO, "SELECT tipo_mov FROM log WHERE modulo = '" + c.modulo + "' ORDER BY 1"),
-                QStringList({"ALTAS", "ALTAS", "BAJAS", "CAMBIOS"}));
+        EXPECT_EQ(column(con, c.values).size(), 1);
+        if (!c.logModule.isEmpty()) {
+            EXPECT_EQ(column(dm->CONEXION_COLEGIO,
+                             "SELECT tipo_mov FROM log WHERE modulo = '" + c.logModule + "' ORDER BY 1"),
+                      QStringList({"ALTAS", "ALTAS", "BAJAS", "CAMBIOS"}));
         }
     }
 }
 
 TEST_F(Personal, ScheduleHoursAndASchedulInUse)
 {
-    struct Caso {
+    struct Case {
         const char* he;
         const char* me;
         const char* hs;
         const char* ms;
         const char* messageText;
     };
-    const Caso casos[] = {
+    const Case cases[] = {
         {"07", "00", "15", "00", "Registro Guardado Exitosamente "},
         {"00", "30", "08", "00", "Selecciona una Hora de Entrada "},
         {"08", "00", "00", "00", "Selecciona una Hora de Salida "},
@@ -215,7 +215,7 @@ TEST_F(Personal, ScheduleHoursAndASchedulInUse)
     };
     Tf_horarios_admin* f = open(f_horarios_admin);
     int n = 0;
-    for (const Caso& c : casos) {
+    for (const Case& c : cases) {
         f->txt_clave->setText("H" + QString::number(n));
         f->txt_nombre->setText("TURNO " + QString::number(n++));
         f->cmbHrEntrada->setCurrentText(c.he);
@@ -223,9 +223,9 @@ TEST_F(Personal, ScheduleHoursAndASchedulInUse)
         f->cmbHrSalida->setCurrentText(c.hs);
         f->cmbMinSalida->setCurrentText(c.ms);
         f->btnGuardarClick();
-        const QString esperado =
+        const QString expected =
             QString::fromUtf8(c.messageText).replace("mayor a la de entrada ", "mayor a la de salida ");
-        EXPECT_TRUE(msgs.last(esperado)) << c.he << ":" << c.me << " " << msgs.texts().join("|").toStdString();
+        EXPECT_TRUE(msgs.last(expected)) << c.he << ":" << c.me << " " << msgs.texts().join("|").toStdString();
         EXPECT_EQ(msgs.messages.back().title, "Aviso - Nubra");
     }
     EXPECT_EQ(
@@ -287,16 +287,16 @@ TEST_F(Personal, ClocksAddressPortAndNames)
     // Port keys: letters refused key by key with a box; digits taken.
     f->Edit3->clear();
     msgs.clear();
-    teclea(f->Edit3, "80a80");
+    type(f->Edit3, "80a80");
     EXPECT_EQ(f->Edit3->text(), "8080");
     EXPECT_EQ(msgs.texts(), QStringList({"No puedes escribir letras !"}));
 
     // Two clocks of one address and port, one for staff.
-    for (int tipo : {0, 1}) {
-        f->Edit1->setText(tipo ? "PERSONAL" : "ALUMNOS");
+    for (int kind : {0, 1}) {
+        f->Edit1->setText(kind ? "PERSONAL" : "ALUMNOS");
         f->JvIPAddress1->setText("192.1.1.1");
         f->Edit3->setText("4370");
-        f->ComboBox1->setCurrentIndex(tipo);
+        f->ComboBox1->setCurrentIndex(kind);
         f->btnAltasClick();
         EXPECT_TRUE(msgs.last("Reloj checador insertado correctamente !"));
     }
@@ -371,7 +371,7 @@ TEST_F(Personal, RightsSearchKeysAndEmptyChoices)
     ModalScript modal;
     modal.on("f_busqueda_departamentos", [&](QDialog& d) {
         auto& b = static_cast<Tf_busqueda_departamentos&>(d);
-        teclea(b.edBuscar, "a1");
+        type(b.edBuscar, "a1");
         EXPECT_EQ(b.edBuscar->text(), "A");
         EXPECT_TRUE(msgs.last("No puedes escribir numeros !"));
         EXPECT_EQ(b.gridBusqueda->rows(), 2);
@@ -402,14 +402,14 @@ TEST_F(Personal, DateSearchRefusesLetters)
     ModalScript modal;
     modal.on("f_busqueda_fechas_inhabiles", [&](QDialog& d) {
         auto& b = static_cast<Tf_busqueda_fechas_inhabiles&>(d);
-        const QDate antes = b.dtpFecha->date();
+        const QDate before = b.dtpFecha->date();
         // A letter typed into the box, or into its text part, is refused once.
         for (QWidget* w :
              {static_cast<QWidget*>(b.dtpFecha), static_cast<QWidget*>(b.dtpFecha->findChild<QLineEdit*>())}) {
             EXPECT_NE(w, nullptr);
             if (!w) continue;
             msgs.clear();
-            teclea(w, "a");
+            type(w, "a");
             EXPECT_EQ(msgs.texts(), QStringList({"No puedes escribir letras !"}));
             for (const ui::Message& m : msgs.messages) {
                 EXPECT_EQ(m.title, "Aviso");
@@ -417,12 +417,12 @@ TEST_F(Personal, DateSearchRefusesLetters)
             }
         }
         msgs.clear();
-        teclea(b.dtpFecha, "Z");
+        type(b.dtpFecha, "Z");
         EXPECT_EQ(msgs.texts(), QStringList({"No puedes escribir letras !"}));
-        EXPECT_EQ(b.dtpFecha->date(), antes);
+        EXPECT_EQ(b.dtpFecha->date(), before);
         // Digits are the date's own keys: no box.
         msgs.clear();
-        teclea(b.dtpFecha, "1");
+        type(b.dtpFecha, "1");
         EXPECT_TRUE(msgs.messages.empty());
         b.close();
         return b.result();

@@ -9,16 +9,16 @@
 #include <atomic>
 #include <thread>
 
-using namespace cadenatest;
+using namespace teaching_chain_test;
 using testsupport::ModalScript;
 
 namespace {
 
-class Suplencias : public Cadena {
+class Substitutions : public TeachingChain {
 protected:
     void SetUp() override
     {
-        Cadena::SetUp();
+        TeachingChain::SetUp();
         schoolSql(
             "INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
             "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES "
@@ -28,7 +28,7 @@ protected:
             "(101, 1, 1, '10', '00', '10', '50', 'lunes', '2025-2026'),"
             "(101, 1, 1, '07', '00', '07', '50', 'miercoles', '2026-2027');");
     }
-    Tf_suplencias* elige(const QDate& date, int kind)
+    Tf_suplencias* choose(const QDate& date, int kind)
     {
         Tf_suplencias* f = open(f_suplencias);
         ModalScript modal;
@@ -43,7 +43,7 @@ protected:
         f->bbuscar_alumnoClick();
         return f;
     }
-    QStringList horas(Tf_suplencias* f)
+    QStringList hours(Tf_suplencias* f)
     {
         QStringList l;
         for (int r = 1; r < f->g->rows(); ++r)
@@ -55,17 +55,17 @@ protected:
 
 const QDate kMonday(2026, 9, 14);
 
-TEST_F(Suplencias, ClassesOfTheDayWholeOrTicked)
+TEST_F(Substitutions, ClassesOfTheDayWholeOrTicked)
 {
-    Tf_suplencias* f = elige(QDate(2026, 9, 20), 0); // a Sunday
+    Tf_suplencias* f = choose(QDate(2026, 9, 20), 0); // a Sunday
     EXPECT_EQ(f->clave_maestro, "1");
     EXPECT_EQ(f->lblmaestro->text(), "ANA LOPEZ RUIZ");
-    EXPECT_TRUE(horas(f).isEmpty());
+    EXPECT_TRUE(hours(f).isEmpty());
 
     // Whole day: every class of the cycle's Monday ticked and kept ticked.
     f->dtfecha->setDate(kMonday);
     f->dtfechaChange();
-    EXPECT_EQ(horas(f), QStringList({"Lunes 07:00 - 07:50 x", "Lunes 08:00 - 08:50 x", "Lunes 09:00 - 09:50 x"}));
+    EXPECT_EQ(hours(f), QStringList({"Lunes 07:00 - 07:50 x", "Lunes 08:00 - 08:50 x", "Lunes 09:00 - 09:50 x"}));
     emit f->g->checkToggled(3, 1, false);
     EXPECT_TRUE(f->g->isChecked(3, 1));
     EXPECT_EQ(f->g->cell(4, 2), "PRIMERO B PRIMARIA");
@@ -84,28 +84,28 @@ TEST_F(Suplencias, ClassesOfTheDayWholeOrTicked)
     // Reloaded: the registration shows, locked; "Altas" off, "Cancelar" on.
     EXPECT_FALSE(f->btnAltas->isEnabled());
     EXPECT_TRUE(f->btncancelar->isEnabled());
-    EXPECT_EQ(horas(f).size(), 3);
+    EXPECT_EQ(hours(f).size(), 3);
 
     // Wednesday with "Horas": boxes open; none ticked is refused.
     f->dtfecha->setDate(kMonday.addDays(2));
     f->rgtipo->setItemIndex(1);
     f->rgtipoClick();
-    EXPECT_EQ(horas(f), QStringList({"Miércoles 07:00 - 07:50"}));
+    EXPECT_EQ(hours(f), QStringList({"Miércoles 07:00 - 07:50"}));
     f->btnAltasClick();
     EXPECT_TRUE(msgs.last("Seleccione las clases a suplir"));
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM suplencias", QString()), "3");
     f->g->setCheckCell(3, 1, true);
     f->btnAltasClick();
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM suplencias WHERE tipo_suplencia = 1", QString()), "1");
-    EXPECT_EQ(horas(f), QStringList({"Miercoles 07:00 - 07:50 x"}));
+    EXPECT_EQ(hours(f), QStringList({"Miercoles 07:00 - 07:50 x"}));
 }
 
-TEST_F(Suplencias, RegisteredDayCancelledThenOfferedAgain)
+TEST_F(Substitutions, RegisteredDayCancelledThenOfferedAgain)
 {
     schoolSql("INSERT INTO suplencias (id_maestro, suplente, tipo_suplencia, fecha, hora_suplir, id_grupo, id_materia) "
               "VALUES (1, 'PEDRO', 1, '2026-09-14', '07:00 - 07:50', 101, 1)");
-    Tf_suplencias* f = elige(kMonday, 0);
-    EXPECT_EQ(horas(f), QStringList({"Lunes 07:00 - 07:50 x"}));
+    Tf_suplencias* f = choose(kMonday, 0);
+    EXPECT_EQ(hours(f), QStringList({"Lunes 07:00 - 07:50 x"}));
     EXPECT_FALSE(f->btnAltas->isEnabled());
     msgs.answers = {false};
     f->btncancelarClick();
@@ -115,18 +115,18 @@ TEST_F(Suplencias, RegisteredDayCancelledThenOfferedAgain)
     EXPECT_TRUE(msgs.last("Registro Cancelado con Éxito"));
     EXPECT_EQ(schoolValue("SELECT status FROM suplencias", QString()), "C");
     f->dtfechaChange();
-    EXPECT_EQ(horas(f).size(), 3);
+    EXPECT_EQ(hours(f).size(), 3);
     EXPECT_TRUE(f->btnAltas->isEnabled());
     EXPECT_FALSE(f->btncancelar->isEnabled());
 }
 
-TEST_F(Suplencias, TwoWorkstationsRegisteringOneDayGiveOneSet)
+TEST_F(Substitutions, TwoWorkstationsRegisteringOneDayGiveOneSet)
 {
     // B has written the teacher's row (its turn) and registered the day, not
     // yet committed; A's registration waits on the row, then finds B's.
     db::Connection b(QStringLiteral("b"), db::OnLostConnection::Report);
     b.setParams(dm->parameters(QStringLiteral("aulario_TST")));
-    const std::vector<academics::suplencias::Lesson> una = {{"Lunes", "07:00 - 07:50", "", "", "101", "1"}};
+    const std::vector<academics::suplencias::Lesson> one = {{"Lunes", "07:00 - 07:50", "", "", "101", "1"}};
     b.begin();
     db::Query qb(b);
     qb.sql("UPDATE empleados SET turno = turno + 1 WHERE id = 1").exec();
@@ -139,7 +139,7 @@ TEST_F(Suplencias, TwoWorkstationsRegisteringOneDayGiveOneSet)
         db::Connection ca(QStringLiteral("a"), db::OnLostConnection::Report);
         ca.setParams(dm->parameters(QStringLiteral("aulario_TST")));
         try {
-            deA = academics::suplencias::registra(ca, "1", "A", 0, kMonday, una);
+            deA = academics::suplencias::registra(ca, "1", "A", 0, kMonday, one);
         } catch (...) {
             deA = academics::suplencias::Registro::Registrada; // shows as a failure below
         }

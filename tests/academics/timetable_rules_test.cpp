@@ -5,7 +5,7 @@ using namespace academics::timetable;
 
 namespace {
 
-Slot slot(const QString& he, const QString& me, const QString& hs, const QString& ms, const QString& dia = "lunes",
+Slot slot(const QString& he, const QString& me, const QString& hs, const QString& ms, const QString& day = "lunes",
           const QString& subject = "ESPAÑOL Y LECTURA", const QString& maestro = "1", const QString& subjectId = "1")
 {
     Slot c;
@@ -15,12 +15,12 @@ Slot slot(const QString& he, const QString& me, const QString& hs, const QString
     c.minutos_entrada = me;
     c.hora_salida = hs;
     c.minutos_salida = ms;
-    c.dia = dia;
+    c.dia = day;
     c.materia = subject;
     return c;
 }
 
-TEST(ReglasHorario, ExitProposals)
+TEST(TimetableRules, ExitProposals)
 {
     struct Case {
         const char* h;
@@ -38,7 +38,7 @@ TEST(ReglasHorario, ExitProposals)
     EXPECT_EQ(hhmm("07", "50"), 750);
 }
 
-TEST(ReglasHorario, ClashesLetSlotsTouch)
+TEST(TimetableRules, ClashesLetSlotsTouch)
 {
     const std::vector<Slot> currentWeek = {slot("07", "00", "07", "50")};
     struct Case {
@@ -59,34 +59,34 @@ TEST(ReglasHorario, ClashesLetSlotsTouch)
     };
     for (const auto& c : cases) EXPECT_EQ(checkTeacher(c.added, currentWeek), c.notice) << c.added.entrada();
 
-    const std::vector<Slot> dia = {slot("07", "00", "07", "50")};
-    EXPECT_EQ(checkGroup(slot("07", "00", "08", "00"), dia), "Ya existe ese horario de entrada.");
-    EXPECT_EQ(checkGroup(slot("06", "50", "07", "50"), dia), "Ya existe ese horario de salida.");
-    EXPECT_EQ(checkGroup(slot("07", "40", "08", "30"), dia), "Esta ocupado este horario.");
-    EXPECT_EQ(checkGroup(slot("07", "50", "08", "40"), dia), "");
+    const std::vector<Slot> day = {slot("07", "00", "07", "50")};
+    EXPECT_EQ(checkGroup(slot("07", "00", "08", "00"), day), "Ya existe ese horario de entrada.");
+    EXPECT_EQ(checkGroup(slot("06", "50", "07", "50"), day), "Ya existe ese horario de salida.");
+    EXPECT_EQ(checkGroup(slot("07", "40", "08", "30"), day), "Esta ocupado este horario.");
+    EXPECT_EQ(checkGroup(slot("07", "50", "08", "40"), day), "");
 }
 
-TEST(ReglasHorario, AddChecksRunInOrder)
+TEST(TimetableRules, AddChecksRunInOrder)
 {
     const std::vector<Slot> currentWeek = {slot("07", "00", "07", "50")};
-    const std::vector<Slot> dia = {slot("08", "00", "08", "50")};
+    const std::vector<Slot> day = {slot("08", "00", "08", "50")};
     // Each row breaks every later test too: the first one answers.
-    EXPECT_EQ(checkAdd(0, slot("08", "00", "07", "00"), currentWeek, dia), "Todas las horas ya fueron asignadas.");
-    EXPECT_EQ(checkAdd(1, slot("08", "00", "08", "00"), currentWeek, dia),
+    EXPECT_EQ(checkAdd(0, slot("08", "00", "07", "00"), currentWeek, day), "Todas las horas ya fueron asignadas.");
+    EXPECT_EQ(checkAdd(1, slot("08", "00", "08", "00"), currentWeek, day),
               "La hora de salida debe ser mayor a la de entrada.");
-    EXPECT_EQ(checkAdd(1, slot("07", "00", "08", "50"), currentWeek, dia).left(30), "El maestro ya tiene una asigna");
-    EXPECT_EQ(checkAdd(1, slot("08", "00", "08", "40"), currentWeek, dia), "Ya existe ese horario de entrada.");
-    EXPECT_EQ(checkAdd(1, slot("09", "00", "09", "50"), currentWeek, dia), "");
+    EXPECT_EQ(checkAdd(1, slot("07", "00", "08", "50"), currentWeek, day).left(30), "El maestro ya tiene una asigna");
+    EXPECT_EQ(checkAdd(1, slot("08", "00", "08", "40"), currentWeek, day), "Ya existe ese horario de entrada.");
+    EXPECT_EQ(checkAdd(1, slot("09", "00", "09", "50"), currentWeek, day), "");
 }
 
-TEST(ReglasHorario, RemainingHoursAndSaveChecks)
+TEST(TimetableRules, RemainingHoursAndSaveChecks)
 {
     struct Case {
-        const char* horas;
+        const char* hours;
         int whole;
     };
     const Case cases[] = {{"5", 5}, {"0", 0}, {"2.5", 0}, {"-1", 0}, {"", 0}, {" 3 ", 3}, {"x", 0}};
-    for (const auto& c : cases) EXPECT_EQ(wholeHours(c.horas), c.whole) << c.horas;
+    for (const auto& c : cases) EXPECT_EQ(wholeHours(c.hours), c.whole) << c.hours;
     EXPECT_TRUE(validHours("0"));
     EXPECT_FALSE(validHours("2.5"));
     EXPECT_FALSE(validHours("-1"));
@@ -100,16 +100,16 @@ TEST(ReglasHorario, RemainingHoursAndSaveChecks)
     EXPECT_EQ(esp.missingOnes, -1);
     EXPECT_EQ(checkSave({esp}), "Una asignatura tiene horas en contra. Actualice las horas que ya estan divididas.");
 
-    Assignment musica{"2", "3", "MORA DIAZ BETO", "PRIMERO - MUSICA", "MUSICA", "0", 0};
+    Assignment music{"2", "3", "MORA DIAZ BETO", "PRIMERO - MUSICA", "MUSICA", "0", 0};
     Assignment art{"2", "4", "MORA DIAZ BETO", "PRIMERO - ARTE", "ARTE", "2.5", 0};
     Assignment mat{"3", "2", "NUÑEZ SOTO CARLA", "PRIMERO - MATEMATICAS", "MATEMATICAS", "3", 2};
-    Assignment fis{"3", "5", "NUÑEZ SOTO CARLA", "PRIMERO - FISICA", "FISICA", "2", 1};
+    Assignment physics{"3", "5", "NUÑEZ SOTO CARLA", "PRIMERO - FISICA", "FISICA", "2", 1};
     art.missingOnes = missingOnes(art, {});
     EXPECT_EQ(art.missingOnes, 0);
-    EXPECT_EQ(checkSave({musica, art}), ""); // 0-hour and non-whole subjects never block
-    EXPECT_EQ(checkSave({musica, mat, fis}), "Faltan horas por asignar de la materia PRIMERO - MATEMATICAS");
+    EXPECT_EQ(checkSave({music, art}), ""); // 0-hour and non-whole subjects never block
+    EXPECT_EQ(checkSave({music, mat, physics}), "Faltan horas por asignar de la materia PRIMERO - MATEMATICAS");
 }
 
-TEST(ReglasHorario, WeekdayPositions) { EXPECT_EQ(dayPosition("sabado"), 5); }
+TEST(TimetableRules, WeekdayPositions) { EXPECT_EQ(dayPosition("sabado"), 5); }
 
 } // namespace

@@ -39,7 +39,7 @@ template <class Dialog> ModalScript::Action pickRow(int col, const QString& text
     };
 }
 
-class Tutorias : public Escuela {
+class Tutoring : public Escuela {
 protected:
     void SetUp() override
     {
@@ -56,7 +56,7 @@ protected:
         ui::showModal(*fa()); // FormShow as the menu opens it
     }
     // An assignment row written as another workstation would.
-    static QString asignacion(const char* cycle, const char* tutor, const char* advisor, const char* subject)
+    static QString addAssignment(const char* cycle, const char* tutor, const char* advisor, const char* subject)
     {
         db::Query q(dm->CONEXION_COLEGIO);
         q.sql("INSERT INTO maestros_tutorias (ciclo_escolar, tutor, asesor, asignatura) VALUES (:c, :t, :a, :s)");
@@ -82,7 +82,7 @@ protected:
     ModalScript modal;
 };
 
-TEST_F(Tutorias, AssignmentsAreUniqueOnInsertUpdateAndAcrossWorkstations)
+TEST_F(Tutoring, AssignmentsAreUniqueOnInsertUpdateAndAcrossWorkstations)
 {
     QStringList cycles = comboItems(fa()->Combociclo_escolar);
     cycles.sort();
@@ -110,7 +110,7 @@ TEST_F(Tutorias, AssignmentsAreUniqueOnInsertUpdateAndAcrossWorkstations)
     EXPECT_EQ(fa()->ltutor->text(), "IVAN MORA VEGA");
 
     // Another workstation saved the pair first.
-    asignacion("2026-2027", "X", "ROSA LUNA SOL", "ESPAÑOL");
+    addAssignment("2026-2027", "X", "ROSA LUNA SOL", "ESPAÑOL");
     fill("IVAN MORA VEGA", "ROSA LUNA SOL", "ESPAÑOL");
     fa()->btnAltasClick();
     EXPECT_TRUE(msgs.last("La asignacion ya esta registrada"));
@@ -132,21 +132,21 @@ TEST_F(Tutorias, AssignmentsAreUniqueOnInsertUpdateAndAcrossWorkstations)
                                           "2026-2027|X|MARIO DIAZ RUIZ|CIENCIAS"}));
 }
 
-TEST_F(Tutorias, ChecksRightsAndDeletion)
+TEST_F(Tutoring, ChecksRightsAndDeletion)
 {
-    struct Caso {
+    struct Case {
         const char* tutor;
-        const char* asesor;
-        const char* asignatura;
+        const char* advisor;
+        const char* subject;
         const char* msg;
     };
-    const Caso casos[] = {
+    const Case cases[] = {
         {"", "MARIO DIAZ RUIZ", "MATEMATICAS", "El tutor no puede estar vacío"},
         {"LAURA PEREZ GOMEZ", "", "MATEMATICAS", "El Asesor no puede estar vacío"},
         {"LAURA PEREZ GOMEZ", "MARIO DIAZ RUIZ", "   ", "La asignatura no puede estar vacía"},
     };
-    for (const Caso& c : casos) {
-        fill(c.tutor, c.asesor, c.asignatura);
+    for (const Case& c : cases) {
+        fill(c.tutor, c.advisor, c.subject);
         fa()->btnAltasClick();
         EXPECT_TRUE(msgs.last(QString::fromUtf8(c.msg))) << c.msg;
         EXPECT_EQ(msgs.messages.back().title, "Tutorías");
@@ -157,7 +157,7 @@ TEST_F(Tutorias, ChecksRightsAndDeletion)
     EXPECT_TRUE(msgs.last("No tiene permiso para dar de alta"));
     EXPECT_TRUE(assignments().isEmpty());
 
-    asignacion("2026-2027", "LAURA PEREZ GOMEZ", "MARIO DIAZ RUIZ", "MATEMATICAS");
+    addAssignment("2026-2027", "LAURA PEREZ GOMEZ", "MARIO DIAZ RUIZ", "MATEMATICAS");
     modal.on("f_busqueda_maestros_de_tutorias", pickRow<Tf_busqueda_maestros_de_tutorias>(3, "MARIO DIAZ RUIZ"));
     fa()->bbuscarClick();
     fa()->btnBajasClick();
@@ -176,10 +176,10 @@ TEST_F(Tutorias, ChecksRightsAndDeletion)
     EXPECT_FALSE(fa()->btnBajas->isEnabled());
 }
 
-TEST_F(Tutorias, SearchFiltersAndAnswersTheScreenThatAsked)
+TEST_F(Tutoring, SearchFiltersAndAnswersTheScreenThatAsked)
 {
-    const QString a1 = asignacion("2026-2027", "LAURA PEREZ GOMEZ", "MARIO DIAZ RUIZ", "MATEMATICAS");
-    const QString a2 = asignacion("2025-2026", "IVAN MORA VEGA", "ROSA LUNA SOL", "ESPAÑOL");
+    const QString a1 = addAssignment("2026-2027", "LAURA PEREZ GOMEZ", "MARIO DIAZ RUIZ", "MATEMATICAS");
+    const QString a2 = addAssignment("2025-2026", "IVAN MORA VEGA", "ROSA LUNA SOL", "ESPAÑOL");
     modal.on("f_busqueda_maestros_de_tutorias", [](QDialog& d) {
         auto& b = static_cast<Tf_busqueda_maestros_de_tutorias&>(d);
         EXPECT_EQ(b.grid1->rows(), 3);
@@ -209,16 +209,16 @@ TEST_F(Tutorias, SearchFiltersAndAnswersTheScreenThatAsked)
     EXPECT_EQ(fi()->id_tutores, a2);
 }
 
-class InformeTutorias : public Tutorias {
+class TutoringReport : public Tutoring {
 protected:
     void SetUp() override
     {
-        Tutorias::SetUp();
-        id = asignacion("2025-2026", "LAURA PEREZ GOMEZ", "MARIO DIAZ RUIZ", "MATEMATICAS");
+        Tutoring::SetUp();
+        id = addAssignment("2025-2026", "LAURA PEREZ GOMEZ", "MARIO DIAZ RUIZ", "MATEMATICAS");
         ui::showModal(*fi());
-        abre();
+        reopen();
     }
-    void abre()
+    void reopen()
     {
         modal.on("f_busqueda_maestros_de_tutorias", pickRow<Tf_busqueda_maestros_de_tutorias>(0, id));
         fi()->bbuscarClick();
@@ -230,12 +230,12 @@ protected:
         QKeyEvent k(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
         QCoreApplication::sendEvent(fi()->Memo1, &k);
     }
-    static QString columna(const char* col, const char* m = "Marzo")
+    static QString column(const char* col, const char* m = "Marzo")
     {
         return schoolValue(QStringLiteral("SELECT IFNULL(%1, '<null>') FROM informe_tutorias WHERE mes = '%2'")
                                .arg(QLatin1String(col), QLatin1String(m)));
     }
-    static QPlainTextEdit* seccion(const char* col)
+    static QPlainTextEdit* section(const char* col)
     {
         const auto& c = Tf_informe_tutorias::columns();
         for (size_t i = 0; i < c.size(); ++i)
@@ -245,7 +245,7 @@ protected:
     QString id;
 };
 
-TEST_F(InformeTutorias, StudentsTakenOnThroughF1)
+TEST_F(TutoringReport, StudentsTakenOnThroughF1)
 {
     QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
     QCoreApplication::sendEvent(fi()->Memo1, &letter);
@@ -258,32 +258,32 @@ TEST_F(InformeTutorias, StudentsTakenOnThroughF1)
     EXPECT_EQ(fi()->tnum_alumnos->text(), "3");
 
     // The checks, in order.
-    struct Caso {
+    struct Case {
         const char* tutor;
         bool mes;
-        bool altas;
+        bool additions;
         const char* msg;
     };
-    const Caso casos[] = {
+    const Case cases[] = {
         {"  ", true, true, "El tutor no puede estar vacío"},
         {"LAURA PEREZ GOMEZ", false, true, "El mes no puede estar vacío"},
         {"LAURA PEREZ GOMEZ", true, false, "Las altas no pueden estar vacias"},
     };
-    const QString altas = fi()->Memo1->toPlainText();
-    for (const Caso& c : casos) {
+    const QString additions = fi()->Memo1->toPlainText();
+    for (const Case& c : cases) {
         fi()->ttutor->setText(QLatin1String(c.tutor));
         if (c.mes)
             mes("Marzo");
         else
             fi()->Combomes->setCurrentIndex(-1);
-        fi()->Memo1->setPlainText(c.altas ? altas : QStringLiteral(" "));
+        fi()->Memo1->setPlainText(c.additions ? additions : QStringLiteral(" "));
         fi()->btnAltasClick();
         EXPECT_TRUE(msgs.last(QString::fromUtf8(c.msg))) << c.msg;
     }
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM informe_tutorias"), "0");
 }
 
-TEST_F(InformeTutorias, SaveUpdateReloadPrintAndDelete)
+TEST_F(TutoringReport, SaveUpdateReloadPrintAndDelete)
 {
     mes("Marzo");
     EXPECT_TRUE(fi()->btnAltas->isEnabled());
@@ -291,36 +291,36 @@ TEST_F(InformeTutorias, SaveUpdateReloadPrintAndDelete)
     for (const char* col :
          {"comentarios", "act_realizadas", "dificultades", "comentarios3", "asistencia_psicologia", "comentarios6",
           "propuestas_tutor", "comentarios5", "act_alternas", "comentarios8", "observaciones", "comentarios7"})
-        seccion(col)->setPlainText(QStringLiteral("texto de ") + QLatin1String(col));
+        section(col)->setPlainText(QStringLiteral("texto de ") + QLatin1String(col));
     fi()->btnAltasClick();
     EXPECT_TRUE(msgs.last("Guardado con Éxito"));
-    EXPECT_EQ(columna("num_alumnos"), "1");
-    EXPECT_EQ(columna("comentarios6"), "texto de comentarios6");
-    EXPECT_EQ(columna("comentarios2"), "");
+    EXPECT_EQ(column("num_alumnos"), "1");
+    EXPECT_EQ(column("comentarios6"), "texto de comentarios6");
+    EXPECT_EQ(column("comentarios2"), "");
 
     // The same month again is refused by the key.
-    abre();
+    reopen();
     mes("Marzo");
     EXPECT_FALSE(fi()->btnAltas->isEnabled());
-    EXPECT_EQ(seccion("comentarios8")->toPlainText(), "texto de comentarios8");
+    EXPECT_EQ(section("comentarios8")->toPlainText(), "texto de comentarios8");
     fi()->btnAltasClick();
     EXPECT_TRUE(msgs.last("La asesoria del mes seleccionado ya fue registrada"));
 
     // Only the alternative activities' comments change.
-    seccion("comentarios8")->setPlainText("nuevo comentario alterno");
+    section("comentarios8")->setPlainText("nuevo comentario alterno");
     fi()->btnActualizarClick();
     EXPECT_TRUE(msgs.last("Actualizado con Éxito"));
-    EXPECT_EQ(columna("comentarios8"), "nuevo comentario alterno");
-    EXPECT_EQ(columna("comentarios3"), "texto de comentarios3");
-    EXPECT_EQ(columna("comentarios7"), "texto de comentarios7");
+    EXPECT_EQ(column("comentarios8"), "nuevo comentario alterno");
+    EXPECT_EQ(column("comentarios3"), "texto de comentarios3");
+    EXPECT_EQ(column("comentarios7"), "texto de comentarios7");
 
     // A NULL section shows empty, not what the screen held.
     sql("UPDATE informe_tutorias SET dificultades = NULL WHERE mes = 'Marzo'");
-    abre();
+    reopen();
     mes("Abril");
-    seccion("dificultades")->setPlainText("de otro mes");
+    section("dificultades")->setPlainText("de otro mes");
     mes("Marzo");
-    EXPECT_TRUE(seccion("dificultades")->toPlainText().isEmpty());
+    EXPECT_TRUE(section("dificultades")->toPlainText().isEmpty());
 
     std::vector<report::Document> docs;
     const auto previous =
@@ -330,20 +330,20 @@ TEST_F(InformeTutorias, SaveUpdateReloadPrintAndDelete)
     ASSERT_EQ(docs.size(), 1u);
     QStringList lines;
     for (const report::Page& p : docs[0].pages) lines += p.texts("linea");
-    const QStringList esperadas{"* Altas(nombre completo y clave Nubra).-",
-                                "101, ANA GARCIA LOPEZ",
-                                "",
-                                "COMENTARIOS",
-                                "texto de comentarios",
-                                "",
-                                "* Actividades realizadas.-",
-                                "texto de act_realizadas",
-                                "COMENTARIOS",
-                                ""};
-    EXPECT_EQ(lines.mid(0, esperadas.size()), esperadas);
-    const int psico = int(lines.indexOf("* Asistencia al Depto de Psicología.-"));
-    ASSERT_GE(psico, 0);
-    EXPECT_EQ(lines.mid(psico, 4),
+    const QStringList expected{"* Altas(nombre completo y clave Nubra).-",
+                               "101, ANA GARCIA LOPEZ",
+                               "",
+                               "COMENTARIOS",
+                               "texto de comentarios",
+                               "",
+                               "* Actividades realizadas.-",
+                               "texto de act_realizadas",
+                               "COMENTARIOS",
+                               ""};
+    EXPECT_EQ(lines.mid(0, expected.size()), expected);
+    const int psychology = int(lines.indexOf("* Asistencia al Depto de Psicología.-"));
+    ASSERT_GE(psychology, 0);
+    EXPECT_EQ(lines.mid(psychology, 4),
               (QStringList{"* Asistencia al Depto de Psicología.-", "texto de asistencia_psicologia", "COMENTARIOS",
                            "texto de comentarios6"}));
     const int alt = int(lines.indexOf("* Actividades alternas propuestas para el siguiente mes.-"));

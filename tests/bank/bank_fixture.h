@@ -43,7 +43,7 @@ inline QStringList rowList(const QString& database, const QString& text)
     return testsupport::queryRows(connection(database), text);
 }
 
-inline int cuenta(const QString& database, const QString& text) { return rowList(database, text).value(0).toInt(); }
+inline int intValue(const QString& database, const QString& text) { return rowList(database, text).value(0).toInt(); }
 
 // One first-bank statement line; `amountValue` in cents, as the file writes it.
 inline QString santanderLine(const QString& account, const QString& hour, QChar sign, const QString& amountValue,

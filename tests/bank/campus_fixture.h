@@ -8,7 +8,7 @@
 
 namespace banktest {
 
-inline void escuela(const QString& text) { sql(text, QStringLiteral("aulario_TST")); }
+inline void schoolSql(const QString& text) { sql(text, QStringLiteral("aulario_TST")); }
 
 inline QStringList schoolRows(const QString& text) { return rowList(QStringLiteral("aulario_TST"), text); }
 
@@ -18,7 +18,7 @@ protected:
     {
         BankTest::SetUp();
         sesion.nombre_colegio = QStringLiteral("COLEGIO PRUEBA");
-        escuela(QStringLiteral(
+        schoolSql(QStringLiteral(
             "INSERT INTO niveles (idniveles, descripcion, status) VALUES (1, 'PRIMARIA', '1'), (2, 'SECUNDARIA', '1'),"
             " (3, 'KINDER', '0');"
             "INSERT INTO grados (idgrados, descripcion, clave_nivel, status) VALUES (10, 'PRIMERO', 1, '1'),"
@@ -32,21 +32,21 @@ protected:
             " (3, 'RUIZ', 'SOTO', 'LUIS', 1, 11, 110, '2026-2027', 'Activo', 'Reinscripción', 'TST00033', 'TST0003L3', 'TST0003U3', '1'),"
             " (4, 'MORA', 'GIL', 'EVA', 1, 10, 101, '2025-2026', 'Activo', 'Preinscripción', 'TST00044', '', '', '1');"));
     }
-    template <class Form> Form* abre(Form* f)
+    template <class Form> Form* openForm(Form* f)
     {
         f->show();
         QCoreApplication::processEvents();
-        abiertos_.push_back(f);
+        opened_.push_back(f);
         return f;
     }
     void TearDown() override
     {
-        for (QDialog* d : abiertos_) d->hide();
+        for (QDialog* d : opened_) d->hide();
     }
-    testsupport::PreviewCapture capturas;
+    testsupport::PreviewCapture previews;
 
 private:
-    std::vector<QDialog*> abiertos_;
+    std::vector<QDialog*> opened_;
 };
 
 } // namespace banktest

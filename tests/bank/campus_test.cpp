@@ -16,11 +16,11 @@ namespace {
 
 int rowsOf(const QString& table)
 {
-    return cuenta(QStringLiteral("aulario_TST"), QStringLiteral("SELECT COUNT(*) FROM ") + table);
+    return intValue(QStringLiteral("aulario_TST"), QStringLiteral("SELECT COUNT(*) FROM ") + table);
 }
 
 // Types the votes of a grid row into the amount dialog, as a person does.
-void votaEn(Tf_votos* f, int row, const QString& content)
+void voteIn(Tf_votos* f, int row, const QString& content)
 {
     testsupport::ModalScript modal;
     modal.on(QStringLiteral("f_cantidad_votos"), [&](QDialog& d) {
@@ -46,7 +46,7 @@ using Campus = CampusTest;
 
 TEST_F(Campus, CafeteriaCaptureRefusesAndKeepsOneRowADay)
 {
-    TfrmCaptCafe* f = abre(frmCaptCafe);
+    TfrmCaptCafe* f = openForm(frmCaptCafe);
     const QDate dia(2026, 9, 14);
     f->dtp->setDate(dia);
     f->btnGuardarClick();
@@ -66,7 +66,7 @@ TEST_F(Campus, CafeteriaCaptureRefusesAndKeepsOneRowADay)
     EXPECT_EQ(f->dtp->date(), QDate::currentDate());
 
     // Another workstation saved the next day first: this one is refused.
-    escuela(QStringLiteral("INSERT INTO cafe_captura (fecha, cantidad) VALUES ('2026-09-15', 10);"));
+    schoolSql(QStringLiteral("INSERT INTO cafe_captura (fecha, cantidad) VALUES ('2026-09-15', 10);"));
     f->dtp->setDate(dia.addDays(1));
     f->txtIngreso->setText(QStringLiteral("99"));
     f->btnGuardarClick();
@@ -77,23 +77,23 @@ TEST_F(Campus, CafeteriaCaptureRefusesAndKeepsOneRowADay)
 
 TEST_F(Campus, CafeteriaQueryListsARangeWithItsTotal)
 {
-    escuela(
+    schoolSql(
         QStringLiteral("INSERT INTO cafe_captura (fecha, cantidad, observacion) VALUES ('2026-09-14', 1250.50, 'uno'),"
                        " ('2026-09-15', 800, NULL), ('2026-09-20', 2000, 'tres');"));
-    Tfrmconsultacafe* f = abre(frmconsultacafe);
+    Tfrmconsultacafe* f = openForm(frmconsultacafe);
     EXPECT_EQ(f->grid->rows(), 4); // every row on showing
     EXPECT_TRUE(f->lblTotalCaption->isHidden());
-    struct Caso {
+    struct Case {
         QDate since, upTo;
         QStringList quantities;
         QString total;
     };
-    const Caso casos[] = {
+    const Case cases[] = {
         {QDate(2026, 9, 14), QDate(2026, 9, 14), {"1,250.50"}, "$ 1,250.50"},
         {QDate(2026, 9, 14), QDate(2026, 9, 15), {"1,250.50", "800.00"}, "$ 2,050.50"},
         {QDate(2026, 9, 20), QDate(2026, 9, 14), {}, QString()},
     };
-    for (const Caso& c : casos) {
+    for (const Case& c : cases) {
         f->limpiar();
         f->dtp1->setDate(c.since);
         f->dtp2->setDate(c.upTo);
@@ -110,8 +110,8 @@ TEST_F(Campus, CafeteriaQueryListsARangeWithItsTotal)
     f->dtp1->setDate(QDate(2026, 9, 14));
     f->dtp2->setDate(QDate(2026, 9, 15));
     f->btnReporteClick();
-    ASSERT_EQ(capturas.docs.size(), 1u);
-    const report::Document& d = capturas.docs[0];
+    ASSERT_EQ(previews.docs.size(), 1u);
+    const report::Document& d = previews.docs[0];
     EXPECT_EQ(d.texts("cantidad"), (QStringList{"1,250.50", "800.00"}));
     EXPECT_EQ(d.texts("observacion"), (QStringList{"uno", ""}));
     EXPECT_EQ(d.texts("total"), QStringList{"2,050.50"});
@@ -122,13 +122,13 @@ TEST_F(Campus, CafeteriaQueryListsARangeWithItsTotal)
 TEST_F(Campus, ReconciliationTotals)
 {
     const QString ref = QStringLiteral("AHO1234");
-    struct Caso {
+    struct Case {
         const char* nombre;
-        QString capturas, deposits, referencia;
+        QString captureRows, deposits, referencia;
         bank::Campus service;
-        const char *capturado, *banco, *diferencia;
+        const char *captured, *banco, *diferencia;
     };
-    const Caso casos[] = {
+    const Case cases[] = {
         {"nothing", "", "", ref, bank::Campus::Savings, "0.00 ", "0.00 ", "0.00 "},
         {"deposits only", "", "('AHO1234', 300)", ref, bank::Campus::Savings, "0.00 ", "300.00 ", "-300.00 "},
         {"more deposited",
@@ -149,11 +149,11 @@ TEST_F(Campus, ReconciliationTotals)
          " ('2027-06-30', 20), ('2027-07-01', 400);",
          "('CAF1', 5)", QStringLiteral("CAF1"), bank::Campus::Cafeteria, "30.00 ", "5.00 ", "25.00 "},
     };
-    for (const Caso& c : casos) {
+    for (const Case& c : cases) {
         TestServer::instance().resetData();
-        if (!c.capturas.isEmpty()) escuela(c.capturas);
+        if (!c.captureRows.isEmpty()) schoolSql(c.captureRows);
         if (!c.deposits.isEmpty())
-            escuela(
+            schoolSql(
                 QStringLiteral(
                     "INSERT INTO movbancos (concepto, abono, fecha, fecha_conciliacion) SELECT c, a, '2026-09-01', NOW() "
                     "FROM (SELECT '' AS c, 0 AS a UNION ALL VALUES %1) t WHERE a <> 0;")
@@ -174,7 +174,7 @@ TEST_F(Campus, ReconciliationTotals)
             break;
         }
         f->FormShow();
-        EXPECT_EQ(f->lblCapturado->text(), c.capturado) << c.nombre;
+        EXPECT_EQ(f->lblCapturado->text(), c.captured) << c.nombre;
         EXPECT_EQ(f->lblBancos->text(), c.banco) << c.nombre;
         EXPECT_EQ(f->lblDiferencia->text(), c.diferencia) << c.nombre;
     }
@@ -184,7 +184,7 @@ TEST_F(Campus, ReconciliationTotals)
 
 TEST_F(Campus, BoardIsWrittenOnceAndPrinted)
 {
-    Tf_pizarra* f = abre(f_pizarra);
+    Tf_pizarra* f = openForm(f_pizarra);
     EXPECT_EQ(f->fecha2->date(), QDate::currentDate());
     EXPECT_TRUE(f->bguardar->isEnabled());
     const QDate dia = QDate::currentDate().addDays(3);
@@ -216,17 +216,17 @@ TEST_F(Campus, BoardIsWrittenOnceAndPrinted)
     EXPECT_FALSE(f->bguardar->isEnabled());
 
     f->bimprimirClick();
-    ASSERT_EQ(capturas.docs.size(), 1u);
+    ASSERT_EQ(previews.docs.size(), 1u);
     // The memo prints line by line (long lines wrapped).
-    EXPECT_EQ(capturas.docs[0].texts("memo").mid(0, 12),
+    EXPECT_EQ(previews.docs[0].texts("memo").mid(0, 12),
               (QStringList{"* CAFETERÍA .-", "", "  Sopa  ", "", "", "* TALLERES .-", "", "Pintura", "", "",
                            "* PROVEEDORA .-", ""}));
-    EXPECT_EQ(capturas.docs[0].texts("memo").mid(12).join(""), largo);
+    EXPECT_EQ(previews.docs[0].texts("memo").mid(12).join(""), largo);
     EXPECT_EQ(bank::noticeBoardMemo("a", "b", "c"),
               "* CAFETERÍA .-\r\n\r\na\r\n\r\n\r\n* TALLERES .-\r\n\r\nb\r\n\r\n\r\n"
               "* PROVEEDORA .-\r\n\r\nc");
-    EXPECT_EQ(capturas.docs[0].texts("dia"), QStringList{"PIZARRA DE AVISOS DEL DÍA : " + platform::shortDate(dia)});
-    EXPECT_EQ(capturas.docs[0].title, "PIZARRA DE AVISOS DEL DÍA : " + platform::shortDate(dia))
+    EXPECT_EQ(previews.docs[0].texts("dia"), QStringList{"PIZARRA DE AVISOS DEL DÍA : " + platform::shortDate(dia)});
+    EXPECT_EQ(previews.docs[0].title, "PIZARRA DE AVISOS DEL DÍA : " + platform::shortDate(dia))
         << "the preview window's title";
     f->fecha2->setDate(dia.addDays(1));
     f->bimprimirClick();
@@ -236,7 +236,7 @@ TEST_F(Campus, BoardIsWrittenOnceAndPrinted)
     f->MemoKftria->setPlainText(QStringLiteral("a"));
     f->MemoProv->setPlainText(QStringLiteral("b"));
     f->MemoTall->setPlainText(QStringLiteral("c"));
-    escuela(
+    schoolSql(
         QStringLiteral("INSERT INTO pizarra (fecha, cafeteria, taller, prov) VALUES ('%1', 'otra', 'otra', 'otra');")
             .arg(dia.addDays(1).toString(Qt::ISODate)));
     f->bguardarClick();
@@ -273,7 +273,7 @@ protected:
 
 TEST_F(Votes, CandidatesAreRegisteredOncePerCycleAndKeptWhileVoted)
 {
-    Tf_candidatos* f = abre(f_candidatos);
+    Tf_candidatos* f = openForm(f_candidatos);
     f->btnAltasClick();
     expectMessage(messages, "Buscar alumno !", "Candidatos", ui::Icon::Error);
     elige(f, QStringLiteral("3"));
@@ -293,12 +293,12 @@ TEST_F(Votes, CandidatesAreRegisteredOncePerCycleAndKeptWhileVoted)
     EXPECT_EQ(rowsOf("candidatos"), 1);
 
     // A pick whose group is gone is refused, not stored unlisted.
-    escuela(QStringLiteral("UPDATE grupos SET clave_grado = 999 WHERE idgrupos = 100;"));
+    schoolSql(QStringLiteral("UPDATE grupos SET clave_grado = 999 WHERE idgrupos = 100;"));
     elige(f, QStringLiteral("1"));
     EXPECT_EQ(f->Edit1->text(), "PEREZ LOPEZ ANA");
     f->btnAltasClick();
     expectMessage(messages, "Buscar alumno !", "Candidatos", ui::Icon::Error);
-    escuela(QStringLiteral("UPDATE grupos SET clave_grado = 10 WHERE idgrupos = 100;"));
+    schoolSql(QStringLiteral("UPDATE grupos SET clave_grado = 10 WHERE idgrupos = 100;"));
 
     // Another form's pick after this screen's search is not written here.
     f->limpiar();
@@ -314,7 +314,7 @@ TEST_F(Votes, CandidatesAreRegisteredOncePerCycleAndKeptWhileVoted)
     EXPECT_TRUE(f->Edit1->text().isEmpty());
 
     // With votes in an earlier cycle it stays; without, it leaves every cycle.
-    escuela(QStringLiteral(
+    schoolSql(QStringLiteral(
         "INSERT INTO candidatos (nombre, grado, grupo, nivel, ciclo_escolar, matricula) VALUES"
         " ('PEREZ LOPEZ ANA', 10, 100, 1, '2025-2026', 1), ('PEREZ LOPEZ ANA', 10, 100, 1, '2026-2027', 1);"
         "INSERT INTO votos (nombre, matricula, ciclo_escolar, cantidad, fecha) VALUES"
@@ -347,25 +347,25 @@ TEST_F(Votes, CandidatesAreRegisteredOncePerCycleAndKeptWhileVoted)
 
 TEST_F(Votes, VotesSaveInOneTransaction)
 {
-    escuela(QStringLiteral(
+    schoolSql(QStringLiteral(
         "INSERT INTO candidatos (nombre, grado, grupo, nivel, ciclo_escolar, matricula) VALUES"
         " ('PEREZ LOPEZ ANA', 10, 100, 1, '2026-2027', 1), ('RUIZ SOTO LUIS', 11, 110, 1, '2026-2027', 3),"
         " ('VIEJO', 10, 100, 1, '2025-2026', 2);"));
-    Tf_votos* f = abre(f_votos);
+    Tf_votos* f = openForm(f_votos);
     ASSERT_EQ(f->gridBusqueda->rows(), 3);
     EXPECT_EQ(f->gridBusqueda->cell(Tf_votos::kClassroomColumn, 1), "PRIMERO A PRIMARIA");
-    const auto vota = [f](int row, const QString& content) { votaEn(f, row, content); };
-    vota(1, QString());
+    const auto vote = [f](int row, const QString& content) { voteIn(f, row, content); };
+    vote(1, QString());
     expectMessage(messages, "Capture cantidad !", "", ui::Icon::Error);
-    vota(1, QStringLiteral("25"));
-    vota(2, QStringLiteral("4.5"));
+    vote(1, QStringLiteral("25"));
+    vote(2, QStringLiteral("4.5"));
     EXPECT_EQ(f->gridBusqueda->cell(Tf_votos::kQuantityColumn, 2), "4.50");
 
     // The second candidate's log row fails (documento cannot be NULL).
-    escuela(QStringLiteral("CREATE TRIGGER falla_log BEFORE INSERT ON log FOR EACH ROW "
-                           "SET NEW.documento = IF(NEW.documento = 'RUIZ SOTO LUIS', NULL, NEW.documento);"));
+    schoolSql(QStringLiteral("CREATE TRIGGER falla_log BEFORE INSERT ON log FOR EACH ROW "
+                             "SET NEW.documento = IF(NEW.documento = 'RUIZ SOTO LUIS', NULL, NEW.documento);"));
     EXPECT_THROW(f->btnAltasClick(), db::Error);
-    escuela(QStringLiteral("DROP TRIGGER falla_log;"));
+    schoolSql(QStringLiteral("DROP TRIGGER falla_log;"));
     EXPECT_EQ(rowsOf("votos"), 0);
     EXPECT_EQ(f->gridBusqueda->cell(Tf_votos::kQuantityColumn, 1), "25.00");
 
@@ -402,7 +402,7 @@ TEST_F(Campus, SavesEndedByADeadlockRunAgainWhole)
         {"the notice board",
          "pizarra",
          [this] {
-             Tf_pizarra* f = abre(f_pizarra);
+             Tf_pizarra* f = openForm(f_pizarra);
              f->MemoKftria->setPlainText(QStringLiteral("Sopa"));
              f->MemoProv->setPlainText(QStringLiteral("Útiles"));
              f->MemoTall->setPlainText(QStringLiteral("Pintura"));
@@ -416,12 +416,12 @@ TEST_F(Campus, SavesEndedByADeadlockRunAgainWhole)
         {"the votes",
          "votos",
          [this] {
-             escuela(QStringLiteral(
+             schoolSql(QStringLiteral(
                  "INSERT INTO candidatos (nombre, grado, grupo, nivel, ciclo_escolar, matricula) VALUES"
                  " ('PEREZ LOPEZ ANA', 10, 100, 1, '2026-2027', 1), ('RUIZ SOTO LUIS', 11, 110, 1, '2026-2027', 3);"));
-             Tf_votos* f = abre(f_votos);
-             votaEn(f, 1, QStringLiteral("25"));
-             votaEn(f, 2, QStringLiteral("4"));
+             Tf_votos* f = openForm(f_votos);
+             voteIn(f, 1, QStringLiteral("25"));
+             voteIn(f, 2, QStringLiteral("4"));
              f->btnAltasClick();
          },
          "Votos guardados correctamente !",

@@ -55,10 +55,10 @@ QString render(const DelimitedStatementResult& e)
 }
 
 // A first-bank line from its fields, each at its width.
-struct Campos {
+struct LineFields {
     QString fecha = QStringLiteral("05032026");
     QString hora = QStringLiteral("0915");
-    QChar signo = QLatin1Char('+');
+    QChar sign = QLatin1Char('+');
     QString amountValue = QStringLiteral("00000000150000");
     QString saldo = QStringLiteral("00000001250000");
     QString concepto = QStringLiteral("TST1");
@@ -66,15 +66,15 @@ struct Campos {
 };
 // Padded to `n` characters (a character outside the basic plane is one).
 QString colWidth(const QString& s, int n) { return s.leftJustified(n + int(s.size() - characters(s))); }
-QString textLine(const Campos& c = {})
+QString textLine(const LineFields& c = {})
 {
     return QStringLiteral("65501234567").leftJustified(16) + c.fecha + c.hora + QStringLiteral("0123")
-           + colWidth(c.descripcion, 36) + QStringLiteral("    ") + c.signo + c.amountValue + c.saldo
+           + colWidth(c.descripcion, 36) + QStringLiteral("    ") + c.sign + c.amountValue + c.saldo
            + QStringLiteral("00004521") + c.concepto;
 }
-Campos con(void (*f)(Campos&))
+LineFields con(void (*f)(LineFields&))
 {
-    Campos c;
+    LineFields c;
     f(c);
     return c;
 }
@@ -107,16 +107,16 @@ TEST(FixedWidthStatement, FieldsOfOneLine)
         {"deposit", textLine(), "0.00", "1500.00", "12500.00"},
         // U+1D11E takes two UTF-16 units: the fields after it must not shift.
         {"character outside the basic plane in a UTF-8 file",
-         textLine(con([](Campos& c) { c.descripcion = QStringLiteral("DEPO DEP\u00D3SITO \U0001D11E"); })), "0.00",
+         textLine(con([](LineFields& c) { c.descripcion = QStringLiteral("DEPO DEP\u00D3SITO \U0001D11E"); })), "0.00",
          "1500.00", "12500.00", "DEPO DEP\u00D3SITO \U0001D11E", true},
-        {"minus sign is a charge", textLine(con([](Campos& c) { c.signo = QLatin1Char('-'); })), "1500.00", "0.00",
+        {"minus sign is a charge", textLine(con([](LineFields& c) { c.sign = QLatin1Char('-'); })), "1500.00", "0.00",
          "12500.00"},
-        {"other sign is a deposit", textLine(con([](Campos& c) { c.signo = QLatin1Char('X'); })), "0.00", "1500.00",
+        {"other sign is a deposit", textLine(con([](LineFields& c) { c.sign = QLatin1Char('X'); })), "0.00", "1500.00",
          "12500.00"},
-        {"blank amount reads zero", textLine(con([](Campos& c) { c.amountValue = QString(14, QLatin1Char(' ')); })),
+        {"blank amount reads zero", textLine(con([](LineFields& c) { c.amountValue = QString(14, QLatin1Char(' ')); })),
          "0.00", "0.00", "12500.00"},
-        {"largest amount", textLine(con([](Campos& c) { c.amountValue = QStringLiteral("99999999999999"); })), "0.00",
-         "999999999999.99", "12500.00"},
+        {"largest amount", textLine(con([](LineFields& c) { c.amountValue = QStringLiteral("99999999999999"); })),
+         "0.00", "999999999999.99", "12500.00"},
     };
     for (const auto& c : cases) {
         const QString content = c.line + QStringLiteral("\r\n");
@@ -136,9 +136,9 @@ TEST(FixedWidthStatement, FieldsOfOneLine)
         EXPECT_EQ(l.codigo, QStringLiteral("DEPO")) << c.name;
     }
     // 109 characters: the concept is empty, the line is a record.
-    const QString corta = textLine(con([](Campos& c) { c.concepto.clear(); }));
-    ASSERT_EQ(corta.size(), 109);
-    const auto r = readFixedWidthStatement(corta.toLatin1(), text::Encoding::Windows1252);
+    const QString shortLine = textLine(con([](LineFields& c) { c.concepto.clear(); }));
+    ASSERT_EQ(shortLine.size(), 109);
+    const auto r = readFixedWidthStatement(shortLine.toLatin1(), text::Encoding::Windows1252);
     ASSERT_EQ(r.lines.size(), 1u);
     EXPECT_EQ(r.lines[0].referencia, QStringLiteral("00004521"));
     EXPECT_TRUE(r.lines[0].concepto.isEmpty());
@@ -161,20 +161,20 @@ TEST(FixedWidthStatement, RefusedFileNamesTheLine)
         {"end-of-file byte inside the file", (ok + QStringLiteral("\x1A\r\n") + ok).toLatin1(), 2,
          "la línea tiene 1 carácter y debe tener de 109 a 153"},
         {"too long",
-         (ok + ok + textLine(con([](Campos& c) { c.concepto = QString(45, QLatin1Char('A')); }))).toLatin1(), 3,
+         (ok + ok + textLine(con([](LineFields& c) { c.concepto = QString(45, QLatin1Char('A')); }))).toLatin1(), 3,
          "la línea tiene 154 caracteres y debe tener de 109 a 153"},
         {"letters in an amount",
-         textLine(con([](Campos& c) { c.amountValue = QStringLiteral("0000000015O000"); })).toLatin1(), 1,
+         textLine(con([](LineFields& c) { c.amountValue = QStringLiteral("0000000015O000"); })).toLatin1(), 1,
          "el importe \"0000000015O000\" no es un número"},
         {"blanks inside an amount",
-         textLine(con([](Campos& c) { c.amountValue = QStringLiteral("   15000000000"); })).toLatin1(), 1,
+         textLine(con([](LineFields& c) { c.amountValue = QStringLiteral("   15000000000"); })).toLatin1(), 1,
          "el importe \"   15000000000\" no es un número"},
         {"letters in the balance",
-         (ok + textLine(con([](Campos& c) { c.saldo = QStringLiteral("0000000125000A"); }))).toLatin1(), 2,
+         (ok + textLine(con([](LineFields& c) { c.saldo = QStringLiteral("0000000125000A"); }))).toLatin1(), 2,
          "el saldo \"0000000125000A\" no es un número"},
-        {"31/02", textLine(con([](Campos& c) { c.fecha = QStringLiteral("31022026"); })).toLatin1(), 1,
+        {"31/02", textLine(con([](LineFields& c) { c.fecha = QStringLiteral("31022026"); })).toLatin1(), 1,
          "la fecha \"31022026\" no es una fecha"},
-        {"hour 24", textLine(con([](Campos& c) { c.hora = QStringLiteral("2400"); })).toLatin1(), 1,
+        {"hour 24", textLine(con([](LineFields& c) { c.hora = QStringLiteral("2400"); })).toLatin1(), 1,
          "la hora \"2400\" no es una hora"},
         {"byte outside the code page",
          (ok + ok + textLine().replace(QStringLiteral("TST1"), QStringLiteral("TS"))).toLatin1() + "\x81\x81", 3,
@@ -198,33 +198,33 @@ TEST(FixedWidthStatement, RefusedFileNamesTheLine)
 TEST(FixedWidthStatement, AFileOfManyPiecesGivesEachLineAsAlone)
 {
     QByteArray dataFile;
-    std::vector<QByteArray> solas;
+    std::vector<QByteArray> singles;
     for (int i = 0; i < 1500; ++i) {
-        Campos c;
+        LineFields c;
         c.hora = QStringLiteral("%1%2").arg(i / 60 % 24, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0'));
         c.amountValue = QString::number(100 + i).rightJustified(14, QLatin1Char('0'));
         // Concepts of every length up to the widest, some with a letter beyond ASCII.
         c.concepto = (i % 7 == 0 ? QStringLiteral("PEÑA ") : QStringLiteral("TST ")) + QString::number(i);
         c.concepto = c.concepto.leftJustified(i % 45, QLatin1Char('X'));
-        const QByteArray sola = textLine(c).toLatin1();
-        solas.push_back(sola);
-        dataFile += sola + (i % 3 == 0 ? "\n" : i % 3 == 1 ? "\r\n" : "\r");
+        const QByteArray single = textLine(c).toLatin1();
+        singles.push_back(single);
+        dataFile += single + (i % 3 == 0 ? "\n" : i % 3 == 1 ? "\r\n" : "\r");
     }
     ASSERT_GT(dataFile.size(), 4 << 15); // several pieces
     const auto r = readFixedWidthStatement(dataFile, text::Encoding::Windows1252);
     ASSERT_FALSE(r.error.has_value()) << errorMessage(*r.error).toStdString();
-    ASSERT_EQ(r.lines.size(), solas.size());
-    for (size_t i = 0; i < solas.size(); ++i) {
-        const auto sola = readFixedWidthStatement(solas[i], text::Encoding::Windows1252);
-        ASSERT_EQ(sola.lines.size(), 1u) << i;
+    ASSERT_EQ(r.lines.size(), singles.size());
+    for (size_t i = 0; i < singles.size(); ++i) {
+        const auto single = readFixedWidthStatement(singles[i], text::Encoding::Windows1252);
+        ASSERT_EQ(single.lines.size(), 1u) << i;
         EXPECT_EQ(r.lines[i].fileLine, int(i) + 1);
-        EXPECT_EQ(render({r.lines[i]}).section(QLatin1Char('|'), 1), render(sola.lines).section(QLatin1Char('|'), 1))
+        EXPECT_EQ(render({r.lines[i]}).section(QLatin1Char('|'), 1), render(single.lines).section(QLatin1Char('|'), 1))
             << i;
     }
-    const auto malo = readFixedWidthStatement(dataFile + textLine().left(100).toLatin1() + "\r\n" + solas.front(),
-                                              text::Encoding::Windows1252);
-    ASSERT_TRUE(malo.error.has_value());
-    EXPECT_EQ(malo.error->textLine, 1501);
+    const auto bad = readFixedWidthStatement(dataFile + textLine().left(100).toLatin1() + "\r\n" + singles.front(),
+                                             text::Encoding::Windows1252);
+    ASSERT_TRUE(bad.error.has_value());
+    EXPECT_EQ(bad.error->textLine, 1501);
 }
 
 TEST(FixedWidthStatement, BlankLinesAndEndOfFileBytesAreNoRecords)
@@ -252,7 +252,8 @@ TEST(FixedWidthStatement, ImportKeyCountsIdenticalLines)
 {
     const QString a = textLine() + QStringLiteral("\n");
     const auto r = readFixedWidthStatement(
-        (a + QStringLiteral("\n") + a + textLine(con([](Campos& c) { c.hora = QStringLiteral("0916"); }))).toLatin1(),
+        (a + QStringLiteral("\n") + a + textLine(con([](LineFields& c) { c.hora = QStringLiteral("0916"); })))
+            .toLatin1(),
         text::Encoding::Windows1252);
     ASSERT_EQ(r.lines.size(), 3u); // the empty line is no record
     EXPECT_EQ(r.lines[1].fileLine, 3);
@@ -287,14 +288,14 @@ TEST(FixedWidthStatement, ImportKeyIsThePinnedFingerprint)
 
 TEST(DelimitedStatement, SampleFilesOfBothLayouts)
 {
-    const auto nuevo = readDelimitedStatement(readData(QStringLiteral("bancomer_nuevo.txt")),
-                                              text::Encoding::Windows1252, FormatoDelimitado::New, 1, 2020);
-    ASSERT_FALSE(nuevo.error.has_value());
-    expectGolden(QStringLiteral("bancomer_nuevo.golden"), render(nuevo));
-    const auto viejo = readDelimitedStatement(readData(QStringLiteral("bancomer_viejo.txt")),
-                                              text::Encoding::Windows1252, FormatoDelimitado::Old, 3, 2026);
-    ASSERT_FALSE(viejo.error.has_value());
-    expectGolden(QStringLiteral("bancomer_viejo.golden"), render(viejo));
+    const auto newFormat = readDelimitedStatement(readData(QStringLiteral("bancomer_nuevo.txt")),
+                                                  text::Encoding::Windows1252, FormatoDelimitado::New, 1, 2020);
+    ASSERT_FALSE(newFormat.error.has_value());
+    expectGolden(QStringLiteral("bancomer_nuevo.golden"), render(newFormat));
+    const auto oldFormat = readDelimitedStatement(readData(QStringLiteral("bancomer_viejo.txt")),
+                                                  text::Encoding::Windows1252, FormatoDelimitado::Old, 3, 2026);
+    ASSERT_FALSE(oldFormat.error.has_value());
+    expectGolden(QStringLiteral("bancomer_viejo.golden"), render(oldFormat));
 }
 
 TEST(DelimitedStatement, RecordsOfTheNewLayout)
@@ -416,22 +417,22 @@ TEST(DelimitedStatement, OldLayoutAccountDollarsAndCorrection)
     EXPECT_EQ(r.rowList[1].referencia, QStringLiteral("4455"));
     EXPECT_EQ(r.rowList[1].descripcion, QStringLiteral("NOMBRE"));
     // A "/" in the reference shifted the fields: the charge is not a number.
-    const DelimitedRow& mala = r.rowList[3];
-    ASSERT_TRUE(rowError(mala).has_value());
-    EXPECT_EQ(mala.cargo(), QStringLiteral("B"));
-    const auto p = proposedCorrection(mala, &r.rowList[4]);
+    const DelimitedRow& badRow = r.rowList[3];
+    ASSERT_TRUE(rowError(badRow).has_value());
+    EXPECT_EQ(badRow.cargo(), QStringLiteral("B"));
+    const auto p = proposedCorrection(badRow, &r.rowList[4]);
     ASSERT_TRUE(p.has_value());
     EXPECT_EQ(p->descripcion, QStringLiteral("SUC B"));
     EXPECT_EQ(p->cargo, QStringLiteral("0.00"));
-    EXPECT_EQ(p->abono, mala.saldo());
+    EXPECT_EQ(p->abono, badRow.saldo());
     EXPECT_EQ(p->saldo, QStringLiteral("10755.44"));
-    DelimitedRow corregida = mala;
-    corregida.descripcion = p->descripcion;
-    corregida.setCargo(p->cargo);
-    corregida.setAbono(p->abono);
-    corregida.setSaldo(p->saldo);
-    EXPECT_FALSE(rowError(corregida).has_value());
-    EXPECT_EQ(corregida.clave, mala.clave); // the key stays the one parsed
+    DelimitedRow corrected = badRow;
+    corrected.descripcion = p->descripcion;
+    corrected.setCargo(p->cargo);
+    corrected.setAbono(p->abono);
+    corrected.setSaldo(p->saldo);
+    EXPECT_FALSE(rowError(corrected).has_value());
+    EXPECT_EQ(corrected.clave, badRow.clave); // the key stays the one parsed
     EXPECT_FALSE(proposedCorrection(r.rowList[4], nullptr).has_value());
 }
 
@@ -441,8 +442,8 @@ TEST(DelimitedStatement, OldLayoutAccountDollarsAndCorrection)
 // must keep matching the rows of files imported earlier, so the keys are pinned.
 TEST(DelimitedStatement, DatesAndAmountsAsWrittenAndTheirPinnedKeys)
 {
-    const QByteArray nuevo = "Dia\tDescripcion\tReferencia\tCargo\tAbono\tSaldo\r\n";
-    const QByteArray viejo = "BANCOMER\r\n\r\n\r\n\r\nCUENTA\t0445566778\r\n\r\n\r\n\r\nDIA\tDESCRIPCION\r\n";
+    const QByteArray newFormat = "Dia\tDescripcion\tReferencia\tCargo\tAbono\tSaldo\r\n";
+    const QByteArray oldFormat = "BANCOMER\r\n\r\n\r\n\r\nCUENTA\t0445566778\r\n\r\n\r\n\r\nDIA\tDESCRIPCION\r\n";
     struct Case {
         const char* name;
         FormatoDelimitado formato;
@@ -478,7 +479,7 @@ TEST(DelimitedStatement, DatesAndAmountsAsWrittenAndTheirPinnedKeys)
          "667c2b9b39958da875d578b34b9a769e0690eabc8ecf9e6994ef17c5a39e109b-1"},
     };
     for (const auto& c : cases) {
-        const auto r = readDelimitedStatement((c.formato == FormatoDelimitado::New ? nuevo : viejo) + c.record,
+        const auto r = readDelimitedStatement((c.formato == FormatoDelimitado::New ? newFormat : oldFormat) + c.record,
                                               text::Encoding::Windows1252, c.formato, 3, 2026);
         ASSERT_EQ(r.rowList.size(), 1u) << c.name;
         const DelimitedRow& f = r.rowList[0];
@@ -613,14 +614,14 @@ QByteArray utf16le(const QString& s)
 // those of the file read whole.
 TEST(DelimitedStatement, PiecesCutAnywhereGiveTheSameRows)
 {
-    const QString nuevo = QStringLiteral(
+    const QString newFormat = QStringLiteral(
         "Dia\tDescripcion\tReferencia\tCargo\tAbono\tSaldo\r\n"
         "05/03/2026\tCE PEÑA1\t4512 DEPÓSITO\t\t1,500.00\t21,500.00|06/03/2026\tSPEI €\tDE LA CUENTA 0123 ANA 😀\t\t10.00\t21,510.00\r"
         "07/03/2026\tCOM MANEJO\tCOMISION\tX9\t58.00\t\t21,452.00|07/03/2026\tDEPOSITO\t5566 SUC/B\t\t20.00\t21,472.00\n"
         "05/03/2026\tCE PEÑA1\t4512 DEPÓSITO\t\t1,500.00\t21,500.00\r\n"
         " |\t\r\n"
         "Total de movimientos: 4\r\n");
-    const QString viejo = QStringLiteral(
+    const QString oldFormat = QStringLiteral(
         "BANCOMER|ESTADO DE CUENTA\r\rPERIODO\rCUENTA\t0445566778\tMXN\r\r\r\rDIA\tDESCRIPCION\r"
         "05\tCE MCE000034U2\t1234 DEPOSITO\t$-\t$ 800.00\t$ 10,800.00|06\tDEPOSITO EFECTIVO\tDE LA CUENTA 4455X NOMBREZ\t$-\t$ 50.00\t$ 10,850.00\r"
         "07\t\"PAGO SUC 1/A\"\t77\t$-\t$ 20.00\t$ 10,870.00\r"
@@ -633,15 +634,15 @@ TEST(DelimitedStatement, PiecesCutAnywhereGiveTheSameRows)
         const char* rows;
     };
     const Case cases[] = {
-        {"nuevo in UTF-8", nuevo.toUtf8(), text::Encoding::Utf8, FormatoDelimitado::New,
+        {"nuevo in UTF-8", newFormat.toUtf8(), text::Encoding::Utf8, FormatoDelimitado::New,
          "cuenta=\n"
          "2|2026-03-05|DEP|DEPÓSITO|4512|PEÑA1|0.00|1500.00|21500.00|\n"
          "2|2026-03-06|SPEI|DE LA CUENTA 0123 ANA 😀|0123|SPEI €|0.00|10.00|21510.00|\n"
          "3|2026-03-07|COM|COM MANEJOCOMISION|0|COMISION|58.00|0.00|21452.00|\n"
          "3|2026-03-07|DEP|SUC|5566|DEPOSITO|B|0.00|20.00|Línea 3 del archivo: el cargo \"B\" no es un número\n"
          "4|2026-03-05|DEP|DEPÓSITO|4512|PEÑA1|0.00|1500.00|21500.00|\n"},
-        {"nuevo in UTF-16", utf16le(nuevo), text::Encoding::Windows1252, FormatoDelimitado::New, nullptr},
-        {"Viejo in Windows-1252", viejo.toLatin1(), text::Encoding::Windows1252, FormatoDelimitado::Old,
+        {"nuevo in UTF-16", utf16le(newFormat), text::Encoding::Windows1252, FormatoDelimitado::New, nullptr},
+        {"Viejo in Windows-1252", oldFormat.toLatin1(), text::Encoding::Windows1252, FormatoDelimitado::Old,
          "cuenta=0445566778\n"
          "9|2026-03-05|DEP|DEPOSITO|1234|MCE000034U2|0|800.00|10800.00|\n"
          "9|2026-03-06|DEP|NOMBRE|4455|DEPOSITO EFECTIVO|0|50.00|10850.00|\n"

@@ -26,7 +26,7 @@ class Savings : public CampusTest {
 protected:
     Tf_ahorro_captura* screen()
     {
-        Tf_ahorro_captura* f = abre(f_ahorro_captura);
+        Tf_ahorro_captura* f = openForm(f_ahorro_captura);
         f->cmbGrupo->setCurrentIndex(f->cmbGrupo->findText(QStringLiteral("PRIMERO A PRIMARIA")));
         f->cmbGrupoChange();
         return f;
@@ -59,64 +59,64 @@ protected:
 TEST_F(Savings, TwoUsersWritingTheirScratchRowsAtOnceNeverMeet)
 {
     const db::ConnectionParams p = testsupport::TestServer::instance().params(QStringLiteral("aulario_TST"));
-    std::vector<std::unique_ptr<db::Connection>> estaciones;
+    std::vector<std::unique_ptr<db::Connection>> workstations;
     for (int i = 0; i < 2; ++i) {
-        estaciones.push_back(
+        workstations.push_back(
             std::make_unique<db::Connection>(QStringLiteral("estacion%1").arg(i), db::OnLostConnection::Report));
-        estaciones.back()->setParams(p);
+        workstations.back()->setParams(p);
     }
-    int fallos = 0, ajenas = 0;
+    int failures = 0, foreign = 0;
     QString primerError;
     for (int par = 0; par < 200; ++par) {
         std::latch output(2);
-        QString errores[2];
-        QStringList leidas[2];
-        std::thread hilos[2];
+        QString errors[2];
+        QStringList read[2];
+        std::thread threads[2];
         for (int i = 0; i < 2; ++i)
-            hilos[i] = std::thread([&, i] {
+            threads[i] = std::thread([&, i] {
                 const QString user = QString::number(1000 + 2 * par + i);
                 const std::vector<bank::SavingsLine> lines = {
                     {QStringLiteral("A ") + user, platform::Money::fromCents(100 + i)},
                     {QStringLiteral("B ") + user, platform::Money::fromCents(200 + i)}};
                 output.arrive_and_wait();
                 try {
-                    bank::writeSavingsTmp(*estaciones[i], user, lines);
-                    db::Query q(*estaciones[i]);
+                    bank::writeSavingsTmp(*workstations[i], user, lines);
+                    db::Query q(*workstations[i]);
                     q.sql(QStringLiteral(
                         "SELECT concepto, cantidad FROM ahorro_tmp WHERE id_usuario = :u ORDER BY orden"));
                     q.param(":u", user).open();
-                    for (; !q.eof(); q.next()) leidas[i] << q.field("concepto").str() + "=" + q.field("cantidad").str();
+                    for (; !q.eof(); q.next()) read[i] << q.field("concepto").str() + "=" + q.field("cantidad").str();
                 } catch (const db::Error& e) {
-                    errores[i] = e.message();
+                    errors[i] = e.message();
                 }
             });
-        for (auto& h : hilos) h.join();
+        for (auto& h : threads) h.join();
         for (int i = 0; i < 2; ++i) {
             const QString user = QString::number(1000 + 2 * par + i);
-            if (!errores[i].isEmpty()) {
-                ++fallos;
-                if (primerError.isEmpty()) primerError = errores[i];
-            } else if (leidas[i]
+            if (!errors[i].isEmpty()) {
+                ++failures;
+                if (primerError.isEmpty()) primerError = errors[i];
+            } else if (read[i]
                        != QStringList{
                            QStringLiteral("A %1=%2").arg(user, platform::Money::fromCents(100 + i).plain()),
                            QStringLiteral("B %1=%2").arg(user, platform::Money::fromCents(200 + i).plain())}) {
-                ++ajenas;
+                ++foreign;
             }
         }
     }
-    EXPECT_EQ(fallos, 0) << primerError.toStdString();
-    EXPECT_EQ(ajenas, 0);
-    EXPECT_EQ(cuenta(QStringLiteral("aulario_TST"), QStringLiteral("SELECT COUNT(*) FROM ahorro_tmp")), 800);
+    EXPECT_EQ(failures, 0) << primerError.toStdString();
+    EXPECT_EQ(foreign, 0);
+    EXPECT_EQ(intValue(QStringLiteral("aulario_TST"), QStringLiteral("SELECT COUNT(*) FROM ahorro_tmp")), 800);
 }
 
-TEST(AhorroReglas, AmountTexts)
+TEST(SavingsRules, AmountTexts)
 {
-    struct Caso {
+    struct Case {
         const char* content;
-        std::optional<qint64> centavos;
+        std::optional<qint64> cents;
         std::optional<qint64> cafe;
     };
-    const Caso casos[] = {
+    const Case cases[] = {
         {"0", 0, 0},
         {"0.0", 0, 0},
         {".", 0, std::nullopt},
@@ -130,11 +130,11 @@ TEST(AhorroReglas, AmountTexts)
         {"-5", std::nullopt, std::nullopt},
         {"5a", std::nullopt, std::nullopt},
     };
-    for (const Caso& c : casos) {
+    for (const Case& c : cases) {
         const auto m = bank::capturedAmount(QString::fromUtf8(c.content));
-        EXPECT_EQ(m.has_value(), c.centavos.has_value()) << c.content;
-        if (m && c.centavos) {
-            EXPECT_EQ(m->cents(), *c.centavos) << c.content;
+        EXPECT_EQ(m.has_value(), c.cents.has_value()) << c.content;
+        if (m && c.cents) {
+            EXPECT_EQ(m->cents(), *c.cents) << c.content;
         }
         const auto k = bank::cafeteriaAmount(QString::fromUtf8(c.content));
         EXPECT_EQ(k.has_value(), c.cafe.has_value()) << c.content;
@@ -146,7 +146,7 @@ TEST(AhorroReglas, AmountTexts)
 
 TEST_F(Savings, GroupListAndDialogKeys)
 {
-    Tf_ahorro_captura* f = abre(f_ahorro_captura);
+    Tf_ahorro_captura* f = openForm(f_ahorro_captura);
     // Groups of inactive levels are not offered; the id list runs parallel.
     QStringList groups;
     for (int i = 0; i < f->cmbGrupo->count(); ++i) groups << f->cmbGrupo->itemText(i);
@@ -171,18 +171,18 @@ TEST_F(Savings, GroupListAndDialogKeys)
     EXPECT_EQ(f->g->cell(1, 2), "NUÑEZ DIAZ JOSÉ");
     EXPECT_EQ(f->g->cell(2, 1), "0.00");
 
-    struct Caso {
-        const char* teclas;
-        const char* celda;
+    struct Case {
+        const char* keys;
+        const char* cell;
     };
-    const Caso casos[] = {
+    const Case cases[] = {
         {"15.5\n", "15.50"},                                         // Enter commits
         {"3x", "3.00"},                                              // any other key commits what was typed
         {"0.0\n", "0.00"},   {".\n", "0.00"}, {"12.345\n", "12.34"}, // a third decimal cannot be typed
     };
-    for (const Caso& c : casos) {
-        capture(f, 1, QString::fromUtf8(c.teclas));
-        EXPECT_EQ(f->g->cell(2, 1), QString::fromUtf8(c.celda)) << c.teclas;
+    for (const Case& c : cases) {
+        capture(f, 1, QString::fromUtf8(c.keys));
+        EXPECT_EQ(f->g->cell(2, 1), QString::fromUtf8(c.cell)) << c.keys;
         EXPECT_EQ(f->g->cell(2, 2), "0.00");
     }
     // An empty amount is refused and the dialog stays open.
@@ -202,7 +202,7 @@ TEST_F(Savings, SaveWritesTheCapturedRowsAndOneLogRowOrNothing)
     Tf_ahorro_captura* f = screen();
     f->btnGuardarClick();
     EXPECT_TRUE(messages.last("No hay cantidades por guardar."));
-    EXPECT_EQ(cuenta(QStringLiteral("aulario_TST"), QStringLiteral("SELECT COUNT(*) FROM log")), 0);
+    EXPECT_EQ(intValue(QStringLiteral("aulario_TST"), QStringLiteral("SELECT COUNT(*) FROM log")), 0);
 
     capture(f, 2, QStringLiteral("40\n"));
     f->btnGuardarClick();
@@ -217,11 +217,11 @@ TEST_F(Savings, SaveWritesTheCapturedRowsAndOneLogRowOrNothing)
     // A failure in the log leaves no row and the amounts on screen.
     capture(f, 1, QStringLiteral("10\n"));
     capture(f, 2, QStringLiteral("20\n"));
-    escuela(QStringLiteral("CREATE TRIGGER falla_log BEFORE INSERT ON log FOR EACH ROW "
-                           "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada';"));
+    schoolSql(QStringLiteral("CREATE TRIGGER falla_log BEFORE INSERT ON log FOR EACH ROW "
+                             "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada';"));
     EXPECT_THROW(f->btnGuardarClick(), db::Error);
-    escuela(QStringLiteral("DROP TRIGGER falla_log;"));
-    EXPECT_EQ(cuenta(QStringLiteral("aulario_TST"), QStringLiteral("SELECT COUNT(*) FROM ahorro_captura")), 1);
+    schoolSql(QStringLiteral("DROP TRIGGER falla_log;"));
+    EXPECT_EQ(intValue(QStringLiteral("aulario_TST"), QStringLiteral("SELECT COUNT(*) FROM ahorro_captura")), 1);
     EXPECT_EQ(f->g->cell(2, 1), "10.00");
     EXPECT_EQ(f->g->cell(2, 2), "20.00");
     EXPECT_FALSE(dm->CONEXION_COLEGIO.inTransaction());
@@ -234,7 +234,7 @@ TEST_F(Savings, SaveWritesTheCapturedRowsAndOneLogRowOrNothing)
     capture(f, 1, QStringLiteral("5\n"));
     f->btnGuardarClick();
     EXPECT_TRUE(messages.last("No tiene permiso para dar de alta"));
-    EXPECT_EQ(cuenta(QStringLiteral("aulario_TST"), QStringLiteral("SELECT COUNT(*) FROM ahorro_captura")), 3);
+    EXPECT_EQ(intValue(QStringLiteral("aulario_TST"), QStringLiteral("SELECT COUNT(*) FROM ahorro_captura")), 3);
 }
 
 // The save ended once by the server as a deadlock's victim runs again whole:
@@ -257,22 +257,22 @@ TEST_F(Savings, ASaveEndedByADeadlockRunsAgainWhole)
     EXPECT_FALSE(dm->CONEXION_COLEGIO.inTransaction());
 }
 
-class AhorroReporte : public CampusTest {
+class SavingsReport : public CampusTest {
 protected:
     void SetUp() override
     {
         CampusTest::SetUp();
         // Student 1 changed from group 100 to 110 during the cycle: all of his
         // savings count under his current group and level.
-        escuela(QStringLiteral("UPDATE alumnos SET id_grupo = 110, id_grado = 11 WHERE matricula = 1;"
-                               "INSERT INTO ahorro_captura (id_alumno, fecha, cantidad, ciclo_escolar) VALUES"
-                               " (1, '2026-09-01', 100.00, '2026-2027'), (1, '2026-09-30', 50.50, '2026-2027'),"
-                               " (2, '2026-09-15', 1000.00, '2026-2027'), (2, '2026-08-31', 7.00, '2026-2027'),"
-                               " (2, '2025-10-01', 30.00, '2025-2026'), (3, '2026-10-01', 5.00, '2026-2027');"));
+        schoolSql(QStringLiteral("UPDATE alumnos SET id_grupo = 110, id_grado = 11 WHERE matricula = 1;"
+                                 "INSERT INTO ahorro_captura (id_alumno, fecha, cantidad, ciclo_escolar) VALUES"
+                                 " (1, '2026-09-01', 100.00, '2026-2027'), (1, '2026-09-30', 50.50, '2026-2027'),"
+                                 " (2, '2026-09-15', 1000.00, '2026-2027'), (2, '2026-08-31', 7.00, '2026-2027'),"
+                                 " (2, '2025-10-01', 30.00, '2025-2026'), (3, '2026-10-01', 5.00, '2026-2027');"));
     }
-    Tf_ahorro_consulta* consulta(int filter, int kind)
+    Tf_ahorro_consulta* queryForm(int filter, int kind)
     {
-        Tf_ahorro_consulta* f = abre(f_ahorro_consulta);
+        Tf_ahorro_consulta* f = openForm(f_ahorro_consulta);
         f->cmbCiclo->setCurrentIndex(f->cmbCiclo->findText(QStringLiteral("2026-2027")));
         f->rdFiltro->setItemIndex(filter);
         f->rdFiltroClick();
@@ -281,16 +281,16 @@ protected:
     }
 };
 
-TEST_F(AhorroReporte, TheSixVariants)
+TEST_F(SavingsReport, TheSixVariants)
 {
     sql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2025-2026'), ('2026-2027');"),
         QStringLiteral("aulario"));
-    struct Caso {
-        const char* nombre;
-        int filtro, tipo;
-        QStringList etiquetas, lines, totals;
+    struct Case {
+        const char* name;
+        int filter, kind;
+        QStringList labels, lines, totals;
     };
-    const Caso casos[] = {
+    const Case cases[] = {
         {"NIVEL - SENCILLO", 0, 0, {"PRIMARIA", "SECUNDARIA"}, {"1162.50", "0.00"}, {"TOTAL:  $1162.50"}},
         {"GRUPO - SENCILLO",
          1,
@@ -311,37 +311,37 @@ TEST_F(AhorroReporte, TheSixVariants)
          {"$1,007.00 ", "$0.00 ", "$150.50 ", "$5.00 ", "$0.00 "},
          {"1,007.00", "0.00", "155.50", "0.00"}},
     };
-    for (const Caso& c : casos) {
-        capturas.docs.clear();
-        Tf_ahorro_consulta* f = consulta(c.filtro, c.tipo);
+    for (const Case& c : cases) {
+        previews.docs.clear();
+        Tf_ahorro_consulta* f = queryForm(c.filter, c.kind);
         f->btnImprimirClick();
-        ASSERT_EQ(capturas.docs.size(), 1u) << c.nombre;
-        const report::Document& d = capturas.docs.back();
-        EXPECT_EQ(d.texts("reportePor"), QStringList{QStringLiteral("REPORTE POR: ") + c.nombre});
-        EXPECT_EQ(d.texts("cycle"), QStringList{"CICLO: 2026-2027"}) << c.nombre;
-        EXPECT_EQ(d.title, "Reporte de Ahorro Escolar") << c.nombre << ": the preview window's title";
-        if (c.tipo == 0) {
-            EXPECT_EQ(d.texts("concepto"), c.etiquetas) << c.nombre;
-            EXPECT_EQ(d.texts("cantidad"), c.lines) << c.nombre;
+        ASSERT_EQ(previews.docs.size(), 1u) << c.name;
+        const report::Document& d = previews.docs.back();
+        EXPECT_EQ(d.texts("reportePor"), QStringList{QStringLiteral("REPORTE POR: ") + c.name});
+        EXPECT_EQ(d.texts("cycle"), QStringList{"CICLO: 2026-2027"}) << c.name;
+        EXPECT_EQ(d.title, "Reporte de Ahorro Escolar") << c.name << ": the preview window's title";
+        if (c.kind == 0) {
+            EXPECT_EQ(d.texts("concepto"), c.labels) << c.name;
+            EXPECT_EQ(d.texts("cantidad"), c.lines) << c.name;
             // The screen's grid shows the same totals, and the user's scratch rows hold them.
             EXPECT_EQ(f->g->cell(2, 1), c.lines.at(0));
-            EXPECT_EQ(cuenta(QStringLiteral("aulario_TST"),
-                             QStringLiteral("SELECT COUNT(*) FROM ahorro_tmp WHERE id_usuario = '1'")),
-                      c.etiquetas.size());
+            EXPECT_EQ(intValue(QStringLiteral("aulario_TST"),
+                               QStringLiteral("SELECT COUNT(*) FROM ahorro_tmp WHERE id_usuario = '1'")),
+                      c.labels.size());
         } else {
-            EXPECT_EQ(d.texts("etiqueta"), c.etiquetas) << c.nombre;
-            EXPECT_EQ(d.texts("cantidad"), c.lines) << c.nombre;
+            EXPECT_EQ(d.texts("etiqueta"), c.labels) << c.name;
+            EXPECT_EQ(d.texts("cantidad"), c.lines) << c.name;
         }
-        EXPECT_EQ(d.texts("total"), c.totals) << c.nombre;
+        EXPECT_EQ(d.texts("total"), c.totals) << c.name;
     }
     // "Grupo" + "Detallado" dates a student's line with his latest deposit.
-    EXPECT_EQ(capturas.docs.back().texts("fdeposito").value(2), platform::shortDate(QDate(2026, 9, 30)));
+    EXPECT_EQ(previews.docs.back().texts("fdeposito").value(2), platform::shortDate(QDate(2026, 9, 30)));
     // Detailed prints leave no scratch rows of the user.
-    EXPECT_EQ(cuenta(QStringLiteral("aulario_TST"), QStringLiteral("SELECT COUNT(*) FROM ahorro_tmp")), 0);
+    EXPECT_EQ(intValue(QStringLiteral("aulario_TST"), QStringLiteral("SELECT COUNT(*) FROM ahorro_tmp")), 0);
 
     // "Alumno": every cycle's deposits, the student picked in the search.
-    capturas.docs.clear();
-    Tf_ahorro_consulta* f = consulta(2, -1);
+    previews.docs.clear();
+    Tf_ahorro_consulta* f = queryForm(2, -1);
     EXPECT_EQ(f->rdTipo->itemIndex(), 1);
     f->btnImprimirClick();
     EXPECT_TRUE(messages.last("Seleccione al alumno."));
@@ -358,34 +358,34 @@ TEST_F(AhorroReporte, TheSixVariants)
     EXPECT_EQ(f->lblID->text(), "2");
     EXPECT_EQ(f->tMatricula->text(), "NUÑEZ DIAZ JOSÉ");
     f->btnImprimirClick();
-    ASSERT_EQ(capturas.docs.size(), 1u);
-    EXPECT_EQ(capturas.docs[0].texts("etiqueta"), QStringList{"NUÑEZ DIAZ JOSÉ"});
-    EXPECT_EQ(capturas.docs[0].texts("cantidad"), (QStringList{"$30.00 ", "$7.00 ", "$1,000.00 "}));
-    EXPECT_EQ(capturas.docs[0].texts("total"), QStringList{"1,037.00"});
+    ASSERT_EQ(previews.docs.size(), 1u);
+    EXPECT_EQ(previews.docs[0].texts("etiqueta"), QStringList{"NUÑEZ DIAZ JOSÉ"});
+    EXPECT_EQ(previews.docs[0].texts("cantidad"), (QStringList{"$30.00 ", "$7.00 ", "$1,000.00 "}));
+    EXPECT_EQ(previews.docs[0].texts("total"), QStringList{"1,037.00"});
     // Enter on a typed matricula puts the name in its place.
     f->tMatricula->setText(QStringLiteral("3"));
     f->tMatriculaKeyPress();
     EXPECT_EQ(f->tMatricula->text(), "RUIZ SOTO LUIS");
 
     // "Fecha": both ends of the range included, one block per student.
-    capturas.docs.clear();
-    f = consulta(3, -1);
+    previews.docs.clear();
+    f = queryForm(3, -1);
     f->DateTimePicker1->setDate(QDate(2026, 8, 31));
     f->DateTimePicker2->setDate(QDate(2026, 9, 30));
     f->btnImprimirClick();
-    ASSERT_EQ(capturas.docs.size(), 1u);
-    const report::Document& d = capturas.docs[0];
+    ASSERT_EQ(previews.docs.size(), 1u);
+    const report::Document& d = previews.docs[0];
     EXPECT_EQ(d.texts("nombre"), (QStringList{"PEREZ LOPEZ ANA", "NUÑEZ DIAZ JOSÉ"}));
     EXPECT_EQ(d.texts("grupo"), (QStringList{"SEGUNDO A PRIMARIA", "PRIMERO A PRIMARIA"}));
     EXPECT_EQ(d.texts("cantidad"), (QStringList{"100.00 ", "50.50 ", "7.00 ", "1,000.00 "}));
     EXPECT_EQ(d.texts("total"), (QStringList{"TOTAL:  $150.50", "TOTAL:  $1,007.00"}));
     // A range without deposits prints nothing and says nothing.
-    capturas.docs.clear();
+    previews.docs.clear();
     messages.clear();
     f->DateTimePicker1->setDate(QDate(2027, 1, 1));
     f->DateTimePicker2->setDate(QDate(2027, 1, 31));
     f->btnImprimirClick();
-    EXPECT_TRUE(capturas.docs.empty());
+    EXPECT_TRUE(previews.docs.empty());
     EXPECT_TRUE(messages.messages.empty());
 }
 

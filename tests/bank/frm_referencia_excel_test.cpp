@@ -10,48 +10,48 @@ using namespace banktest;
 
 namespace {
 
-class ReferenciasExcel : public CampusTest {
+class ReferenceExport : public CampusTest {
 protected:
     void SetUp() override
     {
         CampusTest::SetUp();
-        anterior_ = QDir::currentPath();
+        previousDir_ = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(folder_.path()));
         previous_ = ui::setOpenFileHandler([this](const QString& path) {
-            abiertos.push_back(path);
-            return abre;
+            openedFiles.push_back(path);
+            return opens;
         });
     }
     void TearDown() override
     {
         ui::setOpenFileHandler(previous_);
-        QDir::setCurrent(anterior_);
+        QDir::setCurrent(previousDir_);
         CampusTest::TearDown();
     }
-    void elige(QComboBox* c, const QString& content)
+    void choose(QComboBox* c, const QString& content)
     {
         c->setCurrentIndex(c->findText(content));
         emit c->activated(c->currentIndex());
     }
     TfrmReferenciaExcel* group100()
     {
-        TfrmReferenciaExcel* f = abre_(frmReferenciaExcel);
-        elige(f->comboniveles, QStringLiteral("PRIMARIA"));
-        elige(f->Combogrados, QStringLiteral("PRIMERO"));
-        elige(f->Combogrupos, QStringLiteral("A"));
+        TfrmReferenciaExcel* f = openScreen(frmReferenciaExcel);
+        choose(f->comboniveles, QStringLiteral("PRIMARIA"));
+        choose(f->Combogrados, QStringLiteral("PRIMERO"));
+        choose(f->Combogrupos, QStringLiteral("A"));
         return f;
     }
-    TfrmReferenciaExcel* abre_(TfrmReferenciaExcel* f) { return CampusTest::abre(f); }
-    std::vector<QString> abiertos;
-    bool abre = true;
+    TfrmReferenciaExcel* openScreen(TfrmReferenciaExcel* f) { return CampusTest::openForm(f); }
+    std::vector<QString> openedFiles;
+    bool opens = true;
 
 private:
     QTemporaryDir folder_;
-    QString anterior_;
+    QString previousDir_;
     ui::OpenFileHandler previous_;
 };
 
-TEST_F(ReferenciasExcel, ExportsTheGroupAndHandsTheFileToTheOpener)
+TEST_F(ReferenceExport, ExportsTheGroupAndHandsTheFileToTheOpener)
 {
     TfrmReferenciaExcel* f = group100();
     EXPECT_EQ(f->cascade->id_grupos, 100);
@@ -60,7 +60,7 @@ TEST_F(ReferenciasExcel, ExportsTheGroupAndHandsTheFileToTheOpener)
     ASSERT_EQ(f->g1->rows(), 3);
     f->btnExcelClick();
     const QString path = QDir::current().filePath(QStringLiteral("Referencia alumnos .xls"));
-    ASSERT_EQ(abiertos, std::vector<QString>{path});
+    ASSERT_EQ(openedFiles, std::vector<QString>{path});
     const testsupport::XlsContents x = testsupport::readXls(path);
     EXPECT_EQ(x.biff, 80);
     EXPECT_EQ(x.rows,
@@ -70,12 +70,12 @@ TEST_F(ReferenciasExcel, ExportsTheGroupAndHandsTheFileToTheOpener)
 
     // Changing the level without choosing grade and group again finds nobody;
     // the grid keeps its lines, and the next export replaces the file.
-    elige(f->comboniveles, QStringLiteral("SECUNDARIA"));
+    choose(f->comboniveles, QStringLiteral("SECUNDARIA"));
     EXPECT_EQ(f->cascade->id_grupos, 0);
     f->BtnBuscarClick();
     EXPECT_EQ(f->g1->rows(), 3);
     EXPECT_TRUE(f->g1->cell(1, 1).isEmpty());
-    abre = false;
+    opens = false;
     f->btnExcelClick();
     EXPECT_EQ(testsupport::readXls(path).rows,
               (std::vector<QStringList>{{"", "Matricula", "Nombre", "Colegiatura/Comedor", "Libros", "Uniformes"}}));
@@ -83,7 +83,7 @@ TEST_F(ReferenciasExcel, ExportsTheGroupAndHandsTheFileToTheOpener)
     EXPECT_TRUE(messages.messages.back().text.contains(path));
 }
 
-TEST_F(ReferenciasExcel, AnUnwritableTargetErrorsAndLeavesNoHalfFile)
+TEST_F(ReferenceExport, AnUnwritableTargetErrorsAndLeavesNoHalfFile)
 {
     TfrmReferenciaExcel* f = group100();
     f->BtnBuscarClick();
@@ -95,7 +95,7 @@ TEST_F(ReferenciasExcel, AnUnwritableTargetErrorsAndLeavesNoHalfFile)
     } catch (const sheet::Error& e) {
         EXPECT_TRUE(QString::fromStdString(e.what()).contains(path));
     }
-    EXPECT_TRUE(abiertos.empty());
+    EXPECT_TRUE(openedFiles.empty());
     EXPECT_EQ(QDir::current().entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 

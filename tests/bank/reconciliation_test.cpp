@@ -95,7 +95,7 @@ TEST(Classification, PaymentSpreadInDueOrder)
     struct Case {
         const char* name;
         int64_t total;
-        QStringList esperado;
+        QStringList expected;
     };
     const Case cases[] = {
         {"part of the second", 100000, {"PAGO SEP=600.00", "ABONO OCT=400.00"}},
@@ -107,7 +107,7 @@ TEST(Classification, PaymentSpreadInDueOrder)
         QStringList got;
         for (const ChargePayment& p : splitPayment(platform::Money::fromCents(c.total), cargos))
             got << p.concepto + "=" + p.monto.plain();
-        EXPECT_EQ(got, c.esperado) << c.name;
+        EXPECT_EQ(got, c.expected) << c.name;
     }
 }
 
@@ -135,7 +135,7 @@ INSERT INTO movimientos_edocuenta (idmov, ec_matricula, ec_idconcepto, ec_concep
             kSchool);
         f = F_Conciliacion;
         anterior_ =
-            report::setPreviewHandler([this](const report::Document& d, report::Zoom) { impresos.push_back(d); });
+            report::setPreviewHandler([this](const report::Document& d, report::Zoom) { printed.push_back(d); });
     }
     void TearDown() override
     {
@@ -153,7 +153,7 @@ INSERT INTO movimientos_edocuenta (idmov, ec_matricula, ec_idconcepto, ec_concep
                 .arg(kAccountTst, hour, payment, reference, feeConcept)
                 .arg(++n),
             kCompany);
-        return cuenta(kCompany, QStringLiteral("SELECT MAX(id) FROM ban_movbancos_imp"));
+        return intValue(kCompany, QStringLiteral("SELECT MAX(id) FROM ban_movbancos_imp"));
     }
     // Two groups of one deposit each, students 10 (700.00) and 11 (500.00): one batch.
     std::vector<FeeGroup> twoGroups()
@@ -177,19 +177,19 @@ INSERT INTO movimientos_edocuenta (idmov, ec_matricula, ec_idconcepto, ec_concep
         }
         return groups;
     }
-    void abre()
+    void openScreen()
     {
         f->show();
         QCoreApplication::processEvents();
     }
-    QStringList pendientesBd()
+    QStringList pendingInDb()
     {
         return rowList(kCompany,
                        QStringLiteral("SELECT concepto FROM ban_movbancos_imp WHERE conciliado = 0 ORDER BY id"));
     }
-    int folio() { return cuenta(kSchool, QStringLiteral("SELECT folio FROM docfolios")); }
+    int folio() { return intValue(kSchool, QStringLiteral("SELECT folio FROM docfolios")); }
     TF_Conciliacion* f = nullptr;
-    std::vector<report::Document> impresos;
+    std::vector<report::Document> printed;
     report::PreviewHandler anterior_;
 };
 
@@ -205,7 +205,7 @@ TEST_F(Reconciliation, CampusDepositsAreSavedOnConciliar)
     deposit(QStringLiteral("CA001"), QStringLiteral("35.50"), QStringLiteral("C1"));
     deposit(QStringLiteral("DUP99"), QStringLiteral("10"), QStringLiteral("D1"));
     deposit(QStringLiteral("NADA"), QStringLiteral("10"), QStringLiteral("N1"));
-    abre();
+    openScreen();
     EXPECT_EQ(f->Lcuenta->text(), kAccountTst);
     ASSERT_EQ(f->GridMovto->rows(), 10);
     f->btnconciliarClick();
@@ -222,7 +222,7 @@ TEST_F(Reconciliation, CampusDepositsAreSavedOnConciliar)
     EXPECT_EQ(f->lsaldo_cafeteria->text(), QStringLiteral("TOTAL CAFETERÍA: $35.50"));
     EXPECT_EQ(cellColour(f->gridconcil, 0, 1), QColor(0, 128, 0));
     EXPECT_EQ(cellBackground(f->GridMovto, 0, 1), QColor(Qt::red));
-    EXPECT_EQ(pendientesBd(), (QStringList{"DUP99", "NADA"}));
+    EXPECT_EQ(pendingInDb(), (QStringList{"DUP99", "NADA"}));
     EXPECT_EQ(
         rowList(kSchool,
                 QStringLiteral("SELECT concepto, abono, fecha, fecha_conciliacion, matricula IS NULL, cargo IS NULL "
@@ -233,13 +233,13 @@ TEST_F(Reconciliation, CampusDepositsAreSavedOnConciliar)
                                         "FROM conciliacion_libros_uniformes ORDER BY id")),
         (QStringList{"TST00001L0|L1|2026-03-10 00:00:00|300.00|NC", "TST00011L4|L2|2026-03-10 00:00:00|200.00|NC",
                      "TST00001U0|U1|2026-03-10 00:00:00|80.00|NC"}));
-    EXPECT_EQ(cuenta(kSchool, QStringLiteral("SELECT COUNT(*) FROM movbancos")), 7);
+    EXPECT_EQ(intValue(kSchool, QStringLiteral("SELECT COUNT(*) FROM movbancos")), 7);
     EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT tipo_mov FROM log ORDER BY id")),
               (QStringList{"CONCILIAR AHORROS", "CONCILIAR VOTOS", "CONCILIAR LIBROS", "CONCILIAR UNIFORMES",
                            "CONCILIAR CAFETERIA"}));
     // "Conciliar" is disabled; pressed anyway (or on a second screen) nothing is saved twice.
     f->btnconciliarClick();
-    EXPECT_EQ(cuenta(kSchool, QStringLiteral("SELECT COUNT(*) FROM movbancos")), 7);
+    EXPECT_EQ(intValue(kSchool, QStringLiteral("SELECT COUNT(*) FROM movbancos")), 7);
     EXPECT_TRUE(messages.texts().contains(
         QStringLiteral("2 depósito(s) ya habían sido conciliados en otra estación y no se guardaron de nuevo.")));
     // Reloaded, the screen lists only what is still pending.
@@ -291,7 +291,7 @@ TEST_F(Reconciliation, ConciliarShowsThatItWorksWhileItWorks)
 
     // Within the moment: nothing shows.
     ui::Working::setMoment(600000);
-    abre();
+    openScreen();
     f->btnconciliarClick();
     ASSERT_GT(steps.size(), 5u);
     for (const Seen& s : steps) {
@@ -340,7 +340,7 @@ TEST_F(Reconciliation, FeeDepositsBecomeOneReceiptPerStudent)
     deposit(QStringLiteral("tst0000114"), QStringLiteral("650.25"),
             QStringLiteral("B3")); // the school compares without case
     deposit(QStringLiteral("TST0000125"), QStringLiteral("90"), QStringLiteral("B4")); // owes nothing
-    abre();
+    openScreen();
     f->btnconciliarClick();
     EXPECT_EQ(f->lrecibos->text(), QStringLiteral("Recibos: 3")); // 10 through two references, 11
     messages.clear();
@@ -374,9 +374,9 @@ TEST_F(Reconciliation, FeeDepositsBecomeOneReceiptPerStudent)
         QStringList{"11|41|150.25|Saldo a favor de depósito bancario|P|2026-2027"});
     EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT referencia, matricula FROM movbancos ORDER BY referencia")),
               (QStringList{"B1|10", "B2|10", "B3|11"}));
-    EXPECT_EQ(pendientesBd(), QStringList{"TST0000125"});
-    ASSERT_EQ(impresos.size(), 3u);
-    EXPECT_TRUE(impresos[0].texts().contains(QStringLiteral("Recibo: 40")));
+    EXPECT_EQ(pendingInDb(), QStringList{"TST0000125"});
+    ASSERT_EQ(printed.size(), 3u);
+    EXPECT_TRUE(printed[0].texts().contains(QStringLiteral("Recibo: 40")));
     EXPECT_TRUE(messages.texts().contains(QStringLiteral("IMPRIMIR RECIBO")));
     EXPECT_TRUE(messages.last(QStringLiteral("Guardado con éxito")));
     EXPECT_EQ(f->lmatricula->text(), QStringLiteral("10"));
@@ -417,11 +417,11 @@ TEST_F(Reconciliation, TwoWorkstationsApplyEachDepositOnce)
                                                        QStringLiteral("2026-2027"), QDateTime::currentDateTime()));
         });
     for (auto& t : ts) t.join();
-    int aplicados = 0;
+    int applied = 0;
     for (const auto& rs : r)
-        for (const auto& x : rs) aplicados += x.estado == FeeResult::State::Applied;
-    EXPECT_EQ(aplicados, 2);
-    EXPECT_EQ(cuenta(kSchool, QStringLiteral("SELECT COUNT(*) FROM movbancos")), 2);
+        for (const auto& x : rs) applied += x.estado == FeeResult::State::Applied;
+    EXPECT_EQ(applied, 2);
+    EXPECT_EQ(intValue(kSchool, QStringLiteral("SELECT COUNT(*) FROM movbancos")), 2);
     EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT COUNT(DISTINCT recibo), COUNT(*) FROM recibos")),
               QStringList{"2|2"});
     EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT SUM(aplicado) FROM movimientos_edocuenta WHERE idmov <= 3")),
@@ -459,7 +459,7 @@ TEST_F(Reconciliation, ReceiptLinesNameWhatAplicaSaldoApplied)
     c.setParams(TestServer::instance().params(kSchool));
     // A cent, the undated charge exactly, across three charges, then more
     // than all that is left.
-    const std::pair<const char*, QStringList> pasos[] = {
+    const std::pair<const char*, QStringList> steps[] = {
         {"0.01",
          {"9|0.00|0.00", "10|0.00|100.00", "b|0.00|0.00", "A|0.00|0.00", "5|0.00|150.00", "6|0.00|0.00",
           "1|0.01|0.01"}},
@@ -473,7 +473,7 @@ TEST_F(Reconciliation, ReceiptLinesNameWhatAplicaSaldoApplied)
          {"9|300.00|300.00", "10|150.00|250.00", "b|80.00|80.00", "A|70.00|70.00", "5|0.00|150.00", "6|0.00|0.00",
           "1|40.00|40.00"}},
     };
-    for (const auto& [amountValue, esperado] : pasos) {
+    for (const auto& [amountValue, expected] : steps) {
         SCOPED_TRACE(amountValue);
         FeeGroup g;
         g.concepto = QStringLiteral("EQ20");
@@ -491,7 +491,7 @@ TEST_F(Reconciliation, ReceiptLinesNameWhatAplicaSaldoApplied)
         EXPECT_EQ(
             int(applyFeeDeposit(c, kCompany, g, QStringLiteral("2026-2027"), QDateTime::currentDateTime()).estado),
             int(FeeResult::State::Applied));
-        EXPECT_EQ(linesAndBook(), esperado);
+        EXPECT_EQ(linesAndBook(), expected);
     }
     EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT saldo_cancelado FROM cancela_recibo WHERE matricula = 20")),
               QStringList{"600.00"});
@@ -503,7 +503,7 @@ TEST_F(Reconciliation, FailureAfterTheNumberIsTakenWritesNothing)
     sql(QStringLiteral("CREATE TRIGGER falla_recibo BEFORE INSERT ON recibos FOR EACH ROW "
                        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada';"),
         kSchool);
-    abre();
+    openScreen();
     f->btnconciliarClick();
     messages.clear();
     EXPECT_NO_THROW(f->btnguardar2Click());
@@ -513,9 +513,9 @@ TEST_F(Reconciliation, FailureAfterTheNumberIsTakenWritesNothing)
     EXPECT_TRUE(f->btnguardar2->isEnabled());
     sql(QStringLiteral("DROP TRIGGER falla_recibo;"), kSchool);
     EXPECT_EQ(folio(), 40);
-    EXPECT_EQ(cuenta(kSchool, QStringLiteral("SELECT COUNT(*) FROM movbancos")), 0);
-    EXPECT_EQ(cuenta(kSchool, QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta")), 3);
-    EXPECT_EQ(pendientesBd(), QStringList{"TST0000103"});
+    EXPECT_EQ(intValue(kSchool, QStringLiteral("SELECT COUNT(*) FROM movbancos")), 0);
+    EXPECT_EQ(intValue(kSchool, QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta")), 3);
+    EXPECT_EQ(pendingInDb(), QStringList{"TST0000103"});
 }
 
 // A group whose save fails on a server error is named with the Spanish text
@@ -526,7 +526,7 @@ TEST_F(Reconciliation, AGroupsServerErrorIsNamedInSpanish)
     sql(QStringLiteral("CREATE TRIGGER falla_tabla BEFORE INSERT ON recibos FOR EACH ROW "
                        "INSERT INTO tabla_que_no_existe VALUES (1);"),
         kSchool);
-    abre();
+    openScreen();
     f->btnconciliarClick();
     messages.clear();
     ASSERT_NO_THROW(f->btnguardar2Click());
@@ -551,7 +551,7 @@ TEST_F(Reconciliation, AGroupThatCannotBeAppliedLeavesTheOthersApplied)
             "DELIMITER //\nCREATE TRIGGER falla_once BEFORE INSERT ON recibos FOR EACH ROW "
             "IF NEW.r_matricula = 11 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada'; END IF//"),
         kSchool);
-    abre();
+    openScreen();
     f->btnconciliarClick();
     messages.clear();
     ASSERT_NO_THROW(f->btnguardar2Click());
@@ -564,7 +564,7 @@ TEST_F(Reconciliation, AGroupThatCannotBeAppliedLeavesTheOthersApplied)
     EXPECT_EQ(rowList(kSchool, QStringLiteral(
                                    "SELECT recibo, r_matricula, r_concepto, r_abono FROM recibos ORDER BY id_recibo")),
               QStringList{"40|10|ABONO MENSUALIDAD SEPTIEMBRE|300.00"});
-    EXPECT_EQ(pendientesBd(), (QStringList{"TST0000103", "TST0000103", "TST0000114"}));
+    EXPECT_EQ(pendingInDb(), (QStringList{"TST0000103", "TST0000103", "TST0000114"}));
     EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT referencia FROM movbancos")), QStringList{"Z4"});
     EXPECT_TRUE(f->btnguardar2->isEnabled());
 
@@ -573,7 +573,7 @@ TEST_F(Reconciliation, AGroupThatCannotBeAppliedLeavesTheOthersApplied)
     f->btnguardar2Click();
     EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT recibo, r_matricula, r_abono FROM recibos ORDER BY id_recibo")),
               (QStringList{"40|10|300.00", "41|11|500.00"}));
-    EXPECT_EQ(pendientesBd(), (QStringList{"TST0000103", "TST0000103"}));
+    EXPECT_EQ(pendingInDb(), (QStringList{"TST0000103", "TST0000103"}));
     EXPECT_TRUE(messages.last(QStringLiteral("No se aplicaron estos depósitos; quedan pendientes:\n") + zero))
         << messages.texts().join('\n').toStdString();
     EXPECT_EQ(folio(), 42);
@@ -604,7 +604,7 @@ TEST_F(Reconciliation, BatchesEndAsOneByOne)
     const QString token21 = tokens[4];
     // Groups in this order: 10, 11, 10 again (a batch holds a student once),
     // 20, 21, 12 (owes nothing); in batches of three.
-    const auto prepara = [&](const Case& k) {
+    const auto prepare = [&](const Case& k) {
         TearDown();
         SetUp();
         sql(QStringLiteral(
@@ -648,9 +648,9 @@ TEST_F(Reconciliation, BatchesEndAsOneByOne)
             kSchool);
         return groups;
     };
-    const auto state = [&](const std::vector<FeeOutput>& salidas) {
+    const auto state = [&](const std::vector<FeeOutput>& outputs) {
         QStringList out;
-        for (const FeeOutput& s : salidas)
+        for (const FeeOutput& s : outputs)
             out << QStringLiteral("%1 %2 %3 %4 %5 [%6]")
                        .arg(int(s.result.estado))
                        .arg(s.result.recibo)
@@ -664,21 +664,21 @@ TEST_F(Reconciliation, BatchesEndAsOneByOne)
               "SELECT matricula, recibo, saldo_cancelado FROM cancela_recibo ORDER BY id",
               "SELECT token, document FROM save_tokens ORDER BY token", "SELECT folio FROM docfolios"})
             out << rowList(kSchool, QString::fromLatin1(t));
-        out << pendientesBd();
+        out << pendingInDb();
         sql(QStringLiteral("DROP TRIGGER IF EXISTS falla_lote;"), kSchool);
         return out;
     };
     const QDateTime now(QDate(2026, 3, 10), QTime(12, 0));
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        std::vector<FeeGroup> groups = prepara(k);
+        std::vector<FeeGroup> groups = prepare(k);
         db::Connection c(QStringLiteral("lotes"), db::OnLostConnection::Report);
         c.setParams(TestServer::instance().params(kSchool));
         const uint64_t s0 = db::Connection::statementsSent();
-        const QStringList enLotes = state(applyFeeDeposits(c, kCompany, groups, QStringLiteral("2026-2027"), now, 3));
-        const uint64_t sentenciasLotes = db::Connection::statementsSent() - s0;
+        const QStringList batched = state(applyFeeDeposits(c, kCompany, groups, QStringLiteral("2026-2027"), now, 3));
+        const uint64_t batchedStatements = db::Connection::statementsSent() - s0;
 
-        groups = prepara(k);
+        groups = prepare(k);
         const uint64_t s1 = db::Connection::statementsSent();
         std::vector<FeeOutput> solos(groups.size());
         for (size_t i = 0; i < groups.size(); ++i) {
@@ -688,19 +688,19 @@ TEST_F(Reconciliation, BatchesEndAsOneByOne)
                 solos[i].error = QString::fromUtf8(e.what());
             }
         }
-        const uint64_t sentenciasSolos = db::Connection::statementsSent() - s1;
+        const uint64_t singleStatements = db::Connection::statementsSent() - s1;
         const QStringList oneByOne = state(solos);
-        EXPECT_EQ(enLotes, oneByOne);
+        EXPECT_EQ(batched, oneByOne);
         if (k.failure[0] == '\0') {
             // Both batches of three were written as batches.
-            EXPECT_LT(sentenciasLotes + 8, sentenciasSolos);
+            EXPECT_LT(batchedStatements + 8, singleStatements);
             EXPECT_EQ(solos[5].result.estado, FeeResult::State::SinCargos);
             EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT folio FROM docfolios")), QStringList{"45"});
         }
         if (QByteArray(k.failure).contains("falla_lote")) {
             // The bad deposit is named and left pending; the rest of its batch is applied.
             EXPECT_EQ(solos[1].error, QStringLiteral("falla inyectada"));
-            EXPECT_EQ(pendientesBd(), (QStringList{"TST0000114", "TST0000125"}));
+            EXPECT_EQ(pendingInDb(), (QStringList{"TST0000114", "TST0000125"}));
             for (size_t i : {0, 2, 3, 4}) EXPECT_EQ(solos[i].result.estado, FeeResult::State::Applied) << i;
         }
     }
@@ -714,7 +714,7 @@ TEST_F(Reconciliation, BatchesEndAsOneByOne)
 // the next number, and the batch's receipts take the two after it.
 TEST_F(Reconciliation, ABatchTakesItsNumbersOnceItsChargesAreLocked)
 {
-    testsupport::SeeLockWaits ver;
+    testsupport::SeeLockWaits lockWaits;
     const db::ConnectionParams params = TestServer::instance().params(kSchool);
     sql(QStringLiteral(
             "INSERT INTO movimientos_edocuenta (idmov, ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
@@ -754,9 +754,9 @@ TEST_F(Reconciliation, ABatchTakesItsNumbersOnceItsChargesAreLocked)
     x->begin();
     db::Query(*x).sql(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE idmov = 3 FOR UPDATE")).open();
     std::atomic<bool> fin{false};
-    std::vector<FeeOutput> salidas;
+    std::vector<FeeOutput> outputs;
     std::thread t([&] {
-        salidas = applyFeeDeposits(*lote, kCompany, groups, QStringLiteral("2026-2027"), QDateTime::currentDateTime());
+        outputs = applyFeeDeposits(*lote, kCompany, groups, QStringLiteral("2026-2027"), QDateTime::currentDateTime());
         fin = true;
     });
     const bool wait = testsupport::waitsForLock(params, lote->serverThreadId(), [&] { return fin.load(); });
@@ -777,10 +777,10 @@ TEST_F(Reconciliation, ABatchTakesItsNumbersOnceItsChargesAreLocked)
     EXPECT_TRUE(wait);
     EXPECT_EQ(error, QString());
     EXPECT_EQ(g.recibo, 40) << "the cashier took the counter while the batch waited for its charges";
-    ASSERT_EQ(salidas.size(), 2u);
-    EXPECT_EQ(salidas[0].error, QString());
-    EXPECT_EQ(salidas[0].result.recibo, 41);
-    EXPECT_EQ(salidas[1].result.recibo, 42);
+    ASSERT_EQ(outputs.size(), 2u);
+    EXPECT_EQ(outputs[0].error, QString());
+    EXPECT_EQ(outputs[0].result.recibo, 41);
+    EXPECT_EQ(outputs[1].result.recibo, 42);
     EXPECT_EQ(folio(), 43);
     EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT recibo, r_matricula, r_abono FROM recibos ORDER BY recibo")),
               (QStringList{"40|12|800.00", "41|10|600.00", "42|11|500.00"}));
@@ -816,12 +816,12 @@ TEST_F(Reconciliation, ABatchLostOnItsWayWritesEachReceiptOnce)
         }
         EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT recibo, COUNT(*) FROM recibos GROUP BY recibo")),
                   (QStringList{"40|2", "41|1"}));
-        EXPECT_EQ(cuenta(kSchool, QStringLiteral("SELECT COUNT(*) FROM movbancos")), 2);
+        EXPECT_EQ(intValue(kSchool, QStringLiteral("SELECT COUNT(*) FROM movbancos")), 2);
         EXPECT_EQ(rowList(kSchool,
                           QStringLiteral("SELECT aplicado FROM movimientos_edocuenta WHERE idmov <= 3 ORDER BY idmov")),
                   (QStringList{"600.00", "100.00", "500.00"}));
         EXPECT_EQ(folio(), 42);
-        EXPECT_EQ(pendientesBd(), QStringList{});
+        EXPECT_EQ(pendingInDb(), QStringList{});
     }
 }
 
@@ -896,9 +896,9 @@ TEST_F(Reconciliation, ABatchOnAConnectionThatDiedWhileIdleEndsItsOwnSessionAfte
     }
     EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT recibo, COUNT(*) FROM recibos GROUP BY recibo")),
               (QStringList{"40|2", "41|1"}));
-    EXPECT_EQ(cuenta(kSchool, QStringLiteral("SELECT COUNT(*) FROM movbancos")), 2);
+    EXPECT_EQ(intValue(kSchool, QStringLiteral("SELECT COUNT(*) FROM movbancos")), 2);
     EXPECT_EQ(folio(), 42);
-    EXPECT_EQ(pendientesBd(), QStringList{});
+    EXPECT_EQ(pendingInDb(), QStringList{});
 }
 
 // The connection lost at the COMMIT or inside a group's save: "Guardar
@@ -915,7 +915,7 @@ TEST_F(Reconciliation, ALostConnectionIsLookedUpAndEachReceiptIsWrittenOnce)
         TearDown();
         SetUp();
         deposit(QStringLiteral("TST0000103"), QStringLiteral("700"), QStringLiteral("P1"));
-        abre();
+        openScreen();
         f->btnconciliarClick();
         dm->CONEXION_COLEGIO.setPort(relay.port());
         if (k.cut) relay.armCut(k.at, *k.cut);
@@ -925,18 +925,18 @@ TEST_F(Reconciliation, ALostConnectionIsLookedUpAndEachReceiptIsWrittenOnce)
         EXPECT_TRUE(messages.last(k.written ? QStringLiteral("Guardado con éxito") : kNotSaved))
             << messages.texts().join('\n').toStdString();
         EXPECT_EQ(f->btnguardar2->isEnabled(), !k.written);
-        EXPECT_EQ(pendientesBd(), k.written ? QStringList{} : QStringList{"TST0000103"});
+        EXPECT_EQ(pendingInDb(), k.written ? QStringList{} : QStringList{"TST0000103"});
         f->btnguardar2Click();
         EXPECT_FALSE(f->btnguardar2->isEnabled());
         EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT recibo, COUNT(*) FROM recibos GROUP BY recibo")),
                   QStringList{"40|2"});
-        EXPECT_EQ(cuenta(kSchool, QStringLiteral("SELECT COUNT(*) FROM movbancos")), 1);
+        EXPECT_EQ(intValue(kSchool, QStringLiteral("SELECT COUNT(*) FROM movbancos")), 1);
         EXPECT_EQ(rowList(kSchool,
                           QStringLiteral("SELECT aplicado FROM movimientos_edocuenta WHERE idmov <= 2 ORDER BY idmov")),
                   (QStringList{"600.00", "100.00"}));
         EXPECT_EQ(folio(), 41);
-        EXPECT_EQ(impresos.size(), 1u);
-        impresos.clear();
+        EXPECT_EQ(printed.size(), 1u);
+        printed.clear();
     }
 }
 
@@ -949,8 +949,8 @@ TEST_F(Reconciliation, ALostConnectionOnTheCampusDepositsIsLookedUp)
     struct BackToServer {
         ~BackToServer() { dm->CONEXION_COLEGIO.setPort(TestServer::instance().port()); }
     } back;
-    const QString perdidos = QStringLiteral("Se perdió la conexión con el servidor y los depósitos de ahorros no se "
-                                            "guardaron. Pulse \"Limpiar\" y vuelva a conciliar.");
+    const QString lostMessage = QStringLiteral("Se perdió la conexión con el servidor y los depósitos de ahorros no se "
+                                               "guardaron. Pulse \"Limpiar\" y vuelva a conciliar.");
     for (const testsupport::LostConnectionCase& k : testsupport::lostConnectionCases("INSERT INTO movbancos")) {
         SCOPED_TRACE(k.name);
         TearDown();
@@ -958,22 +958,22 @@ TEST_F(Reconciliation, ALostConnectionOnTheCampusDepositsIsLookedUp)
         sql(QStringLiteral("UPDATE configuracion_sistema SET ahorro = 'AH001';"), kSchool);
         deposit(QStringLiteral("AH001"), QStringLiteral("100"), QStringLiteral("A1"));
         deposit(QStringLiteral("VO001"), QStringLiteral("20"), QStringLiteral("V1"));
-        abre();
+        openScreen();
         dm->CONEXION_COLEGIO.setPort(relay.port());
         if (k.cut) relay.armCut(k.at, *k.cut);
         messages.clear();
         f->btnconciliarClick();
         EXPECT_EQ(relay.cutDone(), k.cut.has_value());
-        EXPECT_EQ(messages.texts(), k.written ? QStringList{} : QStringList{perdidos});
+        EXPECT_EQ(messages.texts(), k.written ? QStringList{} : QStringList{lostMessage});
         EXPECT_EQ(f->lsaldo_ahorros->text(), k.written ? QStringLiteral("TOTAL AHORROS: $100.00") : QString());
         // The services after the lost one wait for the next "Conciliar".
         EXPECT_EQ(f->lsaldo_votos->text(), k.written ? QStringLiteral("TOTAL VOTOS: $20.00") : QString());
-        EXPECT_EQ(pendientesBd(), k.written ? QStringList{} : (QStringList{"AH001", "VO001"}));
+        EXPECT_EQ(pendingInDb(), k.written ? QStringList{} : (QStringList{"AH001", "VO001"}));
         f->btnlimpiarClick();
         messages.clear();
         f->btnconciliarClick();
         EXPECT_EQ(messages.texts(), QStringList{});
-        EXPECT_EQ(pendientesBd(), QStringList{});
+        EXPECT_EQ(pendingInDb(), QStringList{});
         EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT referencia FROM movbancos ORDER BY referencia")),
                   (QStringList{"A1", "V1"}));
         EXPECT_EQ(
@@ -1020,7 +1020,7 @@ TEST_F(Reconciliation, TheRoadOfADepositThroughTheScreens)
         rowList(kCompany, QStringLiteral("SELECT concepto, abono, conciliado FROM ban_movbancos_imp ORDER BY id")),
         (QStringList{"TST0000103|1000.00|0", "TST0000114|650.25|0", "COMISION|0.00|1"}));
 
-    abre();
+    openScreen();
     ASSERT_EQ(f->GridMovto->rows(), 3);
     f->btnconciliarClick();
     EXPECT_EQ(f->lrecibos->text(), QStringLiteral("Recibos: 2"));
@@ -1038,13 +1038,13 @@ TEST_F(Reconciliation, TheRoadOfADepositThroughTheScreens)
     }
     EXPECT_EQ(ledger, (QStringList{"11|MENSUALIDAD SEPTIEMBRE|500.00|0.00|500.00|0.00",
                                    "11|PAGO MENSUALIDAD SEPTIEMBRE|0.00|500.00|0.00|0.00"}));
-    ASSERT_EQ(impresos.size(), 2u);
+    ASSERT_EQ(printed.size(), 2u);
     for (const char* t : {"Recibo: 40", "PAGO MENSUALIDAD SEPTIEMBRE", "ABONO MENSUALIDAD OCTUBRE", "1,000.00"})
-        EXPECT_TRUE(impresos[0].texts().contains(QString::fromUtf8(t))) << t << "\n"
-                                                                        << impresos[0].texts().join('\n').toStdString();
-    EXPECT_TRUE(impresos[1].texts().contains(QStringLiteral("Recibo: 41")));
+        EXPECT_TRUE(printed[0].texts().contains(QString::fromUtf8(t))) << t << "\n"
+                                                                       << printed[0].texts().join('\n').toStdString();
+    EXPECT_TRUE(printed[1].texts().contains(QStringLiteral("Recibo: 41")));
     EXPECT_EQ(board(), QStringLiteral("300.00|1|10|300.00"));
-    EXPECT_TRUE(pendientesBd().isEmpty());
+    EXPECT_TRUE(pendingInDb().isEmpty());
     f->close();
 
     // Student 10's bank receipt cancelled on the cancellations screen: the
@@ -1076,12 +1076,12 @@ TEST_F(Reconciliation, TheRoadOfADepositThroughTheScreens)
 TEST_F(Reconciliation, ConceptCorrection)
 {
     const int id = deposit(QStringLiteral("TST000010"), QStringLiteral("700"), QStringLiteral("C1"));
-    abre();
-    const auto fixes = [&](const QString& feeConcept, const QString& obs, const QString& code) {
+    openScreen();
+    const auto fixes = [&](const QString& feeConcept, const QString& notes, const QString& code) {
         f->GridMovto->setRow(1);
         f->GridMovtoDblClickCell(TF_Conciliacion::kChargeConcept, 1);
         f->CurvyEdit1->setText(feeConcept);
-        f->CurvyMemo1->setPlainText(obs);
+        f->CurvyMemo1->setPlainText(notes);
         f->CurvyEdit2->setText(code);
         f->btnValidarClick();
     };
@@ -1099,7 +1099,7 @@ TEST_F(Reconciliation, ConceptCorrection)
     EXPECT_TRUE(messages.last(QStringLiteral("Escriba Contraseña")));
     fixes(QStringLiteral("TST0000103"), QStringLiteral("primera"), QStringLiteral("mala"));
     EXPECT_TRUE(messages.last(QStringLiteral("No tienes permiso")));
-    EXPECT_EQ(cuenta(kSchool, QStringLiteral("SELECT COUNT(*) FROM movbancos_ajuste")), 0);
+    EXPECT_EQ(intValue(kSchool, QStringLiteral("SELECT COUNT(*) FROM movbancos_ajuste")), 0);
 
     fixes(QStringLiteral("TST0000103"), QStringLiteral("primera"), QStringLiteral("clave"));
     EXPECT_TRUE(f->CurvyPanel1->isHidden());
@@ -1122,8 +1122,8 @@ TEST_F(Reconciliation, ConceptCorrection)
     EXPECT_EQ(c[5], QStringLiteral("1"));
 
     // A search left without a choice proposes nothing.
-    testsupport::ModalScript modales;
-    modales.on(QStringLiteral("f_busqueda_alumnos"), [](QDialog&) {
+    testsupport::ModalScript modals;
+    modals.on(QStringLiteral("f_busqueda_alumnos"), [](QDialog&) {
         f_busqueda_alumnos->bsalirClick();
         return int(QDialog::Rejected);
     });
@@ -1151,7 +1151,7 @@ TEST_F(Reconciliation, ConceptCorrection)
 TEST_F(Reconciliation, ConceptCorrectionByKeyboard)
 {
     const int id = deposit(QStringLiteral("TST000010"), QStringLiteral("700"), QStringLiteral("C1"));
-    abre();
+    openScreen();
     f->GridMovto->setRow(1);
     f->GridMovtoDblClickCell(TF_Conciliacion::kChargeConcept, 1);
     ASSERT_FALSE(f->CurvyPanel1->isHidden());
@@ -1163,19 +1163,19 @@ TEST_F(Reconciliation, ConceptCorrectionByKeyboard)
         QApplication::sendEvent(focus, &press);
         QApplication::sendEvent(focus, &release);
     };
-    const auto escribe = [&](const QString& t) {
+    const auto write = [&](const QString& t) {
         for (QChar ch : t) pressedKey(Qt::Key_unknown, QString(ch));
     };
     const auto focus = [&] { return f->focusWidget() ? f->focusWidget()->objectName() : QString(); };
     EXPECT_EQ(focus(), QStringLiteral("CurvyEdit1"));
     f->CurvyEdit1->selectAll();
-    escribe(QStringLiteral("tst0000103"));
+    write(QStringLiteral("tst0000103"));
     pressedKey(Qt::Key_Tab, QStringLiteral("\t"));
     EXPECT_EQ(focus(), QStringLiteral("CurvyMemo1"));
-    escribe(QStringLiteral("deposito mal escrito"));
+    write(QStringLiteral("deposito mal escrito"));
     pressedKey(Qt::Key_Tab, QStringLiteral("\t"));
     EXPECT_EQ(focus(), QStringLiteral("CurvyEdit2"));
-    escribe(QStringLiteral("clave"));
+    write(QStringLiteral("clave"));
     pressedKey(Qt::Key_Tab, QStringLiteral("\t"));
     EXPECT_EQ(focus(), QStringLiteral("btnvalidar"));
     EXPECT_FALSE(f->CurvyPanel1->isHidden()) << "nothing typed was lost";
@@ -1230,7 +1230,7 @@ TEST_F(Reconciliation, ALongPendingListComesByPagesAndConciliarTakesEveryLine)
     };
 
     f->linesPerPage = 40;
-    abre();
+    openScreen();
     ASSERT_NE(ui::GridPages::of(g), nullptr) << "the first screen only";
     EXPECT_LT(g.rows() - 1, 1000);
     EXPECT_EQ(line(1), whole[0]);
@@ -1296,13 +1296,13 @@ TEST_F(Reconciliation, ALongPendingListComesByPagesAndConciliarTakesEveryLine)
 // lost, shown twice or blank.
 TEST_F(Reconciliation, PendingLinesChangedWhileTheListIsOpenAreShownAsTheyNowAre)
 {
-    struct Caso {
-        const char* nombre;
-        int fila;           // the line of the list as shown that the change is about
+    struct Case {
+        const char* name;
+        int shownLine;      // the line of the list as shown that the change is about
         const char* change; // %1 its id, %2 its date, %3 its time
         int round;          // the grid row scrolled back to
     };
-    const Caso casos[] = {
+    const Case cases[] = {
         {"a line reconciled elsewhere inside a released page", 140,
          "UPDATE ban_movbancos_imp SET conciliado = 1 WHERE id = %1", 121},
         {"the line that ends a released page deleted", 159, "DELETE FROM ban_movbancos_imp WHERE id = %1", 150},
@@ -1326,10 +1326,10 @@ TEST_F(Reconciliation, PendingLinesChangedWhileTheListIsOpenAreShownAsTheyNowAre
     const auto line = [&g](int r) {
         return g.cell(TF_Conciliacion::kMovementNo, r) + QLatin1Char('|') + g.cell(TF_Conciliacion::kChargeConcept, r);
     };
-    const auto recorre = [&] { return testsupport::walkPagedGrid(g, TF_Conciliacion::kMovementNo, 0, line); };
+    const auto walk = [&] { return testsupport::walkPagedGrid(g, TF_Conciliacion::kMovementNo, 0, line); };
     f->linesPerPage = 40;
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nombre);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         sql(QStringLiteral(
                 "DELETE FROM ban_movbancos_imp;"
                 "INSERT INTO ban_movbancos_imp (cuenta, fecha, hora, abono, referencia, concepto, conciliado, "
@@ -1344,7 +1344,7 @@ TEST_F(Reconciliation, PendingLinesChangedWhileTheListIsOpenAreShownAsTheyNowAre
         if (f->isVisible())
             f->btnlimpiarClick(); // the load again
         else
-            abre();
+            openScreen();
         g.setRow(3);
         for (int i = 0; i < 200 && ui::GridPages::of(g); ++i) {
             g.scrollToBottom();
@@ -1353,7 +1353,7 @@ TEST_F(Reconciliation, PendingLinesChangedWhileTheListIsOpenAreShownAsTheyNowAre
         ASSERT_EQ(g.rows() - 1, antes.size());
         ASSERT_EQ(g.cell(TF_Conciliacion::kMovementNo, c.round), "") << "the page scrolled back to was let go";
 
-        const QStringList l = antes[c.fila].split(QLatin1Char('|'));
+        const QStringList l = antes[c.shownLine].split(QLatin1Char('|'));
         sql(QString::fromLatin1(c.change)
                 .replace(QLatin1String("%1"), l[0])
                 .replace(QLatin1String("%2"), l[2])
@@ -1371,7 +1371,7 @@ TEST_F(Reconciliation, PendingLinesChangedWhileTheListIsOpenAreShownAsTheyNowAre
         ASSERT_GE(en, 0) << line(above).toStdString();
         for (int r = above; r <= below; ++r) ASSERT_EQ(line(r), now.value(en + r - above)) << r;
 
-        const QStringList vistas = recorre();
+        const QStringList vistas = walk();
         ASSERT_EQ(vistas.size(), now.size());
         for (qsizetype i = 0; i < now.size(); ++i) ASSERT_EQ(vistas[i], now[i]) << "row " << i + 1;
         EXPECT_EQ(ui::GridPages::of(g), nullptr);

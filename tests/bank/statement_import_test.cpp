@@ -16,7 +16,7 @@ using namespace bank;
 
 namespace {
 
-class Importacion : public BankTest {
+class StatementImport : public BankTest {
 protected:
     void SetUp() override
     {
@@ -33,11 +33,11 @@ protected:
         f->close();
         if (fImportBancomer->isVisible()) fImportBancomer->close();
     }
-    int guardadas()
+    int savedCount()
     {
-        return cuenta(QStringLiteral("brz_dos"), QStringLiteral("SELECT COUNT(*) FROM ban_movbancos_imp"));
+        return intValue(QStringLiteral("brz_dos"), QStringLiteral("SELECT COUNT(*) FROM ban_movbancos_imp"));
     }
-    QStringList activos(ui::Grid* g)
+    QStringList activeRows(ui::Grid* g)
     {
         QStringList out;
         for (int r = 1; r < g->rows(); ++r) out << g->cell(ImportScreen::kActiveColumn, r);
@@ -46,21 +46,22 @@ protected:
     TFormImportSantander* f = nullptr;
 };
 
-TEST_F(Importacion, SantanderFileTwiceStoresNothingTwiceAndKeepsIdenticalDeposits)
+TEST_F(StatementImport, SantanderFileTwiceStoresNothingTwiceAndKeepsIdenticalDeposits)
 {
-    const QString dep = santanderLine(kAccountTst, QStringLiteral("0915"), QLatin1Char('+'), QStringLiteral("150000"),
-                                      QStringLiteral("4521"), QStringLiteral("TST1"));
-    const QString cgo = santanderLine(kAccountTst, QStringLiteral("1000"), QLatin1Char('-'), QStringLiteral("1500"),
-                                      QStringLiteral("4522"), QStringLiteral("COMISION"));
+    const QString deposit = santanderLine(kAccountTst, QStringLiteral("0915"), QLatin1Char('+'),
+                                          QStringLiteral("150000"), QStringLiteral("4521"), QStringLiteral("TST1"));
+    const QString charge = santanderLine(kAccountTst, QStringLiteral("1000"), QLatin1Char('-'), QStringLiteral("1500"),
+                                         QStringLiteral("4522"), QStringLiteral("COMISION"));
     // Two identical deposits (same reference, day, time and amount) and a charge.
-    const QString path = dataFile(QStringLiteral("a.txt"), (dep + "\r\n" + dep + "\r\n" + cgo + "\r\n").toLatin1());
+    const QString path =
+        dataFile(QStringLiteral("a.txt"), (deposit + "\r\n" + deposit + "\r\n" + charge + "\r\n").toLatin1());
     f->CheckBox1->setChecked(true);
     f->importFile(path);
     EXPECT_EQ(f->ComboBox1->currentText(), QStringLiteral("COLEGIO PRUEBA"));
-    EXPECT_EQ(activos(f->AdvStringGrid1), (QStringList{"NO", "NO", "NO"}));
+    EXPECT_EQ(activeRows(f->AdvStringGrid1), (QStringList{"NO", "NO", "NO"}));
     ASSERT_TRUE(f->bguardar->isEnabled());
     f->bguardarClick();
-    EXPECT_EQ(activos(f->AdvStringGrid1), (QStringList{"SI", "SI", "SI"}));
+    EXPECT_EQ(activeRows(f->AdvStringGrid1), (QStringList{"SI", "SI", "SI"}));
     EXPECT_FALSE(f->bguardar->isEnabled());
     EXPECT_EQ(cellBackground(f->AdvStringGrid1, 0, 1), QColor(0, 128, 128));
     EXPECT_EQ(rowList(QStringLiteral("brz_dos"),
@@ -70,42 +71,42 @@ TEST_F(Importacion, SantanderFileTwiceStoresNothingTwiceAndKeepsIdenticalDeposit
                            "65501234567|2026-03-05|09:15|4521|TST1|0.00|1500.00|0",
                            "65501234567|2026-03-05|10:00|4522|COMISION|15.00|0.00|1"}));
     // Nothing went to the session's company database.
-    EXPECT_EQ(cuenta(QStringLiteral("brz_tst"), QStringLiteral("SELECT COUNT(*) FROM ban_movbancos_imp")), 0);
+    EXPECT_EQ(intValue(QStringLiteral("brz_tst"), QStringLiteral("SELECT COUNT(*) FROM ban_movbancos_imp")), 0);
 
     // The same file again: every row "SI", nothing to save.
     f->importFile(path);
-    EXPECT_EQ(activos(f->AdvStringGrid1), (QStringList{"SI", "SI", "SI"}));
+    EXPECT_EQ(activeRows(f->AdvStringGrid1), (QStringList{"SI", "SI", "SI"}));
     EXPECT_FALSE(f->bguardar->isEnabled());
 
     // A later file overlapping the first: only its new line is stored; a third
     // identical deposit is new.
     const QString other = santanderLine(kAccountTst, QStringLiteral("1100"), QLatin1Char('+'), QStringLiteral("5000"),
                                         QStringLiteral("4523"), QStringLiteral("TST2"));
-    f->importFile(
-        dataFile(QStringLiteral("b.txt"), (dep + "\n" + dep + "\n" + dep + "\n" + cgo + "\n" + other).toLatin1()));
-    EXPECT_EQ(activos(f->AdvStringGrid1), (QStringList{"SI", "SI", "NO", "SI", "NO"}));
+    f->importFile(dataFile(QStringLiteral("b.txt"),
+                           (deposit + "\n" + deposit + "\n" + deposit + "\n" + charge + "\n" + other).toLatin1()));
+    EXPECT_EQ(activeRows(f->AdvStringGrid1), (QStringList{"SI", "SI", "NO", "SI", "NO"}));
     f->bguardarClick();
-    EXPECT_EQ(guardadas(), 5);
+    EXPECT_EQ(savedCount(), 5);
 
     // A concept correction changes the concept, never the key: the line stays "SI".
     sql(QStringLiteral("UPDATE ban_movbancos_imp SET concepto = 'OTRO' WHERE concepto = 'TST2';"),
         QStringLiteral("brz_dos"));
     f->importFile(dataFile(QStringLiteral("c.txt"), other.toLatin1()));
-    EXPECT_EQ(activos(f->AdvStringGrid1), (QStringList{"SI"}));
+    EXPECT_EQ(activeRows(f->AdvStringGrid1), (QStringList{"SI"}));
 
     f->close();
     EXPECT_EQ(dm->Conexion_Brezal_Emp.params().database, QStringLiteral("brz_tst"));
 }
 
-TEST_F(Importacion, SantanderConciliadoRuleAndRefusedFiles)
+TEST_F(StatementImport, SantanderConciliadoRuleAndRefusedFiles)
 {
-    const QString dep = santanderLine(kAccountTst, QStringLiteral("0915"), QLatin1Char('+'), QStringLiteral("150000"),
-                                      QStringLiteral("4521"), QStringLiteral("TST1"));
+    const QString deposit = santanderLine(kAccountTst, QStringLiteral("0915"), QLatin1Char('+'),
+                                          QStringLiteral("150000"), QStringLiteral("4521"), QStringLiteral("TST1"));
     sql(QStringLiteral("INSERT INTO colegios (id_colegio, nombre_colegio, homoclabe, FKempresa, cuenta, banco_cuenta) "
                        "VALUES (3, 'COLEGIO TRES', 'TRS', 1, '7770001', 'SANTANDER');"),
         QStringLiteral("kvr"));
     f->CheckBox1->setChecked(false);
-    f->importFile(dataFile(QStringLiteral("a.txt"), dep.toLatin1()));
+    f->importFile(dataFile(QStringLiteral("a.txt"), deposit.toLatin1()));
     f->bguardarClick();
     EXPECT_EQ(rowList(QStringLiteral("brz_dos"), QStringLiteral("SELECT conciliado FROM ban_movbancos_imp")),
               QStringList{"1"});
@@ -122,12 +123,12 @@ TEST_F(Importacion, SantanderConciliadoRuleAndRefusedFiles)
              .toLatin1(),
          "No existe el num. de cuenta en algun colegio"},
         {"account of another company",
-         (dep + "\n"
+         (deposit + "\n"
           + santanderLine(QStringLiteral("7770001"), QStringLiteral("0915"), QLatin1Char('+'), QStringLiteral("1"),
                           QStringLiteral("1"), {}))
              .toLatin1(),
          "Línea 2 del archivo: la cuenta 7770001 no es de ninguna escuela de la empresa brz_dos"},
-        {"letters in an amount", (dep + "\n" + dep.left(80) + "X" + dep.mid(81)).toLatin1(),
+        {"letters in an amount", (deposit + "\n" + deposit.left(80) + "X" + deposit.mid(81)).toLatin1(),
          "Línea 2 del archivo: el importe \"0000000X150000\" no es un número"},
     };
     for (const auto& c : cases) {
@@ -139,10 +140,10 @@ TEST_F(Importacion, SantanderConciliadoRuleAndRefusedFiles)
         EXPECT_FALSE(f->bguardar->isEnabled()) << c.name;
         f->bguardarClick();
     }
-    EXPECT_EQ(guardadas(), 1);
+    EXPECT_EQ(savedCount(), 1);
 }
 
-TEST_F(Importacion, TwoWorkstationsSavingOneFileStoreEachLineOnce)
+TEST_F(StatementImport, TwoWorkstationsSavingOneFileStoreEachLineOnce)
 {
     std::vector<StatementLine> lines;
     for (int i = 0; i < 300; ++i) {
@@ -164,12 +165,12 @@ TEST_F(Importacion, TwoWorkstationsSavingOneFileStoreEachLineOnce)
             r[size_t(k)] = saveLines(c, lines, true);
         });
     for (auto& t : ts) t.join();
-    EXPECT_EQ(guardadas(), 300);
+    EXPECT_EQ(savedCount(), 300);
     const int saved = int(r[0].estado == SaveResult::State::Saved) + int(r[1].estado == SaveResult::State::Saved);
     EXPECT_EQ(saved, 1);
 }
 
-TEST_F(Importacion, FailureMidSaveStoresNothing)
+TEST_F(StatementImport, FailureMidSaveStoresNothing)
 {
     // 1,001 lines take two statements; the second fails (a description longer
     // than its column), so the first must be rolled back too.
@@ -185,26 +186,26 @@ TEST_F(Importacion, FailureMidSaveStoresNothing)
     db::Connection c(QStringLiteral("falla"), db::OnLostConnection::Report);
     c.setParams(TestServer::instance().params(QStringLiteral("brz_dos")));
     EXPECT_THROW(saveLines(c, lines, true), db::Error);
-    EXPECT_EQ(guardadas(), 0);
+    EXPECT_EQ(savedCount(), 0);
 }
 
 // What the save stores is each field as parsed: text outside ASCII, amounts
 // wider than eight significant digits, blank fields, and a repeated key.
-TEST_F(Importacion, SaveStoresEachFieldAsParsed)
+TEST_F(StatementImport, SaveStoresEachFieldAsParsed)
 {
-    struct Caso {
+    struct Case {
         const char* descripcion;
         const char* concepto;
         qint64 paymentCents, balanceCents;
         const char* sucursal;
     };
-    const Caso casos[] = {
+    const Case cases[] = {
         {"DEPÓSITO EN EFECTIVO", "PEÑA NIÑO ÁÉÍÓÚ", 1234567891, 99999999999999, "0123"},
         {"", "", 0, 0, ""},
         {"PAGO \"COMILLAS\" \\ /", "TAB\tY LÍNEA", 1, 100, "9"},
     };
     std::vector<StatementLine> lines;
-    for (const Caso& c : casos) {
+    for (const Case& c : cases) {
         StatementLine l;
         l.cuenta = kAccountTst;
         l.fecha = QDate(2026, 3, 5);
@@ -221,12 +222,12 @@ TEST_F(Importacion, SaveStoresEachFieldAsParsed)
     assignKeys(lines);
     // The same through the server's bulk path and, on a server that takes no
     // local load, through statements.
-    struct CargaLocalDeVuelta {
-        ~CargaLocalDeVuelta() { TestServer::instance().sql(QStringLiteral("SET GLOBAL local_infile = 1;")); }
+    struct RestoreLocalInfile {
+        ~RestoreLocalInfile() { TestServer::instance().sql(QStringLiteral("SET GLOBAL local_infile = 1;")); }
     } back;
-    for (const bool cargaLocal : {true, false}) {
-        SCOPED_TRACE(cargaLocal ? "bulk path" : "statements");
-        TestServer::instance().sql(QStringLiteral("SET GLOBAL local_infile = %1;").arg(int(cargaLocal)));
+    for (const bool localInfile : {true, false}) {
+        SCOPED_TRACE(localInfile ? "bulk path" : "statements");
+        TestServer::instance().sql(QStringLiteral("SET GLOBAL local_infile = %1;").arg(int(localInfile)));
         sql(QStringLiteral("DELETE FROM ban_movbancos_imp;"), QStringLiteral("brz_dos"));
         db::Connection c(QStringLiteral("campos"), db::OnLostConnection::Report);
         c.setParams(TestServer::instance().params(QStringLiteral("brz_dos")));
@@ -245,14 +246,14 @@ TEST_F(Importacion, SaveStoresEachFieldAsParsed)
         const std::vector<bool> saved = savedLines(c, lines);
         EXPECT_EQ(std::count(saved.begin(), saved.end(), true), 4);
         EXPECT_EQ(int(saveLines(c, lines, true).estado), int(SaveResult::State::Duplicate));
-        EXPECT_EQ(cuenta(QStringLiteral("brz_dos"), QStringLiteral("SELECT COUNT(*) FROM ban_movbancos_imp")), 4);
+        EXPECT_EQ(intValue(QStringLiteral("brz_dos"), QStringLiteral("SELECT COUNT(*) FROM ban_movbancos_imp")), 4);
     }
 }
 
 // The duplicate test of a statement of thousands of lines asks in several
 // statements: the stored lines are named wherever they fall, at either side
 // of a statement's first and last key, and no other line is.
-TEST_F(Importacion, DuplicateTestOfManyLinesNamesExactlyTheStoredOnes)
+TEST_F(StatementImport, DuplicateTestOfManyLinesNamesExactlyTheStoredOnes)
 {
     std::vector<StatementLine> lines;
     for (int i = 0; i < 4500; ++i) {
@@ -273,23 +274,23 @@ TEST_F(Importacion, DuplicateTestOfManyLinesNamesExactlyTheStoredOnes)
     ASSERT_EQ(saveLines(c, antes, true).rowList, int(save.size()));
     const std::vector<bool> saved = savedLines(c, lines);
     ASSERT_EQ(saved.size(), lines.size());
-    std::vector<size_t> halladas;
+    std::vector<size_t> found;
     for (size_t i = 0; i < saved.size(); ++i)
-        if (saved[i]) halladas.push_back(i);
-    EXPECT_EQ(halladas, save);
+        if (saved[i]) found.push_back(i);
+    EXPECT_EQ(found, save);
 }
 
 // The connection lost at the COMMIT or inside the save: the outcome is
 // looked up and told in Spanish, "Guardar" stays when nothing was stored, and
 // saving again stores each line once.
-TEST_F(Importacion, ALostConnectionIsLookedUpAndTheLinesAreStoredOnce)
+TEST_F(StatementImport, ALostConnectionIsLookedUpAndTheLinesAreStoredOnce)
 {
     testsupport::TcpRelay relay(TestServer::instance().port());
-    const QString dep = santanderLine(kAccountTst, QStringLiteral("0915"), QLatin1Char('+'), QStringLiteral("150000"),
-                                      QStringLiteral("4521"), QStringLiteral("TST1"));
-    const QString dep2 = santanderLine(kAccountTst, QStringLiteral("0916"), QLatin1Char('+'), QStringLiteral("2500"),
-                                       QStringLiteral("4522"), QStringLiteral("TST2"));
-    const QString path = dataFile(QStringLiteral("p.txt"), (dep + "\r\n" + dep2 + "\r\n").toLatin1());
+    const QString deposit = santanderLine(kAccountTst, QStringLiteral("0915"), QLatin1Char('+'),
+                                          QStringLiteral("150000"), QStringLiteral("4521"), QStringLiteral("TST1"));
+    const QString deposit2 = santanderLine(kAccountTst, QStringLiteral("0916"), QLatin1Char('+'),
+                                           QStringLiteral("2500"), QStringLiteral("4522"), QStringLiteral("TST2"));
+    const QString path = dataFile(QStringLiteral("p.txt"), (deposit + "\r\n" + deposit2 + "\r\n").toLatin1());
     for (const testsupport::LostConnectionCase& k : testsupport::lostConnectionCases("LOAD DATA LOCAL")) {
         SCOPED_TRACE(k.name);
         sql(QStringLiteral("DELETE FROM ban_movbancos_imp; DELETE FROM save_tokens;"), QStringLiteral("brz_dos"));
@@ -300,23 +301,24 @@ TEST_F(Importacion, ALostConnectionIsLookedUpAndTheLinesAreStoredOnce)
         messages.clear();
         f->bguardarClick();
         EXPECT_EQ(relay.cutDone(), k.cut.has_value());
-        const QStringList esperado = !k.cut      ? QStringList{}
+        const QStringList expected = !k.cut      ? QStringList{}
                                      : k.written ? QStringList{kLinesSavedAfterLoss}
                                                  : QStringList{kLinesNotSaved};
-        EXPECT_EQ(messages.texts(), esperado);
-        EXPECT_EQ(guardadas(), k.written ? 2 : 0);
+        EXPECT_EQ(messages.texts(), expected);
+        EXPECT_EQ(savedCount(), k.written ? 2 : 0);
         EXPECT_EQ(f->bguardar->isEnabled(), !k.written);
-        EXPECT_EQ(activos(f->AdvStringGrid1), k.written ? (QStringList{"SI", "SI"}) : (QStringList{"NO", "NO"}));
+        EXPECT_EQ(activeRows(f->AdvStringGrid1), k.written ? (QStringList{"SI", "SI"}) : (QStringList{"NO", "NO"}));
         messages.clear();
         f->bguardarClick();
         EXPECT_EQ(messages.texts(), QStringList{});
-        EXPECT_EQ(guardadas(), 2);
-        EXPECT_EQ(activos(f->AdvStringGrid1), (QStringList{"SI", "SI"}));
+        EXPECT_EQ(savedCount(), 2);
+        EXPECT_EQ(activeRows(f->AdvStringGrid1), (QStringList{"SI", "SI"}));
         EXPECT_FALSE(f->bguardar->isEnabled());
     }
     // A save tried again with the token of one that was stored says so and stores nothing.
     sql(QStringLiteral("DELETE FROM ban_movbancos_imp;"), QStringLiteral("brz_dos"));
-    const auto lines = readFixedWidthStatement((dep + "\r\n" + dep2).toLatin1(), text::Encoding::Windows1252).lines;
+    const auto lines =
+        readFixedWidthStatement((deposit + "\r\n" + deposit2).toLatin1(), text::Encoding::Windows1252).lines;
     db::Connection c(QStringLiteral("token"), db::OnLostConnection::Report);
     c.setParams(TestServer::instance().params(QStringLiteral("brz_dos")));
     const QString token = db::newSaveToken();
@@ -324,12 +326,12 @@ TEST_F(Importacion, ALostConnectionIsLookedUpAndTheLinesAreStoredOnce)
     const SaveResult other = saveLines(c, lines, true, token);
     EXPECT_EQ(int(other.estado), int(SaveResult::State::AlreadySavedReceipt));
     EXPECT_EQ(other.rowList, 2);
-    EXPECT_EQ(guardadas(), 2);
+    EXPECT_EQ(savedCount(), 2);
 }
 
 // A field longer than its column is an error row of the screen, naming the
 // line, the field and its limit; nothing can be saved until it is mended.
-TEST_F(Importacion, BancomerFieldOverItsColumnIsAnErrorRow)
+TEST_F(StatementImport, BancomerFieldOverItsColumnIsAnErrorRow)
 {
     auto* b = fImportBancomer;
     b->show();
@@ -350,7 +352,7 @@ TEST_F(Importacion, BancomerFieldOverItsColumnIsAnErrorRow)
     b->close();
 }
 
-TEST_F(Importacion, BancomerFileNameSchoolErrorRowsAndCorrection)
+TEST_F(StatementImport, BancomerFileNameSchoolErrorRowsAndCorrection)
 {
     auto* b = fImportBancomer;
     b->show();
@@ -392,8 +394,8 @@ TEST_F(Importacion, BancomerFileNameSchoolErrorRowsAndCorrection)
     EXPECT_EQ(b->EError->text(), QStringLiteral("0"));
     ASSERT_TRUE(b->bguardar->isEnabled());
     b->bguardarClick();
-    EXPECT_EQ(cuenta(QStringLiteral("brz_dos"),
-                     QStringLiteral("SELECT COUNT(*) FROM ban_movbancos_imp WHERE cuenta = '0445566778'")),
+    EXPECT_EQ(intValue(QStringLiteral("brz_dos"),
+                       QStringLiteral("SELECT COUNT(*) FROM ban_movbancos_imp WHERE cuenta = '0445566778'")),
               5);
     EXPECT_EQ(rowList(QStringLiteral("brz_dos"),
                       QStringLiteral("SELECT descripcion, cargo, abono, saldo FROM ban_movbancos_imp "
@@ -416,7 +418,7 @@ TEST_F(Importacion, BancomerFileNameSchoolErrorRowsAndCorrection)
     EXPECT_TRUE(messages.messages.back().text.startsWith(QStringLiteral("La cuenta del archivo (0445566778)")));
     EXPECT_FALSE(b->bguardar->isEnabled());
     b->ComboBox1Change(b->ComboBox1->findText(QStringLiteral("COLEGIO DOS")));
-    EXPECT_EQ(activos(b->stg1), (QStringList{"SI", "SI", "SI", "NO", "SI"})); // row 4 is in error again
+    EXPECT_EQ(activeRows(b->stg1), (QStringList{"SI", "SI", "SI", "NO", "SI"})); // row 4 is in error again
     EXPECT_EQ(b->EError->text(), QStringLiteral("1"));
     b->close();
     EXPECT_EQ(dm->Conexion_Brezal_Emp.params().database, QStringLiteral("brz_tst"));

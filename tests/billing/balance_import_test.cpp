@@ -22,12 +22,12 @@ namespace {
 
 using Mode = billing::ImportOptions::Mode;
 
-billing::ImportOptions opciones(Mode m, QChar d = QLatin1Char('\t'), bool fijas = false, std::vector<int> pos = {})
+billing::ImportOptions options(Mode m, QChar d = QLatin1Char('\t'), bool fixedWidth = false, std::vector<int> pos = {})
 {
     billing::ImportOptions o;
     o.mode = m;
     o.delimitador = d;
-    o.fixedCells = fijas;
+    o.fixedCells = fixedWidth;
     o.positions = std::move(pos);
     return o;
 }
@@ -45,8 +45,8 @@ TEST(BalanceReading, SplitModesAndErrors)
     const QByteArray tab =
         "A1\tPREVA\tCOLEGIATURA JUNIO\t2013-2014\t2014-06-01\t1,500.00\t2014-06-05\t1\t0\r\n"
         "A2\tX\tCOLEGIATURA (OCT/2014) ANTPO.\t2014-2015\t2014-09-15\t1200\t2014-10-05\t1\t0\r\n\r\n";
-    struct Caso {
-        const char* nombre;
+    struct Case {
+        const char* name;
         QByteArray bytes;
         billing::ImportOptions o;
         QString rowList;
@@ -54,59 +54,59 @@ TEST(BalanceReading, SplitModesAndErrors)
     };
     const QString one = QStringLiteral("A1|PREVA|COLEGIATURA JUNIO|2013-2014|2014-06-01|1,500.00|2014-06-05|1|0");
     const QString dos = QStringLiteral("A2|X|COLEGIATURA (OCT/2014) ANTPO.|2014-2015|2014-09-15|1200|2014-10-05|1|0");
-    const std::vector<Caso> casos = {
-        {"tab, from row 1", tab, opciones(Mode::Delimitado), "1:" + one + "/2:" + dos, ""},
-        {"tab, first line in the title row", tab, opciones(Mode::Delimitado, '\t', true), "2:" + dos, ""},
-        {"automatic finds the tab", tab, opciones(Mode::Automatic), "1:" + one + "/2:" + dos, ""},
+    const std::vector<Case> cases = {
+        {"tab, from row 1", tab, options(Mode::Delimitado), "1:" + one + "/2:" + dos, ""},
+        {"tab, first line in the title row", tab, options(Mode::Delimitado, '\t', true), "2:" + dos, ""},
+        {"automatic finds the tab", tab, options(Mode::Automatic), "1:" + one + "/2:" + dos, ""},
         {"semicolons with quotes and a trailing delimiter",
          "\"A1\";PREVA;\"COLEGIATURA JUNIO\";2013-2014;2014-06-01;\"1,500.00\";2014-06-05;1;0;\n",
-         opciones(Mode::Delimitado, ';'), "1:" + one, ""},
+         options(Mode::Delimitado, ';'), "1:" + one, ""},
         {"automatic finds the bar", "A1|PREVA|COLEGIATURA JUNIO|2013-2014|2014-06-01|1,500.00|2014-06-05|1|0\n",
-         opciones(Mode::Automatic), "1:" + one, ""},
+         options(Mode::Automatic), "1:" + one, ""},
         {"fixed positions", "A1   PREVA COLEGIATURA JUNIO   2013-20142014-06-01  1,500.002014-06-0510\n",
-         opciones(Mode::Positions, QLatin1Char(0x9), false, {0, 5, 11, 31, 40, 50, 60, 70, 71}), "1:" + one, ""},
+         options(Mode::Positions, QLatin1Char(0x9), false, {0, 5, 11, 31, 40, 50, 60, 70, 71}), "1:" + one, ""},
         {"UTF-8 with a byte-order mark",
          "\xEF\xBB\xBF"
          "A1|PREVA|LIBRO ESPA\xC3\x91OL|2013-2014|2014-06-01|10|2014-06-05|1|0\n",
-         opciones(Mode::Automatic), "1:A1|PREVA|LIBRO ESPAÑOL|2013-2014|2014-06-01|10|2014-06-05|1|0", ""},
+         options(Mode::Automatic), "1:A1|PREVA|LIBRO ESPAÑOL|2013-2014|2014-06-01|10|2014-06-05|1|0", ""},
         {"Windows-1252 without a mark", "A1|PREVA|LIBRO ESPA\xD1OL|2013-2014|2014-06-01|10|2014-06-05|1|0\n",
-         opciones(Mode::Automatic), "1:A1|PREVA|LIBRO ESPAÑOL|2013-2014|2014-06-01|10|2014-06-05|1|0", ""},
-        {"eight columns", tab + "A3\tX\tC\t2014-2015\t2014-09-15\t10\t2014-10-05\t1\n", opciones(Mode::Delimitado), "",
+         options(Mode::Automatic), "1:A1|PREVA|LIBRO ESPAÑOL|2013-2014|2014-06-01|10|2014-06-05|1|0", ""},
+        {"eight columns", tab + "A3\tX\tC\t2014-2015\t2014-09-15\t10\t2014-10-05\t1\n", options(Mode::Delimitado), "",
          "Línea 4 del archivo: tiene 8 columnas en lugar de 9."},
-        {"a file that ends in an end-of-file mark", tab + "\x1A", opciones(Mode::Delimitado), "",
+        {"a file that ends in an end-of-file mark", tab + "\x1A", options(Mode::Delimitado), "",
          "Línea 4 del archivo: tiene 1 columna en lugar de 9."},
-        {"a date that does not read", "A1|P|C|2013-2014|2014-13-01|10|2014-06-05|1|0\n", opciones(Mode::Automatic), "",
+        {"a date that does not read", "A1|P|C|2013-2014|2014-13-01|10|2014-06-05|1|0\n", options(Mode::Automatic), "",
          "Línea 1 del archivo: la fecha \"2014-13-01\" no es válida."},
-        {"an amount that does not read", "A1|P|C|2013-2014|2014-06-01|diez|2014-06-05|1|0\n", opciones(Mode::Automatic),
+        {"an amount that does not read", "A1|P|C|2013-2014|2014-06-01|diez|2014-06-05|1|0\n", options(Mode::Automatic),
          "", "Línea 1 del archivo: el importe \"diez\" no es válido."},
-        {"a cycle of another form", "A1|P|C|2013/2014|2014-06-01|10|2014-06-05|1|0\n", opciones(Mode::Automatic), "",
+        {"a cycle of another form", "A1|P|C|2013/2014|2014-06-01|10|2014-06-05|1|0\n", options(Mode::Automatic), "",
          "Línea 1 del archivo: el ciclo escolar \"2013/2014\" no tiene la forma aaaa-aaaa."},
-        {"a due-order date that does not read", "A1|P|C|2013-2014|2014-06-01|10|junio|1|0\n", opciones(Mode::Automatic),
+        {"a due-order date that does not read", "A1|P|C|2013-2014|2014-06-01|10|junio|1|0\n", options(Mode::Automatic),
          "", "Línea 1 del archivo: la fecha de recargos \"junio\" no es válida."},
         {"a fee flag that is not an integer", "A1|P|C|2013-2014|2014-06-01|10|2014-06-05|1.5|0\n",
-         opciones(Mode::Automatic), "", "Línea 1 del archivo: la cuota \"1.5\" no es un número entero."},
+         options(Mode::Automatic), "", "Línea 1 del archivo: la cuota \"1.5\" no es un número entero."},
         {"commas inside quoted fields",
          "A1,PREVA,\"COLEGIATURA, AGOSTO\",2013-2014,2014-06-01,\"1,500.00\",2014-06-05,1,0\r\n",
-         opciones(Mode::Automatic), "1:A1|PREVA|COLEGIATURA, AGOSTO|2013-2014|2014-06-01|1,500.00|2014-06-05|1|0", ""},
+         options(Mode::Automatic), "1:A1|PREVA|COLEGIATURA, AGOSTO|2013-2014|2014-06-01|1,500.00|2014-06-05|1|0", ""},
         {"a doubled quote and the delimiter inside quotes",
-         "A1;PREVA;\"LIBRO \"\"A;B\"\"\";2013-2014;2014-06-01;10;2014-06-05;1;0\n", opciones(Mode::Delimitado, ';'),
+         "A1;PREVA;\"LIBRO \"\"A;B\"\"\";2013-2014;2014-06-01;10;2014-06-05;1;0\n", options(Mode::Delimitado, ';'),
          "1:A1|PREVA|LIBRO \"A;B\"|2013-2014|2014-06-01|10|2014-06-05|1|0", ""},
         {"a concept longer than its column",
          "A1|PREVA|" + QByteArray(1024 * 1024, 'C') + "|2013-2014|2014-06-01|10|2014-06-05|1|0\n",
-         opciones(Mode::Automatic), "",
+         options(Mode::Automatic), "",
          "Línea 1 del archivo: la columna 2 (ec_concepto) tiene 1048576 caracteres y admite a lo más 150."},
         {"a legacy reference longer than its column",
-         "A1" + QByteArray(30, '7') + "|PREVA|C|2013-2014|2014-06-01|10|2014-06-05|1|0\n", opciones(Mode::Automatic),
-         "", "Línea 1 del archivo: la columna 0 (referencia_antigua) tiene 32 caracteres y admite a lo más 30."},
+         "A1" + QByteArray(30, '7') + "|PREVA|C|2013-2014|2014-06-01|10|2014-06-05|1|0\n", options(Mode::Automatic), "",
+         "Línea 1 del archivo: la columna 0 (referencia_antigua) tiene 32 caracteres y admite a lo más 30."},
     };
-    for (const Caso& c : casos) {
+    for (const Case& c : cases) {
         const billing::BalanceReading l = billing::readBalanceFile(c.bytes, c.o, text::Encoding::Windows1252);
-        EXPECT_EQ(rowsRead(l), c.rowList) << c.nombre;
-        EXPECT_EQ(l.error, c.error) << c.nombre;
+        EXPECT_EQ(rowsRead(l), c.rowList) << c.name;
+        EXPECT_EQ(l.error, c.error) << c.name;
     }
     // A byte the code page refuses names its line.
     const billing::BalanceReading l =
-        billing::readBalanceFile(tab + "A3|X|C\x81|2014-2015|2014-09-15|10|2014-10-05|1|0\n", opciones(Mode::Automatic),
+        billing::readBalanceFile(tab + "A3|X|C\x81|2014-2015|2014-09-15|10|2014-10-05|1|0\n", options(Mode::Automatic),
                                  text::Encoding::Windows1252);
     EXPECT_EQ(l.errorLine, 4);
     EXPECT_TRUE(l.error.startsWith(QStringLiteral("Línea 4 del archivo: "))) << l.error.toStdString();
@@ -122,7 +122,7 @@ const QByteArray kFile = "A100|PREVA|COLEGIATURA JUNIO|2013-2014|2014-06-01|1,50
                          "A100|X|INSCRIPCION ANTPO.|2014-2015|2014-09-20|400.00|2014-09-20|1|0\n"
                          "A300|X|COLEGIATURA (OCT/2014) ANTPO.|2014-2015|2014-09-15|1,000.00|2014-10-05|1|0\n";
 
-class ImportarSaldos : public ::testing::Test {
+class BalanceImport : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -175,10 +175,10 @@ INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_
     db::Connection conn{QStringLiteral("test-saldos"), db::OnLostConnection::Report};
 
 public:
-    ImportarSaldos() { conn.setParams(TestServer::instance().params(QStringLiteral("aulario_TST"))); }
+    BalanceImport() { conn.setParams(TestServer::instance().params(QStringLiteral("aulario_TST"))); }
 };
 
-TEST_F(ImportarSaldos, ChargesStoredOnce)
+TEST_F(BalanceImport, ChargesStoredOnce)
 {
     importFile(kFile);
     ASSERT_EQ(f->rowList().size(), 8u);
@@ -193,20 +193,20 @@ TEST_F(ImportarSaldos, ChargesStoredOnce)
     EXPECT_EQ(f->g2->cell(9, 1), QStringLiteral("7"));
     EXPECT_EQ(f->g->cell(0, 1), QStringLiteral("A100"));
     // Two identical rows of the file are both kept.
-    const QStringList esperado{"7|PREVA|COLEGIATURA JUNIO|2013-2014|2014-06-01|1500.00|1500.00|2014-06-05|1|0",
+    const QStringList expected{"7|PREVA|COLEGIATURA JUNIO|2013-2014|2014-06-01|1500.00|1500.00|2014-06-05|1|0",
                                "7|PREVA|COLEGIATURA JUNIO|2013-2014|2014-06-01|1500.00|1500.00|2014-06-05|1|0",
                                "8|PREVA|RECARGO JULIO|2013-2014|2014-07-10|150.00|150.00|0001-01-01|0|0"};
-    EXPECT_EQ(importedCharges(), esperado);
+    EXPECT_EQ(importedCharges(), expected);
     // The same file again stores nothing; a file with one row more stores that row.
     importFile(kFile);
     f->bguardarClick();
-    EXPECT_EQ(importedCharges(), esperado);
+    EXPECT_EQ(importedCharges(), expected);
     importFile(kFile + "A100|PREVA|COLEGIATURA JUNIO|2013-2014|2014-06-01|1,500.00|2014-06-05|1|0\n");
     f->bguardarClick();
     EXPECT_EQ(importedCharges().size(), 4);
 }
 
-TEST_F(ImportarSaldos, UnknownReferenceRefusedUntilFixed)
+TEST_F(BalanceImport, UnknownReferenceRefusedUntilFixed)
 {
     const QByteArray dataFile = kFile + "A999|PREVA|COLEGIATURA MAYO|2013-2014|2014-05-01|900.00|2014-05-05|1|0\n";
     importFile(dataFile);
@@ -231,7 +231,7 @@ TEST_F(ImportarSaldos, UnknownReferenceRefusedUntilFixed)
 
 // A student mapped from the file and gone by the time the charges are
 // saved: the import is refused, naming the student, and stores nothing.
-TEST_F(ImportarSaldos, ChargesOfAStudentGoneMeanwhileAreRefused)
+TEST_F(BalanceImport, ChargesOfAStudentGoneMeanwhileAreRefused)
 {
     importFile(kFile);
     ASSERT_EQ(f->rowList().size(), 8u);
@@ -246,7 +246,7 @@ TEST_F(ImportarSaldos, ChargesOfAStudentGoneMeanwhileAreRefused)
     EXPECT_TRUE(importedCharges().isEmpty());
 }
 
-TEST_F(ImportarSaldos, AdvancesReduceTheirMonthOrBecomeCredits)
+TEST_F(BalanceImport, AdvancesReduceTheirMonthOrBecomeCredits)
 {
     importFile(kFile);
     // The second page maps by itself, before the first page's save.
@@ -257,42 +257,42 @@ TEST_F(ImportarSaldos, AdvancesReduceTheirMonthOrBecomeCredits)
               (QStringList{"El alumno con matricula 7 no tiene movimientos para actualizarle el saldo",
                            "El alumno con matricula 9 no tiene movimientos para actualizarle el saldo",
                            "Actualizado con éxito"}));
-    const QStringList mensualidades{
+    const QStringList monthlyFees{
         "MENSUALIDAD OCTUBRE|2014-2015|800.00|800.00|", "MENSUALIDAD NOVIEMBRE|2014-2015|1500.00|0.00|",
         "MENSUALIDAD OCTUBRE|2013-2014|2000.00|2000.00|", "MENSUALIDAD DICIEMBRE|2014-2015|2000.00|2000.00|C"};
-    const QString sqlMensualidades = QStringLiteral(
+    const QString sqlMonthlyFees = QStringLiteral(
         "SELECT ec_concepto, ec_ciclo_escolar, ec_cargo, diferencia, status FROM movimientos_edocuenta ORDER BY idmov");
-    EXPECT_EQ(rowList(sqlMensualidades), mensualidades);
+    EXPECT_EQ(rowList(sqlMonthlyFees), monthlyFees);
     const QStringList credits{"7|200.00|Saldo a favor exportado del aulario|P|2014-2015|1|1",
                               "7|300.00|Saldo a favor exportado del aulario|P|2014-2015|1|1",
                               "7|400.00|Saldo a favor exportado del aulario|P|2014-2015|1|1",
                               "9|1000.00|Saldo a favor exportado del aulario|P|2014-2015|1|1"};
-    const QString sqlCreditos =
+    const QString sqlCredits =
         QStringLiteral("SELECT matricula, saldo_cancelado, observaciones, status, ciclo_escolar, recibo IS NULL, "
                        "fecha_cancelacion IS NOT NULL FROM cancela_recibo ORDER BY id");
-    EXPECT_EQ(rowList(sqlCreditos), credits);
+    EXPECT_EQ(rowList(sqlCredits), credits);
     // A second run reduces and credits nothing more.
     f->bguardar2Click();
     EXPECT_EQ(rec.messages.back().text, QStringLiteral("Actualizado con éxito"));
-    EXPECT_EQ(rowList(sqlMensualidades), mensualidades);
-    EXPECT_EQ(rowList(sqlCreditos), credits);
+    EXPECT_EQ(rowList(sqlMonthlyFees), monthlyFees);
+    EXPECT_EQ(rowList(sqlCredits), credits);
     // The charges were not the second page's to store.
     EXPECT_TRUE(importedCharges().isEmpty());
 }
 
 // Each page's save ended once by the server as a deadlock's victim runs again
 // whole: stored once, told as saved.
-TEST_F(ImportarSaldos, ASaveEndedByADeadlockRunsAgainWhole)
+TEST_F(BalanceImport, ASaveEndedByADeadlockRunsAgainWhole)
 {
-    struct Caso {
-        const char* nombre;
+    struct Case {
+        const char* name;
         const char* table;
-        std::function<void()> guarda;
+        std::function<void()> save;
         const char* notice;
-        const char* consulta;
-        QStringList esperado;
+        const char* query;
+        QStringList expected;
     };
-    const Caso casos[] = {
+    const Case cases[] = {
         {"the charges",
          "movimientos_edocuenta",
          [this] { f->bguardarClick(); },
@@ -309,20 +309,20 @@ TEST_F(ImportarSaldos, ASaveEndedByADeadlockRunsAgainWhole)
          "SELECT matricula, saldo_cancelado FROM cancela_recibo ORDER BY id",
          {"7|200.00", "7|300.00", "7|400.00", "9|1000.00"}},
     };
-    for (const Caso& k : casos) {
-        SCOPED_TRACE(k.nombre);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
         importFile(kFile);
         {
             ForcedDeadlock deadlock(QStringLiteral("aulario_TST"), QString::fromLatin1(k.table),
                                     QStringLiteral("INSERT"));
-            EXPECT_EQ(deadlock.around(k.guarda), 1) << "the save met one deadlock";
+            EXPECT_EQ(deadlock.around(k.save), 1) << "the save met one deadlock";
         }
         EXPECT_EQ(rec.messages.back().text, QString::fromUtf8(k.notice));
-        EXPECT_EQ(rowList(QString::fromLatin1(k.consulta)), k.esperado);
+        EXPECT_EQ(rowList(QString::fromLatin1(k.query)), k.expected);
     }
 }
 
-TEST_F(ImportarSaldos, MalformedFileRefusedBeforeAnything)
+TEST_F(BalanceImport, MalformedFileRefusedBeforeAnything)
 {
     importFile(kFile + "A100|X|C|2014-2015|2014-09-15|10|2014-10-05|uno|0\n");
     EXPECT_EQ(rec.messages.back().text,

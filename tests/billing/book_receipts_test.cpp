@@ -31,17 +31,17 @@ const QString kBooksRef = QStringLiteral("TST7L5");
 
 platform::Money m(const char* t) { return *platform::Money::parse(QString::fromLatin1(t)); }
 
-TEST(RecibosLibrosReglas, Distribution)
+TEST(BookReceiptRules, Distribution)
 {
-    struct Caso {
-        const char* nombre;
+    struct Case {
+        const char* name;
         std::vector<platform::Money> balances;
         platform::Money deposit;
-        bool banco, otro;
+        bool bank, other;
         std::vector<platform::Money> payments;
         QString lresto;
     };
-    const std::vector<Caso> casos = {
+    const std::vector<Case> cases = {
         {"every row fits", {m("300"), m("120")}, m("500"), true, false, {m("300"), m("120")}, "$80.00"},
         {"the first that does not fit takes the remaining",
          {m("300"), m("250"), m("10")},
@@ -55,10 +55,10 @@ TEST(RecibosLibrosReglas, Distribution)
         {"cash pays every row", {m("300"), m("120")}, platform::Money(), false, false, {m("300"), m("120")}, "0.00"},
         {"bank without rows", {}, m("1234.5"), true, false, {}, "1,234.50"},
     };
-    for (const Caso& c : casos) {
-        const billing::Distribution d = billing::distributePayment(c.balances, c.deposit, c.banco, c.otro);
-        EXPECT_EQ(d.payments, c.payments) << c.nombre;
-        EXPECT_EQ(d.lresto, c.lresto) << c.nombre;
+    for (const Case& c : cases) {
+        const billing::Distribution d = billing::distributePayment(c.balances, c.deposit, c.bank, c.other);
+        EXPECT_EQ(d.payments, c.payments) << c.name;
+        EXPECT_EQ(d.lresto, c.lresto) << c.name;
     }
     std::vector<billing::SaleArticle> rowList(2);
     rowList[0].cantidad = 3;
@@ -72,7 +72,7 @@ TEST(RecibosLibrosReglas, Distribution)
     EXPECT_EQ(billing::totalText(t.total()), QStringLiteral("        273.71"));
 }
 
-class RecibosLibros : public ::testing::Test {
+class BookReceipts : public ::testing::Test {
 protected:
     // The ERP file is detached before the binary's end removes its folder.
     static void TearDownTestSuite() { DMM->ZConnection1.close(); }
@@ -165,10 +165,10 @@ INSERT INTO conciliacion_libros_uniformes (referencia_alumno, referencia_deposit
     db::Connection conn{QStringLiteral("test-libros"), db::OnLostConnection::Report};
 
 public:
-    RecibosLibros() { conn.setParams(TestServer::instance().params(QStringLiteral("aulario_TST"))); }
+    BookReceipts() { conn.setParams(TestServer::instance().params(QStringLiteral("aulario_TST"))); }
 };
 
-TEST_F(RecibosLibros, BankSaleOverSeveralRows)
+TEST_F(BookReceipts, BankSaleOverSeveralRows)
 {
     load(f->rbanco, f->rlibros, QStringLiteral("7"));
     EXPECT_EQ(f->ENombre->text(), QStringLiteral("ANA LOPEZ PEREZ"));
@@ -215,7 +215,7 @@ TEST_F(RecibosLibros, BankSaleOverSeveralRows)
                            "TST7U2|DEP003|200.00|NC", "TST7L5|DEP002|80.00|NC"}));
 }
 
-TEST_F(RecibosLibros, Refusals)
+TEST_F(BookReceipts, Refusals)
 {
     const QString kSaveCaption = QStringLiteral("LIBROS Y UNIFORMES - Recibos");
     const QString kCollections = QStringLiteral("Cobranza - Recibo");
@@ -240,12 +240,12 @@ TEST_F(RecibosLibros, Refusals)
         QStringLiteral("UPDATE conciliacion_libros_uniformes SET estatus = 'NC' WHERE referencia_alumno = 'TST7U2'"),
         Names::Utf8mb4);
 
-    struct Caso {
-        const char* nombre;
-        std::function<void()> prepara;
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
         QString content, titleText;
     };
-    const std::vector<Caso> casos = {
+    const std::vector<Case> cases = {
         {"empty matricula",
          [&] {
              load(f->rbanco, f->rlibros, QStringLiteral("7"));
@@ -283,15 +283,15 @@ TEST_F(RecibosLibros, Refusals)
          },
          "No tiene permiso para dar de alta", "Aviso"},
     };
-    for (const Caso& c : casos) {
+    for (const Case& c : cases) {
         f->btnLimpiarClick();
-        c.prepara();
+        c.prepare();
         f->btnGuardarClick();
-        ASSERT_FALSE(rec.messages.empty()) << c.nombre;
-        EXPECT_EQ(rec.messages.back().text, c.content) << c.nombre;
-        EXPECT_EQ(rec.messages.back().title, c.titleText) << c.nombre;
-        EXPECT_EQ(folio(), 15) << c.nombre;
-        EXPECT_EQ(rowList("SELECT COUNT(*) FROM movimientos_edocuenta"), QStringList{"0"}) << c.nombre;
+        ASSERT_FALSE(rec.messages.empty()) << c.name;
+        EXPECT_EQ(rec.messages.back().text, c.content) << c.name;
+        EXPECT_EQ(rec.messages.back().title, c.titleText) << c.name;
+        EXPECT_EQ(folio(), 15) << c.name;
+        EXPECT_EQ(rowList("SELECT COUNT(*) FROM movimientos_edocuenta"), QStringList{"0"}) << c.name;
     }
     // The payment column shows the part payment and no remaining.
     f->btnLimpiarClick();
@@ -301,7 +301,7 @@ TEST_F(RecibosLibros, Refusals)
     EXPECT_EQ(f->lresto->text(), QStringLiteral("$0.00"));
 }
 
-TEST_F(RecibosLibros, NothingToSellTakesNoNumber)
+TEST_F(BookReceipts, NothingToSellTakesNoNumber)
 {
     load(f->refectivo, f->rotro, QStringLiteral("7"));
     EXPECT_TRUE(f->btnGuardar->isEnabled());
@@ -310,7 +310,7 @@ TEST_F(RecibosLibros, NothingToSellTakesNoNumber)
     EXPECT_EQ(rowList("SELECT COUNT(*) FROM recibos"), QStringList{"0"});
 }
 
-TEST_F(RecibosLibros, CashSale)
+TEST_F(BookReceipts, CashSale)
 {
     // A dropped student is not loaded in cash mode.
     load(f->refectivo, f->runiformes, QStringLiteral("8"));
@@ -330,7 +330,7 @@ TEST_F(RecibosLibros, CashSale)
     EXPECT_EQ(rowList("SELECT COUNT(*) FROM conciliacion_libros_uniformes WHERE estatus = 'NC'"), QStringList{"3"});
 }
 
-TEST_F(RecibosLibros, KitsAndStock)
+TEST_F(BookReceipts, KitsAndStock)
 {
     load(f->rbanco, f->rlibros, QStringLiteral("7"));
     article(QStringLiteral("LE1"), 1);
@@ -380,7 +380,7 @@ TEST_F(RecibosLibros, KitsAndStock)
 // article's exact name, into "Clave" of every row with a concept; the receipt
 // is saved with those ids. A row without a concept keeps its key, and the
 // rows keep their stock check.
-TEST_F(RecibosLibros, TheNoteBoxPutsTheArticleIdsIntoTheKeys)
+TEST_F(BookReceipts, TheNoteBoxPutsTheArticleIdsIntoTheKeys)
 {
     load(f->refectivo, f->rlibros, QStringLiteral("7"));
     article(QStringLiteral("MAT1"), 2); // the second key of article 101
@@ -416,7 +416,7 @@ TEST_F(RecibosLibros, TheNoteBoxPutsTheArticleIdsIntoTheKeys)
               QStringList{"105|CUADERNO PROFESIONAL|105"});
 }
 
-TEST_F(RecibosLibros, PendingDepositList)
+TEST_F(BookReceipts, PendingDepositList)
 {
     f->rbanco->click();
     f->rlibros->setChecked(true);
@@ -462,7 +462,7 @@ billing::BookReceiptData sale(db::Connection& c, const QString& ref)
     return d;
 }
 
-TEST_F(RecibosLibros, TwoWorkstationsOneSale)
+TEST_F(BookReceipts, TwoWorkstationsOneSale)
 {
     db::Connection a{QStringLiteral("a"), db::OnLostConnection::Report},
         b{QStringLiteral("b"), db::OnLostConnection::Report};
@@ -484,7 +484,7 @@ TEST_F(RecibosLibros, TwoWorkstationsOneSale)
               QStringList{"350.00"});
 }
 
-TEST_F(RecibosLibros, FailureAfterTheNumberLeavesNothing)
+TEST_F(BookReceipts, FailureAfterTheNumberLeavesNothing)
 {
     schoolSql(QStringLiteral("CREATE TRIGGER falla_recibo BEFORE INSERT ON recibos FOR EACH ROW "
                              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada';"),
@@ -500,7 +500,7 @@ TEST_F(RecibosLibros, FailureAfterTheNumberLeavesNothing)
 
 // The connection lost at the COMMIT or inside the save: the screen tells the
 // true outcome, and "Guardar" again with the same sale writes it once.
-TEST_F(RecibosLibros, ALostConnectionIsLookedUpAndTheSaleIsWrittenOnce)
+TEST_F(BookReceipts, ALostConnectionIsLookedUpAndTheSaleIsWrittenOnce)
 {
     TcpRelay relay(TestServer::instance().port());
     struct BackToServer {

@@ -23,7 +23,7 @@ using testsupport::TcpRelay;
 
 namespace {
 
-class Cancelaciones : public ::testing::Test {
+class Cancellations : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -38,8 +38,8 @@ protected:
     }
 
     // A charge of the student; returns its idmov.
-    qint64 cargo(const QString& feeConcept, const char* cargo, const QString& auxDate, const QString& cycle = kCycle,
-                 const char* status = "")
+    qint64 addCharge(const QString& feeConcept, const char* amount, const QString& auxDate,
+                     const QString& cycle = kCycle, const char* status = "")
     {
         db::Query q(conn);
         q.sql(QStringLiteral(
@@ -48,7 +48,7 @@ protected:
             "VALUES (7, :k, :c, :ciclo, :f, :f, :cargo, :cargo, :s)"));
         q.param(":k", QString::number(++concepts_)).param(":c", feeConcept).param(":ciclo", cycle);
         q.param(":f", QDate::fromString(auxDate, Qt::ISODate))
-            .param(":cargo", platform::Money::parseOr0(QString::fromLatin1(cargo)));
+            .param(":cargo", platform::Money::parseOr0(QString::fromLatin1(amount)));
         q.param(":s", QString::fromLatin1(status)).exec();
         return qint64(q.lastInsertId());
     }
@@ -89,14 +89,14 @@ protected:
                + rowList(QStringLiteral("SELECT folio FROM docfolios"));
     }
     // A pending balance of the student, as a cancellation leaves it.
-    qint64 pendingBalance(const char* amountValue, const QString& obs = QStringLiteral("nota"))
+    qint64 pendingBalance(const char* amountValue, const QString& notes = QStringLiteral("nota"))
     {
         db::Query q(conn);
         q.sql(
             QStringLiteral("INSERT INTO cancela_recibo (matricula, recibo, saldo_cancelado, observaciones, status, "
                            "fecha_cancelacion, ciclo_escolar) VALUES (7, 12, :s, :o, 'P', '2026-09-01 10:00:00', :c)"));
         q.param(":s", platform::Money::parseOr0(QString::fromLatin1(amountValue)))
-            .param(":o", obs)
+            .param(":o", notes)
             .param(":c", kCycle)
             .exec();
         return qint64(q.lastInsertId());
@@ -106,11 +106,11 @@ protected:
     int concepts_ = 0;
 };
 
-TEST_F(Cancelaciones, ChargeStatusesAreWrittenTogetherAndNothingElseChanges)
+TEST_F(Cancellations, ChargeStatusesAreWrittenTogetherAndNothingElseChanges)
 {
-    const qint64 a = cargo(QStringLiteral("A"), "100", "2026-08-01");
-    const qint64 b = cargo(QStringLiteral("B"), "200", "2026-09-01");
-    const qint64 c = cargo(QStringLiteral("C"), "300", "2026-10-01", kCycle, "C");
+    const qint64 a = addCharge(QStringLiteral("A"), "100", "2026-08-01");
+    const qint64 b = addCharge(QStringLiteral("B"), "200", "2026-09-01");
+    const qint64 c = addCharge(QStringLiteral("C"), "300", "2026-10-01", kCycle, "C");
     billing::saveChargeStates(conn, 7, {a, b}, {c});
     EXPECT_EQ(cargos(), (QStringList{"A|0.00|100.00|C", "B|0.00|200.00|C", "C|0.00|300.00|"}));
     // Another student's row is never touched through a foreign idmov.
@@ -118,16 +118,16 @@ TEST_F(Cancelaciones, ChargeStatusesAreWrittenTogetherAndNothingElseChanges)
     EXPECT_EQ(cargos().first(), "A|0.00|100.00|C");
 }
 
-TEST_F(Cancelaciones, CancellingAReceiptReversesItsStoredLinesOnce)
+TEST_F(Cancellations, CancellingAReceiptReversesItsStoredLinesOnce)
 {
-    const qint64 a = cargo(QStringLiteral("INSCRIPCION"), "500", "2026-08-01");
-    const qint64 b = cargo(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "800", "2026-09-01");
-    for (const bool despues : {true, false}) {
-        SCOPED_TRACE(despues);
+    const qint64 a = addCharge(QStringLiteral("INSCRIPCION"), "500", "2026-08-01");
+    const qint64 b = addCharge(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "800", "2026-09-01");
+    for (const bool afterwards : {true, false}) {
+        SCOPED_TRACE(afterwards);
         const int n = pay({{a, platform::Money::fromUnits(500)}, {b, platform::Money::fromUnits(300)}});
         EXPECT_EQ(cargos(), (QStringList{"INSCRIPCION|500.00|0.00|", "MENSUALIDAD SEPTIEMBRE|300.00|500.00|"}));
         const billing::CancelledReceipt r =
-            billing::cancelReceipt(conn, {7, n, despues, QStringLiteral("error de captura"), kCycle});
+            billing::cancelReceipt(conn, {7, n, afterwards, QStringLiteral("error de captura"), kCycle});
         ASSERT_EQ(r.estado, billing::CancelledReceipt::State::Cancelado);
         EXPECT_EQ(r.saldo.format(), "800.00");
         EXPECT_EQ(cargos(), (QStringList{"INSCRIPCION|0.00|500.00|", "MENSUALIDAD SEPTIEMBRE|0.00|800.00|"}));
@@ -136,7 +136,7 @@ TEST_F(Cancelaciones, CancellingAReceiptReversesItsStoredLinesOnce)
         EXPECT_EQ(rowList(QStringLiteral("SELECT status FROM movimientos_edocuenta WHERE num_recibo = %1").arg(n)),
                   (QStringList{"C", "C"}));
         EXPECT_EQ(balances().last(),
-                  QStringLiteral("7|%1|800.00|error de captura|%2|2026-2027|0").arg(n).arg(despues ? "P" : "C"));
+                  QStringLiteral("7|%1|800.00|error de captura|%2|2026-2027|0").arg(n).arg(afterwards ? "P" : "C"));
         // Twice: refused, nothing written.
         const QStringList antes = snapshot();
         EXPECT_EQ(billing::cancelReceipt(conn, {7, n, true, QString(), kCycle}).estado,
@@ -152,10 +152,10 @@ TEST_F(Cancelaciones, CancellingAReceiptReversesItsStoredLinesOnce)
     EXPECT_EQ(cargos(), antes);
 }
 
-TEST_F(Cancelaciones, AFailureMidwayOrTwoWorkstationsLeaveOneReversalOrNone)
+TEST_F(Cancellations, AFailureMidwayOrTwoWorkstationsLeaveOneReversalOrNone)
 {
-    const qint64 a = cargo(QStringLiteral("INSCRIPCION"), "500", "2026-08-01");
-    const qint64 b = cargo(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "800", "2026-09-01");
+    const qint64 a = addCharge(QStringLiteral("INSCRIPCION"), "500", "2026-08-01");
+    const qint64 b = addCharge(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "800", "2026-09-01");
     const int n = pay({{a, platform::Money::fromUnits(500)}, {b, platform::Money::fromUnits(300)}});
     // The ledger reversal runs first; the receipt lines' update then fails.
     schoolSql(QStringLiteral("CREATE TRIGGER falla BEFORE UPDATE ON recibos FOR EACH ROW "
@@ -167,31 +167,31 @@ TEST_F(Cancelaciones, AFailureMidwayOrTwoWorkstationsLeaveOneReversalOrNone)
     EXPECT_EQ(snapshot(), antes);
     EXPECT_FALSE(conn.inTransaction());
 
-    std::atomic<int> canceladas{0}, rechazadas{0};
+    std::atomic<int> cancelled{0}, refused{0};
     const auto cancel = [&] {
         db::Connection c(QStringLiteral("otra"), db::OnLostConnection::Report);
         c.setParams(schoolParams());
         const billing::CancelledReceipt r = billing::cancelReceipt(c, {7, n, true, QString(), kCycle});
-        (r.estado == billing::CancelledReceipt::State::Cancelado ? canceladas : rechazadas)++;
+        (r.estado == billing::CancelledReceipt::State::Cancelado ? cancelled : refused)++;
     };
     std::thread t1(cancel), t2(cancel);
     t1.join();
     t2.join();
-    EXPECT_EQ(canceladas.load(), 1);
-    EXPECT_EQ(rechazadas.load(), 1);
+    EXPECT_EQ(cancelled.load(), 1);
+    EXPECT_EQ(refused.load(), 1);
     EXPECT_EQ(cargos(), (QStringList{"INSCRIPCION|0.00|500.00|", "MENSUALIDAD SEPTIEMBRE|0.00|800.00|"}));
     EXPECT_EQ(balances().size(), 1);
 }
 
-TEST_F(Cancelaciones, ApplyingABalancePaysTheOpenChargesInDueOrderUnderOneNumber)
+TEST_F(Cancellations, ApplyingABalancePaysTheOpenChargesInDueOrderUnderOneNumber)
 {
-    struct Caso {
-        const char* nombre;
+    struct Case {
+        const char* name;
         const char* saldo;
         QStringList lines;   // r_concepto|r_abono
         QStringList pending; // what stays "P"
     };
-    const Caso casos[] = {
+    const Case cases[] = {
         {"800 over 100, 500, 1000",
          "800",
          {"PAGO RECARGO MENSUALIDAD AGOSTO|100.00", "PAGO INSCRIPCION|500.00", "ABONO MENSUALIDAD SEPTIEMBRE|200.00"},
@@ -201,18 +201,18 @@ TEST_F(Cancelaciones, ApplyingABalancePaysTheOpenChargesInDueOrderUnderOneNumber
          {"PAGO RECARGO MENSUALIDAD AGOSTO|100.00", "PAGO INSCRIPCION|500.00", "PAGO MENSUALIDAD SEPTIEMBRE|1000.00"},
          {"7|12|400.00|nota|P|2026-2027|0"}},
     };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nombre);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         TestServer::instance().resetData();
         SetUp();
         // A cancelled charge and another cycle's older charge: the older cycle's
         // comes first; the cancelled one and a credit take nothing.
-        cargo(QStringLiteral("CANCELADO"), "50", "0001-01-01", kCycle, "C");
-        const qint64 credito = cargo(QStringLiteral("CREDITO"), "-30", "0001-01-01");
-        (void)credito;
-        cargo(QStringLiteral("RECARGO MENSUALIDAD AGOSTO"), "100", "0001-01-01", QStringLiteral("2025-2026"));
-        cargo(QStringLiteral("INSCRIPCION"), "500", "2026-08-01");
-        cargo(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "1000", "2026-09-01");
+        addCharge(QStringLiteral("CANCELADO"), "50", "0001-01-01", kCycle, "C");
+        const qint64 credit = addCharge(QStringLiteral("CREDITO"), "-30", "0001-01-01");
+        (void)credit;
+        addCharge(QStringLiteral("RECARGO MENSUALIDAD AGOSTO"), "100", "0001-01-01", QStringLiteral("2025-2026"));
+        addCharge(QStringLiteral("INSCRIPCION"), "500", "2026-08-01");
+        addCharge(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "1000", "2026-09-01");
         const qint64 id = pendingBalance(c.saldo);
         const billing::AppliedBalance r = billing::applyPendingBalance(conn, id);
         ASSERT_EQ(r.estado, billing::AppliedBalance::State::Applied);
@@ -244,27 +244,26 @@ TEST_F(Cancelaciones, ApplyingABalancePaysTheOpenChargesInDueOrderUnderOneNumber
     }
 }
 
-TEST_F(Cancelaciones, ABalanceNoChargeTakesIsRefusedAndTwoWorkstationsApplyOnce)
+TEST_F(Cancellations, ABalanceNoChargeTakesIsRefusedAndTwoWorkstationsApplyOnce)
 {
-    cargo(QStringLiteral("CANCELADO"), "50", "2026-08-01", kCycle, "C");
+    addCharge(QStringLiteral("CANCELADO"), "50", "2026-08-01", kCycle, "C");
     const qint64 id = pendingBalance("300");
     const QStringList antes = snapshot();
     EXPECT_EQ(billing::applyPendingBalance(conn, id).estado, billing::AppliedBalance::State::SinCargos);
     EXPECT_EQ(snapshot(), antes) << "no number taken, still pending";
 
-    cargo(QStringLiteral("INSCRIPCION"), "500", "2026-08-01");
-    std::atomic<int> aplicados{0}, rechazados{0};
-    const auto aplica = [&] {
+    addCharge(QStringLiteral("INSCRIPCION"), "500", "2026-08-01");
+    std::atomic<int> applied{0}, refused{0};
+    const auto apply = [&] {
         db::Connection c(QStringLiteral("otra"), db::OnLostConnection::Report);
         c.setParams(schoolParams());
-        (billing::applyPendingBalance(c, id).estado == billing::AppliedBalance::State::Applied ? aplicados
-                                                                                               : rechazados)++;
+        (billing::applyPendingBalance(c, id).estado == billing::AppliedBalance::State::Applied ? applied : refused)++;
     };
-    std::thread t1(aplica), t2(aplica);
+    std::thread t1(apply), t2(apply);
     t1.join();
     t2.join();
-    EXPECT_EQ(aplicados.load(), 1);
-    EXPECT_EQ(rechazados.load(), 1);
+    EXPECT_EQ(applied.load(), 1);
+    EXPECT_EQ(refused.load(), 1);
     EXPECT_EQ(cargos(), (QStringList{"CANCELADO|0.00|50.00|C", "INSCRIPCION|300.00|200.00|"}));
     EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(DISTINCT recibo) FROM recibos")), QStringList{"1"});
 }
@@ -272,7 +271,7 @@ TEST_F(Cancelaciones, ABalanceNoChargeTakesIsRefusedAndTwoWorkstationsApplyOnce)
 // A receipt that sold something (articles over bank deposits, a cash "No
 // Cuota" concept) cancels the charges it created: they are owed no more, and
 // the balance is all the receipt took, the articles' tax included.
-TEST_F(Cancelaciones, CancellingASaleCancelsTheChargesItCreated)
+TEST_F(Cancellations, CancellingASaleCancelsTheChargesItCreated)
 {
     schoolSql(
         QStringLiteral(
@@ -323,15 +322,15 @@ TEST_F(Cancelaciones, CancellingASaleCancelsTheChargesItCreated)
         SCOPED_TRACE(c.name);
         schoolSql(QStringLiteral("DELETE FROM movimientos_edocuenta; DELETE FROM recibos; DELETE FROM cancela_recibo;"),
                   Names::Utf8mb4);
-        const qint64 fee = cargo(QStringLiteral("MENSUALIDAD"), "900", "2026-09-01");
+        const qint64 fee = addCharge(QStringLiteral("MENSUALIDAD"), "900", "2026-09-01");
         const int n = c.sale();
         const billing::CancelledReceipt r =
             billing::cancelReceipt(conn, {7, n, true, QStringLiteral("devolución"), kCycle});
         ASSERT_EQ(r.estado, billing::CancelledReceipt::State::Cancelado);
         EXPECT_EQ(r.saldo.format(), QLatin1String(c.saldo));
-        QStringList esperados{"MENSUALIDAD|0.00|900.00|"};
-        esperados += c.cargos;
-        EXPECT_EQ(cargos(), esperados);
+        QStringList expected{"MENSUALIDAD|0.00|900.00|"};
+        expected += c.cargos;
+        EXPECT_EQ(cargos(), expected);
         // Nothing of the sale is owed: the fee is the only open charge.
         EXPECT_EQ(
             rowList(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ec_cargo <> 0 AND diferencia <> 0 "
@@ -343,10 +342,10 @@ TEST_F(Cancelaciones, CancellingASaleCancelsTheChargesItCreated)
     }
 }
 
-TEST_F(Cancelaciones, PayCancelApplyLeavesTheChargesAsExpected)
+TEST_F(Cancellations, PayCancelApplyLeavesTheChargesAsExpected)
 {
-    const qint64 a = cargo(QStringLiteral("INSCRIPCION"), "500", "2026-08-01");
-    const qint64 b = cargo(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "1000", "2026-09-01");
+    const qint64 a = addCharge(QStringLiteral("INSCRIPCION"), "500", "2026-08-01");
+    const qint64 b = addCharge(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "1000", "2026-09-01");
     const int n = pay({{a, platform::Money::fromUnits(500)}, {b, platform::Money::fromUnits(300)}});
     const billing::CancelledReceipt c = billing::cancelReceipt(conn, {7, n, true, QString(), kCycle});
     const billing::AppliedBalance s = billing::applyPendingBalance(conn, c.id);
@@ -360,7 +359,7 @@ TEST_F(Cancelaciones, PayCancelApplyLeavesTheChargesAsExpected)
 // A connection lost at the COMMIT or inside the save: the outcome told is the
 // true one, and the same token tried again writes the cancellation or the
 // application exactly once.
-TEST_F(Cancelaciones, ALostConnectionIsLookedUpAndATokenWritesOnce)
+TEST_F(Cancellations, ALostConnectionIsLookedUpAndATokenWritesOnce)
 {
     TcpRelay relay(TestServer::instance().port());
     db::ConnectionParams p = schoolParams();
@@ -377,8 +376,8 @@ TEST_F(Cancelaciones, ALostConnectionIsLookedUpAndATokenWritesOnce)
     const Save saves[] = {
         {"cancellation", "UPDATE recibos SET status",
          [&] {
-             const qint64 a = cargo(QStringLiteral("INSCRIPCION"), "500", "2026-08-01");
-             const qint64 b = cargo(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "800", "2026-09-01");
+             const qint64 a = addCharge(QStringLiteral("INSCRIPCION"), "500", "2026-08-01");
+             const qint64 b = addCharge(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "800", "2026-09-01");
              const int n = pay({{a, platform::Money::fromUnits(500)}, {b, platform::Money::fromUnits(300)}});
              return [n](db::Connection& c, const QString& token) -> std::string {
                  billing::ReceiptCancellation r{7, n, true, QStringLiteral("nota"), kCycle, token};
@@ -396,8 +395,8 @@ TEST_F(Cancelaciones, ALostConnectionIsLookedUpAndATokenWritesOnce)
          }},
         {"balance application", "INSERT INTO recibos",
          [&] {
-             cargo(QStringLiteral("INSCRIPCION"), "500", "2026-08-01");
-             cargo(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "800", "2026-09-01");
+             addCharge(QStringLiteral("INSCRIPCION"), "500", "2026-08-01");
+             addCharge(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "800", "2026-09-01");
              const qint64 id = pendingBalance("800");
              return [id](db::Connection& c, const QString& token) -> std::string {
                  switch (billing::applyPendingBalance(c, id, token).estado) {
@@ -442,12 +441,12 @@ TEST_F(Cancelaciones, ALostConnectionIsLookedUpAndATokenWritesOnce)
 
 // ---- the screen
 
-class PantallaCancelaciones : public Cancelaciones {
+class CancellationScreen : public Cancellations {
 protected:
     void SetUp() override
     {
         createProgramForms();
-        Cancelaciones::SetUp();
+        Cancellations::SetUp();
         addTestGroup();
         dm->pointAtUnit(QStringLiteral("TST"), QStringLiteral("brz_tst"));
         sesion = core::Session{};
@@ -474,10 +473,10 @@ protected:
     MessageRecorder msgs;
 };
 
-TEST_F(PantallaCancelaciones, CancelsAReceiptAndAppliesTheCreditThroughTheScreen)
+TEST_F(CancellationScreen, CancelsAReceiptAndAppliesTheCreditThroughTheScreen)
 {
-    const qint64 a = cargo(QStringLiteral("INSCRIPCION"), "500", "2026-08-01");
-    const qint64 b = cargo(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "800", "2026-09-01");
+    const qint64 a = addCharge(QStringLiteral("INSCRIPCION"), "500", "2026-08-01");
+    const qint64 b = addCharge(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "800", "2026-09-01");
     const int n = pay({{a, platform::Money::fromUnits(500)}, {b, platform::Money::fromUnits(300)}});
     EXPECT_EQ(f->Combociclo_escolar3->currentText(), kCycle);
     load();
@@ -532,10 +531,10 @@ TEST_F(PantallaCancelaciones, CancelsAReceiptAndAppliesTheCreditThroughTheScreen
 // A balance application that also paid a charge of an earlier cycle is
 // listed with its whole total, as its details show it and as its
 // cancellation credits it.
-TEST_F(PantallaCancelaciones, AReceiptOverTwoCyclesIsListedWithItsWholeTotal)
+TEST_F(CancellationScreen, AReceiptOverTwoCyclesIsListedWithItsWholeTotal)
 {
-    cargo(QStringLiteral("MENSUALIDAD JUNIO"), "200", "2026-06-01", QStringLiteral("2025-2026"));
-    cargo(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "1833.33", "2026-09-01");
+    addCharge(QStringLiteral("MENSUALIDAD JUNIO"), "200", "2026-06-01", QStringLiteral("2025-2026"));
+    addCharge(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "1833.33", "2026-09-01");
     const billing::AppliedBalance a = billing::applyPendingBalance(conn, pendingBalance("2033.33"));
     ASSERT_EQ(a.estado, billing::AppliedBalance::State::Applied);
     const int n = a.recibo;
@@ -558,10 +557,10 @@ TEST_F(PantallaCancelaciones, AReceiptOverTwoCyclesIsListedWithItsWholeTotal)
 
 // "Can/Act" is a column of check boxes, ticked for the cancelled charges; a
 // click on a box (as Space does) ticks it, and "Guardar" writes what is ticked.
-TEST_F(PantallaCancelaciones, CanActIsACheckBoxTickedForCancelledCharges)
+TEST_F(CancellationScreen, CanActIsACheckBoxTickedForCancelledCharges)
 {
-    cargo(QStringLiteral("INSCRIPCION"), "500", "2026-08-01");
-    cargo(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "300", "2026-09-01", kCycle, "C");
+    addCharge(QStringLiteral("INSCRIPCION"), "500", "2026-08-01");
+    addCharge(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "300", "2026-09-01", kCycle, "C");
     load();
     ASSERT_EQ(f->g->rows(), 3);
     for (int r = 1; r < 3; ++r) {
@@ -585,7 +584,7 @@ TEST_F(PantallaCancelaciones, CanActIsACheckBoxTickedForCancelledCharges)
 
 // A sale's receipt is listed and detailed with what cancelling it credits:
 // the articles' tax included.
-TEST_F(PantallaCancelaciones, ASalesReceiptShowsWhatItsCancellationCredits)
+TEST_F(CancellationScreen, ASalesReceiptShowsWhatItsCancellationCredits)
 {
     schoolSql(
         QStringLiteral("UPDATE alumnos SET referencia_libros = 'TSTL7' WHERE matricula = 7;"
@@ -608,15 +607,15 @@ TEST_F(PantallaCancelaciones, ASalesReceiptShowsWhatItsCancellationCredits)
     d.rowList = {book};
     const billing::SavedBookReceipt g = billing::saveBookReceipt(conn, d);
     ASSERT_EQ(g.estado, billing::SavedBookReceipt::State::Saved);
-    const QString credito = (book.saldo() + book.tax()).format();
-    ASSERT_EQ(credito, QStringLiteral("673.19"));
+    const QString credit = (book.saldo() + book.tax()).format();
+    ASSERT_EQ(credit, QStringLiteral("673.19"));
 
     load();
     ASSERT_EQ(f->g2->rows(), 2);
     EXPECT_EQ(f->g2->cell(Tf_cancelaciones::kReceiptNumber, 1), QString::number(g.recibo));
-    EXPECT_EQ(f->g2->cell(Tf_cancelaciones::kReceiptTotal, 1), credito);
+    EXPECT_EQ(f->g2->cell(Tf_cancelaciones::kReceiptTotal, 1), credit);
     f->g2DblClickCell(1, 1);
-    EXPECT_EQ(f->ltotal->text(), credito);
+    EXPECT_EQ(f->ltotal->text(), credit);
     msgs.answers = {true, true};
     f->bcancelarClick();
     ASSERT_TRUE(msgs.last(QStringLiteral("Cancelado con éxito"))) << msgs.texts().join('|').toStdString();

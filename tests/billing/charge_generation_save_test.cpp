@@ -12,7 +12,7 @@ using namespace testsupport;
 
 namespace {
 
-class GuardadoCargos : public ::testing::Test {
+class ChargeSave : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -31,10 +31,10 @@ INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuo
   (1, 1, 'SI', 2800, '2025-08-15', '2025-2026');
 )SQL"),
                   Names::Utf8mb4);
-        for (int m = 1; m <= 3; ++m) alumno(m);
+        for (int m = 1; m <= 3; ++m) addStudent(m);
     }
 
-    static void alumno(int enrolment)
+    static void addStudent(int enrolment)
     {
         schoolSql(
             QStringLiteral(
@@ -53,13 +53,13 @@ INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuo
                 {2, QStringLiteral("MENSUALIDAD SEPTIEMBRE"), QDate(2026, 9, 5), platform::Money::fromCents(99950)}};
     }
 
-    int cuenta(const QString& where)
+    int countWhere(const QString& where)
     {
         db::Query q(conn);
         q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM movimientos_edocuenta WHERE ") + where).open();
         return int(q.field("n").integer());
     }
-    QStringList generadas(int enrolment)
+    QStringList generatedRows(int enrolment)
     {
         db::Query q(conn);
         q.sql(QStringLiteral(
@@ -74,7 +74,7 @@ INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuo
     db::Connection conn{QStringLiteral("test-escuela"), db::OnLostConnection::Report};
 };
 
-TEST_F(GuardadoCargos, WritesTheChargesOnceAndMarksTheEnrolmentGenerated)
+TEST_F(ChargeSave, WritesTheChargesOnceAndMarksTheEnrolmentGenerated)
 {
     ASSERT_EQ(billing::saveGeneratedCharges(conn, 1, kCycle, cargos()), billing::SaveResult::Saved);
     db::Query q(conn);
@@ -97,18 +97,18 @@ TEST_F(GuardadoCargos, WritesTheChargesOnceAndMarksTheEnrolmentGenerated)
     EXPECT_EQ(q.field("ec_idconcepto").str(), "2");
     EXPECT_EQ(q.field("ec_cargo").money().plain(), "999.50");
     EXPECT_EQ(q.field("diferencia").money().plain(), "999.50");
-    EXPECT_EQ(generadas(1), (QStringList{"2026-2027=1", "2026-2027=1", "2025-2026=0"}));
+    EXPECT_EQ(generatedRows(1), (QStringList{"2026-2027=1", "2026-2027=1", "2025-2026=0"}));
 
     // A second save, from this workstation or another, is refused and writes nothing.
     EXPECT_EQ(billing::saveGeneratedCharges(conn, 1, kCycle, cargos()), billing::SaveResult::AlreadyGenerated);
-    EXPECT_EQ(cuenta(QStringLiteral("1")), 2);
+    EXPECT_EQ(countWhere(QStringLiteral("1")), 2);
     // Cancelling the generated charges does not make the cycle generable again.
     schoolSql(QStringLiteral("UPDATE movimientos_edocuenta SET status = 'C';"), Names::Utf8mb4);
     EXPECT_EQ(billing::saveGeneratedCharges(conn, 1, kCycle, cargos()), billing::SaveResult::AlreadyGenerated);
-    EXPECT_EQ(cuenta(QStringLiteral("1")), 2);
+    EXPECT_EQ(countWhere(QStringLiteral("1")), 2);
 }
 
-TEST_F(GuardadoCargos, OtherRowsOfTheCycleDoNotBlockTheGeneration)
+TEST_F(ChargeSave, OtherRowsOfTheCycleDoNotBlockTheGeneration)
 {
     struct Case {
         const char* name;
@@ -140,23 +140,23 @@ TEST_F(GuardadoCargos, OtherRowsOfTheCycleDoNotBlockTheGeneration)
                 + QString::fromUtf8(c.row) + QLatin1Char(';'),
             Names::Utf8mb4);
         EXPECT_EQ(billing::saveGeneratedCharges(conn, 1, kCycle, cargos()), billing::SaveResult::Saved) << c.name;
-        EXPECT_EQ(
-            cuenta(QStringLiteral("status = '0' AND cuota = 1 AND ec_matricula = 1 AND ec_ciclo_escolar = '2026-2027' "
-                                  "AND ec_idconcepto IN ('1', '2')")),
-            2)
+        EXPECT_EQ(countWhere(QStringLiteral(
+                      "status = '0' AND cuota = 1 AND ec_matricula = 1 AND ec_ciclo_escolar = '2026-2027' "
+                      "AND ec_idconcepto IN ('1', '2')")),
+                  2)
             << c.name;
     }
 }
 
-TEST_F(GuardadoCargos, RefusalsWriteNothing)
+TEST_F(ChargeSave, RefusalsWriteNothing)
 {
     EXPECT_EQ(billing::saveGeneratedCharges(conn, 99, kCycle, cargos()), billing::SaveResult::NoSuchStudent);
     EXPECT_EQ(billing::saveGeneratedCharges(conn, 1, kCycle, {}), billing::SaveResult::NothingToSave);
-    EXPECT_EQ(cuenta(QStringLiteral("1")), 0);
-    EXPECT_EQ(generadas(1), (QStringList{"2026-2027=0", "2026-2027=0", "2025-2026=0"}));
+    EXPECT_EQ(countWhere(QStringLiteral("1")), 0);
+    EXPECT_EQ(generatedRows(1), (QStringList{"2026-2027=0", "2026-2027=0", "2025-2026=0"}));
 }
 
-TEST_F(GuardadoCargos, AFailureInTheMiddleLeavesNothing)
+TEST_F(ChargeSave, AFailureInTheMiddleLeavesNothing)
 {
     // The enrolment history refuses to be marked, after the charges went in.
     schoolSql(QStringLiteral("CREATE TRIGGER falla_historial BEFORE UPDATE ON historial_insc FOR EACH ROW "
@@ -164,14 +164,14 @@ TEST_F(GuardadoCargos, AFailureInTheMiddleLeavesNothing)
               Names::Utf8mb4);
     EXPECT_THROW(billing::saveGeneratedCharges(conn, 1, kCycle, cargos()), db::Error);
     schoolSql(QStringLiteral("DROP TRIGGER falla_historial;"), Names::Utf8mb4);
-    EXPECT_EQ(cuenta(QStringLiteral("1")), 0);
-    EXPECT_EQ(generadas(1), (QStringList{"2026-2027=0", "2026-2027=0", "2025-2026=0"}));
+    EXPECT_EQ(countWhere(QStringLiteral("1")), 0);
+    EXPECT_EQ(generatedRows(1), (QStringList{"2026-2027=0", "2026-2027=0", "2025-2026=0"}));
     EXPECT_FALSE(conn.inTransaction());
     // The same save goes through afterwards.
     EXPECT_EQ(billing::saveGeneratedCharges(conn, 1, kCycle, cargos()), billing::SaveResult::Saved);
 }
 
-TEST_F(GuardadoCargos, TwoWorkstationsSavingOneStudentAtOnceGiveOneSetOfCharges)
+TEST_F(ChargeSave, TwoWorkstationsSavingOneStudentAtOnceGiveOneSetOfCharges)
 {
     constexpr int kStudents = 3;
     for (int m = 1; m <= kStudents; ++m) {
@@ -200,7 +200,7 @@ TEST_F(GuardadoCargos, TwoWorkstationsSavingOneStudentAtOnceGiveOneSetOfCharges)
         EXPECT_EQ(saved.load(), 1) << m;
         EXPECT_EQ(refused.load(), 1) << m;
         EXPECT_EQ(failed.load(), 0) << m;
-        EXPECT_EQ(cuenta(QStringLiteral("ec_matricula = %1").arg(m)), 2) << m;
+        EXPECT_EQ(countWhere(QStringLiteral("ec_matricula = %1").arg(m)), 2) << m;
     }
 }
 

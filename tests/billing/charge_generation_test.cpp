@@ -6,24 +6,24 @@ namespace {
 
 const QString kChargesCycle = QStringLiteral("2014-2015");
 
-QDate fecha(const char* iso) { return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate); }
+QDate date(const char* iso) { return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate); }
 
-billing::ChargePlanRow plan(qint64 id, const char* feeConcept, const char* vence, const char* price,
+billing::ChargePlanRow plan(qint64 id, const char* feeConcept, const char* due, const char* price,
                             bool surcharge = true, const char* isFee = "SI")
 {
     return {id,
             QString::fromUtf8(feeConcept),
             QString::fromLatin1(isFee),
             platform::Money::parseOr0(QString::fromLatin1(price)),
-            vence ? fecha(vence) : QDate(),
+            due ? date(due) : QDate(),
             surcharge,
             std::nullopt};
 }
 
 // The enrolment fee, due 2014-08-15: enrolling after that day is late.
-billing::ChargePlanRow inscripcion(const char* price = "3000") { return plan(1, "INSCRIPCIÓN", "2014-08-15", price); }
+billing::ChargePlanRow enrolmentRow(const char* price = "3000") { return plan(1, "INSCRIPCIÓN", "2014-08-15", price); }
 
-billing::StudentForCharges alumno(int level = 1, const char* grade = "PRIMERO", const char* kind = "Inscripción")
+billing::StudentForCharges student(int level = 1, const char* grade = "PRIMERO", const char* kind = "Inscripción")
 {
     billing::StudentForCharges s;
     s.nivel = level;
@@ -51,14 +51,14 @@ QStringList generationText(const billing::Generation& g)
 
 struct Case {
     const char* name;
-    billing::StudentForCharges alumno;
+    billing::StudentForCharges student;
     const char* enrolled; // enrolment date E
     std::vector<billing::ChargePlanRow> plan;
     const char* mode;
-    QStringList esperado; // "CONCEPTO yyyy-mm-dd importe", in plan order
+    QStringList expected; // "CONCEPTO yyyy-mm-dd importe", in plan order
 };
 
-TEST(GeneracionCargos, FeePolicyTable)
+TEST(ChargeGeneration, FeePolicyTable)
 {
     const billing::ChargePlanRow september = plan(2, "MENSUALIDAD SEPTIEMBRE", "2014-09-05", "1000");
     const billing::ChargePlanRow julioSin = plan(3, "MENSUALIDAD JULIO", "2014-07-01", "1000", false);
@@ -71,306 +71,306 @@ TEST(GeneracionCargos, FeePolicyTable)
     const billing::ChargePlanRow november = plan(10, "MENSUALIDAD NOVIEMBRE", "2014-11-05", "1000");
     const billing::ChargePlanRow march = plan(11, "MENSUALIDAD MARZO", "2015-03-05", "1000");
     const billing::ChargePlanRow april = plan(12, "MENSUALIDAD ABRIL", "2015-04-05", "1000");
-    const billing::ChargePlanRow mant1 = plan(13, "I CUOTA DE MANTENIMIENTO", "2014-08-01", "1000");
-    const billing::ChargePlanRow mant2 = plan(14, "II CUOTA DE MANTENIMIENTO", "2015-01-01", "500");
-    const billing::ChargePlanRow insc = inscripcion();
+    const billing::ChargePlanRow upkeep1 = plan(13, "I CUOTA DE MANTENIMIENTO", "2014-08-01", "1000");
+    const billing::ChargePlanRow upkeep2 = plan(14, "II CUOTA DE MANTENIMIENTO", "2015-01-01", "500");
+    const billing::ChargePlanRow enrolment = enrolmentRow();
     const auto scholarship10 = [](billing::StudentForCharges& s) { s.schoolScholarshipHundredths = 1000; };
 
     const Case cases[] = {
         // Enrolment month.
         {"on time: the monthly fee keeps its due date",
-         alumno(),
+         student(),
          "2014-08-01",
-         {insc, september},
+         {enrolment, september},
          "DGB",
          {"INSCRIPCIÓN 2014-08-01 3000.00", "MENSUALIDAD SEPTIEMBRE 2014-09-05 1000.00"}},
         {"late by the 15th: due at enrolment, whole",
-         alumno(),
+         student(),
          "2014-09-10",
-         {insc, september},
+         {enrolment, september},
          "DGB",
          {"INSCRIPCIÓN 2014-09-10 3000.00", "MENSUALIDAD SEPTIEMBRE 2014-09-10 1000.00"}},
         {"late after the 15th: due at enrolment, half",
-         alumno(),
+         student(),
          "2014-09-20",
-         {insc, september},
+         {enrolment, september},
          "DGB",
          {"INSCRIPCIÓN 2014-09-20 3000.00", "MENSUALIDAD SEPTIEMBRE 2014-09-20 500.00"}},
         // Scholarships.
         {"enrolment scholarship halves the enrolment fee",
-         con(alumno(), [](billing::StudentForCharges& s) { s.enrolmentScholarship = true; }),
+         con(student(), [](billing::StudentForCharges& s) { s.enrolmentScholarship = true; }),
          "2014-09-20",
-         {insc, september},
+         {enrolment, september},
          "DGB",
          {"INSCRIPCIÓN 2014-09-20 1500.00", "MENSUALIDAD SEPTIEMBRE 2014-09-20 500.00"}},
         {"10 % school scholarship",
-         con(alumno(), scholarship10),
+         con(student(), scholarship10),
          "2014-09-10",
-         {insc, september},
+         {enrolment, september},
          "DGB",
          {"INSCRIPCIÓN 2014-09-10 3000.00", "MENSUALIDAD SEPTIEMBRE 2014-09-10 900.00"}},
         {"school scholarship, then the half",
-         con(alumno(), scholarship10),
+         con(student(), scholarship10),
          "2014-09-20",
-         {insc, september},
+         {enrolment, september},
          "DGB",
          {"INSCRIPCIÓN 2014-09-20 3000.00", "MENSUALIDAD SEPTIEMBRE 2014-09-20 450.00"}},
         {"scholarship and half round once, half away from zero",
-         con(alumno(), [](billing::StudentForCharges& s) { s.schoolScholarshipHundredths = 1500; }),
+         con(student(), [](billing::StudentForCharges& s) { s.schoolScholarshipHundredths = 1500; }),
          "2014-09-20",
-         {insc, plan(2, "MENSUALIDAD SEPTIEMBRE", "2014-09-05", "1000.01")},
+         {enrolment, plan(2, "MENSUALIDAD SEPTIEMBRE", "2014-09-05", "1000.01")},
          "DGB",
          {"INSCRIPCIÓN 2014-09-20 3000.00", "MENSUALIDAD SEPTIEMBRE 2014-09-20 425.00"}},
         // Accent-insensitive concept names.
         {"the enrolment concept without accent is the same concept",
-         con(alumno(), [](billing::StudentForCharges& s) { s.enrolmentScholarship = true; }),
+         con(student(), [](billing::StudentForCharges& s) { s.enrolmentScholarship = true; }),
          "2014-09-20",
          {plan(1, "INSCRIPCION", "2014-08-15", "3000"), september},
          "DGB",
          {"INSCRIPCION 2014-09-20 1500.00", "MENSUALIDAD SEPTIEMBRE 2014-09-20 500.00"}},
         // Late months of the cycle's start.
         {"DGB July R=2 Q=4, August R=1 Q=2",
-         alumno(),
+         student(),
          "2014-09-10",
-         {julioSin, augustWithout, insc},
+         {julioSin, augustWithout, enrolment},
          "DGB",
          {"MENSUALIDAD JULIO 2014-09-10 200.00", "MENSUALIDAD AGOSTO 2014-09-10 600.00",
           "INSCRIPCIÓN 2014-09-10 3000.00"}},
         {"DGB July R=3 Q=5 is dropped, August R=2 Q=3",
-         alumno(),
+         student(),
          "2014-10-01",
-         {julioSin, augustWithout, insc},
+         {julioSin, augustWithout, enrolment},
          "DGB",
          {"MENSUALIDAD AGOSTO 2014-10-01 400.00", "INSCRIPCIÓN 2014-10-01 3000.00"}},
         {"DGB late month less the school scholarship",
-         con(alumno(), scholarship10),
+         con(student(), scholarship10),
          "2014-09-10",
-         {julioSin, insc},
+         {julioSin, enrolment},
          "DGB",
          {"MENSUALIDAD JULIO 2014-09-10 180.00", "INSCRIPCIÓN 2014-09-10 3000.00"}},
         {"UNISON July R=1 Q=3; August has no late rule",
-         alumno(),
+         student(),
          "2014-08-10",
-         {julioSin, augustWithout, insc},
+         {julioSin, augustWithout, enrolment},
          "UNISON",
          {"MENSUALIDAD JULIO 2014-08-10 400.00", "MENSUALIDAD AGOSTO 2014-08-01 1000.00",
           "INSCRIPCIÓN 2014-08-10 3000.00"}},
         {"UNISON July R=3 is dropped",
-         alumno(),
+         student(),
          "2014-10-10",
-         {julioSin, insc},
+         {julioSin, enrolment},
          "UNISON",
          {"INSCRIPCIÓN 2014-10-10 3000.00"}},
         {"UNISON June R=1 Q=4",
-         alumno(),
+         student(),
          "2014-07-10",
-         {plan(15, "MENSUALIDAD JUNIO", "2014-06-01", "1000", false), insc},
+         {plan(15, "MENSUALIDAD JUNIO", "2014-06-01", "1000", false), enrolment},
          "UNISON",
          {"MENSUALIDAD JUNIO 2014-07-10 200.00", "INSCRIPCIÓN 2014-07-10 3000.00"}},
         {"level 5 has no late months",
-         alumno(5),
+         student(5),
          "2014-09-10",
-         {julioSin, insc},
+         {julioSin, enrolment},
          "DGB",
          {"MENSUALIDAD JULIO 2014-07-01 1000.00", "INSCRIPCIÓN 2014-09-10 3000.00"}},
         // Level 4: half years by grade.
         {"level 4 odd grade: first half (DGB)",
-         alumno(4, "PRIMERO"),
+         student(4, "PRIMERO"),
          "2014-08-01",
-         {insc, december, january},
+         {enrolment, december, january},
          "DGB",
          {"INSCRIPCIÓN 2014-08-01 3000.00", "MENSUALIDAD DICIEMBRE 2014-12-05 1000.00"}},
         {"level 4 odd grade: first half (UNISON)",
-         alumno(4, "TERCERO"),
+         student(4, "TERCERO"),
          "2014-08-01",
-         {insc, december, january},
+         {enrolment, december, january},
          "UNISON",
          {"INSCRIPCIÓN 2014-08-01 3000.00", "MENSUALIDAD DICIEMBRE 2014-12-05 1000.00"}},
         {"level 4 even grade: second half",
-         alumno(4, "SEGUNDO"),
+         student(4, "SEGUNDO"),
          "2014-08-01",
-         {insc, december, january},
+         {enrolment, december, january},
          "DGB",
          {"INSCRIPCIÓN 2014-08-01 3000.00", "MENSUALIDAD ENERO 2015-01-05 1000.00"}},
         // Level 5: three parts.
         {"level 5 PRIMERO: before December",
-         alumno(5, "PRIMERO"),
+         student(5, "PRIMERO"),
          "2014-08-01",
-         {insc, november, december, march, april},
+         {enrolment, november, december, march, april},
          "DGB",
          {"INSCRIPCIÓN 2014-08-01 3000.00", "MENSUALIDAD NOVIEMBRE 2014-11-05 1000.00"}},
         {"level 5 SEGUNDO: December to March",
-         alumno(5, "SEGUNDO"),
+         student(5, "SEGUNDO"),
          "2014-08-01",
-         {insc, november, december, march, april},
+         {enrolment, november, december, march, april},
          "DGB",
          {"INSCRIPCIÓN 2014-08-01 3000.00", "MENSUALIDAD DICIEMBRE 2014-12-05 1000.00",
           "MENSUALIDAD MARZO 2015-03-05 1000.00"}},
         {"level 5 SEXTO: from April",
-         alumno(5, "SEXTO"),
+         student(5, "SEXTO"),
          "2014-08-01",
-         {insc, november, december, march, april},
+         {enrolment, november, december, march, april},
          "DGB",
          {"INSCRIPCIÓN 2014-08-01 3000.00", "MENSUALIDAD ABRIL 2015-04-05 1000.00"}},
         // Maintenance fees of level 4.
         {"II maintenance R=2: 300 at enrolment",
-         alumno(4, "SEGUNDO"),
+         student(4, "SEGUNDO"),
          "2015-03-15",
-         {insc, mant2},
+         {enrolment, upkeep2},
          "DGB",
          {"INSCRIPCIÓN 2015-03-15 3000.00", "II CUOTA DE MANTENIMIENTO 2015-03-15 300.00"}},
         {"II maintenance is not for odd grades",
-         alumno(4, "PRIMERO"),
+         student(4, "PRIMERO"),
          "2015-03-15",
-         {insc, mant2},
+         {enrolment, upkeep2},
          "DGB",
          {"INSCRIPCIÓN 2015-03-15 3000.00"}},
         {"I maintenance R=5 is dropped",
-         alumno(4, "PRIMERO"),
+         student(4, "PRIMERO"),
          "2015-01-05",
-         {mant1, insc},
+         {upkeep1, enrolment},
          "DGB",
          {"INSCRIPCIÓN 2015-01-05 3000.00"}},
         {"I maintenance R=2: 600 at enrolment",
-         alumno(4, "PRIMERO"),
+         student(4, "PRIMERO"),
          "2014-10-10",
-         {mant1, insc},
+         {upkeep1, enrolment},
          "DGB",
          {"I CUOTA DE MANTENIMIENTO 2014-10-10 600.00", "INSCRIPCIÓN 2014-10-10 3000.00"}},
         {"I maintenance is not for even grades",
-         alumno(4, "CUARTO"),
+         student(4, "CUARTO"),
          "2014-10-10",
-         {mant1, insc},
+         {upkeep1, enrolment},
          "DGB",
          {"INSCRIPCIÓN 2014-10-10 3000.00"}},
         {"maintenance fees other levels: unchanged",
-         alumno(1),
+         student(1),
          "2014-10-10",
-         {mant1, insc},
+         {upkeep1, enrolment},
          "DGB",
          {"I CUOTA DE MANTENIMIENTO 2014-08-01 1000.00", "INSCRIPCIÓN 2014-10-10 3000.00"}},
         // Raffle.
         {"raffle taken",
-         alumno(),
+         student(),
          "2014-08-01",
-         {insc, draw},
+         {enrolment, draw},
          "DGB",
          {"INSCRIPCIÓN 2014-08-01 3000.00", "SORTEO 2014-09-01 200.00"}},
         {"raffle declined",
-         con(alumno(), [](billing::StudentForCharges& s) { s.sorteo = QStringLiteral("0"); }),
+         con(student(), [](billing::StudentForCharges& s) { s.sorteo = QStringLiteral("0"); }),
          "2014-08-01",
-         {insc, draw},
+         {enrolment, draw},
          "DGB",
          {"INSCRIPCIÓN 2014-08-01 3000.00"}},
         {"raffle not answered is charged",
-         con(alumno(), [](billing::StudentForCharges& s) { s.sorteo.clear(); }),
+         con(student(), [](billing::StudentForCharges& s) { s.sorteo.clear(); }),
          "2014-08-01",
-         {insc, draw},
+         {enrolment, draw},
          "DGB",
          {"INSCRIPCIÓN 2014-08-01 3000.00", "SORTEO 2014-09-01 200.00"}},
         {"raffle due before enrolment",
-         alumno(),
+         student(),
          "2014-09-10",
-         {insc, draw},
+         {enrolment, draw},
          "DGB",
          {"INSCRIPCIÓN 2014-09-10 3000.00"}},
         {"raffle: level 4 even grade",
-         alumno(4, "SEGUNDO"),
+         student(4, "SEGUNDO"),
          "2014-08-01",
-         {insc, draw},
+         {enrolment, draw},
          "DGB",
          {"INSCRIPCIÓN 2014-08-01 3000.00"}},
         {"raffle: level 5 TERCERO",
-         alumno(5, "TERCERO"),
+         student(5, "TERCERO"),
          "2014-08-01",
-         {insc, draw},
+         {enrolment, draw},
          "DGB",
          {"INSCRIPCIÓN 2014-08-01 3000.00"}},
         // Insurance and internet.
         {"insurance of a late enrolment falls due at enrolment",
-         alumno(),
+         student(),
          "2014-09-10",
-         {insc, sure},
+         {enrolment, sure},
          "DGB",
          {"INSCRIPCIÓN 2014-09-10 3000.00", "SEGURO 2014-09-10 400.00"}},
         {"insurance on time keeps its date",
-         alumno(),
+         student(),
          "2014-08-01",
-         {insc, sure},
+         {enrolment, sure},
          "DGB",
          {"INSCRIPCIÓN 2014-08-01 3000.00", "SEGURO 2014-08-20 400.00"}},
         {"insurance: level 4 even grade re-enrolling",
-         alumno(4, "SEGUNDO", "Reinscripción"),
+         student(4, "SEGUNDO", "Reinscripción"),
          "2014-08-01",
-         {insc, sure},
+         {enrolment, sure},
          "DGB",
          {"INSCRIPCIÓN 2014-08-01 3000.00"}},
         {"insurance: level 4 even grade enrolling pays",
-         alumno(4, "SEGUNDO"),
+         student(4, "SEGUNDO"),
          "2014-08-01",
-         {insc, sure},
+         {enrolment, sure},
          "DGB",
          {"INSCRIPCIÓN 2014-08-01 3000.00", "SEGURO 2014-08-20 400.00"}},
         {"insurance: level 5 QUINTO re-enrolling",
-         alumno(5, "QUINTO", "Reinscripción"),
+         student(5, "QUINTO", "Reinscripción"),
          "2014-08-01",
-         {insc, sure},
+         {enrolment, sure},
          "DGB",
          {"INSCRIPCIÓN 2014-08-01 3000.00"}},
         {"internet of a late enrolment falls due at enrolment",
-         alumno(),
+         student(),
          "2014-09-10",
-         {insc, internet},
+         {enrolment, internet},
          "DGB",
          {"INSCRIPCIÓN 2014-09-10 3000.00", "INTERNET 2014-09-10 300.00"}},
         {"internet on time keeps its date",
-         alumno(),
+         student(),
          "2014-08-01",
-         {insc, internet},
+         {enrolment, internet},
          "DGB",
          {"INSCRIPCIÓN 2014-08-01 3000.00", "INTERNET 2014-10-01 300.00"}},
         {"internet: grade without mail",
-         con(alumno(), [](billing::StudentForCharges& s) { s.correo = false; }),
+         con(student(), [](billing::StudentForCharges& s) { s.correo = false; }),
          "2014-09-10",
-         {insc, internet},
+         {enrolment, internet},
          "DGB",
          {"INSCRIPCIÓN 2014-09-10 3000.00"}},
         {"internet: level 4 even grade re-enrolling",
-         alumno(4, "CUARTO", "Reinscripción"),
+         student(4, "CUARTO", "Reinscripción"),
          "2014-09-10",
-         {insc, internet},
+         {enrolment, internet},
          "DGB",
          {"INSCRIPCIÓN 2014-09-10 3000.00"}},
         {"internet: level 5 SEXTO re-enrolling",
-         alumno(5, "SEXTO", "Reinscripción"),
+         student(5, "SEXTO", "Reinscripción"),
          "2014-09-10",
-         {insc, internet},
+         {enrolment, internet},
          "DGB",
          {"INSCRIPCIÓN 2014-09-10 3000.00"}},
         // Selection.
         {"a named concept without due date falls due at enrolment",
-         alumno(),
+         student(),
          "2014-09-10",
-         {insc, plan(16, "CORREO", nullptr, "150")},
+         {enrolment, plan(16, "CORREO", nullptr, "150")},
          "DGB",
          {"CORREO 2014-09-10 150.00", "INSCRIPCIÓN 2014-09-10 3000.00"}},
         {"concepts sold on demand and past fees are not charged",
-         alumno(),
+         student(),
          "2014-09-10",
-         {insc, plan(17, "UNIFORME", nullptr, "800", false, "NO"),
+         {enrolment, plan(17, "UNIFORME", nullptr, "800", false, "NO"),
           plan(18, "MENSUALIDAD AGOSTO", "2014-08-05", "1000")},
          "DGB",
          {"INSCRIPCIÓN 2014-09-10 3000.00"}},
         {"same due date: surcharged rows first, then the concept key",
-         alumno(),
+         student(),
          "2014-08-01",
-         {insc, plan(21, "COLEGIATURA B", "2014-09-05", "10", false),
+         {enrolment, plan(21, "COLEGIATURA B", "2014-09-05", "10", false),
           plan(20, "COLEGIATURA A", "2014-09-05", "10", false), plan(22, "COLEGIATURA C", "2014-09-05", "10", true)},
          "DGB",
          {"INSCRIPCIÓN 2014-08-01 3000.00", "COLEGIATURA C 2014-09-05 10.00", "COLEGIATURA A 2014-09-05 10.00",
           "COLEGIATURA B 2014-09-05 10.00"}},
         {"without an enrolment row nothing is late",
-         alumno(),
+         student(),
          "2014-09-20",
          {september},
          "DGB",
@@ -378,56 +378,56 @@ TEST(GeneracionCargos, FeePolicyTable)
     };
     for (const Case& c : cases) {
         const billing::Generation g =
-            billing::generateCharges(c.alumno, kChargesCycle, fecha(c.enrolled), c.plan, QString::fromLatin1(c.mode));
+            billing::generateCharges(c.student, kChargesCycle, date(c.enrolled), c.plan, QString::fromLatin1(c.mode));
         EXPECT_EQ(g.refusal, billing::GenerationRefusal::None) << c.name;
-        EXPECT_EQ(generationText(g), c.esperado) << c.name;
+        EXPECT_EQ(generationText(g), c.expected) << c.name;
     }
 }
 
 // Rows of one due date: mes1 descending (rows without it last), then the
 // surcharged ones, then the concept key; whatever order the plan came in.
-TEST(GeneracionCargos, RowsOfOneDueDateFollowMes1ThenSurchargeThenKey)
+TEST(ChargeGeneration, RowsOfOneDueDateFollowMes1ThenSurchargeThenKey)
 {
     auto conMes1 = [](billing::ChargePlanRow r, std::optional<int> mes1) {
         r.mes1 = mes1;
         return r;
     };
     const std::vector<billing::ChargePlanRow> rowList = {
-        inscripcion(),
+        enrolmentRow(),
         conMes1(plan(5, "TALLER A", "2014-09-05", "100", true), std::nullopt),
         conMes1(plan(6, "TALLER B", "2014-09-05", "200", false), 3),
         conMes1(plan(7, "TALLER C", "2014-09-05", "300", false), 9),
         conMes1(plan(8, "TALLER D", "2014-09-05", "400", true), 3),
         conMes1(plan(9, "TALLER E", "2014-09-05", "500", false), std::nullopt),
     };
-    const QStringList esperado = {"INSCRIPCIÓN 2014-08-01 3000.00", "TALLER C 2014-09-05 300.00",
+    const QStringList expected = {"INSCRIPCIÓN 2014-08-01 3000.00", "TALLER C 2014-09-05 300.00",
                                   "TALLER D 2014-09-05 400.00",     "TALLER B 2014-09-05 200.00",
                                   "TALLER A 2014-09-05 100.00",     "TALLER E 2014-09-05 500.00"};
-    std::vector<billing::ChargePlanRow> alReves(rowList.rbegin(), rowList.rend());
-    for (const auto& p : {rowList, alReves})
-        EXPECT_EQ(generationText(billing::generateCharges(alumno(), kChargesCycle, fecha("2014-08-01"), p, "DGB")),
-                  esperado);
+    std::vector<billing::ChargePlanRow> reversed(rowList.rbegin(), rowList.rend());
+    for (const auto& p : {rowList, reversed})
+        EXPECT_EQ(generationText(billing::generateCharges(student(), kChargesCycle, date("2014-08-01"), p, "DGB")),
+                  expected);
 }
 
-TEST(GeneracionCargos, Refusals)
+TEST(ChargeGeneration, Refusals)
 {
-    const std::vector<billing::ChargePlanRow> plan1 = {inscripcion()};
-    const auto dropped = con(alumno(), [](billing::StudentForCharges& s) { s.status = QStringLiteral("Baja"); });
-    const auto pre = alumno(1, "PRIMERO", "Preinscripción");
-    EXPECT_EQ(billing::generateCharges(dropped, kChargesCycle, fecha("2014-08-01"), plan1, "DGB").refusal,
+    const std::vector<billing::ChargePlanRow> plan1 = {enrolmentRow()};
+    const auto dropped = con(student(), [](billing::StudentForCharges& s) { s.status = QStringLiteral("Baja"); });
+    const auto pre = student(1, "PRIMERO", "Preinscripción");
+    EXPECT_EQ(billing::generateCharges(dropped, kChargesCycle, date("2014-08-01"), plan1, "DGB").refusal,
               billing::GenerationRefusal::DroppedOrPreEnrolled);
-    EXPECT_EQ(billing::generateCharges(pre, kChargesCycle, fecha("2014-08-01"), plan1, "DGB").refusal,
+    EXPECT_EQ(billing::generateCharges(pre, kChargesCycle, date("2014-08-01"), plan1, "DGB").refusal,
               billing::GenerationRefusal::DroppedOrPreEnrolled);
-    const std::vector<billing::ChargePlanRow> soloVentas = {plan(3, "UNIFORME", nullptr, "800", false, "NO")};
-    EXPECT_EQ(billing::generateCharges(alumno(), kChargesCycle, fecha("2014-08-01"), soloVentas, "DGB").refusal,
+    const std::vector<billing::ChargePlanRow> salesOnly = {plan(3, "UNIFORME", nullptr, "800", false, "NO")};
+    EXPECT_EQ(billing::generateCharges(student(), kChargesCycle, date("2014-08-01"), salesOnly, "DGB").refusal,
               billing::GenerationRefusal::NothingToCharge);
-    EXPECT_EQ(billing::generateCharges(alumno(), kChargesCycle, fecha("2014-08-01"), {}, "DGB").refusal,
+    EXPECT_EQ(billing::generateCharges(student(), kChargesCycle, date("2014-08-01"), {}, "DGB").refusal,
               billing::GenerationRefusal::NothingToCharge);
-    EXPECT_EQ(billing::generateCharges(alumno(), kChargesCycle, QDate(), plan1, "DGB").refusal,
+    EXPECT_EQ(billing::generateCharges(student(), kChargesCycle, QDate(), plan1, "DGB").refusal,
               billing::GenerationRefusal::NothingToCharge);
 }
 
-TEST(GeneracionCargos, DiffMonthsTable)
+TEST(ChargeGeneration, DiffMonthsTable)
 {
     struct Case {
         const char* d;
@@ -443,10 +443,10 @@ TEST(GeneracionCargos, DiffMonthsTable)
         {"2014-09-10", "2014-07-05", -2}, {"2014-09-10", "2014-09-10", 0},
         {"2014-01-31", "2014-02-28", 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(billing::DiffMonths(fecha(c.d), fecha(c.e)), c.months) << c.d << " → " << c.e;
+    for (const Case& c : cases) EXPECT_EQ(billing::DiffMonths(date(c.d), date(c.e)), c.months) << c.d << " → " << c.e;
 }
 
-TEST(GeneracionCargos, YearOfAMonthWithinTheCycle)
+TEST(ChargeGeneration, YearOfAMonthWithinTheCycle)
 {
     struct Case {
         const char* ciclo;
@@ -461,14 +461,14 @@ TEST(GeneracionCargos, YearOfAMonthWithinTheCycle)
         EXPECT_EQ(billing::cycleYearOfMonth(QString::fromLatin1(c.ciclo), c.mes), c.anio) << c.ciclo << " " << c.mes;
 }
 
-TEST(GeneracionCargos, PlanDueDates)
+TEST(ChargeGeneration, PlanDueDates)
 {
     struct Case {
         const char* ciclo;
         int mes;
         int dia;
         bool clamp;
-        const char* vence;
+        const char* due;
     };
     const Case cases[] = {
         {"2014-2015", 7, 5, false, "2014-07-05"}, {"2014-2015", 1, 5, false, "2015-01-05"},
@@ -479,11 +479,11 @@ TEST(GeneracionCargos, PlanDueDates)
     };
     for (const Case& c : cases)
         EXPECT_EQ(billing::planDueDate(QString::fromLatin1(c.ciclo), c.mes, c.dia, c.clamp).toString(Qt::ISODate),
-                  QString::fromLatin1(c.vence))
+                  QString::fromLatin1(c.due))
             << c.ciclo << " " << c.mes << " " << c.dia;
 }
 
-TEST(GeneracionCargos, ConceptNamesFoldAccentsButKeepEnie)
+TEST(ChargeGeneration, ConceptNamesFoldAccentsButKeepEnie)
 {
     EXPECT_EQ(billing::foldConceptName(QStringLiteral(" Inscripción ")), QStringLiteral("INSCRIPCION"));
     EXPECT_EQ(billing::foldConceptName(QStringLiteral("INSCRIPCIÓN")),

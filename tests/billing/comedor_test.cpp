@@ -38,18 +38,18 @@ platform::Money total(const std::vector<billing::CafeteriaMonth>& months)
     return t;
 }
 
-TEST(GeneraComedor, MonthsFromTheStartToTheEndOfTheYear)
+TEST(CanteenGeneration, MonthsFromTheStartToTheEndOfTheYear)
 {
-    struct Caso {
-        const char* nombre;
+    struct Case {
+        const char* name;
         const char* start;
-        const char* inscripcion; // nullptr: the plan has no enrolment row
+        const char* enrolment; // nullptr: the plan has no enrolment row
         const char* mode;
         int rowList;
         const char* total;
-        QStringList primeras; // the first rows, when the case looks at them
+        QStringList firstRows; // the first rows, when the case looks at them
     };
-    const Caso casos[] = {
+    const Case cases[] = {
         {"DGB from 15/09",
          "2014-09-15",
          "2014-08-15",
@@ -91,19 +91,19 @@ TEST(GeneraComedor, MonthsFromTheStartToTheEndOfTheYear)
          {"COMEDOR NOVIEMBRE|2014-11-01|450.00"}},
         {"no enrolment row: the start stands", "2014-09-15", nullptr, "DGB", 10, "4290.00", {}},
     };
-    for (const Caso& c : casos) {
-        const auto months = billing::genera_comedor(d(c.start), c.inscripcion ? d(c.inscripcion) : QDate(),
+    for (const Case& c : cases) {
+        const auto months = billing::genera_comedor(d(c.start), c.enrolment ? d(c.enrolment) : QDate(),
                                                     QLatin1String(c.mode), kCafeteriaCycle);
-        EXPECT_EQ(int(months.size()), c.rowList) << c.nombre;
-        EXPECT_EQ(total(months).plain(), QLatin1String(c.total)) << c.nombre;
-        EXPECT_EQ(monthsText(months).mid(0, c.primeras.size()), c.primeras) << c.nombre;
+        EXPECT_EQ(int(months.size()), c.rowList) << c.name;
+        EXPECT_EQ(total(months).plain(), QLatin1String(c.total)) << c.name;
+        EXPECT_EQ(monthsText(months).mid(0, c.firstRows.size()), c.firstRows) << c.name;
     }
     EXPECT_EQ(monthsText(billing::genera_comedor(d("2014-09-15"), d("2014-08-15"), "DGB", kCafeteriaCycle)).last(),
               "COMEDOR JUNIO|2015-06-01|450.00");
     EXPECT_TRUE(billing::genera_comedor(QDate(), d("2014-08-15"), "DGB", kCafeteriaCycle).empty());
 }
 
-class Comedor : public ::testing::Test {
+class Canteen : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -122,7 +122,7 @@ protected:
     db::Connection conn{QStringLiteral("test-comedor"), db::OnLostConnection::Report};
 };
 
-TEST_F(Comedor, SavesTheMonthsOnceUnderTheLowestComedorConcept)
+TEST_F(Canteen, SavesTheMonthsOnceUnderTheLowestComedorConcept)
 {
     const auto months = billing::genera_comedor(d("2014-09-15"), d("2014-08-15"), "DGB", kCafeteriaCycle);
     EXPECT_EQ(billing::saveCafeteria(conn, 8, kCafeteriaCycle, months), billing::CafeteriaSave::NoSuchStudent);
@@ -150,12 +150,12 @@ TEST_F(Comedor, SavesTheMonthsOnceUnderTheLowestComedorConcept)
     EXPECT_EQ(billing::saveCafeteria(conn, 7, kCafeteriaCycle, months), billing::CafeteriaSave::NoConcept);
 }
 
-class PaginaComedor : public Comedor {
+class CanteenScreen : public Canteen {
 protected:
     void SetUp() override
     {
         createProgramForms();
-        Comedor::SetUp();
+        Canteen::SetUp();
         addTestGroup();
         dm->pointAtUnit(QStringLiteral("TST"), QStringLiteral("brz_tst"));
         sesion = core::Session{};
@@ -180,7 +180,7 @@ protected:
     MessageRecorder msgs;
 };
 
-TEST_F(PaginaComedor, ComputesOnLoadAndSavesOnce)
+TEST_F(CanteenScreen, ComputesOnLoadAndSavesOnce)
 {
     f->matricula_alumno = QStringLiteral("7");
     f->consulta_alumno();

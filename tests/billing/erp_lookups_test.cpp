@@ -45,12 +45,12 @@ protected:
 
 TEST_F(Erp, RoutinesFoundAndNot)
 {
-    struct Caso {
-        const char* nombre;
-        QString obtenido;
-        QString esperado;
+    struct Case {
+        const char* name;
+        QString actual;
+        QString expected;
     };
-    const std::vector<Caso> casos = {
+    const std::vector<Case> cases = {
         {"kit", billing::EsJuego(erp, 104) ? "S" : "N", "S"},
         {"not a kit", billing::EsJuego(erp, 101) ? "S" : "N", "N"},
         {"no article is no kit", billing::EsJuego(erp, 999) ? "S" : "N", "N"},
@@ -78,7 +78,7 @@ TEST_F(Erp, RoutinesFoundAndNot)
         {"no price row", billing::PrecioArticulo(erp, 202, kToday), "0.00"},
         {"price of no article", billing::PrecioArticulo(erp, 999, kToday), "0.00"},
     };
-    for (const Caso& c : casos) EXPECT_EQ(c.obtenido, c.esperado) << c.nombre;
+    for (const Case& c : cases) EXPECT_EQ(c.actual, c.expected) << c.name;
 }
 
 TEST_F(Erp, WritesFail)

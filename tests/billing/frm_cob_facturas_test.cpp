@@ -17,7 +17,7 @@ using namespace testsupport;
 
 namespace {
 
-TEST(FacturasReglas, MonthNamesAndAddress)
+TEST(InvoiceRules, MonthNamesAndAddress)
 {
     EXPECT_EQ(billing::invoiceMonthName(1), QStringLiteral("Enero"));
     EXPECT_EQ(billing::invoiceMonthName(9), QStringLiteral("Septiembre"));
@@ -32,9 +32,9 @@ TEST(FacturasReglas, MonthNamesAndAddress)
 }
 
 // The invoicing web server: answers the sample PDF and logs each request.
-class ServidorPdf {
+class PdfServer {
 public:
-    ServidorPdf()
+    PdfServer()
     {
         log_ = dir_.path() + QStringLiteral("/peticiones.log");
         p_.start(QStringLiteral("python3"),
@@ -44,13 +44,13 @@ public:
         for (int i = 0; i < 12 && !p_.canReadLine(); ++i) p_.waitForReadyRead(10000);
         if (p_.canReadLine()) port_ = p_.readLine().trimmed().toInt();
     }
-    ~ServidorPdf()
+    ~PdfServer()
     {
         p_.kill();
         p_.waitForFinished(5000);
     }
     int port() const { return port_; }
-    QStringList peticiones() const
+    QStringList requests() const
     {
         QFile f(log_);
         if (!f.open(QIODevice::ReadOnly)) return {};
@@ -64,16 +64,16 @@ private:
     int port_ = 0;
 };
 
-class Facturas : public ::testing::Test {
+class Invoices : public ::testing::Test {
 protected:
     void SetUp() override
     {
         createProgramForms();
         TestServer::instance().resetData();
         addTestGroup();
-        ASSERT_GT(servidor->port(), 0);
+        ASSERT_GT(server->port(), 0);
         TestServer::instance().writeSettings(
-            {QStringLiteral("facturacion_web=http://127.0.0.1:%1").arg(servidor->port())});
+            {QStringLiteral("facturacion_web=http://127.0.0.1:%1").arg(server->port())});
         sesion = core::Session{};
         sesion.homoclave = QStringLiteral("TST");
         TestServer::instance().sql(QStringLiteral(R"SQL(
@@ -114,19 +114,19 @@ INSERT INTO facturas (homoclave, id_solicitud, recibo, folio, fecha) VALUES
     }
 
     // One server for the suite, stopped while the application still runs.
-    static void SetUpTestSuite() { servidor = new ServidorPdf; }
+    static void SetUpTestSuite() { server = new PdfServer; }
     static void TearDownTestSuite()
     {
-        delete servidor;
-        servidor = nullptr;
+        delete server;
+        server = nullptr;
     }
-    static ServidorPdf* servidor;
+    static PdfServer* server;
     Tf_cob_facturas* f = nullptr;
     MessageRecorder rec;
 };
-ServidorPdf* Facturas::servidor = nullptr;
+PdfServer* Invoices::server = nullptr;
 
-TEST_F(Facturas, ListNewestFirst)
+TEST_F(Invoices, ListNewestFirst)
 {
     EXPECT_EQ(list(), (QStringList{"RECIBO|SOLICITUD|MES SOLICITUD|FOLIO|FECHA EMISIÓN", "||||"}));
     f->txtMatricula->setText(QStringLiteral("7"));
@@ -141,7 +141,7 @@ TEST_F(Facturas, ListNewestFirst)
     EXPECT_TRUE(rec.messages.empty());
 }
 
-TEST_F(Facturas, StudentBoxRules)
+TEST_F(Invoices, StudentBoxRules)
 {
     pressKey(Qt::Key_A, QStringLiteral("a"));
     ASSERT_EQ(rec.messages.size(), 1u);
@@ -168,7 +168,7 @@ TEST_F(Facturas, StudentBoxRules)
     EXPECT_EQ(list().size(), 2);
 }
 
-TEST_F(Facturas, DoubleClickShowsThePdf)
+TEST_F(Invoices, DoubleClickShowsThePdf)
 {
     f->txtMatricula->setText(QStringLiteral("7"));
     f->txtMatriculaEnter();
@@ -178,12 +178,12 @@ TEST_F(Facturas, DoubleClickShowsThePdf)
     f->gridFacturacion->setCell(1, 4, QString());
     f->gridFacturacion->setRow(4);
     f->gridFacturacionDblClick();
-    EXPECT_TRUE(servidor->peticiones().isEmpty());
+    EXPECT_TRUE(server->requests().isEmpty());
     EXPECT_EQ(f->documento->status(), QPdfDocument::Status::Null);
 
     f->gridFacturacion->setRow(3);
     f->gridFacturacionDblClick();
-    EXPECT_EQ(servidor->peticiones(), QStringList{"/fe/crea_pdf.php?f=TST7&id=12"});
+    EXPECT_EQ(server->requests(), QStringList{"/fe/crea_pdf.php?f=TST7&id=12"});
     EXPECT_EQ(f->id_solicitud, QStringLiteral("12"));
     EXPECT_EQ(f->documento->status(), QPdfDocument::Status::Ready);
     EXPECT_EQ(f->documento->pageCount(), 1);
@@ -195,7 +195,7 @@ TEST_F(Facturas, DoubleClickShowsThePdf)
     EXPECT_EQ(f->documento->status(), QPdfDocument::Status::Null);
 }
 
-TEST_F(Facturas, FailuresSayWhy)
+TEST_F(Invoices, FailuresSayWhy)
 {
     f->txtMatricula->setText(QStringLiteral("7"));
     f->txtMatriculaEnter();
@@ -208,7 +208,7 @@ TEST_F(Facturas, FailuresSayWhy)
     EXPECT_EQ(rec.messages.back().title, QStringLiteral("Facturas"));
     EXPECT_TRUE(f->MensajeEspera->isHidden());
     TestServer::instance().writeSettings(
-        {QStringLiteral("facturacion_web=http://127.0.0.1:%1/otro").arg(servidor->port())});
+        {QStringLiteral("facturacion_web=http://127.0.0.1:%1/otro").arg(server->port())});
     f->gridFacturacionDblClick();
     EXPECT_EQ(rec.messages.back().text, QStringLiteral("El servidor de facturas respondió 404."));
     TestServer::instance().writeSettings();
@@ -218,7 +218,7 @@ TEST_F(Facturas, FailuresSayWhy)
     EXPECT_EQ(f->documento->status(), QPdfDocument::Status::Null);
 }
 
-TEST_F(Facturas, InvoicingAccountCannotWrite)
+TEST_F(Invoices, InvoicingAccountCannotWrite)
 {
     db::Query& q = dm->Qf;
     EXPECT_THROW(q.sql(QStringLiteral("INSERT INTO registro (usuario, homo) VALUES ('X1', 'TST')")).exec(), db::Error);

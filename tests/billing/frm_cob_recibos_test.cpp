@@ -34,7 +34,7 @@ const QString kCashierTitle = QStringLiteral("Cobranza - Recibo");
 
 QString sqlDate(const QDate& d) { return d.toString(Qt::ISODate); }
 
-class Cobro : public ::testing::Test {
+class ReceiptCollection : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -97,20 +97,20 @@ INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 15);
         f->StringGrid1ClickCell(TF_cob_recibos::kIdColumn, last());
         f->minigridDblClickCell(0, row);
     }
-    void abona(const QString& amount)
+    void pay(const QString& amount)
     {
         f->StringGrid1ClickCell(TF_cob_recibos::kCreditColumn, last());
         f->Eabono->setText(amount);
         f->EabonoKeyPress();
     }
-    QString celda(int col, int row) const { return f->StringGrid1->cell(col, row); }
+    QString cell(int col, int row) const { return f->StringGrid1->cell(col, row); }
     // A "No Cuota" sale of UNIFORME (800.00), ready to save, on the loaded student.
     void uniformSale()
     {
         f->rbnocuota->click();
         f->StringGrid1KeyUp(Qt::Key_F10);
         f->lbExtraDblClickCell(0, 1);
-        abona(QStringLiteral("800"));
+        pay(QStringLiteral("800"));
     }
 
     QStringList rowList(const QString& sql) { return queryRows(conn, sql); }
@@ -133,10 +133,10 @@ public:
     MessageRecorder msgs;
     TF_cob_recibos* f = nullptr;
 
-    Cobro() { conn.setParams(TestServer::instance().params(QStringLiteral("aulario_TST"))); }
+    ReceiptCollection() { conn.setParams(TestServer::instance().params(QStringLiteral("aulario_TST"))); }
 };
 
-TEST_F(Cobro, PaysTwoChargesInFullAndAThirdInPart)
+TEST_F(ReceiptCollection, PaysTwoChargesInFullAndAThirdInPart)
 {
     EXPECT_EQ(f->ERecibo->text(), "15");
     loadStudent(QStringLiteral("7"));
@@ -150,14 +150,14 @@ TEST_F(Cobro, PaysTwoChargesInFullAndAThirdInPart)
 
     takeCharge(1);
     EXPECT_TRUE(f->CPanel1->isHidden());
-    abona(QStringLiteral("3000"));
+    pay(QStringLiteral("3000"));
     takeCharge(2);
-    abona(QStringLiteral("1500.00"));
+    pay(QStringLiteral("1500.00"));
     takeCharge(3);
-    abona(QStringLiteral("1000"));
+    pay(QStringLiteral("1000"));
     EXPECT_EQ(last(), 3) << "a part payment appends no line";
-    EXPECT_EQ(celda(TF_cob_recibos::kConceptColumn, 3), QStringLiteral("ABONO MENSUALIDAD OCTUBRE"));
-    EXPECT_EQ(celda(TF_cob_recibos::kBalanceColumn, 3), "500.00");
+    EXPECT_EQ(cell(TF_cob_recibos::kConceptColumn, 3), QStringLiteral("ABONO MENSUALIDAD OCTUBRE"));
+    EXPECT_EQ(cell(TF_cob_recibos::kBalanceColumn, 3), "500.00");
     EXPECT_EQ(f->Etotal->text(), "5,500.00");
     EXPECT_TRUE(f->btnGuardar->isEnabled());
 
@@ -239,7 +239,7 @@ TEST_F(Cobro, PaysTwoChargesInFullAndAThirdInPart)
 // diferencia): it is no charge to pay. The cashier neither lists nor checks
 // it, the family owes nothing for it, the dashboard does not count it, and a
 // receipt of the next fee goes through with that fee's amount.
-TEST_F(Cobro, ACreditIsNoChargeToPay)
+TEST_F(ReceiptCollection, ACreditIsNoChargeToPay)
 {
     schoolSql(
         QStringLiteral(
@@ -256,7 +256,7 @@ TEST_F(Cobro, ACreditIsNoChargeToPay)
     ASSERT_EQ(f->minigrid->rows(), 3);
     EXPECT_EQ(f->minigrid->cell(1, 1), QStringLiteral("MENSUALIDAD SEPTIEMBRE"));
     takeCharge(1);
-    abona(QStringLiteral("1500"));
+    pay(QStringLiteral("1500"));
     f->txtreferencia->setText(QStringLiteral("TST0000071"));
     f->btnGuardarClick();
     EXPECT_EQ(msgs.texts(), QStringList{"Guardado con éxito"});
@@ -269,7 +269,7 @@ TEST_F(Cobro, ACreditIsNoChargeToPay)
 // Paying an earlier cycle's charge writes the payment in that charge's cycle,
 // so each cycle's statement balances its own charges: what a cycle's rows
 // charge less what they pay is what its charges still owe.
-TEST_F(Cobro, APaymentOfAnEarlierCycleGoesToItsChargesCycle)
+TEST_F(ReceiptCollection, APaymentOfAnEarlierCycleGoesToItsChargesCycle)
 {
     schoolSql(
         QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
@@ -280,9 +280,9 @@ TEST_F(Cobro, APaymentOfAnEarlierCycleGoesToItsChargesCycle)
     loadStudent(QStringLiteral("9"));
     ASSERT_EQ(f->minigrid->cell(1, 1), QStringLiteral("MENSUALIDAD JUNIO"));
     takeCharge(1);
-    abona(QStringLiteral("500"));
+    pay(QStringLiteral("500"));
     takeCharge(2);
-    abona(QStringLiteral("3000"));
+    pay(QStringLiteral("3000"));
     f->txtreferencia->setText(QStringLiteral("TST0000091"));
     f->btnGuardarClick();
     EXPECT_EQ(msgs.texts(), QStringList{"Guardado con éxito"});
@@ -299,7 +299,7 @@ TEST_F(Cobro, APaymentOfAnEarlierCycleGoesToItsChargesCycle)
 // The lists show amounts as "#,##0.00" and every column at the opening size;
 // the receipt lines keep two decimals without separators; the open-charge
 // list shows several rows.
-TEST_F(Cobro, ListsShowEveryColumnAndTheirAmountsWithSeparators)
+TEST_F(ReceiptCollection, ListsShowEveryColumnAndTheirAmountsWithSeparators)
 {
     loadStudent(QStringLiteral("7"));
     f->StringGrid1ClickCell(TF_cob_recibos::kIdColumn, last());
@@ -311,14 +311,14 @@ TEST_F(Cobro, ListsShowEveryColumnAndTheirAmountsWithSeparators)
     EXPECT_TRUE(ui::showsAllColumns(*f->minigrid));
     EXPECT_GE(f->minigrid->viewport()->height(), 4 * f->minigrid->verticalHeader()->defaultSectionSize());
     takeCharge(1);
-    abona(QStringLiteral("1000"));
+    pay(QStringLiteral("1000"));
     QCoreApplication::processEvents();
-    EXPECT_EQ(celda(TF_cob_recibos::kChargeColumn, 1), QStringLiteral("3000.00"));
-    EXPECT_EQ(celda(TF_cob_recibos::kBalanceColumn, 1), QStringLiteral("2000.00"));
+    EXPECT_EQ(cell(TF_cob_recibos::kChargeColumn, 1), QStringLiteral("3000.00"));
+    EXPECT_EQ(cell(TF_cob_recibos::kBalanceColumn, 1), QStringLiteral("2000.00"));
     EXPECT_TRUE(ui::showsAllColumns(*f->StringGrid1));
 }
 
-TEST_F(Cobro, ChargesAreTakenInStrictDueOrder)
+TEST_F(ReceiptCollection, ChargesAreTakenInStrictDueOrder)
 {
     // A surcharge (0001-01-01) comes before everything; two charges of one date
     // follow ec_idconcepto as text, then idmov: the order AplicaSaldo pays in.
@@ -338,51 +338,51 @@ TEST_F(Cobro, ChargesAreTakenInStrictDueOrder)
 
     // The second row cannot be taken before the first.
     takeCharge(2);
-    EXPECT_TRUE(celda(TF_cob_recibos::kIdColumn, 1).isEmpty());
+    EXPECT_TRUE(cell(TF_cob_recibos::kIdColumn, 1).isEmpty());
     takeCharge(1);
-    EXPECT_EQ(celda(TF_cob_recibos::kConceptColumn, 1), QStringLiteral("RECARGO INSCRIPCIÓN"));
+    EXPECT_EQ(cell(TF_cob_recibos::kConceptColumn, 1), QStringLiteral("RECARGO INSCRIPCIÓN"));
     EXPECT_EQ(f->minigrid->cell(TF_cob_recibos::kChargeSelected, 1), "Si");
-    abona(QStringLiteral("100"));
+    pay(QStringLiteral("100"));
     // A taken row cannot be taken twice.
     takeCharge(1);
-    EXPECT_TRUE(celda(TF_cob_recibos::kIdColumn, 2).isEmpty());
+    EXPECT_TRUE(cell(TF_cob_recibos::kIdColumn, 2).isEmpty());
     takeCharge(2);
-    EXPECT_EQ(celda(TF_cob_recibos::kConceptColumn, 2), QStringLiteral("RECARGO SEPTIEMBRE"));
+    EXPECT_EQ(cell(TF_cob_recibos::kConceptColumn, 2), QStringLiteral("RECARGO SEPTIEMBRE"));
 
     // F6 clears the last line and releases only its own charge, although both
     // surcharges share the concept id "0".
     f->StringGrid1KeyUp(Qt::Key_F6);
-    EXPECT_TRUE(celda(TF_cob_recibos::kIdColumn, 2).isEmpty());
+    EXPECT_TRUE(cell(TF_cob_recibos::kIdColumn, 2).isEmpty());
     EXPECT_EQ(f->minigrid->cell(TF_cob_recibos::kChargeSelected, 1), "Si");
     EXPECT_EQ(f->minigrid->cell(TF_cob_recibos::kChargeSelected, 2), "");
     EXPECT_EQ(f->Etotal->text(), "100.00");
     takeCharge(2);
-    EXPECT_EQ(celda(TF_cob_recibos::kConceptColumn, 2), QStringLiteral("RECARGO SEPTIEMBRE"));
+    EXPECT_EQ(cell(TF_cob_recibos::kConceptColumn, 2), QStringLiteral("RECARGO SEPTIEMBRE"));
 
     // More than due keeps the box open with the Cargo and leaves the line unpaid.
-    abona(QStringLiteral("250"));
+    pay(QStringLiteral("250"));
     EXPECT_FALSE(f->CPanel2->isHidden());
     EXPECT_EQ(f->Eabono->text(), "100.00");
-    EXPECT_EQ(celda(TF_cob_recibos::kCreditColumn, 2), "0.00");
-    EXPECT_EQ(celda(TF_cob_recibos::kBalanceColumn, 2), "100.00");
+    EXPECT_EQ(cell(TF_cob_recibos::kCreditColumn, 2), "0.00");
+    EXPECT_EQ(cell(TF_cob_recibos::kBalanceColumn, 2), "100.00");
     EXPECT_EQ(last(), 2);
     EXPECT_EQ(f->Etotal->text(), "100.00");
     f->EabonoKeyPress(); // Enter again takes the offered Cargo
     EXPECT_EQ(last(), 3);
     takeCharge(3);
-    abona(QStringLiteral("1000"));
+    pay(QStringLiteral("1000"));
 
     // F6 on the empty entry line removes the last filled line.
     f->StringGrid1KeyUp(Qt::Key_F6);
     f->StringGrid1KeyUp(Qt::Key_F6);
     EXPECT_EQ(last(), 2);
-    EXPECT_TRUE(celda(TF_cob_recibos::kIdColumn, 2).isEmpty());
+    EXPECT_TRUE(cell(TF_cob_recibos::kIdColumn, 2).isEmpty());
     EXPECT_EQ(f->minigrid->cell(TF_cob_recibos::kChargeSelected, 2), "");
     EXPECT_EQ(f->minigrid->cell(TF_cob_recibos::kChargeSelected, 3), "");
     takeCharge(2);
-    abona(QStringLiteral("100"));
+    pay(QStringLiteral("100"));
     takeCharge(3);
-    abona(QStringLiteral("1000"));
+    pay(QStringLiteral("1000"));
 
     f->txtreferencia->setText(QStringLiteral("EFECTIVO"));
     f->btnGuardarClick();
@@ -397,7 +397,7 @@ TEST_F(Cobro, ChargesAreTakenInStrictDueOrder)
 
 // The charge list opens with its cursor on the row that can be taken next, so
 // Enter takes it; the rows taken and released before are passed over.
-TEST_F(Cobro, TheChargeListOpensOnTheNextChargeToTake)
+TEST_F(ReceiptCollection, TheChargeListOpensOnTheNextChargeToTake)
 {
     loadStudent(QStringLiteral("7"));
     ASSERT_EQ(f->minigrid->rows(), 4);
@@ -417,8 +417,8 @@ TEST_F(Cobro, TheChargeListOpensOnTheNextChargeToTake)
     };
     const Step steps[] = {
         {"a fresh receipt", [] {}, 1, QStringLiteral("INSCRIPCIÓN")},
-        {"after the first charge", [&] { abona(QStringLiteral("3000")); }, 2, QStringLiteral("MENSUALIDAD SEPTIEMBRE")},
-        {"after the second", [&] { abona(QStringLiteral("1500")); }, 3, QStringLiteral("MENSUALIDAD OCTUBRE")},
+        {"after the first charge", [&] { pay(QStringLiteral("3000")); }, 2, QStringLiteral("MENSUALIDAD SEPTIEMBRE")},
+        {"after the second", [&] { pay(QStringLiteral("1500")); }, 3, QStringLiteral("MENSUALIDAD OCTUBRE")},
         {"the third released by F6", [&] { f->StringGrid1KeyUp(Qt::Key_F6); }, 3,
          QStringLiteral("MENSUALIDAD OCTUBRE")},
         {"the second released too",
@@ -431,29 +431,29 @@ TEST_F(Cobro, TheChargeListOpensOnTheNextChargeToTake)
     for (const Step& s : steps) {
         s.before();
         EXPECT_EQ(enterOnList(), s.cursor) << s.name;
-        EXPECT_EQ(celda(TF_cob_recibos::kConceptColumn, last()), s.line) << s.name;
+        EXPECT_EQ(cell(TF_cob_recibos::kConceptColumn, last()), s.line) << s.name;
     }
 }
 
-TEST_F(Cobro, RefusalsWriteNothingAndTakeNoNumber)
+TEST_F(ReceiptCollection, RefusalsWriteNothingAndTakeNoNumber)
 {
     struct Case {
         const char* name;
-        std::function<void(Cobro&)> prepare;
+        std::function<void(ReceiptCollection&)> prepare;
         QString text, title;
     };
     const std::vector<Case> cases = {
         {"no catalogue right",
-         [](Cobro&) {
+         [](ReceiptCollection&) {
              TestServer::instance().sql(QStringLiteral("UPDATE permisos_catalogos SET nuevo = '0'"),
                                         QStringLiteral("kvr"));
          },
          QStringLiteral("No tiene permiso para dar de alta"), QStringLiteral("Aviso")},
-        {"empty student", [](Cobro& t) { t.f->Ematricula->clear(); },
+        {"empty student", [](ReceiptCollection& t) { t.f->Ematricula->clear(); },
          QStringLiteral("La matricula del alumno no puede estar vacia"), kCashierTitle},
-        {"empty reference", [](Cobro& t) { t.f->txtreferencia->setText(QStringLiteral("  ")); },
+        {"empty reference", [](ReceiptCollection& t) { t.f->txtreferencia->setText(QStringLiteral("  ")); },
          QStringLiteral("La referencia no puede estar vacia"), kCashierTitle},
-        {"no line paid", [](Cobro& t) { t.f->StringGrid1KeyUp(Qt::Key_F6); }, QString(), QString()},
+        {"no line paid", [](ReceiptCollection& t) { t.f->StringGrid1KeyUp(Qt::Key_F6); }, QString(), QString()},
     };
     const QStringList antes = snapshot();
     for (const Case& c : cases) {
@@ -461,7 +461,7 @@ TEST_F(Cobro, RefusalsWriteNothingAndTakeNoNumber)
         f->LimpiaForm();
         loadStudent(QStringLiteral("7"));
         takeCharge(1);
-        abona(QStringLiteral("3000"));
+        pay(QStringLiteral("3000"));
         f->txtreferencia->setText(QStringLiteral("REF"));
         c.prepare(*this);
         msgs.clear();
@@ -482,7 +482,7 @@ TEST_F(Cobro, RefusalsWriteNothingAndTakeNoNumber)
     f->LimpiaForm();
     loadStudent(QStringLiteral("7"));
     takeCharge(1);
-    abona(QStringLiteral("3000"));
+    pay(QStringLiteral("3000"));
     f->txtreferencia->setText(QStringLiteral("REF"));
     schoolSql(QStringLiteral("DELETE FROM docfolios;"), Names::Utf8mb4);
     const QStringList withoutCounter = snapshot();
@@ -495,14 +495,14 @@ TEST_F(Cobro, RefusalsWriteNothingAndTakeNoNumber)
     EXPECT_TRUE(f->btnGuardar->isEnabled());
 }
 
-TEST_F(Cobro, AFailureAfterTheNumberIsTakenLeavesEverythingAsItWas)
+TEST_F(ReceiptCollection, AFailureAfterTheNumberIsTakenLeavesEverythingAsItWas)
 {
     schoolSql(QStringLiteral("CREATE TRIGGER falla_recibo BEFORE INSERT ON recibos FOR EACH ROW "
                              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada';"),
               Names::Utf8mb4);
     loadStudent(QStringLiteral("7"));
     takeCharge(1);
-    abona(QStringLiteral("3000"));
+    pay(QStringLiteral("3000"));
     f->txtreferencia->setText(QStringLiteral("REF"));
     const QStringList antes = snapshot();
     EXPECT_THROW(f->btnGuardarClick(), db::Error);
@@ -518,11 +518,11 @@ TEST_F(Cobro, AFailureAfterTheNumberIsTakenLeavesEverythingAsItWas)
     EXPECT_EQ(msgs.messages.at(0).title, QStringLiteral("Recibo #15"));
 }
 
-TEST_F(Cobro, SwitchingTheTypeClearsTheLinesAndOtherConceptsAreSoldPaid)
+TEST_F(ReceiptCollection, SwitchingTheTypeClearsTheLinesAndOtherConceptsAreSoldPaid)
 {
     loadStudent(QStringLiteral("7"));
     takeCharge(1);
-    abona(QStringLiteral("3000"));
+    pay(QStringLiteral("3000"));
     // F10 under "Cuota" is refused.
     f->StringGrid1KeyUp(Qt::Key_F10);
     EXPECT_TRUE(msgs.last(QStringLiteral("No puede generar conceptos de tipo no cuota")));
@@ -531,26 +531,26 @@ TEST_F(Cobro, SwitchingTheTypeClearsTheLinesAndOtherConceptsAreSoldPaid)
     f->rbnocuota->click();
     EXPECT_EQ(f->tipo(), billing::ChargeKind::NotFee);
     EXPECT_EQ(last(), 1);
-    EXPECT_TRUE(celda(TF_cob_recibos::kIdColumn, 1).isEmpty());
+    EXPECT_TRUE(cell(TF_cob_recibos::kIdColumn, 1).isEmpty());
     EXPECT_EQ(f->minigrid->cell(TF_cob_recibos::kChargeSelected, 1), "") << "the charge is free to take again";
     EXPECT_EQ(f->txtreferencia->text(), "EFECTIVO");
     EXPECT_FALSE(f->txtreferencia->isEnabled());
     EXPECT_TRUE(f->Etotal->text().isEmpty());
     // Charges cannot go on an other-concept receipt.
     f->minigridDblClickCell(0, 1);
-    EXPECT_TRUE(celda(TF_cob_recibos::kIdColumn, 1).isEmpty());
+    EXPECT_TRUE(cell(TF_cob_recibos::kIdColumn, 1).isEmpty());
 
     f->StringGrid1KeyUp(Qt::Key_F10);
     EXPECT_FALSE(f->CPanel3->isHidden());
     f->lbExtraDblClickCell(0, 1); // UNIFORME 800.00
-    EXPECT_EQ(celda(TF_cob_recibos::kFeeColumn, 1), "NO");
-    abona(QStringLiteral("800"));
+    EXPECT_EQ(cell(TF_cob_recibos::kFeeColumn, 1), "NO");
+    pay(QStringLiteral("800"));
     f->StringGrid1ClickCell(TF_cob_recibos::kIdColumn, last());
     f->lbExtraDblClickCell(0, 2); // CREDENCIAL 50.50, paid in part
-    abona(QStringLiteral("20"));
+    pay(QStringLiteral("20"));
     f->btnGuardarClick();
     EXPECT_TRUE(msgs.last(QStringLiteral("Pagos incompletos para cobro tipo : No Cuotas")));
-    abona(QStringLiteral("50.50"));
+    pay(QStringLiteral("50.50"));
     const QStringList cargosAntes = cargos(7);
     f->btnGuardarClick();
     ASSERT_TRUE(msgs.last(QStringLiteral("Guardado con éxito")));
@@ -573,16 +573,16 @@ TEST_F(Cobro, SwitchingTheTypeClearsTheLinesAndOtherConceptsAreSoldPaid)
     EXPECT_EQ(cargos(7).mid(0, 3), cargosAntes.mid(0, 3));
 }
 
-TEST_F(Cobro, TwoCashiersAtOnceGetDistinctNumbersAndApplyEachChargeOnce)
+TEST_F(ReceiptCollection, TwoCashiersAtOnceGetDistinctNumbersAndApplyEachChargeOnce)
 {
-    struct Cajero {
+    struct Cashier {
         qint64 matricula;
-        std::vector<int> numeros;
+        std::vector<int> numbers;
         int refusals = 0;
     };
     // Each cashier pays its own student's three charges one receipt at a time,
     // and then both pay student 9's first charge at the same moment.
-    const auto trabaja = [](Cajero* c) {
+    const auto work = [](Cashier* c) {
         db::Connection conn(QStringLiteral("cajero"), db::OnLostConnection::Report);
         conn.setParams(TestServer::instance().params(QStringLiteral("aulario_TST")));
         for (int i = 0; i < 6; ++i) {
@@ -598,27 +598,27 @@ TEST_F(Cobro, TwoCashiersAtOnceGetDistinctNumbersAndApplyEachChargeOnce)
             const billing::SavedReceipt g = billing::saveReceipt(
                 conn, {c->matricula, kCycle, QStringLiteral("REF"), billing::ChargeKind::Cuota, {l}});
             if (g.estado == billing::SavedReceipt::State::Saved)
-                c->numeros.push_back(g.recibo);
+                c->numbers.push_back(g.recibo);
             else
                 ++c->refusals;
         }
     };
-    Cajero a{7, {}}, b{8, {}};
-    std::thread ta(trabaja, &a), tb(trabaja, &b);
+    Cashier a{7, {}}, b{8, {}};
+    std::thread ta(work, &a), tb(work, &b);
     ta.join();
     tb.join();
-    std::vector<int> all = a.numeros;
-    all.insert(all.end(), b.numeros.begin(), b.numeros.end());
+    std::vector<int> all = a.numbers;
+    all.insert(all.end(), b.numbers.begin(), b.numbers.end());
     std::sort(all.begin(), all.end());
     EXPECT_EQ(all, (std::vector<int>{15, 16, 17, 18, 19, 20}));
     EXPECT_EQ(folio(), 21);
 
-    Cajero c{9, {}}, d{9, {}};
-    std::thread tc(trabaja, &c), td(trabaja, &d);
+    Cashier c{9, {}}, d{9, {}};
+    std::thread tc(work, &c), td(work, &d);
     tc.join();
     td.join();
     // A cashier whose charge the other one paid first is refused, and pays the next.
-    EXPECT_EQ(c.numeros.size() + d.numeros.size(), 3u);
+    EXPECT_EQ(c.numbers.size() + d.numbers.size(), 3u);
     // Whatever interleaving: every receipt paid exactly the charge it names.
     for (int m : {7, 8, 9})
         EXPECT_EQ(rowList(QStringLiteral(
@@ -639,9 +639,9 @@ TEST_F(Cobro, TwoCashiersAtOnceGetDistinctNumbersAndApplyEachChargeOnce)
 // meanwhile under the next number, and the first one gets the number after it.
 // A receipt locks only the charges it pays: a later charge of the same
 // student held elsewhere does not hold it up.
-TEST_F(Cobro, TheCounterIsTakenOnlyOnceTheChargesAreLocked)
+TEST_F(ReceiptCollection, TheCounterIsTakenOnlyOnceTheChargesAreLocked)
 {
-    SeeLockWaits ver;
+    SeeLockWaits lockWaits;
     const db::ConnectionParams params = TestServer::instance().params(QStringLiteral("aulario_TST"));
     const auto cargo = [&](int m, int order) {
         const QStringList f =
@@ -674,7 +674,7 @@ TEST_F(Cobro, TheCounterIsTakenOnlyOnceTheChargesAreLocked)
         .sql(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE idmov = %1 FOR UPDATE")
                  .arg(cargo(7, 0).idmov))
         .open();
-    std::atomic<bool> terminado{false};
+    std::atomic<bool> finished{false};
     billing::SavedReceipt deA;
     QString errorA;
     std::thread ta([&] {
@@ -683,9 +683,9 @@ TEST_F(Cobro, TheCounterIsTakenOnlyOnceTheChargesAreLocked)
         } catch (const std::exception& e) {
             errorA = QString::fromUtf8(e.what());
         }
-        terminado = true;
+        finished = true;
     });
-    const bool wait = waitsForLock(params, a->serverThreadId(), [&] { return terminado.load(); });
+    const bool wait = waitsForLock(params, a->serverThreadId(), [&] { return finished.load(); });
     billing::SavedReceipt deB;
     QString errorB;
     try {
@@ -723,7 +723,7 @@ TEST_F(Cobro, TheCounterIsTakenOnlyOnceTheChargesAreLocked)
               (QStringList{"15|8|3000.00", "16|9|3000.00", "17|7|3000.00"}));
 }
 
-TEST_F(Cobro, ClosingResetsTheReceiptsAuthorization)
+TEST_F(ReceiptCollection, ClosingResetsTheReceiptsAuthorization)
 {
     loadStudent(QStringLiteral("7"));
     f->btnSalirClick();
@@ -735,7 +735,7 @@ TEST_F(Cobro, ClosingResetsTheReceiptsAuthorization)
     EXPECT_EQ(q.field("recibos").str(), "0");
 }
 
-TEST_F(Cobro, StudentsThatCannotPay)
+TEST_F(ReceiptCollection, StudentsThatCannotPay)
 {
     schoolSql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop, nombres, id_nivel, status) VALUES "
                              "(20, 'BAJA', 'LUIS', 1, 'Baja'), (21, 'SIN', 'CARGOS', 1, 'Activo');"),
@@ -750,7 +750,7 @@ TEST_F(Cobro, StudentsThatCannotPay)
 }
 
 // The save uses the student that was loaded, whatever the box shows by then.
-TEST_F(Cobro, SavesOnlyUnderTheStudentItLoaded)
+TEST_F(ReceiptCollection, SavesOnlyUnderTheStudentItLoaded)
 {
     schoolSql(QStringLiteral("UPDATE alumnos SET status = 'Baja' WHERE matricula = 8;"), Names::Utf8mb4);
     const QString kOther = QStringLiteral("La matrícula no es la del alumno cargado. Presione Enter en la matrícula "
@@ -800,7 +800,7 @@ TEST_F(Cobro, SavesOnlyUnderTheStudentItLoaded)
 
 // The connection is cut at the COMMIT, after the server received it or before:
 // the screen tells the true outcome, and saving again never writes twice.
-TEST_F(Cobro, ACommitWhoseAnswerIsLostIsLookedUp)
+TEST_F(ReceiptCollection, ACommitWhoseAnswerIsLostIsLookedUp)
 {
     TcpRelay relay(TestServer::instance().port());
     dm->CONEXION_COLEGIO.setPort(relay.port());
@@ -808,7 +808,7 @@ TEST_F(Cobro, ACommitWhoseAnswerIsLostIsLookedUp)
         ~BackToServer() { dm->CONEXION_COLEGIO.setPort(TestServer::instance().port()); }
     } back;
     const QByteArray commit = QByteArray("\x03") + "COMMIT";
-    const auto ventas = [&] {
+    const auto sales = [&] {
         return rowList(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_concepto LIKE '%UNIFORME'"))
             .value(0)
             .toInt();
@@ -826,18 +826,18 @@ TEST_F(Cobro, ACommitWhoseAnswerIsLostIsLookedUp)
     EXPECT_EQ(f->ult_recibo, 15);
     EXPECT_TRUE(f->btnImprimir->isEnabled());
     EXPECT_FALSE(f->btnGuardar->isEnabled());
-    EXPECT_EQ(ventas(), 2) << "the charge and its payment";
+    EXPECT_EQ(sales(), 2) << "the charge and its payment";
     f->btnGuardarClick();
     EXPECT_TRUE(msgs.last(QStringLiteral("El recibo ya estaba guardado.")));
     EXPECT_EQ(msgs.messages.back().title, QStringLiteral("Recibo #15"));
-    EXPECT_EQ(ventas(), 2);
+    EXPECT_EQ(sales(), 2);
     EXPECT_EQ(folio(), 16);
 
     // A fee receipt whose COMMIT never arrived: nothing saved, saving again saves once.
     f->LimpiaForm();
     loadStudent(QStringLiteral("8"));
     takeCharge(1);
-    abona(QStringLiteral("3000"));
+    pay(QStringLiteral("3000"));
     f->txtreferencia->setText(QStringLiteral("REF"));
     const QStringList antes = snapshot();
     relay.armCut(commit, TcpRelay::Cut::DropThenClose);
@@ -857,7 +857,7 @@ TEST_F(Cobro, ACommitWhoseAnswerIsLostIsLookedUp)
 }
 
 // Amounts beyond DECIMAL(12,2) cannot be typed, and a pasted one is refused with a message.
-TEST_F(Cobro, AmountsBeyondTheColumnAreRefused)
+TEST_F(ReceiptCollection, AmountsBeyondTheColumnAreRefused)
 {
     loadStudent(QStringLiteral("7"));
     takeCharge(1);
@@ -884,7 +884,7 @@ TEST_F(Cobro, AmountsBeyondTheColumnAreRefused)
     f->EabonoKeyPress();
     ASSERT_TRUE(msgs.last(QStringLiteral("El importe no es válido: capture una cantidad de 0.00 a 9,999,999,999.99.")));
     EXPECT_EQ(msgs.messages.back().title, kCashierTitle);
-    EXPECT_TRUE(celda(TF_cob_recibos::kCreditColumn, 1).isEmpty()) << "the line stays unpaid";
+    EXPECT_TRUE(cell(TF_cob_recibos::kCreditColumn, 1).isEmpty()) << "the line stays unpaid";
     EXPECT_FALSE(f->btnGuardar->isEnabled());
 }
 

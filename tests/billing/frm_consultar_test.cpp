@@ -16,7 +16,7 @@ using namespace testsupport;
 
 namespace {
 
-class ConsultaRecibos : public ::testing::Test {
+class ReceiptQuery : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -58,26 +58,26 @@ INSERT INTO recibos (recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_esco
         }
         return out;
     }
-    int fila(const QString& receipt) const
+    int rowOf(const QString& receipt) const
     {
         for (int r = 1; r < f->GrSr->rows(); ++r)
             if (f->GrSr->cell(TFConsultaR::kReceiptColumn, r) == receipt) return r;
         return -1;
     }
     bool isRed(int row) const { return f->GrSr->cellColor(1, row) == QColor(Qt::red); }
-    static QString dia(int offset) { return platform::shortDate(QDate::currentDate().addDays(offset)); }
+    static QString day(int offset) { return platform::shortDate(QDate::currentDate().addDays(offset)); }
 
     MessageRecorder msgs;
     TFConsultaR* f = nullptr;
 };
 
-TEST_F(ConsultaRecibos, TheFullListIsNewestFirstUpToToday)
+TEST_F(ReceiptQuery, TheFullListIsNewestFirstUpToToday)
 {
-    EXPECT_EQ(list(), (QStringList{"1|13|" + dia(-1) + "|BANCO|8|LUIS GOMEZ |2026-2027|1500.00|0",
-                                   "2|11|" + dia(-3) + "|EFECTIVO|8|LUIS GOMEZ |2025-2026|800.00|C",
-                                   "3|10|" + dia(-5) + "|TST0000071|7|ANA LOPEZ PEREZ|2026-2027|300.50|0"}));
-    EXPECT_TRUE(isRed(fila(QStringLiteral("11"))));
-    EXPECT_FALSE(isRed(fila(QStringLiteral("10"))));
+    EXPECT_EQ(list(), (QStringList{"1|13|" + day(-1) + "|BANCO|8|LUIS GOMEZ |2026-2027|1500.00|0",
+                                   "2|11|" + day(-3) + "|EFECTIVO|8|LUIS GOMEZ |2025-2026|800.00|C",
+                                   "3|10|" + day(-5) + "|TST0000071|7|ANA LOPEZ PEREZ|2026-2027|300.50|0"}));
+    EXPECT_TRUE(isRed(rowOf(QStringLiteral("11"))));
+    EXPECT_FALSE(isRed(rowOf(QStringLiteral("10"))));
     EXPECT_TRUE(f->GrSr->isColumnHidden(TFConsultaR::kStatusColumn));
 
     // A short list is one page: its statement and the one of its names.
@@ -90,10 +90,10 @@ TEST_F(ConsultaRecibos, TheFullListIsNewestFirstUpToToday)
 
 // At its opening size the list shows its eight columns and the details panel
 // its three columns and several lines.
-TEST_F(ConsultaRecibos, OpensShowingEveryColumnAndSeveralDetailLines)
+TEST_F(ReceiptQuery, OpensShowingEveryColumnAndSeveralDetailLines)
 {
     EXPECT_TRUE(ui::showsAllColumns(*f->GrSr));
-    f->GrSrDblClickCell(0, fila(QStringLiteral("10")));
+    f->GrSrDblClickCell(0, rowOf(QStringLiteral("10")));
     QCoreApplication::processEvents();
     ASSERT_TRUE(f->cp->isVisible());
     EXPECT_TRUE(ui::showsAllColumns(*f->sgr));
@@ -101,12 +101,12 @@ TEST_F(ConsultaRecibos, OpensShowingEveryColumnAndSeveralDetailLines)
     EXPECT_GE(f->sgr->viewport()->height(), 4 * f->sgr->verticalHeader()->defaultSectionSize());
 }
 
-TEST_F(ConsultaRecibos, OneStudentsListHasNoDateLimitAndNoColour)
+TEST_F(ReceiptQuery, OneStudentsListHasNoDateLimitAndNoColour)
 {
     f->Edit1->setText(QStringLiteral("8"));
     f->Edit1KeyPress();
-    EXPECT_EQ(list(), (QStringList{"1|11|" + dia(-3) + "|EFECTIVO|8|LUIS GOMEZ |2025-2026|800.00|",
-                                   "2|13|" + dia(-1) + "|BANCO|8|LUIS GOMEZ |2026-2027|1500.00|"}));
+    EXPECT_EQ(list(), (QStringList{"1|11|" + day(-3) + "|EFECTIVO|8|LUIS GOMEZ |2025-2026|800.00|",
+                                   "2|13|" + day(-1) + "|BANCO|8|LUIS GOMEZ |2026-2027|1500.00|"}));
     EXPECT_FALSE(isRed(1));
     f->Edit1->setText(QStringLiteral("7"));
     f->Edit1KeyPress();
@@ -124,12 +124,12 @@ TEST_F(ConsultaRecibos, OneStudentsListHasNoDateLimitAndNoColour)
     EXPECT_TRUE(f->Edit1->text().isEmpty());
 }
 
-TEST_F(ConsultaRecibos, DetailsAndTheReprintOfTheOpenReceipt)
+TEST_F(ReceiptQuery, DetailsAndTheReprintOfTheOpenReceipt)
 {
-    f->GrSrDblClickCell(0, fila(QStringLiteral("10")));
+    f->GrSrDblClickCell(0, rowOf(QStringLiteral("10")));
     ASSERT_FALSE(f->cp->isHidden());
     EXPECT_EQ(f->lblRecibo->text(), "10");
-    EXPECT_EQ(f->lblFecha->text(), dia(-5));
+    EXPECT_EQ(f->lblFecha->text(), day(-5));
     EXPECT_EQ(f->lblAlumno->text(), QStringLiteral("ANA LOPEZ PEREZ"));
     ASSERT_EQ(f->sgr->rows(), 3);
     EXPECT_EQ(f->sgr->cell(0, 2) + "|" + f->sgr->cell(1, 2) + "|" + f->sgr->cell(2, 2),
@@ -137,12 +137,12 @@ TEST_F(ConsultaRecibos, DetailsAndTheReprintOfTheOpenReceipt)
     EXPECT_EQ(f->lblTotal->text(), "300.50");
 
     // Ledger rows without receipt lines: listed, but no details.
-    f->GrSrDblClickCell(0, fila(QStringLiteral("13")));
+    f->GrSrDblClickCell(0, rowOf(QStringLiteral("13")));
     EXPECT_EQ(f->openReceipt(), 10);
     EXPECT_EQ(f->lblRecibo->text(), "10");
 
     // The reprint is of the open receipt, whatever row is current.
-    f->GrSr->setRow(fila(QStringLiteral("11")));
+    f->GrSr->setRow(rowOf(QStringLiteral("11")));
     std::vector<report::Document> docs;
     std::vector<report::Zoom> zooms;
     const auto prev = report::setPreviewHandler([&](const report::Document& d, report::Zoom z) {
@@ -165,7 +165,7 @@ TEST_F(ConsultaRecibos, DetailsAndTheReprintOfTheOpenReceipt)
 // page and its names: two statements whatever the size), the next ones as the
 // view reaches the end; walked to its end it holds the same rows, in the same
 // order, as the whole list grouped and joined in one statement.
-TEST_F(ConsultaRecibos, TheFullListComesAPageAtATimeAndEndsAsTheWholeList)
+TEST_F(ReceiptQuery, TheFullListComesAPageAtATimeAndEndsAsTheWholeList)
 {
     TestServer::instance().sql(
         QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
@@ -230,7 +230,7 @@ TEST_F(ConsultaRecibos, TheFullListComesAPageAtATimeAndEndsAsTheWholeList)
 // them back, fetched again by key, when scrolled back to; receipts saved after
 // the first screen do not shift the pages that follow it, and a page fetched
 // later shows its receipts as they are then.
-TEST_F(ConsultaRecibos, ScrollingALongListHoldsAWindowOfPagesFetchedAgainByKey)
+TEST_F(ReceiptQuery, ScrollingALongListHoldsAWindowOfPagesFetchedAgainByKey)
 {
     auto& server = TestServer::instance();
     server.sql(QStringLiteral(

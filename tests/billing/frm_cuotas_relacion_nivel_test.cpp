@@ -14,14 +14,14 @@ using namespace testsupport;
 
 namespace {
 
-class Pantallas : public ::testing::Test {
+class FeeScreens : public ::testing::Test {
 protected:
     void SetUp() override
     {
         openTestSchool();
         sesion.id_usuario = QStringLiteral("1");
         sesion.ciclo_escolar = QStringLiteral("2026-2027");
-        permisos("1", "1", "1");
+        setRights("1", "1", "1");
         TestServer::instance().sql(
             QStringLiteral("INSERT INTO cat_ciclos (id, ciclo) VALUES "
                            "(1, '2025-2026'), (2, '2026-2027'), (3, '2027-2028'), (4, '2028-2029');"),
@@ -33,7 +33,7 @@ protected:
                                  "(3, 'UNIFORME', 'Único', 3), (4, 'MENSUALIDAD ENERO', 'Mensual', 4);"),
                   Names::Utf8mb4);
     }
-    static void permisos(const char* newValue, const char* edit, const char* remove)
+    static void setRights(const char* newValue, const char* edit, const char* remove)
     {
         TestServer::instance().sql(
             QStringLiteral(
@@ -54,11 +54,11 @@ protected:
 
 // ---- Fee concepts -------------------------------------------------------
 
-class Fees : public Pantallas {
+class Fees : public FeeScreens {
 protected:
     void SetUp() override
     {
-        Pantallas::SetUp();
+        FeeScreens::SetUp();
         f_cuotas->FormShow();
     }
     static void capture(const QString& feeConcept, int kind)
@@ -107,7 +107,7 @@ TEST_F(Fees, AltasChecksInOrderAndInserts)
     EXPECT_TRUE(f_cuotas->Edit1->text().isEmpty());
     EXPECT_EQ(f_cuotas->ComboBox2->currentIndex(), -1);
 
-    permisos("0", "1", "1");
+    setRights("0", "1", "1");
     capture(QStringLiteral("INTERNET"), 0);
     f_cuotas->btnAltasClick();
     expectOne(QStringLiteral("No tiene permiso para dar de alta"), QStringLiteral("Aviso"), ui::Icon::Error, "right");
@@ -160,7 +160,7 @@ TEST_F(Fees, AKeyInEdit2LoadsTheConceptAndActualizarRenamesIt)
     EXPECT_EQ(schoolRows(QStringLiteral("SELECT concepto FROM cuotas_concepto WHERE id = 3"), QStringLiteral("NULL")),
               QStringList{"UNIFORME DEPORTIVO"});
 
-    permisos("1", "0", "1");
+    setRights("1", "0", "1");
     load(QStringLiteral("3"));
     f_cuotas->btnActualizarClick();
     expectOne(QStringLiteral("No tiene permiso para hacer cambios"), QStringLiteral("Aviso"), ui::Icon::Error, "right");
@@ -173,11 +173,11 @@ TEST_F(Fees, AKeyInEdit2LoadsTheConceptAndActualizarRenamesIt)
 
 TEST_F(Fees, BajasDeletesOnYes)
 {
-    permisos("1", "1", "0");
+    setRights("1", "1", "0");
     load(QStringLiteral("3"));
     f_cuotas->btnBajasClick();
     expectOne(QStringLiteral("No tiene permiso para dar de baja"), QStringLiteral("Aviso"), ui::Icon::Error, "right");
-    permisos("1", "1", "1");
+    setRights("1", "1", "1");
 
     load(QStringLiteral("3"));
     msgs.answers = {false};
@@ -223,15 +223,15 @@ TEST_F(Fees, TheSearchListsFiltersAndLoadsTheChosenConcept)
 
 // ---- Fee plan -----------------------------------------------------------
 
-class Plan : public Pantallas {
+class Plan : public FeeScreens {
 protected:
     void SetUp() override
     {
-        Pantallas::SetUp();
+        FeeScreens::SetUp();
         f = f_cuotas_relacion_nivel;
         f->FormShow();
     }
-    static void elige(QComboBox* c, const QString& text)
+    static void choose(QComboBox* c, const QString& text)
     {
         const int i = c->findText(text);
         ASSERT_GE(i, 0) << text.toStdString();
@@ -243,22 +243,22 @@ protected:
                  bool fee = true)
     {
         f->limpiar();
-        if (feeConcept) elige(f->cmbConcepto, QString::fromUtf8(feeConcept));
-        if (level) elige(f->cmbNivel, QString::fromUtf8(level));
+        if (feeConcept) choose(f->cmbConcepto, QString::fromUtf8(feeConcept));
+        if (level) choose(f->cmbNivel, QString::fromUtf8(level));
         if (!fee) {
             f->rdCuotaNO->setChecked(true);
             f->rdCuotaClick();
         }
         f->tCantidad->setText(QString::fromLatin1(price));
-        if (dia) elige(f->cmbDiaAplicar, QString::fromLatin1(dia));
-        if (mes) elige(f->cmbMesAplicar, QString::fromLatin1(mes));
+        if (dia) choose(f->cmbDiaAplicar, QString::fromLatin1(dia));
+        if (mes) choose(f->cmbMesAplicar, QString::fromLatin1(mes));
     }
-    void recargo(const char* dia, const char* porc)
+    void surcharge(const char* dia, const char* percent)
     {
         f->chkRecargo->setChecked(true);
         f->chkRecargoClick();
-        if (dia) elige(f->cmbDia, QString::fromLatin1(dia));
-        f->tPorc->setText(QString::fromLatin1(porc));
+        if (dia) choose(f->cmbDia, QString::fromLatin1(dia));
+        f->tPorc->setText(QString::fromLatin1(percent));
     }
     QStringList grid() const
     {
@@ -311,7 +311,7 @@ TEST_F(Plan, ShowFillsTheListsAndClears)
     f->chkRecargoClick();
     EXPECT_TRUE(f->cmbDia->isEnabled());
     EXPECT_EQ(f->tPorc->text(), QStringLiteral("0.0000"));
-    elige(f->cmbMesAplicar, QStringLiteral("MARZO"));
+    choose(f->cmbMesAplicar, QStringLiteral("MARZO"));
     EXPECT_EQ(f->cmbMesNum->currentText(), QStringLiteral("03"));
     f->rdCuotaNO->setChecked(true);
     f->rdCuotaClick();
@@ -349,13 +349,13 @@ TEST_F(Plan, GuardarChecksInOrder)
         {"surcharge without day",
          [&] {
              capture("UNIFORME", "PRIMARIA", "10", "05", "MARZO");
-             recargo(nullptr, "5");
+             surcharge(nullptr, "5");
          },
          "Seleccione el día."},
         {"surcharge without percentage",
          [&] {
              capture("UNIFORME", "PRIMARIA", "10", "05", "MARZO");
-             recargo("10", "0.0000");
+             surcharge("10", "0.0000");
          },
          "Capture el porcentaje"},
         {"fee without day", [&] { capture("UNIFORME", "PRIMARIA", "10", nullptr, "MARZO"); },
@@ -372,7 +372,7 @@ TEST_F(Plan, GuardarChecksInOrder)
         f->bGuardarClick();
         expectOne(QString::fromUtf8(c.messageText), QString(), ui::Icon::None, c.name);
     }
-    permisos("0", "1", "1");
+    setRights("0", "1", "1");
     capture("UNIFORME", "PRIMARIA", "10", "05", "MARZO");
     f->bGuardarClick();
     expectOne(QStringLiteral("No tiene permiso para dar de alta"), QStringLiteral("Aviso"), ui::Icon::Error, "right");
@@ -383,7 +383,7 @@ TEST_F(Plan, GuardarChecksInOrder)
 TEST_F(Plan, GuardarWritesTheRowWithItsDueDate)
 {
     capture("MENSUALIDAD SEPTIEMBRE", "PRIMARIA", "1500.5", "05", "SEPTIEMBRE");
-    recargo("10", "2.5");
+    surcharge("10", "2.5");
     f->bGuardarClick();
     expectOne(QStringLiteral("Información guardada."), QString(), ui::Icon::None, "save");
     capture("MENSUALIDAD ENERO", "PRIMARIA", "1500", "05", "ENERO");
@@ -417,7 +417,7 @@ TEST_F(Plan, GuardarWritesTheRowWithItsDueDate)
               QStringList{"4"});
 
     // A cycle chosen in the list shows its own rows.
-    elige(f->cmbCiclo, QStringLiteral("2027-2028"));
+    choose(f->cmbCiclo, QStringLiteral("2027-2028"));
     EXPECT_EQ(grid(), QStringList{"|||||"});
 }
 
@@ -471,14 +471,14 @@ TEST_F(Plan, ALoadedRowCanBeUpdatedAndDeleted)
     EXPECT_EQ(f->tPorc->text(), QStringLiteral("0.0000"));
 
     // Turning it into another row's concept is refused.
-    elige(f->cmbConcepto, QStringLiteral("MENSUALIDAD ENERO"));
+    choose(f->cmbConcepto, QStringLiteral("MENSUALIDAD ENERO"));
     f->bActualizarClick();
     expectOne(QStringLiteral("Ya se encuentra registrado. Imposible guardar."), QString(), ui::Icon::None, "duplicate");
     EXPECT_EQ(schoolRows(QStringLiteral("SELECT id_cuotas_concepto FROM relacion_nivel_cuotas_concepto WHERE id = 11"),
                          QStringLiteral("NULL")),
               QStringList{"3"});
 
-    permisos("1", "0", "1");
+    setRights("1", "0", "1");
     twice(rowOf(QStringLiteral("UNIFORME")));
     f->bActualizarClick();
     expectOne(QStringLiteral("No tiene permiso para hacer cambios"), QStringLiteral("Aviso"), ui::Icon::Error, "right");
@@ -499,7 +499,7 @@ TEST_F(Plan, ALoadedRowCanBeUpdatedAndDeleted)
         (QStringList{"10", "12"}));
     EXPECT_EQ(rowOf(QStringLiteral("UNIFORME")), -1);
 
-    permisos("1", "1", "0");
+    setRights("1", "1", "0");
     twice(rowOf(QStringLiteral("MENSUALIDAD ENERO")));
     f->bEliminarClick();
     expectOne(QStringLiteral("No tiene permiso para dar de baja"), QStringLiteral("Aviso"), ui::Icon::Error, "right");
@@ -540,7 +540,7 @@ TEST_F(Plan, CloneCopiesACyclesPlanIntoALaterCycle)
                        "(5, 1, 'SI', 1000, '31', 'FEBRERO', NULL, 0, 0, '', 2, '2026-2027'),"
                        "(1, 2, 'SI', 3000, '05', 'ENERO', '2028-01-05', 0, 0, '', NULL, '2027-2028');"),
         Names::Utf8mb4);
-    const auto clona = [&](int source, int destination) {
+    const auto copyPlan = [&](int source, int destination) {
         f->bClonarClick();
         f->cmbciclo2->setCurrentIndex(
             f->cmbciclo2->findText(source ? QStringLiteral("%1-%2").arg(source).arg(source + 1) : QString()));
@@ -571,12 +571,12 @@ TEST_F(Plan, CloneCopiesACyclesPlanIntoALaterCycle)
         {"into a cycle with rows", 2026, 2027, "Ya hay cuotas generadas para ese ciclo escolar"},
     };
     for (const Case& c : cases) {
-        clona(c.source, c.destination);
+        copyPlan(c.source, c.destination);
         expectOne(QString::fromUtf8(c.messageText), QStringLiteral("Clonar Cuotas"), ui::Icon::Error, c.name);
         EXPECT_TRUE(f->pClonar->isVisibleTo(f)) << c.name;
     }
 
-    clona(2026, 2028);
+    copyPlan(2026, 2028);
     expectOne(QStringLiteral("Cuotas duplicadas con éxito"), QStringLiteral("Clonar Cuotas"), ui::Icon::Information,
               "clone");
     EXPECT_FALSE(f->pClonar->isVisibleTo(f));
@@ -599,7 +599,7 @@ TEST_F(Plan, CloneCopiesACyclesPlanIntoALaterCycle)
                        "dia_aplicar, mes_aplicar, fecha_pago, ciclo_actual) VALUES "
                        "(4, 1, 'SI', 1000, '29', 'FEBRERO', NULL, '2025-2026');"),
         Names::Utf8mb4);
-    clona(2025, 2027);
+    copyPlan(2025, 2027);
     msgs.clear();
     EXPECT_EQ(schoolRows(QStringLiteral(
                              "SELECT fecha_pago FROM relacion_nivel_cuotas_concepto WHERE ciclo_actual = '2027-2028'"),
@@ -611,7 +611,7 @@ TEST_F(Plan, CloneCopiesACyclesPlanIntoALaterCycle)
               Names::Utf8mb4);
     schoolSql(QStringLiteral("DELETE FROM relacion_nivel_cuotas_concepto WHERE ciclo_actual = '2028-2029';"),
               Names::Utf8mb4);
-    clona(2025, 2028);
+    copyPlan(2025, 2028);
     EXPECT_TRUE(msgs.messages.empty());
     EXPECT_FALSE(f->pClonar->isVisibleTo(f));
     EXPECT_EQ(schoolRows(QStringLiteral(

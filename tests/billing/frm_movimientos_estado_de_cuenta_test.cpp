@@ -30,9 +30,9 @@ const QString kStatementTitle = QStringLiteral("Estado de Cuenta");
 // A ledger row: matricula, concept key, description, cycle, due-order date,
 // charge, payment, receipt (0: none), cuota flag, status; ec_fecha = the date
 // unless given.
-QString mov(int m, const char* ref, const char* desc, const char* cycle, const char* date, const char* cargo,
-            const char* payment, int receipt = 0, int fee = 1, const char* status = "0",
-            const char* chargeDate = nullptr)
+QString ledgerRow(int m, const char* ref, const char* desc, const char* cycle, const char* date, const char* cargo,
+                  const char* payment, int receipt = 0, int fee = 1, const char* status = "0",
+                  const char* chargeDate = nullptr)
 {
     return QStringLiteral(
                "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
@@ -46,7 +46,7 @@ QString mov(int m, const char* ref, const char* desc, const char* cycle, const c
         .arg(QLatin1String(status));
 }
 
-class EstadoCuenta : public ::testing::Test {
+class AccountStatement : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -79,7 +79,7 @@ INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuo
   (1, 1, 'SI', 3200, '2027-08-15', 0, '2027-2028');
 )SQL"),
                   Names::Utf8mb4);
-        alumno(1, "Inscripción", "Activo");
+        addStudent(1, "Inscripción", "Activo");
         f = f_movimientos_estado_de_cuenta;
     }
     void TearDown() override
@@ -89,7 +89,7 @@ INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuo
         if (f->isVisible()) f->hide();
     }
 
-    static void alumno(int m, const char* kind, const char* status, const char* history = "2026-09-20")
+    static void addStudent(int m, const char* kind, const char* status, const char* history = "2026-09-20")
     {
         schoolSql(QStringLiteral(
                       "INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, id_nivel, id_grado, id_grupo, "
@@ -108,7 +108,7 @@ INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuo
     }
 
     // Shows the screen as the menu does (its FormShow runs), without blocking.
-    void abre()
+    void openScreen()
     {
         f->show();
         QCoreApplication::processEvents();
@@ -145,18 +145,18 @@ QString fc(int y, int m, int d) { return platform::shortDate(QDate(y, m, d)); }
 
 // ---- Stored-ledger view ----
 
-TEST_F(EstadoCuenta, StoredViewListsEveryCycleInDueOrderWithRunningBalance)
+TEST_F(AccountStatement, StoredViewListsEveryCycleInDueOrderWithRunningBalance)
 {
-    schoolSql(mov(1, "1", "INSCRIPCIÓN", "2026-2027", "2026-08-20", "3000", "0")
-                  + mov(1, "EFECTIVO", "PAGO INSCRIPCIÓN", "2026-2027", "2026-08-20", "0", "3000", 15)
-                  + mov(1, "2", "MENSUALIDAD SEPTIEMBRE", "2026-2027", "2026-09-05", "1000", "0")
-                  + mov(1, "4", "MENSUALIDAD OCTUBRE", "2026-2027", "2026-10-05", "1000", "0", 0, 1, "C")
-                  + mov(1, "1", "INSCRIPCIÓN", "2025-2026", "2025-08-01", "2800", "0")
-                  + mov(1, "0", "RECARGO MENSUALIDAD SEPTIEMBRE", "2026-2027", "0001-01-01", "50", "0", 0, 1, "",
-                        "2026-09-30")
-                  + mov(2, "1", "INSCRIPCIÓN", "2026-2027", "2026-08-20", "3000", "0"),
+    schoolSql(ledgerRow(1, "1", "INSCRIPCIÓN", "2026-2027", "2026-08-20", "3000", "0")
+                  + ledgerRow(1, "EFECTIVO", "PAGO INSCRIPCIÓN", "2026-2027", "2026-08-20", "0", "3000", 15)
+                  + ledgerRow(1, "2", "MENSUALIDAD SEPTIEMBRE", "2026-2027", "2026-09-05", "1000", "0")
+                  + ledgerRow(1, "4", "MENSUALIDAD OCTUBRE", "2026-2027", "2026-10-05", "1000", "0", 0, 1, "C")
+                  + ledgerRow(1, "1", "INSCRIPCIÓN", "2025-2026", "2025-08-01", "2800", "0")
+                  + ledgerRow(1, "0", "RECARGO MENSUALIDAD SEPTIEMBRE", "2026-2027", "0001-01-01", "50", "0", 0, 1, "",
+                              "2026-09-30")
+                  + ledgerRow(2, "1", "INSCRIPCIÓN", "2026-2027", "2026-08-20", "3000", "0"),
               Names::Utf8mb4);
-    abre();
+    openScreen();
     EXPECT_EQ(f->Combociclo_escolar->currentText(), "2026-2027");
     EXPECT_EQ(f->combociclo_escolar2->currentText(), "2026-2027");
     EXPECT_FALSE(f->Combociclo_escolar->isEnabled());
@@ -191,10 +191,10 @@ TEST_F(EstadoCuenta, StoredViewListsEveryCycleInDueOrderWithRunningBalance)
 
 // A school database made before the statement's own index was added still
 // shows the statement: the index speeds it up, nothing names it.
-TEST_F(EstadoCuenta, StatementShowsWithoutItsPagingIndex)
+TEST_F(AccountStatement, StatementShowsWithoutItsPagingIndex)
 {
-    schoolSql(mov(1, "1", "INSCRIPCIÓN", "2026-2027", "2026-08-20", "3000", "0")
-                  + mov(1, "EFECTIVO", "PAGO INSCRIPCIÓN", "2026-2027", "2026-08-20", "0", "1000", 15),
+    schoolSql(ledgerRow(1, "1", "INSCRIPCIÓN", "2026-2027", "2026-08-20", "3000", "0")
+                  + ledgerRow(1, "EFECTIVO", "PAGO INSCRIPCIÓN", "2026-2027", "2026-08-20", "0", "1000", 15),
               Names::Utf8mb4);
     schoolSql(QStringLiteral("ALTER TABLE movimientos_edocuenta DROP INDEX ix_alumno_estado;"));
     struct PutIndexBack {
@@ -204,7 +204,7 @@ TEST_F(EstadoCuenta, StatementShowsWithoutItsPagingIndex)
                                      "(ec_matricula, fecha_aux_recargos);"));
         }
     } putBack;
-    abre();
+    openScreen();
     load(QStringLiteral("1"));
     EXPECT_TRUE(msgs.messages.empty()) << msgs.texts().join(" / ").toStdString();
     ASSERT_EQ(f->g->rows(), 3);
@@ -214,13 +214,13 @@ TEST_F(EstadoCuenta, StatementShowsWithoutItsPagingIndex)
 // Rows of one date follow the order they were written in, whatever their
 // concept keys: a sale's charge comes before its payment, so the running
 // balance never dips below what was owed.
-TEST_F(EstadoCuenta, RowsOfOneDateKeepTheirInsertionOrder)
+TEST_F(AccountStatement, RowsOfOneDateKeepTheirInsertionOrder)
 {
-    schoolSql(mov(1, "3", "UNIFORME", "2026-2027", "2026-09-10", "800", "0")
-                  + mov(1, "0000123", "PAGO UNIFORME", "2026-2027", "2026-09-10", "0", "800", 16)
-                  + mov(1, "2", "MENSUALIDAD SEPTIEMBRE", "2026-2027", "2026-09-10", "1000", "0"),
+    schoolSql(ledgerRow(1, "3", "UNIFORME", "2026-2027", "2026-09-10", "800", "0")
+                  + ledgerRow(1, "0000123", "PAGO UNIFORME", "2026-2027", "2026-09-10", "0", "800", 16)
+                  + ledgerRow(1, "2", "MENSUALIDAD SEPTIEMBRE", "2026-2027", "2026-09-10", "1000", "0"),
               Names::Utf8mb4);
-    abre();
+    openScreen();
     load(QStringLiteral("1"));
     ASSERT_EQ(f->g->rows(), 4);
     QStringList feeConcepts, balances;
@@ -235,13 +235,13 @@ TEST_F(EstadoCuenta, RowsOfOneDateKeepTheirInsertionOrder)
 
 // At its opening size the statement shows its eight columns, "Recibo" last,
 // and each total under a visible heading.
-TEST_F(EstadoCuenta, OpensShowingEveryColumnAndTheTotalsHeadings)
+TEST_F(AccountStatement, OpensShowingEveryColumnAndTheTotalsHeadings)
 {
-    schoolSql(mov(1, "1", "INSCRIPCIÓN", "2026-2027", "2026-08-20", "3000", "0")
-                  + mov(1, "EFECTIVO", "PAGO INSCRIPCIÓN", "2026-2027", "2026-08-20", "0", "3000", 1015)
-                  + mov(1, "2", "ABONO MENSUALIDAD SEPTIEMBRE", "2026-2027", "2026-09-05", "1000", "0"),
+    schoolSql(ledgerRow(1, "1", "INSCRIPCIÓN", "2026-2027", "2026-08-20", "3000", "0")
+                  + ledgerRow(1, "EFECTIVO", "PAGO INSCRIPCIÓN", "2026-2027", "2026-08-20", "0", "3000", 1015)
+                  + ledgerRow(1, "2", "ABONO MENSUALIDAD SEPTIEMBRE", "2026-2027", "2026-09-05", "1000", "0"),
               Names::Utf8mb4);
-    abre();
+    openScreen();
     load(QStringLiteral("1"));
     QCoreApplication::processEvents();
     ASSERT_EQ(f->g->rows(), 4);
@@ -258,7 +258,7 @@ TEST_F(EstadoCuenta, OpensShowingEveryColumnAndTheTotalsHeadings)
     }
 }
 
-TEST_F(EstadoCuenta, OnlyTheCycleFeeChargesMakeTheStatementStored)
+TEST_F(AccountStatement, OnlyTheCycleFeeChargesMakeTheStatementStored)
 {
     struct Case {
         const char* name;
@@ -267,17 +267,18 @@ TEST_F(EstadoCuenta, OnlyTheCycleFeeChargesMakeTheStatementStored)
     };
     const Case cases[] = {
         {"a uniform sold at the cashier, and its payment",
-         mov(1, "3", "UNIFORME", "2026-2027", "2026-07-10", "800", "0", 0, 0)
-             + mov(1, "EFECTIVO", "PAGO UNIFORME", "2026-2027", "2026-07-10", "0", "800", 4),
+         ledgerRow(1, "3", "UNIFORME", "2026-2027", "2026-07-10", "800", "0", 0, 0)
+             + ledgerRow(1, "EFECTIVO", "PAGO UNIFORME", "2026-2027", "2026-07-10", "0", "800", 4),
          false},
-        {"a cafeteria month", mov(1, "5", "COMEDOR SEPTIEMBRE", "2026-2027", "2026-09-01", "450", "0", 0, 1, ""),
+        {"a cafeteria month", ledgerRow(1, "5", "COMEDOR SEPTIEMBRE", "2026-2027", "2026-09-01", "450", "0", 0, 1, ""),
          false},
-        {"a surcharge", mov(1, "0", "RECARGO X", "2026-2027", "0001-01-01", "50", "0"), false},
-        {"the fees of the cycle before", mov(1, "1", "INSCRIPCIÓN", "2025-2026", "2025-08-01", "2800", "0"), false},
-        {"a fee charge of the cycle", mov(1, "2", "MENSUALIDAD SEPTIEMBRE", "2026-2027", "2026-09-05", "1000", "0"),
-         true},
+        {"a surcharge", ledgerRow(1, "0", "RECARGO X", "2026-2027", "0001-01-01", "50", "0"), false},
+        {"the fees of the cycle before", ledgerRow(1, "1", "INSCRIPCIÓN", "2025-2026", "2025-08-01", "2800", "0"),
+         false},
+        {"a fee charge of the cycle",
+         ledgerRow(1, "2", "MENSUALIDAD SEPTIEMBRE", "2026-2027", "2026-09-05", "1000", "0"), true},
     };
-    abre();
+    openScreen();
     for (const Case& c : cases) {
         schoolSql(QStringLiteral("DELETE FROM movimientos_edocuenta;") + c.rows, Names::Utf8mb4);
         f->Limpiar();
@@ -295,9 +296,9 @@ TEST_F(EstadoCuenta, OnlyTheCycleFeeChargesMakeTheStatementStored)
 
 // ---- Generation on screen and save ----
 
-TEST_F(EstadoCuenta, GeneratesSavesAndThenCloses)
+TEST_F(AccountStatement, GeneratesSavesAndThenCloses)
 {
-    abre();
+    openScreen();
     load(QStringLiteral("1"));
     ASSERT_TRUE(msgs.messages.empty()) << msgs.texts().join(" / ").toStdString();
     // Late enrolment on 20 September: enrolment at the enrolment date, half the
@@ -346,15 +347,15 @@ TEST_F(EstadoCuenta, GeneratesSavesAndThenCloses)
     EXPECT_FALSE(f->isVisible());
 
     // Loaded again, the student shows the stored ledger.
-    abre();
+    openScreen();
     load(QStringLiteral("1"));
     EXPECT_FALSE(f->bguardar->isEnabled());
     EXPECT_EQ(f->g->rows(), 4);
 }
 
-TEST_F(EstadoCuenta, LimpiarLetsUnsavedChargesGo)
+TEST_F(AccountStatement, LimpiarLetsUnsavedChargesGo)
 {
-    abre();
+    openScreen();
     load(QStringLiteral("1"));
     ASSERT_TRUE(f->bguardar->isEnabled());
     f->reject(); // Esc or the window's close box take the same check
@@ -375,9 +376,9 @@ TEST_F(EstadoCuenta, LimpiarLetsUnsavedChargesGo)
               QStringList{"0"});
 }
 
-TEST_F(EstadoCuenta, SaveRefusals)
+TEST_F(AccountStatement, SaveRefusals)
 {
-    alumno(2, "Inscripción", "Activo");
+    addStudent(2, "Inscripción", "Activo");
     struct Case {
         const char* name;
         const char* typed;
@@ -391,7 +392,7 @@ TEST_F(EstadoCuenta, SaveRefusals)
         // loading it must not save them for that student.
         {"another student typed", "2", "No hay datos que guardar", "Estado de Cuenta"},
     };
-    abre();
+    openScreen();
     for (const Case& c : cases) {
         f->Limpiar();
         load(QStringLiteral("1"));
@@ -411,13 +412,13 @@ TEST_F(EstadoCuenta, SaveRefusals)
               QStringList{"0"});
 }
 
-TEST_F(EstadoCuenta, GenerationRefusals)
+TEST_F(AccountStatement, GenerationRefusals)
 {
     struct Case {
         const char* name;
         const char* tipo;
         const char* status;
-        const char* historial;
+        const char* history;
         const char* extra;
         const char* text;
     };
@@ -433,10 +434,10 @@ TEST_F(EstadoCuenta, GenerationRefusals)
         {"no plan for the level", "Inscripción", "Activo", "2026-09-20", "DELETE FROM relacion_nivel_cuotas_concepto;",
          "No es posible generar Estado de cuenta, no hay registros que cobrar"},
     };
-    abre();
+    openScreen();
     for (const Case& c : cases) {
         schoolSql(QStringLiteral("DELETE FROM alumnos; DELETE FROM historial_insc;"), Names::Utf8mb4);
-        alumno(1, c.tipo, c.status, c.historial);
+        addStudent(1, c.tipo, c.status, c.history);
         schoolSql(QLatin1String(c.extra), Names::Utf8mb4);
         f->Limpiar();
         load(QStringLiteral("1"));
@@ -446,13 +447,13 @@ TEST_F(EstadoCuenta, GenerationRefusals)
         // Nothing generated: the screen closes.
         f->bsalirClick();
         EXPECT_TRUE(msgs.messages.empty()) << c.name;
-        abre();
+        openScreen();
     }
 }
 
-TEST_F(EstadoCuenta, UnknownMatriculaClearsWithoutMessage)
+TEST_F(AccountStatement, UnknownMatriculaClearsWithoutMessage)
 {
-    abre();
+    openScreen();
     load(QStringLiteral("1"));
     ASSERT_EQ(f->g->rows(), 4);
     load(QStringLiteral("999"));
@@ -468,9 +469,9 @@ TEST_F(EstadoCuenta, UnknownMatriculaClearsWithoutMessage)
     EXPECT_EQ(f->tmatricula->text(), "1");
 }
 
-TEST_F(EstadoCuenta, SearchLoadsTheChosenStudentOnly)
+TEST_F(AccountStatement, SearchLoadsTheChosenStudentOnly)
 {
-    abre();
+    openScreen();
     {
         ModalScript modal;
         modal.on(QStringLiteral("f_busqueda_alumnos"), [](QDialog&) {
@@ -500,10 +501,10 @@ TEST_F(EstadoCuenta, SearchLoadsTheChosenStudentOnly)
 
 // ---- Opened by the student screen ----
 
-TEST_F(EstadoCuenta, StudentScreenRequestShowsTheChosenCycle)
+TEST_F(AccountStatement, StudentScreenRequestShowsTheChosenCycle)
 {
     // The 2027-2028 fees are stored; 2026-2027 has none.
-    schoolSql(mov(1, "1", "INSCRIPCIÓN", "2027-2028", "2027-08-15", "3200", "0"), Names::Utf8mb4);
+    schoolSql(ledgerRow(1, "1", "INSCRIPCIÓN", "2027-2028", "2027-08-15", "3200", "0"), Names::Utf8mb4);
     struct Case {
         const char* name;
         const char* reinscripcion;
@@ -546,24 +547,24 @@ TEST_F(EstadoCuenta, StudentScreenRequestShowsTheChosenCycle)
         f->Limpiar();
     }
     // From the menu "Alumnos" is enabled again.
-    abre();
+    openScreen();
     EXPECT_TRUE(f->bAlumnos->isEnabled());
 }
 
 // ---- Printed statement ----
 
-TEST_F(EstadoCuenta, PrintsTheStatementOfTheScreenCycle)
+TEST_F(AccountStatement, PrintsTheStatementOfTheScreenCycle)
 {
-    schoolSql(mov(1, "1", "INSCRIPCIÓN", "2026-2027", "2026-08-20", "3000", "0")
-                  + mov(1, "EFECTIVO", "PAGO INSCRIPCIÓN", "2026-2027", "2026-08-21", "0", "1234.5", 15)
-                  + mov(1, "2", "MENSUALIDAD SEPTIEMBRE", "2026-2027", "2026-09-05", "1000", "0")
-                  + mov(1, "4", "MENSUALIDAD OCTUBRE", "2026-2027", "2026-10-05", "1000", "0", 0, 1, "C")
-                  + mov(1, "0", "RECARGO MENSUALIDAD SEPTIEMBRE", "2026-2027", "0001-01-01", "50", "0", 0, 1, "",
-                        "2026-09-30")
-                  + mov(1, "1", "INSCRIPCIÓN", "2025-2026", "2025-08-01", "2800", "0"),
+    schoolSql(ledgerRow(1, "1", "INSCRIPCIÓN", "2026-2027", "2026-08-20", "3000", "0")
+                  + ledgerRow(1, "EFECTIVO", "PAGO INSCRIPCIÓN", "2026-2027", "2026-08-21", "0", "1234.5", 15)
+                  + ledgerRow(1, "2", "MENSUALIDAD SEPTIEMBRE", "2026-2027", "2026-09-05", "1000", "0")
+                  + ledgerRow(1, "4", "MENSUALIDAD OCTUBRE", "2026-2027", "2026-10-05", "1000", "0", 0, 1, "C")
+                  + ledgerRow(1, "0", "RECARGO MENSUALIDAD SEPTIEMBRE", "2026-2027", "0001-01-01", "50", "0", 0, 1, "",
+                              "2026-09-30")
+                  + ledgerRow(1, "1", "INSCRIPCIÓN", "2025-2026", "2025-08-01", "2800", "0"),
               Names::Utf8mb4);
     PreviewCapture previews;
-    abre();
+    openScreen();
     load(QStringLiteral("1"));
     ASSERT_TRUE(f->bimprimir->isEnabled());
     f->bimprimirClick();
@@ -607,14 +608,14 @@ TEST_F(EstadoCuenta, PrintsTheStatementOfTheScreenCycle)
     EXPECT_EQ(f->totalcargo.plain(), "4050.00");
 }
 
-TEST_F(EstadoCuenta, PrintWithoutRowsOfTheCycle)
+TEST_F(AccountStatement, PrintWithoutRowsOfTheCycle)
 {
     // Only a row of another cycle and a cancelled one.
-    schoolSql(mov(1, "1", "INSCRIPCIÓN", "2025-2026", "2025-08-01", "2800", "0")
-                  + mov(1, "2", "MENSUALIDAD SEPTIEMBRE", "2026-2027", "2026-09-05", "1000", "0", 0, 1, "C"),
+    schoolSql(ledgerRow(1, "1", "INSCRIPCIÓN", "2025-2026", "2025-08-01", "2800", "0")
+                  + ledgerRow(1, "2", "MENSUALIDAD SEPTIEMBRE", "2026-2027", "2026-09-05", "1000", "0", 0, 1, "C"),
               Names::Utf8mb4);
     PreviewCapture previews;
-    abre();
+    openScreen();
     f->matricula_alumno = QStringLiteral("1");
     f->bimprimirClick();
     expectOne(QStringLiteral("No existen datos para imprimir."), QStringLiteral("Atención"), ui::Icon::Error);
@@ -626,7 +627,7 @@ TEST_F(EstadoCuenta, PrintWithoutRowsOfTheCycle)
     EXPECT_TRUE(previews.docs.empty());
 }
 
-TEST(EstadoCuentaLayout, TitleOnTheFirstPageOnlyAndPageNumbers)
+TEST(AccountStatementLayout, TitleOnTheFirstPageOnlyAndPageNumbers)
 {
     auto rows = std::make_shared<report::Table>(
         QStringList{"idmov", "ec_idconcepto", "ec_concepto", "ec_fecha", "ec_cargo", "ec_abono", "num_recibo"});
@@ -659,7 +660,7 @@ TEST(EstadoCuentaLayout, TitleOnTheFirstPageOnlyAndPageNumbers)
 // fee row so that the stored view is what loading shows.
 QString longStatementLedger()
 {
-    return mov(1, "1", "INSCRIPCIÓN", "2026-2027", "2026-08-20", "3000", "0")
+    return ledgerRow(1, "1", "INSCRIPCIÓN", "2026-2027", "2026-08-20", "3000", "0")
            + QStringLiteral(
                "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
                "ec_grado, ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, aplicado, diferencia, num_recibo, cuota, "
@@ -693,7 +694,7 @@ QStringList wholeStatementView()
 // fetched again out of order, start from the balance of every row before them
 // as the ledger is then. Totals and the print cover every row; a new movement
 // shows on the next load.
-TEST_F(EstadoCuenta, ALongLedgerComesByPagesWithTheBalanceOfTheWholeList)
+TEST_F(AccountStatement, ALongLedgerComesByPagesWithTheBalanceOfTheWholeList)
 {
     schoolSql(longStatementLedger(), Names::Utf8mb4);
     const QStringList whole = wholeStatementView();
@@ -711,18 +712,18 @@ TEST_F(EstadoCuenta, ALongLedgerComesByPagesWithTheBalanceOfTheWholeList)
     };
 
     // Through the screen: the first screen of rows, the totals of all of them.
-    abre();
+    openScreen();
     load(QStringLiteral("1"));
     ASSERT_TRUE(msgs.messages.empty()) << msgs.texts().join(" / ").toStdString();
     ASSERT_NE(ui::GridPages::of(g), nullptr);
     EXPECT_LT(g.rows() - 1, whole.size());
     EXPECT_EQ(row(1), whole[0]);
-    const QString sumas =
+    const QString sums =
         queryRows(dm->q1.connection(),
                   QStringLiteral("SELECT SUM(ec_cargo), SUM(ec_abono), SUM(ec_cargo) - SUM(ec_abono) FROM "
                                  "movimientos_edocuenta WHERE ec_matricula = 1 AND status <> 'C'"))
             .value(0);
-    const QStringList s = sumas.split(QLatin1Char('|'));
+    const QStringList s = sums.split(QLatin1Char('|'));
     EXPECT_EQ(totals(), (QStringList{platform::Money::parseOr0(s[0]).format(), platform::Money::parseOr0(s[1]).format(),
                                      platform::Money::parseOr0(s[2]).format()}));
     EXPECT_EQ(f->Psaldo->text(), whole.last().section(QLatin1Char('|'), 3, 3));
@@ -744,7 +745,7 @@ TEST_F(EstadoCuenta, ALongLedgerComesByPagesWithTheBalanceOfTheWholeList)
     // A charge written meanwhile before every dated row (the first page, held
     // for the current row): the page fetched again shows other balances, so the
     // pages held come again too and the list is in line, the new row included.
-    schoolSql(mov(1, "9", "CARGO NUEVO", "2026-2027", "2000-01-01", "1000", "0"), Names::Utf8mb4);
+    schoolSql(ledgerRow(1, "9", "CARGO NUEVO", "2026-2027", "2000-01-01", "1000", "0"), Names::Utf8mb4);
     const QStringList now = wholeStatementView();
     ASSERT_EQ(now.size(), whole.size() + 1);
     g.scrollTo(g.model()->index(401 - 1, 1), QAbstractItemView::PositionAtTop);
@@ -799,7 +800,7 @@ std::vector<std::pair<qint64, QString>> statementCodes()
 // the list is every row and balance of one statement over the ledger, none
 // lost, shown twice or blank, its last balance the totals panel's, and no
 // more pages held than the window and the current row's.
-TEST_F(EstadoCuenta, ALedgerChangedWhileTheListIsOpenIsShownAsItNowIs)
+TEST_F(AccountStatement, ALedgerChangedWhileTheListIsOpenIsShownAsItNowIs)
 {
     // The change, made to the row at `row` of the list as loaded: %1 its idmov, %2 its due date.
     const QString insert = QStringLiteral(
@@ -810,14 +811,14 @@ TEST_F(EstadoCuenta, ALedgerChangedWhileTheListIsOpenIsShownAsItNowIs)
     const QString remove = QStringLiteral("DELETE FROM movimientos_edocuenta WHERE idmov = %1");
     const QString reload =
         QStringLiteral("UPDATE movimientos_edocuenta SET ec_cargo = ec_cargo + 1000 WHERE idmov = %1");
-    struct Caso {
+    struct Case {
         const char* name;
         int perPage; // 0: one whose fifth page starts on a new due date
         int row;     // -1: the last row of the fourth page
         QString change;
         int round; // the grid row scrolled back to; -1: a few rows before the fifth page
     };
-    const Caso casos[] = {
+    const Case cases[] = {
         // After the last row of its due date, it lands inside the fourth page.
         {"a charge inserted inside a released page", 40, 140, insert, 121},
         // After the fourth page's last row, first of its due date: the first row of the fifth.
@@ -833,7 +834,7 @@ TEST_F(EstadoCuenta, ALedgerChangedWhileTheListIsOpenIsShownAsItNowIs)
     const auto row = [&g](int r) {
         return QStringList{g.cell(2, r), g.cell(4, r), g.cell(5, r), g.cell(6, r), g.cell(8, r)}.join(QLatin1Char('|'));
     };
-    const auto sumas = [] {
+    const auto sums = [] {
         const QStringList s =
             queryRows(dm->q1.connection(),
                       QStringLiteral("SELECT SUM(ec_cargo), SUM(ec_abono), SUM(ec_cargo) - SUM(ec_abono) "
@@ -846,9 +847,9 @@ TEST_F(EstadoCuenta, ALedgerChangedWhileTheListIsOpenIsShownAsItNowIs)
     };
     // Every row of the list, each read with its page in view, from the top down
     // (again from the top if rows above moved meanwhile).
-    const auto recorre = [&] { return testsupport::walkPagedGrid(g, 2, 1, row); };
-    abre();
-    for (const Caso& c : casos) {
+    const auto walk = [&] { return testsupport::walkPagedGrid(g, 2, 1, row); };
+    openScreen();
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         schoolSql(QStringLiteral("DELETE FROM movimientos_edocuenta;") + longStatementLedger(), Names::Utf8mb4);
         const auto codes = statementCodes();
@@ -885,14 +886,14 @@ TEST_F(EstadoCuenta, ALedgerChangedWhileTheListIsOpenIsShownAsItNowIs)
         const qsizetype en = now.indexOf(row(above));
         ASSERT_GE(en, 0) << row(above).toStdString();
         for (int r = above; r <= below; ++r) ASSERT_EQ(row(r), now.value(en + r - above)) << r;
-        EXPECT_EQ(totals(), sumas()) << "the totals as the ledger now is";
+        EXPECT_EQ(totals(), sums()) << "the totals as the ledger now is";
 
-        const QStringList vistas = recorre();
+        const QStringList vistas = walk();
         ASSERT_EQ(vistas.size(), now.size());
         for (qsizetype i = 0; i < now.size(); ++i) ASSERT_EQ(vistas[i], now[i]) << "row " << i + 1;
         EXPECT_EQ(ui::GridPages::of(g), nullptr);
         EXPECT_EQ(g.cell(6, g.rows() - 1), f->Psaldo->text()) << "the last balance is the totals panel's";
-        EXPECT_EQ(totals(), sumas());
+        EXPECT_EQ(totals(), sums());
         ASSERT_NE(ui::GridPages::keyed(g), nullptr);
         EXPECT_LE(ui::GridPages::keyed(g)->heldPages(), ui::GridPages::kWindow + 1);
     }

@@ -24,7 +24,7 @@ using namespace testsupport;
 
 namespace {
 
-class Recargos : public ::testing::Test {
+class Surcharges : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -70,14 +70,14 @@ INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio
         q.param(":st", QString::fromLatin1(state)).exec();
     }
     QStringList rowList(const QString& sql) { return queryRows(conn, sql); }
-    QStringList recargos()
+    QStringList surcharges()
     {
         return rowList(
             QStringLiteral("SELECT ec_matricula, ec_idconcepto, ec_concepto, ec_fecha, fecha_aux_recargos, ec_cargo, "
                            "ec_abono, saldo, diferencia, aplicado, status FROM movimientos_edocuenta "
                            "WHERE ec_concepto LIKE 'RECARGO %' ORDER BY idmov"));
     }
-    QStringList corridas()
+    QStringList surchargeRuns()
     {
         return rowList(
             QStringLiteral("SELECT mes, num_alum_recargos, cantidad, usuario, fecha, ciclo_escolar FROM recargos "
@@ -87,7 +87,7 @@ INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio
     db::Connection conn{QStringLiteral("test-recargos"), db::OnLostConnection::Report};
 };
 
-TEST_F(Recargos, OnlyOwedOverdueSurchargedFeesDrawASurcharge)
+TEST_F(Surcharges, OnlyOwedOverdueSurchargedFeesDrawASurcharge)
 {
     studentWithCharge(1, 2, "1000", "1000"); // 100.00
     studentWithCharge(2, 2, "1000", "400");  // paid in part: 40.00
@@ -109,23 +109,23 @@ TEST_F(Recargos, OnlyOwedOverdueSurchargedFeesDrawASurcharge)
     EXPECT_EQ(r.cargos, 3);
     EXPECT_EQ(r.alumnos, 3);
     EXPECT_EQ(r.cantidad.format(), "181.67");
-    EXPECT_EQ(recargos(), (QStringList{"1|0|RECARGO CUOTA 2|2026-10-15|0001-01-01|100.00|0.00|0.00|100.00|0.00|",
-                                       "2|0|RECARGO CUOTA 2|2026-10-15|0001-01-01|40.00|0.00|0.00|40.00|0.00|",
-                                       "12|0|RECARGO CUOTA 6|2026-10-15|0001-01-01|41.67|0.00|0.00|41.67|0.00|"}));
-    EXPECT_EQ(corridas(), QStringList{"10|3|181.67|caja|2026-10-15|2026-2027"});
+    EXPECT_EQ(surcharges(), (QStringList{"1|0|RECARGO CUOTA 2|2026-10-15|0001-01-01|100.00|0.00|0.00|100.00|0.00|",
+                                         "2|0|RECARGO CUOTA 2|2026-10-15|0001-01-01|40.00|0.00|0.00|40.00|0.00|",
+                                         "12|0|RECARGO CUOTA 6|2026-10-15|0001-01-01|41.67|0.00|0.00|41.67|0.00|"}));
+    EXPECT_EQ(surchargeRuns(), QStringList{"10|3|181.67|caja|2026-10-15|2026-2027"});
     EXPECT_EQ(rowList(QStringLiteral("SELECT id FROM recargos")), QStringList{QString::number(r.id)});
 
     // The month again: refused, nothing written.
-    const QStringList antes = recargos();
+    const QStringList antes = surcharges();
     EXPECT_EQ(billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 28), QStringLiteral("caja")).estado,
               billing::SurchargeRun::State::AlreadyGenerated);
-    EXPECT_EQ(recargos(), antes);
+    EXPECT_EQ(surcharges(), antes);
     // The next month surcharges what is still owed again, and November's day 31 is its 30th.
     const billing::SurchargeRun nov =
         billing::generateSurcharges(conn, kCycle, QDate(2026, 11, 30), QStringLiteral("caja"));
     ASSERT_EQ(nov.estado, billing::SurchargeRun::State::Generated);
     EXPECT_EQ(nov.cargos, 5);
-    EXPECT_EQ(recargos().mid(3),
+    EXPECT_EQ(surcharges().mid(3),
               (QStringList{"1|0|RECARGO CUOTA 2|2026-11-30|0001-01-01|100.00|0.00|0.00|100.00|0.00|",
                            "2|0|RECARGO CUOTA 2|2026-11-30|0001-01-01|40.00|0.00|0.00|40.00|0.00|",
                            "10|0|RECARGO CUOTA 2|2026-11-30|0001-01-01|100.00|0.00|0.00|100.00|0.00|",
@@ -133,18 +133,18 @@ TEST_F(Recargos, OnlyOwedOverdueSurchargedFeesDrawASurcharge)
                            "12|0|RECARGO CUOTA 6|2026-11-30|0001-01-01|41.67|0.00|0.00|41.67|0.00|"}));
 }
 
-TEST_F(Recargos, AnEmptyRunLeavesTheMonthOpen)
+TEST_F(Surcharges, AnEmptyRunLeavesTheMonthOpen)
 {
     studentWithCharge(1, 2, "1000", "1000", "Activo", "Inscripción", kCycle, "", "2026-10-15");
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 15), QStringLiteral("caja")).estado,
                   billing::SurchargeRun::State::NoSurcharges);
-    EXPECT_TRUE(corridas().isEmpty());
+    EXPECT_TRUE(surchargeRuns().isEmpty());
     EXPECT_EQ(billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 16), QStringLiteral("caja")).estado,
               billing::SurchargeRun::State::Generated);
 }
 
-TEST_F(Recargos, TwoWorkstationsGiveOneRunAndAFailureNone)
+TEST_F(Surcharges, TwoWorkstationsGiveOneRunAndAFailureNone)
 {
     for (int m = 1; m <= 40; ++m) studentWithCharge(m, 2, "1000", "1000");
     schoolSql(QStringLiteral("CREATE TRIGGER falla BEFORE INSERT ON movimientos_edocuenta FOR EACH ROW "
@@ -152,24 +152,24 @@ TEST_F(Recargos, TwoWorkstationsGiveOneRunAndAFailureNone)
               Names::Utf8mb4);
     EXPECT_THROW(billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 15), QStringLiteral("caja")), db::Error);
     schoolSql(QStringLiteral("DROP TRIGGER falla;"), Names::Utf8mb4);
-    EXPECT_TRUE(recargos().isEmpty());
-    EXPECT_TRUE(corridas().isEmpty());
+    EXPECT_TRUE(surcharges().isEmpty());
+    EXPECT_TRUE(surchargeRuns().isEmpty());
 
-    std::atomic<int> generadas{0}, rechazadas{0};
+    std::atomic<int> generated{0}, refused{0};
     const auto runs = [&] {
         db::Connection c(QStringLiteral("estacion"), db::OnLostConnection::Report);
         c.setParams(schoolParams());
         const billing::SurchargeRun r =
             billing::generateSurcharges(c, kCycle, QDate(2026, 10, 15), QStringLiteral("caja"));
-        (r.estado == billing::SurchargeRun::State::Generated ? generadas : rechazadas)++;
+        (r.estado == billing::SurchargeRun::State::Generated ? generated : refused)++;
     };
     std::thread t1(runs), t2(runs);
     t1.join();
     t2.join();
-    EXPECT_EQ(generadas.load(), 1);
-    EXPECT_EQ(rechazadas.load(), 1);
-    EXPECT_EQ(recargos().size(), 40);
-    EXPECT_EQ(corridas(), QStringList{"10|40|4000.00|caja|2026-10-15|2026-2027"});
+    EXPECT_EQ(generated.load(), 1);
+    EXPECT_EQ(refused.load(), 1);
+    EXPECT_EQ(surcharges().size(), 40);
+    EXPECT_EQ(surchargeRuns(), QStringList{"10|40|4000.00|caja|2026-10-15|2026-2027"});
 }
 
 // The run meets another workstation's save at the same moment, 200 times:
@@ -178,7 +178,7 @@ TEST_F(Recargos, TwoWorkstationsGiveOneRunAndAFailureNone)
 // then draws no surcharge) or refused because the run put the surcharges
 // first; of two runs one does the month and the other is told so. Every
 // surcharge is right to the cent.
-TEST_F(Recargos, TheRunAndAnotherSaveAtOnceNeverFail)
+TEST_F(Surcharges, TheRunAndAnotherSaveAtOnceNeverFail)
 {
     constexpr int kStudents = 100;
     QStringList students, cargos;
@@ -202,18 +202,18 @@ TEST_F(Recargos, TheRunAndAnotherSaveAtOnceNeverFail)
         .exec();
     q.sql(QStringLiteral("INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 1)")).exec();
 
-    std::vector<std::unique_ptr<db::Connection>> estaciones;
+    std::vector<std::unique_ptr<db::Connection>> workstations;
     for (int i = 0; i < 2; ++i) {
-        estaciones.push_back(
+        workstations.push_back(
             std::make_unique<db::Connection>(QStringLiteral("estacion%1").arg(i), db::OnLostConnection::Report));
-        estaciones.back()->setParams(schoolParams());
+        workstations.back()->setParams(schoolParams());
     }
     const QDate date(2026, 10, 15);
-    enum class Otra { Recibo, Corrida };
-    for (const Otra other : {Otra::Recibo, Otra::Corrida}) {
-        SCOPED_TRACE(other == Otra::Recibo ? "against a receipt" : "against a second run");
-        PairFailures fallos;
-        int malos = 0, saved = 0;
+    enum class Other { Receipt, Run };
+    for (const Other other : {Other::Receipt, Other::Run}) {
+        SCOPED_TRACE(other == Other::Receipt ? "against a receipt" : "against a second run");
+        PairFailures failures;
+        int wrong = 0, saved = 0;
         QString firstValue;
         for (int par = 0; par < 200; ++par) {
             for (const char* s :
@@ -230,8 +230,8 @@ TEST_F(Recargos, TheRunAndAnotherSaveAtOnceNeverFail)
 
             billing::SurchargeRun runs[2];
             billing::SavedReceipt receipt;
-            const bool both = fallos.add(saveTwoAtOnce([&](int i, const std::function<void()>& start) {
-                db::Connection& c = *estaciones[size_t(i)];
+            const bool both = failures.add(saveTwoAtOnce([&](int i, const std::function<void()>& start) {
+                db::Connection& c = *workstations[size_t(i)];
                 const billing::ReceiptData details{
                     m,
                     kCycle,
@@ -240,7 +240,7 @@ TEST_F(Recargos, TheRunAndAnotherSaveAtOnceNeverFail)
                     {{QStringLiteral("2"), QStringLiteral("CUOTA 2"), platform::Money::fromUnits(1000),
                       platform::Money::fromUnits(1000), idmov}}};
                 start();
-                if (i == 1 && other == Otra::Recibo)
+                if (i == 1 && other == Other::Receipt)
                     receipt = billing::saveReceipt(c, details);
                 else
                     runs[i] = billing::generateSurcharges(c, kCycle, date, QStringLiteral("caja%1").arg(i));
@@ -250,19 +250,19 @@ TEST_F(Recargos, TheRunAndAnotherSaveAtOnceNeverFail)
 
             // What the month must hold after the pair.
             bool paid = false;
-            if (other == Otra::Recibo) {
+            if (other == Other::Receipt) {
                 paid = receipt.estado == billing::SavedReceipt::State::Saved;
-                if (!paid && receipt.estado != billing::SavedReceipt::State::CargosCambiaron) ++malos;
-                if (runs[0].estado != billing::SurchargeRun::State::Generated) ++malos;
+                if (!paid && receipt.estado != billing::SavedReceipt::State::CargosCambiaron) ++wrong;
+                if (runs[0].estado != billing::SurchargeRun::State::Generated) ++wrong;
                 saved += paid;
             } else {
-                const int generadas = int(runs[0].estado == billing::SurchargeRun::State::Generated)
+                const int generated = int(runs[0].estado == billing::SurchargeRun::State::Generated)
                                       + int(runs[1].estado == billing::SurchargeRun::State::Generated);
                 const int ya = int(runs[0].estado == billing::SurchargeRun::State::AlreadyGenerated)
                                + int(runs[1].estado == billing::SurchargeRun::State::AlreadyGenerated);
-                if (generadas != 1 || ya != 1) ++malos;
+                if (generated != 1 || ya != 1) ++wrong;
             }
-            const QString esperado = paid ? QStringLiteral("199|22400.00|1|100|22400.00|0.00")
+            const QString expected = paid ? QStringLiteral("199|22400.00|1|100|22400.00|0.00")
                                           : QStringLiteral("200|22500.00|1|100|22500.00|1000.00");
             const QString done =
                 rowList(QStringLiteral(
@@ -272,25 +272,25 @@ TEST_F(Recargos, TheRunAndAnotherSaveAtOnceNeverFail)
                             "FROM movimientos_edocuenta WHERE ec_idconcepto = '0'")
                             .arg(idmov))
                     .value(0);
-            if (done != esperado) {
-                ++malos;
+            if (done != expected) {
+                ++wrong;
                 if (firstValue.isEmpty()) firstValue = QStringLiteral("pair %1: %2").arg(par).arg(done);
             }
         }
-        EXPECT_EQ(fallos.count, 0) << fallos.first.toStdString();
-        EXPECT_EQ(malos, 0) << firstValue.toStdString();
-        RecordProperty(other == Otra::Recibo ? "receipts_saved_first" : "runs", saved);
+        EXPECT_EQ(failures.count, 0) << failures.first.toStdString();
+        EXPECT_EQ(wrong, 0) << firstValue.toStdString();
+        RecordProperty(other == Other::Receipt ? "receipts_saved_first" : "runs", saved);
     }
 }
 
 // A run going on in another thread on its own connection, told to go in steps
 // of `perStep` students.
-struct CorridaEnCurso {
-    CorridaEnCurso(int perStep, const QString& user = QStringLiteral("caja"))
+struct RunInProgress {
+    RunInProgress(int perStep, const QString& user = QStringLiteral("caja"))
     {
         conn.setParams(schoolParams());
         db::Query(conn).sql(QStringLiteral("SELECT 1")).open();
-        sesion = conn.serverThreadId();
+        sessionId = conn.serverThreadId();
         worker = std::thread([this, perStep, user] {
             try {
                 billing::SurchargeSteps p;
@@ -302,35 +302,35 @@ struct CorridaEnCurso {
             fin = true;
         });
     }
-    ~CorridaEnCurso()
+    ~RunInProgress()
     {
         if (worker.joinable()) worker.join();
     }
-    void espera() { worker.join(); }
+    void wait() { worker.join(); }
     bool waitForLock()
     {
-        return waitsForLock(schoolParams(), sesion, [this] { return fin.load(); });
+        return waitsForLock(schoolParams(), sessionId, [this] { return fin.load(); });
     }
 
     db::Connection conn{QStringLiteral("corrida"), db::OnLostConnection::Report};
-    unsigned long sesion = 0;
+    unsigned long sessionId = 0;
     std::atomic<bool> fin{false};
     billing::SurchargeRun r;
     QString error;
     std::thread worker;
 };
 
-class RecargosPorPasos : public Recargos {
+class SurchargeSteps : public Surcharges {
 protected:
     void SetUp() override
     {
-        Recargos::SetUp();
+        Surcharges::SetUp();
         for (int m = 1; m <= 12; ++m) studentWithCharge(m, 2, "1000", "1000");
         schoolSql(QStringLiteral("INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 1);"),
                   Names::Utf8mb4);
         other.setParams(schoolParams());
     }
-    qint64 idmovDe(int m)
+    qint64 ledgerIdOf(int m)
     {
         return rowList(QStringLiteral(
                            "SELECT idmov FROM movimientos_edocuenta WHERE ec_matricula = %1 AND ec_idconcepto = '2'")
@@ -339,12 +339,12 @@ protected:
             .toLongLong();
     }
     // Another workstation locks a student's fee, as a receipt being saved would.
-    void retiene(int m, const char* mode = "FOR UPDATE")
+    void holdLock(int m, const char* mode = "FOR UPDATE")
     {
         other.begin();
         db::Query(other)
             .sql(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE idmov = %1 %2")
-                     .arg(idmovDe(m))
+                     .arg(ledgerIdOf(m))
                      .arg(QLatin1String(mode)))
             .open();
     }
@@ -369,17 +369,17 @@ protected:
     }
 
     db::Connection other{QStringLiteral("otra-estacion"), db::OnLostConnection::Report};
-    SeeLockWaits ver;
+    SeeLockWaits lockWaits;
 };
 
 // While the run waits inside one of its steps (another workstation holds a
 // fee of its second step), the steps before it are written and a cashier on a
 // third workstation saves a receipt: the run holds no receipt counter and no
 // lock of its first step.
-TEST_F(RecargosPorPasos, ACashierIsNotHeldUpWhileTheRunWaitsInAStep)
+TEST_F(SurchargeSteps, ACashierIsNotHeldUpWhileTheRunWaitsInAStep)
 {
-    retiene(8);
-    CorridaEnCurso run(5);
+    holdLock(8);
+    RunInProgress run(5);
     EXPECT_TRUE(run.waitForLock()) << run.error.toStdString();
     EXPECT_EQ(perStudent(), all(1, 5));
 
@@ -403,43 +403,43 @@ TEST_F(RecargosPorPasos, ACashierIsNotHeldUpWhileTheRunWaitsInAStep)
                       {{QStringLiteral("0"), QStringLiteral("RECARGO CUOTA 2"), platform::Money::fromUnits(100),
                         platform::Money::fromUnits(100), firstValue.value(0).toLongLong()},
                        {QStringLiteral("2"), QStringLiteral("CUOTA 2"), platform::Money::fromUnits(1000),
-                        platform::Money::fromUnits(1000), idmovDe(3)}}});
+                        platform::Money::fromUnits(1000), ledgerIdOf(3)}}});
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());
     }
     other.rollback();
-    run.espera();
+    run.wait();
     EXPECT_EQ(error, QString());
     EXPECT_EQ(g.estado, billing::SavedReceipt::State::Saved);
     EXPECT_EQ(g.recibo, 1);
     EXPECT_EQ(run.error, QString());
     EXPECT_EQ(run.r.estado, billing::SurchargeRun::State::Generated);
     EXPECT_EQ(perStudent(), all(1, 12));
-    EXPECT_EQ(corridas(), QStringList{"10|12|1200.00|caja|2026-10-15|2026-2027"});
+    EXPECT_EQ(surchargeRuns(), QStringList{"10|12|1200.00|caja|2026-10-15|2026-2027"});
     EXPECT_EQ(mes(), "12|1200.00|1|12");
 }
 
 // A run stopped in its second step, by a kill of its connection or by a
 // failure, keeps its first step; the next press, of any workstation, goes on
 // from there and writes each surcharge once; a press after it finds the month done.
-TEST_F(RecargosPorPasos, ARunStoppedPartWayIsFinishedByTheNextPress)
+TEST_F(SurchargeSteps, ARunStoppedPartWayIsFinishedByTheNextPress)
 {
-    struct Caso {
+    struct Case {
         const char* name;
         bool kill;
     };
-    for (const Caso& k : {Caso{"connection killed", true}, Caso{"a statement fails", false}}) {
+    for (const Case& k : {Case{"connection killed", true}, Case{"a statement fails", false}}) {
         SCOPED_TRACE(k.name);
         TearDown();
         SetUp();
         if (k.kill) {
-            retiene(8);
-            CorridaEnCurso run(5);
+            holdLock(8);
+            RunInProgress run(5);
             const bool wait = run.waitForLock();
             EXPECT_TRUE(wait) << run.error.toStdString();
-            if (wait) db::Query(other).sql(QStringLiteral("KILL CONNECTION %1").arg(run.sesion)).exec();
+            if (wait) db::Query(other).sql(QStringLiteral("KILL CONNECTION %1").arg(run.sessionId)).exec();
             other.rollback();
-            run.espera();
+            run.wait();
             EXPECT_NE(run.error, QString());
         } else {
             schoolSql(
@@ -447,23 +447,23 @@ TEST_F(RecargosPorPasos, ARunStoppedPartWayIsFinishedByTheNextPress)
                                "IF NEW.ec_matricula = 8 AND NEW.ec_idconcepto = '0' THEN "
                                "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada'; END IF//"),
                 Names::Utf8mb4);
-            CorridaEnCurso run(5);
-            run.espera();
+            RunInProgress run(5);
+            run.wait();
             EXPECT_EQ(run.error, QStringLiteral("falla inyectada"));
             schoolSql(QStringLiteral("DROP TRIGGER falla;"), Names::Utf8mb4);
         }
         EXPECT_EQ(perStudent(), all(1, 5)) << "the first step stays written";
         EXPECT_EQ(mes(), "5|500.00|0|5") << "the month's run is open where it stopped";
 
-        CorridaEnCurso again(5, QStringLiteral("otra"));
-        again.espera();
+        RunInProgress again(5, QStringLiteral("otra"));
+        again.wait();
         EXPECT_EQ(again.error, QString());
         EXPECT_EQ(again.r.estado, billing::SurchargeRun::State::Generated);
         EXPECT_EQ(again.r.cargos, 7);
         EXPECT_EQ(again.r.alumnos, 12);
         EXPECT_EQ(again.r.cantidad.format(), "1,200.00");
         EXPECT_EQ(perStudent(), all(1, 12));
-        EXPECT_EQ(corridas(), QStringList{"10|12|1200.00|caja|2026-10-15|2026-2027"});
+        EXPECT_EQ(surchargeRuns(), QStringList{"10|12|1200.00|caja|2026-10-15|2026-2027"});
         EXPECT_EQ(mes(), "12|1200.00|1|12");
         EXPECT_EQ(billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 20), QStringLiteral("caja")).estado,
                   billing::SurchargeRun::State::AlreadyGenerated);
@@ -473,13 +473,13 @@ TEST_F(RecargosPorPasos, ARunStoppedPartWayIsFinishedByTheNextPress)
 // The step writes each fee it surcharges (the row a receipt paying that fee
 // writes too): a workstation that only reads the fee with a share lock holds
 // the step up, which a run that only read it would pass by.
-TEST_F(RecargosPorPasos, AStepWritesTheFeesItSurcharges)
+TEST_F(SurchargeSteps, AStepWritesTheFeesItSurcharges)
 {
-    retiene(1, "LOCK IN SHARE MODE");
-    CorridaEnCurso run(5);
+    holdLock(1, "LOCK IN SHARE MODE");
+    RunInProgress run(5);
     EXPECT_TRUE(run.waitForLock());
     other.commit();
-    run.espera();
+    run.wait();
     EXPECT_EQ(run.r.estado, billing::SurchargeRun::State::Generated);
     EXPECT_EQ(
         rowList(QStringLiteral(
@@ -492,7 +492,7 @@ TEST_F(RecargosPorPasos, AStepWritesTheFeesItSurcharges)
 // killed part way and pressed again: receipt numbers without gaps, every
 // charge applied exactly what its receipt lines say, each fee surcharged once,
 // and the month's row adding up its surcharges.
-TEST_F(RecargosPorPasos, CashiersAndARunKilledAndPressedAgain)
+TEST_F(SurchargeSteps, CashiersAndARunKilledAndPressedAgain)
 {
     constexpr int kStudents = 60;
     for (int m = 13; m <= kStudents; ++m) studentWithCharge(m, 2, "1000", "1000");
@@ -537,17 +537,17 @@ TEST_F(RecargosPorPasos, CashiersAndARunKilledAndPressedAgain)
     };
     std::thread cashiers[3] = {std::thread(cashier, 1), std::thread(cashier, 2), std::thread(cashier, 3)};
 
-    retiene(30);
+    holdLock(30);
     {
-        CorridaEnCurso run(7);
+        RunInProgress run(7);
         const bool wait = run.waitForLock();
         EXPECT_TRUE(wait) << run.error.toStdString();
-        if (wait) db::Query(other).sql(QStringLiteral("KILL CONNECTION %1").arg(run.sesion)).exec();
+        if (wait) db::Query(other).sql(QStringLiteral("KILL CONNECTION %1").arg(run.sessionId)).exec();
         other.rollback();
-        run.espera();
+        run.wait();
     }
-    CorridaEnCurso again(7);
-    again.espera();
+    RunInProgress again(7);
+    again.wait();
     alto = true;
     for (std::thread& t : cashiers) t.join();
 
@@ -598,7 +598,7 @@ void press(db::Connection& c, const QDate& date, int stopAfter, int perStep = 5)
 // (its conditions and its surcharges' date), an unfinished month finished
 // before the next month runs. Twelve students go in three steps; the October
 // fees of 16/10 and those charged after 15/10 are November's.
-TEST_F(RecargosPorPasos, ARunFinishedOnAnotherDayOrMonthEndsAsIfNeverStopped)
+TEST_F(SurchargeSteps, ARunFinishedOnAnotherDayOrMonthEndsAsIfNeverStopped)
 {
     struct Press {
         QDate fecha;
@@ -663,12 +663,12 @@ TEST_F(RecargosPorPasos, ARunFinishedOnAnotherDayOrMonthEndsAsIfNeverStopped)
               QStringList{"12"});
 }
 
-class PantallaRecargos : public Recargos {
+class SurchargeScreen : public Surcharges {
 protected:
     void SetUp() override
     {
         createProgramForms();
-        Recargos::SetUp();
+        Surcharges::SetUp();
         addTestGroup();
         dm->pointAtUnit(QStringLiteral("TST"), QStringLiteral("brz_tst"));
         sesion = core::Session{};
@@ -684,7 +684,7 @@ protected:
     MessageRecorder msgs;
 };
 
-TEST_F(PantallaRecargos, RunsTheMonthOnceAndListsTheRuns)
+TEST_F(SurchargeScreen, RunsTheMonthOnceAndListsTheRuns)
 {
     studentWithCharge(1, 2, "1000", "1000");
     EXPECT_EQ(f->g->rows(), 1);
@@ -707,7 +707,7 @@ TEST_F(PantallaRecargos, RunsTheMonthOnceAndListsTheRuns)
 // A run stopped part way shows in the history as unfinished until a press
 // finishes it: the next month's press does so first, with the run's own
 // date, and logs each run it finished.
-TEST_F(PantallaRecargos, AnUnfinishedRunShowsAsSuchUntilAPressFinishesIt)
+TEST_F(SurchargeScreen, AnUnfinishedRunShowsAsSuchUntilAPressFinishesIt)
 {
     struct Case {
         const char* name;

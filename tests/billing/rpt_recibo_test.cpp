@@ -7,7 +7,7 @@ using namespace reporttest;
 
 namespace {
 
-class Recibo : public ReportScreen {
+class ReceiptReport : public ReportScreen {
 protected:
     void SetUp() override
     {
@@ -38,15 +38,15 @@ protected:
             "(12, 'SALDO A FAVOR', '2026-2027', CURDATE() - INTERVAL 1 DAY, -80, -80, '0'),"
             "(14, 'DE OTRO ALUMNO', '2026-2027', CURDATE() - INTERVAL 1 DAY, 500, 500, '0');"));
     }
-    report::Document imprime(int receipt, const QString& enrolment)
+    report::Document print(int receipt, const QString& enrolment)
     {
         return billing::receiptDocument(dm->q1, receipt, enrolment, sesion.empresa, sesion.ciclo_escolar);
     }
 };
 
-TEST_F(Recibo, PrintsEachLineTheTotalAndTheReceiptsOwnHeader)
+TEST_F(ReceiptReport, PrintsEachLineTheTotalAndTheReceiptsOwnHeader)
 {
-    const report::Document d = imprime(40, QStringLiteral("14"));
+    const report::Document d = print(40, QStringLiteral("14"));
     ASSERT_EQ(d.pageCount(), 1);
     EXPECT_EQ(d.texts(QStringLiteral("r_concepto")),
               (QStringList{QStringLiteral("PAGO INSCRIPCIÓN"), "PAGO MENSUALIDAD JUNIO", "ABONO MENSUALIDAD JULIO"}));
@@ -65,36 +65,36 @@ TEST_F(Recibo, PrintsEachLineTheTotalAndTheReceiptsOwnHeader)
     EXPECT_TRUE(d.page(0).contains(QStringLiteral("TOTAL $")));
 }
 
-TEST_F(Recibo, TheCycleIsTheSessionsWhateverCyclesTheLinesPay)
+TEST_F(ReceiptReport, TheCycleIsTheSessionsWhateverCyclesTheLinesPay)
 {
     // A deposit that paid a charge of the previous cycle first, then one of this cycle.
-    EXPECT_EQ(imprime(42, QString()).texts(QStringLiteral("ciclo")), QStringList{"Ciclo Escolar: 2026-2027"});
+    EXPECT_EQ(print(42, QString()).texts(QStringLiteral("ciclo")), QStringList{"Ciclo Escolar: 2026-2027"});
     sesion.ciclo_escolar = QStringLiteral("2027-2028");
-    EXPECT_EQ(imprime(42, QString()).texts(QStringLiteral("ciclo")), QStringList{"Ciclo Escolar: 2027-2028"});
-    EXPECT_EQ(imprime(41, QString()).texts(QStringLiteral("ciclo")), QStringList{"Ciclo Escolar: 2027-2028"});
+    EXPECT_EQ(print(42, QString()).texts(QStringLiteral("ciclo")), QStringList{"Ciclo Escolar: 2027-2028"});
+    EXPECT_EQ(print(41, QString()).texts(QStringLiteral("ciclo")), QStringList{"Ciclo Escolar: 2027-2028"});
 }
 
-TEST_F(Recibo, ThePendingBalanceIsThatOfTheDayOfPrinting)
+TEST_F(ReceiptReport, ThePendingBalanceIsThatOfTheDayOfPrinting)
 {
     // Due by now and not cancelled, of every cycle: 400 + 50 + 300.
-    EXPECT_EQ(imprime(40, QString()).texts(QStringLiteral("saldoPendiente")), QStringList{"Saldo Pendiente: $ 750.00"});
+    EXPECT_EQ(print(40, QString()).texts(QStringLiteral("saldoPendiente")), QStringList{"Saldo Pendiente: $ 750.00"});
     // A later payment lowers what a reprint shows.
     schoolSql(
         QStringLiteral("UPDATE movimientos_edocuenta SET diferencia = 0 WHERE ec_concepto = 'VENCIDO DEL CICLO';"));
-    EXPECT_EQ(imprime(40, QString()).texts(QStringLiteral("saldoPendiente")), QStringList{"Saldo Pendiente: $ 350.00"});
+    EXPECT_EQ(print(40, QString()).texts(QStringLiteral("saldoPendiente")), QStringList{"Saldo Pendiente: $ 350.00"});
 }
 
-TEST_F(Recibo, ReceiptsWithoutLinesOrLedgerRowsAndDroppedStudents)
+TEST_F(ReceiptReport, ReceiptsWithoutLinesOrLedgerRowsAndDroppedStudents)
 {
     // No ledger row: no date. A dropped student is still named on its receipt.
-    report::Document d = imprime(41, QString());
+    report::Document d = print(41, QString());
     EXPECT_EQ(d.texts(QStringLiteral("fecha")), QStringList{QString()});
     EXPECT_EQ(d.texts(QStringLiteral("matricula")), QStringList{"13"});
     EXPECT_EQ(d.texts(QStringLiteral("nombre")), QStringList{"RUIZ LUIS"});
     EXPECT_EQ(d.texts(QStringLiteral("ciclo")), QStringList{"Ciclo Escolar: 2026-2027"});
 
     // A number without lines prints the header for the student given and a zero total.
-    d = imprime(99, QStringLiteral("14"));
+    d = print(99, QStringLiteral("14"));
     ASSERT_EQ(d.pageCount(), 1);
     EXPECT_TRUE(d.texts(QStringLiteral("r_concepto")).isEmpty());
     EXPECT_EQ(d.texts(QStringLiteral("total")), QStringList{"0.00"});
@@ -103,7 +103,7 @@ TEST_F(Recibo, ReceiptsWithoutLinesOrLedgerRowsAndDroppedStudents)
     EXPECT_EQ(d.texts(QStringLiteral("saldoPendiente")), QStringList{"Saldo Pendiente: $ 500.00"});
 }
 
-TEST_F(Recibo, ThePreviewOpensAtSeventyPercentAndTheQueryIsClosed)
+TEST_F(ReceiptReport, ThePreviewOpensAtSeventyPercentAndTheQueryIsClosed)
 {
     billing::printReceipt(dm->q1, 40, QString(), sesion.empresa, sesion.ciclo_escolar);
     ASSERT_EQ(previews.docs.size(), 1u);

@@ -12,7 +12,7 @@ using namespace testsupport;
 
 namespace {
 
-class Procedimientos : public ::testing::Test {
+class StoredProcedures : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -20,7 +20,7 @@ protected:
         conn.setParams(schoolParams());
     }
 
-    struct Cargo {
+    struct Charge {
         const char* fecha;    // fecha_aux_recargos
         const char* concepto; // ec_idconcepto
         const char* cargo;
@@ -30,12 +30,12 @@ protected:
         int matricula = 7;
     };
     // Inserts the rows in order; idmov follows the order.
-    void load(const std::vector<Cargo>& cargos)
+    void load(const std::vector<Charge>& charges)
     {
         db::Query q(conn);
-        for (const Cargo& c : cargos) {
+        for (const Charge& c : charges) {
             const platform::Money cargo = platform::Money::parseOr0(QString::fromLatin1(c.cargo));
-            const platform::Money dif =
+            const platform::Money difference =
                 c.diferencia ? platform::Money::parseOr0(QString::fromLatin1(c.diferencia)) : cargo;
             q.sql(QStringLiteral(
                 "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, "
@@ -43,12 +43,12 @@ protected:
                 "VALUES (:m, :k, 'CARGO', :c, :f, :f, :cargo, :ap, :dif, :s)"));
             q.param(":m", c.matricula).param(":k", c.concepto).param(":c", c.ciclo);
             q.param(":f", QDate::fromString(QString::fromLatin1(c.fecha), Qt::ISODate));
-            q.param(":cargo", cargo).param(":ap", cargo - dif).param(":dif", dif).param(":s", c.status);
+            q.param(":cargo", cargo).param(":ap", cargo - difference).param(":dif", difference).param(":s", c.status);
             q.exec();
         }
     }
     // diferencia of every row, in idmov order.
-    QStringList diferencias()
+    QStringList differences()
     {
         db::Query q(conn);
         q.sql(QStringLiteral("SELECT diferencia, aplicado, ec_cargo FROM movimientos_edocuenta ORDER BY idmov")).open();
@@ -59,7 +59,8 @@ protected:
         }
         return l;
     }
-    static void aplica(db::Connection& c, const QString& enrolment, const QString& amountValue, const QString& cycle)
+    static void applyBalance(db::Connection& c, const QString& enrolment, const QString& amountValue,
+                             const QString& cycle)
     {
         db::Query q(c);
         q.sql(QStringLiteral("CALL AplicaSaldo(:m, :i, :c)"))
@@ -72,13 +73,13 @@ protected:
     db::Connection conn{QStringLiteral("test-escuela"), db::OnLostConnection::Report};
 };
 
-TEST_F(Procedimientos, AplicaSaldoSpreadsTheAmountInDueOrder)
+TEST_F(StoredProcedures, AplicaSaldoSpreadsTheAmountInDueOrder)
 {
     struct Case {
         const char* name;
-        std::vector<Cargo> cargos;
+        std::vector<Charge> charges;
         const char* amountValue;
-        QStringList despues; // diferencia of each row afterwards, in insertion order
+        QStringList after; // diferencia of each row afterwards, in insertion order
     };
     const Case cases[] = {
         {"less than the first charge",
@@ -140,35 +141,35 @@ TEST_F(Procedimientos, AplicaSaldoSpreadsTheAmountInDueOrder)
         TestServer::instance().sql(
             QStringLiteral("DELETE FROM movimientos_edocuenta; ALTER TABLE movimientos_edocuenta AUTO_INCREMENT = 1;"),
             QStringLiteral("aulario_TST"));
-        load(c.cargos);
+        load(c.charges);
         db::Transaction tx(conn);
-        aplica(conn, QStringLiteral("7"), QString::fromLatin1(c.amountValue), QStringLiteral("2026-2027"));
+        applyBalance(conn, QStringLiteral("7"), QString::fromLatin1(c.amountValue), QStringLiteral("2026-2027"));
         tx.commit();
-        EXPECT_EQ(diferencias(), c.despues) << c.name;
+        EXPECT_EQ(differences(), c.after) << c.name;
     }
 }
 
 // A payment reads the student's own charges only, however many other students
 // owe: the rows the server reads for it do not grow with the school.
-TEST_F(Procedimientos, AplicaSaldoReadsOnlyTheStudentsOwnCharges)
+TEST_F(StoredProcedures, AplicaSaldoReadsOnlyTheStudentsOwnCharges)
 {
     load({{"2026-09-01", "1", "1000.00", nullptr},
           {"2026-10-01", "2", "1000.00", nullptr},
           {"2026-11-01", "3", "1000.00", nullptr}});
     db::Query q(conn);
-    auto leidas = [&] {
+    auto readRows = [&] {
         q.sql(QStringLiteral("SELECT SUM(VARIABLE_VALUE) AS n FROM information_schema.SESSION_STATUS "
                              "WHERE VARIABLE_NAME LIKE 'HANDLER_READ%'"))
             .open();
         return q.field("n").integer();
     };
     auto pays = [&](const char* amountValue) {
-        const qint64 a = leidas();
-        const qint64 own = leidas() - a; // what the counting itself reads
-        aplica(conn, QStringLiteral("7"), QString::fromLatin1(amountValue), QStringLiteral("2026-2027"));
-        return leidas() - a - 2 * own;
+        const qint64 a = readRows();
+        const qint64 own = readRows() - a; // what the counting itself reads
+        applyBalance(conn, QStringLiteral("7"), QString::fromLatin1(amountValue), QStringLiteral("2026-2027"));
+        return readRows() - a - 2 * own;
     };
-    const qint64 pocos = pays("100.00");
+    const qint64 few = pays("100.00");
     TestServer::instance().sql(
         QStringLiteral(
             "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
@@ -176,14 +177,14 @@ TEST_F(Procedimientos, AplicaSaldoReadsOnlyTheStudentsOwnCharges)
             "'2026-2027', '2026-08-01' + INTERVAL c.seq MONTH, '2026-08-01' + INTERVAL c.seq MONTH, 1000, "
             "1000, '0' FROM seq_1_to_3000 a, seq_1_to_10 c; ANALYZE TABLE movimientos_edocuenta;"),
         QStringLiteral("aulario_TST"));
-    const qint64 muchos = pays("100.00");
-    EXPECT_LE(muchos, pocos + 5) << "with 30,000 other open charges";
-    EXPECT_LT(muchos, 50);
+    const qint64 many = pays("100.00");
+    EXPECT_LE(many, few + 5) << "with 30,000 other open charges";
+    EXPECT_LT(many, 50);
     q.sql(QStringLiteral("SELECT diferencia FROM movimientos_edocuenta WHERE ec_matricula = 7 ORDER BY idmov")).open();
     EXPECT_EQ(q.field("diferencia").money().plain(), "800.00");
 }
 
-TEST_F(Procedimientos, AplicaSaldoLeavesPaymentRowsAlone)
+TEST_F(StoredProcedures, AplicaSaldoLeavesPaymentRowsAlone)
 {
     load({{"2026-08-05", "5", "500", nullptr}});
     TestServer::instance().sql(
@@ -191,40 +192,41 @@ TEST_F(Procedimientos, AplicaSaldoLeavesPaymentRowsAlone)
             "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, fecha_aux_recargos, "
             "ec_abono, num_recibo, status) VALUES (7, 'EFECTIVO', 'PAGO CARGO', '2026-2027', '2026-08-01', 200, 1, '0');"),
         QStringLiteral("aulario_TST"));
-    aplica(conn, QStringLiteral("7"), QStringLiteral("200"), QStringLiteral("2026-2027"));
-    EXPECT_EQ(diferencias(), (QStringList{"300.00", "0.00"}));
+    applyBalance(conn, QStringLiteral("7"), QStringLiteral("200"), QStringLiteral("2026-2027"));
+    EXPECT_EQ(differences(), (QStringList{"300.00", "0.00"}));
 }
 
-TEST_F(Procedimientos, AplicaSaldoIsUndoneWithTheCallersTransaction)
+TEST_F(StoredProcedures, AplicaSaldoIsUndoneWithTheCallersTransaction)
 {
     load({{"2026-08-05", "5", "500", nullptr}});
     {
         db::Transaction tx(conn);
-        aplica(conn, QStringLiteral("7"), QStringLiteral("200"), QStringLiteral("2026-2027"));
+        applyBalance(conn, QStringLiteral("7"), QStringLiteral("200"), QStringLiteral("2026-2027"));
         // No commit: the payment it belonged to failed.
     }
-    EXPECT_EQ(diferencias(), (QStringList{"500.00"}));
+    EXPECT_EQ(differences(), (QStringList{"500.00"}));
     // Outside a transaction it applies on its own.
-    aplica(conn, QStringLiteral("7"), QStringLiteral("200"), QStringLiteral("2026-2027"));
-    EXPECT_EQ(diferencias(), (QStringList{"300.00"}));
+    applyBalance(conn, QStringLiteral("7"), QStringLiteral("200"), QStringLiteral("2026-2027"));
+    EXPECT_EQ(differences(), (QStringList{"300.00"}));
 }
 
-TEST_F(Procedimientos, AplicaSaldoRefusesAnAmountThatIsNotANumber)
+TEST_F(StoredProcedures, AplicaSaldoRefusesAnAmountThatIsNotANumber)
 {
     load({{"2026-08-05", "5", "500", nullptr}});
-    EXPECT_THROW(aplica(conn, QStringLiteral("7"), QStringLiteral("mil"), QStringLiteral("2026-2027")), db::Error);
-    EXPECT_EQ(diferencias(), (QStringList{"500.00"}));
+    EXPECT_THROW(applyBalance(conn, QStringLiteral("7"), QStringLiteral("mil"), QStringLiteral("2026-2027")),
+                 db::Error);
+    EXPECT_EQ(differences(), (QStringList{"500.00"}));
 }
 
-TEST_F(Procedimientos, TwoPaymentsAtOnceNeverApplyMoreThanIsOwed)
+TEST_F(StoredProcedures, TwoPaymentsAtOnceNeverApplyMoreThanIsOwed)
 {
     // Ten charges of 100.00; eight workstations pay 150.00 each at the same time,
     // each in its own transaction that stays open a moment after the call.
-    std::vector<Cargo> cargos;
+    std::vector<Charge> charges;
     const char* dates[] = {"2026-08-05", "2026-09-05", "2026-10-05", "2026-11-05", "2026-12-05",
                            "2027-01-05", "2027-02-05", "2027-03-05", "2027-04-05", "2027-05-05"};
-    for (const char* f : dates) cargos.push_back({f, "5", "100", nullptr});
-    load(cargos);
+    for (const char* f : dates) charges.push_back({f, "5", "100", nullptr});
+    load(charges);
 
     constexpr int kWorkstations = 8;
     std::atomic<int> ready{0};
@@ -239,7 +241,7 @@ TEST_F(Procedimientos, TwoPaymentsAtOnceNeverApplyMoreThanIsOwed)
                 ++ready;
                 while (ready.load() < kWorkstations) std::this_thread::yield();
                 db::Transaction tx(c);
-                aplica(c, QStringLiteral("7"), QStringLiteral("150"), QStringLiteral("2026-2027"));
+                applyBalance(c, QStringLiteral("7"), QStringLiteral("150"), QStringLiteral("2026-2027"));
                 db::Query q(c);
                 q.sql(QStringLiteral("SELECT SLEEP(0.05) AS s")).open();
                 tx.commit();
@@ -261,7 +263,7 @@ TEST_F(Procedimientos, TwoPaymentsAtOnceNeverApplyMoreThanIsOwed)
     EXPECT_EQ(q.field("maximo").money().plain(), "100.00");
 }
 
-TEST_F(Procedimientos, CalculaEdoctaRecomputesTheCyclesOutstandingAmounts)
+TEST_F(StoredProcedures, CalculaEdoctaRecomputesTheCyclesOutstandingAmounts)
 {
     load({
         {"2026-09-05", "5", "1000", "700"},                       // 300 paid, re-priced below

@@ -11,11 +11,11 @@
 #include "support/printers.h"
 #include <QProcess>
 
-using namespace cadenatest;
+using namespace teaching_chain_test;
 
 namespace {
 
-class HorasTrabajadas : public Cadena {
+class HorasTrabajadas : public TeachingChain {
 protected:
     // Statements sent while "Imprimir" runs.
     uint64_t imprime(Tfm_hrtrabajadas* f)

@@ -8,10 +8,10 @@
 #include "reports/frm_reporte_maestros_nominas.h"
 #include "reports/frm_reporte_suplencias.h"
 
-using namespace cadenatest;
+using namespace teaching_chain_test;
 
 namespace {
-class ReportesPersonal : public Cadena {
+class ReportesPersonal : public TeachingChain {
 protected:
     ReportesPersonal()
     {
