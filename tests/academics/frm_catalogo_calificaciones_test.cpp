@@ -6,18 +6,18 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 
-using namespace alumnostest;
+using namespace studenttest;
 using namespace testsupport;
 
 namespace {
 
 Tf_catalogo_calificaciones* catalogo() { return f_catalogo_calificaciones; }
 
-class CatalogoCalificaciones : public Escuela {
+class CatalogoCalificaciones : public School {
 protected:
     void SetUp() override
     {
-        Escuela::SetUp();
+        School::SetUp();
         catalogo()->FormShow();
     }
     static void fill(const char* calif, const char* kind, const char* low, const char* alto, int asesoria)
@@ -75,7 +75,7 @@ TEST_F(CatalogoCalificaciones, RequiredFieldsAreRefusedInOrder)
     }
     EXPECT_TRUE(rowList().isEmpty());
 
-    derechos("0", "1", "1");
+    setCatalogueRights("0", "1", "1");
     catalogo()->limpiar();
     fill("7", "Aprobatoria", "60", "70", 1);
     catalogo()->btnAltasClick();
