@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-using namespace alumnostest;
+using namespace studenttest;
 using namespace testsupport;
 
 namespace {
@@ -44,7 +44,7 @@ std::vector<academics::asistencia::Row> attendanceRows(int n, int since = 1)
 
 const academics::asistencia::List kMarch{"2", "2", "Marzo", "2026-2027"};
 
-class AttendanceSave : public Escuela { };
+class AttendanceSave : public School { };
 
 TEST_F(AttendanceSave, NewListIsOneInsertAndADuplicateWritesNothing)
 {
@@ -185,11 +185,11 @@ Tf_asistencia_alumnos_mes* fm() { return f_asistencia_alumnos_mes; }
 using C = Tf_asistencia_alumnos_mes;
 
 // The screen over group "A" of PRIMERO PRIMARIA with three students; group "B" has none.
-class AttendanceScreen : public Escuela {
+class AttendanceScreen : public School {
 protected:
     void SetUp() override
     {
-        Escuela::SetUp();
+        School::SetUp();
         groupStudents(3);
         ui::showModal(*fm());
     }
@@ -268,7 +268,7 @@ TEST_F(AttendanceScreen, NewListSavedReloadedAndUpdated)
     fm()->guardarClick();
     EXPECT_TRUE(msgs.last("Lista de asistencia guardada !"));
     EXPECT_EQ(msgs.messages.back().title, "Asistencia de alumnos");
-    EXPECT_EQ(bitacora(), (QStringList{"Catalogo Asistencia Alumnos por mes|PRIMERO PRIMARIA|ALTAS"}));
+    EXPECT_EQ(auditLog(), (QStringList{"Catalogo Asistencia Alumnos por mes|PRIMERO PRIMARIA|ALTAS"}));
     EXPECT_EQ(fm()->gridBusqueda->rows(), 2);
     EXPECT_EQ(fm()->ComboBox3->currentIndex(), 0);
     EXPECT_EQ(saved(), (QStringList{"1|Marzo|2026-2027|1|0|0|0|1|0|2|2", "2|Marzo|2026-2027|0|1|0|0|0|0|2|2",
@@ -288,7 +288,7 @@ TEST_F(AttendanceScreen, NewListSavedReloadedAndUpdated)
     EXPECT_EQ(saved(), (QStringList{"1|Marzo|2026-2027|1|0|0|0|0|0|2|2", "2|Marzo|2026-2027|0|1|0|0|0|0|2|2",
                                     "3|Marzo|2026-2027|0|0|0|1|0|0|2|2"}));
     EXPECT_EQ(schoolValue("SELECT GROUP_CONCAT(idasistencia_mes ORDER BY id_alumno) FROM asistencia_mes"), ids);
-    EXPECT_EQ(bitacora().last(), "Catalogo Asistencia Alumnos por mes|PRIMERO PRIMARIA|CAMBIOS");
+    EXPECT_EQ(auditLog().last(), "Catalogo Asistencia Alumnos por mes|PRIMERO PRIMARIA|CAMBIOS");
 
     load();
     msgs.answers = {false};
@@ -348,13 +348,13 @@ TEST_F(AttendanceScreen, RefusalsAndAListSavedElsewhere)
     EXPECT_EQ(msgs.messages.back().title, "Atención");
     EXPECT_EQ(fm()->ComboBox1->currentIndex(), -1);
 
-    derechos("0", "0", "1");
+    setCatalogueRights("0", "0", "1");
     load();
     fm()->guardarClick();
     EXPECT_TRUE(msgs.last("No tiene permiso para dar de alta"));
     fm()->btnActualizarClick();
     EXPECT_TRUE(msgs.last("No tiene permiso para hacer cambios"));
-    derechos("1", "1", "1");
+    setCatalogueRights("1", "1", "1");
 
     // Another workstation saves the same list while this one is ticking.
     db::Connection other(QStringLiteral("otra"), db::OnLostConnection::Report);
@@ -366,7 +366,7 @@ TEST_F(AttendanceScreen, RefusalsAndAListSavedElsewhere)
     EXPECT_EQ(msgs.messages.back().title, "Asistencia de Alumnos");
     EXPECT_EQ(msgs.messages.back().icon, ui::Icon::Error);
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM asistencia_mes"), "1");
-    EXPECT_TRUE(bitacora().isEmpty());
+    EXPECT_TRUE(auditLog().isEmpty());
 }
 
 TEST_F(AttendanceScreen, AnEarlierCyclesMonthIsNotLoaded)

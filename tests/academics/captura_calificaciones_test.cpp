@@ -15,7 +15,7 @@
 #include <atomic>
 #include <thread>
 
-using namespace alumnostest;
+using namespace studenttest;
 using namespace testsupport;
 
 namespace {
@@ -26,11 +26,11 @@ Tf_captura_calificaciones_calif* captureBox() { return f_captura_calificaciones_
 // Level 2 (PRIMARIA) grades by bimesters with 6 to pass, level 4
 // (PREPARATORIA) by semesters with 60. Group 2 is level 2's, group 4 level 4's.
 // Students: 101 and 102 in group 2 (102 dropped), 201 in group 4.
-class GradeCapture : public Escuela {
+class GradeCapture : public School {
 protected:
     void SetUp() override
     {
-        Escuela::SetUp();
+        School::SetUp();
         sql(QStringLiteral(
             "UPDATE niveles SET semestral = '0', calf = '6' WHERE idniveles = 2;"
             "UPDATE niveles SET semestral = '1', calf = '60' WHERE idniveles = 4;"

@@ -8,7 +8,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 
-using namespace alumnostest;
+using namespace studenttest;
 using namespace testsupport;
 
 namespace {
@@ -29,11 +29,11 @@ ModalScript::Action pickStudent(const QString& enrolment)
 
 // Students 101 and 102 in group "B" (id 6) of PRIMERO PRIMARIA, 103 in group "A"
 // (id 2); teacher 2 and tutor 1.
-class AdvisingSessions : public Escuela {
+class AdvisingSessions : public School {
 protected:
     void SetUp() override
     {
-        Escuela::SetUp();
+        School::SetUp();
         sql("INSERT INTO empleados (id, tipo_empleado, nombre, ap_paterno, ap_materno) VALUES"
             " (1, 3, 'LAURA', 'PEREZ', 'GOMEZ'), (2, 2, 'MARIO', 'DIAZ', 'RUIZ');"
             "INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, id_nivel, id_grado, id_grupo) VALUES"
@@ -121,7 +121,7 @@ TEST_F(AdvisingSessions, StudentsPickedInTurnAndAFileSaved)
     advisingForm()->btnAltasClick();
     EXPECT_TRUE(msgs.last("Expediente guardado !"));
     EXPECT_EQ(files(), (QStringList{"103|SOTO MAR EVA|LAURA PEREZ GOMEZ|2026-09-14|1|OBSERVA"}));
-    EXPECT_EQ(bitacora(), (QStringList{"Catalogo Asesorias|103|ALTAS"}));
+    EXPECT_EQ(auditLog(), (QStringList{"Catalogo Asesorias|103|ALTAS"}));
     EXPECT_TRUE(advisingForm()->Edit1->text().isEmpty());
     EXPECT_EQ(advisingForm()->DateTimePicker1->date(), QDate::currentDate());
 
@@ -187,7 +187,7 @@ TEST_F(AdvisingSessions, RequiredFieldsTrimmedForAltasNotForActualizar)
     advisingForm()->btnBajasClick();
     EXPECT_TRUE(msgs.last("Asesoría eliminada correctamente !"));
     EXPECT_TRUE(files().isEmpty());
-    EXPECT_EQ(bitacora().last(), "Catalogo Asesorias|101|BAJAS");
+    EXPECT_EQ(auditLog().last(), "Catalogo Asesorias|101|BAJAS");
 }
 
 TEST_F(AdvisingSessions, ListLoadsFiltersAndPrints)

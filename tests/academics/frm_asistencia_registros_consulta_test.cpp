@@ -8,7 +8,7 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 
-using namespace alumnostest;
+using namespace studenttest;
 using namespace testsupport;
 
 namespace {
@@ -24,11 +24,11 @@ QStringList gridRow(int r)
 
 // Student 7 (clock number "0042") with records around the week of Monday
 // 2026-03-02; student 8 (clock "0043") has one record in that week.
-class ClockRecords : public Escuela {
+class ClockRecords : public School {
 protected:
     void SetUp() override
     {
-        Escuela::SetUp();
+        School::SetUp();
         sql("INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, folio_reloj_checador, id_nivel, id_grado,"
             " id_grupo) VALUES (7, 'RUIZ', 'PAZ', 'ANA', '0042', 2, 2, 2), (8, 'SOTO', 'LARA', 'LUIS', '0043', 2, 2, 2),"
             " (9, 'SIN', 'RELOJ', 'EVA', '', 2, 2, 2);"

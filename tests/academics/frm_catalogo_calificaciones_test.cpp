@@ -6,18 +6,18 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 
-using namespace alumnostest;
+using namespace studenttest;
 using namespace testsupport;
 
 namespace {
 
 Tf_catalogo_calificaciones* catalogueForm() { return f_catalogo_calificaciones; }
 
-class GradeCatalogue : public Escuela {
+class GradeCatalogue : public School {
 protected:
     void SetUp() override
     {
-        Escuela::SetUp();
+        School::SetUp();
         catalogueForm()->FormShow();
     }
     static void fill(const char* grade, const char* kind, const char* low, const char* high, int advising)
@@ -76,7 +76,7 @@ TEST_F(GradeCatalogue, RequiredFieldsAreRefusedInOrder)
     }
     EXPECT_TRUE(rowList().isEmpty());
 
-    derechos("0", "1", "1");
+    setCatalogueRights("0", "1", "1");
     catalogueForm()->limpiar();
     fill("7", "Aprobatoria", "60", "70", 1);
     catalogueForm()->btnAltasClick();

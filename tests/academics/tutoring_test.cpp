@@ -9,7 +9,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 
-using namespace alumnostest;
+using namespace studenttest;
 using namespace testsupport;
 
 namespace {
@@ -39,11 +39,11 @@ template <class Dialog> ModalScript::Action pickRow(int col, const QString& text
     };
 }
 
-class Tutoring : public Escuela {
+class Tutoring : public School {
 protected:
     void SetUp() override
     {
-        Escuela::SetUp();
+        School::SetUp();
         sql("INSERT INTO empleados (id, tipo_empleado, nombre, ap_paterno, ap_materno) VALUES"
             " (1, 3, 'LAURA', 'PEREZ', 'GOMEZ'), (2, 2, 'MARIO', 'DIAZ', 'RUIZ'), (3, 2, 'ROSA', 'LUNA', 'SOL'),"
             " (4, 3, 'IVAN', 'MORA', 'VEGA');"
@@ -151,7 +151,7 @@ TEST_F(Tutoring, ChecksRightsAndDeletion)
         EXPECT_TRUE(msgs.last(QString::fromUtf8(c.msg))) << c.msg;
         EXPECT_EQ(msgs.messages.back().title, "Tutorías");
     }
-    derechos("0", "1", "0");
+    setCatalogueRights("0", "1", "0");
     fill("LAURA PEREZ GOMEZ", "MARIO DIAZ RUIZ", "MATEMATICAS");
     fa()->btnAltasClick();
     EXPECT_TRUE(msgs.last("No tiene permiso para dar de alta"));
@@ -162,7 +162,7 @@ TEST_F(Tutoring, ChecksRightsAndDeletion)
     fa()->bbuscarClick();
     fa()->btnBajasClick();
     EXPECT_TRUE(msgs.last("No tiene permiso para dar de baja"));
-    derechos("1", "1", "1");
+    setCatalogueRights("1", "1", "1");
     msgs.answers = {false};
     fa()->btnBajasClick();
     EXPECT_TRUE(msgs.last("¿Desea Eliminar el Registro?"));

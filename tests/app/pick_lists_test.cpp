@@ -9,7 +9,7 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 
-using namespace alumnostest;
+using namespace studenttest;
 
 namespace {
 
@@ -57,10 +57,10 @@ private:
     bool added_ = false;
 };
 
-class FormLists : public Escuela {
+class FormLists : public School {
 protected:
     testsupport::MessageRecorder msgs;
-    testsupport::ModalScript modales;
+    testsupport::ModalScript modals;
 };
 
 TEST_F(FormLists, EveryPickOnlyListOpensOnAClickOnItsText)

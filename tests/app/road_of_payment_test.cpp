@@ -18,7 +18,7 @@
 #include <QCoreApplication>
 
 using namespace testsupport;
-using namespace alumnostest;
+using namespace studenttest;
 
 namespace {
 
@@ -35,7 +35,7 @@ QStringList gridCells(const ui::Grid* g, const std::vector<int>& cols)
 }
 
 // "text [title]" of every message, in order; "(i)" marks an information box.
-QStringList mensajes(const MessageRecorder& m)
+QStringList messageLines(const MessageRecorder& m)
 {
     QStringList l;
     for (const ui::Message& x : m.messages)
@@ -55,9 +55,9 @@ QString dashboardText()
 
 // The student search, as a person answers it: types a piece of the surname
 // and double-clicks the student's row.
-void pickInSearch(ModalScript& modales, const QString& enrolment)
+void pickInSearch(ModalScript& modals, const QString& enrolment)
 {
-    modales.on(QStringLiteral("f_busqueda_alumnos"), [enrolment](QDialog&) {
+    modals.on(QStringLiteral("f_busqueda_alumnos"), [enrolment](QDialog&) {
         Tf_busqueda_alumnos* b = f_busqueda_alumnos;
         b->tbusqueda->setText(QStringLiteral("GARC"));
         b->tbusquedaKeyUp();
@@ -76,11 +76,11 @@ void pickInSearch(ModalScript& modales, const QString& enrolment)
     });
 }
 
-class CaminoDelPago : public GuardadoAlumno {
+class RoadOfPayment : public StudentSave {
 protected:
     void SetUp() override
     {
-        GuardadoAlumno::SetUp();
+        StudentSave::SetUp();
         // The 2026-2027 plan of PRIMARIA as the office keeps it: the enrolment
         // (stored with its accent, looked up without it), two monthly fees and a
         // uniform sold on demand; the receipt counter of the school.
@@ -95,18 +95,18 @@ protected:
             "INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 1001)"));
         // The office user: an administrator with every right the road asks and
         // the menu items it walks.
-        usuario = addUser({.username = "oficina",
-                           .password = "clave-oficina",
-                           .tipo = 1,
-                           .hescuela = "TST",
-                           .nombre = "OFICINA TST"});
-        ejecuta(dm->CONEXION_KVR,
-                QStringLiteral("INSERT INTO permisos_catalogos VALUES (%1, '1', '1', '1');"
-                               "INSERT INTO permisos (id, username, bajas, bancos, especiales, recibos) VALUES"
-                               " (%1, 'oficina', '0', '0', '0', '1')")
-                    .arg(usuario));
-        addPrivileges(usuario, {"Catálogos", "Alumnos", "Operaciones", "Cobranza", "Estado de cuenta", "Recibos",
-                                "Consulta Recibos"});
+        userId = addUser({.username = "oficina",
+                          .password = "clave-oficina",
+                          .tipo = 1,
+                          .hescuela = "TST",
+                          .nombre = "OFICINA TST"});
+        runStatements(dm->CONEXION_KVR,
+                      QStringLiteral("INSERT INTO permisos_catalogos VALUES (%1, '1', '1', '1');"
+                                     "INSERT INTO permisos (id, username, bajas, bancos, especiales, recibos) VALUES"
+                                     " (%1, 'oficina', '0', '0', '0', '1')")
+                          .arg(userId));
+        addPrivileges(userId, {"Catálogos", "Alumnos", "Operaciones", "Cobranza", "Estado de cuenta", "Recibos",
+                               "Consulta Recibos"});
     }
     void TearDown() override
     {
@@ -114,11 +114,11 @@ protected:
         for (QWidget* w :
              std::initializer_list<QWidget*>{f_alumnos, f_movimientos_estado_de_cuenta, F_cob_recibos, FConsultaR})
             if (w->isVisible()) w->hide();
-        GuardadoAlumno::TearDown();
+        StudentSave::TearDown();
     }
 
     // The login as the main window's first show runs it, then the menu load.
-    void entra()
+    void logIn()
     {
         f_login->FormShow();
         f_login->txtUser->setText(QStringLiteral("oficina"));
@@ -138,33 +138,34 @@ protected:
         return true;
     }
 
-    int usuario = 0;
+    int userId = 0;
 };
 
-TEST_F(CaminoDelPago, ANewStudentIsEnrolledChargedPaidAndItsReceiptFound)
+TEST_F(RoadOfPayment, ANewStudentIsEnrolledChargedPaidAndItsReceiptFound)
 {
-    entra();
+    logIn();
     ASSERT_EQ(sesion.empresa, "EMPRESA PRUEBA SC");
     // The administrator moves the working date to the enrolment day.
     f_menu_principal->fhChange(QDate(2026, 8, 20));
     EXPECT_EQ(dashboardText(), "0.00|0.00|0.00|0.00|0.00") << "no student, no charge";
 
     // ---- 1. The student form: a new student, then its update out of pre-enrolment ----
-    ModalScript modales;
+    ModalScript modals;
     QString m;             // the matricula the database gives the new student
-    QStringList generados; // the candidate charges the statement screen showed
-    QString totalGenerado;
-    modales.on(QStringLiteral("f_alumnos"), [&](QDialog&) {
+    QStringList generated; // the candidate charges the statement screen showed
+    QString generatedTotal;
+    modals.on(QStringLiteral("f_alumnos"), [&](QDialog&) {
         Tf_alumnos* f = f_alumnos;
         fillNew();
         f->bguardarClick();
         m = f->tmatricula->text();
-        EXPECT_EQ(alumno(m.toInt(), "tipo_insc") + "|" + alumno(m.toInt(), "status"), "Preinscripción|Activo");
-        EXPECT_EQ(history(m.toInt()), QStringList{"Activo|2026-08-20|" + QString::number(usuario) + "|2026-2027"});
+        EXPECT_EQ(studentValue(m.toInt(), "tipo_insc") + "|" + studentValue(m.toInt(), "status"),
+                  "Preinscripción|Activo");
+        EXPECT_EQ(history(m.toInt()), QStringList{"Activo|2026-08-20|" + QString::number(userId) + "|2026-2027"});
         EXPECT_EQ(dashboardText(), "0.00|0.00|0.00|0.00|0.00") << "a pre-enrolled student is not counted";
 
         // Loaded again through the search, the type may now leave pre-enrolment.
-        pickInSearch(modales, m);
+        pickInSearch(modals, m);
         f->bbuscar_alumno->click();
         EXPECT_EQ(f->tnombre->text(), "ANA");
         EXPECT_TRUE(f->Combotipo_inscripcion->isEnabled());
@@ -172,14 +173,14 @@ TEST_F(CaminoDelPago, ANewStudentIsEnrolledChargedPaidAndItsReceiptFound)
 
         // The statement screen generates from the plan and the enrolment day;
         // "Guardar" writes the charges and the screen is closed.
-        modales.on(QStringLiteral("f_movimientos_estado_de_cuenta"), [&](QDialog&) {
+        modals.on(QStringLiteral("f_movimientos_estado_de_cuenta"), [&](QDialog&) {
             Tf_movimientos_estado_de_cuenta* e = f_movimientos_estado_de_cuenta;
             EXPECT_EQ(f->modulo, "genera_edo_cuenta");
             EXPECT_EQ(e->tmatricula->text(), m);
             EXPECT_EQ(e->Combociclo_escolar->currentText(), "2026-2027");
             EXPECT_EQ(e->palumno->text(), "GARCIA LOPEZ ANA");
-            generados = gridCells(e->g, {1, 2, 3, 4});
-            totalGenerado = e->Pcargo->text();
+            generated = gridCells(e->g, {1, 2, 3, 4});
+            generatedTotal = e->Pcargo->text();
             EXPECT_TRUE(e->bguardar->isEnabled());
             e->bguardar->click();
             EXPECT_FALSE(e->bguardar->isEnabled());
@@ -195,45 +196,44 @@ TEST_F(CaminoDelPago, ANewStudentIsEnrolledChargedPaidAndItsReceiptFound)
     });
     ASSERT_TRUE(menu({"Catálogos", "Alumnos"}));
     ASSERT_FALSE(m.isEmpty());
-    const int mat = m.toInt();
-    EXPECT_EQ(modales.shown, (QStringList{"f_alumnos", "f_busqueda_alumnos", "f_movimientos_estado_de_cuenta"}));
+    const int enrolmentNumber = m.toInt();
+    EXPECT_EQ(modals.shown, (QStringList{"f_alumnos", "f_busqueda_alumnos", "f_movimientos_estado_de_cuenta"}));
 
     // Late enrolment (fee due 15 August, enrolled the 20th): the enrolment is
     // dated on the enrolment day; the uniform is no charge of the plan.
     const QString e = platform::shortDate(QDate(2026, 8, 20)), s = platform::shortDate(QDate(2026, 9, 5)),
                   o = platform::shortDate(QDate(2026, 10, 5));
-    EXPECT_EQ(generados, (QStringList{"1|INSCRIPCIÓN|" + e + "|3,000.00", "2|MENSUALIDAD SEPTIEMBRE|" + s + "|2,000.00",
+    EXPECT_EQ(generated, (QStringList{"1|INSCRIPCIÓN|" + e + "|3,000.00", "2|MENSUALIDAD SEPTIEMBRE|" + s + "|2,000.00",
                                       "3|MENSUALIDAD OCTUBRE|" + o + "|2,000.00"}));
-    EXPECT_EQ(totalGenerado, "7,000.00");
-    EXPECT_EQ(alumno(mat, "tipo_insc"), "Inscripción");
+    EXPECT_EQ(generatedTotal, "7,000.00");
+    EXPECT_EQ(studentValue(enrolmentNumber, "tipo_insc"), "Inscripción");
     EXPECT_EQ(schoolRows(QStringLiteral("SELECT ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, ec_fecha, "
                                         "fecha_aux_recargos, ec_cargo, ec_abono, aplicado, diferencia, status "
                                         "FROM movimientos_edocuenta WHERE ec_matricula = %1 ORDER BY idmov")
-                             .arg(mat),
+                             .arg(enrolmentNumber),
                          QStringLiteral("NULL")),
               (QStringList{"1|INSCRIPCIÓN|2026-2027|2|2026-08-20|2026-08-20|3000.00|0.00|0.00|3000.00|0",
                            "2|MENSUALIDAD SEPTIEMBRE|2026-2027|2|2026-09-05|2026-09-05|2000.00|0.00|0.00|2000.00|0",
                            "3|MENSUALIDAD OCTUBRE|2026-2027|2|2026-10-05|2026-10-05|2000.00|0.00|0.00|2000.00|0"}));
-    EXPECT_EQ(
-        schoolRows(
-            QStringLiteral("SELECT status, cuota_generada FROM historial_insc WHERE matricula_alumno = %1").arg(mat),
-            QStringLiteral("NULL")),
-        QStringList{"Activo|1"})
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT status, cuota_generada FROM historial_insc WHERE matricula_alumno = %1")
+                             .arg(enrolmentNumber),
+                         QStringLiteral("NULL")),
+              QStringList{"Activo|1"})
         << "the history row the charges came from is marked generated";
     // Due by the enrolment day: the enrolment fee, not overdue yet.
     EXPECT_EQ(dashboardText(), "3,000.00|1|" + m + "|1|0.00");
 
     // ---- 2. The cashier: two charges in full, the third in part ----
     const QString reference =
-        schoolValue(QStringLiteral("SELECT TRIM(referencia) FROM alumnos WHERE matricula = %1").arg(mat));
+        schoolValue(QStringLiteral("SELECT TRIM(referencia) FROM alumnos WHERE matricula = %1").arg(enrolmentNumber));
     ASSERT_FALSE(reference.isEmpty());
-    std::vector<report::Document> impresos;
+    std::vector<report::Document> printed;
     const auto anterior =
-        report::setPreviewHandler([&](const report::Document& d, report::Zoom) { impresos.push_back(d); });
-    modales.on(QStringLiteral("F_cob_recibos"), [&](QDialog&) {
+        report::setPreviewHandler([&](const report::Document& d, report::Zoom) { printed.push_back(d); });
+    modals.on(QStringLiteral("F_cob_recibos"), [&](QDialog&) {
         TF_cob_recibos* c = F_cob_recibos;
         EXPECT_EQ(c->ERecibo->text(), "1001") << "the number the next receipt is expected to get";
-        pickInSearch(modales, m);
+        pickInSearch(modals, m);
         c->bbuscar->click();
         EXPECT_EQ(c->ENombre->text(), "ANA GARCIA LOPEZ");
         EXPECT_EQ(c->Egrupo->text(), "PRIMERO A de PRIMARIA");
@@ -289,7 +289,7 @@ TEST_F(CaminoDelPago, ANewStudentIsEnrolledChargedPaidAndItsReceiptFound)
                      reference + "|ABONO MENSUALIDAD OCTUBRE|2|" + today + "|" + today + "|0.00|500.00|0.00|0.00|0"}));
     EXPECT_EQ(schoolRows(QStringLiteral("SELECT ec_concepto, aplicado, diferencia FROM movimientos_edocuenta "
                                         "WHERE ec_matricula = %1 AND ec_cargo <> 0 ORDER BY idmov")
-                             .arg(mat),
+                             .arg(enrolmentNumber),
                          QStringLiteral("NULL")),
               (QStringList{"INSCRIPCIÓN|3000.00|0.00", "MENSUALIDAD SEPTIEMBRE|2000.00|0.00",
                            "MENSUALIDAD OCTUBRE|500.00|1500.00"}));
@@ -301,8 +301,8 @@ TEST_F(CaminoDelPago, ANewStudentIsEnrolledChargedPaidAndItsReceiptFound)
     }
 
     // The printed receipt.
-    ASSERT_EQ(impresos.size(), 1u);
-    const report::Document& r = impresos[0];
+    ASSERT_EQ(printed.size(), 1u);
+    const report::Document& r = printed[0];
     EXPECT_EQ(r.texts("empresa"), QStringList{"EMPRESA PRUEBA SC"});
     EXPECT_EQ(r.texts("recibo"), QStringList{"Recibo: 1001"});
     EXPECT_EQ(r.texts("fecha"), QStringList{"Fecha: " + reports::fecha(QDate::currentDate())});
@@ -321,7 +321,7 @@ TEST_F(CaminoDelPago, ANewStudentIsEnrolledChargedPaidAndItsReceiptFound)
     EXPECT_EQ(dashboardText(), "1,500.00|1|" + m + "|1|1,500.00");
 
     // ---- 3. The receipt look-up lists the receipt for the student ----
-    modales.on(QStringLiteral("FConsultaR"), [&](QDialog&) {
+    modals.on(QStringLiteral("FConsultaR"), [&](QDialog&) {
         TFConsultaR* k = FConsultaR;
         k->Edit1->setText(m);
         k->Edit1KeyPress();
@@ -339,15 +339,15 @@ TEST_F(CaminoDelPago, ANewStudentIsEnrolledChargedPaidAndItsReceiptFound)
     });
     ASSERT_TRUE(menu({"Operaciones", "Cobranza", "Consulta Recibos"}));
 
-    EXPECT_EQ(modales.shown, (QStringList{"f_alumnos", "f_busqueda_alumnos", "f_movimientos_estado_de_cuenta",
-                                          "F_cob_recibos", "f_busqueda_alumnos", "FConsultaR"}));
+    EXPECT_EQ(modals.shown, (QStringList{"f_alumnos", "f_busqueda_alumnos", "f_movimientos_estado_de_cuenta",
+                                         "F_cob_recibos", "f_busqueda_alumnos", "FConsultaR"}));
     // Loading the student through the search also tells that it has no clinical history yet.
-    EXPECT_EQ(mensajes(msgs),
+    EXPECT_EQ(messageLines(msgs),
               (QStringList{"Alumno Registrado Éxito [Alumnos] (i)",
                            "No Cuenta Con Historial Clinico Favor de Registrarlo [Nubra - Aviso] (i)",
                            "Alumno Actualizado con Éxito [Alumnos] (i)", "Guardado con éxito [Estado de Cuenta] (i)",
                            "Guardado con éxito [Recibo #1001] (i)", "IMPRIMIR RECIBO #1001 [Atención] (i)"}));
-    EXPECT_EQ(bitacora(), (QStringList{"Alumnos|" + m + "|ALTAS", "Alumnos|" + m + "|ACTUALIZAR",
+    EXPECT_EQ(auditLog(), (QStringList{"Alumnos|" + m + "|ALTAS", "Alumnos|" + m + "|ACTUALIZAR",
                                        "Mov. Edo. Cuenta|" + m + "|Guardar"}));
 }
 

@@ -25,7 +25,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-using namespace alumnostest;
+using namespace studenttest;
 
 namespace {
 
@@ -122,27 +122,27 @@ QStringList faults(QWidget* form, const QWidgetList& chain)
     return out;
 }
 
-class OrdenTabulacion : public Escuela {
+class TabOrder : public School {
 protected:
-    testsupport::ModalScript modales;
+    testsupport::ModalScript modals;
 };
 
-TEST_F(OrdenTabulacion, EveryFormTabsThroughItsFieldsInTheirOrder)
+TEST_F(TabOrder, EveryFormTabsThroughItsFieldsInTheirOrder)
 {
-    const QWidgetList todas = testsupport::programForms();
+    const QWidgetList allForms = testsupport::programForms();
     // The screens an office worker types into most, among them.
     for (QWidget* w :
          std::initializer_list<QWidget*>{f_alumnos, f_padres, F_cob_recibos, f_movimientos_estado_de_cuenta})
-        EXPECT_TRUE(todas.contains(w)) << name(w).toStdString();
+        EXPECT_TRUE(allForms.contains(w)) << name(w).toStdString();
 
     int pages = 0;
-    for (QWidget* form : todas) {
+    for (QWidget* form : allForms) {
         form->show();
         QCoreApplication::processEvents();
-        std::vector<std::pair<QString, QWidget*>> vistas{{QStringLiteral("(form)"), nullptr}};
+        std::vector<std::pair<QString, QWidget*>> tabPages{{QStringLiteral("(form)"), nullptr}};
         for (QTabWidget* t : form->findChildren<QTabWidget*>())
-            for (int i = 0; i < t->count(); ++i) vistas.emplace_back(t->tabText(i), t->widget(i));
-        for (const auto& [titleText, currentPage] : vistas) {
+            for (int i = 0; i < t->count(); ++i) tabPages.emplace_back(t->tabText(i), t->widget(i));
+        for (const auto& [titleText, currentPage] : tabPages) {
             if (currentPage) {
                 ui::revealAndFocus(currentPage);
                 QCoreApplication::processEvents();
@@ -160,7 +160,7 @@ TEST_F(OrdenTabulacion, EveryFormTabsThroughItsFieldsInTheirOrder)
 
 // The forms whose fields read down columns, and one that reads across rows:
 // a run of the walk, field after field.
-TEST_F(OrdenTabulacion, ColumnsAndRowsAsTheFormReads)
+TEST_F(TabOrder, ColumnsAndRowsAsTheFormReads)
 {
     struct Case {
         const char* name;
@@ -217,7 +217,7 @@ bool inside(QWidget* w, QWidget* box) { return w && (w == box || box->isAncestor
 
 // Tab and Shift+Tab leave every date box of every form for the next and the
 // previous field; the arrows still move between day, month and year.
-TEST_F(OrdenTabulacion, TabLeavesEveryDateBox)
+TEST_F(TabOrder, TabLeavesEveryDateBox)
 {
     int boxes = 0;
     for (QWidget* form : testsupport::programForms()) {
@@ -252,16 +252,16 @@ TEST_F(OrdenTabulacion, TabLeavesEveryDateBox)
 
 // The cafeteria's income typed after Tab from the date goes to the amount,
 // and the date stays as it was.
-TEST_F(OrdenTabulacion, AnAmountTypedAfterTheDateGoesToItsField)
+TEST_F(TabOrder, AnAmountTypedAfterTheDateGoesToItsField)
 {
     frmCaptCafe->show();
     QCoreApplication::processEvents();
-    const QDate dia = frmCaptCafe->dtp->date();
+    const QDate day = frmCaptCafe->dtp->date();
     ui::revealAndFocus(frmCaptCafe->dtp);
     pressKey(frmCaptCafe, Qt::Key_Tab);
     for (QChar ch : QStringLiteral("1250.50")) pressKey(frmCaptCafe, Qt::Key_unknown, Qt::NoModifier, QString(ch));
     EXPECT_EQ(frmCaptCafe->txtIngreso->text(), QStringLiteral("1250.50"));
-    EXPECT_EQ(frmCaptCafe->dtp->date(), dia);
+    EXPECT_EQ(frmCaptCafe->dtp->date(), day);
     frmCaptCafe->hide();
 }
 

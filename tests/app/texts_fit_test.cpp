@@ -46,7 +46,7 @@ using namespace testsupport;
 
 namespace {
 
-QString leer(const QString& path)
+QString readText(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
@@ -56,9 +56,9 @@ QString leer(const QString& path)
 QString schemaText(const QString& base)
 {
     const QDir dir(QStringLiteral(NUBRA_SOURCE_DIR "/schema"));
-    QString sql = leer(dir.filePath(base + ".sql"));
+    QString sql = readText(dir.filePath(base + ".sql"));
     for (const QString& f : dir.entryList({base + "_*.sql"}, QDir::Files, QDir::Name))
-        sql += '\n' + leer(dir.filePath(f));
+        sql += '\n' + readText(dir.filePath(f));
     return sql;
 }
 
@@ -79,10 +79,10 @@ void loadDemo()
     }
     const QDir dir(QStringLiteral(NUBRA_SOURCE_DIR "/schema"));
     for (const QString& f : dir.entryList({QStringLiteral("demo*.sql")}, QDir::Files, QDir::Name))
-        s.sql(leer(dir.filePath(f)));
+        s.sql(readText(dir.filePath(f)));
 }
 
-QString nombre(const QWidget* w)
+QString widgetName(const QWidget* w)
 {
     return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
 }
@@ -93,13 +93,13 @@ QString withoutAccelerator(QString t)
 }
 
 // The left edge and width of a grid's column, in the form's coordinates.
-std::pair<int, int> columna(QWidget* form, const QTableView* g, int c)
+std::pair<int, int> columnSpan(QWidget* form, const QTableView* g, int c)
 {
     const QHeaderView* h = g->horizontalHeader();
     return {g->viewport()->mapTo(form, QPoint(h->sectionViewportPosition(c), 0)).x(), h->sectionSize(c)};
 }
 
-bool seVe(const QHeaderView* h, int c) { return !h->isSectionHidden(c) && h->sectionSize(c) > 0; }
+bool isShown(const QHeaderView* h, int c) { return !h->isSectionHidden(c) && h->sectionSize(c) > 0; }
 
 // What stands over a grid's columns away from them: a heading grid (titles,
 // no rows) over a data grid without titles, or a row of letters
@@ -111,26 +111,27 @@ QStringList outsideColumn(QWidget* form)
     QList<QTableView*> grids;
     for (QTableView* g : form->findChildren<QTableView*>())
         if (visible(g) && g->window() == form) grids << g;
-    for (QTableView* titulos : grids) {
-        const QHeaderView* h = titulos->horizontalHeader();
-        if (h->isHidden() || titulos->model()->rowCount() > 0) continue;
-        const QRect ra(titulos->mapTo(form, QPoint(0, 0)), titulos->size());
+    for (QTableView* headerGrid : grids) {
+        const QHeaderView* h = headerGrid->horizontalHeader();
+        if (h->isHidden() || headerGrid->model()->rowCount() > 0) continue;
+        const QRect ra(headerGrid->mapTo(form, QPoint(0, 0)), headerGrid->size());
         for (QTableView* details : grids) {
-            if (details == titulos || !details->horizontalHeader()->isHidden()
+            if (details == headerGrid || !details->horizontalHeader()->isHidden()
                 || details->model()->columnCount() != h->count())
                 continue;
             const QRect rb(details->mapTo(form, QPoint(0, 0)), details->size());
             if (rb.top() < ra.bottom() - 2 || rb.left() > ra.right() || ra.left() > rb.right()) continue;
             for (int c = 0; c < h->count(); ++c) {
-                if (!seVe(h, c) || !seVe(details->horizontalHeader(), c)) continue;
-                const auto [xa, wa] = columna(form, titulos, c);
-                const auto [xb, wb] = columna(form, details, c);
+                if (!isShown(h, c) || !isShown(details->horizontalHeader(), c)) continue;
+                const auto [xa, wa] = columnSpan(form, headerGrid, c);
+                const auto [xb, wb] = columnSpan(form, details, c);
                 if (std::abs(xa - xb) > 2 || std::abs(wa - wb) > 2)
                     out << QStringLiteral("heading %1 \"%2\" at x %3-%4 over %5's column at %6-%7")
-                               .arg(nombre(titulos), titulos->model()->headerData(c, Qt::Horizontal).toString())
+                               .arg(widgetName(headerGrid),
+                                    headerGrid->model()->headerData(c, Qt::Horizontal).toString())
                                .arg(xa)
                                .arg(xa + wa)
-                               .arg(nombre(details))
+                               .arg(widgetName(details))
                                .arg(xb)
                                .arg(xb + wb);
             }
@@ -140,7 +141,7 @@ QStringList outsideColumn(QWidget* form)
     for (QTableView* g : grids) {
         const QRect rg(g->mapTo(form, QPoint(0, 0)), g->size());
         // The letters over the grid, left to right, each at its centre.
-        std::vector<std::pair<int, QString>> centros;
+        std::vector<std::pair<int, QString>> centres;
         for (QLabel* l : form->findChildren<QLabel*>()) {
             if (!visible(l) || !letters.match(l->text()).hasMatch()) continue;
             const QRect rl(l->mapTo(form, QPoint(0, 0)), l->size());
@@ -148,11 +149,10 @@ QStringList outsideColumn(QWidget* form)
                 || rl.left() > rg.right())
                 continue;
             const QString t = l->text();
-            const QStringList palabras = t.split(' ', Qt::SkipEmptyParts);
+            const QStringList words = t.split(' ', Qt::SkipEmptyParts);
             if (l->property("_nubra_spread").toBool()) {
-                for (int i = 0; i < int(palabras.size()); ++i)
-                    centros.emplace_back(rl.left() + l->width() * (2 * i + 1) / (2 * int(palabras.size())),
-                                         palabras[i]);
+                for (int i = 0; i < int(words.size()); ++i)
+                    centres.emplace_back(rl.left() + l->width() * (2 * i + 1) / (2 * int(words.size())), words[i]);
                 continue;
             }
             const QFontMetrics fm = l->fontMetrics();
@@ -164,34 +164,34 @@ QStringList outsideColumn(QWidget* form)
                 x0 += cr.width() - fm.horizontalAdvance(t);
             for (int i = 0; i < int(t.size()); ++i)
                 if (!t[i].isSpace())
-                    centros.emplace_back(rl.left() + x0 + fm.horizontalAdvance(t.left(i))
+                    centres.emplace_back(rl.left() + x0 + fm.horizontalAdvance(t.left(i))
                                              + fm.horizontalAdvance(t[i]) / 2,
                                          QString(t[i]));
         }
-        if (centros.empty()) continue;
-        std::sort(centros.begin(), centros.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        if (centres.empty()) continue;
+        std::sort(centres.begin(), centres.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         const QHeaderView* h = g->horizontalHeader();
-        std::vector<int> sinTitulo;
+        std::vector<int> untitled;
         for (int v = 0; v < h->count(); ++v) {
             const int c = h->logicalIndex(v);
-            if (seVe(h, c) && g->model()->headerData(c, Qt::Horizontal).toString().trimmed().isEmpty())
-                sinTitulo.push_back(c);
+            if (isShown(h, c) && g->model()->headerData(c, Qt::Horizontal).toString().trimmed().isEmpty())
+                untitled.push_back(c);
         }
-        if (sinTitulo.size() != centros.size()) {
+        if (untitled.size() != centres.size()) {
             out << QStringLiteral("%1 letters over %2 columns without a title of %3")
-                       .arg(centros.size())
-                       .arg(sinTitulo.size())
-                       .arg(nombre(g));
+                       .arg(centres.size())
+                       .arg(untitled.size())
+                       .arg(widgetName(g));
             continue;
         }
-        for (size_t i = 0; i < centros.size(); ++i) {
-            const auto [x, w] = columna(form, g, sinTitulo[i]);
-            if (centros[i].first < x || centros[i].first >= x + w)
+        for (size_t i = 0; i < centres.size(); ++i) {
+            const auto [x, w] = columnSpan(form, g, untitled[i]);
+            if (centres[i].first < x || centres[i].first >= x + w)
                 out << QStringLiteral("letter %1 at x %2 over %3's column %4 at %5-%6")
-                           .arg(centros[i].second)
-                           .arg(centros[i].first)
-                           .arg(nombre(g))
-                           .arg(sinTitulo[i])
+                           .arg(centres[i].second)
+                           .arg(centres[i].first)
+                           .arg(widgetName(g))
+                           .arg(untitled[i])
                            .arg(x)
                            .arg(x + w);
         }
@@ -212,7 +212,7 @@ QStringList extraColumns(QWidget* form)
         // holds are left to the scroll bar.
         int right = 0, slack = 0;
         for (int c = 0; c < h->count(); ++c) {
-            if (!seVe(h, c)) continue;
+            if (!isShown(h, c)) continue;
             right = std::max(right, h->sectionPosition(c) + h->sectionSize(c));
             const int need =
                 std::max(static_cast<const QAbstractItemView*>(g)->sizeHintForColumn(c), h->sectionSizeHint(c));
@@ -220,14 +220,14 @@ QStringList extraColumns(QWidget* form)
         }
         if (right > g->viewport()->width() + 1 && slack > 1)
             out << QStringLiteral("columns of %1 %2 px wider than the grid, %3 px wider than their texts")
-                       .arg(nombre(g))
+                       .arg(widgetName(g))
                        .arg(right - g->viewport()->width())
                        .arg(slack);
         for (const QVariant& v : g->property("_nubra_check_columns").toList())
             for (int r = 0; r < g->model()->rowCount(); ++r)
                 if (!g->model()->index(r, v.toInt()).data(Qt::CheckStateRole).isValid()) {
                     out << QStringLiteral("no check box in column \"%1\" of %2, row %3")
-                               .arg(g->model()->headerData(v.toInt(), Qt::Horizontal).toString(), nombre(g))
+                               .arg(g->model()->headerData(v.toInt(), Qt::Horizontal).toString(), widgetName(g))
                                .arg(r);
                     break;
                 }
@@ -238,20 +238,20 @@ QStringList extraColumns(QWidget* form)
 // Texts of a printed page drawn over one another: each text's ink box as the
 // renderer places it (its whole advance aligned in its rectangle, one line of
 // its font high), compared with every other's.
-QStringList encimados(const report::Document& doc)
+QStringList overlaps(const report::Document& doc)
 {
     QStringList out;
     for (int p = 0; p < doc.pageCount(); ++p) {
-        struct Caja {
+        struct Box {
             QRectF r;
             QString content;
         };
-        std::vector<Caja> boxes;
+        std::vector<Box> boxes;
         for (const report::Element& e : doc.page(p).elements) {
             const auto* t = std::get_if<report::TextElement>(&e);
             if (!t || t->text.trimmed().isEmpty() || t->font < 0 || size_t(t->font) >= doc.fonts.size()) continue;
             const report::Font& f = doc.fonts[size_t(t->font)];
-            const double w = report::textWidthMm(f, t->text.trimmed()), alto = report::lineHeightMm(f);
+            const double w = report::textWidthMm(f, t->text.trimmed()), lineHeight = report::lineHeightMm(f);
             double x = t->rect.x(), y = t->rect.y();
             // Blanks around a text take no ink.
             int lead = 0;
@@ -264,10 +264,10 @@ QStringList encimados(const report::Document& doc)
             else
                 x += antes;
             if (t->align & Qt::AlignBottom)
-                y += t->rect.height() - alto;
+                y += t->rect.height() - lineHeight;
             else if (t->align & Qt::AlignVCenter)
-                y += (t->rect.height() - alto) / 2;
-            boxes.push_back({QRectF(x, y, w, alto), t->text.trimmed()});
+                y += (t->rect.height() - lineHeight) / 2;
+            boxes.push_back({QRectF(x, y, w, lineHeight), t->text.trimmed()});
         }
         for (size_t i = 0; i < boxes.size(); ++i)
             for (size_t j = i + 1; j < boxes.size(); ++j) {
@@ -282,7 +282,7 @@ QStringList encimados(const report::Document& doc)
 }
 
 // What one form cuts: each text wider than the room it is drawn in.
-QStringList cortes(QWidget* form)
+QStringList cutTexts(QWidget* form)
 {
     QStringList out;
     auto visible = [form](const QWidget* w) { return w->isVisibleTo(form) && w->width() > 0; };
@@ -292,7 +292,7 @@ QStringList cortes(QWidget* form)
             continue;
         const QString t = l->buddy() ? withoutAccelerator(l->text()) : l->text();
         const int room = l->contentsRect().width() - 2 * l->margin() - std::max(0, l->indent());
-        if (l->fontMetrics().size(0, t).width() > room) out << "label " + nombre(l) + " \"" + t + "\"";
+        if (l->fontMetrics().size(0, t).width() > room) out << "label " + widgetName(l) + " \"" + t + "\"";
     }
     for (QAbstractButton* b : form->findChildren<QAbstractButton*>()) {
         if (!visible(b) || b->text().isEmpty() || qobject_cast<QHeaderView*>(b->parentWidget())) continue;
@@ -307,7 +307,7 @@ QStringList cortes(QWidget* form)
             room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b).width();
         }
         if (!b->icon().isNull()) need += b->iconSize().width() + 4;
-        if (need > room) out << "button " + nombre(b) + " \"" + b->text() + "\"";
+        if (need > room) out << "button " + widgetName(b) + " \"" + b->text() + "\"";
     }
     for (QComboBox* c : form->findChildren<QComboBox*>()) {
         if (!visible(c)) continue;
@@ -319,7 +319,7 @@ QStringList cortes(QWidget* form)
         for (int i = 0; i < c->count(); ++i) texts << c->itemText(i);
         for (const QString& t : texts)
             if (c->fontMetrics().horizontalAdvance(t) > room) {
-                out << "list " + nombre(c) + " \"" + t + "\"";
+                out << "list " + widgetName(c) + " \"" + t + "\"";
                 break;
             }
     }
@@ -329,7 +329,7 @@ QStringList cortes(QWidget* form)
         const QMargins m = e->textMargins();
         const int frame = 2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
         if (e->fontMetrics().horizontalAdvance(e->displayText()) + m.left() + m.right() + frame + 4 > e->width())
-            out << "box " + nombre(e) + " \"" + e->text() + "\"";
+            out << "box " + widgetName(e) + " \"" + e->text() + "\"";
     }
     for (QTableView* g : form->findChildren<QTableView*>()) {
         if (!visible(g)) continue;
@@ -338,15 +338,15 @@ QStringList cortes(QWidget* form)
             if (h->isSectionHidden(c) || h->sectionSize(c) == 0) continue;
             const QString titleText = g->model()->headerData(c, Qt::Horizontal).toString();
             if (h->isVisible() && h->sectionSize(c) < h->sectionSizeHint(c))
-                out << "heading " + nombre(g) + " \"" + titleText + "\"";
+                out << "heading " + widgetName(g) + " \"" + titleText + "\"";
             else if (h->sectionSize(c) < static_cast<QAbstractItemView*>(g)->sizeHintForColumn(c))
-                out << "cells of " + nombre(g) + " \"" + titleText + "\"";
+                out << "cells of " + widgetName(g) + " \"" + titleText + "\"";
         }
     }
     for (QListView* l : form->findChildren<QListView*>()) {
         if (!visible(l) || qobject_cast<QComboBox*>(l->parentWidget()) || l->window() != form) continue;
         if (static_cast<QAbstractItemView*>(l)->sizeHintForColumn(0) > l->viewport()->width())
-            out << "list " + nombre(l);
+            out << "list " + widgetName(l);
     }
     // No empty band: a form with nothing to take extra height is as tall as its fields.
     if (QLayout* l = form->layout(); l && !(l->expandingDirections() & Qt::Vertical) && !l->hasHeightForWidth()
@@ -356,7 +356,7 @@ QStringList cortes(QWidget* form)
                    .arg(form->height())
                    .arg(l->sizeHint().height());
     // Every field inside its form.
-    const QRect marco = form->rect();
+    const QRect frame = form->rect();
     for (QWidget* w : form->findChildren<QWidget*>()) {
         if (!visible(w) || w->isWindow()
             || !(qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractButton*>(w)
@@ -364,7 +364,7 @@ QStringList cortes(QWidget* form)
             continue;
         if (qobject_cast<QComboBox*>(w->parentWidget()) || qobject_cast<QHeaderView*>(w->parentWidget())) continue;
         const QRect r(w->mapTo(form, QPoint(0, 0)), w->size());
-        if (!marco.contains(r)) out << "outside the form: " + nombre(w);
+        if (!frame.contains(r)) out << "outside the form: " + widgetName(w);
     }
     return out + outsideColumn(form) + extraColumns(form);
 }
@@ -374,27 +374,27 @@ QStringList cortes(QWidget* form)
 // for the window's icon, its three buttons and their margins; a title bar of
 // 32 px and borders of 8 px around it, all inside the screen. A maximised
 // window fills the screen: its fields must fit there.
-QStringList ventana(QWidget* form)
+QStringList windowFrameFaults(QWidget* form)
 {
     constexpr int kButtons = 180, kBar = 32, kBorder = 8;
     const QSize screen(1366, 768);
     QStringList out;
     const bool maximizada = form->windowState() & Qt::WindowMaximized;
-    QFont titulo = QApplication::font();
-    titulo.setBold(true);
-    if (titulo.pointSizeF() < 10) titulo.setPointSizeF(10);
-    const int caption = QFontMetrics(titulo).horizontalAdvance(form->windowTitle()) + kButtons;
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    if (titleFont.pointSizeF() < 10) titleFont.setPointSizeF(10);
+    const int caption = QFontMetrics(titleFont).horizontalAdvance(form->windowTitle()) + kButtons;
     if (!maximizada && !form->windowTitle().isEmpty() && form->width() < caption)
         out << QStringLiteral("caption \"%1\" cut: %2 px wide for %3")
                    .arg(form->windowTitle())
                    .arg(form->width())
                    .arg(caption);
     const QSize body = maximizada ? form->minimumSizeHint().expandedTo(form->minimumSize()) : form->size();
-    const QSize marco(body.width() + 2 * kBorder, body.height() + kBar + kBorder);
-    if (marco.width() > screen.width() || marco.height() > screen.height())
+    const QSize frame(body.width() + 2 * kBorder, body.height() + kBar + kBorder);
+    if (frame.width() > screen.width() || frame.height() > screen.height())
         out << QStringLiteral("%1x%2 with its frame, larger than the screen's %3x%4")
-                   .arg(marco.width())
-                   .arg(marco.height())
+                   .arg(frame.width())
+                   .arg(frame.height())
                    .arg(screen.width())
                    .arg(screen.height());
     // A title strip's text ends before its right edge, with at least the room
@@ -418,15 +418,15 @@ QStringList ventana(QWidget* form)
 QStringList withoutLabel(QWidget* form)
 {
     QStringList out;
-    QList<QRect> etiquetas;
+    QList<QRect> labels;
     for (QLabel* l : form->findChildren<QLabel*>())
         if (l->isVisibleTo(form) && !l->text().trimmed().isEmpty())
-            etiquetas << QRect(l->mapTo(form, QPoint(0, 0)), l->size());
+            labels << QRect(l->mapTo(form, QPoint(0, 0)), l->size());
     // A choice before a field names it ("Separado por" [list]).
     for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
         if ((qobject_cast<QRadioButton*>(b) || qobject_cast<QCheckBox*>(b)) && b->isVisibleTo(form)
             && !b->text().isEmpty())
-            etiquetas << QRect(b->mapTo(form, QPoint(0, 0)), b->size());
+            labels << QRect(b->mapTo(form, QPoint(0, 0)), b->size());
     QWidgetList campos;
     for (QWidget* w : form->findChildren<QWidget*>()) {
         auto* e = qobject_cast<QLineEdit*>(w);
@@ -437,7 +437,7 @@ QStringList withoutLabel(QWidget* form)
         if ((e && !e->placeholderText().isEmpty()) || (c && !c->placeholderText().isEmpty())) continue;
         const QRect r(w->mapTo(form, QPoint(0, 0)), w->size());
         bool con = false;
-        for (const QRect& l : etiquetas) {
+        for (const QRect& l : labels) {
             const bool row = l.top() <= r.bottom() && r.top() <= l.bottom() && l.right() <= r.left() + 4;
             const bool above = l.bottom() <= r.top() + 4 && r.top() - l.bottom() < 30 && l.left() <= r.right()
                                && r.left() <= l.right();
@@ -448,17 +448,17 @@ QStringList withoutLabel(QWidget* form)
         if (!con) campos << w;
     }
     // A dialog of one field is named by its caption ("Cantidad").
-    int visibles = 0;
+    int visibleCount = 0;
     for (QWidget* w : form->findChildren<QWidget*>())
         if ((qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)) && w->isVisibleTo(form)
             && !qobject_cast<QComboBox*>(w->parentWidget()) && !qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
-            ++visibles;
+            ++visibleCount;
     for (QWidget* w : campos)
-        if (campos.size() > 1 || visibles > 1 || form->windowTitle().isEmpty()) out << nombre(w);
+        if (campos.size() > 1 || visibleCount > 1 || form->windowTitle().isEmpty()) out << widgetName(w);
     return out;
 }
 
-class TextosEnteros : public ::testing::Test {
+class TextsFit : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -466,7 +466,7 @@ protected:
         loadDemo();
         sesion = core::Session{};
         sesion.servidor = QStringLiteral("localhost");
-        modales.on(QStringLiteral("f_login"), [](QDialog& d) {
+        modals.on(QStringLiteral("f_login"), [](QDialog& d) {
             auto& l = static_cast<Tf_login&>(d);
             l.txtUser->setText(QStringLiteral("admin"));
             l.txtPass->setText(QStringLiteral("admin2026"));
@@ -480,25 +480,25 @@ protected:
         f_menu_principal->hide();
     }
     MessageRecorder msgs;
-    ModalScript modales;
+    ModalScript modals;
 };
 
-TEST_F(TextosEnteros, EveryFormShowsItsTextsWholeAtItsOpeningSize)
+TEST_F(TextsFit, EveryFormShowsItsTextsWholeAtItsOpeningSize)
 {
     ASSERT_EQ(sesion.homoclave, QStringLiteral("MCE")) << msgs.texts().join('|').toStdString();
-    const QWidgetList todas = testsupport::programForms();
-    EXPECT_GT(todas.size(), 100);
-    for (QWidget* form : todas) {
+    const QWidgetList allForms = testsupport::programForms();
+    EXPECT_GT(allForms.size(), 100);
+    for (QWidget* form : allForms) {
         form->show();
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-        const QStringList c = cortes(form);
-        EXPECT_TRUE(c.isEmpty()) << nombre(form).toStdString() << " (" << form->width() << "x" << form->height()
+        const QStringList c = cutTexts(form);
+        EXPECT_TRUE(c.isEmpty()) << widgetName(form).toStdString() << " (" << form->width() << "x" << form->height()
                                  << "): " << c.join(QStringLiteral("; ")).toStdString();
-        const QStringList v = ventana(form);
-        EXPECT_TRUE(v.isEmpty()) << nombre(form).toStdString() << " (" << form->width() << "x" << form->height()
+        const QStringList v = windowFrameFaults(form);
+        EXPECT_TRUE(v.isEmpty()) << widgetName(form).toStdString() << " (" << form->width() << "x" << form->height()
                                  << "): " << v.join(QStringLiteral("; ")).toStdString();
         const QStringList e = withoutLabel(form);
-        EXPECT_TRUE(e.isEmpty()) << nombre(form).toStdString()
+        EXPECT_TRUE(e.isEmpty()) << widgetName(form).toStdString()
                                  << ": fields without a caption: " << e.join(QStringLiteral(", ")).toStdString();
         form->hide();
     }
@@ -510,12 +510,12 @@ namespace {
 
 // The screens of a list as a user fills them from the demo school: each
 // heading, letter and check box over its column, the columns within the grid.
-TEST_F(TextosEnteros, FilledScreensKeepEveryHeadingOverItsColumn)
+TEST_F(TextsFit, FilledScreensKeepEveryHeadingOverItsColumn)
 {
     ASSERT_EQ(sesion.homoclave, QStringLiteral("MCE"));
     db::Connection& school = dm->CONEXION_COLEGIO;
-    struct Caso {
-        const char* nombre;
+    struct Case {
+        const char* name;
         QWidget* form;
         std::function<void()> fill;
         std::function<int()> rowList; // the data rows shown, so the case checks something
@@ -523,7 +523,7 @@ TEST_F(TextosEnteros, FilledScreensKeepEveryHeadingOverItsColumn)
     const auto grades = [](const char* enrolment) {
         return [enrolment] { f_captura_calificaciones->llenar_datos_alumno(QString::fromLatin1(enrolment)); };
     };
-    const Caso casos[] = {
+    const Case cases[] = {
         {"grade capture, bimester scale", f_captura_calificaciones, grades("1"),
          [] { return f_captura_calificaciones->g1->rows(); }},
         {"grade capture, semester scale", f_captura_calificaciones, grades("47"),
@@ -553,15 +553,15 @@ TEST_F(TextosEnteros, FilledScreensKeepEveryHeadingOverItsColumn)
          },
          [] { return f_cancelaciones->g->rows() - 1; }},
     };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nombre);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         c.form->show();
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
         c.fill();
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
         EXPECT_GT(c.rowList(), 0) << msgs.texts().join('|').toStdString();
-        const QStringList cortados = cortes(c.form);
-        EXPECT_TRUE(cortados.isEmpty()) << cortados.join(QStringLiteral("; ")).toStdString();
+        const QStringList cut = cutTexts(c.form);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("; ")).toStdString();
         c.form->hide();
     }
 }
@@ -569,7 +569,7 @@ TEST_F(TextosEnteros, FilledScreensKeepEveryHeadingOverItsColumn)
 // The student record: its rows of fields stand one under another without
 // empty bands, and stay in place between a new and a loaded student; shown
 // again after a student was loaded it is in new mode, its matricula open.
-TEST_F(TextosEnteros, TheStudentRecordKeepsItsRowsStillAndOpensInNewMode)
+TEST_F(TextsFit, TheStudentRecordKeepsItsRowsStillAndOpensInNewMode)
 {
     Tf_alumnos* f = f_alumnos;
     const std::vector<QWidget*> rowList = {f->tmatricula,
@@ -588,29 +588,29 @@ TEST_F(TextosEnteros, TheStudentRecordKeepsItsRowsStillAndOpensInNewMode)
                                            f->Combotipo_inscripcion,
                                            f->ComboEstatus,
                                            f->Datealumnos};
-    const auto alturas = [&] {
+    const auto rowHeights = [&] {
         std::vector<int> y;
         for (QWidget* w : rowList) y.push_back(w->mapTo(f, QPoint(0, 0)).y());
         return y;
     };
     f->show();
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    const std::vector<int> newValue = alturas();
-    int smaller = 1 << 20, mayor = 0;
+    const std::vector<int> newValue = rowHeights();
+    int smaller = 1 << 20, larger = 0;
     for (size_t i = 1; i < newValue.size(); ++i) {
         smaller = std::min(smaller, newValue[i] - newValue[i - 1]);
-        mayor = std::max(mayor, newValue[i] - newValue[i - 1]);
+        larger = std::max(larger, newValue[i] - newValue[i - 1]);
     }
-    EXPECT_LE(mayor - smaller, 8) << "rows from " << smaller << " to " << mayor << " px apart";
+    EXPECT_LE(larger - smaller, 8) << "rows from " << smaller << " to " << larger << " px apart";
 
     f->tmatricula->setText(QStringLiteral("1"));
     f->tmatriculaKeyPress();
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     ASSERT_FALSE(f->tapellidop->text().isEmpty()) << msgs.texts().join('|').toStdString();
     EXPECT_FALSE(f->tmatricula->isEnabled()) << "loaded mode";
-    const std::vector<int> loaded = alturas();
+    const std::vector<int> loaded = rowHeights();
     for (size_t i = 0; i < rowList.size(); ++i)
-        EXPECT_EQ(loaded[i], newValue[i]) << nombre(rowList[i]).toStdString() << " moved";
+        EXPECT_EQ(loaded[i], newValue[i]) << widgetName(rowList[i]).toStdString() << " moved";
     f->hide();
 
     f->show();
@@ -626,11 +626,11 @@ TEST_F(TextosEnteros, TheStudentRecordKeepsItsRowsStillAndOpensInNewMode)
 // and with each of its choices of a kind of report: no
 // text of a page is drawn over another, and the demo's longest texts, every
 // level and every concept of its fee plan, are printed whole.
-TEST_F(TextosEnteros, TheDemosReportsPrintNoTextOverAnother)
+TEST_F(TextsFit, TheDemosReportsPrintNoTextOverAnother)
 {
     ASSERT_EQ(sesion.homoclave, QStringLiteral("MCE"));
     PreviewCapture previews;
-    int impresos = 0;
+    int printed = 0;
     QSet<QString> textList;
     const auto usable = [](reports::ReportForm* r, QComboBox* c) {
         return c->isVisibleTo(r) && c->isEnabled() && c->count() > 0;
@@ -643,9 +643,9 @@ TEST_F(TextosEnteros, TheDemosReportsPrintNoTextOverAnother)
     const auto check = [&](reports::ReportForm* r, const QString& choice) {
         if (r->btnImprimir->isEnabled()) clickAsUser(r->btnImprimir);
         for (const report::Document& d : previews.docs) {
-            ++impresos;
-            const QStringList e = encimados(d);
-            EXPECT_TRUE(e.isEmpty()) << nombre(r).toStdString() << " " << choice.toStdString() << ": "
+            ++printed;
+            const QStringList e = overlaps(d);
+            EXPECT_TRUE(e.isEmpty()) << widgetName(r).toStdString() << " " << choice.toStdString() << ": "
                                      << e.join(QStringLiteral("; ")).toStdString();
             for (const QString& t : d.texts()) textList.insert(t.trimmed());
         }
@@ -675,7 +675,7 @@ TEST_F(TextosEnteros, TheDemosReportsPrintNoTextOverAnother)
                     chooseIndex(c, i);
                     for (int j = k + 1; j < int(lists.size()); ++j)
                         if (usable(r, lists[j])) chooseIndex(lists[j], first(lists[j]));
-                    check(r, nombre(c) + " \"" + c->itemText(i) + "\"");
+                    check(r, widgetName(c) + " \"" + c->itemText(i) + "\"");
                 }
                 r->hide();
                 if (!found) break;
@@ -683,9 +683,9 @@ TEST_F(TextosEnteros, TheDemosReportsPrintNoTextOverAnother)
         // Each kind of report a choice of the form offers ("Alumno", "Grupo"),
         // its lists at their first entry.
         show(r);
-        const QList<QRadioButton*> opciones = r->panelFiltros->findChildren<QRadioButton*>();
+        const QList<QRadioButton*> options = r->panelFiltros->findChildren<QRadioButton*>();
         r->hide();
-        for (QRadioButton* b : opciones) {
+        for (QRadioButton* b : options) {
             show(r);
             if (b->isVisibleTo(r) && b->isEnabled()) {
                 clickAsUser(b);
@@ -697,14 +697,14 @@ TEST_F(TextosEnteros, TheDemosReportsPrintNoTextOverAnother)
             r->hide();
         }
     }
-    EXPECT_GT(impresos, 10);
+    EXPECT_GT(printed, 10);
     db::Connection& school = dm->CONEXION_COLEGIO;
-    const QStringList largos =
+    const QStringList longTexts =
         queryRows(school, QStringLiteral("SELECT descripcion FROM niveles WHERE status <> 0"))
         + queryRows(school, QStringLiteral("SELECT DISTINCT k.concepto FROM relacion_nivel_cuotas_concepto r "
                                            "JOIN cuotas_concepto k ON k.id = r.id_cuotas_concepto"));
-    ASSERT_FALSE(largos.isEmpty());
-    for (const QString& t : largos) EXPECT_TRUE(textList.contains(t)) << t.toStdString() << " is not printed whole";
+    ASSERT_FALSE(longTexts.isEmpty());
+    for (const QString& t : longTexts) EXPECT_TRUE(textList.contains(t)) << t.toStdString() << " is not printed whole";
     // The SEP report of each level.
     reports::ReportForm* level = nullptr;
     for (QWidget* w : testsupport::programForms())
@@ -725,7 +725,7 @@ TEST_F(TextosEnteros, TheDemosReportsPrintNoTextOverAnother)
         clickAsUser(level->btnImprimir);
         for (size_t d = antes; d < previews.docs.size(); ++d) {
             ++sep;
-            const QStringList e = encimados(previews.docs[d]);
+            const QStringList e = overlaps(previews.docs[d]);
             EXPECT_TRUE(e.isEmpty()) << list->itemText(i).toStdString() << ": "
                                      << e.join(QStringLiteral("; ")).toStdString();
         }

@@ -83,38 +83,38 @@ protected:
 
 // One cashier at one node: receipts that each pay the first open charge of
 // the cashier's students in turn.
-struct Caja {
+struct CashDesk {
     int node = 1;
     std::vector<qint64> enrolments;
-    int recibos = 0;
-    struct Dicho {
+    int receiptCount = 0;
+    struct Told {
         int recibo;
         qint64 idmov;
     };
-    std::vector<Dicho> guardados; // told "Guardado" with that number
-    int refusals = 0;             // told another outcome (nothing written)
-    int failures = 0;             // a save that threw (nothing written)
-    QString primerError;
+    std::vector<Told> told; // told "Guardado" with that number
+    int refusals = 0;       // told another outcome (nothing written)
+    int failures = 0;       // a save that threw (nothing written)
+    QString firstError;
 };
 
 // The numbers told "Guardado" by any cashier of a run: the first one told
 // twice stops the run (the fault is shown; no need to go on).
-struct Numeros {
+struct ToldTally {
     std::mutex mu;
     std::set<int> toldNumbers;
     std::atomic<bool> repeated{false};
-    void dicho(int n)
+    void tell(int n)
     {
         const std::lock_guard<std::mutex> l(mu);
         if (!toldNumbers.insert(n).second) repeated = true;
     }
 };
 
-void cobra(Caja& cashDesk, const std::atomic<bool>* alto = nullptr, Numeros* numeros = nullptr)
+void collect(CashDesk& cashDesk, const std::atomic<bool>* stop = nullptr, ToldTally* tally = nullptr)
 {
     db::Connection conn(QStringLiteral("caja"), db::OnLostConnection::Report);
     conn.setParams(nodes().params(cashDesk.node, kSchool));
-    for (int i = 0; i < cashDesk.recibos && !(alto && alto->load()) && !(numeros && numeros->repeated.load()); ++i) {
+    for (int i = 0; i < cashDesk.receiptCount && !(stop && stop->load()) && !(tally && tally->repeated.load()); ++i) {
         const qint64 m = cashDesk.enrolments[size_t(i) % cashDesk.enrolments.size()];
         try {
             db::Query q(conn);
@@ -130,39 +130,39 @@ void cobra(Caja& cashDesk, const std::atomic<bool>* alto = nullptr, Numeros* num
             const billing::SavedReceipt g =
                 billing::saveReceipt(conn, {m, kCycle, QStringLiteral("REF"), billing::ChargeKind::Cuota, {l}});
             if (g.estado == billing::SavedReceipt::State::Saved) {
-                cashDesk.guardados.push_back({g.recibo, l.idmov});
-                if (numeros) numeros->dicho(g.recibo);
+                cashDesk.told.push_back({g.recibo, l.idmov});
+                if (tally) tally->tell(g.recibo);
             } else {
                 ++cashDesk.refusals;
             }
         } catch (const std::exception& e) {
             ++cashDesk.failures;
-            if (cashDesk.primerError.isEmpty()) cashDesk.primerError = QString::fromUtf8(e.what());
+            if (cashDesk.firstError.isEmpty()) cashDesk.firstError = QString::fromUtf8(e.what());
         }
     }
 }
 
-void collectTogether(std::vector<Caja>& boxes, const std::function<void()>& during = {},
-                     const std::atomic<bool>* alto = nullptr)
+void collectTogether(std::vector<CashDesk>& boxes, const std::function<void()>& during = {},
+                     const std::atomic<bool>* stop = nullptr)
 {
-    Numeros numeros;
+    ToldTally tally;
     std::vector<std::thread> ts;
-    for (Caja& c : boxes) ts.emplace_back([&c, alto, &numeros] { cobra(c, alto, &numeros); });
+    for (CashDesk& c : boxes) ts.emplace_back([&c, stop, &tally] { collect(c, stop, &tally); });
     if (during) during();
     for (std::thread& t : ts) t.join();
 }
 
 // What the receipts of the cashiers left, as one text per fault (empty: none):
-// numbers unique and gapless from `desde`, every "Guardado" stored with the
+// numbers unique and gapless from `since`, every "Guardado" stored with the
 // charge it paid, the counter one past the last, and every charge paid as
 // much as its receipt lines say.
-QStringList checkReceipts(const std::vector<Caja>& boxes, int since)
+QStringList checkReceipts(const std::vector<CashDesk>& boxes, int since)
 {
     QStringList faults;
     std::map<int, int> toldNumbers;
     std::vector<std::pair<int, qint64>> all;
-    for (const Caja& c : boxes)
-        for (const Caja::Dicho& d : c.guardados) {
+    for (const CashDesk& c : boxes)
+        for (const CashDesk::Told& d : c.told) {
             ++toldNumbers[d.recibo];
             all.emplace_back(d.recibo, d.idmov);
         }
@@ -174,12 +174,12 @@ QStringList checkReceipts(const std::vector<Caja>& boxes, int since)
     int lost = 0;
     for (const auto& [n, idmov] : all) lost += !inStore.contains(QStringLiteral("%1|%2").arg(n).arg(idmov));
     if (lost) faults << QStringLiteral("%1 receipts told \"Guardado\" are not stored").arg(lost);
-    const QStringList numeros =
+    const QStringList figures =
         nodes().rows(1, kSchool,
                      QStringLiteral("SELECT COUNT(DISTINCT recibo), COUNT(*), IFNULL(MIN(recibo), %1), "
                                     "IFNULL(MAX(recibo), %1 - 1), (SELECT folio FROM docfolios) FROM recibos")
                          .arg(since));
-    const QStringList v = numeros.value(0).split('|');
+    const QStringList v = figures.value(0).split('|');
     const int distinct = v.value(0).toInt(), lines = v.value(1).toInt(), smaller = v.value(2).toInt(),
               largest = v.value(3).toInt();
     if (distinct != lines) faults << QStringLiteral("%1 receipt numbers stored twice").arg(lines - distinct);
@@ -197,15 +197,15 @@ QStringList checkReceipts(const std::vector<Caja>& boxes, int since)
     return faults;
 }
 
-QString summary(const std::vector<Caja>& boxes)
+QString summary(const std::vector<CashDesk>& boxes)
 {
     int g = 0, r = 0, e = 0;
     QString firstValue;
-    for (const Caja& c : boxes) {
-        g += int(c.guardados.size());
+    for (const CashDesk& c : boxes) {
+        g += int(c.told.size());
         r += c.refusals;
         e += c.failures;
-        if (firstValue.isEmpty()) firstValue = c.primerError;
+        if (firstValue.isEmpty()) firstValue = c.firstError;
     }
     return QStringLiteral("%1 saved, %2 refused, %3 failed (%4)").arg(g).arg(r).arg(e).arg(firstValue);
 }
@@ -219,11 +219,11 @@ TEST_F(Cluster, CashiersOnTwoNodesGetEachNumberOnce)
 {
     constexpr int kCashDesks = 6, kReceipts = 300, kCharges = 600;
     addStudents(1, 2 * kCashDesks, kCharges);
-    std::vector<Caja> boxes(kCashDesks);
+    std::vector<CashDesk> boxes(kCashDesks);
     for (int i = 0; i < kCashDesks; ++i) {
         boxes[size_t(i)].node = 1 + i % 2;
         boxes[size_t(i)].enrolments = {2 * i + 1, 2 * i + 2};
-        boxes[size_t(i)].recibos = kReceipts;
+        boxes[size_t(i)].receiptCount = kReceipts;
     }
     collectTogether(boxes);
     const QString r = summary(boxes);
@@ -240,7 +240,7 @@ TEST_F(Cluster, ReconciliationOnOneNodeWhileCashiersWorkOnAnother)
     constexpr int kStudents = 50;
     QStringList faults;
     QString firstValue;
-    for (int ronda = 0; ronda < 8 && faults.isEmpty(); ++ronda) {
+    for (int attempt = 0; attempt < 8 && faults.isEmpty(); ++attempt) {
         SetUp();
         addStudents(1, kStudents, 4, 500);
         QStringList lines;
@@ -271,24 +271,24 @@ TEST_F(Cluster, ReconciliationOnOneNodeWhileCashiersWorkOnAnother)
             g.lines.push_back(l);
             groups.push_back(g);
         }
-        std::vector<Caja> boxes(2);
+        std::vector<CashDesk> boxes(2);
         for (int i = 0; i < 2; ++i) {
             boxes[size_t(i)].node = 2;
             for (int m = 1 + i; m <= kStudents; m += 2) boxes[size_t(i)].enrolments.push_back(m);
-            boxes[size_t(i)].recibos = kStudents;
+            boxes[size_t(i)].receiptCount = kStudents;
         }
-        std::vector<bank::FeeOutput> salidas;
+        std::vector<bank::FeeOutput> outputs;
         collectTogether(boxes, [&] {
             db::Connection c(QStringLiteral("conciliacion"), db::OnLostConnection::Report);
             c.setParams(nodes().params(1, kSchool));
             try {
-                salidas =
+                outputs =
                     bank::applyFeeDeposits(c, kCompany, groups, kCycle, QDateTime(QDate(2026, 3, 10), QTime(12, 0)));
             } catch (const std::exception& e) {
                 if (firstValue.isEmpty()) firstValue = QString::fromUtf8(e.what());
             }
         });
-        for (const bank::FeeOutput& s : salidas)
+        for (const bank::FeeOutput& s : outputs)
             if (!s.error.isEmpty() && firstValue.isEmpty()) firstValue = s.error;
         // A line is marked exactly when its deposit was written, once.
         const int badlyMarked =
@@ -313,10 +313,10 @@ TEST_F(Cluster, ReconciliationOnOneNodeWhileCashiersWorkOnAnother)
         const int folio =
             count(QStringLiteral("SELECT folio - (SELECT IFNULL(MAX(recibo), 0) FROM recibos) FROM docfolios"));
         if (folio != 1) faults << QStringLiteral("the counter is %1 past the last receipt").arg(folio);
-        int aplicados = 0;
-        for (const bank::FeeOutput& s : salidas) aplicados += s.result.estado == bank::FeeResult::State::Applied;
-        RecordProperty("deposits_applied", aplicados);
-        if (!faults.isEmpty()) faults << QStringLiteral("round %1; cashiers: %2").arg(ronda).arg(summary(boxes));
+        int applied = 0;
+        for (const bank::FeeOutput& s : outputs) applied += s.result.estado == bank::FeeResult::State::Applied;
+        RecordProperty("deposits_applied", applied);
+        if (!faults.isEmpty()) faults << QStringLiteral("round %1; cashiers: %2").arg(attempt).arg(summary(boxes));
     }
     EXPECT_EQ(faults, QStringList{}) << firstValue.toStdString();
 }
@@ -341,7 +341,7 @@ TEST_F(Cluster, SurchargeRunOnOneNodeAgainstReceiptsOnAnother)
     }
     int surchargeOverPaid = 0, failedRun = 0, badReceipt = 0, savedFirst = 0;
     QString firstValue;
-    PairFailures fallos;
+    PairFailures pairFailures;
     for (int par = 0; par < kPairs; ++par) {
         nodes().exec(
             1, kSchool,
@@ -374,7 +374,7 @@ TEST_F(Cluster, SurchargeRunOnOneNodeAgainstReceiptsOnAnother)
                 receipt = billing::saveReceipt(c, details);
             return QString();
         });
-        fallos.add(failures);
+        pairFailures.add(failures);
         if (!failures[0].isEmpty() || run.estado != billing::SurchargeRun::State::Generated) {
             ++failedRun;
             if (firstValue.isEmpty()) firstValue = failures[0];
@@ -395,11 +395,11 @@ TEST_F(Cluster, SurchargeRunOnOneNodeAgainstReceiptsOnAnother)
     EXPECT_EQ(surchargeOverPaid, 0) << "of " << kPairs << " pairs";
     EXPECT_EQ(failedRun, 0) << firstValue.toStdString();
     EXPECT_EQ(badReceipt, 0);
-    EXPECT_EQ(fallos.count, 0) << fallos.first.toStdString();
+    EXPECT_EQ(pairFailures.count, 0) << pairFailures.first.toStdString();
     RecordProperty("receipts_saved_first", savedFirst);
 }
 
-academics::empleados::Employee empleado(const QString& rfc)
+academics::empleados::Employee employeeOf(const QString& rfc)
 {
     academics::empleados::Employee e;
     e.tipo = 2;
@@ -438,7 +438,7 @@ TEST_F(Cluster, OneEmployeeAddedOnTwoNodesIsStoredOnce)
         const QString rfc = QStringLiteral("DOBLE%1").arg(r, 2, 10, QLatin1Char('0'));
         std::array<std::optional<academics::empleados::Rejection>, 2> refusals;
         const std::array<QString, 2> failures = saveTwoAtOnce([&](int i, const std::function<void()>& start) {
-            const academics::empleados::Employee e = empleado(rfc);
+            const academics::empleados::Employee e = employeeOf(rfc);
             start();
             refusals[size_t(i)] = academics::empleados::add(*stations[size_t(i)], e);
             return QString();
@@ -476,23 +476,23 @@ TEST_F(Cluster, ANodeKilledMidRunRejoinsAndTheOthersGoOn)
     // The cashiers work until the node is back (kCap receipts each at most).
     constexpr int kCashDesks = 4, kCap = 1500;
     addStudents(1, 2 * kCashDesks, kCap / 2 + 1);
-    std::vector<Caja> boxes(kCashDesks);
+    std::vector<CashDesk> boxes(kCashDesks);
     for (int i = 0; i < kCashDesks; ++i) {
         boxes[size_t(i)].node = 1 + i % 2;
         boxes[size_t(i)].enrolments = {2 * i + 1, 2 * i + 2};
-        boxes[size_t(i)].recibos = kCap;
+        boxes[size_t(i)].receiptCount = kCap;
     }
-    std::atomic<bool> alto{false};
+    std::atomic<bool> stop{false};
     bool antes = false, withoutTheThird = false, despues = false;
     collectTogether(
         boxes,
         [&] {
-            // Until `mas` more receipts are stored, for a while at most.
-            const auto wait = [](int mas) {
+            // Until `more` more receipts are stored, for a while at most.
+            const auto wait = [](int more) {
                 const int since = count(QStringLiteral("SELECT COUNT(*) FROM recibos"));
                 for (int i = 0; i < 300; ++i) {
                     const int n = count(QStringLiteral("SELECT COUNT(*) FROM recibos"));
-                    if (n >= since + mas) return true;
+                    if (n >= since + more) return true;
                     std::this_thread::sleep_for(std::chrono::milliseconds(100));
                 }
                 return false;
@@ -502,20 +502,20 @@ TEST_F(Cluster, ANodeKilledMidRunRejoinsAndTheOthersGoOn)
             withoutTheThird = wait(10);
             nodes().restart(3);
             despues = wait(10);
-            alto = true;
+            stop = true;
         },
-        &alto);
+        &stop);
     EXPECT_TRUE(antes);
     EXPECT_TRUE(withoutTheThird) << "the two nodes left did not go on";
     EXPECT_TRUE(despues) << summary(boxes).toStdString() << nodes().status().toStdString();
     const QString r = summary(boxes);
     EXPECT_EQ(checkReceipts(boxes, 1), QStringList{}) << r.toStdString();
     nodes().settle();
-    const QStringList tablas{QStringLiteral("movimientos_edocuenta"), QStringLiteral("recibos"),
+    const QStringList tables{QStringLiteral("movimientos_edocuenta"), QStringLiteral("recibos"),
                              QStringLiteral("docfolios"), QStringLiteral("save_tokens")};
-    const QStringList one = nodes().checksums(1, kSchool, tablas);
-    EXPECT_EQ(nodes().checksums(2, kSchool, tablas), one);
-    EXPECT_EQ(nodes().checksums(3, kSchool, tablas), one) << nodes().status().toStdString();
+    const QStringList one = nodes().checksums(1, kSchool, tables);
+    EXPECT_EQ(nodes().checksums(2, kSchool, tables), one);
+    EXPECT_EQ(nodes().checksums(3, kSchool, tables), one) << nodes().status().toStdString();
     RecordProperty("receipts", r.toStdString());
 }
 

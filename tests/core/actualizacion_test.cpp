@@ -14,9 +14,9 @@ using testsupport::writeFile;
 
 namespace {
 
-struct Llaves {
+struct KeyPair {
     QByteArray pk, sk;
-    Llaves()
+    KeyPair()
     {
         if (sodium_init() < 0) throw std::runtime_error("sodium");
         unsigned char p[crypto_sign_PUBLICKEYBYTES], s[crypto_sign_SECRETKEYBYTES];
@@ -49,7 +49,7 @@ SourceFolder pieces(const QByteArray& b, bool* cut = nullptr)
 
 } // namespace
 
-TEST(Actualizacion, RecordRoundTripAndMalformedRecords)
+TEST(UpdateRecord, RecordRoundTripAndMalformedRecords)
 {
     Record r;
     r.version = QStringLiteral("1.2026.01.01");
@@ -72,7 +72,7 @@ TEST(Actualizacion, RecordRoundTripAndMalformedRecords)
         EXPECT_FALSE(readRecord(bad)) << bad.toStdString();
 }
 
-TEST(Actualizacion, SigningWithASeedVerifiesWithItsPublicKey)
+TEST(UpdateRecord, SigningWithASeedVerifiesWithItsPublicKey)
 {
     const QByteArray seed(32, '\x07');
     const QByteArray m("version 9\n");
@@ -82,7 +82,7 @@ TEST(Actualizacion, SigningWithASeedVerifiesWithItsPublicKey)
     EXPECT_TRUE(publicKey(QStringLiteral("zz")).isEmpty());
 }
 
-TEST(Actualizacion, NamesThatMayBeInstalled)
+TEST(UpdateRecord, NamesThatMayBeInstalled)
 {
     const QStringList libs{QStringLiteral("libuno.so"), QStringLiteral("../fuera"), QStringLiteral("sub/lib")};
     EXPECT_TRUE(acceptableName(QStringLiteral("nubra"), QStringLiteral("nubra"), libs));
@@ -95,9 +95,9 @@ TEST(Actualizacion, NamesThatMayBeInstalled)
 
 // Every way a file can fail its check, against one good case: only the good one
 // installs; the others leave the program byte-identical and no temporary file.
-TEST(Actualizacion, VerificationTable)
+TEST(UpdateRecord, VerificationTable)
 {
-    const Llaves keys, other;
+    const KeyPair keys, other;
     const QByteArray old("#!/bin/sh\necho viejo\n");
     const QByteArray newValue("#!/bin/sh\necho nuevo, version dos\n");
     Record r;
@@ -111,14 +111,14 @@ TEST(Actualizacion, VerificationTable)
     QByteArray edited = record;
     edited.replace("version 2", "version 3");
 
-    struct Caso {
+    struct Case {
         const char* name;
         QByteArray record, signature, key, details;
         QString dataFile;
         Outcome expected;
         QString published = QStringLiteral("2"); // the version in versionsis
     };
-    const std::vector<Caso> casos = {
+    const std::vector<Case> cases = {
         {"good record", record, signedRecord, keys.pk, newValue, "prog", Outcome::Done},
         {"a byte of the file changed", record, signedRecord, keys.pk, changed, "prog", Outcome::Content},
         {"record edited after signing", edited, signedRecord, keys.pk, newValue, "prog", Outcome::BadSignature},
@@ -135,7 +135,7 @@ TEST(Actualizacion, VerificationTable)
         {"no version published", record, signedRecord, keys.pk, newValue, "prog", Outcome::NotPublishedVersion,
          QString()},
     };
-    for (const Caso& c : casos) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         const QString prog = dir.filePath(QStringLiteral("prog"));
@@ -170,7 +170,7 @@ TEST(Actualizacion, VerificationTable)
     }
 }
 
-TEST(Actualizacion, StaleTemporaryFilesAreRemoved)
+TEST(UpdateRecord, StaleTemporaryFilesAreRemoved)
 {
     QTemporaryDir dir;
     writeFile(dir.filePath(kTemporaryPrefix + "abc123"), "x");

@@ -20,7 +20,7 @@ using namespace testsupport;
 
 namespace {
 
-class Base : public ::testing::Test {
+class SchoolsBase : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -44,11 +44,11 @@ UPDATE colegios SET iva = 1;
     MessageRecorder msgs;
 };
 
-class Colegios : public Base {
+class Schools : public SchoolsBase {
 protected:
     void SetUp() override
     {
-        Base::SetUp();
+        SchoolsBase::SetUp();
         frmColegios->FormShow();
         frmColegios->BitBtn5Click();
     }
@@ -77,7 +77,7 @@ protected:
     }
 };
 
-TEST_F(Colegios, ChecksInOrder)
+TEST_F(Schools, ChecksInOrder)
 {
     struct Case {
         const char* name;
@@ -137,7 +137,7 @@ TEST_F(Colegios, ChecksInOrder)
     EXPECT_EQ(q.field(0).str(), QStringLiteral("0"));
 }
 
-TEST_F(Colegios, AddSeedsTheCompanyDatabaseExactly)
+TEST_F(Schools, AddSeedsTheCompanyDatabaseExactly)
 {
     // A gap in the keys (a school added and removed): the new id is not the next after the highest.
     TestServer::instance().sql(QStringLiteral("ALTER TABLE colegios AUTO_INCREMENT = 40"), QStringLiteral("kvr"));
@@ -190,7 +190,7 @@ TEST_F(Colegios, AddSeedsTheCompanyDatabaseExactly)
 
 // The new school ended once by the server as a deadlock's victim runs again
 // whole: one school, its company seeded once, told as added.
-TEST_F(Colegios, AnAddEndedByADeadlockRunsAgainWhole)
+TEST_F(Schools, AnAddEndedByADeadlockRunsAgainWhole)
 {
     fill();
     {
@@ -206,7 +206,7 @@ TEST_F(Colegios, AnAddEndedByADeadlockRunsAgainWhole)
               QStringList{"MSU|15"});
 }
 
-TEST_F(Colegios, AMissingCompanyDatabaseWritesNothing)
+TEST_F(Schools, AMissingCompanyDatabaseWritesNothing)
 {
     TestServer::instance().sql(
         QStringLiteral("INSERT INTO my_empresas (ID, Empresa, BD) VALUES (3, 'SIN BASE SC', 'brz_no`existe')"),
@@ -222,7 +222,7 @@ TEST_F(Colegios, AMissingCompanyDatabaseWritesNothing)
     EXPECT_EQ(frmColegios->Edit1->text(), QStringLiteral("COLEGIO MSU")) << "the form keeps its contents";
 }
 
-TEST_F(Colegios, LoadAndModify)
+TEST_F(Schools, LoadAndModify)
 {
     frmColegios->Edit1->setText(QStringLiteral("COLEGIO DOS"));
     EXPECT_EQ(frmColegios->Edit16->text(), QStringLiteral("2"));
@@ -270,7 +270,7 @@ TEST_F(Colegios, LoadAndModify)
 
 // A loaded school whose company was deleted since: the list has nothing to
 // show, the hidden id still names the company, and "Modificar" refuses.
-TEST_F(Colegios, ModifyRefusesACompanyThatNoLongerExists)
+TEST_F(Schools, ModifyRefusesACompanyThatNoLongerExists)
 {
     TestServer::instance().sql(QStringLiteral("UPDATE colegios SET FKempresa = 999 WHERE id_colegio = 2"),
                                QStringLiteral("kvr"));
@@ -302,9 +302,9 @@ TEST_F(Colegios, ModifyRefusesACompanyThatNoLongerExists)
 // The name refuses digits, the exterior number and the postcode take only
 // numbers; each typed refusal is an information box titled "Aviso", pasted
 // text is kept to the same rule without one.
-TEST_F(Colegios, KeyFiltersAnswerWithAnInformationBox)
+TEST_F(Schools, KeyFiltersAnswerWithAnInformationBox)
 {
-    auto teclea = [](QWidget* w, int key, const QString& text) {
+    auto typeKey = [](QWidget* w, int key, const QString& text) {
         QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
         QCoreApplication::sendEvent(w, &e);
     };
@@ -331,8 +331,8 @@ TEST_F(Colegios, KeyFiltersAnswerWithAnInformationBox)
     for (const Case& c : cases) {
         msgs.clear();
         c.edit->clear();
-        teclea(c.edit, c.refusedKey, c.refused);
-        teclea(c.edit, c.takenKey, c.taken);
+        typeKey(c.edit, c.refusedKey, c.refused);
+        typeKey(c.edit, c.takenKey, c.taken);
         EXPECT_EQ(c.edit->text(), c.shown) << c.name;
         ASSERT_EQ(msgs.messages.size(), 1u) << c.name;
         EXPECT_EQ(msgs.messages[0].text, c.message) << c.name;
@@ -344,7 +344,7 @@ TEST_F(Colegios, KeyFiltersAnswerWithAnInformationBox)
     }
 }
 
-TEST_F(Colegios, DeleteAndSearch)
+TEST_F(Schools, DeleteAndSearch)
 {
     frmBusqueda_colegio->FormShow();
     EXPECT_EQ(frmBusqueda_colegio->gridBusqueda->cell(1, 1), QStringLiteral("COLEGIO DOS"));
@@ -361,11 +361,11 @@ TEST_F(Colegios, DeleteAndSearch)
     EXPECT_TRUE(frmBusqueda_colegio->gridBusqueda->cell(1, 2).isEmpty());
 }
 
-class Empresas : public Base {
+class Companies : public SchoolsBase {
 protected:
     void SetUp() override
     {
-        Base::SetUp();
+        SchoolsBase::SetUp();
         TestServer::instance().sql(
             QStringLiteral("UPDATE my_empresas SET estado = 'SONORA', municipio = 'CAJEME', calle = 'C', "
                            "numext = '1', colonia = 'CENTRO', cp = '83000', pais = 'MEXICO', RFC = 'RFC1'"),
@@ -387,7 +387,7 @@ protected:
     }
 };
 
-TEST_F(Empresas, ShowLoadsTheSessionUnitsCompany)
+TEST_F(Companies, ShowLoadsTheSessionUnitsCompany)
 {
     EXPECT_EQ(frmRazonSocial->id_empresa, 1);
     EXPECT_EQ(frmRazonSocial->txtEmpresa->text(), QStringLiteral("EMPRESA PRUEBA SC"));
@@ -405,7 +405,7 @@ TEST_F(Empresas, ShowLoadsTheSessionUnitsCompany)
               (QStringList{"OTRA|brz_tst"}));
 }
 
-TEST_F(Empresas, AddRefusalsAndTheNewId)
+TEST_F(Companies, AddRefusalsAndTheNewId)
 {
     frmRazonSocial->btnCancelarClick();
     EXPECT_TRUE(frmRazonSocial->btnGuardar->isEnabled());
@@ -468,7 +468,7 @@ TEST_F(Empresas, AddRefusalsAndTheNewId)
     EXPECT_EQ(frmRazonSocial->gridRazonSocial->rows(), 4);
 }
 
-TEST_F(Empresas, ChangeAndDeleteEdges)
+TEST_F(Companies, ChangeAndDeleteEdges)
 {
     // A duplicate name on "Cambios" is caught by the key.
     frmRazonSocial->txtEmpresa->setText(QStringLiteral("EMPRESA DOS SC"));

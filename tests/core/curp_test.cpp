@@ -3,13 +3,13 @@
 
 namespace {
 
-struct EstadoCase {
-    int posicion;
-    const char* estado;
-    const char* codigo;
+struct StateCase {
+    int position;
+    const char* state;
+    const char* code;
 };
 
-const EstadoCase kStates[] = {
+const StateCase kStates[] = {
     {0, "AGUASCALIENTES", "AS"}, {1, "BAJA CALIFORNIA", "BC"}, {2, "BAJA CALIFORNIA SUR", "BS"},
     {3, "CAMPECHE", "CC"},       {4, "COAHUILA", "CL"},        {5, "COLIMA", "CM"},
     {6, "CHIAPAS", "CS"},        {7, "CHIHUAHUA", "CH"},       {8, "DISTRITO FEDERAL", "DF"},
@@ -26,11 +26,11 @@ const EstadoCase kStates[] = {
 TEST(Curp, EveryStateHasItsCodeByPositionAndByName)
 {
     ASSERT_EQ(core::curp::states().size(), 32);
-    for (const EstadoCase& c : kStates) {
-        SCOPED_TRACE(c.estado);
-        EXPECT_EQ(core::curp::states().at(c.posicion), QString::fromUtf8(c.estado));
-        EXPECT_EQ(core::curp::stateCode(c.posicion), QString::fromLatin1(c.codigo));
-        EXPECT_EQ(core::curp::stateCode(QString::fromUtf8(c.estado)), QString::fromLatin1(c.codigo));
+    for (const StateCase& c : kStates) {
+        SCOPED_TRACE(c.state);
+        EXPECT_EQ(core::curp::states().at(c.position), QString::fromUtf8(c.state));
+        EXPECT_EQ(core::curp::stateCode(c.position), QString::fromLatin1(c.code));
+        EXPECT_EQ(core::curp::stateCode(QString::fromUtf8(c.state)), QString::fromLatin1(c.code));
     }
 }
 
@@ -46,13 +46,13 @@ TEST(Curp, AbroadAndUnknownHaveNoCode)
 TEST(Curp, SexMapping)
 {
     const struct {
-        const char* sexo;
-        const char* codigo;
+        const char* sex;
+        const char* code;
     } casos[] = {
         {"Femenino", "M"}, {"FEMENINO", "M"}, {"Masculino", "H"}, {"MASCULINO", "H"}, {"", "H"},
     };
     for (const auto& c : casos)
-        EXPECT_EQ(core::curp::sexCode(QString::fromUtf8(c.sexo)), QString::fromLatin1(c.codigo)) << c.sexo;
+        EXPECT_EQ(core::curp::sexCode(QString::fromUtf8(c.sex)), QString::fromLatin1(c.code)) << c.sex;
 }
 
 } // namespace

@@ -12,7 +12,7 @@ using namespace testsupport;
 
 namespace {
 
-class Ciclos : public ::testing::Test {
+class Cycles : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -32,7 +32,7 @@ protected:
         for (int r = 1; r < f_ciclos->g->rows(); ++r) l << f_ciclos->g->cell(0, r);
         return l;
     }
-    static void teclea(const QString& content)
+    static void typeText(const QString& content)
     {
         for (const QChar ch : content) {
             QKeyEvent e(QEvent::KeyPress, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
@@ -47,11 +47,11 @@ protected:
     MessageRecorder msgs;
 };
 
-TEST_F(Ciclos, ListsTheCyclesAndAddsANewOneWithEnter)
+TEST_F(Cycles, ListsTheCyclesAndAddsANewOneWithEnter)
 {
     EXPECT_EQ(f_ciclos->g->cell(0, 0), QStringLiteral("CICLO ESCOLAR"));
     EXPECT_EQ(list(), (QStringList{"2024-2025", "2025-2026"}));
-    teclea(QStringLiteral("20a26-20b27x")); // letters never reach the field
+    typeText(QStringLiteral("20a26-20b27x")); // letters never reach the field
     EXPECT_EQ(f_ciclos->tciclo->text(), QStringLiteral("2026-2027"));
     enter();
     ASSERT_EQ(msgs.messages.size(), 1u);
@@ -64,7 +64,7 @@ TEST_F(Ciclos, ListsTheCyclesAndAddsANewOneWithEnter)
         << "newest first for the other screens";
 }
 
-TEST_F(Ciclos, RefusesEmptyMisshapenAndRepeatedCycles)
+TEST_F(Cycles, RefusesEmptyMisshapenAndRepeatedCycles)
 {
     const QString wellFormed = QStringLiteral("El ciclo debe escribirse como dos años seguidos unidos por un guion, "
                                               "por ejemplo 2026-2027.");
@@ -102,7 +102,7 @@ TEST_F(Ciclos, RefusesEmptyMisshapenAndRepeatedCycles)
     EXPECT_EQ(core::cycleList(dm->q4, false).size(), 2);
 }
 
-TEST_F(Ciclos, TheUniqueKeyAnswersLikeTheCheck)
+TEST_F(Cycles, TheUniqueKeyAnswersLikeTheCheck)
 {
     // Stored by another workstation between the check and the insert: the key refuses it.
     EXPECT_EQ(core::addCycle(dm->q4, QStringLiteral("2030-2031")), core::NewCycle::Saved);

@@ -18,7 +18,7 @@ using namespace testsupport;
 
 namespace {
 
-class ConfGral : public ::testing::Test {
+class GeneralSettings : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -53,7 +53,7 @@ protected:
     MessageRecorder msgs;
 };
 
-TEST_F(ConfGral, ReferencesFollowTheBanksRule)
+TEST_F(GeneralSettings, ReferencesFollowTheBanksRule)
 {
     const core::ServiceReferences s =
         core::serviceReferences(QStringLiteral("ABC"), QStringLiteral("2014-2015"), QStringLiteral("SANTANDER"));
@@ -70,7 +70,7 @@ TEST_F(ConfGral, ReferencesFollowTheBanksRule)
     EXPECT_EQ(b.cafeteria, QStringLiteral("ABCC143             "));
 }
 
-TEST_F(ConfGral, ShowsTheStoredConfiguration)
+TEST_F(GeneralSettings, ShowsTheStoredConfiguration)
 {
     EXPECT_TRUE(msgs.messages.empty());
     EXPECT_TRUE(f.existe_registro);
@@ -104,7 +104,7 @@ TEST_F(ConfGral, ShowsTheStoredConfiguration)
     EXPECT_EQ(f.cmbMunicipio->currentIndex(), 0);
 }
 
-TEST_F(ConfGral, DeleteThenSaveWritesOneRowAndOneCounter)
+TEST_F(GeneralSettings, DeleteThenSaveWritesOneRowAndOneCounter)
 {
     msgs.answers = {true};
     f.btnEliminarClick();
@@ -164,7 +164,7 @@ TEST_F(ConfGral, DeleteThenSaveWritesOneRowAndOneCounter)
     EXPECT_TRUE(f.btnActualizar->isEnabled());
 }
 
-TEST_F(ConfGral, EveryChoiceIsRequiredInItsOrder)
+TEST_F(GeneralSettings, EveryChoiceIsRequiredInItsOrder)
 {
     schoolSql(QStringLiteral("DELETE FROM configuracion_sistema; DELETE FROM docfolios"));
     struct Case {
@@ -210,7 +210,7 @@ TEST_F(ConfGral, EveryChoiceIsRequiredInItsOrder)
     EXPECT_EQ(msgs.texts(), QStringList{"No tiene permiso para dar de alta"});
 }
 
-TEST_F(ConfGral, UpdateWritesTheCounterOnlyWhenChangedAndNeverBackwards)
+TEST_F(GeneralSettings, UpdateWritesTheCounterOnlyWhenChangedAndNeverBackwards)
 {
     // Another workstation takes numbers after the screen was loaded.
     schoolSql(QStringLiteral("UPDATE docfolios SET folio = 120"));
@@ -260,7 +260,7 @@ TEST_F(ConfGral, UpdateWritesTheCounterOnlyWhenChangedAndNeverBackwards)
 
 // The update ended once by the server as a deadlock's victim (another
 // workstation's save met it on a lock) runs again whole and is told as saved.
-TEST_F(ConfGral, AnUpdateEndedByADeadlockRunsAgainWhole)
+TEST_F(GeneralSettings, AnUpdateEndedByADeadlockRunsAgainWhole)
 {
     f.tRFC->setText(QStringLiteral("NUEVO"));
     f.tfolio_recibos->setText(QStringLiteral("500"));
@@ -275,7 +275,7 @@ TEST_F(ConfGral, AnUpdateEndedByADeadlockRunsAgainWhole)
 
 // Receipts are numbered from 1: without a counter row a folio of 0 is
 // refused and writes nothing; 1 creates the row.
-TEST_F(ConfGral, WithoutACounterRowTheFirstFolioIsOneOrMore)
+TEST_F(GeneralSettings, WithoutACounterRowTheFirstFolioIsOneOrMore)
 {
     schoolSql(QStringLiteral("DELETE FROM docfolios"));
     f.FormShow();
@@ -301,7 +301,7 @@ TEST_F(ConfGral, WithoutACounterRowTheFirstFolioIsOneOrMore)
 
 // With no mail domain configured (the setting's default) the list holds only
 // its prompt, and the configuration saves without one.
-TEST_F(ConfGral, WithoutConfiguredDomainsNoDomainIsRequired)
+TEST_F(GeneralSettings, WithoutConfiguredDomainsNoDomainIsRequired)
 {
     TestServer::instance().writeSettings();
     platform::reloadSettings();
@@ -323,7 +323,7 @@ TEST_F(ConfGral, WithoutConfiguredDomainsNoDomainIsRequired)
     EXPECT_EQ(msgs.texts(), QStringList{"Se actualizó la información."});
 }
 
-TEST_F(ConfGral, UpdateRefusals)
+TEST_F(GeneralSettings, UpdateRefusals)
 {
     // The stored cycle was removed from the catalogue: the list shows its placeholder.
     adminSql(QStringLiteral("DELETE FROM cat_ciclos WHERE ciclo = '2026-2027'"), QStringLiteral("aulario"));
@@ -357,7 +357,7 @@ TEST_F(ConfGral, UpdateRefusals)
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM configuracion_sistema"), "1");
 }
 
-TEST_F(ConfGral, WithoutARowTheScreenAsksForTheData)
+TEST_F(GeneralSettings, WithoutARowTheScreenAsksForTheData)
 {
     schoolSql(QStringLiteral("DELETE FROM configuracion_sistema"));
     f.FormShow();

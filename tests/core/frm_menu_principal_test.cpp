@@ -122,7 +122,7 @@ TEST_F(MainWindow, TheConnectionLabelNamesHowTheServerIsReached)
     modal.on("f_login", logsIn("admin", "pw", 2));
     f_menu_principal->FormShow();
     struct Case {
-        QString servidor;
+        QString server;
         QString lan;
         QString label;
     };
@@ -133,10 +133,10 @@ TEST_F(MainWindow, TheConnectionLabelNamesHowTheServerIsReached)
     };
     for (const auto& c : cases) {
         TestServer::instance().writeSettings({}, c.lan);
-        sesion.servidor = c.servidor;
+        sesion.servidor = c.server;
         dm->CONEXION_COLEGIO.setHost(QStringLiteral("127.0.0.1"));
         f_menu_principal->recargamenu();
-        EXPECT_EQ(f_menu_principal->LHost->text(), c.label) << c.servidor.toStdString();
+        EXPECT_EQ(f_menu_principal->LHost->text(), c.label) << c.server.toStdString();
     }
     TestServer::instance().writeSettings();
     sesion.servidor = QStringLiteral("localhost");

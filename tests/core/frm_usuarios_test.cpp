@@ -18,7 +18,7 @@ namespace {
 
 PanelPeer& panel() { return sharedPanel(); }
 
-class Usuarios : public ::testing::Test {
+class Users : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -50,7 +50,7 @@ INSERT INTO permisos_catalogos VALUES (40, '1', '1', '1');
         f_usuarios->cmbEscuela->setCurrentIndex(f_usuarios->cmbEscuela->findText(QStringLiteral("COLEGIO PRUEBA")));
         f_usuarios->lstTipo->setCurrentRow(2);
     }
-    static void tecleaPassword(const QString& p)
+    static void typePassword(const QString& p)
     {
         f_usuarios->txtPass->clear();
         f_usuarios->txtPass->insert(p); // as typed: textEdited
@@ -61,7 +61,7 @@ INSERT INTO permisos_catalogos VALUES (40, '1', '1', '1');
             if (f_usuarios->g->cell(1, r) == user) return f_usuarios->gDblClick(1, r);
         ADD_FAILURE() << "no row " << user.toStdString();
     }
-    static QString uno(const QString& sql)
+    static QString oneValue(const QString& sql)
     {
         db::Query q(dm->CONEXION_KVR);
         q.sql(sql).open();
@@ -70,14 +70,14 @@ INSERT INTO permisos_catalogos VALUES (40, '1', '1', '1');
     MessageRecorder msgs;
 };
 
-TEST_F(Usuarios, ValidationRulesInOrderOnBothButtons)
+TEST_F(Users, ValidationRulesInOrderOnBothButtons)
 {
     struct Case {
         const char* name;
         void (*spoil)();
         QString message;
         const char* focus;
-        bool guardar, refresh;
+        bool viaSave, refresh;
     };
     const Case cases[] = {
         {"first surname", [] { f_usuarios->txtApellidoP->setText(QStringLiteral("  ")); },
@@ -87,7 +87,7 @@ TEST_F(Usuarios, ValidationRulesInOrderOnBothButtons)
         {"names", [] { f_usuarios->txtNombre->clear(); }, "El nombre es requerido", "txtNombre", true, true},
         {"user name", [] { f_usuarios->txtUser->clear(); }, "El nombre de usuario es requerido", "txtUser", true, true},
         {"password", [] { f_usuarios->txtPass->clear(); }, "El password es requerido", "txtPass", true, true},
-        {"short password", [] { tecleaPassword(QStringLiteral("12345")); },
+        {"short password", [] { typePassword(QStringLiteral("12345")); },
          "La longitud del password debe ser de 6 caracteres", "txtPass", true, false},
         {"department", [] { f_usuarios->cmbDepto->setCurrentIndex(0); }, "El departamento es requerido", "cmbDepto",
          true, true},
@@ -114,27 +114,27 @@ TEST_F(Usuarios, ValidationRulesInOrderOnBothButtons)
          "cmbEscuela", true, true},
     };
     addUser({.username = "existente", .password = "clave-vieja", .nombre = {}});
-    for (const bool guardar : {true, false}) {
+    for (const bool viaSave : {true, false}) {
         for (const Case& c : cases) {
-            if (guardar ? !c.guardar : !c.refresh) continue;
-            SCOPED_TRACE(std::string(c.name) + (guardar ? " / Guardar" : " / Actualizar"));
+            if (viaSave ? !c.viaSave : !c.refresh) continue;
+            SCOPED_TRACE(std::string(c.name) + (viaSave ? " / Guardar" : " / Actualizar"));
             f_usuarios->btnLimpiarClick();
-            if (!guardar) load(QStringLiteral("existente"));
-            fill(guardar ? QStringLiteral("nuevo") : QStringLiteral("existente"));
+            if (!viaSave) load(QStringLiteral("existente"));
+            fill(viaSave ? QStringLiteral("nuevo") : QStringLiteral("existente"));
             c.spoil();
             msgs.clear();
-            guardar ? f_usuarios->btnGuardarClick() : f_usuarios->btnActualizarClick();
+            viaSave ? f_usuarios->btnGuardarClick() : f_usuarios->btnActualizarClick();
             ASSERT_EQ(msgs.messages.size(), 1u);
             EXPECT_EQ(msgs.messages[0].text, c.message);
             EXPECT_EQ(msgs.messages[0].title, QStringLiteral("AVISO"));
             EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Error);
-            EXPECT_EQ(uno(QStringLiteral("SELECT COUNT(*) FROM coordinacion")), QStringLiteral("1"));
+            EXPECT_EQ(oneValue(QStringLiteral("SELECT COUNT(*) FROM coordinacion")), QStringLiteral("1"));
         }
     }
     EXPECT_TRUE(panel().requests().empty());
 }
 
-TEST_F(Usuarios, PasswordLengthAndTheStoredHash)
+TEST_F(Users, PasswordLengthAndTheStoredHash)
 {
     struct Case {
         QString password;
@@ -148,10 +148,11 @@ TEST_F(Usuarios, PasswordLengthAndTheStoredHash)
         f_usuarios->btnLimpiarClick();
         const QString user = QStringLiteral("u%1").arg(++n);
         fill(user);
-        tecleaPassword(c.password);
+        typePassword(c.password);
         msgs.clear();
         f_usuarios->btnGuardarClick();
-        const QString stored = uno(QStringLiteral("SELECT password FROM coordinacion WHERE username = '%1'").arg(user));
+        const QString stored =
+            oneValue(QStringLiteral("SELECT password FROM coordinacion WHERE username = '%1'").arg(user));
         if (!c.stored) {
             EXPECT_EQ(stored, QStringLiteral("<none>"));
             continue;
@@ -178,30 +179,31 @@ TEST_F(Usuarios, PasswordLengthAndTheStoredHash)
     EXPECT_EQ(rows, (QStringList{"Usuarios|u2|ALTAS", "Usuarios|u3|ALTAS"}));
 
     // The real login takes the trimmed password.
-    EXPECT_TRUE(core::verifyPassword(uno(QStringLiteral("SELECT password FROM coordinacion WHERE username = 'u3'")),
-                                     QStringLiteral("abcdefghijkl")));
+    EXPECT_TRUE(
+        core::verifyPassword(oneValue(QStringLiteral("SELECT password FROM coordinacion WHERE username = 'u3'")),
+                             QStringLiteral("abcdefghijkl")));
 }
 
-TEST_F(Usuarios, TheProposalIsSixDigitsAndBecomesThePassword)
+TEST_F(Users, TheProposalIsSixDigitsAndBecomesThePassword)
 {
     const QString proposed = f_usuarios->txtPass->text();
     EXPECT_EQ(proposed.size(), 6);
     EXPECT_TRUE(std::all_of(proposed.begin(), proposed.end(), [](QChar c) { return c.isDigit(); }));
     fill();
     f_usuarios->btnGuardarClick();
-    EXPECT_TRUE(core::verifyPassword(uno(QStringLiteral("SELECT password FROM coordinacion WHERE username = 'lperez'")),
-                                     proposed));
+    EXPECT_TRUE(core::verifyPassword(
+        oneValue(QStringLiteral("SELECT password FROM coordinacion WHERE username = 'lperez'")), proposed));
     EXPECT_NE(f_usuarios->txtPass->text(), QString()) << "a fresh proposal after saving";
 }
 
 // The administrator reads the proposal and what he types, to hand it to the
 // user; only a loaded user's stand-in is masked, and typing over it shows the new text.
-TEST_F(Usuarios, ThePasswordFieldMasksOnlyALoadedPassword)
+TEST_F(Users, ThePasswordFieldMasksOnlyALoadedPassword)
 {
     addUser({.username = "lperez", .password = "clave-vieja", .nombre = {}});
     f_usuarios->FormShow();
     QLineEdit* pass = f_usuarios->txtPass;
-    auto teclea = [pass](const QString& content) {
+    auto typeText = [pass](const QString& content) {
         pass->setFocus();
         for (QChar ch : content) {
             QKeyEvent k(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
@@ -219,14 +221,14 @@ TEST_F(Usuarios, ThePasswordFieldMasksOnlyALoadedPassword)
          [&] {
              f_usuarios->btnLimpiarClick();
              pass->selectAll();
-             teclea("perro7");
+             typeText("perro7");
          },
          "perro7"},
         {"a loaded user", [] { load(QStringLiteral("lperez")); }, {}},
         {"typed over a loaded user's",
          [&] {
              load(QStringLiteral("lperez"));
-             teclea("gato99");
+             typeText("gato99");
          },
          "gato99"},
     };
@@ -246,7 +248,7 @@ TEST_F(Usuarios, ThePasswordFieldMasksOnlyALoadedPassword)
     f_usuarios->hide();
 }
 
-TEST_F(Usuarios, UntouchedActualizarKeepsTheHashAndSendsNothing)
+TEST_F(Users, UntouchedActualizarKeepsTheHashAndSendsNothing)
 {
     addUser({.username = "lperez", .password = "clave-vieja", .nombre = {}});
     TestServer::instance().sql(
@@ -254,36 +256,36 @@ TEST_F(Usuarios, UntouchedActualizarKeepsTheHashAndSendsNothing)
                        "id_depto = 1, id_puesto = 1, hescuela = 'TST', apellido_paterno = 'PÉREZ', "
                        "apellido_materno = 'LUNA'"),
         QStringLiteral("kvr"));
-    const QString antes = uno(QStringLiteral("SELECT password FROM coordinacion"));
+    const QString antes = oneValue(QStringLiteral("SELECT password FROM coordinacion"));
     f_usuarios->cargar_grid();
     load(QStringLiteral("lperez"));
     EXPECT_TRUE(f_usuarios->chkCorreo->isChecked());
     EXPECT_EQ(f_usuarios->cmbDominio->currentText(), QStringLiteral("prueba.edu.mx"));
     f_usuarios->btnActualizarClick();
     EXPECT_TRUE(msgs.last(QStringLiteral("Información Guardada")));
-    EXPECT_EQ(uno(QStringLiteral("SELECT password FROM coordinacion")), antes);
+    EXPECT_EQ(oneValue(QStringLiteral("SELECT password FROM coordinacion")), antes);
     EXPECT_TRUE(panel().requests().empty());
 
     // A typed password is stored as a new hash.
     load(QStringLiteral("lperez"));
-    tecleaPassword(QStringLiteral("otra-clave"));
+    typePassword(QStringLiteral("otra-clave"));
     f_usuarios->btnActualizarClick();
-    EXPECT_TRUE(
-        core::verifyPassword(uno(QStringLiteral("SELECT password FROM coordinacion")), QStringLiteral("otra-clave")));
+    EXPECT_TRUE(core::verifyPassword(oneValue(QStringLiteral("SELECT password FROM coordinacion")),
+                                     QStringLiteral("otra-clave")));
 }
 
-TEST_F(Usuarios, DuplicateUserName)
+TEST_F(Users, DuplicateUserName)
 {
     addUser({.username = "lperez", .password = "clave-vieja", .nombre = {}});
     fill();
     f_usuarios->btnGuardarClick();
     EXPECT_TRUE(msgs.last(QStringLiteral("El nombre de usuario ya existe")));
-    EXPECT_EQ(uno(QStringLiteral("SELECT COUNT(*) FROM coordinacion")), QStringLiteral("1"));
+    EXPECT_EQ(oneValue(QStringLiteral("SELECT COUNT(*) FROM coordinacion")), QStringLiteral("1"));
 }
 
 // The login trims the typed name: a name typed with blanks is checked and
 // stored without them, and so is the mailbox that follows it.
-TEST_F(Usuarios, TheUserNameIsTrimmedBeforeTheChecksAndTheSave)
+TEST_F(Users, TheUserNameIsTrimmedBeforeTheChecksAndTheSave)
 {
     struct Case {
         QString typed;
@@ -301,21 +303,21 @@ TEST_F(Usuarios, TheUserNameIsTrimmedBeforeTheChecksAndTheSave)
         fill(c.typed);
         f_usuarios->chkCorreo->setChecked(true);
         f_usuarios->cmbDominio->setCurrentIndex(f_usuarios->cmbDominio->findText(QStringLiteral("prueba.edu.mx")));
-        tecleaPassword(QStringLiteral("secreto1"));
+        typePassword(QStringLiteral("secreto1"));
         msgs.clear();
         f_usuarios->btnGuardarClick();
         EXPECT_TRUE(msgs.texts().contains(c.message)) << msgs.texts().join(" / ").toStdString();
-        EXPECT_EQ(uno(QStringLiteral(
+        EXPECT_EQ(oneValue(QStringLiteral(
                       "SELECT GROUP_CONCAT(CONCAT('[', username, '|', email, ']') ORDER BY id) FROM coordinacion")),
                   QStringLiteral("[%1|%1]").arg(c.stored));
     }
 }
 
-TEST_F(Usuarios, PanelRequestsFollowTheBoxes)
+TEST_F(Users, PanelRequestsFollowTheBoxes)
 {
     struct Case {
         const char* name;
-        bool correo, deruna; // boxes on screen
+        bool mail, deruna; // boxes on screen
         int savedMail, savedDeruna;
         QStringList paths;
     };
@@ -345,11 +347,11 @@ TEST_F(Usuarios, PanelRequestsFollowTheBoxes)
         f_usuarios->cargar_grid();
         load(QStringLiteral("lperez"));
         fill();
-        f_usuarios->chkCorreo->setChecked(c.correo);
-        if (c.correo)
+        f_usuarios->chkCorreo->setChecked(c.mail);
+        if (c.mail)
             f_usuarios->cmbDominio->setCurrentIndex(f_usuarios->cmbDominio->findText(QStringLiteral("prueba.edu.mx")));
         f_usuarios->chkDeruna->setChecked(c.deruna);
-        tecleaPassword(QStringLiteral("buzon-2026"));
+        typePassword(QStringLiteral("buzon-2026"));
         msgs.clear();
         f_usuarios->btnActualizarClick();
         const auto reqs = panel().requests();
@@ -374,14 +376,14 @@ TEST_F(Usuarios, PanelRequestsFollowTheBoxes)
                 EXPECT_EQ(r.field(QStringLiteral("domain")), QStringLiteral("dos.edu.mx")) << "the stored domain";
             }
         }
-        EXPECT_EQ(uno(QStringLiteral("SELECT CONCAT(correo, deruna) FROM coordinacion")),
-                  QStringLiteral("%1%2").arg(int(c.correo)).arg(int(c.deruna)));
-        EXPECT_TRUE(core::verifyPassword(uno(QStringLiteral("SELECT password FROM coordinacion")),
+        EXPECT_EQ(oneValue(QStringLiteral("SELECT CONCAT(correo, deruna) FROM coordinacion")),
+                  QStringLiteral("%1%2").arg(int(c.mail)).arg(int(c.deruna)));
+        EXPECT_TRUE(core::verifyPassword(oneValue(QStringLiteral("SELECT password FROM coordinacion")),
                                          QStringLiteral("buzon-2026")));
     }
 }
 
-TEST_F(Usuarios, NewMailboxOnActualizarNeedsATypedPassword)
+TEST_F(Users, NewMailboxOnActualizarNeedsATypedPassword)
 {
     addUser({.username = "lperez", .password = "clave-vieja", .nombre = {}});
     TestServer::instance().sql(
@@ -390,7 +392,7 @@ TEST_F(Usuarios, NewMailboxOnActualizarNeedsATypedPassword)
         QStringLiteral("kvr"));
     f_usuarios->cargar_grid();
     load(QStringLiteral("lperez"));
-    const QString antes = uno(QStringLiteral("SELECT password FROM coordinacion"));
+    const QString antes = oneValue(QStringLiteral("SELECT password FROM coordinacion"));
     f_usuarios->chkCorreo->setChecked(true);
     f_usuarios->cmbDominio->setCurrentIndex(1);
     f_usuarios->btnActualizarClick();
@@ -398,10 +400,11 @@ TEST_F(Usuarios, NewMailboxOnActualizarNeedsATypedPassword)
     EXPECT_EQ(msgs.messages[0].text, QStringLiteral("El password es requerido"));
     EXPECT_EQ(msgs.messages[0].title, QStringLiteral("AVISO"));
     EXPECT_TRUE(panel().requests().empty());
-    EXPECT_EQ(uno(QStringLiteral("SELECT CONCAT(correo, password) FROM coordinacion")), QStringLiteral("0") + antes);
+    EXPECT_EQ(oneValue(QStringLiteral("SELECT CONCAT(correo, password) FROM coordinacion")),
+              QStringLiteral("0") + antes);
 }
 
-TEST_F(Usuarios, PanelRepliesAndFailures)
+TEST_F(Users, PanelRepliesAndFailures)
 {
     const QString alta = QStringLiteral("/panel/alta_coordinacion_vexor.php");
     // "TRUE" with blanks and line breaks around it is success.
@@ -424,7 +427,8 @@ TEST_F(Usuarios, PanelRepliesAndFailures)
     f_usuarios->cmbDominio->setCurrentIndex(1);
     f_usuarios->btnGuardarClick();
     EXPECT_EQ(msgs.texts(), (QStringList{"Información Guardada"}));
-    EXPECT_EQ(uno(QStringLiteral("SELECT COUNT(*) FROM coordinacion WHERE username = 'beto'")), QStringLiteral("1"));
+    EXPECT_EQ(oneValue(QStringLiteral("SELECT COUNT(*) FROM coordinacion WHERE username = 'beto'")),
+              QStringLiteral("1"));
 
     // A stalled panel and a refused connection end in the default error box; the row stays.
     struct Case {
@@ -448,12 +452,12 @@ TEST_F(Usuarios, PanelRepliesAndFailures)
         ASSERT_EQ(msgs.messages.size(), 1u);
         EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Aulario"));
         EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Error);
-        EXPECT_EQ(uno(QStringLiteral("SELECT COUNT(*) FROM coordinacion WHERE username = '%1'").arg(user)),
+        EXPECT_EQ(oneValue(QStringLiteral("SELECT COUNT(*) FROM coordinacion WHERE username = '%1'").arg(user)),
                   QStringLiteral("1"));
     }
 }
 
-TEST_F(Usuarios, BoxRules)
+TEST_F(Users, BoxRules)
 {
     fill();
     f_usuarios->chkControl->setChecked(true);
@@ -476,12 +480,12 @@ TEST_F(Usuarios, BoxRules)
     // DERUNA without mail is stored on "Guardar" and sends nothing.
     f_usuarios->chkDeruna->setChecked(true);
     f_usuarios->btnGuardarClick();
-    EXPECT_EQ(uno(QStringLiteral("SELECT CONCAT(deruna, correo, coordinacion, hescuela) FROM coordinacion")),
+    EXPECT_EQ(oneValue(QStringLiteral("SELECT CONCAT(deruna, correo, coordinacion, hescuela) FROM coordinacion")),
               QStringLiteral("101"));
     EXPECT_TRUE(panel().requests().empty());
 }
 
-TEST_F(Usuarios, DeleteAsksTwiceForAMailboxAndLogs)
+TEST_F(Users, DeleteAsksTwiceForAMailboxAndLogs)
 {
     addUser({.username = "lperez", .password = "clave-vieja", .nombre = {}});
     TestServer::instance().sql(
@@ -491,10 +495,10 @@ TEST_F(Usuarios, DeleteAsksTwiceForAMailboxAndLogs)
     load(QStringLiteral("lperez"));
     msgs.answers = {true, false};
     f_usuarios->btnEliminarClick();
-    EXPECT_EQ(uno(QStringLiteral("SELECT COUNT(*) FROM coordinacion")), QStringLiteral("1"));
+    EXPECT_EQ(oneValue(QStringLiteral("SELECT COUNT(*) FROM coordinacion")), QStringLiteral("1"));
     msgs.answers = {true, true};
     f_usuarios->btnEliminarClick();
-    EXPECT_EQ(uno(QStringLiteral("SELECT COUNT(*) FROM coordinacion")), QStringLiteral("0"));
+    EXPECT_EQ(oneValue(QStringLiteral("SELECT COUNT(*) FROM coordinacion")), QStringLiteral("0"));
     EXPECT_TRUE(msgs.texts().contains(QStringLiteral("Usuario eliminado correctamente !")));
     const auto reqs = panel().requests();
     ASSERT_EQ(reqs.size(), 1u);

@@ -31,7 +31,7 @@ TEST(StringToHtml, Table)
     for (const Case& c : cases) EXPECT_EQ(core::StringToHtml(c.in), c.out) << c.in.toStdString();
 }
 
-class EnviaCorreo : public ::testing::Test {
+class SendMail : public ::testing::Test {
 protected:
     SmtpPeer peer;
     void configure(const QString& password, const QString& ca)
@@ -52,7 +52,7 @@ protected:
     }
 };
 
-TEST_F(EnviaCorreo, WrapsTheContentInTheTemplateForTwoRecipients)
+TEST_F(SendMail, WrapsTheContentInTheTemplateForTwoRecipients)
 {
     peer.start({true, QStringLiteral("notificaciones@montalbo.edu.mx"), QStringLiteral("clave-1"), false});
     configure(QStringLiteral("clave-1"), peer.caFile());
@@ -73,7 +73,7 @@ TEST_F(EnviaCorreo, WrapsTheContentInTheTemplateForTwoRecipients)
     EXPECT_TRUE(html.contains(QStringLiteral("https://institucion.example</a> | 2014")));
 }
 
-TEST_F(EnviaCorreo, AWrongPasswordEndsInTheSendError)
+TEST_F(SendMail, AWrongPasswordEndsInTheSendError)
 {
     peer.start({true, QStringLiteral("notificaciones@montalbo.edu.mx"), QStringLiteral("clave-1"), false});
     configure(QStringLiteral("otra"), peer.caFile());

@@ -56,8 +56,8 @@ TEST_F(LedgerRules, OpenChargeRuleOnTheServer)
 {
     struct Case {
         const char* name;
-        Row fila;
-        bool abierto;
+        Row row;
+        bool open;
     };
     const Case cases[] = {
         {"generated charge still owed", {"2026-09-05", "5", "1000", "0", "1000", "0"}, true},
@@ -71,13 +71,13 @@ TEST_F(LedgerRules, OpenChargeRuleOnTheServer)
         {"a credit left by a re-pricing is no charge to pay", {"2026-09-05", "5", "800", "0", "-200", "0"}, false},
     };
     std::vector<Row> lines;
-    QStringList abiertos;
+    QStringList openRows;
     platform::Money owed;
     for (size_t i = 0; i < std::size(cases); ++i) {
-        lines.push_back(cases[i].fila);
-        if (!cases[i].abierto) continue;
-        abiertos << QString::number(i + 1);
-        owed += platform::Money::parseOr0(QString::fromLatin1(cases[i].fila.diferencia));
+        lines.push_back(cases[i].row);
+        if (!cases[i].open) continue;
+        openRows << QString::number(i + 1);
+        owed += platform::Money::parseOr0(QString::fromLatin1(cases[i].row.diferencia));
     }
     load(lines);
 
@@ -91,20 +91,20 @@ TEST_F(LedgerRules, OpenChargeRuleOnTheServer)
                             + core::openCharge(QStringLiteral("e")) + QStringLiteral(" ORDER BY e.idmov"));
     for (size_t i = 0; i < std::size(cases); ++i) {
         const QString id = QString::number(i + 1);
-        EXPECT_EQ(plainText.contains(id), cases[i].abierto) << cases[i].name;
-        EXPECT_EQ(alias.contains(id), cases[i].abierto) << cases[i].name << " (over an alias)";
+        EXPECT_EQ(plainText.contains(id), cases[i].open) << cases[i].name;
+        EXPECT_EQ(alias.contains(id), cases[i].open) << cases[i].name << " (over an alias)";
     }
-    EXPECT_EQ(plainText, abiertos);
+    EXPECT_EQ(plainText, openRows);
     // The ledger's column `abierto`, by whose index the dashboard finds the
     // open charges, holds that same rule.
     EXPECT_EQ(
         queryRows(conn, QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE abierto = 1 ORDER BY idmov")),
-        abiertos);
+        openRows);
 
     // The dashboard's figures count exactly those charges.
     db::Query q(conn);
     const core::ChargesSummary r = core::chargesSummary(q, QDate(2026, 9, 14));
-    EXPECT_EQ(r.cargos, abiertos.size());
+    EXPECT_EQ(r.cargos, openRows.size());
     EXPECT_EQ(r.saldo.plain(), owed.plain());
     EXPECT_EQ(r.alumnos, 1);
 }
@@ -139,10 +139,10 @@ TEST_F(LedgerRules, DueOrderOnTheServerIsTheOrderAplicaSaldoPays)
     db::Query q(conn);
     q.sql(QStringLiteral("CALL AplicaSaldo('7', '520', '2026-2027')")).exec();
     tx.commit();
-    const QStringList despues = queryRows(
+    const QStringList after = queryRows(
         conn, QStringLiteral("SELECT idmov, diferencia FROM movimientos_edocuenta ORDER BY ") + core::dueOrder());
-    EXPECT_EQ(despues, (QStringList{"7|0.00", "3|0.00", "5|0.00", "2|0.00", "4|0.00", "1|0.00", "6|80.00", "9|100.00",
-                                    "8|100.00"}));
+    EXPECT_EQ(after, (QStringList{"7|0.00", "3|0.00", "5|0.00", "2|0.00", "4|0.00", "1|0.00", "6|80.00", "9|100.00",
+                                  "8|100.00"}));
 }
 
 core::LedgerRow row(const char* cargo, const char* payment)
@@ -205,7 +205,7 @@ TEST_F(LedgerRules, TheOldestOpenChargeIsReadWithoutSortingTheOpenCharges)
     q.sql(QStringLiteral("ANALYZE TABLE movimientos_edocuenta")).open();
     q.close();
 
-    const auto contadores = [&] {
+    const auto counters = [&] {
         std::map<QString, qint64> c;
         db::Query s(conn);
         s.sql(QStringLiteral("SHOW SESSION STATUS WHERE Variable_name IN ('Handler_read_next', 'Handler_read_prev', "
@@ -214,13 +214,13 @@ TEST_F(LedgerRules, TheOldestOpenChargeIsReadWithoutSortingTheOpenCharges)
         for (; !s.eof(); s.next()) c[s.field("Variable_name").str()] = s.field("Value").integer();
         return c;
     };
-    const auto antes = contadores();
+    const auto antes = counters();
     EXPECT_EQ(core::oldestBalanceEnrolment(q, QDate(2026, 9, 14)), "123");
-    const auto despues = contadores();
-    EXPECT_EQ(despues.at(QStringLiteral("Sort_range")) + despues.at(QStringLiteral("Sort_scan")),
+    const auto after = counters();
+    EXPECT_EQ(after.at(QStringLiteral("Sort_range")) + after.at(QStringLiteral("Sort_scan")),
               antes.at(QStringLiteral("Sort_range")) + antes.at(QStringLiteral("Sort_scan")))
         << "no sort";
-    EXPECT_LT(despues.at(QStringLiteral("Handler_read_next")) + despues.at(QStringLiteral("Handler_read_prev"))
+    EXPECT_LT(after.at(QStringLiteral("Handler_read_next")) + after.at(QStringLiteral("Handler_read_prev"))
                   - antes.at(QStringLiteral("Handler_read_next")) - antes.at(QStringLiteral("Handler_read_prev")),
               5)
         << "the first entry of the index, not every open charge";
@@ -247,7 +247,7 @@ TEST_F(LedgerRules, EachDashboardFigureReadsOnlyItsRowsWhateverRanBefore)
         "IF(seq > 600 AND seq <= 700, 'Preinscripción', 'Inscripción') FROM seq_1_to_900;"
         "ANALYZE TABLE movimientos_edocuenta, alumnos;"));
     const QDate today(2026, 9, 14);
-    const qint64 vencidos = 520, activos = 600;
+    const qint64 dueCharges = 520, activeCount = 600;
 
     const auto rowsRead = [&] {
         db::Query s(conn);
@@ -284,9 +284,9 @@ TEST_F(LedgerRules, EachDashboardFigureReadsOnlyItsRowsWhateverRanBefore)
             qint64 n0 = rowsRead();
             const core::ChargesSummary r = core::chargesSummary(q, today);
             qint64 n1 = rowsRead();
-            EXPECT_EQ(r.cargos, vencidos);
+            EXPECT_EQ(r.cargos, dueCharges);
             EXPECT_EQ(r.saldo.plain(), "52000.00");
-            EXPECT_LE(n1 - n0, vencidos + 1) << "the open charges due, not the ledger";
+            EXPECT_LE(n1 - n0, dueCharges + 1) << "the open charges due, not the ledger";
 
             n0 = rowsRead();
             EXPECT_EQ(core::oldestBalanceEnrolment(q, today), "1000");
@@ -294,20 +294,20 @@ TEST_F(LedgerRules, EachDashboardFigureReadsOnlyItsRowsWhateverRanBefore)
             EXPECT_LT(n1 - n0, 5) << "the first open charge, not the ledger";
 
             n0 = rowsRead();
-            EXPECT_EQ(core::activeStudents(q, QStringLiteral("2026-2027")), activos);
+            EXPECT_EQ(core::activeStudents(q, QStringLiteral("2026-2027")), activeCount);
             n1 = rowsRead();
-            EXPECT_LE(n1 - n0, activos + 2) << "the cycle's active students, not every student";
+            EXPECT_LE(n1 - n0, activeCount + 2) << "the cycle's active students, not every student";
 
             // The main window's refresh: the three in one statement, the same rows read.
             n0 = rowsRead();
             const core::DashboardFigures d = core::dashboardFigures(q, today, QStringLiteral("2026-2027"));
             n1 = rowsRead();
-            EXPECT_EQ(d.cargos.cargos, vencidos);
+            EXPECT_EQ(d.cargos.cargos, dueCharges);
             EXPECT_EQ(d.cargos.saldo.plain(), "52000.00");
             EXPECT_EQ(d.cargos.alumnos, 25);
             EXPECT_EQ(d.antigua, "1000");
-            EXPECT_EQ(d.activos, activos);
-            EXPECT_LE(n1 - n0, vencidos + activos + 4) << "the rows of the three figures, nothing more";
+            EXPECT_EQ(d.activos, activeCount);
+            EXPECT_LE(n1 - n0, dueCharges + activeCount + 4) << "the rows of the three figures, nothing more";
         }
 }
 

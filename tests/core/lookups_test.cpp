@@ -33,7 +33,7 @@ int folioRows()
     return int(q.field("n").integer());
 }
 
-class Consultas : public ::testing::Test {
+class Lookups : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -51,43 +51,43 @@ protected:
 
 // ---- Receipt counter ----
 
-TEST_F(Consultas, EightWorkstationsTakeDistinctConsecutiveReceiptNumbers)
+TEST_F(Lookups, EightWorkstationsTakeDistinctConsecutiveReceiptNumbers)
 {
     schoolSql(QStringLiteral("INSERT INTO docfolios (documento, folio) VALUES ('Recibo', 1)"));
     const db::ConnectionParams params = TestServer::instance().params(kSchoolDb);
-    std::vector<int> tomados;
+    std::vector<int> taken;
     std::mutex m;
-    std::vector<std::string> fallas;
-    std::vector<std::thread> estaciones;
+    std::vector<std::string> failures;
+    std::vector<std::thread> stations;
     for (int e = 0; e < 8; ++e) {
-        estaciones.emplace_back([&] {
+        stations.emplace_back([&] {
             try {
                 db::Connection c(QStringLiteral("estacion"), db::OnLostConnection::Rerun);
                 c.setParams(params);
-                std::vector<int> propios;
+                std::vector<int> own;
                 for (int i = 0; i < 200; ++i) {
                     db::Transaction tx(c);
-                    propios.push_back(core::toma_folio_recibo(c));
+                    own.push_back(core::toma_folio_recibo(c));
                     tx.commit();
                 }
                 const std::lock_guard<std::mutex> lock(m);
-                tomados.insert(tomados.end(), propios.begin(), propios.end());
+                taken.insert(taken.end(), own.begin(), own.end());
             } catch (const std::exception& ex) {
                 const std::lock_guard<std::mutex> lock(m);
-                fallas.push_back(ex.what());
+                failures.push_back(ex.what());
             }
         });
     }
-    for (auto& t : estaciones) t.join();
-    ASSERT_TRUE(fallas.empty()) << fallas.front();
-    ASSERT_EQ(tomados.size(), 1600u);
-    std::sort(tomados.begin(), tomados.end());
-    for (int i = 0; i < 1600; ++i) ASSERT_EQ(tomados[size_t(i)], i + 1) << "position " << i;
+    for (auto& t : stations) t.join();
+    ASSERT_TRUE(failures.empty()) << failures.front();
+    ASSERT_EQ(taken.size(), 1600u);
+    std::sort(taken.begin(), taken.end());
+    for (int i = 0; i < 1600; ++i) ASSERT_EQ(taken[size_t(i)], i + 1) << "position " << i;
     EXPECT_EQ(savedFolio(), 1601);
     EXPECT_EQ(core::folio_recibo(), 1601);
 }
 
-TEST_F(Consultas, AnEmptyFolioCountsAsOne)
+TEST_F(Lookups, AnEmptyFolioCountsAsOne)
 {
     schoolSql(QStringLiteral("INSERT INTO docfolios (documento, folio) VALUES ('Recibo', NULL)"));
     EXPECT_EQ(core::folio_recibo(), 1);
@@ -103,7 +103,7 @@ TEST_F(Consultas, AnEmptyFolioCountsAsOne)
     EXPECT_EQ(savedFolio(), 2);
 }
 
-TEST_F(Consultas, ANumberTakenInARolledBackReceiptIsGivenBack)
+TEST_F(Lookups, ANumberTakenInARolledBackReceiptIsGivenBack)
 {
     schoolSql(QStringLiteral("INSERT INTO docfolios (documento, folio) VALUES ('Recibo', 40)"));
     {
@@ -113,7 +113,7 @@ TEST_F(Consultas, ANumberTakenInARolledBackReceiptIsGivenBack)
     EXPECT_EQ(savedFolio(), 40);
 }
 
-TEST_F(Consultas, WithoutTheCounterRowNoNumberIsTaken)
+TEST_F(Lookups, WithoutTheCounterRowNoNumberIsTaken)
 {
     schoolSql(QStringLiteral("INSERT INTO docfolios (documento, folio) VALUES ('Factura', 7)"));
     EXPECT_EQ(core::folio_recibo(), 1); // only what the next receipt is expected to take
@@ -127,7 +127,7 @@ TEST_F(Consultas, WithoutTheCounterRowNoNumberIsTaken)
     EXPECT_EQ(savedFolio(), -1);
 }
 
-TEST_F(Consultas, AReceiptNumberIsTakenOnlyInsideATransaction)
+TEST_F(Lookups, AReceiptNumberIsTakenOnlyInsideATransaction)
 {
     schoolSql(QStringLiteral("INSERT INTO docfolios (documento, folio) VALUES ('Recibo', 5)"));
     EXPECT_THROW(core::toma_folio_recibo(dm->CONEXION_COLEGIO), std::logic_error);
@@ -139,7 +139,7 @@ TEST_F(Consultas, AReceiptNumberIsTakenOnlyInsideATransaction)
 // A save's turn on its subject's row: the rows that exist are written once
 // each; a school database made before the column gets a Spanish message, not
 // the server's error.
-TEST_F(Consultas, TurnsOnTheRowsOfTheirSubjects)
+TEST_F(Lookups, TurnsOnTheRowsOfTheirSubjects)
 {
     structure();
     db::Connection& c = dm->CONEXION_COLEGIO;
@@ -157,7 +157,7 @@ TEST_F(Consultas, TurnsOnTheRowsOfTheirSubjects)
         ~Column() { schoolSql(QStringLiteral("ALTER TABLE alumnos ADD COLUMN turno INT NOT NULL DEFAULT 0;")); }
     };
     schoolSql(QStringLiteral("ALTER TABLE alumnos DROP COLUMN turno;"));
-    const Column vuelve;
+    const Column restoreColumn;
     db::Transaction t(c);
     try {
         (void)core::takeTurn(c, core::TurnOf::Student, 1);
@@ -169,7 +169,7 @@ TEST_F(Consultas, TurnsOnTheRowsOfTheirSubjects)
     }
 }
 
-TEST_F(Consultas, MonthNumbers)
+TEST_F(Lookups, MonthNumbers)
 {
     struct Case {
         const char* mes;
@@ -199,7 +199,7 @@ TEST_F(Consultas, MonthNumbers)
         EXPECT_EQ(core::numero_mes(QString::fromUtf8(c.mes)), QString::fromUtf8(c.number)) << c.mes;
 }
 
-TEST_F(Consultas, GradeGroupAndLevelOfAStudent)
+TEST_F(Lookups, GradeGroupAndLevelOfAStudent)
 {
     structure();
     schoolSql(QStringLiteral(
@@ -224,7 +224,7 @@ TEST_F(Consultas, GradeGroupAndLevelOfAStudent)
         EXPECT_EQ(core::grado_grupo_alumno(QString::fromUtf8(c.matricula)), QString::fromUtf8(c.content)) << c.name;
 }
 
-TEST_F(Consultas, NamesOfStudentsAndEmployees)
+TEST_F(Lookups, NamesOfStudentsAndEmployees)
 {
     schoolSql(QStringLiteral(
         "INSERT INTO alumnos (matricula, nombres, apellidop, apellidom) VALUES "
@@ -247,7 +247,7 @@ TEST_F(Consultas, NamesOfStudentsAndEmployees)
     for (const auto& c : cases) EXPECT_EQ(c.fn(QString::fromUtf8(c.id)), QString::fromUtf8(c.content)) << c.name;
 }
 
-TEST_F(Consultas, StudentDataByColumnNames)
+TEST_F(Lookups, StudentDataByColumnNames)
 {
     schoolSql(QStringLiteral(
         "INSERT INTO alumnos (matricula, nombres, apellidop, curp, id_papa, status) VALUES "
@@ -267,7 +267,7 @@ TEST_F(Consultas, StudentDataByColumnNames)
     EXPECT_FALSE(core::alumno_de_baja(QStringLiteral("12")));
 }
 
-TEST_F(Consultas, OpenChargesInAnyCycle)
+TEST_F(Lookups, OpenChargesInAnyCycle)
 {
     schoolSql(QStringLiteral(
         "INSERT INTO movimientos_edocuenta (ec_matricula, ec_ciclo_escolar, ec_cargo, ec_abono, diferencia, status) VALUES "
@@ -287,7 +287,7 @@ TEST_F(Consultas, OpenChargesInAnyCycle)
 
 // ---- Pickers ----
 
-TEST_F(Consultas, StudentPickerReturnsTheCurrentRowAndSalirTellsACancel)
+TEST_F(Lookups, StudentPickerReturnsTheCurrentRowAndSalirTellsACancel)
 {
     structure();
     schoolSql(QStringLiteral(
@@ -312,7 +312,7 @@ TEST_F(Consultas, StudentPickerReturnsTheCurrentRowAndSalirTellsACancel)
     EXPECT_TRUE(f_busqueda_alumnos->salir);
 }
 
-TEST_F(Consultas, GroupPickerGivesNothingWithoutAChoice)
+TEST_F(Lookups, GroupPickerGivesNothingWithoutAChoice)
 {
     structure();
     ModalScript modal;
@@ -344,7 +344,7 @@ TEST_F(Consultas, GroupPickerGivesNothingWithoutAChoice)
     EXPECT_EQ(core::busca_grupo(), QString());
 }
 
-TEST_F(Consultas, TeacherPickerStatement)
+TEST_F(Lookups, TeacherPickerStatement)
 {
     schoolSql(QStringLiteral(
         "INSERT INTO empleados (id, clave, nombre, tipo_empleado, honorarios) VALUES "
@@ -358,7 +358,7 @@ TEST_F(Consultas, TeacherPickerStatement)
         return out;
     };
     struct Case {
-        int honorarios;
+        int feePaid;
         QStringList kinds;
         QStringList ids;
     };
@@ -371,8 +371,8 @@ TEST_F(Consultas, TeacherPickerStatement)
         {2, {"3", "2"}, {"1", "3"}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ids(core::teachersStatement(c.honorarios, c.kinds)), c.ids)
-            << c.honorarios << " " << c.kinds.join(',').toStdString();
+        EXPECT_EQ(ids(core::teachersStatement(c.feePaid, c.kinds)), c.ids)
+            << c.feePaid << " " << c.kinds.join(',').toStdString();
 
     // The picker's grid reads these columns.
     db::Query q(dm->CONEXION_COLEGIO);

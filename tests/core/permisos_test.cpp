@@ -10,7 +10,7 @@ using namespace testsupport;
 
 namespace {
 
-class Permisos : public ::testing::Test {
+class Permissions : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -19,7 +19,7 @@ protected:
     }
 };
 
-TEST_F(Permisos, CatalogueRightsFollowTheUsersRow)
+TEST_F(Permissions, CatalogueRightsFollowTheUsersRow)
 {
     TestServer::instance().sql(
         QStringLiteral(
@@ -40,7 +40,7 @@ TEST_F(Permisos, CatalogueRightsFollowTheUsersRow)
         EXPECT_EQ(core::permiso_catalogo(c.user, c.action), c.allowed) << c.user << " " << c.action;
 }
 
-TEST_F(Permisos, TheRefusalNamesTheAction)
+TEST_F(Permissions, TheRefusalNamesTheAction)
 {
     TestServer::instance().sql(QStringLiteral("INSERT INTO permisos_catalogos VALUES (7, '0', '0', '1');"),
                                QStringLiteral("kvr"));
@@ -56,7 +56,7 @@ TEST_F(Permisos, TheRefusalNamesTheAction)
     EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Error);
 }
 
-TEST_F(Permisos, BanksAuthorizationAndPasswordCheck)
+TEST_F(Permissions, BanksAuthorizationAndPasswordCheck)
 {
     TestServer::instance().sql(QStringLiteral("INSERT INTO permisos (id, bancos) VALUES (4, '1'), (5, '0');"),
                                QStringLiteral("kvr"));

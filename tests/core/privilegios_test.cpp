@@ -19,7 +19,7 @@ using namespace testsupport;
 
 namespace {
 
-class Privilegios : public ::testing::Test {
+class Privileges : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -29,10 +29,10 @@ protected:
             QStringLiteral("INSERT INTO permisos_catalogos VALUES (%1, '1', '1', '1')").arg(admin),
             QStringLiteral("kvr"));
         sesion.id_usuario = QString::number(admin);
-        usuario = addUser({.username = "lperez", .password = "clave-lperez", .nombre = {}});
+        user = addUser({.username = "lperez", .password = "clave-lperez", .nombre = {}});
         f_privilegios_usuarios->FormShow();
     }
-    void elige(int id)
+    void pickUser(int id)
     {
         auto* g = f_privilegios_usuarios->gridBusqueda;
         for (int r = 1; r < g->rows(); ++r)
@@ -40,7 +40,7 @@ protected:
         ADD_FAILURE() << "no user " << id;
     }
     // Ticked nodes as "parent > caption" paths, in display order.
-    QStringList marcados()
+    QStringList tickedPaths()
     {
         QStringList out;
         for (QTreeWidgetItem* n : f_privilegios_usuarios->nodes()) {
@@ -51,11 +51,11 @@ protected:
         }
         return out;
     }
-    int admin = 0, usuario = 0;
+    int admin = 0, user = 0;
     MessageRecorder msgs;
 };
 
-TEST_F(Privilegios, StoredRowsAreTickedAsTheMainWindowEnablesThem)
+TEST_F(Privileges, StoredRowsAreTickedAsTheMainWindowEnablesThem)
 {
     struct Case {
         const char* name;
@@ -77,14 +77,14 @@ TEST_F(Privilegios, StoredRowsAreTickedAsTheMainWindowEnablesThem)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestServer::instance().sql(QStringLiteral("DELETE FROM privilegios"), QStringLiteral("kvr"));
-        addPrivileges(usuario, c.rows);
+        addPrivileges(user, c.rows);
         f_privilegios_usuarios->limpiar();
-        elige(usuario);
-        EXPECT_EQ(marcados(), c.ticked);
+        pickUser(user);
+        EXPECT_EQ(tickedPaths(), c.ticked);
 
         // The main window enables the same items for that user.
         const QString antes = sesion.id_usuario;
-        sesion.id_usuario = QString::number(usuario);
+        sesion.id_usuario = QString::number(user);
         f_menu_principal->recargamenu();
         sesion.id_usuario = antes;
         const auto& table = core::mainMenuItems();
@@ -98,12 +98,12 @@ TEST_F(Privilegios, StoredRowsAreTickedAsTheMainWindowEnablesThem)
     }
 }
 
-TEST_F(Privilegios, SavingReplacesEverythingStored)
+TEST_F(Privileges, SavingReplacesEverythingStored)
 {
-    addPrivileges(usuario, {"Catálogos", "Alumnos"});
-    TestServer::instance().sql(QStringLiteral("INSERT INTO permisos_catalogos VALUES (%1, '1', '1', '1')").arg(usuario),
+    addPrivileges(user, {"Catálogos", "Alumnos"});
+    TestServer::instance().sql(QStringLiteral("INSERT INTO permisos_catalogos VALUES (%1, '1', '1', '1')").arg(user),
                                QStringLiteral("kvr"));
-    elige(usuario);
+    pickUser(user);
     EXPECT_TRUE(f_privilegios_usuarios->CheckBox1->isChecked());
 
     // Nothing ticked: no rows, but the rights row.
@@ -111,11 +111,11 @@ TEST_F(Privilegios, SavingReplacesEverythingStored)
     f_privilegios_usuarios->CheckBox1->setChecked(false);
     f_privilegios_usuarios->CheckBox3->setChecked(false);
     f_privilegios_usuarios->btnAltasClick();
-    EXPECT_EQ(groupValue(QStringLiteral("SELECT COUNT(*) FROM privilegios WHERE id_usuario = %1").arg(usuario)),
+    EXPECT_EQ(groupValue(QStringLiteral("SELECT COUNT(*) FROM privilegios WHERE id_usuario = %1").arg(user)),
               QStringLiteral("0"));
     EXPECT_EQ(groupValue(
                   QStringLiteral("SELECT CONCAT(nuevo, editar, eliminar) FROM permisos_catalogos WHERE id_usuario = %1")
-                      .arg(usuario)),
+                      .arg(user)),
               QStringLiteral("010"));
     ASSERT_FALSE(msgs.messages.empty());
     EXPECT_EQ(msgs.messages.back().text, QStringLiteral("Privilegios guardados !"));
@@ -124,32 +124,32 @@ TEST_F(Privilegios, SavingReplacesEverythingStored)
     EXPECT_EQ(f_privilegios_usuarios->check2->topLevelItemCount(), 0);
 
     // Everything ticked: one row per item other than separators, in menu order.
-    elige(usuario);
+    pickUser(user);
     f_privilegios_usuarios->AdvSmoothButton4Click();
     f_privilegios_usuarios->btnAltasClick();
-    QStringList esperado;
+    QStringList expected;
     for (const core::MenuEntry& e : core::mainMenuItems())
-        if (!e.caption.isEmpty()) esperado << e.caption;
+        if (!e.caption.isEmpty()) expected << e.caption;
     db::Query q(dm->CONEXION_KVR);
     q.sql(QStringLiteral("SELECT privilegio FROM privilegios WHERE id_usuario = :u ORDER BY id"))
-        .param(":u", usuario)
+        .param(":u", user)
         .open();
     QStringList saved;
     for (; !q.eof(); q.next()) saved << q.field(0).str();
-    EXPECT_EQ(saved, esperado);
+    EXPECT_EQ(saved, expected);
 
     // Loading again ticks every node; ticking a child under an unticked parent
     // ticks the parent too, as the main window needs it to reach the child.
-    elige(usuario);
-    EXPECT_EQ(marcados().size(), esperado.size());
+    pickUser(user);
+    EXPECT_EQ(tickedPaths().size(), expected.size());
     for (QTreeWidgetItem* n : f_privilegios_usuarios->nodes()) n->setCheckState(0, Qt::Unchecked);
-    EXPECT_TRUE(marcados().isEmpty());
+    EXPECT_TRUE(tickedPaths().isEmpty());
     f_privilegios_usuarios->nodes()[1]->setCheckState(0, Qt::Checked); // "Alumnos" under an unticked "Catálogos"
-    EXPECT_EQ(marcados(), (QStringList{"Catálogos", "Catálogos > Alumnos"}));
+    EXPECT_EQ(tickedPaths(), (QStringList{"Catálogos", "Catálogos > Alumnos"}));
     f_privilegios_usuarios->btnAltasClick();
     EXPECT_EQ(
         groupValue(QStringLiteral("SELECT GROUP_CONCAT(privilegio ORDER BY id) FROM privilegios WHERE id_usuario = %1")
-                       .arg(usuario)),
+                       .arg(user)),
         QStringLiteral("Catálogos,Alumnos"));
 }
 
@@ -157,53 +157,53 @@ TEST_F(Privilegios, SavingReplacesEverythingStored)
 // ticks its submenus, and a twin the walk cannot tell apart comes with it.
 // What is ticked, what is stored, the tree loaded again and the main window's
 // menu for that user all agree.
-class PrivilegiosArbol : public Privilegios {
+class PrivilegeTree : public Privileges {
 protected:
-    static size_t indice(QTreeWidgetItem* n) { return size_t(n->data(0, Qt::UserRole + 1).toInt()); }
+    static size_t indexOf(QTreeWidgetItem* n) { return size_t(n->data(0, Qt::UserRole + 1).toInt()); }
     QTreeWidgetItem* node(size_t i)
     {
         for (QTreeWidgetItem* n : f_privilegios_usuarios->nodes())
-            if (indice(n) == i) return n;
+            if (indexOf(n) == i) return n;
         return nullptr;
     }
-    std::vector<bool> arbol()
+    std::vector<bool> treeTicks()
     {
         std::vector<bool> m(core::mainMenuItems().size(), false);
-        for (QTreeWidgetItem* n : f_privilegios_usuarios->nodes()) m[indice(n)] = n->checkState(0) == Qt::Checked;
+        for (QTreeWidgetItem* n : f_privilegios_usuarios->nodes()) m[indexOf(n)] = n->checkState(0) == Qt::Checked;
         return m;
     }
-    void empieza()
+    void start()
     {
         TestServer::instance().sql(QStringLiteral("DELETE FROM privilegios"), QStringLiteral("kvr"));
         f_privilegios_usuarios->limpiar();
-        elige(usuario);
+        pickUser(user);
     }
-    void clic(size_t i)
+    void click(size_t i)
     {
         QTreeWidgetItem* n = node(i);
         ASSERT_TRUE(n);
         n->setCheckState(0, n->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
     }
     // Saves the tree as it stands and checks the four views of it.
-    void acuerdan()
+    void checkAgreement()
     {
         const auto& table = core::mainMenuItems();
-        const std::vector<bool> seen = arbol();
+        const std::vector<bool> seen = treeTicks();
         QStringList rowList;
         for (size_t i = 0; i < table.size(); ++i)
             if (seen[i]) rowList << table[i].caption;
         f_privilegios_usuarios->btnAltasClick();
         db::Query q(dm->CONEXION_KVR);
         q.sql(QStringLiteral("SELECT privilegio FROM privilegios WHERE id_usuario = :u ORDER BY id"))
-            .param(":u", usuario)
+            .param(":u", user)
             .open();
         QStringList saved;
         for (; !q.eof(); q.next()) saved << q.field(0).str();
         EXPECT_EQ(saved, rowList);
-        elige(usuario);
-        EXPECT_EQ(arbol(), seen) << "the tree loaded again";
+        pickUser(user);
+        EXPECT_EQ(treeTicks(), seen) << "the tree loaded again";
         const QString antes = sesion.id_usuario;
-        sesion.id_usuario = QString::number(usuario);
+        sesion.id_usuario = QString::number(user);
         f_menu_principal->recargamenu();
         sesion.id_usuario = antes;
         for (size_t i = 0; i < table.size(); ++i) {
@@ -215,29 +215,29 @@ protected:
     }
 };
 
-TEST_F(PrivilegiosArbol, EveryRepeatedCaptionGrantsTheItemTicked)
+TEST_F(PrivilegeTree, EveryRepeatedCaptionGrantsTheItemTicked)
 {
     const auto& table = core::mainMenuItems();
-    QMap<QString, int> veces;
+    QMap<QString, int> captionCount;
     for (const core::MenuEntry& e : table)
-        if (!e.caption.isEmpty()) ++veces[e.caption];
-    int repetidos = 0;
+        if (!e.caption.isEmpty()) ++captionCount[e.caption];
+    int repeated = 0;
     for (size_t i = 0; i < table.size(); ++i) {
-        if (table[i].caption.isEmpty() || veces[table[i].caption] < 2) continue;
+        if (table[i].caption.isEmpty() || captionCount[table[i].caption] < 2) continue;
         SCOPED_TRACE(testing::Message() << i << " " << table[i].caption.toStdString());
-        ++repetidos;
-        empieza();
-        clic(i);
-        EXPECT_TRUE(arbol()[i]);
-        acuerdan();
+        ++repeated;
+        start();
+        click(i);
+        EXPECT_TRUE(treeTicks()[i]);
+        checkAgreement();
     }
-    EXPECT_GE(repetidos, 10);
+    EXPECT_GE(repeated, 10);
 
     // The items named in the report of the fault.
-    struct Caso {
-        QStringList camino, tambien, no;
+    struct Case {
+        QStringList path, also, no;
     };
-    const Caso casos[] = {
+    const Case cases[] = {
         {{"Reportes", "Reportes Facturación ", "Alumnos"},
          {"Reportes", "Reportes Facturación "},
          {"Catálogos", "Alumnos"}},
@@ -246,21 +246,21 @@ TEST_F(PrivilegiosArbol, EveryRepeatedCaptionGrantsTheItemTicked)
          {"Operaciones", "Votos"},
          {"Operaciones", "Ahorro Escolar", "Conciliación"}},
     };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.camino.join(" > ").toStdString());
-        empieza();
-        QAction* a = f_menu_principal->itemByPath(c.camino);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.join(" > ").toStdString());
+        start();
+        QAction* a = f_menu_principal->itemByPath(c.path);
         ASSERT_TRUE(a);
         const auto& items = f_menu_principal->items;
-        clic(size_t(std::find(items.begin(), items.end(), a) - items.begin()));
-        acuerdan();
-        EXPECT_TRUE(f_menu_principal->itemByPath(c.camino)->isEnabled());
-        EXPECT_TRUE(f_menu_principal->itemByPath(c.tambien)->isEnabled());
+        click(size_t(std::find(items.begin(), items.end(), a) - items.begin()));
+        checkAgreement();
+        EXPECT_TRUE(f_menu_principal->itemByPath(c.path)->isEnabled());
+        EXPECT_TRUE(f_menu_principal->itemByPath(c.also)->isEnabled());
         EXPECT_FALSE(f_menu_principal->itemByPath(c.no)->isEnabled());
     }
 }
 
-TEST_F(PrivilegiosArbol, RandomTicksAgreeWithTheMainWindow)
+TEST_F(PrivilegeTree, RandomTicksAgreeWithTheMainWindow)
 {
     const auto& table = core::mainMenuItems();
     std::vector<size_t> nodes;
@@ -269,83 +269,82 @@ TEST_F(PrivilegiosArbol, RandomTicksAgreeWithTheMainWindow)
     std::mt19937 random(33);
     for (int s = 0; s < 30; ++s) {
         SCOPED_TRACE(s);
-        empieza();
-        std::set<size_t> queridos;
-        const int clics = 1 + int(random() % 25);
-        for (int k = 0; k < clics; ++k) {
+        start();
+        std::set<size_t> wanted;
+        const int clicks = 1 + int(random() % 25);
+        for (int k = 0; k < clicks; ++k) {
             const size_t i = nodes[random() % nodes.size()];
-            const bool mark = !arbol()[i];
-            clic(i);
-            const std::vector<bool> seen = arbol();
+            const bool mark = !treeTicks()[i];
+            click(i);
+            const std::vector<bool> seen = treeTicks();
             EXPECT_EQ(seen[i], mark) << "the item clicked shows what was asked";
             if (mark) {
                 // Ticking only adds: nothing ticked before is lost.
-                queridos.insert(i);
-                for (size_t q : queridos)
+                wanted.insert(i);
+                for (size_t q : wanted)
                     if (!seen[q]) ADD_FAILURE() << "ticked item lost: " << table[q].caption.toStdString();
             } else {
-                for (auto it = queridos.begin(); it != queridos.end();)
-                    it = seen[*it] ? std::next(it) : queridos.erase(it);
+                for (auto it = wanted.begin(); it != wanted.end();) it = seen[*it] ? std::next(it) : wanted.erase(it);
             }
         }
-        acuerdan();
+        checkAgreement();
     }
 }
 
-TEST_F(Privilegios, AFailedSaveLeavesTheFormerRights)
+TEST_F(Privileges, AFailedSaveLeavesTheFormerRights)
 {
-    addPrivileges(usuario, {"Catálogos", "Alumnos"});
-    TestServer::instance().sql(QStringLiteral("INSERT INTO permisos_catalogos VALUES (%1, '1', '0', '0')").arg(usuario),
+    addPrivileges(user, {"Catálogos", "Alumnos"});
+    TestServer::instance().sql(QStringLiteral("INSERT INTO permisos_catalogos VALUES (%1, '1', '0', '0')").arg(user),
                                QStringLiteral("kvr"));
     TestServer::instance().sql(
         QStringLiteral("CREATE TRIGGER falla_derechos BEFORE INSERT ON permisos_catalogos FOR EACH ROW "
                        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada'"),
         QStringLiteral("kvr"));
-    elige(usuario);
+    pickUser(user);
     f_privilegios_usuarios->AdvSmoothButton4Click();
     EXPECT_THROW(f_privilegios_usuarios->btnAltasClick(), db::Error);
     TestServer::instance().sql(QStringLiteral("DROP TRIGGER falla_derechos"), QStringLiteral("kvr"));
     EXPECT_EQ(
         groupValue(QStringLiteral("SELECT GROUP_CONCAT(privilegio ORDER BY id) FROM privilegios WHERE id_usuario = %1")
-                       .arg(usuario)),
+                       .arg(user)),
         QStringLiteral("Catálogos,Alumnos"));
     EXPECT_EQ(groupValue(
                   QStringLiteral("SELECT CONCAT(nuevo, editar, eliminar) FROM permisos_catalogos WHERE id_usuario = %1")
-                      .arg(usuario)),
+                      .arg(user)),
               QStringLiteral("100"));
 }
 
-TEST_F(Privilegios, RefusalsWriteNothing)
+TEST_F(Privileges, RefusalsWriteNothing)
 {
     f_privilegios_usuarios->btnAltasClick();
     EXPECT_TRUE(msgs.last(QStringLiteral("Seleccione un usuario !")));
-    sesion.id_usuario = QString::number(usuario); // no rights row
-    elige(usuario);
+    sesion.id_usuario = QString::number(user); // no rights row
+    pickUser(user);
     f_privilegios_usuarios->btnAltasClick();
     EXPECT_TRUE(msgs.last(QStringLiteral("No tiene permiso para dar de alta")));
     EXPECT_EQ(groupValue(QStringLiteral("SELECT COUNT(*) FROM permisos_catalogos")), QStringLiteral("1"));
 }
 
-class Autorizaciones : public ::testing::Test {
+class Authorizations : public ::testing::Test {
 protected:
     void SetUp() override
     {
         createProgramForms();
         TestServer::instance().resetData();
         addTestGroup();
-        usuario = addUser({.username = "lperez", .password = "clave-lperez", .nombre = "LAURA"});
-        otro = addUser({.username = "mruiz", .password = "clave-mruiz", .nombre = "MARIO"});
+        user = addUser({.username = "lperez", .password = "clave-lperez", .nombre = "LAURA"});
+        other = addUser({.username = "mruiz", .password = "clave-mruiz", .nombre = "MARIO"});
         F_Autorizaciones->FormShow();
     }
-    int fila(const QString& user)
+    int rowOf(const QString& user)
     {
         for (int r = 1; r < F_Autorizaciones->g->rows(); ++r)
             if (F_Autorizaciones->g->cell(0, r) == user) return r;
         return -1;
     }
-    void elige(const QString& user)
+    void pickUser(const QString& user)
     {
-        F_Autorizaciones->g->setRow(fila(user));
+        F_Autorizaciones->g->setRow(rowOf(user));
         F_Autorizaciones->gClick();
     }
     QList<bool> boxes()
@@ -353,13 +352,13 @@ protected:
         return {F_Autorizaciones->CheckBajas->isChecked(), F_Autorizaciones->CheckBancos->isChecked(),
                 F_Autorizaciones->CheckEspeciales->isChecked(), F_Autorizaciones->checkrecibos->isChecked()};
     }
-    int usuario = 0, otro = 0;
+    int user = 0, other = 0;
     MessageRecorder msgs;
 };
 
-TEST_F(Autorizaciones, ARowIsCreatedByIdAndBancosReachesTheCheck)
+TEST_F(Authorizations, ARowIsCreatedByIdAndBancosReachesTheCheck)
 {
-    elige(QStringLiteral("lperez"));
+    pickUser(QStringLiteral("lperez"));
     EXPECT_EQ(boxes(), (QList<bool>{false, false, false, false}));
     EXPECT_TRUE(F_Autorizaciones->btnEditar->isEnabled());
     EXPECT_FALSE(F_Autorizaciones->CheckBancos->isEnabled());
@@ -371,21 +370,21 @@ TEST_F(Autorizaciones, ARowIsCreatedByIdAndBancosReachesTheCheck)
     EXPECT_TRUE(msgs.last(QStringLiteral("Información Guardada")));
     EXPECT_EQ(
         groupValue(QStringLiteral("SELECT CONCAT(id, username, bajas, bancos, especiales, recibos) FROM permisos")),
-        QString::number(usuario) + QStringLiteral("lperez0100"));
+        QString::number(user) + QStringLiteral("lperez0100"));
     EXPECT_EQ(F_Autorizaciones->btnEditar->text(), QStringLiteral("Editar"));
     EXPECT_FALSE(F_Autorizaciones->CheckBancos->isEnabled());
 
-    sesion.id_usuario = QString::number(usuario);
+    sesion.id_usuario = QString::number(user);
     EXPECT_TRUE(core::permiso_bancos());
-    sesion.id_usuario = QString::number(otro);
+    sesion.id_usuario = QString::number(other);
     EXPECT_FALSE(core::permiso_bancos());
 }
 
-TEST_F(Autorizaciones, AStaleRowOfTheSameNameIsNeitherShownNorChanged)
+TEST_F(Authorizations, AStaleRowOfTheSameNameIsNeitherShownNorChanged)
 {
     TestServer::instance().sql(QStringLiteral("INSERT INTO permisos VALUES (999, 'lperez', '1', '1', '1', '1')"),
                                QStringLiteral("kvr"));
-    elige(QStringLiteral("lperez"));
+    pickUser(QStringLiteral("lperez"));
     EXPECT_EQ(boxes(), (QList<bool>{false, false, false, false}));
     F_Autorizaciones->btnEditarClick();
     F_Autorizaciones->CheckEspeciales->setChecked(true);
@@ -393,26 +392,26 @@ TEST_F(Autorizaciones, AStaleRowOfTheSameNameIsNeitherShownNorChanged)
     EXPECT_EQ(
         groupValue(QStringLiteral("SELECT CONCAT(bajas, bancos, especiales, recibos) FROM permisos WHERE id = 999")),
         QStringLiteral("1111"));
-    EXPECT_EQ(groupValue(QStringLiteral("SELECT CONCAT(bajas, bancos, especiales, recibos) FROM permisos WHERE id = %1")
-                             .arg(usuario)),
-              QStringLiteral("0010"));
+    EXPECT_EQ(
+        groupValue(
+            QStringLiteral("SELECT CONCAT(bajas, bancos, especiales, recibos) FROM permisos WHERE id = %1").arg(user)),
+        QStringLiteral("0010"));
     // Saving again updates the same row.
-    elige(QStringLiteral("lperez"));
+    pickUser(QStringLiteral("lperez"));
     EXPECT_EQ(boxes(), (QList<bool>{false, false, true, false}));
     F_Autorizaciones->btnEditarClick();
     F_Autorizaciones->checkrecibos->setChecked(true);
     F_Autorizaciones->btnEditarClick();
     EXPECT_EQ(groupValue(QStringLiteral("SELECT COUNT(*) FROM permisos")), QStringLiteral("2"));
-    EXPECT_EQ(groupValue(QStringLiteral("SELECT recibos FROM permisos WHERE id = %1").arg(usuario)),
-              QStringLiteral("1"));
+    EXPECT_EQ(groupValue(QStringLiteral("SELECT recibos FROM permisos WHERE id = %1").arg(user)), QStringLiteral("1"));
 }
 
-TEST_F(Autorizaciones, AnotherRowDiscardsTicksAndAnEmptySearchDisablesEditar)
+TEST_F(Authorizations, AnotherRowDiscardsTicksAndAnEmptySearchDisablesEditar)
 {
-    elige(QStringLiteral("lperez"));
+    pickUser(QStringLiteral("lperez"));
     F_Autorizaciones->btnEditarClick();
     F_Autorizaciones->CheckBajas->setChecked(true);
-    elige(QStringLiteral("mruiz"));
+    pickUser(QStringLiteral("mruiz"));
     EXPECT_EQ(F_Autorizaciones->btnEditar->text(), QStringLiteral("Editar"));
     EXPECT_EQ(groupValue(QStringLiteral("SELECT COUNT(*) FROM permisos")), QStringLiteral("0"));
     EXPECT_FALSE(F_Autorizaciones->CheckBajas->isChecked());

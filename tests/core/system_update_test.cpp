@@ -40,9 +40,9 @@ namespace {
 static_assert(!std::is_copy_constructible_v<core::ProgressWindow> && !std::is_copy_assignable_v<core::ProgressWindow>);
 static_assert(!std::is_move_constructible_v<core::ProgressWindow> && !std::is_move_assignable_v<core::ProgressWindow>);
 
-struct Llave {
+struct SigningKey {
     QByteArray seed, pk;
-    Llave()
+    SigningKey()
     {
         seed.resize(crypto_sign_SEEDBYTES);
         randombytes_buf(seed.data(), size_t(seed.size()));
@@ -53,9 +53,9 @@ struct Llave {
 QStringList memo(QPlainTextEdit* m) { return m->toPlainText().split(QLatin1Char('\n')); }
 
 // A listening socket on 127.0.0.1 that only tells whether anyone connected.
-class Escucha {
+class ConnectionProbe {
 public:
-    Escucha()
+    ConnectionProbe()
     {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in sa{};
@@ -67,7 +67,7 @@ public:
         ::getsockname(fd_, reinterpret_cast<sockaddr*>(&sa), &len);
         port_ = ntohs(sa.sin_port);
     }
-    ~Escucha() { ::close(fd_); }
+    ~ConnectionProbe() { ::close(fd_); }
     int port() const { return port_; }
     bool someoneConnected() const
     {
@@ -86,7 +86,7 @@ const QStringList kThreeLines{QStringLiteral("Error renombrando programa"),
 
 // A program folder whose path holds a blank and a ";", an FTP folder served by
 // pyftpdlib, a key pair, and settings pointing at all of them.
-class Actualiza : public ::testing::Test {
+class SystemUpdate : public ::testing::Test {
 public:
     void SetUp() override
     {
@@ -107,7 +107,7 @@ public:
         QDir().mkpath(ftpRoot + QStringLiteral("/brezal"));
         program = folder + QStringLiteral("/nubra");
         old = script("viejo");
-        nuevo = script("nuevo");
+        newProgram = script("nuevo");
         writeFile(program, old);
         QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
                                            | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
@@ -127,33 +127,33 @@ public:
         return QByteArray("#!/bin/sh\nprintf '%s|%s|%s\\n' \"$0\" \"$#\" ") + tag + " >> '" + marker.toUtf8() + "'\n";
     }
 
-    void inicia(int throttle = 0)
+    void startServer(int throttle = 0)
     {
         peer = std::make_unique<FtpPeer>(ftpRoot, throttle);
-        configura(peer->port());
+        configure(peer->port());
     }
-    void configura(int port, const QString& libs = QString(), const QStringList& mas = {})
+    void configure(int port, const QString& libs = QString(), const QStringList& more = {})
     {
         QStringList extra{QStringLiteral("servidor_ftp_lan=127.0.0.1"), QStringLiteral("puerto_ftp=%1").arg(port),
                           QStringLiteral("clave_publica_actualizacion=") + QString::fromLatin1(key.pk.toHex()),
                           QStringLiteral("librerias=") + libs,
                           QStringLiteral("clave_firma_actualizacion=") + base.path() + QStringLiteral("/firma.key")};
-        extra += mas;
-        extra << QStringLiteral("[cuenta_ftp]") << QStringLiteral("usuario=") + cuenta
-              << QStringLiteral("password=clave-") + cuenta;
+        extra += more;
+        extra << QStringLiteral("[cuenta_ftp]") << QStringLiteral("usuario=") + account
+              << QStringLiteral("password=clave-") + account;
         TestServer::instance().writeSettings(extra);
     }
 
     // Publishes files under a record signed by signer; servido replaces what
     // the server actually holds for a name.
-    void publica(const std::map<QString, QByteArray>& files, const std::map<QString, QByteArray>& servido = {},
-                 const Llave* signer = nullptr, bool withSignature = true)
+    void publish(const std::map<QString, QByteArray>& files, const std::map<QString, QByteArray>& served = {},
+                 const SigningKey* signer = nullptr, bool withSignature = true)
     {
         Record r;
         r.version = QStringLiteral("9.9");
         for (const auto& [n, b] : files) {
             r.files.push_back({sha256(b), b.size(), n});
-            writeFile(ftpRoot + QStringLiteral("/brezal/") + n, servido.count(n) ? servido.at(n) : b);
+            writeFile(ftpRoot + QStringLiteral("/brezal/") + n, served.count(n) ? served.at(n) : b);
         }
         const QByteArray content = writeRecord(r);
         writeFile(ftpRoot + QStringLiteral("/brezal/release.txt"), content);
@@ -171,14 +171,14 @@ public:
     QStringList programFiles() const { return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
 
     // Lines of the marker the started program writes, waiting a while for it.
-    QStringList marks(int esperadas) const
+    QStringList marks(int expectedCount) const
     {
         QElapsedTimer t;
         t.start();
         QStringList l;
         do {
             l = QString::fromUtf8(readFile(marker)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-            if (l.size() >= esperadas) break;
+            if (l.size() >= expectedCount) break;
             QThread::msleep(20);
         } while (t.elapsed() < 10000);
         return l;
@@ -194,18 +194,18 @@ public:
 
     QTemporaryDir base;
     QString folder, ftpRoot, marker, program;
-    QByteArray old, nuevo;
-    QString cuenta = QStringLiteral("escritor");
-    Llave key;
+    QByteArray old, newProgram;
+    QString account = QStringLiteral("escritor");
+    SigningKey key;
     std::unique_ptr<FtpPeer> peer;
     MessageRecorder msgs;
     ModalScript modal;
 };
 
-TEST_F(Actualiza, TheUpdaterInstallsTheVouchedProgramKeepsTheOldOneAndStartsTheNewOne)
+TEST_F(SystemUpdate, TheUpdaterInstallsTheVouchedProgramKeepsTheOldOneAndStartsTheNewOne)
 {
-    inicia();
-    publica({{QStringLiteral("nubra"), nuevo}});
+    startServer();
+    publish({{QStringLiteral("nubra"), newProgram}});
     writeFile(program + QStringLiteral(".001"), "una copia anterior");
     Fupdate->show();
     EXPECT_EQ(
@@ -213,7 +213,7 @@ TEST_F(Actualiza, TheUpdaterInstallsTheVouchedProgramKeepsTheOldOneAndStartsTheN
         (QStringList{QString(), QStringLiteral("Para Actualizarel sistema dar  click en el boton \"Actualizar\"")}));
     Fupdate->BitBtn1Click();
 
-    EXPECT_EQ(readFile(program), nuevo);
+    EXPECT_EQ(readFile(program), newProgram);
     EXPECT_EQ(readFile(program + QStringLiteral(".001")), old);
     EXPECT_EQ(programFiles(), (QStringList{QStringLiteral("nubra"), QStringLiteral("nubra.001")}));
     EXPECT_EQ(QFile::permissions(program), QFile::permissions(program + QStringLiteral(".001")));
@@ -225,51 +225,51 @@ TEST_F(Actualiza, TheUpdaterInstallsTheVouchedProgramKeepsTheOldOneAndStartsTheN
     EXPECT_FALSE(f_menu_principal->isVisible());
 }
 
-TEST_F(Actualiza, EveryRefusedOrBrokenDownloadLeavesTheProgramUntouched)
+TEST_F(SystemUpdate, EveryRefusedOrBrokenDownloadLeavesTheProgramUntouched)
 {
-    const Llave other;
-    QByteArray cambiado = nuevo;
-    cambiado[3] = 'X';
+    const SigningKey other;
+    QByteArray changed = newProgram;
+    changed[3] = 'X';
     QByteArray large(2 << 20, 'g');
-    struct Caso {
+    struct Case {
         const char* name;
-        std::function<void(Actualiza&)> prepare;
+        std::function<void(SystemUpdate&)> prepare;
     };
-    const std::vector<Caso> casos = {
+    const std::vector<Case> cases = {
         {"a byte of the file changed",
-         [&](Actualiza& t) {
-             t.publica({{"nubra", t.nuevo}}, {{"nubra", cambiado}});
+         [&](SystemUpdate& t) {
+             t.publish({{"nubra", t.newProgram}}, {{"nubra", changed}});
          }},
         {"record edited after signing",
-         [&](Actualiza& t) {
-             t.publica({{"nubra", t.nuevo}});
+         [&](SystemUpdate& t) {
+             t.publish({{"nubra", t.newProgram}});
              QByteArray r = readFile(t.ftpRoot + "/brezal/release.txt");
              writeFile(t.ftpRoot + "/brezal/release.txt", r.replace("version 9.9", "version 9.8"));
          }},
         {"another key",
-         [&](Actualiza& t) {
-             t.publica({{"nubra", t.nuevo}}, {}, &other);
+         [&](SystemUpdate& t) {
+             t.publish({{"nubra", t.newProgram}}, {}, &other);
          }},
         {"no signature",
-         [&](Actualiza& t) {
-             t.publica({{"nubra", t.nuevo}}, {}, nullptr, false);
+         [&](SystemUpdate& t) {
+             t.publish({{"nubra", t.newProgram}}, {}, nullptr, false);
          }},
         {"file larger than recorded",
-         [&](Actualiza& t) {
-             t.publica({{"nubra", t.nuevo}}, {{"nubra", t.nuevo + large}});
+         [&](SystemUpdate& t) {
+             t.publish({{"nubra", t.newProgram}}, {{"nubra", t.newProgram + large}});
          }},
         {"file not in the record",
-         [&](Actualiza& t) {
-             t.publica({{"otro", t.nuevo}});
-             writeFile(t.ftpRoot + "/brezal/nubra", t.nuevo);
+         [&](SystemUpdate& t) {
+             t.publish({{"otro", t.newProgram}});
+             writeFile(t.ftpRoot + "/brezal/nubra", t.newProgram);
          }},
         {"a program that cannot start",
-         [&](Actualiza& t) {
-             t.publica({{"nubra", QByteArray(5000, '\x01')}});
+         [&](SystemUpdate& t) {
+             t.publish({{"nubra", QByteArray(5000, '\x01')}});
          }},
     };
-    inicia();
-    for (const Caso& c : casos) {
+    startServer();
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QDir(ftpRoot + QStringLiteral("/brezal")).removeRecursively();
         QDir().mkpath(ftpRoot + QStringLiteral("/brezal"));
@@ -286,16 +286,16 @@ TEST_F(Actualiza, EveryRefusedOrBrokenDownloadLeavesTheProgramUntouched)
     }
 }
 
-TEST_F(Actualiza, TheServerKilledMidFileLeavesTheProgramUntouched)
+TEST_F(SystemUpdate, TheServerKilledMidFileLeavesTheProgramUntouched)
 {
-    const QByteArray large = nuevo + QByteArray(1 << 20, '#');
-    publica({{QStringLiteral("nubra"), large}});
-    inicia(100 * 1024);
+    const QByteArray large = newProgram + QByteArray(1 << 20, '#');
+    publish({{QStringLiteral("nubra"), large}});
+    startServer(100 * 1024);
     // Kill the server once the download has begun writing its temporary file.
-    std::atomic<bool> fin{false};
+    std::atomic<bool> done{false};
     const pid_t pid = pid_t(peer->pid());
-    std::thread vigia([&] {
-        while (!fin) {
+    std::thread watcher([&] {
+        while (!done) {
             for (const QFileInfo& f : QDir(folder).entryInfoList({kTemporaryPrefix + "*"}, QDir::Files | QDir::Hidden))
                 if (f.size() > 0) {
                     ::kill(pid, SIGKILL);
@@ -305,17 +305,17 @@ TEST_F(Actualiza, TheServerKilledMidFileLeavesTheProgramUntouched)
         }
     });
     Fupdate->BitBtn1Click();
-    fin = true;
-    vigia.join();
+    done = true;
+    watcher.join();
     EXPECT_EQ(readFile(program), old);
     EXPECT_EQ(programFiles(), QStringList{QStringLiteral("nubra")});
     EXPECT_EQ(memo(Fupdate->Memo1).mid(4), kThreeLines);
 }
 
-TEST_F(Actualiza, AProgramFolderThatCannotBeWrittenLeavesTheUpdaterOpen)
+TEST_F(SystemUpdate, AProgramFolderThatCannotBeWrittenLeavesTheUpdaterOpen)
 {
-    inicia();
-    publica({{QStringLiteral("nubra"), nuevo}});
+    startServer();
+    publish({{QStringLiteral("nubra"), newProgram}});
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
                                       | QFile::ReadOther | QFile::ExeOther);
     // Root writes anywhere: act as an ordinary user for the file checks.
@@ -329,11 +329,11 @@ TEST_F(Actualiza, AProgramFolderThatCannotBeWrittenLeavesTheUpdaterOpen)
     EXPECT_EQ(readFile(program), old);
 }
 
-TEST_F(Actualiza, TheLibraryCheckFetchesMissingFilesInListOrderAndOnlyVouchedOnes)
+TEST_F(SystemUpdate, TheLibraryCheckFetchesMissingFilesInListOrderAndOnlyVouchedOnes)
 {
-    inicia();
-    configura(peer->port(), QStringLiteral("liba.so, libb.so"));
-    publica({{QStringLiteral("liba.so"), "AAAA"}, {QStringLiteral("libb.so"), "BBBB"}});
+    startServer();
+    configure(peer->port(), QStringLiteral("liba.so, libb.so"));
+    publish({{QStringLiteral("liba.so"), "AAAA"}, {QStringLiteral("libb.so"), "BBBB"}});
     core::verifica_librerias();
     EXPECT_EQ(msgs.texts(), (QStringList{"URGENTE!!!, Requiere actualizar unas Librerias liba.so",
                                          "URGENTE!!!, Requiere actualizar unas Librerias libb.so"}));
@@ -342,22 +342,22 @@ TEST_F(Actualiza, TheLibraryCheckFetchesMissingFilesInListOrderAndOnlyVouchedOne
 
     // A tampered file is not kept, and the next "Entrar" tries again.
     QFile::remove(folder + "/libb.so");
-    publica({{QStringLiteral("liba.so"), "AAAA"}, {QStringLiteral("libb.so"), "BBBB"}},
+    publish({{QStringLiteral("liba.so"), "AAAA"}, {QStringLiteral("libb.so"), "BBBB"}},
             {{QStringLiteral("libb.so"), "BBBX"}});
     msgs.clear();
     core::verifica_librerias();
     EXPECT_EQ(msgs.texts(), QStringList{"URGENTE!!!, Requiere actualizar unas Librerias libb.so"});
     EXPECT_FALSE(QFile::exists(folder + "/libb.so"));
     EXPECT_EQ(programFiles(), (QStringList{"liba.so", "nubra"}));
-    publica({{QStringLiteral("liba.so"), "AAAA"}, {QStringLiteral("libb.so"), "BBBB"}});
+    publish({{QStringLiteral("liba.so"), "AAAA"}, {QStringLiteral("libb.so"), "BBBB"}});
     msgs.clear();
     core::verifica_librerias();
     EXPECT_EQ(msgs.texts(), QStringList{"URGENTE!!!, Requiere actualizar unas Librerias libb.so"});
     EXPECT_EQ(readFile(folder + "/libb.so"), QByteArray("BBBB"));
 
     // All present: no notice and no connection.
-    Escucha listener;
-    configura(listener.port(), QStringLiteral("liba.so,libb.so"));
+    ConnectionProbe listener;
+    configure(listener.port(), QStringLiteral("liba.so,libb.so"));
     msgs.clear();
     core::verifica_librerias();
     EXPECT_TRUE(msgs.messages.empty());
@@ -366,22 +366,22 @@ TEST_F(Actualiza, TheLibraryCheckFetchesMissingFilesInListOrderAndOnlyVouchedOne
 
 // A signed record of another version put back in the update folder would
 // roll the program back: only the version published in versionsis installs.
-TEST_F(Actualiza, OnlyThePublishedVersionIsInstalled)
+TEST_F(SystemUpdate, OnlyThePublishedVersionIsInstalled)
 {
-    struct Caso {
+    struct Case {
         const char* name;
         const char* published; // nullptr: no row
         bool install;
     };
-    const Caso casos[] = {
+    const Case cases[] = {
         {"an older signed record replayed", "10.1", false},
         {"nothing published", nullptr, false},
         {"the published version", "9.9", true},
     };
-    inicia();
-    for (const Caso& c : casos) {
+    startServer();
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        publica({{QStringLiteral("nubra"), nuevo}});
+        publish({{QStringLiteral("nubra"), newProgram}});
         TestServer::instance().sql(
             c.published ? QStringLiteral("UPDATE versionsis SET version = '%1'").arg(QLatin1String(c.published))
                         : QStringLiteral("DELETE FROM versionsis"),
@@ -390,7 +390,7 @@ TEST_F(Actualiza, OnlyThePublishedVersionIsInstalled)
         f_menu_principal->show();
         Fupdate->BitBtn1Click();
         if (c.install) {
-            EXPECT_EQ(readFile(program), nuevo);
+            EXPECT_EQ(readFile(program), newProgram);
             EXPECT_FALSE(f_menu_principal->isVisible());
             continue;
         }
@@ -409,11 +409,11 @@ TEST_F(Actualiza, OnlyThePublishedVersionIsInstalled)
 // Library names with folder parts are refused when the setting is read: a
 // clear message names the setting, the other names are fetched as before, and
 // nothing is asked again for the refused ones at the next "Entrar".
-TEST_F(Actualiza, LibraryNamesWithFolderPartsAreRefused)
+TEST_F(SystemUpdate, LibraryNamesWithFolderPartsAreRefused)
 {
-    inicia();
-    configura(peer->port(), QStringLiteral("../evil.so, sub/x.so, .., liba.so"));
-    publica({{QStringLiteral("liba.so"), "AAAA"}});
+    startServer();
+    configure(peer->port(), QStringLiteral("../evil.so, sub/x.so, .., liba.so"));
+    publish({{QStringLiteral("liba.so"), "AAAA"}});
     const QString notice =
         QStringLiteral("El ajuste \"librerias\" tiene nombres que no son de un archivo de la carpeta del "
                        "programa y no se usan: ../evil.so, sub/x.so, ..");
@@ -430,12 +430,12 @@ TEST_F(Actualiza, LibraryNamesWithFolderPartsAreRefused)
 // The update server stops sending in the middle of the file: the transfer
 // ends after a few seconds without a byte, the program is untouched, and the
 // window keeps handling events while nothing arrives.
-TEST_F(Actualiza, AStalledServerEndsTheDownloadAndTheWindowKeepsAnswering)
+TEST_F(SystemUpdate, AStalledServerEndsTheDownloadAndTheWindowKeepsAnswering)
 {
     constexpr int kStop = 64 * 1024;
-    publica({{QStringLiteral("nubra"), nuevo + QByteArray(1 << 20, '#')}});
+    publish({{QStringLiteral("nubra"), newProgram + QByteArray(1 << 20, '#')}});
     peer = std::make_unique<FtpPeer>(ftpRoot, 0, kStop);
-    configura(peer->port());
+    configure(peer->port());
     EXPECT_LE(core::ftpDownloads().stalledS, 5);
     int duringStop = 0;
     QTimer poll;
@@ -457,13 +457,13 @@ TEST_F(Actualiza, AStalledServerEndsTheDownloadAndTheWindowKeepsAnswering)
 // events, and the progress window shows only later) starts nothing, and a
 // second run reached anyway is refused: the update that downloaded installs,
 // and the kept copy is the previous program.
-TEST_F(Actualiza, ASecondClickDuringTheDownloadStartsNothing)
+TEST_F(SystemUpdate, ASecondClickDuringTheDownloadStartsNothing)
 {
     // About a second and a half at the peer's pace, so that a busy machine still
     // sees the download's temporary file before it ends.
-    const QByteArray large = nuevo + QByteArray(384 * 1024, '#');
-    publica({{QStringLiteral("nubra"), large}});
-    inicia(256 * 1024);
+    const QByteArray large = newProgram + QByteArray(384 * 1024, '#');
+    publish({{QStringLiteral("nubra"), large}});
+    startServer(256 * 1024);
     Fupdate->show();
     bool clicked = false;
     QTimer poll;
@@ -487,35 +487,35 @@ TEST_F(Actualiza, ASecondClickDuringTheDownloadStartsNothing)
     EXPECT_TRUE(Fupdate->BitBtn1->isEnabled());
 }
 
-TEST_F(Actualiza, UrgentUpdateQuestionAsATable)
+TEST_F(SystemUpdate, UrgentUpdateQuestionAsATable)
 {
-    configura(21);
-    struct Caso {
+    configure(21);
+    struct Case {
         const char* name;
-        QString fila;
+        QString row;
         bool expected;
     };
     const QString v = programVersion();
-    const std::vector<Caso> casos = {
+    const std::vector<Case> cases = {
         {"same version, urgent", QStringLiteral("('nubra', '%1', 1, '')").arg(v), false},
         {"different, not urgent", QStringLiteral("('nubra', 'x%1', 0, '')").arg(v), false},
         {"different, urgent", QStringLiteral("('nubra', 'x%1', 1, '')").arg(v), true},
         {"no row", QString(), false},
     };
-    for (const Caso& c : casos) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestServer::instance().sql(QStringLiteral("DELETE FROM versionsis"), QStringLiteral("kvr"));
-        if (!c.fila.isEmpty())
+        if (!c.row.isEmpty())
             TestServer::instance().sql(QStringLiteral("INSERT INTO versionsis (app, version, urgent, fecha) VALUES ")
-                                           + c.fila,
+                                           + c.row,
                                        QStringLiteral("kvr"));
         EXPECT_EQ(core::requiere_actualizacion(), c.expected);
     }
 }
 
-TEST_F(Actualiza, TheMainWindowShowRunsTheReleaseToolOrTheUpdater)
+TEST_F(SystemUpdate, TheMainWindowShowRunsTheReleaseToolOrTheUpdater)
 {
-    configura(21);
+    configure(21);
     addUser({.username = "admin", .password = "pw", .tipo = 1, .coordinacion = 0, .hescuela = "TST", .nombre = {}});
     TestServer::instance().sql(
         QStringLiteral("INSERT INTO versionsis (app, version, urgent, fecha) VALUES ('nubra', '%1', 0, '')")
@@ -551,9 +551,9 @@ TEST_F(Actualiza, TheMainWindowShowRunsTheReleaseToolOrTheUpdater)
     EXPECT_TRUE(f_menu_principal->Timer1->isActive());
 }
 
-TEST_F(Actualiza, ReleasePublishesASignedRecordThenTheRow)
+TEST_F(SystemUpdate, ReleasePublishesASignedRecordThenTheRow)
 {
-    inicia();
+    startServer();
     writeFile(base.path() + "/firma.key", key.seed.toHex());
     QFile::setPermissions(base.path() + "/firma.key", QFile::ReadOwner | QFile::WriteOwner);
     auto row = [&](const QString& version) {
@@ -563,7 +563,7 @@ TEST_F(Actualiza, ReleasePublishesASignedRecordThenTheRow)
                 .arg(version),
             QStringLiteral("kvr"));
     };
-    auto registra = [&](const QStringList& args) {
+    auto runRelease = [&](const QStringList& args) {
         f_menu_principal->argumentList = args;
         FVersion->FormShow();
         FVersion->Timer1Timer();
@@ -575,7 +575,7 @@ TEST_F(Actualiza, ReleasePublishesASignedRecordThenTheRow)
                               "Actualizando Base de Datos.", "Correcto...",      "Fin."};
 
     row(QStringLiteral("0.1"));
-    EXPECT_EQ(registra({"registra", "urgente"}), start + correct);
+    EXPECT_EQ(runRelease({"registra", "urgente"}), start + correct);
     EXPECT_FALSE(FVersion->Timer1->isActive());
     EXPECT_EQ(valor("SELECT urgent AS v FROM versionsis"), "1");
     EXPECT_EQ(valor("SELECT version AS v FROM versionsis"), v);
@@ -596,34 +596,35 @@ TEST_F(Actualiza, ReleasePublishesASignedRecordThenTheRow)
     EXPECT_EQ(server, (QStringList{"nubra", "release.sig", "release.txt"}));
 
     // The same version again: nothing uploaded.
-    writeFile(program, nuevo);
-    EXPECT_EQ(registra({"registra"}), (start + QStringList{"Consultando la versión.", "Es la misma Versión.", "Fin."}));
+    writeFile(program, newProgram);
+    EXPECT_EQ(runRelease({"registra"}),
+              (start + QStringList{"Consultando la versión.", "Es la misma Versión.", "Fin."}));
     EXPECT_EQ(readFile(ftpRoot + "/brezal/nubra"), old);
     EXPECT_EQ(readFile(ftpRoot + "/brezal/release.txt"), content);
 
     row(QStringLiteral("0.2"));
-    EXPECT_EQ(registra({"registra"}), start + correct);
+    EXPECT_EQ(runRelease({"registra"}), start + correct);
     EXPECT_EQ(valor("SELECT urgent AS v FROM versionsis"), "0");
-    EXPECT_EQ(readFile(ftpRoot + "/brezal/nubra"), nuevo);
+    EXPECT_EQ(readFile(ftpRoot + "/brezal/nubra"), newProgram);
 
     // The read-only account: the row stays.
     row(QStringLiteral("0.3"));
-    cuenta = QStringLiteral("lector");
-    configura(peer->port());
+    account = QStringLiteral("lector");
+    configure(peer->port());
     writeFile(program, old);
-    EXPECT_EQ(registra({"registra"}),
+    EXPECT_EQ(runRelease({"registra"}),
               (start + QStringList{"Consultando la versión.", "Cargando al ftp.", "Error al cargar al ftp.", "Fin."}));
     EXPECT_EQ(valor("SELECT version AS v FROM versionsis"), "0.3");
-    EXPECT_EQ(readFile(ftpRoot + "/brezal/nubra"), nuevo);
+    EXPECT_EQ(readFile(ftpRoot + "/brezal/nubra"), newProgram);
 
     // No readable signing key: nothing uploaded.
-    cuenta = QStringLiteral("escritor");
-    configura(peer->port());
+    account = QStringLiteral("escritor");
+    configure(peer->port());
     QFile::setPermissions(base.path() + "/firma.key", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
-    EXPECT_EQ(registra({"registra"}),
+    EXPECT_EQ(runRelease({"registra"}),
               (start + QStringList{"Consultando la versión.", "No se encontró la clave de firma.", "Fin."}));
     EXPECT_EQ(valor("SELECT version AS v FROM versionsis"), "0.3");
-    EXPECT_EQ(readFile(ftpRoot + "/brezal/nubra"), nuevo);
+    EXPECT_EQ(readFile(ftpRoot + "/brezal/nubra"), newProgram);
 }
 
 } // namespace

@@ -4,23 +4,23 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
-TEST(GenerarClave, SyllablesAndDigits)
+TEST(PasswordGenerator, SyllablesAndDigits)
 {
-    struct Caso {
-        int silabas;
-        int numeros;
+    struct Case {
+        int syllables;
+        int digits;
         const char* wellFormed;
     };
-    const Caso casos[] = {
+    const Case cases[] = {
         {0, 6, "^[1-9][0-9]{5}$"}, {2, 0, "^([bcdfghjklmnprstvwxy][aeio]){2}$"},         {0, 12, "^[1-9][0-9]{8}$"},
         {0, 1, "^[0-8]$"},         {1, 3, "^[bcdfghjklmnprstvwxy][aeio][1-9][0-9]{2}$"}, {0, 0, "^$"},
     };
-    for (const Caso& c : casos) {
+    for (const Case& c : cases) {
         const QRegularExpression wellFormed(QString::fromLatin1(c.wellFormed));
         for (int i = 0; i < 200; ++i) {
-            const QString code = core::GenerarClave(c.silabas, c.numeros);
+            const QString code = core::GenerarClave(c.syllables, c.digits);
             ASSERT_TRUE(wellFormed.match(code).hasMatch())
-                << c.silabas << "," << c.numeros << ": " << code.toStdString();
+                << c.syllables << "," << c.digits << ": " << code.toStdString();
         }
     }
     // Six-digit passwords are not all alike.

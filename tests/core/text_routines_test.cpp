@@ -19,12 +19,12 @@ struct TextCase {
     const char* expected;
 };
 
-class RutinasText : public testing::TestWithParam<TextCase> { };
+class TextRoutine : public testing::TestWithParam<TextCase> { };
 
-TEST_P(RutinasText, Gives) { EXPECT_EQ(GetParam().run(), u8(GetParam().expected)); }
+TEST_P(TextRoutine, Gives) { EXPECT_EQ(GetParam().run(), u8(GetParam().expected)); }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rutinas, RutinasText,
+    Routines, TextRoutine,
     testing::Values(
         TextCase{"CopiaMiddle", [] { return core::copia(u8("abcdef"), 2, 3); }, "bcd"},
         TextCase{"CopiaCountPastEnd", [] { return core::copia(u8("abcdef"), 5, 10); }, "ef"},
@@ -62,12 +62,12 @@ struct NumberCase {
     const char* expected;
 };
 
-class RutinasNumber : public testing::TestWithParam<NumberCase> { };
+class NumberRoutine : public testing::TestWithParam<NumberCase> { };
 
-TEST_P(RutinasNumber, Gives) { EXPECT_EQ(GetParam().run(), u8(GetParam().expected)); }
+TEST_P(NumberRoutine, Gives) { EXPECT_EQ(GetParam().run(), u8(GetParam().expected)); }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rutinas, RutinasNumber,
+    Routines, NumberRoutine,
     testing::Values(
         NumberCase{"WholeRightAligned", [] { return core::numero_a_texto(2, 3); }, " 3"},
         NumberCase{"DecimalsGiveOneDecimal", [] { return core::numero_a_texto(1, 2.75); }, "2.8"},
@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"DecNotANumber", [] { return core::numero_a_texto_dec(5, 2, std::nan("")); }, "  NAN"}),
     testsupport::caseName<NumberCase>);
 
-TEST(RutinasNumberLocale, SeparatorsDoNotFollowTheLocale)
+TEST(NumberRoutineLocale, SeparatorsDoNotFollowTheLocale)
 {
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
@@ -114,15 +114,15 @@ struct MaskCase {
     const char* expected;
 };
 
-class RutinasMask : public testing::TestWithParam<MaskCase> { };
+class MaskRoutine : public testing::TestWithParam<MaskCase> { };
 
-TEST_P(RutinasMask, Formats)
+TEST_P(MaskRoutine, Formats)
 {
     const MaskCase& c = GetParam();
     EXPECT_EQ(core::formato_mascara(u8(c.mask), c.number), u8(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rutinas, RutinasMask,
+INSTANTIATE_TEST_SUITE_P(Routines, MaskRoutine,
                          testing::Values(MaskCase{"LeadingZeroBlank", "99", 7, " 7"}, MaskCase{"Full", "99", 42, "42"},
                                          MaskCase{"ThousandsAndDecimals", "999,999.99", 1234.5, "  1,234.50"},
                                          MaskCase{"ZeroLeavesOnlyDecimals", "999,999.99", 0, "       .00"},
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Rutinas, RutinasMask,
                                          MaskCase{"NotANumber", "99.99", std::nan(""), "***.*"}),
                          testsupport::caseName<MaskCase>);
 
-TEST(RutinasMaskMoney, FormatsCentsExactly)
+TEST(MaskRoutineMoney, FormatsCentsExactly)
 {
     EXPECT_EQ(core::formato_mascara(u8("999,999.99"), platform::Money::fromUnits(150).times(7)), u8("  1,050.00"));
     EXPECT_EQ(core::formato_mascara(u8("999,999.99"), platform::Money::fromCents(123456789)), u8("    ***.**"));
@@ -158,12 +158,12 @@ struct IntegerCase {
     int expected;
 };
 
-class RutinasInteger : public testing::TestWithParam<IntegerCase> { };
+class IntegerRoutine : public testing::TestWithParam<IntegerCase> { };
 
-TEST_P(RutinasInteger, Reads) { EXPECT_EQ(core::texto_a_entero(u8(GetParam().text)), GetParam().expected); }
+TEST_P(IntegerRoutine, Reads) { EXPECT_EQ(core::texto_a_entero(u8(GetParam().text)), GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rutinas, RutinasInteger,
+    Routines, IntegerRoutine,
     testing::Values(IntegerCase{"StopsAtLetters", " 12ab", 12}, IntegerCase{"NoDigits", "ab", 0},
                     IntegerCase{"Empty", "", 0}, IntegerCase{"OnlyBlanks", "   ", 0},
                     IntegerCase{"Negative", "-42", -42}, IntegerCase{"Plus", "+7", 7},
@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---------------------------------------------------------------- alerta
 
-TEST(RutinasAlerta, ShowsAnErrorBoxTitledAlerta)
+TEST(AlertRoutine, ShowsAnErrorBoxTitledAlerta)
 {
     std::vector<ui::Message> shown;
     const ui::Presenter before = ui::setPresenter([&](const ui::Message& m) {
@@ -210,9 +210,9 @@ struct RandomCase {
     QString (*draw)(int);
 };
 
-class RutinasRandom : public testing::TestWithParam<RandomCase> { };
+class RandomRoutine : public testing::TestWithParam<RandomCase> { };
 
-TEST_P(RutinasRandom, GivesNDecimalDigits)
+TEST_P(RandomRoutine, GivesNDecimalDigits)
 {
     for (int n : {0, 1, 6, 40}) {
         const QString s = GetParam().draw(n);
@@ -223,14 +223,14 @@ TEST_P(RutinasRandom, GivesNDecimalDigits)
 }
 
 // Calls in quick succession (the same clock tick) must not repeat themselves.
-TEST_P(RutinasRandom, CallsInARowDiffer)
+TEST_P(RandomRoutine, CallsInARowDiffer)
 {
     QSet<QString> seen;
     for (int i = 0; i < 50; ++i) seen.insert(GetParam().draw(12));
     EXPECT_EQ(seen.size(), 50);
 }
 
-TEST_P(RutinasRandom, EveryDigitEquallyLikely)
+TEST_P(RandomRoutine, EveryDigitEquallyLikely)
 {
     const QString s = GetParam().draw(20000); // 2000 of each expected, sd about 42
     for (char d = '0'; d <= '9'; ++d) {
@@ -240,12 +240,12 @@ TEST_P(RutinasRandom, EveryDigitEquallyLikely)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rutinas, RutinasRandom,
+INSTANTIATE_TEST_SUITE_P(Routines, RandomRoutine,
                          testing::Values(RandomCase{"GeneralPurpose", core::numero_aleatorio},
                                          RandomCase{"Secure", core::secureRandomDigits}),
                          testsupport::caseName<RandomCase>);
 
-TEST(RutinasSecureText, DrawsOnlyFromTheAlphabet)
+TEST(SecureTextRoutine, DrawsOnlyFromTheAlphabet)
 {
     const QString alphabet = u8("abcXYZ23ñ");
     const QString s = core::secureRandomText(3000, alphabet);

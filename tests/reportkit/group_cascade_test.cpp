@@ -19,10 +19,10 @@ protected:
             "INSERT INTO niveles (idniveles, descripcion, status) VALUES (4, 'BACHILLERATO', '1'),"
             " (5, 'MATERNAL', '1');"
             "INSERT INTO grados (idgrados, descripcion, clave_nivel, status) VALUES (50, 'UNICO', 5, '1')"));
-        niveles = std::make_unique<QComboBox>();
-        grados = std::make_unique<QComboBox>();
-        grupos = std::make_unique<QComboBox>();
-        cascade = std::make_unique<reports::GroupCascade>(niveles.get(), grados.get(), grupos.get(),
+        levelBox = std::make_unique<QComboBox>();
+        gradeBox = std::make_unique<QComboBox>();
+        groupBox = std::make_unique<QComboBox>();
+        cascade = std::make_unique<reports::GroupCascade>(levelBox.get(), gradeBox.get(), groupBox.get(),
                                                           []() -> db::Query& { return dm->q1; });
         cascade->reset();
     }
@@ -40,16 +40,16 @@ protected:
         for (int i = 0; i < l->count(); ++i) out << l->itemText(i);
         return out;
     }
-    std::unique_ptr<QComboBox> niveles, grados, grupos;
+    std::unique_ptr<QComboBox> levelBox, gradeBox, groupBox;
     std::unique_ptr<reports::GroupCascade> cascade;
 };
 
 TEST_F(Cascade, ShowFillsActiveLevelsOnly)
 {
-    EXPECT_EQ(items(niveles.get()), (QStringList{"PRIMARIA", "SECUNDARIA", "BACHILLERATO", "MATERNAL"}));
-    EXPECT_EQ(niveles->currentIndex(), -1);
-    EXPECT_EQ(grados->count(), 0);
-    EXPECT_EQ(grupos->count(), 0);
+    EXPECT_EQ(items(levelBox.get()), (QStringList{"PRIMARIA", "SECUNDARIA", "BACHILLERATO", "MATERNAL"}));
+    EXPECT_EQ(levelBox->currentIndex(), -1);
+    EXPECT_EQ(gradeBox->count(), 0);
+    EXPECT_EQ(groupBox->count(), 0);
 }
 
 TEST_F(Cascade, ChoicesGiveIds)
@@ -62,7 +62,7 @@ TEST_F(Cascade, ChoicesGiveIds)
     struct Case {
         const char* name;
         std::vector<Step> steps;
-        int nivel, grado, grupo;
+        int levelIndex, gradeIndex, groupIndex;
         QStringList grades, groups;
     };
     const Case cases[] = {
@@ -107,15 +107,15 @@ TEST_F(Cascade, ChoicesGiveIds)
     for (const Case& c : cases) {
         cascade->reset();
         for (const Step& s : c.steps)
-            pick(s.list == 'n'   ? niveles.get()
-                 : s.list == 'g' ? grados.get()
-                                 : grupos.get(),
+            pick(s.list == 'n'   ? levelBox.get()
+                 : s.list == 'g' ? gradeBox.get()
+                                 : groupBox.get(),
                  QString::fromUtf8(s.text));
-        EXPECT_EQ(cascade->id_niveles, c.nivel) << c.name;
-        EXPECT_EQ(cascade->id_grados, c.grado) << c.name;
-        EXPECT_EQ(cascade->id_grupos, c.grupo) << c.name;
-        EXPECT_EQ(items(grados.get()), c.grades) << c.name;
-        EXPECT_EQ(items(grupos.get()), c.groups) << c.name;
+        EXPECT_EQ(cascade->id_niveles, c.levelIndex) << c.name;
+        EXPECT_EQ(cascade->id_grados, c.gradeIndex) << c.name;
+        EXPECT_EQ(cascade->id_grupos, c.groupIndex) << c.name;
+        EXPECT_EQ(items(gradeBox.get()), c.grades) << c.name;
+        EXPECT_EQ(items(groupBox.get()), c.groups) << c.name;
     }
 }
 
@@ -126,9 +126,9 @@ TEST_F(Cascade, GroupConditionFindsTheChosenGroupsStudents)
                        "ciclo_escolar, status) VALUES (1, 'ANA', 'LOPEZ', 'RUIZ', 1, 10, 102, '2026-2027', 'Baja'),"
                        " (2, 'LUIS', 'PEREZ', 'SOTO', 1, 10, 101, '2026-2027', 'Activo'),"
                        " (3, 'EVA', 'DIAZ', 'MORA', 1, 10, 102, '2025-2026', 'Activo')"));
-    pick(niveles.get(), "PRIMARIA");
-    pick(grados.get(), "PRIMERO");
-    pick(grupos.get(), "B");
+    pick(levelBox.get(), "PRIMARIA");
+    pick(gradeBox.get(), "PRIMERO");
+    pick(groupBox.get(), "B");
     db::Query& q = dm->q1;
     q.sql(reports::GroupCascade::studentList());
     cascade->bindGroup(q);
@@ -138,8 +138,8 @@ TEST_F(Cascade, GroupConditionFindsTheChosenGroupsStudents)
     EXPECT_EQ(q.field(QStringLiteral("nombre")).str(), QStringLiteral("ANA LOPEZ RUIZ"));
     q.close();
     cascade->clearChoices();
-    EXPECT_EQ(niveles->currentIndex(), -1);
-    EXPECT_EQ(niveles->count(), 4);
+    EXPECT_EQ(levelBox->currentIndex(), -1);
+    EXPECT_EQ(levelBox->count(), 4);
     EXPECT_EQ(cascade->id_grupos, 0);
 }
 

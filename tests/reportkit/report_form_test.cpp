@@ -24,9 +24,9 @@ void createTable()
 }
 
 // A dated list with one kind filter: the shape of most report screens.
-class Tf_prueba : public reports::ReportForm {
+class SampleReportForm : public reports::ReportForm {
 public:
-    Tf_prueba() : ReportForm(QStringLiteral("f_prueba"), QStringLiteral("Prueba"), QStringLiteral("   Prueba"))
+    SampleReportForm() : ReportForm(QStringLiteral("f_prueba"), QStringLiteral("Prueba"), QStringLiteral("   Prueba"))
     {
         cmbTipo = new QComboBox;
         cmbTipo->setObjectName(QStringLiteral("cmbTipo"));
@@ -38,7 +38,7 @@ public:
         upTo = reports::datePicker(QStringLiteral("hasta"));
         addFilter(QStringLiteral("Hasta:"), upTo);
         addWaitingPanel();
-        connect(btnImprimir, &QPushButton::clicked, this, &Tf_prueba::btnImprimirClick);
+        connect(btnImprimir, &QPushButton::clicked, this, &SampleReportForm::btnImprimirClick);
     }
     void FormShow() override
     {
@@ -97,7 +97,7 @@ protected:
     {
         ReportScreen::SetUp();
         createTable();
-        form = open(new Tf_prueba);
+        form = open(new SampleReportForm);
     }
     void TearDown() override
     {
@@ -110,14 +110,14 @@ protected:
         form->since->setDate(d1);
         form->upTo->setDate(d2);
     }
-    Tf_prueba* form = nullptr;
+    SampleReportForm* form = nullptr;
 };
 
 TEST_F(PrintFlow, FiltersAreCheckedInFormOrderAndTheRefusedOneGetsTheFocus)
 {
     struct Case {
         const char* name;
-        int tipo;
+        int kind;
         int daysBack;
         const char* message;
         const char* focus;
@@ -129,7 +129,7 @@ TEST_F(PrintFlow, FiltersAreCheckedInFormOrderAndTheRefusedOneGetsTheFocus)
     for (const Case& c : cases) {
         msgs.clear();
         form->since->setFocus();
-        choose(c.tipo, QDate::currentDate(), QDate::currentDate().addDays(c.daysBack));
+        choose(c.kind, QDate::currentDate(), QDate::currentDate().addDays(c.daysBack));
         const uint64_t sent = db::Connection::statementsSent();
         form->btnImprimirClick();
         ASSERT_EQ(msgs.messages.size(), 1u) << c.name;

@@ -57,16 +57,16 @@ TEST(AttendanceBoxes, CellsFollowTheWeekAndWeekday)
 
 TEST_F(AttendanceSheets, BlankSheetLinesBoxesAndTotal)
 {
-    alumnos({.n = 2, .grupo = 101});
-    alumnos({.n = 1, .status = QStringLiteral("Baja"), .grupo = 101});
-    alumnos({.n = 1, .tipo = QStringLiteral("Preinscripción"), .grupo = 101});
+    insertStudents({.n = 2, .group = 101});
+    insertStudents({.n = 1, .status = QStringLiteral("Baja"), .group = 101});
+    insertStudents({.n = 1, .kind = QStringLiteral("Preinscripción"), .group = 101});
     // Re-enrolled for this cycle but still holding the earlier cycle: counted, not listed.
-    alumnos({.n = 1,
-             .ciclo = QStringLiteral("2025-2026"),
-             .grupo = 101,
-             .extraColumns = QStringLiteral(", ciclo_reinsc"),
-             .extraValues = QStringLiteral(", '2026-2027'")});
-    alumnos({.n = 3, .status = QStringLiteral("Baja"), .grupo = 102});
+    insertStudents({.n = 1,
+                    .cycle = QStringLiteral("2025-2026"),
+                    .group = 101,
+                    .extraColumns = QStringLiteral(", ciclo_reinsc"),
+                    .extraValues = QStringLiteral(", '2026-2027'")});
+    insertStudents({.n = 3, .status = QStringLiteral("Baja"), .group = 102});
 
     Tf_reporte_lista_asistencia_alumnos* f = open(f_reporte_lista_asistencia_alumnos);
     f->btnImprimirClick();
@@ -111,7 +111,7 @@ TEST_F(AttendanceSheets, BlankSheetLinesBoxesAndTotal)
 }
 
 // One saved row of a monthly list: the student, the 25 marks, grade, group, month and cycle.
-void monthAttendance(int enrolment, const std::vector<int>& marks, int grade, int group, const QString& mes,
+void monthAttendance(int enrolment, const std::vector<int>& marks, int grade, int group, const QString& month,
                      const QString& cycle = QStringLiteral("2026-2027"))
 {
     QStringList v;
@@ -123,7 +123,7 @@ void monthAttendance(int enrolment, const std::vector<int>& marks, int grade, in
                   .arg(v.join(u','))
                   .arg(grade)
                   .arg(group)
-                  .arg(mes, cycle));
+                  .arg(month, cycle));
 }
 
 // Types into an editable list as a person would.
@@ -145,11 +145,11 @@ protected:
         EXPECT_EQ(f->cmbMes->currentText(), QStringLiteral("Seleccionar un mes"));
         EXPECT_TRUE(queriesClosed());
     }
-    void choose(Tf_reporte_asistencia_mes* f, const QString& grade, const QString& group, const QString& mes)
+    void choose(Tf_reporte_asistencia_mes* f, const QString& grade, const QString& group, const QString& month)
     {
         if (!grade.isEmpty()) testsupport::choose(f->cmbGrado, grade);
         if (!group.isEmpty()) testsupport::choose(f->cmbGrupo, group);
-        if (!mes.isEmpty()) testsupport::choose(f->cmbMes, mes);
+        if (!month.isEmpty()) testsupport::choose(f->cmbMes, month);
     }
 };
 
@@ -165,7 +165,7 @@ TEST_F(MonthlyAttendance, RefusalsInOrderThenCleared)
     expectCleared(f);
 
     struct Case {
-        QString grado, grupo, mes, message;
+        QString grade, group, month, message;
         QWidget* focus;
     };
     const Case cases[] = {
@@ -182,7 +182,7 @@ TEST_F(MonthlyAttendance, RefusalsInOrderThenCleared)
          f->cmbMes},
     };
     for (const Case& c : cases) {
-        choose(f, c.grado, c.grupo, c.mes);
+        choose(f, c.grade, c.group, c.month);
         f->btnImprimirClick();
         ASSERT_EQ(msgs.messages.size(), 1u) << c.message.toStdString();
         EXPECT_EQ(msgs.messages[0].text, c.message);
@@ -268,18 +268,18 @@ TEST_F(MonthlyAttendance, NothingSavedIsNotFound)
     Tf_reporte_asistencia_mes* f = open(f_reporte_asistencia_mes);
     // A month captured only in another cycle; a typed grade, group or month that matches nothing.
     struct Case {
-        QString grado, grupo, mes;
+        QString grade, group, month;
     };
     const Case cases[] = {{QStringLiteral("PRIMERO PRIMARIA"), QStringLiteral("A"), QStringLiteral("Octubre")},
                           {QStringLiteral("PRIMERO PRIMARIA"), QStringLiteral("Z"), QStringLiteral("Octubre")},
                           {QStringLiteral("NOVENO PRIMARIA"), QStringLiteral("A"), QStringLiteral("Octubre")},
                           {QStringLiteral("PRIMERO PRIMARIA"), QStringLiteral("A"), QStringLiteral("Octubr")}};
     for (const Case& c : cases) {
-        type(f->cmbGrado, c.grado);
-        type(f->cmbGrupo, c.grupo);
-        type(f->cmbMes, c.mes);
+        type(f->cmbGrado, c.grade);
+        type(f->cmbGrupo, c.group);
+        type(f->cmbMes, c.month);
         f->btnImprimirClick();
-        ASSERT_EQ(msgs.messages.size(), 1u) << c.grado.toStdString();
+        ASSERT_EQ(msgs.messages.size(), 1u) << c.grade.toStdString();
         EXPECT_EQ(msgs.messages[0].text, QStringLiteral("Registro no encontrado."));
         EXPECT_EQ(msgs.messages[0].title, reports::kAttention);
         expectCleared(f);

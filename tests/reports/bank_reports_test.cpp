@@ -22,11 +22,11 @@ protected:
             " (5, 'SOLIS', 'REY', 'IVAN', 1, 10, 101, '2026-2027', 'Activo', 'Inscripción', '', '', '0'),"
             " (6, 'LARA', 'PAZ', 'NOE', 2, 20, 103, '2026-2027', 'Activo', 'Inscripción', '', '', '1');"));
     }
-    const report::Document& unico()
+    const report::Document& onlyDocument()
     {
         EXPECT_EQ(previews.docs.size(), 1u);
-        static report::Document vacio;
-        return previews.docs.empty() ? vacio : previews.docs.back();
+        static report::Document none;
+        return previews.docs.empty() ? none : previews.docs.back();
     }
 };
 
@@ -47,7 +47,7 @@ TEST_F(BankReports, UnreconciledLinesLeaveOutChargesAndReconciledLines)
     TfrmReporteMovNoConciliados* f = open(frmReporteMovNoConciliados);
     EXPECT_EQ(f->cuenta, "655012");
     f->btnImprimirClick();
-    const report::Document& d = unico();
+    const report::Document& d = onlyDocument();
     EXPECT_EQ(d.texts("codigo"), (QStringList{"C2", "C1"}));
     EXPECT_EQ(d.texts("abono"), (QStringList{"250.50", "1,500.00"}));
     EXPECT_EQ(d.texts("total"), QStringList{"1,750.50"});
@@ -74,7 +74,7 @@ TEST_F(BankReports, DailyBankIncomeTakesTheWholeLastDay)
     f->dtp1->setDate(QDate(2026, 9, 10));
     f->dtp2->setDate(QDate(2026, 9, 11));
     f->btnImprimirClick();
-    const report::Document& d = unico();
+    const report::Document& d = onlyDocument();
     EXPECT_EQ(d.texts("referencia"), (QStringList{"R1", "R2"}));
     EXPECT_EQ(d.texts("alumno"), (QStringList{"ANA PEREZ LOPEZ", "JOSÉ NUÑEZ DIAZ"}));
     EXPECT_EQ(d.texts("fecha_conciliacion"), (QStringList{"10/09/2026", "11/09/2026"}));
@@ -96,7 +96,7 @@ TEST_F(BankReports, BookAndUniformDepositsByState)
     EXPECT_EQ(msgs.messages[0].title, "Reporte Concilición libros y uniformes");
     f->rbTipo->setItemIndex(1);
     f->btnImprimirClick();
-    const report::Document& d = unico();
+    const report::Document& d = onlyDocument();
     EXPECT_EQ(d.texts("referencia_deposito"), (QStringList{"D2", "D3"}));
     EXPECT_EQ(d.texts("alumno"), (QStringList{"ANA PEREZ LOPEZ", ""}));
     EXPECT_EQ(d.texts("total_deposito"), (QStringList{"800.00", "50.00"}));
@@ -124,7 +124,7 @@ TEST_F(BankReports, RaffleHoldersLeaveOutPreEnrolledAndDropped)
     f->ComboBox1Change();
     EXPECT_EQ(f->txtIdNivel->text(), "1");
     f->btnImprimirClick();
-    const report::Document& d = unico();
+    const report::Document& d = onlyDocument();
     // Every cycle counts; ordered by the group caption.
     EXPECT_EQ(d.texts("alumno"), (QStringList{"PEREZ LOPEZ ANA", "NUÑEZ DIAZ JOSÉ"}));
     EXPECT_EQ(d.texts("grupo"), (QStringList{"PRIMERO A PRIMARIA", "PRIMERO B PRIMARIA"}));

@@ -16,7 +16,7 @@ using namespace reporttest;
 
 namespace {
 
-const QDate kDia(2020, 3, 10);
+const QDate kDay(2020, 3, 10);
 
 QString iso(const QDate& d) { return d.toString(Qt::ISODate); }
 
@@ -87,17 +87,17 @@ TEST_F(CollectionReports, DailyReceiptsListCancelledLinesAndTheirTotal)
 {
     Tfr_reporte_ingreso_dia* f = open(fr_reporte_ingreso_dia);
     EXPECT_EQ(f->dateTP1->date(), QDate::currentDate());
-    f->dateTP1->setDate(kDia);
+    f->dateTP1->setDate(kDay);
     f->btnImprimirClick();
     const report::Document& d = onlyDoc();
     EXPECT_EQ(d.texts("r_concepto"), (QStringList{"PAGO MENSUALIDAD AGOSTO", "PAGO UNIFORME"}));
     EXPECT_EQ(d.texts("r_abono"), (QStringList{"1,500.00 ", "300.00 "}));
-    EXPECT_EQ(d.texts("fecha"), QStringList{"Fecha: " + platform::shortDate(kDia)});
+    EXPECT_EQ(d.texts("fecha"), QStringList{"Fecha: " + platform::shortDate(kDay)});
     EXPECT_EQ(d.texts("total"), QStringList{"1,800.00"});
     EXPECT_EQ(d.page(0).texts("title"), QStringList{"Reporte Ingreso Escuela"});
     EXPECT_TRUE(d.texts("page").isEmpty());
     EXPECT_TRUE(queriesClosed());
-    f->dateTP1->setDate(kDia.addDays(-1));
+    f->dateTP1->setDate(kDay.addDays(-1));
     f->btnImprimirClick();
     expectMessage("No existen datos para imprimir.", "Nubra - Atención", ui::Icon::Error);
 }
@@ -105,8 +105,8 @@ TEST_F(CollectionReports, DailyReceiptsListCancelledLinesAndTheirTotal)
 TEST_F(CollectionReports, IncomeSummaryAndMonthlyFeeIncome)
 {
     Tfrmreporteingresos* f = open(frmreporteingresos);
-    f->dtp1->setDate(kDia);
-    f->dtp2->setDate(kDia.addDays(1));
+    f->dtp1->setDate(kDay);
+    f->dtp2->setDate(kDay.addDays(1));
     f->btnImprimirClick();
     EXPECT_EQ(onlyDoc().texts("ec_concepto"),
               (QStringList{"PAGO MENSUALIDAD AGOSTO", "PAGO UNIFORME", "PAGO MENSUALIDAD JUNIO", "CARGO DEL DIA",
@@ -114,14 +114,14 @@ TEST_F(CollectionReports, IncomeSummaryAndMonthlyFeeIncome)
     EXPECT_EQ(onlyDoc().texts("ec_abono"), (QStringList{"1,500.00", "300.00", "900.00", "0.00", "250.00"}));
     EXPECT_EQ(onlyDoc().texts("total"), QStringList{"2,950.00"});
     EXPECT_TRUE(queriesClosed());
-    f->dtp1->setDate(kDia.addDays(2));
+    f->dtp1->setDate(kDay.addDays(2));
     f->btnImprimirClick();
     expectMessage("No hay datos para mostrar", "", ui::Icon::None);
 
     previews.docs.clear();
     Tf_reporte_ingresos_mensualidades* m = open(f_reporte_ingresos_mensualidades);
-    m->dtp1->setDate(kDia);
-    m->dtp2->setDate(kDia.addDays(1));
+    m->dtp1->setDate(kDay);
+    m->dtp2->setDate(kDay.addDays(1));
     m->btnImprimirClick();
     const report::Document& d = onlyDoc();
     // Another cycle's fee is left out; the cancelled uniform is no fee.
@@ -130,8 +130,8 @@ TEST_F(CollectionReports, IncomeSummaryAndMonthlyFeeIncome)
     EXPECT_EQ(d.texts("num_recibo"), (QStringList{"20", "22"}));
     EXPECT_EQ(d.texts("ec_matricula"), (QStringList{"1", "2"}));
     EXPECT_EQ(d.texts("total"), QStringList{"1,750.00"});
-    m->dtp1->setDate(kDia.addDays(1));
-    m->dtp2->setDate(kDia);
+    m->dtp1->setDate(kDay.addDays(1));
+    m->dtp2->setDate(kDay);
     m->btnImprimirClick();
     expectMessage("No hay datos para mostrar", "", ui::Icon::None);
 }

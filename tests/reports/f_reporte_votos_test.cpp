@@ -26,7 +26,7 @@ protected:
             " ('RUIZ SOTO LUIS', 3, 103, 20, 2, '2026-2027', 1000, '2026-09-30 23:59:00'),"
             " ('FANTASMA', 9, 101, 10, 77, '2026-2027', 5000, '2026-09-15 10:00:00');"));
     }
-    void imprime(int filter, int kind)
+    void printVariant(int filter, int kind)
     {
         Tf_reporte_votos* f = open(f_reporte_votos);
         f->cmbCiclo->setCurrentIndex(f->cmbCiclo->findText(QStringLiteral("2026-2027")));
@@ -46,14 +46,14 @@ TEST_F(VotesReport, TheFiveVariants)
     EXPECT_EQ(f->cmbCiclo->currentText(), "2027-2028");
     EXPECT_FALSE(f->DateTimePicker1->isEnabled());
 
-    struct Caso {
+    struct Case {
         const char* name;
         int filter, kind;
         QString item;
         QStringList values, quantities, totals;
         QString footer;
     };
-    const Caso cases[] = {
+    const Case cases[] = {
         {"levels", 0, 0, "nivel", {"PRIMARIA", "SECUNDARIA"}, {"150.50 ", "1,000.00 "}, {"1,150.50"}, "Página: 1"},
         {"levels detailed",
          0,
@@ -88,8 +88,8 @@ TEST_F(VotesReport, TheFiveVariants)
          {"100.00", "1,000.00"},
          QString()},
     };
-    for (const Caso& c : cases) {
-        imprime(c.filter, c.kind);
+    for (const Case& c : cases) {
+        printVariant(c.filter, c.kind);
         ASSERT_EQ(previews.docs.size(), 1u) << c.name;
         const report::Document& d = previews.docs[0];
         EXPECT_EQ(d.texts(c.item), c.values) << c.name;
@@ -101,7 +101,7 @@ TEST_F(VotesReport, TheFiveVariants)
         EXPECT_TRUE(d.texts("cycle").join("").isEmpty()) << c.name;
     }
     // The type is ignored with "Fecha".
-    imprime(2, 0);
+    printVariant(2, 0);
     EXPECT_EQ(previews.docs.at(0).texts("totalBloque"), (QStringList{"100.00", "1,000.00"}));
 
     // A cycle without votes opens nothing and says nothing.

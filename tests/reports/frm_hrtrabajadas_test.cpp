@@ -15,14 +15,14 @@ using namespace teaching_chain_test;
 
 namespace {
 
-class HorasTrabajadas : public TeachingChain {
+class HoursWorked : public TeachingChain {
 protected:
     // Statements sent while "Imprimir" runs.
-    uint64_t imprime(Tfm_hrtrabajadas* f)
+    uint64_t statementsOfPrint(Tfm_hrtrabajadas* f)
     {
-        const uint64_t antes = db::Connection::statementsSent();
+        const uint64_t before = db::Connection::statementsSent();
         f->btnImprimirClick();
-        return db::Connection::statementsSent() - antes;
+        return db::Connection::statementsSent() - before;
     }
     bool notice(const QString& content, ui::Icon icon) const
     {
@@ -37,7 +37,7 @@ protected:
     reporttest::PreviewCapture previews;
 };
 
-TEST_F(HorasTrabajadas, ChoicesAndRefusalsInOrder)
+TEST_F(HoursWorked, ChoicesAndRefusalsInOrder)
 {
     schoolSql("UPDATE empleados SET honorarios = 1 WHERE id IN (2, 3);");
     Tfm_hrtrabajadas* f = open(fm_hrtrabajadas);
@@ -54,27 +54,27 @@ TEST_F(HorasTrabajadas, ChoicesAndRefusalsInOrder)
     EXPECT_EQ(f->dtpHasta->date(), QDate(2026, 9, 15));
 
     // Every refusal comes before any statement.
-    EXPECT_EQ(imprime(f), 0u);
+    EXPECT_EQ(statementsOfPrint(f), 0u);
     EXPECT_TRUE(notice("Selecciona Una Opcion Disponible", ui::Icon::Error));
     f->rb_nomina->click();
     EXPECT_FALSE(f->gb_opciones->isEnabled());
     EXPECT_TRUE(f->gp_tipoEmp->isEnabled());
     EXPECT_EQ(ids(f->gridMaestros), QStringList({"1", "4", "5", "6", "7"}));
-    EXPECT_EQ(imprime(f), 0u); // no employee type yet
+    EXPECT_EQ(statementsOfPrint(f), 0u); // no employee type yet
     EXPECT_TRUE(notice("Selecciona Una Opcion Disponible", ui::Icon::Error));
     f->rb_maestro->click();
     EXPECT_TRUE(f->gb_opciones->isEnabled());
-    EXPECT_EQ(imprime(f), 0u);
+    EXPECT_EQ(statementsOfPrint(f), 0u);
     EXPECT_TRUE(notice("Selecciona un tipo de reporte", ui::Icon::Information));
     f->rb_fechas->click();
     EXPECT_TRUE(f->dtpDesde->isEnabled());
     EXPECT_FALSE(f->gridMaestros->isEnabled());
     f->dtpDesde->setDate(QDate(2026, 9, 15));
     f->dtpHasta->setDate(QDate(2026, 9, 14));
-    EXPECT_EQ(imprime(f), 0u);
+    EXPECT_EQ(statementsOfPrint(f), 0u);
     EXPECT_TRUE(notice("La primera fecha no puede ser Mayor a la segunda", ui::Icon::Information));
     f->dtpDesde->setDate(QDate(2026, 9, 1));
-    EXPECT_EQ(imprime(f), 1u);
+    EXPECT_EQ(statementsOfPrint(f), 1u);
     EXPECT_TRUE(notice("No existe información para mostrar", ui::Icon::Information));
     EXPECT_TRUE(previews.docs.empty());
 
@@ -95,7 +95,7 @@ TEST_F(HorasTrabajadas, ChoicesAndRefusalsInOrder)
     EXPECT_EQ(ids(f->gridMaestros).size(), 7);
     // No row chosen: nothing to show.
     f->gridMaestros->setRow(0);
-    EXPECT_EQ(imprime(f), 1u);
+    EXPECT_EQ(statementsOfPrint(f), 1u);
     EXPECT_TRUE(notice("No existe información para mostrar", ui::Icon::Information));
 
     // "Nomina" takes the report type away again; a new showing resets all.
@@ -107,7 +107,7 @@ TEST_F(HorasTrabajadas, ChoicesAndRefusalsInOrder)
     EXPECT_EQ(f->gridMaestros->rows(), 1);
 }
 
-TEST_F(HorasTrabajadas, FourReportsOnARecordedSlice)
+TEST_F(HoursWorked, FourReportsOnARecordedSlice)
 {
     // Fee-paid teachers 1 and 2 share one name; 3 is salaried; 5 administrative.
     schoolSql(
@@ -133,7 +133,7 @@ TEST_F(HorasTrabajadas, FourReportsOnARecordedSlice)
 
     sesion.fecha_sistema = QDate(2026, 9, 30); // the pickers reach the whole slice
     Tfm_hrtrabajadas* f = open(fm_hrtrabajadas);
-    auto elige = [f](QRadioButton* employees, QRadioButton* kind, QRadioButton* report, const QString& id) {
+    auto pickChoices = [f](QRadioButton* employees, QRadioButton* kind, QRadioButton* report, const QString& id) {
         f->FormShow();
         employees->click();
         if (kind) kind->click();
@@ -143,54 +143,54 @@ TEST_F(HorasTrabajadas, FourReportsOnARecordedSlice)
         for (int r = 1; r < f->gridMaestros->rows(); ++r)
             if (f->gridMaestros->cell(0, r) == id) f->gridMaestros->setRow(r);
     };
-    struct Caso {
-        const char* nombre;
-        std::function<void()> elige;
+    struct Case {
+        const char* name;
+        std::function<void()> pickChoices;
         uint64_t statements;
-        QStringList nombres; // the "Nombre:" lines
-        const char* columna; // a column every line fills
-        QStringList values;  // its texts, line by line
+        QStringList names;  // the "Nombre:" lines
+        const char* column; // a column every line fills
+        QStringList values; // its texts, line by line
     };
-    const QStringList ana{"ANA LOPEZ RUIZ", "ANA LOPEZ RUIZ"};
+    const QStringList anaLines{"ANA LOPEZ RUIZ", "ANA LOPEZ RUIZ"};
     // Teacher 1 by date (the 18th joins to nothing), then teacher 2: told apart by id.
-    const QStringList clases12{"07:00:00", "08:00:00", "10:00:00", "07:00:00", "08:00:00", "09:00:00", "09:00:00"};
-    const Caso casos[] = {
-        {"fee-paid teachers by dates", [&] { elige(f->rb_honorarios, nullptr, f->rb_fechas, {}); }, 2, ana,
-         "hr_entrada", clases12},
+    const QStringList startTimes12{"07:00:00", "08:00:00", "10:00:00", "07:00:00", "08:00:00", "09:00:00", "09:00:00"};
+    const Case cases[] = {
+        {"fee-paid teachers by dates", [&] { pickChoices(f->rb_honorarios, nullptr, f->rb_fechas, {}); }, 2, anaLines,
+         "hr_entrada", startTimes12},
         {"salaried teachers by dates",
-         [&] { elige(f->rb_nomina, f->rb_maestro, f->rb_fechas, {}); },
+         [&] { pickChoices(f->rb_nomina, f->rb_maestro, f->rb_fechas, {}); },
          2,
          {"CARLA NUÑEZ SOTO"},
          "hr_entrada",
          {"07:00:00", "07:00:00"}},
         {"one teacher",
-         [&] { elige(f->rb_honorarios, nullptr, f->rb_nombre, "1"); },
+         [&] { pickChoices(f->rb_honorarios, nullptr, f->rb_nombre, "1"); },
          1,
          {"ANA LOPEZ RUIZ"},
          "hr_entrada",
-         clases12.mid(0, 5)},
+         startTimes12.mid(0, 5)},
         {"staff by dates",
-         [&] { elige(f->rb_nomina, f->rb_admin, f->rb_fechas, {}); },
+         [&] { pickChoices(f->rb_nomina, f->rb_admin, f->rb_fechas, {}); },
          2,
          {"ELENA PEREZ LARA"},
          "entrada_dia",
          QStringList(10, "08:00:00")},
         {"one staff member",
-         [&] { elige(f->rb_nomina, f->rb_admin, f->rb_nombre, "5"); },
+         [&] { pickChoices(f->rb_nomina, f->rb_admin, f->rb_nombre, "5"); },
          1,
          {"ELENA PEREZ LARA"},
          "entrada_dia",
          QStringList(10, "08:00:00")},
     };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nombre);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         previews.docs.clear();
-        c.elige();
-        EXPECT_EQ(imprime(f), c.statements);
+        c.pickChoices();
+        EXPECT_EQ(statementsOfPrint(f), c.statements);
         ASSERT_EQ(previews.docs.size(), 1u);
         const report::Document& d = previews.docs[0];
-        EXPECT_EQ(d.texts("nombre"), c.nombres);
-        EXPECT_EQ(d.texts(c.columna), c.values);
+        EXPECT_EQ(d.texts("nombre"), c.names);
+        EXPECT_EQ(d.texts(c.column), c.values);
         const QStringList t = d.page(0).texts();
         for (const char* s :
              {"SISTEMA EDUCATIVO MONTALBO", "Reporte Horas Trabajadas del Maestro", "ESCUELA: COLEGIO PRUEBA",
@@ -201,8 +201,8 @@ TEST_F(HorasTrabajadas, FourReportsOnARecordedSlice)
     // The class rows: subject key and name, group, the clock record's incident;
     // the row that joins to nothing prints empty cells.
     previews.docs.clear();
-    casos[0].elige();
-    imprime(f);
+    cases[0].pickChoices();
+    statementsOfPrint(f);
     ASSERT_EQ(previews.docs.size(), 1u);
     const report::Document& d = previews.docs[0];
     EXPECT_EQ(d.texts("clave").mid(0, 3), QStringList({"ESP1", "MAT1", ""}));
@@ -217,20 +217,20 @@ TEST_F(HorasTrabajadas, FourReportsOnARecordedSlice)
 
     // The staff records: times as hh:mm:ss; the last record has no exit yet.
     previews.docs.clear();
-    casos[3].elige();
-    imprime(f);
+    cases[3].pickChoices();
+    statementsOfPrint(f);
     ASSERT_EQ(previews.docs.size(), 1u);
-    const QStringList salidas = previews.docs[0].texts("hora_salida");
-    ASSERT_EQ(salidas.size(), 10);
-    EXPECT_EQ(salidas.back(), "");
+    const QStringList leavingTimes = previews.docs[0].texts("hora_salida");
+    ASSERT_EQ(leavingTimes.size(), 10);
+    EXPECT_EQ(leavingTimes.back(), "");
     EXPECT_EQ(previews.docs[0].texts("horas_bloque").back(), "");
-    EXPECT_TRUE(QRegularExpression("^15:\\d\\d:00$").match(salidas.front()).hasMatch())
-        << salidas.front().toStdString();
+    EXPECT_TRUE(QRegularExpression("^15:\\d\\d:00$").match(leavingTimes.front()).hasMatch())
+        << leavingTimes.front().toStdString();
     EXPECT_TRUE(
         QRegularExpression("^0\\d:\\d\\d:00$").match(previews.docs[0].texts("horas_bloque").front()).hasMatch());
 }
 
-TEST_F(HorasTrabajadas, NonWorkingDaysListHasItsSubtitle)
+TEST_F(HoursWorked, NonWorkingDaysListHasItsSubtitle)
 {
     schoolSql("INSERT INTO fechas_inhabiles (dia_festivo, descripcion) VALUES ('2026-11-16', 'REVOLUCION');");
     open(f_reporte_dias_inhabiles)->btnImprimirClick();
@@ -239,7 +239,7 @@ TEST_F(HorasTrabajadas, NonWorkingDaysListHasItsSubtitle)
     EXPECT_EQ(previews.docs[0].page(0).texts("subtitulo"), QStringList({"Reporte de días inhábiles"}));
 }
 
-TEST_F(HorasTrabajadas, MenuItemOpensTheScreen)
+TEST_F(HoursWorked, MenuItemOpensTheScreen)
 {
     testsupport::ModalScript script;
     QAction* a =

@@ -9,7 +9,7 @@ using namespace reporttest;
 
 namespace {
 
-class HistorialClinico : public ReportScreen {
+class ClinicalHistoryReport : public ReportScreen {
 protected:
     void SetUp() override
     {
@@ -22,13 +22,13 @@ protected:
         f = open(f_reporte_historial_clinico);
     }
     // A history for the student: every check column and every text as given.
-    static void history(int enrolment, const QString& si_no, const QString& content)
+    static void history(int enrolment, const QString& yesNo, const QString& content)
     {
         QStringList cols, vals;
         for (const students::clinic::Field& c : students::clinic::campos()) {
             cols << QString::fromLatin1(c.columna);
             const bool cell = c.tipo == students::clinic::Kind::Slot || c.tipo == students::clinic::Kind::SiNo;
-            vals << QLatin1Char('\'') + (cell ? si_no : content + QLatin1Char('_') + QString::fromLatin1(c.columna))
+            vals << QLatin1Char('\'') + (cell ? yesNo : content + QLatin1Char('_') + QString::fromLatin1(c.columna))
                         + QLatin1Char('\'');
         }
         schoolSql(QStringLiteral("INSERT INTO historial_clinico (matricula, %1) VALUES (%2, %3)")
@@ -42,7 +42,7 @@ protected:
             if (f->gridAlumnos->cell(0, r) == QString::number(enrolment)) f->gridAlumnos->setRow(r);
     }
     // Whether the sheet's check box of a column is drawn ticked (its two strokes).
-    static bool marcada(const report::Document& d, const char* column)
+    static bool isTicked(const report::Document& d, const char* column)
     {
         int lines = 0;
         for (const report::Element& e : d.page(0).elements)
@@ -61,7 +61,7 @@ protected:
     Tf_reporte_historial_clinico* f = nullptr;
 };
 
-TEST_F(HistorialClinico, GridListsEveryStudentAndFollowsTheSearch)
+TEST_F(ClinicalHistoryReport, GridListsEveryStudentAndFollowsTheSearch)
 {
     ASSERT_EQ(f->gridAlumnos->rows(), 4);
     EXPECT_EQ((QStringList{f->gridAlumnos->cell(0, 2), f->gridAlumnos->cell(1, 2), f->gridAlumnos->cell(2, 2),
@@ -80,7 +80,7 @@ TEST_F(HistorialClinico, GridListsEveryStudentAndFollowsTheSearch)
 
 // The search finds names that contain the typed text: "%" and "_" are
 // letters there, not wildcards.
-TEST_F(HistorialClinico, SearchTakesPercentAndUnderscoreLiterally)
+TEST_F(ClinicalHistoryReport, SearchTakesPercentAndUnderscoreLiterally)
 {
     schoolSql(QStringLiteral(
         "INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, status, id_grado, id_grupo) VALUES"
@@ -105,7 +105,7 @@ TEST_F(HistorialClinico, SearchTakesPercentAndUnderscoreLiterally)
     }
 }
 
-TEST_F(HistorialClinico, SheetsWithEveryAnswerThenNone)
+TEST_F(ClinicalHistoryReport, SheetsWithEveryAnswerThenNone)
 {
     history(1, QStringLiteral("1"), QStringLiteral("SI"));
     history(2, QStringLiteral("0"), QStringLiteral("NO"));
@@ -119,8 +119,8 @@ TEST_F(HistorialClinico, SheetsWithEveryAnswerThenNone)
     const report::Document& nothing = previews.docs[1];
     EXPECT_EQ(all.pageCount(), 1);
     for (const QString& c : cellColumns()) {
-        EXPECT_TRUE(marcada(all, c.toLatin1().constData())) << c.toStdString();
-        EXPECT_EQ(marcada(nothing, c.toLatin1().constData()), c == QLatin1String("otro")) << c.toStdString();
+        EXPECT_TRUE(isTicked(all, c.toLatin1().constData())) << c.toStdString();
+        EXPECT_EQ(isTicked(nothing, c.toLatin1().constData()), c == QLatin1String("otro")) << c.toStdString();
     }
     const QStringList t = all.texts();
     for (const char* s :
@@ -135,7 +135,7 @@ TEST_F(HistorialClinico, SheetsWithEveryAnswerThenNone)
     EXPECT_TRUE(queriesClosed());
 }
 
-TEST_F(HistorialClinico, NoHistoryIsAPlainNotice)
+TEST_F(ClinicalHistoryReport, NoHistoryIsAPlainNotice)
 {
     elige(3);
     f->btnImprimirClick();

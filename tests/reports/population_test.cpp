@@ -16,7 +16,7 @@ namespace {
 
 const QString S = QStringLiteral("2026-2027"), P = QStringLiteral("2025-2026");
 
-class Poblacion : public ReportScreen {
+class Population : public ReportScreen {
 protected:
     void SetUp() override
     {
@@ -47,7 +47,7 @@ protected:
     }
 };
 
-TEST(PoblacionFigures, PercentagesFromWholeNumbers)
+TEST(PopulationFigures, PercentagesFromWholeNumbers)
 {
     struct Case {
         qint64 num, den;
@@ -68,14 +68,14 @@ TEST(PoblacionFigures, PercentagesFromWholeNumbers)
     }
 }
 
-TEST_F(Poblacion, CountsByStatus)
+TEST_F(Population, CountsByStatus)
 {
-    alumnos({.n = 3});
-    alumnos({.n = 1, .status = QStringLiteral("Reactivar")});
-    alumnos({.n = 2, .status = QStringLiteral("Baja")});
-    alumnos({.n = 1, .tipo = QStringLiteral("Preinscripción")});
-    alumnos({.n = 1, .status = QStringLiteral("Baja"), .tipo = QStringLiteral("Preinscripción")});
-    alumnos({.n = 4, .ciclo = P});
+    insertStudents({.n = 3});
+    insertStudents({.n = 1, .status = QStringLiteral("Reactivar")});
+    insertStudents({.n = 2, .status = QStringLiteral("Baja")});
+    insertStudents({.n = 1, .kind = QStringLiteral("Preinscripción")});
+    insertStudents({.n = 1, .status = QStringLiteral("Baja"), .kind = QStringLiteral("Preinscripción")});
+    insertStudents({.n = 4, .cycle = P});
     Tf_reporte_alumnos* f = open(f_reporte_alumnos);
     EXPECT_TRUE(f->rbConteo->isChecked());
     previews.docs.clear();
@@ -92,17 +92,17 @@ TEST_F(Poblacion, CountsByStatus)
     EXPECT_TRUE(queriesClosed());
 }
 
-TEST_F(Poblacion, CycleFiguresTable)
+TEST_F(Population, CycleFiguresTable)
 {
     // The fixture: drops in both cycles, P's active history, S's active
     // students of three levels, inscriptions by grade, grades outside the
     // fixed ids.
-    alumnos({.n = 3, .ciclo = S, .status = QStringLiteral("Baja"), .nivel = 1, .grado = 1});
-    alumnos({.n = 2, .ciclo = P, .status = QStringLiteral("Baja"), .nivel = 2, .grado = 3});
-    alumnos({.n = 10, .ciclo = S, .nivel = 1, .grado = 2});
-    alumnos({.n = 4, .ciclo = S, .tipo = QStringLiteral("Reinscripción"), .nivel = 2, .grado = 4});
-    alumnos({.n = 2, .ciclo = S, .tipo = QStringLiteral("Preinscripción"), .nivel = 3, .grado = 9});
-    alumnos({.n = 5, .ciclo = S, .nivel = 2, .grado = 1}); // primary grade 1: inscriptions yes, population no
+    insertStudents({.n = 3, .cycle = S, .status = QStringLiteral("Baja"), .level = 1, .grade = 1});
+    insertStudents({.n = 2, .cycle = P, .status = QStringLiteral("Baja"), .level = 2, .grade = 3});
+    insertStudents({.n = 10, .cycle = S, .level = 1, .grade = 2});
+    insertStudents({.n = 4, .cycle = S, .kind = QStringLiteral("Reinscripción"), .level = 2, .grade = 4});
+    insertStudents({.n = 2, .cycle = S, .kind = QStringLiteral("Preinscripción"), .level = 3, .grade = 9});
+    insertStudents({.n = 5, .cycle = S, .level = 2, .grade = 1}); // primary grade 1: inscriptions yes, population no
     schoolSql(QStringLiteral("INSERT INTO historial_insc (matricula_alumno, status, ciclo_escolar) "
                              "SELECT seq, 'Activo', '2025-2026' FROM seq_1_to_10"));
     // Active in S: 10 + 4 + 2 + 5 = 21.
@@ -165,31 +165,31 @@ TEST_F(Poblacion, CycleFiguresTable)
     for (const Case& c : cases) EXPECT_EQ(c.run(), c.expected) << c.name;
 }
 
-TEST_F(Poblacion, RefusalsAndZeros)
+TEST_F(Population, RefusalsAndZeros)
 {
     // Drops of S only: P's count is 0.
-    alumnos({.n = 2, .ciclo = S, .status = QStringLiteral("Baja")});
+    insertStudents({.n = 2, .cycle = S, .status = QStringLiteral("Baja")});
     schoolSql(QStringLiteral("INSERT INTO historial_insc (matricula_alumno, status, ciclo_escolar) "
                              "SELECT seq, 'Activo', '2025-2026' FROM seq_1_to_2"));
-    alumnos({.n = 2, .ciclo = P, .status = QStringLiteral("Baja")}); // P drops = P active history
+    insertStudents({.n = 2, .cycle = P, .status = QStringLiteral("Baja")}); // P drops = P active history
 
-    Tf_bajas_intra_interciclos* bajas = open(f_bajas_intra_interciclos);
-    EXPECT_TRUE(print(bajas, QString(), {}).isEmpty());
+    Tf_bajas_intra_interciclos* drops = open(f_bajas_intra_interciclos);
+    EXPECT_TRUE(print(drops, QString(), {}).isEmpty());
     expectError(QStringLiteral("Selecciona un Ciclo Escolar"), QStringLiteral("Reporte Bajas Intra-Interciclos"));
-    EXPECT_TRUE(print(bajas, QStringLiteral("2024-2025"), {}).isEmpty());
+    EXPECT_TRUE(print(drops, QStringLiteral("2024-2025"), {}).isEmpty());
     expectError(QStringLiteral("No existen ciclos anteriores al seleccionado."),
                 QStringLiteral("Reporte Bajas Intra-Interciclos"));
-    EXPECT_TRUE(print(bajas, P, {}).isEmpty()); // no drop in 2024-2025
+    EXPECT_TRUE(print(drops, P, {}).isEmpty()); // no drop in 2024-2025
     expectError(QStringLiteral("Algunos de los datos estan en 0."), QStringLiteral("Atención"));
 
-    Tf_reporte_porcentaje_desercion* des = open(f_reporte_porcentaje_desercion);
-    EXPECT_TRUE(print(des, QStringLiteral("2024-2025"), {}).isEmpty());
+    Tf_reporte_porcentaje_desercion* dropouts = open(f_reporte_porcentaje_desercion);
+    EXPECT_TRUE(print(dropouts, QStringLiteral("2024-2025"), {}).isEmpty());
     expectError(QStringLiteral("No existen ciclos anteriores al seleccionado."),
                 QStringLiteral("Reporte Porcentaje Desercion "));
-    EXPECT_EQ(print(des, S, {"pctDesercion"}), QStringList{"pctDesercion=N/D"});
+    EXPECT_EQ(print(dropouts, S, {"pctDesercion"}), QStringList{"pctDesercion=N/D"});
 
-    Tf_reporte_comparativo_inscripciones* insc = open(f_reporte_comparativo_inscripciones);
-    EXPECT_TRUE(print(insc, QString(), {}).isEmpty());
+    Tf_reporte_comparativo_inscripciones* enrolments = open(f_reporte_comparativo_inscripciones);
+    EXPECT_TRUE(print(enrolments, QString(), {}).isEmpty());
     expectError(QStringLiteral("Selecciona un Ciclo Escolar"),
                 QStringLiteral("Reporte Comparativo Inscripcion Intra-Interciclos"));
 

@@ -33,11 +33,11 @@ protected:
 
 TEST_F(SepReports, GroupReportSectionsAndRefusals)
 {
-    alumnos({.n = 2, .grupo = 101});
-    alumnos({.n = 1, .status = QStringLiteral("Baja"), .grupo = 101});
-    alumnos({.n = 1, .tipo = QStringLiteral("Preinscripción"), .grupo = 101});
-    alumnos({.n = 2, .grupo = 102});
-    alumnos({.n = 2, .status = QStringLiteral("Baja"), .grupo = 100, .extraColumns = {}, .extraValues = {}});
+    insertStudents({.n = 2, .group = 101});
+    insertStudents({.n = 1, .status = QStringLiteral("Baja"), .group = 101});
+    insertStudents({.n = 1, .kind = QStringLiteral("Preinscripción"), .group = 101});
+    insertStudents({.n = 2, .group = 102});
+    insertStudents({.n = 2, .status = QStringLiteral("Baja"), .group = 100, .extraColumns = {}, .extraValues = {}});
     schoolSql(QStringLiteral("UPDATE alumnos SET id_grado = 11 WHERE id_grupo = 100"));
     Tf_reporte_alumnos_activos* f = open(f_reporte_alumnos_activos);
     EXPECT_EQ(f->cmbGrado->placeholderText(), QStringLiteral("Seleccione un grado"));
@@ -105,15 +105,15 @@ TEST_F(SepReports, LevelReportCountsAroundTheLateDate)
         "VALUES (1, 1, '2026-07-15', '2026-2027'), (2, 2, '2026-07-15', '2026-2027')"));
     // Late date: 2026-08-15.
     const QString date = QStringLiteral(", fecha_inscripcion");
-    alumnos({.n = 3, .grupo = 101, .extraColumns = date, .extraValues = QStringLiteral(", '2026-07-01'")});
-    alumnos({.n = 1, .grupo = 101, .extraColumns = date, .extraValues = QStringLiteral(", '2026-08-15'")});
-    alumnos({.n = 1, .grupo = 101, .extraColumns = date, .extraValues = QStringLiteral(", '2026-08-16'")});
-    alumnos({.n = 1, .status = QStringLiteral("Baja"), .grupo = 101});
-    alumnos({.n = 2, .tipo = QStringLiteral("Preinscripción"), .grupo = 101});
+    insertStudents({.n = 3, .group = 101, .extraColumns = date, .extraValues = QStringLiteral(", '2026-07-01'")});
+    insertStudents({.n = 1, .group = 101, .extraColumns = date, .extraValues = QStringLiteral(", '2026-08-15'")});
+    insertStudents({.n = 1, .group = 101, .extraColumns = date, .extraValues = QStringLiteral(", '2026-08-16'")});
+    insertStudents({.n = 1, .status = QStringLiteral("Baja"), .group = 101});
+    insertStudents({.n = 2, .kind = QStringLiteral("Preinscripción"), .group = 101});
     // A dropped pre-enrolled student: pre-enrolled, never a drop.
-    alumnos({.n = 1, .status = QStringLiteral("Baja"), .tipo = QStringLiteral("Preinscripción"), .grupo = 102});
-    alumnos({.n = 4, .grupo = 102, .referencia = QString()}); // no reference: nowhere
-    alumnos({.n = 2, .ciclo = QStringLiteral("2025-2026"), .grupo = 102});
+    insertStudents({.n = 1, .status = QStringLiteral("Baja"), .kind = QStringLiteral("Preinscripción"), .group = 102});
+    insertStudents({.n = 4, .group = 102, .referencia = QString()}); // no reference: nowhere
+    insertStudents({.n = 2, .cycle = QStringLiteral("2025-2026"), .group = 102});
 
     Tf_reporte_activos_nivel* f = open(f_reporte_activos_nivel);
     f->btnImprimirClick();

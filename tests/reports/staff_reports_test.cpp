@@ -11,20 +11,20 @@
 using namespace teaching_chain_test;
 
 namespace {
-class ReportesPersonal : public TeachingChain {
+class StaffReports : public TeachingChain {
 protected:
-    ReportesPersonal()
+    StaffReports()
     {
         previous_ = report::setPreviewHandler([this](const report::Document& d, report::Zoom) { docs.push_back(d); });
     }
-    ~ReportesPersonal() override { report::setPreviewHandler(previous_); }
+    ~StaffReports() override { report::setPreviewHandler(previous_); }
     std::vector<report::Document> docs;
 
 private:
     report::PreviewHandler previous_;
 };
 
-TEST_F(ReportesPersonal, EmployeesByStatusAndType)
+TEST_F(StaffReports, EmployeesByStatusAndType)
 {
     schoolSql("UPDATE empleados SET correo = 1, usuario = 'Ana.Lopez' WHERE id = 1;"
               "UPDATE empleados SET correo = 0, usuario = 'beto' , honorarios = 1, status = 0 WHERE id = 2;");
@@ -49,7 +49,7 @@ TEST_F(ReportesPersonal, EmployeesByStatusAndType)
     EXPECT_EQ(msgs.messages.back().icon, ui::Icon::None);
 }
 
-TEST_F(ReportesPersonal, SalariedAndFeePaidTeachers)
+TEST_F(StaffReports, SalariedAndFeePaidTeachers)
 {
     // 1 salaried (8 h); 2 fee-paid active and 7 fee-paid dropped of the same
     // name (two lines); 6 fee-paid without subjects (not listed).
@@ -84,7 +84,7 @@ TEST_F(ReportesPersonal, SalariedAndFeePaidTeachers)
     EXPECT_EQ(docs[2].texts("clave"), QStringList({"E2"}));
 }
 
-TEST_F(ReportesPersonal, SubstitutionsByDateOrTeacher)
+TEST_F(StaffReports, SubstitutionsByDateOrTeacher)
 {
     Tf_reporte_suplencias* f = open(f_reporte_suplencias);
     f->btnImprimirClick();

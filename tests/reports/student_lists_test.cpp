@@ -25,9 +25,9 @@ namespace {
 
 // A student row: matricula, names, family, status, enrolment type, cycle, group
 // (level 1, grade 10) and further columns.
-void alumno(int enrolment, const char* names, int papa, const char* status, const char* kind,
-            const char* cycle = "2026-2027", int group = 101, const QString& extraCols = {},
-            const QString& extraValues = {})
+void insertStudent(int enrolment, const char* names, int family, const char* status, const char* kind,
+                   const char* cycle = "2026-2027", int group = 101, const QString& extraCols = {},
+                   const QString& extraValues = {})
 {
     schoolSql(QStringLiteral(
                   "INSERT INTO alumnos (matricula, nombres, apellidop, apellidom, id_papa, status, tipo_insc, "
@@ -36,7 +36,7 @@ void alumno(int enrolment, const char* names, int papa, const char* status, cons
                   .arg(extraCols)
                   .arg(enrolment)
                   .arg(QString::fromUtf8(names))
-                  .arg(papa)
+                  .arg(family)
                   .arg(QString::fromUtf8(status), QString::fromUtf8(kind), QString::fromUtf8(cycle))
                   .arg(group)
                   .arg(extraValues));
@@ -63,13 +63,13 @@ TEST_F(StudentLists, FamiliesGeneralAndDetailed)
     schoolSql(QStringLiteral("INSERT INTO datos_padres (id, pa_nombre, ma_nombre, pa_tel, ma_tel, hermanos) VALUES "
                              "(1, 'PEDRO', 'MARIA', '', '555-1', '2'), (2, 'JUAN', 'ROSA', '', '', '1'),"
                              "(3, 'LUIS', 'ANA', '777', '888', '1'), (4, 'SOLO', 'BAJAS', '1', '1', '1')"));
-    alumno(1, "ANA", 1, "Activo", "Inscripción");
-    alumno(2, "BETO", 1, "Baja", "Inscripción");
-    alumno(3, "CARLA", 1, "Activo", "Preinscripción");
-    alumno(4, "DANI", 2, "Reactivar", "Reinscripción", "2026-2027", 103);
-    alumno(5, "EVA", 3, "Activo", "Inscripción");
-    alumno(6, "FER", 4, "Baja", "Inscripción");
-    alumno(7, "GABY", 3, "Activo", "Inscripción", "2025-2026");
+    insertStudent(1, "ANA", 1, "Activo", "Inscripción");
+    insertStudent(2, "BETO", 1, "Baja", "Inscripción");
+    insertStudent(3, "CARLA", 1, "Activo", "Preinscripción");
+    insertStudent(4, "DANI", 2, "Reactivar", "Reinscripción", "2026-2027", 103);
+    insertStudent(5, "EVA", 3, "Activo", "Inscripción");
+    insertStudent(6, "FER", 4, "Baja", "Inscripción");
+    insertStudent(7, "GABY", 3, "Activo", "Inscripción", "2025-2026");
     schoolSql(QStringLiteral("UPDATE alumnos SET id_nivel = 2, id_grado = 20 WHERE matricula = 4"));
 
     Tf_reporte_padres_familia* f = open(f_reporte_padres_familia);
@@ -141,10 +141,11 @@ TEST(MastersWithChildren, FirstRowOfEachKeyIsTheMaster)
 TEST_F(StudentLists, MailboxesOfAGroup)
 {
     const QString cols = QStringLiteral(", correo_sistema, password");
-    alumno(1, "ANA", 0, "Activo", "Inscripción", "2026-2027", 101, cols, QStringLiteral(", 'ana@x.mx', 'k1'"));
-    alumno(2, "BETO", 0, "Baja", "Inscripción", "2026-2027", 101, cols, QStringLiteral(", 'beto@x.mx', 'k2'"));
-    alumno(3, "CARLA", 0, "Activo", "Preinscripción", "2026-2027", 101, cols, QStringLiteral(", 'c@x.mx', 'k3'"));
-    alumno(4, "DANI", 0, "Activo", "Inscripción", "2026-2027", 102, cols, QStringLiteral(", 'd@x.mx', 'k4'"));
+    insertStudent(1, "ANA", 0, "Activo", "Inscripción", "2026-2027", 101, cols, QStringLiteral(", 'ana@x.mx', 'k1'"));
+    insertStudent(2, "BETO", 0, "Baja", "Inscripción", "2026-2027", 101, cols, QStringLiteral(", 'beto@x.mx', 'k2'"));
+    insertStudent(3, "CARLA", 0, "Activo", "Preinscripción", "2026-2027", 101, cols,
+                  QStringLiteral(", 'c@x.mx', 'k3'"));
+    insertStudent(4, "DANI", 0, "Activo", "Inscripción", "2026-2027", 102, cols, QStringLiteral(", 'd@x.mx', 'k4'"));
     Tf_reporte_correo_alumnos* f = open(f_reporte_correo_alumnos);
     f->btnImprimirClick();
     expectMessage(reports::kNoData, reports::kAttention, ui::Icon::Error);
@@ -170,9 +171,9 @@ TEST_F(StudentLists, InvoiceStudentsNeedTheirFiscalCustomer)
     schoolSql(
         QStringLiteral("INSERT INTO cat_datos_fiscales (id, nombre, rfc) VALUES (7, 'PAPA SA', 'PAPA800101AAA')"));
     const QString cols = QStringLiteral(", factura, cliente_fiscal");
-    alumno(1, "ANA", 0, "Baja", "Inscripción", "2024-2025", 101, cols, QStringLiteral(", 'SI', 7"));
-    alumno(2, "BETO", 0, "Activo", "Inscripción", "2026-2027", 101, cols, QStringLiteral(", 'SI', 99"));
-    alumno(3, "CARLA", 0, "Activo", "Inscripción", "2026-2027", 101, cols, QStringLiteral(", 'NO', 7"));
+    insertStudent(1, "ANA", 0, "Baja", "Inscripción", "2024-2025", 101, cols, QStringLiteral(", 'SI', 7"));
+    insertStudent(2, "BETO", 0, "Activo", "Inscripción", "2026-2027", 101, cols, QStringLiteral(", 'SI', 99"));
+    insertStudent(3, "CARLA", 0, "Activo", "Inscripción", "2026-2027", 101, cols, QStringLiteral(", 'NO', 7"));
     Tf_reporte_alumnos_facturas* f = open(f_reporte_alumnos_facturas);
     f->btnImprimirClick();
     ASSERT_EQ(previews.docs.size(), 1u);
@@ -186,8 +187,8 @@ TEST_F(StudentLists, InvoiceStudentsNeedTheirFiscalCustomer)
 
 TEST_F(StudentLists, PreEnrolledOfAGroup)
 {
-    alumno(1, "ANA", 0, "Activo", "Preinscripción");
-    alumno(2, "BETO", 0, "Activo", "Inscripción");
+    insertStudent(1, "ANA", 0, "Activo", "Preinscripción");
+    insertStudent(2, "BETO", 0, "Activo", "Inscripción");
     TfrmReporteAlumnosPre* f = open(frmReporteAlumnosPre);
     f->btnImprimirClick();
     expectMessage(reports::kNoData, reports::kAttention, ui::Icon::Error);
@@ -207,14 +208,17 @@ TEST_F(StudentLists, PreEnrolledOfAGroup)
 TEST_F(StudentLists, ActiveStudentsByDate)
 {
     const QString cols = QStringLiteral(", fecha_inscripcion, fecha_reinscripcion");
-    alumno(1, "ANA", 0, "Activo", "Inscripción", "2026-2027", 101, cols, QStringLiteral(", '2026-08-10', NULL"));
-    alumno(2, "BETO", 0, "Reactivar", "Reinscripción", "2026-2027", 101, cols,
-           QStringLiteral(", '2024-08-01', '2026-08-20'"));
-    alumno(3, "CARLA", 0, "Activo", "Reinscripción", "2026-2027", 101, cols, QStringLiteral(", NULL, '2026-08-31'"));
-    alumno(4, "DANI", 0, "Baja", "Inscripción", "2026-2027", 101, cols, QStringLiteral(", '2026-08-10', NULL"));
-    alumno(5, "EVA", 0, "Activo", "Preinscripción", "2026-2027", 101, cols, QStringLiteral(", '2026-08-10', NULL"));
-    alumno(6, "FER", 0, "Activo", "Inscripción", "2025-2026", 101, cols, QStringLiteral(", '2026-08-10', NULL"));
-    alumno(7, "GABY", 0, "Activo", "Inscripción", "2026-2027", 101, cols, QStringLiteral(", '2026-07-31', NULL"));
+    insertStudent(1, "ANA", 0, "Activo", "Inscripción", "2026-2027", 101, cols, QStringLiteral(", '2026-08-10', NULL"));
+    insertStudent(2, "BETO", 0, "Reactivar", "Reinscripción", "2026-2027", 101, cols,
+                  QStringLiteral(", '2024-08-01', '2026-08-20'"));
+    insertStudent(3, "CARLA", 0, "Activo", "Reinscripción", "2026-2027", 101, cols,
+                  QStringLiteral(", NULL, '2026-08-31'"));
+    insertStudent(4, "DANI", 0, "Baja", "Inscripción", "2026-2027", 101, cols, QStringLiteral(", '2026-08-10', NULL"));
+    insertStudent(5, "EVA", 0, "Activo", "Preinscripción", "2026-2027", 101, cols,
+                  QStringLiteral(", '2026-08-10', NULL"));
+    insertStudent(6, "FER", 0, "Activo", "Inscripción", "2025-2026", 101, cols, QStringLiteral(", '2026-08-10', NULL"));
+    insertStudent(7, "GABY", 0, "Activo", "Inscripción", "2026-2027", 101, cols,
+                  QStringLiteral(", '2026-07-31', NULL"));
     TfrmAlumnoactivoFecha* f = open(frmAlumnoactivoFecha);
     EXPECT_EQ(f->dtpDesde->date(), QDate::currentDate());
     f->dtpDesde->setDate(QDate(2026, 8, 1));
@@ -240,7 +244,7 @@ TEST_F(StudentLists, ActiveStudentsByDate)
 
 TEST_F(StudentLists, InvoiceRequestsFromTheInvoicingDatabase)
 {
-    alumno(5, "EVA", 0, "Activo", "Inscripción");
+    insertStudent(5, "EVA", 0, "Activo", "Inscripción");
     const auto fac = [](const QString& s) { TestServer::instance().sql(s, QStringLiteral("facturacion")); };
     fac(QStringLiteral("INSERT INTO registro (usuario, homo) VALUES ('TST5', 'TST'), ('TST6', 'OTRO')"));
     fac(QStringLiteral("INSERT INTO solicitudes (id, matricula, estado, recibo, fecha, year, mes) VALUES "
@@ -275,11 +279,11 @@ TEST_F(StudentLists, InvoiceRequestsFromTheInvoicingDatabase)
     EXPECT_EQ(d.texts("escuela"), QStringList{"COLEGIO PRUEBA"});
     EXPECT_EQ(d.page(0).pageSize.id(), QPageSize::Letter);
     // The state words' colours.
-    QStringList colores;
+    QStringList colours;
     for (const report::Element& e : d.page(0).elements)
         if (const auto* t = std::get_if<report::TextElement>(&e); t && t->name == QLatin1String("estado"))
-            colores << t->color.name();
-    EXPECT_EQ(colores, (QStringList{QColor(Qt::darkGreen).name(), "#000000", "#000000", "#ff0000"}));
+            colours << t->color.name();
+    EXPECT_EQ(colours, (QStringList{QColor(Qt::darkGreen).name(), "#000000", "#000000", "#ff0000"}));
     EXPECT_EQ(f->matricula, QStringLiteral("TST5"));
     EXPECT_TRUE(f->txtMatricula->text().isEmpty());
     EXPECT_EQ(dm->Qf.columnCount(), 0);

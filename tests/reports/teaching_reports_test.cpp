@@ -19,17 +19,17 @@ using testsupport::documentLines;
 
 namespace {
 
-QString slot(int group, int maestro, int subject, const char* he, const char* me, const char* hs, const char* ms,
-             const char* dia, const char* cycle = "2026-2027")
+QString slot(int group, int teacher, int subject, const char* startHour, const char* startMinute, const char* endHour,
+             const char* endMinute, const char* day, const char* cycle = "2026-2027")
 {
     return QStringLiteral("(%1, %2, %3, '%4', '%5', '%6', '%7', '%8', '%9')")
         .arg(group)
-        .arg(maestro)
+        .arg(teacher)
         .arg(subject)
-        .arg(he, me, hs, ms, dia, cycle);
+        .arg(startHour, startMinute, endHour, endMinute, day, cycle);
 }
 
-class Cadena : public ReportScreen {
+class TeachingReports : public ReportScreen {
 protected:
     void SetUp() override
     {
@@ -51,7 +51,7 @@ protected:
     }
 };
 
-TEST_F(Cadena, TeacherTimetablesPrintMondayToSaturday)
+TEST_F(TeachingReports, TeacherTimetablesPrintMondayToSaturday)
 {
     saveSlots({slot(101, 1, 1, "09", "00", "09", "50", "sabado"), slot(101, 1, 2, "08", "00", "08", "50", "martes"),
                slot(101, 1, 1, "07", "00", "07", "50", "martes"), slot(101, 1, 2, "10", "00", "10", "50", "lunes"),
@@ -87,7 +87,7 @@ TEST_F(Cadena, TeacherTimetablesPrintMondayToSaturday)
     EXPECT_TRUE(msgs.last("No existen registros."));
 }
 
-TEST_F(Cadena, TeacherSubjectsAndATeacherWithout)
+TEST_F(TeachingReports, TeacherSubjectsAndATeacherWithout)
 {
     schoolSql("INSERT INTO relacion_maestros_asignaturas VALUES (1, 1), (1, 3)");
     auto* f = open(f_reporte_maestro_asignatura);
@@ -111,7 +111,7 @@ TEST_F(Cadena, TeacherSubjectsAndATeacherWithout)
     EXPECT_EQ(sub.count("SIN ASIGNATURAS||"), 2);
 }
 
-TEST_F(Cadena, GroupTimetableWithItsLegend)
+TEST_F(TeachingReports, GroupTimetableWithItsLegend)
 {
     saveSlots({slot(101, 1, 1, "07", "00", "07", "50", "lunes"), slot(101, 1, 1, "07", "00", "07", "40", "martes"),
                slot(101, 2, 2, "08", "00", "08", "50", "sabado"), slot(101, 2, 2, "10", "00", "10", "50", "lunes"),
@@ -159,25 +159,25 @@ TEST_F(Cadena, GroupTimetableWithItsLegend)
 // Two users building the group timetable at once, neither with rows yet (200
 // pairs): neither waits on nor deadlocks with the other, and each keeps
 // exactly its own lines.
-TEST_F(Cadena, TwoUsersBuildingTheGroupTimetableAtOnceNeverMeet)
+TEST_F(TeachingReports, TwoUsersBuildingTheGroupTimetableAtOnceNeverMeet)
 {
-    std::vector<std::unique_ptr<db::Connection>> estaciones;
+    std::vector<std::unique_ptr<db::Connection>> stations;
     for (int i = 0; i < 2; ++i) {
-        estaciones.push_back(
+        stations.push_back(
             std::make_unique<db::Connection>(QStringLiteral("estacion%1").arg(i), db::OnLostConnection::Report));
-        estaciones.back()->setParams(TestServer::instance().params("aulario_TST"));
+        stations.back()->setParams(TestServer::instance().params("aulario_TST"));
     }
-    testsupport::PairFailures fallos;
+    testsupport::PairFailures failures;
     for (int par = 0; par < 200; ++par)
-        fallos.add(testsupport::saveTwoAtOnce([&](int i, const std::function<void()>& start) {
+        failures.add(testsupport::saveTwoAtOnce([&](int i, const std::function<void()>& start) {
             const QString user = QString::number(1000 + 2 * par + i);
             const std::vector<reports::GroupTimetableRow> rowList = {{"07:00", "07:50", user, "", "", "", "", ""},
                                                                      {"08:00", "08:50", "", user, "", "", "", ""}};
             start();
-            reports::writeGroupTimetablesTmp(*estaciones[size_t(i)], user, rowList);
+            reports::writeGroupTimetablesTmp(*stations[size_t(i)], user, rowList);
             return QString();
         }));
-    EXPECT_EQ(fallos.count, 0) << fallos.first.toStdString();
+    EXPECT_EQ(failures.count, 0) << failures.first.toStdString();
     db::Query q(dm->CONEXION_COLEGIO);
     q.sql(
          "SELECT COUNT(*) AS n, SUM(lunes = id_usuario AND entrada = '07:00') + SUM(martes = id_usuario AND entrada = '08:00') "
@@ -186,7 +186,7 @@ TEST_F(Cadena, TwoUsersBuildingTheGroupTimetableAtOnceNeverMeet)
     EXPECT_EQ(q.field("n").str() + "|" + q.field("propias").str(), "800|800");
 }
 
-TEST_F(Cadena, EffectivenessAveragesInHundredths)
+TEST_F(TeachingReports, EffectivenessAveragesInHundredths)
 {
     EXPECT_EQ(reports::averages::shortFormat(reports::averages::media(850 + 725 + 900 + 600, 4)), "7.69");
     EXPECT_EQ(reports::averages::twoDecimals(reports::averages::media(5, 2)), "0.03");
@@ -219,17 +219,17 @@ TEST_F(Cadena, EffectivenessAveragesInHundredths)
     EXPECT_EQ(previews.docs[0].texts("alumno").size(), 5);
     EXPECT_EQ(previews.docs[0].texts("profesor"), QStringList{"Profesor: ANA LOPEZ RUIZ"});
 
-    struct Agrupa {
+    struct Grouping {
         QRadioButton* button;
         QStringList lines;
         const char* general;
     };
-    const Agrupa casos[] = {
+    const Grouping cases[] = {
         {f->RadioButton1, {"PRIMERO B|ESPAÑOL|8.25", "PRIMERO A|FISICA|3.00"}, "5.63"},
         {f->RadioButton2, {"PRIMERO B|ESPAÑOL|8.25", "PRIMERO A|FISICA|3.00"}, "5.63"},
         {f->RadioButton3, {"PRIMERO B|ESPAÑOL|7.88", "PRIMERO B|MATEMATICAS|9.00", "PRIMERO A|FISICA|3.00"}, "6.63"},
     };
-    for (const auto& c : casos) {
+    for (const auto& c : cases) {
         c.button->setChecked(true);
         f->RadioButtonClick();
         f->bactualizarClick();

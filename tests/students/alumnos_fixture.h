@@ -13,20 +13,20 @@
 #include <QComboBox>
 #include <gtest/gtest.h>
 
-namespace alumnostest {
+namespace studenttest {
 
 // Runs statements separated by ";" (none inside the values) on a connection of
 // the program, which is much quicker than the command-line client.
-inline void ejecuta(db::Connection& c, const QString& text)
+inline void runStatements(db::Connection& c, const QString& text)
 {
     db::Query q(c);
     for (const QString& s : text.split(QLatin1Char(';')))
         if (!s.trimmed().isEmpty()) q.sql(s).exec();
 }
-inline void sql(const QString& text) { ejecuta(dm->CONEXION_COLEGIO, text); }
+inline void sql(const QString& text) { runStatements(dm->CONEXION_COLEGIO, text); }
 
 // The audit log, "modulo|documento|tipo_mov" per entry.
-inline QStringList bitacora()
+inline QStringList auditLog()
 {
     db::Query q(dm->CONEXION_COLEGIO);
     q.sql(QStringLiteral("SELECT modulo, documento, tipo_mov FROM log ORDER BY id")).open();
@@ -36,7 +36,7 @@ inline QStringList bitacora()
     return l;
 }
 
-class Escuela : public ::testing::Test {
+class School : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -44,13 +44,14 @@ protected:
         testsupport::TestServer::instance().resetData();
         testsupport::addTestGroup();
         dm->pointAtUnit(QStringLiteral("TST"), QStringLiteral("brz_tst"));
-        derechos("1", "1", "1");
+        setCatalogueRights("1", "1", "1");
         sesion.username = QStringLiteral("capturista");
         sesion.homoclave = QStringLiteral("TST");
         sesion.ciclo_escolar = QStringLiteral("2026-2027");
         sesion.fecha_sistema = QDate(2026, 8, 20);
-        ejecuta(dm->CONEXION_PRINCIPAL,
-                QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2027-2028'), ('2025-2026'), ('2026-2027')"));
+        runStatements(
+            dm->CONEXION_PRINCIPAL,
+            QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2027-2028'), ('2025-2026'), ('2026-2027')"));
         sql(QStringLiteral(
             "INSERT INTO niveles (idniveles, descripcion, status) VALUES (1, 'PREESCOLAR', '1'), (2, 'PRIMARIA', '1'),"
             " (3, 'SECUNDARIA', '0'), (4, 'PREPARATORIA', '1'), (5, 'BACHILLERATO EJECUTIVO', '1');"
@@ -60,14 +61,14 @@ protected:
             "INSERT INTO grupos (idgrupos, grupo, clave_grado) VALUES (1, 'A', 1), (2, 'A', 2), (3, 'A', 3),"
             " (4, 'A', 4), (5, 'A', 5), (6, 'B', 2)"));
     }
-    void derechos(const char* newValue, const char* edit, const char* remove)
+    void setCatalogueRights(const char* newValue, const char* edit, const char* remove)
     {
-        ejecuta(dm->CONEXION_KVR, QStringLiteral("REPLACE INTO permisos_catalogos VALUES (20, '%1', '%2', '%3')")
-                                      .arg(QLatin1String(newValue), QLatin1String(edit), QLatin1String(remove)));
+        runStatements(dm->CONEXION_KVR, QStringLiteral("REPLACE INTO permisos_catalogos VALUES (20, '%1', '%2', '%3')")
+                                            .arg(QLatin1String(newValue), QLatin1String(edit), QLatin1String(remove)));
         sesion.id_usuario = QStringLiteral("20");
     }
     // Statements on the group database.
-    static void grupo(const QString& text) { ejecuta(dm->CONEXION_KVR, text); }
+    static void groupSql(const QString& text) { runStatements(dm->CONEXION_KVR, text); }
     testsupport::MessageRecorder msgs;
 };
 
@@ -75,11 +76,11 @@ protected:
 // level 2, a fee plan of levels 2 and 4 (level 2 also in 2027-2028, at
 // another price) and a second grade of level 2 (grade 6, group 7). The form is
 // shown fresh; helpers fill it as a person would before "Guardar".
-class GuardadoAlumno : public Escuela {
+class StudentSave : public School {
 protected:
     void SetUp() override
     {
-        Escuela::SetUp();
+        School::SetUp();
         sql(QStringLiteral(
             "INSERT INTO grados (idgrados, descripcion, clave_nivel, status, correo) VALUES (6, 'SEGUNDO', 2, '1', '0');"
             "INSERT INTO grupos (idgrupos, grupo, clave_grado) VALUES (7, 'A', 6);"
@@ -111,7 +112,7 @@ protected:
         f_alumnos->Comboano->setCurrentIndex(f_alumnos->Comboano->findText(QLatin1String(a)));
     }
     // The group as the group pick leaves it.
-    static void grupo(const char* id, const char* group, const char* grade, const char* level)
+    static void setGroup(const char* id, const char* group, const char* grade, const char* level)
     {
         f_alumnos->id_grupo = f_alumnos->id_grupook = QLatin1String(id);
         f_alumnos->tgrupo->setText(QLatin1String(group));
@@ -129,19 +130,19 @@ protected:
         f->Combociudad_nacimiento->setCurrentIndex(f->Combociudad_nacimiento->findText(QStringLiteral("SONORA")));
         f->tcurp->setText(QLatin1String(curp));
         birthDate("05", "03", "2015");
-        grupo("2", "A", "PRIMERO", "PRIMARIA");
+        setGroup("2", "A", "PRIMERO", "PRIMARIA");
         f->tid_padre->setText(QStringLiteral("3"));
         f->llenadocumentos();
         f->ListBox1->setCurrentRow(0);
         f->enviadocumento(); // "ACTA" delivered
     }
     // A column of one student.
-    static QString alumno(int enrolment, const char* column)
+    static QString studentValue(int enrolment, const char* column)
     {
         return testsupport::schoolValue(
             QStringLiteral("SELECT %1 FROM alumnos WHERE matricula = %2").arg(QLatin1String(column)).arg(enrolment));
     }
-    static QString familia(int id, const char* column)
+    static QString familyValue(int id, const char* column)
     {
         return testsupport::schoolValue(
             QStringLiteral("SELECT %1 FROM datos_padres WHERE id = %2").arg(QLatin1String(column)).arg(id));
@@ -163,4 +164,4 @@ protected:
     }
 };
 
-} // namespace alumnostest
+} // namespace studenttest

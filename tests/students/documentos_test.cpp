@@ -4,16 +4,16 @@
 #include "students/frm_alumnos.h"
 
 using namespace testsupport;
-using namespace alumnostest;
+using namespace studenttest;
 
 namespace {
 
-class Documents : public Escuela {
+class Documents : public School {
 protected:
-    static void nuevo(const QString& descripcion, const QString& level)
+    static void addDocument(const QString& description, const QString& level)
     {
         f_alum_doctos->FormShow();
-        f_alum_doctos->tdescripcion->setText(descripcion);
+        f_alum_doctos->tdescripcion->setText(description);
         f_alum_doctos->comboniveles->setCurrentIndex(f_alum_doctos->comboniveles->findText(level));
     }
     static QString savedDocuments()
@@ -37,14 +37,14 @@ TEST_F(Documents, CatalogueProposesCodesAndKeepsDescriptionsOncePerLevel)
     EXPECT_TRUE(f_alum_doctos->bguardar->isEnabled());
     EXPECT_FALSE(f_alum_doctos->bactualizar->isEnabled());
 
-    nuevo("ACTA", "PRIMARIA");
+    addDocument("ACTA", "PRIMARIA");
     f_alum_doctos->bguardarClick();
     ASSERT_EQ(msgs.texts(), QStringList{"Documento Guardado con Éxito"});
     EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Documentos"));
     EXPECT_EQ(f_alum_doctos->tcodigo->text(), QStringLiteral("2")) << "the next proposal";
-    nuevo("ACTA", "PREPARATORIA");
+    addDocument("ACTA", "PREPARATORIA");
     f_alum_doctos->bguardarClick();
-    nuevo("CURP", "PREPARATORIA");
+    addDocument("CURP", "PREPARATORIA");
     f_alum_doctos->bguardarClick();
     EXPECT_EQ(savedDocuments(), "1:ACTA:2,2:ACTA:4,3:CURP:4");
     const ui::Grid* g = f_alum_doctos->grid1;
@@ -52,7 +52,7 @@ TEST_F(Documents, CatalogueProposesCodesAndKeepsDescriptionsOncePerLevel)
     EXPECT_EQ(g->cell(2, 2), QStringLiteral("PREPARATORIA"));
 
     msgs.clear();
-    nuevo("ACTA", "PRIMARIA");
+    addDocument("ACTA", "PRIMARIA");
     f_alum_doctos->bguardarClick();
     EXPECT_EQ(msgs.texts(), QStringList{"El documento ya fue dado de alta en ese nivel"});
 
@@ -86,7 +86,7 @@ TEST_F(Documents, CatalogueProposesCodesAndKeepsDescriptionsOncePerLevel)
     f_alum_doctos->bbajasClick();
     EXPECT_EQ(msgs.texts(), (QStringList{"¿Desea Eliminar el Registro?", "Documento Eliminado con Éxito"}));
     EXPECT_EQ(savedDocuments(), "2:ACTA:4,3:CURP ORIGINAL:4");
-    EXPECT_EQ(bitacora(), (QStringList{"Catalogo Documentos|ACTA|ALTAS", "Catalogo Documentos|ACTA|ALTAS",
+    EXPECT_EQ(auditLog(), (QStringList{"Catalogo Documentos|ACTA|ALTAS", "Catalogo Documentos|ACTA|ALTAS",
                                        "Catalogo Documentos|CURP|ALTAS", "Catalogo Documentos|CURP ORIGINAL|CAMBIOS",
                                        "Catalogo Documentos|ACTA|BAJAS"}));
 
@@ -101,8 +101,8 @@ TEST_F(Documents, CatalogueChecksAndRights)
 {
     struct Case {
         const char* name;
-        const char* descripcion;
-        const char* nivel;
+        const char* description;
+        const char* level;
         const char* messageText;
     };
     const Case cases[] = {
@@ -110,14 +110,14 @@ TEST_F(Documents, CatalogueChecksAndRights)
         {"no level", "ACTA", "", "El nivel del documento no puede estar vacia"},
     };
     for (const auto& c : cases) {
-        nuevo(c.descripcion, c.nivel);
+        addDocument(c.description, c.level);
         msgs.clear();
         f_alum_doctos->bguardarClick();
         EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(c.messageText)}) << c.name;
         EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Documentos")) << c.name;
         EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Error) << c.name;
     }
-    nuevo("ACTA", "PRIMARIA");
+    addDocument("ACTA", "PRIMARIA");
     f_alum_doctos->tcodigo->clear();
     msgs.clear();
     f_alum_doctos->bguardarClick();
@@ -125,19 +125,19 @@ TEST_F(Documents, CatalogueChecksAndRights)
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM documentos"), "0");
 
     // Another workstation took the proposed code meanwhile: the next free one is used.
-    nuevo("ACTA", "PRIMARIA");
+    addDocument("ACTA", "PRIMARIA");
     sql(QStringLiteral("INSERT INTO documentos (id, documento, id_nivel) VALUES (1, 'OTRO', 1)"));
     msgs.clear();
     f_alum_doctos->bguardarClick();
     EXPECT_EQ(msgs.texts(), QStringList{"Documento Guardado con Éxito"});
     EXPECT_EQ(savedDocuments(), "1:OTRO:1,2:ACTA:2");
 
-    derechos("0", "0", "0");
+    setCatalogueRights("0", "0", "0");
     for (auto [button, messageText] :
          {std::pair{&Tf_alum_doctos::bguardarClick, "No tiene permiso para dar de alta"},
           std::pair{&Tf_alum_doctos::bactualizarClick, "No tiene permiso para hacer cambios"},
           std::pair{&Tf_alum_doctos::bbajasClick, "No tiene permiso para dar de baja"}}) {
-        nuevo("NUEVO", "PRIMARIA");
+        addDocument("NUEVO", "PRIMARIA");
         msgs.clear();
         (f_alum_doctos->*button)();
         EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(messageText)});

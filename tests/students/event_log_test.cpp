@@ -12,13 +12,13 @@
 #include <QLocale>
 
 using namespace testsupport;
-using namespace alumnostest;
+using namespace studenttest;
 
 namespace {
 
 TEST(ValidEmail, Table)
 {
-    const std::pair<const char*, bool> casos[] = {
+    const std::pair<const char*, bool> cases[] = {
         {"papa@correo.mx", true},
         {"a.b-c_d+e@sub.dominio.com.mx", true},
         {"\"juan perez\"@correo.mx", true},
@@ -41,11 +41,11 @@ TEST(ValidEmail, Table)
         {"papa(x)@correo.mx", false},
         {"\"abierto@correo.mx", false},
     };
-    for (const auto& [correo, valido] : casos)
-        EXPECT_EQ(students::events::ValidEmail(QString::fromUtf8(correo)), valido) << correo;
+    for (const auto& [address, valid] : cases)
+        EXPECT_EQ(students::events::ValidEmail(QString::fromUtf8(address)), valid) << address;
 }
 
-TEST(AvisoEvento, ExactHtml)
+TEST(EventNotice, ExactHtml)
 {
     students::events::Event e;
     e.tipo_evento = QStringLiteral("AMONESTACIÓN");
@@ -86,13 +86,13 @@ SmtpPeer& personal()
     return p;
 }
 
-class Bitacora : public Escuela {
+class EventLog : public School {
 protected:
     void SetUp() override
     {
-        Escuela::SetUp();
+        School::SetUp();
         padres.start({false, QString(), QString(), false});
-        configura(padres.port());
+        configure(padres.port());
         sql(QStringLiteral(
             "INSERT INTO datos_padres (id, pa_nombre, ma_nombre, pa_correo, ma_correo) VALUES"
             " (3, 'PEDRO', 'LUCIA', ' papa@correo.mx ', 'no tiene correo'),"
@@ -110,7 +110,7 @@ protected:
         f_bitacora_de_eventos->FormShow();
     }
     void TearDown() override { padres.stop(); }
-    static void configura(int puertoPadres)
+    static void configure(int parentsPort)
     {
         TestServer::instance().writeSettings({
             QStringLiteral("[correo_notificaciones]"),
@@ -122,7 +122,7 @@ protected:
             QStringLiteral("ca=%1").arg(personal().caFile()),
             QStringLiteral("[correo_bitacora]"),
             QStringLiteral("host=127.0.0.1"),
-            QStringLiteral("puerto=%1").arg(puertoPadres),
+            QStringLiteral("puerto=%1").arg(parentsPort),
             QStringLiteral("usuario=bitacora@montalbo.edu.mx"),
             QStringLiteral("password=no-se-usa"),
             QStringLiteral("buzon_personal=orientacion@montalbo.edu.mx"),
@@ -133,22 +133,22 @@ protected:
         f_alumnos->matricula_alumno = QLatin1String(m);
         f_alumnos->consulta_alumno(QLatin1String(m));
     }
-    static void fill(const char* kind, const char* detalles, QDate sucedio = QDate(2026, 9, 3))
+    static void fill(const char* kind, const char* details, QDate happenedOn = QDate(2026, 9, 3))
     {
         Tf_bitacora_de_eventos* b = f_bitacora_de_eventos;
         b->Combotipo_evento->setCurrentIndex(b->Combotipo_evento->findText(QString::fromUtf8(kind)));
         b->combopersona_que_reporta->setCurrentIndex(
             b->combopersona_que_reporta->findText(QStringLiteral("SOTO VEGA MARIA")));
-        b->Memodetalles->setPlainText(QString::fromUtf8(detalles));
-        b->Datesucedio->setDate(sucedio);
+        b->Memodetalles->setPlainText(QString::fromUtf8(details));
+        b->Datesucedio->setDate(happenedOn);
         b->dateregistro->setDate(QDate(2026, 9, 4));
     }
-    static void guarda()
+    static void save()
     {
         QMetaObject::invokeMethod(f_bitacora_de_eventos->bguardar, &QPushButton::click, Qt::QueuedConnection);
         QCoreApplication::processEvents();
     }
-    static QStringList columna(int c)
+    static QStringList column(int c)
     {
         QStringList l;
         for (int r = 1; r < f_alumnos->gbitacora->rows(); ++r) l << f_alumnos->gbitacora->cell(c, r);
@@ -158,7 +158,7 @@ protected:
     SmtpPeer padres;
 };
 
-TEST_F(Bitacora, ScreenListsActiveReportersOnceAndChecksInOrder)
+TEST_F(EventLog, ScreenListsActiveReportersOnceAndChecksInOrder)
 {
     f_bitacora_de_eventos->FormShow();
     EXPECT_EQ(comboItems(f_bitacora_de_eventos->combopersona_que_reporta),
@@ -168,18 +168,18 @@ TEST_F(Bitacora, ScreenListsActiveReportersOnceAndChecksInOrder)
     EXPECT_EQ(f_bitacora_de_eventos->Datesucedio->date(), QDate::currentDate());
 
     const struct {
-        void (*estropea)();
+        void (*spoil)();
         const char* content;
-    } casos[] = {
+    } cases[] = {
         {[] { f_bitacora_de_eventos->Combotipo_evento->setCurrentIndex(-1); },
          "El tipo de evento no puede estar vacio"},
         {[] { f_bitacora_de_eventos->combopersona_que_reporta->setCurrentIndex(-1); },
          "Persona que reporta no puede estar vacio"},
         {[] { f_bitacora_de_eventos->Memodetalles->clear(); }, "El detalle no puede estar vacio"},
     };
-    for (const auto& c : casos) {
+    for (const auto& c : cases) {
         fill("PERMISO", "SALE TEMPRANO");
-        c.estropea();
+        c.spoil();
         msgs.clear();
         f_bitacora_de_eventos->bguardarClick();
         ASSERT_EQ(msgs.messages.size(), 1u);
@@ -189,12 +189,12 @@ TEST_F(Bitacora, ScreenListsActiveReportersOnceAndChecksInOrder)
     EXPECT_EQ(schoolValue(QStringLiteral("SELECT COUNT(*) FROM bitacora_eventos")), QStringLiteral("0"));
 }
 
-TEST_F(Bitacora, SavingRecordsListsAndMailsBothNotices)
+TEST_F(EventLog, SavingRecordsListsAndMailsBothNotices)
 {
     const size_t antes = staffMails();
     // The subject through the search dialog, whose request word lasts one showing.
-    ModalScript modales;
-    modales.on(QStringLiteral("f_busqueda_materia"), [](QDialog& d) {
+    ModalScript modals;
+    modals.on(QStringLiteral("f_busqueda_materia"), [](QDialog& d) {
         auto& s = static_cast<Tf_busqueda_materia&>(d);
         EXPECT_EQ(s.modulo, QStringLiteral("asignatura"));
         s.FormShow();
@@ -213,7 +213,7 @@ TEST_F(Bitacora, SavingRecordsListsAndMailsBothNotices)
     f_bitacora_de_eventos->tarea->setText(QStringLiteral("A<B"));
     // The matricula edit may name another student: the event's student counts.
     f_alumnos->tmatricula->setText(QStringLiteral("58"));
-    guarda();
+    save();
     EXPECT_EQ(msgs.texts(), (QStringList{"Mensaje enviado correctamente.", "Evento guardado con éxito"}));
     EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Fin de proceso"));
     EXPECT_EQ(msgs.messages[1].title, QStringLiteral("Bitácora de eventos"));
@@ -221,9 +221,9 @@ TEST_F(Bitacora, SavingRecordsListsAndMailsBothNotices)
         schoolValue(QStringLiteral("SELECT CONCAT_WS('|', id, matricula, fecha_registro, tipo_evento, fecha_sucedio,"
                                    " persona_reporta, area, id_materia) FROM bitacora_eventos")),
         QStringLiteral("1|57|2026/09/04|AMONESTACIÓN|2026/09/03|SOTO VEGA MARIA|A<B|5"));
-    EXPECT_EQ(bitacora(), QStringList{"Bitácora de eventos|1|ALTAS"});
-    EXPECT_EQ(columna(2), QStringList{"AMONESTACIÓN"}) << "the student form's page is refreshed";
-    EXPECT_EQ(columna(7), QStringList{"MATEMÁTICAS PRIMERO PRIMARIA"});
+    EXPECT_EQ(auditLog(), QStringList{"Bitácora de eventos|1|ALTAS"});
+    EXPECT_EQ(column(2), QStringList{"AMONESTACIÓN"}) << "the student form's page is refreshed";
+    EXPECT_EQ(column(7), QStringList{"MATEMÁTICAS PRIMERO PRIMARIA"});
 
     const auto staff = personal().mails();
     ASSERT_EQ(staff.size(), antes + 1);
@@ -249,34 +249,34 @@ TEST_F(Bitacora, SavingRecordsListsAndMailsBothNotices)
     EXPECT_EQ(students::events::parentMailboxes(dm->q1, "57"), QStringLiteral("papa@correo.mx;"));
 
     // The screen keeps what was typed: a second save records a second event.
-    guarda();
+    save();
     EXPECT_EQ(schoolValue(QStringLiteral("SELECT COUNT(*) FROM bitacora_eventos")), QStringLiteral("2"));
 }
 
-TEST_F(Bitacora, NoAcceptableParentAddressSendsNoParentsNotice)
+TEST_F(EventLog, NoAcceptableParentAddressSendsNoParentsNotice)
 {
     load("58");
     fill("PERMISO", "SALE TEMPRANO");
-    guarda();
+    save();
     EXPECT_EQ(msgs.texts(), QStringList{"Evento guardado con éxito"});
     EXPECT_TRUE(padres.mails().empty());
     EXPECT_EQ(schoolValue(QStringLiteral("SELECT matricula FROM bitacora_eventos")), QStringLiteral("58"));
 }
 
-TEST_F(Bitacora, AMailFailureAfterTheInsertKeepsTheEvent)
+TEST_F(EventLog, AMailFailureAfterTheInsertKeepsTheEvent)
 {
     padres.stop();
     fill("PERMISO", "SALE TEMPRANO");
-    guarda();
+    save();
     ASSERT_EQ(msgs.messages.size(), 1u);
     EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Error);
     EXPECT_EQ(msgs.messages[0].text, QStringLiteral("Error al conectar con el servidor."));
     EXPECT_EQ(schoolValue(QStringLiteral("SELECT COUNT(*) FROM bitacora_eventos")), QStringLiteral("1"));
-    EXPECT_EQ(bitacora(), QStringList{"Bitácora de eventos|1|ALTAS"});
-    EXPECT_EQ(columna(2), QStringList{"PERMISO"});
+    EXPECT_EQ(auditLog(), QStringList{"Bitácora de eventos|1|ALTAS"});
+    EXPECT_EQ(column(2), QStringList{"PERMISO"});
 }
 
-TEST_F(Bitacora, EventPageFilters)
+TEST_F(EventLog, EventPageFilters)
 {
     sql(QStringLiteral(
         "INSERT INTO bitacora_eventos (matricula, fecha_registro, tipo_evento, fecha_sucedio, evento, persona_reporta,"
@@ -288,18 +288,18 @@ TEST_F(Bitacora, EventPageFilters)
         " ('57', '2026/09/06', 'OTRO', '2026/09/06', 'D', 'X', '', '99')"));
     Tf_alumnos* f = f_alumnos;
     f->llenabitacora();
-    EXPECT_EQ(columna(4), (QStringList{"A", "B", "C", "D"}));
-    EXPECT_EQ(columna(7), (QStringList{"", "", "MATEMÁTICAS PRIMERO PRIMARIA", ""}))
+    EXPECT_EQ(column(4), (QStringList{"A", "B", "C", "D"}));
+    EXPECT_EQ(column(7), (QStringList{"", "", "MATEMÁTICAS PRIMERO PRIMARIA", ""}))
         << "a deactivated or missing subject shows empty";
     EXPECT_EQ(f->Comboevento->currentIndex(), -1);
 
     f->datedesde->setDate(QDate(2026, 9, 1));
-    EXPECT_EQ(columna(4), (QStringList{"B", "C", "D"}));
+    EXPECT_EQ(column(4), (QStringList{"B", "C", "D"}));
     f->Datehasta->setDate(QDate(2026, 9, 5));
-    EXPECT_EQ(columna(4), (QStringList{"B", "C"})) << "both ends included";
+    EXPECT_EQ(column(4), (QStringList{"B", "C"})) << "both ends included";
 
     choose(f->Comboevento, QStringLiteral("PERMISO"), Qt::MatchExactly);
-    EXPECT_EQ(columna(4), (QStringList{"A", "C"})) << "the type filter is not undone by its own date reset";
+    EXPECT_EQ(column(4), (QStringList{"A", "C"})) << "the type filter is not undone by its own date reset";
     EXPECT_EQ(f->datedesde->date(), QDate::currentDate());
     EXPECT_EQ(f->Datehasta->date(), QDate::currentDate());
     EXPECT_EQ(f->Comboevento->currentText(), QStringLiteral("PERMISO"));
@@ -307,18 +307,18 @@ TEST_F(Bitacora, EventPageFilters)
     f->datedesde->setDate(QDate(2026, 9, 6));
     f->Datehasta->setDate(QDate(2026, 9, 6));
     EXPECT_EQ(f->Comboevento->currentIndex(), -1) << "a date change clears the type";
-    EXPECT_EQ(columna(4), QStringList{"D"});
+    EXPECT_EQ(column(4), QStringList{"D"});
 
     choose(f->Comboevento, QStringLiteral("TODOS"), Qt::MatchExactly);
-    EXPECT_EQ(columna(4), (QStringList{"A", "B", "C", "D"}));
+    EXPECT_EQ(column(4), (QStringList{"A", "B", "C", "D"}));
     EXPECT_EQ(f->datedesde->date(), QDate::currentDate());
 
     choose(f->Comboevento, QStringLiteral("EXPULSIÓN DEFINITIVA"), Qt::MatchExactly);
     EXPECT_EQ(f->gbitacora->rows(), 2) << "one empty row";
-    EXPECT_EQ(columna(4), QStringList{""});
+    EXPECT_EQ(column(4), QStringList{""});
 }
 
-TEST_F(Bitacora, StudentSheet)
+TEST_F(EventLog, StudentSheet)
 {
     std::vector<report::Document> docs;
     const auto previous =

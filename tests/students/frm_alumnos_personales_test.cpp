@@ -7,20 +7,20 @@
 #include <QRegularExpression>
 
 using namespace testsupport;
-using namespace alumnostest;
+using namespace studenttest;
 
 namespace {
 
 const QString kCurp = QStringLiteral("/panel/generacurp.php");
-const QString kAlta = QStringLiteral("/panel/alta_alumno_vexor.php");
+const QString kStudentAdd = QStringLiteral("/panel/alta_alumno_vexor.php");
 
 PanelPeer& panel() { return sharedPanel(); }
 
-class PanelAlumno : public Escuela {
+class StudentPanel : public School {
 protected:
     void SetUp() override
     {
-        Escuela::SetUp();
+        School::SetUp();
         useSharedPanel();
         // Grade 3 gives a mailbox, grade 2 does not.
         sql(QStringLiteral(
@@ -48,7 +48,7 @@ protected:
         f_alumnos->tmatricula->setText(QLatin1String(enrolment));
         f_alumnos->tmatriculaKeyPress();
     }
-    static QString alumno(int m, const char* col)
+    static QString studentColumn(int m, const char* col)
     {
         return schoolValue(QStringLiteral("SELECT IFNULL(%1, '<null>') FROM alumnos WHERE matricula = %2")
                                .arg(QLatin1String(col))
@@ -56,26 +56,26 @@ protected:
     }
 };
 
-TEST_F(PanelAlumno, CurpLookUpSendsTheFieldsInOrderAndShowsTheReply)
+TEST_F(StudentPanel, CurpLookUpSendsTheFieldsInOrderAndShowsTheReply)
 {
-    struct Caso {
-        const char* sexo;
-        const char* estado;
+    struct Case {
+        const char* sex;
+        const char* state;
         const char* answer;
         const char* sentSex;
         const char* sentState;
         const char* curp;
     };
-    const Caso casos[] = {
+    const Case cases[] = {
         {"Femenino", "MÉXICO", "PELA150305MMCRNN09\r\n", "M", "MC", "PELA150305MMCRNN09\r\n"},
         {"Masculino", "DISTRITO FEDERAL", " Curp no encontrado.\n", "H", "DF", "CURP NO ENCONTRADO!!!"},
         {"Masculino", "ZACATECAS", "servicio en mantenimiento", "H", "ZS", "SERVICIO EN MANTENIMIENTO"},
     };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.estado);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
         panel().clearRequests();
         panel().reply(kCurp, QString::fromUtf8(c.answer));
-        fillPerson(c.sexo, c.estado);
+        fillPerson(c.sex, c.state);
         f_alumnos->btnBuscarClick();
         const auto reqs = panel().requests();
         ASSERT_EQ(reqs.size(), 1u);
@@ -96,15 +96,15 @@ TEST_F(PanelAlumno, CurpLookUpSendsTheFieldsInOrderAndShowsTheReply)
     EXPECT_TRUE(msgs.messages.empty());
 }
 
-TEST_F(PanelAlumno, CurpLookUpChecksFirstAndSkipsBirthAbroad)
+TEST_F(StudentPanel, CurpLookUpChecksFirstAndSkipsBirthAbroad)
 {
-    struct Caso {
-        const char* nombre;
-        void (*estropea)();
+    struct Case {
+        const char* name;
+        void (*spoil)();
         const char* content;
         const char* focus;
     };
-    const Caso casos[] = {
+    const Case cases[] = {
         {"paternal surname", [] { f_alumnos->tapellidop->clear(); },
          "El apellido paterno del alumno no puede estar vacio", "tapellidop"},
         {"name", [] { f_alumnos->tnombre->clear(); }, "El nombre del alumno no puede estar vacio", "tnombre"},
@@ -115,11 +115,11 @@ TEST_F(PanelAlumno, CurpLookUpChecksFirstAndSkipsBirthAbroad)
         {"birth place", [] { f_alumnos->Combociudad_nacimiento->setCurrentIndex(-1); },
          "La ciudad de nacimiento del alumno no puede estar vacio", "Combociudad_nacimiento"},
     };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nombre);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         fillPerson("Femenino", "SONORA");
         f_alumnos->tapellidom->clear(); // the maternal surname may be empty
-        c.estropea();
+        c.spoil();
         f_alumnos->pagealumnos->setCurrentIndex(Tf_alumnos::pMasDatos);
         msgs.clear();
         f_alumnos->btnBuscarClick();
@@ -137,7 +137,7 @@ TEST_F(PanelAlumno, CurpLookUpChecksFirstAndSkipsBirthAbroad)
     EXPECT_TRUE(msgs.messages.empty());
 }
 
-TEST_F(PanelAlumno, SilentPanelEndsInTheErrorBoxWithinItsLimit)
+TEST_F(StudentPanel, SilentPanelEndsInTheErrorBoxWithinItsLimit)
 {
     panel().reply(kCurp, QStringLiteral("PELA150305MMCRNN09"), 200, 10);
     fillPerson("Femenino", "SONORA");
@@ -151,7 +151,7 @@ TEST_F(PanelAlumno, SilentPanelEndsInTheErrorBoxWithinItsLimit)
     EXPECT_EQ(f_alumnos->Combociudad_nacimiento->currentText(), QStringLiteral("SONORA"));
 }
 
-TEST_F(PanelAlumno, MailboxProposalAndStoredMailbox)
+TEST_F(StudentPanel, MailboxProposalAndStoredMailbox)
 {
     Tf_alumnos* f = f_alumnos;
     load("71"); // grade without mailbox
@@ -165,7 +165,7 @@ TEST_F(PanelAlumno, MailboxProposalAndStoredMailbox)
     EXPECT_EQ(f->tpassword->text(), QStringLiteral("918273"));
     EXPECT_FALSE(f->bcrear_correo->isEnabled());
 
-    QStringList propuestas;
+    QStringList proposals;
     for (int i = 0; i < 3; ++i) {
         load("70");
         EXPECT_EQ(f->tcorreo->text(), QStringLiteral("TST70"));
@@ -173,26 +173,26 @@ TEST_F(PanelAlumno, MailboxProposalAndStoredMailbox)
             << f->tpassword->text().toStdString();
         EXPECT_EQ(f->lcorreo_mensaje->text(), QStringLiteral("NO se ha creado el correo del alumno"));
         EXPECT_TRUE(f->bcrear_correo->isEnabled());
-        propuestas << f->tpassword->text();
+        proposals << f->tpassword->text();
     }
-    propuestas.removeDuplicates();
-    EXPECT_GT(propuestas.size(), 1) << "each load proposes new digits";
+    proposals.removeDuplicates();
+    EXPECT_GT(proposals.size(), 1) << "each load proposes new digits";
 }
 
-TEST_F(PanelAlumno, MailboxCreation)
+TEST_F(StudentPanel, MailboxCreation)
 {
     Tf_alumnos* f = f_alumnos;
     load("70");
     const QString password = f->tpassword->text();
-    panel().reply(kAlta, QStringLiteral("FALSE"));
+    panel().reply(kStudentAdd, QStringLiteral("FALSE"));
     msgs.clear();
     f->bcrear_correoClick();
     EXPECT_TRUE(msgs.messages.empty());
     EXPECT_TRUE(f->bcrear_correo->isEnabled());
-    EXPECT_EQ(alumno(70, "correo_sistema"), QString());
+    EXPECT_EQ(studentColumn(70, "correo_sistema"), QString());
 
     panel().clearRequests();
-    panel().reply(kAlta, QStringLiteral("TRUE\r\n"));
+    panel().reply(kStudentAdd, QStringLiteral("TRUE\r\n"));
     f->bcrear_correoClick();
     const auto reqs = panel().requests();
     ASSERT_EQ(reqs.size(), 1u);
@@ -205,8 +205,8 @@ TEST_F(PanelAlumno, MailboxCreation)
     EXPECT_TRUE(msgs.last(QStringLiteral("Correo Generado con éxito")));
     EXPECT_EQ(msgs.messages.back().title, QStringLiteral("Alumnos"));
     EXPECT_FALSE(f->bcrear_correo->isEnabled());
-    EXPECT_EQ(alumno(70, "correo_sistema"), QStringLiteral("TST70"));
-    EXPECT_EQ(alumno(70, "password"), password);
+    EXPECT_EQ(studentColumn(70, "correo_sistema"), QStringLiteral("TST70"));
+    EXPECT_EQ(studentColumn(70, "password"), password);
 
     load("70");
     EXPECT_EQ(f->tpassword->text(), password);

@@ -11,18 +11,18 @@
 #include <functional>
 
 using namespace testsupport;
-using namespace alumnostest;
+using namespace studenttest;
 
 namespace {
 
 const QColor kSilver(192, 192, 192);
 QColor background(const QWidget* w) { return w->palette().color(QPalette::Base); }
 
-class FichaAlumno : public Escuela {
+class StudentRecord : public School {
 protected:
     void SetUp() override
     {
-        Escuela::SetUp();
+        School::SetUp();
         f_alumnos->modulo.clear();
         sql(QStringLiteral(
             "INSERT INTO autorizadores_beca (codigo) VALUES ('DG'), ('CP');"
@@ -38,7 +38,7 @@ protected:
         f_alumnos->FormShow();
     }
     // A complete stored student of level 4 and a plain one of level 2.
-    static void alumnos()
+    static void storedStudents()
     {
         sql(QStringLiteral(
             "INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, sexo, ciudad_nacimiento, fecha_nacimiento, curp,"
@@ -82,7 +82,7 @@ protected:
 
 // ---- Opening and value lists ----
 
-TEST_F(FichaAlumno, OpeningShowsTheValueListsInNewMode)
+TEST_F(StudentRecord, OpeningShowsTheValueListsInNewMode)
 {
     Tf_alumnos* f = f_alumnos;
     EXPECT_EQ(comboItems(f->Combociclo_escolar), (QStringList{"2025-2026", "2026-2027", "2027-2028"}));
@@ -91,10 +91,10 @@ TEST_F(FichaAlumno, OpeningShowsTheValueListsInNewMode)
     EXPECT_EQ(f->Combociclo_escolar->currentText(), QStringLiteral("2026-2027")) << "the configuration's cycle";
     EXPECT_EQ(f->Combociclo_reinscripcion->currentText(), QStringLiteral("Selecciona un ciclo"));
     EXPECT_EQ(f->Ldominio->text(), QStringLiteral("prueba.edu.mx"));
-    const QStringList anos = comboItems(f->Comboano);
-    EXPECT_EQ(anos.first(), QStringLiteral("1960"));
-    EXPECT_EQ(anos.last(), QStringLiteral("2026")) << "up to the working date's year";
-    EXPECT_EQ(anos.size(), 67);
+    const QStringList years = comboItems(f->Comboano);
+    EXPECT_EQ(years.first(), QStringLiteral("1960"));
+    EXPECT_EQ(years.last(), QStringLiteral("2026")) << "up to the working date's year";
+    EXPECT_EQ(years.size(), 67);
     EXPECT_EQ(comboItems(f->Combodia).size(), 31);
     EXPECT_EQ(comboItems(f->Combodia).first(), QStringLiteral("01"));
     EXPECT_EQ(comboItems(f->Combomes).last(), QStringLiteral("12"));
@@ -142,7 +142,7 @@ TEST_F(FichaAlumno, OpeningShowsTheValueListsInNewMode)
     EXPECT_EQ(comboItems(f->Combociclo_reinscripcion).size(), 4);
 }
 
-TEST_F(FichaAlumno, MatriculaIsOnlyProposed)
+TEST_F(StudentRecord, MatriculaIsOnlyProposed)
 {
     sql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop) VALUES (41, 'X'), (7, 'Y')"));
     f_alumnos->bnuevoClick();
@@ -157,11 +157,11 @@ TEST_F(FichaAlumno, MatriculaIsOnlyProposed)
 
 // ---- Age rule and group pick ----
 
-TEST(ReglasAlumno, DiffYearsCountsTheBirthdayItself)
+TEST(StudentRules, DiffYearsCountsTheBirthdayItself)
 {
     struct Case {
         QDate d1, d2;
-        int anos;
+        int years;
     };
     const Case cases[] = {
         {QDate(2008, 8, 20), QDate(2026, 8, 20), 18},  {QDate(2008, 8, 21), QDate(2026, 8, 20), 17},
@@ -169,7 +169,7 @@ TEST(ReglasAlumno, DiffYearsCountsTheBirthdayItself)
         {QDate(2026, 8, 20), QDate(2008, 8, 21), -17}, {QDate(2026, 8, 20), QDate(2026, 8, 20), 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(students::DiffYears(c.d1, c.d2), c.anos)
+        EXPECT_EQ(students::DiffYears(c.d1, c.d2), c.years)
             << c.d1.toString(Qt::ISODate).toStdString() << " " << c.d2.toString(Qt::ISODate).toStdString();
     EXPECT_TRUE(students::listsDate("29", "02", "2008").isValid());
     EXPECT_FALSE(students::listsDate("31", "02", "2010").isValid());
@@ -184,14 +184,14 @@ TEST(ReglasAlumno, DiffYearsCountsTheBirthdayItself)
     }
 }
 
-TEST_F(FichaAlumno, GroupPickUnderTheAgeRule)
+TEST_F(StudentRecord, GroupPickUnderTheAgeRule)
 {
     struct Case {
         const char* name;
         const char* d;
         const char* m;
         const char* a;
-        const char* grupo;
+        const char* groupId;
         bool taken;
     };
     // The working date is 20/08/2026; groups 4 and 5 are of levels 4 and 5.
@@ -210,15 +210,15 @@ TEST_F(FichaAlumno, GroupPickUnderTheAgeRule)
         birthDate(c.d, c.m, c.a);
         f_alumnos->pagealumnos->setCurrentIndex(2);
         ModalScript modal;
-        modal.on("f_busqueda_grupo", pickGroup(QString::fromLatin1(c.grupo)));
+        modal.on("f_busqueda_grupo", pickGroup(QString::fromLatin1(c.groupId)));
         msgs.clear();
         f_alumnos->bbuscar_grupoClick();
         EXPECT_TRUE(f_alumnos->modulo.isEmpty()) << c.name;
         if (c.taken) {
             EXPECT_TRUE(msgs.messages.empty()) << c.name;
             EXPECT_EQ(f_alumnos->tgrupo->text(), QStringLiteral("A")) << c.name;
-            EXPECT_EQ(f_alumnos->id_grupook, QLatin1String(c.grupo)) << c.name;
-            EXPECT_EQ(f_alumnos->id_grupo, QLatin1String(c.grupo)) << c.name;
+            EXPECT_EQ(f_alumnos->id_grupook, QLatin1String(c.groupId)) << c.name;
+            EXPECT_EQ(f_alumnos->id_grupo, QLatin1String(c.groupId)) << c.name;
         } else {
             ASSERT_EQ(msgs.texts(),
                       QStringList{"El alumno no puede inscribirse ya que no cuenta con la edad requerida"})
@@ -231,11 +231,11 @@ TEST_F(FichaAlumno, GroupPickUnderTheAgeRule)
             EXPECT_EQ(f_alumnos->id_grupo, QStringLiteral("6")) << c.name;
         }
         // The same check the saves make.
-        EXPECT_EQ(f_alumnos->checkAge(QString::fromLatin1(c.grupo).toInt()), c.taken) << c.name;
+        EXPECT_EQ(f_alumnos->checkAge(QString::fromLatin1(c.groupId).toInt()), c.taken) << c.name;
     }
 }
 
-TEST_F(FichaAlumno, GroupPickThatTakesNoGroup)
+TEST_F(StudentRecord, GroupPickThatTakesNoGroup)
 {
     f_alumnos->bnuevoClick();
     f_alumnos->id_grupo = f_alumnos->id_grupook = QStringLiteral("6");
@@ -280,7 +280,7 @@ TEST_F(FichaAlumno, GroupPickThatTakesNoGroup)
     EXPECT_EQ(f_alumnos->tgrupo->text(), QStringLiteral("B"));
 }
 
-TEST_F(FichaAlumno, GroupPickSetsEnrolmentScholarshipAndDocuments)
+TEST_F(StudentRecord, GroupPickSetsEnrolmentScholarshipAndDocuments)
 {
     f_alumnos->bnuevoClick();
     birthDate("15", "06", "2012");
@@ -318,7 +318,7 @@ TEST_F(FichaAlumno, GroupPickSetsEnrolmentScholarshipAndDocuments)
 
 // ---- Field rules ----
 
-TEST_F(FichaAlumno, FieldRulesFollowAPersonsChoice)
+TEST_F(StudentRecord, FieldRulesFollowAPersonsChoice)
 {
     Tf_alumnos* f = f_alumnos;
     choose(f->Combobeca, "SI", Qt::MatchExactly);
@@ -364,9 +364,9 @@ TEST_F(FichaAlumno, FieldRulesFollowAPersonsChoice)
     EXPECT_FALSE(f->tdescuento_beca->isEnabled());
 }
 
-TEST_F(FichaAlumno, ReenrolmentCycleOfALoadedStudent)
+TEST_F(StudentRecord, ReenrolmentCycleOfALoadedStudent)
 {
-    alumnos();
+    storedStudents();
     f_alumnos->consulta_alumno(QStringLiteral("57"));
     choose(f_alumnos->Combociclo_reinscripcion, "2027-2028", Qt::MatchExactly);
     EXPECT_FALSE(f_alumnos->Datereinscripcion->isEnabled()) << "the cycle already stored";
@@ -381,7 +381,7 @@ TEST_F(FichaAlumno, ReenrolmentCycleOfALoadedStudent)
     EXPECT_FALSE(f_alumnos->Datereinscripcion->isEnabled());
 }
 
-TEST_F(FichaAlumno, SavingsAuthorisationAndClearingEachPage)
+TEST_F(StudentRecord, SavingsAuthorisationAndClearingEachPage)
 {
     Tf_alumnos* f = f_alumnos;
     f->pagealumnos->setTabEnabled(6, true); // as a loaded student has it
@@ -438,7 +438,7 @@ TEST_F(FichaAlumno, SavingsAuthorisationAndClearingEachPage)
     EXPECT_FALSE(f->bbuscar_cliente_fiscal->isEnabled());
 }
 
-TEST_F(FichaAlumno, EditsTakeOnlyTheirCharacters)
+TEST_F(StudentRecord, EditsTakeOnlyTheirCharacters)
 {
     Tf_alumnos* f = f_alumnos;
     const QString sep = QLocale().decimalPoint();
@@ -471,9 +471,9 @@ TEST_F(FichaAlumno, EditsTakeOnlyTheirCharacters)
 
 // ---- Loading a stored student ----
 
-TEST_F(FichaAlumno, LoadingAStoredStudentFillsEveryPage)
+TEST_F(StudentRecord, LoadingAStoredStudentFillsEveryPage)
 {
-    alumnos();
+    storedStudents();
     Tf_alumnos* f = f_alumnos;
     f->tmatricula->setText(QStringLiteral("57"));
     f->tmatriculaKeyPress();
@@ -608,9 +608,9 @@ TEST_F(FichaAlumno, LoadingAStoredStudentFillsEveryPage)
     EXPECT_TRUE(f->bguardar->isEnabled());
 }
 
-TEST_F(FichaAlumno, StudentSearchLoadsOrStartsANewRecord)
+TEST_F(StudentRecord, StudentSearchLoadsOrStartsANewRecord)
 {
-    alumnos();
+    storedStudents();
     ModalScript modal;
     modal.on("f_busqueda_alumnos", [](QDialog& d) {
         auto& s = static_cast<Tf_busqueda_alumnos&>(d);
@@ -637,7 +637,7 @@ TEST_F(FichaAlumno, StudentSearchLoadsOrStartsANewRecord)
 
 // ---- Family and fiscal links ----
 
-TEST_F(FichaAlumno, FamilyLinks)
+TEST_F(StudentRecord, FamilyLinks)
 {
     Tf_alumnos* f = f_alumnos;
     f->tid_padre->setText(QStringLiteral("3"));
@@ -675,7 +675,7 @@ TEST_F(FichaAlumno, FamilyLinks)
     EXPECT_TRUE(f->modulo.isEmpty());
 }
 
-TEST_F(FichaAlumno, InvoicesAndTheWebPassword)
+TEST_F(StudentRecord, InvoicesAndTheWebPassword)
 {
     Tf_alumnos* f = f_alumnos;
     // No family typed: the fields open, the password keeps its text.
@@ -716,7 +716,7 @@ TEST_F(FichaAlumno, InvoicesAndTheWebPassword)
     EXPECT_TRUE(f->tPassFact->isEnabled());
 }
 
-TEST_F(FichaAlumno, FiscalCustomerLinks)
+TEST_F(StudentRecord, FiscalCustomerLinks)
 {
     Tf_alumnos* f = f_alumnos;
     choose(f->Combofactura, "SI", Qt::MatchExactly);
@@ -752,8 +752,8 @@ TEST_F(FichaAlumno, FiscalCustomerLinks)
     EXPECT_TRUE(f->modulo.isEmpty());
 
     // The catalogue opens on the student's customer; its update answers by RFC.
-    grupo(QStringLiteral("INSERT INTO cat_estados (ID, ESTADO, NOMBRE) VALUES (1, '26', 'SONORA');"
-                         "INSERT INTO cat_municipios (ID, ESTADO, NOMBRE) VALUES (1, '26', 'HERMOSILLO')"));
+    groupSql(QStringLiteral("INSERT INTO cat_estados (ID, ESTADO, NOMBRE) VALUES (1, '26', 'SONORA');"
+                            "INSERT INTO cat_municipios (ID, ESTADO, NOMBRE) VALUES (1, '26', 'HERMOSILLO')"));
     modal.on("f_catalogo_fiscal", [](QDialog& d) {
         EXPECT_EQ(f_catalogo_fiscal->tnombre->text(), QStringLiteral("ALFA SC"));
         f_catalogo_fiscal->tRFC->setText(QStringLiteral("NUEV800101XY9"));
@@ -795,7 +795,7 @@ TEST_F(FichaAlumno, FiscalCustomerLinks)
     EXPECT_TRUE(f->modulo.isEmpty());
 }
 
-TEST_F(FichaAlumno, StudentScreensOpenFromTheirMenuItems)
+TEST_F(StudentRecord, StudentScreensOpenFromTheirMenuItems)
 {
     ModalScript modal;
     const std::pair<QStringList, const char*> paths[] = {
@@ -804,15 +804,15 @@ TEST_F(FichaAlumno, StudentScreensOpenFromTheirMenuItems)
         {{"Catálogos", "Padres de Fam."}, "f_padres"},
         {{"Catálogos", "Facturación clientes"}, "f_catalogo_fiscal"},
     };
-    QStringList esperados;
-    for (const auto& [ruta, wellFormed] : paths) {
-        QAction* a = f_menu_principal->itemByPath(ruta);
-        ASSERT_NE(a, nullptr) << ruta.join('/').toStdString();
+    QStringList expected;
+    for (const auto& [path, wellFormed] : paths) {
+        QAction* a = f_menu_principal->itemByPath(path);
+        ASSERT_NE(a, nullptr) << path.join('/').toStdString();
         a->setEnabled(true);
         a->trigger();
-        esperados << QString::fromLatin1(wellFormed);
+        expected << QString::fromLatin1(wellFormed);
     }
-    EXPECT_EQ(modal.shown, esperados);
+    EXPECT_EQ(modal.shown, expected);
     EXPECT_TRUE(msgs.messages.empty()) << msgs.texts().join(';').toStdString();
 }
 

@@ -14,7 +14,7 @@ using namespace testsupport;
 
 namespace {
 
-class BusquedaAlumnos : public ::testing::Test {
+class StudentSearch : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -55,7 +55,7 @@ protected:
     MessageRecorder msgs;
 };
 
-TEST_F(BusquedaAlumnos, ListsEveryStudentWithItsGroupInMatriculaOrder)
+TEST_F(StudentSearch, ListsEveryStudentWithItsGroupInMatriculaOrder)
 {
     pick([](Tf_busqueda_alumnos& f) {
         EXPECT_EQ(enrolments(), (QStringList{"1", "2", "3", "4"})) << "a student without its group row is not listed";
@@ -70,7 +70,7 @@ TEST_F(BusquedaAlumnos, ListsEveryStudentWithItsGroupInMatriculaOrder)
     });
 }
 
-TEST_F(BusquedaAlumnos, FiltersBySurnamesOrNamesAsTyped)
+TEST_F(StudentSearch, FiltersBySurnamesOrNamesAsTyped)
 {
     struct Case {
         const char* typed;
@@ -111,7 +111,7 @@ TEST_F(BusquedaAlumnos, FiltersBySurnamesOrNamesAsTyped)
 
 // "a" typed, then Backspace: the emptied filter lists every student again,
 // and as a filtered list it marks no student of another cycle in blue.
-TEST_F(BusquedaAlumnos, AnEmptiedFilterListsEveryoneWithoutTheCycleColour)
+TEST_F(StudentSearch, AnEmptiedFilterListsEveryoneWithoutTheCycleColour)
 {
     pick([](Tf_busqueda_alumnos& f) {
         ASSERT_EQ(color(2), QColor(Qt::blue));
@@ -132,7 +132,7 @@ TEST_F(BusquedaAlumnos, AnEmptiedFilterListsEveryoneWithoutTheCycleColour)
     });
 }
 
-TEST_F(BusquedaAlumnos, FlagsTellAChoiceFromACancel)
+TEST_F(StudentSearch, FlagsTellAChoiceFromACancel)
 {
     struct Case {
         const char* name;
@@ -177,65 +177,65 @@ TEST_F(BusquedaAlumnos, FlagsTellAChoiceFromACancel)
     }
 }
 
-TEST_F(BusquedaAlumnos, AnswersTheWaitingFormsInOrderWhileTheirRequestIsSet)
+TEST_F(StudentSearch, AnswersTheWaitingFormsInOrderWhileTheirRequestIsSet)
 {
     // Two stand-ins of waiting forms: a request word each, and the fields the
     // pick fills. The dialog never clears a request.
     struct WaitNotice {
         QString modulo;
         QString edit1, edit2, edit3;
-        int veces = 0;
+        int times = 0;
     };
-    WaitNotice candidatos, asesorias;
+    WaitNotice candidates, tutoring;
     QStringList order;
-    auto responde = [&order](WaitNotice& e, const char* word, const char* name) {
+    auto answerFor = [&order](WaitNotice& e, const char* word, const char* name) {
         return [&e, &order, word, name](const QStringList& row) {
             if (e.modulo != QLatin1String(word)) return;
             order << QString::fromLatin1(name);
-            ++e.veces;
+            ++e.times;
             e.edit1 = row[1] + QLatin1Char(' ') + row[2];
             e.edit2 = row[0];
             e.edit3 = row[4];
         };
     };
-    students::registerStudentAnswer(students::StudentWaiter::Asesorias, responde(asesorias, "asesorias", "asesorias"));
+    students::registerStudentAnswer(students::StudentWaiter::Asesorias, answerFor(tutoring, "asesorias", "asesorias"));
     students::registerStudentAnswer(students::StudentWaiter::Candidatos,
-                                    responde(candidatos, "candidatos", "candidatos"));
+                                    answerFor(candidates, "candidatos", "candidatos"));
 
     // The candidates form asks, shows the dialog and withdraws its request at once.
-    candidatos.modulo = QStringLiteral("candidatos");
-    asesorias.modulo = QStringLiteral("asesorias");
+    candidates.modulo = QStringLiteral("candidatos");
+    tutoring.modulo = QStringLiteral("asesorias");
     pick([](Tf_busqueda_alumnos& f) {
         f.grid_alumnos->setRow(2);
         f.grid_alumnosDblClick();
     });
-    candidatos.modulo.clear();
+    candidates.modulo.clear();
     EXPECT_EQ(order, (QStringList{"candidatos", "asesorias"}));
-    EXPECT_EQ(candidatos.edit1, QStringLiteral("RUIZ PEREZ EVA"));
-    EXPECT_EQ(candidatos.edit2, QStringLiteral("2"));
-    EXPECT_EQ(candidatos.edit3, QStringLiteral("2")) << "the student's group id";
-    EXPECT_EQ(asesorias.modulo, QStringLiteral("asesorias"));
+    EXPECT_EQ(candidates.edit1, QStringLiteral("RUIZ PEREZ EVA"));
+    EXPECT_EQ(candidates.edit2, QStringLiteral("2"));
+    EXPECT_EQ(candidates.edit3, QStringLiteral("2")) << "the student's group id";
+    EXPECT_EQ(tutoring.modulo, QStringLiteral("asesorias"));
 
     // The next pick answers only the form still asking.
     pick([](Tf_busqueda_alumnos& f) {
         f.grid_alumnos->setRow(4);
         f.grid_alumnosDblClick();
     });
-    EXPECT_EQ(candidatos.veces, 1);
-    EXPECT_EQ(candidatos.edit2, QStringLiteral("2"));
-    EXPECT_EQ(asesorias.veces, 2);
-    EXPECT_EQ(asesorias.edit2, QStringLiteral("4"));
+    EXPECT_EQ(candidates.times, 1);
+    EXPECT_EQ(candidates.edit2, QStringLiteral("2"));
+    EXPECT_EQ(tutoring.times, 2);
+    EXPECT_EQ(tutoring.edit2, QStringLiteral("4"));
 
     // Leaving without a choice answers nobody.
     pick([](Tf_busqueda_alumnos& f) { f.bsalirClick(); });
-    EXPECT_EQ(asesorias.veces, 2);
+    EXPECT_EQ(tutoring.times, 2);
 
     students::registerStudentAnswer(students::StudentWaiter::Asesorias, {});
     students::registerStudentAnswer(students::StudentWaiter::Candidatos, {});
 }
 
 // The group search answering the student record (request word "grupo").
-TEST_F(BusquedaAlumnos, GroupPickForTheStudentRecordHoldsForOneShowing)
+TEST_F(StudentSearch, GroupPickForTheStudentRecordHoldsForOneShowing)
 {
     QString modulo, groupId;
     students::registerStudentGroupCard(&modulo, &groupId);

@@ -5,17 +5,17 @@
 #include "students/frm_catalogo_fiscal.h"
 
 using namespace testsupport;
-using namespace alumnostest;
+using namespace studenttest;
 
 namespace {
 
-class ClientesFiscales : public Escuela {
+class FiscalCustomers : public School {
 protected:
     void SetUp() override
     {
-        Escuela::SetUp();
+        School::SetUp();
         f_alumnos->modulo.clear();
-        grupo(QStringLiteral(
+        groupSql(QStringLiteral(
             "INSERT INTO cat_estados (ID, ESTADO, NOMBRE) VALUES (1, '08', 'CHIHUAHUA'), (2, '26', 'SONORA'),"
             " (3, '19', 'NUEVO LEÓN');"
             "INSERT INTO cat_municipios (ID, ESTADO, NOMBRE) VALUES (1, '08', 'JUÁREZ'), (2, '08', 'CHIHUAHUA'),"
@@ -43,7 +43,7 @@ protected:
     }
 };
 
-TEST_F(ClientesFiscales, StatesAndTheirMunicipalities)
+TEST_F(FiscalCustomers, StatesAndTheirMunicipalities)
 {
     Tf_catalogo_fiscal* f = f_catalogo_fiscal;
     EXPECT_EQ(comboItems(f->cmbEdo), (QStringList{"SELECCIONE EL ESTADO", "CHIHUAHUA", "SONORA", "NUEVO LEÓN"}));
@@ -68,12 +68,12 @@ TEST_F(ClientesFiscales, StatesAndTheirMunicipalities)
     EXPECT_EQ(f->tcp->text(), QStringLiteral("831")) << "digits only";
 }
 
-TEST_F(ClientesFiscales, ValidationNoticesInOrder)
+TEST_F(FiscalCustomers, ValidationNoticesInOrder)
 {
     Tf_catalogo_fiscal* f = f_catalogo_fiscal;
     struct Case {
         const char* name;
-        std::function<void()> cambia;
+        std::function<void()> change;
         const char* messageText;
     };
     const Case cases[] = {
@@ -90,7 +90,7 @@ TEST_F(ClientesFiscales, ValidationNoticesInOrder)
         for (auto button : {&Tf_catalogo_fiscal::btnGuardarClick, &Tf_catalogo_fiscal::btnActualizarClick}) {
             f->limpiar();
             capture("ALFA SC", "AAA010101AA1", "SONORA", "HERMOSILLO");
-            c.cambia();
+            c.change();
             msgs.clear();
             (f->*button)();
             ASSERT_EQ(msgs.messages.size(), 1u) << c.name;
@@ -102,7 +102,7 @@ TEST_F(ClientesFiscales, ValidationNoticesInOrder)
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM cat_datos_fiscales"), "0");
 }
 
-TEST_F(ClientesFiscales, SavingUpdatingAndTheUniqueRfc)
+TEST_F(FiscalCustomers, SavingUpdatingAndTheUniqueRfc)
 {
     Tf_catalogo_fiscal* f = f_catalogo_fiscal;
     capture("ALFA SC", "AAA010101AA1", "SONORA", "HERMOSILLO");
@@ -152,11 +152,11 @@ TEST_F(ClientesFiscales, SavingUpdatingAndTheUniqueRfc)
     f->btnActualizarClick();
     EXPECT_EQ(msgs.texts(), QStringList{"Se guardo la información."});
     EXPECT_EQ(saved("BBB010101BB2"), "BETA SA|BBB010101BB2|AV. REFORMA|4-B||NUEVA|83000|2|MEXICO");
-    EXPECT_EQ(bitacora(), (QStringList{"Catalogo Facturacion|ALFA SC|ALTAS", "Catalogo Facturacion|BETA SA|ALTAS",
+    EXPECT_EQ(auditLog(), (QStringList{"Catalogo Facturacion|ALFA SC|ALTAS", "Catalogo Facturacion|BETA SA|ALTAS",
                                        "Catalogo Facturacion|BETA SA|CAMBIOS"}));
 }
 
-TEST_F(ClientesFiscales, AMunicipalityNameOfTwoStatesKeepsTheChosenState)
+TEST_F(FiscalCustomers, AMunicipalityNameOfTwoStatesKeepsTheChosenState)
 {
     Tf_catalogo_fiscal* f = f_catalogo_fiscal;
     capture("GAMA SA", "GGG010101GG3", "NUEVO LEÓN", "JUÁREZ");
@@ -168,7 +168,7 @@ TEST_F(ClientesFiscales, AMunicipalityNameOfTwoStatesKeepsTheChosenState)
     EXPECT_EQ(f->cmbMuni->currentText(), QStringLiteral("JUÁREZ"));
 }
 
-TEST_F(ClientesFiscales, DeletingAndRights)
+TEST_F(FiscalCustomers, DeletingAndRights)
 {
     sql(QStringLiteral("INSERT INTO cat_datos_fiscales (id, nombre, rfc, calle, colonia, cp, municipio) VALUES "
                        "(1, 'ALFA SC', 'AAA010101AA1', 'C', 'K', '1', '4');"
@@ -186,16 +186,16 @@ TEST_F(ClientesFiscales, DeletingAndRights)
     EXPECT_EQ(msgs.texts(), (QStringList{"¿Desea continuar?", "Se eliminó la información."}));
     EXPECT_EQ(msgs.messages[1].title, QStringLiteral("Aulario"));
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM cat_datos_fiscales"), "0") << "a customer linked to a student goes too";
-    EXPECT_EQ(bitacora(), QStringList{"Catalogo Facturacion|ALFA SC|BAJAS"});
+    EXPECT_EQ(auditLog(), QStringList{"Catalogo Facturacion|ALFA SC|BAJAS"});
     EXPECT_TRUE(f->tnombre->text().isEmpty());
 
-    derechos("0", "0", "0");
-    const std::pair<void (Tf_catalogo_fiscal::*)(), const char*> casos[] = {
+    setCatalogueRights("0", "0", "0");
+    const std::pair<void (Tf_catalogo_fiscal::*)(), const char*> cases[] = {
         {&Tf_catalogo_fiscal::btnGuardarClick, "No tiene permiso para dar de alta"},
         {&Tf_catalogo_fiscal::btnActualizarClick, "No tiene permiso para hacer cambios"},
         {&Tf_catalogo_fiscal::btnEliminarClick, "No tiene permiso para dar de baja"},
     };
-    for (const auto& [button, messageText] : casos) {
+    for (const auto& [button, messageText] : cases) {
         capture("ZETA", "ZZZ010101ZZ9", "SONORA", "CAJEME");
         msgs.clear();
         (f->*button)();
@@ -206,7 +206,7 @@ TEST_F(ClientesFiscales, DeletingAndRights)
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM cat_datos_fiscales"), "0");
 }
 
-TEST_F(ClientesFiscales, SearchListLoadsTheCatalogue)
+TEST_F(FiscalCustomers, SearchListLoadsTheCatalogue)
 {
     sql(QStringLiteral(
         "INSERT INTO cat_datos_fiscales (id, nombre, rfc, calle, colonia, cp, municipio) VALUES "

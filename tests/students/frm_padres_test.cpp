@@ -6,24 +6,24 @@
 #include <functional>
 
 using namespace testsupport;
-using namespace alumnostest;
+using namespace studenttest;
 
 namespace {
 
-class Padres : public Escuela {
+class Parents : public School {
 protected:
     void SetUp() override
     {
-        Escuela::SetUp();
+        School::SetUp();
         f_alumnos->modulo.clear();
     }
     // A complete family on the form.
-    static void familia(const QString& papa = QStringLiteral("JUAN PEREZ"),
-                        const QString& mama = QStringLiteral("ANA LUNA"))
+    static void fillFamily(const QString& father = QStringLiteral("JUAN PEREZ"),
+                           const QString& mother = QStringLiteral("ANA LUNA"))
     {
         Tf_padres* f = f_padres;
         f->FormShow();
-        f->tnombrep->setText(papa);
+        f->tnombrep->setText(father);
         f->tdomiciliop->setText(QStringLiteral("CALLE 1"));
         f->ttelp->setText(QStringLiteral("6621112233"));
         f->tcorreop->setText(QStringLiteral("juan@correo.mx"));
@@ -32,7 +32,7 @@ protected:
         f->ttrabajop->setText(QStringLiteral("TALLER"));
         f->tpuestop->setText(QStringLiteral("DUEÑO"));
         f->ttel_trabajop->setText(QStringLiteral("6620001111"));
-        f->tnombrem->setText(mama);
+        f->tnombrem->setText(mother);
         f->tdomiciliom->setText(QStringLiteral("CALLE 2"));
         f->tcelm->setText(QStringLiteral("6624445566"));
         f->tcorreom->setText(QStringLiteral("ana@correo.mx"));
@@ -41,7 +41,7 @@ protected:
         f->tparentescoo->setText(QStringLiteral("ABUELA"));
         f->ttelefonoo->setText(QStringLiteral("6627778899"));
     }
-    static QString fila(const QString& id)
+    static QString familyRow(const QString& id)
     {
         return schoolValue(
             QStringLiteral("SELECT CONCAT_WS('|', pa_nombre, pa_dom, pa_tel, pa_cel, pa_escolaridad, pa_trabajo, "
@@ -52,14 +52,14 @@ protected:
     }
 };
 
-TEST_F(Padres, ValuesListsAndClearing)
+TEST_F(Parents, ValuesListsAndClearing)
 {
     EXPECT_EQ(comboItems(f_padres->comboescolaridadp),
               (QStringList{"Ninguna", "Preescolar", "Primaria", "Secundaria", "Tecnico", "Preparatoria",
                            "Licenciatura/Ingenieria", "Maestria", "Doctorado", "No definido"}));
     EXPECT_EQ(comboItems(f_padres->Combohermanos), (QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}));
     EXPECT_FALSE(f_padres->Combohermanos->isEnabled());
-    familia();
+    fillFamily();
     f_padres->id_padres = QStringLiteral("7");
     f_padres->oficer->setCurrentIndex(2);
     f_padres->blimpiarClick();
@@ -74,13 +74,13 @@ TEST_F(Padres, ValuesListsAndClearing)
     EXPECT_EQ(f_padres->id_padres, QStringLiteral("7")) << "clearing keeps the family id";
 }
 
-TEST_F(Padres, RequiredFieldsInTheOrderOfEachButton)
+TEST_F(Parents, RequiredFieldsInTheOrderOfEachButton)
 {
     struct Case {
         const char* name;
-        std::function<void()> cambia;
-        const char* guardar; // message of "Guardar"
-        const char* refresh; // message of "Actualizar"
+        std::function<void()> change;
+        const char* saveMessage; // message of "Guardar"
+        const char* refresh;     // message of "Actualizar"
     };
     Tf_padres* f = f_padres;
     const Case cases[] = {
@@ -121,17 +121,17 @@ TEST_F(Padres, RequiredFieldsInTheOrderOfEachButton)
     };
     sql(QStringLiteral("INSERT INTO datos_padres (id, pa_nombre) VALUES (5, 'ORIGINAL')"));
     for (const auto& c : cases) {
-        familia();
-        c.cambia();
+        fillFamily();
+        c.change();
         msgs.clear();
         f->bguardarClick();
         ASSERT_EQ(msgs.messages.size(), 1u) << c.name;
-        EXPECT_EQ(msgs.messages[0].text, QString::fromUtf8(c.guardar)) << c.name;
+        EXPECT_EQ(msgs.messages[0].text, QString::fromUtf8(c.saveMessage)) << c.name;
         EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Padres de Familia")) << c.name;
         EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Error) << c.name;
 
-        familia();
-        c.cambia();
+        fillFamily();
+        c.change();
         f->id_padres = QStringLiteral("5");
         msgs.clear();
         f->bactualizarClick();
@@ -140,11 +140,11 @@ TEST_F(Padres, RequiredFieldsInTheOrderOfEachButton)
     }
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM datos_padres"), "1");
     EXPECT_EQ(schoolValue("SELECT pa_nombre FROM datos_padres WHERE id = 5"), "ORIGINAL");
-    EXPECT_TRUE(bitacora().isEmpty());
+    EXPECT_TRUE(auditLog().isEmpty());
 }
 
 // A refusal that names a field on a page not shown takes the user there.
-TEST_F(Padres, ARefusalShowsThePageOfTheFieldItNames)
+TEST_F(Parents, ARefusalShowsThePageOfTheFieldItNames)
 {
     Tf_padres* f = f_padres;
     struct Case {
@@ -159,7 +159,7 @@ TEST_F(Padres, ARefusalShowsThePageOfTheFieldItNames)
     };
     f->show();
     for (const Case& c : cases) {
-        familia();
+        fillFamily();
         (f->*c.list)->setCurrentIndex(-1);
         f->oficer->setCurrentIndex(c.opened);
         msgs.clear();
@@ -172,7 +172,7 @@ TEST_F(Padres, ARefusalShowsThePageOfTheFieldItNames)
 }
 
 // Tab follows the fields in the order shown; each page's "..." comes after them.
-TEST_F(Padres, TabFollowsTheFieldsThenTheSearchButton)
+TEST_F(Parents, TabFollowsTheFieldsThenTheSearchButton)
 {
     Tf_padres* f = f_padres;
     auto next = [](QWidget* w) {
@@ -191,17 +191,17 @@ TEST_F(Padres, TabFollowsTheFieldsThenTheSearchButton)
             EXPECT_EQ(next(order[i]), order[i + 1]) << order[i]->objectName().toStdString();
 }
 
-TEST_F(Padres, SavingAFamily)
+TEST_F(Parents, SavingAFamily)
 {
-    familia();
+    fillFamily();
     f_padres->bguardarClick();
     ASSERT_EQ(msgs.texts(), QStringList{"Guardado con Éxito"});
     EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Information);
     const QString id = schoolValue("SELECT MAX(id) FROM datos_padres");
-    EXPECT_EQ(fila(id),
+    EXPECT_EQ(familyRow(id),
               "JUAN PEREZ|CALLE 1|6621112233||Licenciatura/Ingenieria|TALLER|DUEÑO|6620001111|ANA LUNA|CALLE 2||"
               "6624445566|Maestria||||0|juan@correo.mx|ana@correo.mx|ROSA LUNA|ABUELA|6627778899|Ninguno|");
-    EXPECT_EQ(bitacora(), QStringList{"Padres|" + id + "|ALTAS"});
+    EXPECT_EQ(auditLog(), QStringList{"Padres|" + id + "|ALTAS"});
     EXPECT_TRUE(f_padres->tnombrep->text().isEmpty()) << "the form clears";
 
     // Only the mother: the father's schooling is not asked.
@@ -216,7 +216,7 @@ TEST_F(Padres, SavingAFamily)
     EXPECT_EQ(msgs.texts(), QStringList{"Guardado con Éxito"});
 
     // The same two names again, whatever else differs.
-    familia();
+    fillFamily();
     f_padres->tdomiciliop->setText(QStringLiteral("OTRA"));
     msgs.clear();
     f_padres->bguardarClick();
@@ -224,8 +224,8 @@ TEST_F(Padres, SavingAFamily)
     EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Padres de Familia"));
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM datos_padres"), "2");
 
-    derechos("0", "1", "1");
-    familia(QStringLiteral("OTRO PAPA"));
+    setCatalogueRights("0", "1", "1");
+    fillFamily(QStringLiteral("OTRO PAPA"));
     msgs.clear();
     f_padres->bguardarClick();
     ASSERT_EQ(msgs.texts(), QStringList{"No tiene permiso para dar de alta"});
@@ -233,7 +233,7 @@ TEST_F(Padres, SavingAFamily)
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM datos_padres"), "2");
 }
 
-TEST_F(Padres, LoadingAndUpdatingKeepTheStudentFigures)
+TEST_F(Parents, LoadingAndUpdatingKeepTheStudentFigures)
 {
     sql(QStringLiteral(
         "INSERT INTO datos_padres (id, pa_nombre, pa_escolaridad, ma_nombre, ma_escolaridad, hermanos, "
@@ -273,17 +273,18 @@ TEST_F(Padres, LoadingAndUpdatingKeepTheStudentFigures)
     msgs.clear();
     f_padres->bactualizarClick();
     EXPECT_EQ(msgs.texts(), QStringList{"Actualizado con Éxito"});
-    EXPECT_EQ(fila("3"), "PEDRO GIL||777||Primaria||||EVA RUIZ|C 9||55|Doctorado||||2||e@r.mx|TIO|||Activo|123456");
-    EXPECT_EQ(bitacora(), QStringList{"Padres|3|ACTUALIZAR"});
+    EXPECT_EQ(familyRow("3"),
+              "PEDRO GIL||777||Primaria||||EVA RUIZ|C 9||55|Doctorado||||2||e@r.mx|TIO|||Activo|123456");
+    EXPECT_EQ(auditLog(), QStringList{"Padres|3|ACTUALIZAR"});
     EXPECT_TRUE(f_padres->tnombrep->text().isEmpty());
 
-    derechos("1", "0", "1");
+    setCatalogueRights("1", "0", "1");
     msgs.clear();
     f_padres->bactualizarClick();
     EXPECT_EQ(msgs.texts(), QStringList{"No tiene permiso para hacer cambios"});
 }
 
-TEST_F(Padres, DeletingOnlyAFamilyWithoutStudents)
+TEST_F(Parents, DeletingOnlyAFamilyWithoutStudents)
 {
     sql(QStringLiteral(
         "INSERT INTO datos_padres (id, pa_nombre) VALUES (1, 'CON HIJO'), (2, 'SIN HIJOS');"
@@ -291,7 +292,7 @@ TEST_F(Padres, DeletingOnlyAFamilyWithoutStudents)
     struct Case {
         const char* id;
         bool answer;
-        QStringList mensajes;
+        QStringList messages;
         const char* quedan;
     };
     const Case cases[] = {
@@ -308,21 +309,21 @@ TEST_F(Padres, DeletingOnlyAFamilyWithoutStudents)
         msgs.clear();
         msgs.answers = {c.answer};
         f_padres->bbajasClick();
-        EXPECT_EQ(msgs.texts(), c.mensajes) << c.id;
+        EXPECT_EQ(msgs.texts(), c.messages) << c.id;
         for (const auto& m : msgs.messages) EXPECT_EQ(m.title, QStringLiteral("Padres de Familia"));
         EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM datos_padres"), c.quedan) << c.id;
     }
     EXPECT_TRUE(f_padres->tnombrep->text().isEmpty());
-    EXPECT_EQ(bitacora(), QStringList{"Padres|2|BAJAS"});
+    EXPECT_EQ(auditLog(), QStringList{"Padres|2|BAJAS"});
 
-    derechos("1", "1", "0");
+    setCatalogueRights("1", "1", "0");
     f_padres->id_padres = QStringLiteral("1");
     msgs.clear();
     f_padres->bbajasClick();
     EXPECT_EQ(msgs.texts(), QStringList{"No tiene permiso para dar de baja"});
 }
 
-TEST_F(Padres, SearchAnswersTheFormThatAsked)
+TEST_F(Parents, SearchAnswersTheFormThatAsked)
 {
     sql(QStringLiteral("INSERT INTO datos_padres (id, pa_nombre, ma_nombre) VALUES (1, 'JUAN PEREZ', 'ANA LUNA'),"
                        " (2, 'LUIS SOTO', 'MARIA PEREZ'), (3, 'PABLO GIL', 'ROSA DIAZ')"));
@@ -341,7 +342,7 @@ TEST_F(Padres, SearchAnswersTheFormThatAsked)
 
     // The student form asked: only its id_padres changes.
     ModalScript modal;
-    auto eligePadres = [](int row) {
+    auto pickParents = [](int row) {
         return [row](QDialog& d) {
             auto& s = static_cast<Tf_busqueda_padres&>(d);
             s.grid_padres->setRow(row);
@@ -351,14 +352,14 @@ TEST_F(Padres, SearchAnswersTheFormThatAsked)
     };
     f_padres->id_padres = QStringLiteral("old");
     f_alumnos->id_padres.clear();
-    modal.on("f_busqueda_padres", eligePadres(2));
+    modal.on("f_busqueda_padres", pickParents(2));
     f_alumnos->bbuscarClick();
     EXPECT_EQ(f_alumnos->id_padres, QStringLiteral("2"));
     EXPECT_EQ(f_padres->id_padres, QStringLiteral("old"));
     EXPECT_TRUE(f_busqueda_padres->choice);
 
     // Otherwise the family form's.
-    modal.on("f_busqueda_padres", eligePadres(1));
+    modal.on("f_busqueda_padres", pickParents(1));
     f_padres->bbuscarClick();
     EXPECT_EQ(f_padres->id_padres, QStringLiteral("1"));
     EXPECT_EQ(f_alumnos->id_padres, QStringLiteral("2"));
@@ -383,7 +384,7 @@ TEST_F(Padres, SearchAnswersTheFormThatAsked)
     EXPECT_EQ(f_padres->id_padres, QStringLiteral("3"));
 }
 
-TEST_F(Padres, AnsweringTheStudentForm)
+TEST_F(Parents, AnsweringTheStudentForm)
 {
     f_alumnos->FormShow();
     // Opened from the student form without a family: the form opens cleared,
@@ -391,7 +392,7 @@ TEST_F(Padres, AnsweringTheStudentForm)
     ModalScript modal;
     modal.on("f_padres", [](QDialog& d) {
         EXPECT_TRUE(f_padres->tnombrep->text().isEmpty());
-        familia(QStringLiteral("NUEVO PAPA"), QStringLiteral("NUEVA MAMA"));
+        fillFamily(QStringLiteral("NUEVO PAPA"), QStringLiteral("NUEVA MAMA"));
         f_padres->bguardarClick();
         EXPECT_FALSE(d.isVisible()) << "the family form closes itself";
         return d.result();
@@ -428,7 +429,7 @@ TEST_F(Padres, AnsweringTheStudentForm)
     // From the menu (no request) the family form never answers the student form.
     f_alumnos->id_padres = QStringLiteral("x");
     f_padres->FormShow();
-    familia(QStringLiteral("DEL MENU"));
+    fillFamily(QStringLiteral("DEL MENU"));
     f_padres->bguardarClick();
     EXPECT_EQ(f_alumnos->id_padres, QStringLiteral("x"));
 }

@@ -6,17 +6,17 @@
 #include <QCoreApplication>
 
 using namespace testsupport;
-using namespace alumnostest;
+using namespace studenttest;
 
 namespace {
 
 const QString kNoHistory = QStringLiteral("No Cuenta Con Historial Clinico Favor de Registrarlo");
 
-class Clinica : public GuardadoAlumno {
+class ClinicalHistory : public StudentSave {
 protected:
     void SetUp() override
     {
-        GuardadoAlumno::SetUp();
+        StudentSave::SetUp();
         sql(QStringLiteral(
             "INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, sexo, ciudad_nacimiento, fecha_nacimiento,"
             " curp, id_nivel, id_grado, id_grupo, ciclo_escolar, ciclo_reinsc, tipo_insc, status, aut_beca_sep,"
@@ -29,7 +29,7 @@ protected:
     void TearDown() override
     {
         sql(QStringLiteral("DROP TRIGGER IF EXISTS falla_clinica"));
-        GuardadoAlumno::TearDown();
+        StudentSave::TearDown();
     }
     static void load()
     {
@@ -65,18 +65,18 @@ protected:
         return l;
     }
     // A whole questionnaire: texts per column, yes/no answers and frequencies as given.
-    static std::vector<std::optional<QString>> answers(const QString& si_no, const QString& frequency)
+    static std::vector<std::optional<QString>> answers(const QString& yesNo, const QString& frequency)
     {
         std::vector<std::optional<QString>> v;
         for (const students::clinic::Field& c : students::clinic::campos()) {
             switch (c.tipo) {
             case students::clinic::Kind::Slot:
-            case students::clinic::Kind::SiNo: v.push_back(si_no); break;
+            case students::clinic::Kind::SiNo: v.push_back(yesNo); break;
             case students::clinic::Kind::Frecuencia: v.push_back(frequency); break;
             default:
                 v.push_back(c.memo
                                 ? QStringLiteral("LINEA UNO\nLINEA DE %1").arg(QString::fromLatin1(c.columna).toUpper())
-                                : QString::fromLatin1(c.columna).toUpper() + si_no);
+                                : QString::fromLatin1(c.columna).toUpper() + yesNo);
             }
         }
         return v;
@@ -88,27 +88,27 @@ protected:
     }
 };
 
-TEST_F(Clinica, EveryAnswerTravelsBothWays)
+TEST_F(ClinicalHistory, EveryAnswerTravelsBothWays)
 {
     ASSERT_EQ(students::clinic::campos().size(), 46u);
-    for (const auto& [sino, frequency] : {std::pair{"1", "Diario"}, std::pair{"0", "A Veces"}}) {
-        SCOPED_TRACE(sino);
-        const auto row = answers(QLatin1String(sino), QLatin1String(frequency));
+    for (const auto& [yesNo, frequency] : {std::pair{"1", "Diario"}, std::pair{"0", "A Veces"}}) {
+        SCOPED_TRACE(yesNo);
+        const auto row = answers(QLatin1String(yesNo), QLatin1String(frequency));
         saveRow(row);
         msgs.clear();
         load();
         EXPECT_TRUE(msgs.messages.empty()) << msgs.texts().join(';').toStdString();
-        QStringList esperada;
-        for (const auto& v : row) esperada << *v;
-        EXPECT_EQ(f_alumnos->clinicalAnswers(), esperada);
-        EXPECT_EQ(f_alumnos->Chasma->isChecked(), QLatin1String(sino) == QLatin1String("1"));
-        EXPECT_EQ(f_alumnos->rbvacunas_si->isChecked(), QLatin1String(sino) == QLatin1String("1"));
+        QStringList expected;
+        for (const auto& v : row) expected << *v;
+        EXPECT_EQ(f_alumnos->clinicalAnswers(), expected);
+        EXPECT_EQ(f_alumnos->Chasma->isChecked(), QLatin1String(yesNo) == QLatin1String("1"));
+        EXPECT_EQ(f_alumnos->rbvacunas_si->isChecked(), QLatin1String(yesNo) == QLatin1String("1"));
         EXPECT_EQ(f_alumnos->cespalda->currentText(), QLatin1String(frequency));
 
         sql(QStringLiteral("DELETE FROM historial_clinico"));
         update();
         EXPECT_TRUE(msgs.last(QStringLiteral("Alumno Actualizado con Éxito"))) << msgs.texts().join(';').toStdString();
-        EXPECT_EQ(savedRow(), esperada);
+        EXPECT_EQ(savedRow(), expected);
         EXPECT_EQ(schoolValue(QStringLiteral("SELECT COUNT(*) FROM historial_clinico")), QStringLiteral("1"));
     }
     // A second update replaces the one row.
@@ -119,27 +119,27 @@ TEST_F(Clinica, EveryAnswerTravelsBothWays)
         << "the medical service and the illness are distinct answers";
 }
 
-TEST_F(Clinica, NullsEmptiesAndUnknownWords)
+TEST_F(ClinicalHistory, NullsEmptiesAndUnknownWords)
 {
     auto row = answers(QStringLiteral("1"), QStringLiteral("Nunca"));
-    const int alergias = int(columns().indexOf(QStringLiteral("alergias")));
-    const int enfermedades = int(columns().indexOf(QStringLiteral("enfermedades")));
-    const int sangrado = int(columns().indexOf(QStringLiteral("sangrado_nariz")));
-    struct Caso {
-        const char* nombre;
+    const int allergiesAt = int(columns().indexOf(QStringLiteral("alergias")));
+    const int illnessesAt = int(columns().indexOf(QStringLiteral("enfermedades")));
+    const int noseBleedAt = int(columns().indexOf(QStringLiteral("sangrado_nariz")));
+    struct Case {
+        const char* name;
         std::optional<QString> alergias;
         std::optional<QString> enfermedades;
-        std::optional<QString> sangrado;
+        std::optional<QString> sangrado_nariz;
     };
-    const Caso casos[] = {
+    const Case cases[] = {
         {"null", std::nullopt, std::nullopt, std::nullopt},
         {"empty", QString(), QString(), QStringLiteral("Siempre")},
     };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nombre);
-        row[size_t(alergias)] = c.alergias;
-        row[size_t(enfermedades)] = c.enfermedades;
-        row[size_t(sangrado)] = c.sangrado;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        row[size_t(allergiesAt)] = c.alergias;
+        row[size_t(illnessesAt)] = c.enfermedades;
+        row[size_t(noseBleedAt)] = c.sangrado_nariz;
         saveRow(row);
         load();
         EXPECT_TRUE(f_alumnos->rbalergias_no->isChecked());
@@ -149,12 +149,12 @@ TEST_F(Clinica, NullsEmptiesAndUnknownWords)
         update();
         const QStringList saved = savedRow();
         ASSERT_EQ(saved.size(), 46);
-        EXPECT_EQ(saved[alergias], QStringLiteral("0"));
-        EXPECT_EQ(saved[sangrado], QString()) << "an unanswered frequency stores an empty text";
+        EXPECT_EQ(saved[allergiesAt], QStringLiteral("0"));
+        EXPECT_EQ(saved[noseBleedAt], QString()) << "an unanswered frequency stores an empty text";
     }
 }
 
-TEST_F(Clinica, NoHistoryShowsTheNoticeAndTheUpdateCreatesIt)
+TEST_F(ClinicalHistory, NoHistoryShowsTheNoticeAndTheUpdateCreatesIt)
 {
     // Leftovers of another student must not survive the load.
     f_alumnos->Chasma->setChecked(true);
@@ -184,7 +184,7 @@ TEST_F(Clinica, NoHistoryShowsTheNoticeAndTheUpdateCreatesIt)
 
 // The form's own save of the page: the student's one row, created and then
 // replaced, from what the page shows.
-TEST_F(Clinica, TheFormStoresThePageByItsOwnMethod)
+TEST_F(ClinicalHistory, TheFormStoresThePageByItsOwnMethod)
 {
     load();
     f_alumnos->tllamar_a->setText(QStringLiteral("MARTA"));
@@ -200,7 +200,7 @@ TEST_F(Clinica, TheFormStoresThePageByItsOwnMethod)
               QStringLiteral("1|0"));
 }
 
-TEST_F(Clinica, AFailedHistoryWriteLeavesTheStudentUnchanged)
+TEST_F(ClinicalHistory, AFailedHistoryWriteLeavesTheStudentUnchanged)
 {
     load();
     sql(QStringLiteral("CREATE TRIGGER falla_clinica BEFORE INSERT ON historial_clinico FOR EACH ROW "

@@ -3,7 +3,7 @@
 #include "students/references.h"
 
 using namespace testsupport;
-using namespace alumnostest;
+using namespace studenttest;
 
 namespace {
 
@@ -13,7 +13,7 @@ QString a20(const char* s) { return QString::fromLatin1(s).leftJustified(20, QLa
 TEST(StudentReferences, ThreeReferencesByTheBanksRule)
 {
     struct Case {
-        const char* banco;
+        const char* bank;
         const char* homoclave;
         const char* matricula;
         QString r, l, u;
@@ -30,8 +30,8 @@ TEST(StudentReferences, ThreeReferencesByTheBanksRule)
         {"SANTANDER", "TST", "1234", "TST12345", "TST1234L4", "TST1234U4"},
     };
     for (const auto& c : cases) {
-        const students::StudentReferences r = students::studentReferences(c.banco, c.homoclave, c.matricula);
-        const std::string name = std::string(c.banco) + " " + c.homoclave + c.matricula;
+        const students::StudentReferences r = students::studentReferences(c.bank, c.homoclave, c.matricula);
+        const std::string name = std::string(c.bank) + " " + c.homoclave + c.matricula;
         EXPECT_EQ(r.referencia, c.r) << name;
         EXPECT_EQ(r.books, c.l) << name;
         EXPECT_EQ(r.uniformes, c.u) << name;
@@ -39,14 +39,14 @@ TEST(StudentReferences, ThreeReferencesByTheBanksRule)
     EXPECT_EQ(students::referenceBase("mce", "007"), QStringLiteral("MCE7"));
 }
 
-class Referencias : public Escuela { };
+class References : public School { };
 
-TEST_F(Referencias, TheBankIsThatOfTheCurrentCyclesConfiguration)
+TEST_F(References, TheBankIsThatOfTheCurrentCyclesConfiguration)
 {
     db::Query q(dm->CONEXION_COLEGIO);
-    const auto banco = students::cycleBank(q, "2026-2027");
-    ASSERT_TRUE(banco.has_value());
-    const students::StudentReferences r = students::studentReferences(*banco, "TST", "57");
+    const auto bank = students::cycleBank(q, "2026-2027");
+    ASSERT_TRUE(bank.has_value());
+    const students::StudentReferences r = students::studentReferences(*bank, "TST", "57");
     EXPECT_EQ(r.referencia, a20("TST577")) << "TST's configuration names BANCOMER";
     EXPECT_FALSE(students::cycleBank(q, "2030-2031").has_value()) << "no row, no reference";
     EXPECT_FALSE(students::completeReference(q, "2030-2031", "TST57L").has_value());
@@ -62,7 +62,7 @@ TEST_F(Referencias, TheBankIsThatOfTheCurrentCyclesConfiguration)
         << "the blanks are kept";
 }
 
-TEST_F(Referencias, TheLoadRebuildsOnlyMissingReferencesUnderTheBankOfNow)
+TEST_F(References, TheLoadRebuildsOnlyMissingReferencesUnderTheBankOfNow)
 {
     sql(QStringLiteral(
         "INSERT INTO alumnos (matricula, apellidop, referencia, referencia_libros, referencia_uniformes) VALUES"

@@ -20,41 +20,41 @@
 #include <gtest/gtest.h>
 
 using namespace testsupport;
-using alumnostest::bitacora;
+using studenttest::auditLog;
 
 namespace {
 
-void desmarcaTodos(QRadioButton* a, QRadioButton* b)
+void uncheckBoth(QRadioButton* a, QRadioButton* b)
 {
     ui::uncheck(a);
     ui::uncheck(b);
 }
 
-class Estructura : public ::testing::Test {
+class SchoolStructure : public ::testing::Test {
 protected:
     void SetUp() override
     {
         openTestSchool();
-        derechos("1", "1", "1");
+        setCatalogueRights("1", "1", "1");
         sesion.username = QStringLiteral("capturista");
     }
-    void derechos(const char* newValue, const char* edit, const char* remove)
+    void setCatalogueRights(const char* newValue, const char* edit, const char* remove)
     {
         TestServer::instance().sql(QStringLiteral("REPLACE INTO permisos_catalogos VALUES (20, '%1', '%2', '%3')")
                                        .arg(QLatin1String(newValue), QLatin1String(edit), QLatin1String(remove)),
                                    QStringLiteral("kvr"));
         sesion.id_usuario = QStringLiteral("20");
     }
-    void niveles()
+    void levelRows()
     {
         schoolSql(QStringLiteral(
             "INSERT INTO niveles (idniveles, descripcion, status, semestral, cuatrimestral, calf, registro_sep) VALUES "
             "(1, 'PRIMARIA', '1', '0', '0', '6', 'SEP1'), (2, 'SECUNDARIA', '1', '0', '0', '6', ''),"
             "(3, 'PREPARATORIA', '0', '1', '0', '60', '')"));
     }
-    void grados()
+    void gradeRows()
     {
-        niveles();
+        levelRows();
         schoolSql(
             QStringLiteral("INSERT INTO grados (idgrados, descripcion, clave_nivel, status, correo) VALUES "
                            "(1, 'PRIMERO', 1, '1', '0'), (2, 'SEGUNDO', 1, '1', '0'), (3, 'PRIMERO', 3, '1', '1')"));
@@ -74,17 +74,17 @@ protected:
 
 // ---- Levels ----
 
-TEST_F(Estructura, LevelValidationsOfAltas)
+TEST_F(SchoolStructure, LevelValidationsOfAltas)
 {
     struct Case {
         const char* name;
-        std::function<void()> cambia;
+        std::function<void()> change;
         const char* messageText;
     };
     const Case cases[] = {
         {"blank description", [] { f_niveles->Edit2->setText("   "); }, "Introducir descripción !"},
-        {"no status", [] { desmarcaTodos(f_niveles->RadioButton1, f_niveles->RadioButton2); }, "Seleccinar status !"},
-        {"no semester", [] { desmarcaTodos(f_niveles->RadioButton3, f_niveles->RadioButton4); },
+        {"no status", [] { uncheckBoth(f_niveles->RadioButton1, f_niveles->RadioButton2); }, "Seleccinar status !"},
+        {"no semester", [] { uncheckBoth(f_niveles->RadioButton3, f_niveles->RadioButton4); },
          "Seleccionar semestre si/no !"},
         {"semester and four-month term",
          [] {
@@ -96,7 +96,7 @@ TEST_F(Estructura, LevelValidationsOfAltas)
     };
     for (const auto& c : cases) {
         newLevel(QStringLiteral("PRIMARIA"));
-        c.cambia();
+        c.change();
         msgs.clear();
         f_niveles->btnAltasClick();
         ASSERT_EQ(msgs.messages.size(), 1u) << c.name;
@@ -107,7 +107,7 @@ TEST_F(Estructura, LevelValidationsOfAltas)
     }
 }
 
-TEST_F(Estructura, LevelsAreAddedOnceAndLogged)
+TEST_F(SchoolStructure, LevelsAreAddedOnceAndLogged)
 {
     newLevel(QStringLiteral("PRIMARIA"));
     f_niveles->btnAltasClick();
@@ -118,24 +118,24 @@ TEST_F(Estructura, LevelsAreAddedOnceAndLogged)
             "SELECT CONCAT_WS('|', descripcion, status, semestral, cuatrimestral, calf, registro_sep) FROM niveles"),
         "PRIMARIA|1|0|0|7.5|REG")
         << "cuatrimestral left unchosen is 0";
-    EXPECT_EQ(bitacora(), QStringList{"Catalogo Nivel|PRIMARIA|ALTAS"});
+    EXPECT_EQ(auditLog(), QStringList{"Catalogo Nivel|PRIMARIA|ALTAS"});
     EXPECT_TRUE(f_niveles->Edit2->text().isEmpty()) << "the screen clears";
     EXPECT_TRUE(f_niveles->btnAltas->isEnabled());
     EXPECT_FALSE(f_niveles->btnBajas->isEnabled());
 
     // The same name again, also in other letter case or with accents (the
     // database compares without them).
-    for (const char* nombre : {"PRIMARIA", "primaria", "PRÍMARIA"}) {
-        newLevel(QString::fromUtf8(nombre));
+    for (const char* name : {"PRIMARIA", "primaria", "PRÍMARIA"}) {
+        newLevel(QString::fromUtf8(name));
         msgs.clear();
         f_niveles->btnAltasClick();
-        ASSERT_EQ(msgs.messages.size(), 1u) << nombre;
-        EXPECT_EQ(msgs.messages[0].text, QStringLiteral("Ya existe el nivel, favor de corregirlo.")) << nombre;
+        ASSERT_EQ(msgs.messages.size(), 1u) << name;
+        EXPECT_EQ(msgs.messages[0].text, QStringLiteral("Ya existe el nivel, favor de corregirlo.")) << name;
         EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Atención"));
     }
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM niveles"), "1");
 
-    derechos("0", "1", "1");
+    setCatalogueRights("0", "1", "1");
     newLevel(QStringLiteral("SECUNDARIA"));
     msgs.clear();
     f_niveles->btnAltasClick();
@@ -145,9 +145,9 @@ TEST_F(Estructura, LevelsAreAddedOnceAndLogged)
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM niveles"), "1");
 }
 
-TEST_F(Estructura, LoadingAndChangingALevel)
+TEST_F(SchoolStructure, LoadingAndChangingALevel)
 {
-    niveles();
+    levelRows();
     f_niveles->FormShow();
     f_niveles->Edit3->setText(QStringLiteral("3"));
     EXPECT_EQ(f_niveles->Edit2->text(), QStringLiteral("PREPARATORIA"));
@@ -161,9 +161,9 @@ TEST_F(Estructura, LoadingAndChangingALevel)
 
     struct Case {
         const char* name;
-        std::function<void()> cambia;
+        std::function<void()> change;
         bool answer;
-        QStringList mensajes;
+        QStringList messages;
         QString saved;
     };
     const Case cases[] = {
@@ -199,29 +199,29 @@ TEST_F(Estructura, LoadingAndChangingALevel)
     for (const auto& c : cases) {
         f_niveles->FormShow();
         f_niveles->Edit3->setText(QStringLiteral("3"));
-        c.cambia();
+        c.change();
         msgs.clear();
         msgs.answers = {c.answer};
         f_niveles->btnActualizarClick();
-        EXPECT_EQ(msgs.texts(), c.mensajes) << c.name;
+        EXPECT_EQ(msgs.texts(), c.messages) << c.name;
         EXPECT_EQ(
             schoolValue(
                 "SELECT CONCAT_WS('|', descripcion, status, semestral, cuatrimestral, calf) FROM niveles WHERE idniveles = 3"),
             c.saved)
             << c.name;
     }
-    EXPECT_EQ(bitacora(), (QStringList{"Catalogo Nivel|BACHILLERATO|CAMBIOS", "Catalogo Nivel|BACHILLERATO|CAMBIOS"}));
+    EXPECT_EQ(auditLog(), (QStringList{"Catalogo Nivel|BACHILLERATO|CAMBIOS", "Catalogo Nivel|BACHILLERATO|CAMBIOS"}));
 
-    derechos("1", "0", "1");
+    setCatalogueRights("1", "0", "1");
     f_niveles->Edit3->setText(QStringLiteral("1"));
     msgs.clear();
     f_niveles->btnActualizarClick();
     EXPECT_EQ(msgs.texts(), QStringList{"No tiene permiso para hacer cambios"});
 }
 
-TEST_F(Estructura, ALevelStillUsedIsNotDeleted)
+TEST_F(SchoolStructure, ALevelStillUsedIsNotDeleted)
 {
-    grados();
+    gradeRows();
     schoolSql(QStringLiteral(
         "INSERT INTO niveles (idniveles, descripcion) VALUES (4, 'VACIO'), (5, 'CON CUOTAS'), (6, 'CON DOCUMENTOS');"
         "INSERT INTO alumnos (matricula, status, ciclo_escolar, id_nivel) VALUES (1, 'Baja', '2019-2020', 2);"
@@ -251,9 +251,9 @@ TEST_F(Estructura, ALevelStillUsedIsNotDeleted)
                   c.remains ? "1" : "0");
         EXPECT_TRUE(f_niveles->Edit2->text().isEmpty()) << "the screen clears";
     }
-    EXPECT_EQ(bitacora(), QStringList{"Catalogo Nivel|VACIO|BAJAS"});
+    EXPECT_EQ(auditLog(), QStringList{"Catalogo Nivel|VACIO|BAJAS"});
 
-    derechos("1", "1", "0");
+    setCatalogueRights("1", "1", "0");
     f_niveles->Edit3->setText(QStringLiteral("1"));
     msgs.clear();
     f_niveles->btnBajasClick();
@@ -261,19 +261,19 @@ TEST_F(Estructura, ALevelStillUsedIsNotDeleted)
     EXPECT_EQ(f_niveles->Edit2->text(), QStringLiteral("PRIMARIA")) << "the screen keeps its contents";
 }
 
-TEST_F(Estructura, LevelEditsRefuseKeysWithAMessage)
+TEST_F(SchoolStructure, LevelEditsRefuseKeysWithAMessage)
 {
-    auto teclea = [](QWidget* w, int key, const char* text) {
+    auto typeKey = [](QWidget* w, int key, const char* text) {
         QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, QString::fromLatin1(text));
         QCoreApplication::sendEvent(w, &e);
     };
     f_niveles->FormShow();
-    teclea(f_niveles->Edit2, Qt::Key_A, "a");
-    teclea(f_niveles->Edit2, Qt::Key_5, "5");
+    typeKey(f_niveles->Edit2, Qt::Key_A, "a");
+    typeKey(f_niveles->Edit2, Qt::Key_5, "5");
     EXPECT_EQ(f_niveles->Edit2->text(), QStringLiteral("A"));
-    teclea(f_niveles->Edit1, Qt::Key_8, "8");
-    teclea(f_niveles->Edit1, Qt::Key_Period, ".");
-    teclea(f_niveles->Edit1, Qt::Key_X, "x");
+    typeKey(f_niveles->Edit1, Qt::Key_8, "8");
+    typeKey(f_niveles->Edit1, Qt::Key_Period, ".");
+    typeKey(f_niveles->Edit1, Qt::Key_X, "x");
     EXPECT_EQ(f_niveles->Edit1->text(), QStringLiteral("8."));
     EXPECT_EQ(msgs.texts(), (QStringList{"No puedes escribir números !", "No puedes escribir letras !"}));
     EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Aviso"));
@@ -282,16 +282,16 @@ TEST_F(Estructura, LevelEditsRefuseKeysWithAMessage)
 
     // The grade and group searches refuse digits in their filter too.
     msgs.clear();
-    teclea(f_busqueda_grado->Edit1, Qt::Key_1, "1");
-    teclea(f_busqueda_grupo->Edit1, Qt::Key_2, "2");
+    typeKey(f_busqueda_grado->Edit1, Qt::Key_1, "1");
+    typeKey(f_busqueda_grupo->Edit1, Qt::Key_2, "2");
     EXPECT_EQ(msgs.texts(), (QStringList{"No puedes escribir números !", "No puedes escribir números !"}));
 }
 
 // ---- Grades ----
 
-TEST_F(Estructura, GradesOfferActiveLevelsAndKeepTheStoredOne)
+TEST_F(SchoolStructure, GradesOfferActiveLevelsAndKeepTheStoredOne)
 {
-    grados();
+    gradeRows();
     f_grados->FormShow();
     QStringList list;
     for (int i = 0; i < f_grados->ComboBox1->count(); ++i) list << f_grados->ComboBox1->itemText(i);
@@ -315,14 +315,14 @@ TEST_F(Estructura, GradesOfferActiveLevelsAndKeepTheStoredOne)
     EXPECT_TRUE(f_grados->btnAltas->isEnabled());
 }
 
-TEST_F(Estructura, GradesAddedUnderTheirLevel)
+TEST_F(SchoolStructure, GradesAddedUnderTheirLevel)
 {
-    grados();
+    gradeRows();
     struct Case {
         const char* name;
-        const char* grado;
-        const char* nivel;
-        bool status, correo;
+        const char* grade;
+        const char* level;
+        bool status, mail;
         const char* messageText;
     };
     const Case cases[] = {
@@ -336,10 +336,10 @@ TEST_F(Estructura, GradesAddedUnderTheirLevel)
     };
     for (const auto& c : cases) {
         f_grados->FormShow();
-        f_grados->Edit2->setText(QString::fromUtf8(c.grado));
-        if (c.nivel) choose(f_grados->ComboBox1, QString::fromUtf8(c.nivel));
+        f_grados->Edit2->setText(QString::fromUtf8(c.grade));
+        if (c.level) choose(f_grados->ComboBox1, QString::fromUtf8(c.level));
         if (c.status) f_grados->RadioButton1->setChecked(true);
-        if (c.correo) f_grados->RadioButton4->setChecked(true);
+        if (c.mail) f_grados->RadioButton4->setChecked(true);
         msgs.clear();
         f_grados->btnAltasClick();
         EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(c.messageText)}) << c.name;
@@ -349,7 +349,7 @@ TEST_F(Estructura, GradesAddedUnderTheirLevel)
             "SELECT GROUP_CONCAT(CONCAT(descripcion, ':', clave_nivel, ':', status, ':', correo) ORDER BY idgrados) "
             "FROM grados WHERE idgrados > 3"),
         "PRIMERO:2:1:0,TERCERO:1:1:0");
-    EXPECT_EQ(bitacora(), (QStringList{"Catalogo Grados|PRIMERO|ALTAS", "Catalogo Grados|TERCERO|ALTAS"}));
+    EXPECT_EQ(auditLog(), (QStringList{"Catalogo Grados|PRIMERO|ALTAS", "Catalogo Grados|TERCERO|ALTAS"}));
 
     // A change into a grade that the level already has is refused too.
     f_grados->Edit3->setText(QStringLiteral("2"));
@@ -361,9 +361,9 @@ TEST_F(Estructura, GradesAddedUnderTheirLevel)
     EXPECT_EQ(schoolValue("SELECT descripcion FROM grados WHERE idgrados = 2"), "SEGUNDO");
 }
 
-TEST_F(Estructura, AGradeStillUsedIsNotDeleted)
+TEST_F(SchoolStructure, AGradeStillUsedIsNotDeleted)
 {
-    grados();
+    gradeRows();
     schoolSql(QStringLiteral("INSERT INTO grupos (idgrupos, grupo, clave_grado) VALUES (1, 'A', 2);"
                              "INSERT INTO alumnos (matricula, id_grado) VALUES (1, 1)"));
     struct Case {
@@ -390,9 +390,9 @@ TEST_F(Estructura, AGradeStillUsedIsNotDeleted)
 
 // ---- Groups ----
 
-TEST_F(Estructura, GroupsOfEveryGrade)
+TEST_F(SchoolStructure, GroupsOfEveryGrade)
 {
-    grados();
+    gradeRows();
     schoolSql(QStringLiteral("UPDATE grados SET status = '0' WHERE idgrados = 2;"
                              "INSERT INTO grupos (idgrupos, grupo, clave_grado) VALUES (1, 'A', 1);"
                              "INSERT INTO alumnos (matricula, id_grupo) VALUES (1, 1)"));
@@ -403,8 +403,8 @@ TEST_F(Estructura, GroupsOfEveryGrade)
 
     struct Case {
         const char* name;
-        const char* grupo;
-        const char* grado;
+        const char* group;
+        const char* grade;
         const char* messageText;
     };
     const Case cases[] = {
@@ -416,8 +416,8 @@ TEST_F(Estructura, GroupsOfEveryGrade)
     };
     for (const auto& c : cases) {
         f_grupos->FormShow();
-        f_grupos->Edit1->setText(QString::fromUtf8(c.grupo));
-        if (c.grado) choose(f_grupos->ComboBox1, QString::fromUtf8(c.grado));
+        f_grupos->Edit1->setText(QString::fromUtf8(c.group));
+        if (c.grade) choose(f_grupos->ComboBox1, QString::fromUtf8(c.grade));
         msgs.clear();
         f_grupos->btnAltasClick();
         EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(c.messageText)}) << c.name;
@@ -447,14 +447,14 @@ TEST_F(Estructura, GroupsOfEveryGrade)
         EXPECT_EQ(msgs.texts(), (QStringList{"¿Desea eliminar el grupo?", QString::fromUtf8(messageText)})) << id;
         EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM grupos WHERE idgrupos = " + QString::fromLatin1(id)), remains);
     }
-    EXPECT_EQ(bitacora().last(), QStringLiteral("Catalogo Grupos|1B|BAJAS"));
+    EXPECT_EQ(auditLog().last(), QStringLiteral("Catalogo Grupos|1B|BAJAS"));
 }
 
 // ---- Search dialogs and menu ----
 
-TEST_F(Estructura, SearchDialogsLoadTheChosenRow)
+TEST_F(SchoolStructure, SearchDialogsLoadTheChosenRow)
 {
-    grados();
+    gradeRows();
     ModalScript modal;
     modal.on("f_busqueda_nivel", [](QDialog& d) {
         auto& f = static_cast<Tf_busqueda_nivel&>(d);
@@ -493,7 +493,7 @@ TEST_F(Estructura, SearchDialogsLoadTheChosenRow)
     EXPECT_EQ(f_grados->ComboBox1->currentText(), QStringLiteral("PREPARATORIA"));
 }
 
-TEST_F(Estructura, EveryScreenOpensFromItsMenuItem)
+TEST_F(SchoolStructure, EveryScreenOpensFromItsMenuItem)
 {
     ModalScript modal;
     const std::pair<QStringList, const char*> items[] = {
@@ -501,15 +501,15 @@ TEST_F(Estructura, EveryScreenOpensFromItsMenuItem)
         {{"Catálogos", "Grupos"}, "f_grupos"},         {{"Sistema", "Conf. Gral. Sistema"}, "f_conf_gral_sistema"},
         {{"Sistema", "Ciclos Escolares"}, "f_ciclos"},
     };
-    QStringList esperados;
-    for (const auto& [ruta, wellFormed] : items) {
-        QAction* a = f_menu_principal->itemByPath(ruta);
-        ASSERT_NE(a, nullptr) << ruta.join('/').toStdString();
+    QStringList expected;
+    for (const auto& [path, wellFormed] : items) {
+        QAction* a = f_menu_principal->itemByPath(path);
+        ASSERT_NE(a, nullptr) << path.join('/').toStdString();
         a->setEnabled(true);
         a->trigger();
-        esperados << QString::fromLatin1(wellFormed);
+        expected << QString::fromLatin1(wellFormed);
     }
-    EXPECT_EQ(modal.shown, esperados);
+    EXPECT_EQ(modal.shown, expected);
 }
 
 } // namespace

@@ -8,11 +8,11 @@
 #include <functional>
 
 using namespace testsupport;
-using namespace alumnostest;
+using namespace studenttest;
 
 namespace {
 
-class AltaAlumno : public GuardadoAlumno {
+class StudentInsert : public StudentSave {
 protected:
     // Everything a refused or failed save must leave untouched.
     static QString fingerprint()
@@ -39,18 +39,19 @@ protected:
 
 // ---- Refusals ----
 
-TEST_F(AltaAlumno, RefusalsNameTheFieldAndWriteNothing)
+TEST_F(StudentInsert, RefusalsNameTheFieldAndWriteNothing)
 {
     Tf_alumnos* f = f_alumnos;
-    struct Caso {
-        const char* nombre;
-        std::function<void()> prepara;
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
         const char* content;
         const char* titleText;
         int currentPage;
     };
-    const Caso casos[] = {
-        {"no right to add", [this] { derechos("0", "1", "1"); }, "No tiene permiso para dar de alta", "Aviso", 0},
+    const Case cases[] = {
+        {"no right to add", [this] { setCatalogueRights("0", "1", "1"); }, "No tiene permiso para dar de alta", "Aviso",
+         0},
         {"empty matricula", [f] { f->tmatricula->clear(); }, "La matricula del alumno no puede estar vacia", "Alumnos",
          0},
         {"blank surname", [f] { f->tapellidop->setText("  "); }, "El apellido paterno del alumno no puede estar vacio",
@@ -102,11 +103,11 @@ TEST_F(AltaAlumno, RefusalsNameTheFieldAndWriteNothing)
         {"CURP stored with a leading blank (caught by the unique key)",
          [] { anotherStudent(" GALA150305MSRRPNA1", "PEREZ", "LUIS"); },
          "El Alumno ya fue dado de alta, La CURP ya existe", "Alumnos", 0},
-        {"level without a fee plan for the cycle", [] { grupo("1", "A", "PRIMERO", "PREESCOLAR"); },
+        {"level without a fee plan for the cycle", [] { setGroup("1", "A", "PRIMERO", "PREESCOLAR"); },
          "Las cuotas del nivel no han sido generadas", "Alumnos", 3 /* unchanged */},
         {"18 on the working date in level 4",
          [] {
-             grupo("4", "A", "PRIMERO", "PREPARATORIA");
+             setGroup("4", "A", "PRIMERO", "PREPARATORIA");
              birthDate("20", "08", "2008");
          },
          "El alumno no puede inscribirse ya que no cuenta con la edad requerida", "Alumnos", 0},
@@ -117,13 +118,13 @@ TEST_F(AltaAlumno, RefusalsNameTheFieldAndWriteNothing)
          },
          "Carácter no válido en la referencia: '-'.", "Alumnos", 0},
     };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nombre);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
         fillNew();
         f->pagealumnos->setCurrentIndex(3);
-        c.prepara();
+        c.prepare();
         const QString antes = fingerprint();
         msgs.clear();
         f->bguardarClick();
@@ -137,7 +138,7 @@ TEST_F(AltaAlumno, RefusalsNameTheFieldAndWriteNothing)
     }
 }
 
-TEST_F(AltaAlumno, ABirthDateTheCalendarLacksStopsTheSaveBeforeAnyWrite)
+TEST_F(StudentInsert, ABirthDateTheCalendarLacksStopsTheSaveBeforeAnyWrite)
 {
     fillNew();
     birthDate("31", "02", "2015");
@@ -146,7 +147,7 @@ TEST_F(AltaAlumno, ABirthDateTheCalendarLacksStopsTheSaveBeforeAnyWrite)
     EXPECT_EQ(fingerprint(), antes);
 }
 
-TEST_F(AltaAlumno, AForeignStudentOfOtherNamesIsTaken)
+TEST_F(StudentInsert, AForeignStudentOfOtherNamesIsTaken)
 {
     anotherStudent("EXTRANJERO", "SMITH", "JOHN");
     fillNew("EXTRANJERO");
@@ -157,7 +158,7 @@ TEST_F(AltaAlumno, AForeignStudentOfOtherNamesIsTaken)
 
 // ---- The save ----
 
-TEST_F(AltaAlumno, SavesTheStudentUnderTheDatabasesNumberWithReferencesHistoryAndLog)
+TEST_F(StudentInsert, SavesTheStudentUnderTheDatabasesNumberWithReferencesHistoryAndLog)
 {
     anotherStudent("PELU100101HSRRRSA1", "PEREZ", "LUIS"); // takes matricula 40
     Tf_alumnos* f = f_alumnos;
@@ -203,7 +204,7 @@ TEST_F(AltaAlumno, SavesTheStudentUnderTheDatabasesNumberWithReferencesHistoryAn
                               "dias_recargos",
                               "sorteo"};
     QStringList values;
-    for (const QString& c : columns) values << alumno(m, c.toLatin1().constData());
+    for (const QString& c : columns) values << studentValue(m, c.toLatin1().constData());
     EXPECT_EQ(values, (QStringList{"GARCIA",
                                    "LOPEZ",
                                    "ANA",
@@ -233,17 +234,17 @@ TEST_F(AltaAlumno, SavesTheStudentUnderTheDatabasesNumberWithReferencesHistoryAn
                                    "1"}));
 
     // The configuration's bank (not "SANTANDER") gives 20-character references.
-    const students::StudentReferences esperadas = students::studentReferences(QStringLiteral("BANCOMER"), "TST", "41");
-    EXPECT_EQ(esperadas.referencia.size(), 20);
-    EXPECT_EQ(alumno(m, "referencia"), esperadas.referencia);
-    EXPECT_EQ(alumno(m, "referencia_libros"), esperadas.books);
-    EXPECT_EQ(alumno(m, "referencia_uniformes"), esperadas.uniformes);
-    EXPECT_EQ(f->treferencia->text(), esperadas.referencia);
-    EXPECT_EQ(f->treferencia_uniformes->text(), esperadas.uniformes);
+    const students::StudentReferences expected = students::studentReferences(QStringLiteral("BANCOMER"), "TST", "41");
+    EXPECT_EQ(expected.referencia.size(), 20);
+    EXPECT_EQ(studentValue(m, "referencia"), expected.referencia);
+    EXPECT_EQ(studentValue(m, "referencia_libros"), expected.books);
+    EXPECT_EQ(studentValue(m, "referencia_uniformes"), expected.uniformes);
+    EXPECT_EQ(f->treferencia->text(), expected.referencia);
+    EXPECT_EQ(f->treferencia_uniformes->text(), expected.uniformes);
 
     EXPECT_EQ(history(m), QStringList{"Activo|2026-08-20|20|2026-2027"});
     EXPECT_EQ(schoolValue("SELECT GROUP_CONCAT(id_documento) FROM documentos_alumnos WHERE matricula_al = 41"), "1");
-    EXPECT_EQ(bitacora(), QStringList{"Alumnos|41|ALTAS"});
+    EXPECT_EQ(auditLog(), QStringList{"Alumnos|41|ALTAS"});
 
     // Loaded mode, but the type and re-enrolment lists stay locked.
     EXPECT_FALSE(f->bguardar->isEnabled());
@@ -255,7 +256,7 @@ TEST_F(AltaAlumno, SavesTheStudentUnderTheDatabasesNumberWithReferencesHistoryAn
     EXPECT_EQ(f->pagealumnos->currentIndex(), 0);
 }
 
-TEST_F(AltaAlumno, FamilyFiguresFollowTheCountedChildren)
+TEST_F(StudentInsert, FamilyFiguresFollowTheCountedChildren)
 {
     Tf_alumnos* f = f_alumnos;
     // Family 3 already has a dropped child (not counted) and one in "Reactivar" (counted).
@@ -264,33 +265,33 @@ TEST_F(AltaAlumno, FamilyFiguresFollowTheCountedChildren)
     fillNew();
     f->bguardarClick();
     ASSERT_TRUE(msgs.last("Alumno Registrado Éxito"));
-    EXPECT_EQ(familia(3, "hermanos"), "2");
+    EXPECT_EQ(familyValue(3, "hermanos"), "2");
     EXPECT_EQ(f->thermanos->text(), "2");
-    EXPECT_EQ(familia(3, "estatus"), "");
-    EXPECT_EQ(alumno(32, "sorteo"), "") << "not the only counted child";
-    EXPECT_EQ(familia(3, "pass_fweb"), "778899") << "no invoices: the family's password stays";
+    EXPECT_EQ(familyValue(3, "estatus"), "");
+    EXPECT_EQ(studentValue(32, "sorteo"), "") << "not the only counted child";
+    EXPECT_EQ(familyValue(3, "pass_fweb"), "778899") << "no invoices: the family's password stays";
 }
 
-TEST_F(AltaAlumno, TheFirstChildDrawsTheRaffleAndASecondDoesNot)
+TEST_F(StudentInsert, TheFirstChildDrawsTheRaffleAndASecondDoesNot)
 {
     Tf_alumnos* f = f_alumnos;
     fillNew();
     f->bguardarClick();
     ASSERT_TRUE(msgs.last("Alumno Registrado Éxito"));
-    EXPECT_EQ(familia(3, "hermanos"), "1");
-    EXPECT_EQ(alumno(1, "sorteo"), "1");
+    EXPECT_EQ(familyValue(3, "hermanos"), "1");
+    EXPECT_EQ(studentValue(1, "sorteo"), "1");
 
     f->bnuevoClick();
     fillNew("GALA170101HSRRPNA2");
     f->tnombre->setText("LUIS");
     f->bguardarClick();
     ASSERT_TRUE(msgs.last("Alumno Registrado Éxito"));
-    EXPECT_EQ(familia(3, "hermanos"), "2");
-    EXPECT_EQ(alumno(2, "sorteo"), "");
-    EXPECT_EQ(alumno(1, "sorteo"), "1");
+    EXPECT_EQ(familyValue(3, "hermanos"), "2");
+    EXPECT_EQ(studentValue(2, "sorteo"), "");
+    EXPECT_EQ(studentValue(1, "sorteo"), "1");
 }
 
-TEST_F(AltaAlumno, InvoicesWriteTheFamilyPasswordAndDiningTakesTheWorkingDate)
+TEST_F(StudentInsert, InvoicesWriteTheFamilyPasswordAndDiningTakesTheWorkingDate)
 {
     Tf_alumnos* f = f_alumnos;
     fillNew();
@@ -300,24 +301,24 @@ TEST_F(AltaAlumno, InvoicesWriteTheFamilyPasswordAndDiningTakesTheWorkingDate)
     f->CheckComedor->setChecked(true);
     f->bguardarClick();
     ASSERT_TRUE(msgs.last("Alumno Registrado Éxito"));
-    EXPECT_EQ(familia(3, "pass_fweb"), "1234");
-    EXPECT_EQ(alumno(1, "factura"), "SI");
-    EXPECT_EQ(alumno(1, "cliente_fiscal"), "1");
-    EXPECT_EQ(alumno(1, "comedor"), "1");
-    EXPECT_EQ(alumno(1, "fecha_comedor"), "2026-08-20");
+    EXPECT_EQ(familyValue(3, "pass_fweb"), "1234");
+    EXPECT_EQ(studentValue(1, "factura"), "SI");
+    EXPECT_EQ(studentValue(1, "cliente_fiscal"), "1");
+    EXPECT_EQ(studentValue(1, "comedor"), "1");
+    EXPECT_EQ(studentValue(1, "fecha_comedor"), "2026-08-20");
 }
 
-TEST_F(AltaAlumno, NoConfigurationForTheCycleLeavesTheReferencesEmpty)
+TEST_F(StudentInsert, NoConfigurationForTheCycleLeavesTheReferencesEmpty)
 {
     sesion.ciclo_escolar = "2027-2028";
     fillNew();
     f_alumnos->bguardarClick();
     ASSERT_TRUE(msgs.last("Alumno Registrado Éxito"));
-    EXPECT_EQ(alumno(1, "referencia"), "");
+    EXPECT_EQ(studentValue(1, "referencia"), "");
     EXPECT_EQ(f_alumnos->treferencia->text(), "");
 }
 
-TEST_F(AltaAlumno, AFailureAfterTheInsertLeavesNothingWritten)
+TEST_F(StudentInsert, AFailureAfterTheInsertLeavesNothingWritten)
 {
     fillNew();
     failHistory();

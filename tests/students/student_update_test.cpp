@@ -19,17 +19,17 @@
 #include <thread>
 
 using namespace testsupport;
-using namespace alumnostest;
+using namespace studenttest;
 
 namespace {
 
 const char* const kStatement = "f_movimientos_estado_de_cuenta";
 
-class ActualizaAlumno : public GuardadoAlumno {
+class StudentUpdate : public StudentSave {
 protected:
     void SetUp() override
     {
-        GuardadoAlumno::SetUp();
+        StudentSave::SetUp();
         // 57 and 58 are children of family 3; 59, in "Reactivar", of family 4.
         sql(QStringLiteral(
             "UPDATE datos_padres SET hermanos = '2', estatus = 'Activo' WHERE id = 3;"
@@ -81,34 +81,34 @@ protected:
         return schoolValue("SELECT GROUP_CONCAT(CONCAT_WS(':', idmov, ec_cargo, diferencia) ORDER BY idmov) "
                            "FROM movimientos_edocuenta WHERE ec_cargo <> 0");
     }
-    static QString grados()
+    static QString ledgerGrades()
     {
         return schoolValue("SELECT GROUP_CONCAT(ec_grado ORDER BY idmov) FROM movimientos_edocuenta");
     }
-    static void reinscribe(const char* cycle)
+    static void reenrol(const char* cycle)
     {
         choose(f_alumnos->Combociclo_reinscripcion, QLatin1String(cycle), Qt::MatchExactly);
         choose(f_alumnos->Combotipo_inscripcion, QStringLiteral("Reinscripción"), Qt::MatchExactly);
         f_alumnos->Datereinscripcion->setDate(QDate(2027, 6, 15));
     }
     // What the statement screen found when the student form showed it.
-    struct Entrega {
-        QString modulo, matricula, ciclo;
+    struct Delivery {
+        QString module, enrolment, cycle;
     };
     // The statement screen's next show is recorded in seen.
     void awaitStatement()
     {
-        modales.on(QString::fromLatin1(kStatement), [this](QDialog& d) {
+        modals.on(QString::fromLatin1(kStatement), [this](QDialog& d) {
             const QString reinsc = f_alumnos->Combociclo_reinscripcion->currentText();
-            Entrega e{f_alumnos->modulo, f_alumnos->tmatricula->text(),
-                      reinsc == QLatin1String("Selecciona un ciclo") ? f_alumnos->Combociclo_escolar->currentText()
-                                                                     : reinsc};
+            Delivery e{f_alumnos->modulo, f_alumnos->tmatricula->text(),
+                       reinsc == QLatin1String("Selecciona un ciclo") ? f_alumnos->Combociclo_escolar->currentText()
+                                                                      : reinsc};
             // Once the statement screen has its controls, they show the same.
             if (auto* m = d.findChild<QLineEdit*>(QStringLiteral("tmatricula"))) {
-                EXPECT_EQ(m->text(), e.matricula);
+                EXPECT_EQ(m->text(), e.enrolment);
             }
             if (auto* c = d.findChild<QComboBox*>(QStringLiteral("Combociclo_escolar"))) {
-                EXPECT_EQ(c->currentText(), e.ciclo);
+                EXPECT_EQ(c->currentText(), e.cycle);
             }
             seen.push_back(e);
             // Generated charges are left unsaved: "Limpiar" first, so that the screen may close.
@@ -121,25 +121,25 @@ protected:
             return int(QDialog::Rejected);
         });
     }
-    ModalScript modales;
-    std::vector<Entrega> seen;
+    ModalScript modals;
+    std::vector<Delivery> seen;
 };
 
 // ---- Refusals ----
 
-TEST_F(ActualizaAlumno, RefusalsNameTheFieldAndChangeNothing)
+TEST_F(StudentUpdate, RefusalsNameTheFieldAndChangeNothing)
 {
     Tf_alumnos* f = f_alumnos;
-    struct Caso {
-        const char* nombre;
-        std::function<void()> prepara;
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
         const char* content;
         const char* titleText;
         int currentPage;
     };
-    const Caso casos[] = {
-        {"no right to change", [this] { derechos("1", "0", "1"); }, "No tiene permiso para hacer cambios", "Aviso",
-         3 /* stays */},
+    const Case cases[] = {
+        {"no right to change", [this] { setCatalogueRights("1", "0", "1"); }, "No tiene permiso para hacer cambios",
+         "Aviso", 3 /* stays */},
         {"empty CURP", [f] { f->tcurp->clear(); }, "La CURP del alumno no puede estar vacia", "Alumnos", 0},
         {"no group", [f] { f->tgrupo->clear(); }, "El Grupo no puede estar vacio", "Alumnos", 0},
         {"SEP discount over 100",
@@ -174,15 +174,15 @@ TEST_F(ActualizaAlumno, RefusalsNameTheFieldAndChangeNothing)
              f->tahorroclabe->setText("012345678901234567");
          },
          "El titular de la cuenta de ahorro no puede estar vacio", "Alumnos", 6},
-        {"re-enrolment cycle without a fee plan", [] { reinscribe("2025-2026"); },
+        {"re-enrolment cycle without a fee plan", [] { reenrol("2025-2026"); },
          "Las cuotas del nivel no han sido generadas", "Alumnos", 3},
     };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nombre);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
         f->pagealumnos->setCurrentIndex(3);
-        c.prepara();
+        c.prepare();
         const QString antes = fingerprint();
         msgs.clear();
         f->bactualizarClick();
@@ -191,7 +191,7 @@ TEST_F(ActualizaAlumno, RefusalsNameTheFieldAndChangeNothing)
         EXPECT_EQ(msgs.messages[0].title, QString::fromUtf8(c.titleText));
         EXPECT_EQ(f->pagealumnos->currentIndex(), c.currentPage);
         EXPECT_EQ(fingerprint(), antes) << "nothing written";
-        EXPECT_TRUE(modales.shown.isEmpty());
+        EXPECT_TRUE(modals.shown.isEmpty());
     }
     // The invoice refusal leaves the customer field open for typing.
     TearDown();
@@ -203,7 +203,7 @@ TEST_F(ActualizaAlumno, RefusalsNameTheFieldAndChangeNothing)
     EXPECT_TRUE(f->tcliente_fiscal->isEnabled());
 }
 
-TEST_F(ActualizaAlumno, TheStudentsOwnCurpAndAForeignerOfOtherNamesAreAccepted)
+TEST_F(StudentUpdate, TheStudentsOwnCurpAndAForeignerOfOtherNamesAreAccepted)
 {
     sql("INSERT INTO alumnos (matricula, apellidop, nombres, curp, id_papa) VALUES (60, 'SMITH', 'JOHN', 'EXTRANJERO', 4)");
     f_alumnos->bactualizarClick();
@@ -212,24 +212,24 @@ TEST_F(ActualizaAlumno, TheStudentsOwnCurpAndAForeignerOfOtherNamesAreAccepted)
     f_alumnos->tcurp->setText("EXTRANJERO");
     f_alumnos->bactualizarClick();
     EXPECT_TRUE(msgs.last("Alumno Actualizado con Éxito")) << msgs.texts().join(" | ").toStdString();
-    EXPECT_EQ(alumno(57, "curp"), "EXTRANJERO");
+    EXPECT_EQ(studentValue(57, "curp"), "EXTRANJERO");
 }
 
 // ---- Status rules and enrolment events ----
 
-TEST_F(ActualizaAlumno, StatusChangesFollowTheRulesAndAreRecorded)
+TEST_F(StudentUpdate, StatusChangesFollowTheRulesAndAreRecorded)
 {
     Tf_alumnos* f = f_alumnos;
-    struct Caso {
-        const char* nombre;
+    struct Case {
+        const char* name;
         const char* saved;
-        const char* nuevo;
+        const char* newStatus;
         const char* reenrolmentCycle; // nullptr: none
         const char* rejection;        // nullptr: accepted
         QStringList newRows;
-        const char* tipo = nullptr; // nullptr: unchanged
+        const char* kind = nullptr; // nullptr: unchanged
     };
-    const Caso casos[] = {
+    const Case cases[] = {
         {"dropped back to active", "Baja", "Activo", nullptr, "El estatus solo puede ser Reactivar", {}},
         {"dropped to reactivated", "Baja", "Reactivar", nullptr, nullptr, {"Reactivar|2026-08-01|20|2026-2027"}},
         {"reactivated to active", "Reactivar", "Activo", nullptr, "El estatus solo puede ser Baja", {}},
@@ -257,17 +257,17 @@ TEST_F(ActualizaAlumno, StatusChangesFollowTheRulesAndAreRecorded)
          {"Baja|2026-08-01|20|2026-2027", "Reinscripción|2027-06-15|20|2026-2027"},
          "Reinscripción"},
     };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nombre);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
         sql(QStringLiteral("UPDATE alumnos SET status = '%1' WHERE matricula = 57").arg(QString::fromLatin1(c.saved)));
         load();
         if (c.reenrolmentCycle)
             choose(f->Combociclo_reinscripcion, QLatin1String(c.reenrolmentCycle), Qt::MatchExactly);
-        choose(f->ComboEstatus, QString::fromLatin1(c.nuevo), Qt::MatchExactly);
-        if (c.tipo) {
-            choose(f->Combotipo_inscripcion, QString::fromUtf8(c.tipo), Qt::MatchExactly);
+        choose(f->ComboEstatus, QString::fromLatin1(c.newStatus), Qt::MatchExactly);
+        if (c.kind) {
+            choose(f->Combotipo_inscripcion, QString::fromUtf8(c.kind), Qt::MatchExactly);
             f->Datereinscripcion->setDate(QDate(2027, 6, 15));
         }
         const QStringList antes = history(57);
@@ -276,17 +276,17 @@ TEST_F(ActualizaAlumno, StatusChangesFollowTheRulesAndAreRecorded)
         if (c.rejection) {
             EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(c.rejection)});
             EXPECT_EQ(f->pagealumnos->currentIndex(), 0);
-            EXPECT_EQ(alumno(57, "status"), QString::fromLatin1(c.saved));
+            EXPECT_EQ(studentValue(57, "status"), QString::fromLatin1(c.saved));
             EXPECT_EQ(history(57), antes);
             continue;
         }
         EXPECT_TRUE(msgs.texts().contains("Alumno Actualizado con Éxito")) << msgs.texts().join(" | ").toStdString();
-        EXPECT_EQ(alumno(57, "status"), QString::fromLatin1(c.nuevo));
+        EXPECT_EQ(studentValue(57, "status"), QString::fromLatin1(c.newStatus));
         EXPECT_EQ(history(57), antes + c.newRows);
     }
 }
 
-TEST_F(ActualizaAlumno, WritesTheFormBackLogsAndKeepsTheDiningDate)
+TEST_F(StudentUpdate, WritesTheFormBackLogsAndKeepsTheDiningDate)
 {
     Tf_alumnos* f = f_alumnos;
     f->tnombre->setText("ANA MARIA");
@@ -302,13 +302,13 @@ TEST_F(ActualizaAlumno, WritesTheFormBackLogsAndKeepsTheDiningDate)
     EXPECT_EQ(msgs.messages[0].text, "Alumno Actualizado con Éxito");
     EXPECT_EQ(msgs.messages[0].title, "Alumnos");
     EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Information);
-    EXPECT_EQ(bitacora(), QStringList{"Alumnos|57|ACTUALIZAR"});
-    EXPECT_EQ(alumno(57, "nombres"), "ANA MARIA");
-    EXPECT_EQ(alumno(57, "referencia"), "TST57X") << "stored as shown";
-    EXPECT_EQ(alumno(57, "comedor"), "1");
-    EXPECT_EQ(alumno(57, "fecha_comedor"), "2026-08-20");
-    EXPECT_EQ(alumno(57, "banco_ahorro") + "|" + alumno(57, "referencia_ahorro") + "|"
-                  + alumno(57, "ahorro_por_transferencia"),
+    EXPECT_EQ(auditLog(), QStringList{"Alumnos|57|ACTUALIZAR"});
+    EXPECT_EQ(studentValue(57, "nombres"), "ANA MARIA");
+    EXPECT_EQ(studentValue(57, "referencia"), "TST57X") << "stored as shown";
+    EXPECT_EQ(studentValue(57, "comedor"), "1");
+    EXPECT_EQ(studentValue(57, "fecha_comedor"), "2026-08-20");
+    EXPECT_EQ(studentValue(57, "banco_ahorro") + "|" + studentValue(57, "referencia_ahorro") + "|"
+                  + studentValue(57, "ahorro_por_transferencia"),
               "Banco Azteca|012345678901234567|1");
     EXPECT_EQ(schoolValue("SELECT GROUP_CONCAT(id_documento) FROM documentos_alumnos WHERE matricula_al = 57"), "1");
     EXPECT_FALSE(f->CheckComedor->isEnabled()) << "dining cannot be switched off afterwards";
@@ -317,14 +317,14 @@ TEST_F(ActualizaAlumno, WritesTheFormBackLogsAndKeepsTheDiningDate)
     sesion.fecha_sistema = QDate(2026, 9, 30);
     load();
     f->bactualizarClick();
-    EXPECT_EQ(alumno(57, "fecha_comedor"), "2026-08-20") << "the day dining was switched on stays";
+    EXPECT_EQ(studentValue(57, "fecha_comedor"), "2026-08-20") << "the day dining was switched on stays";
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM documentos_alumnos WHERE matricula_al = 57"), "1")
         << "replaced, not added";
 }
 
 // ---- Ledger ----
 
-TEST_F(ActualizaAlumno, TheSepScholarshipRepricesMonthlyChargesOnceFromThePlan)
+TEST_F(StudentUpdate, TheSepScholarshipRepricesMonthlyChargesOnceFromThePlan)
 {
     Tf_alumnos* f = f_alumnos;
     const QString withoutScholarship = cargos();
@@ -352,22 +352,22 @@ TEST_F(ActualizaAlumno, TheSepScholarshipRepricesMonthlyChargesOnceFromThePlan)
     f->tdescuento_beca->setText("20");
     f->bactualizarClick();
     EXPECT_EQ(cargos(), withScholarship) << "saved again with SI unchanged: no re-pricing";
-    EXPECT_EQ(alumno(57, "descuento_beca_sep"), "20.00");
+    EXPECT_EQ(studentValue(57, "descuento_beca_sep"), "20.00");
 }
 
 // A charge the generation adjusted (here halved: 1,000.00 where the plan says
 // 2,000.00) loses the discount of the plan price, not the plan price less it;
 // a new percentage re-prices by the difference to the one the charge carries.
-TEST_F(ActualizaAlumno, TheSepScholarshipDiscountsAdjustedChargesByTheDifferenceOnly)
+TEST_F(StudentUpdate, TheSepScholarshipDiscountsAdjustedChargesByTheDifferenceOnly)
 {
     Tf_alumnos* f = f_alumnos;
     sql("UPDATE movimientos_edocuenta SET ec_cargo = 1000, diferencia = 1000 WHERE idmov = 3");
-    struct Paso {
+    struct Step {
         const char* beca;
         const char* discount;
         const char* cargos; // idmov:ec_cargo:diferencia of the live charges
     };
-    const Paso pasos[] = {
+    const Step steps[] = {
         {"SI", "10", "1:3000.00:3000.00,2:1800.00:1300.00,3:800.00:800.00,4:2000.00:2000.00,5:100.00:100.00"},
         {"NO", "10", "1:3000.00:3000.00,2:1800.00:1300.00,3:800.00:800.00,4:2000.00:2000.00,5:100.00:100.00"},
         {"SI", "10", "1:3000.00:3000.00,2:1800.00:1300.00,3:800.00:800.00,4:2000.00:2000.00,5:100.00:100.00"},
@@ -376,7 +376,7 @@ TEST_F(ActualizaAlumno, TheSepScholarshipDiscountsAdjustedChargesByTheDifference
         {"NO", "", "1:3000.00:3000.00,2:1750.00:1250.00,3:750.00:750.00,4:2000.00:2000.00,5:100.00:100.00"},
         {"SI", "5", "1:3000.00:3000.00,2:1900.00:1400.00,3:900.00:900.00,4:2000.00:2000.00,5:100.00:100.00"},
     };
-    for (const Paso& p : pasos) {
+    for (const Step& p : steps) {
         SCOPED_TRACE(std::string(p.beca) + " " + p.discount);
         choose(f->Combobeca, QString::fromLatin1(p.beca), Qt::MatchExactly);
         f->tdescuento_beca->setText(QString::fromLatin1(p.discount));
@@ -394,18 +394,18 @@ TEST_F(ActualizaAlumno, TheSepScholarshipDiscountsAdjustedChargesByTheDifference
 // price, a month paid all but 100.00 loses only those, and no charge is left
 // owing less than nothing. A smaller percentage later gives back only what
 // each charge actually had taken off.
-TEST_F(ActualizaAlumno, TheSepScholarshipNeverPricesAChargeBelowWhatWasApplied)
+TEST_F(StudentUpdate, TheSepScholarshipNeverPricesAChargeBelowWhatWasApplied)
 {
     // September paid in full, October paid all but 100.00 (one live October only).
     sql("UPDATE movimientos_edocuenta SET aplicado = 2000, diferencia = 0 WHERE idmov = 2;"
         "UPDATE movimientos_edocuenta SET aplicado = 1900, diferencia = 100 WHERE idmov = 3");
     Tf_alumnos* f = f_alumnos;
-    struct Paso {
+    struct Step {
         const char* discount;
         const char* cargos;    // idmov:ec_cargo:diferencia of the live charges
         const char* discounts; // idmov:ec_descuento_sep of the monthly charges
     };
-    const Paso pasos[] = {
+    const Step steps[] = {
         {"10", "1:3000.00:3000.00,2:2000.00:0.00,3:1900.00:0.00,4:2000.00:2000.00,5:100.00:100.00",
          "2:0.00,3:100.00,4:0.00"},
         {"5", "1:3000.00:3000.00,2:2000.00:0.00,3:1900.00:0.00,4:2000.00:2000.00,5:100.00:100.00",
@@ -413,7 +413,7 @@ TEST_F(ActualizaAlumno, TheSepScholarshipNeverPricesAChargeBelowWhatWasApplied)
         {"2.5", "1:3000.00:3000.00,2:2000.00:0.00,3:1950.00:50.00,4:2000.00:2000.00,5:100.00:100.00",
          "2:0.00,3:50.00,4:0.00"},
     };
-    for (const Paso& p : pasos) {
+    for (const Step& p : steps) {
         SCOPED_TRACE(p.discount);
         choose(f->Combobeca, "NO", Qt::MatchExactly);
         f->bactualizarClick();
@@ -430,55 +430,56 @@ TEST_F(ActualizaAlumno, TheSepScholarshipNeverPricesAChargeBelowWhatWasApplied)
     }
 }
 
-TEST_F(ActualizaAlumno, AGradeChangeWithinTheCycleRewritesTheLedgerButNotItsZeroRows)
+TEST_F(StudentUpdate, AGradeChangeWithinTheCycleRewritesTheLedgerButNotItsZeroRows)
 {
-    grupo("7", "A", "SEGUNDO", "PRIMARIA");
+    setGroup("7", "A", "SEGUNDO", "PRIMARIA");
     f_alumnos->bactualizarClick();
     EXPECT_TRUE(msgs.texts().contains("Alumno Actualizado con Éxito"));
-    EXPECT_EQ(grados(), "6,6,6,6,0,6");
-    EXPECT_EQ(alumno(57, "id_grado") + "|" + alumno(57, "id_grupo"), "6|7");
+    EXPECT_EQ(ledgerGrades(), "6,6,6,6,0,6");
+    EXPECT_EQ(studentValue(57, "id_grado") + "|" + studentValue(57, "id_grupo"), "6|7");
     EXPECT_EQ(f_alumnos->id_grado, "6");
-    EXPECT_TRUE(modales.shown.isEmpty()) << "the cycle and new grade have rows now";
+    EXPECT_TRUE(modals.shown.isEmpty()) << "the cycle and new grade have rows now";
 }
 
-TEST_F(ActualizaAlumno, ReenrolmentIntoANewCycleWritesItsFirstEventAndLeavesTheOldLedger)
+TEST_F(StudentUpdate, ReenrolmentIntoANewCycleWritesItsFirstEventAndLeavesTheOldLedger)
 {
     awaitStatement();
-    reinscribe("2027-2028");
-    grupo("7", "A", "SEGUNDO", "PRIMARIA");
+    reenrol("2027-2028");
+    setGroup("7", "A", "SEGUNDO", "PRIMARIA");
     f_alumnos->bactualizarClick();
     EXPECT_TRUE(msgs.texts().contains("Alumno Actualizado con Éxito")) << msgs.texts().join(" | ").toStdString();
-    EXPECT_EQ(alumno(57, "ciclo_escolar") + "|" + alumno(57, "ciclo_reinsc") + "|" + alumno(57, "tipo_insc"),
+    EXPECT_EQ(studentValue(57, "ciclo_escolar") + "|" + studentValue(57, "ciclo_reinsc") + "|"
+                  + studentValue(57, "tipo_insc"),
               "2027-2028|2027-2028|Reinscripción");
     EXPECT_EQ(history(57), (QStringList{"Activo|2026-08-01|1|2026-2027", "Activo|2026-08-01|20|2027-2028"}));
-    EXPECT_EQ(grados(), "2,2,2,2,0,2") << "a change of cycle leaves the old cycle's grades";
+    EXPECT_EQ(ledgerGrades(), "2,2,2,2,0,2") << "a change of cycle leaves the old cycle's grades";
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].modulo, "genera_edo_cuenta");
-    EXPECT_EQ(seen[0].matricula, "57");
-    EXPECT_EQ(seen[0].ciclo, "2027-2028");
+    EXPECT_EQ(seen[0].module, "genera_edo_cuenta");
+    EXPECT_EQ(seen[0].enrolment, "57");
+    EXPECT_EQ(seen[0].cycle, "2027-2028");
     EXPECT_EQ(f_alumnos->modulo, "") << "the request word is cleared after the show";
 }
 
 // A second save before the student is loaded again works in the cycle the
 // first one wrote: the drop is recorded in the new cycle, so the dropped
 // student does not qualify for its charges.
-TEST_F(ActualizaAlumno, ADropSavedRightAfterAReenrolmentIsRecordedInTheNewCycle)
+TEST_F(StudentUpdate, ADropSavedRightAfterAReenrolmentIsRecordedInTheNewCycle)
 {
     awaitStatement();
-    reinscribe("2027-2028");
+    reenrol("2027-2028");
     f_alumnos->bactualizarClick();
     choose(f_alumnos->ComboEstatus, "Baja", Qt::MatchExactly);
     f_alumnos->bactualizarClick();
     EXPECT_EQ(msgs.texts().count("Alumno Actualizado con Éxito"), 2) << msgs.texts().join(" | ").toStdString();
     EXPECT_EQ(history(57), (QStringList{"Activo|2026-08-01|1|2026-2027", "Activo|2026-08-01|20|2027-2028",
                                         "Baja|2026-08-01|20|2027-2028"}));
-    EXPECT_EQ(alumno(57, "ciclo_escolar") + "|" + alumno(57, "status"), "2027-2028|Baja");
+    EXPECT_EQ(studentValue(57, "ciclo_escolar") + "|" + studentValue(57, "status"), "2027-2028|Baja");
 }
 
 // A stored cycle or authoriser that its list no longer offers (rows brought
 // over from the previous system) is shown as stored, and a save with nothing
 // changed writes it back; the next student loaded does not inherit it.
-TEST_F(ActualizaAlumno, StoredValuesMissingFromTheirListsAreShownAndWrittenBackUnchanged)
+TEST_F(StudentUpdate, StoredValuesMissingFromTheirListsAreShownAndWrittenBackUnchanged)
 {
     Tf_alumnos* f = f_alumnos;
     sql("UPDATE alumnos SET ciclo_escolar = '2019-2020', aut_beca_emp = 'ANTIGUO', descuento_beca_emp = 15 "
@@ -490,7 +491,8 @@ TEST_F(ActualizaAlumno, StoredValuesMissingFromTheirListsAreShownAndWrittenBackU
     EXPECT_EQ(f->Comboautoriza->currentText(), "ANTIGUO");
     f->bactualizarClick();
     EXPECT_TRUE(msgs.texts().contains("Alumno Actualizado con Éxito")) << msgs.texts().join(" | ").toStdString();
-    EXPECT_EQ(alumno(57, "ciclo_escolar") + "|" + alumno(57, "aut_beca_emp") + "|" + alumno(57, "descuento_beca_emp"),
+    EXPECT_EQ(studentValue(57, "ciclo_escolar") + "|" + studentValue(57, "aut_beca_emp") + "|"
+                  + studentValue(57, "descuento_beca_emp"),
               "2019-2020|ANTIGUO|15.00");
 
     f->matricula_alumno = QStringLiteral("58");
@@ -501,15 +503,15 @@ TEST_F(ActualizaAlumno, StoredValuesMissingFromTheirListsAreShownAndWrittenBackU
     EXPECT_EQ(f->Comboautoriza->findText("ANTIGUO"), -1);
 }
 
-TEST_F(ActualizaAlumno, TheStatementScreenGeneratesOnlyWhenTheSavedCycleAndGradeHaveNoCharges)
+TEST_F(StudentUpdate, TheStatementScreenGeneratesOnlyWhenTheSavedCycleAndGradeHaveNoCharges)
 {
     Tf_alumnos* f = f_alumnos;
-    struct Caso {
-        const char* nombre;
-        std::function<void()> prepara;
-        const char* ciclo; // nullptr: not shown
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        const char* cycle; // nullptr: not shown
     };
-    const Caso casos[] = {
+    const Case cases[] = {
         {"enrolled with charges of the cycle and grade", [] {}, nullptr},
         {"out of pre-enrolment without charges",
          [f] {
@@ -533,7 +535,7 @@ TEST_F(ActualizaAlumno, TheStatementScreenGeneratesOnlyWhenTheSavedCycleAndGrade
              choose(f->ComboEstatus, "Baja", Qt::MatchExactly);
          },
          nullptr},
-        {"repeating the grade in a new cycle", [] { reinscribe("2027-2028"); }, "2027-2028"},
+        {"repeating the grade in a new cycle", [] { reenrol("2027-2028"); }, "2027-2028"},
         {"statement screen already showing",
          [] {
              sql("DELETE FROM movimientos_edocuenta");
@@ -542,41 +544,41 @@ TEST_F(ActualizaAlumno, TheStatementScreenGeneratesOnlyWhenTheSavedCycleAndGrade
          },
          nullptr},
     };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nombre);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
         seen.clear();
         msgs.clear();
         awaitStatement();
-        c.prepara();
+        c.prepare();
         f->bactualizarClick();
         f_movimientos_estado_de_cuenta->hide();
         EXPECT_TRUE(msgs.texts().contains("Alumno Actualizado con Éxito")) << msgs.texts().join(" | ").toStdString();
-        if (!c.ciclo) {
+        if (!c.cycle) {
             EXPECT_TRUE(seen.empty());
             continue;
         }
         ASSERT_EQ(seen.size(), 1u);
-        EXPECT_EQ(seen[0].modulo, "genera_edo_cuenta");
-        EXPECT_EQ(seen[0].matricula, "57");
-        EXPECT_EQ(seen[0].ciclo, QString::fromLatin1(c.ciclo));
+        EXPECT_EQ(seen[0].module, "genera_edo_cuenta");
+        EXPECT_EQ(seen[0].enrolment, "57");
+        EXPECT_EQ(seen[0].cycle, QString::fromLatin1(c.cycle));
         EXPECT_EQ(f->modulo, "");
     }
 }
 
 // ---- Families ----
 
-TEST_F(ActualizaAlumno, FamilyFiguresFollowMovesDropsAndReactivations)
+TEST_F(StudentUpdate, FamilyFiguresFollowMovesDropsAndReactivations)
 {
     Tf_alumnos* f = f_alumnos;
-    struct Caso {
-        const char* nombre;
-        std::function<void()> prepara;
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
         const char* family3; // "hermanos:estatus"
         const char* family4;
     };
-    const Caso casos[] = {
+    const Case cases[] = {
         {"moved to another family", [f] { f->tid_padre->setText("4"); }, "1:Activo", "2:Activo"},
         {"one of two active children dropped", [f] { choose(f->ComboEstatus, "Baja", Qt::MatchExactly); }, "1:Activo",
          "1:Activo"},
@@ -612,17 +614,17 @@ TEST_F(ActualizaAlumno, FamilyFiguresFollowMovesDropsAndReactivations)
          },
          "2:Activo", "1:Activo"},
     };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nombre);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        c.prepara();
+        c.prepare();
         f->bactualizarClick();
         EXPECT_TRUE(msgs.texts().contains("Alumno Actualizado con Éxito")) << msgs.texts().join(" | ").toStdString();
-        EXPECT_EQ(familia(3, "hermanos") + ":" + familia(3, "estatus"), QString::fromLatin1(c.family3));
-        EXPECT_EQ(familia(4, "hermanos") + ":" + familia(4, "estatus"), QString::fromLatin1(c.family4));
+        EXPECT_EQ(familyValue(3, "hermanos") + ":" + familyValue(3, "estatus"), QString::fromLatin1(c.family3));
+        EXPECT_EQ(familyValue(4, "hermanos") + ":" + familyValue(4, "estatus"), QString::fromLatin1(c.family4));
         const int newValue = f->tid_padre->text().toInt();
-        EXPECT_EQ(f->thermanos->text(), familia(newValue, "hermanos"));
+        EXPECT_EQ(f->thermanos->text(), familyValue(newValue, "hermanos"));
     }
 }
 
@@ -663,7 +665,7 @@ students::StudentCapture captureFamily3(int m, const QString& status, int newVal
 }
 
 // Statements on a connection of the test's own, one by one.
-void ejecutaTodas(db::Connection& c, const QStringList& statements)
+void runAll(db::Connection& c, const QStringList& statements)
 {
     db::Query q(c);
     for (const QString& s : statements) q.sql(s).exec();
@@ -671,19 +673,19 @@ void ejecutaTodas(db::Connection& c, const QStringList& statements)
 
 // Two workstations' connections to the school, one more that sets rows up
 // between rounds, and the context both save in.
-struct DosEstaciones {
-    DosEstaciones()
+struct TwoStations {
+    TwoStations()
     {
         const db::ConnectionParams p = dm->CONEXION_COLEGIO.params();
         for (int i = 0; i < 2; ++i) {
-            estaciones.push_back(
+            stations.push_back(
                 std::make_unique<db::Connection>(QStringLiteral("estacion%1").arg(i), db::OnLostConnection::Report));
-            estaciones.back()->setParams(p);
+            stations.back()->setParams(p);
         }
-        prepara.setParams(p);
+        prepare.setParams(p);
     }
-    std::vector<std::unique_ptr<db::Connection>> estaciones;
-    db::Connection prepara{QStringLiteral("prepara"), db::OnLostConnection::Report};
+    std::vector<std::unique_ptr<db::Connection>> stations;
+    db::Connection prepare{QStringLiteral("prepara"), db::OnLostConnection::Report};
     const students::SaveContext ctx{QStringLiteral("20"), QStringLiteral("2026-2027"), QStringLiteral("TST"),
                                     QDate(2026, 8, 20)};
 };
@@ -692,32 +694,31 @@ struct DosEstaciones {
 // its dropped children re-activated, or one re-activated while a new one is
 // enrolled. Every save goes through, the family counts both children, and
 // the raffle mark goes to exactly one of them (the one that was alone).
-TEST_F(ActualizaAlumno, TwoSavesIntoOneFamilyAtOnceCountEveryChild)
+TEST_F(StudentUpdate, TwoSavesIntoOneFamilyAtOnceCountEveryChild)
 {
-    DosEstaciones dos;
-    auto& estaciones = dos.estaciones;
-    db::Connection& prepara = dos.prepara;
-    const students::SaveContext& ctx = dos.ctx;
-    const bool alta[] = {false, true};
-    for (const bool conAlta : alta) {
-        SCOPED_TRACE(conAlta ? "re-activation and enrolment" : "two re-activations");
-        PairFailures fallos;
-        int malos = 0;
+    TwoStations two;
+    auto& stations = two.stations;
+    db::Connection& prepare = two.prepare;
+    const students::SaveContext& ctx = two.ctx;
+    const bool enrolmentChoices[] = {false, true};
+    for (const bool withEnrolment : enrolmentChoices) {
+        SCOPED_TRACE(withEnrolment ? "re-activation and enrolment" : "two re-activations");
+        PairFailures failures;
+        int wrongOnes = 0;
         QString firstValue;
-        for (int par = 0; par < 200; ++par) {
-            ejecutaTodas(
-                prepara,
-                {QStringLiteral("DELETE FROM historial_insc WHERE matricula_alumno > 59 OR "
-                                "(matricula_alumno IN (57, 58) AND status <> 'Activo')"),
-                 QStringLiteral("DELETE FROM alumnos WHERE matricula > 59"),
-                 QStringLiteral("UPDATE alumnos SET status = 'Baja', sorteo = '0' WHERE matricula IN (57, 58)"),
-                 QStringLiteral("UPDATE datos_padres SET hermanos = '0', estatus = 'Baja' WHERE id = 3")});
-            fallos.add(saveTwoAtOnce([&](int i, const std::function<void()>& start) {
-                db::Connection& c = *estaciones[size_t(i)];
+        for (int pairIndex = 0; pairIndex < 200; ++pairIndex) {
+            runAll(prepare,
+                   {QStringLiteral("DELETE FROM historial_insc WHERE matricula_alumno > 59 OR "
+                                   "(matricula_alumno IN (57, 58) AND status <> 'Activo')"),
+                    QStringLiteral("DELETE FROM alumnos WHERE matricula > 59"),
+                    QStringLiteral("UPDATE alumnos SET status = 'Baja', sorteo = '0' WHERE matricula IN (57, 58)"),
+                    QStringLiteral("UPDATE datos_padres SET hermanos = '0', estatus = 'Baja' WHERE id = 3")});
+            failures.add(saveTwoAtOnce([&](int i, const std::function<void()>& start) {
+                db::Connection& c = *stations[size_t(i)];
                 start();
-                if (i == 1 && conAlta) {
+                if (i == 1 && withEnrolment) {
                     const students::AddResult r =
-                        students::addStudent(c, captureFamily3(0, QStringLiteral("Activo"), par), ctx);
+                        students::addStudent(c, captureFamily3(0, QStringLiteral("Activo"), pairIndex), ctx);
                     return r.rejection ? r.rejection->content : QString();
                 }
                 const students::UpdateResult r =
@@ -730,40 +731,40 @@ TEST_F(ActualizaAlumno, TwoSavesIntoOneFamilyAtOnceCountEveryChild)
                             "(SELECT COUNT(*) FROM alumnos WHERE id_papa = 3 AND sorteo = '1')) "
                             "FROM datos_padres h WHERE h.id = 3");
             if (done != QLatin1String("2|2|1")) {
-                ++malos;
-                if (firstValue.isEmpty()) firstValue = QStringLiteral("pair %1: %2").arg(par).arg(done);
+                ++wrongOnes;
+                if (firstValue.isEmpty()) firstValue = QStringLiteral("pair %1: %2").arg(pairIndex).arg(done);
             }
         }
-        EXPECT_EQ(fallos.count, 0) << fallos.first.toStdString();
-        EXPECT_EQ(malos, 0) << firstValue.toStdString();
+        EXPECT_EQ(failures.count, 0) << failures.first.toStdString();
+        EXPECT_EQ(wrongOnes, 0) << firstValue.toStdString();
     }
 }
 
 // An enrolment into a family that another workstation deletes at that moment,
 // 200 times: either the family goes and the enrolment is refused, or the
 // student is enrolled and the family stays; never a student without family.
-TEST_F(ActualizaAlumno, AnEnrolmentIntoAFamilyBeingDeletedNeverLeavesAStudentWithoutOne)
+TEST_F(StudentUpdate, AnEnrolmentIntoAFamilyBeingDeletedNeverLeavesAStudentWithoutOne)
 {
-    DosEstaciones dos;
-    auto& estaciones = dos.estaciones;
-    db::Connection& prepara = dos.prepara;
-    const students::SaveContext& ctx = dos.ctx;
-    PairFailures fallos;
-    int inscritos = 0, rechazados = 0;
-    for (int par = 0; par < 200; ++par) {
-        const QString family = QString::number(100 + par);
-        ejecutaTodas(prepara, {QStringLiteral("INSERT INTO datos_padres (id, pa_nombre, ma_nombre, hermanos, estatus) "
-                                              "VALUES (%1, 'PADRE %1', 'MADRE %1', '0', 'Ninguno')")
-                                   .arg(family)});
+    TwoStations two;
+    auto& stations = two.stations;
+    db::Connection& prepare = two.prepare;
+    const students::SaveContext& ctx = two.ctx;
+    PairFailures failures;
+    int enrolled = 0, refused = 0;
+    for (int pairIndex = 0; pairIndex < 200; ++pairIndex) {
+        const QString family = QString::number(100 + pairIndex);
+        runAll(prepare, {QStringLiteral("INSERT INTO datos_padres (id, pa_nombre, ma_nombre, hermanos, estatus) "
+                                        "VALUES (%1, 'PADRE %1', 'MADRE %1', '0', 'Ninguno')")
+                             .arg(family)});
         std::optional<students::Rejection> rejection;
-        const bool both = fallos.add(saveTwoAtOnce([&](int i, const std::function<void()>& start) {
+        const bool both = failures.add(saveTwoAtOnce([&](int i, const std::function<void()>& start) {
             if (i == 0) {
-                students::StudentCapture c = captureFamily3(0, QStringLiteral("Activo"), par);
+                students::StudentCapture c = captureFamily3(0, QStringLiteral("Activo"), pairIndex);
                 c.id_padre = family;
                 start();
-                rejection = students::addStudent(*estaciones[0], c, ctx).rejection;
+                rejection = students::addStudent(*stations[0], c, ctx).rejection;
             } else {
-                db::Query q(*estaciones[1]);
+                db::Query q(*stations[1]);
                 start();
                 students::padres::remove(q, family);
             }
@@ -771,42 +772,42 @@ TEST_F(ActualizaAlumno, AnEnrolmentIntoAFamilyBeingDeletedNeverLeavesAStudentWit
         }));
         if (!both) continue;
         if (rejection) {
-            EXPECT_EQ(rejection->content, QStringLiteral("El Id del Padre de familia no existe")) << par;
-            ++rechazados;
+            EXPECT_EQ(rejection->content, QStringLiteral("El Id del Padre de familia no existe")) << pairIndex;
+            ++refused;
         } else {
-            ++inscritos;
+            ++enrolled;
         }
     }
-    EXPECT_EQ(fallos.count, 0) << fallos.first.toStdString();
+    EXPECT_EQ(failures.count, 0) << failures.first.toStdString();
     EXPECT_EQ(
         schoolValue("SELECT COUNT(*) FROM alumnos a LEFT JOIN datos_padres p ON p.id = a.id_papa WHERE p.id IS NULL"),
         "0");
-    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM alumnos WHERE matricula > 59"), QString::number(inscritos));
-    EXPECT_EQ(inscritos + rechazados, 200);
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM alumnos WHERE matricula > 59"), QString::number(enrolled));
+    EXPECT_EQ(enrolled + refused, 200);
 }
 
-TEST_F(ActualizaAlumno, TheFamilyPasswordIsWrittenOnlyWithInvoices)
+TEST_F(StudentUpdate, TheFamilyPasswordIsWrittenOnlyWithInvoices)
 {
     Tf_alumnos* f = f_alumnos;
     f->bactualizarClick();
-    EXPECT_EQ(familia(3, "pass_fweb"), "778899") << "no invoices: left as it is";
+    EXPECT_EQ(familyValue(3, "pass_fweb"), "778899") << "no invoices: left as it is";
     EXPECT_EQ(f->TPass->text(), "");
     choose(f->Combofactura, "SI", Qt::MatchExactly);
     f->tcliente_fiscal->setText("1");
     f->tPassFact->setText("4321");
     f->bactualizarClick();
-    EXPECT_EQ(familia(3, "pass_fweb"), "4321");
+    EXPECT_EQ(familyValue(3, "pass_fweb"), "4321");
     EXPECT_EQ(f->TPass->text(), "4321");
 }
 
 // ---- All or nothing ----
 
-TEST_F(ActualizaAlumno, AFailureMidUpdateLeavesEverythingAsItWas)
+TEST_F(StudentUpdate, AFailureMidUpdateLeavesEverythingAsItWas)
 {
     Tf_alumnos* f = f_alumnos;
     choose(f->Combobeca, "SI", Qt::MatchExactly);
     f->tdescuento_beca->setText("10");
-    grupo("7", "A", "SEGUNDO", "PRIMARIA");
+    setGroup("7", "A", "SEGUNDO", "PRIMARIA");
     f->tid_padre->setText("4");
     choose(f->ComboEstatus, "Baja", Qt::MatchExactly); // a history event: the insert fails
     failHistory();
@@ -814,30 +815,31 @@ TEST_F(ActualizaAlumno, AFailureMidUpdateLeavesEverythingAsItWas)
     EXPECT_THROW(f->bactualizarClick(), db::Error);
     EXPECT_EQ(fingerprint(), antes) << "charges, grades, student row, families and log as they were";
     EXPECT_FALSE(dm->CONEXION_COLEGIO.inTransaction());
-    EXPECT_TRUE(modales.shown.isEmpty());
+    EXPECT_TRUE(modals.shown.isEmpty());
 }
 
 // ---- Field lengths ----
 
 // Text longer than its column is cut by the edit, never sent to the server.
-TEST_F(ActualizaAlumno, EditsTakeAtMostTheirColumnsWidth)
+TEST_F(StudentUpdate, EditsTakeAtMostTheirColumnsWidth)
 {
     Tf_alumnos* f = f_alumnos;
-    struct Caso {
+    struct Case {
         QLineEdit* edit;
-        const char* columna;
+        const char* column;
         int colWidth;
     };
-    const Caso casos[] = {
+    const Case cases[] = {
         {f->tapellidop, "apellidop", 60},
         {f->tnombre, "nombres", 100},
         {f->tescuela_procedencia, "esc_procedencia", 100},
         {f->tfolio_reloj_checador, "folio_reloj_checador", 20},
     };
-    for (const Caso& c : casos) c.edit->setText(QString(500, QLatin1Char('X')));
+    for (const Case& c : cases) c.edit->setText(QString(500, QLatin1Char('X')));
     f->bactualizarClick();
     EXPECT_TRUE(msgs.last(QStringLiteral("Alumno Actualizado con Éxito"))) << msgs.texts().join(" | ").toStdString();
-    for (const Caso& c : casos) EXPECT_EQ(alumno(57, c.columna), QString(c.colWidth, QLatin1Char('X'))) << c.columna;
+    for (const Case& c : cases)
+        EXPECT_EQ(studentValue(57, c.column), QString(c.colWidth, QLatin1Char('X'))) << c.column;
 }
 
 // ---- Two workstations ----
@@ -845,19 +847,19 @@ TEST_F(ActualizaAlumno, EditsTakeAtMostTheirColumnsWidth)
 // Each student save that meets another workstation's save on a lock, and is
 // ended by the server as a deadlock's victim, runs again whole: it completes
 // once, with its rows as when it was alone.
-TEST_F(ActualizaAlumno, SavesEndedByADeadlockRunAgainWhole)
+TEST_F(StudentUpdate, SavesEndedByADeadlockRunAgainWhole)
 {
     const students::SaveContext ctx{QStringLiteral("20"), QStringLiteral("2026-2027"), QStringLiteral("TST"),
                                     QDate(2026, 8, 20)};
-    struct Caso {
-        const char* nombre;
+    struct Case {
+        const char* name;
         const char* table;
-        const char* evento;
-        std::function<QString()> guarda; // the refusal's text, empty when saved
-        const char* consulta;            // what the save leaves
-        const char* esperado;
+        const char* event;
+        std::function<QString()> save; // the refusal's text, empty when saved
+        const char* query;             // what the save leaves
+        const char* expected;
     };
-    const Caso casos[] = {
+    const Case cases[] = {
         {"the student update", "alumnos", "UPDATE",
          [&] {
              students::StudentCapture c = captureFamily3(57, QStringLiteral("Activo"));
@@ -886,14 +888,14 @@ TEST_F(ActualizaAlumno, SavesEndedByADeadlockRunAgainWhole)
          "SELECT GROUP_CONCAT(id_documento ORDER BY id_documento) FROM documentos_alumnos WHERE matricula_al = 57",
          "1,2"},
     };
-    for (const Caso& k : casos) {
-        SCOPED_TRACE(k.nombre);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
         QString rejection = QStringLiteral("<not run>");
         {
-            ForcedDeadlock deadlock(kSchoolDb, QString::fromLatin1(k.table), QString::fromLatin1(k.evento));
+            ForcedDeadlock deadlock(kSchoolDb, QString::fromLatin1(k.table), QString::fromLatin1(k.event));
             EXPECT_EQ(deadlock.around([&] {
                 try {
-                    rejection = k.guarda();
+                    rejection = k.save();
                 } catch (const db::Error& e) {
                     rejection = e.message();
                 }
@@ -902,7 +904,7 @@ TEST_F(ActualizaAlumno, SavesEndedByADeadlockRunAgainWhole)
                 << "the save met one deadlock";
         }
         EXPECT_EQ(rejection, QString());
-        EXPECT_EQ(schoolValue(QString::fromLatin1(k.consulta)), QString::fromLatin1(k.esperado));
+        EXPECT_EQ(schoolValue(QString::fromLatin1(k.query)), QString::fromLatin1(k.expected));
         EXPECT_FALSE(dm->CONEXION_COLEGIO.inTransaction());
     }
 }
@@ -912,7 +914,7 @@ TEST_F(ActualizaAlumno, SavesEndedByADeadlockRunAgainWhole)
 // them, so a paid month keeps its price and no charge owes less than nothing.
 // First with the payment's transaction held open until the update waits for
 // it, then as two real saves (a receipt) at the same moment, many times.
-TEST_F(ActualizaAlumno, AScholarshipSavedWhileAPaymentIsSavedKeepsThePaidMonthsPrice)
+TEST_F(StudentUpdate, AScholarshipSavedWhileAPaymentIsSavedKeepsThePaidMonthsPrice)
 {
     // The enrolment and the surcharge paid: September (1,500.00 owed of
     // 2,000.00) is the first open charge.
@@ -936,12 +938,12 @@ TEST_F(ActualizaAlumno, AScholarshipSavedWhileAPaymentIsSavedKeepsThePaidMonthsP
             "ORDER BY idmov) FROM movimientos_edocuenta WHERE idmov IN (2, 3)");
     };
     const QString paidAndScholarship = QStringLiteral("2:2000.00:0.00:2000.00:0.00,3:1800.00:200.00:0.00:1800.00");
-    DosEstaciones dos;
+    TwoStations two;
 
     {
         SCOPED_TRACE("the payment held open");
         sql(begin);
-        db::Connection& b = *dos.estaciones[1];
+        db::Connection& b = *two.stations[1];
         db::Transaction payment(b);
         db::Query(b)
             .sql(QStringLiteral("CALL AplicaSaldo(:m, :i, :c)"))
@@ -952,7 +954,7 @@ TEST_F(ActualizaAlumno, AScholarshipSavedWhileAPaymentIsSavedKeepsThePaidMonthsP
         QString rejection = QStringLiteral("<not run>");
         std::thread a([&] {
             try {
-                const students::UpdateResult r = students::updateStudent(*dos.estaciones[0], scholarship, ctx);
+                const students::UpdateResult r = students::updateStudent(*two.stations[0], scholarship, ctx);
                 rejection = r.rejection ? r.rejection->content : QString();
             } catch (const std::exception& e) {
                 rejection = QString::fromUtf8(e.what());
@@ -965,15 +967,15 @@ TEST_F(ActualizaAlumno, AScholarshipSavedWhileAPaymentIsSavedKeepsThePaidMonthsP
         EXPECT_EQ(months(), paidAndScholarship);
     }
 
-    PairFailures fallos;
-    int malos = 0, paidOnes = 0;
+    PairFailures failures;
+    int wrongOnes = 0, paidOnes = 0;
     QString firstValue;
-    const int pares = 200;
-    for (int par = 0; par < pares; ++par) {
+    const int pairs = 200;
+    for (int pairIndex = 0; pairIndex < pairs; ++pairIndex) {
         sql(begin);
         billing::SavedReceipt receipt;
-        fallos.add(saveTwoAtOnce([&](int i, const std::function<void()>& start) {
-            db::Connection& c = *dos.estaciones[size_t(i)];
+        failures.add(saveTwoAtOnce([&](int i, const std::function<void()>& start) {
+            db::Connection& c = *two.stations[size_t(i)];
             const billing::ReceiptData details{
                 57,
                 kCycle,
@@ -999,13 +1001,14 @@ TEST_F(ActualizaAlumno, AScholarshipSavedWhileAPaymentIsSavedKeepsThePaidMonthsP
                  : receipt.estado == billing::SavedReceipt::State::CargosCambiaron
                        && done == QStringLiteral("2:1800.00:200.00:500.00:1300.00,3:1800.00:200.00:0.00:1800.00");
         if (!good) {
-            ++malos;
+            ++wrongOnes;
             if (firstValue.isEmpty())
-                firstValue = QStringLiteral("pair %1 (receipt %2): %3").arg(par).arg(int(receipt.estado)).arg(done);
+                firstValue =
+                    QStringLiteral("pair %1 (receipt %2): %3").arg(pairIndex).arg(int(receipt.estado)).arg(done);
         }
     }
-    EXPECT_EQ(fallos.count, 0) << fallos.first.toStdString();
-    EXPECT_EQ(malos, 0) << firstValue.toStdString();
+    EXPECT_EQ(failures.count, 0) << failures.first.toStdString();
+    EXPECT_EQ(wrongOnes, 0) << firstValue.toStdString();
     EXPECT_GT(paidOnes, 0);
 }
 

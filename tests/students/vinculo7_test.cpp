@@ -10,11 +10,11 @@
 #include <QRegularExpression>
 
 using namespace testsupport;
-using namespace alumnostest;
+using namespace studenttest;
 
 namespace {
 
-void surveySql(const QString& text) { ejecuta(dm->CONEXION_LIME_SURVEY, text); }
+void surveySql(const QString& text) { runStatements(dm->CONEXION_LIME_SURVEY, text); }
 QString oneSurvey(const QString& select)
 {
     db::Query q(dm->CONEXION_LIME_SURVEY);
@@ -22,11 +22,11 @@ QString oneSurvey(const QString& select)
     return q.eof() ? QStringLiteral("<none>") : q.field(0).str();
 }
 
-class Vinculo7 : public Escuela {
+class Vinculo7 : public School {
 protected:
     void SetUp() override
     {
-        Escuela::SetUp();
+        School::SetUp();
         // Level 3 (SECUNDARIA) lists its teachers; level 2 has one per group.
         sql(QStringLiteral(
             "INSERT INTO grados (idgrados, descripcion, clave_nivel, status, correo) VALUES (7, 'SEGUNDO', 3, '1', '0');"
@@ -169,9 +169,9 @@ TEST_F(Vinculo7, RegistrationWritesNewCredentials)
         const int n = p.toInt(&ok);
         return ok && n >= 0 && n <= 999998 && p == QString::number(n);
     };
-    for (const char* mala : {"999999", "1000000", "-1", "012", "+5", " 7", "", "1e3"})
-        EXPECT_FALSE(validate(QString::fromLatin1(mala))) << mala;
-    for (const char* buena : {"0", "7", "999998"}) EXPECT_TRUE(validate(QString::fromLatin1(buena))) << buena;
+    for (const char* bad : {"999999", "1000000", "-1", "012", "+5", " 7", "", "1e3"})
+        EXPECT_FALSE(validate(QString::fromLatin1(bad))) << bad;
+    for (const char* good : {"0", "7", "999998"}) EXPECT_TRUE(validate(QString::fromLatin1(good))) << good;
     for (int i = 0; i < 200; ++i) {
         const QString p = students::vinculo7::pswd();
         EXPECT_TRUE(validate(p)) << p.toStdString();
@@ -191,15 +191,15 @@ TEST_F(Vinculo7, RegistrationWritesNewCredentials)
 
 TEST_F(Vinculo7, SearchButtonWaitsOnlyWhileTheSearchIsShown)
 {
-    ModalScript modales;
-    int durante = -1;
-    modales.on(QStringLiteral("f_busqueda_alumnos"), [&](QDialog&) {
-        durante = f_v7_registro->v7reg;
+    ModalScript modals;
+    int during = -1;
+    modals.on(QStringLiteral("f_busqueda_alumnos"), [&](QDialog&) {
+        during = f_v7_registro->v7reg;
         f_v7_registro->matricula = QStringLiteral("61"); // as the search's answer writes it
         return int(QDialog::Accepted);
     });
     f_v7_registro->bbuscar_alumnoClick();
-    EXPECT_EQ(durante, 1);
+    EXPECT_EQ(during, 1);
     EXPECT_EQ(f_v7_registro->v7reg, 0);
     EXPECT_EQ(f_v7_registro->EditMatricula->text(), QStringLiteral("61"));
     EXPECT_EQ(f_v7_registro->EditNomAl->text(), QStringLiteral("RUIZ DIAZ LEO"));
@@ -207,11 +207,11 @@ TEST_F(Vinculo7, SearchButtonWaitsOnlyWhileTheSearchIsShown)
 
 // ---- Validation ----
 
-class Validacion : public Escuela {
+class Vinculo7Validation : public School {
 protected:
     void SetUp() override
     {
-        Escuela::SetUp();
+        School::SetUp();
         sink.start({false, QString(), QString(), false});
         TestServer::instance().writeSettings({
             QStringLiteral("[correo_vinculo7]"),
@@ -237,7 +237,7 @@ protected:
         f_v7_validacion->FormShow();
     }
     void TearDown() override { sink.stop(); }
-    static QStringList nombres()
+    static QStringList surveyNames()
     {
         QStringList l;
         for (int r = 1; r < f_v7_validacion->stringvalida->rows(); ++r) l << f_v7_validacion->stringvalida->cell(1, r);
@@ -260,10 +260,10 @@ protected:
     SmtpPeer sink;
 };
 
-TEST_F(Validacion, ListsPendingRowsOfTheSchoolAndFollowsTheName)
+TEST_F(Vinculo7Validation, ListsPendingRowsOfTheSchoolAndFollowsTheName)
 {
     Tf_v7_validacion* f = f_v7_validacion;
-    EXPECT_EQ(nombres(), (QStringList{"ANA", "BETO", "CARLA <C>"}));
+    EXPECT_EQ(surveyNames(), (QStringList{"ANA", "BETO", "CARLA <C>"}));
     EXPECT_EQ(f->stringvalida->cell(4, 1), QStringLiteral("TST2"));
     EXPECT_TRUE(f->stringvalida->hasCheck(0, 1));
     EXPECT_FALSE(f->bvalidar->isEnabled());
@@ -283,17 +283,17 @@ TEST_F(Validacion, ListsPendingRowsOfTheSchoolAndFollowsTheName)
 
     f->EditNombre->setText(QStringLiteral("AR"));
     emit f->EditNombre->textEdited(f->EditNombre->text());
-    EXPECT_EQ(nombres(), QStringList{"CARLA <C>"}) << "the list follows the text as it stands";
+    EXPECT_EQ(surveyNames(), QStringList{"CARLA <C>"}) << "the list follows the text as it stands";
     f->EditNombre->setText(QStringLiteral("ZZZ"));
     emit f->EditNombre->textEdited(f->EditNombre->text());
-    EXPECT_TRUE(nombres().isEmpty());
+    EXPECT_TRUE(surveyNames().isEmpty());
     EXPECT_FALSE(f->bmarcar->isEnabled());
     EXPECT_FALSE(f->bvalidar->isEnabled());
 }
 
 // The name box's "_", "%" and "\" are letters of the name like any other,
 // not wildcards of the search.
-TEST_F(Validacion, TheNameIsMatchedAsTyped)
+TEST_F(Vinculo7Validation, TheNameIsMatchedAsTyped)
 {
     surveySql(QStringLiteral(
         R"(INSERT INTO user_encuesta (iduser_encuesta, nombre, clave, pswd, homo, maestro, mail, asistio, matricula)
@@ -314,11 +314,11 @@ TEST_F(Validacion, TheNameIsMatchedAsTyped)
     for (const Case& c : cases) {
         f->EditNombre->setText(QString::fromUtf8(c.typed));
         emit f->EditNombre->textEdited(f->EditNombre->text());
-        EXPECT_EQ(nombres(), c.listed) << c.typed;
+        EXPECT_EQ(surveyNames(), c.listed) << c.typed;
     }
 }
 
-TEST_F(Validacion, TwoTickedRowsGetTwoMailsAndLeaveTheList)
+TEST_F(Vinculo7Validation, TwoTickedRowsGetTwoMailsAndLeaveTheList)
 {
     mark(1, true); // ANA
     mark(3, true); // CARLA <C>
@@ -346,10 +346,10 @@ TEST_F(Validacion, TwoTickedRowsGetTwoMailsAndLeaveTheList)
     EXPECT_EQ(asistio(), QStringLiteral("1,1,0,1,0"));
     EXPECT_EQ(oneSurvey(QStringLiteral("SELECT COUNT(*) FROM user_encuesta WHERE fecha IS NOT NULL")),
               QStringLiteral("2"));
-    EXPECT_EQ(nombres(), QStringList{"BETO"});
+    EXPECT_EQ(surveyNames(), QStringList{"BETO"});
 }
 
-TEST_F(Validacion, AFailureStopsAtTheFailingRow)
+TEST_F(Vinculo7Validation, AFailureStopsAtTheFailingRow)
 {
     // BETO's address cannot be sent to.
     surveySql(

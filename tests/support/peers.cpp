@@ -94,7 +94,7 @@ TestCa makeTestCa(const QString& dir, const QString& name)
 
 namespace {
 // One pair of CAs per test binary: making keys is the slow part.
-const std::pair<TestCa, TestCa>& testCas()
+const std::pair<TestCa, TestCa>& testAuthorities()
 {
     static QTemporaryDir dir;
     static const std::pair<TestCa, TestCa> authorities{
@@ -111,14 +111,14 @@ void SmtpPeer::start(const Options& o)
     args[1] = p.dir() + QStringLiteral("/mail");
     if (o.silent) args << QStringLiteral("--silent");
     if (o.starttls)
-        args << QStringLiteral("--tls-cert") << testCas().first.cert << QStringLiteral("--tls-key")
-             << testCas().first.key;
+        args << QStringLiteral("--tls-cert") << testAuthorities().first.cert << QStringLiteral("--tls-key")
+             << testAuthorities().first.key;
     if (!o.user.isEmpty()) args << QStringLiteral("--user") << o.user << QStringLiteral("--password") << o.password;
     p.start(QStringLiteral("smtp_peer.py"), args);
 }
 
-const QString& SmtpPeer::caFile() const { return testCas().first.ca; }
-const QString& SmtpPeer::otherCaFile() const { return testCas().second.ca; }
+const QString& SmtpPeer::caFile() const { return testAuthorities().first.ca; }
+const QString& SmtpPeer::otherCaFile() const { return testAuthorities().second.ca; }
 
 std::vector<SmtpPeer::Mail> SmtpPeer::mails() const
 {

@@ -66,7 +66,7 @@ TEST(StartUp, AppliesTheLocaleSettingWithQtsTranslations)
     struct Case {
         const char* name;
         QStringList settings;
-        QString fecha, accept, cancel;
+        QString date, accept, cancel;
     };
     const Case cases[] = {
         {"default", {}, "15/12/2026", "Aceptar", "Cancelar"},
@@ -75,7 +75,7 @@ TEST(StartUp, AppliesTheLocaleSettingWithQtsTranslations)
     for (const Case& c : cases) {
         TestServer::instance().writeSettings(c.settings);
         app::applyLocaleSetting();
-        EXPECT_EQ(platform::shortDate(QDate(2026, 12, 15)), c.fecha) << c.name;
+        EXPECT_EQ(platform::shortDate(QDate(2026, 12, 15)), c.date) << c.name;
         QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
         EXPECT_EQ(box.button(QDialogButtonBox::Ok)->text().remove('&'), c.accept) << c.name;
         EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text().remove('&'), c.cancel) << c.name;
@@ -89,18 +89,18 @@ TEST(StartUp, DatesShowTheWholeYearInTheLocalesOrder)
 {
     struct Case {
         const char* locale;
-        const char* fecha;
+        const char* date;
     };
     const Case cases[] = {
         {"es_MX", "16/12/2026"}, {"en_US", "12/16/2026"}, {"de_DE", "16.12.2026"}, {"ja_JP", "2026/12/16"}};
     for (const Case& c : cases) {
         ui::applyLocale(QString::fromLatin1(c.locale));
-        EXPECT_EQ(platform::shortDate(QDate(2026, 12, 16)), QString::fromLatin1(c.fecha)) << c.locale;
+        EXPECT_EQ(platform::shortDate(QDate(2026, 12, 16)), QString::fromLatin1(c.date)) << c.locale;
         EXPECT_EQ(platform::shortDate(QDate(1950, 1, 2)).count(QStringLiteral("1950")), 1) << c.locale;
         QDateEdit cashDesk(QDate(2026, 12, 16)); // a date box as the forms make it
         cashDesk.show();
         QCoreApplication::processEvents();
-        EXPECT_EQ(cashDesk.text(), QString::fromLatin1(c.fecha)) << c.locale << ": the date box";
+        EXPECT_EQ(cashDesk.text(), QString::fromLatin1(c.date)) << c.locale << ": the date box";
         cashDesk.hide();
     }
     ui::applyLocale(QString::fromLatin1(ui::kDefaultLocale));

@@ -134,28 +134,28 @@ TEST(TextDecoder, ReadingInPiecesGivesTheLinesOfTheWholeText)
     };
     for (const auto& c : cases) {
         const text::Decoded whole = text::decode(c.bytes, c.page);
-        QStringList esperadas;
+        QStringList expectedLines;
         if (whole.ok()) {
             QString t = whole.text;
             t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-            esperadas = t.split(QLatin1Char('\n'));
+            expectedLines = t.split(QLatin1Char('\n'));
         }
-        for (qsizetype pieza : {qsizetype(16), qsizetype(17), qsizetype(23), qsizetype(1) << 20}) {
+        for (qsizetype pieceSize : {qsizetype(16), qsizetype(17), qsizetype(23), qsizetype(1) << 20}) {
             QBuffer b;
             b.setData(c.bytes);
             b.open(QIODevice::ReadOnly);
-            text::LineReader r(b, c.page, pieza);
-            QStringList leidas;
+            text::LineReader r(b, c.page, pieceSize);
+            QStringList readLines;
             QStringView l;
             while (r.next(l)) {
-                leidas << l.toString();
-                EXPECT_EQ(r.lineNumber(), leidas.size()) << c.name;
+                readLines << l.toString();
+                EXPECT_EQ(r.lineNumber(), readLines.size()) << c.name;
             }
-            const std::string where = std::string(c.name) + ", pieces of " + std::to_string(pieza);
+            const std::string where = std::string(c.name) + ", pieces of " + std::to_string(pieceSize);
             EXPECT_EQ(r.errorLine(), whole.errorLine) << where;
             EXPECT_EQ(r.error(), whole.error) << where;
             if (whole.ok()) {
-                EXPECT_EQ(leidas, esperadas) << where;
+                EXPECT_EQ(readLines, expectedLines) << where;
                 EXPECT_EQ(r.encoding(), whole.encoding) << where;
             }
         }

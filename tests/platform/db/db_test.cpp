@@ -327,10 +327,10 @@ TEST_F(Db, ALocalLoadStoresRowsAsSentAndSendsNoFile)
         SCOPED_TRACE(k.name);
         server.sql(QStringLiteral("SET GLOBAL local_infile = %1;").arg(QString::fromLatin1(k.global)));
         server.sql(QStringLiteral("TRUNCATE t"), QStringLiteral("aulario_TST"));
-        db::LoadRows una;
-        una.text(k.txt).integer(1).date(QDate(2026, 1, 1)).money(platform::Money()).endRow();
+        db::LoadRows oneRow;
+        oneRow.text(k.txt).integer(1).date(QDate(2026, 1, 1)).money(platform::Money()).endRow();
         db::Transaction tx(conn);
-        EXPECT_EQ(db::loadLocalRows(conn, QStringLiteral("t"), columns, una), std::nullopt);
+        EXPECT_EQ(db::loadLocalRows(conn, QStringLiteral("t"), columns, oneRow), std::nullopt);
     }
     server.sql(QStringLiteral("SET GLOBAL local_infile = 1;"));
     EXPECT_EQ(count(QStringLiteral("t")), 0);
@@ -358,9 +358,9 @@ TEST_F(Db, ALocalLoadWrittenOnDemandStoresEveryRowOnceAndEndsOnAFailure)
     const QStringList columns{QStringLiteral("txt"), QStringLiteral("n"), QStringLiteral("d"), QStringLiteral("m")};
     // 5,000 rows of some 130 bytes, 7 per refill: far more than one read of the client library.
     constexpr int kRows = 5000, kPerRound = 7;
-    const auto font = [&](int badAt, int failOnRound, int& veces) {
-        return db::RowSource([=, &veces, i = 0](db::LoadRows& f) mutable {
-            if (++veces == failOnRound) throw std::runtime_error("writer failed");
+    const auto source = [&](int badAt, int failOnRound, int& batches) {
+        return db::RowSource([=, &batches, i = 0](db::LoadRows& f) mutable {
+            if (++batches == failOnRound) throw std::runtime_error("writer failed");
             for (int k = 0; k < kPerRound && i < kRows; ++k, ++i) {
                 const QString txt = i == badAt
                                         ? QString(201, QLatin1Char('x'))
@@ -375,12 +375,12 @@ TEST_F(Db, ALocalLoadWrittenOnDemandStoresEveryRowOnceAndEndsOnAFailure)
         });
     };
     {
-        int veces = 0;
+        int batches = 0;
         db::Transaction tx(conn);
-        EXPECT_EQ(db::loadLocalRows(conn, QStringLiteral("t"), columns, font(-1, -1, veces)),
+        EXPECT_EQ(db::loadLocalRows(conn, QStringLiteral("t"), columns, source(-1, -1, batches)),
                   std::optional<uint64_t>(kRows));
         tx.commit();
-        EXPECT_EQ(veces, (kRows + kPerRound - 1) / kPerRound);
+        EXPECT_EQ(batches, (kRows + kPerRound - 1) / kPerRound);
     }
     db::Query q(conn);
     q.sql(QStringLiteral("SELECT COUNT(*) AS c, COUNT(DISTINCT n) AS u, SUM(n) AS s, MIN(n) AS lo, MAX(n) AS hi, "
@@ -400,20 +400,20 @@ TEST_F(Db, ALocalLoadWrittenOnDemandStoresEveryRowOnceAndEndsOnAFailure)
     TestServer::instance().sql(QStringLiteral("TRUNCATE t"), QStringLiteral("aulario_TST"));
     {
         SCOPED_TRACE("a value too long in a late refill");
-        int veces = 0;
+        int batches = 0;
         db::Transaction tx(conn);
-        EXPECT_EQ(db::loadLocalRows(conn, QStringLiteral("t"), columns, font(4321, -1, veces)), std::nullopt);
+        EXPECT_EQ(db::loadLocalRows(conn, QStringLiteral("t"), columns, source(4321, -1, batches)), std::nullopt);
     }
     EXPECT_EQ(count(QStringLiteral("t")), 0);
-    for (const int vez : {1, 2, 300}) {
-        SCOPED_TRACE(vez);
-        int veces = 0;
+    for (const int failingBatch : {1, 2, 300}) {
+        SCOPED_TRACE(failingBatch);
+        int batches = 0;
         {
             db::Transaction tx(conn);
-            EXPECT_THROW(db::loadLocalRows(conn, QStringLiteral("t"), columns, font(-1, vez, veces)),
+            EXPECT_THROW(db::loadLocalRows(conn, QStringLiteral("t"), columns, source(-1, failingBatch, batches)),
                          std::runtime_error);
         }
-        EXPECT_EQ(veces, vez);
+        EXPECT_EQ(batches, failingBatch);
         EXPECT_EQ(count(QStringLiteral("t")), 0);
         q.sql(QStringLiteral("SELECT 1 AS uno")).open(); // the connection goes on, on a new session
         EXPECT_EQ(q.field("uno").integer(), 1);
@@ -427,13 +427,13 @@ TEST_F(Db, ALocalLoadWrittenOnDemandStoresEveryRowOnceAndEndsOnAFailure)
             tx.commit();
             return db::Connection::statementsSent() - antes;
         };
-        const uint64_t vacia = statements([] {});
+        const uint64_t emptyCount = statements([] {});
         EXPECT_EQ(statements([&] {
                       EXPECT_EQ(
                           db::loadLocalRows(conn, QStringLiteral("t"), columns, [](db::LoadRows&) { return false; }),
                           std::optional<uint64_t>(0));
                   }),
-                  vacia);
+                  emptyCount);
     }
     EXPECT_EQ(count(QStringLiteral("t")), 0);
 }

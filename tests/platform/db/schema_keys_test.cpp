@@ -67,8 +67,8 @@ TEST(Schema, EveryTableOfEveryDatabaseHasAPrimaryKey)
     auto& s = TestServer::instance();
     if (!s.running()) s.start();
     const QDir schema(QStringLiteral(NUBRA_SOURCE_DIR "/schema"));
-    for (const char* nombre : {"group", "main", "school", "company", "survey", "invoicing"}) {
-        const QString base = QString::fromLatin1(nombre);
+    for (const char* name : {"group", "main", "school", "company", "survey", "invoicing"}) {
+        const QString base = QString::fromLatin1(name);
         SCOPED_TRACE(base.toStdString());
         const QString database = QStringLiteral("aulario_pk_") + base;
         s.sql(QStringLiteral(

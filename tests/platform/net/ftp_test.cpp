@@ -51,22 +51,22 @@ TEST_F(FtpTest, DownloadsInPiecesWithProgressInActiveMode)
     ASSERT_TRUE(ftp.config().active);
     qint64 last = 0, total = 0;
     QByteArray got;
-    int piezas = 0;
+    int pieces = 0;
     const net::FtpResult r = ftp.download(
         QStringLiteral("brezal/un archivo;x.bin"),
         [&](const char* d, size_t n) {
             got.append(d, qsizetype(n));
-            ++piezas;
+            ++pieces;
             return true;
         },
-        [&](qint64 hechos, qint64 t) {
-            last = hechos;
+        [&](qint64 done, qint64 t) {
+            last = done;
             if (t > 0) total = t;
             return true;
         });
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(got, data);
-    EXPECT_GT(piezas, 1);
+    EXPECT_GT(pieces, 1);
     EXPECT_EQ(last, data.size());
     EXPECT_EQ(total, data.size());
 }

@@ -73,21 +73,21 @@ TEST(Look, DisabledAndReadOnlyTextsKeepAReadableContrast)
 TEST(Look, AListPromptIsDrawnAsNormalText)
 {
     const QString prompt = QStringLiteral("Seleccione un grado");
-    QComboBox conPrompt, withText;
-    conPrompt.addItems({QStringLiteral("PRIMERO"), QStringLiteral("SEGUNDO")});
-    conPrompt.setPlaceholderText(prompt);
-    conPrompt.setCurrentIndex(-1);
+    QComboBox withPrompt, withText;
+    withPrompt.addItems({QStringLiteral("PRIMERO"), QStringLiteral("SEGUNDO")});
+    withPrompt.setPlaceholderText(prompt);
+    withPrompt.setCurrentIndex(-1);
     withText.addItem(prompt);
     // A fixed size: a late size adjustment, which comes when it comes on a
     // busy machine, cannot make the two lists differ.
-    for (QComboBox* c : {&conPrompt, &withText}) {
+    for (QComboBox* c : {&withPrompt, &withText}) {
         c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         c->setFixedSize(240, c->sizeHint().height());
         c->show();
     }
     QApplication::processEvents();
-    EXPECT_EQ(conPrompt.grab().toImage(), withText.grab().toImage());
-    EXPECT_EQ(conPrompt.palette().color(QPalette::PlaceholderText), conPrompt.palette().color(QPalette::ButtonText));
+    EXPECT_EQ(withPrompt.grab().toImage(), withText.grab().toImage());
+    EXPECT_EQ(withPrompt.palette().color(QPalette::PlaceholderText), withPrompt.palette().color(QPalette::ButtonText));
 }
 
 TEST(Look, AMessageBoxShowsItsWholeTitle)
@@ -165,13 +165,14 @@ TEST(Look, TheFileDialogSpeaksTheProgramsLanguage)
               l.toString(when.date(), ui::shortDateFormat()) + u' ' + l.toString(when.time(), QLocale::ShortFormat));
     EXPECT_TRUE(rowList[QStringLiteral("banco.txt")].at(1).contains(QStringLiteral("2026")));
     EXPECT_EQ(cabeceras.mid(0, 4), (QStringList{"Nombre", "Tamaño", "Tipo", "Última modificación"}));
-    const QStringList ajenas = {"fichero", "Fichero",     "Folder",    "File",          "Look in", "Open", "Cancel",
-                                "Back",    "Detail View", "List View", "Date Modified", "Name",    "Size", "Type"};
+    const QStringList foreignWords = {"fichero",       "Fichero", "Folder", "File",        "Look in",
+                                      "Open",          "Cancel",  "Back",   "Detail View", "List View",
+                                      "Date Modified", "Name",    "Size",   "Type"};
     for (const QString& t : texts)
-        for (const QString& a : ajenas)
+        for (const QString& a : foreignWords)
             EXPECT_FALSE(t.contains(QRegularExpression("\\b" + a + "\\b"))) << t.toStdString();
     const QString kind = rowList[QStringLiteral("banco.txt")].at(0);
-    for (const QString& a : ajenas) EXPECT_FALSE(kind.contains(a)) << kind.toStdString();
+    for (const QString& a : foreignWords) EXPECT_FALSE(kind.contains(a)) << kind.toStdString();
 }
 
 } // namespace
