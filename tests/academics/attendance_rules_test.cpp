@@ -33,7 +33,7 @@ TEST(ReglasAsistencia, MonthLayouts)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        const Mes m = acomoda(QString::fromLatin1(c.ciclo), c.mes);
+        const Mes m = layOutMonth(QString::fromLatin1(c.ciclo), c.mes);
         EXPECT_EQ(m.anio, c.anio);
         EXPECT_EQ(yearOfMonth(QString::fromLatin1(c.ciclo), c.mes), c.anio);
         EXPECT_EQ(m.firstDay, c.firstDay);
@@ -65,11 +65,11 @@ TEST(ReglasAsistencia, EmptyOrMalformedCycleIsRefused)
 {
     for (const char* ciclo : {"", "2014", "20142015", "2014/2015", "abcd-efgh", "2014-20x5", " 2014-2015"}) {
         SCOPED_TRACE(ciclo);
-        EXPECT_THROW(acomoda(QString::fromLatin1(ciclo), 3), std::runtime_error);
+        EXPECT_THROW(layOutMonth(QString::fromLatin1(ciclo), 3), std::runtime_error);
         EXPECT_THROW(elige(QString::fromLatin1(ciclo), 9), std::runtime_error);
     }
     try {
-        acomoda("", 3);
+        layOutMonth("", 3);
     } catch (const std::runtime_error& e) {
         EXPECT_NE(QString::fromUtf8(e.what()).indexOf("ciclo escolar"), -1);
     }

@@ -428,8 +428,8 @@ TEST(DelimitedStatement, OldLayoutAccountDollarsAndCorrection)
     DelimitedRow corregida = mala;
     corregida.descripcion = p->descripcion;
     corregida.setCargo(p->cargo);
-    corregida.setAbono(p->abono);
-    corregida.setSaldo(p->saldo);
+    corregida.setCredit(p->abono);
+    corregida.setBalance(p->saldo);
     EXPECT_FALSE(rowError(corregida).has_value());
     EXPECT_EQ(corregida.clave, mala.clave); // the key stays the one parsed
     EXPECT_FALSE(proposedCorrection(r.rowList[4], nullptr).has_value());
@@ -537,8 +537,8 @@ TEST(DelimitedStatement, AnAmountSetReadsBackAsTyped)
     };
     const Amount amounts[] = {
         {"cargo", &DelimitedRow::cargo, &DelimitedRow::cargoValue, &DelimitedRow::setCargo},
-        {"abono", &DelimitedRow::abono, &DelimitedRow::abonoValue, &DelimitedRow::setAbono},
-        {"saldo", &DelimitedRow::saldo, &DelimitedRow::saldoValue, &DelimitedRow::setSaldo},
+        {"abono", &DelimitedRow::abono, &DelimitedRow::creditValue, &DelimitedRow::setCredit},
+        {"saldo", &DelimitedRow::saldo, &DelimitedRow::balanceValue, &DelimitedRow::setBalance},
     };
     for (size_t k = 0; k < std::size(amounts); ++k) {
         const Amount& a = amounts[k];
