@@ -181,8 +181,8 @@ int main(int argc, char** argv)
                QStringLiteral("aulario_TST"));
     for (int i = 0; i < 3; ++i) {
         const auto t0 = Clock::now();
-        const bank::Reconciliation c = bank::concilia(dm->CONEXION_COLEGIO, bank::Campus::Savings,
-                                                      QStringLiteral("TSTAHORRO "), sesion.ciclo_escolar);
+        const bank::Reconciliation c = bank::reconcile(dm->CONEXION_COLEGIO, bank::Campus::Savings,
+                                                       QStringLiteral("TSTAHORRO "), sesion.ciclo_escolar);
         std::printf("savings reconciliation over 250,000 movbancos rows: %.1f ms (bank %s)\n", ms(Clock::now() - t0),
                     qPrintable(c.banco.format()));
     }

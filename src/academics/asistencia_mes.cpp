@@ -10,7 +10,7 @@ namespace {
 db::Value id(const QString& s) { return s.trimmed().isEmpty() ? db::Value() : db::Value(s); }
 
 // The marks are 0/1 values of our own, written as literals; everything else is bound.
-QString literales(const Row& f)
+QString markLiterals(const Row& f)
 {
     QString s;
     s.reserve(2 * kCells);
@@ -29,7 +29,7 @@ Saved saveList(db::Connection& conn, const List& list, const std::vector<Row>& r
     for (size_t i = 0; i < rowList.size(); ++i) {
         const QString n = QString::number(i);
         if (i) sql += QLatin1Char(',');
-        sql += QStringLiteral("(:a%1, ").arg(n) + literales(rowList[i])
+        sql += QStringLiteral("(:a%1, ").arg(n) + markLiterals(rowList[i])
                + QStringLiteral(":n%1, :g%1, :r%1, :mes, :ciclo)").arg(n);
     }
     return db::inTransaction(conn, [&](db::Transaction& tx) -> Saved {

@@ -60,7 +60,7 @@ int Mes::cells() const
     return n;
 }
 
-Mes acomoda(const QString& cycle, int mes)
+Mes layOutMonth(const QString& cycle, int mes)
 {
     Mes m;
     m.mes = mes;
@@ -82,7 +82,7 @@ Mes acomoda(const QString& cycle, int mes)
 std::optional<Mes> elige(const QString& cycle, int indice)
 {
     if (indice < 1 || indice > 12) return std::nullopt;
-    return acomoda(cycle, indice);
+    return layOutMonth(cycle, indice);
 }
 
 } // namespace academics::asistencia

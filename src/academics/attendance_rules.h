@@ -38,7 +38,7 @@ struct Mes {
 };
 
 // Lays month `mes` (1..12) of the cycle; throws as yearOfMonth.
-Mes acomoda(const QString& cycle, int mes);
+Mes layOutMonth(const QString& cycle, int mes);
 // The month list's entry at `indice` (0 = "Seleccionar un mes" -> no month).
 std::optional<Mes> elige(const QString& cycle, int indice);
 

@@ -10,10 +10,10 @@ QString dayName(const QDate& d)
     return QString::fromLatin1(names[d.dayOfWeek() - 1]).leftJustified(9, QLatin1Char(' '));
 }
 
-QString dayHour(qint64 segundos)
+QString dayHour(qint64 seconds)
 {
     const qint64 dia = 24 * 3600;
-    return QTime(0, 0).addSecs(int(((segundos % dia) + dia) % dia)).toString(QStringLiteral("HH:mm:ss"));
+    return QTime(0, 0).addSecs(int(((seconds % dia) + dia) % dia)).toString(QStringLiteral("HH:mm:ss"));
 }
 
 QString Record::exitTime() const { return hasExit() ? salida.toString(QStringLiteral("HH:mm:ss")) : QString(); }

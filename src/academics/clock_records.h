@@ -13,7 +13,7 @@ namespace academics::clock_records {
 // "Lunes    " .. "Domingo  ", padded with blanks to nine characters.
 QString dayName(const QDate& d);
 // Seconds as a time of day "hh:nn:ss" (a 25-hour span gives "01:00:00").
-QString dayHour(qint64 segundos);
+QString dayHour(qint64 seconds);
 
 struct Record {
     QDateTime entrada;

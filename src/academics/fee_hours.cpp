@@ -23,8 +23,8 @@ QString checkPeriod(const QDate& a, const QDate& b)
 
 int columna(const QDate& start, const QDate& d) { return 8 + start.dayOfWeek() + int(start.daysTo(d)); }
 
-Outcome calcula(const QDate& since, const QDate& upTo, const std::vector<Programada>& programadas,
-                const std::vector<Dada>& dadas, platform::Money hourCost)
+Outcome calculate(const QDate& since, const QDate& upTo, const std::vector<Programada>& programadas,
+                  const std::vector<Dada>& given, platform::Money hourCost)
 {
     Outcome r;
     std::map<QString, size_t> rowOf;
@@ -46,7 +46,7 @@ Outcome calcula(const QDate& since, const QDate& upTo, const std::vector<Program
     // Classes given, grouped by subject id in the rows' order of arrival.
     std::map<QString, std::vector<const Dada*>> bySubject;
     std::vector<QString> order;
-    for (const Dada& d : dadas) {
+    for (const Dada& d : given) {
         if (d.fecha < since || d.fecha > upTo) continue;
         if (!bySubject.count(d.subjectId)) order.push_back(d.subjectId);
         bySubject[d.subjectId].push_back(&d);
@@ -115,11 +115,11 @@ Outcome fetchHours(db::Connection& c, const QString& idMaestro, const QString& c
     q.param(":a", a);
     q.param(":b", b);
     q.open();
-    std::vector<Dada> dadas;
+    std::vector<Dada> given;
     for (; !q.eof(); q.next())
-        dadas.push_back({q.field("id_materia").str(), q.field("materia").str(), q.field("fecha").date(),
+        given.push_back({q.field("id_materia").str(), q.field("materia").str(), q.field("fecha").date(),
                          int(q.field("clases").integer())});
-    return calcula(a, b, programadas, dadas, hourCost);
+    return calculate(a, b, programadas, given, hourCost);
 }
 
 } // namespace academics::honorarios

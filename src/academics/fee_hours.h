@@ -43,9 +43,9 @@ QString checkPeriod(const QDate& a, const QDate& b);
 int columna(const QDate& start, const QDate& d);
 
 // The rows and the pay; one row per subject id (subjects with classes given
-// and no slot get a row of their own at the end). `desde` <= `hasta`.
-Outcome calcula(const QDate& since, const QDate& upTo, const std::vector<Programada>& programadas,
-                const std::vector<Dada>& dadas, platform::Money hourCost);
+// and no slot get a row of their own at the end). `since` <= `upTo`.
+Outcome calculate(const QDate& since, const QDate& upTo, const std::vector<Programada>& programadas,
+                  const std::vector<Dada>& given, platform::Money hourCost);
 
 // Two statements: the teacher's slots of the cycle, then the classes given in
 // the period (dates put in order first).

@@ -129,7 +129,7 @@ Tf_asesorias::Tf_asesorias(QWidget* parent)
     ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_asesorias::btnLimpiarClick);
     ui::connect(btnSalir, &QPushButton::clicked, this, &Tf_asesorias::btnSalirClick);
 
-    students::registerStudentAnswer(students::StudentWaiter::Asesorias, [this](const QStringList& row) {
+    students::registerStudentAnswer(students::StudentWaiter::Advising, [this](const QStringList& row) {
         if (modulo != kAdvisingModule) return;
         Edit1->setText(row.value(Tf_busqueda_alumnos::kSurnamesColumn) + u' '
                        + row.value(Tf_busqueda_alumnos::kNameColumn));

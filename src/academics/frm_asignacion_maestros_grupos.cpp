@@ -20,7 +20,7 @@
 Tf_asignacion_maestros_grupos* f_asignacion_maestros_grupos = nullptr;
 
 namespace {
-const QString kEncabezado = QStringLiteral("MAESTROS DEL GRUPO: ");
+const QString kGroupTeachersHeading = QStringLiteral("MAESTROS DEL GRUPO: ");
 const QString kNoGroup = QStringLiteral("Seleccione el grupo.");
 
 void alinea(QListWidget* l, int i)
@@ -80,7 +80,7 @@ Tf_asignacion_maestros_grupos::Tf_asignacion_maestros_grupos(QWidget* parent) : 
     g = new ui::Grid(this);
     g->setObjectName(QStringLiteral("g"));
     g->setCols(4);
-    g->setHeaders({QString(), kEncabezado, QStringLiteral("ASIGNATURA"), QString()});
+    g->setHeaders({QString(), kGroupTeachersHeading, QStringLiteral("ASIGNATURA"), QString()});
     g->hideCol(0);
     g->hideCol(3);
     g->setColWidth(1, 370);
@@ -132,7 +132,7 @@ void Tf_asignacion_maestros_grupos::limpiar()
     for (QListWidget* l : {lstMaestros, lstMaestrosID, lstMateriasAsignadas, lstMaterias, lstMateriasID}) l->clear();
     g->clearRows();
     g->setRows(2);
-    g->setCell(1, 0, kEncabezado);
+    g->setCell(1, 0, kGroupTeachersHeading);
     lblGrupo->clear();
     btnGuardar->setEnabled(true);
     btnQuitar->setEnabled(true);
@@ -205,7 +205,7 @@ void Tf_asignacion_maestros_grupos::cargar_grid()
     q.close();
     btnImprimir->setEnabled(g->rows() > 1);
     if (g->rows() < 2) g->setRows(2);
-    g->setCell(1, 0, kEncabezado + lblGrupo->text());
+    g->setCell(1, 0, kGroupTeachersHeading + lblGrupo->text());
 }
 
 void Tf_asignacion_maestros_grupos::lstMaestrosClick()

@@ -52,9 +52,9 @@ Tf_asistencia_alumnos_mes::Tf_asistencia_alumnos_mes(QWidget* parent) : QDialog(
     gridBusqueda = new ui::Grid(this);
     gridBusqueda->setObjectName(QStringLiteral("gridBusqueda"));
     gridBusqueda->verticalHeader()->hide();
-    encabezado = ui::SpanHeader::install(gridBusqueda);
-    encabezado->show();
-    encabezado->setMinimumSectionSize(0);
+    spanHeader = ui::SpanHeader::install(gridBusqueda);
+    spanHeader->show();
+    spanHeader->setMinimumSectionSize(0);
     // The weekday letters above each week, each letter over its day's column.
     auto* days = new ui::ColumnCaptions(gridBusqueda, this);
     for (int w = 0; w < 5; ++w)
@@ -138,7 +138,7 @@ void Tf_asistencia_alumnos_mes::cuadros()
                   int(kIdColumn)})
         gridBusqueda->setColAlign(c, Qt::AlignCenter);
     for (int w = 0; w < 5; ++w)
-        encabezado->setSpan(kFirstCellColumn + 5 * w, kFirstCellColumn + 5 * w + 4,
+        spanHeader->setSpan(kFirstCellColumn + 5 * w, kFirstCellColumn + 5 * w + 4,
                             QStringLiteral(" Semana %1 ").arg(w + 1));
 }
 
@@ -289,14 +289,14 @@ bool Tf_asistencia_alumnos_mes::hasData()
     return false;
 }
 
-void Tf_asistencia_alumnos_mes::markAll(bool marcado)
+void Tf_asistencia_alumnos_mes::markAll(bool checked)
 {
     if (!hasData()) return;
     const ui::Grid::Batch batch(*gridBusqueda);
     for (int row = 1; row < gridBusqueda->rows(); ++row)
         for (int k = 0; k < academics::asistencia::kCells; ++k)
             if (gridBusqueda->hasCheck(kFirstCellColumn + k, row))
-                gridBusqueda->setCheckCell(kFirstCellColumn + k, row, marcado);
+                gridBusqueda->setCheckCell(kFirstCellColumn + k, row, checked);
 }
 
 void Tf_asistencia_alumnos_mes::AdvSmoothButton4Click() { markAll(true); }

@@ -37,7 +37,7 @@ public:
     QComboBox* ComboBox2; // group
     QComboBox* ComboBox3; // month
     ui::Grid* gridBusqueda;
-    ui::SpanHeader* encabezado;
+    ui::SpanHeader* spanHeader;
     QPushButton* btnAltas;
     QPushButton* AdvSmoothButton4;
     QPushButton* AdvSmoothButton1;
@@ -77,7 +77,7 @@ private:
     // The grade, group and month checks; sinMes is the refusal without a month.
     bool chosenLists(const QString& sinMes);
     bool hasData();
-    void markAll(bool marcado);
+    void markAll(bool checked);
     std::vector<academics::asistencia::Row> rowList() const;
     QString loadedGrade_; // the grade list's text at load, for the audit log
 };

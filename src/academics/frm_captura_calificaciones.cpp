@@ -159,7 +159,7 @@ Tf_captura_calificaciones::Tf_captura_calificaciones(QWidget* parent) : QDialog(
     ui::connect(btnSalir, &QPushButton::clicked, this, &Tf_captura_calificaciones::btnSalirClick);
 
     // The student search writes the pick here while this form asked for it.
-    students::registerStudentAnswer(students::StudentWaiter::CapturaCalificaciones, [this](const QStringList& row) {
+    students::registerStudentAnswer(students::StudentWaiter::GradeEntry, [this](const QStringList& row) {
         if (!buscar_alumno) return;
         lblMatricula->setText(row.value(0));
         tMatricula->setText(row.value(0));
@@ -220,23 +220,23 @@ void Tf_captura_calificaciones::paintEdits(const QColor& c)
     }
 }
 
-void Tf_captura_calificaciones::showExtras(bool visibles)
+void Tf_captura_calificaciones::showExtras(bool visible)
 {
     for (ui::Grid* g : {g3, g1, g2})
         for (int c = academics::calificacion::kMakeUpColumn; c <= academics::calificacion::kInterTermColumn; ++c) {
-            g->setColumnHidden(c, !visibles);
-            if (visibles) g->setColWidth(c, kWidths[c]);
+            g->setColumnHidden(c, !visible);
+            if (visible) g->setColWidth(c, kWidths[c]);
         }
 }
 
-void Tf_captura_calificaciones::showTerms45(bool visibles)
+void Tf_captura_calificaciones::showTerms45(bool visible)
 {
     for (ui::Grid* g : {g3, g1, g2})
         for (int c = academics::calificacion::kTerm5Column - 1; c <= academics::calificacion::kTerm5Column; ++c) {
-            g->setColumnHidden(c, !visibles);
-            if (visibles) g->setColWidth(c, kWidths[c]);
+            g->setColumnHidden(c, !visible);
+            if (visible) g->setColWidth(c, kWidths[c]);
         }
-    for (QWidget* w : std::initializer_list<QWidget*>{tProm[3], tProm[4], lblProm4, lblProm5}) w->setVisible(visibles);
+    for (QWidget* w : std::initializer_list<QWidget*>{tProm[3], tProm[4], lblProm4, lblProm5}) w->setVisible(visible);
 }
 
 std::vector<QStringList> Tf_captura_calificaciones::rowList(const ui::Grid* g)
@@ -262,10 +262,10 @@ void Tf_captura_calificaciones::tMatriculaEnter() { llenar_datos_alumno(lblMatri
 void Tf_captura_calificaciones::btnBuscarAlumnoClick()
 {
     buscar_alumno = true;
-    struct Retira {
+    struct ClearOnExit {
         bool& flag;
-        ~Retira() { flag = false; }
-    } retira{buscar_alumno};
+        ~ClearOnExit() { flag = false; }
+    } clearOnExit{buscar_alumno};
     ui::showModal(*f_busqueda_alumnos);
     buscar_alumno = false;
     llenar_datos_alumno(lblMatricula->text());
@@ -423,10 +423,10 @@ void Tf_captura_calificaciones::calcular_promedio_total()
 
 void Tf_captura_calificaciones::validacion_examenes_extras()
 {
-    const auto visibles =
+    const auto visible =
         academics::calificacion::extrasAfterCapture(rowList(g1), academics::calificacion::scale(lblSemestral->text()),
                                                     academics::calificacion::passingMinimum(lblCalif->text()));
-    if (visibles) showExtras(*visibles);
+    if (visible) showExtras(*visible);
 }
 
 void Tf_captura_calificaciones::btnGuardarClick()
@@ -473,10 +473,10 @@ void Tf_captura_calificaciones::btnImprimirClick()
     for (int i = 0; i < 5; ++i) e.termAverages << tProm[i]->text();
     e.overallAverage = lblProm->text();
     db::Query& q = dm->q1;
-    struct Cierra {
+    struct CloseOnExit {
         db::Query& q;
-        ~Cierra() { q.close(); }
-    } cierra{q};
+        ~CloseOnExit() { q.close(); }
+    } closeOnExit{q};
     if (!academics::openGrades(q, e.matricula, e.ciclo)) {
         ui::notice(QStringLiteral("No hay registros."));
         return;

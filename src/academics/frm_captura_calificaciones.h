@@ -84,8 +84,8 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    void showExtras(bool visibles);
-    void showTerms45(bool visibles);
+    void showExtras(bool visible);
+    void showTerms45(bool visible);
     void paintEdits(const QColor& c);
     void writeRow(ui::Grid* g, int row, const QStringList& gridCells);
 };

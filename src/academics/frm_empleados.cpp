@@ -712,13 +712,13 @@ void Tf_empleados::btnGuardarClick()
 
 void Tf_empleados::btnActualizarClick()
 {
-    const bool permitido = core::permiso_catalogo(sesion.id_usuario, QStringLiteral("CAMBIOS"));
+    const bool allowed = core::permiso_catalogo(sesion.id_usuario, QStringLiteral("CAMBIOS"));
     const academics::empleados::Employee e = details();
     if (e.tipo == 1 && e.clave_hr.isEmpty()) {
         ui::info(QStringLiteral("Selecciona el horario del empleado"), QStringLiteral("Aviso - Nubra"));
         return;
     }
-    if (!permitido) {
+    if (!allowed) {
         ui::error(QStringLiteral("No tiene permiso para hacer cambios"), QStringLiteral("Aviso"));
         return;
     }

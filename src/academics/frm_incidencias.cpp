@@ -109,7 +109,7 @@ void TForm_incidencias::grid_incidenciaDblClick()
 }
 
 namespace {
-bool requeridos(TForm_incidencias& f)
+bool checkRequired(TForm_incidencias& f)
 {
     if (f.txt_clave->text().trimmed().isEmpty()) {
         ui::error(QStringLiteral("Introduce Clave de La Incidencia"), kIncidentsTitle);
@@ -128,7 +128,7 @@ bool requeridos(TForm_incidencias& f)
 void TForm_incidencias::btnGuardarClick()
 {
     if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
-    if (!requeridos(*this)) return;
+    if (!checkRequired(*this)) return;
     const QString code = txt_clave->text().trimmed();
     if (academics::personal::exists(dm->q2, academics::personal::kIncidentsCatalogue, code)) {
         ui::error(QStringLiteral("Ya Existe La Clave de La Incidencia"), kIncidentsTitle);
@@ -150,7 +150,7 @@ void TForm_incidencias::btnActualizarClick()
         ui::error(QStringLiteral("Selecciona Incidencia a Modificar"), kIncidentsTitle);
         return;
     }
-    if (!requeridos(*this)) return;
+    if (!checkRequired(*this)) return;
     academics::personal::update(dm->q1, academics::personal::kIncidentsCatalogue, incidentId,
                                 {txt_clave->text().trimmed(), txt_incidencia->text().trimmed()});
     ui::info(QStringLiteral("Incidencia Actualizada Exitosamente"), kIncidentsTitle);

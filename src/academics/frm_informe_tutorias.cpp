@@ -284,16 +284,16 @@ void Tf_informe_tutorias::bimprimirClick()
     h.rightLogo = QImage();
     reports::frame(l, h, QString());
     const report::Font f = report::font(QStringLiteral("Arial"), 9);
-    const report::Font negrita = report::font(QStringLiteral("Arial"), 9, true);
+    const report::Font boldFont = report::font(QStringLiteral("Arial"), 9, true);
     l.title.height = 11;
     const double w = l.page.bodyWidth();
-    l.title.text(QStringLiteral("mes"), QRectF(0, 0.5, w / 2, 4.5), QStringLiteral("Mes: ") + field("mes"), negrita);
+    l.title.text(QStringLiteral("mes"), QRectF(0, 0.5, w / 2, 4.5), QStringLiteral("Mes: ") + field("mes"), boldFont);
     l.title.text(QStringLiteral("num_alumnos"), QRectF(w / 2, 0.5, w / 2, 4.5),
-                 QStringLiteral("Num. alumnos: ") + field("num_alumnos"), negrita);
+                 QStringLiteral("Num. alumnos: ") + field("num_alumnos"), boldFont);
     l.title.text(QStringLiteral("tutor"), QRectF(0, 5.5, w / 2, 4.5), QStringLiteral("Tutor: ") + field("tutor"),
-                 negrita);
+                 boldFont);
     l.title.text(QStringLiteral("asesor"), QRectF(w / 2, 5.5, w / 2, 4.5), QStringLiteral("Asesor: ") + field("asesor"),
-                 negrita);
+                 boldFont);
     l.detail.height = 4.5;
     l.detail.field(QStringLiteral("linea"), QRectF(0, 0, w, 4.5), QStringLiteral("linea"), f).setStretch(true).kind =
         report::ItemKind::Memo;

@@ -188,9 +188,9 @@ void Tf_lista_asesorias::AdvSmoothButton2Click()
                            {"SEGUIMIENTO", "seguimiento", 140, 45},
                            {"ASUNTO", "asunto", 187, 40},
                            {"OBSERVACIÓN", "observacion", 229, 48}};
-    std::vector<report::Column> encabezados;
-    for (const Column& c : cols) encabezados.push_back({QString::fromUtf8(c.titleText), c.x, c.w});
-    reports::frame(l, reports::commonHeader(sesion, titleText, encabezados));
+    std::vector<report::Column> headings;
+    for (const Column& c : cols) headings.push_back({QString::fromUtf8(c.titleText), c.x, c.w});
+    reports::frame(l, reports::commonHeader(sesion, titleText, headings));
     // The student's line sits where the cycle's does in the common header.
     l.pageHeader.item(QStringLiteral("cycle")).setText(QStringLiteral("ALUMNO: ") + student);
     l.detail.height = 5;

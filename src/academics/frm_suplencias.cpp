@@ -124,14 +124,14 @@ void Tf_suplencias::rgtipoClick() { busca_suplencias(clave_maestro); }
 void Tf_suplencias::busca_suplencias(const QString& idMaestro)
 {
     reinicia();
-    const auto fill = [this](const std::vector<academics::suplencias::Lesson>& lessons, bool marcadas) {
+    const auto fill = [this](const std::vector<academics::suplencias::Lesson>& lessons, bool checked) {
         ui::Grid::Batch batch(*g);
         g->setRows(int(lessons.size()) + 1);
         int r = 1;
         for (const academics::suplencias::Lesson& k : lessons) {
             g->setCell(1, r, k.dia);
             g->setCell(2, r, k.hora);
-            g->setCheckCell(3, r, marcadas);
+            g->setCheckCell(3, r, checked);
             g->setCell(4, r, k.grupo);
             g->setCell(5, r, k.materia);
             g->setCell(6, r, k.groupId);
@@ -140,7 +140,7 @@ void Tf_suplencias::busca_suplencias(const QString& idMaestro)
         }
     };
     const std::vector<academics::suplencias::Lesson> doneOnes =
-        academics::suplencias::registradas(dm->CONEXION_COLEGIO, idMaestro, dtfecha->date());
+        academics::suplencias::registeredLessons(dm->CONEXION_COLEGIO, idMaestro, dtfecha->date());
     if (!doneOnes.empty()) {
         fixed_ = true;
         fill(doneOnes, true);
@@ -165,23 +165,24 @@ void Tf_suplencias::btnAltasClick()
         return;
     }
     if (g->cell(1, 1).isEmpty()) return;
-    std::vector<academics::suplencias::Lesson> marcadas;
+    std::vector<academics::suplencias::Lesson> checkedLessons;
     for (int r = 1; r < g->rows(); ++r)
         if (g->isChecked(3, r))
-            marcadas.push_back(
+            checkedLessons.push_back(
                 {g->cell(1, r), g->cell(2, r), g->cell(4, r), g->cell(5, r), g->cell(6, r), g->cell(7, r)});
-    if (marcadas.empty()) {
+    if (checkedLessons.empty()) {
         ui::error(QStringLiteral("Seleccione las clases a suplir"), kSubstitutionsTitle);
         return;
     }
-    using academics::suplencias::Registro;
-    switch (academics::suplencias::registra(dm->CONEXION_COLEGIO, clave_maestro, tsuplente->text(),
-                                            rgtipo->itemIndex() == 1 ? 1 : 0, dtfecha->date(), marcadas)) {
-    case Registro::Registrada: ui::info(QStringLiteral("Guardado con éxito"), kSubstitutionsTitle); break;
-    case Registro::YaRegistrada:
+    using academics::suplencias::SubstitutionSave;
+    switch (academics::suplencias::registerSubstitutions(dm->CONEXION_COLEGIO, clave_maestro, tsuplente->text(),
+                                                         rgtipo->itemIndex() == 1 ? 1 : 0, dtfecha->date(),
+                                                         checkedLessons)) {
+    case SubstitutionSave::Saved: ui::info(QStringLiteral("Guardado con éxito"), kSubstitutionsTitle); break;
+    case SubstitutionSave::AlreadyRegistered:
         ui::error(QStringLiteral("El maestro ya tiene suplencias registradas en esa fecha."), kSubstitutionsTitle);
         break;
-    case Registro::SinMaestro: ui::error(kTeacherGone, kSubstitutionsTitle); break;
+    case SubstitutionSave::NoTeacher: ui::error(kTeacherGone, kSubstitutionsTitle); break;
     }
     busca_suplencias(clave_maestro);
 }

@@ -9,7 +9,7 @@ const QString kAnterior = QStringLiteral("Hay que calificar el bimestre anterior
 const QString kNoAparece = QStringLiteral("No aparece");
 
 // An official cell that holds no grade yet.
-bool clearGradeRules(const QString& cell) { return !capturada(cell); }
+bool clearGradeRules(const QString& cell) { return !isCaptured(cell); }
 
 Decision gradeRuleNotice(const QString& content) { return {Decision::Kind::Notice, content, true}; }
 Decision gradeRuleCapture(bool numeric) { return {Decision::Kind::Capture, QString(), numeric}; }
@@ -39,8 +39,8 @@ struct TypedGradeEntry {
 std::optional<TypedGradeEntry> readTypedGradeEntry(const QString& text)
 {
     TypedGradeEntry t;
-    int64_t integer = 0, decimales = 0;
-    int digits = 0, nDecimales = 0;
+    int64_t integer = 0, fraction = 0;
+    int digits = 0, fractionDigits = 0;
     bool point = false;
     for (QChar ch : text) {
         if (ch == QLatin1Char('.')) {
@@ -55,14 +55,14 @@ std::optional<TypedGradeEntry> readTypedGradeEntry(const QString& text)
             integer = integer * 10 + d;
             continue;
         }
-        ++nDecimales;
-        if (nDecimales <= 2) decimales = decimales * 10 + d;
-        if (nDecimales == 3) t.roundUp = d >= 5;
-        if (nDecimales >= 3 && d != 0) t.aboveCutoff = true;
+        ++fractionDigits;
+        if (fractionDigits <= 2) fraction = fraction * 10 + d;
+        if (fractionDigits == 3) t.roundUp = d >= 5;
+        if (fractionDigits >= 3 && d != 0) t.aboveCutoff = true;
     }
-    if (digits + nDecimales == 0) return std::nullopt;
-    if (nDecimales == 1) decimales *= 10;
-    t.hundredths = integer * 100 + decimales;
+    if (digits + fractionDigits == 0) return std::nullopt;
+    if (fractionDigits == 1) fraction *= 10;
+    t.hundredths = integer * 100 + fraction;
     return t;
 }
 
@@ -81,7 +81,7 @@ Scale scale(const QString& semiannual)
 
 Hundredths passingMinimum(const QString& calf) { return Hundredths::lee(calf); }
 
-bool capturada(const QString& c) { return c != kNotCaptured && !c.trimmed().isEmpty(); }
+bool isCaptured(const QString& c) { return c != kNotCaptured && !c.trimmed().isEmpty(); }
 
 QStringList newRow(const QString& subject, const QString& subjectId, const QString& kind)
 {
@@ -119,16 +119,16 @@ Hundredths subjectAverage(const QStringList& row)
 std::optional<QString> extrasReplacement(const QStringList& row)
 {
     const QString r = celda(row, kMakeUpColumn), e = celda(row, kSpecialColumn), i = celda(row, kInterTermColumn);
-    if (capturada(r) && capturada(e) && capturada(i)) return i;
-    if (capturada(r) && capturada(e)) return e;
-    if (capturada(r) && clearGradeRules(e) && clearGradeRules(i)) return r;
+    if (isCaptured(r) && isCaptured(e) && isCaptured(i)) return i;
+    if (isCaptured(r) && isCaptured(e)) return e;
+    if (isCaptured(r) && clearGradeRules(e) && clearGradeRules(i)) return r;
     return std::nullopt;
 }
 
 static bool tieneExtra(const QStringList& row)
 {
     for (int c = kMakeUpColumn; c <= kInterTermColumn; ++c)
-        if (capturada(celda(row, c))) return true;
+        if (isCaptured(celda(row, c))) return true;
     return false;
 }
 
@@ -193,9 +193,9 @@ Decision decideOfficial(const Context& c, const QStringList& row, int col)
         return gradeRuleCapture(true);
     }
 
-    const bool r = capturada(celda(row, kMakeUpColumn));
-    const bool e = capturada(celda(row, kSpecialColumn));
-    const bool i = capturada(celda(row, kInterTermColumn));
+    const bool r = isCaptured(celda(row, kMakeUpColumn));
+    const bool e = isCaptured(celda(row, kSpecialColumn));
+    const bool i = isCaptured(celda(row, kInterTermColumn));
     bool reedicion = false;
     if (col == kInterTermColumn && i)
         reedicion = true;

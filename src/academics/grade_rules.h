@@ -65,7 +65,7 @@ Scale scale(const QString& semiannual);
 Hundredths passingMinimum(const QString& calf);
 
 // Whether an official cell holds a captured grade (neither "0.00" nor empty).
-bool capturada(const QString& cell);
+bool isCaptured(const QString& cell);
 
 // A new row of the subject list: official "0.00" in 1 to 6 and 9 to 12;
 // complementary "--" in 1 to 6 and 9 to 11 and an empty average.

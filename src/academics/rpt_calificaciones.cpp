@@ -40,10 +40,9 @@ report::Document gradesDocument(db::Query& q, const core::Session& s, const Grad
     l.page.orientation = QPageLayout::Landscape;
     l.rows = std::make_shared<report::QueryRows>(q);
 
-    const QStringList encabezados = e.semestral
-                                        ? QStringList{QStringLiteral("REGULARIZACIÓN"), QStringLiteral("ESPECIAL"),
-                                                      QStringLiteral("INTERSEMESTRAL")}
-                                        : QStringList{QStringLiteral("IV BIM"), QStringLiteral("V BIM")};
+    const QStringList headings = e.semestral ? QStringList{QStringLiteral("REGULARIZACIÓN"), QStringLiteral("ESPECIAL"),
+                                                           QStringLiteral("INTERSEMESTRAL")}
+                                             : QStringList{QStringLiteral("IV BIM"), QStringLiteral("V BIM")};
     std::vector<report::Column> columns{{QStringLiteral("ASIGNATURA"), kSubjectHeading.x, kSubjectHeading.colWidth}};
     const QStringList fixed{QStringLiteral("DIAGNOSTICO"), QStringLiteral("I BIM"), QStringLiteral("II BIM"),
                             QStringLiteral("III BIM")};
@@ -54,7 +53,7 @@ report::Document gradesDocument(db::Query& q, const core::Session& s, const Grad
                                             : std::vector<GradeColumn>(std::begin(kTerms), std::end(kTerms)))
         variables.push_back(c);
     for (size_t i = 0; i < variables.size(); ++i)
-        columns.push_back({encabezados[int(i)], variables[i].x, variables[i].colWidth, Qt::AlignRight});
+        columns.push_back({headings[int(i)], variables[i].x, variables[i].colWidth, Qt::AlignRight});
     columns.push_back({QStringLiteral("FINAL"), kFinal.x, kFinal.colWidth, Qt::AlignRight});
 
     report::CommonHeader h = reports::commonHeader(s, kGradesTitle, {}, today);
@@ -90,7 +89,7 @@ report::Document gradesDocument(db::Query& q, const core::Session& s, const Grad
         for (const GradeColumn& c : variables) {
             const QString v = ctx.field(QString::fromLatin1(c.field)).str();
             // An extra exam prints only when one was taken.
-            ctx.item(QString::fromLatin1(c.field)).setText(!semiannual || calificacion::capturada(v) ? v : QString());
+            ctx.item(QString::fromLatin1(c.field)).setText(!semiannual || calificacion::isCaptured(v) ? v : QString());
         }
         const QString fin = ctx.field(QStringLiteral("promedio_materias")).str();
         ctx.item(QStringLiteral("final")).setText(fin.trimmed().isEmpty() ? QStringLiteral("--") : fin);

@@ -46,7 +46,7 @@ QString classDay(const QDate& d)
                    QStringLiteral("Jueves"), QStringLiteral("Viernes"), QStringLiteral("Sábado")});
 }
 
-std::vector<Lesson> registradas(db::Connection& c, const QString& idMaestro, const QDate& day)
+std::vector<Lesson> registeredLessons(db::Connection& c, const QString& idMaestro, const QDate& day)
 {
     db::Query q(c);
     q.sql(QStringLiteral("SELECT s.fecha, s.hora_suplir, s.id_grupo, s.id_materia, ") + kGroupHeading
@@ -83,14 +83,14 @@ std::vector<Lesson> classesOfDay(db::Connection& c, const QString& idMaestro, co
     return r;
 }
 
-Registro registra(db::Connection& c, const QString& idMaestro, const QString& substitute, int kind, const QDate& date,
-                  const std::vector<Lesson>& lessons)
+SubstitutionSave registerSubstitutions(db::Connection& c, const QString& idMaestro, const QString& substitute, int kind,
+                                       const QDate& date, const std::vector<Lesson>& lessons)
 {
-    return db::inTransaction(c, [&](db::Transaction& t) -> Registro {
+    return db::inTransaction(c, [&](db::Transaction& t) -> SubstitutionSave {
         db::Query q(c);
         // The teacher's row, written, serialises two workstations registering the same teacher.
-        if (!core::takeTurn(c, core::TurnOf::Employee, idMaestro.toLongLong())) return Registro::SinMaestro;
-        if (hasRecord(q, idMaestro, date)) return Registro::YaRegistrada;
+        if (!core::takeTurn(c, core::TurnOf::Employee, idMaestro.toLongLong())) return SubstitutionSave::NoTeacher;
+        if (hasRecord(q, idMaestro, date)) return SubstitutionSave::AlreadyRegistered;
         for (const Lesson& k : lessons) {
             q.sql(QStringLiteral("INSERT INTO suplencias (id_maestro, suplente, tipo_suplencia, fecha, hora_suplir, "
                                  "id_grupo, id_materia) VALUES (:m, :s, :t, :f, :h, :g, :mat)"));
@@ -104,7 +104,7 @@ Registro registra(db::Connection& c, const QString& idMaestro, const QString& su
             q.exec();
         }
         t.commit();
-        return Registro::Registrada;
+        return SubstitutionSave::Saved;
     });
 }
 

@@ -26,16 +26,16 @@ QString recordedDay(const QDate& d);
 QString classDay(const QDate& d);
 
 // The teacher's registered (not cancelled) substitutions of the date.
-std::vector<Lesson> registradas(db::Connection& c, const QString& idMaestro, const QDate& date);
+std::vector<Lesson> registeredLessons(db::Connection& c, const QString& idMaestro, const QDate& date);
 // The teacher's slots of the date's weekday in the cycle, by entry time; none on a Sunday.
 std::vector<Lesson> classesOfDay(db::Connection& c, const QString& idMaestro, const QDate& date, const QString& cycle);
 
 // Inserts one row per class in one transaction that locks the teacher's row.
 // Nothing is written when the teacher already has a registration that date
-// (YaRegistrada) or has no row (SinMaestro: deleted meanwhile).
-enum class Registro { Registrada, YaRegistrada, SinMaestro };
-Registro registra(db::Connection& c, const QString& idMaestro, const QString& substitute, int kind, const QDate& date,
-                  const std::vector<Lesson>& lessons);
+// (AlreadyRegistered) or has no row (NoTeacher: deleted meanwhile).
+enum class SubstitutionSave { Saved, AlreadyRegistered, NoTeacher };
+SubstitutionSave registerSubstitutions(db::Connection& c, const QString& idMaestro, const QString& substitute, int kind,
+                                       const QDate& date, const std::vector<Lesson>& lessons);
 // Marks every row of the teacher and date cancelled.
 void cancel(db::Connection& c, const QString& idMaestro, const QDate& date);
 

@@ -183,7 +183,7 @@ Saved saveTimetable(db::Connection& c, const QString& groupId, const QString& cy
                 horas[{q.field("id_maestro").str(), q.field("id_materia").str()}] = q.field("horas").str();
             const QString cambiaron = QStringLiteral("Las asignaciones del grupo cambiaron. Vuelva a cargar el grupo.");
             std::set<Par> onScreen;
-            std::vector<Assignment> actuales;
+            std::vector<Assignment> currentOnes;
             for (const Assignment& a : screen) {
                 const auto it = horas.find({a.id_maestro, a.id_materia});
                 if (it == horas.end()) return {false, cambiaron};
@@ -191,12 +191,12 @@ Saved saveTimetable(db::Connection& c, const QString& groupId, const QString& cy
                 Assignment b = a;
                 b.horas = it->second;
                 b.missingOnes = missingOnes(b, cells);
-                actuales.push_back(b);
+                currentOnes.push_back(b);
             }
             if (onScreen.size() != horas.size()) return {false, cambiaron};
             for (const Slot& s : cells)
                 if (!horas.count({s.id_maestro, s.id_materia})) return {false, cambiaron};
-            if (QString m = checkSave(actuales); !m.isEmpty()) return {false, m};
+            if (QString m = checkSave(currentOnes); !m.isEmpty()) return {false, m};
 
             auto others = weeks(q, ids, groupId, cycle);
             if (QString m = checkWeeks(cells, others); !m.isEmpty()) return {false, m};

@@ -37,7 +37,7 @@ bool writeTutorPair(db::Query& q, const QString& sql, const TutorPair& t, const 
 
 void reportValues(db::Query& q, const MonthlyReport& r)
 {
-    q.param(":id", r.idTutores).param(":mes", r.mes).param(":num", r.studentCount);
+    q.param(":id", r.tutoringId).param(":mes", r.mes).param(":num", r.studentCount);
     for (int i = 0; i < kReportSections; ++i)
         q.param(QStringLiteral(":") + QLatin1String(reportColumns()[size_t(i)]), r.sections[size_t(i)]);
 }
@@ -143,10 +143,10 @@ void changeMonthlyReport(db::Query& q, const MonthlyReport& r)
     q.exec();
 }
 
-void removeMonthlyReport(db::Query& q, const QString& idTutores, const QString& mes)
+void removeMonthlyReport(db::Query& q, const QString& tutoringId, const QString& mes)
 {
     q.sql(QStringLiteral("DELETE FROM informe_tutorias WHERE idtutorias = :id AND mes = :mes"));
-    q.param(":id", idTutores).param(":mes", mes).exec();
+    q.param(":id", tutoringId).param(":mes", mes).exec();
 }
 
 } // namespace academics::tutoring

@@ -35,12 +35,12 @@ const std::array<const char*, kReportSections>& reportColumns();
 
 // One month's report of a tutor pair; sections in the order of reportColumns().
 struct MonthlyReport {
-    QString idTutores, mes, studentCount;
+    QString tutoringId, mes, studentCount;
     std::array<QString, kReportSections> sections;
 };
 // False when that month's report is stored already: nothing written.
 bool addMonthlyReport(db::Query& q, const MonthlyReport& r);
 void changeMonthlyReport(db::Query& q, const MonthlyReport& r);
-void removeMonthlyReport(db::Query& q, const QString& idTutores, const QString& mes);
+void removeMonthlyReport(db::Query& q, const QString& tutoringId, const QString& mes);
 
 } // namespace academics::tutoring

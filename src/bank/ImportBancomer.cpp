@@ -117,11 +117,11 @@ TfImportBancomer::TfImportBancomer(QWidget* parent) : bank::ImportScreen(parent,
     cp->addWidget(new QLabel(QStringLiteral("Cambiar a"), CurvyPanel1), 0, 2);
     const QStringList campos = {QStringLiteral("Descripción"), QStringLiteral("Cargo"), QStringLiteral("Abono"),
                                 QStringLiteral("Saldo")};
-    const QList<QLineEdit*> actuales = {Edit3, Edit4, Edit7, Edit8};
+    const QList<QLineEdit*> currentOnes = {Edit3, Edit4, Edit7, Edit8};
     const QList<QLineEdit*> newOnes = {Edit5, Edit6, Edit9, Edit10};
     for (int i = 0; i < 4; ++i) {
         cp->addWidget(new QLabel(campos[i], CurvyPanel1), i + 1, 0);
-        cp->addWidget(actuales[i], i + 1, 1);
+        cp->addWidget(currentOnes[i], i + 1, 1);
         cp->addWidget(newOnes[i], i + 1, 2);
     }
     cp->addWidget(Button2, 5, 1);
@@ -252,8 +252,8 @@ void TfImportBancomer::showRow(int row)
     stg1->setCell(kCodeColumn, row, f.codigo());
     stg1->setCell(kDescriptionColumn, row, f.descripcion);
     stg1->setCell(kChargeColumn, row, visibleAmount(f.cargoValue(), f.cargo()));
-    stg1->setCell(kCreditColumn, row, visibleAmount(f.abonoValue(), f.abono()));
-    stg1->setCell(kBalanceColumn, row, visibleAmount(f.saldoValue(), f.saldo()));
+    stg1->setCell(kCreditColumn, row, visibleAmount(f.creditValue(), f.abono()));
+    stg1->setCell(kBalanceColumn, row, visibleAmount(f.balanceValue(), f.saldo()));
     stg1->setCell(kReferenceColumn, row, f.referencia);
     stg1->setCell(kConceptColumn, row, f.concepto);
     stg1->setCell(kActiveColumn, row, QStringLiteral("NO"));
@@ -304,11 +304,11 @@ void TfImportBancomer::ActualizaStatus()
     bguardar->setEnabled(false);
     if (!school_) return;
     lineRows_.clear();
-    int errores = 0;
+    int errorCount = 0;
     for (int row = 1; row <= int(rows_.size()); ++row) {
         const bank::DelimitedRow& f = rows_[size_t(row - 1)];
         if (const auto e = bank::rowError(f)) {
-            ++errores;
+            ++errorCount;
             bank::rowBackground(stg1, row, kError);
             bank::rowNotice(stg1, row, bank::errorMessage(*e));
             continue;
@@ -317,8 +317,8 @@ void TfImportBancomer::ActualizaStatus()
         lineRows_.push_back(row);
     }
     const int freshOnes = markSaved(soundLines(), lineRows_);
-    EError->setText(QString::number(errores));
-    bguardar->setEnabled(errores == 0 && freshOnes > 0);
+    EError->setText(QString::number(errorCount));
+    bguardar->setEnabled(errorCount == 0 && freshOnes > 0);
 }
 
 void TfImportBancomer::stg1DblClickCell(int, int row)
@@ -353,8 +353,8 @@ void TfImportBancomer::Button2Click()
     bank::DelimitedRow& f = rows_[size_t(row - 1)];
     f.descripcion = Edit5->text().trimmed();
     f.setCargo(Edit6->text().trimmed());
-    f.setAbono(Edit9->text().trimmed());
-    f.setSaldo(Edit10->text().trimmed());
+    f.setCredit(Edit9->text().trimmed());
+    f.setBalance(Edit10->text().trimmed());
     showRow(row);
     if (school_) stg1->setCell(kAccountColumn, row, school_->cuenta);
     bank::rowBackground(stg1, row, QColor(Qt::white));

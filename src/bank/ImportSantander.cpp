@@ -120,7 +120,7 @@ void TFormImportSantander::readStatement(QFile& f, const QString& path)
     if (school_) ActualizaStatus();
 }
 
-void TFormImportSantander::rechaza(const bank::LineError& e)
+void TFormImportSantander::rejectFile(const bank::LineError& e)
 {
     vaciaGrid();
     lines_.clear();
@@ -132,7 +132,7 @@ void TFormImportSantander::ClasificaDatos(QIODevice& dataFile)
 {
     bank::FixedWidthStatementResult r = bank::readFixedWidthStatement(dataFile, text::codePageSetting());
     if (r.error) {
-        rechaza(*r.error);
+        rejectFile(*r.error);
         return;
     }
     lines_ = std::move(r.lines);
@@ -153,8 +153,8 @@ void TFormImportSantander::SeleccionaEsuela()
     const QStringList accounts = bank::companyAccounts(dm->CONEXION_KVR, e->companyDatabase);
     for (const bank::StatementLine& l : lines_) {
         if (!accounts.contains(l.cuenta)) {
-            rechaza({l.fileLine, QStringLiteral("la cuenta %1 no es de ninguna escuela de la empresa %2")
-                                     .arg(l.cuenta, e->companyDatabase)});
+            rejectFile({l.fileLine, QStringLiteral("la cuenta %1 no es de ninguna escuela de la empresa %2")
+                                        .arg(l.cuenta, e->companyDatabase)});
             return;
         }
     }

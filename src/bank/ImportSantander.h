@@ -40,7 +40,7 @@ protected:
 
 private:
     std::vector<int> rowList() const;
-    void rechaza(const bank::LineError& e);
+    void rejectFile(const bank::LineError& e);
     std::vector<bank::StatementLine> lines_;
 };
 

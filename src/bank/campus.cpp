@@ -42,32 +42,32 @@ Period cafeteriaPeriod(const QString& cycle)
     return {QDate(start, 7, 1), QDate(fin, 6, 30)};
 }
 
-QString noticeBoardMemo(const QString& cafeteria, const QString& talleres, const QString& provider)
+QString noticeBoardMemo(const QString& cafeteria, const QString& workshops, const QString& provider)
 {
     const QString n = QStringLiteral("\r\n");
     return QStringLiteral("* CAFETERÍA .-") + n + n + cafeteria + n + n + n + QStringLiteral("* TALLERES .-") + n + n
-           + talleres + n + n + n + QStringLiteral("* PROVEEDORA") + QStringLiteral(" .-") + n + n + provider;
+           + workshops + n + n + n + QStringLiteral("* PROVEEDORA") + QStringLiteral(" .-") + n + n + provider;
 }
 
-Reconciliation concilia(db::Connection& school, Campus service, const QString& reference, const QString& cycle)
+Reconciliation reconcile(db::Connection& school, Campus service, const QString& reference, const QString& cycle)
 {
-    QString capturado;
+    QString capturedSql;
     switch (service) {
     case Campus::Savings:
-        capturado =
+        capturedSql =
             QStringLiteral("SELECT COALESCE(SUM(cantidad), 0) FROM ahorro_captura WHERE ciclo_escolar = :ciclo");
         break;
     case Campus::Votes:
-        capturado = QStringLiteral("SELECT COALESCE(SUM(cantidad), 0) FROM votos WHERE ciclo_escolar = :ciclo");
+        capturedSql = QStringLiteral("SELECT COALESCE(SUM(cantidad), 0) FROM votos WHERE ciclo_escolar = :ciclo");
         break;
     case Campus::Cafeteria:
-        capturado =
+        capturedSql =
             QStringLiteral("SELECT COALESCE(SUM(cantidad), 0) FROM cafe_captura WHERE fecha BETWEEN :desde AND :hasta");
         break;
     }
     db::Query q(school);
     q.sql(QStringLiteral("SELECT (%1) AS capturado, (SELECT COALESCE(SUM(abono), 0) FROM movbancos WHERE %2) AS banco")
-              .arg(capturado, sqlSameReference(QStringLiteral("concepto"), QStringLiteral(":referencia"))));
+              .arg(capturedSql, sqlSameReference(QStringLiteral("concepto"), QStringLiteral(":referencia"))));
     if (service == Campus::Cafeteria) {
         const Period p = cafeteriaPeriod(cycle);
         q.param(":desde", p.since).param(":hasta", p.upTo);

@@ -30,7 +30,7 @@ struct Period {
 Period cafeteriaPeriod(const QString& cycle);
 
 // The detail memo of the printed board (CR LF line breaks).
-QString noticeBoardMemo(const QString& cafeteria, const QString& talleres, const QString& provider);
+QString noticeBoardMemo(const QString& cafeteria, const QString& workshops, const QString& provider);
 
 // The campus services compared with their bank deposits.
 enum class Campus { Savings, Votes, Cafeteria };
@@ -39,7 +39,7 @@ struct Reconciliation {
 };
 // The service's total of the cycle and the sum of abono of every movbancos row
 // whose concept is the reference (sameReference), in one statement.
-Reconciliation concilia(db::Connection& school, Campus service, const QString& reference, const QString& cycle);
+Reconciliation reconcile(db::Connection& school, Campus service, const QString& reference, const QString& cycle);
 
 // The savings report's scratch rows of one user (ahorro_tmp): the user's rows
 // are replaced by lineas, numbered 1, 2, ... in order. Each statement commits

@@ -154,7 +154,7 @@ QStringView plainIn(platform::Money m, QChar (&room)[32])
 
 const QString& DelimitedRow::codigo() const { return kDelimitedCodes[size_t(code_)]; }
 
-void DelimitedRow::setFecha(QStringView text)
+void DelimitedRow::setDate(QStringView text)
 {
     date_ = delimitedStatementDate(text);
     QChar room[32];
@@ -253,8 +253,8 @@ public:
                 case 2: descriptionField(f, c, otherDescription); break;
                 case 3: referenceField(f, c); break;
                 case 4: f.setCargo(amount(c)); break;
-                case 5: f.setAbono(amount(c)); break;
-                case 6: f.setSaldo(amount(c)); break;
+                case 5: f.setCredit(amount(c)); break;
+                case 6: f.setBalance(amount(c)); break;
                 default: break;
                 }
             } else {
@@ -265,8 +265,8 @@ public:
                 case 4: descriptionField(f, c, otherDescription); break;
                 case 5: referenceField(f, c); break;
                 case 6: f.setCargo(amount(c)); break;
-                case 7: f.setAbono(amount(c)); break;
-                case 8: f.setSaldo(amount(c)); break;
+                case 7: f.setCredit(amount(c)); break;
+                case 8: f.setBalance(amount(c)); break;
                 default: break;
                 }
             }
@@ -281,7 +281,7 @@ public:
         date_.append(dia);
         const QDate d = delimitedStatementDate(date_);
         QChar iso[10];
-        f.setFecha(d.isValid() ? isoDate(d, iso) : QStringView(date_));
+        f.setDate(d.isValid() ? isoDate(d, iso) : QStringView(date_));
         f.descripcion = shared_(QStringView(descripcion_).trimmed());
         f.shareTexts(shared_);
         return f;
@@ -303,31 +303,31 @@ private:
     void descriptionField(DelimitedRow& f, QStringView c, bool& otherDescription)
     {
         QStringView d = c.trimmed();
-        const auto empieza = [&](const char* p) { return d.startsWith(QLatin1String(p)); };
-        if (empieza("CE") || empieza("CB") || empieza("CC")) {
+        const auto startsWith = [&](const char* p) { return d.startsWith(QLatin1String(p)); };
+        if (startsWith("CE") || startsWith("CB") || startsWith("CC")) {
             d = d.mid(2).trimmed();
             f.setCode(DelimitedCode::Dep);
         }
-        if (empieza("SPEI")) f.setCode(DelimitedCode::Spei);
-        if (empieza("TEF")) f.setCode(DelimitedCode::Tef);
-        if (empieza("TRASPASO")) {
+        if (startsWith("SPEI")) f.setCode(DelimitedCode::Spei);
+        if (startsWith("TEF")) f.setCode(DelimitedCode::Tef);
+        if (startsWith("TRASPASO")) {
             f.setCode(DelimitedCode::Cgo);
             if (!old_) setText(descripcion_, d);
         }
-        if (empieza("PAGO"))
+        if (startsWith("PAGO"))
             f.setCode(DelimitedCode::Dep);
-        else if (empieza("DEPOSITO"))
+        else if (startsWith("DEPOSITO"))
             f.setCode(DelimitedCode::Dep);
         f.concepto = d.toString();
-        if (empieza("IVA")) {
+        if (startsWith("IVA")) {
             f.setCode(DelimitedCode::Iva);
             setText(descripcion_, d);
         }
-        if (!old_ && empieza("INTERESES")) {
+        if (!old_ && startsWith("INTERESES")) {
             f.setCode(DelimitedCode::Intereses);
             setText(descripcion_, d);
         }
-        if (empieza("COM")) {
+        if (startsWith("COM")) {
             if (f.code() != DelimitedCode::Com) {
                 f.setCode(DelimitedCode::Com);
                 setText(descripcion_, d);
@@ -539,7 +539,7 @@ DelimitedStatementResult readDelimitedStatement(QIODevice& in, text::Encoding co
 std::optional<LineError> rowError(const DelimitedRow& f)
 {
     const auto failure = [&](const QString& reason) { return LineError{f.fileLine, reason}; };
-    const auto cargo = f.cargoValue(), abono = f.abonoValue(), saldo = f.saldoValue();
+    const auto cargo = f.cargoValue(), abono = f.creditValue(), saldo = f.balanceValue();
     // An amount is missing when its text is empty (a value's never is).
     if ((!cargo && f.cargo().isEmpty()) || (!abono && f.abono().isEmpty()) || (!saldo && f.saldo().isEmpty()))
         return failure(QStringLiteral("el registro está incompleto"));
@@ -570,8 +570,8 @@ StatementLine lineOfRow(const DelimitedRow& f, const QString& cuenta)
     l.codigo = f.codigo();
     l.descripcion = f.descripcion.trimmed();
     l.cargo = f.cargoValue().value_or(platform::Money());
-    l.abono = f.abonoValue().value_or(platform::Money());
-    l.saldo = f.saldoValue().value_or(platform::Money());
+    l.abono = f.creditValue().value_or(platform::Money());
+    l.saldo = f.balanceValue().value_or(platform::Money());
     l.referencia = f.referencia;
     l.concepto = f.concepto.trimmed();
     l.fingerprint = f.clave.fingerprint;
@@ -582,8 +582,8 @@ StatementLine lineOfRow(const DelimitedRow& f, const QString& cuenta)
 std::optional<RowCorrection> proposedCorrection(const DelimitedRow& fila, const DelimitedRow* next)
 {
     if (!next) return std::nullopt;
-    const auto nextBalance = next->saldoValue();
-    const auto abono = fila.saldoValue();
+    const auto nextBalance = next->balanceValue();
+    const auto abono = fila.balanceValue();
     if (!nextBalance || !abono) return std::nullopt;
     RowCorrection c;
     c.descripcion = fila.descripcion + QLatin1Char(' ') + fila.cargo();

@@ -41,7 +41,7 @@ public:
     // when it names none).
     QString fecha() const { return text(kFecha); }
     QDate date() const { return date_; }
-    void setFecha(QStringView text);
+    void setDate(QStringView text);
 
     // "DEP", "SPEI", "TEF", "CGO", "IVA", "COM", "INTERESES" or empty.
     const QString& codigo() const;
@@ -53,12 +53,12 @@ public:
     QString abono() const { return text(kAbono); }
     QString saldo() const { return text(kSaldo); }
     void setCargo(QStringView text) { setAmount(kCargo, text); }
-    void setAbono(QStringView text) { setAmount(kAbono, text); }
-    void setSaldo(QStringView text) { setAmount(kSaldo, text); }
+    void setCredit(QStringView text) { setAmount(kAbono, text); }
+    void setBalance(QStringView text) { setAmount(kSaldo, text); }
     // Those texts as statementAmount() reads them.
     std::optional<platform::Money> cargoValue() const { return value(kCargo); }
-    std::optional<platform::Money> abonoValue() const { return value(kAbono); }
-    std::optional<platform::Money> saldoValue() const { return value(kSaldo); }
+    std::optional<platform::Money> creditValue() const { return value(kAbono); }
+    std::optional<platform::Money> balanceValue() const { return value(kSaldo); }
 
     // SHA-256 of the fields' texts as they stand (fecha, codigo, descripcion,
     // referencia, concepto, cargo, abono, saldo; fieldsDigest()).

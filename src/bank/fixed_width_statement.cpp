@@ -73,7 +73,7 @@ std::optional<platform::Money> fixedWidthStatementAmount(QStringView field)
     return platform::Money::fromCents(cents);
 }
 
-std::optional<QString> lineToStatement(QStringView content, int number, StatementLine& l, TextPool& repetidos)
+std::optional<QString> lineToStatement(QStringView content, int number, StatementLine& l, TextPool& pool)
 {
     const FixedWidthStatementLine line(content);
     const auto pos = [&](int from, int to) { return line.pos(from, to); };
@@ -84,7 +84,7 @@ std::optional<QString> lineToStatement(QStringView content, int number, Statemen
             .arg(kMinima)
             .arg(kMaxima);
     l.fileLine = number;
-    l.cuenta = repetidos(pos(1, 16).trimmed());
+    l.cuenta = pool(pos(1, 16).trimmed());
     const QStringView f = pos(17, 24);
     const auto num = [](QStringView v) { return digitsFixedWidthStatement(v); };
     l.fecha = digitsOnlyFixedWidthStatement(f) ? QDate(num(f.mid(4, 4)), num(f.mid(2, 2)), num(f.left(2))) : QDate();
@@ -93,10 +93,10 @@ std::optional<QString> lineToStatement(QStringView content, int number, Statemen
     if (!digitsOnlyFixedWidthStatement(h) || num(h.left(2)) > 23 || num(h.mid(2, 2)) > 59)
         return QStringLiteral("la hora \"%1\" no es una hora").arg(h);
     const QChar hour[] = {h[0], h[1], QLatin1Char(':'), h[2], h[3]};
-    l.hora = repetidos(QStringView(hour, 5));
-    l.sucursal = repetidos(pos(29, 32));
-    l.codigo = repetidos(pos(33, 36).trimmed());
-    l.descripcion = repetidos(pos(33, 68).trimmed());
+    l.hora = pool(QStringView(hour, 5));
+    l.sucursal = pool(pos(29, 32));
+    l.codigo = pool(pos(33, 36).trimmed());
+    l.descripcion = pool(pos(33, 68).trimmed());
     const auto amountValue = fixedWidthStatementAmount(pos(74, 87));
     if (!amountValue) return QStringLiteral("el importe \"%1\" no es un número").arg(pos(74, 87).toString());
     const auto balance = fixedWidthStatementAmount(pos(88, 101));
@@ -135,7 +135,7 @@ FixedWidthStatementResult readFixedWidthStatement(QIODevice& in, text::Encoding 
     // never resident.
     if (!in.isSequential()) out.lines.reserve(size_t(std::max<qint64>(0, in.size() - in.pos()) / (kMinima + 1) + 1));
     text::LineReader reader(in, codePage, kReadPieceSize);
-    TextPool repetidos;
+    TextPool pool;
     std::optional<LineError> rejection;
     // End-of-file bytes (0x1A) at the very end of the file are no record, nor
     // are they part of the last one: a line that ends with them, and the lines
@@ -146,7 +146,7 @@ FixedWidthStatementResult readFixedWidthStatement(QIODevice& in, text::Encoding 
     const auto lee = [&](QStringView content, int number) {
         if (rejection || content.trimmed().isEmpty()) return; // a line of blanks is no record either
         StatementLine l;
-        if (auto reason = lineToStatement(content, number, l, repetidos)) {
+        if (auto reason = lineToStatement(content, number, l, pool)) {
             rejection = LineError{number, *reason};
             out.lines = {};
             return;

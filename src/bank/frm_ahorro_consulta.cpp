@@ -58,7 +58,7 @@ QString sqlTotalsByLevel()
 }
 
 const report::Font& kLetterFont = bank::savings_query::kSavingsLineFont;
-const report::Font& kNegrita = bank::savings_query::kSavingsBoldFont;
+const report::Font& kBoldFont = bank::savings_query::kSavingsBoldFont;
 
 } // namespace
 
@@ -108,7 +108,7 @@ Tf_ahorro_consulta::Tf_ahorro_consulta(QWidget* parent)
     ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_ahorro_consulta::btnLimpiarClick);
     ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_ahorro_consulta::btnImprimirClick);
 
-    students::registerStudentAnswer(students::StudentWaiter::AhorroConsulta, [this](const QStringList& row) {
+    students::registerStudentAnswer(students::StudentWaiter::SavingsQuery, [this](const QStringList& row) {
         if (buscar_alumno) cargar_alumno(row.value(0));
     });
 }
@@ -304,7 +304,7 @@ void Tf_ahorro_consulta::plain(reports::PrintRun& run, bool byGroup, const QStri
     l.detail.field(QStringLiteral("cantidad"), QRectF(120, 0.5, 35, 4.5), QStringLiteral("cantidad"), kLetterFont,
                    Qt::AlignRight, QStringLiteral("0.00"));
     l.summary.height = 7;
-    l.summary.text(QStringLiteral("total"), QRectF(80, 1.5, 75, 5), QString(), kNegrita, Qt::AlignRight);
+    l.summary.text(QStringLiteral("total"), QRectF(80, 1.5, 75, 5), QString(), kBoldFont, Qt::AlignRight);
     l.summary.beforePrint = [](report::BandContext& c) {
         c.item(QStringLiteral("total")).setText(QStringLiteral("TOTAL:  $") + c.sum(QStringLiteral("total")).plain());
     };
@@ -378,7 +378,7 @@ void Tf_ahorro_consulta::byDate(reports::PrintRun& run, const QString& cycle)
                                                    {QStringLiteral("Cantidad"), 160, 30, Qt::AlignRight}});
     l.rows = reports::rowsOf(m);
     l.detail.height = 6;
-    l.detail.field(QStringLiteral("nombre"), QRectF(0, 1, 70, 5), QStringLiteral("concepto"), kNegrita);
+    l.detail.field(QStringLiteral("nombre"), QRectF(0, 1, 70, 5), QStringLiteral("concepto"), kBoldFont);
     l.detail.field(QStringLiteral("grupo"), QRectF(72, 1, 60, 5), QStringLiteral("grupo"), kLetterFont);
     report::SubDetail& s = l.addSubDetail(QStringLiteral("depositos"),
                                           reports::childrenByKey(d, QStringLiteral("clave"), QStringLiteral("id")));
@@ -391,7 +391,7 @@ void Tf_ahorro_consulta::byDate(reports::PrintRun& run, const QString& cycle)
         c.item(QStringLiteral("fdeposito")).setText(reports::fecha(c.field(QStringLiteral("fecha"))));
     };
     s.footer.height = 6;
-    s.footer.text(QStringLiteral("total"), QRectF(100, 0.5, 90, 5), QString(), kNegrita, Qt::AlignRight);
+    s.footer.text(QStringLiteral("total"), QRectF(100, 0.5, 90, 5), QString(), kBoldFont, Qt::AlignRight);
     s.footer.beforePrint = [](report::BandContext& c) {
         c.item(QStringLiteral("total"))
             .setText(QStringLiteral("TOTAL:  $")

@@ -99,7 +99,7 @@ Tf_candidatos::Tf_candidatos(QWidget* parent) : QDialog(parent)
     ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_candidatos::limpiar);
     ui::connect(btnSalir, &QPushButton::clicked, this, &Tf_candidatos::btnSalirClick);
 
-    students::registerStudentAnswer(students::StudentWaiter::Candidatos, [this](const QStringList& row) {
+    students::registerStudentAnswer(students::StudentWaiter::Candidates, [this](const QStringList& row) {
         if (modulo != QLatin1String("candidatos")) return;
         Edit1->setText(row.value(1) + QLatin1Char(' ') + row.value(2));
         Edit2->setText(row.value(0));

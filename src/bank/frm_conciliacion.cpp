@@ -353,7 +353,7 @@ bool TF_Conciliacion::eventFilter(QObject* o, QEvent* e)
         true);
 }
 
-void TF_Conciliacion::vaciaClasificadas()
+void TF_Conciliacion::clearClassified()
 {
     for (Page* p : {&receipts_, &savings_, &votes_, &cafeteria_, &books_, &uniforms_}) {
         clearReconciliation(p->grid);
@@ -375,7 +375,7 @@ void TF_Conciliacion::FormShow()
     const QString account = q.field("cuenta").str();
     Lcuenta->setText(account);
     clearReconciliation(GridMovto);
-    vaciaClasificadas();
+    clearClassified();
     clearReconciliation(gridrecibos);
     gridrecibos->hideCol(0);
     for (QLabel* l : {lrecibos, lahorros, lvotos, lcafeteria}) {
@@ -400,7 +400,7 @@ void TF_Conciliacion::FormShow()
     position_.clear();
     read_ = false;
     accountList_.clear();
-    marcadas_.clear();
+    marked_.clear();
     if (account.isEmpty()) return;
     // The pending lines a page at a time, pinned to those stored now.
     limit_ = bank::lastImportedLine(dm->Conexion_Brezal_Emp);
@@ -440,7 +440,7 @@ bool TF_Conciliacion::linesPage(const QVariant& from, const QVariant& until, std
                                  until.isValid() ? std::numeric_limits<int>::max() : perPage, lines);
     }
     for (const bank::PendingLine& l : lines)
-        out.push_back({pendingCells(l), QColor(), marcadas_.count(l.id) ? QColor(Qt::red) : QColor()});
+        out.push_back({pendingCells(l), QColor(), marked_.count(l.id) ? QColor(Qt::red) : QColor()});
     if (!lines.empty()) next = pendingKey(lines.back());
     return more;
 }
@@ -460,11 +460,11 @@ void TF_Conciliacion::readPending(ui::Working* working, int share)
     read_ = true;
 }
 
-void TF_Conciliacion::addClassified(ui::Grid* g, const QStringList& gridCells, bool alineada)
+void TF_Conciliacion::addClassified(ui::Grid* g, const QStringList& gridCells, bool rightAligned)
 {
     const int r = g->rows() - 1; // the blank row takes the line, a new blank row follows
     for (int c = 0; c < gridCells.size(); ++c) g->setCell(c, r, gridCells[c]);
-    if (alineada)
+    if (rightAligned)
         for (int c : {kReconciledCredit, kReconciledReference}) bank::alignRight(g, c, r);
     g->setRows(r + 2);
 }
@@ -478,7 +478,7 @@ void TF_Conciliacion::btnconciliarClick()
     const auto forget = qScopeGuard([this] { working_ = nullptr; });
     // The bar's share of each part of the work, in thousandths.
     constexpr int kRead = 250, kFill = 650, kCount = 700;
-    vaciaClasificadas();
+    clearClassified();
     lostService_ = false;
     const bank::ServiceReferences service = bank::readServiceReferences(dm->CONEXION_COLEGIO);
     working.step("service references");
@@ -556,13 +556,13 @@ void TF_Conciliacion::btnconciliarClick()
                 students_.push_back(k.alumno);
                 if (!tokens_.count(l.concepto)) tokens_[l.concepto] = db::newSaveToken();
             }
-            marcadas_.insert(pending_[i].id);
+            marked_.insert(pending_[i].id);
         }
     }
     working.step("grids", kFill, 1000);
     // The rows of the taken lines that the grid holds now; the others come red when fetched.
     for (int r = 1; r < GridMovto->rows(); ++r)
-        if (marcadas_.count(GridMovto->cell(kMovementNo, r).toLongLong()))
+        if (marked_.count(GridMovto->cell(kMovementNo, r).toLongLong()))
             bank::rowBackground(GridMovto, r, QColor(Qt::red));
     if (details(gridconcil) > 0) {
         btnguardar2->setEnabled(true);
@@ -648,14 +648,14 @@ void TF_Conciliacion::saveService(bank::Service service, Page& p, QLabel* total,
     total->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
     total->setText(content + sum.format());
     dm->log(kReconciliationModule, QStringLiteral("-"), movement);
-    if (working_ && (r.estado == E::AlreadySavedReceipt || r.omitidas > 0)) working_->pause();
+    if (working_ && (r.estado == E::AlreadySavedReceipt || r.skipped > 0)) working_->pause();
     if (r.estado == E::AlreadySavedReceipt)
         ui::info(QStringLiteral("Los depósitos de %1 ya estaban guardados; no se guardaron de nuevo.").arg(fullName),
                  kReconciliationModule);
-    if (r.omitidas > 0)
+    if (r.skipped > 0)
         ui::info(
             QStringLiteral("%1 depósito(s) ya habían sido conciliados en otra estación y no se guardaron de nuevo.")
-                .arg(r.omitidas),
+                .arg(r.skipped),
             kReconciliationModule);
 }
 

@@ -123,8 +123,8 @@ private:
         ui::Grid* grid = nullptr;
         std::vector<bank::LineToReconcile> lines;
     };
-    void vaciaClasificadas();
-    void addClassified(ui::Grid* g, const QStringList& gridCells, bool alineada);
+    void clearClassified();
+    void addClassified(ui::Grid* g, const QStringList& gridCells, bool rightAligned);
     void saveService(bank::Service service, Page& p, QLabel* total, const QString& content, const QColor& color,
                      const QString& movement, const QString& name);
     void openCorrection(bool withConcept);
@@ -144,7 +144,7 @@ private:
     QString accountList_; // the account the grid lists (empty: none)
     qint64 limit_ = 0;    // the highest line id when the list was shown
     // Ids of the lines "Conciliar" took, drawn red wherever their row is fetched.
-    std::set<qint64> marcadas_;
+    std::set<qint64> marked_;
     // One page of GridMovto after key `from` (asked again: every line up to
     // key `until`); after "Conciliar" it shows the lines it classified.
     bool linesPage(const QVariant& from, const QVariant& until, std::vector<ui::FetchedRow>& out, QVariant& next);

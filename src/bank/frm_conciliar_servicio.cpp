@@ -51,7 +51,7 @@ void TConciliarServicio::showEvent(QShowEvent* e)
 
 void TConciliarServicio::display(bank::Campus service, const QString& reference)
 {
-    const bank::Reconciliation c = bank::concilia(dm->CONEXION_COLEGIO, service, reference, sesion.ciclo_escolar);
+    const bank::Reconciliation c = bank::reconcile(dm->CONEXION_COLEGIO, service, reference, sesion.ciclo_escolar);
     const QString formato = QStringLiteral("#,##0.00 ");
     lblCapturado->setText(report::formatMoney(c.capturado, formato));
     lblBancos->setText(report::formatMoney(c.banco, formato));

@@ -120,18 +120,18 @@ void Tf_pizarra::bguardarClick()
     FormShow();
 }
 
-report::Layout Tf_pizarra::QuickRep1(const QDate& dia, const QString& cafeteria, const QString& talleres,
+report::Layout Tf_pizarra::QuickRep1(const QDate& dia, const QString& cafeteria, const QString& workshops,
                                      const QString& provider)
 {
     report::Layout l;
-    const QString encabezado = QStringLiteral("PIZARRA DE AVISOS DEL DÍA : ") + platform::shortDate(dia);
-    l.name = encabezado;
+    const QString heading = QStringLiteral("PIZARRA DE AVISOS DEL DÍA : ") + platform::shortDate(dia);
+    l.name = heading;
     const report::Font titleText = report::font(QStringLiteral("Arial"), 12, true);
     l.title.height = 30;
     l.title.image(QStringLiteral("logo"), QRectF(0, 0, 30, 20), report::leftLogo());
     l.title.text(QStringLiteral("school"), QRectF(35, 2, 155, 7), sesion.nombre_colegio, titleText, Qt::AlignHCenter);
-    l.title.text(QStringLiteral("dia"), QRectF(35, 12, 155, 7), encabezado, titleText, Qt::AlignHCenter);
-    l.detail.memo(QStringLiteral("memo"), QRectF(0, 2, 190, 10), bank::noticeBoardMemo(cafeteria, talleres, provider),
+    l.title.text(QStringLiteral("dia"), QRectF(35, 12, 155, 7), heading, titleText, Qt::AlignHCenter);
+    l.detail.memo(QStringLiteral("memo"), QRectF(0, 2, 190, 10), bank::noticeBoardMemo(cafeteria, workshops, provider),
                   report::font(QStringLiteral("Arial"), 10));
     l.pageFooter.height = 5;
     return l;

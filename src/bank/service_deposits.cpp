@@ -24,7 +24,7 @@ qint64 writeServiceDeposits(db::Connection& school, const QString& companyDataba
             r.total += l.abono;
         }
     r.taken = int(these.size());
-    r.omitidas = int(lines.size()) - r.taken;
+    r.skipped = int(lines.size()) - r.taken;
     if (these.empty()) return 0;
     insertBankMovements(school, these, false, date);
     if (service == Service::Books || service == Service::Uniforms) {
@@ -60,7 +60,7 @@ ServiceResult saveServiceDeposits(db::Connection& school, const QString& company
         [&](db::Connection& c) { return writeServiceDeposits(c, companyDatabase, service, lines, date, r); });
     if (r.estado != ServiceResult::State::Saved) {
         r.taken = 0;
-        r.omitidas = 0;
+        r.skipped = 0;
     }
     return r;
 }

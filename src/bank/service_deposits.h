@@ -22,7 +22,7 @@ struct ServiceResult {
     };
     State estado = State::Saved;
     int taken = 0;
-    int omitidas = 0;      // taken by someone else before
+    int skipped = 0;       // taken by someone else before
     platform::Money total; // of the lines taken
 };
 

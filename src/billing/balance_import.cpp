@@ -338,7 +338,7 @@ AppliedAdvances applyAdvances(db::Connection& c, const std::vector<BalanceRow>& 
     return db::inTransaction(c, [&](db::Transaction& tx) -> AppliedAdvances {
         AppliedAdvances out; // a try run again starts afresh
         db::Query q(c);
-        QHash<QString, int> ordinales;
+        QHash<QString, int> ordinals;
         const auto credit = [&](qint64 m, platform::Money amount, const QString& cycle) {
             q.sql(QStringLiteral(
                 "INSERT INTO cancela_recibo (matricula, recibo, saldo_cancelado, observaciones, status, "
@@ -352,14 +352,14 @@ AppliedAdvances applyAdvances(db::Connection& c, const std::vector<BalanceRow>& 
             if (!f.advance()) continue;
             const qint64 m = enrolmentIds[i];
             const QString k = chargeKey(m, QString(), f.gridCells[2], f.gridCells[3], f.fecha, f.monto);
-            const int ordinal = ++ordinales[k];
+            const int ordinal = ++ordinals[k];
             q.sql(QStringLiteral(
                 "INSERT IGNORE INTO importacion_anticipos (matricula, concepto, ciclo_escolar, fecha, monto, "
                 "ordinal) VALUES (:m, :c, :y, :f, :a, :o)"));
             q.param(":m", m).param(":c", f.gridCells[2]).param(":y", f.gridCells[3]).param(":f", f.fecha);
             q.param(":a", f.monto).param(":o", ordinal);
             if (q.exec() == 0) {
-                ++out.repetidos;
+                ++out.repeated;
                 continue;
             }
             q.sql(QStringLiteral("SELECT EXISTS (SELECT 1 FROM movimientos_edocuenta WHERE ec_matricula = :m) AS hay"));

@@ -60,7 +60,7 @@ struct AppliedAdvances {
     QStringList withoutMovements; // students without any ledger row, in order
     int reduced = 0;              // charges reduced
     int credits = 0;              // pending credits written
-    int repetidos = 0;            // advances applied by an earlier run
+    int repeated = 0;             // advances applied by an earlier run
 };
 
 // Applies the advances (rows from the cut-off) in one transaction: each one is

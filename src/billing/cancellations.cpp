@@ -36,12 +36,12 @@ void markState(db::Query& q, qint64 enrolment, const std::vector<qint64>& ids, c
 
 namespace billing {
 
-void saveChargeStates(db::Connection& school, qint64 enrolment, const std::vector<qint64>& canceladas,
+void saveChargeStates(db::Connection& school, qint64 enrolment, const std::vector<qint64>& cancelledOnes,
                       const std::vector<qint64>& activeOnes)
 {
     db::inTransaction(school, [&](db::Transaction& tx) {
         db::Query q(school);
-        markState(q, enrolment, canceladas, QStringLiteral("C"));
+        markState(q, enrolment, cancelledOnes, QStringLiteral("C"));
         markState(q, enrolment, activeOnes, QString());
         tx.commit();
     });
@@ -128,7 +128,7 @@ qint64 writeCancellation(db::Connection& c, const ReceiptCancellation& r, Cancel
 CancelledReceipt cancelReceipt(db::Connection& school, const ReceiptCancellation& c)
 {
     CancelledReceipt out;
-    out.id = saveWithToken(school, c.token, QStringLiteral("cancelacion"), out, CancelledReceipt::State::Cancelado,
+    out.id = saveWithToken(school, c.token, QStringLiteral("cancelacion"), out, CancelledReceipt::State::Cancelled,
                            [&](db::Connection& con) { return writeCancellation(con, c, out); })
                  .document;
     return out;

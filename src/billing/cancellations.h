@@ -14,9 +14,9 @@
 
 namespace billing {
 
-// Writes the charges' statuses: "C" for `canceladas`, empty for `activeOnes`,
+// Writes the charges' statuses: "C" for `cancelledOnes`, empty for `activeOnes`,
 // rows chosen by idmov among the student's. Nothing else of the rows changes.
-void saveChargeStates(db::Connection& school, qint64 enrolment, const std::vector<qint64>& canceladas,
+void saveChargeStates(db::Connection& school, qint64 enrolment, const std::vector<qint64>& cancelledOnes,
                       const std::vector<qint64>& activeOnes);
 
 struct ReceiptCancellation {
@@ -31,13 +31,13 @@ struct ReceiptCancellation {
 
 struct CancelledReceipt {
     enum class State {
-        Cancelado,
-        YaCancelado,         // no line of that number and student is left uncancelled; nothing written
+        Cancelled,
+        AlreadyCancelled,    // no line of that number and student is left uncancelled; nothing written
         AlreadySavedReceipt, // this token's cancellation was saved before (id = its row); nothing written
         NotSaved,            // the connection was lost and nothing was written
         Unknown,             // lost, and the look-up failed too; trying again is safe
     };
-    State estado = State::YaCancelado;
+    State estado = State::AlreadyCancelled;
     platform::Money saldo; // the receipt's stored amount, now the balance
     qint64 id = 0;         // the cancela_recibo row
 };
@@ -81,7 +81,7 @@ AppliedBalance applyPendingBalance(db::Connection& school, qint64 id, const QStr
 
 } // namespace billing
 
-inline const QString kYaCancelado = QStringLiteral("El recibo ya fue cancelado");
+inline const QString kAlreadyCancelled = QStringLiteral("El recibo ya fue cancelado");
 inline const QString kAlreadyApplied = QStringLiteral("El saldo ya fue aplicado");
 inline const QString kCancellationNotSaved =
     QStringLiteral("Se perdió la conexión con el servidor y la cancelación no se guardó. Vuelva a cancelar el recibo.");

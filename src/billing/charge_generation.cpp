@@ -268,7 +268,7 @@ Generation generateCharges(const StudentForCharges& student, const QString& cycl
     return out;
 }
 
-bool cargosYaGenerados(db::Connection& c, qint64 enrolment, const QString& cycle, qint64 level)
+bool chargesAlreadyGenerated(db::Connection& c, qint64 enrolment, const QString& cycle, qint64 level)
 {
     // Fee charges of the cycle made from the level's plan; the cashier's sales
     // (cuota 0), payments (no charge, a reference as concept), surcharges ("0"),
@@ -303,7 +303,7 @@ SaveResult saveGeneratedCharges(db::Connection& c, qint64 enrolment, const QStri
         const qint64 level = q.field(QStringLiteral("id_nivel")).integer();
         if (charges.empty()) return SaveResult::NothingToSave;
 
-        if (cargosYaGenerados(c, enrolment, cycle, level)) return SaveResult::AlreadyGenerated;
+        if (chargesAlreadyGenerated(c, enrolment, cycle, level)) return SaveResult::AlreadyGenerated;
 
         QString sql = QStringLiteral(
             "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, "

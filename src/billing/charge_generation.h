@@ -95,7 +95,7 @@ Generation generateCharges(const StudentForCharges& student, const QString& cycl
 // level `level`, other than the cafeteria. Payments, surcharges, imported
 // balances, cafeteria months and sales do not count. The one test of both the
 // statement screen (stored view or generation) and the save.
-bool cargosYaGenerados(db::Connection& c, qint64 enrolment, const QString& cycle, qint64 level);
+bool chargesAlreadyGenerated(db::Connection& c, qint64 enrolment, const QString& cycle, qint64 level);
 
 enum class SaveResult {
     Saved,

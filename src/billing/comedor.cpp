@@ -58,7 +58,7 @@ CafeteriaSave saveCafeteria(db::Connection& c, qint64 enrolment, const QString& 
         q.sql(QStringLiteral("SELECT 1 FROM movimientos_edocuenta WHERE ec_matricula = :m AND ec_ciclo_escolar = :c "
                              "AND ec_idconcepto = :k LIMIT 1"));
         q.param(":m", enrolment).param(":c", cycle).param(":k", feeConcept).open();
-        if (!q.eof()) return CafeteriaSave::YaGenerado;
+        if (!q.eof()) return CafeteriaSave::AlreadyGenerated;
 
         QStringList rowList;
         for (size_t i = 0; i < months.size(); ++i)

@@ -30,10 +30,10 @@ std::vector<CafeteriaMonth> genera_comedor(const QDate& diningDate, const QDate&
 
 enum class CafeteriaSave {
     Saved,
-    NoSuchStudent, // no alumnos row with this matricula
-    NoData,        // no month to save
-    NoConcept,     // no fee concept named with "COMEDOR"
-    YaGenerado,    // the ledger holds the concept for the student and cycle; nothing written
+    NoSuchStudent,    // no alumnos row with this matricula
+    NoData,           // no month to save
+    NoConcept,        // no fee concept named with "COMEDOR"
+    AlreadyGenerated, // the ledger holds the concept for the student and cycle; nothing written
 };
 
 // Writes the months into the ledger in one transaction on `school`, the

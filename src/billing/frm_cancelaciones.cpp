@@ -367,7 +367,7 @@ void Tf_cancelaciones::consulta_alumno()
 
 // ---- "Cancelar Cuotas"
 
-bool Tf_cancelaciones::marcado(int row) const { return g->isChecked(kFeeCancel, row); }
+bool Tf_cancelaciones::isMarked(int row) const { return g->isChecked(kFeeCancel, row); }
 
 void Tf_cancelaciones::mark(int row, bool on)
 {
@@ -407,10 +407,11 @@ void Tf_cancelaciones::bguardarClick()
         tmatricula->setFocus();
         return;
     }
-    std::vector<qint64> canceladas, activeOnes;
+    std::vector<qint64> cancelledOnes, activeOnes;
     for (int r = g->fixedRows(); r < g->rows(); ++r)
-        (marcado(r) ? canceladas : activeOnes).push_back(g->cell(kFeeMovementId, r).toLongLong());
-    billing::saveChargeStates(dm->CONEXION_COLEGIO, tmatricula->text().trimmed().toLongLong(), canceladas, activeOnes);
+        (isMarked(r) ? cancelledOnes : activeOnes).push_back(g->cell(kFeeMovementId, r).toLongLong());
+    billing::saveChargeStates(dm->CONEXION_COLEGIO, tmatricula->text().trimmed().toLongLong(), cancelledOnes,
+                              activeOnes);
     ui::info(QStringLiteral("Guardado con éxito"), kCancellationsTitle);
 }
 
@@ -418,7 +419,7 @@ void Tf_cancelaciones::gDblClickCell(int col, int row)
 {
     if (row < g->fixedRows()) return;
     if (col == kFeeCancel) {
-        mark(row, !marcado(row));
+        mark(row, !isMarked(row));
     } else if (col == kFeeRemarks) {
         rowNote_ = row;
         mobservaciones->setPlainText(g->cell(kFeeRemarks, row));
@@ -528,11 +529,11 @@ void Tf_cancelaciones::bcancelarClick()
     const billing::CancelledReceipt r = billing::cancelReceipt(dm->CONEXION_COLEGIO, c);
     using E = billing::CancelledReceipt::State;
     switch (r.estado) {
-    case E::YaCancelado: ui::error(kYaCancelado, kCancellationsTitle); return;
+    case E::AlreadyCancelled: ui::error(kAlreadyCancelled, kCancellationsTitle); return;
     case E::NotSaved: ui::error(kCancellationNotSaved, kCancellationsTitle); return;
     case E::Unknown: ui::error(kCancellationUnknown, kCancellationsTitle); return;
-    case E::AlreadySavedReceipt: ui::info(kYaCancelado, kCancellationsTitle); break;
-    case E::Cancelado: ui::info(QStringLiteral("Cancelado con éxito"), kCancellationsTitle); break;
+    case E::AlreadySavedReceipt: ui::info(kAlreadyCancelled, kCancellationsTitle); break;
+    case E::Cancelled: ui::info(QStringLiteral("Cancelado con éxito"), kCancellationsTitle); break;
     }
     blimpiarClick();
 }

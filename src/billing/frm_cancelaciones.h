@@ -86,7 +86,7 @@ public:
     QString matricula_alumno; // the student chosen by the last search
 
     // Whether the charge of row `row` of g is ticked ("Can/Act").
-    bool marcado(int row) const;
+    bool isMarked(int row) const;
 
 public slots:
     void FormShow();

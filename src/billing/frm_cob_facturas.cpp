@@ -21,7 +21,7 @@ Tf_cob_facturas* f_cob_facturas = nullptr;
 
 namespace {
 const QString kInvoiceCollectionTitle = QStringLiteral("Facturas");
-constexpr int kSegundosPdf = 30;
+constexpr int kPdfTimeoutSec = 30;
 } // namespace
 
 Tf_cob_facturas::Tf_cob_facturas(QWidget* parent) : QDialog(parent)
@@ -202,7 +202,7 @@ void Tf_cob_facturas::gridFacturacionDblClick()
     QString failure;
     try {
         const net::HttpResponse resp =
-            net::httpGet(billing::invoiceAddress(base, matricula, id_solicitud), kSegundosPdf);
+            net::httpGet(billing::invoiceAddress(base, matricula, id_solicitud), kPdfTimeoutSec);
         if (resp.status != 200) {
             failure = QStringLiteral("El servidor de facturas respondió %1.").arg(resp.status);
         } else {

@@ -380,33 +380,33 @@ void Tf_cuotas_relacion_nivel::gDblClick()
 bool Tf_cuotas_relacion_nivel::validate(bool saving)
 {
     if (!core::checkPermission(saving ? QStringLiteral("ALTAS") : QStringLiteral("CAMBIOS"))) return false;
-    const auto rechaza = [](const QString& text, QWidget* focus) {
+    const auto refuse = [](const QString& text, QWidget* focus) {
         ui::notice(text);
         focus->setFocus();
         return false;
     };
-    if (cmbCiclo->currentIndex() <= 0) return rechaza(QStringLiteral("Seleccione el ciclo"), cmbCiclo);
+    if (cmbCiclo->currentIndex() <= 0) return refuse(QStringLiteral("Seleccione el ciclo"), cmbCiclo);
     if (cmbConcepto->currentIndex() <= 0)
-        return rechaza(QStringLiteral("Seleccione el concepto de la cuota."), cmbConcepto);
-    if (cmbNivel->currentIndex() <= 0) return rechaza(QStringLiteral("Seleccione el nivel."), cmbNivel);
+        return refuse(QStringLiteral("Seleccione el concepto de la cuota."), cmbConcepto);
+    if (cmbNivel->currentIndex() <= 0) return refuse(QStringLiteral("Seleccione el nivel."), cmbNivel);
     const std::optional<platform::Money> price = platform::Money::parse(tCantidad->text());
     if (!price || *price <= platform::Money())
-        return rechaza(QStringLiteral("El precio debe ser mayor a cero."), tCantidad);
+        return refuse(QStringLiteral("El precio debe ser mayor a cero."), tCantidad);
     if (chkRecargo->isChecked()) {
-        if (cmbDia->currentIndex() <= 0) return rechaza(QStringLiteral("Seleccione el día."), cmbDia);
+        if (cmbDia->currentIndex() <= 0) return refuse(QStringLiteral("Seleccione el día."), cmbDia);
         const QString porc = typedDecimal(tPorc->text());
-        if (porc.isEmpty() || isZero(porc)) return rechaza(QStringLiteral("Capture el porcentaje"), tPorc);
+        if (porc.isEmpty() || isZero(porc)) return refuse(QStringLiteral("Capture el porcentaje"), tPorc);
     }
     if (rdCuotaSI->isChecked()) {
         const bool dia = cmbDiaAplicar->currentIndex() > 0;
         const bool mes = cmbMesAplicar->currentIndex() > 0;
-        if (saving && (!dia || !mes)) return rechaza(kDayOfMonth, cmbDiaAplicar);
+        if (saving && (!dia || !mes)) return refuse(kDayOfMonth, cmbDiaAplicar);
         // A day the month does not have ("0", or the 31st of a short month) makes no due date.
         if (dia && cmbMesAplicar->currentIndex() >= kPrimerMes
             && !billing::planDueDate(cmbCiclo->currentText(), cmbMesNum->currentText().toInt(),
                                      cmbDiaAplicar->currentText().toInt())
                     .isValid())
-            return rechaza(kDayOfMonth, cmbDiaAplicar);
+            return refuse(kDayOfMonth, cmbDiaAplicar);
     }
     for (int r = 1; r < g->rows(); ++r) {
         if (!saving && r == renglon_activo) continue;

@@ -108,8 +108,8 @@ StatementMovementsHeader statementMovementsHeader(QWidget* page, QGridLayout* gr
 }
 
 // The totals panel: "$" charged, paid and balance.
-QHBoxLayout* totales(QWidget* page, QLabel** cargo, QLabel** payment, QLabel** balance, const char* nc, const char* na,
-                     const char* ns)
+QHBoxLayout* totalsPanel(QWidget* page, QLabel** cargo, QLabel** payment, QLabel** balance, const char* nc,
+                         const char* na, const char* ns)
 {
     // Each total under the title of the column it sums.
     auto* h = new QHBoxLayout;
@@ -208,7 +208,7 @@ Tf_movimientos_estado_de_cuenta::Tf_movimientos_estado_de_cuenta(QWidget* parent
     v1->addLayout(h1);
     g = statementGrid(p1, "g");
     v1->addWidget(g, 1);
-    v1->addLayout(totales(p1, &Pcargo, &Pabono, &Psaldo, "Pcargo", "Pabono", "Psaldo"));
+    v1->addLayout(totalsPanel(p1, &Pcargo, &Pabono, &Psaldo, "Pcargo", "Pabono", "Psaldo"));
     Buttons b1{};
     static const char* const n1[6] = {"bguardar", "bactualizar", "bsalir", "blimpiar", "bnuevo", "bimprimir"};
     v1->addLayout(buttons(p1, &b1, n1));
@@ -235,7 +235,7 @@ Tf_movimientos_estado_de_cuenta::Tf_movimientos_estado_de_cuenta(QWidget* parent
     v2->addLayout(h2);
     gcomedor = statementGrid(p2, "gcomedor");
     v2->addWidget(gcomedor, 1);
-    v2->addLayout(totales(p2, &pcargo2, &pabono2, &psaldo2, "pcargo2", "pabono2", "psaldo2"));
+    v2->addLayout(totalsPanel(p2, &pcargo2, &pabono2, &psaldo2, "pcargo2", "pabono2", "psaldo2"));
     Buttons b2{};
     static const char* const n2[6] = {"bguardar2", "bactualizar2", "bsalir2", "blimpiar2", "bnuevo2", "bimprimir2"};
     v2->addLayout(buttons(p2, &b2, n2));
@@ -473,7 +473,7 @@ void Tf_movimientos_estado_de_cuenta::generar_edocuenta()
     s.sorteo = q.field("sorteo").str();
     q.close();
 
-    if (billing::cargosYaGenerados(dm->CONEXION_COLEGIO, m, c, s.nivel)) {
+    if (billing::chargesAlreadyGenerated(dm->CONEXION_COLEGIO, m, c, s.nivel)) {
         showStatement();
         return;
     }
@@ -696,9 +696,9 @@ void Tf_movimientos_estado_de_cuenta::showStatement()
 void Tf_movimientos_estado_de_cuenta::bguardarClick()
 {
     if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
-    const auto rechaza = [this](const QString& text) { ui::refuse(text, kStatementMovementsTitle, tmatricula); };
+    const auto refuse = [this](const QString& text) { ui::refuse(text, kStatementMovementsTitle, tmatricula); };
     const QString content = tmatricula->text().trimmed();
-    if (content.isEmpty()) return rechaza(QStringLiteral("La matricula del alumno no puede estar vacia"));
+    if (content.isEmpty()) return refuse(QStringLiteral("La matricula del alumno no puede estar vacia"));
     bool ok = false;
     const qint64 m = content.toLongLong(&ok);
     // The charges shown belong to the student they were generated for; another
@@ -708,10 +708,10 @@ void Tf_movimientos_estado_de_cuenta::bguardarClick()
     const billing::SaveResult r = ok ? billing::saveGeneratedCharges(dm->CONEXION_COLEGIO, m, ciclo(), cargos)
                                      : billing::SaveResult::NoSuchStudent;
     switch (r) {
-    case billing::SaveResult::NoSuchStudent: return rechaza(QStringLiteral("La matricula del alumno no existe"));
-    case billing::SaveResult::NothingToSave: return rechaza(QStringLiteral("No hay datos que guardar"));
+    case billing::SaveResult::NoSuchStudent: return refuse(QStringLiteral("La matricula del alumno no existe"));
+    case billing::SaveResult::NothingToSave: return refuse(QStringLiteral("No hay datos que guardar"));
     case billing::SaveResult::AlreadyGenerated:
-        return rechaza(QStringLiteral("El estado de cuenta ya ha sido Generado anteriormente"));
+        return refuse(QStringLiteral("El estado de cuenta ya ha sido Generado anteriormente"));
     case billing::SaveResult::Saved: break;
     }
     dm->log(QStringLiteral("Mov. Edo. Cuenta"), QString::number(m), QStringLiteral("Guardar"));
@@ -735,11 +735,11 @@ void Tf_movimientos_estado_de_cuenta::genera_comedor()
     const bool exists = !q.eof();
     const qint64 level = exists ? q.field("id_nivel").integer() : 0;
     const bool take = exists && q.field("comedor").integer() == 1;
-    const bool generado = exists && q.field("comedor_generado").str() == QLatin1String("1");
+    const bool generated = exists && q.field("comedor_generado").str() == QLatin1String("1");
     const bool current = exists && q.field("vigente").integer() == 1;
     const QDate start = exists ? q.field("fecha_comedor").date() : QDate();
     q.close();
-    if (!exists || generado || !take) {
+    if (!exists || generated || !take) {
         for (QPushButton* b : {bguardar2, bactualizar2, bimprimir2}) b->setEnabled(false);
         PageControl1->setCurrentIndex(pEstadoCuenta);
         PageControl1->setTabEnabled(pComedor, false);
@@ -776,9 +776,9 @@ void Tf_movimientos_estado_de_cuenta::genera_comedor()
 void Tf_movimientos_estado_de_cuenta::bguardar2Click()
 {
     if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
-    const auto rechaza = [this](const QString& text) { ui::refuse(text, kStatementMovementsTitle, tmatricula2); };
+    const auto refuse = [this](const QString& text) { ui::refuse(text, kStatementMovementsTitle, tmatricula2); };
     const QString content = tmatricula2->text().trimmed();
-    if (content.isEmpty()) return rechaza(QStringLiteral("La matricula del alumno no puede estar vacia"));
+    if (content.isEmpty()) return refuse(QStringLiteral("La matricula del alumno no puede estar vacia"));
     bool ok = false;
     const qint64 m = content.toLongLong(&ok);
     const std::vector<billing::CafeteriaMonth> months =
@@ -786,11 +786,11 @@ void Tf_movimientos_estado_de_cuenta::bguardar2Click()
     const billing::CafeteriaSave r =
         ok ? billing::saveCafeteria(dm->CONEXION_COLEGIO, m, ciclo(), months) : billing::CafeteriaSave::NoSuchStudent;
     switch (r) {
-    case billing::CafeteriaSave::NoSuchStudent: return rechaza(QStringLiteral("La matricula del alumno no existe"));
-    case billing::CafeteriaSave::NoData: return rechaza(QStringLiteral("No hay datos que guardar"));
-    case billing::CafeteriaSave::NoConcept: return rechaza(kNoCafeteriaConcept);
-    case billing::CafeteriaSave::YaGenerado:
-        return rechaza(QStringLiteral("El estado de cuenta ya ha sido Generado anteriormente"));
+    case billing::CafeteriaSave::NoSuchStudent: return refuse(QStringLiteral("La matricula del alumno no existe"));
+    case billing::CafeteriaSave::NoData: return refuse(QStringLiteral("No hay datos que guardar"));
+    case billing::CafeteriaSave::NoConcept: return refuse(kNoCafeteriaConcept);
+    case billing::CafeteriaSave::AlreadyGenerated:
+        return refuse(QStringLiteral("El estado de cuenta ya ha sido Generado anteriormente"));
     case billing::CafeteriaSave::Saved: break;
     }
     dm->log(QStringLiteral("Edo cuenta - comedor"), QString::number(m), QStringLiteral("Guardar"));
@@ -816,7 +816,7 @@ bool Tf_movimientos_estado_de_cuenta::canClose()
         const bool exists = !q.eof();
         const qint64 level = exists ? q.field("id_nivel").integer() : 0;
         q.close();
-        if (exists && billing::cargosYaGenerados(dm->CONEXION_COLEGIO, m, ciclo(), level)) return true;
+        if (exists && billing::chargesAlreadyGenerated(dm->CONEXION_COLEGIO, m, ciclo(), level)) return true;
     }
     ui::error(QStringLiteral("El Estado de cuenta no ha sido guardado"), kStatementMovementsTitle);
     return false;
@@ -853,7 +853,7 @@ void Tf_movimientos_estado_de_cuenta::bAlumnosClick()
 
 // ---- Printed statement ----
 
-report::Layout Tf_movimientos_estado_de_cuenta::statementLayout(const Encabezado& e,
+report::Layout Tf_movimientos_estado_de_cuenta::statementLayout(const StatementHeader& e,
                                                                 std::shared_ptr<const report::RowSource> rows,
                                                                 platform::Money* cargo, platform::Money* payment,
                                                                 platform::Money* balance)
@@ -960,7 +960,7 @@ void Tf_movimientos_estado_de_cuenta::bimprimirClick()
         return;
     }
 
-    Encabezado e;
+    StatementHeader e;
     e.matricula = QString::number(m);
     e.ciclo = ciclo();
     q.sql(QStringLiteral("SELECT a.apellidop, a.apellidom, a.nombres, g.descripcion AS grado, gr.grupo, "

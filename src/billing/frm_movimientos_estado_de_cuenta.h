@@ -79,13 +79,13 @@ public:
     // The printed statement of a student and cycle over its ledger rows (ordered
     // by ec_fecha, then idmov; cancelled rows already left out). Pure layout,
     // no database: the caller reads the rows and the title values.
-    struct Encabezado {
+    struct StatementHeader {
         QString nombre; // apellidop apellidom nombres
         QString matricula;
         QString nivel; // GRADO "GRUPO" DE NIVEL
         QString ciclo;
     };
-    static report::Layout statementLayout(const Encabezado& e, std::shared_ptr<const report::RowSource> rows,
+    static report::Layout statementLayout(const StatementHeader& e, std::shared_ptr<const report::RowSource> rows,
                                           platform::Money* cargo = nullptr, platform::Money* payment = nullptr,
                                           platform::Money* balance = nullptr);
 

@@ -11,10 +11,10 @@ const QString kGroupColumns =
                    "MIN(m.ec_matricula) AS ec_matricula, MIN(m.ec_ciclo_escolar) AS ec_ciclo_escolar, "
                    "SUM(m.ec_abono) AS total, MAX(m.status) AS status");
 
-QString withName(const QString& agrupado, const QString& order)
+QString withName(const QString& grouped, const QString& order)
 {
     return QStringLiteral("SELECT g.*, CONCAT(a.nombres, ' ', a.apellidop, ' ', a.apellidom) AS alumno FROM (")
-           + agrupado + QStringLiteral(") g LEFT JOIN alumnos a ON a.matricula = g.ec_matricula ORDER BY ") + order;
+           + grouped + QStringLiteral(") g LEFT JOIN alumnos a ON a.matricula = g.ec_matricula ORDER BY ") + order;
 }
 
 } // namespace

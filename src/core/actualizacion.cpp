@@ -200,7 +200,7 @@ struct VerifiedFile::Impl {
     bool opened = false;
     bool failed = false;
     bool terminado = false;
-    bool instalado = false;
+    bool installed = false;
 };
 
 VerifiedFile::VerifiedFile(const QString& folder, const Entry& e) : d(std::make_unique<Impl>())
@@ -282,7 +282,7 @@ bool VerifiedFile::finish()
 
 bool VerifiedFile::install(bool backup)
 {
-    if (!d->terminado || d->instalado) return false;
+    if (!d->terminado || d->installed) return false;
     const QString target = destination();
     if (backup && QFileInfo::exists(target)) {
         const QString duplicate = target + QStringLiteral(".001");
@@ -295,14 +295,14 @@ bool VerifiedFile::install(bool backup)
     const QString tmpName = d->tmp.fileName();
     d->tmp.close();
     if (::rename(QFile::encodeName(tmpName).constData(), QFile::encodeName(target).constData()) != 0) return false;
-    d->instalado = true;
+    d->installed = true;
     fsyncFolder(d->folder);
     return true;
 }
 
 void VerifiedFile::discard()
 {
-    if (d && !d->instalado && d->opened) {
+    if (d && !d->installed && d->opened) {
         d->tmp.close();
         d->tmp.remove();
         d->opened = false;
@@ -324,13 +324,13 @@ Outcome prepare(const Request& s, const SourceFolder& source, std::unique_ptr<Ve
     if (!e) return Outcome::NotInRecord;
     auto f = std::make_unique<VerifiedFile>(s.folder, *e);
     if (!f->open()) return Outcome::Write;
-    bool excedido = false;
+    bool exceeded = false;
     const bool ok = source([&](const char* data, size_t n) {
         if (f->write(data, n)) return true;
-        excedido = true;
+        exceeded = true;
         return false;
     });
-    if (excedido) return Outcome::Content;
+    if (exceeded) return Outcome::Content;
     if (!ok) return Outcome::Transfer;
     if (!f->finish()) return Outcome::Content;
     ready = std::move(f);

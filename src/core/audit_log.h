@@ -8,6 +8,6 @@
 
 namespace core {
 
-using AuditLog = std::function<void(const QString& modulo, const QString& documento, const QString& tipoMov)>;
+using AuditLog = std::function<void(const QString& modulo, const QString& documento, const QString& movementType)>;
 
 } // namespace core

@@ -71,7 +71,7 @@ db::ConnectionParams Tdm::parameters(const QString& database, bool databaseAccou
     p.tlsCaFile = s.tlsCa;
     // Over the internet, a configured CA means the server must prove itself.
     p.tlsRequired =
-        s.tlsRequerido || (!s.tlsCa.isEmpty() && !s.internetServer.isEmpty() && sesion.servidor == s.internetServer);
+        s.tlsRequired || (!s.tlsCa.isEmpty() && !s.internetServer.isEmpty() && sesion.servidor == s.internetServer);
     return p;
 }
 

@@ -333,7 +333,7 @@ void Tf_login::btnEntrarClick()
         entrar_sistema = true;
         accept();
     } else {
-        cierraPrincipal();
+        closeMainWindow();
         reject();
     }
 }
@@ -354,7 +354,7 @@ void Tf_login::btnCancelarClick()
 
 void Tf_login::btnSalirClick()
 {
-    cierraPrincipal();
+    closeMainWindow();
     reject();
 }
 
@@ -362,11 +362,11 @@ void Tf_login::done(int r)
 {
     ui::guarded([&] {
         QDialog::done(r);
-        if (!entrar_sistema) cierraPrincipal();
+        if (!entrar_sistema) closeMainWindow();
     });
 }
 
-void Tf_login::cierraPrincipal()
+void Tf_login::closeMainWindow()
 {
     if (f_menu_principal) f_menu_principal->close();
 }

@@ -42,7 +42,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    void cierraPrincipal();
+    void closeMainWindow();
 };
 
 extern Tf_login* f_login;

@@ -64,7 +64,7 @@ void TFupdate::BitBtn1Click()
     // The kept copy belongs to the update that downloads: a click reached
     // during a download (its progress handles events) starts nothing.
     const core::UpdateTurn shift;
-    if (!shift.concedido()) return;
+    if (!shift.granted()) return;
     BitBtn1->setEnabled(false);
     const auto habilita = qScopeGuard([this] { BitBtn1->setEnabled(true); });
     Memo1->setPlainText(QStringLiteral("Conectandose al Servisor"));

@@ -159,7 +159,7 @@ Tf_usuarios::Tf_usuarios(QWidget* parent) : QDialog(parent)
     ui::connect(txtBuscar, &QLineEdit::textEdited, this, &Tf_usuarios::txtBuscarKeyUp);
     ui::connect(txtUser, &QLineEdit::textChanged, this, &Tf_usuarios::txtUserChange);
     ui::connect(txtPass, &QLineEdit::textEdited, this, [this] {
-        passEditado_ = true;
+        passwordEdited_ = true;
         txtPass->setEchoMode(QLineEdit::Normal);
     });
     ui::connect(chkCorreo, &QCheckBox::toggled, this, &Tf_usuarios::chkCorreoClick);
@@ -265,7 +265,7 @@ void Tf_usuarios::btnLimpiarClick()
     btnEliminar->setEnabled(false);
     txtPass->setEchoMode(QLineEdit::Normal);
     txtPass->setText(core::secureRandomDigits(6));
-    passEditado_ = true; // the proposal counts as typed: it is what the new user gets
+    passwordEdited_ = true; // the proposal counts as typed: it is what the new user gets
     dominio.clear();
     cargar_grid();
 }
@@ -337,7 +337,7 @@ void Tf_usuarios::gDblClick(int, int row)
     // The first key typed over the stand-in replaces it.
     txtPass->setEchoMode(QLineEdit::PasswordEchoOnEdit);
     txtPass->setText(kPasswordLoaded);
-    passEditado_ = false;
+    passwordEdited_ = false;
     cmbDepto->setCurrentIndex(std::max(0, cmbDepto->findText(q.field("depto_texto").str())));
     cmbPuesto->setCurrentIndex(std::max(0, cmbPuesto->findText(q.field("puesto_texto").str())));
     const std::pair<QCheckBox*, const char*> flags[] = {
@@ -372,7 +372,7 @@ void Tf_usuarios::gDblClick(int, int row)
     btnEliminar->setEnabled(true);
 }
 
-bool Tf_usuarios::typedPassword() const { return passEditado_ && !txtPass->text().trimmed().isEmpty(); }
+bool Tf_usuarios::typedPassword() const { return passwordEdited_ && !txtPass->text().trimmed().isEmpty(); }
 
 bool Tf_usuarios::validate(PressedButton b)
 {
@@ -435,7 +435,7 @@ core::UserAccount Tf_usuarios::account()
     return a;
 }
 
-void Tf_usuarios::enviaPanel(core::PanelRequest p, const net::FormFields& campos)
+void Tf_usuarios::sendToPanel(core::PanelRequest p, const net::FormFields& campos)
 {
     const QString reply = net::HttpForm::panel().post(core::requestPath(p), campos);
     // Any other reply is silent: the database write goes on all the same.
@@ -455,19 +455,19 @@ void Tf_usuarios::crear_correo()
     a.depto = cmbDepto->currentText();
     a.deruna = chkDeruna->isChecked();
     a.tipo = lstTipo->currentItem() ? lstTipo->currentItem()->text() : QString();
-    enviaPanel(core::PanelRequest::CreateMailbox, core::createMailboxFields(a));
+    sendToPanel(core::PanelRequest::CreateMailbox, core::createMailboxFields(a));
 }
 
 void Tf_usuarios::eliminar_correo()
 {
-    enviaPanel(core::PanelRequest::DeleteMailbox,
-               core::withdrawalFields(txtUser->text(), dominio, chkDeruna->isChecked()));
+    sendToPanel(core::PanelRequest::DeleteMailbox,
+                core::withdrawalFields(txtUser->text(), dominio, chkDeruna->isChecked()));
 }
 
 void Tf_usuarios::elimina_deruna()
 {
-    enviaPanel(core::PanelRequest::DeleteDeruna,
-               core::withdrawalFields(txtUser->text(), dominio, chkDeruna->isChecked()));
+    sendToPanel(core::PanelRequest::DeleteDeruna,
+                core::withdrawalFields(txtUser->text(), dominio, chkDeruna->isChecked()));
 }
 
 void Tf_usuarios::btnGuardarClick()
@@ -476,7 +476,7 @@ void Tf_usuarios::btnGuardarClick()
     // The login trims what is typed, so the name is checked and stored trimmed.
     txtUser->setText(txtUser->text().trimmed());
     if (!validate(PressedButton::Save)) return;
-    const auto repetido = [this] {
+    const auto userRepeated = [this] {
         ui::error(QStringLiteral("El nombre de usuario ya existe"), kUsersNotice);
         txtUser->setFocus();
     };
@@ -486,11 +486,11 @@ void Tf_usuarios::btnGuardarClick()
     q.open();
     const bool exists = !q.eof();
     q.close();
-    if (exists) return repetido();
+    if (exists) return userRepeated();
 
     const core::UserAccount a = account();
     // Another workstation may have stored the same name since the check.
-    if (!core::addUser(q, a, txtUser->text(), core::hashPassword(txtPass->text().trimmed()))) return repetido();
+    if (!core::addUser(q, a, txtUser->text(), core::hashPassword(txtPass->text().trimmed()))) return userRepeated();
     const QString user = txtUser->text();
     if (chkCorreo->isChecked()) crear_correo();
     dm->log(kUsersModule, user, QStringLiteral("ALTAS"));

@@ -63,8 +63,8 @@ private:
     bool typedPassword() const;
     core::UserAccount account();
     void fillGrid(db::Query& q);
-    void enviaPanel(core::PanelRequest p, const net::FormFields& campos);
-    bool passEditado_ = false;
+    void sendToPanel(core::PanelRequest p, const net::FormFields& campos);
+    bool passwordEdited_ = false;
 };
 
 extern Tf_usuarios* f_usuarios;

@@ -6,7 +6,7 @@ namespace core::panel_web {
 namespace {
 
 // A reply as compared: without surrounding blanks and line breaks.
-bool answerIs(const QString& reply, const QString& esperada) { return reply.trimmed() == esperada; }
+bool answerIs(const QString& reply, const QString& expected) { return reply.trimmed() == expected; }
 
 } // namespace
 

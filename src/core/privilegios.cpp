@@ -37,19 +37,19 @@ std::vector<int> padres(const std::vector<MenuEntry>& table)
 QString sinAmpersand(const QString& c) { return QString(c).remove(QLatin1Char('&')); }
 
 // The rows a save of these ticks stores: captions in menu order.
-QStringList rowsOf(const std::vector<bool>& marcado)
+QStringList rowsOf(const std::vector<bool>& ticked)
 {
     const auto& table = mainMenuItems();
     QStringList rowList;
     for (size_t i = 0; i < table.size(); ++i)
-        if (marcado[i] && !table[i].caption.isEmpty()) rowList << sinAmpersand(table[i].caption);
+        if (ticked[i] && !table[i].caption.isEmpty()) rowList << sinAmpersand(table[i].caption);
     return rowList;
 }
 
 // Grows the ticks until the walk over their rows enables exactly them: every
 // ticked item's ancestors are ticked (a row is matched after its submenu's),
 // and a twin that the walk would enable instead is ticked as well.
-std::vector<bool> cierra(std::vector<bool> m)
+std::vector<bool> closedTicks(std::vector<bool> m)
 {
     const auto& table = mainMenuItems();
     const std::vector<int> padre = padres(table);
@@ -77,10 +77,10 @@ std::vector<bool> markRight(const std::vector<bool>& antes, size_t indice, bool 
     const auto& table = mainMenuItems();
     std::vector<bool> m = antes;
     m.resize(table.size(), false);
-    if (indice >= table.size() || table[indice].caption.isEmpty()) return cierra(m);
+    if (indice >= table.size() || table[indice].caption.isEmpty()) return closedTicks(m);
     if (check) {
         m[indice] = true;
-        return cierra(m);
+        return closedTicks(m);
     }
     // Unticking takes the item's sub-items with it; while the walk still
     // enables something of that branch, the ticked items bearing the same
@@ -89,21 +89,21 @@ std::vector<bool> markRight(const std::vector<bool>& antes, size_t indice, bool 
     for (size_t i = 0; i < m.size(); ++i)
         if (inside(padre, i, indice)) m[i] = false;
     for (;;) {
-        const std::vector<bool> r = cierra(m);
+        const std::vector<bool> r = closedTicks(m);
         QStringList gemelos;
         for (size_t i = 0; i < r.size(); ++i)
             if (r[i] && inside(padre, i, indice)) gemelos << table[i].caption;
         if (gemelos.isEmpty()) return r;
-        bool quitado = false;
+        bool removed = false;
         for (size_t i = 0; i < m.size(); ++i) {
             if (!m[i] || !gemelos.contains(table[i].caption)) continue;
             for (size_t j = 0; j < m.size(); ++j)
                 if (m[j] && inside(padre, j, i)) {
                     m[j] = false;
-                    quitado = true;
+                    removed = true;
                 }
         }
-        if (!quitado) return r;
+        if (!removed) return r;
     }
 }
 

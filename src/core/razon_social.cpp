@@ -216,7 +216,7 @@ void TfrmRazonSocial::gridRazonSocialDblClickCell(int, int row)
     stateLoaded();
 }
 
-bool TfrmRazonSocial::requeridos(bool conBD)
+bool TfrmRazonSocial::checkRequired(bool withDatabase)
 {
     return core::passesRules(
         {
@@ -229,9 +229,9 @@ bool TfrmRazonSocial::requeridos(bool conBD)
             {cmbCiudad->currentIndex() <= 0, "Selecciona el municipio, por favor", cmbCiudad},
             {core::vacio(txtPais), "Ingresa el país, por favor", txtPais},
             {core::vacio(txtRFC), "Ingresa el RFC, por favor", txtRFC},
-            {conBD && core::vacio(txtBD), "Ingresa el nombre de la Base de datos, por favor", txtBD},
+            {withDatabase && core::vacio(txtBD), "Ingresa el nombre de la Base de datos, por favor", txtBD},
         },
-        [conBD](const QString& m) { conBD ? ui::info(m, kCompanyTitle) : ui::notice(m); });
+        [withDatabase](const QString& m) { withDatabase ? ui::info(m, kCompanyTitle) : ui::notice(m); });
 }
 
 bool TfrmRazonSocial::companyLoaded()
@@ -274,17 +274,17 @@ void TfrmRazonSocial::btnGuardarClick()
         ui::error(QStringLiteral("Ya existe la empresa"), kCompanyTitle);
         txtEmpresa->setFocus();
     };
-    const auto bdRepetida = [this] {
+    const auto databaseRepeated = [this] {
         ui::error(QStringLiteral("Ya existe la Base de Datos"), kCompanyTitle);
         txtBD->setFocus();
     };
     if (exists("Empresa", txtEmpresa->text())) return companyRepeated();
-    if (exists("BD", kCompanyPrefix + txtBD->text())) return bdRepetida();
-    if (!requeridos(true)) return;
+    if (exists("BD", kCompanyPrefix + txtBD->text())) return databaseRepeated();
+    if (!checkRequired(true)) return;
     if (!ui::ask(QStringLiteral("¿Están correctos los datos?"), kCompanyTitle)) return;
     qint64 newId = 0;
     switch (core::addCompany(q, company(*this), &newId)) {
-    case core::CompanySave::DatabaseTaken: return bdRepetida();
+    case core::CompanySave::DatabaseTaken: return databaseRepeated();
     case core::CompanySave::CompanyTaken: return companyRepeated();
     case core::CompanySave::Saved: break;
     }
@@ -298,7 +298,7 @@ void TfrmRazonSocial::btnActualizarClick()
 {
     if (!core::checkPermission(QStringLiteral("CAMBIOS"))) return;
     if (!companyLoaded()) return;
-    if (!requeridos(false)) return;
+    if (!checkRequired(false)) return;
     if (!ui::ask(QStringLiteral("¿Están correctos los datos?"), kCompanyTitle)) return;
     const core::CompanySave saved = core::changeCompany(dm->query_kvr1, id_empresa, company(*this));
     if (saved != core::CompanySave::Saved) {

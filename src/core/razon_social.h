@@ -39,7 +39,7 @@ protected:
 
 private:
     void load(int id);
-    bool requeridos(bool conBD);
+    bool checkRequired(bool withDatabase);
     bool companyLoaded();
     void stateLoaded();
 };

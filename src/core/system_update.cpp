@@ -77,7 +77,7 @@ QString programFolder() { return QFileInfo(programPath()).absolutePath(); }
 
 void setProgramPath(const QString& path) { pathSet() = path; }
 
-QStringList libraries(QStringList* rechazados)
+QStringList libraries(QStringList* rejected)
 {
     QStringList r;
     // A comma-separated value reads back as a list from the INI file.
@@ -89,17 +89,17 @@ QStringList libraries(QStringList* rechazados)
         // Only files of the program's own folder: a name with folder parts is refused.
         if (actualizacion::plainName(name))
             r << name;
-        else if (rechazados)
-            *rechazados << name;
+        else if (rejected)
+            *rejected << name;
     }
     return r;
 }
 
-QString librariesNotice(const QStringList& rechazados)
+QString librariesNotice(const QStringList& rejected)
 {
     return QStringLiteral("El ajuste \"librerias\" tiene nombres que no son de un archivo de la carpeta del programa "
                           "y no se usan: ")
-           + rechazados.join(QStringLiteral(", "));
+           + rejected.join(QStringLiteral(", "));
 }
 
 QString publishedVersion()
@@ -194,14 +194,14 @@ actualizacion::Outcome verifiedDownload(net::Ftp& ftp, const QString& name, cons
         s, [&](const actualizacion::Sink& sink) { return ftp.download(remote(name), sink, progress).ok; }, ready);
 }
 
-UpdateTurn::UpdateTurn() : concedido_(!inProgress())
+UpdateTurn::UpdateTurn() : granted_(!inProgress())
 {
-    if (concedido_) inProgress() = true;
+    if (granted_) inProgress() = true;
 }
 
 UpdateTurn::~UpdateTurn()
 {
-    if (concedido_) inProgress() = false;
+    if (granted_) inProgress() = false;
 }
 
 bool updateInProgress() { return inProgress(); }
@@ -209,12 +209,12 @@ bool updateInProgress() { return inProgress(); }
 void verifica_librerias()
 {
     const UpdateTurn shift;
-    if (!shift.concedido()) return;
+    if (!shift.granted()) return;
     const QString folder = programFolder();
     actualizacion::removeTemporaries(folder);
-    QStringList rechazados;
-    const QStringList names = libraries(&rechazados);
-    if (!rechazados.isEmpty()) ui::error(librariesNotice(rechazados), QStringLiteral("Aviso"));
+    QStringList rejected;
+    const QStringList names = libraries(&rejected);
+    if (!rejected.isEmpty()) ui::error(librariesNotice(rejected), QStringLiteral("Aviso"));
     std::unique_ptr<net::Ftp> ftp;
     for (const QString& name : names) {
         if (QFileInfo::exists(folder + QLatin1Char('/') + name)) continue;
@@ -260,7 +260,7 @@ QByteArray readSigningSeed()
 namespace {
 // One file into the update folder: under a temporary name, read back and
 // compared by SHA-256, then renamed into place.
-bool subeVerificado(net::Ftp& ftp, const QString& local, const QString& name, const net::Ftp::Progress& progress,
+bool uploadVerified(net::Ftp& ftp, const QString& local, const QString& name, const net::Ftp::Progress& progress,
                     actualizacion::Entry* upload = nullptr)
 {
     qint64 size = 0;
@@ -290,7 +290,7 @@ bool subeBytes(net::Ftp& ftp, const QByteArray& bytes, const QString& name)
 {
     QTemporaryFile f;
     if (!f.open() || f.write(bytes) != bytes.size() || !f.flush()) return false;
-    return subeVerificado(ftp, f.fileName(), name, {});
+    return uploadVerified(ftp, f.fileName(), name, {});
 }
 } // namespace
 
@@ -307,7 +307,7 @@ bool publishVersion(net::Ftp& ftp, const QString& version, const QByteArray& see
         if (!actualizacion::acceptableName(n, names.first(), libraries())) return false;
         // The record names exactly the bytes that were read back from the server.
         actualizacion::Entry e;
-        if (!subeVerificado(ftp, folder + QLatin1Char('/') + n, n, progress, &e)) return false;
+        if (!uploadVerified(ftp, folder + QLatin1Char('/') + n, n, progress, &e)) return false;
         r.files.push_back(e);
     }
     const QByteArray content = actualizacion::writeRecord(r);

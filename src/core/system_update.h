@@ -22,10 +22,10 @@ void setProgramPath(const QString& path);
 
 // Setting librerias: the companion files beside the program (comma-separated).
 // Only plain file names of the program's folder count; the others go to
-// rechazados, when given.
-QStringList libraries(QStringList* rechazados = nullptr);
+// `rejected`, when given.
+QStringList libraries(QStringList* rejected = nullptr);
 // The message that names the setting and the names it refuses.
-QString librariesNotice(const QStringList& rechazados);
+QString librariesNotice(const QStringList& rejected);
 // The version of "nubra" published in versionsis; empty without a row.
 QString publishedVersion();
 
@@ -74,10 +74,10 @@ public:
     ~UpdateTurn();
     UpdateTurn(const UpdateTurn&) = delete;
     UpdateTurn& operator=(const UpdateTurn&) = delete;
-    bool concedido() const { return concedido_; }
+    bool granted() const { return granted_; }
 
 private:
-    bool concedido_;
+    bool granted_;
 };
 
 // An update or a library check is running.

@@ -263,15 +263,15 @@ QString numero_a_texto_10(double number)
     return rightAligned(fixedText(d, d.decimalsShown()), 10);
 }
 
-QString numero_a_texto_dec(int colWidth, int decimales, double number)
+QString numero_a_texto_dec(int colWidth, int decimals, double number)
 {
     if (!std::isfinite(number)) return rightAligned(nonFinite(number), colWidth);
-    return rightAligned(fixedText(fromDouble(number), std::max(decimales, 0)), colWidth);
+    return rightAligned(fixedText(fromDouble(number), std::max(decimals, 0)), colWidth);
 }
 
-QString numero_a_texto_dec(int colWidth, int decimales, platform::Money amountValue)
+QString numero_a_texto_dec(int colWidth, int decimals, platform::Money amountValue)
 {
-    return rightAligned(fixedText(fromMoney(amountValue), std::max(decimales, 0)), colWidth);
+    return rightAligned(fixedText(fromMoney(amountValue), std::max(decimals, 0)), colWidth);
 }
 
 QString formato_mascara(const QString& mascara, double number)
@@ -348,12 +348,12 @@ QString secureRandomText(int n, const QString& alphabet)
 QString GenerarClave(int iSilabas, int iNumeros)
 {
     static const QString consonants = QStringLiteral("bcdfghjklmnprstvwxy");
-    static const QString vocales = QStringLiteral("aeio");
+    static const QString vowels = QStringLiteral("aeio");
     QRandomGenerator* g = QRandomGenerator::system();
     QString r;
     for (int i = 0; i < iSilabas; ++i) {
         r += consonants[int(g->bounded(quint32(consonants.size())))];
-        r += vocales[int(g->bounded(quint32(vocales.size())))];
+        r += vowels[int(g->bounded(quint32(vowels.size())))];
     }
     const int n = iNumeros & 0xFF; // taken as a byte
     if (n == 1) {

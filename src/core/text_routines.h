@@ -28,10 +28,10 @@ void alerta(const QString& messageText);
 QString numero_a_texto(int colWidth, double number);
 // Right-aligned in at least 10 characters, with the decimals its text shows.
 QString numero_a_texto_10(double number);
-// Right-aligned in at least ancho characters with exactly decimales decimals
+// Right-aligned in at least colWidth characters with exactly `decimals` decimals
 // (negative counts as 0).
-QString numero_a_texto_dec(int colWidth, int decimales, double number);
-QString numero_a_texto_dec(int colWidth, int decimales, platform::Money amountValue);
+QString numero_a_texto_dec(int colWidth, int decimals, double number);
+QString numero_a_texto_dec(int colWidth, int decimals, platform::Money amountValue);
 
 // Formats by a mask of "9"s: each "9" a digit always written, a "," asks for
 // thousands separators, the first "." places the decimals; other characters are

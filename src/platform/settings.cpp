@@ -40,7 +40,7 @@ Settings Settings::load(const QString& path)
     r.writeTimeoutSec = s.value(QStringLiteral("tiempo_escritura_s"), r.writeTimeoutSec).toInt();
     r.keepAliveSec = s.value(QStringLiteral("keepalive_s"), r.keepAliveSec).toInt();
     r.tlsCa = s.value(QStringLiteral("tls_ca")).toString();
-    r.tlsRequerido = s.value(QStringLiteral("tls_requerido"), false).toBool();
+    r.tlsRequired = s.value(QStringLiteral("tls_requerido"), false).toBool();
     r.databaseAccount = readAccount(s, QStringLiteral("cuenta_bd"));
     r.surveyAccount = readAccount(s, QStringLiteral("cuenta_encuesta"));
     r.invoicingAccount = readAccount(s, QStringLiteral("cuenta_facturacion"));

@@ -25,7 +25,7 @@ struct Settings {
     int writeTimeoutSec = 120;
     int keepAliveSec = 15;
     QString tlsCa; // CA file for the database connections
-    bool tlsRequerido = false;
+    bool tlsRequired = false;
     Account databaseAccount;  // school, main, group and company databases
     Account surveyAccount;    // survey database
     Account invoicingAccount; // invoicing database

@@ -31,7 +31,7 @@ CellMaker dateTime(const QString& column, const QString& missing)
 }
 
 report::Layout collectionList(const report::CommonHeader& header, const std::vector<Column>& columns,
-                              std::shared_ptr<const report::RowSource> rows, Encabezados where, double extraTitle,
+                              std::shared_ptr<const report::RowSource> rows, Headings where, double extraTitle,
                               const QString& footer, QPageLayout::Orientation orientation)
 {
     report::Layout l;
@@ -46,8 +46,8 @@ report::Layout collectionList(const report::CommonHeader& header, const std::vec
     const report::Font fb = report::font(QStringLiteral("Arial"), 9, true);
     int lines = 1;
     for (const Column& c : columns) lines = std::max(lines, int(c.heading.size()));
-    report::Band& b = where == Encabezados::EveryPage ? l.columnHeader : l.title;
-    const double top = where == Encabezados::Once ? extraTitle : 0;
+    report::Band& b = where == Headings::EveryPage ? l.columnHeader : l.title;
+    const double top = where == Headings::Once ? extraTitle : 0;
     for (const Column& c : columns)
         for (int i = 0; i < c.heading.size(); ++i)
             b.text(QStringLiteral("h_%1_%2").arg(c.name).arg(i), QRectF(c.x, top + 0.5 + 4.2 * i, c.width, 4.2),

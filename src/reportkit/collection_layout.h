@@ -32,13 +32,13 @@ CellMaker dateOf(const QString& column, const QString& missing = QString());
 // A date and time: short date, then hh:mm:ss (`missing` for NULL).
 CellMaker dateTime(const QString& column, const QString& missing = QString());
 
-enum class Encabezados { EveryPage, Once };
+enum class Headings { EveryPage, Once };
 
 // headings: under the page header on every page, or in the title band once;
 // `extraTitle` rows of title-band text (mm of height) come before them; the
 // page is A4 upright unless `orientation` says otherwise.
 report::Layout collectionList(const report::CommonHeader& header, const std::vector<Column>& columns,
-                              std::shared_ptr<const report::RowSource> rows, Encabezados where = Encabezados::EveryPage,
+                              std::shared_ptr<const report::RowSource> rows, Headings where = Headings::EveryPage,
                               double extraTitle = 0, const QString& footer = QStringLiteral("Página:"),
                               QPageLayout::Orientation orientation = QPageLayout::Portrait);
 

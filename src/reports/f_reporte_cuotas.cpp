@@ -89,7 +89,7 @@ report::Layout Tf_reporte_cuotas::layout(std::shared_ptr<const report::RowSource
                                         28,
                                         Qt::AlignLeft,
                                         dateOf(QStringLiteral("fecha_pago"))}},
-                                      rows, Encabezados::EveryPage, 0, QStringLiteral("Página"));
+                                      rows, Headings::EveryPage, 0, QStringLiteral("Página"));
     l.title.height = 6;
     l.title.text(QStringLiteral("nivel"), QRectF(0, 0.5, 120, 4.5), QStringLiteral("Nivel:  ") + level,
                  report::font(QStringLiteral("Times New Roman"), 10, true));

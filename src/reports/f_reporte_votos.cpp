@@ -23,7 +23,7 @@ const QString kCaption =
     QStringLiteral("CONCAT_WS(' ', NULLIF(gd.descripcion, ''), NULLIF(gr.grupo, ''), NULLIF(nv.descripcion, ''))");
 const QString kVotesReportRange = QStringLiteral(" AND v.fecha >= :Fecha1 AND v.fecha < :Fecha2 + INTERVAL 1 DAY");
 
-report::CommonHeader encabezado()
+report::CommonHeader votesHeader()
 {
     report::CommonHeader h = reports::commonHeader(sesion, kVotesReportTitle, {});
     h.cycleLabel.clear();
@@ -127,7 +127,7 @@ void Tf_reporte_votos::btnGuardarClick()
         m.param(":ciclo", cycle);
         run.use(m).open();
         if (m.rowCount() == 0) return;
-        report::Layout l = collectionList(encabezado(),
+        report::Layout l = collectionList(votesHeader(),
                                           {{QStringLiteral("nivel"),
                                             {QStringLiteral("NIVEL")},
                                             0,
@@ -153,7 +153,7 @@ void Tf_reporte_votos::btnGuardarClick()
         m.param(":ciclo", cycle);
         run.use(m).open();
         if (m.rowCount() == 0) return;
-        report::Layout l = collectionList(encabezado(),
+        report::Layout l = collectionList(votesHeader(),
                                           {{QStringLiteral("nombre"),
                                             {QStringLiteral("NOMBRE")},
                                             0,
@@ -193,7 +193,7 @@ void Tf_reporte_votos::btnGuardarClick()
                               "WHERE v.ciclo_escolar = :ciclo GROUP BY v.nivel, v.nombre ORDER BY v.nivel, v.nombre"));
         d.param(":ciclo", cycle);
         d.open();
-        report::Layout l = collectionList(encabezado(),
+        report::Layout l = collectionList(votesHeader(),
                                           {{QStringLiteral("nivel"),
                                             {QStringLiteral("NIVEL")},
                                             0,
@@ -252,7 +252,7 @@ void Tf_reporte_votos::btnGuardarClick()
     if (byDate) bindRange(d, DateTimePicker1->date(), DateTimePicker2->date());
     d.open();
     report::Layout l = collectionList(
-        encabezado(),
+        votesHeader(),
         {{QStringLiteral("nombre"),
           {QStringLiteral("NOMBRE")},
           0,
@@ -272,7 +272,7 @@ void Tf_reporte_votos::btnGuardarClick()
           30,
           Qt::AlignRight,
           [](const report::Row&) { return QString(); }}},
-        rowsOf(m), Encabezados::EveryPage, 0, QString());
+        rowsOf(m), Headings::EveryPage, 0, QString());
     chunk(l, childrenByKey(d, QStringLiteral("clave"), QStringLiteral("matricula")),
           {{QStringLiteral("fechaVoto"), {}, 120, 38, Qt::AlignLeft, voteDate},
            {QStringLiteral("cantidad"),

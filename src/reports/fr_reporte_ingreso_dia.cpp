@@ -53,7 +53,7 @@ report::Layout Tfr_reporte_ingreso_dia::layout(std::shared_ptr<const report::Row
                                         39,
                                         Qt::AlignRight,
                                         monto(QStringLiteral("r_abono"), kAmountBlankFormat)}},
-                                      rows, Encabezados::Once, 5.5, QString());
+                                      rows, Headings::Once, 5.5, QString());
     const report::Font fb = report::font(QStringLiteral("Arial"), 9, true);
     l.title.text(QStringLiteral("fecha"), QRectF(0, 0.5, 80, 4.5), QStringLiteral("Fecha: ") + fecha(first), fb);
     l.sum(QStringLiteral("total"), QStringLiteral("r_abono"));

@@ -120,7 +120,7 @@ report::Layout Tfr_reporte_saldo_vencido::QRAlumno(std::shared_ptr<const report:
                                         40,
                                         Qt::AlignRight,
                                         monto(QStringLiteral("diferencia"), kAmountBlankFormat)}},
-                                      rows, Encabezados::Once, 10.5);
+                                      rows, Headings::Once, 10.5);
     const report::Font fb = report::font(QStringLiteral("Arial"), 9, true);
     const report::Font f = report::font(QStringLiteral("Arial"), 9);
     l.title.text(QStringLiteral("lNombre"), QRectF(0, 0.5, 18, 4.5), QStringLiteral("Nombre:"), fb);

@@ -98,11 +98,11 @@ void Tf_reporte_maestro_asignatura::tMaestroChange()
     });
 }
 
-void Tf_reporte_maestro_asignatura::add(const QString& id, const QString& name, bool avisa)
+void Tf_reporte_maestro_asignatura::add(const QString& id, const QString& name, bool notify)
 {
     for (int i = 0; i < lstId->count(); ++i)
         if (lstId->item(i)->text() == id) {
-            if (avisa) ui::notice(QStringLiteral("El maestro ya se encuentra en la lista."));
+            if (notify) ui::notice(QStringLiteral("El maestro ya se encuentra en la lista."));
             return;
         }
     lstId->addItem(id);

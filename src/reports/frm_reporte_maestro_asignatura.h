@@ -30,7 +30,7 @@ public slots:
     void btnImprimirClick();
 
 private:
-    void add(const QString& id, const QString& name, bool avisa);
+    void add(const QString& id, const QString& name, bool notify);
 };
 
 extern Tf_reporte_maestro_asignatura* f_reporte_maestro_asignatura;

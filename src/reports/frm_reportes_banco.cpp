@@ -192,7 +192,7 @@ void Tfrmreporteingresodiarioban::btnImprimirClick()
           15,
           Qt::AlignRight,
           monto(QStringLiteral("abono"), kAmountFormat)}},
-        rowsOf(q), Encabezados::EveryPage, 0, QStringLiteral("Página:"), QPageLayout::Landscape);
+        rowsOf(q), Headings::EveryPage, 0, QStringLiteral("Página:"), QPageLayout::Landscape);
     bankReportsTotal(l, 257, 20, sum);
     run.preview(l);
 }

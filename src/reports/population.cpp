@@ -84,14 +84,14 @@ void figureRow(report::Band& band, const std::vector<Figure>& figures, double to
 
 namespace {
 // A level's name over its run of figure columns.
-struct Encabezado {
+struct LevelHeading {
     QString text;
     int first, count;
 };
-void levelHeadings(report::Band& band, const std::vector<Encabezado>& hs, size_t columns, double width)
+void levelHeadings(report::Band& band, const std::vector<LevelHeading>& hs, size_t columns, double width)
 {
     const double w = width / double(columns);
-    for (const Encabezado& h : hs)
+    for (const LevelHeading& h : hs)
         band.text(QStringLiteral("lbl") + h.text, QRectF(w * h.first, 2, w * h.count - 1, 5), h.text,
                   report::font(QStringLiteral("Arial"), 8, true), Qt::AlignHCenter);
 }

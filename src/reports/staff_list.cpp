@@ -15,19 +15,19 @@ report::Layout listLayout(const QString& titleText, db::Query& q, const std::vec
     frame(l, commonHeader(sesion, titleText, head));
     const report::Font f = report::font(QStringLiteral("Arial"), 9);
     l.detail.height = 5;
-    std::vector<std::pair<QString, std::function<QString(const report::BandContext&)>>> calculadas;
+    std::vector<std::pair<QString, std::function<QString(const report::BandContext&)>>> computed;
     for (const ListColumn& c : columns) {
         const QRectF r(c.x, 0.5, c.colWidth, 4.5);
         if (c.content) {
             l.detail.text(c.field, r, QString(), f);
-            calculadas.emplace_back(c.field, c.content);
+            computed.emplace_back(c.field, c.content);
         } else {
             l.detail.field(c.field, r, c.field, f);
         }
     }
-    if (!calculadas.empty())
-        l.detail.beforePrint = [calculadas](report::BandContext& ctx) {
-            for (const auto& [nombre, content] : calculadas) ctx.item(nombre).setText(content(ctx));
+    if (!computed.empty())
+        l.detail.beforePrint = [computed](report::BandContext& ctx) {
+            for (const auto& [nombre, content] : computed) ctx.item(nombre).setText(content(ctx));
         };
     return l;
 }

@@ -111,11 +111,11 @@ report::Layout hoursWorkedBase(const core::Session& s)
     return l;
 }
 
-void nombre(report::Band& b, double y, const QString& content, bool enlazado)
+void nombre(report::Band& b, double y, const QString& content, bool bound)
 {
     b.text(QStringLiteral("lblNombre"), QRectF(0, y, 15, 4.5), QStringLiteral("Nombre:"), negritas());
     const report::Font f = report::font(QStringLiteral("Arial"), 8, true);
-    if (enlazado)
+    if (bound)
         b.field(QStringLiteral("nombre"), QRectF(15, y, 175, 4.5), QStringLiteral("nombre"), f);
     else
         b.text(QStringLiteral("nombre"), QRectF(15, y, 175, 4.5), content, f);
@@ -166,13 +166,13 @@ QString recordsOfDates()
 
 QString employeeRecords() { return kRecords + QStringLiteral("a.id_empleado = :id") + kRecordsOrder; }
 
-report::Layout byDates(Report r, std::shared_ptr<const report::RowSource> personas, report::ChildRows rowList,
+report::Layout byDates(Report r, std::shared_ptr<const report::RowSource> people, report::ChildRows rowList,
                        const core::Session& s)
 {
     const bool maestro = esMaestro(r);
     report::Layout l = hoursWorkedBase(s);
     l.title.height = headings(l.title, maestro ? kClassHeadings : kRecordHeadings, 1) + 2;
-    l.rows = std::move(personas);
+    l.rows = std::move(people);
     l.detail.height = 6;
     nombre(l.detail, 1.2, QString(), true);
     report::SubDetail& sd = l.addSubDetail(QStringLiteral("filas"), std::move(rowList));

@@ -89,9 +89,9 @@ Delivery ofStudent(db::Query& q, const QString& enrolment, const QString& levelI
 }
 
 int writeDelivered(db::Query& q, const QString& enrolment, const QString& levelId, const QStringList& delivered,
-                   bool reemplaza)
+                   bool replaceExisting)
 {
-    if (reemplaza) {
+    if (replaceExisting) {
         q.sql(QStringLiteral("DELETE FROM documentos_alumnos WHERE matricula_al = :m"));
         q.param(":m", enrolment);
         q.exec();
@@ -110,11 +110,11 @@ int writeDelivered(db::Query& q, const QString& enrolment, const QString& levelI
 }
 
 int saveDelivered(db::Connection& conn, const QString& enrolment, const QString& levelId, const QStringList& delivered,
-                  bool reemplaza)
+                  bool replaceExisting)
 {
     return db::inTransaction(conn, [&](db::Transaction& tx) -> int {
         db::Query q(conn);
-        const int written = writeDelivered(q, enrolment, levelId, delivered, reemplaza);
+        const int written = writeDelivered(q, enrolment, levelId, delivered, replaceExisting);
         tx.commit();
         return written;
     });

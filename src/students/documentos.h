@@ -36,14 +36,14 @@ struct Delivery {
 Delivery ofStudent(db::Query& q, const QString& enrolment, const QString& levelId);
 
 // Records the delivered descriptions of a student of level levelId, one row
-// per description in list order, in one transaction on conn. reemplaza first
+// per description in list order, in one transaction on conn. `replaceExisting` first
 // removes the student's rows (the update); a new student only adds. A
 // description the level no longer requires is skipped. Returns the rows written.
 int saveDelivered(db::Connection& conn, const QString& enrolment, const QString& levelId, const QStringList& delivered,
-                  bool reemplaza);
+                  bool replaceExisting);
 // The same rows written through q inside the caller's transaction (the
 // student saves hold them in theirs). Returns the rows written.
 int writeDelivered(db::Query& q, const QString& enrolment, const QString& levelId, const QStringList& delivered,
-                   bool reemplaza);
+                   bool replaceExisting);
 
 } // namespace students::documentos

@@ -135,8 +135,8 @@ Tf_alumnos::Tf_alumnos(QWidget* parent) : QDialog(parent)
         pages[i] = new QWidget(pagealumnos);
         pagealumnos->addTab(pages[i], QString::fromUtf8(titleTexts[i]));
     }
-    construyePersonales(pages[pPersonales]);
-    construyePadre(pages[pPadre]);
+    buildPersonal(pages[pPersonales]);
+    buildParent(pages[pPadre]);
     buildMoreData(pages[pMasDatos]);
     buildDocumentation(pages[pDocumentacion]);
     buildSavings(pages[pAhorros]);
@@ -232,9 +232,9 @@ void Tf_alumnos::showEvent(QShowEvent* e)
     });
 }
 
-void Tf_alumnos::rechaza(const QString& content, int currentPage, QWidget* focus)
+void Tf_alumnos::refuse(const QString& content, int currentPage, QWidget* focus)
 {
-    ui::error(content, students::alumnos_form::kStudentsTitle);
+    ui::error(content, students::student_form::kStudentsTitle);
     pagealumnos->setCurrentIndex(currentPage);
     ui::revealAndFocus(focus);
 }
@@ -243,12 +243,12 @@ void Tf_alumnos::rechaza(const QString& content, int currentPage, QWidget* focus
 
 void Tf_alumnos::FormShow()
 {
-    const students::alumnos_form::StudentsLock b(this);
+    const students::student_form::StudentsLock b(this);
     try {
         fillYears();
         for (int p : {pBitacora, pClinica, pAhorros}) pagealumnos->setTabEnabled(p, false);
         Combociclo_reinscripcion->clear();
-        Combociclo_reinscripcion->addItem(students::alumnos_form::kChooseCycle);
+        Combociclo_reinscripcion->addItem(students::student_form::kChooseCycle);
         creamatricula();
         limpiatab1();
         limpiatab2();
@@ -260,8 +260,8 @@ void Tf_alumnos::FormShow()
         CheckComedor->setChecked(false);
         CheckComedor->setEnabled(true);
         for (QComboBox* c : {Combociclo_reinscripcion, Combociclo_escolar, Combotipo_inscripcion}) c->setEnabled(false);
-        students::alumnos_form::selectStudents(Combotipo_inscripcion, students::alumnos_form::kPreinscripcion);
-        students::alumnos_form::selectStudents(Combociclo_reinscripcion, students::alumnos_form::kChooseCycle);
+        students::student_form::selectStudents(Combotipo_inscripcion, students::student_form::kPreinscripcion);
+        students::student_form::selectStudents(Combociclo_reinscripcion, students::student_form::kChooseCycle);
         Combociclo_escolar->clear();
         db::Query& q = dm->q4;
         q.sql(QStringLiteral("SELECT ciclo FROM cat_ciclos ORDER BY ciclo"));
@@ -312,7 +312,7 @@ void Tf_alumnos::creadatosgenerales()
     if (!c) return;
     Ldominio->setText(c->dominio_correo);
     const QSignalBlocker b(Combociclo_escolar);
-    students::alumnos_form::selectStudents(Combociclo_escolar, c->ciclo);
+    students::student_form::selectStudents(Combociclo_escolar, c->ciclo);
 }
 
 void Tf_alumnos::AdvSmoothButton4Click()
@@ -343,7 +343,7 @@ void Tf_alumnos::AdvSmoothButton4Click()
 
 void Tf_alumnos::bnuevoClick()
 {
-    const students::alumnos_form::StudentsLock b(this);
+    const students::student_form::StudentsLock b(this);
     creamatricula();
     limpiatab1();
     limpiatab2();
@@ -360,7 +360,7 @@ void Tf_alumnos::bnuevoClick()
     CheckComedor->setChecked(false);
     CheckComedor->setEnabled(true);
     Combociclo_reinscripcion->setEnabled(false);
-    students::alumnos_form::selectStudents(Combotipo_inscripcion, students::alumnos_form::kPreinscripcion);
+    students::student_form::selectStudents(Combotipo_inscripcion, students::student_form::kPreinscripcion);
     Combotipo_inscripcion->setEnabled(false);
     Checkbeca_inscripcion->setEnabled(true);
     desactivabotones();
@@ -439,10 +439,10 @@ void Tf_alumnos::showRejection(const students::Rejection& r)
         students::colourField(tcliente_fiscal, true);
     }
     if (r.currentPage < 0) {
-        ui::error(r.content, students::alumnos_form::kStudentsTitle);
+        ui::error(r.content, students::student_form::kStudentsTitle);
         return;
     }
-    rechaza(r.content, r.currentPage, r.focus.isEmpty() ? nullptr : findChild<QWidget*>(r.focus));
+    refuse(r.content, r.currentPage, r.focus.isEmpty() ? nullptr : findChild<QWidget*>(r.focus));
 }
 
 void Tf_alumnos::bguardarClick()
@@ -461,7 +461,7 @@ void Tf_alumnos::bguardarClick()
     id_grado = a.id_grado;
     id_nivel = a.id_nivel;
     {
-        const students::alumnos_form::StudentsLock b(this);
+        const students::student_form::StudentsLock b(this);
         treferencia->setText(a.references.referencia);
         treferencia_libros->setText(a.references.books);
         treferencia_uniformes->setText(a.references.uniformes);
@@ -470,8 +470,8 @@ void Tf_alumnos::bguardarClick()
     }
     matricula_alumno = a.matricula;
     generacorreo();
-    dm->log(students::alumnos_form::kStudentsTitle, a.matricula, QStringLiteral("ALTAS"));
-    ui::info(QStringLiteral("Alumno Registrado Éxito"), students::alumnos_form::kStudentsTitle);
+    dm->log(students::student_form::kStudentsTitle, a.matricula, QStringLiteral("ALTAS"));
+    ui::info(QStringLiteral("Alumno Registrado Éxito"), students::student_form::kStudentsTitle);
     for (int p : {pBitacora, pClinica, pAhorros}) pagealumnos->setTabEnabled(p, true);
     pagealumnos->setCurrentIndex(pPersonales);
     tmatricula->setEnabled(false);
@@ -499,12 +499,12 @@ void Tf_alumnos::bactualizarClick()
     }
     if (CheckComedor->isChecked()) CheckComedor->setEnabled(false);
     {
-        const students::alumnos_form::StudentsLock b(this);
+        const students::student_form::StudentsLock b(this);
         thermanos->setText(h.hermanos);
         TPass->setText(Combofactura->currentText() == QLatin1String("SI") ? tPassFact->text() : QString());
     }
-    dm->log(students::alumnos_form::kStudentsTitle, tmatricula->text().trimmed(), QStringLiteral("ACTUALIZAR"));
-    ui::info(QStringLiteral("Alumno Actualizado con Éxito"), students::alumnos_form::kStudentsTitle);
+    dm->log(students::student_form::kStudentsTitle, tmatricula->text().trimmed(), QStringLiteral("ACTUALIZAR"));
+    ui::info(QStringLiteral("Alumno Actualizado con Éxito"), students::student_form::kStudentsTitle);
     pagealumnos->setCurrentIndex(pPersonales);
 
     QDialog* statement = core::screens::form(QStringLiteral("Tf_movimientos_estado_de_cuenta"));
@@ -526,8 +526,8 @@ bool Tf_alumnos::checkAge(int levelId)
             QStringLiteral("'%1/%2/%3' no es una fecha válida")
                 .arg(Combodia->currentText(), Combomes->currentText(), Comboano->currentText()));
     if (students::allowedAge(birth, sesion.fecha_sistema, levelId)) return true;
-    rechaza(QStringLiteral("El alumno no puede inscribirse ya que no cuenta con la edad requerida"), pPersonales,
-            nullptr);
+    refuse(QStringLiteral("El alumno no puede inscribirse ya que no cuenta con la edad requerida"), pPersonales,
+           nullptr);
     return false;
 }
 
@@ -561,7 +561,7 @@ void Tf_alumnos::bbuscar_grupoClick()
     if (!g) return notTaken();
     if (Combodia->currentIndex() < 0 || Combomes->currentIndex() < 0 || Comboano->currentIndex() < 0) {
         notTaken();
-        rechaza(QStringLiteral("La fecha de nacimiento es requerida"), pPersonales, Combodia);
+        refuse(QStringLiteral("La fecha de nacimiento es requerida"), pPersonales, Combodia);
         return;
     }
     const int level = g->idnivel.toInt();
@@ -592,7 +592,7 @@ void Tf_alumnos::tmatriculaKeyPress()
 
 void Tf_alumnos::consulta_alumno(const QString& enrolment)
 {
-    const students::alumnos_form::StudentsLock lock(this);
+    const students::student_form::StudentsLock lock(this);
     fillYears();
     limpiatab1();
     limpiatab2();
@@ -625,17 +625,17 @@ void Tf_alumnos::consulta_alumno(const QString& enrolment)
     treferencia_antigua->setText(a.v("referencia_antigua"));
     tfolio_reloj_checador->setText(a.v("folio_reloj_checador"));
 
-    students::alumnos_form::selectStudents(Combociudad_nacimiento, a.v("ciudad_nacimiento"));
+    students::student_form::selectStudents(Combociudad_nacimiento, a.v("ciudad_nacimiento"));
     const QDate birth = a.fecha("fecha_nacimiento");
     if (birth.isValid()) {
-        students::alumnos_form::selectStudents(Combodia,
+        students::student_form::selectStudents(Combodia,
                                                QStringLiteral("%1").arg(birth.day(), 2, 10, QLatin1Char('0')));
-        students::alumnos_form::selectStudents(Combomes,
+        students::student_form::selectStudents(Combomes,
                                                QStringLiteral("%1").arg(birth.month(), 2, 10, QLatin1Char('0')));
-        students::alumnos_form::selectStudents(Comboano, QString::number(birth.year()));
+        students::student_form::selectStudents(Comboano, QString::number(birth.year()));
     }
     tcurp->setText(a.v("curp"));
-    students::alumnos_form::selectStudents(ComboSexo, a.v("sexo"));
+    students::student_form::selectStudents(ComboSexo, a.v("sexo"));
     showSaved(Combociclo_reinscripcion, a.v("ciclo_reinsc"));
     showSaved(Combociclo_escolar, a.v("ciclo_escolar"));
 
@@ -649,9 +649,9 @@ void Tf_alumnos::consulta_alumno(const QString& enrolment)
             tnivel->setText(g->nivel);
         }
 
-    students::alumnos_form::selectStudents(ComboEstatus, a.v("status"));
+    students::student_form::selectStudents(ComboEstatus, a.v("status"));
     Combotipo_inscripcion->setEnabled(true);
-    students::alumnos_form::selectStudents(Combotipo_inscripcion, a.v("tipo_insc"));
+    students::student_form::selectStudents(Combotipo_inscripcion, a.v("tipo_insc"));
     Combociclo_reinscripcion->setEnabled(true);
 
     if (!a.null("fecha_inscripcion")) Datealumnos->setDate(a.fecha("fecha_inscripcion"));
@@ -660,7 +660,7 @@ void Tf_alumnos::consulta_alumno(const QString& enrolment)
         lreinscripcion->show();
         Datereinscripcion->setDate(a.fecha("fecha_reinscripcion"));
     }
-    if (Combotipo_inscripcion->currentText() == students::alumnos_form::kReinscripcion) {
+    if (Combotipo_inscripcion->currentText() == students::student_form::kReinscripcion) {
         db::Query& q = dm->q2;
         q.sql(QStringLiteral("SELECT fecha FROM historial_insc WHERE matricula_alumno = :m "
                              "AND status = 'Reinscripción' AND ciclo_escolar = :c ORDER BY id DESC LIMIT 1"));
@@ -675,7 +675,7 @@ void Tf_alumnos::consulta_alumno(const QString& enrolment)
         q.close();
     }
 
-    students::alumnos_form::selectStudents(Combobeca, a.v("aut_beca_sep"));
+    students::student_form::selectStudents(Combobeca, a.v("aut_beca_sep"));
     if (!zeroOrNull(a.v("descuento_beca_sep"), a.null("descuento_beca_sep")))
         tdescuento_beca->setText(shownNumber(a.v("descuento_beca_sep")));
     showSaved(Comboautoriza, a.v("aut_beca_emp"));
@@ -701,11 +701,11 @@ void Tf_alumnos::consulta_alumno(const QString& enrolment)
     const bool cafeteria = !zeroOrNull(a.v("comedor"), a.null("comedor"));
     CheckComedor->setChecked(cafeteria);
     CheckComedor->setEnabled(!cafeteria);
-    students::alumnos_form::selectStudents(combodias_recargos, a.v("dias_recargos"));
+    students::student_form::selectStudents(combodias_recargos, a.v("dias_recargos"));
     tescuela_procedencia->setText(a.v("esc_procedencia"));
-    students::alumnos_form::selectStudents(Comboescuela_publica, a.v("esc_publica"));
+    students::student_form::selectStudents(Comboescuela_publica, a.v("esc_publica"));
     tpromedio_anterior->setText(a.v("ult_promedio"));
-    students::alumnos_form::selectStudents(Combofactura, a.v("factura"));
+    students::student_form::selectStudents(Combofactura, a.v("factura"));
 
     id_fiscal.clear();
     if (!zeroOrNull(a.v("cliente_fiscal"), a.null("cliente_fiscal"))) {
@@ -749,7 +749,7 @@ void Tf_alumnos::consulta_alumno(const QString& enrolment)
     const bool savings = a.v("ahorro_por_transferencia").toInt() != 0;
     checkahorro->setChecked(savings);
     tahorroclabe->setText(a.v("referencia_ahorro"));
-    students::alumnos_form::selectStudents(Comboahorro, a.v("banco_ahorro"));
+    students::student_form::selectStudents(Comboahorro, a.v("banco_ahorro"));
     ttitular_cuenta->setText(a.v("titular_ahorro"));
     // Bank and CLABE are editable exactly while the transfer box is ticked.
     Comboahorro->setEnabled(savings);

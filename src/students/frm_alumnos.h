@@ -204,8 +204,8 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    void construyePersonales(QWidget* w);
-    void construyePadre(QWidget* w);
+    void buildPersonal(QWidget* w);
+    void buildParent(QWidget* w);
     void buildMoreData(QWidget* w);
     void buildDocumentation(QWidget* w);
     void buildSavings(QWidget* w);
@@ -216,8 +216,8 @@ private:
     // The birth years up to the working date's year (rebuilt when it changes).
     void fillYears();
     // Shows a refusal (title "Alumnos", error icon) on a page, focusing a control.
-    void rechaza(const QString& content, int currentPage, QWidget* focus);
-    // A refusal of the save rules, shown as rechaza does.
+    void refuse(const QString& content, int currentPage, QWidget* focus);
+    // A refusal of the save rules, shown as refuse() does.
     void showRejection(const students::Rejection& r);
     void documentButtons();
     int yearList_ = 0;

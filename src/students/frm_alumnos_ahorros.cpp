@@ -64,7 +64,7 @@ void Tf_alumnos::buildSavings(QWidget* w)
 
 void Tf_alumnos::limpiatab7()
 {
-    const students::alumnos_form::StudentsLock b(this);
+    const students::student_form::StudentsLock b(this);
     checkahorro->setChecked(false);
     Comboahorro->setCurrentIndex(-1);
     tahorroclabe->clear();

@@ -48,7 +48,7 @@ void Tf_alumnos::buildEventLog(QWidget* w)
 
 void Tf_alumnos::limpiatab5()
 {
-    const students::alumnos_form::StudentsLock b(this);
+    const students::student_form::StudentsLock b(this);
     {
         const ui::Grid::Batch batch(*gbitacora);
         gbitacora->setRows(2);

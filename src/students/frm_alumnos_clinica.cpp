@@ -172,7 +172,7 @@ void Tf_alumnos::buildClinic(QWidget* w)
 
 void Tf_alumnos::limpiatab6()
 {
-    const students::alumnos_form::StudentsLock b(this);
+    const students::student_form::StudentsLock b(this);
     QWidget* currentPage = pagealumnos->widget(pClinica);
     for (QLineEdit* e : currentPage->findChildren<QLineEdit*>())
         if (!qobject_cast<QComboBox*>(e->parentWidget())) e->clear();
@@ -192,7 +192,7 @@ void Tf_alumnos::historial_clinico(const QString& enrolment)
                  QStringLiteral("Nubra - Aviso"));
         return;
     }
-    const students::alumnos_form::StudentsLock b(this);
+    const students::student_form::StudentsLock b(this);
     for (const students::clinic::Field& c : students::clinic::campos()) {
         const std::optional<QString>& v = row->at(QString::fromLatin1(c.columna));
         const QString name = QString::fromLatin1(c.control);
@@ -212,7 +212,7 @@ void Tf_alumnos::historial_clinico(const QString& enrolment)
                 ->setChecked(true);
             break;
         case students::clinic::Kind::Frecuencia:
-            if (v) students::alumnos_form::selectStudents(findChild<QComboBox*>(name), *v);
+            if (v) students::student_form::selectStudents(findChild<QComboBox*>(name), *v);
             break;
         }
     }

@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-namespace students::alumnos_form {
+namespace students::student_form {
 
 inline const QString kStudentsTitle = QStringLiteral("Alumnos");
 inline const QString kChooseCycle = QStringLiteral("Selecciona un ciclo");
@@ -55,4 +55,4 @@ private:
     std::vector<std::unique_ptr<QSignalBlocker>> locks_;
 };
 
-} // namespace students::alumnos_form
+} // namespace students::student_form

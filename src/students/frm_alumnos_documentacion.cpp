@@ -38,7 +38,7 @@ void Tf_alumnos::buildDocumentation(QWidget* w)
 
 void Tf_alumnos::limpiatab4()
 {
-    const students::alumnos_form::StudentsLock b(this);
+    const students::student_form::StudentsLock b(this);
     Memoobservaciones->clear();
     ListBox2->clear();
     llenadocumentos();
@@ -58,7 +58,7 @@ void Tf_alumnos::enviadocumento()
 {
     QListWidgetItem* it = ListBox1->currentItem();
     if (!it || !it->isSelected()) {
-        ui::error(QStringLiteral("Debe de seleccionar un documento"), students::alumnos_form::kStudentsTitle);
+        ui::error(QStringLiteral("Debe de seleccionar un documento"), students::student_form::kStudentsTitle);
         return;
     }
     ListBox2->addItem(it->text());
@@ -77,7 +77,7 @@ void Tf_alumnos::regresadocumento()
 {
     QListWidgetItem* it = ListBox2->currentItem();
     if (!it || !it->isSelected()) {
-        ui::error(QStringLiteral("Debe de seleccionar un documento"), students::alumnos_form::kStudentsTitle);
+        ui::error(QStringLiteral("Debe de seleccionar un documento"), students::student_form::kStudentsTitle);
         return;
     }
     ListBox1->addItem(it->text());

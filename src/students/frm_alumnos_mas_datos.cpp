@@ -28,7 +28,7 @@ void Tf_alumnos::buildMoreData(QWidget* w)
     CheckComedor->setObjectName(QStringLiteral("CheckComedor"));
     g->addWidget(checkestancia, 0, 0);
     g->addWidget(CheckComedor, 0, 1);
-    combodias_recargos = ui::comboBox(w, "combodias_recargos", students::alumnos_form::studentNumbers(1, 31, 1), -1);
+    combodias_recargos = ui::comboBox(w, "combodias_recargos", students::student_form::studentNumbers(1, 31, 1), -1);
     combodias_recargos->setEnabled(false);
     bautorizar_Recargos = ui::button(w, "bautorizar_Recargos", QStringLiteral("Autorizar"));
     g->addWidget(new QLabel(QStringLiteral("Día para aplicar recargos"), w), 1, 0);
@@ -91,13 +91,13 @@ void Tf_alumnos::buildMoreData(QWidget* w)
 
 void Tf_alumnos::limpiatab3()
 {
-    const students::alumnos_form::StudentsLock b(this);
+    const students::student_form::StudentsLock b(this);
     checkestancia->setChecked(false);
     combodias_recargos->setCurrentIndex(-1);
     tescuela_procedencia->clear();
     tpromedio_anterior->clear();
-    students::alumnos_form::selectStudents(Comboescuela_publica, QStringLiteral("NO"));
-    students::alumnos_form::selectStudents(Combofactura, QStringLiteral("NO"));
+    students::student_form::selectStudents(Comboescuela_publica, QStringLiteral("NO"));
+    students::student_form::selectStudents(Combofactura, QStringLiteral("NO"));
     for (QLineEdit* e : {tcliente_fiscal, tcorreo, tpassword, tPassFact}) {
         e->clear();
         students::colourField(e, false);
@@ -123,7 +123,7 @@ void Tf_alumnos::generacorreo()
     q.open();
     const bool any = !q.eof();
     const bool withEmail = any && q.field("correo").integer() == 1;
-    const bool creado = any && !q.field("correo_sistema").isNull() && !q.field("correo_sistema").str().isEmpty();
+    const bool created = any && !q.field("correo_sistema").isNull() && !q.field("correo_sistema").str().isEmpty();
     const QString mail = any ? q.field("correo_sistema").str() : QString();
     const QString password = any ? q.field("password").str() : QString();
     q.close();
@@ -133,7 +133,7 @@ void Tf_alumnos::generacorreo()
         lcorreo_mensaje->clear();
         return;
     }
-    if (creado) {
+    if (created) {
         tcorreo->setText(mail);
         tpassword->setText(password);
         return;
@@ -158,7 +158,7 @@ void Tf_alumnos::bcrear_correoClick()
     q.close();
     if (!core::panel_web::createMailbox({name, surname, tcorreo->text(), tpassword->text(), Ldominio->text()})) return;
     students::saveSystemMail(q, tmatricula->text(), tcorreo->text(), tpassword->text());
-    ui::info(QStringLiteral("Correo Generado con éxito"), students::alumnos_form::kStudentsTitle);
+    ui::info(QStringLiteral("Correo Generado con éxito"), students::student_form::kStudentsTitle);
     bcrear_correo->setEnabled(false);
 }
 

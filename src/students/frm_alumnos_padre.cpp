@@ -13,7 +13,7 @@
 #include <QGridLayout>
 #include <QLineEdit>
 
-void Tf_alumnos::construyePadre(QWidget* w)
+void Tf_alumnos::buildParent(QWidget* w)
 {
     auto* g = new QGridLayout(w);
     // The father's column, then the mother's.
@@ -56,7 +56,7 @@ void Tf_alumnos::construyePadre(QWidget* w)
 
 void Tf_alumnos::limpiatab2()
 {
-    const students::alumnos_form::StudentsLock b(this);
+    const students::student_form::StudentsLock b(this);
     for (QLineEdit* e : {tid_padre, tnombrep, tdomiciliop, ttelp, tcelp, tnombrem, tdomiciliom, ttelm, tcelm, thermanos,
                          tcorreop, tcorreom, TPass})
         e->clear();
@@ -67,11 +67,11 @@ void Tf_alumnos::consulta_papa(const QString& id)
     if (id.isEmpty()) return;
     const auto f = students::padres::lee(dm->q2, id);
     if (!f) {
-        ui::error(QStringLiteral("El Id del Padre de familia no existe"), students::alumnos_form::kStudentsTitle);
+        ui::error(QStringLiteral("El Id del Padre de familia no existe"), students::student_form::kStudentsTitle);
         limpiatab2();
         return;
     }
-    const students::alumnos_form::StudentsLock b(this);
+    const students::student_form::StudentsLock b(this);
     const std::pair<QLineEdit*, const char*> campos[] = {
         {tid_padre, "id"},    {tnombrep, "pa_nombre"}, {tdomiciliop, "pa_dom"}, {ttelp, "pa_tel"},
         {tcelp, "pa_cel"},    {tnombrem, "ma_nombre"}, {tdomiciliom, "ma_dom"}, {ttelm, "ma_tel"},

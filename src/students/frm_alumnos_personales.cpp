@@ -22,13 +22,13 @@ namespace {
 
 const QStringList& birthStates()
 {
-    static const QStringList e = core::curp::states() + QStringList{students::alumnos_form::kForeign};
+    static const QStringList e = core::curp::states() + QStringList{students::student_form::kForeign};
     return e;
 }
 
 } // namespace
 
-void Tf_alumnos::construyePersonales(QWidget* w)
+void Tf_alumnos::buildPersonal(QWidget* w)
 {
     // The student's column of fields, then the grant and the references beside
     // it, each column laid out by itself: the tall grant box gives no field
@@ -58,8 +58,8 @@ void Tf_alumnos::construyePersonales(QWidget* w)
     auto* nac = new QWidget(w);
     auto* hn = new QHBoxLayout(nac);
     hn->setContentsMargins(0, 0, 0, 0);
-    Combodia = ui::comboBox(nac, "Combodia", students::alumnos_form::studentNumbers(1, 31, 2), -1);
-    Combomes = ui::comboBox(nac, "Combomes", students::alumnos_form::studentNumbers(1, 12, 2), -1);
+    Combodia = ui::comboBox(nac, "Combodia", students::student_form::studentNumbers(1, 31, 2), -1);
+    Combomes = ui::comboBox(nac, "Combomes", students::student_form::studentNumbers(1, 12, 2), -1);
     Comboano = ui::comboBox(nac, "Comboano", {}, -1);
     for (QComboBox* c : {Combodia, Combomes, Comboano}) hn->addWidget(c);
     row(QStringLiteral("Fecha Nacimiento"), nac);
@@ -79,11 +79,11 @@ void Tf_alumnos::construyePersonales(QWidget* w)
     Combociclo_escolar = ui::comboBox(w, "Combociclo_escolar", {}, -1);
     Combociclo_escolar->setEnabled(false);
     row(QStringLiteral("Ciclo Escolar"), Combociclo_escolar);
-    Combociclo_reinscripcion = ui::comboBox(w, "Combociclo_reinscripcion", {students::alumnos_form::kChooseCycle}, -1);
+    Combociclo_reinscripcion = ui::comboBox(w, "Combociclo_reinscripcion", {students::student_form::kChooseCycle}, -1);
     row(QStringLiteral("Ciclo a Reinscribir"), Combociclo_reinscripcion);
     Combotipo_inscripcion = ui::comboBox(w, "Combotipo_inscripcion",
-                                         {students::alumnos_form::kPreinscripcion, QStringLiteral("Inscripción"),
-                                          students::alumnos_form::kReinscripcion},
+                                         {students::student_form::kPreinscripcion, QStringLiteral("Inscripción"),
+                                          students::student_form::kReinscripcion},
                                          -1);
     row(QStringLiteral("Tipo Inscripción"), Combotipo_inscripcion);
     ComboEstatus = ui::comboBox(w, "ComboEstatus",
@@ -155,13 +155,13 @@ void Tf_alumnos::construyePersonales(QWidget* w)
     ui::upperCase(Memodescripcion);
     ui::digitsOnly(tmatricula);
     ui::digitsOnly(tdescuento_beca);
-    const QString decimales = QStringLiteral("0123456789.") + QLocale().decimalPoint();
-    ui::allowOnly(tdescuento_empresa, decimales);
+    const QString decimalChars = QStringLiteral("0123456789.") + QLocale().decimalPoint();
+    ui::allowOnly(tdescuento_empresa, decimalChars);
 }
 
 void Tf_alumnos::limpiatab1()
 {
-    const students::alumnos_form::StudentsLock b(this);
+    const students::student_form::StudentsLock b(this);
     Combociclo_reinscripcion->setCurrentIndex(Combociclo_reinscripcion->count() > 0 ? 0 : -1);
     for (QLineEdit* e : {tapellidop, tapellidom, tnombre, treferencia, treferencia_libros, treferencia_uniformes,
                          treferencia_antigua, tfolio_reloj_checador, tcurp, tgrupo, tgrado, tnivel})
@@ -170,8 +170,8 @@ void Tf_alumnos::limpiatab1()
     for (QComboBox* c :
          {Combodia, Combomes, Comboano, Combociudad_nacimiento, ComboSexo, Combotipo_inscripcion, Comboautoriza})
         c->setCurrentIndex(-1);
-    students::alumnos_form::selectStudents(ComboEstatus, QStringLiteral("Activo"));
-    students::alumnos_form::selectStudents(Combobeca, QStringLiteral("NO"));
+    students::student_form::selectStudents(ComboEstatus, QStringLiteral("Activo"));
+    students::student_form::selectStudents(Combobeca, QStringLiteral("NO"));
     for (QLineEdit* e : {tdescuento_beca, tdescuento_empresa}) {
         e->clear();
         students::colourField(e, false);
@@ -204,7 +204,7 @@ void Tf_alumnos::btnBuscarClick()
          Combociudad_nacimiento},
     };
     for (const Requirement& r : requirements)
-        if (r.missing) return rechaza(QString::fromUtf8(r.content), pPersonales, r.focus);
+        if (r.missing) return refuse(QString::fromUtf8(r.content), pPersonales, r.focus);
     const QString state = core::curp::stateCode(Combociudad_nacimiento->currentIndex());
     if (state.isEmpty()) return; // born abroad: nothing to ask
 
@@ -232,7 +232,7 @@ void Tf_alumnos::ComboautorizaChange()
 
 void Tf_alumnos::Combotipo_inscripcionChange()
 {
-    const bool re = Combotipo_inscripcion->currentText() == students::alumnos_form::kReinscripcion;
+    const bool re = Combotipo_inscripcion->currentText() == students::student_form::kReinscripcion;
     Datereinscripcion->setEnabled(re);
     Datereinscripcion->setVisible(re);
     lreinscripcion->setVisible(re);
@@ -251,13 +251,13 @@ void Tf_alumnos::Combociclo_reinscripcionChange()
 
 void Tf_alumnos::Combociudad_nacimientoChange()
 {
-    const bool outside = Combociudad_nacimiento->currentText() == students::alumnos_form::kForeign;
-    tcurp->setText(outside ? students::alumnos_form::kForeign : QString());
+    const bool outside = Combociudad_nacimiento->currentText() == students::student_form::kForeign;
+    tcurp->setText(outside ? students::student_form::kForeign : QString());
     tcurp->setEnabled(!outside);
     btnBuscar->setEnabled(!outside);
 }
 
 void Tf_alumnos::tcurpExit()
 {
-    if (Combociudad_nacimiento->currentText() == students::alumnos_form::kForeign) Combociudad_nacimientoChange();
+    if (Combociudad_nacimiento->currentText() == students::student_form::kForeign) Combociudad_nacimientoChange();
 }

@@ -8,7 +8,7 @@
 namespace students {
 
 // The forms that wait for a pushed pick, in the order a double click answers them.
-enum class StudentWaiter { V7Registro, Candidatos, Asesorias, CapturaCalificaciones, AhorroConsulta };
+enum class StudentWaiter { Vinculo7Registration, Candidates, Advising, GradeEntry, SavingsQuery };
 // A waiting form's answer: it tests its own request (v7reg, modulo, buscar_alumno)
 // and, when set, takes the chosen row (grid columns 0 to 7). Each form installs
 // its own when it is created; it never clears its request here.

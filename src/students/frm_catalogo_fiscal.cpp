@@ -235,9 +235,9 @@ students::fiscal::Customer customer(const Tf_catalogo_fiscal& f)
 }
 
 // The duplicate-RFC notice, with the name of the customer that holds it.
-bool rfcOcupado(const QString& rfc, const QString& salvo)
+bool rfcTaken(const QString& rfc, const QString& exceptId)
 {
-    const auto other = students::fiscal::rfcOfAnother(dm->q1, rfc, salvo);
+    const auto other = students::fiscal::rfcOfAnother(dm->q1, rfc, exceptId);
     if (!other) return false;
     ui::notice(QStringLiteral("Ya existe este RFC con: ") + *other);
     return true;
@@ -248,12 +248,12 @@ void Tf_catalogo_fiscal::btnGuardarClick()
 {
     if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
     if (!validate()) return;
-    if (rfcOcupado(tRFC->text(), {})) return;
+    if (rfcTaken(tRFC->text(), {})) return;
     id_municipio = students::fiscal::id_municipio(dm->query_kvr1, cmbMuni->currentText(), cmbEdo->currentText());
     try {
         students::fiscal::insert(dm->q1, customer(*this));
     } catch (const db::Error& e) {
-        if (!e.isDuplicateKey() || !rfcOcupado(tRFC->text(), {})) throw;
+        if (!e.isDuplicateKey() || !rfcTaken(tRFC->text(), {})) throw;
         return;
     }
     const QString name = tnombre->text();
@@ -267,12 +267,12 @@ void Tf_catalogo_fiscal::btnActualizarClick()
 {
     if (!core::checkPermission(QStringLiteral("CAMBIOS"))) return;
     if (!validate()) return;
-    if (rfcOcupado(tRFC->text(), id_fiscal)) return;
+    if (rfcTaken(tRFC->text(), id_fiscal)) return;
     id_municipio = students::fiscal::id_municipio(dm->query_kvr1, cmbMuni->currentText(), cmbEdo->currentText());
     try {
         students::fiscal::update(dm->q1, customer(*this));
     } catch (const db::Error& e) {
-        if (!e.isDuplicateKey() || !rfcOcupado(tRFC->text(), id_fiscal)) throw;
+        if (!e.isDuplicateKey() || !rfcTaken(tRFC->text(), id_fiscal)) throw;
         return;
     }
     const QString name = tnombre->text();

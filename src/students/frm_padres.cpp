@@ -258,29 +258,29 @@ void Tf_padres::AdvSmoothButton1Click() { buscar_padre(); }
 
 bool Tf_padres::validate(bool emailsFirst)
 {
-    auto rechaza = [](const char* content, QWidget* focus) {
+    auto refuse = [](const char* content, QWidget* focus) {
         ui::refuse(QString::fromUtf8(content), kParentsTitle, focus);
         return false;
     };
     if (core::vacio(tnombrep) && core::vacio(tnombrem))
-        return rechaza("El nombre del papá o de la mamá es requerido", tnombrep);
+        return refuse("El nombre del papá o de la mamá es requerido", tnombrep);
     if (core::vacio(tdomiciliop) && core::vacio(tdomiciliom))
-        return rechaza("El domicilio del papá o de la mamá es requerido", tdomiciliop);
+        return refuse("El domicilio del papá o de la mamá es requerido", tdomiciliop);
     const auto emails = [&] {
         if (core::vacio(tcorreop) && core::vacio(tcorreom))
-            return rechaza("Algún Correo del papá o de la mamá es requerido", tcorreop);
+            return refuse("Algún Correo del papá o de la mamá es requerido", tcorreop);
         return true;
     };
     const auto phones = [&] {
         if (core::vacio(ttelp) && core::vacio(ttelm) && core::vacio(tcelp) && core::vacio(tcelm))
-            return rechaza("Algún teléfono o celular del papá o de la mamá es requerido", ttelp);
+            return refuse("Algún teléfono o celular del papá o de la mamá es requerido", ttelp);
         return true;
     };
     if (emailsFirst ? !(emails() && phones()) : !(phones() && emails())) return false;
     if (comboescolaridadp->currentIndex() < 0 && !core::vacio(tnombrep))
-        return rechaza("Debe seleccionar la escolaridad del papá", comboescolaridadp);
+        return refuse("Debe seleccionar la escolaridad del papá", comboescolaridadp);
     if (comboescolaridadm->currentIndex() < 0 && !core::vacio(tnombrem))
-        return rechaza("Debe seleccionar la escolaridad de la mamá", comboescolaridadm);
+        return refuse("Debe seleccionar la escolaridad de la mamá", comboescolaridadm);
     return true;
 }
 

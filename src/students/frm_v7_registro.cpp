@@ -119,7 +119,7 @@ Tf_v7_registro::Tf_v7_registro(QWidget* parent) : QDialog(parent)
     ui::connect(bnuevo, &QPushButton::clicked, this, &Tf_v7_registro::bnuevoClick);
     ui::connect(bsalir, &QPushButton::clicked, this, &Tf_v7_registro::bsalirClick);
 
-    students::registerStudentAnswer(students::StudentWaiter::V7Registro, [this](const QStringList& row) {
+    students::registerStudentAnswer(students::StudentWaiter::Vinculo7Registration, [this](const QStringList& row) {
         if (v7reg == 1 && !row.isEmpty()) matricula = row.at(0);
     });
     limpia();
@@ -351,7 +351,7 @@ void Tf_v7_registro::bguardarClick()
     r.telwork = EditTelWork->text();
     r.mail = EditCorreo->text();
     r.matricula = matricula;
-    students::vinculo7::registra(dm->qa, r);
+    students::vinculo7::addRegistration(dm->qa, r);
     ui::info(QStringLiteral("Padre registrado con éxito"), kProgrammeRegistrationTitle);
     limpia();
 }

@@ -53,12 +53,13 @@ std::optional<report::Layout> layout(db::Query& q, const QString& enrolment, con
     report::Layout l;
     l.name = QStringLiteral("Datos personales del alumno");
     reports::frame(l, reports::schoolHeader(s, QStringLiteral("DATOS PERSONALES"), {}, today));
-    report::Font negrita;
-    negrita.bold = true;
+    report::Font boldFont;
+    boldFont.bold = true;
     double y = 2;
     int n = 0;
     for (const Block& b : blocks) {
-        l.detail.text(QStringLiteral("bloque%1").arg(n), QRectF(0, y, 190, 6), QString::fromUtf8(b.titleText), negrita);
+        l.detail.text(QStringLiteral("bloque%1").arg(n), QRectF(0, y, 190, 6), QString::fromUtf8(b.titleText),
+                      boldFont);
         y += 8;
         int i = 0;
         for (const auto& [label, valor] : b.rowList) {

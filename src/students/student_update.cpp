@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString kCurpRegistrada = QStringLiteral("La CURP ya fue registrada");
+const QString kCurpTaken = QStringLiteral("La CURP ya fue registrada");
 
 // The student's row as it was before this update.
 struct Saved {
@@ -59,7 +59,7 @@ std::optional<students::Rejection> checkCurp(db::Query& q, const students::Stude
     for (; !q.eof() && !r; q.next()) {
         if (q.field("matricula").str() == c.matricula.trimmed()) continue;
         if (q.field("curp").str().trimmed().compare(kForeignCurp, Qt::CaseInsensitive) != 0)
-            r = students::Rejection{kCurpRegistrada, 0, QStringLiteral("tcurp")};
+            r = students::Rejection{kCurpTaken, 0, QStringLiteral("tcurp")};
         else if (q.field("apellidop").str() == c.apellidop && q.field("apellidom").str() == c.apellidom
                  && q.field("nombres").str() == c.nombres)
             r = students::Rejection{QStringLiteral("El Alumno ya fue dado de alta, Los nombres y apellidos ya existen"),
@@ -147,13 +147,13 @@ int repriceMonthlyFees(db::Query& q, const QString& enrolment, const QString& cy
         if (price == prices.constEnd()) continue; // no plan price: not a charge of the plan
         ++readOnes;
         const platform::Money cargo = q.field("ec_cargo").money();
-        const platform::Money llevado = q.field("ec_descuento_sep").money();
+        const platform::Money discountSoFar = q.field("ec_descuento_sep").money();
         const platform::Money goal = price->percentHundredths(newValue.cents());
-        platform::Money part = goal - llevado; // negative: a smaller discount gives back
+        platform::Money part = goal - discountSoFar; // negative: a smaller discount gives back
         if (part > platform::Money())
             part = std::min(part, std::max(cargo - q.field("aplicado").money(), platform::Money()));
         if (part.isZero()) continue;
-        cargos.push_back({q.field("idmov").str(), cargo - part, llevado + part});
+        cargos.push_back({q.field("idmov").str(), cargo - part, discountSoFar + part});
     }
     q.close();
     for (const Cargo& c : cargos) {
@@ -348,7 +348,7 @@ UpdateResult updateStudent(db::Connection& conn, const StudentCapture& c, const 
             q.exec();
         } catch (const db::Error& e) {
             // Another workstation stored the same CURP since the check.
-            if (e.isDuplicateKey()) return rejection({kCurpRegistrada, 0, QStringLiteral("tcurp")});
+            if (e.isDuplicateKey()) return rejection({kCurpTaken, 0, QStringLiteral("tcurp")});
             throw;
         }
 

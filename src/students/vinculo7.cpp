@@ -25,7 +25,7 @@ QString clave(const QString& homoclave, const QDateTime& moment)
 
 QString pswd() { return QString::number(QRandomGenerator::system()->bounded(999999u)); }
 
-QString registra(db::Query& q, const Record& r, const Clock& now)
+QString addRegistration(db::Query& q, const Record& r, const Clock& now)
 {
     const QDateTime start = now();
     for (int i = 0;; ++i) {

@@ -24,7 +24,7 @@ struct Record {
 // when another registration of the school took that second, the next second
 // is tried (a bounded number of times). Returns the user name given.
 using Clock = std::function<QDateTime()>;
-QString registra(
+QString addRegistration(
     db::Query& q, const Record& r, const Clock& now = [] { return QDateTime::currentDateTime(); });
 
 // The validation mail's HTML body for one parent (texts escaped beside the

@@ -252,8 +252,8 @@ TEST_F(AttendanceScreen, NewListSavedReloadedAndUpdated)
 {
     EXPECT_EQ(comboItems(fm()->ComboBox1), (QStringList{"PRIMERO PREESCOLAR", "PRIMERO PRIMARIA",
                                                         "PRIMERO PREPARATORIA", "PRIMERO BACHILLERATO EJECUTIVO"}));
-    EXPECT_EQ(fm()->encabezado->spanCaption(C::kFirstCellColumn), " Semana 1 ");
-    EXPECT_EQ(fm()->encabezado->spanCaption(C::kFirstCellColumn + 24), " Semana 5 ");
+    EXPECT_EQ(fm()->spanHeader->spanCaption(C::kFirstCellColumn), " Semana 1 ");
+    EXPECT_EQ(fm()->spanHeader->spanCaption(C::kFirstCellColumn + 24), " Semana 5 ");
     load(); // March 2027 starts on a Monday: cells 1 to 23
     ASSERT_EQ(fm()->gridBusqueda->rows(), 4);
     EXPECT_TRUE(fm()->guardar->isEnabled());

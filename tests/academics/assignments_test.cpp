@@ -387,11 +387,11 @@ TEST_F(DeletedSubject, ASaveWhoseGroupOrTeacherIsGoneWritesNothing)
              const suplencias::Lesson l{QStringLiteral("Lunes"),     QStringLiteral("07:00 - 07:50"),
                                         QStringLiteral("PRIMERO A"), QStringLiteral("ESPAÑOL"),
                                         QStringLiteral("101"),       QStringLiteral("1")};
-             switch (
-                 suplencias::registra(c, QStringLiteral("1"), QStringLiteral("SUPLENTE"), 0, QDate(2026, 9, 14), {l})) {
-             case suplencias::Registro::Registrada: return QStringLiteral("written");
-             case suplencias::Registro::YaRegistrada: return QStringLiteral("already");
-             case suplencias::Registro::SinMaestro: break;
+             switch (suplencias::registerSubstitutions(c, QStringLiteral("1"), QStringLiteral("SUPLENTE"), 0,
+                                                       QDate(2026, 9, 14), {l})) {
+             case suplencias::SubstitutionSave::Saved: return QStringLiteral("written");
+             case suplencias::SubstitutionSave::AlreadyRegistered: return QStringLiteral("already");
+             case suplencias::SubstitutionSave::NoTeacher: break;
              }
              return QStringLiteral("no teacher");
          },

@@ -33,7 +33,7 @@ TEST(AttendanceRules, MonthLayouts)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Mes m = acomoda(QString::fromLatin1(c.cycle), c.mes);
+        const Mes m = layOutMonth(QString::fromLatin1(c.cycle), c.mes);
         EXPECT_EQ(m.anio, c.year);
         EXPECT_EQ(yearOfMonth(QString::fromLatin1(c.cycle), c.mes), c.year);
         EXPECT_EQ(m.firstDay, c.firstDay);
@@ -65,11 +65,11 @@ TEST(AttendanceRules, EmptyOrMalformedCycleIsRefused)
 {
     for (const char* cycle : {"", "2014", "20142015", "2014/2015", "abcd-efgh", "2014-20x5", " 2014-2015"}) {
         SCOPED_TRACE(cycle);
-        EXPECT_THROW(acomoda(QString::fromLatin1(cycle), 3), std::runtime_error);
+        EXPECT_THROW(layOutMonth(QString::fromLatin1(cycle), 3), std::runtime_error);
         EXPECT_THROW(elige(QString::fromLatin1(cycle), 9), std::runtime_error);
     }
     try {
-        acomoda("", 3);
+        layOutMonth("", 3);
     } catch (const std::runtime_error& e) {
         EXPECT_NE(QString::fromUtf8(e.what()).indexOf("ciclo escolar"), -1);
     }

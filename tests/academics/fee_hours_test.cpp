@@ -44,7 +44,7 @@ TEST(FeeHoursRules, PeriodsAndColumns)
     p.perDay[0] = 2;
     const std::vector<academics::honorarios::Dada> given = {
         {"1", "ESPAÑOL", day(16), 3}, {"1", "ESPAÑOL", day(19), 4}, {"1", "ESPAÑOL", day(20), 5}};
-    const auto r = academics::honorarios::calcula(day(16), day(30), {p}, given, platform::Money::fromUnits(150));
+    const auto r = academics::honorarios::calculate(day(16), day(30), {p}, given, platform::Money::fromUnits(150));
     ASSERT_EQ(r.rowList.size(), 1u);
     EXPECT_EQ(r.rowList[0][30], "  1,050.00");
     EXPECT_EQ(core::formato_mascara("999,999.99", r.total), "  1,050.00");

@@ -133,15 +133,15 @@ TEST_F(Substitutions, TwoWorkstationsRegisteringOneDayGiveOneSet)
     qb.sql(
           "INSERT INTO suplencias (id_maestro, suplente, fecha, hora_suplir) VALUES (1, 'B', '2026-09-14', '07:00 - 07:50')")
         .exec();
-    std::optional<academics::suplencias::Registro> deA;
+    std::optional<academics::suplencias::SubstitutionSave> deA;
     std::atomic<bool> ready{false};
     std::thread a([&] {
         db::Connection ca(QStringLiteral("a"), db::OnLostConnection::Report);
         ca.setParams(dm->parameters(QStringLiteral("aulario_TST")));
         try {
-            deA = academics::suplencias::registra(ca, "1", "A", 0, kMonday, one);
+            deA = academics::suplencias::registerSubstitutions(ca, "1", "A", 0, kMonday, one);
         } catch (...) {
-            deA = academics::suplencias::Registro::Registrada; // shows as a failure below
+            deA = academics::suplencias::SubstitutionSave::Saved; // shows as a failure below
         }
         ready = true;
     });
@@ -159,7 +159,7 @@ TEST_F(Substitutions, TwoWorkstationsRegisteringOneDayGiveOneSet)
     b.commit();
     a.join();
     ASSERT_TRUE(deA.has_value());
-    EXPECT_EQ(*deA, academics::suplencias::Registro::YaRegistrada);
+    EXPECT_EQ(*deA, academics::suplencias::SubstitutionSave::AlreadyRegistered);
     EXPECT_EQ(schoolValue("SELECT GROUP_CONCAT(suplente) FROM suplencias", QString()), "B");
 }
 

@@ -429,8 +429,8 @@ TEST(DelimitedStatement, OldLayoutAccountDollarsAndCorrection)
     DelimitedRow corrected = badRow;
     corrected.descripcion = p->descripcion;
     corrected.setCargo(p->cargo);
-    corrected.setAbono(p->abono);
-    corrected.setSaldo(p->saldo);
+    corrected.setCredit(p->abono);
+    corrected.setBalance(p->saldo);
     EXPECT_FALSE(rowError(corrected).has_value());
     EXPECT_EQ(corrected.clave, badRow.clave); // the key stays the one parsed
     EXPECT_FALSE(proposedCorrection(r.rowList[4], nullptr).has_value());
@@ -538,8 +538,8 @@ TEST(DelimitedStatement, AnAmountSetReadsBackAsTyped)
     };
     const Amount amounts[] = {
         {"cargo", &DelimitedRow::cargo, &DelimitedRow::cargoValue, &DelimitedRow::setCargo},
-        {"abono", &DelimitedRow::abono, &DelimitedRow::abonoValue, &DelimitedRow::setAbono},
-        {"saldo", &DelimitedRow::saldo, &DelimitedRow::saldoValue, &DelimitedRow::setSaldo},
+        {"abono", &DelimitedRow::abono, &DelimitedRow::creditValue, &DelimitedRow::setCredit},
+        {"saldo", &DelimitedRow::saldo, &DelimitedRow::balanceValue, &DelimitedRow::setBalance},
     };
     for (size_t k = 0; k < std::size(amounts); ++k) {
         const Amount& a = amounts[k];

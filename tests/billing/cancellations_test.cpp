@@ -128,7 +128,7 @@ TEST_F(Cancellations, CancellingAReceiptReversesItsStoredLinesOnce)
         EXPECT_EQ(cargos(), (QStringList{"INSCRIPCION|500.00|0.00|", "MENSUALIDAD SEPTIEMBRE|300.00|500.00|"}));
         const billing::CancelledReceipt r =
             billing::cancelReceipt(conn, {7, n, afterwards, QStringLiteral("error de captura"), kCycle});
-        ASSERT_EQ(r.estado, billing::CancelledReceipt::State::Cancelado);
+        ASSERT_EQ(r.estado, billing::CancelledReceipt::State::Cancelled);
         EXPECT_EQ(r.saldo.format(), "800.00");
         EXPECT_EQ(cargos(), (QStringList{"INSCRIPCION|0.00|500.00|", "MENSUALIDAD SEPTIEMBRE|0.00|800.00|"}));
         EXPECT_EQ(rowList(QStringLiteral("SELECT status FROM recibos WHERE recibo = %1").arg(n)),
@@ -140,7 +140,7 @@ TEST_F(Cancellations, CancellingAReceiptReversesItsStoredLinesOnce)
         // Twice: refused, nothing written.
         const QStringList antes = snapshot();
         EXPECT_EQ(billing::cancelReceipt(conn, {7, n, true, QString(), kCycle}).estado,
-                  billing::CancelledReceipt::State::YaCancelado);
+                  billing::CancelledReceipt::State::AlreadyCancelled);
         EXPECT_EQ(snapshot(), antes);
     }
     // Lines without a charge (a bank receipt's) reverse nothing, and still count in the balance.
@@ -172,7 +172,7 @@ TEST_F(Cancellations, AFailureMidwayOrTwoWorkstationsLeaveOneReversalOrNone)
         db::Connection c(QStringLiteral("otra"), db::OnLostConnection::Report);
         c.setParams(schoolParams());
         const billing::CancelledReceipt r = billing::cancelReceipt(c, {7, n, true, QString(), kCycle});
-        (r.estado == billing::CancelledReceipt::State::Cancelado ? cancelled : refused)++;
+        (r.estado == billing::CancelledReceipt::State::Cancelled ? cancelled : refused)++;
     };
     std::thread t1(cancel), t2(cancel);
     t1.join();
@@ -326,7 +326,7 @@ TEST_F(Cancellations, CancellingASaleCancelsTheChargesItCreated)
         const int n = c.sale();
         const billing::CancelledReceipt r =
             billing::cancelReceipt(conn, {7, n, true, QStringLiteral("devolución"), kCycle});
-        ASSERT_EQ(r.estado, billing::CancelledReceipt::State::Cancelado);
+        ASSERT_EQ(r.estado, billing::CancelledReceipt::State::Cancelled);
         EXPECT_EQ(r.saldo.format(), QLatin1String(c.saldo));
         QStringList expected{"MENSUALIDAD|0.00|900.00|"};
         expected += c.cargos;
@@ -382,7 +382,7 @@ TEST_F(Cancellations, ALostConnectionIsLookedUpAndATokenWritesOnce)
              return [n](db::Connection& c, const QString& token) -> std::string {
                  billing::ReceiptCancellation r{7, n, true, QStringLiteral("nota"), kCycle, token};
                  switch (billing::cancelReceipt(c, r).estado) {
-                 case billing::CancelledReceipt::State::Cancelado: return "saved";
+                 case billing::CancelledReceipt::State::Cancelled: return "saved";
                  case billing::CancelledReceipt::State::AlreadySavedReceipt: return "already";
                  case billing::CancelledReceipt::State::NotSaved: return "lost";
                  default: return "other";
@@ -517,7 +517,7 @@ TEST_F(CancellationScreen, CancelsAReceiptAndAppliesTheCreditThroughTheScreen)
     // Charge statuses: tick one, save.
     EXPECT_EQ(f->g->rows(), 2);
     f->gDblClickCell(Tf_cancelaciones::kFeeCancel, 1);
-    EXPECT_TRUE(f->marcado(1));
+    EXPECT_TRUE(f->isMarked(1));
     msgs.clear();
     f->bguardarClick();
     EXPECT_TRUE(msgs.last(QStringLiteral("Guardado con éxito")));
@@ -575,8 +575,8 @@ TEST_F(CancellationScreen, CanActIsACheckBoxTickedForCancelledCharges)
     QAbstractItemModel* m = f->g->model();
     EXPECT_TRUE(m->setData(m->index(0, Tf_cancelaciones::kFeeCancel), Qt::Checked, Qt::CheckStateRole));
     EXPECT_TRUE(m->setData(m->index(1, Tf_cancelaciones::kFeeCancel), Qt::Unchecked, Qt::CheckStateRole));
-    EXPECT_TRUE(f->marcado(1));
-    EXPECT_FALSE(f->marcado(2));
+    EXPECT_TRUE(f->isMarked(1));
+    EXPECT_FALSE(f->isMarked(2));
     f->bguardarClick();
     EXPECT_TRUE(msgs.last(QStringLiteral("Guardado con éxito")));
     EXPECT_EQ(cargos(), (QStringList{"INSCRIPCION|0.00|500.00|C", "MENSUALIDAD SEPTIEMBRE|0.00|300.00|"}));

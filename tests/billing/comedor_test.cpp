@@ -144,7 +144,7 @@ TEST_F(Canteen, SavesTheMonthsOnceUnderTheLowestComedorConcept)
     ASSERT_EQ(rows.size(), 10);
     EXPECT_EQ(rows.first(), "5|COMEDOR SEPTIEMBRE|2014-2015|3|2014-09-01|240.00|0.00|0.00|240.00|2014-09-01|");
     EXPECT_EQ(rowList(QStringLiteral("SELECT comedor_generado FROM alumnos")), QStringList{"1"});
-    EXPECT_EQ(billing::saveCafeteria(conn, 7, kCafeteriaCycle, months), billing::CafeteriaSave::YaGenerado);
+    EXPECT_EQ(billing::saveCafeteria(conn, 7, kCafeteriaCycle, months), billing::CafeteriaSave::AlreadyGenerated);
 
     sql(QStringLiteral("DELETE FROM cuotas_concepto WHERE concepto LIKE '%COMEDOR%';"));
     EXPECT_EQ(billing::saveCafeteria(conn, 7, kCafeteriaCycle, months), billing::CafeteriaSave::NoConcept);

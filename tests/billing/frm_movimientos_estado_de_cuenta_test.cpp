@@ -634,9 +634,9 @@ TEST(AccountStatementLayout, TitleOnTheFirstPageOnlyAndPageNumbers)
     for (int i = 1; i <= 120; ++i)
         rows->add({QString::number(i), QStringLiteral("2"), QStringLiteral("CARGO %1").arg(i),
                    QStringLiteral("2026-09-05"), QStringLiteral("10.00"), QStringLiteral("0.00"), std::nullopt});
-    Tf_movimientos_estado_de_cuenta::Encabezado e{QStringLiteral("LOPEZ DIAZ ANA"), QStringLiteral("1"),
-                                                  QStringLiteral("PRIMERO \"A\" DE PRIMARIA"),
-                                                  QStringLiteral("2026-2027")};
+    Tf_movimientos_estado_de_cuenta::StatementHeader e{QStringLiteral("LOPEZ DIAZ ANA"), QStringLiteral("1"),
+                                                       QStringLiteral("PRIMERO \"A\" DE PRIMARIA"),
+                                                       QStringLiteral("2026-2027")};
     platform::Money cargo, payment, balance;
     const report::Document d =
         report::layOut(Tf_movimientos_estado_de_cuenta::statementLayout(e, rows, &cargo, &payment, &balance));

@@ -198,8 +198,8 @@ TEST_F(StudentSearch, AnswersTheWaitingFormsInOrderWhileTheirRequestIsSet)
             e.edit3 = row[4];
         };
     };
-    students::registerStudentAnswer(students::StudentWaiter::Asesorias, answerFor(tutoring, "asesorias", "asesorias"));
-    students::registerStudentAnswer(students::StudentWaiter::Candidatos,
+    students::registerStudentAnswer(students::StudentWaiter::Advising, answerFor(tutoring, "asesorias", "asesorias"));
+    students::registerStudentAnswer(students::StudentWaiter::Candidates,
                                     answerFor(candidates, "candidatos", "candidatos"));
 
     // The candidates form asks, shows the dialog and withdraws its request at once.
@@ -230,8 +230,8 @@ TEST_F(StudentSearch, AnswersTheWaitingFormsInOrderWhileTheirRequestIsSet)
     pick([](Tf_busqueda_alumnos& f) { f.bsalirClick(); });
     EXPECT_EQ(tutoring.times, 2);
 
-    students::registerStudentAnswer(students::StudentWaiter::Asesorias, {});
-    students::registerStudentAnswer(students::StudentWaiter::Candidatos, {});
+    students::registerStudentAnswer(students::StudentWaiter::Advising, {});
+    students::registerStudentAnswer(students::StudentWaiter::Candidates, {});
 }
 
 // The group search answering the student record (request word "grupo").

@@ -184,9 +184,11 @@ TEST_F(Vinculo7, RegistrationWritesNewCredentials)
     students::vinculo7::Record r;
     r.homo = QStringLiteral("TST");
     r.nombre = QStringLiteral("UNO");
-    EXPECT_EQ(students::vinculo7::registra(dm->qa, r, [&] { return moment; }), QStringLiteral("TST040926070559"));
+    EXPECT_EQ(students::vinculo7::addRegistration(dm->qa, r, [&] { return moment; }),
+              QStringLiteral("TST040926070559"));
     r.nombre = QStringLiteral("DOS");
-    EXPECT_EQ(students::vinculo7::registra(dm->qa, r, [&] { return moment; }), QStringLiteral("TST040926070600"));
+    EXPECT_EQ(students::vinculo7::addRegistration(dm->qa, r, [&] { return moment; }),
+              QStringLiteral("TST040926070600"));
 }
 
 TEST_F(Vinculo7, SearchButtonWaitsOnlyWhileTheSearchIsShown)
