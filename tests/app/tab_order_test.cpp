@@ -230,7 +230,7 @@ TEST_F(TabOrder, TabLeavesEveryDateBox)
             if (!box->isVisible() || !inside(form->focusWidget(), box)) continue;
             ++boxes;
             const std::string cashDesk = name(form).toStdString() + " / " + name(box).toStdString();
-            const QDateTime antes = box->dateTime();
+            const QDateTime before = box->dateTime();
             box->setCurrentSectionIndex(0);
             for (int i = 0; i < 12 && box->currentSectionIndex() == 0; ++i) pressKey(form, Qt::Key_Right);
             EXPECT_TRUE(inside(form->focusWidget(), box)) << cashDesk << ": the arrows move inside the box";
@@ -243,7 +243,7 @@ TEST_F(TabOrder, TabLeavesEveryDateBox)
             box->setCurrentSectionIndex(box->sectionCount() - 1);
             pressKey(form, Qt::Key_Backtab, Qt::ShiftModifier);
             EXPECT_FALSE(inside(form->focusWidget(), box)) << cashDesk << ": Shift+Tab stays in the box";
-            EXPECT_EQ(box->dateTime(), antes) << cashDesk;
+            EXPECT_EQ(box->dateTime(), before) << cashDesk;
         }
         form->hide();
     }

@@ -256,13 +256,13 @@ QStringList overlaps(const report::Document& doc)
             // Blanks around a text take no ink.
             int lead = 0;
             while (lead < t->text.size() && t->text[lead].isSpace()) ++lead;
-            const double antes = report::textWidthMm(f, t->text.left(lead));
+            const double before = report::textWidthMm(f, t->text.left(lead));
             if (t->align & Qt::AlignRight)
-                x += t->rect.width() - report::textWidthMm(f, t->text) + antes;
+                x += t->rect.width() - report::textWidthMm(f, t->text) + before;
             else if (t->align & Qt::AlignHCenter)
-                x += (t->rect.width() - report::textWidthMm(f, t->text)) / 2 + antes;
+                x += (t->rect.width() - report::textWidthMm(f, t->text)) / 2 + before;
             else
-                x += antes;
+                x += before;
             if (t->align & Qt::AlignBottom)
                 y += t->rect.height() - lineHeight;
             else if (t->align & Qt::AlignVCenter)
@@ -379,17 +379,17 @@ QStringList windowFrameFaults(QWidget* form)
     constexpr int kButtons = 180, kBar = 32, kBorder = 8;
     const QSize screen(1366, 768);
     QStringList out;
-    const bool maximizada = form->windowState() & Qt::WindowMaximized;
+    const bool maximized = form->windowState() & Qt::WindowMaximized;
     QFont titleFont = QApplication::font();
     titleFont.setBold(true);
     if (titleFont.pointSizeF() < 10) titleFont.setPointSizeF(10);
     const int caption = QFontMetrics(titleFont).horizontalAdvance(form->windowTitle()) + kButtons;
-    if (!maximizada && !form->windowTitle().isEmpty() && form->width() < caption)
+    if (!maximized && !form->windowTitle().isEmpty() && form->width() < caption)
         out << QStringLiteral("caption \"%1\" cut: %2 px wide for %3")
                    .arg(form->windowTitle())
                    .arg(form->width())
                    .arg(caption);
-    const QSize body = maximizada ? form->minimumSizeHint().expandedTo(form->minimumSize()) : form->size();
+    const QSize body = maximized ? form->minimumSizeHint().expandedTo(form->minimumSize()) : form->size();
     const QSize frame(body.width() + 2 * kBorder, body.height() + kBar + kBorder);
     if (frame.width() > screen.width() || frame.height() > screen.height())
         out << QStringLiteral("%1x%2 with its frame, larger than the screen's %3x%4")
@@ -721,9 +721,9 @@ TEST_F(TextsFit, TheDemosReportsPrintNoTextOverAnother)
         level->show();
         QCoreApplication::processEvents();
         chooseIndex(list, i);
-        const size_t antes = previews.docs.size();
+        const size_t before = previews.docs.size();
         clickAsUser(level->btnImprimir);
-        for (size_t d = antes; d < previews.docs.size(); ++d) {
+        for (size_t d = before; d < previews.docs.size(); ++d) {
             ++sep;
             const QStringList e = overlaps(previews.docs[d]);
             EXPECT_TRUE(e.isEmpty()) << list->itemText(i).toStdString() << ": "

@@ -310,9 +310,9 @@ TEST_F(Cluster, ReconciliationOnOneNodeWhileCashiersWorkOnAnother)
             "SELECT (SELECT COUNT(*) FROM (SELECT document FROM save_tokens GROUP BY document HAVING COUNT(*) > 1) t) + "
             "(SELECT COUNT(*) FROM (SELECT recibo FROM recibos GROUP BY recibo HAVING COUNT(DISTINCT r_matricula) > 1) r)"));
         if (doubled) faults << QStringLiteral("%1 receipt numbers issued twice").arg(doubled);
-        const int folio =
+        const int counterGap =
             count(QStringLiteral("SELECT folio - (SELECT IFNULL(MAX(recibo), 0) FROM recibos) FROM docfolios"));
-        if (folio != 1) faults << QStringLiteral("the counter is %1 past the last receipt").arg(folio);
+        if (counterGap != 1) faults << QStringLiteral("the counter is %1 past the last receipt").arg(counterGap);
         int applied = 0;
         for (const bank::FeeOutput& s : outputs) applied += s.result.estado == bank::FeeResult::State::Applied;
         RecordProperty("deposits_applied", applied);
@@ -483,7 +483,7 @@ TEST_F(Cluster, ANodeKilledMidRunRejoinsAndTheOthersGoOn)
         boxes[size_t(i)].receiptCount = kCap;
     }
     std::atomic<bool> stop{false};
-    bool antes = false, withoutTheThird = false, despues = false;
+    bool before = false, withoutTheThird = false, after = false;
     collectTogether(
         boxes,
         [&] {
@@ -497,17 +497,17 @@ TEST_F(Cluster, ANodeKilledMidRunRejoinsAndTheOthersGoOn)
                 }
                 return false;
             };
-            antes = wait(20);
+            before = wait(20);
             nodes().kill(3);
             withoutTheThird = wait(10);
             nodes().restart(3);
-            despues = wait(10);
+            after = wait(10);
             stop = true;
         },
         &stop);
-    EXPECT_TRUE(antes);
+    EXPECT_TRUE(before);
     EXPECT_TRUE(withoutTheThird) << "the two nodes left did not go on";
-    EXPECT_TRUE(despues) << summary(boxes).toStdString() << nodes().status().toStdString();
+    EXPECT_TRUE(after) << summary(boxes).toStdString() << nodes().status().toStdString();
     const QString r = summary(boxes);
     EXPECT_EQ(checkReceipts(boxes, 1), QStringList{}) << r.toStdString();
     nodes().settle();

@@ -296,10 +296,10 @@ TEST_F(Login, OpensCentredOnTheScreen)
 {
     struct Case {
         const char* name;
-        bool maximizado;
+        bool maximized;
     };
     for (const Case& c : {Case{"start", false}, Case{"unit change", true}}) {
-        if (c.maximizado)
+        if (c.maximized)
             f_menu_principal->showMaximized();
         else
             f_menu_principal->setGeometry(0, 0, 200, 150);

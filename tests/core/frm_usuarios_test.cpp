@@ -256,14 +256,14 @@ TEST_F(Users, UntouchedActualizarKeepsTheHashAndSendsNothing)
                        "id_depto = 1, id_puesto = 1, hescuela = 'TST', apellido_paterno = 'PÉREZ', "
                        "apellido_materno = 'LUNA'"),
         QStringLiteral("kvr"));
-    const QString antes = oneValue(QStringLiteral("SELECT password FROM coordinacion"));
+    const QString before = oneValue(QStringLiteral("SELECT password FROM coordinacion"));
     f_usuarios->cargar_grid();
     load(QStringLiteral("lperez"));
     EXPECT_TRUE(f_usuarios->chkCorreo->isChecked());
     EXPECT_EQ(f_usuarios->cmbDominio->currentText(), QStringLiteral("prueba.edu.mx"));
     f_usuarios->btnActualizarClick();
     EXPECT_TRUE(msgs.last(QStringLiteral("Información Guardada")));
-    EXPECT_EQ(oneValue(QStringLiteral("SELECT password FROM coordinacion")), antes);
+    EXPECT_EQ(oneValue(QStringLiteral("SELECT password FROM coordinacion")), before);
     EXPECT_TRUE(panel().requests().empty());
 
     // A typed password is stored as a new hash.
@@ -392,7 +392,7 @@ TEST_F(Users, NewMailboxOnActualizarNeedsATypedPassword)
         QStringLiteral("kvr"));
     f_usuarios->cargar_grid();
     load(QStringLiteral("lperez"));
-    const QString antes = oneValue(QStringLiteral("SELECT password FROM coordinacion"));
+    const QString before = oneValue(QStringLiteral("SELECT password FROM coordinacion"));
     f_usuarios->chkCorreo->setChecked(true);
     f_usuarios->cmbDominio->setCurrentIndex(1);
     f_usuarios->btnActualizarClick();
@@ -401,7 +401,7 @@ TEST_F(Users, NewMailboxOnActualizarNeedsATypedPassword)
     EXPECT_EQ(msgs.messages[0].title, QStringLiteral("AVISO"));
     EXPECT_TRUE(panel().requests().empty());
     EXPECT_EQ(oneValue(QStringLiteral("SELECT CONCAT(correo, password) FROM coordinacion")),
-              QStringLiteral("0") + antes);
+              QStringLiteral("0") + before);
 }
 
 TEST_F(Users, PanelRepliesAndFailures)

@@ -24,7 +24,7 @@ protected:
     struct Row {
         const char* fecha;    // fecha_aux_recargos; nullptr for NULL
         const char* concepto; // ec_idconcepto
-        const char* cargo;
+        const char* chargeAmount;
         const char* abono;
         const char* diferencia;
         const char* status;
@@ -40,9 +40,9 @@ protected:
                 "VALUES (7, :k, 'CARGO', '2026-2027', '2026-09-01', :f, :cargo, :abono, :ap, :dif, :s)"));
             q.param(":k", QString::fromLatin1(f.concepto));
             q.param(":f", f.fecha ? QDate::fromString(QString::fromLatin1(f.fecha), Qt::ISODate) : QDate());
-            const platform::Money cargo = platform::Money::parseOr0(QString::fromLatin1(f.cargo));
+            const platform::Money chargeAmount = platform::Money::parseOr0(QString::fromLatin1(f.chargeAmount));
             const platform::Money dif = platform::Money::parseOr0(QString::fromLatin1(f.diferencia));
-            q.param(":cargo", cargo).param(":ap", cargo - dif).param(":dif", dif);
+            q.param(":cargo", chargeAmount).param(":ap", chargeAmount - dif).param(":dif", dif);
             q.param(":abono", platform::Money::parseOr0(QString::fromLatin1(f.abono)));
             q.param(":s", QString::fromLatin1(f.status));
             q.exec();
@@ -145,10 +145,10 @@ TEST_F(LedgerRules, DueOrderOnTheServerIsTheOrderAplicaSaldoPays)
                                   "8|100.00"}));
 }
 
-core::LedgerRow row(const char* cargo, const char* payment)
+core::LedgerRow row(const char* chargeAmount, const char* payment)
 {
     core::LedgerRow r;
-    r.ec_cargo = platform::Money::parseOr0(QString::fromLatin1(cargo));
+    r.ec_cargo = platform::Money::parseOr0(QString::fromLatin1(chargeAmount));
     r.ec_abono = platform::Money::parseOr0(QString::fromLatin1(payment));
     return r;
 }
@@ -214,14 +214,14 @@ TEST_F(LedgerRules, TheOldestOpenChargeIsReadWithoutSortingTheOpenCharges)
         for (; !s.eof(); s.next()) c[s.field("Variable_name").str()] = s.field("Value").integer();
         return c;
     };
-    const auto antes = counters();
+    const auto before = counters();
     EXPECT_EQ(core::oldestBalanceEnrolment(q, QDate(2026, 9, 14)), "123");
     const auto after = counters();
     EXPECT_EQ(after.at(QStringLiteral("Sort_range")) + after.at(QStringLiteral("Sort_scan")),
-              antes.at(QStringLiteral("Sort_range")) + antes.at(QStringLiteral("Sort_scan")))
+              before.at(QStringLiteral("Sort_range")) + before.at(QStringLiteral("Sort_scan")))
         << "no sort";
     EXPECT_LT(after.at(QStringLiteral("Handler_read_next")) + after.at(QStringLiteral("Handler_read_prev"))
-                  - antes.at(QStringLiteral("Handler_read_next")) - antes.at(QStringLiteral("Handler_read_prev")),
+                  - before.at(QStringLiteral("Handler_read_next")) - before.at(QStringLiteral("Handler_read_prev")),
               5)
         << "the first entry of the index, not every open charge";
     // Nothing open on or before the day: none.

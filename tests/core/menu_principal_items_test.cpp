@@ -210,7 +210,7 @@ protected:
         sesion.fecha_sistema = QDate(2026, 10, 15);
         f_menu_principal->lblCiclo->setText(QStringLiteral("2026-2027"));
     }
-    void charge(int enrolment, const char* date, const char* cargo, const char* difference, const char* status = "0")
+    void charge(int enrolment, const char* date, const char* amount, const char* difference, const char* status = "0")
     {
         TestServer::instance().sql(
             QStringLiteral(
@@ -218,7 +218,7 @@ protected:
                 "ec_cargo, aplicado, diferencia, status) VALUES (%1, 'MENSUALIDAD', '2026-2027', '%2', '%2', %3, %3 - %4, %4, '%5')")
                 .arg(enrolment)
                 .arg(date)
-                .arg(cargo)
+                .arg(amount)
                 .arg(difference)
                 .arg(status),
             QStringLiteral("aulario_TST"));

@@ -83,10 +83,10 @@ TEST_F(Privileges, StoredRowsAreTickedAsTheMainWindowEnablesThem)
         EXPECT_EQ(tickedPaths(), c.ticked);
 
         // The main window enables the same items for that user.
-        const QString antes = sesion.id_usuario;
+        const QString before = sesion.id_usuario;
         sesion.id_usuario = QString::number(user);
         f_menu_principal->recargamenu();
-        sesion.id_usuario = antes;
+        sesion.id_usuario = before;
         const auto& table = core::mainMenuItems();
         QStringList enabled;
         for (QTreeWidgetItem* n : f_privilegios_usuarios->nodes()) {
@@ -202,10 +202,10 @@ protected:
         EXPECT_EQ(saved, rowList);
         pickUser(user);
         EXPECT_EQ(treeTicks(), seen) << "the tree loaded again";
-        const QString antes = sesion.id_usuario;
+        const QString before = sesion.id_usuario;
         sesion.id_usuario = QString::number(user);
         f_menu_principal->recargamenu();
-        sesion.id_usuario = antes;
+        sesion.id_usuario = before;
         for (size_t i = 0; i < table.size(); ++i) {
             // A hidden item (the raffle menu) never reads as enabled, whatever its row.
             if (table[i].caption.isEmpty() || table[i].alwaysEnabled || table[i].hidden) continue;

@@ -184,7 +184,7 @@ public:
         return l;
     }
 
-    QString valor(const QString& sql)
+    QString valueOf(const QString& sql)
     {
         db::Query q(dm->CONEXION_KVR);
         q.sql(sql);
@@ -577,9 +577,9 @@ TEST_F(SystemUpdate, ReleasePublishesASignedRecordThenTheRow)
     row(QStringLiteral("0.1"));
     EXPECT_EQ(runRelease({"registra", "urgente"}), start + correct);
     EXPECT_FALSE(FVersion->Timer1->isActive());
-    EXPECT_EQ(valor("SELECT urgent AS v FROM versionsis"), "1");
-    EXPECT_EQ(valor("SELECT version AS v FROM versionsis"), v);
-    EXPECT_EQ(valor("SELECT fecha AS v FROM versionsis"), QDate::currentDate().toString("yyyy-MM-dd"));
+    EXPECT_EQ(valueOf("SELECT urgent AS v FROM versionsis"), "1");
+    EXPECT_EQ(valueOf("SELECT version AS v FROM versionsis"), v);
+    EXPECT_EQ(valueOf("SELECT fecha AS v FROM versionsis"), QDate::currentDate().toString("yyyy-MM-dd"));
     // The record verifies with the public key and names the uploaded file.
     const QByteArray content = readFile(ftpRoot + "/brezal/release.txt");
     const QByteArray sig = readFile(ftpRoot + "/brezal/release.sig");
@@ -604,7 +604,7 @@ TEST_F(SystemUpdate, ReleasePublishesASignedRecordThenTheRow)
 
     row(QStringLiteral("0.2"));
     EXPECT_EQ(runRelease({"registra"}), start + correct);
-    EXPECT_EQ(valor("SELECT urgent AS v FROM versionsis"), "0");
+    EXPECT_EQ(valueOf("SELECT urgent AS v FROM versionsis"), "0");
     EXPECT_EQ(readFile(ftpRoot + "/brezal/nubra"), newProgram);
 
     // The read-only account: the row stays.
@@ -614,7 +614,7 @@ TEST_F(SystemUpdate, ReleasePublishesASignedRecordThenTheRow)
     writeFile(program, old);
     EXPECT_EQ(runRelease({"registra"}),
               (start + QStringList{"Consultando la versión.", "Cargando al ftp.", "Error al cargar al ftp.", "Fin."}));
-    EXPECT_EQ(valor("SELECT version AS v FROM versionsis"), "0.3");
+    EXPECT_EQ(valueOf("SELECT version AS v FROM versionsis"), "0.3");
     EXPECT_EQ(readFile(ftpRoot + "/brezal/nubra"), newProgram);
 
     // No readable signing key: nothing uploaded.
@@ -623,7 +623,7 @@ TEST_F(SystemUpdate, ReleasePublishesASignedRecordThenTheRow)
     QFile::setPermissions(base.path() + "/firma.key", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
     EXPECT_EQ(runRelease({"registra"}),
               (start + QStringList{"Consultando la versión.", "No se encontró la clave de firma.", "Fin."}));
-    EXPECT_EQ(valor("SELECT version AS v FROM versionsis"), "0.3");
+    EXPECT_EQ(valueOf("SELECT version AS v FROM versionsis"), "0.3");
     EXPECT_EQ(readFile(ftpRoot + "/brezal/nubra"), newProgram);
 }
 

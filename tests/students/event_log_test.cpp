@@ -191,7 +191,7 @@ TEST_F(EventLog, ScreenListsActiveReportersOnceAndChecksInOrder)
 
 TEST_F(EventLog, SavingRecordsListsAndMailsBothNotices)
 {
-    const size_t antes = staffMails();
+    const size_t before = staffMails();
     // The subject through the search dialog, whose request word lasts one showing.
     ModalScript modals;
     modals.on(QStringLiteral("f_busqueda_materia"), [](QDialog& d) {
@@ -226,7 +226,7 @@ TEST_F(EventLog, SavingRecordsListsAndMailsBothNotices)
     EXPECT_EQ(column(7), QStringList{"MATEMÁTICAS PRIMERO PRIMARIA"});
 
     const auto staff = personal().mails();
-    ASSERT_EQ(staff.size(), antes + 1);
+    ASSERT_EQ(staff.size(), before + 1);
     EXPECT_EQ(staff.back().to, (QStringList{"orientacion@montalbo.edu.mx", "direccion@montalbo.edu.mx"}));
     const QString htmlPersonal = part(staff.back().data, "text/html");
     EXPECT_TRUE(htmlPersonal.contains(QStringLiteral("&Aacute;rea: A&lt;B</br>Asignatura: MATEMÁTICAS</br>")));

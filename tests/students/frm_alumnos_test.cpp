@@ -789,9 +789,9 @@ TEST_F(StudentRecord, FiscalCustomerLinks)
         f_catalogo_fiscal->btnSalirClick();
         return d.result();
     });
-    const QString antes = f->tcliente_fiscal->text();
+    const QString before = f->tcliente_fiscal->text();
     f->bllama_cliente_fiscalClick();
-    EXPECT_EQ(f->tcliente_fiscal->text(), antes);
+    EXPECT_EQ(f->tcliente_fiscal->text(), before);
     EXPECT_TRUE(f->modulo.isEmpty());
 }
 

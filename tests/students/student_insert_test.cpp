@@ -125,7 +125,7 @@ TEST_F(StudentInsert, RefusalsNameTheFieldAndWriteNothing)
         fillNew();
         f->pagealumnos->setCurrentIndex(3);
         c.prepare();
-        const QString antes = fingerprint();
+        const QString before = fingerprint();
         msgs.clear();
         f->bguardarClick();
         ASSERT_EQ(msgs.messages.size(), 1u) << msgs.texts().join(" | ").toStdString();
@@ -133,7 +133,7 @@ TEST_F(StudentInsert, RefusalsNameTheFieldAndWriteNothing)
         EXPECT_EQ(msgs.messages[0].title, QString::fromUtf8(c.titleText));
         EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Error);
         EXPECT_EQ(f->pagealumnos->currentIndex(), c.currentPage);
-        EXPECT_EQ(fingerprint(), antes) << "nothing written";
+        EXPECT_EQ(fingerprint(), before) << "nothing written";
         EXPECT_TRUE(f->bguardar->isEnabled()) << "still in new mode";
     }
 }
@@ -142,9 +142,9 @@ TEST_F(StudentInsert, ABirthDateTheCalendarLacksStopsTheSaveBeforeAnyWrite)
 {
     fillNew();
     birthDate("31", "02", "2015");
-    const QString antes = fingerprint();
+    const QString before = fingerprint();
     EXPECT_THROW(f_alumnos->bguardarClick(), std::invalid_argument);
-    EXPECT_EQ(fingerprint(), antes);
+    EXPECT_EQ(fingerprint(), before);
 }
 
 TEST_F(StudentInsert, AForeignStudentOfOtherNamesIsTaken)
@@ -322,9 +322,9 @@ TEST_F(StudentInsert, AFailureAfterTheInsertLeavesNothingWritten)
 {
     fillNew();
     failHistory();
-    const QString antes = fingerprint();
+    const QString before = fingerprint();
     EXPECT_THROW(f_alumnos->bguardarClick(), db::Error);
-    EXPECT_EQ(fingerprint(), antes) << "no student, references, documents, family change, history or log";
+    EXPECT_EQ(fingerprint(), before) << "no student, references, documents, family change, history or log";
     EXPECT_TRUE(f_alumnos->bguardar->isEnabled());
     EXPECT_FALSE(dm->CONEXION_COLEGIO.inTransaction());
 }

@@ -76,7 +76,7 @@ protected:
             schoolValue("SELECT COUNT(*) FROM log")}
             .join(QLatin1Char('/'));
     }
-    static QString cargos()
+    static QString charges()
     {
         return schoolValue("SELECT GROUP_CONCAT(CONCAT_WS(':', idmov, ec_cargo, diferencia) ORDER BY idmov) "
                            "FROM movimientos_edocuenta WHERE ec_cargo <> 0");
@@ -183,14 +183,14 @@ TEST_F(StudentUpdate, RefusalsNameTheFieldAndChangeNothing)
         SetUp();
         f->pagealumnos->setCurrentIndex(3);
         c.prepare();
-        const QString antes = fingerprint();
+        const QString before = fingerprint();
         msgs.clear();
         f->bactualizarClick();
         ASSERT_EQ(msgs.messages.size(), 1u) << msgs.texts().join(" | ").toStdString();
         EXPECT_EQ(msgs.messages[0].text, QString::fromUtf8(c.content));
         EXPECT_EQ(msgs.messages[0].title, QString::fromUtf8(c.titleText));
         EXPECT_EQ(f->pagealumnos->currentIndex(), c.currentPage);
-        EXPECT_EQ(fingerprint(), antes) << "nothing written";
+        EXPECT_EQ(fingerprint(), before) << "nothing written";
         EXPECT_TRUE(modals.shown.isEmpty());
     }
     // The invoice refusal leaves the customer field open for typing.
@@ -270,19 +270,19 @@ TEST_F(StudentUpdate, StatusChangesFollowTheRulesAndAreRecorded)
             choose(f->Combotipo_inscripcion, QString::fromUtf8(c.kind), Qt::MatchExactly);
             f->Datereinscripcion->setDate(QDate(2027, 6, 15));
         }
-        const QStringList antes = history(57);
+        const QStringList before = history(57);
         msgs.clear();
         f->bactualizarClick();
         if (c.rejection) {
             EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(c.rejection)});
             EXPECT_EQ(f->pagealumnos->currentIndex(), 0);
             EXPECT_EQ(studentValue(57, "status"), QString::fromLatin1(c.saved));
-            EXPECT_EQ(history(57), antes);
+            EXPECT_EQ(history(57), before);
             continue;
         }
         EXPECT_TRUE(msgs.texts().contains("Alumno Actualizado con Éxito")) << msgs.texts().join(" | ").toStdString();
         EXPECT_EQ(studentValue(57, "status"), QString::fromLatin1(c.newStatus));
-        EXPECT_EQ(history(57), antes + c.newRows);
+        EXPECT_EQ(history(57), before + c.newRows);
     }
 }
 
@@ -327,7 +327,7 @@ TEST_F(StudentUpdate, WritesTheFormBackLogsAndKeepsTheDiningDate)
 TEST_F(StudentUpdate, TheSepScholarshipRepricesMonthlyChargesOnceFromThePlan)
 {
     Tf_alumnos* f = f_alumnos;
-    const QString withoutScholarship = cargos();
+    const QString withoutScholarship = charges();
     ASSERT_EQ(withoutScholarship,
               "1:3000.00:3000.00,2:2000.00:1500.00,3:2000.00:2000.00,4:2000.00:2000.00,5:100.00:100.00");
 
@@ -338,20 +338,20 @@ TEST_F(StudentUpdate, TheSepScholarshipRepricesMonthlyChargesOnceFromThePlan)
     // what is owed is recomputed over what was already applied.
     const QString withScholarship =
         "1:3000.00:3000.00,2:1800.00:1300.00,3:1800.00:1800.00,4:2000.00:2000.00,5:100.00:100.00";
-    EXPECT_EQ(cargos(), withScholarship);
+    EXPECT_EQ(charges(), withScholarship);
 
     choose(f->Combobeca, "NO", Qt::MatchExactly);
     f->bactualizarClick();
-    EXPECT_EQ(cargos(), withScholarship) << "turning it off changes no charge";
+    EXPECT_EQ(charges(), withScholarship) << "turning it off changes no charge";
 
     choose(f->Combobeca, "SI", Qt::MatchExactly);
     f->tdescuento_beca->setText("10");
     f->bactualizarClick();
-    EXPECT_EQ(cargos(), withScholarship) << "on again: still one discount";
+    EXPECT_EQ(charges(), withScholarship) << "on again: still one discount";
 
     f->tdescuento_beca->setText("20");
     f->bactualizarClick();
-    EXPECT_EQ(cargos(), withScholarship) << "saved again with SI unchanged: no re-pricing";
+    EXPECT_EQ(charges(), withScholarship) << "saved again with SI unchanged: no re-pricing";
     EXPECT_EQ(studentValue(57, "descuento_beca_sep"), "20.00");
 }
 
@@ -365,7 +365,7 @@ TEST_F(StudentUpdate, TheSepScholarshipDiscountsAdjustedChargesByTheDifferenceOn
     struct Step {
         const char* beca;
         const char* discount;
-        const char* cargos; // idmov:ec_cargo:diferencia of the live charges
+        const char* charges; // idmov:ec_cargo:diferencia of the live charges
     };
     const Step steps[] = {
         {"SI", "10", "1:3000.00:3000.00,2:1800.00:1300.00,3:800.00:800.00,4:2000.00:2000.00,5:100.00:100.00"},
@@ -381,7 +381,7 @@ TEST_F(StudentUpdate, TheSepScholarshipDiscountsAdjustedChargesByTheDifferenceOn
         choose(f->Combobeca, QString::fromLatin1(p.beca), Qt::MatchExactly);
         f->tdescuento_beca->setText(QString::fromLatin1(p.discount));
         f->bactualizarClick();
-        EXPECT_EQ(cargos(), p.cargos);
+        EXPECT_EQ(charges(), p.charges);
     }
     // Each charge carries the discount taken off it, as an amount.
     EXPECT_EQ(
@@ -402,7 +402,7 @@ TEST_F(StudentUpdate, TheSepScholarshipNeverPricesAChargeBelowWhatWasApplied)
     Tf_alumnos* f = f_alumnos;
     struct Step {
         const char* discount;
-        const char* cargos;    // idmov:ec_cargo:diferencia of the live charges
+        const char* charges;   // idmov:ec_cargo:diferencia of the live charges
         const char* discounts; // idmov:ec_descuento_sep of the monthly charges
     };
     const Step steps[] = {
@@ -420,7 +420,7 @@ TEST_F(StudentUpdate, TheSepScholarshipNeverPricesAChargeBelowWhatWasApplied)
         choose(f->Combobeca, "SI", Qt::MatchExactly);
         f->tdescuento_beca->setText(QString::fromLatin1(p.discount));
         f->bactualizarClick();
-        EXPECT_EQ(cargos(), p.cargos);
+        EXPECT_EQ(charges(), p.charges);
         EXPECT_EQ(
             schoolValue(
                 "SELECT GROUP_CONCAT(CONCAT(idmov, ':', ec_descuento_sep) ORDER BY idmov) FROM movimientos_edocuenta "
@@ -811,9 +811,9 @@ TEST_F(StudentUpdate, AFailureMidUpdateLeavesEverythingAsItWas)
     f->tid_padre->setText("4");
     choose(f->ComboEstatus, "Baja", Qt::MatchExactly); // a history event: the insert fails
     failHistory();
-    const QString antes = fingerprint();
+    const QString before = fingerprint();
     EXPECT_THROW(f->bactualizarClick(), db::Error);
-    EXPECT_EQ(fingerprint(), antes) << "charges, grades, student row, families and log as they were";
+    EXPECT_EQ(fingerprint(), before) << "charges, grades, student row, families and log as they were";
     EXPECT_FALSE(dm->CONEXION_COLEGIO.inTransaction());
     EXPECT_TRUE(modals.shown.isEmpty());
 }

@@ -421,11 +421,11 @@ TEST_F(Db, ALocalLoadWrittenOnDemandStoresEveryRowOnceAndEndsOnAFailure)
     {
         // As many statements as an empty transaction's.
         const auto statements = [&](const std::function<void()>& inside) {
-            const uint64_t antes = db::Connection::statementsSent();
+            const uint64_t before = db::Connection::statementsSent();
             db::Transaction tx(conn);
             inside();
             tx.commit();
-            return db::Connection::statementsSent() - antes;
+            return db::Connection::statementsSent() - before;
         };
         const uint64_t emptyCount = statements([] {});
         EXPECT_EQ(statements([&] {

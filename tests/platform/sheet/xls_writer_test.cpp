@@ -66,7 +66,7 @@ TEST(XlsWriter, ACellOverItsLimitIsRefusedAndNothingIsWritten)
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
         return f.readAll();
     };
-    const QByteArray antes = content();
+    const QByteArray before = content();
     struct Case {
         const char* name;
         qsizetype size;
@@ -95,7 +95,7 @@ TEST(XlsWriter, ACellOverItsLimitIsRefusedAndNothingIsWritten)
                     .arg(c.size))
                 << c.name;
         }
-        EXPECT_EQ(content(), antes) << c.name;
+        EXPECT_EQ(content(), before) << c.name;
     }
     // At the limit the cell reads back whole.
     const QString longText(32767, QChar(0x00F1));
