@@ -153,12 +153,12 @@ TEST_F(AdvisingSessions, RequiredFieldsTrimmedForAltasNotForActualizar)
         advisingForm()->Edit1->setText("ALUMNO");
         advisingForm()->Edit7->setText("MAESTRO");
         employeeFile();
-        QWidget* campos[] = {advisingForm()->Edit1, advisingForm()->Edit7, advisingForm()->Edit4, advisingForm()->Edit5,
+        QWidget* fields[] = {advisingForm()->Edit1, advisingForm()->Edit7, advisingForm()->Edit4, advisingForm()->Edit5,
                              advisingForm()->Memo1, advisingForm()->Memo2, advisingForm()->Memo3};
-        if (auto* e = qobject_cast<QLineEdit*>(campos[c.field]))
+        if (auto* e = qobject_cast<QLineEdit*>(fields[c.field]))
             e->setText("   ");
         else
-            static_cast<QPlainTextEdit*>(campos[c.field])->setPlainText("   ");
+            static_cast<QPlainTextEdit*>(fields[c.field])->setPlainText("   ");
         advisingForm()->btnAltasClick();
         EXPECT_TRUE(msgs.last(QString::fromUtf8(c.msg))) << c.msg;
         EXPECT_EQ(msgs.messages.back().title, "Asesorías");
