@@ -360,7 +360,7 @@ protected:
         for (int m = since; m <= upTo; ++m) out << QStringLiteral("%1:1").arg(m);
         return out;
     }
-    QString mes()
+    QString monthRun()
     {
         return rowList(
                    QStringLiteral(
@@ -416,7 +416,7 @@ TEST_F(SurchargeSteps, ACashierIsNotHeldUpWhileTheRunWaitsInAStep)
     EXPECT_EQ(run.r.estado, billing::SurchargeRun::State::Generated);
     EXPECT_EQ(perStudent(), all(1, 12));
     EXPECT_EQ(surchargeRuns(), QStringList{"10|12|1200.00|caja|2026-10-15|2026-2027"});
-    EXPECT_EQ(mes(), "12|1200.00|1|12");
+    EXPECT_EQ(monthRun(), "12|1200.00|1|12");
 }
 
 // A run stopped in its second step, by a kill of its connection or by a
@@ -453,7 +453,7 @@ TEST_F(SurchargeSteps, ARunStoppedPartWayIsFinishedByTheNextPress)
             schoolSql(QStringLiteral("DROP TRIGGER falla;"), Names::Utf8mb4);
         }
         EXPECT_EQ(perStudent(), all(1, 5)) << "the first step stays written";
-        EXPECT_EQ(mes(), "5|500.00|0|5") << "the month's run is open where it stopped";
+        EXPECT_EQ(monthRun(), "5|500.00|0|5") << "the month's run is open where it stopped";
 
         RunInProgress again(5, QStringLiteral("otra"));
         again.wait();
@@ -464,7 +464,7 @@ TEST_F(SurchargeSteps, ARunStoppedPartWayIsFinishedByTheNextPress)
         EXPECT_EQ(again.r.cantidad.format(), "1,200.00");
         EXPECT_EQ(perStudent(), all(1, 12));
         EXPECT_EQ(surchargeRuns(), QStringList{"10|12|1200.00|caja|2026-10-15|2026-2027"});
-        EXPECT_EQ(mes(), "12|1200.00|1|12");
+        EXPECT_EQ(monthRun(), "12|1200.00|1|12");
         EXPECT_EQ(billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 20), QStringLiteral("caja")).estado,
                   billing::SurchargeRun::State::AlreadyGenerated);
     }
