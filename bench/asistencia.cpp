@@ -115,7 +115,7 @@ int main(int argc, char** argv)
         }
     }
     std::vector<double> byList;
-    const uint64_t antes = db::Connection::statementsSent();
+    const uint64_t before = db::Connection::statementsSent();
     const Clock::time_point t0 = Clock::now();
     for (const auto& l : lists) {
         const Clock::time_point a = Clock::now();
@@ -124,7 +124,7 @@ int main(int argc, char** argv)
         byList.push_back(ms(Clock::now() - a));
     }
     const double total = ms(Clock::now() - t0);
-    const double statements = double(db::Connection::statementsSent() - antes) / 80;
+    const double statements = double(db::Connection::statementsSent() - before) / 80;
     // The limit: the same rows as one plain multi-row insert (values are the bench's own numbers).
     QString sql = QStringLiteral("INSERT INTO asistencia_mes (id_alumno, ")
                   + academics::asistencia::columns().join(u',')

@@ -145,9 +145,9 @@ ImportFigures importRun(Bank bankKind, int n, int rounds)
     int rowList = 0, loaded = 0, errores = 0;
     uint64_t statements = 0;
     double readPeak = 0, totalPeak = 0, base = 0;
-    for (int ronda = 0; ronda <= rounds; ++ronda) {
+    for (int pass = 0; pass <= rounds; ++pass) {
         q.sql(QStringLiteral("TRUNCATE TABLE ban_movbancos_imp")).exec();
-        const bool memory = ronda == 0;
+        const bool memory = pass == 0;
         if (memory) {
             bench::resetPeak();
             base = bench::residentMb();
@@ -442,7 +442,7 @@ int main(int argc, char** argv)
             for (bool batched : {false, true}) {
                 std::vector<Reconciled> r;
                 std::vector<double> rates;
-                for (int ronda = 0; ronda < (rounds + 1) / 2; ++ronda) {
+                for (int pass = 0; pass < (rounds + 1) / 2; ++pass) {
                     r.push_back(reconcileRun(d, a, batched));
                     rates.push_back(r.back().perSecond);
                 }

@@ -78,7 +78,7 @@ Run capture(db::Connection& c, int students)
 {
     db::Query q(c);
     Run r;
-    const uint64_t antes = db::Connection::statementsSent();
+    const uint64_t before = db::Connection::statementsSent();
     const Clock::time_point t0 = Clock::now();
     for (int m = 1; m <= students; ++m) {
         const Clock::time_point a = Clock::now();
@@ -104,7 +104,7 @@ Run capture(db::Connection& c, int students)
         r.perStudent.push_back(ms(Clock::now() - a));
     }
     r.totalMs = ms(Clock::now() - t0);
-    r.statementsPerStudent = double(db::Connection::statementsSent() - antes) / students;
+    r.statementsPerStudent = double(db::Connection::statementsSent() - before) / students;
     return r;
 }
 
@@ -131,10 +131,10 @@ Ceiling ceiling(db::Connection& c)
     const QString head = QStringLiteral("INSERT INTO captura_calificaciones (%1) VALUES ").arg(cols.join(u','));
     QStringList rowList;
     std::vector<qsizetype> studentStart; // where each student's rows start
-    QString anterior;
+    QString previous;
     for (; !q.eof(); q.next()) {
-        if (q.field("matricula").str() != anterior) {
-            anterior = q.field("matricula").str();
+        if (q.field("matricula").str() != previous) {
+            previous = q.field("matricula").str();
             studentStart.push_back(rowList.size());
         }
         QStringList v;

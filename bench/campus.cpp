@@ -106,12 +106,13 @@ void totals(int n)
                            "JOIN alumnos a ON a.matricula = ac.id_alumno WHERE ac.ciclo_escolar = :ciclo GROUP BY a.%1")
                 .arg(QLatin1String(por));
         // The plan before the cycle's index held the amounts: every deposit row read.
-        const QString antes =
+        const QString before =
             QStringLiteral(
                 "SELECT a.%1 AS clave, SUM(ac.cantidad) AS total FROM ahorro_captura ac IGNORE INDEX (ix_ciclo_alumno) "
                 "JOIN alumnos a ON a.matricula = ac.id_alumno WHERE ac.ciclo_escolar = :ciclo GROUP BY a.%1")
                 .arg(QLatin1String(por));
-        for (const auto& [nombre, content] : {std::pair{"from the index", sql}, std::pair{"reading the rows", antes}}) {
+        for (const auto& [nombre, content] :
+             {std::pair{"from the index", sql}, std::pair{"reading the rows", before}}) {
             db::Query q(dm->CONEXION_COLEGIO);
             std::vector<double> t;
             for (int i = 0; i < 5; ++i) {

@@ -66,7 +66,7 @@ void collect(Cashier* c)
 }
 
 struct Figures {
-    double porSegundo = 0, p50 = 0, p99 = 0;
+    double perSecond = 0, p50 = 0, p99 = 0;
     size_t receipts = 0;
     int failed = 0;
 };
@@ -108,7 +108,7 @@ Figures runOnce(const std::function<void(const QStringList&)>& sql,
         r.failed += c.failed;
     }
     r.receipts = all.size() - size_t(r.failed);
-    r.porSegundo = double(r.receipts) / (total / 1000.0);
+    r.perSecond = double(r.receipts) / (total / 1000.0);
     r.p50 = pct(all, 0.5);
     r.p99 = pct(all, 0.99);
     return r;
@@ -139,8 +139,8 @@ int main(int argc, char** argv)
 
     std::printf("%d cashiers, %d receipts each\n", cashiers, perCashier);
     std::printf("  %-22s %16s %16s %16s\n", "", "one server", "cluster, 1 node", "cluster, 3 nodes");
-    std::printf("  %-22s %16.1f %16.1f %16.1f\n", "receipts per second", solo.porSegundo, oneNode.porSegundo,
-                three.porSegundo);
+    std::printf("  %-22s %16.1f %16.1f %16.1f\n", "receipts per second", solo.perSecond, oneNode.perSecond,
+                three.perSecond);
     std::printf("  %-22s %16.2f %16.2f %16.2f\n", "p50 of a save (ms)", solo.p50, oneNode.p50, three.p50);
     std::printf("  %-22s %16.2f %16.2f %16.2f\n", "p99 of a save (ms)", solo.p99, oneNode.p99, three.p99);
     std::printf("  %-22s %16zu %16zu %16zu\n", "receipts saved", solo.receipts, oneNode.receipts, three.receipts);

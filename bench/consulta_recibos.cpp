@@ -108,7 +108,7 @@ void ledger(int receipts)
     q.close();
     if (!strip.isEmpty())
         q.sql(QStringLiteral("ALTER TABLE movimientos_edocuenta ") + strip.join(QStringLiteral(", "))).exec();
-    const auto tSinIndices = Clock::now();
+    const auto tWithoutIndexes = Clock::now();
     q.sql(QStringLiteral("SET unique_checks = 0, foreign_key_checks = 0")).exec();
     q.sql(QStringLiteral("LOAD DATA INFILE '%1' INTO TABLE movimientos_edocuenta (ec_matricula, ec_idconcepto, "
                          "ec_concepto, ec_ciclo_escolar, ec_fecha, fecha_aux_recargos, ec_abono, num_recibo, status)")
@@ -123,8 +123,8 @@ void ledger(int receipts)
     std::printf(
         "fixture: %d receipts (%d ledger rows) in %.1f s: file %.1f s, indexes dropped %.1f s, LOAD DATA %.1f s, "
         "%lld indexes built %.1f s, ANALYZE %.1f s\n",
-        receipts, 2 * receipts, ms(Clock::now() - t0) / 1000.0, ms(t1 - t0) / 1000.0, ms(tSinIndices - t1) / 1000.0,
-        ms(loadTime - tSinIndices) / 1000.0, (long long)pone.size(), ms(t2 - loadTime) / 1000.0,
+        receipts, 2 * receipts, ms(Clock::now() - t0) / 1000.0, ms(t1 - t0) / 1000.0, ms(tWithoutIndexes - t1) / 1000.0,
+        ms(loadTime - tWithoutIndexes) / 1000.0, (long long)pone.size(), ms(t2 - loadTime) / 1000.0,
         ms(Clock::now() - t2) / 1000.0);
 }
 

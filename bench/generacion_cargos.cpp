@@ -33,9 +33,9 @@ std::vector<billing::ChargePlanRow> prepara(int students)
         "INSERT INTO niveles (idniveles, descripcion, status) VALUES (1, 'PRIMARIA', '1');\n"
         "INSERT INTO grados (idgrados, descripcion, clave_nivel, status, correo) VALUES (1, 'PRIMERO', 1, '1', '1');\n");
     struct Concept {
-        const char* nombre;
-        const char* fecha;
-        int precio;
+        const char* name;
+        const char* date;
+        int price;
     };
     const Concept feeConcepts[] = {
         {"INSCRIPCIÓN", "2026-08-15", 3000},
@@ -60,15 +60,15 @@ std::vector<billing::ChargePlanRow> prepara(int students)
         sql += QStringLiteral(
                    "INSERT INTO cuotas_concepto (id, concepto, frecuencia_de_pago) VALUES (%1, '%2', 'Mensual');\n")
                    .arg(id)
-                   .arg(QString::fromUtf8(c.nombre));
+                   .arg(QString::fromUtf8(c.name));
         sql += QStringLiteral(
                    "INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuota, precio, "
                    "fecha_pago, recargo, ciclo_actual) VALUES (%1, 1, 'SI', %2, '%3', 1, '2026-2027');\n")
                    .arg(id)
-                   .arg(c.precio)
-                   .arg(QString::fromLatin1(c.fecha));
-        plan.push_back({id, QString::fromUtf8(c.nombre), QStringLiteral("SI"), platform::Money::fromUnits(c.precio),
-                        QDate::fromString(QString::fromLatin1(c.fecha), Qt::ISODate), true, std::nullopt});
+                   .arg(c.price)
+                   .arg(QString::fromLatin1(c.date));
+        plan.push_back({id, QString::fromUtf8(c.name), QStringLiteral("SI"), platform::Money::fromUnits(c.price),
+                        QDate::fromString(QString::fromLatin1(c.date), Qt::ISODate), true, std::nullopt});
     }
     QStringList studentList, history;
     for (int m = 1; m <= students; ++m) {

@@ -28,7 +28,7 @@ using academics::timetable::Slot;
 namespace {
 
 const QString kCycle = QStringLiteral("2026-2027");
-constexpr int kGroups = 80, kMaestros = 60, kSubjects = 6;
+constexpr int kGroups = 80, kTeachers = 60, kSubjects = 6;
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 double median(std::vector<double> v)
@@ -37,12 +37,12 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-QString dos(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
 // Groups g = 1..80 in two shifts (g % 2); 6 days x 5 periods; subject
 // k = (day + period) % 6; teacher = (assignment within the shift) / 4 + 1, so
 // no teacher is in two places at once.
-int maestro(int g, int k) { return ((g / 2) * kSubjects + k) / 4 + 1; }
+int teacherOf(int g, int k) { return ((g / 2) * kSubjects + k) / 4 + 1; }
 
 std::vector<Slot> cells(int g)
 {
@@ -53,12 +53,12 @@ std::vector<Slot> cells(int g)
             const int period = p + (g % 2) * 5;
             const int ini = 7 * 60 + period * 50, fin = ini + 50;
             Slot c;
-            c.id_maestro = QString::number(maestro(g, k));
+            c.id_maestro = QString::number(teacherOf(g, k));
             c.id_materia = QString::number(k + 1);
-            c.hora_entrada = dos(ini / 60);
-            c.minutos_entrada = dos(ini % 60);
-            c.hora_salida = dos(fin / 60);
-            c.minutos_salida = dos(fin % 60);
+            c.hora_entrada = twoDigits(ini / 60);
+            c.minutos_entrada = twoDigits(ini % 60);
+            c.hora_salida = twoDigits(fin / 60);
+            c.minutos_salida = twoDigits(fin % 60);
             c.dia = academics::timetable::days()[d];
             v.push_back(c);
         }
@@ -70,7 +70,7 @@ std::vector<Assignment> assignments(int g)
     std::vector<Assignment> v;
     for (int k = 0; k < kSubjects; ++k) {
         Assignment a;
-        a.id_maestro = QString::number(maestro(g, k));
+        a.id_maestro = QString::number(teacherOf(g, k));
         a.id_materia = QString::number(k + 1);
         a.horas = QStringLiteral("5");
         v.push_back(a);
@@ -210,6 +210,6 @@ int main(int argc, char** argv)
     }
     std::printf(
         "GENERAL teacher timetables (%d teachers, %d slots): median %.1f ms read + lay-out, %d statements, %d pages\n",
-        kMaestros, kGroups * 30, median(layout), f_reporte_maestro_horarios->statements, pages);
+        kTeachers, kGroups * 30, median(layout), f_reporte_maestro_horarios->statements, pages);
     return 0;
 }

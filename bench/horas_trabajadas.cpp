@@ -63,15 +63,15 @@ uint64_t formStatements(int* pages)
     f->dtpDesde->setDate(kFrom);
     f->dtpHasta->setDate(kTo);
     report::setPreviewHandler([pages](const report::Document& d, report::Zoom) { *pages = d.pageCount(); });
-    const uint64_t antes = db::Connection::statementsSent();
+    const uint64_t before = db::Connection::statementsSent();
     f->btnImprimirClick();
-    return db::Connection::statementsSent() - antes;
+    return db::Connection::statementsSent() - before;
 }
 
 struct Round {
     double first = 0, documentMs = 0, pdf = 0;
     QStringList texts;
-    std::shared_ptr<report::Table> maestros, lessons;
+    std::shared_ptr<report::Table> teachers, lessons;
 };
 
 Round fromDatabase(const QString& pdf)
@@ -100,7 +100,7 @@ Round fromDatabase(const QString& pdf)
     report::writePdf(d, pdf);
     v.pdf = ms(t0, Clock::now());
     v.texts = d.texts();
-    v.maestros = copyTable(*reports::rowsOf(m));
+    v.teachers = copyTable(*reports::rowsOf(m));
     v.lessons = copyTable(*reports::rowsOf(c));
     m.close();
     c.close();
@@ -112,7 +112,7 @@ std::pair<double, double> fromMemory(const Round& details, const QString& pdf, Q
 {
     const auto t0 = Clock::now();
     const report::Document d = report::layOut(ht::byDates(
-        ht::Report::TeachersByDates, details.maestros,
+        ht::Report::TeachersByDates, details.teachers,
         report::byKey(details.lessons, QStringLiteral("id_maestro"), QStringLiteral("id_maestro")), sesion));
     const double t = ms(t0, Clock::now());
     report::writePdf(d, pdf);

@@ -306,11 +306,11 @@ void gradeCapturer(int k, Clock::time_point fin, Series* out)
 }
 
 struct Outcome {
-    QString nombre;
+    QString name;
     int seconds = 0;
-    Series recibos, alumnos, calificaciones;
+    Series receipts, studentUpdates, gradeCaptures;
     double surchargesMs = -1; // the longest surcharge run's own time; -1: none
-    int recargos = 0;         // surcharges written by every run
+    int surcharges = 0;       // surcharges written by every run
     std::mutex m;
     std::string surchargeFailure;
     QString loadEnd;
@@ -326,26 +326,27 @@ void runOnce(Outcome& r, int seconds, int extra, int cashiers, int updaters, int
     const Clock::time_point start = Clock::now();
     const Clock::time_point fin = start + std::chrono::seconds(seconds);
     std::vector<std::thread> threads;
-    for (int k = 0; k < cashiers; ++k) threads.emplace_back(cashierLoop, k, cashiers, fin, &r.recibos);
-    for (int k = 0; k < updaters; ++k) threads.emplace_back(updater, k, fin, &r.alumnos);
-    for (int k = 0; k < gradeCapturers; ++k) threads.emplace_back(gradeCapturer, k, fin, &r.calificaciones);
+    for (int k = 0; k < cashiers; ++k) threads.emplace_back(cashierLoop, k, cashiers, fin, &r.receipts);
+    for (int k = 0; k < updaters; ++k) threads.emplace_back(updater, k, fin, &r.studentUpdates);
+    for (int k = 0; k < gradeCapturers; ++k) threads.emplace_back(gradeCapturer, k, fin, &r.gradeCaptures);
     for (int k = 0; k < runs; ++k)
         threads.emplace_back([&r, start, seconds, k] {
             db::Connection conn(QStringLiteral("recargos%1").arg(k), db::OnLostConnection::Report);
             conn.setParams(params());
             std::this_thread::sleep_until(start + std::chrono::milliseconds(seconds * 1000 / 3));
             const Clock::time_point t0 = Clock::now();
-            int cargos = 0;
+            int charges = 0;
             std::string failure;
             try {
-                cargos = billing::generateSurcharges(conn, kCycle, kSurchargeDate.addMonths(k), QStringLiteral("bench"))
-                             .cargos;
+                charges =
+                    billing::generateSurcharges(conn, kCycle, kSurchargeDate.addMonths(k), QStringLiteral("bench"))
+                        .cargos;
             } catch (const std::exception& e) {
                 failure = e.what();
             }
             const double ms = msSince(t0);
             std::lock_guard<std::mutex> l(r.m);
-            r.recargos += cargos;
+            r.surcharges += charges;
             r.surchargesMs = std::max(r.surchargesMs, ms);
             if (r.surchargeFailure.empty()) r.surchargeFailure = failure;
         });
@@ -401,41 +402,42 @@ int main(int argc, char** argv)
     std::printf("\nreceipts (guardaRecibo), %d students, %d s per configuration:\n", kStudents, seconds);
     std::printf("  %8s %9s %9s %9s %11s %13s %6s\n", "cashiers", "receipts", "p50 ms", "p99 ms", "receipts/s",
                 "x 1 cashier", "load");
-    const double one = cashDesk.front()->recibos.ms.size() / double(seconds);
+    const double one = cashDesk.front()->receipts.ms.size() / double(seconds);
     for (size_t i = 0; i < cashDesk.size(); ++i) {
         const Outcome& r = *cashDesk[i];
-        const double rate = r.recibos.ms.size() / double(seconds);
-        std::printf("  %8d %9zu %9.1f %9.1f %11.1f %13.2f %6s\n", cashiers[i], r.recibos.ms.size(),
-                    pct(r.recibos.ms, 0.5), pct(r.recibos.ms, 0.99), rate, one > 0 ? rate / one : 0,
+        const double rate = r.receipts.ms.size() / double(seconds);
+        std::printf("  %8d %9zu %9.1f %9.1f %11.1f %13.2f %6s\n", cashiers[i], r.receipts.ms.size(),
+                    pct(r.receipts.ms, 0.5), pct(r.receipts.ms, 0.99), rate, one > 0 ? rate / one : 0,
                     qPrintable(r.loadEnd));
     }
     for (size_t i = 0; i < cashDesk.size(); ++i)
-        printFailures(qPrintable(QStringLiteral("%1 cashier(s), receipts").arg(cashiers[i])), cashDesk[i]->recibos);
+        printFailures(qPrintable(QStringLiteral("%1 cashier(s), receipts").arg(cashiers[i])), cashDesk[i]->receipts);
 
     std::printf("\nmixed office: 30 cashiers, 10 student updates, 5 grade captures, %d s each:\n", seconds);
     std::printf("  %-26s %9s %9s %9s %11s %17s %17s %13s %22s %6s\n", "", "receipts", "p50 ms", "p99 ms", "receipts/s",
                 "updates (p99 ms)", "grades (p99 ms)", "longest ms", "surcharge runs", "load");
     for (Outcome* r : {&sin, &con, &five}) {
-        const double mayor = std::max({r->recibos.maximum(), r->alumnos.maximum(), r->calificaciones.maximum()});
-        const char* which = mayor == r->recibos.maximum()   ? "receipt"
-                            : mayor == r->alumnos.maximum() ? "update"
-                                                            : "grades";
+        const double longest =
+            std::max({r->receipts.maximum(), r->studentUpdates.maximum(), r->gradeCaptures.maximum()});
+        const char* which = longest == r->receipts.maximum()         ? "receipt"
+                            : longest == r->studentUpdates.maximum() ? "update"
+                                                                     : "grades";
         char run[64] = "-";
-        if (r->surchargesMs >= 0) std::snprintf(run, sizeof run, "%d in %.0f ms", r->recargos, r->surchargesMs);
+        if (r->surchargesMs >= 0) std::snprintf(run, sizeof run, "%d in %.0f ms", r->surcharges, r->surchargesMs);
         std::printf("  %-26s %9zu %9.1f %9.1f %11.1f %9zu (%5.0f) %9zu (%5.0f) %6.0f %-6s %22s %6s\n",
                     r == &sin   ? "without surcharge run"
                     : r == &con ? "with surcharge run"
                                 : "with five runs at once",
-                    r->recibos.ms.size(), pct(r->recibos.ms, 0.5), pct(r->recibos.ms, 0.99),
-                    r->recibos.ms.size() / double(seconds), r->alumnos.ms.size(), pct(r->alumnos.ms, 0.99),
-                    r->calificaciones.ms.size(), pct(r->calificaciones.ms, 0.99), mayor, which, run,
-                    qPrintable(r->loadEnd));
+                    r->receipts.ms.size(), pct(r->receipts.ms, 0.5), pct(r->receipts.ms, 0.99),
+                    r->receipts.ms.size() / double(seconds), r->studentUpdates.ms.size(),
+                    pct(r->studentUpdates.ms, 0.99), r->gradeCaptures.ms.size(), pct(r->gradeCaptures.ms, 0.99),
+                    longest, which, run, qPrintable(r->loadEnd));
     }
     for (Outcome* r : {&sin, &con, &five}) {
         const char* n = r == &sin ? "without run" : r == &con ? "with run" : "with five runs";
-        printFailures(qPrintable(QStringLiteral("%1, receipts").arg(QLatin1String(n))), r->recibos);
-        printFailures(qPrintable(QStringLiteral("%1, student updates").arg(QLatin1String(n))), r->alumnos);
-        printFailures(qPrintable(QStringLiteral("%1, grade captures").arg(QLatin1String(n))), r->calificaciones);
+        printFailures(qPrintable(QStringLiteral("%1, receipts").arg(QLatin1String(n))), r->receipts);
+        printFailures(qPrintable(QStringLiteral("%1, student updates").arg(QLatin1String(n))), r->studentUpdates);
+        printFailures(qPrintable(QStringLiteral("%1, grade captures").arg(QLatin1String(n))), r->gradeCaptures);
         if (!r->surchargeFailure.empty())
             std::printf("    %s, surcharge run failed: %s\n", n, r->surchargeFailure.c_str());
     }

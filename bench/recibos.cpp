@@ -68,7 +68,7 @@ struct Cashier {
 };
 
 // Pays the first open charge of each of its students in turn, `receipts` times.
-void cobra(Cashier* c)
+void cashierLoop(Cashier* c)
 {
     db::Connection conn(QStringLiteral("cajero"), db::OnLostConnection::Report);
     conn.setParams(schoolParams());
@@ -109,7 +109,7 @@ void runOnce(const char* titleText, int cashiers, int perCashier, int firstStude
     }
     const Clock::time_point t0 = Clock::now();
     std::vector<std::thread> threads;
-    for (Cashier& c : tills) threads.emplace_back(cobra, &c);
+    for (Cashier& c : tills) threads.emplace_back(cashierLoop, &c);
     for (std::thread& h : threads) h.join();
     const double total = ms(Clock::now() - t0);
     std::vector<double> all;

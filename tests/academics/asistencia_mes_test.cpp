@@ -49,10 +49,10 @@ class AttendanceSave : public School { };
 TEST_F(AttendanceSave, NewListIsOneInsertAndADuplicateWritesNothing)
 {
     groupStudents(3);
-    const uint64_t antes = db::Connection::statementsSent();
+    const uint64_t before = db::Connection::statementsSent();
     EXPECT_EQ(academics::asistencia::saveList(dm->CONEXION_COLEGIO, kMarch, attendanceRows(3)),
               academics::asistencia::Saved::SavedList);
-    EXPECT_LE(db::Connection::statementsSent() - antes, 3u); // begin, the insert, commit
+    EXPECT_LE(db::Connection::statementsSent() - before, 3u); // begin, the insert, commit
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM asistencia_mes WHERE mes = 'Marzo' AND ciclo = '2026-2027'"), "3");
     EXPECT_EQ(schoolValue("SELECT CONCAT(uno, dos, tres, cuatro, veinticinco, id_nivel, id_grado, id_grupo) "
                           "FROM asistencia_mes WHERE id_alumno = 1"),
@@ -193,15 +193,15 @@ protected:
         groupStudents(3);
         ui::showModal(*fm());
     }
-    static void pickList(const char* group, const char* mes)
+    static void pickList(const char* group, const char* month)
     {
         choose(fm()->ComboBox1, "PRIMERO PRIMARIA", Qt::MatchExactly);
         choose(fm()->ComboBox2, QLatin1String(group), Qt::MatchExactly);
-        choose(fm()->ComboBox3, QLatin1String(mes), Qt::MatchExactly);
+        choose(fm()->ComboBox3, QLatin1String(month), Qt::MatchExactly);
     }
-    static void load(const char* mes = "Marzo", const char* group = "A")
+    static void load(const char* month = "Marzo", const char* group = "A")
     {
-        pickList(group, mes);
+        pickList(group, month);
         fm()->btnAltasClick();
     }
     // Cells with a box in a row, as "k" numbers joined by commas, ticked ones with "*".
@@ -319,7 +319,7 @@ TEST_F(AttendanceScreen, RefusalsAndAListSavedElsewhere)
     struct Case {
         bool grade;
         bool group;
-        bool mes;
+        bool monthChosen;
         const char* search;
         const char* saveMessage;
     };
@@ -333,7 +333,7 @@ TEST_F(AttendanceScreen, RefusalsAndAListSavedElsewhere)
         fm()->AdvSmoothButton2Click();
         if (c.grade) choose(fm()->ComboBox1, "PRIMERO PRIMARIA", Qt::MatchExactly);
         if (c.group) choose(fm()->ComboBox2, "A", Qt::MatchExactly);
-        if (c.mes) choose(fm()->ComboBox3, "Marzo", Qt::MatchExactly);
+        if (c.monthChosen) choose(fm()->ComboBox3, "Marzo", Qt::MatchExactly);
         msgs.clear();
         fm()->guardarClick();
         EXPECT_TRUE(msgs.last(QString::fromUtf8(c.saveMessage))) << c.saveMessage;

@@ -236,10 +236,10 @@ protected:
         f->lstGrupos->setCurrentItem(f->lstGrupos->findItems(content, Qt::MatchExactly).value(0));
         f->lstGruposClick();
     }
-    void add(const QString& maestro, const QString& subjectId)
+    void add(const QString& teacher, const QString& subjectId)
     {
         for (int i = 0; i < f->lstMaestrosID->count(); ++i)
-            if (f->lstMaestrosID->item(i)->text() == maestro) f->lstMaestros->setCurrentRow(i);
+            if (f->lstMaestrosID->item(i)->text() == teacher) f->lstMaestros->setCurrentRow(i);
         f->lstMaestrosClick();
         for (int i = 0; i < f->lstMateriasID->count(); ++i)
             if (f->lstMateriasID->item(i)->text() == subjectId) f->lstMateriasAsignadas->setCurrentRow(i);

@@ -9,7 +9,7 @@ namespace {
 struct Case {
     const char* name;
     const char* cycle;
-    int mes;
+    int month;
     int year;
     int since, upTo; // cells with a box form one run [desde, hasta]
     int firstDay, lastDay;
@@ -33,9 +33,9 @@ TEST(AttendanceRules, MonthLayouts)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Mes m = layOutMonth(QString::fromLatin1(c.cycle), c.mes);
+        const Mes m = layOutMonth(QString::fromLatin1(c.cycle), c.month);
         EXPECT_EQ(m.anio, c.year);
-        EXPECT_EQ(yearOfMonth(QString::fromLatin1(c.cycle), c.mes), c.year);
+        EXPECT_EQ(yearOfMonth(QString::fromLatin1(c.cycle), c.month), c.year);
         EXPECT_EQ(m.firstDay, c.firstDay);
         EXPECT_EQ(m.lastDay, c.lastDay);
         for (int k = 1; k <= kCells; ++k) EXPECT_EQ(m.hasCell(k), k >= c.since && k <= c.upTo) << "cell " << k;

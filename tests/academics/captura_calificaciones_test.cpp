@@ -392,13 +392,13 @@ TEST_F(GradeCapture, SaveIsOneTransaction)
     load("101");
     capture(captureForm()->g1, 1, 0, "9");
     captureForm()->btnGuardarClick();
-    const QStringList antes = saved("101");
-    ASSERT_EQ(antes.size(), 3);
+    const QStringList before = saved("101");
+    ASSERT_EQ(before.size(), 3);
     sql(QStringLiteral("CREATE TRIGGER falla_calificaciones BEFORE INSERT ON captura_calificaciones FOR EACH ROW "
                        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla provocada'"));
     capture(captureForm()->g1, 2, 0, "8");
     EXPECT_THROW(captureForm()->btnGuardarClick(), db::Error);
-    EXPECT_EQ(saved("101"), antes);
+    EXPECT_EQ(saved("101"), before);
     EXPECT_FALSE(dm->CONEXION_COLEGIO.inTransaction());
     sql(QStringLiteral("DROP TRIGGER falla_calificaciones"));
 

@@ -13,7 +13,7 @@ using testsupport::PanelPeer;
 namespace {
 
 const QString kCurpPath = QStringLiteral("/panel/generacurp.php");
-const QString kAlta = QStringLiteral("/panel/alta_alumno_vexor.php");
+const QString kAddStudentPath = QStringLiteral("/panel/alta_alumno_vexor.php");
 
 PanelPeer& panel() { return testsupport::sharedPanel(); }
 
@@ -255,7 +255,7 @@ TEST_F(EmployeeRecord, MailboxCreationOnThePanel)
     };
     for (const Failure& r : {Failure{"FALSE", 200, false}, Failure{"TRUE", 500, true}}) {
         SCOPED_TRACE(r.status);
-        panel().reply(kAlta, QLatin1String(r.answer), r.status);
+        panel().reply(kAddStudentPath, QLatin1String(r.answer), r.status);
         msgs.clear();
         testsupport::clickAsUser(f->btnCorreo);
         EXPECT_EQ(row(), QStringLiteral("0||"));
@@ -270,11 +270,11 @@ TEST_F(EmployeeRecord, MailboxCreationOnThePanel)
     }
 
     panel().clearRequests();
-    panel().reply(kAlta, QStringLiteral("TRUE\n"));
+    panel().reply(kAddStudentPath, QStringLiteral("TRUE\n"));
     f->btnCorreoClick();
     const auto reqs = panel().requests();
     ASSERT_EQ(reqs.size(), 1u);
-    EXPECT_EQ(reqs[0].path, kAlta);
+    EXPECT_EQ(reqs[0].path, kAddStudentPath);
     EXPECT_EQ(reqs[0].names(), (QStringList{"nombre", "apell", "email", "passmail", "domain"}));
     EXPECT_EQ(reqs[0].field("nombre"), QStringLiteral("ANA"));
     EXPECT_EQ(reqs[0].field("apell"), QStringLiteral("LOPEZ RUIZ"));

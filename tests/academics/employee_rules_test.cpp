@@ -50,7 +50,7 @@ TEST_F(Employees, EmployeeRulesOnAdd)
         const char* name;
         int kind;
         bool feeBased;
-        std::function<void(Employee&)> cambia;
+        std::function<void(Employee&)> edit;
         const char* messageText; // empty: saved
         Tab tab;
         const char* field;
@@ -100,7 +100,7 @@ TEST_F(Employees, EmployeeRulesOnAdd)
         SCOPED_TRACE(c.name);
         const QString rfc = "R" + QString::number(n++);
         Employee e = base(c.kind, c.feeBased, rfc);
-        c.cambia(e);
+        c.edit(e);
         qint64 id = 0;
         const auto r = academics::empleados::add(dm->CONEXION_COLEGIO, e, &id);
         if (*c.messageText) {
@@ -146,7 +146,7 @@ TEST_F(Employees, AssignmentRuleOnChange)
         int savedType;
         bool addSaved;
         int kind;
-        bool alta;
+        bool active;
         bool refused;
     };
     const Case cases[] = {
@@ -160,7 +160,7 @@ TEST_F(Employees, AssignmentRuleOnChange)
         SCOPED_TRACE(c.name);
         Employee e = base(c.kind, c.kind != 2, "RFC" + QString::fromLatin1(c.id));
         e.clave = "M" + QString::fromLatin1(c.id);
-        e.alta = c.alta;
+        e.alta = c.active;
         e.baja = QDate(2026, 9, 30);
         const auto r = academics::empleados::update(dm->CONEXION_COLEGIO, c.id, e, c.savedType, c.addSaved);
         EXPECT_EQ(r.has_value(), c.refused);
@@ -170,7 +170,7 @@ TEST_F(Employees, AssignmentRuleOnChange)
             EXPECT_EQ(schoolValue(
                           QStringLiteral("SELECT CONCAT(tipo_empleado, status) FROM empleados WHERE id = %1").arg(c.id),
                           QString()),
-                      QStringLiteral("%1%2").arg(c.kind).arg(c.alta ? 1 : 0));
+                      QStringLiteral("%1%2").arg(c.kind).arg(c.active ? 1 : 0));
         }
     }
     // A change does not test the RFC against other rows.
@@ -379,14 +379,14 @@ TEST_F(Employees, ChangeWithNothingTouchedKeepsTheRow)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString antes = row(c.id);
+        const QString before = row(c.id);
         f->llenar_datos(QString::fromLatin1(c.id));
         EXPECT_EQ(f->tHoras->text(), c.hours);
         EXPECT_EQ(f->tCosto->text(), c.cost);
         EXPECT_EQ(f->tClave->text(), c.code);
         f->btnActualizarClick();
         EXPECT_TRUE(msgs.last("Se actualizó la información."));
-        EXPECT_EQ(row(c.id), antes);
+        EXPECT_EQ(row(c.id), before);
     }
 }
 

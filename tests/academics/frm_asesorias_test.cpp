@@ -48,7 +48,7 @@ protected:
         modal.on("f_busqueda_alumnos", pickStudent(QLatin1String(enrolment)));
         advisingForm()->bbuscarClick();
     }
-    void maestro(const char* id)
+    void pickTeacher(const char* id)
     {
         modal.on("f_busqueda_maestros", [id](QDialog& d) {
             auto& b = static_cast<Tf_busqueda_maestros&>(d);
@@ -115,7 +115,7 @@ TEST_F(AdvisingSessions, StudentsPickedInTurnAndAFileSaved)
     ui::showModal(*f_busqueda_alumnos);
     EXPECT_EQ(advisingForm()->Edit1->text(), "SOTO MAR EVA");
 
-    maestro("1");
+    pickTeacher("1");
     EXPECT_EQ(advisingForm()->Edit7->text(), "LAURA PEREZ GOMEZ");
     employeeFile();
     advisingForm()->btnAltasClick();
@@ -127,7 +127,7 @@ TEST_F(AdvisingSessions, StudentsPickedInTurnAndAFileSaved)
 
     // A name typed without the search.
     advisingForm()->Edit1->setText("ALUMNO DE PASO");
-    maestro("2");
+    pickTeacher("2");
     employeeFile();
     advisingForm()->btnAltasClick();
     EXPECT_EQ(files().value(1), "|ALUMNO DE PASO|MARIO DIAZ RUIZ|2026-09-14||OBSERVA");
@@ -153,12 +153,12 @@ TEST_F(AdvisingSessions, RequiredFieldsTrimmedForAltasNotForActualizar)
         advisingForm()->Edit1->setText("ALUMNO");
         advisingForm()->Edit7->setText("MAESTRO");
         employeeFile();
-        QWidget* campos[] = {advisingForm()->Edit1, advisingForm()->Edit7, advisingForm()->Edit4, advisingForm()->Edit5,
+        QWidget* fields[] = {advisingForm()->Edit1, advisingForm()->Edit7, advisingForm()->Edit4, advisingForm()->Edit5,
                              advisingForm()->Memo1, advisingForm()->Memo2, advisingForm()->Memo3};
-        if (auto* e = qobject_cast<QLineEdit*>(campos[c.field]))
+        if (auto* e = qobject_cast<QLineEdit*>(fields[c.field]))
             e->setText("   ");
         else
-            static_cast<QPlainTextEdit*>(campos[c.field])->setPlainText("   ");
+            static_cast<QPlainTextEdit*>(fields[c.field])->setPlainText("   ");
         advisingForm()->btnAltasClick();
         EXPECT_TRUE(msgs.last(QString::fromUtf8(c.msg))) << c.msg;
         EXPECT_EQ(msgs.messages.back().title, "Asesorías");
@@ -166,7 +166,7 @@ TEST_F(AdvisingSessions, RequiredFieldsTrimmedForAltasNotForActualizar)
     EXPECT_TRUE(files().isEmpty());
 
     chooseStudent("101");
-    maestro("2");
+    pickTeacher("2");
     employeeFile();
     advisingForm()->btnAltasClick();
     checkSaved("GARCIA LOPEZ ANA");

@@ -50,7 +50,7 @@ private:
     report::PreviewHandler previous_;
 };
 
-class Personal : public TeachingChain {
+class StaffCatalogs : public TeachingChain {
 public:
     template <class Form> Form* openForm(Form* f) { return open(f); }
 
@@ -69,7 +69,7 @@ protected:
 // field, how a row is chosen, and the texts the flow shows.
 struct Catalogue {
     const char* name;
-    std::function<void(Personal&)> openForm;
+    std::function<void(StaffCatalogs&)> openForm;
     std::function<void(const QString&)> fill;
     std::function<void()> add, change, remove;
     std::function<void(const QString& id)> choose;
@@ -80,10 +80,10 @@ struct Catalogue {
 
 QDate dateOf(const QString& v) { return v == "UNO" ? QDate(2026, 12, 25) : QDate(2026, 12, 31); }
 
-TEST_F(Personal, SharedFlowOverTheCatalogues)
+TEST_F(StaffCatalogs, SharedFlowOverTheCatalogues)
 {
     const Catalogue cases[] = {
-        {"departamentos", [](Personal& t) { t.openForm(f_crear_departamentos); },
+        {"departamentos", [](StaffCatalogs& t) { t.openForm(f_crear_departamentos); },
          [](const QString& v) { f_crear_departamentos->edDescripcion->setText(v); },
          [] { f_crear_departamentos->btnAltasClick(); }, [] { f_crear_departamentos->btnActualizarClick(); },
          [] { f_crear_departamentos->btnBajasClick(); },
@@ -101,7 +101,7 @@ TEST_F(Personal, SharedFlowOverTheCatalogues)
          true, "SELECT descripcion FROM departamentos ORDER BY id", "Descripcion capturada correctamente !",
          "Este Departamento ya esta dado de alta!", "Registro modificado correctamente !",
          "Departamento eliminado correctamente !", "Catalogo Departamentos"},
-        {"puestos", [](Personal& t) { t.openForm(frm_puestos); },
+        {"puestos", [](StaffCatalogs& t) { t.openForm(frm_puestos); },
          [](const QString& v) { frm_puestos->Edit1->setText(v); }, [] { frm_puestos->btnAltasClick(); },
          [] { frm_puestos->btnActualizarClick(); }, [] { frm_puestos->btnBajasClick(); },
          [](const QString& id) {
@@ -112,7 +112,7 @@ TEST_F(Personal, SharedFlowOverTheCatalogues)
          true, "SELECT descripcion FROM puestos ORDER BY id", "Puesto insertado correctamente !",
          "Ya existe el puesto, favor de corregirlo.", "Puesto modificado correctamente !",
          "Puesto eliminado correctamente !", "Catalogo Puestos"},
-        {"incidencias", [](Personal& t) { t.openForm(Form_incidencias); },
+        {"incidencias", [](StaffCatalogs& t) { t.openForm(Form_incidencias); },
          [](const QString& v) {
              if (Form_incidencias->txt_clave->isEnabled()) Form_incidencias->txt_clave->setText(v);
              Form_incidencias->txt_incidencia->setText(v + " LARGA");
@@ -127,7 +127,7 @@ TEST_F(Personal, SharedFlowOverTheCatalogues)
          false, "SELECT incidencia FROM incidencias ORDER BY id_incidencias", "Incidencia Registrada Exitosamente",
          "Ya Existe La Clave de La Incidencia", "Incidencia Actualizada Exitosamente",
          "Incidencia Eliminada Exitosamente", ""},
-        {"dias inhabiles", [](Personal& t) { t.openForm(f_dias_inhabiles); },
+        {"dias inhabiles", [](StaffCatalogs& t) { t.openForm(f_dias_inhabiles); },
          [](const QString& v) {
              f_dias_inhabiles->edDescripcion->setText(v);
              f_dias_inhabiles->dtpFecha->setDate(dateOf(v));
@@ -197,7 +197,7 @@ TEST_F(Personal, SharedFlowOverTheCatalogues)
     }
 }
 
-TEST_F(Personal, ScheduleHoursAndASchedulInUse)
+TEST_F(StaffCatalogs, ScheduleHoursAndASchedulInUse)
 {
     struct Case {
         const char* he;
@@ -269,7 +269,7 @@ TEST_F(Personal, ScheduleHoursAndASchedulInUse)
     EXPECT_EQ(previews.docs.size(), 1u);
 }
 
-TEST_F(Personal, ClocksAddressPortAndNames)
+TEST_F(StaffCatalogs, ClocksAddressPortAndNames)
 {
     Tf_reloj_checador* f = open(f_reloj_checador);
     EXPECT_EQ(f->JvIPAddress1->text(), "0.0.0.0");
@@ -348,7 +348,7 @@ TEST_F(Personal, ClocksAddressPortAndNames)
     EXPECT_EQ(previews.docs[0].texts("puerto"), QStringList({"4370", "4370"}));
 }
 
-TEST_F(Personal, RightsSearchKeysAndEmptyChoices)
+TEST_F(StaffCatalogs, RightsSearchKeysAndEmptyChoices)
 {
     TestServer::instance().sql(QStringLiteral("UPDATE permisos_catalogos SET eliminar = '0'"), QStringLiteral("kvr"));
     schoolSql("INSERT INTO incidencias (clave, incidencia) VALUES ('F', 'FALTA')");
@@ -396,7 +396,7 @@ TEST_F(Personal, RightsSearchKeysAndEmptyChoices)
     EXPECT_EQ(p->Edit1->text(), "CHOFER");
 }
 
-TEST_F(Personal, DateSearchRefusesLetters)
+TEST_F(StaffCatalogs, DateSearchRefusesLetters)
 {
     schoolSql("INSERT INTO fechas_inhabiles (dia_festivo, descripcion) VALUES ('2026-12-25', 'NAVIDAD')");
     ModalScript modal;
@@ -430,7 +430,7 @@ TEST_F(Personal, DateSearchRefusesLetters)
     open(f_dias_inhabiles)->btnBuscarClick();
 }
 
-TEST_F(Personal, CatalogueLists)
+TEST_F(StaffCatalogs, CatalogueLists)
 {
     // Empty tables print nothing; only the incidents say so.
     for (reports::ReportForm* r : std::initializer_list<reports::ReportForm*>{

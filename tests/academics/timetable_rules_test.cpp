@@ -6,10 +6,10 @@ using namespace academics::timetable;
 namespace {
 
 Slot slot(const QString& he, const QString& me, const QString& hs, const QString& ms, const QString& day = "lunes",
-          const QString& subject = "ESPAÑOL Y LECTURA", const QString& maestro = "1", const QString& subjectId = "1")
+          const QString& subject = "ESPAÑOL Y LECTURA", const QString& teacher = "1", const QString& subjectId = "1")
 {
     Slot c;
-    c.id_maestro = maestro;
+    c.id_maestro = teacher;
     c.id_materia = subjectId;
     c.hora_entrada = he;
     c.minutos_entrada = me;
@@ -92,11 +92,11 @@ TEST(TimetableRules, RemainingHoursAndSaveChecks)
     EXPECT_FALSE(validHours("-1"));
 
     Assignment esp{"1", "1", "LOPEZ RUIZ ANA", "PRIMERO - ESPAÑOL", "ESPAÑOL", "2", 0};
-    const std::vector<Slot> dos = {slot("07", "00", "07", "50"), slot("08", "00", "08", "50", "martes")};
-    EXPECT_EQ(missingOnes(esp, dos), 0);
-    EXPECT_EQ(missingOnes(esp, {dos[0]}), 1); // a removal gives one back
+    const std::vector<Slot> two = {slot("07", "00", "07", "50"), slot("08", "00", "08", "50", "martes")};
+    EXPECT_EQ(missingOnes(esp, two), 0);
+    EXPECT_EQ(missingOnes(esp, {two[0]}), 1); // a removal gives one back
     esp.horas = "1";                          // hours lowered below the slots
-    esp.missingOnes = missingOnes(esp, dos);
+    esp.missingOnes = missingOnes(esp, two);
     EXPECT_EQ(esp.missingOnes, -1);
     EXPECT_EQ(checkSave({esp}), "Una asignatura tiene horas en contra. Actualice las horas que ya estan divididas.");
 

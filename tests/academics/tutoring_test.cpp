@@ -223,7 +223,7 @@ protected:
         modal.on("f_busqueda_maestros_de_tutorias", pickRow<Tf_busqueda_maestros_de_tutorias>(0, id));
         fi()->bbuscarClick();
     }
-    static void mes(const char* m) { choose(fi()->Combomes, QString::fromLatin1(m), Qt::MatchExactly); }
+    static void pickMonth(const char* m) { choose(fi()->Combomes, QString::fromLatin1(m), Qt::MatchExactly); }
     void f1(const char* enrolment)
     {
         if (enrolment) modal.on("f_busqueda_alumnos", pickRow<Tf_busqueda_alumnos>(0, QLatin1String(enrolment)));
@@ -260,7 +260,7 @@ TEST_F(TutoringReport, StudentsTakenOnThroughF1)
     // The checks, in order.
     struct Case {
         const char* tutor;
-        bool mes;
+        bool monthChosen;
         bool additions;
         const char* msg;
     };
@@ -272,8 +272,8 @@ TEST_F(TutoringReport, StudentsTakenOnThroughF1)
     const QString additions = fi()->Memo1->toPlainText();
     for (const Case& c : cases) {
         fi()->ttutor->setText(QLatin1String(c.tutor));
-        if (c.mes)
-            mes("Marzo");
+        if (c.monthChosen)
+            pickMonth("Marzo");
         else
             fi()->Combomes->setCurrentIndex(-1);
         fi()->Memo1->setPlainText(c.additions ? additions : QStringLiteral(" "));
@@ -285,7 +285,7 @@ TEST_F(TutoringReport, StudentsTakenOnThroughF1)
 
 TEST_F(TutoringReport, SaveUpdateReloadPrintAndDelete)
 {
-    mes("Marzo");
+    pickMonth("Marzo");
     EXPECT_TRUE(fi()->btnAltas->isEnabled());
     f1("101");
     for (const char* col :
@@ -300,7 +300,7 @@ TEST_F(TutoringReport, SaveUpdateReloadPrintAndDelete)
 
     // The same month again is refused by the key.
     reopen();
-    mes("Marzo");
+    pickMonth("Marzo");
     EXPECT_FALSE(fi()->btnAltas->isEnabled());
     EXPECT_EQ(section("comentarios8")->toPlainText(), "texto de comentarios8");
     fi()->btnAltasClick();
@@ -317,9 +317,9 @@ TEST_F(TutoringReport, SaveUpdateReloadPrintAndDelete)
     // A NULL section shows empty, not what the screen held.
     sql("UPDATE informe_tutorias SET dificultades = NULL WHERE mes = 'Marzo'");
     reopen();
-    mes("Abril");
+    pickMonth("Abril");
     section("dificultades")->setPlainText("de otro mes");
-    mes("Marzo");
+    pickMonth("Marzo");
     EXPECT_TRUE(section("dificultades")->toPlainText().isEmpty());
 
     std::vector<report::Document> docs;

@@ -47,8 +47,8 @@ using Campus = CampusTest;
 TEST_F(Campus, CafeteriaCaptureRefusesAndKeepsOneRowADay)
 {
     TfrmCaptCafe* f = openForm(frmCaptCafe);
-    const QDate dia(2026, 9, 14);
-    f->dtp->setDate(dia);
+    const QDate day(2026, 9, 14);
+    f->dtp->setDate(day);
     f->btnGuardarClick();
     expectMessage(messages, "Cantidad no puede estar vacío", "Ingreso diario", ui::Icon::Information);
     f->txtIngreso->setText(QStringLiteral("."));
@@ -67,7 +67,7 @@ TEST_F(Campus, CafeteriaCaptureRefusesAndKeepsOneRowADay)
 
     // Another workstation saved the next day first: this one is refused.
     schoolSql(QStringLiteral("INSERT INTO cafe_captura (fecha, cantidad) VALUES ('2026-09-15', 10);"));
-    f->dtp->setDate(dia.addDays(1));
+    f->dtp->setDate(day.addDays(1));
     f->txtIngreso->setText(QStringLiteral("99"));
     f->btnGuardarClick();
     expectMessage(messages, "Ya existe un registro de ese día.", "Atención", ui::Icon::Error);
@@ -123,10 +123,10 @@ TEST_F(Campus, ReconciliationTotals)
 {
     const QString ref = QStringLiteral("AHO1234");
     struct Case {
-        const char* nombre;
-        QString captureRows, deposits, referencia;
+        const char* name;
+        QString captureRows, deposits, reference;
         bank::Campus service;
-        const char *captured, *banco, *diferencia;
+        const char *captured, *banked, *difference;
     };
     const Case cases[] = {
         {"nothing", "", "", ref, bank::Campus::Savings, "0.00 ", "0.00 ", "0.00 "},
@@ -161,22 +161,22 @@ TEST_F(Campus, ReconciliationTotals)
         bank::TConciliarServicio* f = nullptr;
         switch (c.service) {
         case bank::Campus::Savings:
-            sesion.referencia_ahorro = c.referencia;
+            sesion.referencia_ahorro = c.reference;
             f = f_conciliar_ahorro;
             break;
         case bank::Campus::Votes:
-            sesion.referencia_votos = c.referencia;
+            sesion.referencia_votos = c.reference;
             f = f_conciliar_votos;
             break;
         case bank::Campus::Cafeteria:
-            sesion.referencia_cafeteria = c.referencia;
+            sesion.referencia_cafeteria = c.reference;
             f = f_conciliar_cafeteria;
             break;
         }
         f->FormShow();
-        EXPECT_EQ(f->lblCapturado->text(), c.captured) << c.nombre;
-        EXPECT_EQ(f->lblBancos->text(), c.banco) << c.nombre;
-        EXPECT_EQ(f->lblDiferencia->text(), c.diferencia) << c.nombre;
+        EXPECT_EQ(f->lblCapturado->text(), c.captured) << c.name;
+        EXPECT_EQ(f->lblBancos->text(), c.banked) << c.name;
+        EXPECT_EQ(f->lblDiferencia->text(), c.difference) << c.name;
     }
     EXPECT_EQ(bank::cafeteriaPeriod(QStringLiteral("2026-2027")).since, QDate(2026, 7, 1));
     EXPECT_FALSE(bank::cafeteriaPeriod(QString()).since.isValid());
@@ -187,8 +187,8 @@ TEST_F(Campus, BoardIsWrittenOnceAndPrinted)
     Tf_pizarra* f = openForm(f_pizarra);
     EXPECT_EQ(f->fecha2->date(), QDate::currentDate());
     EXPECT_TRUE(f->bguardar->isEnabled());
-    const QDate dia = QDate::currentDate().addDays(3);
-    f->fecha2->setDate(dia);
+    const QDate day = QDate::currentDate().addDays(3);
+    f->fecha2->setDate(day);
     f->MemoKftria->setPlainText(QStringLiteral("  Sopa  "));
     f->MemoProv->setPlainText(QStringLiteral("   "));
     f->MemoTall->setPlainText(QStringLiteral("Pintura"));
@@ -198,19 +198,19 @@ TEST_F(Campus, BoardIsWrittenOnceAndPrinted)
     EXPECT_EQ(rowsOf("pizarra"), 0);
 
     // A long notice saves; each log row keeps the first 100 characters.
-    const QString largo = QString(300, QLatin1Char('x'));
-    f->MemoProv->setPlainText(largo);
+    const QString longText = QString(300, QLatin1Char('x'));
+    f->MemoProv->setPlainText(longText);
     f->bguardarClick();
     expectMessage(messages, "Pizarra guardada con éxito", "Pizarra", ui::Icon::None);
     EXPECT_EQ(schoolRows(QStringLiteral("SELECT fecha, cafeteria, taller, LENGTH(prov) FROM pizarra")),
-              QStringList{dia.toString(Qt::ISODate) + "|  Sopa  |Pintura|300"});
+              QStringList{day.toString(Qt::ISODate) + "|  Sopa  |Pintura|300"});
     EXPECT_EQ(schoolRows(QStringLiteral("SELECT modulo, documento, tipo_mov FROM log ORDER BY id")),
               (QStringList{"Catalogo Pizarra|  Sopa  |ALTAS", "Catalogo Pizarra|Pintura|ALTAS",
                            "Catalogo Pizarra|" + QString(100, QLatin1Char('x')) + "|ALTAS"}));
     // Back to today, open; the written day shows read-only.
     EXPECT_EQ(f->fecha2->date(), QDate::currentDate());
     EXPECT_TRUE(f->MemoKftria->toPlainText().isEmpty());
-    f->fecha2->setDate(dia);
+    f->fecha2->setDate(day);
     EXPECT_EQ(f->MemoKftria->toPlainText(), "  Sopa  ");
     EXPECT_FALSE(f->MemoKftria->isEnabled());
     EXPECT_FALSE(f->bguardar->isEnabled());
@@ -221,14 +221,14 @@ TEST_F(Campus, BoardIsWrittenOnceAndPrinted)
     EXPECT_EQ(previews.docs[0].texts("memo").mid(0, 12),
               (QStringList{"* CAFETERÍA .-", "", "  Sopa  ", "", "", "* TALLERES .-", "", "Pintura", "", "",
                            "* PROVEEDORA .-", ""}));
-    EXPECT_EQ(previews.docs[0].texts("memo").mid(12).join(""), largo);
+    EXPECT_EQ(previews.docs[0].texts("memo").mid(12).join(""), longText);
     EXPECT_EQ(bank::noticeBoardMemo("a", "b", "c"),
               "* CAFETERÍA .-\r\n\r\na\r\n\r\n\r\n* TALLERES .-\r\n\r\nb\r\n\r\n\r\n"
               "* PROVEEDORA .-\r\n\r\nc");
-    EXPECT_EQ(previews.docs[0].texts("dia"), QStringList{"PIZARRA DE AVISOS DEL DÍA : " + platform::shortDate(dia)});
-    EXPECT_EQ(previews.docs[0].title, "PIZARRA DE AVISOS DEL DÍA : " + platform::shortDate(dia))
+    EXPECT_EQ(previews.docs[0].texts("dia"), QStringList{"PIZARRA DE AVISOS DEL DÍA : " + platform::shortDate(day)});
+    EXPECT_EQ(previews.docs[0].title, "PIZARRA DE AVISOS DEL DÍA : " + platform::shortDate(day))
         << "the preview window's title";
-    f->fecha2->setDate(dia.addDays(1));
+    f->fecha2->setDate(day.addDays(1));
     f->bimprimirClick();
     expectMessage(messages, "No existen datos para imprimir.", "Atención", ui::Icon::Error);
 
@@ -238,7 +238,7 @@ TEST_F(Campus, BoardIsWrittenOnceAndPrinted)
     f->MemoTall->setPlainText(QStringLiteral("c"));
     schoolSql(
         QStringLiteral("INSERT INTO pizarra (fecha, cafeteria, taller, prov) VALUES ('%1', 'otra', 'otra', 'otra');")
-            .arg(dia.addDays(1).toString(Qt::ISODate)));
+            .arg(day.addDays(1).toString(Qt::ISODate)));
     f->bguardarClick();
     EXPECT_EQ(messages.messages.back().title, "Pizarra");
     EXPECT_EQ(f->MemoKftria->toPlainText(), "otra");

@@ -56,21 +56,21 @@ QString render(const DelimitedStatementResult& e)
 
 // A first-bank line from its fields, each at its width.
 struct LineFields {
-    QString fecha = QStringLiteral("05032026");
-    QString hora = QStringLiteral("0915");
+    QString date = QStringLiteral("05032026");
+    QString time = QStringLiteral("0915");
     QChar sign = QLatin1Char('+');
     QString amountValue = QStringLiteral("00000000150000");
-    QString saldo = QStringLiteral("00000001250000");
-    QString concepto = QStringLiteral("TST1");
-    QString descripcion = QStringLiteral("DEPO DEPOSITO");
+    QString balance = QStringLiteral("00000001250000");
+    QString conceptCode = QStringLiteral("TST1");
+    QString description = QStringLiteral("DEPO DEPOSITO");
 };
 // Padded to `n` characters (a character outside the basic plane is one).
 QString colWidth(const QString& s, int n) { return s.leftJustified(n + int(s.size() - characters(s))); }
 QString textLine(const LineFields& c = {})
 {
-    return QStringLiteral("65501234567").leftJustified(16) + c.fecha + c.hora + QStringLiteral("0123")
-           + colWidth(c.descripcion, 36) + QStringLiteral("    ") + c.sign + c.amountValue + c.saldo
-           + QStringLiteral("00004521") + c.concepto;
+    return QStringLiteral("65501234567").leftJustified(16) + c.date + c.time + QStringLiteral("0123")
+           + colWidth(c.description, 36) + QStringLiteral("    ") + c.sign + c.amountValue + c.balance
+           + QStringLiteral("00004521") + c.conceptCode;
 }
 LineFields con(void (*f)(LineFields&))
 {
@@ -97,17 +97,17 @@ TEST(FixedWidthStatement, FieldsOfOneLine)
     struct Case {
         const char* name;
         QString line;
-        const char* cargo;
-        const char* abono;
-        const char* saldo;
-        const char* descripcion = "DEPO DEPOSITO";
+        const char* debit;
+        const char* credit;
+        const char* balance;
+        const char* description = "DEPO DEPOSITO";
         bool utf8 = false;
     };
     const Case cases[] = {
         {"deposit", textLine(), "0.00", "1500.00", "12500.00"},
         // U+1D11E takes two UTF-16 units: the fields after it must not shift.
         {"character outside the basic plane in a UTF-8 file",
-         textLine(con([](LineFields& c) { c.descripcion = QStringLiteral("DEPO DEP\u00D3SITO \U0001D11E"); })), "0.00",
+         textLine(con([](LineFields& c) { c.description = QStringLiteral("DEPO DEP\u00D3SITO \U0001D11E"); })), "0.00",
          "1500.00", "12500.00", "DEPO DEP\u00D3SITO \U0001D11E", true},
         {"minus sign is a charge", textLine(con([](LineFields& c) { c.sign = QLatin1Char('-'); })), "1500.00", "0.00",
          "12500.00"},
@@ -125,18 +125,18 @@ TEST(FixedWidthStatement, FieldsOfOneLine)
         ASSERT_FALSE(r.error.has_value()) << c.name << ": " << errorMessage(*r.error).toStdString();
         ASSERT_EQ(r.lines.size(), 1u) << c.name;
         const StatementLine& l = r.lines[0];
-        EXPECT_EQ(l.descripcion, QString::fromUtf8(c.descripcion)) << c.name;
+        EXPECT_EQ(l.descripcion, QString::fromUtf8(c.description)) << c.name;
         EXPECT_EQ(l.referencia, QStringLiteral("00004521")) << c.name;
         EXPECT_EQ(l.concepto, QStringLiteral("TST1")) << c.name;
-        EXPECT_EQ(l.cargo.plain(), QLatin1String(c.cargo)) << c.name;
-        EXPECT_EQ(l.abono.plain(), QLatin1String(c.abono)) << c.name;
-        EXPECT_EQ(l.saldo.plain(), QLatin1String(c.saldo)) << c.name;
+        EXPECT_EQ(l.cargo.plain(), QLatin1String(c.debit)) << c.name;
+        EXPECT_EQ(l.abono.plain(), QLatin1String(c.credit)) << c.name;
+        EXPECT_EQ(l.saldo.plain(), QLatin1String(c.balance)) << c.name;
         EXPECT_EQ(l.fecha, QDate(2026, 3, 5)) << c.name;
         EXPECT_EQ(l.hora, QStringLiteral("09:15")) << c.name;
         EXPECT_EQ(l.codigo, QStringLiteral("DEPO")) << c.name;
     }
     // 109 characters: the concept is empty, the line is a record.
-    const QString shortLine = textLine(con([](LineFields& c) { c.concepto.clear(); }));
+    const QString shortLine = textLine(con([](LineFields& c) { c.conceptCode.clear(); }));
     ASSERT_EQ(shortLine.size(), 109);
     const auto r = readFixedWidthStatement(shortLine.toLatin1(), text::Encoding::Windows1252);
     ASSERT_EQ(r.lines.size(), 1u);
@@ -161,7 +161,7 @@ TEST(FixedWidthStatement, RefusedFileNamesTheLine)
         {"end-of-file byte inside the file", (ok + QStringLiteral("\x1A\r\n") + ok).toLatin1(), 2,
          "la línea tiene 1 carácter y debe tener de 109 a 153"},
         {"too long",
-         (ok + ok + textLine(con([](LineFields& c) { c.concepto = QString(45, QLatin1Char('A')); }))).toLatin1(), 3,
+         (ok + ok + textLine(con([](LineFields& c) { c.conceptCode = QString(45, QLatin1Char('A')); }))).toLatin1(), 3,
          "la línea tiene 154 caracteres y debe tener de 109 a 153"},
         {"letters in an amount",
          textLine(con([](LineFields& c) { c.amountValue = QStringLiteral("0000000015O000"); })).toLatin1(), 1,
@@ -170,11 +170,11 @@ TEST(FixedWidthStatement, RefusedFileNamesTheLine)
          textLine(con([](LineFields& c) { c.amountValue = QStringLiteral("   15000000000"); })).toLatin1(), 1,
          "el importe \"   15000000000\" no es un número"},
         {"letters in the balance",
-         (ok + textLine(con([](LineFields& c) { c.saldo = QStringLiteral("0000000125000A"); }))).toLatin1(), 2,
+         (ok + textLine(con([](LineFields& c) { c.balance = QStringLiteral("0000000125000A"); }))).toLatin1(), 2,
          "el saldo \"0000000125000A\" no es un número"},
-        {"31/02", textLine(con([](LineFields& c) { c.fecha = QStringLiteral("31022026"); })).toLatin1(), 1,
+        {"31/02", textLine(con([](LineFields& c) { c.date = QStringLiteral("31022026"); })).toLatin1(), 1,
          "la fecha \"31022026\" no es una fecha"},
-        {"hour 24", textLine(con([](LineFields& c) { c.hora = QStringLiteral("2400"); })).toLatin1(), 1,
+        {"hour 24", textLine(con([](LineFields& c) { c.time = QStringLiteral("2400"); })).toLatin1(), 1,
          "la hora \"2400\" no es una hora"},
         {"byte outside the code page",
          (ok + ok + textLine().replace(QStringLiteral("TST1"), QStringLiteral("TS"))).toLatin1() + "\x81\x81", 3,
@@ -201,11 +201,11 @@ TEST(FixedWidthStatement, AFileOfManyPiecesGivesEachLineAsAlone)
     std::vector<QByteArray> singles;
     for (int i = 0; i < 1500; ++i) {
         LineFields c;
-        c.hora = QStringLiteral("%1%2").arg(i / 60 % 24, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0'));
+        c.time = QStringLiteral("%1%2").arg(i / 60 % 24, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0'));
         c.amountValue = QString::number(100 + i).rightJustified(14, QLatin1Char('0'));
         // Concepts of every length up to the widest, some with a letter beyond ASCII.
-        c.concepto = (i % 7 == 0 ? QStringLiteral("PEÑA ") : QStringLiteral("TST ")) + QString::number(i);
-        c.concepto = c.concepto.leftJustified(i % 45, QLatin1Char('X'));
+        c.conceptCode = (i % 7 == 0 ? QStringLiteral("PEÑA ") : QStringLiteral("TST ")) + QString::number(i);
+        c.conceptCode = c.conceptCode.leftJustified(i % 45, QLatin1Char('X'));
         const QByteArray single = textLine(c).toLatin1();
         singles.push_back(single);
         dataFile += single + (i % 3 == 0 ? "\n" : i % 3 == 1 ? "\r\n" : "\r");
@@ -252,7 +252,7 @@ TEST(FixedWidthStatement, ImportKeyCountsIdenticalLines)
 {
     const QString a = textLine() + QStringLiteral("\n");
     const auto r = readFixedWidthStatement(
-        (a + QStringLiteral("\n") + a + textLine(con([](LineFields& c) { c.hora = QStringLiteral("0916"); })))
+        (a + QStringLiteral("\n") + a + textLine(con([](LineFields& c) { c.time = QStringLiteral("0916"); })))
             .toLatin1(),
         text::Encoding::Windows1252);
     ASSERT_EQ(r.lines.size(), 3u); // the empty line is no record
@@ -304,10 +304,10 @@ TEST(DelimitedStatement, RecordsOfTheNewLayout)
     struct Case {
         const char* name;
         QByteArray record;
-        const char* codigo;
-        const char* descripcion;
-        const char* referencia;
-        const char* concepto;
+        const char* code;
+        const char* description;
+        const char* reference;
+        const char* conceptCode;
         const char* error;
     };
     const QByteArray c101(101, 'C'), d200(200, 'D'), d201(201, 'D'), r31(31, '9');
@@ -350,10 +350,10 @@ TEST(DelimitedStatement, RecordsOfTheNewLayout)
             readDelimitedStatement(head + c.record, text::Encoding::Windows1252, FormatoDelimitado::New, 1, 2020);
         ASSERT_EQ(r.rowList.size(), 1u) << c.name; // the last record is kept without a closing line break
         const DelimitedRow& f = r.rowList[0];
-        EXPECT_EQ(f.codigo(), QLatin1String(c.codigo)) << c.name;
-        EXPECT_EQ(f.descripcion, QString::fromUtf8(c.descripcion)) << c.name;
-        EXPECT_EQ(f.referencia, QLatin1String(c.referencia)) << c.name;
-        EXPECT_EQ(f.concepto, QLatin1String(c.concepto)) << c.name;
+        EXPECT_EQ(f.codigo(), QLatin1String(c.code)) << c.name;
+        EXPECT_EQ(f.descripcion, QString::fromUtf8(c.description)) << c.name;
+        EXPECT_EQ(f.referencia, QLatin1String(c.reference)) << c.name;
+        EXPECT_EQ(f.concepto, QLatin1String(c.conceptCode)) << c.name;
         const auto e = rowError(f);
         EXPECT_EQ(e ? errorMessage(*e) : QString(), QString::fromUtf8(c.error)) << c.name;
     }
@@ -362,8 +362,8 @@ TEST(DelimitedStatement, RecordsOfTheNewLayout)
 // A megabyte in one field: refused as an error row, not by the save.
 TEST(DelimitedStatement, AHugeConceptIsAnErrorRow)
 {
-    const QByteArray concepto(1024 * 1024, 'C');
-    const auto r = readDelimitedStatement("Dia\r\n05/03/2026\tCE " + concepto + "\t4512\t\t10.00\t20.00\r\n",
+    const QByteArray conceptCode(1024 * 1024, 'C');
+    const auto r = readDelimitedStatement("Dia\r\n05/03/2026\tCE " + conceptCode + "\t4512\t\t10.00\t20.00\r\n",
                                           text::Encoding::Windows1252, FormatoDelimitado::New, 1, 2020);
     ASSERT_EQ(r.rowList.size(), 1u);
     const auto e = rowError(r.rowList[0]);
@@ -379,8 +379,8 @@ TEST(DelimitedStatement, RecordsOfTheOldLayout)
     struct Case {
         const char* name;
         QByteArray record;
-        const char* descripcion;
-        const char* referencia;
+        const char* description;
+        const char* reference;
         const char* error;
     };
     const Case cases[] = {
@@ -395,8 +395,8 @@ TEST(DelimitedStatement, RecordsOfTheOldLayout)
             readDelimitedStatement(head + c.record, text::Encoding::Windows1252, FormatoDelimitado::Old, 3, 2026);
         ASSERT_EQ(r.rowList.size(), 1u) << c.name;
         const DelimitedRow& f = r.rowList[0];
-        EXPECT_EQ(f.descripcion, QLatin1String(c.descripcion)) << c.name;
-        EXPECT_EQ(f.referencia, QLatin1String(c.referencia)) << c.name;
+        EXPECT_EQ(f.descripcion, QLatin1String(c.description)) << c.name;
+        EXPECT_EQ(f.referencia, QLatin1String(c.reference)) << c.name;
         const auto e = rowError(f);
         EXPECT_EQ(e ? errorMessage(*e) : QString(), QString::fromUtf8(c.error)) << c.name;
     }
@@ -679,10 +679,11 @@ TEST(DelimitedStatement, AFileOfManyPiecesGivesEachRowAsAlone)
     std::vector<int> lines;
     int line = 2;
     for (int i = 0; i < 3000; ++i) {
-        const QString concepto = (i % 7 == 0 ? QStringLiteral("PEÑA ") : QStringLiteral("TST ")) + QString::number(i);
+        const QString conceptCode =
+            (i % 7 == 0 ? QStringLiteral("PEÑA ") : QStringLiteral("TST ")) + QString::number(i);
         const QByteArray r = QStringLiteral("%1/03/2026\tCE %2\t%3 DEPOSITO EFECTIVO\t\t%4.00\t%5.50")
                                  .arg(i % 28 + 1, 2, 10, QLatin1Char('0'))
-                                 .arg(concepto.leftJustified(i % 40, QLatin1Char('X')))
+                                 .arg(conceptCode.leftJustified(i % 40, QLatin1Char('X')))
                                  .arg(4000 + i)
                                  .arg(100 + i)
                                  .arg(20000 + i)

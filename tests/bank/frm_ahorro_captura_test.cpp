@@ -66,7 +66,7 @@ TEST_F(Savings, TwoUsersWritingTheirScratchRowsAtOnceNeverMeet)
         workstations.back()->setParams(p);
     }
     int failures = 0, foreign = 0;
-    QString primerError;
+    QString firstError;
     for (int par = 0; par < 200; ++par) {
         std::latch output(2);
         QString errors[2];
@@ -95,7 +95,7 @@ TEST_F(Savings, TwoUsersWritingTheirScratchRowsAtOnceNeverMeet)
             const QString user = QString::number(1000 + 2 * par + i);
             if (!errors[i].isEmpty()) {
                 ++failures;
-                if (primerError.isEmpty()) primerError = errors[i];
+                if (firstError.isEmpty()) firstError = errors[i];
             } else if (read[i]
                        != QStringList{
                            QStringLiteral("A %1=%2").arg(user, platform::Money::fromCents(100 + i).plain()),
@@ -104,7 +104,7 @@ TEST_F(Savings, TwoUsersWritingTheirScratchRowsAtOnceNeverMeet)
             }
         }
     }
-    EXPECT_EQ(failures, 0) << primerError.toStdString();
+    EXPECT_EQ(failures, 0) << firstError.toStdString();
     EXPECT_EQ(foreign, 0);
     EXPECT_EQ(intValue(QStringLiteral("aulario_TST"), QStringLiteral("SELECT COUNT(*) FROM ahorro_tmp")), 800);
 }

@@ -56,9 +56,9 @@ TEST(Classification, RulesInOrderAsTheSchoolFindsThem)
     };
     struct Case {
         const char* name;
-        const char* concepto;
+        const char* conceptCode;
         Destination destination;
-        qint64 matricula;
+        qint64 student;
     };
     const Case cases[] = {
         {"savings before a student's reference", "AH001", Destination::SavingsLines, 0},
@@ -75,13 +75,13 @@ TEST(Classification, RulesInOrderAsTheSchoolFindsThem)
         {"nothing matches", "XYZ", Destination::Pending, 0},
     };
     QStringList feeConcepts;
-    for (const auto& k : cases) feeConcepts << QString::fromUtf8(k.concepto);
+    for (const auto& k : cases) feeConcepts << QString::fromUtf8(k.conceptCode);
     // The concepts as sent ("0" for an empty one) are what the database returns.
     const auto r = clasifica(feeConcepts, s, c);
     ASSERT_EQ(r.size(), std::size(cases));
     for (size_t i = 0; i < r.size(); ++i) {
         EXPECT_EQ(int(r[i].destination), int(cases[i].destination)) << cases[i].name;
-        EXPECT_EQ(r[i].matricula, cases[i].matricula) << cases[i].name;
+        EXPECT_EQ(r[i].matricula, cases[i].student) << cases[i].name;
     }
     EXPECT_FALSE(sameReference(QString(), QString()));
     EXPECT_TRUE(sameReference(QStringLiteral("MCE0001"), QStringLiteral("MCE0001") + QString(13, QLatin1Char(' '))));
@@ -89,7 +89,7 @@ TEST(Classification, RulesInOrderAsTheSchoolFindsThem)
 
 TEST(Classification, PaymentSpreadInDueOrder)
 {
-    const std::vector<OpenCharge> cargos = {
+    const std::vector<OpenCharge> openCharges = {
         {1, QStringLiteral("2"), QStringLiteral("SEP"), QStringLiteral("c"), platform::Money::fromUnits(600)},
         {2, QStringLiteral("3"), QStringLiteral("OCT"), QStringLiteral("c"), platform::Money::fromUnits(700)}};
     struct Case {
@@ -105,7 +105,7 @@ TEST(Classification, PaymentSpreadInDueOrder)
     };
     for (const auto& c : cases) {
         QStringList got;
-        for (const ChargePayment& p : splitPayment(platform::Money::fromCents(c.total), cargos))
+        for (const ChargePayment& p : splitPayment(platform::Money::fromCents(c.total), openCharges))
             got << p.concepto + "=" + p.monto.plain();
         EXPECT_EQ(got, c.expected) << c.name;
     }
@@ -134,12 +134,12 @@ INSERT INTO movimientos_edocuenta (idmov, ec_matricula, ec_idconcepto, ec_concep
 )SQL"),
             kSchool);
         f = F_Conciliacion;
-        anterior_ =
+        previousHandler_ =
             report::setPreviewHandler([this](const report::Document& d, report::Zoom) { printed.push_back(d); });
     }
     void TearDown() override
     {
-        report::setPreviewHandler(anterior_);
+        report::setPreviewHandler(previousHandler_);
         if (f->isVisible()) f->close();
     }
     // A pending deposit of COLEGIO PRUEBA's account; returns its id.
@@ -190,7 +190,7 @@ INSERT INTO movimientos_edocuenta (idmov, ec_matricula, ec_idconcepto, ec_concep
     int folio() { return intValue(kSchool, QStringLiteral("SELECT folio FROM docfolios")); }
     TF_Conciliacion* f = nullptr;
     std::vector<report::Document> printed;
-    report::PreviewHandler anterior_;
+    report::PreviewHandler previousHandler_;
 };
 
 TEST_F(Reconciliation, CampusDepositsAreSavedOnConciliar)
@@ -616,9 +616,9 @@ TEST_F(Reconciliation, BatchesEndAsOneByOne)
                 "(21, '2', 'MENSUALIDAD SEPTIEMBRE', '2026-2027', '2026-01-10', 400, 400, '0');"),
             kSchool);
         const struct {
-            const char* concepto;
-            qint64 matricula;
-            const char* abono;
+            const char* conceptCode;
+            qint64 student;
+            const char* credit;
             const char* ref;
         } details[] = {
             {"TST0000103", 10, "700", "B1"}, {"TST0000114", 11, "650.25", "B2"},
@@ -628,17 +628,17 @@ TEST_F(Reconciliation, BatchesEndAsOneByOne)
         std::vector<FeeGroup> groups;
         for (const auto& d : details) {
             FeeGroup g;
-            g.concepto = QString::fromLatin1(d.concepto);
-            g.matricula = d.matricula;
+            g.concepto = QString::fromLatin1(d.conceptCode);
+            g.matricula = d.student;
             g.token = tokens[groups.size()];
             LineToReconcile l;
-            l.id = deposit(g.concepto, QString::fromLatin1(d.abono), QString::fromLatin1(d.ref));
+            l.id = deposit(g.concepto, QString::fromLatin1(d.credit), QString::fromLatin1(d.ref));
             l.cuenta = kAccountTst;
             l.fecha = QDate(2026, 3, 5);
-            l.abono = *platform::Money::parse(QString::fromLatin1(d.abono));
+            l.abono = *platform::Money::parse(QString::fromLatin1(d.credit));
             l.referencia = QString::fromLatin1(d.ref);
             l.concepto = g.concepto;
-            l.matricula = d.matricula;
+            l.matricula = d.student;
             g.lines.push_back(l);
             groups.push_back(g);
         }
@@ -680,28 +680,28 @@ TEST_F(Reconciliation, BatchesEndAsOneByOne)
 
         groups = prepare(k);
         const uint64_t s1 = db::Connection::statementsSent();
-        std::vector<FeeOutput> solos(groups.size());
+        std::vector<FeeOutput> alone(groups.size());
         for (size_t i = 0; i < groups.size(); ++i) {
             try {
-                solos[i].result = applyFeeDeposit(c, kCompany, groups[i], QStringLiteral("2026-2027"), now);
+                alone[i].result = applyFeeDeposit(c, kCompany, groups[i], QStringLiteral("2026-2027"), now);
             } catch (const std::exception& e) {
-                solos[i].error = QString::fromUtf8(e.what());
+                alone[i].error = QString::fromUtf8(e.what());
             }
         }
         const uint64_t singleStatements = db::Connection::statementsSent() - s1;
-        const QStringList oneByOne = state(solos);
+        const QStringList oneByOne = state(alone);
         EXPECT_EQ(batched, oneByOne);
         if (k.failure[0] == '\0') {
             // Both batches of three were written as batches.
             EXPECT_LT(batchedStatements + 8, singleStatements);
-            EXPECT_EQ(solos[5].result.estado, FeeResult::State::SinCargos);
+            EXPECT_EQ(alone[5].result.estado, FeeResult::State::SinCargos);
             EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT folio FROM docfolios")), QStringList{"45"});
         }
         if (QByteArray(k.failure).contains("falla_lote")) {
             // The bad deposit is named and left pending; the rest of its batch is applied.
-            EXPECT_EQ(solos[1].error, QStringLiteral("falla inyectada"));
+            EXPECT_EQ(alone[1].error, QStringLiteral("falla inyectada"));
             EXPECT_EQ(pendingInDb(), (QStringList{"TST0000114", "TST0000125"}));
-            for (size_t i : {0, 2, 3, 4}) EXPECT_EQ(solos[i].result.estado, FeeResult::State::Applied) << i;
+            for (size_t i : {0, 2, 3, 4}) EXPECT_EQ(alone[i].result.estado, FeeResult::State::Applied) << i;
         }
     }
 }
@@ -723,23 +723,23 @@ TEST_F(Reconciliation, ABatchTakesItsNumbersOnceItsChargesAreLocked)
         kSchool);
     std::vector<FeeGroup> groups;
     const struct {
-        const char* concepto;
-        qint64 matricula;
-        const char* abono;
+        const char* conceptCode;
+        qint64 student;
+        const char* credit;
         const char* ref;
     } details[] = {{"TST0000103", 10, "600", "B1"}, {"TST0000114", 11, "500", "B2"}};
     for (const auto& d : details) {
         FeeGroup g;
-        g.concepto = QString::fromLatin1(d.concepto);
-        g.matricula = d.matricula;
+        g.concepto = QString::fromLatin1(d.conceptCode);
+        g.matricula = d.student;
         LineToReconcile l;
-        l.id = deposit(g.concepto, QString::fromLatin1(d.abono), QString::fromLatin1(d.ref));
+        l.id = deposit(g.concepto, QString::fromLatin1(d.credit), QString::fromLatin1(d.ref));
         l.cuenta = kAccountTst;
         l.fecha = QDate(2026, 3, 5);
-        l.abono = *platform::Money::parse(QString::fromLatin1(d.abono));
+        l.abono = *platform::Money::parse(QString::fromLatin1(d.credit));
         l.referencia = QString::fromLatin1(d.ref);
         l.concepto = g.concepto;
-        l.matricula = d.matricula;
+        l.matricula = d.student;
         g.lines.push_back(l);
         groups.push_back(g);
     }
@@ -1049,7 +1049,7 @@ TEST_F(Reconciliation, TheRoadOfADepositThroughTheScreens)
 
     // Student 10's bank receipt cancelled on the cancellations screen: the
     // charges owe again exactly what it paid, and its money is a credit.
-    const QStringList antes{"1|0.00|600.00", "2|0.00|700.00"};
+    const QStringList before{"1|0.00|600.00", "2|0.00|700.00"};
     sql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2026-2027');"), QStringLiteral("aulario"));
     Tf_cancelaciones* c = f_cancelaciones;
     c->show();
@@ -1065,7 +1065,7 @@ TEST_F(Reconciliation, TheRoadOfADepositThroughTheScreens)
     c->hide();
     EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT idmov, aplicado, diferencia FROM movimientos_edocuenta "
                                               "WHERE idmov <= 2 ORDER BY idmov")),
-              antes);
+              before);
     EXPECT_EQ(
         rowList(kSchool,
                 QStringLiteral("SELECT matricula, recibo, saldo_cancelado, status FROM cancela_recibo ORDER BY id")),
@@ -1267,13 +1267,13 @@ TEST_F(Reconciliation, ALongPendingListComesByPagesAndConciliarTakesEveryLine)
     // A page out of the window, fetched again after "Conciliar": its lines in place, the saved ones too.
     g.scrollTo(g.model()->index(401 - 1, 0), QAbstractItemView::PositionAtTop);
     QCoreApplication::processEvents();
-    int rojas = 0;
+    int redRows = 0;
     for (int r = 401; r <= 440; ++r) {
         ASSERT_EQ(line(r), whole[r - 1]) << r;
         EXPECT_EQ(isRed(r), taken(whole[r - 1])) << r;
-        rojas += isRed(r);
+        redRows += isRed(r);
     }
-    EXPECT_GT(rojas, 2);
+    EXPECT_GT(redRows, 2);
 
     // Reloaded: what is still pending, the new import included, walked through the pages.
     f->btnlimpiarClick();
@@ -1340,7 +1340,7 @@ TEST_F(Reconciliation, PendingLinesChangedWhileTheListIsOpenAreShownAsTheyNowAre
                 "VALUES ('%1', '2026-01-01', '00:00', 5, 'HECHA', 1, 'h1');")
                 .arg(kAccountTst),
             kCompany);
-        const QStringList antes = pending();
+        const QStringList before = pending();
         if (f->isVisible())
             f->btnlimpiarClick(); // the load again
         else
@@ -1350,17 +1350,17 @@ TEST_F(Reconciliation, PendingLinesChangedWhileTheListIsOpenAreShownAsTheyNowAre
             g.scrollToBottom();
             QCoreApplication::processEvents();
         }
-        ASSERT_EQ(g.rows() - 1, antes.size());
+        ASSERT_EQ(g.rows() - 1, before.size());
         ASSERT_EQ(g.cell(TF_Conciliacion::kMovementNo, c.round), "") << "the page scrolled back to was let go";
 
-        const QStringList l = antes[c.shownLine].split(QLatin1Char('|'));
+        const QStringList l = before[c.shownLine].split(QLatin1Char('|'));
         sql(QString::fromLatin1(c.change)
                 .replace(QLatin1String("%1"), l[0])
                 .replace(QLatin1String("%2"), l[2])
                 .replace(QLatin1String("%3"), l[3]),
             kCompany);
         const QStringList now = list();
-        ASSERT_NE(now, antes);
+        ASSERT_NE(now, before);
 
         g.scrollTo(g.model()->index(c.round - 1, 0), QAbstractItemView::PositionAtTop);
         QCoreApplication::processEvents();
@@ -1371,9 +1371,9 @@ TEST_F(Reconciliation, PendingLinesChangedWhileTheListIsOpenAreShownAsTheyNowAre
         ASSERT_GE(en, 0) << line(above).toStdString();
         for (int r = above; r <= below; ++r) ASSERT_EQ(line(r), now.value(en + r - above)) << r;
 
-        const QStringList vistas = walk();
-        ASSERT_EQ(vistas.size(), now.size());
-        for (qsizetype i = 0; i < now.size(); ++i) ASSERT_EQ(vistas[i], now[i]) << "row " << i + 1;
+        const QStringList walkedRows = walk();
+        ASSERT_EQ(walkedRows.size(), now.size());
+        for (qsizetype i = 0; i < now.size(); ++i) ASSERT_EQ(walkedRows[i], now[i]) << "row " << i + 1;
         EXPECT_EQ(ui::GridPages::of(g), nullptr);
         ASSERT_NE(ui::GridPages::keyed(g), nullptr);
         EXPECT_LE(ui::GridPages::keyed(g)->heldPages(), ui::GridPages::kWindow + 1);

@@ -194,10 +194,10 @@ TEST_F(StatementImport, FailureMidSaveStoresNothing)
 TEST_F(StatementImport, SaveStoresEachFieldAsParsed)
 {
     struct Case {
-        const char* descripcion;
-        const char* concepto;
+        const char* description;
+        const char* conceptCode;
         qint64 paymentCents, balanceCents;
-        const char* sucursal;
+        const char* branch;
     };
     const Case cases[] = {
         {"DEPÓSITO EN EFECTIVO", "PEÑA NIÑO ÁÉÍÓÚ", 1234567891, 99999999999999, "0123"},
@@ -210,9 +210,9 @@ TEST_F(StatementImport, SaveStoresEachFieldAsParsed)
         l.cuenta = kAccountTst;
         l.fecha = QDate(2026, 3, 5);
         l.hora = QStringLiteral("09:15");
-        l.sucursal = QString::fromUtf8(c.sucursal);
-        l.descripcion = QString::fromUtf8(c.descripcion);
-        l.concepto = QString::fromUtf8(c.concepto);
+        l.sucursal = QString::fromUtf8(c.branch);
+        l.descripcion = QString::fromUtf8(c.description);
+        l.concepto = QString::fromUtf8(c.conceptCode);
         l.abono = platform::Money::fromCents(c.paymentCents);
         l.saldo = platform::Money::fromCents(c.balanceCents);
         l.referencia = QStringLiteral("R");
@@ -267,11 +267,11 @@ TEST_F(StatementImport, DuplicateTestOfManyLinesNamesExactlyTheStoredOnes)
     }
     assignKeys(lines); // many lines repeat: their ordinals tell them apart
     const std::vector<size_t> save{0, 1, 1999, 2000, 2001, 3999, 4000, 4498, 4499};
-    std::vector<StatementLine> antes;
-    for (size_t i : save) antes.push_back(lines[i]);
+    std::vector<StatementLine> picked;
+    for (size_t i : save) picked.push_back(lines[i]);
     db::Connection c(QStringLiteral("muchas"), db::OnLostConnection::Report);
     c.setParams(TestServer::instance().params(QStringLiteral("brz_dos")));
-    ASSERT_EQ(saveLines(c, antes, true).rowList, int(save.size()));
+    ASSERT_EQ(saveLines(c, picked, true).rowList, int(save.size()));
     const std::vector<bool> saved = savedLines(c, lines);
     ASSERT_EQ(saved.size(), lines.size());
     std::vector<size_t> found;

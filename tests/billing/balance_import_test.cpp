@@ -53,11 +53,11 @@ TEST(BalanceReading, SplitModesAndErrors)
         QString error;
     };
     const QString one = QStringLiteral("A1|PREVA|COLEGIATURA JUNIO|2013-2014|2014-06-01|1,500.00|2014-06-05|1|0");
-    const QString dos = QStringLiteral("A2|X|COLEGIATURA (OCT/2014) ANTPO.|2014-2015|2014-09-15|1200|2014-10-05|1|0");
+    const QString two = QStringLiteral("A2|X|COLEGIATURA (OCT/2014) ANTPO.|2014-2015|2014-09-15|1200|2014-10-05|1|0");
     const std::vector<Case> cases = {
-        {"tab, from row 1", tab, options(Mode::Delimitado), "1:" + one + "/2:" + dos, ""},
-        {"tab, first line in the title row", tab, options(Mode::Delimitado, '\t', true), "2:" + dos, ""},
-        {"automatic finds the tab", tab, options(Mode::Automatic), "1:" + one + "/2:" + dos, ""},
+        {"tab, from row 1", tab, options(Mode::Delimitado), "1:" + one + "/2:" + two, ""},
+        {"tab, first line in the title row", tab, options(Mode::Delimitado, '\t', true), "2:" + two, ""},
+        {"automatic finds the tab", tab, options(Mode::Automatic), "1:" + one + "/2:" + two, ""},
         {"semicolons with quotes and a trailing delimiter",
          "\"A1\";PREVA;\"COLEGIATURA JUNIO\";2013-2014;2014-06-01;\"1,500.00\";2014-06-05;1;0;\n",
          options(Mode::Delimitado, ';'), "1:" + one, ""},

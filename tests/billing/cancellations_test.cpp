@@ -69,7 +69,7 @@ protected:
         return g.recibo;
     }
     QStringList rowList(const QString& sql) { return queryRows(conn, sql); }
-    QStringList cargos()
+    QStringList charges()
     {
         return rowList(QStringLiteral("SELECT ec_concepto, aplicado, diferencia, status FROM movimientos_edocuenta "
                                       "WHERE ec_cargo <> 0 ORDER BY idmov"));
@@ -112,10 +112,10 @@ TEST_F(Cancellations, ChargeStatusesAreWrittenTogetherAndNothingElseChanges)
     const qint64 b = addCharge(QStringLiteral("B"), "200", "2026-09-01");
     const qint64 c = addCharge(QStringLiteral("C"), "300", "2026-10-01", kCycle, "C");
     billing::saveChargeStates(conn, 7, {a, b}, {c});
-    EXPECT_EQ(cargos(), (QStringList{"A|0.00|100.00|C", "B|0.00|200.00|C", "C|0.00|300.00|"}));
+    EXPECT_EQ(charges(), (QStringList{"A|0.00|100.00|C", "B|0.00|200.00|C", "C|0.00|300.00|"}));
     // Another student's row is never touched through a foreign idmov.
     billing::saveChargeStates(conn, 8, {}, {a});
-    EXPECT_EQ(cargos().first(), "A|0.00|100.00|C");
+    EXPECT_EQ(charges().first(), "A|0.00|100.00|C");
 }
 
 TEST_F(Cancellations, CancellingAReceiptReversesItsStoredLinesOnce)
@@ -125,12 +125,12 @@ TEST_F(Cancellations, CancellingAReceiptReversesItsStoredLinesOnce)
     for (const bool afterwards : {true, false}) {
         SCOPED_TRACE(afterwards);
         const int n = pay({{a, platform::Money::fromUnits(500)}, {b, platform::Money::fromUnits(300)}});
-        EXPECT_EQ(cargos(), (QStringList{"INSCRIPCION|500.00|0.00|", "MENSUALIDAD SEPTIEMBRE|300.00|500.00|"}));
+        EXPECT_EQ(charges(), (QStringList{"INSCRIPCION|500.00|0.00|", "MENSUALIDAD SEPTIEMBRE|300.00|500.00|"}));
         const billing::CancelledReceipt r =
             billing::cancelReceipt(conn, {7, n, afterwards, QStringLiteral("error de captura"), kCycle});
         ASSERT_EQ(r.estado, billing::CancelledReceipt::State::Cancelled);
         EXPECT_EQ(r.saldo.format(), "800.00");
-        EXPECT_EQ(cargos(), (QStringList{"INSCRIPCION|0.00|500.00|", "MENSUALIDAD SEPTIEMBRE|0.00|800.00|"}));
+        EXPECT_EQ(charges(), (QStringList{"INSCRIPCION|0.00|500.00|", "MENSUALIDAD SEPTIEMBRE|0.00|800.00|"}));
         EXPECT_EQ(rowList(QStringLiteral("SELECT status FROM recibos WHERE recibo = %1").arg(n)),
                   (QStringList{"C", "C"}));
         EXPECT_EQ(rowList(QStringLiteral("SELECT status FROM movimientos_edocuenta WHERE num_recibo = %1").arg(n)),
@@ -138,18 +138,18 @@ TEST_F(Cancellations, CancellingAReceiptReversesItsStoredLinesOnce)
         EXPECT_EQ(balances().last(),
                   QStringLiteral("7|%1|800.00|error de captura|%2|2026-2027|0").arg(n).arg(afterwards ? "P" : "C"));
         // Twice: refused, nothing written.
-        const QStringList antes = snapshot();
+        const QStringList before = snapshot();
         EXPECT_EQ(billing::cancelReceipt(conn, {7, n, true, QString(), kCycle}).estado,
                   billing::CancelledReceipt::State::AlreadyCancelled);
-        EXPECT_EQ(snapshot(), antes);
+        EXPECT_EQ(snapshot(), before);
     }
     // Lines without a charge (a bank receipt's) reverse nothing, and still count in the balance.
     schoolSql(
         QStringLiteral("INSERT INTO recibos (recibo, r_matricula, r_concepto, r_abono) VALUES (90, 7, 'BANCO', 250);"),
         Names::Utf8mb4);
-    const QStringList antes = cargos();
+    const QStringList before = charges();
     EXPECT_EQ(billing::cancelReceipt(conn, {7, 90, true, QString(), kCycle}).saldo.format(), "250.00");
-    EXPECT_EQ(cargos(), antes);
+    EXPECT_EQ(charges(), before);
 }
 
 TEST_F(Cancellations, AFailureMidwayOrTwoWorkstationsLeaveOneReversalOrNone)
@@ -161,10 +161,10 @@ TEST_F(Cancellations, AFailureMidwayOrTwoWorkstationsLeaveOneReversalOrNone)
     schoolSql(QStringLiteral("CREATE TRIGGER falla BEFORE UPDATE ON recibos FOR EACH ROW "
                              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada';"),
               Names::Utf8mb4);
-    const QStringList antes = snapshot();
+    const QStringList before = snapshot();
     EXPECT_THROW(billing::cancelReceipt(conn, {7, n, true, QString(), kCycle}), db::Error);
     schoolSql(QStringLiteral("DROP TRIGGER falla;"), Names::Utf8mb4);
-    EXPECT_EQ(snapshot(), antes);
+    EXPECT_EQ(snapshot(), before);
     EXPECT_FALSE(conn.inTransaction());
 
     std::atomic<int> cancelled{0}, refused{0};
@@ -179,7 +179,7 @@ TEST_F(Cancellations, AFailureMidwayOrTwoWorkstationsLeaveOneReversalOrNone)
     t2.join();
     EXPECT_EQ(cancelled.load(), 1);
     EXPECT_EQ(refused.load(), 1);
-    EXPECT_EQ(cargos(), (QStringList{"INSCRIPCION|0.00|500.00|", "MENSUALIDAD SEPTIEMBRE|0.00|800.00|"}));
+    EXPECT_EQ(charges(), (QStringList{"INSCRIPCION|0.00|500.00|", "MENSUALIDAD SEPTIEMBRE|0.00|800.00|"}));
     EXPECT_EQ(balances().size(), 1);
 }
 
@@ -187,7 +187,7 @@ TEST_F(Cancellations, ApplyingABalancePaysTheOpenChargesInDueOrderUnderOneNumber
 {
     struct Case {
         const char* name;
-        const char* saldo;
+        const char* balance;
         QStringList lines;   // r_concepto|r_abono
         QStringList pending; // what stays "P"
     };
@@ -213,7 +213,7 @@ TEST_F(Cancellations, ApplyingABalancePaysTheOpenChargesInDueOrderUnderOneNumber
         addCharge(QStringLiteral("RECARGO MENSUALIDAD AGOSTO"), "100", "0001-01-01", QStringLiteral("2025-2026"));
         addCharge(QStringLiteral("INSCRIPCION"), "500", "2026-08-01");
         addCharge(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "1000", "2026-09-01");
-        const qint64 id = pendingBalance(c.saldo);
+        const qint64 id = pendingBalance(c.balance);
         const billing::AppliedBalance r = billing::applyPendingBalance(conn, id);
         ASSERT_EQ(r.estado, billing::AppliedBalance::State::Applied);
         EXPECT_EQ(r.recibo, 40);
@@ -238,9 +238,9 @@ TEST_F(Cancellations, ApplyingABalancePaysTheOpenChargesInDueOrderUnderOneNumber
             c.pending);
         EXPECT_EQ(rowList(QStringLiteral("SELECT folio FROM docfolios")), QStringList{"41"});
         // The same balance again: refused, nothing written.
-        const QStringList antes = snapshot();
+        const QStringList before = snapshot();
         EXPECT_EQ(billing::applyPendingBalance(conn, id).estado, billing::AppliedBalance::State::AlreadyApplied);
-        EXPECT_EQ(snapshot(), antes);
+        EXPECT_EQ(snapshot(), before);
     }
 }
 
@@ -248,9 +248,9 @@ TEST_F(Cancellations, ABalanceNoChargeTakesIsRefusedAndTwoWorkstationsApplyOnce)
 {
     addCharge(QStringLiteral("CANCELADO"), "50", "2026-08-01", kCycle, "C");
     const qint64 id = pendingBalance("300");
-    const QStringList antes = snapshot();
+    const QStringList before = snapshot();
     EXPECT_EQ(billing::applyPendingBalance(conn, id).estado, billing::AppliedBalance::State::SinCargos);
-    EXPECT_EQ(snapshot(), antes) << "no number taken, still pending";
+    EXPECT_EQ(snapshot(), before) << "no number taken, still pending";
 
     addCharge(QStringLiteral("INSCRIPCION"), "500", "2026-08-01");
     std::atomic<int> applied{0}, refused{0};
@@ -264,7 +264,7 @@ TEST_F(Cancellations, ABalanceNoChargeTakesIsRefusedAndTwoWorkstationsApplyOnce)
     t2.join();
     EXPECT_EQ(applied.load(), 1);
     EXPECT_EQ(refused.load(), 1);
-    EXPECT_EQ(cargos(), (QStringList{"CANCELADO|0.00|50.00|C", "INSCRIPCION|300.00|200.00|"}));
+    EXPECT_EQ(charges(), (QStringList{"CANCELADO|0.00|50.00|C", "INSCRIPCION|300.00|200.00|"}));
     EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(DISTINCT recibo) FROM recibos")), QStringList{"1"});
 }
 
@@ -311,8 +311,8 @@ TEST_F(Cancellations, CancellingASaleCancelsTheChargesItCreated)
     struct Case {
         const char* name;
         std::function<int()> sale;
-        QStringList cargos;
-        const char* saldo;
+        QStringList charges;
+        const char* balance;
     };
     const Case cases[] = {
         {"books and uniforms over deposits", books, {"LIBRO|500.00|0.00|C", "CAMISA|600.00|0.00|C"}, "1,180.00"},
@@ -327,18 +327,18 @@ TEST_F(Cancellations, CancellingASaleCancelsTheChargesItCreated)
         const billing::CancelledReceipt r =
             billing::cancelReceipt(conn, {7, n, true, QStringLiteral("devolución"), kCycle});
         ASSERT_EQ(r.estado, billing::CancelledReceipt::State::Cancelled);
-        EXPECT_EQ(r.saldo.format(), QLatin1String(c.saldo));
+        EXPECT_EQ(r.saldo.format(), QLatin1String(c.balance));
         QStringList expected{"MENSUALIDAD|0.00|900.00|"};
-        expected += c.cargos;
-        EXPECT_EQ(cargos(), expected);
+        expected += c.charges;
+        EXPECT_EQ(charges(), expected);
         // Nothing of the sale is owed: the fee is the only open charge.
         EXPECT_EQ(
             rowList(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ec_cargo <> 0 AND diferencia <> 0 "
                                    "AND status <> 'C'")),
             QStringList{QString::number(fee)});
-        EXPECT_EQ(
-            balances().last(),
-            QStringLiteral("7|%1|%2|devolución|P|2026-2027|0").arg(n).arg(platform::Money::parseOr0(c.saldo).plain()));
+        EXPECT_EQ(balances().last(), QStringLiteral("7|%1|%2|devolución|P|2026-2027|0")
+                                         .arg(n)
+                                         .arg(platform::Money::parseOr0(c.balance).plain()));
     }
 }
 
@@ -350,10 +350,10 @@ TEST_F(Cancellations, PayCancelApplyLeavesTheChargesAsExpected)
     const billing::CancelledReceipt c = billing::cancelReceipt(conn, {7, n, true, QString(), kCycle});
     const billing::AppliedBalance s = billing::applyPendingBalance(conn, c.id);
     ASSERT_EQ(s.estado, billing::AppliedBalance::State::Applied);
-    EXPECT_EQ(cargos(), (QStringList{"INSCRIPCION|500.00|0.00|", "MENSUALIDAD SEPTIEMBRE|300.00|700.00|"}));
+    EXPECT_EQ(charges(), (QStringList{"INSCRIPCION|500.00|0.00|", "MENSUALIDAD SEPTIEMBRE|300.00|700.00|"}));
     // Cancelling the application's receipt undoes it exactly.
     billing::cancelReceipt(conn, {7, s.recibo, false, QString(), kCycle});
-    EXPECT_EQ(cargos(), (QStringList{"INSCRIPCION|0.00|500.00|", "MENSUALIDAD SEPTIEMBRE|0.00|1000.00|"}));
+    EXPECT_EQ(charges(), (QStringList{"INSCRIPCION|0.00|500.00|", "MENSUALIDAD SEPTIEMBRE|0.00|1000.00|"}));
 }
 
 // A connection lost at the COMMIT or inside the save: the outcome told is the
@@ -390,7 +390,7 @@ TEST_F(Cancellations, ALostConnectionIsLookedUpAndATokenWritesOnce)
              };
          },
          [&] {
-             EXPECT_EQ(cargos(), reversed);
+             EXPECT_EQ(charges(), reversed);
              EXPECT_EQ(balances(), QStringList{"7|40|800.00|nota|P|2026-2027|0"});
          }},
         {"balance application", "INSERT INTO recibos",
@@ -408,7 +408,7 @@ TEST_F(Cancellations, ALostConnectionIsLookedUpAndATokenWritesOnce)
              };
          },
          [&] {
-             EXPECT_EQ(cargos(), applied);
+             EXPECT_EQ(charges(), applied);
              EXPECT_EQ(rowList(QStringLiteral("SELECT recibo, COUNT(*) FROM recibos GROUP BY recibo")),
                        QStringList{"40|2"});
              EXPECT_EQ(rowList(QStringLiteral("SELECT status FROM cancela_recibo")), QStringList{"A"});
@@ -512,7 +512,7 @@ TEST_F(CancellationScreen, CancelsAReceiptAndAppliesTheCreditThroughTheScreen)
     f->g3DblClickCell(0, 1);
     EXPECT_TRUE(msgs.last(QStringLiteral("Aplicado con éxito")));
     EXPECT_EQ(f->g3->rows(), 1) << "the applied balance leaves the list";
-    EXPECT_EQ(cargos(), (QStringList{"INSCRIPCION|500.00|0.00|", "MENSUALIDAD SEPTIEMBRE|300.00|500.00|"}));
+    EXPECT_EQ(charges(), (QStringList{"INSCRIPCION|500.00|0.00|", "MENSUALIDAD SEPTIEMBRE|300.00|500.00|"}));
 
     // Charge statuses: tick one, save.
     EXPECT_EQ(f->g->rows(), 2);
@@ -521,7 +521,7 @@ TEST_F(CancellationScreen, CancelsAReceiptAndAppliesTheCreditThroughTheScreen)
     msgs.clear();
     f->bguardarClick();
     EXPECT_TRUE(msgs.last(QStringLiteral("Guardado con éxito")));
-    EXPECT_EQ(cargos().last(), "MENSUALIDAD SEPTIEMBRE|300.00|500.00|C");
+    EXPECT_EQ(charges().last(), "MENSUALIDAD SEPTIEMBRE|300.00|500.00|C");
     f->blimpiarClick();
     msgs.clear();
     f->bguardarClick();
@@ -579,7 +579,7 @@ TEST_F(CancellationScreen, CanActIsACheckBoxTickedForCancelledCharges)
     EXPECT_FALSE(f->isMarked(2));
     f->bguardarClick();
     EXPECT_TRUE(msgs.last(QStringLiteral("Guardado con éxito")));
-    EXPECT_EQ(cargos(), (QStringList{"INSCRIPCION|0.00|500.00|C", "MENSUALIDAD SEPTIEMBRE|0.00|300.00|"}));
+    EXPECT_EQ(charges(), (QStringList{"INSCRIPCION|0.00|500.00|C", "MENSUALIDAD SEPTIEMBRE|0.00|300.00|"}));
 }
 
 // A sale's receipt is listed and detailed with what cancelling it credits:

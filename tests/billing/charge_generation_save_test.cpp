@@ -47,7 +47,7 @@ INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuo
             Names::Utf8mb4);
     }
 
-    static std::vector<billing::GeneratedCharge> cargos()
+    static std::vector<billing::GeneratedCharge> generatedCharges()
     {
         return {{1, QStringLiteral("INSCRIPCIÓN"), QDate(2026, 8, 1), platform::Money::fromUnits(3000)},
                 {2, QStringLiteral("MENSUALIDAD SEPTIEMBRE"), QDate(2026, 9, 5), platform::Money::fromCents(99950)}};
@@ -76,7 +76,7 @@ INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuo
 
 TEST_F(ChargeSave, WritesTheChargesOnceAndMarksTheEnrolmentGenerated)
 {
-    ASSERT_EQ(billing::saveGeneratedCharges(conn, 1, kCycle, cargos()), billing::SaveResult::Saved);
+    ASSERT_EQ(billing::saveGeneratedCharges(conn, 1, kCycle, generatedCharges()), billing::SaveResult::Saved);
     db::Query q(conn);
     q.sql(QStringLiteral("SELECT * FROM movimientos_edocuenta ORDER BY idmov")).open();
     ASSERT_EQ(q.rowCount(), 2);
@@ -100,11 +100,13 @@ TEST_F(ChargeSave, WritesTheChargesOnceAndMarksTheEnrolmentGenerated)
     EXPECT_EQ(generatedRows(1), (QStringList{"2026-2027=1", "2026-2027=1", "2025-2026=0"}));
 
     // A second save, from this workstation or another, is refused and writes nothing.
-    EXPECT_EQ(billing::saveGeneratedCharges(conn, 1, kCycle, cargos()), billing::SaveResult::AlreadyGenerated);
+    EXPECT_EQ(billing::saveGeneratedCharges(conn, 1, kCycle, generatedCharges()),
+              billing::SaveResult::AlreadyGenerated);
     EXPECT_EQ(countWhere(QStringLiteral("1")), 2);
     // Cancelling the generated charges does not make the cycle generable again.
     schoolSql(QStringLiteral("UPDATE movimientos_edocuenta SET status = 'C';"), Names::Utf8mb4);
-    EXPECT_EQ(billing::saveGeneratedCharges(conn, 1, kCycle, cargos()), billing::SaveResult::AlreadyGenerated);
+    EXPECT_EQ(billing::saveGeneratedCharges(conn, 1, kCycle, generatedCharges()),
+              billing::SaveResult::AlreadyGenerated);
     EXPECT_EQ(countWhere(QStringLiteral("1")), 2);
 }
 
@@ -139,7 +141,8 @@ TEST_F(ChargeSave, OtherRowsOfTheCycleDoNotBlockTheGeneration)
                            "num_recibo, status) VALUES ")
                 + QString::fromUtf8(c.row) + QLatin1Char(';'),
             Names::Utf8mb4);
-        EXPECT_EQ(billing::saveGeneratedCharges(conn, 1, kCycle, cargos()), billing::SaveResult::Saved) << c.name;
+        EXPECT_EQ(billing::saveGeneratedCharges(conn, 1, kCycle, generatedCharges()), billing::SaveResult::Saved)
+            << c.name;
         EXPECT_EQ(countWhere(QStringLiteral(
                       "status = '0' AND cuota = 1 AND ec_matricula = 1 AND ec_ciclo_escolar = '2026-2027' "
                       "AND ec_idconcepto IN ('1', '2')")),
@@ -150,7 +153,7 @@ TEST_F(ChargeSave, OtherRowsOfTheCycleDoNotBlockTheGeneration)
 
 TEST_F(ChargeSave, RefusalsWriteNothing)
 {
-    EXPECT_EQ(billing::saveGeneratedCharges(conn, 99, kCycle, cargos()), billing::SaveResult::NoSuchStudent);
+    EXPECT_EQ(billing::saveGeneratedCharges(conn, 99, kCycle, generatedCharges()), billing::SaveResult::NoSuchStudent);
     EXPECT_EQ(billing::saveGeneratedCharges(conn, 1, kCycle, {}), billing::SaveResult::NothingToSave);
     EXPECT_EQ(countWhere(QStringLiteral("1")), 0);
     EXPECT_EQ(generatedRows(1), (QStringList{"2026-2027=0", "2026-2027=0", "2025-2026=0"}));
@@ -162,13 +165,13 @@ TEST_F(ChargeSave, AFailureInTheMiddleLeavesNothing)
     schoolSql(QStringLiteral("CREATE TRIGGER falla_historial BEFORE UPDATE ON historial_insc FOR EACH ROW "
                              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla';"),
               Names::Utf8mb4);
-    EXPECT_THROW(billing::saveGeneratedCharges(conn, 1, kCycle, cargos()), db::Error);
+    EXPECT_THROW(billing::saveGeneratedCharges(conn, 1, kCycle, generatedCharges()), db::Error);
     schoolSql(QStringLiteral("DROP TRIGGER falla_historial;"), Names::Utf8mb4);
     EXPECT_EQ(countWhere(QStringLiteral("1")), 0);
     EXPECT_EQ(generatedRows(1), (QStringList{"2026-2027=0", "2026-2027=0", "2025-2026=0"}));
     EXPECT_FALSE(conn.inTransaction());
     // The same save goes through afterwards.
-    EXPECT_EQ(billing::saveGeneratedCharges(conn, 1, kCycle, cargos()), billing::SaveResult::Saved);
+    EXPECT_EQ(billing::saveGeneratedCharges(conn, 1, kCycle, generatedCharges()), billing::SaveResult::Saved);
 }
 
 TEST_F(ChargeSave, TwoWorkstationsSavingOneStudentAtOnceGiveOneSetOfCharges)
@@ -186,7 +189,7 @@ TEST_F(ChargeSave, TwoWorkstationsSavingOneStudentAtOnceGiveOneSetOfCharges)
                     c.open();
                     ++ready;
                     while (ready.load() < 2) std::this_thread::yield();
-                    switch (billing::saveGeneratedCharges(c, m, kCycle, cargos())) {
+                    switch (billing::saveGeneratedCharges(c, m, kCycle, generatedCharges())) {
                     case billing::SaveResult::Saved: ++saved; break;
                     case billing::SaveResult::AlreadyGenerated: ++refused; break;
                     default: ++failed; break;

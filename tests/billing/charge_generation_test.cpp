@@ -61,7 +61,7 @@ struct Case {
 TEST(ChargeGeneration, FeePolicyTable)
 {
     const billing::ChargePlanRow september = plan(2, "MENSUALIDAD SEPTIEMBRE", "2014-09-05", "1000");
-    const billing::ChargePlanRow julioSin = plan(3, "MENSUALIDAD JULIO", "2014-07-01", "1000", false);
+    const billing::ChargePlanRow julyWithout = plan(3, "MENSUALIDAD JULIO", "2014-07-01", "1000", false);
     const billing::ChargePlanRow augustWithout = plan(4, "MENSUALIDAD AGOSTO", "2014-08-01", "1000", false);
     const billing::ChargePlanRow draw = plan(5, "SORTEO", "2014-09-01", "200");
     const billing::ChargePlanRow sure = plan(6, "SEGURO", "2014-08-20", "400");
@@ -132,33 +132,33 @@ TEST(ChargeGeneration, FeePolicyTable)
         {"DGB July R=2 Q=4, August R=1 Q=2",
          student(),
          "2014-09-10",
-         {julioSin, augustWithout, enrolment},
+         {julyWithout, augustWithout, enrolment},
          "DGB",
          {"MENSUALIDAD JULIO 2014-09-10 200.00", "MENSUALIDAD AGOSTO 2014-09-10 600.00",
           "INSCRIPCIÓN 2014-09-10 3000.00"}},
         {"DGB July R=3 Q=5 is dropped, August R=2 Q=3",
          student(),
          "2014-10-01",
-         {julioSin, augustWithout, enrolment},
+         {julyWithout, augustWithout, enrolment},
          "DGB",
          {"MENSUALIDAD AGOSTO 2014-10-01 400.00", "INSCRIPCIÓN 2014-10-01 3000.00"}},
         {"DGB late month less the school scholarship",
          con(student(), scholarship10),
          "2014-09-10",
-         {julioSin, enrolment},
+         {julyWithout, enrolment},
          "DGB",
          {"MENSUALIDAD JULIO 2014-09-10 180.00", "INSCRIPCIÓN 2014-09-10 3000.00"}},
         {"UNISON July R=1 Q=3; August has no late rule",
          student(),
          "2014-08-10",
-         {julioSin, augustWithout, enrolment},
+         {julyWithout, augustWithout, enrolment},
          "UNISON",
          {"MENSUALIDAD JULIO 2014-08-10 400.00", "MENSUALIDAD AGOSTO 2014-08-01 1000.00",
           "INSCRIPCIÓN 2014-08-10 3000.00"}},
         {"UNISON July R=3 is dropped",
          student(),
          "2014-10-10",
-         {julioSin, enrolment},
+         {julyWithout, enrolment},
          "UNISON",
          {"INSCRIPCIÓN 2014-10-10 3000.00"}},
         {"UNISON June R=1 Q=4",
@@ -170,7 +170,7 @@ TEST(ChargeGeneration, FeePolicyTable)
         {"level 5 has no late months",
          student(5),
          "2014-09-10",
-         {julioSin, enrolment},
+         {julyWithout, enrolment},
          "DGB",
          {"MENSUALIDAD JULIO 2014-07-01 1000.00", "INSCRIPCIÓN 2014-09-10 3000.00"}},
         // Level 4: half years by grade.
@@ -388,17 +388,17 @@ TEST(ChargeGeneration, FeePolicyTable)
 // surcharged ones, then the concept key; whatever order the plan came in.
 TEST(ChargeGeneration, RowsOfOneDueDateFollowMes1ThenSurchargeThenKey)
 {
-    auto conMes1 = [](billing::ChargePlanRow r, std::optional<int> mes1) {
-        r.mes1 = mes1;
+    auto withMes1 = [](billing::ChargePlanRow r, std::optional<int> month1) {
+        r.mes1 = month1;
         return r;
     };
     const std::vector<billing::ChargePlanRow> rowList = {
         enrolmentRow(),
-        conMes1(plan(5, "TALLER A", "2014-09-05", "100", true), std::nullopt),
-        conMes1(plan(6, "TALLER B", "2014-09-05", "200", false), 3),
-        conMes1(plan(7, "TALLER C", "2014-09-05", "300", false), 9),
-        conMes1(plan(8, "TALLER D", "2014-09-05", "400", true), 3),
-        conMes1(plan(9, "TALLER E", "2014-09-05", "500", false), std::nullopt),
+        withMes1(plan(5, "TALLER A", "2014-09-05", "100", true), std::nullopt),
+        withMes1(plan(6, "TALLER B", "2014-09-05", "200", false), 3),
+        withMes1(plan(7, "TALLER C", "2014-09-05", "300", false), 9),
+        withMes1(plan(8, "TALLER D", "2014-09-05", "400", true), 3),
+        withMes1(plan(9, "TALLER E", "2014-09-05", "500", false), std::nullopt),
     };
     const QStringList expected = {"INSCRIPCIÓN 2014-08-01 3000.00", "TALLER C 2014-09-05 300.00",
                                   "TALLER D 2014-09-05 400.00",     "TALLER B 2014-09-05 200.00",
@@ -449,24 +449,25 @@ TEST(ChargeGeneration, DiffMonthsTable)
 TEST(ChargeGeneration, YearOfAMonthWithinTheCycle)
 {
     struct Case {
-        const char* ciclo;
-        int mes;
-        int anio;
+        const char* cycle;
+        int month;
+        int year;
     };
     const Case cases[] = {
         {"2014-2015", 7, 2014}, {"2014-2015", 12, 2014}, {"2014-2015", 1, 2015}, {"2014-2015", 6, 2015},
         {"2026-2027", 9, 2026}, {"2014-2015", 0, 0},     {"2014-2015", 13, 0},   {"", 7, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(billing::cycleYearOfMonth(QString::fromLatin1(c.ciclo), c.mes), c.anio) << c.ciclo << " " << c.mes;
+        EXPECT_EQ(billing::cycleYearOfMonth(QString::fromLatin1(c.cycle), c.month), c.year)
+            << c.cycle << " " << c.month;
 }
 
 TEST(ChargeGeneration, PlanDueDates)
 {
     struct Case {
-        const char* ciclo;
-        int mes;
-        int dia;
+        const char* cycle;
+        int month;
+        int day;
         bool clamp;
         const char* due;
     };
@@ -478,9 +479,9 @@ TEST(ChargeGeneration, PlanDueDates)
         {"2014-2015", 0, 5, false, ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(billing::planDueDate(QString::fromLatin1(c.ciclo), c.mes, c.dia, c.clamp).toString(Qt::ISODate),
+        EXPECT_EQ(billing::planDueDate(QString::fromLatin1(c.cycle), c.month, c.day, c.clamp).toString(Qt::ISODate),
                   QString::fromLatin1(c.due))
-            << c.ciclo << " " << c.mes << " " << c.dia;
+            << c.cycle << " " << c.month << " " << c.day;
 }
 
 TEST(ChargeGeneration, ConceptNamesFoldAccentsButKeepEnie)

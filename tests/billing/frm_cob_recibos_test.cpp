@@ -115,7 +115,7 @@ INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 15);
 
     QStringList rowList(const QString& sql) { return queryRows(conn, sql); }
     int folio() { return rowList(QStringLiteral("SELECT folio FROM docfolios")).value(0).toInt(); }
-    QStringList cargos(int m)
+    QStringList charges(int m)
     {
         return rowList(QStringLiteral("SELECT ec_concepto, aplicado, diferencia FROM movimientos_edocuenta "
                                       "WHERE ec_matricula = %1 AND ec_cargo <> 0 ORDER BY idmov")
@@ -190,9 +190,9 @@ TEST_F(ReceiptCollection, PaysTwoChargesInFullAndAThirdInPart)
         (QStringList{"TST0000071|PAGO INSCRIPCIÓN|2026-2027|3|" + d + "|" + d + "|0.00|3000.00|0.00|0.00|0",
                      "TST0000071|PAGO MENSUALIDAD SEPTIEMBRE|2026-2027|3|" + d + "|" + d + "|0.00|1500.00|0.00|0.00|0",
                      "TST0000071|ABONO MENSUALIDAD OCTUBRE|2026-2027|3|" + d + "|" + d + "|0.00|1000.00|0.00|0.00|0"}));
-    EXPECT_EQ(cargos(7), (QStringList{QStringLiteral("INSCRIPCIÓN|3000.00|0.00"), "MENSUALIDAD SEPTIEMBRE|1500.00|0.00",
-                                      "MENSUALIDAD OCTUBRE|1000.00|500.00"}));
-    EXPECT_EQ(cargos(8).join(QLatin1Char(',')),
+    EXPECT_EQ(charges(7), (QStringList{QStringLiteral("INSCRIPCIÓN|3000.00|0.00"),
+                                       "MENSUALIDAD SEPTIEMBRE|1500.00|0.00", "MENSUALIDAD OCTUBRE|1000.00|500.00"}));
+    EXPECT_EQ(charges(8).join(QLatin1Char(',')),
               QStringLiteral("INSCRIPCIÓN|0.00|3000.00,MENSUALIDAD SEPTIEMBRE|0.00|1500.00,"
                              "MENSUALIDAD OCTUBRE|0.00|1500.00"));
 
@@ -262,8 +262,8 @@ TEST_F(ReceiptCollection, ACreditIsNoChargeToPay)
     EXPECT_EQ(msgs.texts(), QStringList{"Guardado con éxito"});
     EXPECT_EQ(rowList(QStringLiteral("SELECT r_concepto, r_abono FROM recibos WHERE recibo = 15")),
               QStringList{"PAGO MENSUALIDAD SEPTIEMBRE|1500.00"});
-    EXPECT_EQ(cargos(7), (QStringList{QStringLiteral("INSCRIPCIÓN|3000.00|-300.00"),
-                                      "MENSUALIDAD SEPTIEMBRE|1500.00|0.00", "MENSUALIDAD OCTUBRE|0.00|1500.00"}));
+    EXPECT_EQ(charges(7), (QStringList{QStringLiteral("INSCRIPCIÓN|3000.00|-300.00"),
+                                       "MENSUALIDAD SEPTIEMBRE|1500.00|0.00", "MENSUALIDAD OCTUBRE|0.00|1500.00"}));
 }
 
 // Paying an earlier cycle's charge writes the payment in that charge's cycle,
@@ -455,7 +455,7 @@ TEST_F(ReceiptCollection, RefusalsWriteNothingAndTakeNoNumber)
          QStringLiteral("La referencia no puede estar vacia"), kCashierTitle},
         {"no line paid", [](ReceiptCollection& t) { t.f->StringGrid1KeyUp(Qt::Key_F6); }, QString(), QString()},
     };
-    const QStringList antes = snapshot();
+    const QStringList before = snapshot();
     for (const Case& c : cases) {
         TestServer::instance().sql(QStringLiteral("UPDATE permisos_catalogos SET nuevo = '1'"), QStringLiteral("kvr"));
         f->LimpiaForm();
@@ -474,7 +474,7 @@ TEST_F(ReceiptCollection, RefusalsWriteNothingAndTakeNoNumber)
             EXPECT_EQ(msgs.messages[0].title, c.title) << c.name;
             EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Error) << c.name;
         }
-        EXPECT_EQ(snapshot(), antes) << c.name;
+        EXPECT_EQ(snapshot(), before) << c.name;
         EXPECT_EQ(f->ult_recibo, 0) << c.name;
     }
 
@@ -504,10 +504,10 @@ TEST_F(ReceiptCollection, AFailureAfterTheNumberIsTakenLeavesEverythingAsItWas)
     takeCharge(1);
     pay(QStringLiteral("3000"));
     f->txtreferencia->setText(QStringLiteral("REF"));
-    const QStringList antes = snapshot();
+    const QStringList before = snapshot();
     EXPECT_THROW(f->btnGuardarClick(), db::Error);
     schoolSql(QStringLiteral("DROP TRIGGER falla_recibo;"), Names::Utf8mb4);
-    EXPECT_EQ(snapshot(), antes);
+    EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(folio(), 15);
     EXPECT_EQ(f->ult_recibo, 0);
     EXPECT_FALSE(dm->CONEXION_COLEGIO.inTransaction());
@@ -551,7 +551,7 @@ TEST_F(ReceiptCollection, SwitchingTheTypeClearsTheLinesAndOtherConceptsAreSoldP
     f->btnGuardarClick();
     EXPECT_TRUE(msgs.last(QStringLiteral("Pagos incompletos para cobro tipo : No Cuotas")));
     pay(QStringLiteral("50.50"));
-    const QStringList cargosAntes = cargos(7);
+    const QStringList chargesBefore = charges(7);
     f->btnGuardarClick();
     ASSERT_TRUE(msgs.last(QStringLiteral("Guardado con éxito")));
     EXPECT_EQ(msgs.messages.back().title, QStringLiteral("Recibo #15"));
@@ -570,13 +570,13 @@ TEST_F(ReceiptCollection, SwitchingTheTypeClearsTheLinesAndOtherConceptsAreSoldP
                   "WHERE ec_concepto = SUBSTRING(r_concepto, 6) AND cuota = 0) FROM recibos ORDER BY id_recibo")),
               (QStringList{"4|PAGO UNIFORME|800.00|1", "5|PAGO CREDENCIAL|50.50|1"}));
     // No AplicaSaldo: the fees keep what they owed.
-    EXPECT_EQ(cargos(7).mid(0, 3), cargosAntes.mid(0, 3));
+    EXPECT_EQ(charges(7).mid(0, 3), chargesBefore.mid(0, 3));
 }
 
 TEST_F(ReceiptCollection, TwoCashiersAtOnceGetDistinctNumbersAndApplyEachChargeOnce)
 {
     struct Cashier {
-        qint64 matricula;
+        qint64 student;
         std::vector<int> numbers;
         int refusals = 0;
     };
@@ -591,12 +591,12 @@ TEST_F(ReceiptCollection, TwoCashiersAtOnceGetDistinctNumbersAndApplyEachChargeO
                 "SELECT idmov, diferencia, ec_concepto FROM movimientos_edocuenta WHERE ec_matricula = :m AND "
                 "ec_cargo <> 0 AND diferencia > 0 AND status <> 'C' ORDER BY fecha_aux_recargos, "
                 "ec_idconcepto, idmov LIMIT 1"));
-            q.param(":m", c->matricula).open();
+            q.param(":m", c->student).open();
             if (q.eof()) break;
             billing::ReceiptLine l{QStringLiteral("x"), q.field("ec_concepto").str(), q.field("diferencia").money(),
                                    q.field("diferencia").money(), q.field("idmov").integer()};
             const billing::SavedReceipt g = billing::saveReceipt(
-                conn, {c->matricula, kCycle, QStringLiteral("REF"), billing::ChargeKind::Cuota, {l}});
+                conn, {c->student, kCycle, QStringLiteral("REF"), billing::ChargeKind::Cuota, {l}});
             if (g.estado == billing::SavedReceipt::State::Saved)
                 c->numbers.push_back(g.recibo);
             else
@@ -629,7 +629,7 @@ TEST_F(ReceiptCollection, TwoCashiersAtOnceGetDistinctNumbersAndApplyEachChargeO
             << m;
     EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(DISTINCT recibo), COUNT(*) FROM recibos")).value(0),
               QStringLiteral("%1|%1").arg(folio() - 15));
-    EXPECT_EQ(cargos(7).join(QLatin1Char(',')),
+    EXPECT_EQ(charges(7).join(QLatin1Char(',')),
               QStringLiteral("INSCRIPCIÓN|3000.00|0.00,MENSUALIDAD SEPTIEMBRE|1500.00|0.00,"
                              "MENSUALIDAD OCTUBRE|1500.00|0.00"));
 }
@@ -643,7 +643,7 @@ TEST_F(ReceiptCollection, TheCounterIsTakenOnlyOnceTheChargesAreLocked)
 {
     SeeLockWaits lockWaits;
     const db::ConnectionParams params = TestServer::instance().params(QStringLiteral("aulario_TST"));
-    const auto cargo = [&](int m, int order) {
+    const auto chargeRow = [&](int m, int order) {
         const QStringList f =
             rowList(QStringLiteral("SELECT idmov, diferencia, ec_concepto FROM movimientos_edocuenta "
                                    "WHERE ec_matricula = %1 AND ec_cargo <> 0 ORDER BY fecha_aux_recargos, "
@@ -672,14 +672,14 @@ TEST_F(ReceiptCollection, TheCounterIsTakenOnlyOnceTheChargesAreLocked)
     x->begin();
     db::Query(*x)
         .sql(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE idmov = %1 FOR UPDATE")
-                 .arg(cargo(7, 0).idmov))
+                 .arg(chargeRow(7, 0).idmov))
         .open();
     std::atomic<bool> finished{false};
     billing::SavedReceipt deA;
     QString errorA;
     std::thread ta([&] {
         try {
-            deA = billing::saveReceipt(*a, receipt(7, cargo(7, 0)));
+            deA = billing::saveReceipt(*a, receipt(7, chargeRow(7, 0)));
         } catch (const std::exception& e) {
             errorA = QString::fromUtf8(e.what());
         }
@@ -689,19 +689,19 @@ TEST_F(ReceiptCollection, TheCounterIsTakenOnlyOnceTheChargesAreLocked)
     billing::SavedReceipt deB;
     QString errorB;
     try {
-        deB = billing::saveReceipt(*b, receipt(8, cargo(8, 0)));
+        deB = billing::saveReceipt(*b, receipt(8, chargeRow(8, 0)));
     } catch (const std::exception& e) {
         errorB = QString::fromUtf8(e.what());
     }
     // Student 9's third charge held by X does not hold up a receipt of its first.
     db::Query(*x)
         .sql(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE idmov = %1 FOR UPDATE")
-                 .arg(cargo(9, 2).idmov))
+                 .arg(chargeRow(9, 2).idmov))
         .open();
     billing::SavedReceipt deC;
     QString errorC;
     try {
-        deC = billing::saveReceipt(*b, receipt(9, cargo(9, 0)));
+        deC = billing::saveReceipt(*b, receipt(9, chargeRow(9, 0)));
     } catch (const std::exception& e) {
         errorC = QString::fromUtf8(e.what());
     }
@@ -770,14 +770,14 @@ TEST_F(ReceiptCollection, SavesOnlyUnderTheStudentItLoaded)
         f->LimpiaForm();
         loadStudent(QStringLiteral("7"));
         uniformSale();
-        const QStringList antes = snapshot();
+        const QStringList before = snapshot();
         f->Ematricula->setText(c.typed);
         if (c.enter) f->EmatriculaKeyUp();
         msgs.clear();
         f->btnGuardarClick();
         ASSERT_TRUE(msgs.last(kOther)) << msgs.texts().join('\n').toStdString();
         EXPECT_EQ(msgs.messages.back().title, kCashierTitle);
-        EXPECT_EQ(snapshot(), antes);
+        EXPECT_EQ(snapshot(), before);
         EXPECT_EQ(f->ult_recibo, 0);
     }
     // Back on the loaded student the same lines save under it.
@@ -787,7 +787,7 @@ TEST_F(ReceiptCollection, SavesOnlyUnderTheStudentItLoaded)
     EXPECT_EQ(rowList(QStringLiteral("SELECT DISTINCT r_matricula FROM recibos")), QStringList{"7"});
 
     // The save itself refuses a matricula without a student row.
-    const QStringList antes = snapshot();
+    const QStringList before = snapshot();
     const billing::SavedReceipt g = billing::saveReceipt(
         conn, {999,
                kCycle,
@@ -795,7 +795,7 @@ TEST_F(ReceiptCollection, SavesOnlyUnderTheStudentItLoaded)
                billing::ChargeKind::NotFee,
                {{"4", "UNIFORME", platform::Money::fromUnits(800), platform::Money::fromUnits(800), 0}}});
     EXPECT_EQ(g.estado, billing::SavedReceipt::State::NoStudent);
-    EXPECT_EQ(snapshot(), antes);
+    EXPECT_EQ(snapshot(), before);
 }
 
 // The connection is cut at the COMMIT, after the server received it or before:
@@ -839,21 +839,21 @@ TEST_F(ReceiptCollection, ACommitWhoseAnswerIsLostIsLookedUp)
     takeCharge(1);
     pay(QStringLiteral("3000"));
     f->txtreferencia->setText(QStringLiteral("REF"));
-    const QStringList antes = snapshot();
+    const QStringList before = snapshot();
     relay.armCut(commit, TcpRelay::Cut::DropThenClose);
     msgs.clear();
     f->btnGuardarClick();
     EXPECT_TRUE(relay.cutDone());
     ASSERT_TRUE(msgs.last(kNotSaved)) << msgs.texts().join('\n').toStdString();
     EXPECT_EQ(msgs.messages.back().title, kCashierTitle);
-    EXPECT_EQ(snapshot(), antes);
+    EXPECT_EQ(snapshot(), before);
     EXPECT_TRUE(f->btnGuardar->isEnabled());
     f->btnGuardarClick();
     ASSERT_TRUE(msgs.last(QStringLiteral("Guardado con éxito")));
     EXPECT_EQ(msgs.messages.back().title, QStringLiteral("Recibo #16"));
     EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(DISTINCT recibo), COUNT(*) FROM recibos WHERE r_matricula = 8")),
               QStringList{"1|1"});
-    EXPECT_EQ(cargos(8).value(0), QStringLiteral("INSCRIPCIÓN|3000.00|0.00"));
+    EXPECT_EQ(charges(8).value(0), QStringLiteral("INSCRIPCIÓN|3000.00|0.00"));
 }
 
 // Amounts beyond DECIMAL(12,2) cannot be typed, and a pasted one is refused with a message.

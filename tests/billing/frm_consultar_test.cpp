@@ -81,9 +81,9 @@ TEST_F(ReceiptQuery, TheFullListIsNewestFirstUpToToday)
     EXPECT_TRUE(f->GrSr->isColumnHidden(TFConsultaR::kStatusColumn));
 
     // A short list is one page: its statement and the one of its names.
-    const uint64_t antes = db::Connection::statementsSent();
+    const uint64_t before = db::Connection::statementsSent();
     f->llenagrid();
-    EXPECT_EQ(db::Connection::statementsSent() - antes, 2u);
+    EXPECT_EQ(db::Connection::statementsSent() - before, 2u);
     EXPECT_EQ(ui::GridPages::of(*f->GrSr), nullptr);
     EXPECT_EQ(dm->q1.columnCount(), 0);
 }
@@ -174,9 +174,9 @@ TEST_F(ReceiptQuery, TheFullListComesAPageAtATimeAndEndsAsTheWholeList)
                        "IF(seq % 14 < 2, 'C', '0') FROM seq_1_to_2400"),
         QStringLiteral("aulario_TST"));
     const int receipts = 1201 + 3; // 100 .. 1300, and 10, 11, 13 of the fixture
-    const uint64_t antes = db::Connection::statementsSent();
+    const uint64_t before = db::Connection::statementsSent();
     f->llenagrid();
-    EXPECT_EQ(db::Connection::statementsSent() - antes, 2u);
+    EXPECT_EQ(db::Connection::statementsSent() - before, 2u);
     ASSERT_EQ(f->GrSr->rows() - 1, kReceiptsPerPage);
     ASSERT_NE(ui::GridPages::of(*f->GrSr), nullptr);
     EXPECT_EQ(f->GrSr->cell(TFConsultaR::kReceiptColumn, 1), "1300");

@@ -77,8 +77,8 @@ TEST_F(Fees, AltasChecksInOrderAndInserts)
     EXPECT_FALSE(f_cuotas->ComboBox2->isEditable());
     struct Case {
         const char* name;
-        const char* concepto;
-        int tipo;
+        const char* conceptCode;
+        int kind;
         const char* messageText;
     };
     const Case cases[] = {
@@ -88,7 +88,7 @@ TEST_F(Fees, AltasChecksInOrderAndInserts)
         {"same name without accent", "INSCRIPCION", 0, "Ya existe la cuota !"},
     };
     for (const Case& c : cases) {
-        capture(QString::fromUtf8(c.concepto), c.tipo);
+        capture(QString::fromUtf8(c.conceptCode), c.kind);
         f_cuotas->btnAltasClick();
         expectOne(QString::fromUtf8(c.messageText), QStringLiteral("Cuotas"), ui::Icon::Error, c.name);
     }
@@ -239,7 +239,7 @@ protected:
         emit c->activated(i);
     }
     // Fills the data panel as a person would.
-    void capture(const char* feeConcept, const char* level, const char* price, const char* dia, const char* mes,
+    void capture(const char* feeConcept, const char* level, const char* price, const char* day, const char* month,
                  bool fee = true)
     {
         f->limpiar();
@@ -250,14 +250,14 @@ protected:
             f->rdCuotaClick();
         }
         f->tCantidad->setText(QString::fromLatin1(price));
-        if (dia) choose(f->cmbDiaAplicar, QString::fromLatin1(dia));
-        if (mes) choose(f->cmbMesAplicar, QString::fromLatin1(mes));
+        if (day) choose(f->cmbDiaAplicar, QString::fromLatin1(day));
+        if (month) choose(f->cmbMesAplicar, QString::fromLatin1(month));
     }
-    void surcharge(const char* dia, const char* percent)
+    void surcharge(const char* day, const char* percent)
     {
         f->chkRecargo->setChecked(true);
         f->chkRecargoClick();
-        if (dia) choose(f->cmbDia, QString::fromLatin1(dia));
+        if (day) choose(f->cmbDia, QString::fromLatin1(day));
         f->tPorc->setText(QString::fromLatin1(percent));
     }
     QStringList grid() const

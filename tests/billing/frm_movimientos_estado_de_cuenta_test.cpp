@@ -30,7 +30,7 @@ const QString kStatementTitle = QStringLiteral("Estado de Cuenta");
 // A ledger row: matricula, concept key, description, cycle, due-order date,
 // charge, payment, receipt (0: none), cuota flag, status; ec_fecha = the date
 // unless given.
-QString ledgerRow(int m, const char* ref, const char* desc, const char* cycle, const char* date, const char* cargo,
+QString ledgerRow(int m, const char* ref, const char* desc, const char* cycle, const char* date, const char* charge,
                   const char* payment, int receipt = 0, int fee = 1, const char* status = "0",
                   const char* chargeDate = nullptr)
 {
@@ -40,7 +40,7 @@ QString ledgerRow(int m, const char* ref, const char* desc, const char* cycle, c
                "cuota, status) VALUES (%1, '%2', '%3', '%4', 3, '%5', '%6', %7, %8, 0, %7, %9, %10, '%11');")
         .arg(m)
         .arg(QString::fromUtf8(ref), QString::fromUtf8(desc), QLatin1String(cycle),
-             QLatin1String(chargeDate ? chargeDate : date), QLatin1String(date), QLatin1String(cargo),
+             QLatin1String(chargeDate ? chargeDate : date), QLatin1String(date), QLatin1String(charge),
              QLatin1String(payment), receipt ? QString::number(receipt) : QStringLiteral("NULL"))
         .arg(fee)
         .arg(QLatin1String(status));
@@ -416,7 +416,7 @@ TEST_F(AccountStatement, GenerationRefusals)
 {
     struct Case {
         const char* name;
-        const char* tipo;
+        const char* kind;
         const char* status;
         const char* history;
         const char* extra;
@@ -437,7 +437,7 @@ TEST_F(AccountStatement, GenerationRefusals)
     openScreen();
     for (const Case& c : cases) {
         schoolSql(QStringLiteral("DELETE FROM alumnos; DELETE FROM historial_insc;"), Names::Utf8mb4);
-        addStudent(1, c.tipo, c.status, c.history);
+        addStudent(1, c.kind, c.status, c.history);
         schoolSql(QLatin1String(c.extra), Names::Utf8mb4);
         f->Limpiar();
         load(QStringLiteral("1"));
@@ -507,8 +507,8 @@ TEST_F(AccountStatement, StudentScreenRequestShowsTheChosenCycle)
     schoolSql(ledgerRow(1, "1", "INSCRIPCIÓN", "2027-2028", "2027-08-15", "3200", "0"), Names::Utf8mb4);
     struct Case {
         const char* name;
-        const char* reinscripcion;
-        const char* ciclo;
+        const char* reenrolment;
+        const char* cycle;
         bool stored;
     };
     const Case cases[] = {
@@ -523,7 +523,7 @@ TEST_F(AccountStatement, StudentScreenRequestShowsTheChosenCycle)
             f_alumnos->Combociclo_reinscripcion->clear();
             f_alumnos->Combociclo_reinscripcion->addItems(
                 {QStringLiteral("Selecciona un ciclo"), QStringLiteral("2027-2028")});
-            f_alumnos->Combociclo_reinscripcion->setCurrentText(QLatin1String(c.reinscripcion));
+            f_alumnos->Combociclo_reinscripcion->setCurrentText(QLatin1String(c.reenrolment));
             f_alumnos->Combociclo_escolar->clear();
             f_alumnos->Combociclo_escolar->addItems({QStringLiteral("2026-2027")});
         }
@@ -540,7 +540,7 @@ TEST_F(AccountStatement, StudentScreenRequestShowsTheChosenCycle)
         f_alumnos->modulo = QStringLiteral("genera_edo_cuenta");
         ui::showModal(*f);
         f_alumnos->modulo.clear();
-        EXPECT_EQ(seen, (QStringList{QLatin1String(c.ciclo), QLatin1String(c.ciclo), "1", "INSCRIPCIÓN"})) << c.name;
+        EXPECT_EQ(seen, (QStringList{QLatin1String(c.cycle), QLatin1String(c.cycle), "1", "INSCRIPCIÓN"})) << c.name;
         EXPECT_FALSE(studentsOn) << c.name;
         EXPECT_EQ(saveOn, !c.stored) << c.name;
         EXPECT_TRUE(msgs.messages.empty()) << c.name << ": " << msgs.texts().join(" / ").toStdString();
@@ -637,9 +637,9 @@ TEST(AccountStatementLayout, TitleOnTheFirstPageOnlyAndPageNumbers)
     Tf_movimientos_estado_de_cuenta::StatementHeader e{QStringLiteral("LOPEZ DIAZ ANA"), QStringLiteral("1"),
                                                        QStringLiteral("PRIMERO \"A\" DE PRIMARIA"),
                                                        QStringLiteral("2026-2027")};
-    platform::Money cargo, payment, balance;
+    platform::Money charge, payment, balance;
     const report::Document d =
-        report::layOut(Tf_movimientos_estado_de_cuenta::statementLayout(e, rows, &cargo, &payment, &balance));
+        report::layOut(Tf_movimientos_estado_de_cuenta::statementLayout(e, rows, &charge, &payment, &balance));
     ASSERT_GE(d.pageCount(), 2);
     EXPECT_EQ(d.page(0).texts("nombre"), QStringList{"LOPEZ DIAZ ANA"});
     EXPECT_TRUE(d.page(1).texts("nombre").isEmpty());
@@ -648,7 +648,7 @@ TEST(AccountStatementLayout, TitleOnTheFirstPageOnlyAndPageNumbers)
     EXPECT_EQ(d.texts("ec_concepto").size(), 120);
     EXPECT_EQ(d.texts("saldo").last(), "1,200.00");
     EXPECT_EQ(d.page(d.pageCount() - 1).texts("totalSaldo"), QStringList{"1,200.00"});
-    EXPECT_EQ(cargo.plain(), "1200.00");
+    EXPECT_EQ(charge.plain(), "1200.00");
     EXPECT_EQ(balance.plain(), "1200.00");
 }
 
@@ -888,9 +888,9 @@ TEST_F(AccountStatement, ALedgerChangedWhileTheListIsOpenIsShownAsItNowIs)
         for (int r = above; r <= below; ++r) ASSERT_EQ(row(r), now.value(en + r - above)) << r;
         EXPECT_EQ(totals(), sums()) << "the totals as the ledger now is";
 
-        const QStringList vistas = walk();
-        ASSERT_EQ(vistas.size(), now.size());
-        for (qsizetype i = 0; i < now.size(); ++i) ASSERT_EQ(vistas[i], now[i]) << "row " << i + 1;
+        const QStringList walkedRows = walk();
+        ASSERT_EQ(walkedRows.size(), now.size());
+        for (qsizetype i = 0; i < now.size(); ++i) ASSERT_EQ(walkedRows[i], now[i]) << "row " << i + 1;
         EXPECT_EQ(ui::GridPages::of(g), nullptr);
         EXPECT_EQ(g.cell(6, g.rows() - 1), f->Psaldo->text()) << "the last balance is the totals panel's";
         EXPECT_EQ(totals(), sums());

@@ -47,7 +47,7 @@ INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio
                   Names::Utf8mb4);
     }
     // A student and one charge of it.
-    void studentWithCharge(int m, int feeConcept, const char* cargo, const char* difference,
+    void studentWithCharge(int m, int feeConcept, const char* charge, const char* difference,
                            const char* status = "Activo", const char* kind = "Inscripción",
                            const QString& cycle = kCycle, const char* state = "", const char* date = "2026-09-05")
     {
@@ -65,7 +65,7 @@ INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio
             .param(":k", QString::number(feeConcept))
             .param(":c", QStringLiteral("CUOTA %1").arg(feeConcept));
         q.param(":ciclo", cycle).param(":f", QDate::fromString(QLatin1String(date), Qt::ISODate));
-        q.param(":cargo", platform::Money::parseOr0(QLatin1String(cargo)))
+        q.param(":cargo", platform::Money::parseOr0(QLatin1String(charge)))
             .param(":dif", platform::Money::parseOr0(QLatin1String(difference)));
         q.param(":st", QString::fromLatin1(state)).exec();
     }
@@ -116,10 +116,10 @@ TEST_F(Surcharges, OnlyOwedOverdueSurchargedFeesDrawASurcharge)
     EXPECT_EQ(rowList(QStringLiteral("SELECT id FROM recargos")), QStringList{QString::number(r.id)});
 
     // The month again: refused, nothing written.
-    const QStringList antes = surcharges();
+    const QStringList before = surcharges();
     EXPECT_EQ(billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 28), QStringLiteral("caja")).estado,
               billing::SurchargeRun::State::AlreadyGenerated);
-    EXPECT_EQ(surcharges(), antes);
+    EXPECT_EQ(surcharges(), before);
     // The next month surcharges what is still owed again, and November's day 31 is its 30th.
     const billing::SurchargeRun nov =
         billing::generateSurcharges(conn, kCycle, QDate(2026, 11, 30), QStringLiteral("caja"));
@@ -360,7 +360,7 @@ protected:
         for (int m = since; m <= upTo; ++m) out << QStringLiteral("%1:1").arg(m);
         return out;
     }
-    QString mes()
+    QString monthRun()
     {
         return rowList(
                    QStringLiteral(
@@ -416,7 +416,7 @@ TEST_F(SurchargeSteps, ACashierIsNotHeldUpWhileTheRunWaitsInAStep)
     EXPECT_EQ(run.r.estado, billing::SurchargeRun::State::Generated);
     EXPECT_EQ(perStudent(), all(1, 12));
     EXPECT_EQ(surchargeRuns(), QStringList{"10|12|1200.00|caja|2026-10-15|2026-2027"});
-    EXPECT_EQ(mes(), "12|1200.00|1|12");
+    EXPECT_EQ(monthRun(), "12|1200.00|1|12");
 }
 
 // A run stopped in its second step, by a kill of its connection or by a
@@ -453,7 +453,7 @@ TEST_F(SurchargeSteps, ARunStoppedPartWayIsFinishedByTheNextPress)
             schoolSql(QStringLiteral("DROP TRIGGER falla;"), Names::Utf8mb4);
         }
         EXPECT_EQ(perStudent(), all(1, 5)) << "the first step stays written";
-        EXPECT_EQ(mes(), "5|500.00|0|5") << "the month's run is open where it stopped";
+        EXPECT_EQ(monthRun(), "5|500.00|0|5") << "the month's run is open where it stopped";
 
         RunInProgress again(5, QStringLiteral("otra"));
         again.wait();
@@ -464,7 +464,7 @@ TEST_F(SurchargeSteps, ARunStoppedPartWayIsFinishedByTheNextPress)
         EXPECT_EQ(again.r.cantidad.format(), "1,200.00");
         EXPECT_EQ(perStudent(), all(1, 12));
         EXPECT_EQ(surchargeRuns(), QStringList{"10|12|1200.00|caja|2026-10-15|2026-2027"});
-        EXPECT_EQ(mes(), "12|1200.00|1|12");
+        EXPECT_EQ(monthRun(), "12|1200.00|1|12");
         EXPECT_EQ(billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 20), QStringLiteral("caja")).estado,
                   billing::SurchargeRun::State::AlreadyGenerated);
     }
@@ -497,8 +497,8 @@ TEST_F(SurchargeSteps, CashiersAndARunKilledAndPressedAgain)
     constexpr int kStudents = 60;
     for (int m = 13; m <= kStudents; ++m) studentWithCharge(m, 2, "1000", "1000");
     for (int m = 1; m <= kStudents; ++m) studentWithCharge(m, 6, "1000", "1000");
-    std::atomic<bool> alto{false};
-    std::atomic<int> receipts{0}, rechazos{0};
+    std::atomic<bool> stopped{false};
+    std::atomic<int> receipts{0}, refusals{0};
     std::mutex mu;
     QString failure;
     const auto cashier = [&](int firstValue) {
@@ -506,8 +506,8 @@ TEST_F(SurchargeSteps, CashiersAndARunKilledAndPressedAgain)
         c.setParams(schoolParams());
         // Part payments of 250.00, so that there is still something to pay
         // while the run goes; a last round once it is done.
-        for (int round = 0, despues = 0; despues < 2 && round < 40; ++round) {
-            if (alto.load()) ++despues;
+        for (int round = 0, roundsAfterStop = 0; roundsAfterStop < 2 && round < 40; ++round) {
+            if (stopped.load()) ++roundsAfterStop;
             for (int m = firstValue; m <= kStudents; m += 3) {
                 if (m == 30) continue; // the fee the run is stopped on
                 try {
@@ -527,7 +527,7 @@ TEST_F(SurchargeSteps, CashiersAndARunKilledAndPressedAgain)
                     q.close();
                     const billing::SavedReceipt g =
                         billing::saveReceipt(c, {m, kCycle, QStringLiteral("REF"), billing::ChargeKind::Cuota, {l}});
-                    (g.estado == billing::SavedReceipt::State::Saved ? receipts : rechazos)++;
+                    (g.estado == billing::SavedReceipt::State::Saved ? receipts : refusals)++;
                 } catch (const std::exception& e) {
                     const std::lock_guard<std::mutex> l(mu);
                     if (failure.isEmpty()) failure = QString::fromUtf8(e.what());
@@ -548,7 +548,7 @@ TEST_F(SurchargeSteps, CashiersAndARunKilledAndPressedAgain)
     }
     RunInProgress again(7);
     again.wait();
-    alto = true;
+    stopped = true;
     for (std::thread& t : cashiers) t.join();
 
     EXPECT_EQ(failure, QString());
@@ -574,7 +574,7 @@ TEST_F(SurchargeSteps, CashiersAndARunKilledAndPressedAgain)
                   "JOIN movimientos_edocuenta e ON e.recargo_corrida = r.id AND e.ec_idconcepto = '0' GROUP BY r.id")),
               QStringList{"1|1|1"});
     RecordProperty("receipts", n);
-    RecordProperty("refused", rechazos.load());
+    RecordProperty("refused", refusals.load());
 }
 
 // A press that stops after `stopAfter` of its steps (0: never), as a
@@ -601,7 +601,7 @@ void press(db::Connection& c, const QDate& date, int stopAfter, int perStep = 5)
 TEST_F(SurchargeSteps, ARunFinishedOnAnotherDayOrMonthEndsAsIfNeverStopped)
 {
     struct Press {
-        QDate fecha;
+        QDate date;
         int stopAfter;
     };
     struct Case {
@@ -645,9 +645,9 @@ TEST_F(SurchargeSteps, ARunFinishedOnAnotherDayOrMonthEndsAsIfNeverStopped)
         for (const QDate& d : k.neverStopped) press(conn, d, 0);
         const QStringList expected = outcome();
         fixture();
-        for (const Press& p : k.presses) press(conn, p.fecha, p.stopAfter);
+        for (const Press& p : k.presses) press(conn, p.date, p.stopAfter);
         EXPECT_EQ(outcome(), expected);
-        EXPECT_EQ(billing::generateSurcharges(conn, kCycle, k.presses.back().fecha, QStringLiteral("caja")).estado,
+        EXPECT_EQ(billing::generateSurcharges(conn, kCycle, k.presses.back().date, QStringLiteral("caja")).estado,
                   billing::SurchargeRun::State::AlreadyGenerated);
     }
     // What the never-stopped work writes: October leaves out what is due or
@@ -756,9 +756,10 @@ TEST_F(SurchargeScreen, AnUnfinishedRunShowsAsSuchUntilAPressFinishesIt)
         EXPECT_EQ(msgs.texts(), QStringList{"Guardado con éxito"});
         EXPECT_EQ(history(), k.after);
         QStringList log;
-        for (int mes : k.logged)
+        for (int month : k.logged)
             log << "Genera Recargos|"
-                       + rowList(QStringLiteral("SELECT id FROM recargos WHERE mes = %1").arg(mes)).value(0) + "|ALTAS";
+                       + rowList(QStringLiteral("SELECT id FROM recargos WHERE mes = %1").arg(month)).value(0)
+                       + "|ALTAS";
         EXPECT_EQ(rowList(QStringLiteral("SELECT modulo, documento, tipo_mov FROM log ORDER BY id")), log);
         EXPECT_EQ(rowList(QStringLiteral("SELECT DISTINCT e.ec_fecha FROM movimientos_edocuenta e JOIN recargos r "
                                          "ON r.id = e.recargo_corrida WHERE r.mes = 10 AND e.ec_idconcepto = '0'")),

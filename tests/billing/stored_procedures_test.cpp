@@ -21,29 +21,29 @@ protected:
     }
 
     struct Charge {
-        const char* fecha;    // fecha_aux_recargos
-        const char* concepto; // ec_idconcepto
-        const char* cargo;
-        const char* diferencia; // nullptr: the whole charge
+        const char* date;        // fecha_aux_recargos
+        const char* conceptCode; // ec_idconcepto
+        const char* charge;
+        const char* difference; // nullptr: the whole charge
         const char* status = "0";
-        const char* ciclo = "2026-2027";
-        int matricula = 7;
+        const char* cycle = "2026-2027";
+        int student = 7;
     };
     // Inserts the rows in order; idmov follows the order.
     void load(const std::vector<Charge>& charges)
     {
         db::Query q(conn);
         for (const Charge& c : charges) {
-            const platform::Money cargo = platform::Money::parseOr0(QString::fromLatin1(c.cargo));
+            const platform::Money charge = platform::Money::parseOr0(QString::fromLatin1(c.charge));
             const platform::Money difference =
-                c.diferencia ? platform::Money::parseOr0(QString::fromLatin1(c.diferencia)) : cargo;
+                c.difference ? platform::Money::parseOr0(QString::fromLatin1(c.difference)) : charge;
             q.sql(QStringLiteral(
                 "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, "
                 "ec_ciclo_escolar, ec_fecha, fecha_aux_recargos, ec_cargo, aplicado, diferencia, status) "
                 "VALUES (:m, :k, 'CARGO', :c, :f, :f, :cargo, :ap, :dif, :s)"));
-            q.param(":m", c.matricula).param(":k", c.concepto).param(":c", c.ciclo);
-            q.param(":f", QDate::fromString(QString::fromLatin1(c.fecha), Qt::ISODate));
-            q.param(":cargo", cargo).param(":ap", cargo - difference).param(":dif", difference).param(":s", c.status);
+            q.param(":m", c.student).param(":k", c.conceptCode).param(":c", c.cycle);
+            q.param(":f", QDate::fromString(QString::fromLatin1(c.date), Qt::ISODate));
+            q.param(":cargo", charge).param(":ap", charge - difference).param(":dif", difference).param(":s", c.status);
             q.exec();
         }
     }
