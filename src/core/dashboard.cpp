@@ -7,14 +7,14 @@ namespace core {
 namespace {
 
 // The open charges due by the day, from the index that keeps them first and in
-// date order with every column the figures read (`abierto`, the same rule as
-// openCharge()); a school database made before that index reads them by the
-// rule alone.
+// date order with every column the figures read; a school database made before
+// that index reads them by the rule alone. `abierto` is the server's own
+// reckoning of openCharge() (a test holds the two alike), so the index's rows
+// need no second test of it, which would cost a fifth of the statement.
 QString openDue(bool byIndex)
 {
     return byIndex ? QStringLiteral("movimientos_edocuenta FORCE INDEX (ix_abierto_fecha) WHERE abierto = 1 AND "
-                                    "ec_fecha <= :hoy AND ")
-                         + openCharge()
+                                    "ec_fecha <= :hoy")
                    : QStringLiteral("movimientos_edocuenta WHERE ec_fecha <= :hoy AND ") + openCharge();
 }
 
