@@ -199,7 +199,7 @@ struct VerifiedFile::Impl {
     qint64 writtenBack = 0; // bytes whose write-back has been started
     bool opened = false;
     bool failed = false;
-    bool terminado = false;
+    bool finished = false;
     bool installed = false;
 };
 
@@ -276,13 +276,13 @@ bool VerifiedFile::finish()
         d->failed = true;
         return false;
     }
-    d->terminado = true;
+    d->finished = true;
     return true;
 }
 
 bool VerifiedFile::install(bool backup)
 {
-    if (!d->terminado || d->installed) return false;
+    if (!d->finished || d->installed) return false;
     const QString target = destination();
     if (backup && QFileInfo::exists(target)) {
         const QString duplicate = target + QStringLiteral(".001");

@@ -178,7 +178,7 @@ void Tf_menu_principal::construyeMenu()
             a = m->menuAction();
         } else {
             a = e.level == 0 ? bar->addAction(e.caption) : parents[size_t(e.level)]->addAction(e.caption);
-            ui::connect(a, &QAction::triggered, this, [this, i] { abre(i); });
+            ui::connect(a, &QAction::triggered, this, [this, i] { openEntry(i); });
         }
         a->setObjectName(e.objectName);
         a->setVisible(!e.hidden);
@@ -262,7 +262,7 @@ void Tf_menu_principal::openScreen(const QString& formClass)
     if (it != screens_.end() && it->second) it->second();
 }
 
-void Tf_menu_principal::abre(size_t index)
+void Tf_menu_principal::openEntry(size_t index)
 {
     const core::MenuEntry& e = core::mainMenuItems()[index];
     if (e.objectName == QLatin1String("cambiodeunidad1")) {

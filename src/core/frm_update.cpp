@@ -66,7 +66,7 @@ void TFupdate::BitBtn1Click()
     const core::UpdateTurn shift;
     if (!shift.granted()) return;
     BitBtn1->setEnabled(false);
-    const auto habilita = qScopeGuard([this] { BitBtn1->setEnabled(true); });
+    const auto reenable = qScopeGuard([this] { BitBtn1->setEnabled(true); });
     Memo1->setPlainText(QStringLiteral("Conectandose al Servisor"));
     textLine(QStringLiteral("Buscando actualización..."));
 

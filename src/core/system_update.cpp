@@ -267,7 +267,7 @@ bool uploadVerified(net::Ftp& ftp, const QString& local, const QString& name, co
     const QByteArray digest = actualizacion::fileSha256(local, &size);
     if (digest.isEmpty()) return false;
     const QString temporal = remote(actualizacion::kTemporaryPrefix + name);
-    if (!ftp.sube(temporal, local, progress)) return false;
+    if (!ftp.upload(temporal, local, progress)) return false;
     actualizacion::Sha256 h;
     qint64 readOnes = 0;
     const bool readOne = ftp.download(temporal,
@@ -278,7 +278,7 @@ bool uploadVerified(net::Ftp& ftp, const QString& local, const QString& name, co
                                           return true;
                                       })
                              .ok;
-    if (!readOne || readOnes != size || h.result() != digest || !ftp.renombra(temporal, remote(name))) {
+    if (!readOne || readOnes != size || h.result() != digest || !ftp.rename(temporal, remote(name))) {
         ftp.remove(temporal);
         return false;
     }
@@ -286,7 +286,7 @@ bool uploadVerified(net::Ftp& ftp, const QString& local, const QString& name, co
     return true;
 }
 
-bool subeBytes(net::Ftp& ftp, const QByteArray& bytes, const QString& name)
+bool uploadBytes(net::Ftp& ftp, const QByteArray& bytes, const QString& name)
 {
     QTemporaryFile f;
     if (!f.open() || f.write(bytes) != bytes.size() || !f.flush()) return false;
@@ -313,7 +313,8 @@ bool publishVersion(net::Ftp& ftp, const QString& version, const QByteArray& see
     const QByteArray content = actualizacion::writeRecord(r);
     const QByteArray sig = actualizacion::signature(content, seed);
     if (sig.isEmpty()) return false;
-    return subeBytes(ftp, sig, actualizacion::kSignatureName) && subeBytes(ftp, content, actualizacion::kRecordCaption);
+    return uploadBytes(ftp, sig, actualizacion::kSignatureName)
+           && uploadBytes(ftp, content, actualizacion::kRecordCaption);
 }
 
 void recordPublishedVersion(db::Query& q, const QString& version, bool urgent)
