@@ -14,7 +14,7 @@ QString nextId(db::Query& q);
 
 // Whether the level named level (its description) already requires a document
 // of that description, other than the one with id salvo (empty: any).
-bool duplicado(db::Query& q, const QString& document, const QString& level, const QString& salvo = {});
+bool isDuplicate(db::Query& q, const QString& document, const QString& level, const QString& salvo = {});
 
 // The id of the level with that description; empty when there is none.
 QString id_nivel(db::Query& q, const QString& level);

@@ -166,7 +166,7 @@ bool Tf_alum_doctos::validate()
     return true;
 }
 
-void Tf_alum_doctos::duplicado()
+void Tf_alum_doctos::refuseDuplicate()
 {
     ui::error(QStringLiteral("El documento ya fue dado de alta en ese nivel"), kStudentDocumentsTitle);
     tdescripcion->setFocus();
@@ -178,7 +178,7 @@ void Tf_alum_doctos::bguardarClick()
     if (!validate()) return;
     const QString document = tdescripcion->text();
     const QString level = comboniveles->currentText();
-    if (students::documentos::duplicado(dm->q1, document, level)) return duplicado();
+    if (students::documentos::isDuplicate(dm->q1, document, level)) return refuseDuplicate();
     const QString levelId = students::documentos::id_nivel(dm->q1, level);
     // Another workstation may have taken the proposed id meanwhile: the next
     // free one is proposed and written instead.
@@ -188,7 +188,7 @@ void Tf_alum_doctos::bguardarClick()
             break;
         } catch (const db::Error& e) {
             if (!e.isDuplicateKey() || attempt >= 5) throw;
-            if (students::documentos::duplicado(dm->q1, document, level)) return duplicado();
+            if (students::documentos::isDuplicate(dm->q1, document, level)) return refuseDuplicate();
             creafolio();
         }
     }
@@ -203,12 +203,12 @@ void Tf_alum_doctos::bactualizarClick()
     if (!validate()) return;
     const QString document = tdescripcion->text();
     const QString level = comboniveles->currentText();
-    if (students::documentos::duplicado(dm->q1, document, level, tcodigo->text())) return duplicado();
+    if (students::documentos::isDuplicate(dm->q1, document, level, tcodigo->text())) return refuseDuplicate();
     try {
         students::documentos::update(dm->q1, tcodigo->text(), document, students::documentos::id_nivel(dm->q1, level));
     } catch (const db::Error& e) {
         if (!e.isDuplicateKey()) throw;
-        return duplicado();
+        return refuseDuplicate();
     }
     ui::info(QStringLiteral("Documento Actualizado con Éxito"), kStudentDocumentsTitle);
     dm->log(kStudentDocumentsModule, document, QStringLiteral("CAMBIOS"));

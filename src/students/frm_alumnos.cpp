@@ -163,11 +163,11 @@ Tf_alumnos::Tf_alumnos(QWidget* parent) : QDialog(parent)
     // The waiting panel of the CURP look-up, over the form while a request runs.
     JvCaptionPanel1 = ui::curpWaitPanel(this, "JvCaptionPanel1", 330, 250);
 
-    conecta();
+    connectSignals();
     fillYears();
 }
 
-void Tf_alumnos::conecta()
+void Tf_alumnos::connectSignals()
 {
     // Field rules listen to what a person does (activated, textEdited, clicked).
     ui::connect(Combobeca, &QComboBox::activated, this, &Tf_alumnos::CombobecaChange);
@@ -618,10 +618,11 @@ void Tf_alumnos::consulta_alumno(const QString& enrolment)
         {"referencia", treferencia, ""},
         {"referencia_libros", treferencia_libros, "L"},
         {"referencia_uniformes", treferencia_uniformes, "U"}};
-    for (const auto& [col, e, letra] : refs)
-        e->setText(a.vacio(col) ? students::completeReference(dm->q3, sesion.ciclo_escolar, base + QLatin1String(letra))
-                                      .value_or(QString())
-                                : a.v(col));
+    for (const auto& [col, e, letter] : refs)
+        e->setText(a.vacio(col)
+                       ? students::completeReference(dm->q3, sesion.ciclo_escolar, base + QLatin1String(letter))
+                             .value_or(QString())
+                       : a.v(col));
     treferencia_antigua->setText(a.v("referencia_antigua"));
     tfolio_reloj_checador->setText(a.v("folio_reloj_checador"));
 

@@ -229,7 +229,7 @@ void Tf_padres::desactivabotones()
 
 void Tf_padres::buscar_padre()
 {
-    const auto row = students::padres::lee(dm->q1, id_padres);
+    const auto row = students::padres::read(dm->q1, id_padres);
     if (!row) {
         limpiarpadres();
         return;
@@ -325,7 +325,7 @@ void Tf_padres::bguardarClick()
 {
     if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
     if (!validate(true)) return;
-    if (students::padres::duplicado(dm->q1, tnombrep->text(), tnombrem->text())) {
+    if (students::padres::isDuplicate(dm->q1, tnombrep->text(), tnombrem->text())) {
         ui::refuse(QStringLiteral("Los padres ya fueron dados de alta"), kParentsTitle, tnombrep);
         return;
     }
@@ -355,15 +355,15 @@ void Tf_padres::bbajasClick()
         return;
     }
     switch (students::padres::remove(dm->q1, id_padres)) {
-    case students::padres::Baja::Linked:
+    case students::padres::Removal::Linked:
         ui::info(QStringLiteral("No es posible eliminar el registro ya que está enlazado a un alumno"), kParentsTitle);
         break;
-    case students::padres::Baja::Deleted:
+    case students::padres::Removal::Deleted:
         dm->log(kModuloPadres, id_padres, QStringLiteral("BAJAS"));
         ui::info(QStringLiteral("Registro Eliminado con Éxito"), kParentsTitle);
         limpiarpadres();
         break;
-    case students::padres::Baja::Missing: limpiarpadres(); break;
+    case students::padres::Removal::Missing: limpiarpadres(); break;
     }
 }
 

@@ -77,7 +77,7 @@ void bindStudentData(db::Query& q, const StudentCapture& c, const QDate& birth, 
 std::optional<Rejection> checkRequired(const StudentCapture& c, bool isNew)
 {
     const QString curp = c.curp.trimmed();
-    const bool curpVacia =
+    const bool curpEmpty =
         curp.isEmpty()
         || (isNew && (curp == QLatin1String("CURP NO ENCONTRADO.") || curp == QLatin1String("CURP NO ENCONTRADO!!!")));
     const struct {
@@ -89,7 +89,7 @@ std::optional<Rejection> checkRequired(const StudentCapture& c, bool isNew)
         {core::vacio(c.matricula), "La matricula del alumno no puede estar vacia", 0, isNew ? "tmatricula" : ""},
         {core::vacio(c.apellidop), "El apellido paterno del alumno no puede estar vacio", 0, "tapellidop"},
         {core::vacio(c.nombres), "El nombre del alumno no puede estar vacio", 0, "tnombre"},
-        {curpVacia, "La CURP del alumno no puede estar vacia", 0, "tcurp"},
+        {curpEmpty, "La CURP del alumno no puede estar vacia", 0, "tcurp"},
         {c.dia.isEmpty() || c.mes.isEmpty() || c.ano.isEmpty(),
          "La fecha de nacimiento del alumno no puede estar vacio", 0, "Combodia"},
         {c.sexo.isEmpty(), "El sexo del alumno no puede estar vacio", 0, "ComboSexo"},

@@ -367,9 +367,9 @@ UpdateResult updateStudent(db::Connection& conn, const StudentCapture& c, const 
             q.sql(QStringLiteral("SELECT 1 FROM alumnos WHERE id_papa = :id AND status <> 'Baja' LIMIT 1"));
             q.param(":id", idPadre);
             q.open();
-            const bool quedan = !q.eof();
+            const bool remain = !q.eof();
             q.close();
-            if (!quedan) {
+            if (!remain) {
                 q.sql(QStringLiteral("UPDATE datos_padres SET estatus = 'Baja' WHERE id = :id"));
                 q.param(":id", idPadre);
                 q.exec();

@@ -980,7 +980,7 @@ TEST_F(StudentUpdate, AScholarshipSavedWhileAPaymentIsSavedKeepsThePaidMonthsPri
                 57,
                 kCycle,
                 QStringLiteral("REF"),
-                billing::ChargeKind::Cuota,
+                billing::ChargeKind::Fee,
                 {{QStringLiteral("2"), QStringLiteral("MENSUALIDAD SEPTIEMBRE"), platform::Money::fromUnits(1500),
                   platform::Money::fromUnits(1500), 2}}};
             start();
