@@ -254,7 +254,7 @@ void Tf_cuotas_relacion_nivel::FormShow()
         cmbCiclo->setCurrentIndex(qMax(0, cmbCiclo->findText(sesion.ciclo_escolar)));
     }
     fillGrid();
-    habilitaClonar(false);
+    enableCloning(false);
     limpiar();
 }
 
@@ -419,7 +419,7 @@ bool Tf_cuotas_relacion_nivel::validate(bool saving)
     return true;
 }
 
-void Tf_cuotas_relacion_nivel::escribe(const QString& id)
+void Tf_cuotas_relacion_nivel::writeRelation(const QString& id)
 {
     const QString cycle = cmbCiclo->currentText();
     QString dia, mes;
@@ -451,7 +451,7 @@ void Tf_cuotas_relacion_nivel::bGuardarClick()
 {
     if (!validate(true)) return;
     try {
-        escribe(QString());
+        writeRelation(QString());
     } catch (const db::Error& e) {
         // Another workstation stored the same cycle, level and concept a moment before.
         if (!e.isDuplicateKey()) throw;
@@ -470,7 +470,7 @@ void Tf_cuotas_relacion_nivel::bActualizarClick()
     if (id_relacion.isEmpty()) return;
     if (!validate(false)) return;
     try {
-        escribe(id_relacion);
+        writeRelation(id_relacion);
     } catch (const db::Error& e) {
         if (!e.isDuplicateKey()) throw;
         ui::notice(kDuplicateFee);
@@ -498,7 +498,7 @@ void Tf_cuotas_relacion_nivel::bLimpiarClick() { limpiar(); }
 
 void Tf_cuotas_relacion_nivel::bSalirClick() { close(); }
 
-void Tf_cuotas_relacion_nivel::habilitaClonar(bool clonando)
+void Tf_cuotas_relacion_nivel::enableCloning(bool clonando)
 {
     pBotones->setEnabled(!clonando);
     pDatos->setEnabled(!clonando);
@@ -515,10 +515,10 @@ void Tf_cuotas_relacion_nivel::bClonarClick()
         c->addItems(cycles);
         c->setCurrentIndex(-1);
     }
-    habilitaClonar(true);
+    enableCloning(true);
 }
 
-void Tf_cuotas_relacion_nivel::bCerrarClonarClick() { habilitaClonar(false); }
+void Tf_cuotas_relacion_nivel::bCerrarClonarClick() { enableCloning(false); }
 
 void Tf_cuotas_relacion_nivel::bClonarCuotasClick()
 {
@@ -543,6 +543,6 @@ void Tf_cuotas_relacion_nivel::bClonarCuotasClick()
     case billing::ClonePlanResult::Cloned: ui::info(QStringLiteral("Cuotas duplicadas con éxito"), kClonar); break;
     case billing::ClonePlanResult::SourceEmpty: break;
     }
-    habilitaClonar(false);
+    enableCloning(false);
     fillGrid();
 }

@@ -128,7 +128,7 @@ void collect(CashDesk& cashDesk, const std::atomic<bool>* stop = nullptr, ToldTa
                                          q.field("idmov").integer()};
             q.close();
             const billing::SavedReceipt g =
-                billing::saveReceipt(conn, {m, kCycle, QStringLiteral("REF"), billing::ChargeKind::Cuota, {l}});
+                billing::saveReceipt(conn, {m, kCycle, QStringLiteral("REF"), billing::ChargeKind::Fee, {l}});
             if (g.estado == billing::SavedReceipt::State::Saved) {
                 cashDesk.told.push_back({g.recibo, l.idmov});
                 if (tally) tally->tell(g.recibo);
@@ -364,7 +364,7 @@ TEST_F(Cluster, SurchargeRunOnOneNodeAgainstReceiptsOnAnother)
                 m,
                 kCycle,
                 QStringLiteral("REF"),
-                billing::ChargeKind::Cuota,
+                billing::ChargeKind::Fee,
                 {{QStringLiteral("2"), QStringLiteral("CUOTA 2"), platform::Money::fromUnits(1000),
                   platform::Money::fromUnits(1000), idmov}}};
             start();
