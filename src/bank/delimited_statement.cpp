@@ -159,7 +159,7 @@ void DelimitedRow::setDate(QStringView text)
     date_ = delimitedStatementDate(text);
     QChar room[32];
     const bool printsBack = date_.isValid() ? isoDate(date_, room) == text : text.isEmpty();
-    setWritten(kFecha, printsBack ? std::nullopt : std::optional<QStringView>(text));
+    setWritten(kDate, printsBack ? std::nullopt : std::optional<QStringView>(text));
 }
 
 void DelimitedRow::setAmount(Field f, QStringView text)
@@ -202,7 +202,7 @@ void DelimitedRow::setWritten(Field f, std::optional<QStringView> text)
 QStringView DelimitedRow::textIn(Field f, QChar (&room)[32]) const
 {
     if (const auto w = written(f)) return *w;
-    if (f == kFecha) return date_.isValid() ? isoDate(date_, room) : QStringView();
+    if (f == kDate) return date_.isValid() ? isoDate(date_, room) : QStringView();
     return notAmounts_ & (1u << f) ? QStringView() : plainIn(amounts_[f - kCargo], room);
 }
 
@@ -215,8 +215,8 @@ QString DelimitedRow::text(Field f) const
 std::array<char, 32> DelimitedRow::fieldsFingerprint() const
 {
     QChar fecha[32], cargo[32], abono[32], saldo[32];
-    return fieldsDigest({textIn(kFecha, fecha), codigo(), descripcion, referencia, concepto, textIn(kCargo, cargo),
-                         textIn(kAbono, abono), textIn(kSaldo, saldo)});
+    return fieldsDigest({textIn(kDate, fecha), codigo(), descripcion, referencia, concepto, textIn(kCargo, cargo),
+                         textIn(kCredit, abono), textIn(kBalance, saldo)});
 }
 
 void DelimitedRow::shareTexts(TextPool& pool)
@@ -242,7 +242,7 @@ public:
     {
         DelimitedRow f;
         f.fileLine = line;
-        descripcion_.clear();
+        description_.clear();
         QStringView dia, monthText, yearText;
         int k = 1; // the field of the layout being read
         forEachField(content, [&](QStringView c) {
@@ -282,7 +282,7 @@ public:
         const QDate d = delimitedStatementDate(date_);
         QChar iso[10];
         f.setDate(d.isValid() ? isoDate(d, iso) : QStringView(date_));
-        f.descripcion = shared_(QStringView(descripcion_).trimmed());
+        f.descripcion = shared_(QStringView(description_).trimmed());
         f.shareTexts(shared_);
         return f;
     }
@@ -312,7 +312,7 @@ private:
         if (startsWith("TEF")) f.setCode(DelimitedCode::Tef);
         if (startsWith("TRASPASO")) {
             f.setCode(DelimitedCode::Cgo);
-            if (!old_) setText(descripcion_, d);
+            if (!old_) setText(description_, d);
         }
         if (startsWith("PAGO"))
             f.setCode(DelimitedCode::Dep);
@@ -321,19 +321,19 @@ private:
         f.concepto = d.toString();
         if (startsWith("IVA")) {
             f.setCode(DelimitedCode::Iva);
-            setText(descripcion_, d);
+            setText(description_, d);
         }
         if (!old_ && startsWith("INTERESES")) {
-            f.setCode(DelimitedCode::Intereses);
-            setText(descripcion_, d);
+            f.setCode(DelimitedCode::Interest);
+            setText(description_, d);
         }
         if (startsWith("COM")) {
             if (f.code() != DelimitedCode::Com) {
                 f.setCode(DelimitedCode::Com);
-                setText(descripcion_, d);
+                setText(description_, d);
                 otherDescription = true; // a commission record has two description fields
             } else {
-                descripcion_ += d;
+                description_ += d;
             }
         }
     }
@@ -343,7 +343,7 @@ private:
         QStringView r = field.trimmed();
         const DelimitedCode code = f.code();
         const bool withoutReference =
-            code == DelimitedCode::Iva || code == DelimitedCode::Com || (!old_ && code == DelimitedCode::Intereses);
+            code == DelimitedCode::Iva || code == DelimitedCode::Com || (!old_ && code == DelimitedCode::Interest);
         bool first = true;
         if (old_) {
             // The last character of the field as read goes, blank or not.
@@ -356,7 +356,7 @@ private:
                 if (first)
                     firstWord = w;
                 else
-                    descripcion_.append(QLatin1Char(' ')).append(w);
+                    description_.append(QLatin1Char(' ')).append(w);
                 first = false;
             });
             if (withoutReference) {
@@ -372,7 +372,7 @@ private:
         QStringView firstWord;
         const qsizetype at = r.indexOf(kFromAccount);
         if (at >= 0) {
-            descripcion_.append(QLatin1Char(' ')).append(r);
+            description_.append(QLatin1Char(' ')).append(r);
             forEachWord(r.mid(at + kFromAccount.size()), [&](QStringView w) {
                 if (first) firstWord = w;
                 first = false;
@@ -382,7 +382,7 @@ private:
                 if (first)
                     firstWord = w;
                 else
-                    descripcion_.append(QLatin1Char(' ')).append(w);
+                    description_.append(QLatin1Char(' ')).append(w);
                 first = false;
             });
         }
@@ -391,7 +391,7 @@ private:
 
     bool old_;
     QString datePrefix_;
-    QString descripcion_, date_; // reused from row to row
+    QString description_, date_; // reused from row to row
     TextPool shared_;
 };
 
