@@ -118,7 +118,7 @@ Saved saveGrades(db::Connection& c, const StudentGrades& a, const QString& cycle
             q.sql(QStringLiteral("SELECT status FROM alumnos WHERE matricula = :m"));
             q.param(":m", a.matricula).open();
             if (q.eof()) return Saved::NoStudent;
-            if (q.field("status").str() == QLatin1String("Baja")) return Saved::Baja;
+            if (q.field("status").str() == QLatin1String("Baja")) return Saved::Withdrawn;
 
             q.sql(QStringLiteral("DELETE FROM captura_calificaciones WHERE matricula = :m AND ciclo = :c"));
             q.param(":m", a.matricula).param(":c", cycle).exec();

@@ -192,7 +192,7 @@ void Tf_asistencia_alumnos_mes::ComboBox2Change()
 
 void Tf_asistencia_alumnos_mes::ComboBox3Change()
 {
-    mes = academics::asistencia::elige(sesion.ciclo_escolar, ComboBox3->currentIndex());
+    mes = academics::asistencia::monthAt(sesion.ciclo_escolar, ComboBox3->currentIndex());
 }
 
 bool Tf_asistencia_alumnos_mes::chosenLists(const QString& sinMes)

@@ -49,7 +49,7 @@ public:
     QString id_grado;
     QString id_grupo;
     // The chosen month's layout; none while "Seleccionar un mes" shows.
-    std::optional<academics::asistencia::Mes> mes;
+    std::optional<academics::asistencia::MonthLayout> mes;
     // What the grid holds: set by a load, cleared with the grid.
     std::optional<academics::asistencia::List> loaded;
 

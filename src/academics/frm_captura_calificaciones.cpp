@@ -393,7 +393,7 @@ void Tf_captura_calificaciones::afterCapture(int column)
     if (column >= academics::calificacion::kMakeUpColumn && column <= academics::calificacion::kInterTermColumn) {
         QStringList gridCells;
         for (int c = 0; c < academics::calificacion::kColumnCount; ++c) gridCells << g1->cell(c, row);
-        academics::calificacion::aplicaExtras(gridCells);
+        academics::calificacion::applyExtras(gridCells);
         g1->setCell(academics::calificacion::kAverageColumn, row, gridCells[academics::calificacion::kAverageColumn]);
     }
     calcular_promedios_bimestrales();
@@ -450,7 +450,7 @@ void Tf_captura_calificaciones::btnGuardarClick()
     a.levelId = lblNivelID->text();
     const academics::calificacion::Rows r{rowList(g1), rowList(g2)};
     switch (academics::calificacion::saveGrades(dm->CONEXION_COLEGIO, a, cmbCiclo->currentText(), r)) {
-    case academics::calificacion::Saved::Baja: ui::notice(kGradeCaptureWithdrawn); return;
+    case academics::calificacion::Saved::Withdrawn: ui::notice(kGradeCaptureWithdrawn); return;
     case academics::calificacion::Saved::NoStudent:
         ui::notice(QStringLiteral("No existe la matricula solicitada."));
         return;

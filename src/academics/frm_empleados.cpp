@@ -62,7 +62,7 @@ QStringList employeeRow(const db::Query& q)
 }
 
 // Selects the entry with that text, or none when no entry has it.
-void elige(QComboBox* c, const QString& employeesText)
+void selectText(QComboBox* c, const QString& employeesText)
 {
     const QSignalBlocker block(c);
     c->setCurrentIndex(c->findText(employeesText, Qt::MatchExactly | Qt::MatchCaseSensitive));
@@ -93,7 +93,7 @@ Tf_empleados::Tf_empleados(QWidget* parent) : QDialog(parent)
     buildServiceSheet();
     buildFiscalData();
     construyePie(v);
-    conecta();
+    connectSignals();
     pnlEspera = ui::curpWaitPanel(this, "pnlEspera", 640, 250);
     limpiar();
 }
@@ -364,7 +364,7 @@ void Tf_empleados::construyePie(QVBoxLayout* v)
 }
 
 // Handlers of the controls.
-void Tf_empleados::conecta()
+void Tf_empleados::connectSignals()
 {
     ui::connect(g, &ui::Grid::rowChosen, this, &Tf_empleados::gDblClickCell);
     ui::connect(tFiltro, &QLineEdit::textChanged, this, &Tf_empleados::tFiltroChange);
@@ -543,8 +543,8 @@ void Tf_empleados::llenar_datos(const QString& id)
         if (q.field("baja").date().isValid()) fechaBaja->setDate(q.field("baja").date());
         tDireccion->setPlainText(q.field("direccion").str());
         tCP->setText(q.field("cp").str());
-        elige(cmbClave, q.field("clave_hr").str());
-        elige(cmbEdo, q.field("estado").str());
+        selectText(cmbClave, q.field("clave_hr").str());
+        selectText(cmbEdo, q.field("estado").str());
         tMunicipio->setText(q.field("ciudad").str());
         tTel->setText(q.field("tel_casa").str());
         tCel->setText(q.field("celular").str());
@@ -902,7 +902,7 @@ void Tf_empleados::showMailbox(int kind, bool mail, const QString& user, const Q
     if (e.saved) {
         tCorreo->setText(user);
         tPassword->setText(password);
-    } else if (e.propone) {
+    } else if (e.proposeAccount) {
         tCorreo->setText(academics::empleados::proposedUser(sesion.homoclave, rfc, id_empleado_privada));
         tPassword->setText(core::GenerarClave(0, 6));
     } else {

@@ -134,7 +134,7 @@ private:
     void buildServiceSheet();
     void buildFiscalData();
     void construyePie(QVBoxLayout* v);
-    void conecta();
+    void connectSignals();
     void display(const academics::empleados::Rejection& r);
     int tipo() const;
     void showMailbox(int kind, bool mail, const QString& user, const QString& password, const QString& rfc);

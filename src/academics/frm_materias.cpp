@@ -153,9 +153,9 @@ void Tf_materias::Edit3Change()
 
 namespace {
 // The checks both saves make, in order; false after the refusal.
-bool checkSubjects(Tf_materias& f, bool recorta, const QString& gradeText)
+bool checkSubjects(Tf_materias& f, bool trim, const QString& gradeText)
 {
-    const auto vacio = [recorta](const QLineEdit* e) { return (recorta ? e->text().trimmed() : e->text()).isEmpty(); };
+    const auto vacio = [trim](const QLineEdit* e) { return (trim ? e->text().trimmed() : e->text()).isEmpty(); };
     const auto failure = [](const QString& content, QWidget* focus) {
         ui::error(content, kSubjectsTitle);
         if (focus) focus->setFocus();
@@ -209,12 +209,12 @@ std::optional<QString> Tf_materias::write(students::CatalogWrite w)
     }
     case students::CatalogWrite::Delete: {
         switch (academics::materias::remove(dm->q1, Edit3->text())) {
-        case academics::materias::Baja::Deleted: return Edit2->text();
-        case academics::materias::Baja::Assigned:
+        case academics::materias::Removal::Deleted: return Edit2->text();
+        case academics::materias::Removal::Assigned:
             ui::error(QStringLiteral("La materia esta asignada a un maestro, no se puede eliminar."),
                       QStringLiteral("Atención"));
             break;
-        case academics::materias::Baja::Missing: break;
+        case academics::materias::Removal::Missing: break;
         }
         return std::nullopt;
     }

@@ -6,7 +6,7 @@ namespace academics::calificacion {
 namespace {
 
 const QString kAnterior = QStringLiteral("Hay que calificar el bimestre anterior primero.");
-const QString kNoAparece = QStringLiteral("No aparece");
+const QString kNotShown = QStringLiteral("No aparece");
 
 // An official cell that holds no grade yet.
 bool clearGradeRules(const QString& cell) { return !isCaptured(cell); }
@@ -68,7 +68,7 @@ std::optional<TypedGradeEntry> readTypedGradeEntry(const QString& text)
 
 } // namespace
 
-Hundredths Hundredths::lee(const QString& text) { return de(platform::Money::parseOr0(text).cents()); }
+Hundredths Hundredths::parse(const QString& text) { return de(platform::Money::parseOr0(text).cents()); }
 
 QString Hundredths::content() const { return platform::Money::fromCents(v_).plain(); }
 
@@ -79,14 +79,14 @@ Scale scale(const QString& semiannual)
     return semiannual == QLatin1String("1") ? Scale::HalfYearly : Scale::TwoMonthly;
 }
 
-Hundredths passingMinimum(const QString& calf) { return Hundredths::lee(calf); }
+Hundredths passingMinimum(const QString& calf) { return Hundredths::parse(calf); }
 
 bool isCaptured(const QString& c) { return c != kNotCaptured && !c.trimmed().isEmpty(); }
 
 QStringList newRow(const QString& subject, const QString& subjectId, const QString& kind)
 {
     const bool official = kind == QLatin1String("1");
-    const QString vacio = official ? kNotCaptured : kNoAplica;
+    const QString vacio = official ? kNotCaptured : kNotApplicable;
     QStringList f;
     f << subject;
     for (int c = kDiagnosticColumn; c <= kTerm5Column; ++c) f << vacio;
@@ -110,7 +110,7 @@ Hundredths subjectAverage(const QStringList& row)
     for (int c = kTerm1Column; c <= kTerm5Column; ++c) {
         const QString t = celda(row, c);
         if (clearGradeRules(t)) continue;
-        sum += Hundredths::lee(t).valor();
+        sum += Hundredths::parse(t).valor();
         ++n;
     }
     return Hundredths::de(n ? platform::roundedDivide(sum, n) : 0);
@@ -145,7 +145,7 @@ void recomputeAverages(std::vector<QStringList>& official)
     }
 }
 
-void aplicaExtras(QStringList& row)
+void applyExtras(QStringList& row)
 {
     while (row.size() < kColumnCount) row << QString();
     if (const auto r = extrasReplacement(row)) row[kAverageColumn] = *r;
@@ -159,8 +159,8 @@ Averages averages(const std::vector<QStringList>& official)
     int64_t general = 0;
     int64_t bim[5] = {};
     for (const QStringList& f : official) {
-        for (int b = 0; b < 5; ++b) bim[b] += Hundredths::lee(celda(f, kTerm1Column + b)).valor();
-        general += Hundredths::lee(celda(f, kAverageColumn)).valor();
+        for (int b = 0; b < 5; ++b) bim[b] += Hundredths::parse(celda(f, kTerm1Column + b)).valor();
+        general += Hundredths::parse(celda(f, kAverageColumn)).valor();
     }
     for (int b = 0; b < 5; ++b) p.term[b] = Hundredths::de(platform::roundedDivide(bim[b], n));
     p.general = Hundredths::de(platform::roundedDivide(general, n));
@@ -171,7 +171,7 @@ std::optional<bool> extrasAfterCapture(const std::vector<QStringList>& official,
 {
     if (e != Scale::HalfYearly) return std::nullopt;
     for (const QStringList& f : official)
-        if (Hundredths::lee(celda(f, kAverageColumn)) < minimum || tieneExtra(f)) return true;
+        if (Hundredths::parse(celda(f, kAverageColumn)) < minimum || tieneExtra(f)) return true;
     return false;
 }
 
@@ -188,7 +188,7 @@ Decision decideOfficial(const Context& c, const QStringList& row, int col)
     if (col == kAverageColumn) return gradeRuleNotice(QStringLiteral("Columna 12"));
     const QString left = celda(row, col - 1);
     if (c.scale == Scale::TwoMonthly) {
-        if (col < kDiagnosticColumn || col > kTerm5Column) return gradeRuleNotice(kNoAparece);
+        if (col < kDiagnosticColumn || col > kTerm5Column) return gradeRuleNotice(kNotShown);
         if (left == kNotCaptured) return gradeRuleNotice(kAnterior);
         return gradeRuleCapture(true);
     }
@@ -213,7 +213,7 @@ Decision decideOfficial(const Context& c, const QStringList& row, int col)
                            "ya fue capturada la calificación del examen especial"));
 
     if (!reedicion) {
-        const bool approved = Hundredths::lee(celda(row, kAverageColumn)) >= c.minimum;
+        const bool approved = Hundredths::parse(celda(row, kAverageColumn)) >= c.minimum;
         const QString impossible =
             QStringLiteral("Imposible introducir calificación por que el promedio de esta materia es aprobatorio%1.");
         if (col >= kMakeUpColumn && col <= kInterTermColumn && !r && !e && !i && approved)
@@ -233,7 +233,7 @@ Decision decideOfficial(const Context& c, const QStringList& row, int col)
         return clearGradeRules(celda(row, kTerm1Column + 2)) ? gradeRuleNotice(kAnterior) : gradeRuleCapture(true);
     if (col == kSpecialColumn || col == kInterTermColumn)
         return clearGradeRules(left) ? gradeRuleNotice(kAnterior) : gradeRuleCapture(true);
-    return gradeRuleNotice(kNoAparece);
+    return gradeRuleNotice(kNotShown);
 }
 
 Decision decideSupplementary(const Context& c, const QStringList& row, int col)
@@ -242,7 +242,7 @@ Decision decideSupplementary(const Context& c, const QStringList& row, int col)
     // The subject name, the hidden columns and the average take no grade.
     const int last = c.scale == Scale::HalfYearly ? kTerm1Column + 2 : kTerm5Column;
     if (col == kAverageColumn || col < kDiagnosticColumn || (col > last && col < kMakeUpColumn)) return {};
-    if (celda(row, col - 1) == kNoAplica)
+    if (celda(row, col - 1) == kNotApplicable)
         return gradeRuleNotice(
             QStringLiteral("Imposible introducir calificación en este bimestre por motivo que bimestres "
                            "anteriores no han sido calificados."));
@@ -270,7 +270,7 @@ Capture validateCapture(const QString& content, Scale e, bool official)
 std::optional<bool> preseleccionNA(const QString& cellValue)
 {
     if (cellValue == QLatin1String("NA")) return true;
-    if (cellValue == QLatin1String("A") || cellValue == kNoAplica || cellValue == kNotCaptured) return false;
+    if (cellValue == QLatin1String("A") || cellValue == kNotApplicable || cellValue == kNotCaptured) return false;
     return std::nullopt;
 }
 

@@ -73,9 +73,9 @@ QString checkGroup(const Slot& fresh, const std::vector<Slot>& dia)
     return {};
 }
 
-QString checkAdd(int faltan, const Slot& fresh, const std::vector<Slot>& currentWeek, const std::vector<Slot>& dia)
+QString checkAdd(int remaining, const Slot& fresh, const std::vector<Slot>& currentWeek, const std::vector<Slot>& dia)
 {
-    if (faltan <= 0) return QStringLiteral("Todas las horas ya fueron asignadas.");
+    if (remaining <= 0) return QStringLiteral("Todas las horas ya fueron asignadas.");
     if (fresh.salida() <= fresh.entrada()) return QStringLiteral("La hora de salida debe ser mayor a la de entrada.");
     QString m = checkTeacher(fresh, currentWeek);
     if (m.isEmpty()) m = checkGroup(fresh, dia);

@@ -40,9 +40,9 @@ TEST(FeeHoursRules, PeriodsAndColumns)
     EXPECT_EQ(academics::honorarios::columna(wednesday, day(21)), 16);
 
     // 150 an hour and 7 classes given; a Sunday class is neither shown nor paid.
-    academics::honorarios::Programada p{"1", "ESPAÑOL", "G"};
+    academics::honorarios::ScheduledSubject p{"1", "ESPAÑOL", "G"};
     p.perDay[0] = 2;
-    const std::vector<academics::honorarios::Dada> given = {
+    const std::vector<academics::honorarios::GivenClasses> given = {
         {"1", "ESPAÑOL", day(16), 3}, {"1", "ESPAÑOL", day(19), 4}, {"1", "ESPAÑOL", day(20), 5}};
     const auto r = academics::honorarios::calculate(day(16), day(30), {p}, given, platform::Money::fromUnits(150));
     ASSERT_EQ(r.rowList.size(), 1u);
