@@ -18,7 +18,7 @@
 #define NUBRA_UPDATE_PUBLIC_KEY ""
 #endif
 
-namespace core::actualizacion {
+namespace core::release {
 namespace {
 
 QByteArray fromHex(const QString& hex, int bytes)
@@ -337,4 +337,4 @@ Outcome prepare(const Request& s, const SourceFolder& source, std::unique_ptr<Ve
     return Outcome::Done;
 }
 
-} // namespace core::actualizacion
+} // namespace core::release

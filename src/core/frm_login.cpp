@@ -186,7 +186,7 @@ void Tf_login::btnValidarClick()
     const QString name = q.field("nombre").str();
     const QString username = q.field("username").str();
     const QString kind = q.field("tipo").str();
-    const qint64 coordinacion = q.field("coordinacion").integer();
+    const qint64 coordination = q.field("coordinacion").integer();
     const QString hescuela = q.field("hescuela").str();
     q.close();
 
@@ -206,7 +206,7 @@ void Tf_login::btnValidarClick()
 
     QStringList units;
     db::Query& u = dm->query_kvr2;
-    if (coordinacion != 1) {
+    if (coordination != 1) {
         u.sql(
             QStringLiteral("SELECT nombre_colegio FROM colegios WHERE homoclabe = :homoclabe AND estado_colegio = 1"));
         u.param(":homoclabe", hescuela);

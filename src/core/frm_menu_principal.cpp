@@ -312,7 +312,7 @@ void Tf_menu_principal::showEvent(QShowEvent* e)
 
 void Tf_menu_principal::FormShow()
 {
-    sesion.version_sistema = core::actualizacion::programVersion();
+    sesion.version_sistema = core::release::programVersion();
     setWindowTitle(QStringLiteral("Aulario Versión ") + sesion.version_sistema);
     lLogin = false;
     ui::showModal(*f_login);
@@ -424,8 +424,8 @@ void Tf_menu_principal::Timer1Timer()
     const auto showOldest = [this](const QString& antigua) {
         LSant->setText(antigua.isEmpty() ? QStringLiteral("0.00") : antigua);
     };
-    const auto showActive = [this](qint64 activos) {
-        Lactivos->setText(activos > 0 ? QString::number(activos) : QStringLiteral("0.00"));
+    const auto showActive = [this](qint64 active) {
+        Lactivos->setText(active > 0 ? QString::number(active) : QStringLiteral("0.00"));
     };
     try {
         try {

@@ -72,10 +72,10 @@ bool inside(const std::vector<int>& parents, size_t i, size_t root)
 
 } // namespace
 
-std::vector<bool> markRight(const std::vector<bool>& antes, size_t index, bool check)
+std::vector<bool> markRight(const std::vector<bool>& before, size_t index, bool check)
 {
     const auto& table = mainMenuItems();
-    std::vector<bool> m = antes;
+    std::vector<bool> m = before;
     m.resize(table.size(), false);
     if (index >= table.size() || table[index].caption.isEmpty()) return closedTicks(m);
     if (check) {
