@@ -1,7 +1,7 @@
 #include "students/documentos.h"
 #include "platform/db/retry.h"
 
-namespace students::documentos {
+namespace students::documents {
 
 QString nextId(db::Query& q)
 {
@@ -120,4 +120,4 @@ int saveDelivered(db::Connection& conn, const QString& enrolment, const QString&
     });
 }
 
-} // namespace students::documentos
+} // namespace students::documents

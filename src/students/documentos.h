@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace students::documentos {
+namespace students::documents {
 
 // The id a new document would get: the largest + 1, "1" for an empty table.
 QString nextId(db::Query& q);
@@ -46,4 +46,4 @@ int saveDelivered(db::Connection& conn, const QString& enrolment, const QString&
 int writeDelivered(db::Query& q, const QString& enrolment, const QString& levelId, const QStringList& delivered,
                    bool replaceExisting);
 
-} // namespace students::documentos
+} // namespace students::documents

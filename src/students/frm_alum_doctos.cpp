@@ -92,7 +92,7 @@ bool Tf_alum_doctos::eventFilter(QObject* o, QEvent* e)
         true);
 }
 
-void Tf_alum_doctos::creafolio() { tcodigo->setText(students::documentos::nextId(dm->q1)); }
+void Tf_alum_doctos::creafolio() { tcodigo->setText(students::documents::nextId(dm->q1)); }
 
 void Tf_alum_doctos::limpiardoctos()
 {
@@ -178,17 +178,17 @@ void Tf_alum_doctos::bguardarClick()
     if (!validate()) return;
     const QString document = tdescripcion->text();
     const QString level = comboniveles->currentText();
-    if (students::documentos::isDuplicate(dm->q1, document, level)) return refuseDuplicate();
-    const QString levelId = students::documentos::id_nivel(dm->q1, level);
+    if (students::documents::isDuplicate(dm->q1, document, level)) return refuseDuplicate();
+    const QString levelId = students::documents::id_nivel(dm->q1, level);
     // Another workstation may have taken the proposed id meanwhile: the next
     // free one is proposed and written instead.
     for (int attempt = 0;; ++attempt) {
         try {
-            students::documentos::insert(dm->q1, tcodigo->text(), document, levelId);
+            students::documents::insert(dm->q1, tcodigo->text(), document, levelId);
             break;
         } catch (const db::Error& e) {
             if (!e.isDuplicateKey() || attempt >= 5) throw;
-            if (students::documentos::isDuplicate(dm->q1, document, level)) return refuseDuplicate();
+            if (students::documents::isDuplicate(dm->q1, document, level)) return refuseDuplicate();
             creafolio();
         }
     }
@@ -203,9 +203,9 @@ void Tf_alum_doctos::bactualizarClick()
     if (!validate()) return;
     const QString document = tdescripcion->text();
     const QString level = comboniveles->currentText();
-    if (students::documentos::isDuplicate(dm->q1, document, level, tcodigo->text())) return refuseDuplicate();
+    if (students::documents::isDuplicate(dm->q1, document, level, tcodigo->text())) return refuseDuplicate();
     try {
-        students::documentos::update(dm->q1, tcodigo->text(), document, students::documentos::id_nivel(dm->q1, level));
+        students::documents::update(dm->q1, tcodigo->text(), document, students::documents::id_nivel(dm->q1, level));
     } catch (const db::Error& e) {
         if (!e.isDuplicateKey()) throw;
         return refuseDuplicate();
@@ -220,7 +220,7 @@ void Tf_alum_doctos::bbajasClick()
     if (!core::checkPermission(QStringLiteral("BAJAS"))) return;
     if (!ui::ask(QStringLiteral("¿Desea Eliminar el Registro?"), kStudentDocumentsTitle)) return;
     const QString document = tdescripcion->text();
-    students::documentos::remove(dm->q1, tcodigo->text());
+    students::documents::remove(dm->q1, tcodigo->text());
     ui::info(QStringLiteral("Documento Eliminado con Éxito"), kStudentDocumentsTitle);
     dm->log(kStudentDocumentsModule, document, QStringLiteral("BAJAS"));
     FormShow();

@@ -738,8 +738,8 @@ void Tf_alumnos::consulta_alumno(const QString& enrolment)
     if (!a.vacio("password")) tpassword->setText(a.v("password"));
     Memoobservaciones->setPlainText(a.v("observaciones"));
 
-    const students::documentos::Delivery docs =
-        students::documentos::ofStudent(dm->q3, a.v("matricula"), a.v("id_nivel"));
+    const students::documents::Delivery docs =
+        students::documents::ofStudent(dm->q3, a.v("matricula"), a.v("id_nivel"));
     ListBox1->clear();
     ListBox2->clear();
     ListBox1->addItems(docs.pending);

@@ -1,6 +1,6 @@
 #include "students/padres.h"
 
-namespace students::padres {
+namespace students::families {
 
 const QStringList& capturedColumns()
 {
@@ -106,4 +106,4 @@ PassFweb pass_fweb(db::Query& q, const QString& id)
     return r;
 }
 
-} // namespace students::padres
+} // namespace students::families

@@ -8,7 +8,7 @@
 #include <map>
 #include <optional>
 
-namespace students::padres {
+namespace students::families {
 
 // Column name -> text.
 using Row = std::map<QString, QString>;
@@ -44,4 +44,4 @@ struct PassFweb {
 };
 PassFweb pass_fweb(db::Query& q, const QString& id);
 
-} // namespace students::padres
+} // namespace students::families

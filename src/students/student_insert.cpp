@@ -300,7 +300,7 @@ AddResult addStudent(db::Connection& conn, const StudentCapture& c, const SaveCo
         if (bank) r.alta.references = studentReferences(*bank, s.homoclave, enrolmentNo);
         saveReferences(q, enrolmentNo, r.alta.references);
 
-        documentos::writeDelivered(q, enrolmentNo, r.alta.id_nivel, c.delivered, false);
+        documents::writeDelivered(q, enrolmentNo, r.alta.id_nivel, c.delivered, false);
 
         q.sql(QStringLiteral("UPDATE datos_padres SET estatus = '' WHERE id = :id"));
         q.param(":id", c.id_padre.trimmed());
@@ -312,9 +312,9 @@ AddResult addStudent(db::Connection& conn, const StudentCapture& c, const SaveCo
             q.exec();
         }
 
-        const int hermanos = countSiblings(q, c.id_padre, s.ciclo_sesion, "ciclo_escolar", c.ciclo_reinscripcion);
-        if (hermanos == 1) markRaffle(q, enrolmentNo, s.ciclo_sesion, "ciclo_escolar", c.ciclo_reinscripcion);
-        r.alta.hermanos = QString::number(hermanos);
+        const int siblings = countSiblings(q, c.id_padre, s.ciclo_sesion, "ciclo_escolar", c.ciclo_reinscripcion);
+        if (siblings == 1) markRaffle(q, enrolmentNo, s.ciclo_sesion, "ciclo_escolar", c.ciclo_reinscripcion);
+        r.alta.hermanos = QString::number(siblings);
         q.sql(QStringLiteral("UPDATE datos_padres SET hermanos = :h WHERE id = :id"));
         q.param(":h", r.alta.hermanos);
         q.param(":id", c.id_padre.trimmed());
