@@ -268,7 +268,7 @@ void updater(int k, Clock::time_point fin, Series* out)
 // saved ones, the bimesters filled), saved as a set, until the time is up.
 void gradeCapturer(int k, Clock::time_point fin, Series* out)
 {
-    using namespace academics::calificacion;
+    using namespace academics::grading;
     db::Connection conn(QStringLiteral("calificaciones%1").arg(k), db::OnLostConnection::Report);
     conn.setParams(params());
     db::Query q(conn);

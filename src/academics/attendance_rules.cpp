@@ -2,7 +2,7 @@
 #include "platform/errors.h"
 #include <stdexcept>
 
-namespace academics::asistencia {
+namespace academics::attendance {
 
 const QStringList& months()
 {
@@ -85,4 +85,4 @@ std::optional<MonthLayout> monthAt(const QString& cycle, int index)
     return layOutMonth(cycle, index);
 }
 
-} // namespace academics::asistencia
+} // namespace academics::attendance

@@ -8,7 +8,7 @@
 #include <array>
 #include <optional>
 
-namespace academics::asistencia {
+namespace academics::attendance {
 
 constexpr int kCells = 25;
 
@@ -42,4 +42,4 @@ MonthLayout layOutMonth(const QString& cycle, int mes);
 // The month list's entry at `index` (0 = "Seleccionar un mes" -> no month).
 std::optional<MonthLayout> monthAt(const QString& cycle, int index);
 
-} // namespace academics::asistencia
+} // namespace academics::attendance

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-namespace academics::calificacion {
+namespace academics::grading {
 
 struct StudentGrades {
     QString matricula;
@@ -47,4 +47,4 @@ enum class Saved { Saved, Withdrawn, NoStudent };
 // of one student leave one complete set.
 Saved saveGrades(db::Connection& c, const StudentGrades& a, const QString& cycle, const Rows& r);
 
-} // namespace academics::calificacion
+} // namespace academics::grading

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-namespace academics::empleados {
+namespace academics::employees {
 
 struct FiscalData {
     QString id; // empty: not stored yet
@@ -54,4 +54,4 @@ QString proposedUser(const QString& homoclave, const QString& rfc, const QString
 // Marks the mailbox created with its user name and password.
 void saveMailbox(db::Connection& c, const QString& employeeId, const QString& user, const QString& password);
 
-} // namespace academics::empleados
+} // namespace academics::employees

@@ -3,7 +3,7 @@
 #include "platform/db/query.h"
 #include "platform/db/retry.h"
 
-namespace academics::empleados {
+namespace academics::employees {
 
 namespace {
 
@@ -87,9 +87,9 @@ const QString kEmployeeRuleColumns = QStringLiteral(
 
 } // namespace
 
-bool askPassword(int kind, bool honorarios) { return kind == 1 || (kind == 2 && !honorarios); }
+bool askPassword(int kind, bool feePaid) { return kind == 1 || (kind == 2 && !feePaid); }
 
-bool isFeePaid(int kind, bool honorarios) { return kind == 3 || (kind == 2 && honorarios); }
+bool isFeePaid(int kind, bool feePaid) { return kind == 3 || (kind == 2 && feePaid); }
 
 std::optional<Rejection> review(const Employee& e, Operation op, const std::function<bool(const QString&)>& clockUsed)
 {
@@ -208,4 +208,4 @@ std::optional<Rejection> update(db::Connection& c, const QString& id, const Empl
     return std::nullopt;
 }
 
-} // namespace academics::empleados
+} // namespace academics::employees

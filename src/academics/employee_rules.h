@@ -13,7 +13,7 @@
 #include <functional>
 #include <optional>
 
-namespace academics::empleados {
+namespace academics::employees {
 
 struct Employee {
     int tipo = 1; // 1 administrative, 2 teacher, 3 tutor
@@ -44,9 +44,9 @@ struct Rejection {
 enum class Operation { Alta, Change };
 
 // Whether the payroll key and the IMSS number are asked of this type.
-bool askPassword(int kind, bool honorarios);
+bool askPassword(int kind, bool feePaid);
 // Tutors are always fee-paid, administrative staff never.
-bool isFeePaid(int kind, bool honorarios);
+bool isFeePaid(int kind, bool feePaid);
 
 // The checks of an add or a change that need no other row, in the screen's
 // order. `clockUsed` answers the add's clock-number test (step 9), which
@@ -80,4 +80,4 @@ inline const QString kAssigned = QStringLiteral(
     "No es posible cambiar el tipo de empleado a administrativo o cambiar el status si el empleado tiene "
     "asignaturas o esta asignado a un grupo.");
 
-} // namespace academics::empleados
+} // namespace academics::employees

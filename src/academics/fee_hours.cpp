@@ -3,7 +3,7 @@
 #include "platform/db/query.h"
 #include <map>
 
-namespace academics::honorarios {
+namespace academics::fee_hours {
 
 namespace {
 const QString kFeePaidHoursMask = QStringLiteral("999,999.99");
@@ -102,8 +102,8 @@ Outcome fetchHours(db::Connection& c, const QString& idMaestro, const QString& c
         if (scheduled.empty() || scheduled.back().subjectId != id) {
             scheduled.push_back({id, q.field("materia").str(), q.field("grupo").str()});
         }
-        const int dia = int(kDays.indexOf(q.field("nombre_tab").str()));
-        if (dia >= 0) scheduled.back().perDay[dia] += int(q.field("clases").integer());
+        const int day = int(kDays.indexOf(q.field("nombre_tab").str()));
+        if (day >= 0) scheduled.back().perDay[day] += int(q.field("clases").integer());
     }
     if (scheduled.empty()) return {};
     q.sql(QStringLiteral(
@@ -122,4 +122,4 @@ Outcome fetchHours(db::Connection& c, const QString& idMaestro, const QString& c
     return calculate(a, b, scheduled, given, hourCost);
 }
 
-} // namespace academics::honorarios
+} // namespace academics::fee_hours

@@ -11,7 +11,7 @@
 #include <QStringList>
 #include <vector>
 
-namespace academics::honorarios {
+namespace academics::fee_hours {
 
 inline constexpr int kColumns = 32;
 
@@ -52,4 +52,4 @@ Outcome calculate(const QDate& since, const QDate& upTo, const std::vector<Sched
 Outcome fetchHours(db::Connection& c, const QString& idMaestro, const QString& cycle, QDate a, QDate b,
                    platform::Money hourCost);
 
-} // namespace academics::honorarios
+} // namespace academics::fee_hours

@@ -68,10 +68,10 @@ void Tf_crear_departamentos::limpiar()
     edDescripcion->setFocus();
 }
 
-void Tf_crear_departamentos::choose(const QString& id, const QString& descripcion)
+void Tf_crear_departamentos::choose(const QString& id, const QString& description)
 {
     Edit3->setText(id);
-    edDescripcion->setText(descripcion);
+    edDescripcion->setText(description);
     btnBajas->setEnabled(true);
     btnActualizar->setEnabled(true);
     btnAltas->setEnabled(false);

@@ -81,10 +81,10 @@ void Tf_dias_inhabiles::limpiar()
     edDescripcion->setFocus();
 }
 
-void Tf_dias_inhabiles::choose(const QString& id, const QString& descripcion, const QDate& date)
+void Tf_dias_inhabiles::choose(const QString& id, const QString& description, const QDate& date)
 {
     Edit3->setText(id);
-    edDescripcion->setText(descripcion);
+    edDescripcion->setText(description);
     dtpFecha->setDate(date);
     btnBajas->setEnabled(true);
     btnActualizar->setEnabled(true);

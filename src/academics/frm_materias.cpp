@@ -175,7 +175,7 @@ bool checkSubjects(Tf_materias& f, bool trim, const QString& gradeText)
     return true;
 }
 
-academics::materias::Subject materia(const Tf_materias& f)
+academics::subject_catalog::Subject materia(const Tf_materias& f)
 {
     return {f.Edit1->text(),
             f.Edit2->text(),
@@ -196,25 +196,25 @@ std::optional<QString> Tf_materias::write(students::CatalogWrite w)
 {
     switch (w) {
     case students::CatalogWrite::Add: {
-        if (academics::materias::insert(dm->q1, materia(*this))) return Edit2->text();
+        if (academics::subject_catalog::insert(dm->q1, materia(*this))) return Edit2->text();
         ui::error(kDuplicateSubject, QStringLiteral("Atención"));
         Edit1->setFocus();
         return std::nullopt;
     }
     case students::CatalogWrite::Change: {
-        if (academics::materias::update(dm->q1, Edit3->text(), materia(*this))) return Edit2->text();
+        if (academics::subject_catalog::update(dm->q1, Edit3->text(), materia(*this))) return Edit2->text();
         ui::error(kDuplicateSubject, QStringLiteral("Atención"));
         Edit1->setFocus();
         return std::nullopt;
     }
     case students::CatalogWrite::Delete: {
-        switch (academics::materias::remove(dm->q1, Edit3->text())) {
-        case academics::materias::Removal::Deleted: return Edit2->text();
-        case academics::materias::Removal::Assigned:
+        switch (academics::subject_catalog::remove(dm->q1, Edit3->text())) {
+        case academics::subject_catalog::Removal::Deleted: return Edit2->text();
+        case academics::subject_catalog::Removal::Assigned:
             ui::error(QStringLiteral("La materia esta asignada a un maestro, no se puede eliminar."),
                       QStringLiteral("Atención"));
             break;
-        case academics::materias::Removal::Missing: break;
+        case academics::subject_catalog::Removal::Missing: break;
         }
         return std::nullopt;
     }

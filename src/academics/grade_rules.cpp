@@ -1,7 +1,7 @@
 #include "academics/grade_rules.h"
 #include "platform/money.h"
 
-namespace academics::calificacion {
+namespace academics::grading {
 
 namespace {
 
@@ -274,4 +274,4 @@ std::optional<bool> preseleccionNA(const QString& cellValue)
     return std::nullopt;
 }
 
-} // namespace academics::calificacion
+} // namespace academics::grading

@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-namespace academics::calificacion {
+namespace academics::grading {
 
 // Grid columns.
 enum Col {
@@ -127,4 +127,4 @@ Capture validateCapture(const QString& content, Scale e, bool official);
 // for "No Acreditado (NA)", false for "Acreditado (A)", nullopt to keep the last one.
 std::optional<bool> preseleccionNA(const QString& cellValue);
 
-} // namespace academics::calificacion
+} // namespace academics::grading

@@ -1,7 +1,7 @@
 #include "academics/materias.h"
 #include "platform/db/error.h"
 
-namespace academics::materias {
+namespace academics::subject_catalog {
 
 namespace {
 void bindSubjects(db::Query& q, const Subject& m)
@@ -73,4 +73,4 @@ Removal remove(db::Query& q, const QString& id)
     return any ? Removal::Assigned : Removal::Missing;
 }
 
-} // namespace academics::materias
+} // namespace academics::subject_catalog

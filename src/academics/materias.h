@@ -4,7 +4,7 @@
 #include "platform/db/query.h"
 #include <QString>
 
-namespace academics::materias {
+namespace academics::subject_catalog {
 
 struct Subject {
     QString clave;
@@ -26,4 +26,4 @@ enum class Removal { Deleted, Assigned, Missing };
 // Deletes the subject in one statement only while no teacher's list names it.
 Removal remove(db::Query& q, const QString& id);
 
-} // namespace academics::materias
+} // namespace academics::subject_catalog

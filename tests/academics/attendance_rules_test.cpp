@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
-using namespace academics::asistencia;
+using namespace academics::attendance;
 
 namespace {
 
@@ -54,8 +54,8 @@ TEST(AttendanceRules, MonthListAndNames)
     EXPECT_FALSE(monthAt("2014-2015", 0).has_value());
     ASSERT_TRUE(monthAt("2014-2015", 9).has_value());
     EXPECT_EQ(monthAt("2014-2015", 9)->anio, 2014);
-    EXPECT_EQ(academics::asistencia::numero_mes("Marzo"), 3);
-    EXPECT_EQ(academics::asistencia::numero_mes("Seleccionar un mes"), 0);
+    EXPECT_EQ(academics::attendance::numero_mes("Marzo"), 3);
+    EXPECT_EQ(academics::attendance::numero_mes("Seleccionar un mes"), 0);
     ASSERT_EQ(columns().size(), kCells);
     EXPECT_EQ(columns()[15], "diesciseis");
     EXPECT_EQ(columns()[24], "veinticinco");

@@ -2,7 +2,7 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
-using namespace academics::calificacion;
+using namespace academics::grading;
 
 namespace {
 
