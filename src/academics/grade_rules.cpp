@@ -5,7 +5,7 @@ namespace academics::grading {
 
 namespace {
 
-const QString kAnterior = QStringLiteral("Hay que calificar el bimestre anterior primero.");
+const QString kPreviousTermFirst = QStringLiteral("Hay que calificar el bimestre anterior primero.");
 const QString kNotShown = QStringLiteral("No aparece");
 
 // An official cell that holds no grade yet.
@@ -86,12 +86,12 @@ bool isCaptured(const QString& c) { return c != kNotCaptured && !c.trimmed().isE
 QStringList newRow(const QString& subject, const QString& subjectId, const QString& kind)
 {
     const bool official = kind == QLatin1String("1");
-    const QString vacio = official ? kNotCaptured : kNotApplicable;
+    const QString blank = official ? kNotCaptured : kNotApplicable;
     QStringList f;
     f << subject;
-    for (int c = kDiagnosticColumn; c <= kTerm5Column; ++c) f << vacio;
+    for (int c = kDiagnosticColumn; c <= kTerm5Column; ++c) f << blank;
     f << subjectId << kind;
-    for (int c = kMakeUpColumn; c <= kInterTermColumn; ++c) f << vacio;
+    for (int c = kMakeUpColumn; c <= kInterTermColumn; ++c) f << blank;
     f << (official ? kNotCaptured : QString());
     return f;
 }
@@ -125,7 +125,7 @@ std::optional<QString> extrasReplacement(const QStringList& row)
     return std::nullopt;
 }
 
-static bool tieneExtra(const QStringList& row)
+static bool hasExtra(const QStringList& row)
 {
     for (int c = kMakeUpColumn; c <= kInterTermColumn; ++c)
         if (isCaptured(celda(row, c))) return true;
@@ -136,7 +136,7 @@ void recomputeAverages(std::vector<QStringList>& official)
 {
     for (QStringList& f : official) {
         while (f.size() < kColumnCount) f << QString();
-        if (tieneExtra(f)) {
+        if (hasExtra(f)) {
             // A passed extra exam stays passed: another subject's capture must not revert it.
             if (const auto r = extrasReplacement(f)) f[kAverageColumn] = *r;
             continue;
@@ -157,12 +157,12 @@ Averages averages(const std::vector<QStringList>& official)
     const int64_t n = int64_t(official.size());
     if (n == 0) return p; // no official subject: everything stays 0.00
     int64_t general = 0;
-    int64_t bim[5] = {};
+    int64_t termSums[5] = {};
     for (const QStringList& f : official) {
-        for (int b = 0; b < 5; ++b) bim[b] += Hundredths::parse(celda(f, kTerm1Column + b)).valor();
+        for (int b = 0; b < 5; ++b) termSums[b] += Hundredths::parse(celda(f, kTerm1Column + b)).valor();
         general += Hundredths::parse(celda(f, kAverageColumn)).valor();
     }
-    for (int b = 0; b < 5; ++b) p.term[b] = Hundredths::de(platform::roundedDivide(bim[b], n));
+    for (int b = 0; b < 5; ++b) p.term[b] = Hundredths::de(platform::roundedDivide(termSums[b], n));
     p.general = Hundredths::de(platform::roundedDivide(general, n));
     return p;
 }
@@ -171,14 +171,14 @@ std::optional<bool> extrasAfterCapture(const std::vector<QStringList>& official,
 {
     if (e != Scale::HalfYearly) return std::nullopt;
     for (const QStringList& f : official)
-        if (Hundredths::parse(celda(f, kAverageColumn)) < minimum || tieneExtra(f)) return true;
+        if (Hundredths::parse(celda(f, kAverageColumn)) < minimum || hasExtra(f)) return true;
     return false;
 }
 
 bool extrasOnLoad(const std::vector<QStringList>& official)
 {
     for (const QStringList& f : official)
-        if (tieneExtra(f)) return true;
+        if (hasExtra(f)) return true;
     return false;
 }
 
@@ -189,7 +189,7 @@ Decision decideOfficial(const Context& c, const QStringList& row, int col)
     const QString left = celda(row, col - 1);
     if (c.scale == Scale::TwoMonthly) {
         if (col < kDiagnosticColumn || col > kTerm5Column) return gradeRuleNotice(kNotShown);
-        if (left == kNotCaptured) return gradeRuleNotice(kAnterior);
+        if (left == kNotCaptured) return gradeRuleNotice(kPreviousTermFirst);
         return gradeRuleCapture(true);
     }
 
@@ -226,13 +226,14 @@ Decision decideOfficial(const Context& c, const QStringList& row, int col)
         if (r || e || i)
             return gradeRuleNotice(
                 QStringLiteral("Ya tiene un examen extra capturado, es imposible modificar calificación bimestral."));
-        if (left == kNotCaptured) return gradeRuleNotice(kAnterior);
+        if (left == kNotCaptured) return gradeRuleNotice(kPreviousTermFirst);
         return gradeRuleCapture(true);
     }
     if (col == kMakeUpColumn)
-        return clearGradeRules(celda(row, kTerm1Column + 2)) ? gradeRuleNotice(kAnterior) : gradeRuleCapture(true);
+        return clearGradeRules(celda(row, kTerm1Column + 2)) ? gradeRuleNotice(kPreviousTermFirst)
+                                                             : gradeRuleCapture(true);
     if (col == kSpecialColumn || col == kInterTermColumn)
-        return clearGradeRules(left) ? gradeRuleNotice(kAnterior) : gradeRuleCapture(true);
+        return clearGradeRules(left) ? gradeRuleNotice(kPreviousTermFirst) : gradeRuleCapture(true);
     return gradeRuleNotice(kNotShown);
 }
 
