@@ -155,14 +155,14 @@ namespace {
 // The checks both saves make, in order; false after the refusal.
 bool checkSubjects(Tf_materias& f, bool trim, const QString& gradeText)
 {
-    const auto vacio = [trim](const QLineEdit* e) { return (trim ? e->text().trimmed() : e->text()).isEmpty(); };
+    const auto blank = [trim](const QLineEdit* e) { return (trim ? e->text().trimmed() : e->text()).isEmpty(); };
     const auto failure = [](const QString& content, QWidget* focus) {
         ui::error(content, kSubjectsTitle);
         if (focus) focus->setFocus();
         return false;
     };
-    if (vacio(f.Edit1)) return failure(QStringLiteral("Introducir clave !"), f.Edit1);
-    if (vacio(f.Edit2)) return failure(QStringLiteral("Introducir materia !"), f.Edit2);
+    if (blank(f.Edit1)) return failure(QStringLiteral("Introducir clave !"), f.Edit1);
+    if (blank(f.Edit2)) return failure(QStringLiteral("Introducir materia !"), f.Edit2);
     if (f.ComboBox1->currentIndex() < 0 && f.ComboBox1->currentText() == kSubjectsPrompt)
         return failure(gradeText, f.ComboBox1);
     if (!f.RadioButton1->isChecked() && !f.RadioButton2->isChecked())
