@@ -685,9 +685,9 @@ void Tf_alumnos::consulta_alumno(const QString& enrolment)
     tdescuento_beca->setEnabled(sep);
     if (!zeroOrNull(a.v("descuento_beca_emp"), a.null("descuento_beca_emp")))
         tdescuento_empresa->setText(shownNumber(a.v("descuento_beca_emp")));
-    const bool autoriza = !Comboautoriza->currentText().isEmpty();
-    students::colourField(tdescuento_empresa, autoriza);
-    tdescuento_empresa->setEnabled(autoriza);
+    const bool authorised = !Comboautoriza->currentText().isEmpty();
+    students::colourField(tdescuento_empresa, authorised);
+    tdescuento_empresa->setEnabled(authorised);
     const bool enrolmentScholarship = a.v("beca_inscripcion").toInt() != 0;
     Checkbeca_inscripcion->setChecked(enrolmentScholarship);
     Checkbeca_inscripcion->setEnabled(!enrolmentScholarship);
