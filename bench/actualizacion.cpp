@@ -31,7 +31,7 @@
 #include <vector>
 
 using Clock = std::chrono::steady_clock;
-using namespace core::actualizacion;
+using namespace core::release;
 
 namespace {
 

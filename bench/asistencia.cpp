@@ -98,13 +98,13 @@ int main(int argc, char** argv)
             .arg(students)
             .replace(QStringLiteral("%%"), QStringLiteral("%")),
         QStringLiteral("aulario_TST"));
-    std::vector<std::vector<academics::asistencia::Row>> lists(80);
-    std::vector<academics::asistencia::Row> all;
+    std::vector<std::vector<academics::attendance::Row>> lists(80);
+    std::vector<academics::attendance::Row> all;
     {
         db::Query q(large);
         q.sql(QStringLiteral("SELECT matricula, id_nivel, id_grado, id_grupo FROM alumnos ORDER BY matricula")).open();
         for (; !q.eof(); q.next()) {
-            academics::asistencia::Row f;
+            academics::attendance::Row f;
             f.matricula = q.field("matricula").str();
             for (int k = 1; k < 24; ++k) f.marks[size_t(k)] = (k + q.recNo()) % 9 ? 1 : 0;
             f.id_nivel = q.field("id_nivel").str();
@@ -119,7 +119,7 @@ int main(int argc, char** argv)
     const Clock::time_point t0 = Clock::now();
     for (const auto& l : lists) {
         const Clock::time_point a = Clock::now();
-        academics::asistencia::saveList(
+        academics::attendance::saveList(
             large, {l[0].id_grado, l[0].id_grupo, QStringLiteral("Septiembre"), QStringLiteral("2026-2027")}, l);
         byList.push_back(ms(Clock::now() - a));
     }
@@ -127,10 +127,10 @@ int main(int argc, char** argv)
     const double statements = double(db::Connection::statementsSent() - before) / 80;
     // The limit: the same rows as one plain multi-row insert (values are the bench's own numbers).
     QString sql = QStringLiteral("INSERT INTO asistencia_mes (id_alumno, ")
-                  + academics::asistencia::columns().join(u',')
+                  + academics::attendance::columns().join(u',')
                   + QStringLiteral(", id_nivel, id_grado, id_grupo, mes, ciclo) VALUES ");
     for (size_t i = 0; i < all.size(); ++i) {
-        const academics::asistencia::Row& f = all[i];
+        const academics::attendance::Row& f = all[i];
         QStringList v{f.matricula};
         for (int m : f.marks) v << QString::number(m);
         v << f.id_nivel << f.id_grado << f.id_grupo << QStringLiteral("'Octubre'") << QStringLiteral("'2026-2027'");

@@ -310,7 +310,7 @@ Reconciled reconcileRun(int deposits, int students, bool batched)
     QStringList feeConcepts;
     for (const auto& l : p) feeConcepts << bank::classifiedConcept(l.concepto);
     const auto c =
-        bank::clasifica(feeConcepts, bank::readServiceReferences(school), bank::studentMatches(school, feeConcepts));
+        bank::classify(feeConcepts, bank::readServiceReferences(school), bank::studentMatches(school, feeConcepts));
     const auto t1 = Clock::now();
     // The screen's groups: one per reference, its lines in the pending order.
     std::vector<bank::FeeGroup> groups;

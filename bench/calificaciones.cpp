@@ -24,7 +24,7 @@
 #include <vector>
 
 using Clock = std::chrono::steady_clock;
-using namespace academics::calificacion;
+using namespace academics::grading;
 
 namespace {
 

@@ -56,7 +56,7 @@ void collect(Cashier* c)
         const bench::Clock::time_point t0 = bench::Clock::now();
         try {
             const billing::SavedReceipt g = billing::saveReceipt(
-                conn, {m, QStringLiteral("2026-2027"), QStringLiteral("EFECTIVO"), billing::ChargeKind::Cuota, {l}});
+                conn, {m, QStringLiteral("2026-2027"), QStringLiteral("EFECTIVO"), billing::ChargeKind::Fee, {l}});
             if (g.estado != billing::SavedReceipt::State::Saved) ++c->failed;
         } catch (const std::exception&) {
             ++c->failed;

@@ -190,7 +190,7 @@ void cashierLoop(int k, int n, Clock::time_point fin, Series* out)
         const Clock::time_point t0 = Clock::now();
         try {
             const billing::SavedReceipt g =
-                billing::saveReceipt(conn, {m, kCycle, kCash, billing::ChargeKind::Cuota, {l}});
+                billing::saveReceipt(conn, {m, kCycle, kCash, billing::ChargeKind::Fee, {l}});
             if (g.estado != billing::SavedReceipt::State::Saved) ++refusedCount;
         } catch (const std::exception& e) {
             if (failure.empty()) failure = e.what();
@@ -268,7 +268,7 @@ void updater(int k, Clock::time_point fin, Series* out)
 // saved ones, the bimesters filled), saved as a set, until the time is up.
 void gradeCapturer(int k, Clock::time_point fin, Series* out)
 {
-    using namespace academics::calificacion;
+    using namespace academics::grading;
     db::Connection conn(QStringLiteral("calificaciones%1").arg(k), db::OnLostConnection::Report);
     conn.setParams(params());
     db::Query q(conn);

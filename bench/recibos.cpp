@@ -89,7 +89,7 @@ void cashierLoop(Cashier* c)
         const uint64_t r0 = db::roundTrips();
         try {
             const billing::SavedReceipt g =
-                billing::saveReceipt(conn, {m, kCycle, QStringLiteral("EFECTIVO"), billing::ChargeKind::Cuota, {l}});
+                billing::saveReceipt(conn, {m, kCycle, QStringLiteral("EFECTIVO"), billing::ChargeKind::Fee, {l}});
             if (g.estado != billing::SavedReceipt::State::Saved) ++c->refused;
         } catch (const db::Error& e) {
             std::fprintf(stderr, "receipt failed: %s\n", e.what());

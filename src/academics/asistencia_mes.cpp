@@ -3,7 +3,7 @@
 #include "platform/db/query.h"
 #include "platform/db/retry.h"
 
-namespace academics::asistencia {
+namespace academics::attendance {
 
 namespace {
 
@@ -75,4 +75,4 @@ void refreshList(db::Connection& conn, const std::vector<Row>& rowList)
     });
 }
 
-} // namespace academics::asistencia
+} // namespace academics::attendance

@@ -10,7 +10,7 @@
 #include <array>
 #include <vector>
 
-namespace academics::asistencia {
+namespace academics::attendance {
 
 // The list a grid was loaded for.
 struct List {
@@ -39,4 +39,4 @@ Saved saveList(db::Connection& conn, const List& list, const std::vector<Row>& r
 // Updates the marks and ids of each row by idasistencia_mes.
 void refreshList(db::Connection& conn, const std::vector<Row>& rowList);
 
-} // namespace academics::asistencia
+} // namespace academics::attendance

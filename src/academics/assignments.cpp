@@ -86,10 +86,10 @@ Outcome saveTeacherList(db::Connection& c, const QString& id_maestro, const QStr
             QStringLiteral("SELECT id_asignatura FROM relacion_maestros_asignaturas WHERE id_maestro = :t FOR UPDATE"));
         q.param(":t", id_maestro);
         q.open();
-        QStringList salen;
+        QStringList removed;
         for (; !q.eof(); q.next())
-            if (!ids.contains(q.field("id_asignatura").str())) salen << q.field("id_asignatura").str();
-        for (const QString& m : salen)
+            if (!ids.contains(q.field("id_asignatura").str())) removed << q.field("id_asignatura").str();
+        for (const QString& m : removed)
             if (assignedToGroup(q, id_maestro, m, cycle)) return Outcome::EnUso;
         q.sql(QStringLiteral("DELETE FROM relacion_maestros_asignaturas WHERE id_maestro = :t"));
         q.param(":t", id_maestro);
@@ -128,13 +128,13 @@ Outcome saveGroup(db::Connection& c, const QString& groupId, const QString& cycl
             q.param(":g", groupId);
             q.param(":c", cycle);
             q.open();
-            const std::set<std::pair<QString, QString>> quedan(rowList.begin(), rowList.end());
-            std::vector<std::pair<QString, QString>> salen;
+            const std::set<std::pair<QString, QString>> kept(rowList.begin(), rowList.end());
+            std::vector<std::pair<QString, QString>> removed;
             for (; !q.eof(); q.next()) {
                 std::pair<QString, QString> p{q.field("id_maestro").str(), q.field("id_materia").str()};
-                if (!quedan.count(p)) salen.push_back(p);
+                if (!kept.count(p)) removed.push_back(p);
             }
-            for (const auto& [t, m] : salen)
+            for (const auto& [t, m] : removed)
                 if (hasTimetable(q, groupId, t, m)) return Outcome::EnUso;
             q.sql(QStringLiteral("DELETE FROM relacion_maestros_grupo WHERE id_grupo = :g AND ciclo_escolar = :c"));
             q.param(":g", groupId);

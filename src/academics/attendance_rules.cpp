@@ -2,7 +2,7 @@
 #include "platform/errors.h"
 #include <stdexcept>
 
-namespace academics::asistencia {
+namespace academics::attendance {
 
 const QStringList& months()
 {
@@ -53,16 +53,16 @@ int yearOfMonth(const QString& cycle, int mes)
     return mes > 7 ? anio(cycle, 0) : anio(cycle, 5);
 }
 
-int Mes::cells() const
+int MonthLayout::cells() const
 {
     int n = 0;
     for (const QDate& d : gridCells) n += d.isValid() ? 1 : 0;
     return n;
 }
 
-Mes layOutMonth(const QString& cycle, int mes)
+MonthLayout layOutMonth(const QString& cycle, int mes)
 {
-    Mes m;
+    MonthLayout m;
     m.mes = mes;
     m.anio = yearOfMonth(cycle, mes);
     const QDate firstValue(m.anio, mes, 1);
@@ -79,10 +79,10 @@ Mes layOutMonth(const QString& cycle, int mes)
     return m;
 }
 
-std::optional<Mes> elige(const QString& cycle, int indice)
+std::optional<MonthLayout> monthAt(const QString& cycle, int index)
 {
-    if (indice < 1 || indice > 12) return std::nullopt;
-    return layOutMonth(cycle, indice);
+    if (index < 1 || index > 12) return std::nullopt;
+    return layOutMonth(cycle, index);
 }
 
-} // namespace academics::asistencia
+} // namespace academics::attendance

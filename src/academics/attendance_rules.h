@@ -8,7 +8,7 @@
 #include <array>
 #include <optional>
 
-namespace academics::asistencia {
+namespace academics::attendance {
 
 constexpr int kCells = 25;
 
@@ -27,7 +27,7 @@ const QStringList& columns();
 int yearOfMonth(const QString& cycle, int mes);
 
 // One month laid into the 25 cells.
-struct Mes {
+struct MonthLayout {
     int mes = 0; // 1..12
     int anio = 0;
     int firstDay = 0;                    // weekday of the 1st, 1 = Sunday .. 7 = Saturday
@@ -38,8 +38,8 @@ struct Mes {
 };
 
 // Lays month `mes` (1..12) of the cycle; throws as yearOfMonth.
-Mes layOutMonth(const QString& cycle, int mes);
-// The month list's entry at `indice` (0 = "Seleccionar un mes" -> no month).
-std::optional<Mes> elige(const QString& cycle, int indice);
+MonthLayout layOutMonth(const QString& cycle, int mes);
+// The month list's entry at `index` (0 = "Seleccionar un mes" -> no month).
+std::optional<MonthLayout> monthAt(const QString& cycle, int index);
 
-} // namespace academics::asistencia
+} // namespace academics::attendance

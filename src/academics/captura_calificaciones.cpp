@@ -3,7 +3,7 @@
 #include "core/lookups.h"
 #include "platform/db/retry.h"
 
-namespace academics::calificacion {
+namespace academics::grading {
 
 namespace {
 
@@ -118,14 +118,14 @@ Saved saveGrades(db::Connection& c, const StudentGrades& a, const QString& cycle
             q.sql(QStringLiteral("SELECT status FROM alumnos WHERE matricula = :m"));
             q.param(":m", a.matricula).open();
             if (q.eof()) return Saved::NoStudent;
-            if (q.field("status").str() == QLatin1String("Baja")) return Saved::Baja;
+            if (q.field("status").str() == QLatin1String("Baja")) return Saved::Withdrawn;
 
             q.sql(QStringLiteral("DELETE FROM captura_calificaciones WHERE matricula = :m AND ciclo = :c"));
             q.param(":m", a.matricula).param(":c", cycle).exec();
 
             std::vector<const QStringList*> rowList;
-            for (const auto* grupo : {&r.official, &r.supplementary})
-                for (const QStringList& f : *grupo)
+            for (const auto* group : {&r.official, &r.supplementary})
+                for (const QStringList& f : *group)
                     if (!f.value(kSubjectColumn).isEmpty()) rowList.push_back(&f);
             if (!rowList.empty()) {
                 QString sql = QStringLiteral(
@@ -160,4 +160,4 @@ Saved saveGrades(db::Connection& c, const StudentGrades& a, const QString& cycle
         db::Isolation::ReadCommitted);
 }
 
-} // namespace academics::calificacion
+} // namespace academics::grading

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-namespace academics::calificacion {
+namespace academics::grading {
 
 struct StudentGrades {
     QString matricula;
@@ -39,12 +39,12 @@ Rows readSavedGrades(db::Query& q, const QString& enrolment, const QString& cycl
 // new rows ("0.00" official, "--" complementary).
 Rows subjectList(db::Query& q, const QString& groupId, const QString& cycle);
 
-enum class Saved { Saved, Baja, NoStudent };
-// Locks the student's row and re-reads his status ("Baja" and a student no
+enum class Saved { Saved, Withdrawn, NoStudent };
+// Locks the student's row and re-reads his status ("Withdrawn" and a student no
 // longer there write nothing), deletes his rows of the cycle and inserts every
 // row whose subject is not empty, official first, `orden` 1, 2, 3 ... in one
 // statement. One transaction: a failure keeps the previous rows, and two saves
 // of one student leave one complete set.
 Saved saveGrades(db::Connection& c, const StudentGrades& a, const QString& cycle, const Rows& r);
 
-} // namespace academics::calificacion
+} // namespace academics::grading

@@ -12,8 +12,8 @@ QString dayName(const QDate& d)
 
 QString dayHour(qint64 seconds)
 {
-    const qint64 dia = 24 * 3600;
-    return QTime(0, 0).addSecs(int(((seconds % dia) + dia) % dia)).toString(QStringLiteral("HH:mm:ss"));
+    const qint64 day = 24 * 3600;
+    return QTime(0, 0).addSecs(int(((seconds % day) + day) % day)).toString(QStringLiteral("HH:mm:ss"));
 }
 
 QString Record::exitTime() const { return hasExit() ? salida.toString(QStringLiteral("HH:mm:ss")) : QString(); }

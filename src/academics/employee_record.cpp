@@ -2,7 +2,7 @@
 #include "academics/assignments.h"
 #include "platform/db/query.h"
 
-namespace academics::empleados {
+namespace academics::employees {
 
 namespace {
 
@@ -143,4 +143,4 @@ void saveMailbox(db::Connection& c, const QString& employeeId, const QString& us
     q.exec();
 }
 
-} // namespace academics::empleados
+} // namespace academics::employees

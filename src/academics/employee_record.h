@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-namespace academics::empleados {
+namespace academics::employees {
 
 struct FiscalData {
     QString id; // empty: not stored yet
@@ -42,9 +42,9 @@ QStringList cycleGroups(db::Connection& c, const QString& employeeId, const QStr
 
 // What the mailbox controls show for an employee's type and `correo` column.
 struct MailboxState {
-    bool saved;   // true: the stored user and password; false: proposed (teacher) or empty
-    bool propone; // a teacher without mailbox: a proposed user and password
-    bool create;  // "Crear" enabled
+    bool saved;          // true: the stored user and password; false: proposed (teacher) or empty
+    bool proposeAccount; // a teacher without mailbox: a proposed user and password
+    bool create;         // "Crear" enabled
     QString messageText;
 };
 MailboxState mailboxState(int kind, bool mail);
@@ -54,4 +54,4 @@ QString proposedUser(const QString& homoclave, const QString& rfc, const QString
 // Marks the mailbox created with its user name and password.
 void saveMailbox(db::Connection& c, const QString& employeeId, const QString& user, const QString& password);
 
-} // namespace academics::empleados
+} // namespace academics::employees

@@ -3,7 +3,7 @@
 #include "platform/db/query.h"
 #include "platform/db/retry.h"
 
-namespace academics::empleados {
+namespace academics::employees {
 
 namespace {
 
@@ -87,11 +87,11 @@ const QString kEmployeeRuleColumns = QStringLiteral(
 
 } // namespace
 
-bool askPassword(int kind, bool honorarios) { return kind == 1 || (kind == 2 && !honorarios); }
+bool askPassword(int kind, bool feePaid) { return kind == 1 || (kind == 2 && !feePaid); }
 
-bool isFeePaid(int kind, bool honorarios) { return kind == 3 || (kind == 2 && honorarios); }
+bool isFeePaid(int kind, bool feePaid) { return kind == 3 || (kind == 2 && feePaid); }
 
-std::optional<Rejection> revisa(const Employee& e, Operation op, const std::function<bool(const QString&)>& clockUsed)
+std::optional<Rejection> review(const Employee& e, Operation op, const std::function<bool(const QString&)>& clockUsed)
 {
     const Tab one = Tab::EmployeeData;
     const bool code = askPassword(e.tipo, e.honorarios);
@@ -133,7 +133,7 @@ std::optional<Rejection> revisa(const Employee& e, Operation op, const std::func
     return std::nullopt;
 }
 
-Employee normaliza(Employee e, Operation op)
+Employee normalise(Employee e, Operation op)
 {
     e.honorarios = isFeePaid(e.tipo, e.honorarios);
     if (op == Operation::Alta) {
@@ -151,13 +151,13 @@ Employee normaliza(Employee e, Operation op)
 
 std::optional<Rejection> add(db::Connection& c, const Employee& datum, qint64* id)
 {
-    const Employee e = normaliza(datum);
+    const Employee e = normalise(datum);
     // Read committed: once its turn comes, the checks see the add that had it.
     return db::inTransaction(
         c,
         [&](db::Transaction& t) -> std::optional<Rejection> {
             newEmployeeShift(c);
-            if (auto r = revisa(e, Operation::Alta,
+            if (auto r = review(e, Operation::Alta,
                                 [&](const QString& v) { return employeeExists(c, QStringLiteral("id_checador"), v); }))
                 return r;
             if (askPassword(e.tipo, e.honorarios) && !e.clave.isEmpty()
@@ -193,8 +193,8 @@ bool lockedChange(db::Connection& c, const QString& id, int savedType, bool inse
 std::optional<Rejection> update(db::Connection& c, const QString& id, const Employee& datum, int savedType,
                                 bool insertSaved)
 {
-    const Employee e = normaliza(datum, Operation::Change);
-    if (auto r = revisa(e, Operation::Change)) return r;
+    const Employee e = normalise(datum, Operation::Change);
+    if (auto r = review(e, Operation::Change)) return r;
     if (lockedChange(c, id, savedType, insertSaved, e)) return employeeRuleNotice(kAssigned);
     db::Query q(c);
     q.sql(QStringLiteral("UPDATE empleados SET ") + kEmployeeRuleColumns
@@ -208,4 +208,4 @@ std::optional<Rejection> update(db::Connection& c, const QString& id, const Empl
     return std::nullopt;
 }
 
-} // namespace academics::empleados
+} // namespace academics::employees

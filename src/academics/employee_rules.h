@@ -13,7 +13,7 @@
 #include <functional>
 #include <optional>
 
-namespace academics::empleados {
+namespace academics::employees {
 
 struct Employee {
     int tipo = 1; // 1 administrative, 2 teacher, 3 tutor
@@ -44,14 +44,14 @@ struct Rejection {
 enum class Operation { Alta, Change };
 
 // Whether the payroll key and the IMSS number are asked of this type.
-bool askPassword(int kind, bool honorarios);
+bool askPassword(int kind, bool feePaid);
 // Tutors are always fee-paid, administrative staff never.
-bool isFeePaid(int kind, bool honorarios);
+bool isFeePaid(int kind, bool feePaid);
 
 // The checks of an add or a change that need no other row, in the screen's
 // order. `clockUsed` answers the add's clock-number test (step 9), which
 // stands between them; a change passes none.
-std::optional<Rejection> revisa(const Employee& e, Operation op,
+std::optional<Rejection> review(const Employee& e, Operation op,
                                 const std::function<bool(const QString&)>& clockUsed = {});
 
 // The row as stored from what the screen holds: a tutor always fee-paid and
@@ -60,7 +60,7 @@ std::optional<Rejection> revisa(const Employee& e, Operation op,
 // choices leave in a new record: a key only where the type asks for one,
 // hours and pay 0 unless fee-paid. A change writes the key, hours and pay the
 // loaded record shows, also where their fields are disabled.
-Employee normaliza(Employee e, Operation op = Operation::Alta);
+Employee normalise(Employee e, Operation op = Operation::Alta);
 
 // The add: its turn taken on a row every add writes (the "Empleados" row of
 // docfolios, so two workstations, also on two servers of a cluster, never add
@@ -80,4 +80,4 @@ inline const QString kAssigned = QStringLiteral(
     "No es posible cambiar el tipo de empleado a administrativo o cambiar el status si el empleado tiene "
     "asignaturas o esta asignado a un grupo.");
 
-} // namespace academics::empleados
+} // namespace academics::employees

@@ -3,7 +3,7 @@
 #include "platform/db/query.h"
 #include <map>
 
-namespace academics::honorarios {
+namespace academics::fee_hours {
 
 namespace {
 const QString kFeePaidHoursMask = QStringLiteral("999,999.99");
@@ -23,12 +23,12 @@ QString checkPeriod(const QDate& a, const QDate& b)
 
 int columna(const QDate& start, const QDate& d) { return 8 + start.dayOfWeek() + int(start.daysTo(d)); }
 
-Outcome calculate(const QDate& since, const QDate& upTo, const std::vector<Programada>& programadas,
-                  const std::vector<Dada>& given, platform::Money hourCost)
+Outcome calculate(const QDate& since, const QDate& upTo, const std::vector<ScheduledSubject>& scheduled,
+                  const std::vector<GivenClasses>& given, platform::Money hourCost)
 {
     Outcome r;
     std::map<QString, size_t> rowOf;
-    for (const Programada& p : programadas) {
+    for (const ScheduledSubject& p : scheduled) {
         QStringList f;
         for (int i = 0; i < kColumns; ++i) f << QString();
         f[0] = p.materia;
@@ -44,9 +44,9 @@ Outcome calculate(const QDate& since, const QDate& upTo, const std::vector<Progr
         r.rowList.push_back(f);
     }
     // Classes given, grouped by subject id in the rows' order of arrival.
-    std::map<QString, std::vector<const Dada*>> bySubject;
+    std::map<QString, std::vector<const GivenClasses*>> bySubject;
     std::vector<QString> order;
-    for (const Dada& d : given) {
+    for (const GivenClasses& d : given) {
         if (d.fecha < since || d.fecha > upTo) continue;
         if (!bySubject.count(d.subjectId)) order.push_back(d.subjectId);
         bySubject[d.subjectId].push_back(&d);
@@ -64,7 +64,7 @@ Outcome calculate(const QDate& since, const QDate& upTo, const std::vector<Progr
         }
         QStringList& f = r.rowList[rowOf[id]];
         int weeks[3] = {0, 0, 0};
-        for (const Dada* d : list) {
+        for (const GivenClasses* d : list) {
             const int col = columna(since, d->fecha);
             if (col < 9 || col > 28 || (col - 8) % 7 == 0) continue; // Sundays and beyond week 3
             f[col] = QString::number(f[col].toInt() + d->lessons);
@@ -96,16 +96,16 @@ Outcome fetchHours(db::Connection& c, const QString& idMaestro, const QString& c
     q.param(":m", idMaestro);
     q.param(":c", cycle);
     q.open();
-    std::vector<Programada> programadas;
+    std::vector<ScheduledSubject> scheduled;
     for (; !q.eof(); q.next()) {
         const QString id = q.field("id_materia").str();
-        if (programadas.empty() || programadas.back().subjectId != id) {
-            programadas.push_back({id, q.field("materia").str(), q.field("grupo").str()});
+        if (scheduled.empty() || scheduled.back().subjectId != id) {
+            scheduled.push_back({id, q.field("materia").str(), q.field("grupo").str()});
         }
-        const int dia = int(kDays.indexOf(q.field("nombre_tab").str()));
-        if (dia >= 0) programadas.back().perDay[dia] += int(q.field("clases").integer());
+        const int day = int(kDays.indexOf(q.field("nombre_tab").str()));
+        if (day >= 0) scheduled.back().perDay[day] += int(q.field("clases").integer());
     }
-    if (programadas.empty()) return {};
+    if (scheduled.empty()) return {};
     q.sql(QStringLiteral(
         "SELECT l.id_materia, MIN(m.materia) AS materia, l.fecha, COUNT(*) AS clases FROM log_asistencia l "
         "LEFT JOIN materias m ON m.idmaterias = l.id_materia "
@@ -115,11 +115,11 @@ Outcome fetchHours(db::Connection& c, const QString& idMaestro, const QString& c
     q.param(":a", a);
     q.param(":b", b);
     q.open();
-    std::vector<Dada> given;
+    std::vector<GivenClasses> given;
     for (; !q.eof(); q.next())
         given.push_back({q.field("id_materia").str(), q.field("materia").str(), q.field("fecha").date(),
                          int(q.field("clases").integer())});
-    return calculate(a, b, programadas, given, hourCost);
+    return calculate(a, b, scheduled, given, hourCost);
 }
 
-} // namespace academics::honorarios
+} // namespace academics::fee_hours

@@ -11,12 +11,12 @@
 #include <QStringList>
 #include <vector>
 
-namespace academics::honorarios {
+namespace academics::fee_hours {
 
 inline constexpr int kColumns = 32;
 
 // Slots of one subject of the teacher, counted per weekday (0 Monday .. 5 Saturday).
-struct Programada {
+struct ScheduledSubject {
     QString subjectId;
     QString materia;
     QString grupo;
@@ -24,7 +24,7 @@ struct Programada {
 };
 
 // Classes given in one subject on one date.
-struct Dada {
+struct GivenClasses {
     QString subjectId;
     QString materia;
     QDate fecha;
@@ -44,12 +44,12 @@ int columna(const QDate& start, const QDate& d);
 
 // The rows and the pay; one row per subject id (subjects with classes given
 // and no slot get a row of their own at the end). `since` <= `upTo`.
-Outcome calculate(const QDate& since, const QDate& upTo, const std::vector<Programada>& programadas,
-                  const std::vector<Dada>& given, platform::Money hourCost);
+Outcome calculate(const QDate& since, const QDate& upTo, const std::vector<ScheduledSubject>& scheduled,
+                  const std::vector<GivenClasses>& given, platform::Money hourCost);
 
 // Two statements: the teacher's slots of the cycle, then the classes given in
 // the period (dates put in order first).
 Outcome fetchHours(db::Connection& c, const QString& idMaestro, const QString& cycle, QDate a, QDate b,
                    platform::Money hourCost);
 
-} // namespace academics::honorarios
+} // namespace academics::fee_hours

@@ -231,19 +231,19 @@ void Tf_asesorias::loadRecord(const EmployeeRecord& e)
 
 bool Tf_asesorias::checks(bool adding)
 {
-    auto vacio = [adding](const QString& t) { return (adding ? t.trimmed() : t).isEmpty(); };
+    auto blank = [adding](const QString& t) { return (adding ? t.trimmed() : t).isEmpty(); };
     auto missing = [](const QString& messageText, QWidget* focus) {
         ui::error(messageText, kAdvisingTitle);
         focus->setFocus();
         return false;
     };
-    if (vacio(Edit1->text())) return missing(QStringLiteral("Buscar alumno !"), Edit1);
-    if (vacio(Edit7->text())) return missing(QStringLiteral("Seleccionar maestro !"), Edit7);
-    if (vacio(Edit4->text())) return missing(QStringLiteral("Introducir problema !"), Edit4);
-    if (vacio(Edit5->text())) return missing(QStringLiteral("Introducir canalización !"), Edit5);
-    if (vacio(Memo1->toPlainText())) return missing(QStringLiteral("Introducir Seguimiento !"), Memo1);
-    if (vacio(Memo2->toPlainText())) return missing(QStringLiteral("Intriducir asunto/asignatura !"), Memo2);
-    if (vacio(Memo3->toPlainText())) return missing(QStringLiteral("Introducir observaciones  !"), Memo3);
+    if (blank(Edit1->text())) return missing(QStringLiteral("Buscar alumno !"), Edit1);
+    if (blank(Edit7->text())) return missing(QStringLiteral("Seleccionar maestro !"), Edit7);
+    if (blank(Edit4->text())) return missing(QStringLiteral("Introducir problema !"), Edit4);
+    if (blank(Edit5->text())) return missing(QStringLiteral("Introducir canalización !"), Edit5);
+    if (blank(Memo1->toPlainText())) return missing(QStringLiteral("Introducir Seguimiento !"), Memo1);
+    if (blank(Memo2->toPlainText())) return missing(QStringLiteral("Intriducir asunto/asignatura !"), Memo2);
+    if (blank(Memo3->toPlainText())) return missing(QStringLiteral("Introducir observaciones  !"), Memo3);
     return true;
 }
 

@@ -23,7 +23,7 @@ namespace {
 const QString kGroupTeachersHeading = QStringLiteral("MAESTROS DEL GRUPO: ");
 const QString kNoGroup = QStringLiteral("Seleccione el grupo.");
 
-void alinea(QListWidget* l, int i)
+void alignTo(QListWidget* l, int i)
 {
     const QSignalBlocker block(l);
     l->setCurrentRow(i);
@@ -38,7 +38,7 @@ QString teacherGroupAssignmentText(const QListWidget* l, int i)
 int chosen(QListWidget* l)
 {
     if (l->count() == 0) return -1;
-    if (l->currentRow() < 0) alinea(l, 0);
+    if (l->currentRow() < 0) alignTo(l, 0);
     return l->currentRow();
 }
 } // namespace
@@ -141,7 +141,7 @@ void Tf_asignacion_maestros_grupos::limpiar()
     // The group is dropped too, so that a save after clearing cannot empty it.
     grupo = -1;
     lstGrupos->clearSelection();
-    alinea(lstGrupos, -1);
+    alignTo(lstGrupos, -1);
 }
 
 bool Tf_asignacion_maestros_grupos::hasGroup()
@@ -158,7 +158,7 @@ void Tf_asignacion_maestros_grupos::lstGruposClick()
     const int i = chosen(lstGrupos);
     if (i < 0) return;
     grupo = i;
-    for (QListWidget* l : {lstNivelesID, lstGruposID, lstGradosID}) alinea(l, i);
+    for (QListWidget* l : {lstNivelesID, lstGruposID, lstGradosID}) alignTo(l, i);
     lstMaestros->clear();
     lstMaestrosID->clear();
     db::Query& q = dm->q1;
@@ -213,7 +213,7 @@ void Tf_asignacion_maestros_grupos::lstMaestrosClick()
     if (!hasGroup()) return;
     const int i = chosen(lstMaestros);
     if (i < 0) return;
-    alinea(lstMaestrosID, i);
+    alignTo(lstMaestrosID, i);
     lstMateriasAsignadas->clear();
     lstMaterias->clear();
     lstMateriasID->clear();
@@ -243,8 +243,8 @@ void Tf_asignacion_maestros_grupos::lstMateriasAsignadasClick()
     const int i = chosen(lstMateriasAsignadas);
     btnAgregar->setEnabled(i >= 0);
     if (i < 0) return;
-    alinea(lstMaterias, i);
-    alinea(lstMateriasID, i);
+    alignTo(lstMaterias, i);
+    alignTo(lstMateriasID, i);
 }
 
 void Tf_asignacion_maestros_grupos::btnAgregarClick()

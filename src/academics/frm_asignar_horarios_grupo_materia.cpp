@@ -239,8 +239,8 @@ void Tf_asignar_horarios_grupo_materia::cargar_grid()
     g->clearRows();
     for (const Assignment& a :
          academics::timetable::groupAssignments(dm->q1, cmbGruposID->currentText(), sesion.ciclo_escolar)) {
-        const QString horas = QString::number(academics::timetable::wholeHours(a.horas));
-        g->addRow({a.id_maestro, a.maestro, a.asignatura, a.id_materia, a.materia, horas, horas});
+        const QString hours = QString::number(academics::timetable::wholeHours(a.horas));
+        g->addRow({a.id_maestro, a.maestro, a.asignatura, a.id_materia, a.materia, hours, hours});
     }
     btnQuitar->setEnabled(g->rows() > 1);
     if (g->rows() < 2) clearGroupSubjectTimetable(g);

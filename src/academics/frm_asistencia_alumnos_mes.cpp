@@ -36,7 +36,7 @@ Tf_asistencia_alumnos_mes::Tf_asistencia_alumnos_mes(QWidget* parent) : QDialog(
     ComboBox1 = ui::promptList(this, "ComboBox1");
     ComboBox2 = ui::promptList(this, "ComboBox2");
     ComboBox3 = ui::promptList(this, "ComboBox3");
-    ComboBox3->addItems(academics::asistencia::monthList());
+    ComboBox3->addItems(academics::attendance::monthList());
     for (QComboBox* c : {ComboBox1, ComboBox2, ComboBox3}) c->setMinimumWidth(170);
     filters->addWidget(new QLabel(QStringLiteral("Grado"), this));
     filters->addWidget(ComboBox1);
@@ -131,7 +131,7 @@ void Tf_asistencia_alumnos_mes::cuadros()
     gridBusqueda->setHeaders(t);
     for (int c = 0; c < kColumnCount; ++c) gridBusqueda->setColWidth(c, 0);
     gridBusqueda->setColWidth(kNameColumn, 160);
-    for (int k = 0; k < academics::asistencia::kCells; ++k) gridBusqueda->setColWidth(kFirstCellColumn + k, 20);
+    for (int k = 0; k < academics::attendance::kCells; ++k) gridBusqueda->setColWidth(kFirstCellColumn + k, 20);
     for (int c : {int(kEnrolmentColumn), int(kLevelColumn), int(kGradeColumn), int(kGroupColumn), int(kIdColumn)})
         gridBusqueda->hideCol(c);
     for (int c : {int(kEnrolmentColumn), int(kNameColumn), int(kLevelColumn), int(kGradeColumn), int(kGroupColumn),
@@ -153,7 +153,7 @@ void Tf_asistencia_alumnos_mes::limpiarGrid()
 
 void Tf_asistencia_alumnos_mes::asistencia(int row)
 {
-    for (int k = 1; k <= academics::asistencia::kCells; ++k) {
+    for (int k = 1; k <= academics::attendance::kCells; ++k) {
         const int col = kFirstCellColumn + k - 1;
         if (mes && mes->hasCell(k))
             gridBusqueda->setCheckCell(col, row, false);
@@ -192,7 +192,7 @@ void Tf_asistencia_alumnos_mes::ComboBox2Change()
 
 void Tf_asistencia_alumnos_mes::ComboBox3Change()
 {
-    mes = academics::asistencia::elige(sesion.ciclo_escolar, ComboBox3->currentIndex());
+    mes = academics::attendance::monthAt(sesion.ciclo_escolar, ComboBox3->currentIndex());
 }
 
 bool Tf_asistencia_alumnos_mes::chosenLists(const QString& sinMes)
@@ -218,7 +218,7 @@ bool Tf_asistencia_alumnos_mes::chosenLists(const QString& sinMes)
 void Tf_asistencia_alumnos_mes::btnAltasClick()
 {
     if (!chosenLists(QStringLiteral("Seleccionar un mes !"))) return;
-    const academics::asistencia::List list{id_grado, id_grupo, ComboBox3->currentText(), sesion.ciclo_escolar};
+    const academics::attendance::List list{id_grado, id_grupo, ComboBox3->currentText(), sesion.ciclo_escolar};
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT 1 FROM asistencia_mes WHERE id_grado = :g AND id_grupo = :r AND mes = :m "
                          "AND ciclo = :c LIMIT 1"));
@@ -240,7 +240,7 @@ void Tf_asistencia_alumnos_mes::btnAltasClick()
         }
     } else {
         QString marks;
-        for (const QString& c : academics::asistencia::columns())
+        for (const QString& c : academics::attendance::columns())
             marks += QStringLiteral("am.") + c + QStringLiteral(", ");
         q.sql(QStringLiteral("SELECT a.matricula, %1 AS nombreC, %2 am.id_nivel, am.id_grado, am.id_grupo, "
                              "am.idasistencia_mes, am.mes FROM asistencia_mes am "
@@ -267,8 +267,8 @@ void Tf_asistencia_alumnos_mes::btnAltasClick()
             gridBusqueda->setCell(kEnrolmentColumn, row, q.field("matricula").str());
             gridBusqueda->setCell(kNameColumn, row, q.field("nombreC").str());
             if (saved) {
-                for (int k = 1; k <= academics::asistencia::kCells; ++k)
-                    if (mes->hasCell(k) && q.field(academics::asistencia::columns()[k - 1]).integer() == 1)
+                for (int k = 1; k <= academics::attendance::kCells; ++k)
+                    if (mes->hasCell(k) && q.field(academics::attendance::columns()[k - 1]).integer() == 1)
                         gridBusqueda->setCheckCell(kFirstCellColumn + k - 1, row, true);
                 gridBusqueda->setCell(kIdColumn, row, q.field("idasistencia_mes").str());
             }
@@ -294,7 +294,7 @@ void Tf_asistencia_alumnos_mes::markAll(bool checked)
     if (!hasData()) return;
     const ui::Grid::Batch batch(*gridBusqueda);
     for (int row = 1; row < gridBusqueda->rows(); ++row)
-        for (int k = 0; k < academics::asistencia::kCells; ++k)
+        for (int k = 0; k < academics::attendance::kCells; ++k)
             if (gridBusqueda->hasCheck(kFirstCellColumn + k, row))
                 gridBusqueda->setCheckCell(kFirstCellColumn + k, row, checked);
 }
@@ -303,14 +303,14 @@ void Tf_asistencia_alumnos_mes::AdvSmoothButton4Click() { markAll(true); }
 
 void Tf_asistencia_alumnos_mes::AdvSmoothButton1Click() { markAll(false); }
 
-std::vector<academics::asistencia::Row> Tf_asistencia_alumnos_mes::rowList() const
+std::vector<academics::attendance::Row> Tf_asistencia_alumnos_mes::rowList() const
 {
-    std::vector<academics::asistencia::Row> l;
+    std::vector<academics::attendance::Row> l;
     for (int row = 1; row < gridBusqueda->rows(); ++row) {
-        academics::asistencia::Row f;
+        academics::attendance::Row f;
         f.matricula = gridBusqueda->cell(kEnrolmentColumn, row);
         if (f.matricula.isEmpty()) continue;
-        for (int k = 0; k < academics::asistencia::kCells; ++k) {
+        for (int k = 0; k < academics::attendance::kCells; ++k) {
             const int col = kFirstCellColumn + k;
             f.marks[size_t(k)] = gridBusqueda->hasCheck(col, row) && gridBusqueda->isChecked(col, row) ? 1 : 0;
         }
@@ -327,13 +327,13 @@ void Tf_asistencia_alumnos_mes::guardarClick()
 {
     if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
     if (!chosenLists(QStringLiteral("Seleccionar día !"))) return;
-    const std::vector<academics::asistencia::Row> l = rowList();
+    const std::vector<academics::attendance::Row> l = rowList();
     if (!loaded || l.empty()) {
         ui::error(QStringLiteral("No existen datos !"), kMonthlyAttendanceTitle);
         return;
     }
-    if (academics::asistencia::saveList(dm->CONEXION_COLEGIO, *loaded, l)
-        == academics::asistencia::Saved::AlreadySaved) {
+    if (academics::attendance::saveList(dm->CONEXION_COLEGIO, *loaded, l)
+        == academics::attendance::Saved::AlreadySaved) {
         ui::error(QStringLiteral("La lista de asistencia de ese grupo y mes ya fue guardada."),
                   kMonthlyAttendanceTitle);
         return;
@@ -348,12 +348,12 @@ void Tf_asistencia_alumnos_mes::btnActualizarClick()
 {
     if (!core::checkPermission(QStringLiteral("CAMBIOS"))) return;
     if (!ui::ask(QStringLiteral("¿Desea modificar la lista de asistencia?"), QStringLiteral("Asistencia"))) return;
-    const std::vector<academics::asistencia::Row> l = rowList();
+    const std::vector<academics::attendance::Row> l = rowList();
     if (!loaded || l.empty()) {
         ui::error(QStringLiteral("No existen datos !"), kMonthlyAttendanceTitle);
         return;
     }
-    academics::asistencia::refreshList(dm->CONEXION_COLEGIO, l);
+    academics::attendance::refreshList(dm->CONEXION_COLEGIO, l);
     ui::info(QStringLiteral("Lista de asistencia guardada !"), QStringLiteral("Asistencia de alumnos"));
     dm->log(QStringLiteral("Catalogo Asistencia Alumnos por mes"), loadedGrade_, QStringLiteral("CAMBIOS"));
     limpiar();

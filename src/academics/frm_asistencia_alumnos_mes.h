@@ -49,9 +49,9 @@ public:
     QString id_grado;
     QString id_grupo;
     // The chosen month's layout; none while "Seleccionar un mes" shows.
-    std::optional<academics::asistencia::Mes> mes;
+    std::optional<academics::attendance::MonthLayout> mes;
     // What the grid holds: set by a load, cleared with the grid.
-    std::optional<academics::asistencia::List> loaded;
+    std::optional<academics::attendance::List> loaded;
 
 public slots:
     void FormShow();
@@ -78,7 +78,7 @@ private:
     bool chosenLists(const QString& sinMes);
     bool hasData();
     void markAll(bool checked);
-    std::vector<academics::asistencia::Row> rowList() const;
+    std::vector<academics::attendance::Row> rowList() const;
     QString loadedGrade_; // the grade list's text at load, for the audit log
 };
 

@@ -90,7 +90,7 @@ void TFAsistenciaRegistrosConsulta::showEvent(QShowEvent* e)
     });
 }
 
-void TFAsistenciaRegistrosConsulta::vaciaGrid()
+void TFAsistenciaRegistrosConsulta::clearGrid()
 {
     AdvStringGrid1->clearRows();
     AdvStringGrid1->setRows(2);
@@ -123,7 +123,7 @@ void TFAsistenciaRegistrosConsulta::FormShow()
     dtp1->setDate(QDate(today.year(), today.month(), 1));
     dtp2->setDate(today);
     btnImprimir->setEnabled(false);
-    vaciaGrid();
+    clearGrid();
 }
 
 void TFAsistenciaRegistrosConsulta::bbuscarClick()
@@ -136,7 +136,7 @@ void TFAsistenciaRegistrosConsulta::bbuscarClick()
 void TFAsistenciaRegistrosConsulta::btnbuscarClick()
 {
     btnImprimir->setEnabled(true);
-    vaciaGrid();
+    clearGrid();
     lnombre->clear();
     if (dtp2->date() < dtp1->date()) {
         ui::error(QStringLiteral("Fecha Inicial es Mayor a la Final"));
@@ -165,7 +165,7 @@ void TFAsistenciaRegistrosConsulta::btnbuscarClick()
         return more;
     });
     if (AdvStringGrid1->rows() == 1) {
-        vaciaGrid();
+        clearGrid();
         ui::info(QStringLiteral("No Existen Registros"), QStringLiteral("Nubra - Aviso"));
         return;
     }
@@ -178,18 +178,18 @@ void TFAsistenciaRegistrosConsulta::btnImprimirClick()
     // Every record of the last search, read page by page (the grid holds only those in view).
     auto rowList = std::make_shared<report::Table>(QStringList{"fecha", "entrada", "salida", "horas"});
     if (!last_.folio.isEmpty()) {
-        QDateTime despues;
+        QDateTime after;
         qint64 id = 0;
         for (bool more = true; more;) {
             std::vector<academics::clock_records::Record> regs;
-            more = academics::clock_records::currentPage(dm->q1, last_.folio, last_.de, last_.a, despues, id,
+            more = academics::clock_records::currentPage(dm->q1, last_.folio, last_.de, last_.a, after, id,
                                                          recordsPerPage, regs);
             for (const academics::clock_records::Record& r : regs)
                 rowList->add(
                     {academics::clock_records::dayName(r.entrada.date()) + u' ' + platform::shortDate(r.entrada.date()),
                      r.entryTime(), r.exitTime(), r.horas()});
             if (regs.empty()) break;
-            despues = regs.back().entrada;
+            after = regs.back().entrada;
             id = regs.back().id;
         }
     }

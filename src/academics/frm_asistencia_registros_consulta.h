@@ -39,7 +39,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    void vaciaGrid();
+    void clearGrid();
     // What the printout reads: the last search that found records.
     struct Search {
         QString nombre, folio;

@@ -36,18 +36,18 @@ const QStringList kGradeCaptureTitles = {
     QStringLiteral("V BIM"),      QStringLiteral("ID_MATERIA"), QStringLiteral("TIPO MATERIA"),
     QStringLiteral("REGULARI."),  QStringLiteral("ESPECIAL"),   QStringLiteral("INTER. SEM."),
     QStringLiteral("PROMEDIO")};
-const int kWidths[academics::calificacion::kColumnCount] = {250, 45, 50, 50, 50, 50, 50, 0, 0, 70, 70, 75, 70};
+const int kWidths[academics::grading::kColumnCount] = {250, 45, 50, 50, 50, 50, 50, 0, 0, 70, 70, 75, 70};
 
 ui::Grid* gradeCaptureGrid(QWidget* parent, const char* name, bool titleTexts)
 {
     auto* g = new ui::Grid(parent, titleTexts);
     g->setObjectName(QString::fromLatin1(name));
-    g->setCols(academics::calificacion::kColumnCount);
+    g->setCols(academics::grading::kColumnCount);
     if (titleTexts) g->setHeaders(kGradeCaptureTitles);
-    for (int c = 0; c < academics::calificacion::kColumnCount; ++c) {
+    for (int c = 0; c < academics::grading::kColumnCount; ++c) {
         g->setColWidth(c, kWidths[c]);
         if (kWidths[c] == 0) g->hideCol(c);
-        if (c > academics::calificacion::kSubjectColumn) g->setColAlign(c, Qt::AlignRight | Qt::AlignVCenter);
+        if (c > academics::grading::kSubjectColumn) g->setColAlign(c, Qt::AlignRight | Qt::AlignVCenter);
     }
     g->horizontalHeader()->setStretchLastSection(false);
     return g;
@@ -199,8 +199,8 @@ void Tf_captura_calificaciones::limpiar()
         cmbCiclo->setCurrentIndex(cmbCiclo->count() ? 0 : -1);
     }
     tMatricula->setEnabled(true);
-    for (QLineEdit* t : tProm) t->setText(academics::calificacion::kNotCaptured);
-    lblProm->setText(academics::calificacion::kNotCaptured);
+    for (QLineEdit* t : tProm) t->setText(academics::grading::kNotCaptured);
+    lblProm->setText(academics::grading::kNotCaptured);
     showTerms45(true);
     g1->setRows(0);
     g2->setRows(0);
@@ -223,7 +223,7 @@ void Tf_captura_calificaciones::paintEdits(const QColor& c)
 void Tf_captura_calificaciones::showExtras(bool visible)
 {
     for (ui::Grid* g : {g3, g1, g2})
-        for (int c = academics::calificacion::kMakeUpColumn; c <= academics::calificacion::kInterTermColumn; ++c) {
+        for (int c = academics::grading::kMakeUpColumn; c <= academics::grading::kInterTermColumn; ++c) {
             g->setColumnHidden(c, !visible);
             if (visible) g->setColWidth(c, kWidths[c]);
         }
@@ -232,7 +232,7 @@ void Tf_captura_calificaciones::showExtras(bool visible)
 void Tf_captura_calificaciones::showTerms45(bool visible)
 {
     for (ui::Grid* g : {g3, g1, g2})
-        for (int c = academics::calificacion::kTerm5Column - 1; c <= academics::calificacion::kTerm5Column; ++c) {
+        for (int c = academics::grading::kTerm5Column - 1; c <= academics::grading::kTerm5Column; ++c) {
             g->setColumnHidden(c, !visible);
             if (visible) g->setColWidth(c, kWidths[c]);
         }
@@ -244,7 +244,7 @@ std::vector<QStringList> Tf_captura_calificaciones::rowList(const ui::Grid* g)
     std::vector<QStringList> l;
     for (int r = g->fixedRows(); r < g->rows(); ++r) {
         QStringList f;
-        for (int c = 0; c < academics::calificacion::kColumnCount; ++c) f << g->cell(c, r);
+        for (int c = 0; c < academics::grading::kColumnCount; ++c) f << g->cell(c, r);
         l.push_back(f);
     }
     return l;
@@ -252,7 +252,7 @@ std::vector<QStringList> Tf_captura_calificaciones::rowList(const ui::Grid* g)
 
 void Tf_captura_calificaciones::writeRow(ui::Grid* g, int row, const QStringList& gridCells)
 {
-    for (int c = 0; c < academics::calificacion::kColumnCount; ++c) g->setCell(c, row, gridCells.value(c));
+    for (int c = 0; c < academics::grading::kColumnCount; ++c) g->setCell(c, row, gridCells.value(c));
 }
 
 void Tf_captura_calificaciones::tMatriculaChange(const QString& text) { lblMatricula->setText(text); }
@@ -277,7 +277,7 @@ void Tf_captura_calificaciones::llenar_datos_alumno(const QString& enrolment)
         ui::notice(kGradeCaptureNoStudent);
         return;
     }
-    const auto a = academics::calificacion::readStudent(dm->q1, enrolment);
+    const auto a = academics::grading::readStudent(dm->q1, enrolment);
     if (!a) {
         ui::notice(QStringLiteral("No existe la matricula solicitada."));
         return;
@@ -319,35 +319,35 @@ void Tf_captura_calificaciones::btnBuscarClick()
     g1->setRows(0);
     g2->setRows(0);
     const QString cycle = cmbCiclo->currentText();
-    academics::calificacion::Rows r = academics::calificacion::readSavedGrades(dm->q1, lblMatricula->text(), cycle);
+    academics::grading::Rows r = academics::grading::readSavedGrades(dm->q1, lblMatricula->text(), cycle);
     const bool savedOnes = !r.vacio();
     // The subjects of the student's current group when nothing is saved.
-    if (!savedOnes) r = academics::calificacion::subjectList(dm->q1, lblGrupoID->text(), sesion.ciclo_escolar);
+    if (!savedOnes) r = academics::grading::subjectList(dm->q1, lblGrupoID->text(), sesion.ciclo_escolar);
     for (const QStringList& f : r.official) writeRow(g1, g1->addRow(), f);
     for (const QStringList& f : r.supplementary) writeRow(g2, g2->addRow(), f);
-    for (QLineEdit* t : tProm) t->setText(academics::calificacion::kNotCaptured);
-    lblProm->setText(academics::calificacion::kNotCaptured);
+    for (QLineEdit* t : tProm) t->setText(academics::grading::kNotCaptured);
+    lblProm->setText(academics::grading::kNotCaptured);
     btnImprimir->setEnabled(savedOnes);
     if (savedOnes) {
         calcular_promedios_bimestrales();
         calcular_promedio_total();
     }
-    showTerms45(academics::calificacion::scale(lblSemestral->text()) == academics::calificacion::Scale::TwoMonthly);
+    showTerms45(academics::grading::scale(lblSemestral->text()) == academics::grading::Scale::TwoMonthly);
     btnGuardar->setEnabled(cycle == sesion.ciclo_escolar && !r.vacio());
-    showExtras(academics::calificacion::extrasOnLoad(r.official));
+    showExtras(academics::grading::extrasOnLoad(r.official));
 }
 
 void Tf_captura_calificaciones::cmbCicloChange(int) { btnBuscarClick(); }
 
 namespace {
-academics::calificacion::Context gradeCaptureContext(const Tf_captura_calificaciones& f)
+academics::grading::Context gradeCaptureContext(const Tf_captura_calificaciones& f)
 {
-    academics::calificacion::Context c;
+    academics::grading::Context c;
     c.hasStudent = !(f.tAlumno->text().isEmpty() && f.tMatricula->text().isEmpty() && f.tGrupo->text().isEmpty());
     c.currentCycle = f.cmbCiclo->currentText() == sesion.ciclo_escolar;
     c.baja = f.lblStatus->text() == QLatin1String("Baja");
-    c.scale = academics::calificacion::scale(f.lblSemestral->text());
-    c.minimum = academics::calificacion::passingMinimum(f.lblCalif->text());
+    c.scale = academics::grading::scale(f.lblSemestral->text());
+    c.minimum = academics::grading::passingMinimum(f.lblCalif->text());
     return c;
 }
 } // namespace
@@ -355,11 +355,11 @@ academics::calificacion::Context gradeCaptureContext(const Tf_captura_calificaci
 void Tf_captura_calificaciones::g1DblClick(int column, int gridRow)
 {
     QStringList gridCells;
-    for (int c = 0; c < academics::calificacion::kColumnCount; ++c) gridCells << g1->cell(c, gridRow);
-    const academics::calificacion::Decision d =
-        academics::calificacion::decideOfficial(gradeCaptureContext(*this), gridCells, column);
-    if (d.tipo == academics::calificacion::Decision::Kind::Notice) ui::notice(d.notice);
-    if (d.tipo != academics::calificacion::Decision::Kind::Capture) return;
+    for (int c = 0; c < academics::grading::kColumnCount; ++c) gridCells << g1->cell(c, gridRow);
+    const academics::grading::Decision d =
+        academics::grading::decideOfficial(gradeCaptureContext(*this), gridCells, column);
+    if (d.tipo == academics::grading::Decision::Kind::Notice) ui::notice(d.notice);
+    if (d.tipo != academics::grading::Decision::Kind::Capture) return;
     g1_activo = true;
     g2_activo = false;
     var_oficial = true;
@@ -372,11 +372,11 @@ void Tf_captura_calificaciones::g1DblClick(int column, int gridRow)
 void Tf_captura_calificaciones::g2DblClick(int column, int gridRow)
 {
     QStringList gridCells;
-    for (int c = 0; c < academics::calificacion::kColumnCount; ++c) gridCells << g2->cell(c, gridRow);
-    const academics::calificacion::Decision d =
-        academics::calificacion::decideSupplementary(gradeCaptureContext(*this), gridCells, column);
-    if (d.tipo == academics::calificacion::Decision::Kind::Notice) ui::notice(d.notice);
-    if (d.tipo != academics::calificacion::Decision::Kind::Capture) return;
+    for (int c = 0; c < academics::grading::kColumnCount; ++c) gridCells << g2->cell(c, gridRow);
+    const academics::grading::Decision d =
+        academics::grading::decideSupplementary(gradeCaptureContext(*this), gridCells, column);
+    if (d.tipo == academics::grading::Decision::Kind::Notice) ui::notice(d.notice);
+    if (d.tipo != academics::grading::Decision::Kind::Capture) return;
     g1_activo = false;
     g2_activo = true;
     var_oficial = d.numeric;
@@ -388,13 +388,13 @@ void Tf_captura_calificaciones::g2DblClick(int column, int gridRow)
 
 void Tf_captura_calificaciones::afterCapture(int column)
 {
-    if (column >= academics::calificacion::kTerm1Column && column <= academics::calificacion::kTerm5Column)
+    if (column >= academics::grading::kTerm1Column && column <= academics::grading::kTerm5Column)
         calcular_promedios_materias();
-    if (column >= academics::calificacion::kMakeUpColumn && column <= academics::calificacion::kInterTermColumn) {
+    if (column >= academics::grading::kMakeUpColumn && column <= academics::grading::kInterTermColumn) {
         QStringList gridCells;
-        for (int c = 0; c < academics::calificacion::kColumnCount; ++c) gridCells << g1->cell(c, row);
-        academics::calificacion::aplicaExtras(gridCells);
-        g1->setCell(academics::calificacion::kAverageColumn, row, gridCells[academics::calificacion::kAverageColumn]);
+        for (int c = 0; c < academics::grading::kColumnCount; ++c) gridCells << g1->cell(c, row);
+        academics::grading::applyExtras(gridCells);
+        g1->setCell(academics::grading::kAverageColumn, row, gridCells[academics::grading::kAverageColumn]);
     }
     calcular_promedios_bimestrales();
     calcular_promedio_total();
@@ -403,29 +403,29 @@ void Tf_captura_calificaciones::afterCapture(int column)
 void Tf_captura_calificaciones::calcular_promedios_materias()
 {
     std::vector<QStringList> official = rowList(g1);
-    academics::calificacion::recomputeAverages(official);
+    academics::grading::recomputeAverages(official);
     for (size_t i = 0; i < official.size(); ++i)
-        g1->setCell(academics::calificacion::kAverageColumn, g1->fixedRows() + int(i),
-                    official[i][academics::calificacion::kAverageColumn]);
+        g1->setCell(academics::grading::kAverageColumn, g1->fixedRows() + int(i),
+                    official[i][academics::grading::kAverageColumn]);
     validacion_examenes_extras();
 }
 
 void Tf_captura_calificaciones::calcular_promedios_bimestrales()
 {
-    const academics::calificacion::Averages p = academics::calificacion::averages(rowList(g1));
+    const academics::grading::Averages p = academics::grading::averages(rowList(g1));
     for (int i = 0; i < 5; ++i) tProm[i]->setText(p.term[i].content());
 }
 
 void Tf_captura_calificaciones::calcular_promedio_total()
 {
-    lblProm->setText(academics::calificacion::averages(rowList(g1)).general.mean());
+    lblProm->setText(academics::grading::averages(rowList(g1)).general.mean());
 }
 
 void Tf_captura_calificaciones::validacion_examenes_extras()
 {
     const auto visible =
-        academics::calificacion::extrasAfterCapture(rowList(g1), academics::calificacion::scale(lblSemestral->text()),
-                                                    academics::calificacion::passingMinimum(lblCalif->text()));
+        academics::grading::extrasAfterCapture(rowList(g1), academics::grading::scale(lblSemestral->text()),
+                                               academics::grading::passingMinimum(lblCalif->text()));
     if (visible) showExtras(*visible);
 }
 
@@ -440,7 +440,7 @@ void Tf_captura_calificaciones::btnGuardarClick()
         ui::notice(kGradeCaptureWithdrawn);
         return;
     }
-    academics::calificacion::StudentGrades a;
+    academics::grading::StudentGrades a;
     a.matricula = lblMatricula->text();
     a.grado = lblGrado->text();
     a.grupo = lblGrupo->text();
@@ -448,13 +448,11 @@ void Tf_captura_calificaciones::btnGuardarClick()
     a.gradeId = lblGradoID->text();
     a.groupId = lblGrupoID->text();
     a.levelId = lblNivelID->text();
-    const academics::calificacion::Rows r{rowList(g1), rowList(g2)};
-    switch (academics::calificacion::saveGrades(dm->CONEXION_COLEGIO, a, cmbCiclo->currentText(), r)) {
-    case academics::calificacion::Saved::Baja: ui::notice(kGradeCaptureWithdrawn); return;
-    case academics::calificacion::Saved::NoStudent:
-        ui::notice(QStringLiteral("No existe la matricula solicitada."));
-        return;
-    case academics::calificacion::Saved::Saved: break;
+    const academics::grading::Rows r{rowList(g1), rowList(g2)};
+    switch (academics::grading::saveGrades(dm->CONEXION_COLEGIO, a, cmbCiclo->currentText(), r)) {
+    case academics::grading::Saved::Withdrawn: ui::notice(kGradeCaptureWithdrawn); return;
+    case academics::grading::Saved::NoStudent: ui::notice(QStringLiteral("No existe la matricula solicitada.")); return;
+    case academics::grading::Saved::Saved: break;
     }
     btnImprimir->setEnabled(true);
     ui::notice(QStringLiteral("Se han guardado las calificaciones."));
@@ -469,7 +467,7 @@ void Tf_captura_calificaciones::btnImprimirClick()
     e.alumno = tAlumno->text();
     e.matricula = lblMatricula->text();
     e.ciclo = cmbCiclo->currentText();
-    e.semestral = academics::calificacion::scale(lblSemestral->text()) == academics::calificacion::Scale::HalfYearly;
+    e.semestral = academics::grading::scale(lblSemestral->text()) == academics::grading::Scale::HalfYearly;
     for (int i = 0; i < 5; ++i) e.termAverages << tProm[i]->text();
     e.overallAverage = lblProm->text();
     db::Query& q = dm->q1;

@@ -56,7 +56,7 @@ void Tf_captura_calificaciones_calif::FormShow()
         tCalif->selectAll();
         return;
     }
-    if (const auto na = academics::calificacion::preseleccionNA(f.valor_celda)) cmbAc->setCurrentIndex(*na ? 1 : 0);
+    if (const auto na = academics::grading::preseleccionNA(f.valor_celda)) cmbAc->setCurrentIndex(*na ? 1 : 0);
     cmbAc->setFocus();
 }
 
@@ -82,8 +82,8 @@ bool Tf_captura_calificaciones_calif::eventFilter(QObject* o, QEvent* e)
 void Tf_captura_calificaciones_calif::tCalifEnter()
 {
     Tf_captura_calificaciones& f = *f_captura_calificaciones;
-    const academics::calificacion::Capture c = academics::calificacion::validateCapture(
-        tCalif->text(), academics::calificacion::scale(f.lblSemestral->text()), f.g1_activo);
+    const academics::grading::Capture c = academics::grading::validateCapture(
+        tCalif->text(), academics::grading::scale(f.lblSemestral->text()), f.g1_activo);
     if (!c.error.isEmpty()) {
         ui::notice(c.error);
         tCalif->setFocus();

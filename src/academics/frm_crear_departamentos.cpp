@@ -68,10 +68,10 @@ void Tf_crear_departamentos::limpiar()
     edDescripcion->setFocus();
 }
 
-void Tf_crear_departamentos::elige(const QString& id, const QString& descripcion)
+void Tf_crear_departamentos::choose(const QString& id, const QString& description)
 {
     Edit3->setText(id);
-    edDescripcion->setText(descripcion);
+    edDescripcion->setText(description);
     btnBajas->setEnabled(true);
     btnActualizar->setEnabled(true);
     btnAltas->setEnabled(false);
@@ -122,6 +122,6 @@ void Tf_crear_departamentos::btnBuscarClick()
     ui::showModal(*f_busqueda_departamentos);
     if (f_busqueda_departamentos->choice) {
         const QStringList& row = f_busqueda_departamentos->chosenRow();
-        elige(row.value(0), row.value(1));
+        choose(row.value(0), row.value(1));
     }
 }

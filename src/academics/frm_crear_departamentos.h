@@ -16,7 +16,7 @@ public:
     QPushButton* btnImprimir;
 
     // What the search dialog does with a chosen row.
-    void elige(const QString& id, const QString& descripcion);
+    void choose(const QString& id, const QString& description);
 
 public slots:
     void FormShow() override;

@@ -81,10 +81,10 @@ void Tf_dias_inhabiles::limpiar()
     edDescripcion->setFocus();
 }
 
-void Tf_dias_inhabiles::elige(const QString& id, const QString& descripcion, const QDate& date)
+void Tf_dias_inhabiles::choose(const QString& id, const QString& description, const QDate& date)
 {
     Edit3->setText(id);
-    edDescripcion->setText(descripcion);
+    edDescripcion->setText(description);
     dtpFecha->setDate(date);
     btnBajas->setEnabled(true);
     btnActualizar->setEnabled(true);
@@ -143,8 +143,8 @@ void Tf_dias_inhabiles::btnBuscarClick()
     ui::showModal(*f_busqueda_fechas_inhabiles);
     if (f_busqueda_fechas_inhabiles->choice) {
         const QStringList& row = f_busqueda_fechas_inhabiles->chosenRow();
-        elige(row.value(Tf_busqueda_fechas_inhabiles::kIdColumn),
-              row.value(Tf_busqueda_fechas_inhabiles::kDescriptionColumn),
-              QDate::fromString(row.value(Tf_busqueda_fechas_inhabiles::kDayColumn), Qt::ISODate));
+        choose(row.value(Tf_busqueda_fechas_inhabiles::kIdColumn),
+               row.value(Tf_busqueda_fechas_inhabiles::kDescriptionColumn),
+               QDate::fromString(row.value(Tf_busqueda_fechas_inhabiles::kDayColumn), Qt::ISODate));
     }
 }

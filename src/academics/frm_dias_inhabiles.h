@@ -17,7 +17,7 @@ public:
     QPushButton* btnLimpiar;
     QPushButton* btnImprimir;
 
-    void elige(const QString& id, const QString& descripcion, const QDate& date);
+    void choose(const QString& id, const QString& description, const QDate& date);
 
 public slots:
     void FormShow() override;

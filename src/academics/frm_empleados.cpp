@@ -62,7 +62,7 @@ QStringList employeeRow(const db::Query& q)
 }
 
 // Selects the entry with that text, or none when no entry has it.
-void elige(QComboBox* c, const QString& employeesText)
+void selectText(QComboBox* c, const QString& employeesText)
 {
     const QSignalBlocker block(c);
     c->setCurrentIndex(c->findText(employeesText, Qt::MatchExactly | Qt::MatchCaseSensitive));
@@ -93,7 +93,7 @@ Tf_empleados::Tf_empleados(QWidget* parent) : QDialog(parent)
     buildServiceSheet();
     buildFiscalData();
     construyePie(v);
-    conecta();
+    connectSignals();
     pnlEspera = ui::curpWaitPanel(this, "pnlEspera", 640, 250);
     limpiar();
 }
@@ -308,20 +308,20 @@ void Tf_empleados::buildFiscalData()
     f5->addRow(QStringLiteral("Nombre fiscal:"), tNombref);
     tRFCf = ui::lineEdit(p5, "tRFCf", 16, true);
     f5->addRow(QStringLiteral("RFC:"), tRFCf);
-    auto* direccion = new QGroupBox(QStringLiteral("Dirección"), p5);
-    auto* fd = new QFormLayout(direccion);
-    tCallef = ui::lineEdit(direccion, "tCallef", 100, true);
+    auto* address = new QGroupBox(QStringLiteral("Dirección"), p5);
+    auto* fd = new QFormLayout(address);
+    tCallef = ui::lineEdit(address, "tCallef", 100, true);
     fd->addRow(QStringLiteral("Calle:"), tCallef);
-    tIntf = ui::lineEdit(direccion, "tIntf", 20, true);
+    tIntf = ui::lineEdit(address, "tIntf", 20, true);
     fd->addRow(QStringLiteral("No. Interior:"), tIntf);
-    tExtf = ui::lineEdit(direccion, "tExtf", 20, true);
+    tExtf = ui::lineEdit(address, "tExtf", 20, true);
     fd->addRow(QStringLiteral("No. Exterior:"), tExtf);
-    tColf = ui::lineEdit(direccion, "tColf", 80, true);
+    tColf = ui::lineEdit(address, "tColf", 80, true);
     fd->addRow(QStringLiteral("Colonia:"), tColf);
-    tcpf = ui::lineEdit(direccion, "tcpf", 10, false);
+    tcpf = ui::lineEdit(address, "tcpf", 10, false);
     ui::digitsOnly(tcpf);
     fd->addRow(QStringLiteral("Código Postal:"), tcpf);
-    f5->addRow(direccion);
+    f5->addRow(address);
     tEstadof = ui::lineEdit(p5, "tEstadof", 60, true);
     f5->addRow(QStringLiteral("Estado:"), tEstadof);
     tMunicipiof = ui::lineEdit(p5, "tMunicipiof", 80, true);
@@ -364,7 +364,7 @@ void Tf_empleados::construyePie(QVBoxLayout* v)
 }
 
 // Handlers of the controls.
-void Tf_empleados::conecta()
+void Tf_empleados::connectSignals()
 {
     ui::connect(g, &ui::Grid::rowChosen, this, &Tf_empleados::gDblClickCell);
     ui::connect(tFiltro, &QLineEdit::textChanged, this, &Tf_empleados::tFiltroChange);
@@ -543,8 +543,8 @@ void Tf_empleados::llenar_datos(const QString& id)
         if (q.field("baja").date().isValid()) fechaBaja->setDate(q.field("baja").date());
         tDireccion->setPlainText(q.field("direccion").str());
         tCP->setText(q.field("cp").str());
-        elige(cmbClave, q.field("clave_hr").str());
-        elige(cmbEdo, q.field("estado").str());
+        selectText(cmbClave, q.field("clave_hr").str());
+        selectText(cmbEdo, q.field("estado").str());
         tMunicipio->setText(q.field("ciudad").str());
         tTel->setText(q.field("tel_casa").str());
         tCel->setText(q.field("celular").str());
@@ -645,9 +645,9 @@ void Tf_empleados::tCostoExit()
     if (tCosto->text().isEmpty()) tCosto->setText(QStringLiteral("0"));
 }
 
-academics::empleados::Employee Tf_empleados::details() const
+academics::employees::Employee Tf_empleados::details() const
 {
-    academics::empleados::Employee e;
+    academics::employees::Employee e;
     e.tipo = tipo();
     e.honorarios = chkHonorarios->isChecked();
     e.clave = tClave->text().trimmed();
@@ -684,10 +684,10 @@ academics::empleados::Employee Tf_empleados::details() const
     return e;
 }
 
-void Tf_empleados::display(const academics::empleados::Rejection& r)
+void Tf_empleados::display(const academics::employees::Rejection& r)
 {
-    if (r.tab == academics::empleados::Tab::EmployeeData) pcDatos->setCurrentIndex(0);
-    if (r.tab == academics::empleados::Tab::PersonalData) pcDatos->setCurrentIndex(1);
+    if (r.tab == academics::employees::Tab::EmployeeData) pcDatos->setCurrentIndex(0);
+    if (r.tab == academics::employees::Tab::PersonalData) pcDatos->setCurrentIndex(1);
     if (r.titleText.isEmpty() && r.icon == ui::Icon::None)
         ui::notice(r.messageText);
     else
@@ -699,7 +699,7 @@ void Tf_empleados::display(const academics::empleados::Rejection& r)
 void Tf_empleados::btnGuardarClick()
 {
     if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
-    if (auto r = academics::empleados::add(dm->CONEXION_COLEGIO, details())) return display(*r);
+    if (auto r = academics::employees::add(dm->CONEXION_COLEGIO, details())) return display(*r);
     ui::info(QStringLiteral("Se guardo la información."), QStringLiteral("Aulario"));
     btnGuardar->setEnabled(false);
     btnActualizar->setEnabled(false);
@@ -713,7 +713,7 @@ void Tf_empleados::btnGuardarClick()
 void Tf_empleados::btnActualizarClick()
 {
     const bool allowed = core::permiso_catalogo(sesion.id_usuario, QStringLiteral("CAMBIOS"));
-    const academics::empleados::Employee e = details();
+    const academics::employees::Employee e = details();
     if (e.tipo == 1 && e.clave_hr.isEmpty()) {
         ui::info(QStringLiteral("Selecciona el horario del empleado"), QStringLiteral("Aviso - Nubra"));
         return;
@@ -723,7 +723,7 @@ void Tf_empleados::btnActualizarClick()
         return;
     }
     const int employeeRow = g->row();
-    if (auto r = academics::empleados::update(dm->CONEXION_COLEGIO, id_empleado_privada, e,
+    if (auto r = academics::employees::update(dm->CONEXION_COLEGIO, id_empleado_privada, e,
                                               lblTipoGuardado->text().toInt() + 1,
                                               lblStatusGuardado->text() != QLatin1String("BAJA")))
         return display(*r);
@@ -744,7 +744,7 @@ void Tf_empleados::verifica_grupos()
 {
     lstGrupos->clear();
     lstGrupos->addItems(
-        academics::empleados::cycleGroups(dm->CONEXION_COLEGIO, id_empleado_privada, sesion.ciclo_escolar));
+        academics::employees::cycleGroups(dm->CONEXION_COLEGIO, id_empleado_privada, sesion.ciclo_escolar));
 }
 
 void Tf_empleados::cargar_ciclos()
@@ -792,12 +792,12 @@ void Tf_empleados::cabecera_historial()
 void Tf_empleados::carga_grid_historial()
 {
     cabecera_historial();
-    events_ = academics::empleados::events(dm->CONEXION_COLEGIO, id_empleado_privada);
+    events_ = academics::employees::events(dm->CONEXION_COLEGIO, id_empleado_privada);
     if (events_.empty()) return;
     const ui::Grid::Batch batch(*gHist);
     gHist->setRows(int(events_.size()) + 1);
     int r = 1;
-    for (const academics::empleados::Event& e : events_) {
+    for (const academics::employees::Event& e : events_) {
         gHist->setCell(0, r, e.id);
         gHist->setCell(1, r, e.fecha.isValid() ? platform::shortDate(e.fecha) : QString());
         gHist->setCell(2, r, e.ciclo);
@@ -816,7 +816,7 @@ void Tf_empleados::gHistDblClickCell()
         lblIdEvento->clear();
         return;
     }
-    const academics::empleados::Event& e = events_[size_t(r - 1)];
+    const academics::employees::Event& e = events_[size_t(r - 1)];
     pcHoja->setCurrentIndex(1);
     limpiar_historial_servicio();
     lblIdEvento->setText(e.id);
@@ -833,7 +833,7 @@ void Tf_empleados::btnGuardarHistorialClick()
         ui::notice(QStringLiteral("Seleccione al empleado."));
         return;
     }
-    academics::empleados::saveEventEntry(dm->CONEXION_COLEGIO, id_empleado_privada,
+    academics::employees::saveEventEntry(dm->CONEXION_COLEGIO, id_empleado_privada,
                                          {lblIdEvento->text(), fecha_registroH->date(), cmbCicloH->currentText(),
                                           cmbActividadH->currentText(), tDetalleH->toPlainText()});
     limpiar_historial_servicio();
@@ -851,8 +851,8 @@ void Tf_empleados::limpiar_datos_fiscales()
 void Tf_empleados::llenar_datos_fiscales()
 {
     limpiar_datos_fiscales();
-    const std::optional<academics::empleados::FiscalData> d =
-        academics::empleados::readFiscal(dm->CONEXION_COLEGIO, id_empleado_privada);
+    const std::optional<academics::employees::FiscalData> d =
+        academics::employees::readFiscal(dm->CONEXION_COLEGIO, id_empleado_privada);
     if (!d) {
         if (chkHonorarios->isChecked())
             lblAnuncio->setText(QStringLiteral("NO SE HAN CAPTURADO LOS DATOS FISCALES AL EMPLEADO."));
@@ -879,14 +879,14 @@ void Tf_empleados::btnGuardarFiscalClick()
         return;
     }
     if (id_empleado_privada.isEmpty()) return;
-    academics::empleados::FiscalData d{
+    academics::employees::FiscalData d{
         lblIdFiscal->text(),        tNombref->text().trimmed(),    tRFCf->text().trimmed(), tCallef->text().trimmed(),
         tIntf->text().trimmed(),    tExtf->text().trimmed(),       tColf->text().trimmed(), tcpf->text().trimmed(),
         tEstadof->text().trimmed(), tMunicipiof->text().trimmed(), tPaisf->text().trimmed()};
-    const academics::empleados::FiscalSave g =
-        academics::empleados::saveFiscal(dm->CONEXION_COLEGIO, id_empleado_privada, d);
+    const academics::employees::FiscalSave g =
+        academics::employees::saveFiscal(dm->CONEXION_COLEGIO, id_empleado_privada, d);
     lblIdFiscal->setText(d.id);
-    if (g == academics::empleados::FiscalSave::Updated) {
+    if (g == academics::employees::FiscalSave::Updated) {
         ui::notice(QStringLiteral("Se actualizaron los datos fiscales correctamente."));
     } else {
         lblAnuncio->clear();
@@ -898,12 +898,12 @@ void Tf_empleados::btnGuardarFiscalClick()
 
 void Tf_empleados::showMailbox(int kind, bool mail, const QString& user, const QString& password, const QString& rfc)
 {
-    const academics::empleados::MailboxState e = academics::empleados::mailboxState(kind, mail);
+    const academics::employees::MailboxState e = academics::employees::mailboxState(kind, mail);
     if (e.saved) {
         tCorreo->setText(user);
         tPassword->setText(password);
-    } else if (e.propone) {
-        tCorreo->setText(academics::empleados::proposedUser(sesion.homoclave, rfc, id_empleado_privada));
+    } else if (e.proposeAccount) {
+        tCorreo->setText(academics::employees::proposedUser(sesion.homoclave, rfc, id_empleado_privada));
         tPassword->setText(core::GenerarClave(0, 6));
     } else {
         tCorreo->clear();
@@ -920,28 +920,28 @@ void Tf_empleados::btnCorreoClick()
     if (!core::panel_web::createMailbox(
             {tNombre->text(), surnames, tCorreo->text(), tPassword->text(), lblDominio->text()}))
         return;
-    academics::empleados::saveMailbox(dm->CONEXION_COLEGIO, id_empleado_privada, tCorreo->text(), tPassword->text());
+    academics::employees::saveMailbox(dm->CONEXION_COLEGIO, id_empleado_privada, tCorreo->text(), tPassword->text());
     ui::info(QStringLiteral("Correo Generado con éxito"), kEmployeesTitle);
     limpiar();
 }
 
 void Tf_empleados::btnBuscarClick()
 {
-    const academics::empleados::Rejection missing[] = {
+    const academics::employees::Rejection missing[] = {
         {QStringLiteral("Favor de capturar el apellido paterno."),
          {},
          ui::Icon::None,
-         academics::empleados::Tab::EmployeeData,
+         academics::employees::Tab::EmployeeData,
          QStringLiteral("tPaterno")},
         {QStringLiteral("Favor de capturar el nombre."),
          {},
          ui::Icon::None,
-         academics::empleados::Tab::EmployeeData,
+         academics::employees::Tab::EmployeeData,
          QStringLiteral("tNombre")},
         {QStringLiteral("Favor de seleccionar el Estado."),
          {},
          ui::Icon::None,
-         academics::empleados::Tab::PersonalData,
+         academics::employees::Tab::PersonalData,
          QStringLiteral("cmbEdo")},
     };
     const QString state = core::curp::stateCode(cmbEdo->currentText());

@@ -82,7 +82,7 @@ public:
     QString id_empleado_privada;
 
     // The screen's values as a record.
-    academics::empleados::Employee details() const;
+    academics::employees::Employee details() const;
 
 public slots:
     void FormShow();
@@ -134,12 +134,12 @@ private:
     void buildServiceSheet();
     void buildFiscalData();
     void construyePie(QVBoxLayout* v);
-    void conecta();
-    void display(const academics::empleados::Rejection& r);
+    void connectSignals();
+    void display(const academics::employees::Rejection& r);
     int tipo() const;
     void showMailbox(int kind, bool mail, const QString& user, const QString& password, const QString& rfc);
     // The loaded events in grid order: the pick reads the stored date, not the cell text.
-    std::vector<academics::empleados::Event> events_;
+    std::vector<academics::employees::Event> events_;
 };
 
 extern Tf_empleados* f_empleados;

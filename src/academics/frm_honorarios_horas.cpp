@@ -22,7 +22,7 @@ const QString kFeePaidHoursFormMask = QStringLiteral("999,999.99");
 QStringList reportColumns()
 {
     QStringList c;
-    for (int i = 0; i < academics::honorarios::kColumns; ++i) c << QStringLiteral("c%1").arg(i);
+    for (int i = 0; i < academics::fee_hours::kColumns; ++i) c << QStringLiteral("c%1").arg(i);
     return c;
 }
 } // namespace
@@ -61,7 +61,7 @@ TForm_Honorarios_Horas::TForm_Honorarios_Horas(QWidget* parent) : QDialog(parent
     v->addWidget(GridEmpleados, 1);
     GridHorarios = new ui::Grid(this);
     GridHorarios->setObjectName(QStringLiteral("GridHorarios"));
-    GridHorarios->setCols(academics::honorarios::kColumns);
+    GridHorarios->setCols(academics::fee_hours::kColumns);
     QStringList cab = {QStringLiteral("Materia"), QStringLiteral("Grupo")};
     const QStringList days = {"L", "M", "M", "J", "V", "S", "Tot"};
     for (int s = 0; s < 4; ++s) cab << days;
@@ -168,7 +168,7 @@ void TForm_Honorarios_Horas::GridEmpleadosClick()
 
 void TForm_Honorarios_Horas::BtnConsultarClick()
 {
-    const QString refusal = academics::honorarios::checkPeriod(dFecIni->date(), dFecFin->date());
+    const QString refusal = academics::fee_hours::checkPeriod(dFecIni->date(), dFecFin->date());
     if (!refusal.isEmpty()) {
         core::alerta(refusal);
         return;
@@ -182,7 +182,7 @@ void TForm_Honorarios_Horas::TraeHoras()
     const QString id = r >= 1 ? GridEmpleados->cell(2, r) : QString();
     if (id.isEmpty()) return;
     const platform::Money cost = platform::Money::parseOr0(GridEmpleados->cell(3, r));
-    const academics::honorarios::Outcome res = academics::honorarios::fetchHours(
+    const academics::fee_hours::Outcome res = academics::fee_hours::fetchHours(
         dm->CONEXION_COLEGIO, id, sesion.ciclo_escolar, dFecIni->date(), dFecFin->date(), cost);
     GridHorarios->clearRows();
     if (res.rowList.empty()) return;
@@ -234,10 +234,10 @@ void TForm_Honorarios_Horas::BotonImprimirClick()
     l.detail.text(QStringLiteral("horas"), QRectF(xs + 16, 0.3, 18, 4), QString(), f, Qt::AlignCenter);
     auto total = std::make_shared<int>(0);
     l.detail.beforePrint = [total](report::BandContext& c) {
-        const int horas = c.field(QStringLiteral("c15")).str().toInt() + c.field(QStringLiteral("c22")).str().toInt()
+        const int hours = c.field(QStringLiteral("c15")).str().toInt() + c.field(QStringLiteral("c22")).str().toInt()
                           + c.field(QStringLiteral("c29")).str().toInt();
-        *total += horas;
-        c.item(QStringLiteral("horas")).setText(QString::number(horas));
+        *total += hours;
+        c.item(QStringLiteral("horas")).setText(QString::number(hours));
     };
     l.summary.height = 10;
     l.summary.text(QStringLiteral("capHoras"), QRectF(100, 2, 30, 4), QStringLiteral("Horas Totales:"), fb);

@@ -79,7 +79,7 @@ Tf_informe_tutorias::Tf_informe_tutorias(QWidget* parent)
     g->addWidget(lciclo_escolar, 0, 4);
     g->addWidget(new QLabel(QStringLiteral("Mes:"), this), 1, 0);
     Combomes = ui::promptList(this, "Combomes");
-    Combomes->addItems(academics::asistencia::months());
+    Combomes->addItems(academics::attendance::months());
     g->addWidget(Combomes, 1, 1);
     g->addWidget(new QLabel(QStringLiteral("Asesor: "), this), 1, 3);
     lasesor = new QLabel(this);

@@ -153,16 +153,16 @@ void Tf_materias::Edit3Change()
 
 namespace {
 // The checks both saves make, in order; false after the refusal.
-bool checkSubjects(Tf_materias& f, bool recorta, const QString& gradeText)
+bool checkSubjects(Tf_materias& f, bool trim, const QString& gradeText)
 {
-    const auto vacio = [recorta](const QLineEdit* e) { return (recorta ? e->text().trimmed() : e->text()).isEmpty(); };
+    const auto blank = [trim](const QLineEdit* e) { return (trim ? e->text().trimmed() : e->text()).isEmpty(); };
     const auto failure = [](const QString& content, QWidget* focus) {
         ui::error(content, kSubjectsTitle);
         if (focus) focus->setFocus();
         return false;
     };
-    if (vacio(f.Edit1)) return failure(QStringLiteral("Introducir clave !"), f.Edit1);
-    if (vacio(f.Edit2)) return failure(QStringLiteral("Introducir materia !"), f.Edit2);
+    if (blank(f.Edit1)) return failure(QStringLiteral("Introducir clave !"), f.Edit1);
+    if (blank(f.Edit2)) return failure(QStringLiteral("Introducir materia !"), f.Edit2);
     if (f.ComboBox1->currentIndex() < 0 && f.ComboBox1->currentText() == kSubjectsPrompt)
         return failure(gradeText, f.ComboBox1);
     if (!f.RadioButton1->isChecked() && !f.RadioButton2->isChecked())
@@ -175,7 +175,7 @@ bool checkSubjects(Tf_materias& f, bool recorta, const QString& gradeText)
     return true;
 }
 
-academics::materias::Subject materia(const Tf_materias& f)
+academics::subject_catalog::Subject materia(const Tf_materias& f)
 {
     return {f.Edit1->text(),
             f.Edit2->text(),
@@ -196,25 +196,25 @@ std::optional<QString> Tf_materias::write(students::CatalogWrite w)
 {
     switch (w) {
     case students::CatalogWrite::Add: {
-        if (academics::materias::insert(dm->q1, materia(*this))) return Edit2->text();
+        if (academics::subject_catalog::insert(dm->q1, materia(*this))) return Edit2->text();
         ui::error(kDuplicateSubject, QStringLiteral("Atención"));
         Edit1->setFocus();
         return std::nullopt;
     }
     case students::CatalogWrite::Change: {
-        if (academics::materias::update(dm->q1, Edit3->text(), materia(*this))) return Edit2->text();
+        if (academics::subject_catalog::update(dm->q1, Edit3->text(), materia(*this))) return Edit2->text();
         ui::error(kDuplicateSubject, QStringLiteral("Atención"));
         Edit1->setFocus();
         return std::nullopt;
     }
     case students::CatalogWrite::Delete: {
-        switch (academics::materias::remove(dm->q1, Edit3->text())) {
-        case academics::materias::Baja::Deleted: return Edit2->text();
-        case academics::materias::Baja::Assigned:
+        switch (academics::subject_catalog::remove(dm->q1, Edit3->text())) {
+        case academics::subject_catalog::Removal::Deleted: return Edit2->text();
+        case academics::subject_catalog::Removal::Assigned:
             ui::error(QStringLiteral("La materia esta asignada a un maestro, no se puede eliminar."),
                       QStringLiteral("Atención"));
             break;
-        case academics::materias::Baja::Missing: break;
+        case academics::subject_catalog::Removal::Missing: break;
         }
         return std::nullopt;
     }

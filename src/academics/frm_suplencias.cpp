@@ -124,11 +124,11 @@ void Tf_suplencias::rgtipoClick() { busca_suplencias(clave_maestro); }
 void Tf_suplencias::busca_suplencias(const QString& idMaestro)
 {
     reinicia();
-    const auto fill = [this](const std::vector<academics::suplencias::Lesson>& lessons, bool checked) {
+    const auto fill = [this](const std::vector<academics::substitutions::Lesson>& lessons, bool checked) {
         ui::Grid::Batch batch(*g);
         g->setRows(int(lessons.size()) + 1);
         int r = 1;
-        for (const academics::suplencias::Lesson& k : lessons) {
+        for (const academics::substitutions::Lesson& k : lessons) {
             g->setCell(1, r, k.dia);
             g->setCell(2, r, k.hora);
             g->setCheckCell(3, r, checked);
@@ -139,8 +139,8 @@ void Tf_suplencias::busca_suplencias(const QString& idMaestro)
             ++r;
         }
     };
-    const std::vector<academics::suplencias::Lesson> doneOnes =
-        academics::suplencias::registeredLessons(dm->CONEXION_COLEGIO, idMaestro, dtfecha->date());
+    const std::vector<academics::substitutions::Lesson> doneOnes =
+        academics::substitutions::registeredLessons(dm->CONEXION_COLEGIO, idMaestro, dtfecha->date());
     if (!doneOnes.empty()) {
         fixed_ = true;
         fill(doneOnes, true);
@@ -148,8 +148,8 @@ void Tf_suplencias::busca_suplencias(const QString& idMaestro)
         btncancelar->setEnabled(true);
         return;
     }
-    const std::vector<academics::suplencias::Lesson> lessons =
-        academics::suplencias::classesOfDay(dm->CONEXION_COLEGIO, idMaestro, dtfecha->date(), sesion.ciclo_escolar);
+    const std::vector<academics::substitutions::Lesson> lessons =
+        academics::substitutions::classesOfDay(dm->CONEXION_COLEGIO, idMaestro, dtfecha->date(), sesion.ciclo_escolar);
     fixed_ = rgtipo->itemIndex() != 1;
     if (!lessons.empty()) fill(lessons, fixed_);
     btnAltas->setEnabled(true);
@@ -165,7 +165,7 @@ void Tf_suplencias::btnAltasClick()
         return;
     }
     if (g->cell(1, 1).isEmpty()) return;
-    std::vector<academics::suplencias::Lesson> checkedLessons;
+    std::vector<academics::substitutions::Lesson> checkedLessons;
     for (int r = 1; r < g->rows(); ++r)
         if (g->isChecked(3, r))
             checkedLessons.push_back(
@@ -174,10 +174,10 @@ void Tf_suplencias::btnAltasClick()
         ui::error(QStringLiteral("Seleccione las clases a suplir"), kSubstitutionsTitle);
         return;
     }
-    using academics::suplencias::SubstitutionSave;
-    switch (academics::suplencias::registerSubstitutions(dm->CONEXION_COLEGIO, clave_maestro, tsuplente->text(),
-                                                         rgtipo->itemIndex() == 1 ? 1 : 0, dtfecha->date(),
-                                                         checkedLessons)) {
+    using academics::substitutions::SubstitutionSave;
+    switch (academics::substitutions::registerSubstitutions(dm->CONEXION_COLEGIO, clave_maestro, tsuplente->text(),
+                                                            rgtipo->itemIndex() == 1 ? 1 : 0, dtfecha->date(),
+                                                            checkedLessons)) {
     case SubstitutionSave::Saved: ui::info(QStringLiteral("Guardado con éxito"), kSubstitutionsTitle); break;
     case SubstitutionSave::AlreadyRegistered:
         ui::error(QStringLiteral("El maestro ya tiene suplencias registradas en esa fecha."), kSubstitutionsTitle);
@@ -191,7 +191,7 @@ void Tf_suplencias::btncancelarClick()
 {
     if (!core::checkPermission(QStringLiteral("CAMBIOS"))) return;
     if (!ui::ask(QStringLiteral("¿Desea Cancelar las suplencias?"), kSubstitutionsTitle)) return;
-    academics::suplencias::cancel(dm->CONEXION_COLEGIO, clave_maestro, dtfecha->date());
+    academics::substitutions::cancel(dm->CONEXION_COLEGIO, clave_maestro, dtfecha->date());
     ui::info(QStringLiteral("Registro Cancelado con Éxito"), kSubstitutionsTitle);
 }
 

@@ -1,12 +1,12 @@
 #include "academics/grade_rules.h"
 #include "platform/money.h"
 
-namespace academics::calificacion {
+namespace academics::grading {
 
 namespace {
 
-const QString kAnterior = QStringLiteral("Hay que calificar el bimestre anterior primero.");
-const QString kNoAparece = QStringLiteral("No aparece");
+const QString kPreviousTermFirst = QStringLiteral("Hay que calificar el bimestre anterior primero.");
+const QString kNotShown = QStringLiteral("No aparece");
 
 // An official cell that holds no grade yet.
 bool clearGradeRules(const QString& cell) { return !isCaptured(cell); }
@@ -68,7 +68,7 @@ std::optional<TypedGradeEntry> readTypedGradeEntry(const QString& text)
 
 } // namespace
 
-Hundredths Hundredths::lee(const QString& text) { return de(platform::Money::parseOr0(text).cents()); }
+Hundredths Hundredths::parse(const QString& text) { return de(platform::Money::parseOr0(text).cents()); }
 
 QString Hundredths::content() const { return platform::Money::fromCents(v_).plain(); }
 
@@ -79,19 +79,19 @@ Scale scale(const QString& semiannual)
     return semiannual == QLatin1String("1") ? Scale::HalfYearly : Scale::TwoMonthly;
 }
 
-Hundredths passingMinimum(const QString& calf) { return Hundredths::lee(calf); }
+Hundredths passingMinimum(const QString& calf) { return Hundredths::parse(calf); }
 
 bool isCaptured(const QString& c) { return c != kNotCaptured && !c.trimmed().isEmpty(); }
 
 QStringList newRow(const QString& subject, const QString& subjectId, const QString& kind)
 {
     const bool official = kind == QLatin1String("1");
-    const QString vacio = official ? kNotCaptured : kNoAplica;
+    const QString blank = official ? kNotCaptured : kNotApplicable;
     QStringList f;
     f << subject;
-    for (int c = kDiagnosticColumn; c <= kTerm5Column; ++c) f << vacio;
+    for (int c = kDiagnosticColumn; c <= kTerm5Column; ++c) f << blank;
     f << subjectId << kind;
-    for (int c = kMakeUpColumn; c <= kInterTermColumn; ++c) f << vacio;
+    for (int c = kMakeUpColumn; c <= kInterTermColumn; ++c) f << blank;
     f << (official ? kNotCaptured : QString());
     return f;
 }
@@ -110,7 +110,7 @@ Hundredths subjectAverage(const QStringList& row)
     for (int c = kTerm1Column; c <= kTerm5Column; ++c) {
         const QString t = celda(row, c);
         if (clearGradeRules(t)) continue;
-        sum += Hundredths::lee(t).valor();
+        sum += Hundredths::parse(t).valor();
         ++n;
     }
     return Hundredths::de(n ? platform::roundedDivide(sum, n) : 0);
@@ -125,7 +125,7 @@ std::optional<QString> extrasReplacement(const QStringList& row)
     return std::nullopt;
 }
 
-static bool tieneExtra(const QStringList& row)
+static bool hasExtra(const QStringList& row)
 {
     for (int c = kMakeUpColumn; c <= kInterTermColumn; ++c)
         if (isCaptured(celda(row, c))) return true;
@@ -136,7 +136,7 @@ void recomputeAverages(std::vector<QStringList>& official)
 {
     for (QStringList& f : official) {
         while (f.size() < kColumnCount) f << QString();
-        if (tieneExtra(f)) {
+        if (hasExtra(f)) {
             // A passed extra exam stays passed: another subject's capture must not revert it.
             if (const auto r = extrasReplacement(f)) f[kAverageColumn] = *r;
             continue;
@@ -145,7 +145,7 @@ void recomputeAverages(std::vector<QStringList>& official)
     }
 }
 
-void aplicaExtras(QStringList& row)
+void applyExtras(QStringList& row)
 {
     while (row.size() < kColumnCount) row << QString();
     if (const auto r = extrasReplacement(row)) row[kAverageColumn] = *r;
@@ -157,12 +157,12 @@ Averages averages(const std::vector<QStringList>& official)
     const int64_t n = int64_t(official.size());
     if (n == 0) return p; // no official subject: everything stays 0.00
     int64_t general = 0;
-    int64_t bim[5] = {};
+    int64_t termSums[5] = {};
     for (const QStringList& f : official) {
-        for (int b = 0; b < 5; ++b) bim[b] += Hundredths::lee(celda(f, kTerm1Column + b)).valor();
-        general += Hundredths::lee(celda(f, kAverageColumn)).valor();
+        for (int b = 0; b < 5; ++b) termSums[b] += Hundredths::parse(celda(f, kTerm1Column + b)).valor();
+        general += Hundredths::parse(celda(f, kAverageColumn)).valor();
     }
-    for (int b = 0; b < 5; ++b) p.term[b] = Hundredths::de(platform::roundedDivide(bim[b], n));
+    for (int b = 0; b < 5; ++b) p.term[b] = Hundredths::de(platform::roundedDivide(termSums[b], n));
     p.general = Hundredths::de(platform::roundedDivide(general, n));
     return p;
 }
@@ -171,14 +171,14 @@ std::optional<bool> extrasAfterCapture(const std::vector<QStringList>& official,
 {
     if (e != Scale::HalfYearly) return std::nullopt;
     for (const QStringList& f : official)
-        if (Hundredths::lee(celda(f, kAverageColumn)) < minimum || tieneExtra(f)) return true;
+        if (Hundredths::parse(celda(f, kAverageColumn)) < minimum || hasExtra(f)) return true;
     return false;
 }
 
 bool extrasOnLoad(const std::vector<QStringList>& official)
 {
     for (const QStringList& f : official)
-        if (tieneExtra(f)) return true;
+        if (hasExtra(f)) return true;
     return false;
 }
 
@@ -188,8 +188,8 @@ Decision decideOfficial(const Context& c, const QStringList& row, int col)
     if (col == kAverageColumn) return gradeRuleNotice(QStringLiteral("Columna 12"));
     const QString left = celda(row, col - 1);
     if (c.scale == Scale::TwoMonthly) {
-        if (col < kDiagnosticColumn || col > kTerm5Column) return gradeRuleNotice(kNoAparece);
-        if (left == kNotCaptured) return gradeRuleNotice(kAnterior);
+        if (col < kDiagnosticColumn || col > kTerm5Column) return gradeRuleNotice(kNotShown);
+        if (left == kNotCaptured) return gradeRuleNotice(kPreviousTermFirst);
         return gradeRuleCapture(true);
     }
 
@@ -213,7 +213,7 @@ Decision decideOfficial(const Context& c, const QStringList& row, int col)
                            "ya fue capturada la calificación del examen especial"));
 
     if (!reedicion) {
-        const bool approved = Hundredths::lee(celda(row, kAverageColumn)) >= c.minimum;
+        const bool approved = Hundredths::parse(celda(row, kAverageColumn)) >= c.minimum;
         const QString impossible =
             QStringLiteral("Imposible introducir calificación por que el promedio de esta materia es aprobatorio%1.");
         if (col >= kMakeUpColumn && col <= kInterTermColumn && !r && !e && !i && approved)
@@ -226,14 +226,15 @@ Decision decideOfficial(const Context& c, const QStringList& row, int col)
         if (r || e || i)
             return gradeRuleNotice(
                 QStringLiteral("Ya tiene un examen extra capturado, es imposible modificar calificación bimestral."));
-        if (left == kNotCaptured) return gradeRuleNotice(kAnterior);
+        if (left == kNotCaptured) return gradeRuleNotice(kPreviousTermFirst);
         return gradeRuleCapture(true);
     }
     if (col == kMakeUpColumn)
-        return clearGradeRules(celda(row, kTerm1Column + 2)) ? gradeRuleNotice(kAnterior) : gradeRuleCapture(true);
+        return clearGradeRules(celda(row, kTerm1Column + 2)) ? gradeRuleNotice(kPreviousTermFirst)
+                                                             : gradeRuleCapture(true);
     if (col == kSpecialColumn || col == kInterTermColumn)
-        return clearGradeRules(left) ? gradeRuleNotice(kAnterior) : gradeRuleCapture(true);
-    return gradeRuleNotice(kNoAparece);
+        return clearGradeRules(left) ? gradeRuleNotice(kPreviousTermFirst) : gradeRuleCapture(true);
+    return gradeRuleNotice(kNotShown);
 }
 
 Decision decideSupplementary(const Context& c, const QStringList& row, int col)
@@ -242,7 +243,7 @@ Decision decideSupplementary(const Context& c, const QStringList& row, int col)
     // The subject name, the hidden columns and the average take no grade.
     const int last = c.scale == Scale::HalfYearly ? kTerm1Column + 2 : kTerm5Column;
     if (col == kAverageColumn || col < kDiagnosticColumn || (col > last && col < kMakeUpColumn)) return {};
-    if (celda(row, col - 1) == kNoAplica)
+    if (celda(row, col - 1) == kNotApplicable)
         return gradeRuleNotice(
             QStringLiteral("Imposible introducir calificación en este bimestre por motivo que bimestres "
                            "anteriores no han sido calificados."));
@@ -270,8 +271,8 @@ Capture validateCapture(const QString& content, Scale e, bool official)
 std::optional<bool> preseleccionNA(const QString& cellValue)
 {
     if (cellValue == QLatin1String("NA")) return true;
-    if (cellValue == QLatin1String("A") || cellValue == kNoAplica || cellValue == kNotCaptured) return false;
+    if (cellValue == QLatin1String("A") || cellValue == kNotApplicable || cellValue == kNotCaptured) return false;
     return std::nullopt;
 }
 
-} // namespace academics::calificacion
+} // namespace academics::grading

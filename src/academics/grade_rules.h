@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-namespace academics::calificacion {
+namespace academics::grading {
 
 // Grid columns.
 enum Col {
@@ -30,7 +30,7 @@ enum Col {
 };
 
 inline const QString kNotCaptured = QStringLiteral("0.00"); // official grade not yet captured
-inline const QString kNoAplica = QStringLiteral("--");      // complementary, not captured or not applicable
+inline const QString kNotApplicable = QStringLiteral("--"); // complementary, not captured or not applicable
 
 // A grade or an average in hundredths (8.50 = 850).
 class Hundredths {
@@ -44,7 +44,7 @@ public:
     }
     // A cell read as a number: blanks and thousands separators ignored, more
     // decimals rounded; text that is not a number ("--", "A", "") counts as 0.
-    static Hundredths lee(const QString& text);
+    static Hundredths parse(const QString& text);
 
     constexpr int64_t valor() const { return v_; }
     // "0.00": two decimals, no grouping (grades and bimester averages).
@@ -83,7 +83,7 @@ std::optional<QString> extrasReplacement(const QStringList& row);
 // except the rows with a captured extra exam, which keep their replacement.
 void recomputeAverages(std::vector<QStringList>& official);
 // After an extra-exam capture: the row's average from its extra exams.
-void aplicaExtras(QStringList& row);
+void applyExtras(QStringList& row);
 
 struct Averages {
     Hundredths term[5]; // "I BIM" .. "V BIM"
@@ -127,4 +127,4 @@ Capture validateCapture(const QString& content, Scale e, bool official);
 // for "No Acreditado (NA)", false for "Acreditado (A)", nullopt to keep the last one.
 std::optional<bool> preseleccionNA(const QString& cellValue);
 
-} // namespace academics::calificacion
+} // namespace academics::grading

@@ -1,7 +1,7 @@
 #include "academics/materias.h"
 #include "platform/db/error.h"
 
-namespace academics::materias {
+namespace academics::subject_catalog {
 
 namespace {
 void bindSubjects(db::Query& q, const Subject& m)
@@ -58,19 +58,19 @@ bool update(db::Query& q, const QString& id, const Subject& m)
     return writeSubjects(q);
 }
 
-Baja remove(db::Query& q, const QString& id)
+Removal remove(db::Query& q, const QString& id)
 {
     q.sql(QStringLiteral("DELETE FROM materias WHERE idmaterias = :id AND NOT EXISTS "
                          "(SELECT 1 FROM relacion_maestros_asignaturas r WHERE r.id_asignatura = :id2)"));
     q.param(":id", id);
     q.param(":id2", id);
-    if (q.exec() > 0) return Baja::Deleted;
+    if (q.exec() > 0) return Removal::Deleted;
     q.sql(QStringLiteral("SELECT idmaterias FROM materias WHERE idmaterias = :id"));
     q.param(":id", id);
     q.open();
     const bool any = !q.eof();
     q.close();
-    return any ? Baja::Assigned : Baja::Missing;
+    return any ? Removal::Assigned : Removal::Missing;
 }
 
-} // namespace academics::materias
+} // namespace academics::subject_catalog

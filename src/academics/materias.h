@@ -4,7 +4,7 @@
 #include "platform/db/query.h"
 #include <QString>
 
-namespace academics::materias {
+namespace academics::subject_catalog {
 
 struct Subject {
     QString clave;
@@ -22,8 +22,8 @@ bool update(db::Query& q, const QString& id, const Subject& m);
 // Whether a subject other than `salvo` of that grade has that name.
 bool exists(db::Query& q, const QString& subject, const QString& gradeCode, const QString& salvo = {});
 
-enum class Baja { Deleted, Assigned, Missing };
+enum class Removal { Deleted, Assigned, Missing };
 // Deletes the subject in one statement only while no teacher's list names it.
-Baja remove(db::Query& q, const QString& id);
+Removal remove(db::Query& q, const QString& id);
 
-} // namespace academics::materias
+} // namespace academics::subject_catalog

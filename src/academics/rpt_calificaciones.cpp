@@ -89,7 +89,7 @@ report::Document gradesDocument(db::Query& q, const core::Session& s, const Grad
         for (const GradeColumn& c : variables) {
             const QString v = ctx.field(QString::fromLatin1(c.field)).str();
             // An extra exam prints only when one was taken.
-            ctx.item(QString::fromLatin1(c.field)).setText(!semiannual || calificacion::isCaptured(v) ? v : QString());
+            ctx.item(QString::fromLatin1(c.field)).setText(!semiannual || grading::isCaptured(v) ? v : QString());
         }
         const QString fin = ctx.field(QStringLiteral("promedio_materias")).str();
         ctx.item(QStringLiteral("final")).setText(fin.trimmed().isEmpty() ? QStringLiteral("--") : fin);

@@ -3,7 +3,7 @@
 #include "platform/db/query.h"
 #include "platform/db/retry.h"
 
-namespace academics::suplencias {
+namespace academics::substitutions {
 
 namespace {
 const QString kGroupHeading =
@@ -117,4 +117,4 @@ void cancel(db::Connection& c, const QString& idMaestro, const QDate& date)
     q.exec();
 }
 
-} // namespace academics::suplencias
+} // namespace academics::substitutions

@@ -8,7 +8,7 @@
 #include <QString>
 #include <vector>
 
-namespace academics::suplencias {
+namespace academics::substitutions {
 
 struct Lesson {
     QString dia;   // as the grid shows it
@@ -39,4 +39,4 @@ SubstitutionSave registerSubstitutions(db::Connection& c, const QString& idMaest
 // Marks every row of the teacher and date cancelled.
 void cancel(db::Connection& c, const QString& idMaestro, const QDate& date);
 
-} // namespace academics::suplencias
+} // namespace academics::substitutions

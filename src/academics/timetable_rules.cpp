@@ -18,10 +18,10 @@ namespace {
 QString dos(int n) { return n < 10 && n >= 0 ? QStringLiteral("0") + QString::number(n) : QString::number(n); }
 } // namespace
 
-Hour proposeExit(const QString& hour, const QString& minutes, int duracion)
+Hour proposeExit(const QString& hour, const QString& minutes, int duration)
 {
     int h = hour.toInt();
-    int m = minutes.toInt() + duracion;
+    int m = minutes.toInt() + duration;
     if (m >= 60) {
         m -= 60;
         h += 1;
@@ -59,43 +59,43 @@ QString checkTeacher(const Slot& fresh, const std::vector<Slot>& currentWeek)
     return {};
 }
 
-QString checkGroup(const Slot& fresh, const std::vector<Slot>& dia)
+QString checkGroup(const Slot& fresh, const std::vector<Slot>& day)
 {
-    for (const Slot& c : dia)
+    for (const Slot& c : day)
         if (c.hora_entrada == fresh.hora_entrada && c.minutos_entrada == fresh.minutos_entrada)
             return QStringLiteral("Ya existe ese horario de entrada.");
-    for (const Slot& c : dia)
+    for (const Slot& c : day)
         if (c.hora_salida == fresh.hora_salida && c.minutos_salida == fresh.minutos_salida)
             return QStringLiteral("Ya existe ese horario de salida.");
-    for (const Slot& c : dia)
+    for (const Slot& c : day)
         if (clashes(fresh.entrada(), fresh.salida(), c.entrada(), c.salida()))
             return QStringLiteral("Esta ocupado este horario.");
     return {};
 }
 
-QString checkAdd(int faltan, const Slot& fresh, const std::vector<Slot>& currentWeek, const std::vector<Slot>& dia)
+QString checkAdd(int remaining, const Slot& fresh, const std::vector<Slot>& currentWeek, const std::vector<Slot>& day)
 {
-    if (faltan <= 0) return QStringLiteral("Todas las horas ya fueron asignadas.");
+    if (remaining <= 0) return QStringLiteral("Todas las horas ya fueron asignadas.");
     if (fresh.salida() <= fresh.entrada()) return QStringLiteral("La hora de salida debe ser mayor a la de entrada.");
     QString m = checkTeacher(fresh, currentWeek);
-    if (m.isEmpty()) m = checkGroup(fresh, dia);
+    if (m.isEmpty()) m = checkGroup(fresh, day);
     return m;
 }
 
-bool validHours(const QString& horas)
+bool validHours(const QString& hours)
 {
-    if (horas.isEmpty()) return false;
-    if (!std::all_of(horas.begin(), horas.end(),
+    if (hours.isEmpty()) return false;
+    if (!std::all_of(hours.begin(), hours.end(),
                      [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }))
         return false;
     bool ok = false;
-    horas.toInt(&ok);
+    hours.toInt(&ok);
     return ok;
 }
 
-int wholeHours(const QString& horas)
+int wholeHours(const QString& hours)
 {
-    const QString t = horas.trimmed();
+    const QString t = hours.trimmed();
     return validHours(t) ? t.toInt() : 0;
 }
 

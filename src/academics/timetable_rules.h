@@ -23,7 +23,7 @@ struct Hour {
     QString hora;
     QString minutes;
 };
-Hour proposeExit(const QString& hour, const QString& minutes, int duracion);
+Hour proposeExit(const QString& hour, const QString& minutes, int duration);
 
 // Whether slot [e, s] clashes with [f, d]; touching slots do not.
 bool clashes(int e, int s, int f, int d);
@@ -51,17 +51,17 @@ QString lowercaseAz(const QString& s);
 // entry, same exit, then the clash rule, each over all rows before the next.
 QString checkTeacher(const Slot& fresh, const std::vector<Slot>& currentWeek);
 // The group's tests over the slots of the target day.
-QString checkGroup(const Slot& fresh, const std::vector<Slot>& dia);
+QString checkGroup(const Slot& fresh, const std::vector<Slot>& day);
 // Every test of "Agregar" after the choices, in order: remaining hours, exit
 // after entry, the teacher's week, the group's day.
 QString checkAdd(int missingOnes, const Slot& fresh, const std::vector<Slot>& currentWeek,
-                 const std::vector<Slot>& dia);
+                 const std::vector<Slot>& day);
 
 // A subject's weekly hours as whole slots: the text read as a whole number
 // >= 0, anything else (empty, "2.5", "-1") counts 0.
-int wholeHours(const QString& horas);
+int wholeHours(const QString& hours);
 // What the subject saves accept for hours: a whole number >= 0 (digits only).
-bool validHours(const QString& horas);
+bool validHours(const QString& hours);
 
 // One teacher-subject assignment of the group: weekly hours as stored and the
 // remaining hours on screen.

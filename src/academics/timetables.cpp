@@ -178,24 +178,24 @@ Saved saveTimetable(db::Connection& c, const QString& groupId, const QString& cy
             q.param(":g", groupId);
             q.param(":c", cycle);
             q.open();
-            std::map<Par, QString> horas;
+            std::map<Par, QString> hours;
             for (; !q.eof(); q.next())
-                horas[{q.field("id_maestro").str(), q.field("id_materia").str()}] = q.field("horas").str();
+                hours[{q.field("id_maestro").str(), q.field("id_materia").str()}] = q.field("horas").str();
             const QString cambiaron = QStringLiteral("Las asignaciones del grupo cambiaron. Vuelva a cargar el grupo.");
             std::set<Par> onScreen;
             std::vector<Assignment> currentOnes;
             for (const Assignment& a : screen) {
-                const auto it = horas.find({a.id_maestro, a.id_materia});
-                if (it == horas.end()) return {false, cambiaron};
+                const auto it = hours.find({a.id_maestro, a.id_materia});
+                if (it == hours.end()) return {false, cambiaron};
                 onScreen.insert(it->first);
                 Assignment b = a;
                 b.horas = it->second;
                 b.missingOnes = missingOnes(b, cells);
                 currentOnes.push_back(b);
             }
-            if (onScreen.size() != horas.size()) return {false, cambiaron};
+            if (onScreen.size() != hours.size()) return {false, cambiaron};
             for (const Slot& s : cells)
-                if (!horas.count({s.id_maestro, s.id_materia})) return {false, cambiaron};
+                if (!hours.count({s.id_maestro, s.id_materia})) return {false, cambiaron};
             if (QString m = checkSave(currentOnes); !m.isEmpty()) return {false, m};
 
             auto others = weeks(q, ids, groupId, cycle);

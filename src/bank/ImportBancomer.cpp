@@ -195,7 +195,7 @@ bank::FormatoDelimitado TfImportBancomer::formato() const
 
 void TfImportBancomer::bnuevoClick()
 {
-    vaciaGrid();
+    clearGrid();
     rows_.clear();
     lineRows_.clear();
     fileAccount_.clear();

@@ -92,7 +92,7 @@ void TFormImportSantander::FormShow()
 
 void TFormImportSantander::bnuevoClick()
 {
-    vaciaGrid();
+    clearGrid();
     lines_.clear();
     setSchool(std::nullopt);
     bguardar->setEnabled(false);
@@ -122,7 +122,7 @@ void TFormImportSantander::readStatement(QFile& f, const QString& path)
 
 void TFormImportSantander::rejectFile(const bank::LineError& e)
 {
-    vaciaGrid();
+    clearGrid();
     lines_.clear();
     setSchool(std::nullopt);
     ui::error(bank::errorMessage(e), QStringLiteral("Aviso"));

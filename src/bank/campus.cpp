@@ -181,11 +181,11 @@ void saveVotes(db::Query& q, const std::vector<VoteCount>& votes, const QString&
     });
 }
 
-bool saveCafeteria(db::Query& q, const QDate& date, const platform::Money& quantity, const QString& observacion)
+bool saveCafeteria(db::Query& q, const QDate& date, const platform::Money& quantity, const QString& note)
 {
     // The day's UNIQUE key is the check, so two workstations cannot both save it.
     q.sql(QStringLiteral("INSERT INTO cafe_captura (fecha, cantidad, observacion) VALUES (:f, :c, :o)"));
-    q.param(":f", date).param(":c", quantity).param(":o", observacion);
+    q.param(":f", date).param(":c", quantity).param(":o", note);
     try {
         q.exec();
     } catch (const db::Error& e) {

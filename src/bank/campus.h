@@ -92,7 +92,7 @@ void saveVotes(db::Query& q, const std::vector<VoteCount>& votes, const QString&
 
 // The day's cafeteria income. False when that day is saved already (the
 // table's unique key, also from another workstation): nothing written.
-bool saveCafeteria(db::Query& q, const QDate& date, const platform::Money& quantity, const QString& observacion);
+bool saveCafeteria(db::Query& q, const QDate& date, const platform::Money& quantity, const QString& note);
 
 // The day's notice board and one audit entry per memo (its first 100
 // characters), in one transaction on q's connection. False when that day's

@@ -42,10 +42,10 @@ void cleanRecord(QStringView t, bool quoted, bool old, QString& out)
     if (quoted) {
         const qsizetype n = characters(t);
         if (n >= 12) {
-            const qsizetype doce = offset(t, 11);
-            if (t[doce] == QLatin1Char('"')) {
+            const qsizetype twelve = offset(t, 11);
+            if (t[twelve] == QLatin1Char('"')) {
                 const qsizetype last = t.lastIndexOf(QLatin1Char('/'), offset(t, n - 2));
-                blank = last > doce ? last : doce;
+                blank = last > twelve ? last : twelve;
             }
         }
     }
@@ -159,7 +159,7 @@ void DelimitedRow::setDate(QStringView text)
     date_ = delimitedStatementDate(text);
     QChar room[32];
     const bool printsBack = date_.isValid() ? isoDate(date_, room) == text : text.isEmpty();
-    setWritten(kFecha, printsBack ? std::nullopt : std::optional<QStringView>(text));
+    setWritten(kDate, printsBack ? std::nullopt : std::optional<QStringView>(text));
 }
 
 void DelimitedRow::setAmount(Field f, QStringView text)
@@ -202,7 +202,7 @@ void DelimitedRow::setWritten(Field f, std::optional<QStringView> text)
 QStringView DelimitedRow::textIn(Field f, QChar (&room)[32]) const
 {
     if (const auto w = written(f)) return *w;
-    if (f == kFecha) return date_.isValid() ? isoDate(date_, room) : QStringView();
+    if (f == kDate) return date_.isValid() ? isoDate(date_, room) : QStringView();
     return notAmounts_ & (1u << f) ? QStringView() : plainIn(amounts_[f - kCargo], room);
 }
 
@@ -214,9 +214,9 @@ QString DelimitedRow::text(Field f) const
 
 std::array<char, 32> DelimitedRow::fieldsFingerprint() const
 {
-    QChar fecha[32], cargo[32], abono[32], saldo[32];
-    return fieldsDigest({textIn(kFecha, fecha), codigo(), descripcion, referencia, concepto, textIn(kCargo, cargo),
-                         textIn(kAbono, abono), textIn(kSaldo, saldo)});
+    QChar date[32], cargo[32], credit[32], saldo[32];
+    return fieldsDigest({textIn(kDate, date), codigo(), descripcion, referencia, concepto, textIn(kCargo, cargo),
+                         textIn(kCredit, credit), textIn(kBalance, saldo)});
 }
 
 void DelimitedRow::shareTexts(TextPool& pool)
@@ -242,14 +242,14 @@ public:
     {
         DelimitedRow f;
         f.fileLine = line;
-        descripcion_.clear();
-        QStringView dia, monthText, yearText;
+        description_.clear();
+        QStringView day, monthText, yearText;
         int k = 1; // the field of the layout being read
         forEachField(content, [&](QStringView c) {
             bool otherDescription = false;
             if (old_) {
                 switch (k) {
-                case 1: dia = c.trimmed(); break;
+                case 1: day = c.trimmed(); break;
                 case 2: descriptionField(f, c, otherDescription); break;
                 case 3: referenceField(f, c); break;
                 case 4: f.setCargo(amount(c)); break;
@@ -259,7 +259,7 @@ public:
                 }
             } else {
                 switch (k) {
-                case 1: dia = c.trimmed(); break;
+                case 1: day = c.trimmed(); break;
                 case 2: monthText = c.trimmed(); break;
                 case 3: yearText = c.trimmed(); break;
                 case 4: descriptionField(f, c, otherDescription); break;
@@ -278,11 +278,11 @@ public:
             date_ += datePrefix_;
         else
             date_.append(yearText).append(QLatin1Char('-')).append(monthText).append(QLatin1Char('-'));
-        date_.append(dia);
+        date_.append(day);
         const QDate d = delimitedStatementDate(date_);
         QChar iso[10];
         f.setDate(d.isValid() ? isoDate(d, iso) : QStringView(date_));
-        f.descripcion = shared_(QStringView(descripcion_).trimmed());
+        f.descripcion = shared_(QStringView(description_).trimmed());
         f.shareTexts(shared_);
         return f;
     }
@@ -312,7 +312,7 @@ private:
         if (startsWith("TEF")) f.setCode(DelimitedCode::Tef);
         if (startsWith("TRASPASO")) {
             f.setCode(DelimitedCode::Cgo);
-            if (!old_) setText(descripcion_, d);
+            if (!old_) setText(description_, d);
         }
         if (startsWith("PAGO"))
             f.setCode(DelimitedCode::Dep);
@@ -321,19 +321,19 @@ private:
         f.concepto = d.toString();
         if (startsWith("IVA")) {
             f.setCode(DelimitedCode::Iva);
-            setText(descripcion_, d);
+            setText(description_, d);
         }
         if (!old_ && startsWith("INTERESES")) {
-            f.setCode(DelimitedCode::Intereses);
-            setText(descripcion_, d);
+            f.setCode(DelimitedCode::Interest);
+            setText(description_, d);
         }
         if (startsWith("COM")) {
             if (f.code() != DelimitedCode::Com) {
                 f.setCode(DelimitedCode::Com);
-                setText(descripcion_, d);
+                setText(description_, d);
                 otherDescription = true; // a commission record has two description fields
             } else {
-                descripcion_ += d;
+                description_ += d;
             }
         }
     }
@@ -343,7 +343,7 @@ private:
         QStringView r = field.trimmed();
         const DelimitedCode code = f.code();
         const bool withoutReference =
-            code == DelimitedCode::Iva || code == DelimitedCode::Com || (!old_ && code == DelimitedCode::Intereses);
+            code == DelimitedCode::Iva || code == DelimitedCode::Com || (!old_ && code == DelimitedCode::Interest);
         bool first = true;
         if (old_) {
             // The last character of the field as read goes, blank or not.
@@ -356,7 +356,7 @@ private:
                 if (first)
                     firstWord = w;
                 else
-                    descripcion_.append(QLatin1Char(' ')).append(w);
+                    description_.append(QLatin1Char(' ')).append(w);
                 first = false;
             });
             if (withoutReference) {
@@ -372,7 +372,7 @@ private:
         QStringView firstWord;
         const qsizetype at = r.indexOf(kFromAccount);
         if (at >= 0) {
-            descripcion_.append(QLatin1Char(' ')).append(r);
+            description_.append(QLatin1Char(' ')).append(r);
             forEachWord(r.mid(at + kFromAccount.size()), [&](QStringView w) {
                 if (first) firstWord = w;
                 first = false;
@@ -382,7 +382,7 @@ private:
                 if (first)
                     firstWord = w;
                 else
-                    descripcion_.append(QLatin1Char(' ')).append(w);
+                    description_.append(QLatin1Char(' ')).append(w);
                 first = false;
             });
         }
@@ -391,7 +391,7 @@ private:
 
     bool old_;
     QString datePrefix_;
-    QString descripcion_, date_; // reused from row to row
+    QString description_, date_; // reused from row to row
     TextPool shared_;
 };
 
@@ -524,28 +524,28 @@ DelimitedStatementResult readDelimitedStatement(QIODevice& in, text::Encoding co
     // Each row's key: the fingerprint of its fields as parsed and its
     // ordinal among the rows of the same fingerprint, in file order.
     for (DelimitedRow& f : out.rowList) f.clave.fingerprint = f.fieldsFingerprint();
-    std::vector<uint32_t> orden(out.rowList.size());
-    std::iota(orden.begin(), orden.end(), 0u);
+    std::vector<uint32_t> order(out.rowList.size());
+    std::iota(order.begin(), order.end(), 0u);
     const auto before = [&](uint32_t a, uint32_t b) {
         return out.rowList[a].clave.fingerprint < out.rowList[b].clave.fingerprint;
     };
-    std::stable_sort(orden.begin(), orden.end(), before);
-    for (size_t k = 0; k < orden.size(); ++k)
-        out.rowList[orden[k]].clave.ordinal =
-            k > 0 && !before(orden[k - 1], orden[k]) ? out.rowList[orden[k - 1]].clave.ordinal + 1 : 1;
+    std::stable_sort(order.begin(), order.end(), before);
+    for (size_t k = 0; k < order.size(); ++k)
+        out.rowList[order[k]].clave.ordinal =
+            k > 0 && !before(order[k - 1], order[k]) ? out.rowList[order[k - 1]].clave.ordinal + 1 : 1;
     return out;
 }
 
 std::optional<LineError> rowError(const DelimitedRow& f)
 {
     const auto failure = [&](const QString& reason) { return LineError{f.fileLine, reason}; };
-    const auto cargo = f.cargoValue(), abono = f.creditValue(), saldo = f.balanceValue();
+    const auto cargo = f.cargoValue(), credit = f.creditValue(), saldo = f.balanceValue();
     // An amount is missing when its text is empty (a value's never is).
-    if ((!cargo && f.cargo().isEmpty()) || (!abono && f.abono().isEmpty()) || (!saldo && f.saldo().isEmpty()))
+    if ((!cargo && f.cargo().isEmpty()) || (!credit && f.abono().isEmpty()) || (!saldo && f.saldo().isEmpty()))
         return failure(QStringLiteral("el registro está incompleto"));
     if (!f.date().isValid()) return failure(QStringLiteral("la fecha \"%1\" no es una fecha").arg(f.fecha()));
     if (!cargo) return failure(amountReason("cargo", f.cargo()));
-    if (!abono) return failure(amountReason("abono", f.abono()));
+    if (!credit) return failure(amountReason("abono", f.abono()));
     if (!saldo) return failure(amountReason("saldo", f.saldo()));
     const std::pair<const char*, const QString*> texts[] = {
         {"codigo", &f.codigo()},
@@ -558,12 +558,12 @@ std::optional<LineError> rowError(const DelimitedRow& f)
     return std::nullopt;
 }
 
-StatementLine lineOfRow(const DelimitedRow& f, const QString& cuenta)
+StatementLine lineOfRow(const DelimitedRow& f, const QString& account)
 {
     static const QString kHour = QStringLiteral("00:00");
     StatementLine l;
     l.fileLine = f.fileLine;
-    l.cuenta = cuenta;
+    l.cuenta = account;
     l.fecha = f.date();
     l.hora = kHour;
     l.sucursal = kZero;
@@ -579,17 +579,17 @@ StatementLine lineOfRow(const DelimitedRow& f, const QString& cuenta)
     return l;
 }
 
-std::optional<RowCorrection> proposedCorrection(const DelimitedRow& fila, const DelimitedRow* next)
+std::optional<RowCorrection> proposedCorrection(const DelimitedRow& row, const DelimitedRow* next)
 {
     if (!next) return std::nullopt;
     const auto nextBalance = next->balanceValue();
-    const auto abono = fila.balanceValue();
-    if (!nextBalance || !abono) return std::nullopt;
+    const auto credit = row.balanceValue();
+    if (!nextBalance || !credit) return std::nullopt;
     RowCorrection c;
-    c.descripcion = fila.descripcion + QLatin1Char(' ') + fila.cargo();
+    c.descripcion = row.descripcion + QLatin1Char(' ') + row.cargo();
     c.cargo = QStringLiteral("0.00");
-    c.abono = fila.saldo();
-    c.saldo = (*nextBalance + *abono).plain();
+    c.abono = row.saldo();
+    c.saldo = (*nextBalance + *credit).plain();
     return c;
 }
 

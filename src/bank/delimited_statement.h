@@ -22,7 +22,7 @@ namespace bank {
 enum class FormatoDelimitado { New, Old };
 
 // The codes a row's description gives it.
-enum class DelimitedCode : uint8_t { None, Dep, Spei, Tef, Cgo, Iva, Com, Intereses };
+enum class DelimitedCode : uint8_t { None, Dep, Spei, Tef, Cgo, Iva, Com, Interest };
 
 // One record of the file. The date and the amounts are held as values; the
 // text a person sees and repairs is the one the file wrote, kept beside the
@@ -39,7 +39,7 @@ public:
 
     // "yyyy-mm-dd" as built from the fields, and the date it names (invalid
     // when it names none).
-    QString fecha() const { return text(kFecha); }
+    QString fecha() const { return text(kDate); }
     QDate date() const { return date_; }
     void setDate(QStringView text);
 
@@ -50,15 +50,15 @@ public:
 
     // The amounts as written: "0.00" for a blank field, empty for a missing one.
     QString cargo() const { return text(kCargo); }
-    QString abono() const { return text(kAbono); }
-    QString saldo() const { return text(kSaldo); }
+    QString abono() const { return text(kCredit); }
+    QString saldo() const { return text(kBalance); }
     void setCargo(QStringView text) { setAmount(kCargo, text); }
-    void setCredit(QStringView text) { setAmount(kAbono, text); }
-    void setBalance(QStringView text) { setAmount(kSaldo, text); }
+    void setCredit(QStringView text) { setAmount(kCredit, text); }
+    void setBalance(QStringView text) { setAmount(kBalance, text); }
     // Those texts as statementAmount() reads them.
     std::optional<platform::Money> cargoValue() const { return value(kCargo); }
-    std::optional<platform::Money> creditValue() const { return value(kAbono); }
-    std::optional<platform::Money> balanceValue() const { return value(kSaldo); }
+    std::optional<platform::Money> creditValue() const { return value(kCredit); }
+    std::optional<platform::Money> balanceValue() const { return value(kBalance); }
 
     // SHA-256 of the fields' texts as they stand (fecha, codigo, descripcion,
     // referencia, concepto, cargo, abono, saldo; fieldsDigest()).
@@ -68,7 +68,7 @@ public:
     void shareTexts(TextPool& pool);
 
 private:
-    enum Field : uint8_t { kFecha, kCargo, kAbono, kSaldo, kFields };
+    enum Field : uint8_t { kDate, kCargo, kCredit, kBalance, kFields };
     QString text(Field f) const;
     std::optional<platform::Money> value(Field f) const
     {
@@ -87,7 +87,7 @@ private:
     uint8_t writtenFields_ = 0; // bit per field whose text is in written_
     // Bit per amount whose text statementAmount() does not take; a row's
     // amounts are missing (empty) until set.
-    uint8_t notAmounts_ = 1u << kCargo | 1u << kAbono | 1u << kSaldo;
+    uint8_t notAmounts_ = 1u << kCargo | 1u << kCredit | 1u << kBalance;
     QDate date_;
     platform::Money amounts_[kFields - kCargo] = {}; // by Field, from kCargo
     // The texts of the fields of writtenFields_, in field order, each after

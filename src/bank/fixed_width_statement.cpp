@@ -141,9 +141,9 @@ FixedWidthStatementResult readFixedWidthStatement(QIODevice& in, text::Encoding 
     // are they part of the last one: a line that ends with them, and the lines
     // of nothing else after it, wait until it is known whether anything else
     // follows.
-    std::optional<std::pair<QString, int>> conFin;
-    std::vector<std::pair<QString, int>> soloFin;
-    const auto lee = [&](QStringView content, int number) {
+    std::optional<std::pair<QString, int>> withEnd;
+    std::vector<std::pair<QString, int>> endOnly;
+    const auto readLine = [&](QStringView content, int number) {
         if (rejection || content.trimmed().isEmpty()) return; // a line of blanks is no record either
         StatementLine l;
         if (auto reason = lineToStatement(content, number, l, pool)) {
@@ -154,33 +154,33 @@ FixedWidthStatementResult readFixedWidthStatement(QIODevice& in, text::Encoding 
         out.lines.push_back(std::move(l));
     };
     const auto moreData = [&] {
-        if (conFin) lee(conFin->first, conFin->second);
-        for (const auto& [content, number] : soloFin) lee(content, number);
-        conFin.reset();
-        soloFin.clear();
+        if (withEnd) readLine(withEnd->first, withEnd->second);
+        for (const auto& [content, number] : endOnly) readLine(content, number);
+        withEnd.reset();
+        endOnly.clear();
     };
     QStringView content;
     while (reader.next(content)) {
         const int number = reader.lineNumber();
         if (onlyEndOfFile(content)) {
-            if (!content.isEmpty()) soloFin.emplace_back(content.toString(), number);
+            if (!content.isEmpty()) endOnly.emplace_back(content.toString(), number);
             continue;
         }
         moreData();
         if (content.back() == QChar(0x1A))
-            conFin.emplace(content.toString(), number);
+            withEnd.emplace(content.toString(), number);
         else
-            lee(content, number);
+            readLine(content, number);
     }
     if (reader.errorLine()) {
         out.lines = {};
         out.error = LineError{reader.errorLine(), reader.error()};
         return out;
     }
-    if (conFin) {
-        QStringView t(conFin->first);
+    if (withEnd) {
+        QStringView t(withEnd->first);
         while (!t.isEmpty() && t.back() == QChar(0x1A)) t.chop(1);
-        lee(t, conFin->second);
+        readLine(t, withEnd->second);
     }
     if (rejection) {
         out.error = rejection;

@@ -432,10 +432,10 @@ bool TF_Conciliacion::linesPage(const QVariant& from, const QVariant& until, std
         for (qsizetype i = since; i < upTo; ++i) lines.push_back(pending_[size_t(i)]);
         more = upTo < qsizetype(pending_.size());
     } else {
-        const bank::PendingLine despues = pendingOfKey(from);
+        const bank::PendingLine after = pendingOfKey(from);
         const bank::PendingLine upTo = pendingOfKey(until);
         // Asked again, a page is every line up to its end, however many.
-        more = bank::pendingPage(dm->Conexion_Brezal_Emp, accountList_, limit_, from.isValid() ? &despues : nullptr,
+        more = bank::pendingPage(dm->Conexion_Brezal_Emp, accountList_, limit_, from.isValid() ? &after : nullptr,
                                  until.isValid() ? &upTo : nullptr,
                                  until.isValid() ? std::numeric_limits<int>::max() : perPage, lines);
     }
@@ -450,8 +450,8 @@ void TF_Conciliacion::readPending(ui::Working* working, int share)
     if (read_ || accountList_.isEmpty()) return;
     pending_.clear();
     for (bool more = true; more;) {
-        const bank::PendingLine despues = pending_.empty() ? bank::PendingLine() : pending_.back();
-        more = bank::pendingPage(dm->Conexion_Brezal_Emp, accountList_, limit_, pending_.empty() ? nullptr : &despues,
+        const bank::PendingLine after = pending_.empty() ? bank::PendingLine() : pending_.back();
+        more = bank::pendingPage(dm->Conexion_Brezal_Emp, accountList_, limit_, pending_.empty() ? nullptr : &after,
                                  nullptr, 5000, pending_);
         // How many are still to come is not known: the bar creeps towards its share.
         if (working) working->step("pending lines", share - share * 5000 / qint64(pending_.size() + 5000), 1000);
@@ -489,7 +489,7 @@ void TF_Conciliacion::btnconciliarClick()
     for (const bank::PendingLine& l : pending_) feeConcepts << bank::classifiedConcept(l.concepto);
     const std::vector<bank::StudentMatch> matches = bank::studentMatches(dm->CONEXION_COLEGIO, feeConcepts);
     working.step("student references", kRead + 100, 1000);
-    const std::vector<bank::Classification> c = bank::clasifica(feeConcepts, service, matches);
+    const std::vector<bank::Classification> c = bank::classify(feeConcepts, service, matches);
     working.step("classification", kRead + 150, 1000);
     {
         // The classified grids are filled whole and shown once.

@@ -120,11 +120,11 @@ void Tf_pizarra::bguardarClick()
     FormShow();
 }
 
-report::Layout Tf_pizarra::QuickRep1(const QDate& dia, const QString& cafeteria, const QString& workshops,
+report::Layout Tf_pizarra::QuickRep1(const QDate& day, const QString& cafeteria, const QString& workshops,
                                      const QString& provider)
 {
     report::Layout l;
-    const QString heading = QStringLiteral("PIZARRA DE AVISOS DEL DÍA : ") + platform::shortDate(dia);
+    const QString heading = QStringLiteral("PIZARRA DE AVISOS DEL DÍA : ") + platform::shortDate(day);
     l.name = heading;
     const report::Font titleText = report::font(QStringLiteral("Arial"), 12, true);
     l.title.height = 30;

@@ -20,7 +20,7 @@ public:
     QPushButton* blimpia;
     QPushButton* bimprimir; // the form's print button
 
-    static report::Layout QuickRep1(const QDate& dia, const QString& cafeteria, const QString& workshops,
+    static report::Layout QuickRep1(const QDate& day, const QString& cafeteria, const QString& workshops,
                                     const QString& provider);
 
 public slots:

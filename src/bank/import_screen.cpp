@@ -116,7 +116,7 @@ bool ImportScreen::saveNew(const LineSource& lines, const std::vector<int>& rowL
     return false;
 }
 
-void ImportScreen::vaciaGrid()
+void ImportScreen::clearGrid()
 {
     grid_->clearRows();
     grid_->setRows(2);

@@ -63,7 +63,7 @@ protected:
     // screen's token, the outcome told in Spanish. Returns false when nothing
     // was written now.
     bool saveNew(const LineSource& lines, const std::vector<int>& rowList);
-    void vaciaGrid();
+    void clearGrid();
     void done(int r) override;
     // The screen's own parts of importFile: its "Nuevo", and the reading of
     // the opened file (`path` is its name) into the grid.

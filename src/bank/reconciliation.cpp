@@ -89,27 +89,24 @@ std::vector<PendingLine> pendingLines(db::Connection& company, const QString& ac
     return out;
 }
 
-bool pendingPage(db::Connection& company, const QString& account, qint64 ceiling, const PendingLine* despues,
+bool pendingPage(db::Connection& company, const QString& account, qint64 ceiling, const PendingLine* after,
                  const PendingLine* upTo, int n, std::vector<PendingLine>& out)
 {
     n = std::max(1, n);
     db::Query q(company);
     q.sql(kPendingColumns
           + QStringLiteral("FORCE INDEX (ix_pendientes) WHERE cuenta = :cuenta AND conciliado = 0 AND id <= :tope ")
-          + (despues ? QStringLiteral("AND (fecha > :f OR (fecha = :f AND (hora > :h OR (hora = :h AND (concepto > :c "
-                                      "OR (concepto = :c AND id > :id)))))) ")
-                     : QString())
+          + (after ? QStringLiteral("AND (fecha > :f OR (fecha = :f AND (hora > :h OR (hora = :h AND (concepto > :c "
+                                    "OR (concepto = :c AND id > :id)))))) ")
+                   : QString())
           + (upTo
                  ? QStringLiteral("AND (fecha < :f2 OR (fecha = :f2 AND (hora < :h2 OR (hora = :h2 AND (concepto < :c2 "
                                   "OR (concepto = :c2 AND id <= :id2)))))) ")
                  : QString())
           + QStringLiteral("ORDER BY fecha, hora, concepto, id LIMIT :n"));
     q.param(":cuenta", account).param(":tope", ceiling).param(":n", n);
-    if (despues)
-        q.param(":f", despues->fecha)
-            .param(":h", despues->hora)
-            .param(":c", despues->concepto)
-            .param(":id", despues->id);
+    if (after)
+        q.param(":f", after->fecha).param(":h", after->hora).param(":c", after->concepto).param(":id", after->id);
     if (upTo) q.param(":f2", upTo->fecha).param(":h2", upTo->hora).param(":c2", upTo->concepto).param(":id2", upTo->id);
     q.open();
     out.reserve(out.size() + size_t(q.rowCount()));
@@ -162,8 +159,8 @@ std::vector<StudentMatch> studentMatches(db::Connection& school, const QStringLi
     return out;
 }
 
-std::vector<Classification> clasifica(const QStringList& feeConcepts, const ServiceReferences& service,
-                                      const std::vector<StudentMatch>& matches)
+std::vector<Classification> classify(const QStringList& feeConcepts, const ServiceReferences& service,
+                                     const std::vector<StudentMatch>& matches)
 {
     // concept -> rule -> matricula -> the match
     std::map<QString, std::map<int, std::map<qint64, const StudentMatch*>>> byConcept;

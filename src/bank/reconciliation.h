@@ -45,11 +45,11 @@ struct PendingLine {
 // points at, in the order fecha, hora, concepto, id.
 std::vector<PendingLine> pendingLines(db::Connection& company, const QString& account);
 // One page of those lines, as a list pinned to the ids up to `ceiling` (lines
-// imported later are not part of it): at most `n` lines after `despues`
+// imported later are not part of it): at most `n` lines after `after`
 // (nullptr: from the first) and up to `hasta` (nullptr: no end) in the same
 // order, read by key on ix_pendientes, appended to `out`. Returns false once
 // nothing follows.
-bool pendingPage(db::Connection& company, const QString& account, qint64 ceiling, const PendingLine* despues,
+bool pendingPage(db::Connection& company, const QString& account, qint64 ceiling, const PendingLine* after,
                  const PendingLine* upTo, int n, std::vector<PendingLine>& out);
 // The highest line id stored (0 when none): the pin of a list shown now.
 qint64 lastImportedLine(db::Connection& company);
@@ -80,8 +80,8 @@ struct Classification {
 // The first rule that matches each concept wins: savings, votes, cafeteria
 // (sameReference), then a student's books, uniforms, fees reference. A
 // concept that two students' references match in one rule stays pending.
-std::vector<Classification> clasifica(const QStringList& feeConcepts, const ServiceReferences& service,
-                                      const std::vector<StudentMatch>& matches);
+std::vector<Classification> classify(const QStringList& feeConcepts, const ServiceReferences& service,
+                                     const std::vector<StudentMatch>& matches);
 
 // Of these students, those with an open charge in any cycle, in one statement.
 std::set<qint64> studentsOwing(db::Connection& school, const std::vector<qint64>& enrolmentIds);

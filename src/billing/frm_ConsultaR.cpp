@@ -43,11 +43,11 @@ QStringList receiptCells(int number, const db::Query& q, const ListColumns& k, c
 {
     const platform::Money total = q.field(k.total).money();
     const QDate day = q.field(k.fecha).date();
-    auto dia = days.find(day);
-    if (dia == days.end()) dia = days.insert(day, platform::shortDate(day));
+    auto dayText = days.find(day);
+    if (dayText == days.end()) dayText = days.insert(day, platform::shortDate(day));
     return {QString::number(number),
             q.field(k.recibo).str(),
-            *dia,
+            *dayText,
             q.field(k.concepto).str(),
             q.field(k.matricula).str(),
             student,

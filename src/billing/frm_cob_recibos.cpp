@@ -244,7 +244,7 @@ void TF_cob_recibos::LimpiaForm()
         const QSignalBlocker b1(rbcuota), b2(rbnocuota);
         rbcuota->setChecked(true);
     }
-    type_ = billing::ChargeKind::Cuota;
+    type_ = billing::ChargeKind::Fee;
     btnImprimir->setEnabled(false);
     btnGuardar->setEnabled(false);
     Ematricula->setFocus();
@@ -354,7 +354,7 @@ std::vector<bool> TF_cob_recibos::takenCharges() const
 
 void TF_cob_recibos::abreSelector()
 {
-    if (type_ == billing::ChargeKind::Cuota) {
+    if (type_ == billing::ChargeKind::Fee) {
         CPanel3->hide();
         CPanel1->show();
         // The cursor on the charge that can be taken next, so that Enter takes it.
@@ -387,7 +387,7 @@ void TF_cob_recibos::minigridDblClickCell(int, int row)
 {
     const int last = lastLine();
     // Charges go on the empty entry line of a fee receipt only.
-    if (type_ != billing::ChargeKind::Cuota || !StringGrid1->cell(kIdColumn, last).isEmpty()) return;
+    if (type_ != billing::ChargeKind::Fee || !StringGrid1->cell(kIdColumn, last).isEmpty()) return;
     if (!billing::canTakeCharge(takenCharges(), row - 1)) return;
     StringGrid1->setCell(kIdColumn, last, minigrid->cell(kChargeId, row));
     StringGrid1->setCell(kConceptColumn, last, minigrid->cell(kChargeConcept, row));
@@ -464,7 +464,7 @@ void TF_cob_recibos::EabonoKeyPress()
         StringGrid1->setCell(kConceptColumn, last, billing::withCredit(StringGrid1->cell(kConceptColumn, last)));
         StringGrid1->setFocus();
         break;
-    case billing::CreditResult::Excede:
+    case billing::CreditResult::Exceeds:
         StringGrid1->setCell(kCreditColumn, last, billing::amountText(platform::Money()));
         StringGrid1->setCell(kBalanceColumn, last, billing::amountText(cargo));
         recalculaTotal();
@@ -478,7 +478,7 @@ void TF_cob_recibos::EabonoKeyPress()
 void TF_cob_recibos::StringGrid1KeyUp(int key)
 {
     if (key == Qt::Key_F10) {
-        if (type_ == billing::ChargeKind::Cuota) {
+        if (type_ == billing::ChargeKind::Fee) {
             ui::error(QStringLiteral("No puede generar conceptos de tipo no cuota"));
             StringGrid1->setFocus();
             return;
@@ -518,7 +518,7 @@ void TF_cob_recibos::recalculaTotal()
 
 void TF_cob_recibos::changeType(billing::ChargeKind t)
 {
-    if (t == billing::ChargeKind::Cuota) {
+    if (t == billing::ChargeKind::Fee) {
         txtreferencia->setEnabled(true);
         txtreferencia->clear();
     } else {
@@ -532,7 +532,7 @@ void TF_cob_recibos::changeType(billing::ChargeKind t)
     btnGuardar->setEnabled(false);
 }
 
-void TF_cob_recibos::rbcuotaClick() { changeType(billing::ChargeKind::Cuota); }
+void TF_cob_recibos::rbcuotaClick() { changeType(billing::ChargeKind::Fee); }
 
 void TF_cob_recibos::rbnocuotaClick() { changeType(billing::ChargeKind::NotFee); }
 
@@ -572,7 +572,7 @@ void TF_cob_recibos::btnGuardarClick()
                 ui::error(QStringLiteral("Pagos incompletos para cobro tipo : No Cuotas"), kReceiptCollectionTitle);
                 return;
             }
-    if (type_ == billing::ChargeKind::Cuota && txtreferencia->text().trimmed().isEmpty()) {
+    if (type_ == billing::ChargeKind::Fee && txtreferencia->text().trimmed().isEmpty()) {
         ui::error(QStringLiteral("La referencia no puede estar vacia"), kReceiptCollectionTitle);
         txtreferencia->setFocus();
         return;

@@ -104,7 +104,7 @@ private:
     void abreSelector();
     void changeType(billing::ChargeKind t);
 
-    billing::ChargeKind type_ = billing::ChargeKind::Cuota;
+    billing::ChargeKind type_ = billing::ChargeKind::Fee;
     // The student and cycle loaded, which the save uses whatever the box shows
     // by then, and the token of the receipt being built (drawn at the load).
     QString student_, cycle_, token_;

@@ -254,7 +254,7 @@ void Tf_cuotas_relacion_nivel::FormShow()
         cmbCiclo->setCurrentIndex(qMax(0, cmbCiclo->findText(sesion.ciclo_escolar)));
     }
     fillGrid();
-    habilitaClonar(false);
+    enableCloning(false);
     limpiar();
 }
 
@@ -351,12 +351,12 @@ void Tf_cuotas_relacion_nivel::gDblClick()
     (fee ? rdCuotaSI : rdCuotaNO)->setChecked(true);
     cmbDiaAplicar->setEnabled(fee);
     cmbMesAplicar->setEnabled(fee);
-    const QString dia = q.field("dia_aplicar").str();
-    if (!fee || dia.isEmpty()) {
+    const QString day = q.field("dia_aplicar").str();
+    if (!fee || day.isEmpty()) {
         selectText(cmbDiaAplicar, QStringLiteral("0"));
         selectText(cmbMesAplicar, QStringLiteral("NINGUNO"));
     } else {
-        selectText(cmbDiaAplicar, dia);
+        selectText(cmbDiaAplicar, day);
         selectText(cmbMesAplicar, q.field("mes_aplicar").str());
     }
     selectLevelFee(cmbMesNum, cmbMesAplicar->currentIndex());
@@ -398,11 +398,11 @@ bool Tf_cuotas_relacion_nivel::validate(bool saving)
         if (porc.isEmpty() || isZero(porc)) return refuse(QStringLiteral("Capture el porcentaje"), tPorc);
     }
     if (rdCuotaSI->isChecked()) {
-        const bool dia = cmbDiaAplicar->currentIndex() > 0;
+        const bool day = cmbDiaAplicar->currentIndex() > 0;
         const bool mes = cmbMesAplicar->currentIndex() > 0;
-        if (saving && (!dia || !mes)) return refuse(kDayOfMonth, cmbDiaAplicar);
+        if (saving && (!day || !mes)) return refuse(kDayOfMonth, cmbDiaAplicar);
         // A day the month does not have ("0", or the 31st of a short month) makes no due date.
-        if (dia && cmbMesAplicar->currentIndex() >= kPrimerMes
+        if (day && cmbMesAplicar->currentIndex() >= kPrimerMes
             && !billing::planDueDate(cmbCiclo->currentText(), cmbMesNum->currentText().toInt(),
                                      cmbDiaAplicar->currentText().toInt())
                     .isValid())
@@ -419,15 +419,15 @@ bool Tf_cuotas_relacion_nivel::validate(bool saving)
     return true;
 }
 
-void Tf_cuotas_relacion_nivel::escribe(const QString& id)
+void Tf_cuotas_relacion_nivel::writeRelation(const QString& id)
 {
     const QString cycle = cmbCiclo->currentText();
-    QString dia, mes;
+    QString day, mes;
     QDate date;
     if (rdCuotaSI->isChecked() && cmbDiaAplicar->currentIndex() > 0 && cmbMesAplicar->currentIndex() >= kPrimerMes) {
-        dia = cmbDiaAplicar->currentText();
+        day = cmbDiaAplicar->currentText();
         mes = cmbMesAplicar->currentText();
-        date = billing::planDueDate(cycle, cmbMesNum->currentText().toInt(), dia.toInt());
+        date = billing::planDueDate(cycle, cmbMesNum->currentText().toInt(), day.toInt());
     }
     const bool surcharge = chkRecargo->isChecked();
     const QString porc = typedDecimal(tPorc->text());
@@ -437,7 +437,7 @@ void Tf_cuotas_relacion_nivel::escribe(const QString& id)
     row.nivel = cmbNivel->currentText();
     row.isFee = rdCuotaSI->isChecked() ? QStringLiteral("SI") : QStringLiteral("NO");
     row.precio = platform::Money::parseOr0(tCantidad->text());
-    row.applyDay = dia;
+    row.applyDay = day;
     row.applyMonth = mes;
     row.paymentDate = date;
     row.recargo = surcharge ? QStringLiteral("1") : QStringLiteral("0");
@@ -451,7 +451,7 @@ void Tf_cuotas_relacion_nivel::bGuardarClick()
 {
     if (!validate(true)) return;
     try {
-        escribe(QString());
+        writeRelation(QString());
     } catch (const db::Error& e) {
         // Another workstation stored the same cycle, level and concept a moment before.
         if (!e.isDuplicateKey()) throw;
@@ -470,7 +470,7 @@ void Tf_cuotas_relacion_nivel::bActualizarClick()
     if (id_relacion.isEmpty()) return;
     if (!validate(false)) return;
     try {
-        escribe(id_relacion);
+        writeRelation(id_relacion);
     } catch (const db::Error& e) {
         if (!e.isDuplicateKey()) throw;
         ui::notice(kDuplicateFee);
@@ -498,7 +498,7 @@ void Tf_cuotas_relacion_nivel::bLimpiarClick() { limpiar(); }
 
 void Tf_cuotas_relacion_nivel::bSalirClick() { close(); }
 
-void Tf_cuotas_relacion_nivel::habilitaClonar(bool clonando)
+void Tf_cuotas_relacion_nivel::enableCloning(bool clonando)
 {
     pBotones->setEnabled(!clonando);
     pDatos->setEnabled(!clonando);
@@ -515,10 +515,10 @@ void Tf_cuotas_relacion_nivel::bClonarClick()
         c->addItems(cycles);
         c->setCurrentIndex(-1);
     }
-    habilitaClonar(true);
+    enableCloning(true);
 }
 
-void Tf_cuotas_relacion_nivel::bCerrarClonarClick() { habilitaClonar(false); }
+void Tf_cuotas_relacion_nivel::bCerrarClonarClick() { enableCloning(false); }
 
 void Tf_cuotas_relacion_nivel::bClonarCuotasClick()
 {
@@ -543,6 +543,6 @@ void Tf_cuotas_relacion_nivel::bClonarCuotasClick()
     case billing::ClonePlanResult::Cloned: ui::info(QStringLiteral("Cuotas duplicadas con éxito"), kClonar); break;
     case billing::ClonePlanResult::SourceEmpty: break;
     }
-    habilitaClonar(false);
+    enableCloning(false);
     fillGrid();
 }

@@ -76,8 +76,8 @@ private:
     // The checks both saves make, in order; saving adds the due day and month.
     bool validate(bool saving);
     // Writes the controls into the plan row: a new one when id is empty.
-    void escribe(const QString& id);
-    void habilitaClonar(bool clonando);
+    void writeRelation(const QString& id);
+    void enableCloning(bool clonando);
 };
 
 extern Tf_cuotas_relacion_nivel* f_cuotas_relacion_nivel;

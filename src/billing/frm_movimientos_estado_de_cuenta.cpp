@@ -345,7 +345,7 @@ void Tf_movimientos_estado_de_cuenta::selectCycle(const QString& cycle)
     }
 }
 
-void Tf_movimientos_estado_de_cuenta::vaciaGrid(ui::Grid* grid)
+void Tf_movimientos_estado_de_cuenta::clearGrid(ui::Grid* grid)
 {
     grid->clearRows();
     grid->setRows(grid->fixedRows() + 1);
@@ -376,8 +376,8 @@ void Tf_movimientos_estado_de_cuenta::Limpiar()
     cargosDe_.clear();
     cafeteria_.clear();
     cafeteriaOf_.clear();
-    vaciaGrid(g);
-    vaciaGrid(gcomedor);
+    clearGrid(g);
+    clearGrid(gcomedor);
     clearTotals();
     lbeca_colegio->hide();
     pbeca_colegio->hide();
@@ -421,7 +421,7 @@ void Tf_movimientos_estado_de_cuenta::consulta_alumno()
     if (!exists) {
         // Nothing of a previous student stays on the screen.
         for (QLabel* l : {palumno, palumno2, pgrado, pgrado2}) l->clear();
-        vaciaGrid(g);
+        clearGrid(g);
         clearTotals();
         return;
     }
@@ -449,7 +449,7 @@ void Tf_movimientos_estado_de_cuenta::refusal(const QString& text) { ui::error(t
 
 void Tf_movimientos_estado_de_cuenta::generar_edocuenta()
 {
-    vaciaGrid(g);
+    clearGrid(g);
     clearTotals();
     cargos_.clear();
     cargosDe_.clear();
@@ -679,7 +679,7 @@ void Tf_movimientos_estado_de_cuenta::showStatement()
 {
     db::Connection& c = dm->q1.connection();
     const qint64 m = matricula_alumno.trimmed().toLongLong();
-    if (billing::openStatement(*g, c, m, movementsPerPage) == 0) vaciaGrid(g);
+    if (billing::openStatement(*g, c, m, movementsPerPage) == 0) clearGrid(g);
     const auto totals = [this, conn = &c, m] {
         const billing::StatementTotals t = billing::statementTotals(*conn, m);
         showTotals(t.cargo, t.abono, t.saldo);
@@ -752,7 +752,7 @@ void Tf_movimientos_estado_de_cuenta::genera_comedor()
     const QDate enrolment = q.eof() ? QDate() : q.field("fecha_pago").date();
     q.close();
 
-    vaciaGrid(gcomedor);
+    clearGrid(gcomedor);
     if (current) cafeteria_ = billing::genera_comedor(start, enrolment, sesion.modo_cobro, ciclo());
     platform::Money cargo;
     int row = gcomedor->fixedRows();

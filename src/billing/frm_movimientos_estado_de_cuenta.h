@@ -113,7 +113,7 @@ protected:
 private:
     // The close check: true when the screen may close.
     bool canClose();
-    void vaciaGrid(ui::Grid* grid);
+    void clearGrid(ui::Grid* grid);
     void clearTotals();
     void showTotals(platform::Money cargo, platform::Money payment, platform::Money balance);
     void refusal(const QString& text);

@@ -177,16 +177,16 @@ SurchargeStep surchargeStep(db::Connection& c, const QString& cycle, const QDate
             .param(":ciclo", cycle)
             .param(":f", day);
         q.param(":id", run->id).open();
-        std::vector<qint64> candidatos;
-        for (; !q.eof(); q.next()) candidatos.push_back(q.field("idmov").integer());
+        std::vector<qint64> candidates;
+        for (; !q.eof(); q.next()) candidates.push_back(q.field("idmov").integer());
         std::vector<qint64> cargos;
-        if (!candidatos.empty()) {
+        if (!candidates.empty()) {
             q.sql(
                 QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE idmov IN (%1) AND ")
-                    .arg(marks("c", candidatos.size()))
+                    .arg(marks("c", candidates.size()))
                 + core::openCharge()
                 + QStringLiteral(" AND (recargo_corrida IS NULL OR recargo_corrida <> :id) ORDER BY idmov FOR UPDATE"));
-            bindIds(q, "c", candidatos);
+            bindIds(q, "c", candidates);
             q.param(":id", run->id).open();
             for (; !q.eof(); q.next()) cargos.push_back(q.field("idmov").integer());
         }

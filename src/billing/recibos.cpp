@@ -15,7 +15,7 @@ CreditResult classifyCredit(platform::Money cargo, platform::Money payment)
 {
     const platform::Money remainder = cargo - payment;
     if (remainder.isZero()) return CreditResult::Complete;
-    return remainder > platform::Money() ? CreditResult::Partial : CreditResult::Excede;
+    return remainder > platform::Money() ? CreditResult::Partial : CreditResult::Exceeds;
 }
 
 QString withCredit(const QString& feeConcept)
@@ -80,7 +80,7 @@ bool currentCharges(db::Connection& c, const ReceiptData& r, std::vector<QString
 // when refused (out.estado says why).
 qint64 writeReceipt(db::Connection& c, const ReceiptData& r, SavedReceipt& out)
 {
-    const bool fee = r.tipo == ChargeKind::Cuota;
+    const bool fee = r.tipo == ChargeKind::Fee;
     db::Query q(c);
     q.sql(QStringLiteral("SELECT id_grado FROM alumnos WHERE matricula = :m"));
     q.param(":m", r.matricula).open();

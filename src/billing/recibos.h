@@ -14,9 +14,9 @@ inline const QString kCash = QStringLiteral("EFECTIVO");
 
 namespace billing {
 
-// "Cuota": every line pays an open charge of the ledger. "No Cuota": every
+// "Fee": every line pays an open charge of the ledger. "No Fee": every
 // line sells another concept of the student's level, paid in full.
-enum class ChargeKind { Cuota, NotFee };
+enum class ChargeKind { Fee, NotFee };
 
 // One line of the receipt grid.
 struct ReceiptLine {
@@ -37,7 +37,7 @@ QString amountText(platform::Money m);
 enum class CreditResult {
     Complete, // pays the line: the "ABONO " prefix goes, a new entry line follows
     Partial,  // part payment: "ABONO " before the concept, no new line
-    Excede,   // more than due: refused, the line stays unpaid
+    Exceeds,  // more than due: refused, the line stays unpaid
 };
 
 CreditResult classifyCredit(platform::Money cargo, platform::Money payment);
@@ -58,8 +58,8 @@ std::vector<ReceiptLine> linesToSave(const std::vector<ReceiptLine>& lines);
 struct ReceiptData {
     qint64 matricula = 0;
     QString ciclo;      // the session's cycle
-    QString referencia; // payment reference; "EFECTIVO" under "No Cuota"
-    ChargeKind tipo = ChargeKind::Cuota;
+    QString referencia; // payment reference; "EFECTIVO" under "No Fee"
+    ChargeKind tipo = ChargeKind::Fee;
     std::vector<ReceiptLine> lines; // the lines to save (linesToSave)
     // Drawn when the receipt is started; every try of the same receipt passes it.
     QString token = db::newSaveToken();

@@ -363,7 +363,7 @@ bool TfrmColegios::verificaCampos()
     return true;
 }
 
-bool TfrmColegios::duplicado(const db::Error& e)
+bool TfrmColegios::isDuplicate(const db::Error& e)
 {
     if (!e.isDuplicateKey()) return false;
     const int m = core::duplicateSchoolMessage(e.message());
@@ -436,7 +436,7 @@ void TfrmColegios::BitBtn2Click()
     try {
         id = core::addSchool(dm->CONEXION_KVR, columns(true), Edit18->text(), Edit10->text());
     } catch (const db::Error& e) {
-        if (duplicado(e)) return;
+        if (isDuplicate(e)) return;
         throw;
     }
     Edit16->setText(QString::number(id));
@@ -456,7 +456,7 @@ void TfrmColegios::BitBtn3Click()
     try {
         core::changeSchool(dm->query_kvr1, columns(false), Edit1->text());
     } catch (const db::Error& e) {
-        if (duplicado(e)) return;
+        if (isDuplicate(e)) return;
         throw;
     }
     ui::info(QStringLiteral("Colegio modificado correctamente !"), kSchoolsTitle);

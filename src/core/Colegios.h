@@ -42,7 +42,7 @@ protected:
 
 private:
     bool verificaCampos();
-    bool duplicado(const db::Error& e);
+    bool isDuplicate(const db::Error& e);
     void newState();
     core::SchoolColumns columns(bool withName) const;
     bool limpiando_ = false;

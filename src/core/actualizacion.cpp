@@ -18,7 +18,7 @@
 #define NUBRA_UPDATE_PUBLIC_KEY ""
 #endif
 
-namespace core::actualizacion {
+namespace core::release {
 namespace {
 
 QByteArray fromHex(const QString& hex, int bytes)
@@ -199,7 +199,7 @@ struct VerifiedFile::Impl {
     qint64 writtenBack = 0; // bytes whose write-back has been started
     bool opened = false;
     bool failed = false;
-    bool terminado = false;
+    bool finished = false;
     bool installed = false;
 };
 
@@ -276,13 +276,13 @@ bool VerifiedFile::finish()
         d->failed = true;
         return false;
     }
-    d->terminado = true;
+    d->finished = true;
     return true;
 }
 
 bool VerifiedFile::install(bool backup)
 {
-    if (!d->terminado || d->installed) return false;
+    if (!d->finished || d->installed) return false;
     const QString target = destination();
     if (backup && QFileInfo::exists(target)) {
         const QString duplicate = target + QStringLiteral(".001");
@@ -337,4 +337,4 @@ Outcome prepare(const Request& s, const SourceFolder& source, std::unique_ptr<Ve
     return Outcome::Done;
 }
 
-} // namespace core::actualizacion
+} // namespace core::release

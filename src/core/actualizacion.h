@@ -17,7 +17,7 @@
 #include <optional>
 #include <vector>
 
-namespace core::actualizacion {
+namespace core::release {
 
 inline const QString kRecordCaption = QStringLiteral("release.txt");
 inline const QString kSignatureName = QStringLiteral("release.sig");
@@ -145,4 +145,4 @@ struct Request {
 // of the target folder and checks it. On Done, ready holds the file to install.
 Outcome prepare(const Request& s, const SourceFolder& source, std::unique_ptr<VerifiedFile>& ready);
 
-} // namespace core::actualizacion
+} // namespace core::release

@@ -8,6 +8,6 @@
 
 namespace core {
 
-using AuditLog = std::function<void(const QString& modulo, const QString& documento, const QString& movementType)>;
+using AuditLog = std::function<void(const QString& modulo, const QString& document, const QString& movementType)>;
 
 } // namespace core

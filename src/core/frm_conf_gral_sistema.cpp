@@ -333,7 +333,7 @@ void Tf_conf_gral_sistema::setReferences()
     tcafeteria->setText(r.cafeteria);
 }
 
-bool Tf_conf_gral_sistema::guarda(bool fresh, bool escribeFolio)
+bool Tf_conf_gral_sistema::guarda(bool fresh, bool writeFolio)
 {
     core::Configuration c;
     c.homoclave = tClave->text();
@@ -352,7 +352,7 @@ bool Tf_conf_gral_sistema::guarda(bool fresh, bool escribeFolio)
     c.votos = tVotos->text();
     c.cafeteria = tcafeteria->text();
     std::optional<int> folio;
-    if (escribeFolio) folio = tfolio_recibos->text().toInt();
+    if (writeFolio) folio = tfolio_recibos->text().toInt();
     const core::ConfigurationSave r = core::saveConfiguration(dm->CONEXION_COLEGIO, c, fresh, folio);
     if (!r.saved) {
         ui::notice(

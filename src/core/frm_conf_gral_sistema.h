@@ -64,7 +64,7 @@ private:
     void findKeys();
     void setReferences();
     // Writes the row; false when the counter refused the folio.
-    bool guarda(bool fresh, bool escribeFolio);
+    bool guarda(bool fresh, bool writeFolio);
     void refreshSession();
 
     // The folio as shown when the row was loaded, to tell a change by the user.

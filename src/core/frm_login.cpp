@@ -18,8 +18,8 @@
 Tf_login* f_login = nullptr;
 
 namespace {
-const QString kSeleccioneLogin = QStringLiteral("SELECCIONE LA UNIDAD");
-const QString kSelecciona = QStringLiteral("SELECCIONA UNIDAD");
+const QString kChooseUnitPrompt = QStringLiteral("SELECCIONE LA UNIDAD");
+const QString kChooseUnit = QStringLiteral("SELECCIONA UNIDAD");
 } // namespace
 
 Tf_login::Tf_login(QWidget* parent) : QDialog(parent)
@@ -84,7 +84,7 @@ Tf_login::Tf_login(QWidget* parent) : QDialog(parent)
     txtUser->installEventFilter(this);
     txtPass->installEventFilter(this);
 
-    cmbEscuela->addItem(kSeleccioneLogin);
+    cmbEscuela->addItem(kChooseUnitPrompt);
     cmbEscuela->setEnabled(false);
     btnEntrar->setEnabled(false);
     imgAbierto->hide();
@@ -140,7 +140,7 @@ void Tf_login::FormShow()
     acceso = false;
     entrar_sistema = false;
     cmbEscuela->clear();
-    cmbEscuela->addItem(kSeleccioneLogin);
+    cmbEscuela->addItem(kChooseUnitPrompt);
     cmbEscuela->setCurrentIndex(0);
     cmbEscuela->setEnabled(false);
     btnEntrar->setEnabled(false);
@@ -186,7 +186,7 @@ void Tf_login::btnValidarClick()
     const QString name = q.field("nombre").str();
     const QString username = q.field("username").str();
     const QString kind = q.field("tipo").str();
-    const qint64 coordinacion = q.field("coordinacion").integer();
+    const qint64 coordination = q.field("coordinacion").integer();
     const QString hescuela = q.field("hescuela").str();
     q.close();
 
@@ -206,7 +206,7 @@ void Tf_login::btnValidarClick()
 
     QStringList units;
     db::Query& u = dm->query_kvr2;
-    if (coordinacion != 1) {
+    if (coordination != 1) {
         u.sql(
             QStringLiteral("SELECT nombre_colegio FROM colegios WHERE homoclabe = :homoclabe AND estado_colegio = 1"));
         u.param(":homoclabe", hescuela);
@@ -237,7 +237,7 @@ void Tf_login::btnValidarClick()
     }
 
     cmbEscuela->clear();
-    cmbEscuela->addItem(kSelecciona);
+    cmbEscuela->addItem(kChooseUnit);
     cmbEscuela->addItems(units);
     cmbEscuela->setCurrentIndex(units.isEmpty() ? -1 : 1);
     cmbEscuela->setEnabled(true);
@@ -254,7 +254,7 @@ void Tf_login::btnEntrarClick()
     {
         const bool enabled = btnEntrar->isEnabled();
         btnEntrar->setEnabled(false);
-        const auto habilita = qScopeGuard([&] { btnEntrar->setEnabled(enabled); });
+        const auto reenable = qScopeGuard([&] { btnEntrar->setEnabled(enabled); });
         core::verifica_librerias();
     }
     if (cmbEscuela->currentIndex() <= 0) {
@@ -343,7 +343,7 @@ void Tf_login::btnCancelarClick()
     imgCerrado->show();
     imgAbierto->hide();
     cmbEscuela->clear();
-    cmbEscuela->addItem(kSeleccioneLogin);
+    cmbEscuela->addItem(kChooseUnitPrompt);
     cmbEscuela->setCurrentIndex(0);
     cmbEscuela->setEnabled(false);
     btnEntrar->setEnabled(false);

@@ -178,7 +178,7 @@ void Tf_menu_principal::construyeMenu()
             a = m->menuAction();
         } else {
             a = e.level == 0 ? bar->addAction(e.caption) : parents[size_t(e.level)]->addAction(e.caption);
-            ui::connect(a, &QAction::triggered, this, [this, i] { abre(i); });
+            ui::connect(a, &QAction::triggered, this, [this, i] { openEntry(i); });
         }
         a->setObjectName(e.objectName);
         a->setVisible(!e.hidden);
@@ -262,7 +262,7 @@ void Tf_menu_principal::openScreen(const QString& formClass)
     if (it != screens_.end() && it->second) it->second();
 }
 
-void Tf_menu_principal::abre(size_t index)
+void Tf_menu_principal::openEntry(size_t index)
 {
     const core::MenuEntry& e = core::mainMenuItems()[index];
     if (e.objectName == QLatin1String("cambiodeunidad1")) {
@@ -312,7 +312,7 @@ void Tf_menu_principal::showEvent(QShowEvent* e)
 
 void Tf_menu_principal::FormShow()
 {
-    sesion.version_sistema = core::actualizacion::programVersion();
+    sesion.version_sistema = core::release::programVersion();
     setWindowTitle(QStringLiteral("Aulario Versión ") + sesion.version_sistema);
     lLogin = false;
     ui::showModal(*f_login);
@@ -424,8 +424,8 @@ void Tf_menu_principal::Timer1Timer()
     const auto showOldest = [this](const QString& antigua) {
         LSant->setText(antigua.isEmpty() ? QStringLiteral("0.00") : antigua);
     };
-    const auto showActive = [this](qint64 activos) {
-        Lactivos->setText(activos > 0 ? QString::number(activos) : QStringLiteral("0.00"));
+    const auto showActive = [this](qint64 active) {
+        Lactivos->setText(active > 0 ? QString::number(active) : QStringLiteral("0.00"));
     };
     try {
         try {

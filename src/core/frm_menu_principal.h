@@ -92,7 +92,7 @@ private:
     void construyeToolbar();
     void construyeMenu();
     void initialMenuState();
-    void abre(size_t index);
+    void openEntry(size_t index);
 
     bool shown_ = false;
     std::map<QString, std::function<void()>> screens_;

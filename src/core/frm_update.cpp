@@ -17,7 +17,7 @@ namespace {
 bool replaceable(const QString& program)
 {
     if (!QFileInfo(program).isFile()) return false;
-    QTemporaryFile test(QFileInfo(program).absolutePath() + QLatin1Char('/') + core::actualizacion::kTemporaryPrefix
+    QTemporaryFile test(QFileInfo(program).absolutePath() + QLatin1Char('/') + core::release::kTemporaryPrefix
                         + QStringLiteral("XXXXXX"));
     return test.open();
 }
@@ -60,13 +60,13 @@ void TFupdate::downloadError()
 
 void TFupdate::BitBtn1Click()
 {
-    using namespace core::actualizacion;
+    using namespace core::release;
     // The kept copy belongs to the update that downloads: a click reached
     // during a download (its progress handles events) starts nothing.
     const core::UpdateTurn shift;
     if (!shift.granted()) return;
     BitBtn1->setEnabled(false);
-    const auto habilita = qScopeGuard([this] { BitBtn1->setEnabled(true); });
+    const auto reenable = qScopeGuard([this] { BitBtn1->setEnabled(true); });
     Memo1->setPlainText(QStringLiteral("Conectandose al Servisor"));
     textLine(QStringLiteral("Buscando actualización..."));
 

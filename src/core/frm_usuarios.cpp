@@ -216,10 +216,10 @@ void Tf_usuarios::fillGrid(db::Query& q)
     q.open();
     g->clearRows();
     for (; !q.eof(); q.next()) {
-        const QString nombre =
+        const QString name =
             QStringList{q.field("nombre").str(), q.field("apellido_paterno").str(), q.field("apellido_materno").str()}
                 .join(QLatin1Char(' '));
-        g->addRow({q.field("id").str(), q.field("username").str(), nombre});
+        g->addRow({q.field("id").str(), q.field("username").str(), name});
     }
     q.close();
 }

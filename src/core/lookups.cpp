@@ -174,7 +174,7 @@ bool tiene_adeudo(const QString& enrolment)
 
 QString busca_alumno() { return screens::pick(QStringLiteral("Tf_busqueda_alumnos")); }
 
-QString teachersStatement(int honorarios, const QStringList& types)
+QString teachersStatement(int feePaid, const QStringList& types)
 {
     if (types.isEmpty()) throw std::invalid_argument("sentencia_maestros: sin tipos de empleado");
     QStringList cond;
@@ -187,16 +187,16 @@ QString teachersStatement(int honorarios, const QStringList& types)
     QString sql = QStringLiteral("SELECT id, clave, nombre, ap_paterno, ap_materno, tipo_empleado, honorarios, status "
                                  "FROM empleados WHERE (%1)")
                       .arg(cond.join(QStringLiteral(" OR ")));
-    if (honorarios == 1)
+    if (feePaid == 1)
         sql += QStringLiteral(" AND honorarios = 1");
-    else if (honorarios == 2)
+    else if (feePaid == 2)
         sql += QStringLiteral(" AND honorarios = 0");
     return sql;
 }
 
-QString busca_maestro(int honorarios, const QStringList& types)
+QString busca_maestro(int feePaid, const QStringList& types)
 {
-    return screens::pick(QStringLiteral("Tf_busqueda_maestros"), teachersStatement(honorarios, types));
+    return screens::pick(QStringLiteral("Tf_busqueda_maestros"), teachersStatement(feePaid, types));
 }
 
 QString busca_grupo() { return screens::pick(QStringLiteral("Tf_busqueda_grupo")); }

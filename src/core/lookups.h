@@ -40,10 +40,10 @@ QString busca_alumno();
 // The teacher picker's statement: every empleados row of the given types ("1",
 // "2", "3"), with honorarios 1 only for selector 1, 0 only for selector 2.
 // Throws std::invalid_argument for an empty list or a type that is not a number.
-QString teachersStatement(int honorarios, const QStringList& types);
+QString teachersStatement(int feePaid, const QStringList& types);
 // Shows the teacher picker over teachersStatement(); the chosen employee's id,
 // or an empty text when the picker was left without a choice.
-QString busca_maestro(int honorarios, const QStringList& types);
+QString busca_maestro(int feePaid, const QStringList& types);
 // Shows the group search (catalogue mode); the chosen group's id, or an empty
 // text when the dialog was left without a choice.
 QString busca_grupo();

@@ -22,7 +22,7 @@ std::vector<bool> markedRights(const QStringList& rowList)
 namespace {
 
 // Index of each entry's parent in the menu table (-1 for the menu bar's items).
-std::vector<int> padres(const std::vector<MenuEntry>& table)
+std::vector<int> parentIndexes(const std::vector<MenuEntry>& table)
 {
     std::vector<int> p(table.size(), -1);
     std::vector<int> last(8, -1);
@@ -52,10 +52,10 @@ QStringList rowsOf(const std::vector<bool>& ticked)
 std::vector<bool> closedTicks(std::vector<bool> m)
 {
     const auto& table = mainMenuItems();
-    const std::vector<int> padre = padres(table);
+    const std::vector<int> parents = parentIndexes(table);
     for (size_t pass = 0; pass <= table.size(); ++pass) {
         for (size_t i = table.size(); i-- > 0;)
-            if (m[i] && padre[i] >= 0) m[size_t(padre[i])] = true;
+            if (m[i] && parents[i] >= 0) m[size_t(parents[i])] = true;
         const std::vector<bool> on = markedRights(rowsOf(m));
         if (on == m) break;
         for (size_t i = 0; i < m.size(); ++i) m[i] = m[i] || on[i];
@@ -63,42 +63,42 @@ std::vector<bool> closedTicks(std::vector<bool> m)
     return m;
 }
 
-bool inside(const std::vector<int>& padre, size_t i, size_t root)
+bool inside(const std::vector<int>& parents, size_t i, size_t root)
 {
-    for (int j = int(i); j >= 0; j = padre[size_t(j)])
+    for (int j = int(i); j >= 0; j = parents[size_t(j)])
         if (size_t(j) == root) return true;
     return false;
 }
 
 } // namespace
 
-std::vector<bool> markRight(const std::vector<bool>& antes, size_t indice, bool check)
+std::vector<bool> markRight(const std::vector<bool>& before, size_t index, bool check)
 {
     const auto& table = mainMenuItems();
-    std::vector<bool> m = antes;
+    std::vector<bool> m = before;
     m.resize(table.size(), false);
-    if (indice >= table.size() || table[indice].caption.isEmpty()) return closedTicks(m);
+    if (index >= table.size() || table[index].caption.isEmpty()) return closedTicks(m);
     if (check) {
-        m[indice] = true;
+        m[index] = true;
         return closedTicks(m);
     }
     // Unticking takes the item's sub-items with it; while the walk still
     // enables something of that branch, the ticked items bearing the same
     // caption (the twins it cannot tell apart) go too.
-    const std::vector<int> padre = padres(table);
+    const std::vector<int> parents = parentIndexes(table);
     for (size_t i = 0; i < m.size(); ++i)
-        if (inside(padre, i, indice)) m[i] = false;
+        if (inside(parents, i, index)) m[i] = false;
     for (;;) {
         const std::vector<bool> r = closedTicks(m);
-        QStringList gemelos;
+        QStringList siblings;
         for (size_t i = 0; i < r.size(); ++i)
-            if (r[i] && inside(padre, i, indice)) gemelos << table[i].caption;
-        if (gemelos.isEmpty()) return r;
+            if (r[i] && inside(parents, i, index)) siblings << table[i].caption;
+        if (siblings.isEmpty()) return r;
         bool removed = false;
         for (size_t i = 0; i < m.size(); ++i) {
-            if (!m[i] || !gemelos.contains(table[i].caption)) continue;
+            if (!m[i] || !siblings.contains(table[i].caption)) continue;
             for (size_t j = 0; j < m.size(); ++j)
-                if (m[j] && inside(padre, j, i)) {
+                if (m[j] && inside(parents, j, i)) {
                     m[j] = false;
                     removed = true;
                 }

@@ -15,11 +15,11 @@ struct CatalogueRights {
 // by the main window's own walk; separators never.
 std::vector<bool> markedRights(const QStringList& rowList);
 
-// The tree's ticks (one flag per menu-table entry) after the item `indice`
+// The tree's ticks (one flag per menu-table entry) after the item `index`
 // is ticked or unticked: ticking ticks its submenus too; the result is always
 // a state that the main window's walk over the stored rows enables exactly,
 // so an item the walk cannot tell apart from a twin ticks and unticks with it.
-std::vector<bool> markRight(const std::vector<bool>& antes, size_t indice, bool check);
+std::vector<bool> markRight(const std::vector<bool>& before, size_t index, bool check);
 
 // The user's privilege rows in stored order.
 QStringList readRights(db::Connection& c, int userId);

@@ -64,7 +64,7 @@ bool& inProgress()
 
 QByteArray key()
 {
-    return core::actualizacion::publicKey(
+    return core::release::publicKey(
         platform::appSettings().value(QStringLiteral("clave_publica_actualizacion")).toString());
 }
 } // namespace
@@ -87,7 +87,7 @@ QStringList libraries(QStringList* rejected)
         const QString name = n.trimmed();
         if (name.isEmpty()) continue;
         // Only files of the program's own folder: a name with folder parts is refused.
-        if (actualizacion::plainName(name))
+        if (release::plainName(name))
             r << name;
         else if (rejected)
             *rejected << name;
@@ -175,23 +175,22 @@ net::Ftp::Progress ProgressWindow::progress()
     };
 }
 
-actualizacion::Outcome verifiedDownload(net::Ftp& ftp, const QString& name, const QString& folder,
-                                        std::unique_ptr<actualizacion::VerifiedFile>& ready,
-                                        const net::Ftp::Progress& progress)
+release::Outcome verifiedDownload(net::Ftp& ftp, const QString& name, const QString& folder,
+                                  std::unique_ptr<release::VerifiedFile>& ready, const net::Ftp::Progress& progress)
 {
-    actualizacion::Request s;
+    release::Request s;
     s.key = key();
     s.name = name;
     s.program = QFileInfo(programPath()).fileName();
     s.libraries = libraries();
     s.folder = folder;
     if (!s.key.isEmpty()) {
-        s.record = smallDownload(ftp, actualizacion::kRecordCaption, actualizacion::kMaxRecord);
-        s.signature = smallDownload(ftp, actualizacion::kSignatureName, actualizacion::kMaxSignature);
+        s.record = smallDownload(ftp, release::kRecordCaption, release::kMaxRecord);
+        s.signature = smallDownload(ftp, release::kSignatureName, release::kMaxSignature);
         s.version = publishedVersion();
     }
-    return actualizacion::prepare(
-        s, [&](const actualizacion::Sink& sink) { return ftp.download(remote(name), sink, progress).ok; }, ready);
+    return release::prepare(
+        s, [&](const release::Sink& sink) { return ftp.download(remote(name), sink, progress).ok; }, ready);
 }
 
 UpdateTurn::UpdateTurn() : granted_(!inProgress())
@@ -211,7 +210,7 @@ void verifica_librerias()
     const UpdateTurn shift;
     if (!shift.granted()) return;
     const QString folder = programFolder();
-    actualizacion::removeTemporaries(folder);
+    release::removeTemporaries(folder);
     QStringList rejected;
     const QStringList names = libraries(&rejected);
     if (!rejected.isEmpty()) ui::error(librariesNotice(rejected), QStringLiteral("Aviso"));
@@ -221,8 +220,8 @@ void verifica_librerias()
         ui::notice(QStringLiteral("URGENTE!!!, Requiere actualizar unas Librerias ") + name);
         if (!ftp) ftp = std::make_unique<net::Ftp>(ftpDownloads());
         ProgressWindow topWindow(nullptr, name);
-        std::unique_ptr<actualizacion::VerifiedFile> ready;
-        if (verifiedDownload(*ftp, name, folder, ready, topWindow.progress()) == actualizacion::Outcome::Done)
+        std::unique_ptr<release::VerifiedFile> ready;
+        if (verifiedDownload(*ftp, name, folder, ready, topWindow.progress()) == release::Outcome::Done)
             ready->install(false);
     }
 }
@@ -243,9 +242,9 @@ QByteArray readSigningSeed()
     const QString path = platform::appSettings().value(QStringLiteral("clave_firma_actualizacion")).toString();
     if (path.isEmpty()) return {};
     QFile f(path);
-    const QFile::Permissions otros =
+    const QFile::Permissions others =
         QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
-    if ((f.permissions() & otros) || !f.open(QIODevice::ReadOnly)) return {};
+    if ((f.permissions() & others) || !f.open(QIODevice::ReadOnly)) return {};
     QByteArray hex = f.read(200).trimmed();
     QByteArray seed;
     if (hex.size() == 2 * crypto_sign_SEEDBYTES) {
@@ -261,14 +260,14 @@ namespace {
 // One file into the update folder: under a temporary name, read back and
 // compared by SHA-256, then renamed into place.
 bool uploadVerified(net::Ftp& ftp, const QString& local, const QString& name, const net::Ftp::Progress& progress,
-                    actualizacion::Entry* upload = nullptr)
+                    release::Entry* upload = nullptr)
 {
     qint64 size = 0;
-    const QByteArray digest = actualizacion::fileSha256(local, &size);
+    const QByteArray digest = release::fileSha256(local, &size);
     if (digest.isEmpty()) return false;
-    const QString temporal = remote(actualizacion::kTemporaryPrefix + name);
-    if (!ftp.sube(temporal, local, progress)) return false;
-    actualizacion::Sha256 h;
+    const QString temporal = remote(release::kTemporaryPrefix + name);
+    if (!ftp.upload(temporal, local, progress)) return false;
+    release::Sha256 h;
     qint64 readOnes = 0;
     const bool readOne = ftp.download(temporal,
                                       [&](const char* d, size_t n) {
@@ -278,15 +277,15 @@ bool uploadVerified(net::Ftp& ftp, const QString& local, const QString& name, co
                                           return true;
                                       })
                              .ok;
-    if (!readOne || readOnes != size || h.result() != digest || !ftp.renombra(temporal, remote(name))) {
+    if (!readOne || readOnes != size || h.result() != digest || !ftp.rename(temporal, remote(name))) {
         ftp.remove(temporal);
         return false;
     }
-    if (upload) *upload = actualizacion::Entry{digest, size, name};
+    if (upload) *upload = release::Entry{digest, size, name};
     return true;
 }
 
-bool subeBytes(net::Ftp& ftp, const QByteArray& bytes, const QString& name)
+bool uploadBytes(net::Ftp& ftp, const QByteArray& bytes, const QString& name)
 {
     QTemporaryFile f;
     if (!f.open() || f.write(bytes) != bytes.size() || !f.flush()) return false;
@@ -301,19 +300,19 @@ bool publishVersion(net::Ftp& ftp, const QString& version, const QByteArray& see
     for (const QString& n : libraries())
         if (QFileInfo::exists(folder + QLatin1Char('/') + n) && !names.contains(n)) names << n;
 
-    actualizacion::Record r;
+    release::Record r;
     r.version = version;
     for (const QString& n : names) {
-        if (!actualizacion::acceptableName(n, names.first(), libraries())) return false;
+        if (!release::acceptableName(n, names.first(), libraries())) return false;
         // The record names exactly the bytes that were read back from the server.
-        actualizacion::Entry e;
+        release::Entry e;
         if (!uploadVerified(ftp, folder + QLatin1Char('/') + n, n, progress, &e)) return false;
         r.files.push_back(e);
     }
-    const QByteArray content = actualizacion::writeRecord(r);
-    const QByteArray sig = actualizacion::signature(content, seed);
+    const QByteArray content = release::writeRecord(r);
+    const QByteArray sig = release::signature(content, seed);
     if (sig.isEmpty()) return false;
-    return subeBytes(ftp, sig, actualizacion::kSignatureName) && subeBytes(ftp, content, actualizacion::kRecordCaption);
+    return uploadBytes(ftp, sig, release::kSignatureName) && uploadBytes(ftp, content, release::kRecordCaption);
 }
 
 void recordPublishedVersion(db::Query& q, const QString& version, bool urgent)

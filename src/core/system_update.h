@@ -61,9 +61,9 @@ private:
 
 // The record and its signature of the update folder, then the file name
 // verified into folder. On Done, ready holds it ready to install.
-actualizacion::Outcome verifiedDownload(net::Ftp& ftp, const QString& name, const QString& folder,
-                                        std::unique_ptr<actualizacion::VerifiedFile>& ready,
-                                        const net::Ftp::Progress& progress = {});
+release::Outcome verifiedDownload(net::Ftp& ftp, const QString& name, const QString& folder,
+                                  std::unique_ptr<release::VerifiedFile>& ready,
+                                  const net::Ftp::Progress& progress = {});
 
 // One update or library check at a time: their downloads handle events, so a
 // second click could start another inside the first. A turn is granted only

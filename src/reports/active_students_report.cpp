@@ -18,25 +18,25 @@ void lines(report::Layout& l)
 }
 } // namespace
 
-QString alumnos(bool bajas)
+QString alumnos(bool withdrawn)
 {
     return QStringLiteral("SELECT CONCAT_WS(' ', NULLIF(apellidop, ''), NULLIF(apellidom, ''), NULLIF(nombres, '')) "
                           "AS nombreC, matricula, status FROM alumnos WHERE status %1 :baja AND id_grupo = :grupo "
                           "AND id_grado = :grado AND ciclo_escolar = :ciclo AND tipo_insc <> :pre ORDER BY nombreC")
-        .arg(bajas ? QStringLiteral("=") : QStringLiteral("<>"));
+        .arg(withdrawn ? QStringLiteral("=") : QStringLiteral("<>"));
 }
 
-std::vector<report::Layout> layouts(std::shared_ptr<const report::RowSource> activos,
-                                    std::shared_ptr<const report::RowSource> bajas, const QString& grade,
+std::vector<report::Layout> layouts(std::shared_ptr<const report::RowSource> active,
+                                    std::shared_ptr<const report::RowSource> withdrawn, const QString& grade,
                                     const QString& group, const core::Session& s)
 {
-    const qint64 activeCount = activos ? activos->rowCount() : 0;
-    const qint64 droppedCount = bajas ? bajas->rowCount() : 0;
+    const qint64 activeCount = active ? active->rowCount() : 0;
+    const qint64 droppedCount = withdrawn ? withdrawn->rowCount() : 0;
     std::vector<report::Layout> v(3);
 
     report::Layout& a = v[0];
     a.name = QStringLiteral("Reporte de Alumnos activos");
-    a.rows = std::move(activos);
+    a.rows = std::move(active);
     reports::frame(a, reports::commonHeader(
                           s, a.name, {{QStringLiteral("MATRÍCULA"), 0, 25}, {QStringLiteral("ALUMNO"), 30, 160}}));
     a.title.height = 14;
@@ -50,7 +50,7 @@ std::vector<report::Layout> layouts(std::shared_ptr<const report::RowSource> act
 
     report::Layout& b = v[1];
     b.name = QStringLiteral("ALUMNOS BAJAS");
-    b.rows = std::move(bajas);
+    b.rows = std::move(withdrawn);
     b.columnHeader.height = 12;
     b.columnHeader.text(QStringLiteral("lblBajas"), QRectF(0, 1, 190, 5), QStringLiteral("ALUMNOS BAJAS"),
                         kBoldActiveStudentsReport, Qt::AlignHCenter);

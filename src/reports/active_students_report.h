@@ -10,9 +10,9 @@
 namespace reports::active_students_report {
 // The students of the group (:grado, :grupo, :ciclo, :pre, :baja): the active
 // ones, or the dropped ones.
-QString alumnos(bool bajas);
+QString alumnos(bool withdrawn);
 // The three layouts, in printing order.
-std::vector<report::Layout> layouts(std::shared_ptr<const report::RowSource> activos,
-                                    std::shared_ptr<const report::RowSource> bajas, const QString& grade,
+std::vector<report::Layout> layouts(std::shared_ptr<const report::RowSource> active,
+                                    std::shared_ptr<const report::RowSource> withdrawn, const QString& grade,
                                     const QString& group, const core::Session& s);
 } // namespace reports::active_students_report

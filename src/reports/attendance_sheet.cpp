@@ -5,8 +5,8 @@ namespace reports::attendance_sheet {
 QRectF cell(int k, double x0, double top)
 {
     const int currentWeek = (k - 1) / 5;
-    const int dia = (k - 1) % 5;
-    return QRectF(x0 + currentWeek * (5 * kWidthActiveByLevel + kGap) + dia * kWidthActiveByLevel, top,
+    const int day = (k - 1) % 5;
+    return QRectF(x0 + currentWeek * (5 * kWidthActiveByLevel + kGap) + day * kWidthActiveByLevel, top,
                   kWidthActiveByLevel, kAlto);
 }
 

@@ -26,7 +26,7 @@ QString documentsOfLevel()
     return QStringLiteral("SELECT id, documento, id_nivel FROM documentos WHERE id_nivel = :idniveles ORDER BY id");
 }
 
-report::Layout layout(std::shared_ptr<const report::RowSource> levels, report::ChildRows documentos,
+report::Layout layout(std::shared_ptr<const report::RowSource> levels, report::ChildRows documents,
                       const core::Session& s)
 {
     report::Layout l;
@@ -41,7 +41,7 @@ report::Layout layout(std::shared_ptr<const report::RowSource> levels, report::C
     l.detail.field(QStringLiteral("descripcion"), QRectF(16, 1, 120, 4.5), QStringLiteral("descripcion"), bold);
     l.detail.text(QStringLiteral("lblCodigo"), QRectF(5, 6.5, 20, 4.5), QStringLiteral("Código"), bold);
     l.detail.text(QStringLiteral("lblDescripcion"), QRectF(30, 6.5, 120, 4.5), QStringLiteral("Descripción"), bold);
-    report::SubDetail& docs = l.addSubDetail(QStringLiteral("documentos"), std::move(documentos));
+    report::SubDetail& docs = l.addSubDetail(QStringLiteral("documentos"), std::move(documents));
     docs.detail.height = 5;
     docs.detail.field(QStringLiteral("id"), QRectF(5, 0.5, 20, 4.5), QStringLiteral("id"), f);
     docs.detail.field(QStringLiteral("documento"), QRectF(30, 0.5, 160, 4.5), QStringLiteral("documento"), f);

@@ -16,7 +16,7 @@ QString documentsOfLevels(bool one);
 // The children of one master row (":idniveles").
 QString documentsOfLevel();
 // The layout over the levels and their documents.
-report::Layout layout(std::shared_ptr<const report::RowSource> levels, report::ChildRows documentos,
+report::Layout layout(std::shared_ptr<const report::RowSource> levels, report::ChildRows documents,
                       const core::Session& s);
 
 } // namespace reports::documents_by_level

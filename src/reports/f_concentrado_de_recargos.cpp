@@ -10,7 +10,7 @@
 Tf_concentrado_de_recargos* f_concentrado_de_recargos = nullptr;
 
 namespace {
-const QString kSeleccionaMes = QStringLiteral("SELECCIONA UN MES");
+const QString kChooseMonth = QStringLiteral("SELECCIONA UN MES");
 } // namespace
 
 Tf_concentrado_de_recargos::Tf_concentrado_de_recargos(QWidget* parent)
@@ -24,7 +24,7 @@ Tf_concentrado_de_recargos::Tf_concentrado_de_recargos(QWidget* parent)
     cmbMeses->setObjectName(QStringLiteral("cmbMeses"));
     // The month list takes typed text.
     cmbMeses->setEditable(true);
-    cmbMeses->addItems(QStringList{kSeleccionaMes} + core::monthNames());
+    cmbMeses->addItems(QStringList{kChooseMonth} + core::monthNames());
     addFilter(QStringLiteral("Ciclos Escolares"), cmbCiclos);
     addFilter(QStringLiteral("Meses"), cmbMeses);
     ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_concentrado_de_recargos::btnImprimirClick);
@@ -34,7 +34,7 @@ void Tf_concentrado_de_recargos::FormShow()
 {
     reports::fillCycleList(cmbCiclos, dm->q4);
     cmbMeses->setCurrentIndex(0);
-    cmbMeses->setEditText(kSeleccionaMes);
+    cmbMeses->setEditText(kChooseMonth);
     cmbMeses->setFocus();
 }
 
@@ -71,7 +71,7 @@ void Tf_concentrado_de_recargos::btnImprimirClick()
                    QStringLiteral("Reporte Concentrado de Recargos ")))
         return;
     const QString mes = cmbMeses->currentText().trimmed();
-    if (!run.check(mes != kSeleccionaMes, cmbMeses, QStringLiteral("Seleccionar Mes !"),
+    if (!run.check(mes != kChooseMonth, cmbMeses, QStringLiteral("Seleccionar Mes !"),
                    QStringLiteral("Reportes Concentrado de Recargos")))
         return;
     if (!core::monthNames().contains(mes)) return;

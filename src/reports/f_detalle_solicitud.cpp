@@ -83,7 +83,7 @@ void Tf_detalle_solicitud::btnImprimirClick()
     matricula = sesion.homoclave + typed;
     {
         reports::PrintRun run(*this);
-        db::Query& q = run.statement(dm->Qf, reports::request_detail::solicitudes());
+        db::Query& q = run.statement(dm->Qf, reports::request_detail::requests());
         q.param(QStringLiteral(":matricula"), matricula);
         q.param(QStringLiteral(":homo"), sesion.homoclave);
         q.open();

@@ -10,7 +10,7 @@ Tf_reporte_asistencia_mes* f_reporte_asistencia_mes = nullptr;
 namespace {
 const QString kMonthlyAttendanceReportTitle = QStringLiteral("Asistencia de Alumnos");
 const QString kMonthlyAttendanceReportGradePrompt = QStringLiteral("Seleccione un grado");
-const QString kPromptMes = academics::asistencia::monthList().first();
+const QString kPromptMes = academics::attendance::monthList().first();
 } // namespace
 
 Tf_reporte_asistencia_mes::Tf_reporte_asistencia_mes(QWidget* parent)
@@ -27,7 +27,7 @@ Tf_reporte_asistencia_mes::Tf_reporte_asistencia_mes(QWidget* parent)
     cmbMes->setObjectName(QStringLiteral("cmbMes"));
     cmbMes->setEditable(true);
     cmbMes->setInsertPolicy(QComboBox::NoInsert);
-    cmbMes->addItems(academics::asistencia::monthList());
+    cmbMes->addItems(academics::attendance::monthList());
     addFilter(QStringLiteral("Mes :"), cmbMes);
     setMinimumWidth(380); // the whole title strip
     ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_asistencia_mes::btnImprimirClick);

@@ -79,13 +79,13 @@ void Tfm_hrtrabajadas::FormShow()
     }
     for (reports::RadioGroup* g : {gb_empleados, gp_tipoEmp, gb_opciones}) g->setItemIndex(-1);
     for (QWidget* w : std::initializer_list<QWidget*>{gb_opciones, gp_tipoEmp}) w->setEnabled(false);
-    habilita(false, false);
+    enableFilters(false, false);
     txt_nombre->clear();
     gridMaestros->clearRows();
     honorarios.clear();
 }
 
-void Tfm_hrtrabajadas::habilita(bool dates, bool name)
+void Tfm_hrtrabajadas::enableFilters(bool dates, bool name)
 {
     for (QWidget* w : std::initializer_list<QWidget*>{dtpDesde, dtpHasta, lblDesde, lblHasta}) w->setEnabled(dates);
     for (QWidget* w : std::initializer_list<QWidget*>{txt_nombre, lblNombre, gridMaestros}) w->setEnabled(name);
@@ -106,7 +106,7 @@ void Tfm_hrtrabajadas::rb_nominaClick()
     gb_opciones->setEnabled(false);
     gp_tipoEmp->setEnabled(true);
     // Without a report type nothing below it is offered.
-    habilita(false, false);
+    enableFilters(false, false);
     Carga_GRID(honorarios);
 }
 
@@ -123,11 +123,11 @@ void Tfm_hrtrabajadas::rb_maestroClick()
     Carga_GRID(honorarios);
 }
 
-void Tfm_hrtrabajadas::rb_fechasClick() { habilita(true, false); }
+void Tfm_hrtrabajadas::rb_fechasClick() { enableFilters(true, false); }
 
 void Tfm_hrtrabajadas::rb_nombreClick()
 {
-    habilita(true, true);
+    enableFilters(true, true);
     txt_nombre->setFocus();
 }
 
@@ -171,7 +171,7 @@ ht::Choice Tfm_hrtrabajadas::choice() const
 
 void Tfm_hrtrabajadas::btnImprimirClick()
 {
-    const ht::Decision d = ht::elige(choice(), dtpDesde->date(), dtpHasta->date());
+    const ht::Decision d = ht::decide(choice(), dtpDesde->date(), dtpHasta->date());
     if (!d.reporte) {
         if (d.error)
             ui::error(d.messageText, ht::kNoticeTitle);

@@ -44,7 +44,7 @@ public slots:
 private:
     void fillGrid(const QString& where, const QString& param, const QString& valor);
     // The pickers with their labels; the name filter with its label and the grid.
-    void habilita(bool dates, bool name);
+    void enableFilters(bool dates, bool name);
     reports::hours_worked::Choice choice() const;
     QLabel* lblDesde;
     QLabel* lblHasta;

@@ -9,7 +9,7 @@
 Tf_reporte_empleados* f_reporte_empleados = nullptr;
 
 namespace {
-const QString kElige = QStringLiteral(".::SELECCIONAR::.");
+const QString kChooseItem = QStringLiteral(".::SELECCIONAR::.");
 
 QString employeesReportText(const report::BandContext& c, const char* field)
 {
@@ -23,12 +23,12 @@ Tf_reporte_empleados::Tf_reporte_empleados(QWidget* parent)
 {
     cmbEdo = new QComboBox;
     cmbEdo->setObjectName(QStringLiteral("cmbEdo"));
-    cmbEdo->addItems({kElige, QStringLiteral("ACTIVO"), QStringLiteral("INACTIVO"), QStringLiteral("AMBAS")});
+    cmbEdo->addItems({kChooseItem, QStringLiteral("ACTIVO"), QStringLiteral("INACTIVO"), QStringLiteral("AMBAS")});
     ui::pickOnly(cmbEdo);
     addFilter(QStringLiteral("Estado:"), cmbEdo);
     cmbFiltro = new QComboBox;
     cmbFiltro->setObjectName(QStringLiteral("cmbFiltro"));
-    cmbFiltro->addItems({kElige, QStringLiteral("TODO EL PERSONAL"), QStringLiteral("ADMINISTRATIVOS"),
+    cmbFiltro->addItems({kChooseItem, QStringLiteral("TODO EL PERSONAL"), QStringLiteral("ADMINISTRATIVOS"),
                          QStringLiteral("MAESTROS"), QStringLiteral("TUTORES")});
     ui::pickOnly(cmbFiltro);
     addFilter(QStringLiteral("Tipo:"), cmbFiltro);

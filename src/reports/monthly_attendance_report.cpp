@@ -13,7 +13,7 @@ constexpr double kMonthlyAttendanceReportCells = 82; // mm: the first box's left
 QString rowList()
 {
     QString marks;
-    const QStringList& c = academics::asistencia::columns();
+    const QStringList& c = academics::attendance::columns();
     for (int k = 0; k < c.size(); ++k)
         marks += QStringLiteral(", IF(m.%1 = 1, '*', '') AS marca%2").arg(c[k]).arg(k + 1);
     return QStringLiteral("SELECT CONCAT_WS(' ', NULLIF(a.apellidop, ''), NULLIF(a.apellidom, ''), "
@@ -55,7 +55,7 @@ report::Layout layout(std::shared_ptr<const report::RowSource> rowList, const QS
     d.height = 6;
     d.field(QStringLiteral("id_alumno"), QRectF(0, 0.5, 18, 4.5), QStringLiteral("id_alumno"), f);
     d.field(QStringLiteral("nombreC"), QRectF(19, 0.5, 62, 4.5), QStringLiteral("nombreC"), f);
-    for (int k = 1; k <= academics::asistencia::kCells; ++k) {
+    for (int k = 1; k <= academics::attendance::kCells; ++k) {
         const QRectF r = attendance_sheet::cell(k, kMonthlyAttendanceReportCells, 0.4);
         d.rect(QStringLiteral("casilla%1").arg(k), r);
         d.field(QStringLiteral("marca%1").arg(k), r.adjusted(0, 0.6, 0, 0), QStringLiteral("marca%1").arg(k), b,

@@ -5,7 +5,7 @@
 
 namespace reports::request_detail {
 
-QString solicitudes()
+QString requests()
 {
     return QStringLiteral("SELECT s.id, s.estado, s.recibo, s.fecha, s.year, s.mes, f.folio, f.fecha AS fechaEmision "
                           "FROM solicitudes s JOIN registro r ON s.matricula = r.usuario AND r.homo = :homo "
@@ -21,12 +21,12 @@ std::pair<QString, QColor> estado(const QString& e)
     return {e, QColor(Qt::black)};
 }
 
-report::Layout layout(std::shared_ptr<const report::RowSource> solicitudes, const Student& a)
+report::Layout layout(std::shared_ptr<const report::RowSource> requests, const Student& a)
 {
     report::Layout l;
     l.name = QStringLiteral("REPORTE DETALLES DE SOLICITUDES DE FACTURA POR ALUMNO");
     l.page.size = QPageSize::Letter;
-    l.rows = std::move(solicitudes);
+    l.rows = std::move(requests);
     report::CommonHeader h = reports::commonHeader(core::Session{}, l.name, {});
     h.schoolLabel.clear();
     h.cycleLabel.clear();

@@ -8,11 +8,11 @@
 
 namespace reports::request_detail {
 inline const QString kTitle = QStringLiteral("Reporte de Detalles de solicitud de Facturas");
-QString solicitudes(); // :matricula, :homo
+QString requests(); // :matricula, :homo
 // The state word of `estado` and its colour; other values print as stored.
 std::pair<QString, QColor> estado(const QString& e);
 struct Student {
     QString nombre, matricula, gradeGroup, escuela;
 };
-report::Layout layout(std::shared_ptr<const report::RowSource> solicitudes, const Student& a);
+report::Layout layout(std::shared_ptr<const report::RowSource> requests, const Student& a);
 } // namespace reports::request_detail

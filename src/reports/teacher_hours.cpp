@@ -5,7 +5,7 @@
 
 namespace reports {
 
-QString teacherHoursStatement(int honorarios, int status)
+QString teacherHoursStatement(int feePaid, int status)
 {
     static const char* const states[] = {"", " AND e.status = 1", " AND e.status = 0"};
     return QStringLiteral(
@@ -14,7 +14,7 @@ QString teacherHoursStatement(int honorarios, int status)
                "JOIN relacion_maestros_asignaturas r ON r.id_maestro = e.id "
                "JOIN materias m ON m.idmaterias = r.id_asignatura "
                "WHERE e.tipo_empleado = 2 AND e.honorarios = %1%2 GROUP BY e.id ORDER BY nombre_maestro, e.id")
-        .arg(honorarios)
+        .arg(feePaid)
         .arg(QLatin1String(states[status >= 0 && status <= 2 ? status : 0]));
 }
 

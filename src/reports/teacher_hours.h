@@ -9,7 +9,7 @@
 namespace reports {
 
 // honorarios 0 or 1; status: 0 every one, 1 active, 2 dropped.
-QString teacherHoursStatement(int honorarios, int status);
+QString teacherHoursStatement(int feePaid, int status);
 // keyColumn: "clave" or "clave_empleado"; withHours adds "Horas Clase".
 report::Layout teacherHoursLayout(db::Query& q, const QString& keyColumn, bool withHours);
 

@@ -3,7 +3,7 @@
 
 namespace reports::hours_worked {
 
-Decision elige(const Choice& e, const QDate& since, const QDate& upTo)
+Decision decide(const Choice& e, const QDate& since, const QDate& upTo)
 {
     const QString kOption = QStringLiteral("Selecciona Una Opcion Disponible");
     if (!e.honorarios && !e.payroll) return {std::nullopt, kOption, true};

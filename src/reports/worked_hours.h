@@ -32,7 +32,7 @@ struct Decision {
     QString messageText;
     bool error = false; // error icon; the others are information boxes
 };
-Decision elige(const Choice& e, const QDate& since, const QDate& upTo);
+Decision decide(const Choice& e, const QDate& since, const QDate& upTo);
 
 inline const QString kNoticeTitle = QStringLiteral("Aviso - Nubra");
 inline const QString kNoInformation = QStringLiteral("No existe información para mostrar");

@@ -1,7 +1,7 @@
 #include "students/documentos.h"
 #include "platform/db/retry.h"
 
-namespace students::documentos {
+namespace students::documents {
 
 QString nextId(db::Query& q)
 {
@@ -12,7 +12,7 @@ QString nextId(db::Query& q)
     return QString::number(last <= 0 ? 1 : last + 1);
 }
 
-bool duplicado(db::Query& q, const QString& document, const QString& level, const QString& salvo)
+bool isDuplicate(db::Query& q, const QString& document, const QString& level, const QString& salvo)
 {
     q.sql(QStringLiteral("SELECT d.id FROM documentos d JOIN niveles n ON d.id_nivel = n.idniveles "
                          "WHERE d.documento = :d AND n.descripcion = :n")
@@ -120,4 +120,4 @@ int saveDelivered(db::Connection& conn, const QString& enrolment, const QString&
     });
 }
 
-} // namespace students::documentos
+} // namespace students::documents

@@ -7,14 +7,14 @@
 #include <QString>
 #include <QStringList>
 
-namespace students::documentos {
+namespace students::documents {
 
 // The id a new document would get: the largest + 1, "1" for an empty table.
 QString nextId(db::Query& q);
 
 // Whether the level named level (its description) already requires a document
 // of that description, other than the one with id salvo (empty: any).
-bool duplicado(db::Query& q, const QString& document, const QString& level, const QString& salvo = {});
+bool isDuplicate(db::Query& q, const QString& document, const QString& level, const QString& salvo = {});
 
 // The id of the level with that description; empty when there is none.
 QString id_nivel(db::Query& q, const QString& level);
@@ -46,4 +46,4 @@ int saveDelivered(db::Connection& conn, const QString& enrolment, const QString&
 int writeDelivered(db::Query& q, const QString& enrolment, const QString& levelId, const QStringList& delivered,
                    bool replaceExisting);
 
-} // namespace students::documentos
+} // namespace students::documents

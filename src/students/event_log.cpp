@@ -146,10 +146,10 @@ QString notice(const Event& e)
     if (!e.area.isEmpty()) t += QStringLiteral("&Aacute;rea: ") + escapeHtml(e.area) + br;
     if (!e.asignatura.isEmpty()) t += QStringLiteral("Asignatura: ") + escapeHtml(e.asignatura) + br;
     // The memo's line ends as CR LF pairs, which StringToHtml turns into breaks.
-    QString detalles = e.evento;
-    detalles.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    detalles.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    t += br + core::StringToHtml(detalles);
+    QString details = e.evento;
+    details.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    details.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    t += br + core::StringToHtml(details);
     t.replace(QLatin1Char('\r'), br);
     return t;
 }

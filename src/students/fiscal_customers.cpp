@@ -19,7 +19,7 @@ void bindCampos(db::Query& q, const Customer& c)
 }
 } // namespace
 
-std::optional<Customer> lee(db::Query& q, const QString& id)
+std::optional<Customer> read(db::Query& q, const QString& id)
 {
     q.sql(QStringLiteral("SELECT id, nombre, rfc, calle, num_int, num_ext, colonia, cp, municipio, pais "
                          "FROM cat_datos_fiscales WHERE id = :id"));

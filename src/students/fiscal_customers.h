@@ -14,7 +14,7 @@ struct Customer {
 };
 
 // The customer with that id; nothing without a row.
-std::optional<Customer> lee(db::Query& q, const QString& id);
+std::optional<Customer> read(db::Query& q, const QString& id);
 
 // The name of a customer with that RFC other than the one with id salvo
 // (empty: any); nothing when there is none.

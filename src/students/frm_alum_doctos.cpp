@@ -92,7 +92,7 @@ bool Tf_alum_doctos::eventFilter(QObject* o, QEvent* e)
         true);
 }
 
-void Tf_alum_doctos::creafolio() { tcodigo->setText(students::documentos::nextId(dm->q1)); }
+void Tf_alum_doctos::creafolio() { tcodigo->setText(students::documents::nextId(dm->q1)); }
 
 void Tf_alum_doctos::limpiardoctos()
 {
@@ -166,7 +166,7 @@ bool Tf_alum_doctos::validate()
     return true;
 }
 
-void Tf_alum_doctos::duplicado()
+void Tf_alum_doctos::refuseDuplicate()
 {
     ui::error(QStringLiteral("El documento ya fue dado de alta en ese nivel"), kStudentDocumentsTitle);
     tdescripcion->setFocus();
@@ -178,17 +178,17 @@ void Tf_alum_doctos::bguardarClick()
     if (!validate()) return;
     const QString document = tdescripcion->text();
     const QString level = comboniveles->currentText();
-    if (students::documentos::duplicado(dm->q1, document, level)) return duplicado();
-    const QString levelId = students::documentos::id_nivel(dm->q1, level);
+    if (students::documents::isDuplicate(dm->q1, document, level)) return refuseDuplicate();
+    const QString levelId = students::documents::id_nivel(dm->q1, level);
     // Another workstation may have taken the proposed id meanwhile: the next
     // free one is proposed and written instead.
     for (int attempt = 0;; ++attempt) {
         try {
-            students::documentos::insert(dm->q1, tcodigo->text(), document, levelId);
+            students::documents::insert(dm->q1, tcodigo->text(), document, levelId);
             break;
         } catch (const db::Error& e) {
             if (!e.isDuplicateKey() || attempt >= 5) throw;
-            if (students::documentos::duplicado(dm->q1, document, level)) return duplicado();
+            if (students::documents::isDuplicate(dm->q1, document, level)) return refuseDuplicate();
             creafolio();
         }
     }
@@ -203,12 +203,12 @@ void Tf_alum_doctos::bactualizarClick()
     if (!validate()) return;
     const QString document = tdescripcion->text();
     const QString level = comboniveles->currentText();
-    if (students::documentos::duplicado(dm->q1, document, level, tcodigo->text())) return duplicado();
+    if (students::documents::isDuplicate(dm->q1, document, level, tcodigo->text())) return refuseDuplicate();
     try {
-        students::documentos::update(dm->q1, tcodigo->text(), document, students::documentos::id_nivel(dm->q1, level));
+        students::documents::update(dm->q1, tcodigo->text(), document, students::documents::id_nivel(dm->q1, level));
     } catch (const db::Error& e) {
         if (!e.isDuplicateKey()) throw;
-        return duplicado();
+        return refuseDuplicate();
     }
     ui::info(QStringLiteral("Documento Actualizado con Éxito"), kStudentDocumentsTitle);
     dm->log(kStudentDocumentsModule, document, QStringLiteral("CAMBIOS"));
@@ -220,7 +220,7 @@ void Tf_alum_doctos::bbajasClick()
     if (!core::checkPermission(QStringLiteral("BAJAS"))) return;
     if (!ui::ask(QStringLiteral("¿Desea Eliminar el Registro?"), kStudentDocumentsTitle)) return;
     const QString document = tdescripcion->text();
-    students::documentos::remove(dm->q1, tcodigo->text());
+    students::documents::remove(dm->q1, tcodigo->text());
     ui::info(QStringLiteral("Documento Eliminado con Éxito"), kStudentDocumentsTitle);
     dm->log(kStudentDocumentsModule, document, QStringLiteral("BAJAS"));
     FormShow();

@@ -40,7 +40,7 @@ protected:
 
 private:
     bool validate();
-    void duplicado();
+    void refuseDuplicate();
 };
 
 extern Tf_alum_doctos* f_alum_doctos;

@@ -163,11 +163,11 @@ Tf_alumnos::Tf_alumnos(QWidget* parent) : QDialog(parent)
     // The waiting panel of the CURP look-up, over the form while a request runs.
     JvCaptionPanel1 = ui::curpWaitPanel(this, "JvCaptionPanel1", 330, 250);
 
-    conecta();
+    connectSignals();
     fillYears();
 }
 
-void Tf_alumnos::conecta()
+void Tf_alumnos::connectSignals()
 {
     // Field rules listen to what a person does (activated, textEdited, clicked).
     ui::connect(Combobeca, &QComboBox::activated, this, &Tf_alumnos::CombobecaChange);
@@ -618,10 +618,11 @@ void Tf_alumnos::consulta_alumno(const QString& enrolment)
         {"referencia", treferencia, ""},
         {"referencia_libros", treferencia_libros, "L"},
         {"referencia_uniformes", treferencia_uniformes, "U"}};
-    for (const auto& [col, e, letra] : refs)
-        e->setText(a.vacio(col) ? students::completeReference(dm->q3, sesion.ciclo_escolar, base + QLatin1String(letra))
-                                      .value_or(QString())
-                                : a.v(col));
+    for (const auto& [col, e, letter] : refs)
+        e->setText(a.vacio(col)
+                       ? students::completeReference(dm->q3, sesion.ciclo_escolar, base + QLatin1String(letter))
+                             .value_or(QString())
+                       : a.v(col));
     treferencia_antigua->setText(a.v("referencia_antigua"));
     tfolio_reloj_checador->setText(a.v("folio_reloj_checador"));
 
@@ -684,9 +685,9 @@ void Tf_alumnos::consulta_alumno(const QString& enrolment)
     tdescuento_beca->setEnabled(sep);
     if (!zeroOrNull(a.v("descuento_beca_emp"), a.null("descuento_beca_emp")))
         tdescuento_empresa->setText(shownNumber(a.v("descuento_beca_emp")));
-    const bool autoriza = !Comboautoriza->currentText().isEmpty();
-    students::colourField(tdescuento_empresa, autoriza);
-    tdescuento_empresa->setEnabled(autoriza);
+    const bool authorised = !Comboautoriza->currentText().isEmpty();
+    students::colourField(tdescuento_empresa, authorised);
+    tdescuento_empresa->setEnabled(authorised);
     const bool enrolmentScholarship = a.v("beca_inscripcion").toInt() != 0;
     Checkbeca_inscripcion->setChecked(enrolmentScholarship);
     Checkbeca_inscripcion->setEnabled(!enrolmentScholarship);
@@ -737,8 +738,8 @@ void Tf_alumnos::consulta_alumno(const QString& enrolment)
     if (!a.vacio("password")) tpassword->setText(a.v("password"));
     Memoobservaciones->setPlainText(a.v("observaciones"));
 
-    const students::documentos::Delivery docs =
-        students::documentos::ofStudent(dm->q3, a.v("matricula"), a.v("id_nivel"));
+    const students::documents::Delivery docs =
+        students::documents::ofStudent(dm->q3, a.v("matricula"), a.v("id_nivel"));
     ListBox1->clear();
     ListBox2->clear();
     ListBox1->addItems(docs.pending);

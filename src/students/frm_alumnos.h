@@ -212,7 +212,7 @@ private:
     void buildClinic(QWidget* w);
     void buildEventLog(QWidget* w);
     void showEvents(const students::events::Filter& f);
-    void conecta();
+    void connectSignals();
     // The birth years up to the working date's year (rebuilt when it changes).
     void fillYears();
     // Shows a refusal (title "Alumnos", error icon) on a page, focusing a control.

@@ -95,7 +95,7 @@ void Tf_alumnos::buildClinic(QWidget* w)
             g->addWidget(par, r++, 1);
             break;
         }
-        case students::clinic::Kind::Frecuencia:
+        case students::clinic::Kind::Frequency:
             control = ui::comboBox(sheet, c.control, students::clinic::frequencies(), -1);
             ui::pickOnly(static_cast<QComboBox*>(control));
             g->addWidget(new QLabel(label, sheet), r, 0);
@@ -211,7 +211,7 @@ void Tf_alumnos::historial_clinico(const QString& enrolment)
             findChild<QRadioButton*>(v == QStringLiteral("1") ? name : QString::fromLatin1(c.noControl))
                 ->setChecked(true);
             break;
-        case students::clinic::Kind::Frecuencia:
+        case students::clinic::Kind::Frequency:
             if (v) students::student_form::selectStudents(findChild<QComboBox*>(name), *v);
             break;
         }
@@ -246,7 +246,7 @@ QStringList Tf_alumnos::clinicalAnswers() const
             r << (si ? QStringLiteral("1") : QStringLiteral("0"));
             break;
         }
-        case students::clinic::Kind::Frecuencia: {
+        case students::clinic::Kind::Frequency: {
             const QComboBox* l = findChild<QComboBox*>(name);
             r << (l->currentIndex() < 0 ? QString() : l->currentText());
             break;

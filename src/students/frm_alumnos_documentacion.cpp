@@ -48,7 +48,7 @@ void Tf_alumnos::llenadocumentos()
 {
     ListBox1->clear();
     ListBox2->clear();
-    ListBox1->addItems(students::documentos::ofLevel(dm->q3, tnivel->text()));
+    ListBox1->addItems(students::documents::ofLevel(dm->q3, tnivel->text()));
     if (ListBox1->count() > 0) ListBox1->setCurrentRow(0);
     benviar->setEnabled(true);
     bregresar->setEnabled(false);

@@ -177,7 +177,7 @@ void Tf_alumnos::CombofacturaChange()
     bbuscar_cliente_fiscal->setEnabled(si);
     bllama_cliente_fiscal->setEnabled(si);
     if (!si) return;
-    const students::padres::PassFweb p = students::padres::pass_fweb(dm->q3, tid_padre->text());
+    const students::families::PassFweb p = students::families::pass_fweb(dm->q3, tid_padre->text());
     if (!p.exists) return;
     tPassFact->setText(!p.null && p.content.isEmpty() ? students::GenerarClave(6) : p.content);
 }

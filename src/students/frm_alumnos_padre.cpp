@@ -65,7 +65,7 @@ void Tf_alumnos::limpiatab2()
 void Tf_alumnos::consulta_papa(const QString& id)
 {
     if (id.isEmpty()) return;
-    const auto f = students::padres::lee(dm->q2, id);
+    const auto f = students::families::read(dm->q2, id);
     if (!f) {
         ui::error(QStringLiteral("El Id del Padre de familia no existe"), students::student_form::kStudentsTitle);
         limpiatab2();

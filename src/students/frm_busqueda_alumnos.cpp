@@ -119,6 +119,6 @@ void Tf_busqueda_alumnos::chosen(const QStringList& row)
 {
     salir = false;
     salir2 = true;
-    for (const students::StudentAnswer& responde : answers())
-        if (responde) responde(row);
+    for (const students::StudentAnswer& respond : answers())
+        if (respond) respond(row);
 }

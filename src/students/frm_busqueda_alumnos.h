@@ -12,7 +12,7 @@ enum class StudentWaiter { Vinculo7Registration, Candidates, Advising, GradeEntr
 // A waiting form's answer: it tests its own request (v7reg, modulo, buscar_alumno)
 // and, when set, takes the chosen row (grid columns 0 to 7). Each form installs
 // its own when it is created; it never clears its request here.
-using StudentAnswer = std::function<void(const QStringList& fila)>;
+using StudentAnswer = std::function<void(const QStringList& row)>;
 
 void registerStudentAnswer(StudentWaiter who, StudentAnswer reply);
 

@@ -173,7 +173,7 @@ void Tf_catalogo_fiscal::cmbEdoChange() { fillMunicipalities(); }
 void Tf_catalogo_fiscal::llenar_datos()
 {
     llenar_estado();
-    const auto c = students::fiscal::lee(dm->q1, id_fiscal);
+    const auto c = students::fiscal::read(dm->q1, id_fiscal);
     if (!c) {
         limpiar();
         return;

@@ -28,7 +28,7 @@ QComboBox* schoolingList(QWidget* parent, const char* name)
 {
     auto* c = new QComboBox(parent);
     c->setObjectName(QString::fromLatin1(name));
-    c->addItems(students::padres::schoolings());
+    c->addItems(students::families::schoolings());
     c->setCurrentIndex(-1);
     return c;
 }
@@ -229,12 +229,12 @@ void Tf_padres::desactivabotones()
 
 void Tf_padres::buscar_padre()
 {
-    const auto row = students::padres::lee(dm->q1, id_padres);
+    const auto row = students::families::read(dm->q1, id_padres);
     if (!row) {
         limpiarpadres();
         return;
     }
-    const students::padres::Row& f = *row;
+    const students::families::Row& f = *row;
     auto col = [&f](const char* c) { return f.at(QString::fromLatin1(c)); };
     for (const auto& [e, c] : columns()) e->setText(col(c));
     seleccionaPadres(comboescolaridadp, col("pa_escolaridad"));
@@ -285,7 +285,7 @@ bool Tf_padres::validate(bool emailsFirst)
 }
 
 namespace {
-students::padres::Row parentsRow(const Tf_padres& f)
+students::families::Row parentsRow(const Tf_padres& f)
 {
     return {
         {"pa_nombre", f.tnombrep->text()},
@@ -325,11 +325,11 @@ void Tf_padres::bguardarClick()
 {
     if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
     if (!validate(true)) return;
-    if (students::padres::duplicado(dm->q1, tnombrep->text(), tnombrem->text())) {
+    if (students::families::isDuplicate(dm->q1, tnombrep->text(), tnombrem->text())) {
         ui::refuse(QStringLiteral("Los padres ya fueron dados de alta"), kParentsTitle, tnombrep);
         return;
     }
-    const QString id = students::padres::insert(dm->q1, parentsRow(*this));
+    const QString id = students::families::insert(dm->q1, parentsRow(*this));
     ui::info(QStringLiteral("Guardado con Éxito"), kParentsTitle);
     limpiarpadres();
     dm->log(kModuloPadres, id, QStringLiteral("ALTAS"));
@@ -340,7 +340,7 @@ void Tf_padres::bactualizarClick()
 {
     if (!core::checkPermission(QStringLiteral("CAMBIOS"))) return;
     if (!validate(false)) return;
-    students::padres::update(dm->q1, id_padres, parentsRow(*this));
+    students::families::update(dm->q1, id_padres, parentsRow(*this));
     dm->log(kModuloPadres, id_padres, QStringLiteral("ACTUALIZAR"));
     ui::info(QStringLiteral("Actualizado con Éxito"), kParentsTitle);
     limpiarpadres();
@@ -354,16 +354,16 @@ void Tf_padres::bbajasClick()
         limpiarpadres();
         return;
     }
-    switch (students::padres::remove(dm->q1, id_padres)) {
-    case students::padres::Baja::Linked:
+    switch (students::families::remove(dm->q1, id_padres)) {
+    case students::families::Removal::Linked:
         ui::info(QStringLiteral("No es posible eliminar el registro ya que está enlazado a un alumno"), kParentsTitle);
         break;
-    case students::padres::Baja::Deleted:
+    case students::families::Removal::Deleted:
         dm->log(kModuloPadres, id_padres, QStringLiteral("BAJAS"));
         ui::info(QStringLiteral("Registro Eliminado con Éxito"), kParentsTitle);
         limpiarpadres();
         break;
-    case students::padres::Baja::Missing: limpiarpadres(); break;
+    case students::families::Removal::Missing: limpiarpadres(); break;
     }
 }
 

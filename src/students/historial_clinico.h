@@ -13,11 +13,11 @@
 namespace students::clinic {
 
 enum class Kind {
-    Text,       // edit: kept as it is when the column is null
-    EmptyText,  // edit or memo: emptied when the column is null
-    Slot,       // check box: "1" ticked, "0" not
-    SiNo,       // two radios "SI"/"NO"
-    Frecuencia, // pick-only list of frequencies(), "" when none is chosen
+    Text,      // edit: kept as it is when the column is null
+    EmptyText, // edit or memo: emptied when the column is null
+    Slot,      // check box: "1" ticked, "0" not
+    SiNo,      // two radios "SI"/"NO"
+    Frequency, // pick-only list of frequencies(), "" when none is chosen
 };
 
 struct Field {

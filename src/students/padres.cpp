@@ -1,6 +1,6 @@
 #include "students/padres.h"
 
-namespace students::padres {
+namespace students::families {
 
 const QStringList& capturedColumns()
 {
@@ -20,7 +20,7 @@ const QStringList& schoolings()
     return e;
 }
 
-std::optional<Row> lee(db::Query& q, const QString& id)
+std::optional<Row> read(db::Query& q, const QString& id)
 {
     q.sql(QStringLiteral("SELECT * FROM datos_padres WHERE id = :id"));
     q.param(":id", id);
@@ -35,7 +35,7 @@ std::optional<Row> lee(db::Query& q, const QString& id)
     return r;
 }
 
-bool duplicado(db::Query& q, const QString& parentName, const QString& teacherName)
+bool isDuplicate(db::Query& q, const QString& parentName, const QString& teacherName)
 {
     q.sql(QStringLiteral("SELECT 1 FROM datos_padres WHERE pa_nombre = :p AND ma_nombre = :m LIMIT 1"));
     q.param(":p", parentName);
@@ -77,18 +77,18 @@ void update(db::Query& q, const QString& id, const Row& f)
     q.exec();
 }
 
-Baja remove(db::Query& q, const QString& id)
+Removal remove(db::Query& q, const QString& id)
 {
     q.sql(QStringLiteral("DELETE FROM datos_padres WHERE id = :id "
                          "AND NOT EXISTS (SELECT 1 FROM alumnos WHERE id_papa = :id)"));
     q.param(":id", id);
-    if (q.exec() > 0) return Baja::Deleted;
+    if (q.exec() > 0) return Removal::Deleted;
     q.sql(QStringLiteral("SELECT 1 FROM datos_padres WHERE id = :id"));
     q.param(":id", id);
     q.open();
     const bool exists = !q.eof();
     q.close();
-    return exists ? Baja::Linked : Baja::Missing;
+    return exists ? Removal::Linked : Removal::Missing;
 }
 
 PassFweb pass_fweb(db::Query& q, const QString& id)
@@ -106,4 +106,4 @@ PassFweb pass_fweb(db::Query& q, const QString& id)
     return r;
 }
 
-} // namespace students::padres
+} // namespace students::families

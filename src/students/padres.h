@@ -8,7 +8,7 @@
 #include <map>
 #include <optional>
 
-namespace students::padres {
+namespace students::families {
 
 // Column name -> text.
 using Row = std::map<QString, QString>;
@@ -20,10 +20,10 @@ const QStringList& capturedColumns();
 const QStringList& schoolings();
 
 // Every column of the family with that id (null gives ""); nothing without a row.
-std::optional<Row> lee(db::Query& q, const QString& id);
+std::optional<Row> read(db::Query& q, const QString& id);
 
 // Whether a family has exactly these father's and mother's names.
-bool duplicado(db::Query& q, const QString& parentName, const QString& teacherName);
+bool isDuplicate(db::Query& q, const QString& parentName, const QString& teacherName);
 
 // Inserts the captured columns with hermanos "0" and estatus "Ninguno" (no
 // pass_fweb) and returns the new id, from the insert itself.
@@ -32,9 +32,9 @@ QString insert(db::Query& q, const Row& f);
 // Writes the captured columns of the family; hermanos, estatus and pass_fweb stay.
 void update(db::Query& q, const QString& id, const Row& f);
 
-enum class Baja { Deleted, Linked, Missing };
+enum class Removal { Deleted, Linked, Missing };
 // Deletes the family only while no student points to it, in one statement.
-Baja remove(db::Query& q, const QString& id);
+Removal remove(db::Query& q, const QString& id);
 
 // The family's web-invoicing password: exists false without a family.
 struct PassFweb {
@@ -44,4 +44,4 @@ struct PassFweb {
 };
 PassFweb pass_fweb(db::Query& q, const QString& id);
 
-} // namespace students::padres
+} // namespace students::families

@@ -64,22 +64,22 @@ db::Value parameter(const QString& column, const QString& content)
 
 } // namespace
 
-bool duplicado(db::Query& q, Table t, const Row& f, const QString& salvo)
+bool isDuplicate(db::Query& q, Table t, const Row& f, const QString& except)
 {
     const Definition& d = definition(t);
     QStringList cond;
     for (const QString& c : d.uniqueColumns) cond << QStringLiteral("%1 <=> :%1").arg(c);
-    if (!salvo.isEmpty()) cond << QStringLiteral("%1 <> :salvo").arg(d.key);
+    if (!except.isEmpty()) cond << QStringLiteral("%1 <> :salvo").arg(d.key);
     q.sql(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(d.table, cond.join(QStringLiteral(" AND "))));
     for (const QString& c : d.uniqueColumns) q.param(QLatin1Char(':') + c, parameter(c, structureValue(f, c)));
-    if (!salvo.isEmpty()) q.param(":salvo", salvo);
+    if (!except.isEmpty()) q.param(":salvo", except);
     q.open();
     const bool any = !q.eof();
     q.close();
     return any;
 }
 
-std::optional<Row> lee(db::Query& q, Table t, const QString& id)
+std::optional<Row> read(db::Query& q, Table t, const QString& id)
 {
     const Definition& d = definition(t);
     q.sql(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :id").arg(d.columns.join(QStringLiteral(", ")), d.table, d.key));

@@ -14,13 +14,13 @@ enum class Table { Levels, Grades, Groups };
 // Column name -> text, without the key column.
 using Row = std::map<QString, QString>;
 
-// Whether a row other than `salvo` (empty: any row) has the same values in the
+// Whether a row other than `except` (empty: any row) has the same values in the
 // table's unique columns: niveles descripcion; grados descripcion and
 // clave_nivel; grupos grupo and clave_grado.
-bool duplicado(db::Query& q, Table t, const Row& f, const QString& salvo = {});
+bool isDuplicate(db::Query& q, Table t, const Row& f, const QString& except = {});
 
 // The row with that key, every column but the key; nothing when there is none.
-std::optional<Row> lee(db::Query& q, Table t, const QString& id);
+std::optional<Row> read(db::Query& q, Table t, const QString& id);
 
 // Insert and update write every column of the table but the key. A duplicate
 // of the unique columns throws db::Error with isDuplicateKey().

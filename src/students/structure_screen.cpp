@@ -119,7 +119,7 @@ void StructureScreen::Edit3Change()
         limpiar();
         return;
     }
-    const auto f = students::structure::lee(dm->q1, t_.table, Edit3->text());
+    const auto f = students::structure::read(dm->q1, t_.table, Edit3->text());
     if (!f) return;
     showRow(*f);
     btnAltas->setEnabled(false);

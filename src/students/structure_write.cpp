@@ -8,11 +8,11 @@ bool writeStructureChange(const students::StructureWrite& e, const students::str
                           const QString& id, const QString& doneText, const QString& document)
 {
     const auto duplicate = [&e] {
-        ui::error(e.duplicado, QStringLiteral("Atención"));
+        ui::error(e.duplicateText, QStringLiteral("Atención"));
         e.onDuplicate();
         return false;
     };
-    if (students::structure::duplicado(dm->q1, e.table, row, id)) return duplicate();
+    if (students::structure::isDuplicate(dm->q1, e.table, row, id)) return duplicate();
     try {
         if (fresh)
             students::structure::insert(dm->q1, e.table, row);

@@ -11,7 +11,7 @@ struct StructureWrite {
     students::structure::Table table;
     QString titleText;                 // title of the result boxes
     QString modulo;                    // audit-log module
-    QString duplicado;                 // box text when the row exists already
+    QString duplicateText;             // box text when the row exists already
     std::function<void()> onDuplicate; // what the screen does after that box
 };
 

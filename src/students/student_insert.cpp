@@ -77,7 +77,7 @@ void bindStudentData(db::Query& q, const StudentCapture& c, const QDate& birth, 
 std::optional<Rejection> checkRequired(const StudentCapture& c, bool isNew)
 {
     const QString curp = c.curp.trimmed();
-    const bool curpVacia =
+    const bool curpEmpty =
         curp.isEmpty()
         || (isNew && (curp == QLatin1String("CURP NO ENCONTRADO.") || curp == QLatin1String("CURP NO ENCONTRADO!!!")));
     const struct {
@@ -89,7 +89,7 @@ std::optional<Rejection> checkRequired(const StudentCapture& c, bool isNew)
         {core::vacio(c.matricula), "La matricula del alumno no puede estar vacia", 0, isNew ? "tmatricula" : ""},
         {core::vacio(c.apellidop), "El apellido paterno del alumno no puede estar vacio", 0, "tapellidop"},
         {core::vacio(c.nombres), "El nombre del alumno no puede estar vacio", 0, "tnombre"},
-        {curpVacia, "La CURP del alumno no puede estar vacia", 0, "tcurp"},
+        {curpEmpty, "La CURP del alumno no puede estar vacia", 0, "tcurp"},
         {c.dia.isEmpty() || c.mes.isEmpty() || c.ano.isEmpty(),
          "La fecha de nacimiento del alumno no puede estar vacio", 0, "Combodia"},
         {c.sexo.isEmpty(), "El sexo del alumno no puede estar vacio", 0, "ComboSexo"},
@@ -300,7 +300,7 @@ AddResult addStudent(db::Connection& conn, const StudentCapture& c, const SaveCo
         if (bank) r.alta.references = studentReferences(*bank, s.homoclave, enrolmentNo);
         saveReferences(q, enrolmentNo, r.alta.references);
 
-        documentos::writeDelivered(q, enrolmentNo, r.alta.id_nivel, c.delivered, false);
+        documents::writeDelivered(q, enrolmentNo, r.alta.id_nivel, c.delivered, false);
 
         q.sql(QStringLiteral("UPDATE datos_padres SET estatus = '' WHERE id = :id"));
         q.param(":id", c.id_padre.trimmed());
@@ -312,9 +312,9 @@ AddResult addStudent(db::Connection& conn, const StudentCapture& c, const SaveCo
             q.exec();
         }
 
-        const int hermanos = countSiblings(q, c.id_padre, s.ciclo_sesion, "ciclo_escolar", c.ciclo_reinscripcion);
-        if (hermanos == 1) markRaffle(q, enrolmentNo, s.ciclo_sesion, "ciclo_escolar", c.ciclo_reinscripcion);
-        r.alta.hermanos = QString::number(hermanos);
+        const int siblings = countSiblings(q, c.id_padre, s.ciclo_sesion, "ciclo_escolar", c.ciclo_reinscripcion);
+        if (siblings == 1) markRaffle(q, enrolmentNo, s.ciclo_sesion, "ciclo_escolar", c.ciclo_reinscripcion);
+        r.alta.hermanos = QString::number(siblings);
         q.sql(QStringLiteral("UPDATE datos_padres SET hermanos = :h WHERE id = :id"));
         q.param(":h", r.alta.hermanos);
         q.param(":id", c.id_padre.trimmed());

@@ -26,10 +26,10 @@ bool allowedAge(const QDate& birth, const QDate& today, int levelId)
     return DiffYears(birth, today) <= 17;
 }
 
-QDate listsDate(const QString& dia, const QString& mes, const QString& year)
+QDate listsDate(const QString& day, const QString& month, const QString& year)
 {
     bool okd = false, okm = false, oka = false;
-    const int d = dia.toInt(&okd), m = mes.toInt(&okm), a = year.toInt(&oka);
+    const int d = day.toInt(&okd), m = month.toInt(&okm), a = year.toInt(&oka);
     if (!okd || !okm || !oka) return {};
     return QDate(a, m, d); // invalid for a day the month does not have
 }

@@ -26,7 +26,7 @@ bool allowedAge(const QDate& birth, const QDate& today, int levelId);
 // The birth date of the day ("01"-"31"), month ("01"-"12") and year texts of the
 // three lists; an invalid QDate when a text is missing or the day does not exist
 // in that month (31 February).
-QDate listsDate(const QString& dia, const QString& mes, const QString& year);
+QDate listsDate(const QString& day, const QString& month, const QString& year);
 
 // The birth years offered, "1960" up to the working date's year.
 QStringList birthYears(const QDate& today);

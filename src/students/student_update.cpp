@@ -352,7 +352,7 @@ UpdateResult updateStudent(db::Connection& conn, const StudentCapture& c, const 
             throw;
         }
 
-        documentos::writeDelivered(q, enrolment, r.done.id_nivel, c.delivered, true);
+        documents::writeDelivered(q, enrolment, r.done.id_nivel, c.delivered, true);
         if (c.inserta_actualiza_HClinico) c.inserta_actualiza_HClinico(enrolment);
 
         // Family status: dropped once none of its students is active ("Reactivar" counts as active).
@@ -367,19 +367,19 @@ UpdateResult updateStudent(db::Connection& conn, const StudentCapture& c, const 
             q.sql(QStringLiteral("SELECT 1 FROM alumnos WHERE id_papa = :id AND status <> 'Baja' LIMIT 1"));
             q.param(":id", idPadre);
             q.open();
-            const bool quedan = !q.eof();
+            const bool remain = !q.eof();
             q.close();
-            if (!quedan) {
+            if (!remain) {
                 q.sql(QStringLiteral("UPDATE datos_padres SET estatus = 'Baja' WHERE id = :id"));
                 q.param(":id", idPadre);
                 q.exec();
             }
         }
 
-        const int hermanos = countSiblings(q, idPadre, s.ciclo_sesion, "ciclo_reinsc", c.ciclo_reinscripcion);
-        setSiblings(q, idPadre, hermanos);
-        if (hermanos == 1) markRaffle(q, enrolment, s.ciclo_sesion, "ciclo_reinsc", c.ciclo_reinscripcion);
-        r.done.hermanos = QString::number(hermanos);
+        const int siblings = countSiblings(q, idPadre, s.ciclo_sesion, "ciclo_reinsc", c.ciclo_reinscripcion);
+        setSiblings(q, idPadre, siblings);
+        if (siblings == 1) markRaffle(q, enrolment, s.ciclo_sesion, "ciclo_reinsc", c.ciclo_reinscripcion);
+        r.done.hermanos = QString::number(siblings);
 
         // The statement hand-off: no ledger row of the cycle being saved and the grade.
         if (c.tipo_insc != QStringLiteral("Preinscripción") && c.status != QLatin1String("Baja")) {

@@ -26,11 +26,11 @@ void groupStudents(int n, int since = 1, int group = 2)
         + v.join(','));
 }
 
-std::vector<academics::asistencia::Row> attendanceRows(int n, int since = 1)
+std::vector<academics::attendance::Row> attendanceRows(int n, int since = 1)
 {
-    std::vector<academics::asistencia::Row> l;
+    std::vector<academics::attendance::Row> l;
     for (int i = since; i < since + n; ++i) {
-        academics::asistencia::Row f;
+        academics::attendance::Row f;
         f.matricula = QString::number(i);
         f.marks[0] = 1;
         f.marks[size_t(i % 25)] = 1;
@@ -42,7 +42,7 @@ std::vector<academics::asistencia::Row> attendanceRows(int n, int since = 1)
     return l;
 }
 
-const academics::asistencia::List kMarch{"2", "2", "Marzo", "2026-2027"};
+const academics::attendance::List kMarch{"2", "2", "Marzo", "2026-2027"};
 
 class AttendanceSave : public School { };
 
@@ -50,8 +50,8 @@ TEST_F(AttendanceSave, NewListIsOneInsertAndADuplicateWritesNothing)
 {
     groupStudents(3);
     const uint64_t before = db::Connection::statementsSent();
-    EXPECT_EQ(academics::asistencia::saveList(dm->CONEXION_COLEGIO, kMarch, attendanceRows(3)),
-              academics::asistencia::Saved::SavedList);
+    EXPECT_EQ(academics::attendance::saveList(dm->CONEXION_COLEGIO, kMarch, attendanceRows(3)),
+              academics::attendance::Saved::SavedList);
     EXPECT_LE(db::Connection::statementsSent() - before, 3u); // begin, the insert, commit
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM asistencia_mes WHERE mes = 'Marzo' AND ciclo = '2026-2027'"), "3");
     EXPECT_EQ(schoolValue("SELECT CONCAT(uno, dos, tres, cuatro, veinticinco, id_nivel, id_grado, id_grupo) "
@@ -60,8 +60,8 @@ TEST_F(AttendanceSave, NewListIsOneInsertAndADuplicateWritesNothing)
 
     // One student more than the saved list: the whole second list is refused.
     groupStudents(1, 4);
-    EXPECT_EQ(academics::asistencia::saveList(dm->CONEXION_COLEGIO, kMarch, attendanceRows(4)),
-              academics::asistencia::Saved::AlreadySaved);
+    EXPECT_EQ(academics::attendance::saveList(dm->CONEXION_COLEGIO, kMarch, attendanceRows(4)),
+              academics::attendance::Saved::AlreadySaved);
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM asistencia_mes"), "3");
     EXPECT_FALSE(dm->CONEXION_COLEGIO.inTransaction());
 }
@@ -74,14 +74,14 @@ TEST_F(AttendanceSave, FailureOnTheTwentiethRowWritesNothing)
             "DELIMITER //\nCREATE TRIGGER falla_veinte BEFORE INSERT ON asistencia_mes FOR EACH ROW "
             "IF NEW.id_alumno = 20 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla veinte'; END IF//\nDELIMITER ;"),
         kSchoolDb);
-    EXPECT_THROW(academics::asistencia::saveList(dm->CONEXION_COLEGIO, kMarch, attendanceRows(25)), db::Error);
+    EXPECT_THROW(academics::attendance::saveList(dm->CONEXION_COLEGIO, kMarch, attendanceRows(25)), db::Error);
     TestServer::instance().sql(QStringLiteral("DROP TRIGGER falla_veinte"), kSchoolDb);
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM asistencia_mes"), "0");
 
     // The update of a saved list is as whole: a failing row undoes the others.
-    ASSERT_EQ(academics::asistencia::saveList(dm->CONEXION_COLEGIO, kMarch, attendanceRows(25)),
-              academics::asistencia::Saved::SavedList);
-    std::vector<academics::asistencia::Row> l = attendanceRows(25);
+    ASSERT_EQ(academics::attendance::saveList(dm->CONEXION_COLEGIO, kMarch, attendanceRows(25)),
+              academics::attendance::Saved::SavedList);
+    std::vector<academics::attendance::Row> l = attendanceRows(25);
     db::Query q(dm->CONEXION_COLEGIO);
     q.sql("SELECT id_alumno, idasistencia_mes FROM asistencia_mes ORDER BY id_alumno").open();
     for (size_t i = 0; !q.eof(); q.next(), ++i) {
@@ -89,10 +89,10 @@ TEST_F(AttendanceSave, FailureOnTheTwentiethRowWritesNothing)
         l[i].marks.fill(0);
     }
     l[19].id_grado = "no es numero";
-    EXPECT_THROW(academics::asistencia::refreshList(dm->CONEXION_COLEGIO, l), db::Error);
+    EXPECT_THROW(academics::attendance::refreshList(dm->CONEXION_COLEGIO, l), db::Error);
     EXPECT_EQ(schoolValue("SELECT SUM(uno) FROM asistencia_mes"), "25");
     l[19].id_grado = "2";
-    academics::asistencia::refreshList(dm->CONEXION_COLEGIO, l);
+    academics::attendance::refreshList(dm->CONEXION_COLEGIO, l);
     EXPECT_EQ(schoolValue("SELECT SUM(uno) FROM asistencia_mes"), "0");
 }
 
@@ -110,20 +110,20 @@ TEST_F(AttendanceSave, ASaveEndedByADeadlockRunsAgainWhole)
     const Case cases[] = {
         {"the new list", "INSERT",
          [] {
-             EXPECT_EQ(academics::asistencia::saveList(dm->CONEXION_COLEGIO, kMarch, attendanceRows(5)),
-                       academics::asistencia::Saved::SavedList);
+             EXPECT_EQ(academics::attendance::saveList(dm->CONEXION_COLEGIO, kMarch, attendanceRows(5)),
+                       academics::attendance::Saved::SavedList);
          },
          "5|5"},
         {"the update of the list", "UPDATE",
          [] {
-             std::vector<academics::asistencia::Row> l = attendanceRows(5);
+             std::vector<academics::attendance::Row> l = attendanceRows(5);
              db::Query q(dm->CONEXION_COLEGIO);
              q.sql("SELECT idasistencia_mes FROM asistencia_mes ORDER BY id_alumno").open();
              for (size_t i = 0; !q.eof(); q.next(), ++i) {
                  l[i].idasistencia_mes = q.field("idasistencia_mes").str();
                  l[i].marks[0] = 0;
              }
-             academics::asistencia::refreshList(dm->CONEXION_COLEGIO, l);
+             academics::attendance::refreshList(dm->CONEXION_COLEGIO, l);
          },
          "5|0"},
     };
@@ -164,15 +164,15 @@ TEST_F(AttendanceSave, TwoConnectionsSavingTheSameListLeaveOne)
     int wrong = 0;
     for (int par = 0; par < 200; ++par) {
         db::Query(dm->CONEXION_COLEGIO).sql("DELETE FROM asistencia_mes").exec();
-        academics::asistencia::Saved r[2] = {academics::asistencia::Saved::AlreadySaved,
-                                             academics::asistencia::Saved::AlreadySaved};
+        academics::attendance::Saved r[2] = {academics::attendance::Saved::AlreadySaved,
+                                             academics::attendance::Saved::AlreadySaved};
         failures.add(saveTwoAtOnce([&](int i, const std::function<void()>& start) {
-            const std::vector<academics::asistencia::Row> list = attendanceRows(30);
+            const std::vector<academics::attendance::Row> list = attendanceRows(30);
             start();
-            r[i] = academics::asistencia::saveList(*workstations[size_t(i)], kMarch, list);
+            r[i] = academics::attendance::saveList(*workstations[size_t(i)], kMarch, list);
             return QString();
         }));
-        if (int(r[0] == academics::asistencia::Saved::SavedList) + int(r[1] == academics::asistencia::Saved::SavedList)
+        if (int(r[0] == academics::attendance::Saved::SavedList) + int(r[1] == academics::attendance::Saved::SavedList)
                 != 1
             || schoolValue("SELECT COUNT(*) FROM asistencia_mes") != QLatin1String("30"))
             ++wrong;
@@ -359,7 +359,7 @@ TEST_F(AttendanceScreen, RefusalsAndAListSavedElsewhere)
     // Another workstation saves the same list while this one is ticking.
     db::Connection other(QStringLiteral("otra"), db::OnLostConnection::Report);
     other.setParams(dm->CONEXION_COLEGIO.params());
-    academics::asistencia::saveList(other, kMarch, attendanceRows(1));
+    academics::attendance::saveList(other, kMarch, attendanceRows(1));
     mark(1, 5);
     fm()->guardarClick();
     EXPECT_TRUE(msgs.last("La lista de asistencia de ese grupo y mes ya fue guardada."));
@@ -371,7 +371,7 @@ TEST_F(AttendanceScreen, RefusalsAndAListSavedElsewhere)
 
 TEST_F(AttendanceScreen, AnEarlierCyclesMonthIsNotLoaded)
 {
-    academics::asistencia::saveList(dm->CONEXION_COLEGIO, {"2", "2", "Marzo", "2025-2026"}, attendanceRows(2));
+    academics::attendance::saveList(dm->CONEXION_COLEGIO, {"2", "2", "Marzo", "2025-2026"}, attendanceRows(2));
     load();
     EXPECT_TRUE(fm()->guardar->isEnabled());
     EXPECT_EQ(fm()->gridBusqueda->rows(), 4);

@@ -93,7 +93,7 @@ TEST_F(Subjects, AnotherWorkstationsInsertSinceTheCheckIsRefused)
         db::Connection c(QStringLiteral("a"), db::OnLostConnection::Report);
         c.setParams(dm->parameters(QStringLiteral("aulario_TST")));
         db::Query q(c);
-        saved = academics::materias::insert(q, {"Y", "HISTORIA", "10", "1", "1", "2"});
+        saved = academics::subject_catalog::insert(q, {"Y", "HISTORIA", "10", "1", "1", "2"});
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     b.commit();
@@ -384,14 +384,14 @@ TEST_F(DeletedSubject, ASaveWhoseGroupOrTeacherIsGoneWritesNothing)
          QStringLiteral("no teacher"), "SELECT COUNT(*) FROM relacion_maestros_asignaturas WHERE id_maestro = 3", "0"},
         {"the substitutions of a deleted teacher", "DELETE FROM empleados WHERE id = 1",
          [&](db::Connection& c) {
-             const suplencias::Lesson l{QStringLiteral("Lunes"),     QStringLiteral("07:00 - 07:50"),
-                                        QStringLiteral("PRIMERO A"), QStringLiteral("ESPAÑOL"),
-                                        QStringLiteral("101"),       QStringLiteral("1")};
-             switch (suplencias::registerSubstitutions(c, QStringLiteral("1"), QStringLiteral("SUPLENTE"), 0,
-                                                       QDate(2026, 9, 14), {l})) {
-             case suplencias::SubstitutionSave::Saved: return QStringLiteral("written");
-             case suplencias::SubstitutionSave::AlreadyRegistered: return QStringLiteral("already");
-             case suplencias::SubstitutionSave::NoTeacher: break;
+             const substitutions::Lesson l{QStringLiteral("Lunes"),     QStringLiteral("07:00 - 07:50"),
+                                           QStringLiteral("PRIMERO A"), QStringLiteral("ESPAÑOL"),
+                                           QStringLiteral("101"),       QStringLiteral("1")};
+             switch (substitutions::registerSubstitutions(c, QStringLiteral("1"), QStringLiteral("SUPLENTE"), 0,
+                                                          QDate(2026, 9, 14), {l})) {
+             case substitutions::SubstitutionSave::Saved: return QStringLiteral("written");
+             case substitutions::SubstitutionSave::AlreadyRegistered: return QStringLiteral("already");
+             case substitutions::SubstitutionSave::NoTeacher: break;
              }
              return QStringLiteral("no teacher");
          },

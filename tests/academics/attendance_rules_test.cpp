@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
-using namespace academics::asistencia;
+using namespace academics::attendance;
 
 namespace {
 
@@ -33,7 +33,7 @@ TEST(AttendanceRules, MonthLayouts)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Mes m = layOutMonth(QString::fromLatin1(c.cycle), c.month);
+        const MonthLayout m = layOutMonth(QString::fromLatin1(c.cycle), c.month);
         EXPECT_EQ(m.anio, c.year);
         EXPECT_EQ(yearOfMonth(QString::fromLatin1(c.cycle), c.month), c.year);
         EXPECT_EQ(m.firstDay, c.firstDay);
@@ -51,11 +51,11 @@ TEST(AttendanceRules, MonthListAndNames)
 {
     EXPECT_EQ(monthList().size(), 13);
     EXPECT_EQ(monthList().first(), "Seleccionar un mes");
-    EXPECT_FALSE(elige("2014-2015", 0).has_value());
-    ASSERT_TRUE(elige("2014-2015", 9).has_value());
-    EXPECT_EQ(elige("2014-2015", 9)->anio, 2014);
-    EXPECT_EQ(academics::asistencia::numero_mes("Marzo"), 3);
-    EXPECT_EQ(academics::asistencia::numero_mes("Seleccionar un mes"), 0);
+    EXPECT_FALSE(monthAt("2014-2015", 0).has_value());
+    ASSERT_TRUE(monthAt("2014-2015", 9).has_value());
+    EXPECT_EQ(monthAt("2014-2015", 9)->anio, 2014);
+    EXPECT_EQ(academics::attendance::numero_mes("Marzo"), 3);
+    EXPECT_EQ(academics::attendance::numero_mes("Seleccionar un mes"), 0);
     ASSERT_EQ(columns().size(), kCells);
     EXPECT_EQ(columns()[15], "diesciseis");
     EXPECT_EQ(columns()[24], "veinticinco");
@@ -66,7 +66,7 @@ TEST(AttendanceRules, EmptyOrMalformedCycleIsRefused)
     for (const char* cycle : {"", "2014", "20142015", "2014/2015", "abcd-efgh", "2014-20x5", " 2014-2015"}) {
         SCOPED_TRACE(cycle);
         EXPECT_THROW(layOutMonth(QString::fromLatin1(cycle), 3), std::runtime_error);
-        EXPECT_THROW(elige(QString::fromLatin1(cycle), 9), std::runtime_error);
+        EXPECT_THROW(monthAt(QString::fromLatin1(cycle), 9), std::runtime_error);
     }
     try {
         layOutMonth("", 3);

@@ -403,15 +403,15 @@ TEST_F(GradeCapture, SaveIsOneTransaction)
     sql(QStringLiteral("DROP TRIGGER falla_calificaciones"));
 
     // Two workstations saving the same student at once leave one complete set.
-    using namespace academics::calificacion;
+    using namespace academics::grading;
     StudentGrades a;
     a.matricula = QStringLiteral("101");
     a.groupId = QStringLiteral("2");
     auto set = [](const QString& mark, int n) {
         Rows r;
         for (int i = 0; i < n; ++i)
-            r.official.push_back(academics::calificacion::newRow(mark + QString::number(i), QString::number(100 + i),
-                                                                 QStringLiteral("1")));
+            r.official.push_back(
+                academics::grading::newRow(mark + QString::number(i), QString::number(100 + i), QStringLiteral("1")));
         return r;
     };
     const Rows ra = set(QStringLiteral("A"), 5), rb = set(QStringLiteral("B"), 8);
@@ -445,7 +445,7 @@ TEST_F(GradeCapture, SaveIsOneTransaction)
 // each other, nothing stored yet): every save is written.
 TEST_F(GradeCapture, TwoStudentsOfOneGroupSaveAtOnce)
 {
-    using namespace academics::calificacion;
+    using namespace academics::grading;
     sql(QStringLiteral(
         "INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, id_nivel, id_grado, id_grupo, status) "
         "SELECT 5000 + seq, 'PAR', 'DE', 'ALUMNOS', 2, 2, 2, 'Activo' FROM seq_0_to_399"));

@@ -12,8 +12,8 @@
 #include <thread>
 
 using namespace teaching_chain_test;
-using academics::empleados::Employee;
-using academics::empleados::Tab;
+using academics::employees::Employee;
+using academics::employees::Tab;
 using testsupport::SeeLockWaits;
 using testsupport::waitsForLock;
 
@@ -102,7 +102,7 @@ TEST_F(Employees, EmployeeRulesOnAdd)
         Employee e = base(c.kind, c.feeBased, rfc);
         c.edit(e);
         qint64 id = 0;
-        const auto r = academics::empleados::add(dm->CONEXION_COLEGIO, e, &id);
+        const auto r = academics::employees::add(dm->CONEXION_COLEGIO, e, &id);
         if (*c.messageText) {
             ASSERT_TRUE(r.has_value());
             EXPECT_EQ(r->messageText, QString::fromUtf8(c.messageText));
@@ -122,10 +122,10 @@ TEST_F(Employees, EmployeeRulesOnAdd)
     // A second RFC of another person is refused; a clock number of a dropped employee too.
     schoolSql("UPDATE empleados SET id_checador = '77', status = 0 WHERE id = 2");
     Employee e = base(2, true, "R0");
-    EXPECT_EQ(academics::empleados::add(dm->CONEXION_COLEGIO, e)->messageText, "Ya existe un usuario con este RFC.");
+    EXPECT_EQ(academics::employees::add(dm->CONEXION_COLEGIO, e)->messageText, "Ya existe un usuario con este RFC.");
     e = base(2, true, "NUEVO");
     e.id_checador = " 77 ";
-    const auto r = academics::empleados::add(dm->CONEXION_COLEGIO, e);
+    const auto r = academics::employees::add(dm->CONEXION_COLEGIO, e);
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(r->messageText, "Ya esta asignado ese ID Checador a otro empleado");
     EXPECT_EQ(r->titleText, "Nubra - Aviso");
@@ -162,10 +162,10 @@ TEST_F(Employees, AssignmentRuleOnChange)
         e.clave = "M" + QString::fromLatin1(c.id);
         e.alta = c.active;
         e.baja = QDate(2026, 9, 30);
-        const auto r = academics::empleados::update(dm->CONEXION_COLEGIO, c.id, e, c.savedType, c.addSaved);
+        const auto r = academics::employees::update(dm->CONEXION_COLEGIO, c.id, e, c.savedType, c.addSaved);
         EXPECT_EQ(r.has_value(), c.refused);
         if (r) {
-            EXPECT_EQ(r->messageText, academics::empleados::kAssigned);
+            EXPECT_EQ(r->messageText, academics::employees::kAssigned);
         } else {
             EXPECT_EQ(schoolValue(
                           QStringLiteral("SELECT CONCAT(tipo_empleado, status) FROM empleados WHERE id = %1").arg(c.id),
@@ -176,7 +176,7 @@ TEST_F(Employees, AssignmentRuleOnChange)
     // A change does not test the RFC against other rows.
     Employee e = base(2, false, "RFC3");
     e.clave = "M2";
-    EXPECT_FALSE(academics::empleados::update(dm->CONEXION_COLEGIO, "2", e, 2, true).has_value());
+    EXPECT_FALSE(academics::employees::update(dm->CONEXION_COLEGIO, "2", e, 2, true).has_value());
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM empleados WHERE rfc = 'RFC3'", QString()), "2");
 }
 
@@ -201,12 +201,12 @@ TEST_F(Employees, TwoWorkstationsAddingOneRfcGiveOneRow)
     ca.setParams(params);
     db::Query(ca).sql("SELECT 1").open();
     std::atomic<bool> fin{false};
-    std::optional<academics::empleados::Rejection> deA;
+    std::optional<academics::employees::Rejection> deA;
     std::thread a([&] {
         try {
-            deA = academics::empleados::add(ca, base(2, true, "DOBLE"));
+            deA = academics::employees::add(ca, base(2, true, "DOBLE"));
         } catch (const std::exception& e) {
-            academics::empleados::Rejection r;
+            academics::employees::Rejection r;
             r.messageText = QString::fromUtf8(e.what());
             deA = r;
         }
@@ -227,7 +227,7 @@ TEST_F(Employees, TwoWorkstationsAddingOneRfcGiveOneRow)
             c.setParams(params);
             db::Query(c).sql("SELECT 1").open();
             start();
-            const std::optional<academics::empleados::Rejection> x = academics::empleados::add(c, base(2, true, rfc));
+            const std::optional<academics::employees::Rejection> x = academics::employees::add(c, base(2, true, rfc));
             return x ? x->messageText : QString();
         });
         EXPECT_EQ(int(r[0].isEmpty()) + int(r[1].isEmpty()), 1) << rfc.toStdString();
@@ -248,7 +248,7 @@ TEST_F(Employees, AnAddTakesNoNamedLock)
     q.sql("SELECT GET_LOCK(CONCAT('empleados_', DATABASE()), 0) AS ok").open();
     ASSERT_EQ(q.field("ok").integer(), 1);
     qint64 id = 0;
-    EXPECT_FALSE(academics::empleados::add(dm->CONEXION_COLEGIO, base(1, false, "SINCANDADO"), &id).has_value());
+    EXPECT_FALSE(academics::employees::add(dm->CONEXION_COLEGIO, base(1, false, "SINCANDADO"), &id).has_value());
     EXPECT_EQ(schoolValue(QStringLiteral("SELECT rfc FROM empleados WHERE id = %1").arg(id), QString()), "SINCANDADO");
 }
 

@@ -30,21 +30,21 @@ TEST(FeeHoursRules, PeriodsAndColumns)
         {"Sunday start, two weeks", day(20), day(20).addDays(13), ""},
     };
     for (const Period& p : periods)
-        EXPECT_EQ(academics::honorarios::checkPeriod(p.a, p.b), QString::fromUtf8(p.messageText)) << p.name;
+        EXPECT_EQ(academics::fee_hours::checkPeriod(p.a, p.b), QString::fromUtf8(p.messageText)) << p.name;
 
     // A Wednesday start: Wednesday 11, Saturday 14, Sunday on the total 15, Monday 16.
     const QDate wednesday = day(16);
-    EXPECT_EQ(academics::honorarios::columna(wednesday, wednesday), 11);
-    EXPECT_EQ(academics::honorarios::columna(wednesday, day(19)), 14);
-    EXPECT_EQ(academics::honorarios::columna(wednesday, day(20)), 15);
-    EXPECT_EQ(academics::honorarios::columna(wednesday, day(21)), 16);
+    EXPECT_EQ(academics::fee_hours::columna(wednesday, wednesday), 11);
+    EXPECT_EQ(academics::fee_hours::columna(wednesday, day(19)), 14);
+    EXPECT_EQ(academics::fee_hours::columna(wednesday, day(20)), 15);
+    EXPECT_EQ(academics::fee_hours::columna(wednesday, day(21)), 16);
 
     // 150 an hour and 7 classes given; a Sunday class is neither shown nor paid.
-    academics::honorarios::Programada p{"1", "ESPAÑOL", "G"};
+    academics::fee_hours::ScheduledSubject p{"1", "ESPAÑOL", "G"};
     p.perDay[0] = 2;
-    const std::vector<academics::honorarios::Dada> given = {
+    const std::vector<academics::fee_hours::GivenClasses> given = {
         {"1", "ESPAÑOL", day(16), 3}, {"1", "ESPAÑOL", day(19), 4}, {"1", "ESPAÑOL", day(20), 5}};
-    const auto r = academics::honorarios::calculate(day(16), day(30), {p}, given, platform::Money::fromUnits(150));
+    const auto r = academics::fee_hours::calculate(day(16), day(30), {p}, given, platform::Money::fromUnits(150));
     ASSERT_EQ(r.rowList.size(), 1u);
     EXPECT_EQ(r.rowList[0][30], "  1,050.00");
     EXPECT_EQ(core::formato_mascara("999,999.99", r.total), "  1,050.00");
@@ -89,7 +89,7 @@ TEST_F(FeeHours, OneTeachersRecordedClassesOnScreenAndReport)
     ASSERT_EQ(f->GridHorarios->rows(), 4);
     const auto row = [&](int r) {
         QStringList l;
-        for (int c = 0; c < academics::honorarios::kColumns; ++c) l << f->GridHorarios->cell(c, r);
+        for (int c = 0; c < academics::fee_hours::kColumns; ++c) l << f->GridHorarios->cell(c, r);
         return l;
     };
     QStringList spanish(32);
@@ -169,8 +169,8 @@ TEST_F(FeeHours, RecordedSliceOfTheClockProgram)
               "12"); // employee 5, weekdays
     const QString worked =
         schoolValue("SELECT COUNT(*) FROM log_asistencia WHERE id_maestro = 1 AND incidencia = 'TRAB'", QString());
-    const auto r = academics::honorarios::fetchHours(dm->CONEXION_COLEGIO, "1", "2026-2027", QDate(2026, 9, 14),
-                                                     QDate(2026, 9, 29), platform::Money::fromUnits(100));
+    const auto r = academics::fee_hours::fetchHours(dm->CONEXION_COLEGIO, "1", "2026-2027", QDate(2026, 9, 14),
+                                                    QDate(2026, 9, 29), platform::Money::fromUnits(100));
     EXPECT_EQ(r.total, platform::Money::fromUnits(100).times(worked.toInt()));
 }
 

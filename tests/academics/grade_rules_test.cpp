@@ -2,7 +2,7 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
-using namespace academics::calificacion;
+using namespace academics::grading;
 
 namespace {
 
@@ -28,8 +28,8 @@ TEST(GradeRules, HundredthsFormatWithOneDecimalMark)
     EXPECT_EQ(Hundredths::de(850).content(), "8.50");
     EXPECT_EQ(Hundredths::de(123456).mean(), "1,234.56 ");
     EXPECT_EQ(Hundredths::de(0).mean(), "0.00 ");
-    EXPECT_EQ(Hundredths::lee(QStringLiteral("8.50 ")).valor(), 850);
-    EXPECT_EQ(Hundredths::lee(QStringLiteral("NA")).valor(), 0);
+    EXPECT_EQ(Hundredths::parse(QStringLiteral("8.50 ")).valor(), 850);
+    EXPECT_EQ(Hundredths::parse(QStringLiteral("NA")).valor(), 0);
     QLocale::setDefault(previous);
 }
 
@@ -110,15 +110,15 @@ TEST(GradeRules, ExtraExamsReplaceTheAverageAndSurviveOtherCaptures)
     };
     for (const Step& st : steps) {
         rows[0][st.col] = QString::fromLatin1(st.grade);
-        aplicaExtras(rows[0]);
+        applyExtras(rows[0]);
         EXPECT_EQ(rows[0][kAverageColumn], st.average) << st.col;
     }
     // An extra exam after another: "REGULARI." 70, then "ESPECIAL" 80.
     QStringList r = officialRow({"50.00", "55.00", "60.00"}, {"70.00", "0.00", "0.00"}, "55.00 ");
-    aplicaExtras(r);
+    applyExtras(r);
     EXPECT_EQ(r[kAverageColumn], "70.00");
     r[kSpecialColumn] = QStringLiteral("80.00");
-    aplicaExtras(r);
+    applyExtras(r);
     EXPECT_EQ(r[kAverageColumn], "80.00");
 
     // Another subject's bimester capture keeps the passed extra exam.

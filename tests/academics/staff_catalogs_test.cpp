@@ -386,7 +386,7 @@ TEST_F(StaffCatalogs, RightsSearchKeysAndEmptyChoices)
     EXPECT_EQ(f_crear_departamentos->Edit3->text(), "");
 
     // Answering no to a department change still clears; to a position change, nothing changes.
-    f_crear_departamentos->elige("9", "VENTAS");
+    f_crear_departamentos->choose("9", "VENTAS");
     f_crear_departamentos->btnActualizarClick();
     EXPECT_EQ(f_crear_departamentos->edDescripcion->text(), "");
     Tfrm_puestos* p = open(frm_puestos);

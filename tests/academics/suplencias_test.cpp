@@ -126,22 +126,22 @@ TEST_F(Substitutions, TwoWorkstationsRegisteringOneDayGiveOneSet)
     // yet committed; A's registration waits on the row, then finds B's.
     db::Connection b(QStringLiteral("b"), db::OnLostConnection::Report);
     b.setParams(dm->parameters(QStringLiteral("aulario_TST")));
-    const std::vector<academics::suplencias::Lesson> one = {{"Lunes", "07:00 - 07:50", "", "", "101", "1"}};
+    const std::vector<academics::substitutions::Lesson> one = {{"Lunes", "07:00 - 07:50", "", "", "101", "1"}};
     b.begin();
     db::Query qb(b);
     qb.sql("UPDATE empleados SET turno = turno + 1 WHERE id = 1").exec();
     qb.sql(
           "INSERT INTO suplencias (id_maestro, suplente, fecha, hora_suplir) VALUES (1, 'B', '2026-09-14', '07:00 - 07:50')")
         .exec();
-    std::optional<academics::suplencias::SubstitutionSave> deA;
+    std::optional<academics::substitutions::SubstitutionSave> deA;
     std::atomic<bool> ready{false};
     std::thread a([&] {
         db::Connection ca(QStringLiteral("a"), db::OnLostConnection::Report);
         ca.setParams(dm->parameters(QStringLiteral("aulario_TST")));
         try {
-            deA = academics::suplencias::registerSubstitutions(ca, "1", "A", 0, kMonday, one);
+            deA = academics::substitutions::registerSubstitutions(ca, "1", "A", 0, kMonday, one);
         } catch (...) {
-            deA = academics::suplencias::SubstitutionSave::Saved; // shows as a failure below
+            deA = academics::substitutions::SubstitutionSave::Saved; // shows as a failure below
         }
         ready = true;
     });
@@ -159,7 +159,7 @@ TEST_F(Substitutions, TwoWorkstationsRegisteringOneDayGiveOneSet)
     b.commit();
     a.join();
     ASSERT_TRUE(deA.has_value());
-    EXPECT_EQ(*deA, academics::suplencias::SubstitutionSave::AlreadyRegistered);
+    EXPECT_EQ(*deA, academics::substitutions::SubstitutionSave::AlreadyRegistered);
     EXPECT_EQ(schoolValue("SELECT GROUP_CONCAT(suplente) FROM suplencias", QString()), "B");
 }
 

@@ -77,7 +77,7 @@ TEST(Classification, RulesInOrderAsTheSchoolFindsThem)
     QStringList feeConcepts;
     for (const auto& k : cases) feeConcepts << QString::fromUtf8(k.conceptCode);
     // The concepts as sent ("0" for an empty one) are what the database returns.
-    const auto r = clasifica(feeConcepts, s, c);
+    const auto r = classify(feeConcepts, s, c);
     ASSERT_EQ(r.size(), std::size(cases));
     for (size_t i = 0; i < r.size(); ++i) {
         EXPECT_EQ(int(r[i].destination), int(cases[i].destination)) << cases[i].name;
@@ -766,7 +766,7 @@ TEST_F(Reconciliation, ABatchTakesItsNumbersOnceItsChargesAreLocked)
         g = billing::saveReceipt(*cashier, {12,
                                             QStringLiteral("2026-2027"),
                                             QStringLiteral("REF"),
-                                            billing::ChargeKind::Cuota,
+                                            billing::ChargeKind::Fee,
                                             {{QStringLiteral("2"), QStringLiteral("MENSUALIDAD SEPTIEMBRE"),
                                               platform::Money::fromUnits(800), platform::Money::fromUnits(800), 4}}});
     } catch (const std::exception& e) {

@@ -55,7 +55,7 @@ protected:
     // The cashier's receipt over the given charges and amounts.
     int pay(const std::vector<std::pair<qint64, platform::Money>>& payments)
     {
-        billing::ReceiptData r{7, kCycle, QStringLiteral("REF"), billing::ChargeKind::Cuota, {}};
+        billing::ReceiptData r{7, kCycle, QStringLiteral("REF"), billing::ChargeKind::Fee, {}};
         for (auto [idmov, abono] : payments) {
             db::Query q(conn);
             q.sql(QStringLiteral(

@@ -596,7 +596,7 @@ TEST_F(ReceiptCollection, TwoCashiersAtOnceGetDistinctNumbersAndApplyEachChargeO
             billing::ReceiptLine l{QStringLiteral("x"), q.field("ec_concepto").str(), q.field("diferencia").money(),
                                    q.field("diferencia").money(), q.field("idmov").integer()};
             const billing::SavedReceipt g = billing::saveReceipt(
-                conn, {c->student, kCycle, QStringLiteral("REF"), billing::ChargeKind::Cuota, {l}});
+                conn, {c->student, kCycle, QStringLiteral("REF"), billing::ChargeKind::Fee, {l}});
             if (g.estado == billing::SavedReceipt::State::Saved)
                 c->numbers.push_back(g.recibo);
             else
@@ -656,7 +656,7 @@ TEST_F(ReceiptCollection, TheCounterIsTakenOnlyOnceTheChargesAreLocked)
                                     *platform::Money::parse(f.value(1)), f.value(0).toLongLong()};
     };
     const auto receipt = [&](int m, const billing::ReceiptLine& l) {
-        return billing::ReceiptData{m, kCycle, QStringLiteral("REF"), billing::ChargeKind::Cuota, {l}};
+        return billing::ReceiptData{m, kCycle, QStringLiteral("REF"), billing::ChargeKind::Fee, {l}};
     };
     const auto connection = [&](const char* name) {
         auto c = std::make_unique<db::Connection>(QString::fromLatin1(name), db::OnLostConnection::Report);

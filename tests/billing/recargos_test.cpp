@@ -236,7 +236,7 @@ TEST_F(Surcharges, TheRunAndAnotherSaveAtOnceNeverFail)
                     m,
                     kCycle,
                     QStringLiteral("REF"),
-                    billing::ChargeKind::Cuota,
+                    billing::ChargeKind::Fee,
                     {{QStringLiteral("2"), QStringLiteral("CUOTA 2"), platform::Money::fromUnits(1000),
                       platform::Money::fromUnits(1000), idmov}}};
                 start();
@@ -399,7 +399,7 @@ TEST_F(SurchargeSteps, ACashierIsNotHeldUpWhileTheRunWaitsInAStep)
             cashier, {3,
                       kCycle,
                       QStringLiteral("REF"),
-                      billing::ChargeKind::Cuota,
+                      billing::ChargeKind::Fee,
                       {{QStringLiteral("0"), QStringLiteral("RECARGO CUOTA 2"), platform::Money::fromUnits(100),
                         platform::Money::fromUnits(100), firstValue.value(0).toLongLong()},
                        {QStringLiteral("2"), QStringLiteral("CUOTA 2"), platform::Money::fromUnits(1000),
@@ -526,7 +526,7 @@ TEST_F(SurchargeSteps, CashiersAndARunKilledAndPressedAgain)
                                                  payment, q.field("idmov").integer()};
                     q.close();
                     const billing::SavedReceipt g =
-                        billing::saveReceipt(c, {m, kCycle, QStringLiteral("REF"), billing::ChargeKind::Cuota, {l}});
+                        billing::saveReceipt(c, {m, kCycle, QStringLiteral("REF"), billing::ChargeKind::Fee, {l}});
                     (g.estado == billing::SavedReceipt::State::Saved ? receipts : refusals)++;
                 } catch (const std::exception& e) {
                     const std::lock_guard<std::mutex> l(mu);

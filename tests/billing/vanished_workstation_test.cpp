@@ -67,7 +67,7 @@ protected:
                     c, {1,
                         kCycle,
                         QStringLiteral("REF"),
-                        billing::ChargeKind::Cuota,
+                        billing::ChargeKind::Fee,
                         {{QStringLiteral("2"), QStringLiteral("CUOTA 2"), platform::Money::fromUnits(1000),
                           platform::Money::fromUnits(1000), fee}}});
                 return r.estado == billing::SavedReceipt::State::Saved      ? Told::Saved

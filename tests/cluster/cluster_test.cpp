@@ -128,7 +128,7 @@ void collect(CashDesk& cashDesk, const std::atomic<bool>* stop = nullptr, ToldTa
                                          q.field("idmov").integer()};
             q.close();
             const billing::SavedReceipt g =
-                billing::saveReceipt(conn, {m, kCycle, QStringLiteral("REF"), billing::ChargeKind::Cuota, {l}});
+                billing::saveReceipt(conn, {m, kCycle, QStringLiteral("REF"), billing::ChargeKind::Fee, {l}});
             if (g.estado == billing::SavedReceipt::State::Saved) {
                 cashDesk.told.push_back({g.recibo, l.idmov});
                 if (tally) tally->tell(g.recibo);
@@ -364,7 +364,7 @@ TEST_F(Cluster, SurchargeRunOnOneNodeAgainstReceiptsOnAnother)
                 m,
                 kCycle,
                 QStringLiteral("REF"),
-                billing::ChargeKind::Cuota,
+                billing::ChargeKind::Fee,
                 {{QStringLiteral("2"), QStringLiteral("CUOTA 2"), platform::Money::fromUnits(1000),
                   platform::Money::fromUnits(1000), idmov}}};
             start();
@@ -399,9 +399,9 @@ TEST_F(Cluster, SurchargeRunOnOneNodeAgainstReceiptsOnAnother)
     RecordProperty("receipts_saved_first", savedFirst);
 }
 
-academics::empleados::Employee employeeOf(const QString& rfc)
+academics::employees::Employee employeeOf(const QString& rfc)
 {
-    academics::empleados::Employee e;
+    academics::employees::Employee e;
     e.tipo = 2;
     e.clave = QStringLiteral("K-") + rfc;
     e.nombre = QStringLiteral("LUZ");
@@ -436,11 +436,11 @@ TEST_F(Cluster, OneEmployeeAddedOnTwoNodesIsStoredOnce)
     QString other;
     for (int r = 0; r < kRounds; ++r) {
         const QString rfc = QStringLiteral("DOBLE%1").arg(r, 2, 10, QLatin1Char('0'));
-        std::array<std::optional<academics::empleados::Rejection>, 2> refusals;
+        std::array<std::optional<academics::employees::Rejection>, 2> refusals;
         const std::array<QString, 2> failures = saveTwoAtOnce([&](int i, const std::function<void()>& start) {
-            const academics::empleados::Employee e = employeeOf(rfc);
+            const academics::employees::Employee e = employeeOf(rfc);
             start();
-            refusals[size_t(i)] = academics::empleados::add(*stations[size_t(i)], e);
+            refusals[size_t(i)] = academics::employees::add(*stations[size_t(i)], e);
             return QString();
         });
         const int savedRows =

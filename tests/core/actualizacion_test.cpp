@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 
-using namespace core::actualizacion;
+using namespace core::release;
 using testsupport::readFile;
 using testsupport::sha256;
 using testsupport::writeFile;

@@ -31,7 +31,7 @@
 #include <unistd.h>
 
 using namespace testsupport;
-using namespace core::actualizacion;
+using namespace core::release;
 
 namespace {
 

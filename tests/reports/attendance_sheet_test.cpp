@@ -118,7 +118,7 @@ void monthAttendance(int enrolment, const std::vector<int>& marks, int grade, in
     for (int k = 0; k < 25; ++k) v << QString::number(k < int(marks.size()) ? marks[size_t(k)] : 0);
     schoolSql(QStringLiteral("INSERT INTO asistencia_mes (id_alumno, %1, id_nivel, id_grado, id_grupo, mes, ciclo) "
                              "VALUES (%2, %3, 1, %4, %5, '%6', '%7')")
-                  .arg(academics::asistencia::columns().join(u','))
+                  .arg(academics::attendance::columns().join(u','))
                   .arg(enrolment)
                   .arg(v.join(u','))
                   .arg(grade)
@@ -161,7 +161,7 @@ TEST_F(MonthlyAttendance, RefusalsInOrderThenCleared)
     EXPECT_TRUE(f->txtIdGrado->isHidden());
     QStringList months;
     for (int i = 0; i < f->cmbMes->count(); ++i) months << f->cmbMes->itemText(i);
-    EXPECT_EQ(months, academics::asistencia::monthList());
+    EXPECT_EQ(months, academics::attendance::monthList());
     expectCleared(f);
 
     struct Case {

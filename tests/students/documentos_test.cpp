@@ -208,20 +208,20 @@ TEST_F(Documents, DeliveredDocumentsAreRecordedAndReplaced)
                            + m);
     };
     // A new student only adds; a description the level no longer has is skipped.
-    EXPECT_EQ(students::documentos::saveDelivered(dm->CONEXION_COLEGIO, "7", "4", {"CURP", "ACTA", "BORRADO"}, false),
+    EXPECT_EQ(students::documents::saveDelivered(dm->CONEXION_COLEGIO, "7", "4", {"CURP", "ACTA", "BORRADO"}, false),
               2);
     EXPECT_EQ(delivered("7"), "1,2") << "the ACTA of the student's level";
     // An update replaces the whole list.
-    EXPECT_EQ(students::documentos::saveDelivered(dm->CONEXION_COLEGIO, "7", "4", {"ACTA"}, true), 1);
+    EXPECT_EQ(students::documents::saveDelivered(dm->CONEXION_COLEGIO, "7", "4", {"ACTA"}, true), 1);
     EXPECT_EQ(delivered("7"), "1");
-    EXPECT_EQ(students::documentos::saveDelivered(dm->CONEXION_COLEGIO, "7", "4", {}, true), 0);
+    EXPECT_EQ(students::documents::saveDelivered(dm->CONEXION_COLEGIO, "7", "4", {}, true), 0);
     EXPECT_EQ(delivered("7"), "");
     EXPECT_EQ(delivered("9"), "3") << "other students keep theirs";
 
-    const students::documentos::Delivery r = [] {
+    const students::documents::Delivery r = [] {
         db::Query q(dm->CONEXION_COLEGIO);
         sql(QStringLiteral("INSERT INTO documentos_alumnos VALUES (7, 2)"));
-        return students::documentos::ofStudent(q, "7", "4");
+        return students::documents::ofStudent(q, "7", "4");
     }();
     EXPECT_EQ(r.pending, QStringList{"ACTA"});
     EXPECT_EQ(r.delivered, QStringList{"CURP"});

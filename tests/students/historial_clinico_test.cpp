@@ -72,7 +72,7 @@ protected:
             switch (c.tipo) {
             case students::clinic::Kind::Slot:
             case students::clinic::Kind::SiNo: v.push_back(yesNo); break;
-            case students::clinic::Kind::Frecuencia: v.push_back(frequency); break;
+            case students::clinic::Kind::Frequency: v.push_back(frequency); break;
             default:
                 v.push_back(c.memo
                                 ? QStringLiteral("LINEA UNO\nLINEA DE %1").arg(QString::fromLatin1(c.columna).toUpper())

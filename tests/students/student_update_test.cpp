@@ -766,7 +766,7 @@ TEST_F(StudentUpdate, AnEnrolmentIntoAFamilyBeingDeletedNeverLeavesAStudentWitho
             } else {
                 db::Query q(*stations[1]);
                 start();
-                students::padres::remove(q, family);
+                students::families::remove(q, family);
             }
             return QString();
         }));
@@ -881,8 +881,8 @@ TEST_F(StudentUpdate, SavesEndedByADeadlockRunAgainWhole)
          "1|1"},
         {"the delivered documents", "documentos_alumnos", "INSERT",
          [&] {
-             students::documentos::saveDelivered(dm->CONEXION_COLEGIO, QStringLiteral("57"), QStringLiteral("2"),
-                                                 {QStringLiteral("ACTA"), QStringLiteral("CURP")}, true);
+             students::documents::saveDelivered(dm->CONEXION_COLEGIO, QStringLiteral("57"), QStringLiteral("2"),
+                                                {QStringLiteral("ACTA"), QStringLiteral("CURP")}, true);
              return QString();
          },
          "SELECT GROUP_CONCAT(id_documento ORDER BY id_documento) FROM documentos_alumnos WHERE matricula_al = 57",
@@ -980,7 +980,7 @@ TEST_F(StudentUpdate, AScholarshipSavedWhileAPaymentIsSavedKeepsThePaidMonthsPri
                 57,
                 kCycle,
                 QStringLiteral("REF"),
-                billing::ChargeKind::Cuota,
+                billing::ChargeKind::Fee,
                 {{QStringLiteral("2"), QStringLiteral("MENSUALIDAD SEPTIEMBRE"), platform::Money::fromUnits(1500),
                   platform::Money::fromUnits(1500), 2}}};
             start();

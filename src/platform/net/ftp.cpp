@@ -105,7 +105,7 @@ void commonFtp(Easy& e, const FtpConfig& c, Call* l)
     curl_easy_setopt(e.h, CURLOPT_XFERINFODATA, l);
 }
 
-FtpResult ejecuta(Easy& e, const Call& l)
+FtpResult perform(Easy& e, const Call& l)
 {
     FtpResult r;
     const CURLcode code = curl_easy_perform(e.h);
@@ -150,10 +150,10 @@ FtpResult Ftp::download(const QString& path, const Sink& sink, const Progress& p
     curl_easy_setopt(e.h, CURLOPT_BUFFERSIZE, 256L * 1024);
     curl_easy_setopt(e.h, CURLOPT_WRITEFUNCTION, onReceive);
     curl_easy_setopt(e.h, CURLOPT_WRITEDATA, &l);
-    return ejecuta(e, l);
+    return perform(e, l);
 }
 
-FtpResult Ftp::sube(const QString& path, const QString& localFile, const Progress& progress)
+FtpResult Ftp::upload(const QString& path, const QString& localFile, const Progress& progress)
 {
     if (!safeName(path)) return failure(QStringLiteral("Nombre de archivo no válido"));
     QFile f(localFile);
@@ -170,7 +170,7 @@ FtpResult Ftp::sube(const QString& path, const QString& localFile, const Progres
     curl_easy_setopt(e.h, CURLOPT_READFUNCTION, onSend);
     curl_easy_setopt(e.h, CURLOPT_READDATA, &l);
     curl_easy_setopt(e.h, CURLOPT_INFILESIZE_LARGE, curl_off_t(f.size()));
-    return ejecuta(e, l);
+    return perform(e, l);
 }
 
 FtpResult Ftp::commands(const QStringList& lines)
@@ -191,10 +191,10 @@ FtpResult Ftp::commands(const QStringList& lines)
     curl_easy_setopt(e.h, CURLOPT_URL, u.constData());
     curl_easy_setopt(e.h, CURLOPT_QUOTE, e.quote);
     curl_easy_setopt(e.h, CURLOPT_NOBODY, 1L);
-    return ejecuta(e, l);
+    return perform(e, l);
 }
 
-FtpResult Ftp::renombra(const QString& de, const QString& a)
+FtpResult Ftp::rename(const QString& de, const QString& a)
 {
     return commands({QStringLiteral("RNFR ") + de, QStringLiteral("RNTO ") + a});
 }

@@ -43,8 +43,8 @@ public:
 
     FtpResult download(const QString& path, const Sink& sink, const Progress& progress = {});
     // Uploads a local file, replacing the remote one.
-    FtpResult sube(const QString& path, const QString& localFile, const Progress& progress = {});
-    FtpResult renombra(const QString& de, const QString& a);
+    FtpResult upload(const QString& path, const QString& localFile, const Progress& progress = {});
+    FtpResult rename(const QString& de, const QString& a);
     FtpResult remove(const QString& path);
 
     const FtpConfig& config() const { return c_; }

@@ -76,18 +76,18 @@ TEST_F(FtpTest, UploadRenameAndDeleteWithTheWritableAccountOnly)
     const QString dataFile = local.filePath(QStringLiteral("subir.bin"));
     writeFile(dataFile, "contenido de prueba");
     net::Ftp ftp(peer->writable());
-    ASSERT_TRUE(ftp.sube(QStringLiteral("brezal/.tmp-subir"), dataFile).ok);
-    ASSERT_TRUE(ftp.renombra(QStringLiteral("brezal/.tmp-subir"), QStringLiteral("brezal/final.bin")).ok);
+    ASSERT_TRUE(ftp.upload(QStringLiteral("brezal/.tmp-subir"), dataFile).ok);
+    ASSERT_TRUE(ftp.rename(QStringLiteral("brezal/.tmp-subir"), QStringLiteral("brezal/final.bin")).ok);
     EXPECT_EQ(readFile(root.filePath(QStringLiteral("brezal/final.bin"))), QByteArray("contenido de prueba"));
     EXPECT_FALSE(QFile::exists(root.filePath(QStringLiteral("brezal/.tmp-subir"))));
     EXPECT_EQ(fetch(ftp, QStringLiteral("brezal/final.bin")), QByteArray("contenido de prueba"));
 
     net::Ftp reader(peer->readonly());
-    const net::FtpResult r = reader.sube(QStringLiteral("brezal/otro.bin"), dataFile);
+    const net::FtpResult r = reader.upload(QStringLiteral("brezal/otro.bin"), dataFile);
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.error.contains(QStringLiteral("clave-lector")));
     EXPECT_FALSE(QFile::exists(root.filePath(QStringLiteral("brezal/otro.bin"))));
-    EXPECT_FALSE(reader.renombra(QStringLiteral("brezal/final.bin"), QStringLiteral("brezal/x")).ok);
+    EXPECT_FALSE(reader.rename(QStringLiteral("brezal/final.bin"), QStringLiteral("brezal/x")).ok);
     EXPECT_FALSE(reader.remove(QStringLiteral("brezal/final.bin")).ok);
     EXPECT_EQ(fetch(reader, QStringLiteral("brezal/final.bin")), QByteArray("contenido de prueba"));
 
