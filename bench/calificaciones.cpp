@@ -84,13 +84,13 @@ Run capture(db::Connection& c, int students)
         const Clock::time_point a = Clock::now();
         const auto al = readStudent(q, QString::number(m));
         Rows g = readSavedGrades(q, al->matricula, kCycle);
-        if (g.vacio()) g = subjectList(q, al->groupId, kCycle);
+        if (g.isBlank()) g = subjectList(q, al->groupId, kCycle);
         r.readsMs += ms(Clock::now() - a);
         int k = 0;
         for (QStringList& f : g.official) {
-            f[kDiagnosticColumn] = Hundredths::de(700 + (m + k) % 300).content();
+            f[kDiagnosticColumn] = Hundredths::fromCount(700 + (m + k) % 300).content();
             for (int b = kTerm1Column; b < kTerm1Column + 3; ++b)
-                f[b] = Hundredths::de(500 + (m * 7 + k * 13 + b) % 501).content();
+                f[b] = Hundredths::fromCount(500 + (m * 7 + k * 13 + b) % 501).content();
             ++k;
         }
         for (QStringList& f : g.supplementary) f[kDiagnosticColumn] = QStringLiteral("9.00");

@@ -284,12 +284,12 @@ void gradeCapturer(int k, Clock::time_point fin, Series* out)
                 continue;
             }
             Rows g = readSavedGrades(q, al->matricula, kCycle);
-            if (g.vacio()) g = subjectList(q, al->groupId, kCycle);
+            if (g.isBlank()) g = subjectList(q, al->groupId, kCycle);
             int n = 0;
             for (QStringList& f : g.official) {
-                f[kDiagnosticColumn] = Hundredths::de(700 + (m + n + i) % 300).content();
+                f[kDiagnosticColumn] = Hundredths::fromCount(700 + (m + n + i) % 300).content();
                 for (int b = kTerm1Column; b < kTerm1Column + 3; ++b)
-                    f[b] = Hundredths::de(500 + (m * 7 + n * 13 + b + i) % 501).content();
+                    f[b] = Hundredths::fromCount(500 + (m * 7 + n * 13 + b + i) % 501).content();
                 ++n;
             }
             for (QStringList& f : g.supplementary) f[kDiagnosticColumn] = QStringLiteral("9.00");

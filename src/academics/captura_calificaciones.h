@@ -28,7 +28,7 @@ std::optional<StudentGrades> readStudent(db::Query& q, const QString& enrolment)
 struct Rows {
     std::vector<QStringList> official;
     std::vector<QStringList> supplementary;
-    bool vacio() const { return official.empty() && supplementary.empty(); }
+    bool isBlank() const { return official.empty() && supplementary.empty(); }
 };
 
 // The saved rows of a student and cycle in their order: official rows with the

@@ -34,11 +34,11 @@ void newEmployeeShift(db::Connection& c)
     q.exec();
 }
 
-bool employeeExists(db::Connection& c, const QString& column, const QString& valor)
+bool employeeExists(db::Connection& c, const QString& column, const QString& value)
 {
     db::Query q(c);
     q.sql(QStringLiteral("SELECT 1 FROM empleados WHERE %1 = :v LIMIT 1").arg(column));
-    q.param(":v", valor);
+    q.param(":v", value);
     q.open();
     return !q.eof();
 }

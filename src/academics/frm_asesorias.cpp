@@ -314,8 +314,8 @@ void Tf_asesorias::btnImprimirClick()
     };
     double y = 0.5;
     int i = 0;
-    for (const auto& [label, valor] : lines) {
-        l.title.text(QStringLiteral("t%1").arg(i++), QRectF(0, y, w, 4.5), label + u' ' + valor, b);
+    for (const auto& [label, value] : lines) {
+        l.title.text(QStringLiteral("t%1").arg(i++), QRectF(0, y, w, 4.5), label + u' ' + value, b);
         y += 5;
     }
     l.title.height = y + 1;

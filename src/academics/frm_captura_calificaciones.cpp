@@ -320,7 +320,7 @@ void Tf_captura_calificaciones::btnBuscarClick()
     g2->setRows(0);
     const QString cycle = cmbCiclo->currentText();
     academics::grading::Rows r = academics::grading::readSavedGrades(dm->q1, lblMatricula->text(), cycle);
-    const bool savedOnes = !r.vacio();
+    const bool savedOnes = !r.isBlank();
     // The subjects of the student's current group when nothing is saved.
     if (!savedOnes) r = academics::grading::subjectList(dm->q1, lblGrupoID->text(), sesion.ciclo_escolar);
     for (const QStringList& f : r.official) writeRow(g1, g1->addRow(), f);
@@ -333,7 +333,7 @@ void Tf_captura_calificaciones::btnBuscarClick()
         calcular_promedio_total();
     }
     showTerms45(academics::grading::scale(lblSemestral->text()) == academics::grading::Scale::TwoMonthly);
-    btnGuardar->setEnabled(cycle == sesion.ciclo_escolar && !r.vacio());
+    btnGuardar->setEnabled(cycle == sesion.ciclo_escolar && !r.isBlank());
     showExtras(academics::grading::extrasOnLoad(r.official));
 }
 

@@ -68,7 +68,7 @@ std::optional<TypedGradeEntry> readTypedGradeEntry(const QString& text)
 
 } // namespace
 
-Hundredths Hundredths::parse(const QString& text) { return de(platform::Money::parseOr0(text).cents()); }
+Hundredths Hundredths::parse(const QString& text) { return fromCount(platform::Money::parseOr0(text).cents()); }
 
 QString Hundredths::content() const { return platform::Money::fromCents(v_).plain(); }
 
@@ -100,7 +100,7 @@ QStringList savedOfficialRow(QStringList f)
 {
     while (f.size() < kColumnCount) f << QString();
     for (int c = kDiagnosticColumn; c <= kTerm5Column; ++c)
-        if (const auto m = platform::Money::parse(f[c])) f[c] = Hundredths::de(m->cents()).content();
+        if (const auto m = platform::Money::parse(f[c])) f[c] = Hundredths::fromCount(m->cents()).content();
     return f;
 }
 
@@ -110,10 +110,10 @@ Hundredths subjectAverage(const QStringList& row)
     for (int c = kTerm1Column; c <= kTerm5Column; ++c) {
         const QString t = celda(row, c);
         if (clearGradeRules(t)) continue;
-        sum += Hundredths::parse(t).valor();
+        sum += Hundredths::parse(t).value();
         ++n;
     }
-    return Hundredths::de(n ? platform::roundedDivide(sum, n) : 0);
+    return Hundredths::fromCount(n ? platform::roundedDivide(sum, n) : 0);
 }
 
 std::optional<QString> extrasReplacement(const QStringList& row)
@@ -159,11 +159,11 @@ Averages averages(const std::vector<QStringList>& official)
     int64_t general = 0;
     int64_t termSums[5] = {};
     for (const QStringList& f : official) {
-        for (int b = 0; b < 5; ++b) termSums[b] += Hundredths::parse(celda(f, kTerm1Column + b)).valor();
-        general += Hundredths::parse(celda(f, kAverageColumn)).valor();
+        for (int b = 0; b < 5; ++b) termSums[b] += Hundredths::parse(celda(f, kTerm1Column + b)).value();
+        general += Hundredths::parse(celda(f, kAverageColumn)).value();
     }
-    for (int b = 0; b < 5; ++b) p.term[b] = Hundredths::de(platform::roundedDivide(termSums[b], n));
-    p.general = Hundredths::de(platform::roundedDivide(general, n));
+    for (int b = 0; b < 5; ++b) p.term[b] = Hundredths::fromCount(platform::roundedDivide(termSums[b], n));
+    p.general = Hundredths::fromCount(platform::roundedDivide(general, n));
     return p;
 }
 
@@ -265,7 +265,7 @@ Capture validateCapture(const QString& content, Scale e, bool official)
     if (v->hundredths < minimum)
         return {QString(), QStringLiteral("La calificación no puede ser menor a %1.").arg(minimum / 100)};
     // Two decimals, half a hundredth away from zero: 8.555 is 8.56.
-    return {Hundredths::de(v->hundredths + (v->roundUp ? 1 : 0)).content(), QString()};
+    return {Hundredths::fromCount(v->hundredths + (v->roundUp ? 1 : 0)).content(), QString()};
 }
 
 std::optional<bool> preseleccionNA(const QString& cellValue)

@@ -36,7 +36,7 @@ inline const QString kNotApplicable = QStringLiteral("--"); // complementary, no
 class Hundredths {
 public:
     constexpr Hundredths() = default;
-    static constexpr Hundredths de(int64_t hundredths)
+    static constexpr Hundredths fromCount(int64_t hundredths)
     {
         Hundredths c;
         c.v_ = hundredths;
@@ -46,7 +46,7 @@ public:
     // decimals rounded; text that is not a number ("--", "A", "") counts as 0.
     static Hundredths parse(const QString& text);
 
-    constexpr int64_t valor() const { return v_; }
+    constexpr int64_t value() const { return v_; }
     // "0.00": two decimals, no grouping (grades and bimester averages).
     QString content() const;
     // "#,##0.00 ": grouped, two decimals and one trailing blank (subject and general averages).

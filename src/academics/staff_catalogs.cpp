@@ -35,10 +35,10 @@ void bindStaffCatalogues(db::Query& q, const Catalogue& c, const std::vector<db:
 }
 } // namespace
 
-bool exists(db::Query& q, const Catalogue& c, const db::Value& valor)
+bool exists(db::Query& q, const Catalogue& c, const db::Value& value)
 {
     q.sql(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :v LIMIT 1").arg(c.table, c.unique));
-    q.param(":v", valor);
+    q.param(":v", value);
     q.open();
     const bool any = !q.eof();
     q.close();

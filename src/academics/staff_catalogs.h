@@ -24,8 +24,8 @@ extern const Catalogue kHolidaysCatalogue;
 extern const Catalogue kTimetablesCatalogue;
 extern const Catalogue kClocksCatalogue;
 
-// Whether a row has `valor` in the catalogue's unique column.
-bool exists(db::Query& q, const Catalogue& c, const db::Value& valor);
+// Whether a row has `value` in the catalogue's unique column.
+bool exists(db::Query& q, const Catalogue& c, const db::Value& value);
 // Returns the new row's key.
 qint64 insert(db::Query& q, const Catalogue& c, const std::vector<db::Value>& values);
 void update(db::Query& q, const Catalogue& c, const QString& id, const std::vector<db::Value>& values);

@@ -553,8 +553,8 @@ std::optional<LineError> rowError(const DelimitedRow& f)
         {"referencia", &f.referencia},
         {"concepto", &f.concepto},
     };
-    for (const auto& [columna, valor] : texts)
-        if (auto reason = exceedsColumn(columna, valor->trimmed())) return failure(*reason);
+    for (const auto& [columna, value] : texts)
+        if (auto reason = exceedsColumn(columna, value->trimmed())) return failure(*reason);
     return std::nullopt;
 }
 

@@ -32,10 +32,10 @@ TConciliarServicio::TConciliarServicio(const QString& instanceName, const QStrin
                                                    {QStringLiteral("Suma bancos"), lblBancos},
                                                    {QStringLiteral("Diferencia"), lblDiferencia}};
     int r = 0;
-    for (const auto& [content, valor] : rowList) {
+    for (const auto& [content, value] : rowList) {
         g->addWidget(new QLabel(content, this), r, 0);
-        valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        g->addWidget(valor, r++, 1);
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        g->addWidget(value, r++, 1);
     }
     v->addLayout(g);
     v->addStretch();

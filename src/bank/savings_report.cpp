@@ -14,12 +14,12 @@ namespace {
 // A block without deposits prints one line: no date, 0.00.
 report::ChildRows withEmptyRow(report::ChildRows base)
 {
-    auto vacio = std::make_shared<report::Table>(
+    auto emptyTable = std::make_shared<report::Table>(
         QStringList{QStringLiteral("clave"), QStringLiteral("fecha"), QStringLiteral("cantidad")});
-    vacio->add({std::nullopt, std::nullopt, std::nullopt});
-    return [base, vacio](const report::Row& m) -> std::shared_ptr<const report::RowSource> {
+    emptyTable->add({std::nullopt, std::nullopt, std::nullopt});
+    return [base, emptyTable](const report::Row& m) -> std::shared_ptr<const report::RowSource> {
         auto r = base(m);
-        if (!r || r->rowCount() == 0) return vacio;
+        if (!r || r->rowCount() == 0) return emptyTable;
         return r;
     };
 }

@@ -209,7 +209,7 @@ constexpr int kIntegerDigits = 12;
 struct Amount {
     bool wellFormed = false; // optional "-", digits, optional "." and one or two decimals
     bool fits = false;       // within DECIMAL(14,2)
-    platform::Money valor;
+    platform::Money value;
 };
 
 bool asciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
@@ -244,7 +244,7 @@ Amount readAmount(QStringView text)
     if (!decimals.isEmpty()) cents += (decimals[0].unicode() - '0') * 10;
     if (decimals.size() > 1) cents += decimals[1].unicode() - '0';
     m.fits = true;
-    m.valor = platform::Money::fromCents(negative ? -cents : cents);
+    m.value = platform::Money::fromCents(negative ? -cents : cents);
     return m;
 }
 
@@ -254,7 +254,7 @@ std::optional<platform::Money> statementAmount(QStringView text)
 {
     const Amount m = readAmount(text);
     if (!m.fits) return std::nullopt;
-    return m.valor;
+    return m.value;
 }
 
 bool amountExceeded(QStringView text)
@@ -281,9 +281,9 @@ qsizetype characters(QStringView s)
 
 namespace {
 
-std::optional<QString> statementLineExceedsWidth(const char* column, int colWidth, const QString& valor)
+std::optional<QString> statementLineExceedsWidth(const char* column, int colWidth, const QString& value)
 {
-    const qsizetype n = characters(valor);
+    const qsizetype n = characters(value);
     if (colWidth <= 0 || n <= colWidth) return std::nullopt;
     return QStringLiteral("el campo \"%1\" tiene %2 caracteres y admite a lo más %3")
         .arg(QLatin1String(column))
@@ -311,9 +311,9 @@ int textColumnWidth(const char* column)
 
 } // namespace
 
-std::optional<QString> exceedsColumn(const char* column, const QString& valor)
+std::optional<QString> exceedsColumn(const char* column, const QString& value)
 {
-    return statementLineExceedsWidth(column, textColumnWidth(column), valor);
+    return statementLineExceedsWidth(column, textColumnWidth(column), value);
 }
 
 std::optional<QString> fieldExceeded(const StatementLine& l)

@@ -90,9 +90,9 @@ QString amountReason(const char* field, QStringView text);
 
 // Characters (code points) of a text, as a VARCHAR column counts them.
 qsizetype characters(QStringView s);
-// Why `valor` does not fit column `columna` of ban_movbancos_imp (its width
+// Why `value` does not fit column `column` of ban_movbancos_imp (its width
 // from the schema), naming the field; std::nullopt when it fits.
-std::optional<QString> exceedsColumn(const char* column, const QString& valor);
+std::optional<QString> exceedsColumn(const char* column, const QString& value);
 // The first field of the line that does not fit its column.
 std::optional<QString> fieldExceeded(const StatementLine& l);
 

@@ -309,14 +309,14 @@ void TF_cob_recibos::llenaMiniGrid()
                          "WHERE ec_matricula = :m AND ")
           + core::openCharge() + QStringLiteral(" ORDER BY ") + core::dueOrder());
     q.param(":m", Ematricula->text().trimmed()).open();
-    const bool vacio = q.eof();
+    const bool none = q.eof();
     for (; !q.eof(); q.next()) {
         minigrid->addRow({q.field("ec_idconcepto").str(), q.field("ec_concepto").str(),
                           q.field("ec_cargo").money().format(), q.field("diferencia").money().format(), QString(),
                           q.field("idmov").str()});
     }
     q.close();
-    if (vacio) ui::error(kNoFees);
+    if (none) ui::error(kNoFees);
 }
 
 void TF_cob_recibos::llenaCP_Extra()
@@ -328,14 +328,14 @@ void TF_cob_recibos::llenaCP_Extra()
                          "FROM relacion_nivel_cuotas_concepto r JOIN cuotas_concepto c ON c.id = r.id_cuotas_concepto "
                          "WHERE r.es_cuota = 'NO' AND r.id_nivel = :nivel ORDER BY r.id_cuotas_concepto, r.id"));
     q.param(":nivel", level.isEmpty() ? db::Value() : db::Value(level.first())).open();
-    const bool vacio = q.eof();
+    const bool none = q.eof();
     for (; !q.eof(); q.next()) {
         const int r = lbExtra->addRow({q.field("id_cuotas_concepto").str(), q.field("concepto").str(),
                                        q.field("precio").money().format(), q.field("es_cuota").str()});
         lbExtra->setCellBackground(0, r, Qt::red);
     }
     q.close();
-    if (vacio) ui::error(QStringLiteral("No se han generado otros conceptos"));
+    if (none) ui::error(QStringLiteral("No se han generado otros conceptos"));
 }
 
 void TF_cob_recibos::markCharge(int row, bool taken)

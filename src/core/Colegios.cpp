@@ -319,7 +319,7 @@ bool TfrmColegios::verificaCampos()
 {
     // The hidden id may name a company deleted since the school was loaded.
     const auto companyExists = [this] {
-        if (core::vacio(Edit15)) return false;
+        if (core::isBlank(Edit15)) return false;
         db::Query& q = dm->query_kvr1;
         q.sql(QStringLiteral("SELECT ID FROM my_empresas WHERE ID = :id"));
         q.param(":id", integer(Edit15));
@@ -330,27 +330,27 @@ bool TfrmColegios::verificaCampos()
     };
     const bool campos = core::passesRules(
         {
-            {core::vacio(Edit1), "Favor de introducir Nombre del colegio !", Edit1},
-            {core::vacio(Edit2), "Favor de introducir Domicilio !", Edit2},
-            {core::vacio(Edit3), "Favor de introducir Número exterior !", Edit3},
-            {core::vacio(Edit5), "Favor de introducir Colonia !", Edit5},
-            {core::vacio(Edit6), "Favor de introducir Codigo Postal !", Edit6},
+            {core::isBlank(Edit1), "Favor de introducir Nombre del colegio !", Edit1},
+            {core::isBlank(Edit2), "Favor de introducir Domicilio !", Edit2},
+            {core::isBlank(Edit3), "Favor de introducir Número exterior !", Edit3},
+            {core::isBlank(Edit5), "Favor de introducir Colonia !", Edit5},
+            {core::isBlank(Edit6), "Favor de introducir Codigo Postal !", Edit6},
             {schoolsText(ComboBox1) == kSchoolStatePrompt || schoolsText(ComboBox1).trimmed().isEmpty(),
              "Favor de introducir un Estado !", ComboBox1},
             {schoolsText(ComboBox2) == kSchoolMunicipalityPrompt || schoolsText(ComboBox2).trimmed().isEmpty(),
              "Favor de introducir un Municipio !", ComboBox2},
-            {core::vacio(Edit7), "Favor de introducir Pais !", Edit7},
-            {core::vacio(Edit8), "Favor de introducir Localidad !", Edit8},
-            {core::vacio(Edit9), "Favor de introducir Correo del colegio !", Edit9},
-            {core::vacio(Edit10), "Favor de introducir Homoclave !", Edit10},
-            {core::vacio(Edit11), "Favor de introducir Teléfono !", Edit11},
+            {core::isBlank(Edit7), "Favor de introducir Pais !", Edit7},
+            {core::isBlank(Edit8), "Favor de introducir Localidad !", Edit8},
+            {core::isBlank(Edit9), "Favor de introducir Correo del colegio !", Edit9},
+            {core::isBlank(Edit10), "Favor de introducir Homoclave !", Edit10},
+            {core::isBlank(Edit11), "Favor de introducir Teléfono !", Edit11},
             // The company counts as chosen only with its id known.
             {schoolsText(ComboBox3) == kCompanyPrompt || !companyExists(),
              "Favor de introducir empresa que pertenece !", ComboBox3},
-            {core::vacio(Edit12), "Favor de introducir Registro patronal !", Edit12},
-            {core::vacio(Edit13), "Favor de introducir Folder de factura !", Edit13},
-            {core::vacio(Edit14), "Favor de introducir Folder escolar !", Edit14},
-            {schoolsText(ComboBox4).isEmpty() || core::vacio(Edit17), "Favor de seleccionar I.V.A !", ComboBox4},
+            {core::isBlank(Edit12), "Favor de introducir Registro patronal !", Edit12},
+            {core::isBlank(Edit13), "Favor de introducir Folder de factura !", Edit13},
+            {core::isBlank(Edit14), "Favor de introducir Folder escolar !", Edit14},
+            {schoolsText(ComboBox4).isEmpty() || core::isBlank(Edit17), "Favor de seleccionar I.V.A !", ComboBox4},
             {!rdbActivo->isChecked() && !rdbNoActivo->isChecked(), "Favor de seleccionar un status para el colegio",
              nullptr},
         },

@@ -22,10 +22,10 @@ const QString kStatePrompt = QStringLiteral(".::ESTADO::.");
 const QString kMunicipalityPrompt = QStringLiteral(".::MUNICIPIO::.");
 
 // Selects the item whose text equals the value; the placeholder when absent.
-void selectSystemSetting(QComboBox* c, const QString& valor)
+void selectSystemSetting(QComboBox* c, const QString& value)
 {
     const QSignalBlocker block(c);
-    const int i = c->findText(valor, Qt::MatchExactly);
+    const int i = c->findText(value, Qt::MatchExactly);
     c->setCurrentIndex(i > 0 ? i : 0);
 }
 

@@ -220,16 +220,16 @@ bool TfrmRazonSocial::checkRequired(bool withDatabase)
 {
     return core::passesRules(
         {
-            {core::vacio(txtEmpresa), "Ingresa el nombre de la empresa, por favor", txtEmpresa},
-            {core::vacio(txtCalle), "Ingresa la calle, por favor", txtCalle},
-            {core::vacio(txtNumExt), "Ingresa el número exterior, por favor", txtNumExt},
-            {core::vacio(txtColonia), "Ingresa colonia, por favor", txtColonia},
-            {core::vacio(txtCP), "Ingresa el Codigo Postal, por favor", txtCP},
+            {core::isBlank(txtEmpresa), "Ingresa el nombre de la empresa, por favor", txtEmpresa},
+            {core::isBlank(txtCalle), "Ingresa la calle, por favor", txtCalle},
+            {core::isBlank(txtNumExt), "Ingresa el número exterior, por favor", txtNumExt},
+            {core::isBlank(txtColonia), "Ingresa colonia, por favor", txtColonia},
+            {core::isBlank(txtCP), "Ingresa el Codigo Postal, por favor", txtCP},
             {cmbEstado->currentIndex() <= 0, "Selecciona el estado, por favor", cmbEstado},
             {cmbCiudad->currentIndex() <= 0, "Selecciona el municipio, por favor", cmbCiudad},
-            {core::vacio(txtPais), "Ingresa el país, por favor", txtPais},
-            {core::vacio(txtRFC), "Ingresa el RFC, por favor", txtRFC},
-            {withDatabase && core::vacio(txtBD), "Ingresa el nombre de la Base de datos, por favor", txtBD},
+            {core::isBlank(txtPais), "Ingresa el país, por favor", txtPais},
+            {core::isBlank(txtRFC), "Ingresa el RFC, por favor", txtRFC},
+            {withDatabase && core::isBlank(txtBD), "Ingresa el nombre de la Base de datos, por favor", txtBD},
         },
         [withDatabase](const QString& m) { withDatabase ? ui::info(m, kCompanyTitle) : ui::notice(m); });
 }

@@ -18,7 +18,7 @@ struct FieldRule {
 bool passesRules(std::initializer_list<FieldRule> rules, const std::function<void(const QString&)>& display);
 
 // Empty once leading and trailing blanks are removed.
-inline bool vacio(const QString& t) { return t.trimmed().isEmpty(); }
-inline bool vacio(const QLineEdit* e) { return vacio(e->text()); }
+inline bool isBlank(const QString& t) { return t.trimmed().isEmpty(); }
+inline bool isBlank(const QLineEdit* e) { return isBlank(e->text()); }
 
 } // namespace core

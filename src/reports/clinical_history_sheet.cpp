@@ -3,12 +3,12 @@
 
 namespace {
 
-enum class Valor { Text, Memo, Slot };
+enum class ValueKind { Text, Memo, Slot };
 
 struct Entry {
     const char* label;
     const char* columna;
-    Valor valor;
+    ValueKind value;
     const char* extraText = nullptr; // a text column printed after a check box
 };
 
@@ -20,7 +20,7 @@ struct ClinicalHistoryReportSection {
 
 const std::vector<ClinicalHistoryReportSection>& sections()
 {
-    using V = Valor;
+    using V = ValueKind;
     static const std::vector<ClinicalHistoryReportSection> s{
         {"INFORMACIÓN DEL ALUMNO",
          {{"NOMBRE ALUMNO:", "nombre_alumno", V::Memo},
@@ -110,7 +110,7 @@ report::Layout clinicalHistoryLayout(const db::Query& row, const core::Session& 
             const QString col = QString::fromLatin1(e.columna);
             const db::Field v = row.field(col);
             const int c = i % s.columns;
-            if (e.valor == Valor::Memo) {
+            if (e.value == ValueKind::Memo) {
                 // A memo takes a line of its own.
                 if (c != 0) {
                     y += alto;
@@ -124,7 +124,7 @@ report::Layout clinicalHistoryLayout(const db::Query& row, const core::Session& 
             }
             const double x = c * cell;
             l.title.text(QStringLiteral("lbl_") + col, QRectF(x, y, cell * 0.55, 5), QString::fromUtf8(e.label), fb);
-            if (e.valor == Valor::Slot) {
+            if (e.value == ValueKind::Slot) {
                 l.title.checkBox(col, QRectF(x + cell * 0.55, y + 0.5, 3.5, 3.5), v.str() == QLatin1String("1"));
                 if (e.extraText)
                     l.title.text(QString::fromLatin1(e.extraText), QRectF(x + cell * 0.55 + 5, y, cell * 0.45, 5),

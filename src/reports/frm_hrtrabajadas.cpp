@@ -142,12 +142,12 @@ void Tfm_hrtrabajadas::Carga_GRID(const QString& selector)
     fillGrid(QStringLiteral("honorarios = :h"), QStringLiteral(":h"), selector);
 }
 
-void Tfm_hrtrabajadas::fillGrid(const QString& where, const QString& param, const QString& valor)
+void Tfm_hrtrabajadas::fillGrid(const QString& where, const QString& param, const QString& value)
 {
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT id, nombre, CONCAT_WS(' ', ap_paterno, ap_materno) AS apellido FROM empleados WHERE ")
           + where + QStringLiteral(" ORDER BY id"));
-    if (!param.isEmpty()) q.param(param, valor);
+    if (!param.isEmpty()) q.param(param, value);
     q.open();
     ui::Grid::Batch batch(*gridMaestros);
     gridMaestros->clearRows();

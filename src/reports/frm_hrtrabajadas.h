@@ -42,7 +42,7 @@ public slots:
     void Carga_GRID(const QString& selector);
 
 private:
-    void fillGrid(const QString& where, const QString& param, const QString& valor);
+    void fillGrid(const QString& where, const QString& param, const QString& value);
     // The pickers with their labels; the name filter with its label and the grid.
     void enableFilters(bool dates, bool name);
     reports::hours_worked::Choice choice() const;

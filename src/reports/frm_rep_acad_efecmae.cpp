@@ -166,10 +166,10 @@ void Tform_rep_acad_efecmae::bactualizarClick()
     AdvStringGrid1->clearRows();
     qint64 sum = 0;
     for (const TeacherEffectivenessLine& l : lines) {
-        const qint64 valor = none ? l.sum : reports::averages::media(l.sum, l.n);
-        sum += valor;
+        const qint64 value = none ? l.sum : reports::averages::media(l.sum, l.n);
+        sum += value;
         AdvStringGrid1->addRow(
-            {l.grupo, l.nivel, l.materia, l.matricula, none ? l.mean : reports::averages::twoDecimals(valor)});
+            {l.grupo, l.nivel, l.materia, l.matricula, none ? l.mean : reports::averages::twoDecimals(value)});
     }
     if (none)
         AdvStringGrid1->showColumn(3);

@@ -90,7 +90,7 @@ public:
     }
     QString v(const char* c) const { return values_.at(QString::fromLatin1(c)).first; }
     bool null(const char* c) const { return values_.at(QString::fromLatin1(c)).second; }
-    bool vacio(const char* c) const { return null(c) || v(c).isEmpty(); }
+    bool isBlank(const char* c) const { return null(c) || v(c).isEmpty(); }
     QDate fecha(const char* c) const { return dates_.at(QString::fromLatin1(c)); }
 
 private:
@@ -619,7 +619,7 @@ void Tf_alumnos::consulta_alumno(const QString& enrolment)
         {"referencia_libros", treferencia_libros, "L"},
         {"referencia_uniformes", treferencia_uniformes, "U"}};
     for (const auto& [col, e, letter] : refs)
-        e->setText(a.vacio(col)
+        e->setText(a.isBlank(col)
                        ? students::completeReference(dm->q3, sesion.ciclo_escolar, base + QLatin1String(letter))
                              .value_or(QString())
                        : a.v(col));
@@ -728,14 +728,14 @@ void Tf_alumnos::consulta_alumno(const QString& enrolment)
     bbuscar_cliente_fiscal->setEnabled(invoice);
     bllama_cliente_fiscal->setEnabled(invoice);
 
-    if (!a.vacio("correo_sistema")) {
+    if (!a.isBlank("correo_sistema")) {
         tcorreo->setText(a.v("correo_sistema"));
         lcorreo_mensaje->clear();
         bcrear_correo->setEnabled(false);
     } else {
         generacorreo();
     }
-    if (!a.vacio("password")) tpassword->setText(a.v("password"));
+    if (!a.isBlank("password")) tpassword->setText(a.v("password"));
     Memoobservaciones->setPlainText(a.v("observaciones"));
 
     const students::documents::Delivery docs =

@@ -208,12 +208,12 @@ bool Tf_catalogo_fiscal::validate()
         focus->setFocus();
         return false;
     };
-    auto vacio = [](const QLineEdit* e) { return e->text().trimmed().isEmpty(); };
-    if (vacio(tnombre)) return missing("Favor de capturar el nombre", tnombre);
-    if (vacio(tRFC)) return missing("Favor de capturar el RFC", tRFC);
-    if (vacio(tCalle)) return missing("Favor de capturar la calle", tCalle);
-    if (vacio(tCol)) return missing("Favor de capturar la colonia", tCol);
-    if (vacio(tcp)) return missing("Favor de capturar el código postal", tcp);
+    auto isBlank = [](const QLineEdit* e) { return e->text().trimmed().isEmpty(); };
+    if (isBlank(tnombre)) return missing("Favor de capturar el nombre", tnombre);
+    if (isBlank(tRFC)) return missing("Favor de capturar el RFC", tRFC);
+    if (isBlank(tCalle)) return missing("Favor de capturar la calle", tCalle);
+    if (isBlank(tCol)) return missing("Favor de capturar la colonia", tCol);
+    if (isBlank(tcp)) return missing("Favor de capturar el código postal", tcp);
     if (cmbEdo->currentIndex() <= 0) return missing("Favor de capturar el estado", cmbEdo);
     if (cmbMuni->currentIndex() <= 0) return missing("Favor de capturar el municipio", cmbMuni);
     return true;

@@ -262,24 +262,24 @@ bool Tf_padres::validate(bool emailsFirst)
         ui::refuse(QString::fromUtf8(content), kParentsTitle, focus);
         return false;
     };
-    if (core::vacio(tnombrep) && core::vacio(tnombrem))
+    if (core::isBlank(tnombrep) && core::isBlank(tnombrem))
         return refuse("El nombre del papá o de la mamá es requerido", tnombrep);
-    if (core::vacio(tdomiciliop) && core::vacio(tdomiciliom))
+    if (core::isBlank(tdomiciliop) && core::isBlank(tdomiciliom))
         return refuse("El domicilio del papá o de la mamá es requerido", tdomiciliop);
     const auto emails = [&] {
-        if (core::vacio(tcorreop) && core::vacio(tcorreom))
+        if (core::isBlank(tcorreop) && core::isBlank(tcorreom))
             return refuse("Algún Correo del papá o de la mamá es requerido", tcorreop);
         return true;
     };
     const auto phones = [&] {
-        if (core::vacio(ttelp) && core::vacio(ttelm) && core::vacio(tcelp) && core::vacio(tcelm))
+        if (core::isBlank(ttelp) && core::isBlank(ttelm) && core::isBlank(tcelp) && core::isBlank(tcelm))
             return refuse("Algún teléfono o celular del papá o de la mamá es requerido", ttelp);
         return true;
     };
     if (emailsFirst ? !(emails() && phones()) : !(phones() && emails())) return false;
-    if (comboescolaridadp->currentIndex() < 0 && !core::vacio(tnombrep))
+    if (comboescolaridadp->currentIndex() < 0 && !core::isBlank(tnombrep))
         return refuse("Debe seleccionar la escolaridad del papá", comboescolaridadp);
-    if (comboescolaridadm->currentIndex() < 0 && !core::vacio(tnombrem))
+    if (comboescolaridadm->currentIndex() < 0 && !core::isBlank(tnombrem))
         return refuse("Debe seleccionar la escolaridad de la mamá", comboescolaridadm);
     return true;
 }

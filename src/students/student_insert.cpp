@@ -86,22 +86,22 @@ std::optional<Rejection> checkRequired(const StudentCapture& c, bool isNew)
         int currentPage;
         const char* focus;
     } rules[] = {
-        {core::vacio(c.matricula), "La matricula del alumno no puede estar vacia", 0, isNew ? "tmatricula" : ""},
-        {core::vacio(c.apellidop), "El apellido paterno del alumno no puede estar vacio", 0, "tapellidop"},
-        {core::vacio(c.nombres), "El nombre del alumno no puede estar vacio", 0, "tnombre"},
+        {core::isBlank(c.matricula), "La matricula del alumno no puede estar vacia", 0, isNew ? "tmatricula" : ""},
+        {core::isBlank(c.apellidop), "El apellido paterno del alumno no puede estar vacio", 0, "tapellidop"},
+        {core::isBlank(c.nombres), "El nombre del alumno no puede estar vacio", 0, "tnombre"},
         {curpEmpty, "La CURP del alumno no puede estar vacia", 0, "tcurp"},
         {c.dia.isEmpty() || c.mes.isEmpty() || c.ano.isEmpty(),
          "La fecha de nacimiento del alumno no puede estar vacio", 0, "Combodia"},
         {c.sexo.isEmpty(), "El sexo del alumno no puede estar vacio", 0, "ComboSexo"},
-        {core::vacio(c.grupo), "El Grupo no puede estar vacio", 0, "bbuscar_grupo"},
+        {core::isBlank(c.grupo), "El Grupo no puede estar vacio", 0, "bbuscar_grupo"},
         {c.tipo_insc.isEmpty(), "El Tipo de inscripción no puede estar vacio", 0, "Combotipo_inscripcion"},
-        {c.beca_sep == QLatin1String("SI") && core::vacio(c.descuento_beca),
+        {c.beca_sep == QLatin1String("SI") && core::isBlank(c.descuento_beca),
          "El descuento de la beca SEP no puede estar vacio", 0, "tdescuento_beca"},
-        {!c.autoriza.isEmpty() && core::vacio(c.descuento_empresa), "El descuento de la Empresa no puede estar vacio",
+        {!c.autoriza.isEmpty() && core::isBlank(c.descuento_empresa), "El descuento de la Empresa no puede estar vacio",
          0, "tdescuento_empresa"},
-        {core::vacio(c.id_padre), "El id del padre no puede estar vacio", 1, "tid_padre"},
-        {c.factura == QLatin1String("SI") && core::vacio(c.cliente_fiscal), "El Cliente Fiscal no puede estar vacio", 2,
-         isNew ? "tcliente_fiscal" : ""},
+        {core::isBlank(c.id_padre), "El id del padre no puede estar vacio", 1, "tid_padre"},
+        {c.factura == QLatin1String("SI") && core::isBlank(c.cliente_fiscal), "El Cliente Fiscal no puede estar vacio",
+         2, isNew ? "tcliente_fiscal" : ""},
     };
     for (const auto& r : rules)
         if (r.failure) {
@@ -116,7 +116,7 @@ std::optional<Rejection> checkDiscounts(const StudentCapture& c)
 {
     // A discount is hundredths of a percent here: 0 to 10000.
     const auto outside = [](const QString& t) {
-        if (core::vacio(t)) return false;
+        if (core::isBlank(t)) return false;
         const auto m = platform::Money::parse(t);
         return !m || m->cents() < 0 || m->cents() > 10000 || t.contains(QLatin1Char(','));
     };

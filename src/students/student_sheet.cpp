@@ -62,9 +62,9 @@ std::optional<report::Layout> layout(db::Query& q, const QString& enrolment, con
                       boldFont);
         y += 8;
         int i = 0;
-        for (const auto& [label, valor] : b.rowList) {
+        for (const auto& [label, value] : b.rowList) {
             l.detail.text(QStringLiteral("et%1_%2").arg(n).arg(i), QRectF(4, y, 55, 5), QString::fromUtf8(label));
-            l.detail.text(QStringLiteral("val%1_%2").arg(n).arg(i), QRectF(60, y, 130, 5), valor);
+            l.detail.text(QStringLiteral("val%1_%2").arg(n).arg(i), QRectF(60, y, 130, 5), value);
             y += 6;
             ++i;
         }

@@ -75,14 +75,14 @@ std::optional<students::Rejection> checkSavings(const students::StudentCapture& 
     if (c.banco_ahorro.isEmpty())
         return students::Rejection{QStringLiteral("Debe seleccionar banco de ahorrro"), 6,
                                    QStringLiteral("Comboahorro")};
-    if (core::vacio(c.clabe_ahorro))
+    if (core::isBlank(c.clabe_ahorro))
         return students::Rejection{QStringLiteral("La clabe interbancaria del ahorro no puede estar vacia"), 6,
                                    QStringLiteral("tahorroclabe")};
     if (c.clabe_ahorro.trimmed().size() != 18)
         return students::Rejection{
             QStringLiteral("La longitud de la clabe interbancaria del ahorro debe de ser 18 digitos"), 6,
             QStringLiteral("tahorroclabe")};
-    if (core::vacio(c.titular_ahorro))
+    if (core::isBlank(c.titular_ahorro))
         return students::Rejection{QStringLiteral("El titular de la cuenta de ahorro no puede estar vacio"), 6,
                                    QStringLiteral("ttitular_cuenta")};
     return std::nullopt;

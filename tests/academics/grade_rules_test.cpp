@@ -25,11 +25,11 @@ TEST(GradeRules, HundredthsFormatWithOneDecimalMark)
     // The workstation's locale does not reach the texts.
     const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_EQ(Hundredths::de(850).content(), "8.50");
-    EXPECT_EQ(Hundredths::de(123456).mean(), "1,234.56 ");
-    EXPECT_EQ(Hundredths::de(0).mean(), "0.00 ");
-    EXPECT_EQ(Hundredths::parse(QStringLiteral("8.50 ")).valor(), 850);
-    EXPECT_EQ(Hundredths::parse(QStringLiteral("NA")).valor(), 0);
+    EXPECT_EQ(Hundredths::fromCount(850).content(), "8.50");
+    EXPECT_EQ(Hundredths::fromCount(123456).mean(), "1,234.56 ");
+    EXPECT_EQ(Hundredths::fromCount(0).mean(), "0.00 ");
+    EXPECT_EQ(Hundredths::parse(QStringLiteral("8.50 ")).value(), 850);
+    EXPECT_EQ(Hundredths::parse(QStringLiteral("NA")).value(), 0);
     QLocale::setDefault(previous);
 }
 
@@ -37,10 +37,10 @@ TEST(GradeRules, ScaleAndPassingGrade)
 {
     EXPECT_EQ(scale(QStringLiteral("1")), Scale::HalfYearly);
     for (const char* t : {"0", "", "2", "si"}) EXPECT_EQ(scale(QString::fromLatin1(t)), Scale::TwoMonthly) << t;
-    EXPECT_EQ(passingMinimum(QStringLiteral("60")).valor(), 6000);
-    EXPECT_EQ(passingMinimum(QStringLiteral("6.5")).valor(), 650);
-    EXPECT_EQ(passingMinimum(QStringLiteral("seis")).valor(), 0);
-    EXPECT_EQ(passingMinimum(QString()).valor(), 0);
+    EXPECT_EQ(passingMinimum(QStringLiteral("60")).value(), 6000);
+    EXPECT_EQ(passingMinimum(QStringLiteral("6.5")).value(), 650);
+    EXPECT_EQ(passingMinimum(QStringLiteral("seis")).value(), 0);
+    EXPECT_EQ(passingMinimum(QString()).value(), 0);
 }
 
 TEST(GradeRules, AveragesAreExactHundredths)
@@ -94,7 +94,7 @@ TEST(GradeRules, ExtraExamsReplaceTheAverageAndSurviveOtherCaptures)
     std::vector<QStringList> rows{officialRow({"50.00", "55.00", "60.00"}), officialRow({"80.00", "80.00", "80.00"})};
     recomputeAverages(rows);
     EXPECT_EQ(rows[0][kAverageColumn], "55.00 ");
-    const Hundredths m = Hundredths::de(6000);
+    const Hundredths m = Hundredths::fromCount(6000);
     EXPECT_EQ(extrasAfterCapture(rows, Scale::HalfYearly, m), true);
     EXPECT_FALSE(extrasOnLoad(rows));
 
@@ -134,7 +134,7 @@ TEST(GradeRules, ExtraExamsReplaceTheAverageAndSurviveOtherCaptures)
 
 TEST(GradeRules, ExtraExamColumnsShowOrHide)
 {
-    const Hundredths m = Hundredths::de(6000);
+    const Hundredths m = Hundredths::fromCount(6000);
     struct Case {
         const char* name;
         std::vector<QStringList> rows;
@@ -183,10 +183,10 @@ Decision notice(const QString& t) { return {Decision::Kind::Notice, t, true}; }
 TEST(GradeRules, WhichCellMayBeCapturedNow)
 {
     Context bim;
-    bim.minimum = Hundredths::de(600);
+    bim.minimum = Hundredths::fromCount(600);
     Context sem;
     sem.scale = Scale::HalfYearly;
-    sem.minimum = Hundredths::de(6000);
+    sem.minimum = Hundredths::fromCount(6000);
     Context withoutStudent = bim, past = bim, dropped = sem;
     withoutStudent.hasStudent = false;
     past.currentCycle = false;

@@ -595,8 +595,8 @@ TEST_F(ReceiptCollection, TwoCashiersAtOnceGetDistinctNumbersAndApplyEachChargeO
             if (q.eof()) break;
             billing::ReceiptLine l{QStringLiteral("x"), q.field("ec_concepto").str(), q.field("diferencia").money(),
                                    q.field("diferencia").money(), q.field("idmov").integer()};
-            const billing::SavedReceipt g = billing::saveReceipt(
-                conn, {c->student, kCycle, QStringLiteral("REF"), billing::ChargeKind::Fee, {l}});
+            const billing::SavedReceipt g =
+                billing::saveReceipt(conn, {c->student, kCycle, QStringLiteral("REF"), billing::ChargeKind::Fee, {l}});
             if (g.estado == billing::SavedReceipt::State::Saved)
                 c->numbers.push_back(g.recibo);
             else
