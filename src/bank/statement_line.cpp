@@ -1,4 +1,5 @@
 #include "bank/statement_line.h"
+#include "platform/db/bulk_load.h"
 #include "platform/db/column_widths.h"
 #include <QHash>
 #include <algorithm>
@@ -84,40 +85,29 @@ private:
 // reused from line to line.
 std::array<char, 32> lineDigest(const StatementLine& l)
 {
-    thread_local std::string campos;
+    thread_local std::string fields;
     thread_local Sha256StatementLine sha256;
-    campos.clear();
+    fields.clear();
     const QDate& f = l.fecha;
-    if (f.isValid() && f.year() >= 1000 && f.year() <= 9999) {
-        const int y = f.year(), mo = f.month(), d = f.day();
-        const char date[10] = {char('0' + y / 1000),
-                               char('0' + y / 100 % 10),
-                               char('0' + y / 10 % 10),
-                               char('0' + y % 10),
-                               '-',
-                               char('0' + mo / 10),
-                               char('0' + mo % 10),
-                               '-',
-                               char('0' + d / 10),
-                               char('0' + d % 10)};
-        campos.append(date, 10);
+    if (char date[10]; db::isoDate(f, date)) {
+        fields.append(date, 10);
     } else {
         const QByteArray t = f.toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
-        campos.append(t.constData(), size_t(t.size()));
+        fields.append(t.constData(), size_t(t.size()));
     }
     for (const QString* t : {&l.hora, &l.sucursal, &l.codigo, &l.descripcion}) {
-        campos.push_back('\x1F');
-        appendStatementLineUtf8(campos, *t);
+        fields.push_back('\x1F');
+        appendStatementLineUtf8(fields, *t);
     }
     for (const platform::Money* m : {&l.cargo, &l.abono, &l.saldo}) {
-        campos.push_back('\x1F');
-        appendStatementLineAmount(campos, *m);
+        fields.push_back('\x1F');
+        appendStatementLineAmount(fields, *m);
     }
     for (const QString* t : {&l.referencia, &l.concepto}) {
-        campos.push_back('\x1F');
-        appendStatementLineUtf8(campos, *t);
+        fields.push_back('\x1F');
+        appendStatementLineUtf8(fields, *t);
     }
-    return sha256(campos);
+    return sha256(fields);
 }
 
 constexpr char kHexStatementLine[] = "0123456789abcdef";
@@ -154,16 +144,16 @@ QString ImportKey::text() const { return keyText(fingerprint, ordinal); }
 
 std::array<char, 32> fieldsDigest(std::initializer_list<QStringView> fields)
 {
-    thread_local std::string campos;
+    thread_local std::string joined;
     thread_local Sha256StatementLine sha256;
-    campos.clear();
+    joined.clear();
     bool first = true;
     for (QStringView t : fields) {
-        if (!first) campos.push_back('\x1F');
+        if (!first) joined.push_back('\x1F');
         first = false;
-        appendStatementLineUtf8(campos, t);
+        appendStatementLineUtf8(joined, t);
     }
-    return sha256(campos);
+    return sha256(joined);
 }
 
 QString TextPool::operator()(QStringView v)

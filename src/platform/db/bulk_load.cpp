@@ -137,23 +137,30 @@ LoadRows& LoadRows::money(const platform::Money& m)
     return *this;
 }
 
+bool isoDate(const QDate& d, char (&out)[10])
+{
+    if (!d.isValid() || d.year() < 1000 || d.year() > 9999) return false;
+    const int y = d.year(), mo = d.month(), dd = d.day();
+    const char t[10] = {char('0' + y / 1000),
+                        char('0' + y / 100 % 10),
+                        char('0' + y / 10 % 10),
+                        char('0' + y % 10),
+                        '-',
+                        char('0' + mo / 10),
+                        char('0' + mo % 10),
+                        '-',
+                        char('0' + dd / 10),
+                        char('0' + dd % 10)};
+    std::memcpy(out, t, 10);
+    return true;
+}
+
 LoadRows& LoadRows::date(const QDate& d)
 {
     separate();
     if (!d.isValid())
         b_ += "\\N";
-    else if (d.year() >= 1000 && d.year() <= 9999) {
-        const int y = d.year(), mo = d.month(), dd = d.day();
-        const char t[10] = {char('0' + y / 1000),
-                            char('0' + y / 100 % 10),
-                            char('0' + y / 10 % 10),
-                            char('0' + y % 10),
-                            '-',
-                            char('0' + mo / 10),
-                            char('0' + mo % 10),
-                            '-',
-                            char('0' + dd / 10),
-                            char('0' + dd % 10)};
+    else if (char t[10]; isoDate(d, t)) {
         b_.append(t, 10);
     } else {
         b_ += d.toString(Qt::ISODate).toLatin1();

@@ -15,6 +15,11 @@ struct st_mysql;
 
 namespace db {
 
+// Writes a date of the years 1000-9999 as its ten ISO characters (yyyy-MM-dd)
+// without Qt's formatting, which costs more than the row around it; false for
+// another date, which the caller spells its own way.
+bool isoDate(const QDate& d, char (&out)[10]);
+
 // Rows in the load's default text form: a tab between fields, a line a row,
 // backslash escapes.
 class LoadRows {
