@@ -120,9 +120,9 @@ Outcome saveGroup(db::Connection& c, const QString& groupId, const QString& cycl
             // The group's row, then the rows of the teachers it is given, written
             // (as the timetable save does), in that order.
             if (!core::takeTurn(c, core::TurnOf::Group, groupId.toLongLong())) return Outcome::NoGroup;
-            std::vector<qint64> maestros;
-            for (const auto& f : rowList) maestros.push_back(f.first.toLongLong());
-            if (!core::takeTurns(c, core::TurnOf::Employee, maestros).empty()) return Outcome::NoTeacher;
+            std::vector<qint64> teacherIds;
+            for (const auto& f : rowList) teacherIds.push_back(f.first.toLongLong());
+            if (!core::takeTurns(c, core::TurnOf::Employee, teacherIds).empty()) return Outcome::NoTeacher;
             q.sql(QStringLiteral("SELECT id_maestro, id_materia FROM relacion_maestros_grupo "
                                  "WHERE id_grupo = :g AND ciclo_escolar = :c FOR UPDATE"));
             q.param(":g", groupId);

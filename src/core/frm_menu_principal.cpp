@@ -421,8 +421,8 @@ void Tf_menu_principal::Timer1Timer()
         LSaldo->setText(r.saldo.format());
         LASaldo->setText(r.cargos > 0 ? QString::number(r.alumnos) : QStringLiteral("0.00"));
     };
-    const auto showOldest = [this](const QString& antigua) {
-        LSant->setText(antigua.isEmpty() ? QStringLiteral("0.00") : antigua);
+    const auto showOldest = [this](const QString& oldestEnrolment) {
+        LSant->setText(oldestEnrolment.isEmpty() ? QStringLiteral("0.00") : oldestEnrolment);
     };
     const auto showActive = [this](qint64 active) {
         Lactivos->setText(active > 0 ? QString::number(active) : QStringLiteral("0.00"));

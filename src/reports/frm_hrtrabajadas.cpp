@@ -180,13 +180,13 @@ void Tfm_hrtrabajadas::btnImprimirClick()
         return;
     }
     const ht::Report r = *d.reporte;
-    const bool maestros = r == ht::Report::TeachersByDates || r == ht::Report::UnMaestro;
+    const bool forTeachers = r == ht::Report::TeachersByDates || r == ht::Report::UnMaestro;
     const bool byDate = r == ht::Report::TeachersByDates || r == ht::Report::StaffByDates;
     reports::PrintRun run(*this);
-    db::Query& q = run.statement(dm->q1, byDate ? (maestros ? ht::teachersOfDates() : ht::staffOfDates())
-                                                : (maestros ? ht::lessonsOfTeacher() : ht::employeeRecords()));
+    db::Query& q = run.statement(dm->q1, byDate ? (forTeachers ? ht::teachersOfDates() : ht::staffOfDates())
+                                                : (forTeachers ? ht::lessonsOfTeacher() : ht::employeeRecords()));
     reports::bindRange(q, dtpDesde->date(), dtpHasta->date());
-    if (byDate && maestros) q.param(QStringLiteral(":honorarios"), honorarios.toInt());
+    if (byDate && forTeachers) q.param(QStringLiteral(":honorarios"), honorarios.toInt());
     if (!byDate) {
         const int gridRow = gridMaestros->row();
         const QString id = gridRow >= gridMaestros->fixedRows() ? gridMaestros->cell(0, gridRow) : QString();
@@ -201,10 +201,10 @@ void Tfm_hrtrabajadas::btnImprimirClick()
         run.preview(ht::dePersona(r, reports::rowsOf(q), sesion));
         return;
     }
-    db::Query& rowList = run.statement(dm->q2, maestros ? ht::lessonsOfDates() : ht::recordsOfDates());
+    db::Query& rowList = run.statement(dm->q2, forTeachers ? ht::lessonsOfDates() : ht::recordsOfDates());
     reports::bindRange(rowList, dtpDesde->date(), dtpHasta->date());
-    if (maestros) rowList.param(QStringLiteral(":honorarios"), honorarios.toInt());
+    if (forTeachers) rowList.param(QStringLiteral(":honorarios"), honorarios.toInt());
     rowList.open();
-    const QString code = maestros ? QStringLiteral("id_maestro") : QStringLiteral("id_empleado");
+    const QString code = forTeachers ? QStringLiteral("id_maestro") : QStringLiteral("id_empleado");
     run.preview(ht::byDates(r, reports::rowsOf(q), reports::childrenByKey(rowList, code, code), sesion));
 }

@@ -8,11 +8,11 @@ Decision decide(const Choice& e, const QDate& since, const QDate& upTo)
     const QString kOption = QStringLiteral("Selecciona Una Opcion Disponible");
     if (!e.honorarios && !e.payroll) return {std::nullopt, kOption, true};
     // Under "Nomina" the report-type buttons stay disabled until an employee type is ticked.
-    const bool maestros = e.honorarios || e.maestro;
-    if (!maestros && !e.administrative) return {std::nullopt, kOption, true};
+    const bool forTeachers = e.honorarios || e.maestro;
+    if (!forTeachers && !e.administrative) return {std::nullopt, kOption, true};
     if (!e.dates && !e.nombre) return {std::nullopt, QStringLiteral("Selecciona un tipo de reporte"), false};
     if (since > upTo) return {std::nullopt, QStringLiteral("La primera fecha no puede ser Mayor a la segunda"), false};
-    if (maestros) return {e.dates ? Report::TeachersByDates : Report::UnMaestro, {}, false};
+    if (forTeachers) return {e.dates ? Report::TeachersByDates : Report::UnMaestro, {}, false};
     return {e.dates ? Report::StaffByDates : Report::OneEmployee, {}, false};
 }
 
