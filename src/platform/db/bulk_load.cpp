@@ -141,17 +141,16 @@ bool isoDate(const QDate& d, char (&out)[10])
 {
     if (!d.isValid() || d.year() < 1000 || d.year() > 9999) return false;
     const int y = d.year(), mo = d.month(), dd = d.day();
-    const char t[10] = {char('0' + y / 1000),
-                        char('0' + y / 100 % 10),
-                        char('0' + y / 10 % 10),
-                        char('0' + y % 10),
-                        '-',
-                        char('0' + mo / 10),
-                        char('0' + mo % 10),
-                        '-',
-                        char('0' + dd / 10),
-                        char('0' + dd % 10)};
-    std::memcpy(out, t, 10);
+    out[0] = char('0' + y / 1000);
+    out[1] = char('0' + y / 100 % 10);
+    out[2] = char('0' + y / 10 % 10);
+    out[3] = char('0' + y % 10);
+    out[4] = '-';
+    out[5] = char('0' + mo / 10);
+    out[6] = char('0' + mo % 10);
+    out[7] = '-';
+    out[8] = char('0' + dd / 10);
+    out[9] = char('0' + dd % 10);
     return true;
 }
 
