@@ -231,6 +231,10 @@ void TfImportBancomer::readStatement(QFile& f, const QString& path)
         ui::error(bank::errorMessage(*r.error), QStringLiteral("Aviso"));
         return;
     }
+    if (r.rowList.empty()) {
+        ui::notice(bank::kNoMovements);
+        return;
+    }
     rows_ = std::move(r.rowList);
     fileAccount_ = r.cuenta;
     stg1->setRows(int(rows_.size()) + 1);

@@ -135,6 +135,10 @@ void TFormImportSantander::ClasificaDatos(QIODevice& dataFile)
         rejectFile(*r.error);
         return;
     }
+    if (r.lines.empty()) {
+        ui::notice(bank::kNoMovements);
+        return;
+    }
     lines_ = std::move(r.lines);
     AdvStringGrid1->setRows(int(lines_.size()) + 1);
     for (size_t i = 0; i < lines_.size(); ++i) showLine(int(i) + 1, lines_[i]);

@@ -71,6 +71,18 @@ void cleanRecord(QStringView t, bool quoted, bool old, QString& out)
     out.truncate(k);
 }
 
+// Whether the record's first field, blanks trimmed, is digits (a day): a
+// record cut short, not a closing line of text.
+bool beginsWithDay(QStringView content)
+{
+    const qsizetype bar = content.indexOf(QLatin1Char('|'));
+    const QStringView first = (bar < 0 ? content : content.left(bar)).trimmed();
+    if (first.isEmpty()) return false;
+    for (QChar c : first)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    return true;
+}
+
 bool emptyRecord(QStringView content)
 {
     for (QChar c : content)
@@ -493,10 +505,12 @@ DelimitedStatementResult readDelimitedStatement(QIODevice& in, text::Encoding co
     DelimitedRowReader row(formato, mes, anio);
     DelimitedRecords records(in, codePage, formato);
     // The last record that is not blank, when it has fewer fields than its
-    // layout and no date, is the file's closing line: each row waits for the
-    // next record that is not blank.
+    // layout and does not begin with a day, is the file's closing line: each
+    // row waits for the next record that is not blank. One that begins with a
+    // day was cut short and stays, an error row the user sees.
     std::optional<DelimitedRow> waiting;
     int waitingFields = 0;
+    bool waitingDay = false;
     const bool read = records.read([&](QStringView content, int line, int index) {
         if (old && index == 4) {
             int n = 0;
@@ -507,6 +521,7 @@ DelimitedStatementResult readDelimitedStatement(QIODevice& in, text::Encoding co
         if (index < firstValue || emptyRecord(content)) return;
         if (waiting) out.rowList.push_back(std::move(*waiting));
         waiting = row(content, line, waitingFields);
+        waitingDay = beginsWithDay(content);
     });
     if (!read) {
         out = {};
@@ -519,7 +534,7 @@ DelimitedStatementResult readDelimitedStatement(QIODevice& in, text::Encoding co
                               QStringLiteral("el archivo no tiene el encabezado del formato Viejo")};
         return out;
     }
-    if (waiting && (waitingFields >= layoutFields || waiting->date().isValid()))
+    if (waiting && (waitingFields >= layoutFields || waitingDay || waiting->date().isValid()))
         out.rowList.push_back(std::move(*waiting));
     // Each row's key: the fingerprint of its fields as parsed and its
     // ordinal among the rows of the same fingerprint, in file order.

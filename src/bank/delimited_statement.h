@@ -6,9 +6,11 @@
 // description, reference, charge, deposit, balance; month and year chosen by
 // the user). Pure: bytes in, rows out. A row keeps the texts of its fields so a
 // person can repair a row whose fields came out shifted; rowError() tells
-// whether a row can be stored. The last record, when it has fewer fields than
-// its layout and no date, is the file's summary line: no row. Blank records and
-// end-of-file bytes (0x1A) at the end are no rows either.
+// whether a row can be stored (a record with fewer fields than its layout is
+// an error row). The last record, when it has fewer fields than its layout and
+// does not begin with a day (digits), is the file's summary line: no row.
+// Blank records and end-of-file bytes (0x1A) at the end are no rows either;
+// a file of no row has no error of its own (the screen tells it).
 #include "bank/statement_line.h"
 #include "platform/text_decoder.h"
 #include <QByteArray>

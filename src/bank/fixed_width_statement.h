@@ -19,6 +19,7 @@ struct FixedWidthStatementResult {
 // (shorter lines are refused, a missing concept beyond 109 reads empty); an
 // empty line or one of blanks is not a record, nor are end-of-file bytes
 // (0x1A) at the end. A field longer than its stored column refuses the file.
+// A file of no record is no error (the screen tells it).
 FixedWidthStatementResult readFixedWidthStatement(const QByteArray& bytes, text::Encoding codePage);
 // The same, read from `file` in pieces (a file of many lines is never held
 // whole, nor its text).

@@ -79,6 +79,10 @@ SaveResult saveLines(db::Connection& company, const LineSource& lines, bool appl
 SaveResult saveLines(db::Connection& company, const std::vector<StatementLine>& lines, bool applyBalances,
                      const QString& token = db::newSaveToken());
 
+// The notice for a file read without error that holds no movement (empty, a
+// heading only, blank lines).
+inline const QString kNoMovements = QStringLiteral("El archivo no contiene movimientos.");
+
 // Messages of the outcomes other than Guardado.
 inline const QString kSavedByAnother =
     QStringLiteral("Otra estación guardó algunas de estas líneas mientras tanto; no se guardó nada. "

@@ -359,6 +359,52 @@ TEST(DelimitedStatement, RecordsOfTheNewLayout)
     }
 }
 
+// A last record cut short, even inside its date, is an error row, never taken
+// for the file's closing line; a file of no record gives no row and no error.
+TEST(DelimitedStatement, ALastRecordCutShortIsAnErrorRow)
+{
+    const QByteArray newHead = "Dia\tDescripcion\tReferencia\tCargo\tAbono\tSaldo\r\n"
+                               "05/03/2026\tCE TST1\t4512\t\t10.00\t20.00\r\n"
+                               "06/03/2026\tCE TST2\t4513\t\t10.00\t30.00\r\n";
+    const QByteArray oldHead = "BANCOMER\r\n\r\n\r\n\r\nCUENTA\t0445566778\r\n\r\n\r\n\r\nDIA\tDESCRIPCION\r\n"
+                               "05\tSPEI X\t77\t$-\t$ 10.00\t$ 20.00\r\n"
+                               "06\tSPEI X\t78\t$-\t$ 10.00\t$ 30.00\r\n";
+    struct Case {
+        const char* name;
+        FormatoDelimitado formato;
+        QByteArray bytes;
+        size_t rows;
+        const char* lastError;
+    };
+    const Case cases[] = {
+        {"nuevo cut inside the year", FormatoDelimitado::New, newHead + "07/03/20", 3,
+         "Línea 4 del archivo: el registro está incompleto"},
+        {"nuevo cut inside the month", FormatoDelimitado::New, newHead + "07/0\r\n", 3,
+         "Línea 4 del archivo: el registro está incompleto"},
+        {"nuevo cut inside the day", FormatoDelimitado::New, newHead + "0", 3,
+         "Línea 4 del archivo: el registro está incompleto"},
+        {"nuevo cut after the description", FormatoDelimitado::New, newHead + "07/03/2026\tCE TST3", 3,
+         "Línea 4 del archivo: el registro está incompleto"},
+        {"Viejo cut inside the day", FormatoDelimitado::Old, oldHead + "0\r\n\x1A", 3,
+         "Línea 12 del archivo: el registro está incompleto"},
+        {"a closing line of text", FormatoDelimitado::New, newHead + "Total de movimientos: 2\r\n", 2, ""},
+        {"an empty file", FormatoDelimitado::New, "", 0, ""},
+        {"a heading only", FormatoDelimitado::New, "Dia\tDescripcion\tReferencia\tCargo\tAbono\tSaldo\r\n", 0, ""},
+        {"a heading and blank lines", FormatoDelimitado::New, "Dia\r\n\r\n \t \r\n\x1A", 0, ""},
+        {"a line without a separator", FormatoDelimitado::New, QByteArray(4096, 'X'), 0, ""},
+        {"a Viejo heading only", FormatoDelimitado::Old, oldHead.left(oldHead.indexOf("05\t")), 0, ""},
+    };
+    for (const auto& c : cases) {
+        const auto r = readDelimitedStatement(c.bytes, text::Encoding::Windows1252, c.formato, 3, 2026);
+        EXPECT_FALSE(r.error.has_value()) << c.name;
+        ASSERT_EQ(r.rowList.size(), c.rows) << c.name;
+        if (c.rows == 0) continue;
+        const auto e = rowError(r.rowList.back());
+        EXPECT_EQ(e ? errorMessage(*e) : QString(), QString::fromUtf8(c.lastError)) << c.name;
+        EXPECT_FALSE(rowError(r.rowList.front()).has_value()) << c.name;
+    }
+}
+
 // A megabyte in one field: refused as an error row, not by the save.
 TEST(DelimitedStatement, AHugeConceptIsAnErrorRow)
 {

@@ -352,6 +352,71 @@ TEST_F(StatementImport, BancomerFieldOverItsColumnIsAnErrorRow)
     b->close();
 }
 
+// A "nuevo" file cut inside its last record's date shows that record as an
+// error row, and nothing can be saved until the file is whole.
+TEST_F(StatementImport, ACutLastRecordIsAnErrorRow)
+{
+    auto* b = fImportBancomer;
+    b->show();
+    QCoreApplication::processEvents();
+    const QByteArray head = "Dia\tDescripcion\tReferencia\tCargo\tAbono\tSaldo\r\n";
+    b->importFile(dataFile(QStringLiteral("66778.txt"), head
+                                                            + "05/03/2026\tCE TST1\t4512\t\t10.00\t20.00\r\n"
+                                                              "06/03/2026\tCE TST2\t4513\t\t10.00\t30.00\r\n"
+                                                              "07/03/20"));
+    EXPECT_EQ(b->ComboBox1->currentText(), QStringLiteral("COLEGIO DOS"));
+    ASSERT_EQ(b->stg1->rows(), 4);
+    EXPECT_EQ(b->EError->text(), QStringLiteral("1"));
+    EXPECT_EQ(cellBackground(b->stg1, 0, 3), QColor(Qt::red));
+    EXPECT_EQ(cellNotice(b->stg1, 0, 3), QStringLiteral("Línea 4 del archivo: el registro está incompleto"));
+    EXPECT_FALSE(b->bguardar->isEnabled());
+    b->close();
+}
+
+// A file of no movement, in either bank, says so.
+TEST_F(StatementImport, AFileOfNoMovementSaysSo)
+{
+    auto* b = fImportBancomer;
+    b->show();
+    QCoreApplication::processEvents();
+    const QByteArray head = "Dia\tDescripcion\tReferencia\tCargo\tAbono\tSaldo\r\n";
+    struct Case {
+        const char* name;
+        bool santander, old;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"Bancomer, an empty file", false, false, {}},
+        {"Bancomer, a heading only", false, false, head},
+        {"Bancomer, 10 MB without a separator", false, false, QByteArray(10 * 1024 * 1024, 'X')},
+        {"Bancomer Viejo, a heading only", false, true,
+         "BANCOMER\r\n\r\n\r\n\r\nCUENTA\t0445566778\r\n\r\n\r\n\r\nDIA\tDESCRIPCION\r\n"},
+        {"Santander, an empty file", true, false, {}},
+        {"Santander, blank lines", true, false, "\r\n   \r\n\x1A"},
+    };
+    for (const auto& c : cases) {
+        messages.clear();
+        ImportScreen* screen = f;
+        ui::Grid* grid = f->AdvStringGrid1;
+        QPushButton* save = f->bguardar;
+        if (!c.santander) {
+            b->rbViejo->setChecked(c.old);
+            b->rbNuevo->setChecked(!c.old);
+            screen = b;
+            grid = b->stg1;
+            save = b->bguardar;
+        }
+        screen->importFile(dataFile(QStringLiteral("66778.txt"), c.bytes));
+        QStringList told;
+        for (const auto& m : messages.messages) told << m.text;
+        EXPECT_EQ(told, QStringList{QStringLiteral("El archivo no contiene movimientos.")}) << c.name;
+        EXPECT_EQ(grid->rows(), 2) << c.name;
+        EXPECT_TRUE(grid->cell(ImportScreen::kNoColumn, 1).isEmpty()) << c.name;
+        EXPECT_FALSE(save->isEnabled()) << c.name;
+    }
+    b->close();
+}
+
 TEST_F(StatementImport, BancomerFileNameSchoolErrorRowsAndCorrection)
 {
     auto* b = fImportBancomer;
