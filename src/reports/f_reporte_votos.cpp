@@ -242,8 +242,10 @@ void Tf_reporte_votos::btnGuardarClick()
     if (byDate) bindRange(m, DateTimePicker1->date(), DateTimePicker2->date());
     run.use(m).open();
     if (m.rowCount() == 0) return;
+    // The lines sit under a group caption: a vote whose grade or group is gone
+    // is left out of them as of the master rows.
     run.statement(
-        d, QStringLiteral("SELECT v.matricula AS clave, v.fecha, v.cantidad") + kLevelHeading
+        d, QStringLiteral("SELECT v.matricula AS clave, v.fecha, v.cantidad") + kSalon
                + (byDate ? QStringLiteral("WHERE ") + cond
                          : QStringLiteral(
                              "WHERE v.matricula IN (SELECT w.matricula FROM votos w WHERE w.ciclo_escolar = :ciclo)"))

@@ -114,4 +114,34 @@ TEST_F(VotesReport, TheFiveVariants)
     EXPECT_TRUE(queriesClosed());
 }
 
+// The per-candidate lines sit under a group caption: a vote cast in a group
+// or grade deleted since (one of an earlier cycle, one of the chosen cycle in
+// the range) is neither printed nor in the block's total.
+TEST_F(VotesReport, VotesOfDeletedGroupsAreLeftOutOfTheCandidateLines)
+{
+    schoolSql(QStringLiteral(
+        "INSERT INTO votos (nombre, matricula, grupo, grado, nivel, ciclo_escolar, cantidad, fecha) VALUES"
+        " ('PEREZ LOPEZ ANA', 1, 199, 10, 1, '2024-2025', 7.01, '2024-09-01 10:00:00'),"
+        " ('PEREZ LOPEZ ANA', 1, 101, 99, 1, '2024-2025', 3, '2024-09-02 10:00:00'),"
+        " ('RUIZ SOTO LUIS', 3, 199, 20, 2, '2026-2027', 0.10, '2026-09-10 10:00:00');"));
+    struct Case {
+        const char* name;
+        int filter;
+        QStringList dates, totals;
+    };
+    const Case cases[] = {
+        {"candidates detailed",
+         1,
+         {"2025-09-01 10:00:00", "2026-09-01 10:00:00", "2026-10-02 10:00:00", "2026-09-30 23:59:00"},
+         {"157.50", "1,000.00"}},
+        {"dates", 2, {"2026-09-01 10:00:00", "2026-09-30 23:59:00"}, {"100.00", "1,000.00"}},
+    };
+    for (const Case& c : cases) {
+        printVariant(c.filter, 1);
+        ASSERT_EQ(previews.docs.size(), 1u) << c.name;
+        EXPECT_EQ(previews.docs[0].texts("fechaVoto"), c.dates) << c.name;
+        EXPECT_EQ(previews.docs[0].texts("totalBloque"), c.totals) << c.name;
+    }
+}
+
 } // namespace
