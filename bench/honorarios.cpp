@@ -40,8 +40,8 @@ int main(int argc, char** argv)
     for (int r = 0; r < rounds; ++r) {
         const auto a = Clock::now();
         const auto res =
-            academics::fee_hours::fetchHours(dm->CONEXION_COLEGIO, QString::number(r % 100 + 1), "2026-2027",
-                                             QDate(2027, 3, 1), QDate(2027, 3, 17), platform::Money::fromUnits(150));
+            academics::fee_hours::fetchHours(dm->CONEXION_COLEGIO, QString::number(r % 100 + 1), QDate(2027, 3, 1),
+                                             QDate(2027, 3, 17), platform::Money::fromUnits(150));
         t.push_back(std::chrono::duration<double, std::milli>(Clock::now() - a).count());
         total = res.total;
     }

@@ -15,11 +15,11 @@ INSERT INTO aulario_MCE.reloj_checador (nombre, ip, puerto, tipoReloj) VALUES
   ('ENTRADA ALUMNOS', '192.168.1.201', '4370', 0), ('SALA DE MAESTROS', '192.168.1.202', '4370', 1);
 
 INSERT INTO aulario_MCE.suplencias (id_maestro, suplente, tipo_suplencia, fecha, hora_suplir, id_grupo, id_materia, status)
-  SELECT h.id_maestro, 'MARTHA ROBLES', 0, '2026-09-07',
+  SELECT h.id_maestro, 'MARTHA ROBLES', 0, '2026/09/07',
          CONCAT(h.hora_entrada, ':', h.minutos_entrada, ' - ', h.hora_salida, ':', h.minutos_salida), h.id_grupo, h.id_materia, '0'
   FROM aulario_MCE.relacion_grupo_horarios h WHERE h.id_maestro = 2 AND h.nombre_tab = 'lunes' AND h.ciclo_escolar = '2026-2027';
 INSERT INTO aulario_MCE.suplencias (id_maestro, suplente, tipo_suplencia, fecha, hora_suplir, id_grupo, id_materia, status)
-  SELECT h.id_maestro, 'JUAN PEREZ', 1, '2026-09-09',
+  SELECT h.id_maestro, 'JUAN PEREZ', 1, '2026/09/09',
          CONCAT(h.hora_entrada, ':', h.minutos_entrada, ' - ', h.hora_salida, ':', h.minutos_salida), h.id_grupo, h.id_materia, 'C'
   FROM aulario_MCE.relacion_grupo_horarios h WHERE h.id_maestro = 7 AND h.nombre_tab = 'miercoles' AND h.ciclo_escolar = '2026-2027'
   LIMIT 1;

@@ -36,13 +36,14 @@ CREATE TABLE reloj_checador (
 ) ENGINE=InnoDB;
 
 -- Classes covered for an absent teacher on a date: one row per class.
--- tipo_suplencia 0 whole day, 1 chosen classes; status 'C' once cancelled.
+-- tipo_suplencia 0 whole day, 1 chosen classes; status 'C' once cancelled;
+-- fecha the date as text "yyyy/mm/dd", which sorts as the dates do.
 CREATE TABLE suplencias (
   id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   id_maestro INT NOT NULL,
   suplente VARCHAR(100) NOT NULL DEFAULT '',
   tipo_suplencia TINYINT NOT NULL DEFAULT 0,
-  fecha DATE NOT NULL,
+  fecha VARCHAR(10) NOT NULL,
   hora_suplir VARCHAR(20) NOT NULL DEFAULT '',
   id_grupo INT NULL,
   id_materia INT NULL,

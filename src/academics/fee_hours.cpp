@@ -80,8 +80,7 @@ Outcome calculate(const QDate& since, const QDate& upTo, const std::vector<Sched
     return r;
 }
 
-Outcome fetchHours(db::Connection& c, const QString& idMaestro, const QString& cycle, QDate a, QDate b,
-                   platform::Money hourCost)
+Outcome fetchHours(db::Connection& c, const QString& idMaestro, QDate a, QDate b, platform::Money hourCost)
 {
     if (b < a) std::swap(a, b);
     db::Query q(c);
@@ -91,10 +90,9 @@ Outcome fetchHours(db::Connection& c, const QString& idMaestro, const QString& c
         "FROM relacion_grupo_horarios h JOIN materias m ON m.idmaterias = h.id_materia "
         "LEFT JOIN grupos gr ON gr.idgrupos = h.id_grupo LEFT JOIN grados g ON g.idgrados = gr.clave_grado "
         "LEFT JOIN niveles n ON n.idniveles = g.clave_nivel "
-        "WHERE h.id_maestro = :m AND h.ciclo_escolar = :c "
+        "WHERE h.id_maestro = :m "
         "GROUP BY h.id_materia, m.materia, h.nombre_tab ORDER BY m.materia, h.id_materia, h.nombre_tab"));
     q.param(":m", idMaestro);
-    q.param(":c", cycle);
     q.open();
     std::vector<ScheduledSubject> scheduled;
     for (; !q.eof(); q.next()) {

@@ -1,6 +1,6 @@
 #pragma once
 // A fee-paid teacher's classes and pay for a period of at most 16 days: the
-// classes the timetable of the session cycle schedules per subject and
+// classes the timetable (every cycle stored) schedules per subject and
 // weekday, beside the classes given ("TRAB" rows of log_asistencia) per
 // period week, and the pay = hourly cost x classes given. The period is laid
 // out in calendar weeks (Monday to Saturday) from the week of its start.
@@ -47,9 +47,9 @@ int columna(const QDate& start, const QDate& d);
 Outcome calculate(const QDate& since, const QDate& upTo, const std::vector<ScheduledSubject>& scheduled,
                   const std::vector<GivenClasses>& given, platform::Money hourCost);
 
-// Two statements: the teacher's slots of the cycle, then the classes given in
-// the period (dates put in order first).
-Outcome fetchHours(db::Connection& c, const QString& idMaestro, const QString& cycle, QDate a, QDate b,
-                   platform::Money hourCost);
+// Two statements: the teacher's slots (of every cycle stored: a slot of an
+// earlier cycle still in the timetable is scheduled), then the classes given
+// in the period (dates put in order first).
+Outcome fetchHours(db::Connection& c, const QString& idMaestro, QDate a, QDate b, platform::Money hourCost);
 
 } // namespace academics::fee_hours

@@ -182,8 +182,8 @@ void TForm_Honorarios_Horas::TraeHoras()
     const QString id = r >= 1 ? GridEmpleados->cell(2, r) : QString();
     if (id.isEmpty()) return;
     const platform::Money cost = platform::Money::parseOr0(GridEmpleados->cell(3, r));
-    const academics::fee_hours::Outcome res = academics::fee_hours::fetchHours(
-        dm->CONEXION_COLEGIO, id, sesion.ciclo_escolar, dFecIni->date(), dFecFin->date(), cost);
+    const academics::fee_hours::Outcome res =
+        academics::fee_hours::fetchHours(dm->CONEXION_COLEGIO, id, dFecIni->date(), dFecFin->date(), cost);
     GridHorarios->clearRows();
     if (res.rowList.empty()) return;
     {

@@ -3,7 +3,6 @@
 #include "core/conexiones.h"
 #include "core/lookups.h"
 #include "core/permisos.h"
-#include "core/sesion.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
@@ -149,7 +148,7 @@ void Tf_suplencias::busca_suplencias(const QString& idMaestro)
         return;
     }
     const std::vector<academics::substitutions::Lesson> lessons =
-        academics::substitutions::classesOfDay(dm->CONEXION_COLEGIO, idMaestro, dtfecha->date(), sesion.ciclo_escolar);
+        academics::substitutions::classesOfDay(dm->CONEXION_COLEGIO, idMaestro, dtfecha->date());
     fixed_ = rgtipo->itemIndex() != 1;
     if (!lessons.empty()) fill(lessons, fixed_);
     btnAltas->setEnabled(true);

@@ -22,11 +22,13 @@ bool hasRecord(db::Query& q, const QString& idMaestro, const QDate& date)
 {
     q.sql(QStringLiteral("SELECT 1 FROM suplencias WHERE id_maestro = :m AND fecha = :f AND status <> 'C' LIMIT 1"));
     q.param(":m", idMaestro);
-    q.param(":f", date);
+    q.param(":f", storedDate(date));
     q.open();
     return !q.eof();
 }
 } // namespace
+
+QString storedDate(const QDate& d) { return d.toString(QStringLiteral("yyyy/MM/dd")); }
 
 QString nombre_tab(const QDate& d)
 {
@@ -49,20 +51,20 @@ QString classDay(const QDate& d)
 std::vector<Lesson> registeredLessons(db::Connection& c, const QString& idMaestro, const QDate& day)
 {
     db::Query q(c);
-    q.sql(QStringLiteral("SELECT s.fecha, s.hora_suplir, s.id_grupo, s.id_materia, ") + kGroupHeading
+    q.sql(QStringLiteral("SELECT s.hora_suplir, s.id_grupo, s.id_materia, ") + kGroupHeading
           + QStringLiteral("FROM suplencias s ") + kJoins
           + QStringLiteral("WHERE s.id_maestro = :m AND s.fecha = :f AND s.status <> 'C' ORDER BY s.id"));
     q.param(":m", idMaestro);
-    q.param(":f", day);
+    q.param(":f", storedDate(day));
     q.open();
     std::vector<Lesson> r;
     for (; !q.eof(); q.next())
-        r.push_back({recordedDay(q.field("fecha").date()), q.field("hora_suplir").str(), q.field("grupo").str(),
-                     q.field("materia").str(), q.field("id_grupo").str(), q.field("id_materia").str()});
+        r.push_back({recordedDay(day), q.field("hora_suplir").str(), q.field("grupo").str(), q.field("materia").str(),
+                     q.field("id_grupo").str(), q.field("id_materia").str()});
     return r;
 }
 
-std::vector<Lesson> classesOfDay(db::Connection& c, const QString& idMaestro, const QDate& date, const QString& cycle)
+std::vector<Lesson> classesOfDay(db::Connection& c, const QString& idMaestro, const QDate& date)
 {
     const QString tab = nombre_tab(date);
     if (tab.isEmpty()) return {};
@@ -70,11 +72,10 @@ std::vector<Lesson> classesOfDay(db::Connection& c, const QString& idMaestro, co
     q.sql(QStringLiteral("SELECT CONCAT(s.hora_entrada, ':', s.minutos_entrada, ' - ', s.hora_salida, ':', "
                          "s.minutos_salida) AS hora, s.id_grupo, s.id_materia, ")
           + kGroupHeading + QStringLiteral("FROM relacion_grupo_horarios s ") + kJoins
-          + QStringLiteral("WHERE s.id_maestro = :m AND s.nombre_tab = :t AND s.ciclo_escolar = :c "
+          + QStringLiteral("WHERE s.id_maestro = :m AND s.nombre_tab = :t "
                            "ORDER BY s.nombre_tab, s.hora_entrada, s.minutos_entrada"));
     q.param(":m", idMaestro);
     q.param(":t", tab);
-    q.param(":c", cycle);
     q.open();
     std::vector<Lesson> r;
     for (; !q.eof(); q.next())
@@ -97,7 +98,7 @@ SubstitutionSave registerSubstitutions(db::Connection& c, const QString& idMaest
             q.param(":m", idMaestro);
             q.param(":s", substitute);
             q.param(":t", kind);
-            q.param(":f", date);
+            q.param(":f", storedDate(date));
             q.param(":h", k.hora);
             q.param(":g", k.groupId.isEmpty() ? db::Value() : db::Value(k.groupId));
             q.param(":mat", k.subjectId.isEmpty() ? db::Value() : db::Value(k.subjectId));
@@ -113,7 +114,7 @@ void cancel(db::Connection& c, const QString& idMaestro, const QDate& date)
     db::Query q(c);
     q.sql(QStringLiteral("UPDATE suplencias SET status = 'C' WHERE id_maestro = :m AND fecha = :f"));
     q.param(":m", idMaestro);
-    q.param(":f", date);
+    q.param(":f", storedDate(date));
     q.exec();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Substitutions: the classes of an absent teacher on a date, from the
-// timetable of the session cycle, and their registration and cancellation.
+// timetable (slots of every cycle stored), and their registration and
+// cancellation (suplencias.fecha holds the date as text "yyyy/mm/dd").
 // A teacher and a date carry at most one registration that is not cancelled.
 // Database errors are thrown.
 #include "platform/db/connection.h"
@@ -19,6 +20,8 @@ struct Lesson {
     QString subjectId;
 };
 
+// A date as suplencias.fecha holds it, "yyyy/mm/dd"; rows are compared by it.
+QString storedDate(const QDate& d);
 // "lunes".."sabado" for the timetable; empty for a Sunday.
 QString nombre_tab(const QDate& d);
 // The day texts of the two views: registered "Miercoles"/"Sabado", classes "Miércoles"/"Sábado".
@@ -27,8 +30,8 @@ QString classDay(const QDate& d);
 
 // The teacher's registered (not cancelled) substitutions of the date.
 std::vector<Lesson> registeredLessons(db::Connection& c, const QString& idMaestro, const QDate& date);
-// The teacher's slots of the date's weekday in the cycle, by entry time; none on a Sunday.
-std::vector<Lesson> classesOfDay(db::Connection& c, const QString& idMaestro, const QDate& date, const QString& cycle);
+// The teacher's slots of the date's weekday, of every cycle, by entry time; none on a Sunday.
+std::vector<Lesson> classesOfDay(db::Connection& c, const QString& idMaestro, const QDate& date);
 
 // Inserts one row per class in one transaction that locks the teacher's row.
 // Nothing is written when the teacher already has a registration that date

@@ -1,4 +1,5 @@
 #include "reports/frm_reporte_suplencias.h"
+#include "academics/suplencias.h"
 #include "core/conexiones.h"
 #include "core/lookups.h"
 #include "core/sesion.h"
@@ -123,9 +124,11 @@ void Tf_reporte_suplencias::btnImprimirClick()
             "LEFT JOIN grupos gr ON gr.idgrupos = s.id_grupo LEFT JOIN grados g ON g.idgrados = gr.clave_grado "
             "LEFT JOIN niveles n ON n.idniveles = g.clave_nivel WHERE s.status <> 'C' AND ")
             + (byDate ? QStringLiteral("s.fecha BETWEEN :Fecha1 AND :Fecha2") : QStringLiteral("s.id_maestro = :m")));
-    if (byDate)
-        reports::bindRange(q, fecha1->date(), fecha2->date());
-    else
+    if (byDate) {
+        // The stored dates are text "yyyy/mm/dd", which sorts as the dates do.
+        q.param(":Fecha1", academics::substitutions::storedDate(fecha1->date()));
+        q.param(":Fecha2", academics::substitutions::storedDate(fecha2->date()));
+    } else
         q.param(":m", Edit2->text());
     if (!run.open(q, {QStringLiteral("No existen datos !"), QStringLiteral("Aviso")})) return;
     run.preview(layoutSuplencias(q));

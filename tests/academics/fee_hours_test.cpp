@@ -96,8 +96,9 @@ TEST_F(FeeHours, OneTeachersRecordedClassesOnScreenAndReport)
     spanish[0] = "ESPAÑOL";
     spanish[1] = "PRIMEROo \"A\" PRIMARIA";
     spanish[2] = "2";
+    spanish[3] = "1"; // the slot of 2025-2026 still in the timetable is scheduled
     spanish[4] = "1";
-    spanish[8] = " 3";
+    spanish[8] = " 4";
     spanish[11] = "1";
     spanish[14] = "1"; // a Saturday class, paid
     spanish[15] = "2";
@@ -169,8 +170,8 @@ TEST_F(FeeHours, RecordedSliceOfTheClockProgram)
               "12"); // employee 5, weekdays
     const QString worked =
         schoolValue("SELECT COUNT(*) FROM log_asistencia WHERE id_maestro = 1 AND incidencia = 'TRAB'", QString());
-    const auto r = academics::fee_hours::fetchHours(dm->CONEXION_COLEGIO, "1", "2026-2027", QDate(2026, 9, 14),
-                                                    QDate(2026, 9, 29), platform::Money::fromUnits(100));
+    const auto r = academics::fee_hours::fetchHours(dm->CONEXION_COLEGIO, "1", QDate(2026, 9, 14), QDate(2026, 9, 29),
+                                                    platform::Money::fromUnits(100));
     EXPECT_EQ(r.total, platform::Money::fromUnits(100).times(worked.toInt()));
 }
 

@@ -1,5 +1,5 @@
-// Substitutions: a teacher's classes of a date from the timetable of the
-// session cycle, whole day or ticked classes, the registered day locked,
+// Substitutions: a teacher's classes of a date from the timetable (slots of
+// every cycle stored), whole day or ticked classes, the date stored as text, the registered day locked,
 // cancelled and offered again, and two workstations registering one day.
 #include "academics/cadena_fixture.h"
 #include "academics/frm_busqueda_maestros.h"
@@ -62,10 +62,12 @@ TEST_F(Substitutions, ClassesOfTheDayWholeOrTicked)
     EXPECT_EQ(f->lblmaestro->text(), "ANA LOPEZ RUIZ");
     EXPECT_TRUE(hours(f).isEmpty());
 
-    // Whole day: every class of the cycle's Monday ticked and kept ticked.
+    // Whole day: every class of Monday ticked and kept ticked, the slot of
+    // 2025-2026 still in the timetable among them.
     f->dtfecha->setDate(kMonday);
     f->dtfechaChange();
-    EXPECT_EQ(hours(f), QStringList({"Lunes 07:00 - 07:50 x", "Lunes 08:00 - 08:50 x", "Lunes 09:00 - 09:50 x"}));
+    EXPECT_EQ(hours(f), QStringList({"Lunes 07:00 - 07:50 x", "Lunes 08:00 - 08:50 x", "Lunes 09:00 - 09:50 x",
+                                     "Lunes 10:00 - 10:50 x"}));
     emit f->g->checkToggled(3, 1, false);
     EXPECT_TRUE(f->g->isChecked(3, 1));
     EXPECT_EQ(f->g->cell(4, 2), "PRIMERO B PRIMARIA");
@@ -80,11 +82,12 @@ TEST_F(Substitutions, ClassesOfTheDayWholeOrTicked)
             "SELECT GROUP_CONCAT(CONCAT(hora_suplir, '/', tipo_suplencia, '/', id_grupo, '/', status) ORDER BY id) "
             "FROM suplencias",
             QString()),
-        "07:00 - 07:50/0/101/0,08:00 - 08:50/0/102/0,09:00 - 09:50/0/101/0");
+        "07:00 - 07:50/0/101/0,08:00 - 08:50/0/102/0,09:00 - 09:50/0/101/0,10:00 - 10:50/0/101/0");
+    EXPECT_EQ(schoolValue("SELECT GROUP_CONCAT(DISTINCT fecha) FROM suplencias", QString()), "2026/09/14");
     // Reloaded: the registration shows, locked; "Altas" off, "Cancelar" on.
     EXPECT_FALSE(f->btnAltas->isEnabled());
     EXPECT_TRUE(f->btncancelar->isEnabled());
-    EXPECT_EQ(hours(f).size(), 3);
+    EXPECT_EQ(hours(f).size(), 4);
 
     // Wednesday with "Horas": boxes open; none ticked is refused.
     f->dtfecha->setDate(kMonday.addDays(2));
@@ -93,7 +96,7 @@ TEST_F(Substitutions, ClassesOfTheDayWholeOrTicked)
     EXPECT_EQ(hours(f), QStringList({"Miércoles 07:00 - 07:50"}));
     f->btnAltasClick();
     EXPECT_TRUE(msgs.last("Seleccione las clases a suplir"));
-    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM suplencias", QString()), "3");
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM suplencias", QString()), "4");
     f->g->setCheckCell(3, 1, true);
     f->btnAltasClick();
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM suplencias WHERE tipo_suplencia = 1", QString()), "1");
@@ -103,7 +106,7 @@ TEST_F(Substitutions, ClassesOfTheDayWholeOrTicked)
 TEST_F(Substitutions, RegisteredDayCancelledThenOfferedAgain)
 {
     schoolSql("INSERT INTO suplencias (id_maestro, suplente, tipo_suplencia, fecha, hora_suplir, id_grupo, id_materia) "
-              "VALUES (1, 'PEDRO', 1, '2026-09-14', '07:00 - 07:50', 101, 1)");
+              "VALUES (1, 'PEDRO', 1, '2026/09/14', '07:00 - 07:50', 101, 1)");
     Tf_suplencias* f = choose(kMonday, 0);
     EXPECT_EQ(hours(f), QStringList({"Lunes 07:00 - 07:50 x"}));
     EXPECT_FALSE(f->btnAltas->isEnabled());
@@ -115,7 +118,7 @@ TEST_F(Substitutions, RegisteredDayCancelledThenOfferedAgain)
     EXPECT_TRUE(msgs.last("Registro Cancelado con Éxito"));
     EXPECT_EQ(schoolValue("SELECT status FROM suplencias", QString()), "C");
     f->dtfechaChange();
-    EXPECT_EQ(hours(f).size(), 3);
+    EXPECT_EQ(hours(f).size(), 4);
     EXPECT_TRUE(f->btnAltas->isEnabled());
     EXPECT_FALSE(f->btncancelar->isEnabled());
 }
@@ -131,7 +134,7 @@ TEST_F(Substitutions, TwoWorkstationsRegisteringOneDayGiveOneSet)
     db::Query qb(b);
     qb.sql("UPDATE empleados SET turno = turno + 1 WHERE id = 1").exec();
     qb.sql(
-          "INSERT INTO suplencias (id_maestro, suplente, fecha, hora_suplir) VALUES (1, 'B', '2026-09-14', '07:00 - 07:50')")
+          "INSERT INTO suplencias (id_maestro, suplente, fecha, hora_suplir) VALUES (1, 'B', '2026/09/14', '07:00 - 07:50')")
         .exec();
     std::optional<academics::substitutions::SubstitutionSave> deA;
     std::atomic<bool> ready{false};

@@ -2,6 +2,7 @@
 // salaried and fee-paid teachers with their hours, and the substitutions.
 #include "academics/cadena_fixture.h"
 #include "core/frm_menu_principal.h"
+#include "platform/dates.h"
 #include "platform/report/render.h"
 #include "reports/frm_reporte_empleados.h"
 #include "reports/frm_reporte_maestros_honorarios.h"
@@ -98,14 +99,17 @@ TEST_F(StaffReports, SubstitutionsByDateOrTeacher)
     EXPECT_EQ(msgs.messages.back().title, "Aviso");
     schoolSql(
         "INSERT INTO suplencias (id_maestro, suplente, tipo_suplencia, fecha, hora_suplir, id_grupo, id_materia, status) "
-        "VALUES (1, 'PEDRO', 0, '2026-09-14', '07:00 - 07:50', 101, 1, '0'),"
-        "(1, 'PEDRO', 1, '2026-09-15', '08:00 - 08:50', 102, 2, '0'),"
-        "(1, 'LUIS', 0, '2026-09-16', '09:00 - 09:50', 101, 1, 'C'),"
-        "(2, 'RAUL', 1, '2026-10-01', '07:00 - 07:50', 103, 5, '0')");
+        "VALUES (1, 'PEDRO', 0, '2026/09/14', '07:00 - 07:50', 101, 1, '0'),"
+        "(1, 'PEDRO', 1, '2026/09/15', '08:00 - 08:50', 102, 2, '0'),"
+        "(1, 'LUIS', 0, '2026/09/16', '09:00 - 09:50', 101, 1, 'C'),"
+        "(2, 'RAUL', 1, '2026/10/01', '07:00 - 07:50', 103, 5, '0')");
     f->btnImprimirClick();
     ASSERT_EQ(docs.size(), 1u);
     EXPECT_EQ(docs[0].texts("suplente"), QStringList({"PEDRO", "PEDRO"}));
     EXPECT_EQ(docs[0].texts("tipo"), QStringList({"Día completo", "Horas"}));
+    // The stored dates are text "yyyy/mm/dd": the range finds them and they print as dates.
+    EXPECT_EQ(docs[0].texts("fecha"),
+              QStringList({platform::shortDate(QDate(2026, 9, 14)), platform::shortDate(QDate(2026, 9, 15))}));
     EXPECT_EQ(docs[0].texts("NombreCompleto").first(), "ANA LOPEZ RUIZ");
     EXPECT_EQ(docs[0].texts("Salon").first(), "PRIMERO A PRIMARIA");
     EXPECT_TRUE(docs[0].texts().contains("HORAS SUPLIDAS"));

@@ -259,3 +259,40 @@ TEST(Schema, ASchoolDatabaseWithTheEarlierOpenChargesIndexIsUpgradedLikeANewOne)
     c.close();
     for (const QString& d : {newValue, old}) s.sql(QStringLiteral("DROP DATABASE %1").arg(d));
 }
+
+// A school database whose substitution dates were DATE values: the upgrade,
+// run twice, gives it the text column "yyyy/mm/dd" a new one has, and keeps
+// each row's date.
+TEST(Schema, ASchoolDatabaseWithSubstitutionDatesAsDatesIsUpgradedLikeANewOne)
+{
+    auto& s = TestServer::instance();
+    if (!s.running()) s.start();
+    const QDir schema(QStringLiteral(NUBRA_SOURCE_DIR "/schema"));
+    QStringList files{QStringLiteral("school.sql")};
+    files += schema.entryList({QStringLiteral("school_*.sql")}, QDir::Files, QDir::Name);
+    const QStringList tables{QStringLiteral("suplencias")};
+    const QString newValue = QStringLiteral("aulario_NUEVOS"), old = QStringLiteral("aulario_VIEJOS");
+    for (const QString& d : {newValue, old}) {
+        s.sql(QStringLiteral(
+                  "DROP DATABASE IF EXISTS %1; CREATE DATABASE %1 CHARACTER SET utf8mb4 COLLATE utf8mb4_spanish_ci;")
+                  .arg(d));
+        for (const QString& f : files) s.sql(fileText(schema.filePath(f)), d);
+    }
+    s.sql(QStringLiteral("ALTER TABLE suplencias MODIFY fecha DATE NOT NULL;"
+                         "INSERT INTO suplencias (id_maestro, suplente, fecha, hora_suplir) VALUES "
+                         "(1, 'PEDRO', '2026-09-14', '07:00 - 07:50'), (2, 'LUIS', '2027-01-05', '08:00 - 08:50');"),
+          old);
+    ASSERT_NE(layoutOf(old, tables), layoutOf(newValue, tables));
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        upgrade();
+        EXPECT_EQ(layoutOf(old, tables), layoutOf(newValue, tables));
+    }
+    db::Connection c(QStringLiteral("viejo"), db::OnLostConnection::Report);
+    c.setParams(s.params(old));
+    db::Query q(c);
+    q.sql(QStringLiteral("SELECT GROUP_CONCAT(fecha ORDER BY id) AS v FROM suplencias")).open();
+    EXPECT_EQ(q.field("v").str(), QStringLiteral("2026/09/14,2027/01/05"));
+    c.close();
+    for (const QString& d : {newValue, old}) s.sql(QStringLiteral("DROP DATABASE %1").arg(d));
+}
