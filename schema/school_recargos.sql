@@ -22,3 +22,14 @@ CREATE TABLE recargos (
 -- whose certification sees written rows only).
 ALTER TABLE movimientos_edocuenta
   ADD COLUMN recargo_corrida INT NULL;
+
+-- What each charge of a run drew when the run began (the surcharge of what it
+-- owed then), kept by its first step: every later step writes its surcharges
+-- from here, whatever was paid or changed since. Removed when the run ends.
+CREATE TABLE recargos_cargos (
+  id_recargo INT NOT NULL,
+  ec_matricula INT NOT NULL,
+  idmov INT NOT NULL,
+  importe DECIMAL(12,2) NOT NULL,
+  PRIMARY KEY (id_recargo, ec_matricula, idmov)
+) ENGINE=InnoDB;

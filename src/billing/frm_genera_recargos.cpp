@@ -92,6 +92,11 @@ void Tf_genera_recargos::AdvSmoothToggleButton1Click()
         ProgressBar1->setValue(facts);
         ProgressBar1->repaint();
     };
+    // Each run is logged in the step that finishes it, so a press that fails
+    // later (in another run) leaves the runs it finished logged.
+    steps.finished = [](qint64 id) {
+        dm->log(QStringLiteral("Genera Recargos"), QString::number(id), QStringLiteral("ALTAS"));
+    };
     try {
         r = billing::generateSurcharges(dm->CONEXION_COLEGIO, sesion.ciclo_escolar, sesion.fecha_sistema,
                                         sesion.username, steps);
@@ -106,10 +111,6 @@ void Tf_genera_recargos::AdvSmoothToggleButton1Click()
         return;
     }
     ProgressBar1->setValue(ProgressBar1->maximum());
-    for (const qint64 id : r.finishedEarlier)
-        dm->log(QStringLiteral("Genera Recargos"), QString::number(id), QStringLiteral("ALTAS"));
-    if (r.estado == billing::SurchargeRun::State::Generated)
-        dm->log(QStringLiteral("Genera Recargos"), QString::number(r.id), QStringLiteral("ALTAS"));
     ui::info(QStringLiteral("Guardado con éxito"), QStringLiteral("Estado de Cuenta"));
     FormShow();
 }

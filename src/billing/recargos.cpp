@@ -5,19 +5,21 @@
 #include <QStringList>
 #include <algorithm>
 #include <optional>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
 
 constexpr int kConceptWidth = 150; // movimientos_edocuenta.ec_concepto
 constexpr int kUnknownColumn = 1054;
-
-const QString kSurchargeableStudent = QStringLiteral("tipo_insc <> 'Preinscripción' AND status <> 'Baja'");
+constexpr int kNoSuchTable = 1146;
 
 // A run as its row says.
 struct MonthRun {
     qint64 id = 0;
-    QDate fecha; // the run's working date, which every step of it uses
+    QDate fecha;   // the run's working date, which every step of it uses
+    QString ciclo; // the cycle it was pressed in, which every step of it uses
     bool terminado = false;
     qint64 last = 0; // the last student gone through (matricula)
     int alumnos = 0;
@@ -25,7 +27,8 @@ struct MonthRun {
 };
 
 const QString kRunColumns =
-    QStringLiteral("SELECT id, fecha, terminado, ultima_matricula, num_alum_recargos, cantidad FROM recargos ");
+    QStringLiteral("SELECT id, fecha, ciclo_escolar, terminado, ultima_matricula, num_alum_recargos, cantidad "
+                   "FROM recargos ");
 
 // The run q found, locked until the step commits; none when there is none.
 std::optional<MonthRun> lockedRun(db::Query& q)
@@ -34,6 +37,7 @@ std::optional<MonthRun> lockedRun(db::Query& q)
     if (q.eof()) return std::nullopt;
     return MonthRun{q.field("id").integer(),
                     q.field("fecha").date(),
+                    q.field("ciclo_escolar").str(),
                     q.field("terminado").integer() != 0,
                     q.field("ultima_matricula").integer(),
                     int(q.field("num_alum_recargos").integer()),
@@ -58,12 +62,12 @@ std::optional<MonthRun> runById(db::Connection& c, qint64 id)
     return lockedRun(q);
 }
 
-// The first run of the cycle after `afterId` that is left unfinished in
-// another month than `mes`; 0 when none is. A plain read: the step locks it.
+// The first run after `afterId` left unfinished, of any cycle, other than the
+// run of `mes` in `cycle`; 0 when none is. A plain read: the step locks it.
 qint64 unfinishedRun(db::Connection& c, const QString& cycle, int mes, qint64 afterId)
 {
     db::Query q(c);
-    q.sql(QStringLiteral("SELECT id FROM recargos WHERE ciclo_escolar = :ciclo AND terminado = 0 AND mes <> :mes "
+    q.sql(QStringLiteral("SELECT id FROM recargos WHERE terminado = 0 AND NOT (ciclo_escolar = :ciclo AND mes = :mes) "
                          "AND id > :id ORDER BY id LIMIT 1"));
     q.param(":ciclo", cycle).param(":mes", mes).param(":id", afterId).open();
     return q.eof() ? 0 : q.field("id").integer();
@@ -93,6 +97,40 @@ QString surchargeConditions()
                  .arg(surchargeAmount());
 }
 
+// The run's charges and the surcharge each draws, taken once, as the run
+// begins, and kept in recargos_cargos until it ends: a payment, a change or a
+// cancellation made while the run is stopped part way changes nothing its
+// later steps write. A plain read (read committed): a receipt not committed
+// yet when the run begins is not seen, and nothing waits on its locks. A run
+// begun before the charges were kept takes them for the students it still
+// has to go through.
+void keepStartValues(db::Connection& c, const MonthRun& run)
+{
+    db::Query q(c);
+    q.sql(QStringLiteral("SELECT 1 AS kept FROM recargos_cargos WHERE id_recargo = :id LIMIT 1"));
+    q.param(":id", run.id).open();
+    if (!q.eof()) return;
+    q.sql(QStringLiteral("INSERT INTO recargos_cargos (id_recargo, ec_matricula, idmov, importe) "
+                         "SELECT :id, e.ec_matricula, e.idmov, %1 FROM alumnos a "
+                         "JOIN movimientos_edocuenta e ON e.ec_matricula = a.matricula "
+                         "JOIN relacion_nivel_cuotas_concepto p ON p.id_nivel = a.id_nivel "
+                         "WHERE a.matricula > :desde AND ")
+              .arg(surchargeAmount())
+          + surchargeConditions());
+    q.param(":id", run.id).param(":desde", run.last).param(":ciclo", run.ciclo).param(":f", run.fecha).exec();
+}
+
+// The run's students in all, and those up to `upTo` (its progress).
+std::pair<int, int> runStudents(db::Connection& c, qint64 run, qint64 upTo)
+{
+    db::Query q(c);
+    q.sql(QStringLiteral("SELECT COUNT(DISTINCT ec_matricula) AS total, "
+                         "COUNT(DISTINCT CASE WHEN ec_matricula <= :u THEN ec_matricula END) AS hechos "
+                         "FROM recargos_cargos WHERE id_recargo = :id"));
+    q.param(":u", upTo).param(":id", run).open();
+    return {int(q.field("total").integer()), int(q.field("hechos").integer())};
+}
+
 QString marks(const char* prefix, size_t n)
 {
     QStringList m;
@@ -105,6 +143,13 @@ void bindIds(db::Query& q, const char* prefix, const std::vector<qint64>& ids)
     for (size_t i = 0; i < ids.size(); ++i) q.param(QStringLiteral(":%1%2").arg(QLatin1String(prefix)).arg(i), ids[i]);
 }
 
+std::vector<qint64> chargeIds(db::Query& q)
+{
+    std::vector<qint64> out;
+    for (q.open(); !q.eof(); q.next()) out.push_back(q.field("idmov").integer());
+    return out;
+}
+
 struct SurchargeStep {
     enum class End { Continues, Finished, AlreadyFinished, Empty };
     End end = End::Continues;
@@ -112,15 +157,19 @@ struct SurchargeStep {
     qint64 since = 0; // where the run stood when the step began
     int alumnos = 0;  // students the step went through
     int cargos = 0;   // surcharges it wrote
+    int total = -1;   // the run's students, when asked for
+    int before = 0;   // of them, those gone through before the step
 };
 
 // One step, inside its transaction, of the run `view` this press works on,
-// or (0) of the month of `date`: its run goes on, or starts with that date.
+// or (0) of the month of `date` in `cycle`: its run goes on, or starts with
+// that date and cycle.
 SurchargeStep surchargeStep(db::Connection& c, const QString& cycle, const QDate& date, const QString& user,
-                            int perStep, qint64 view)
+                            const billing::SurchargeSteps& steps, qint64 view, bool countStudents)
 {
     SurchargeStep out;
     db::Query q(c);
+    const int perStep = std::max(1, steps.studentsPerStep);
     const int mes = date.month();
     std::optional<MonthRun> run = view != 0 ? runById(c, view) : monthRun(c, cycle, mes);
     if (!run) {
@@ -136,6 +185,7 @@ SurchargeStep surchargeStep(db::Connection& c, const QString& cycle, const QDate
             MonthRun fresh;
             fresh.id = qint64(q.lastInsertId());
             fresh.fecha = date;
+            fresh.ciclo = cycle;
             run = fresh;
         } catch (const db::Error& e) {
             // Another press inserted it first (the key waited for its step to
@@ -151,44 +201,36 @@ SurchargeStep surchargeStep(db::Connection& c, const QString& cycle, const QDate
         out.end = SurchargeStep::End::AlreadyFinished;
         return out;
     }
-    // A step run on a later day, or pressed in a later month, is still a step
-    // of this run: its conditions and its surcharges take the run's date.
-    const QDate day = run->fecha;
+    // A step run on a later day, in a later month or cycle, is still a step of
+    // this run: it writes what the run's charges drew when it began, with the
+    // run's date and cycle.
+    keepStartValues(c, *run);
+    if (countStudents) std::tie(out.total, out.before) = runStudents(c, run->id, run->last);
 
-    q.sql(QStringLiteral("SELECT matricula FROM alumnos WHERE matricula > :u AND ") + kSurchargeableStudent
-          + QStringLiteral(" ORDER BY matricula LIMIT :n"));
-    q.param(":u", run->last).param(":n", perStep).open();
+    q.sql(QStringLiteral("SELECT DISTINCT ec_matricula FROM recargos_cargos WHERE id_recargo = :id "
+                         "AND ec_matricula > :u ORDER BY ec_matricula LIMIT :n"));
+    q.param(":id", run->id).param(":u", run->last).param(":n", perStep).open();
     std::vector<qint64> stepStudents;
-    for (; !q.eof(); q.next()) stepStudents.push_back(q.field("matricula").integer());
+    for (; !q.eof(); q.next()) stepStudents.push_back(q.field("ec_matricula").integer());
     out.alumnos = int(stepStudents.size());
 
     int newOnes = 0;
-    platform::Money sum;
     if (!stepStudents.empty()) {
-        // The qualifying charges of these students, read plainly, then locked
-        // by id and checked again: what another save wrote meanwhile counts.
-        q.sql(QStringLiteral("SELECT e.idmov FROM alumnos a "
-                             "JOIN movimientos_edocuenta e ON e.ec_matricula = a.matricula "
-                             "JOIN relacion_nivel_cuotas_concepto p ON p.id_nivel = a.id_nivel "
-                             "WHERE a.matricula BETWEEN :desde AND :hasta AND ")
-              + surchargeConditions());
-        q.param(":desde", stepStudents.front())
-            .param(":hasta", stepStudents.back())
-            .param(":ciclo", cycle)
-            .param(":f", day);
-        q.param(":id", run->id).open();
-        std::vector<qint64> candidates;
-        for (; !q.eof(); q.next()) candidates.push_back(q.field("idmov").integer());
+        // The run's charges of these students, locked by id (the rows a
+        // receipt paying them locks too) unless a try of this step that
+        // committed surcharged them already.
+        q.sql(QStringLiteral("SELECT idmov FROM recargos_cargos WHERE id_recargo = :id "
+                             "AND ec_matricula BETWEEN :desde AND :hasta"));
+        q.param(":id", run->id).param(":desde", stepStudents.front()).param(":hasta", stepStudents.back());
+        const std::vector<qint64> candidates = chargeIds(q);
         std::vector<qint64> cargos;
         if (!candidates.empty()) {
-            q.sql(
-                QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE idmov IN (%1) AND ")
-                    .arg(marks("c", candidates.size()))
-                + core::openCharge()
-                + QStringLiteral(" AND (recargo_corrida IS NULL OR recargo_corrida <> :id) ORDER BY idmov FOR UPDATE"));
+            q.sql(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE idmov IN (%1) "
+                                 "AND (recargo_corrida IS NULL OR recargo_corrida <> :id) ORDER BY idmov FOR UPDATE")
+                      .arg(marks("c", candidates.size())));
             bindIds(q, "c", candidates);
-            q.param(":id", run->id).open();
-            for (; !q.eof(); q.next()) cargos.push_back(q.field("idmov").integer());
+            q.param(":id", run->id);
+            cargos = chargeIds(q);
         }
         if (!cargos.empty()) {
             const QString list = marks("k", cargos.size());
@@ -197,15 +239,13 @@ SurchargeStep surchargeStep(db::Connection& c, const QString& cycle, const QDate
                     "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, "
                     "ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, saldo, diferencia, recargo_corrida) "
                     "SELECT e.ec_matricula, '0', LEFT(CONCAT('RECARGO ', e.ec_concepto), %1), :ciclo, 0, :f, '0001-01-01', "
-                    "%2, 0, 0, %2, :id "
-                    "FROM movimientos_edocuenta e JOIN alumnos a ON a.matricula = e.ec_matricula "
-                    "JOIN relacion_nivel_cuotas_concepto p ON p.id_nivel = a.id_nivel "
-                    "WHERE e.idmov IN (%3) AND ")
+                    "s.importe, 0, 0, s.importe, :id "
+                    "FROM recargos_cargos s JOIN movimientos_edocuenta e ON e.idmov = s.idmov "
+                    "WHERE s.id_recargo = :id AND s.idmov IN (%2) ORDER BY e.ec_matricula, e.ec_fecha, e.idmov")
                     .arg(kConceptWidth)
-                    .arg(surchargeAmount(), list)
-                + surchargeConditions() + QStringLiteral(" ORDER BY e.ec_matricula, e.ec_fecha, e.idmov"));
+                    .arg(list));
             bindIds(q, "k", cargos);
-            q.param(":ciclo", cycle).param(":f", day).param(":id", run->id);
+            q.param(":ciclo", run->ciclo).param(":f", run->fecha).param(":id", run->id);
             newOnes = int(q.exec());
             const qint64 firstValue = qint64(q.lastInsertId());
             // Each charge names the run that surcharged it: the row a receipt
@@ -220,14 +260,17 @@ SurchargeStep surchargeStep(db::Connection& c, const QString& cycle, const QDate
                                      "AND ec_idconcepto = '0'"));
                 q.param(":primero", firstValue).param(":id", run->id).open();
                 out.run.alumnos += int(q.field("alumnos").integer());
-                sum = q.field("total").money();
-                out.run.cantidad += sum;
+                out.run.cantidad += q.field("total").money();
             }
         }
     }
     out.cargos = newOnes;
 
     const bool lastStep = int(stepStudents.size()) < perStep;
+    if (lastStep) {
+        q.sql(QStringLiteral("DELETE FROM recargos_cargos WHERE id_recargo = :id"));
+        q.param(":id", run->id).exec();
+    }
     if (lastStep && out.run.alumnos == 0) {
         // Nothing surcharged in the whole run: the month stays open.
         q.sql(QStringLiteral("DELETE FROM recargos WHERE id = :id"));
@@ -236,24 +279,17 @@ SurchargeStep surchargeStep(db::Connection& c, const QString& cycle, const QDate
         return out;
     }
     // The run's row written by every step: how far it got, its count and total.
+    const qint64 upTo = stepStudents.empty() ? run->last : stepStudents.back();
     q.sql(QStringLiteral("UPDATE recargos SET ultima_matricula = :hasta, num_alum_recargos = :n, cantidad = :t, "
                          "terminado = :fin WHERE id = :id"));
-    q.param(":hasta", stepStudents.empty() ? run->last : stepStudents.back()).param(":n", out.run.alumnos);
+    q.param(":hasta", upTo).param(":n", out.run.alumnos);
     q.param(":t", out.run.cantidad).param(":fin", lastStep ? 1 : 0).param(":id", run->id).exec();
-    out.run.last = stepStudents.empty() ? run->last : stepStudents.back();
+    out.run.last = upTo;
     out.run.terminado = lastStep;
     out.end = lastStep ? SurchargeStep::End::Finished : SurchargeStep::End::Continues;
+    // What the caller keeps of the run's end (its log row) goes in with it.
+    if (lastStep && steps.finished) steps.finished(run->id);
     return out;
-}
-
-// Students the run goes through in all, and those up to `hasta`.
-std::pair<int, int> surchargeableStudents(db::Connection& c, qint64 upTo)
-{
-    db::Query q(c);
-    q.sql(QStringLiteral("SELECT COUNT(*) AS total, COALESCE(SUM(matricula <= :u), 0) AS hechos FROM alumnos WHERE ")
-          + kSurchargeableStudent);
-    q.param(":u", upTo).open();
-    return {int(q.field("total").integer()), int(q.field("hechos").integer())};
 }
 
 // Goes through one run step by step: the run `view` (0: the month of `date`).
@@ -261,13 +297,13 @@ billing::SurchargeRun runSteps(db::Connection& c, const QString& cycle, const QD
                                const billing::SurchargeSteps& steps, qint64 view)
 {
     billing::SurchargeRun out;
-    const int perStep = std::max(1, steps.studentsPerStep);
     int total = -1, facts = 0;
     for (;;) {
+        const bool countStudents = steps.progressed && total < 0;
         const SurchargeStep p = db::inTransaction(
             c,
             [&](db::Transaction& tx) {
-                SurchargeStep r = surchargeStep(c, cycle, date, user, perStep, view);
+                SurchargeStep r = surchargeStep(c, cycle, date, user, steps, view, countStudents);
                 tx.commit();
                 return r;
             },
@@ -284,9 +320,8 @@ billing::SurchargeRun runSteps(db::Connection& c, const QString& cycle, const QD
         view = p.run.id;
         if (steps.progressed) {
             if (total < 0) {
-                const auto [t, antes] = surchargeableStudents(c, p.since);
-                total = t;
-                facts = p.since > 0 ? antes : 0;
+                total = p.total;
+                facts = p.before;
             }
             facts += p.alumnos;
             steps.progressed(std::min(facts, total), total);
@@ -304,8 +339,8 @@ billing::SurchargeRun runSteps(db::Connection& c, const QString& cycle, const QD
 billing::SurchargeRun runPress(db::Connection& c, const QString& cycle, const QDate& date, const QString& user,
                                const billing::SurchargeSteps& steps)
 {
-    // A month stopped part way is finished before another month runs, or its
-    // fees would never get that month's surcharge.
+    // A run stopped part way, in any month or cycle, is finished before the
+    // month of `date` runs, or its fees would never get that run's surcharge.
     std::vector<qint64> finished;
     int cargos = 0;
     for (qint64 id = 0; (id = unfinishedRun(c, cycle, date.month(), id)) != 0;) {
@@ -319,11 +354,12 @@ billing::SurchargeRun runPress(db::Connection& c, const QString& cycle, const QD
     return out;
 }
 
-// A database made before the run went in steps lacks the run's columns.
-// Called inside the handler of e.
+// A database made before the run went in steps, or before it kept its start
+// values, lacks the run's columns or table. Called inside the handler of e.
 [[noreturn]] void rethrowWithoutColumns(const db::Error& e)
 {
-    if (e.code() == kUnknownColumn) throw db::Error(0, QStringLiteral("HY000"), kSurchargesWithoutColumns);
+    if (e.code() == kUnknownColumn || e.code() == kNoSuchTable)
+        throw db::Error(0, QStringLiteral("HY000"), kSurchargesWithoutColumns);
     throw;
 }
 

@@ -24,7 +24,7 @@ struct SurchargeRun {
     int cargos = 0;           // surcharges written by this press of the button
     int alumnos = 0;          // distinct students surcharged by the whole run
     platform::Money cantidad; // the whole run's sum
-    // Runs of other months of the cycle left unfinished that this press
+    // Runs of other months or cycles left unfinished that this press
     // finished first (recargos ids, in their order).
     std::vector<qint64> finishedEarlier;
 };
@@ -47,8 +47,12 @@ namespace billing {
 
 struct SurchargeSteps {
     int studentsPerStep = kStudentsPerStep;
-    // Called after each step with the students gone through and their total.
+    // Called after each step with the run's students gone through and their total.
     std::function<void(int done, int total)> progressed;
+    // Called with a run's recargos id inside the transaction of the step that
+    // finishes it, on the run's connection, before that step commits: what it
+    // writes there (the run's log row) is written with the run's end or not at all.
+    std::function<void(qint64 id)> finished;
 };
 
 // The run of the working date's month on `school`, in short steps, each its
@@ -57,21 +61,23 @@ struct SurchargeSteps {
 // run's own lock: the first step inserts it (its UNIQUE key on cycle and month
 // makes two presses meet there), every step writes it (how far the run got,
 // its count and total) before it commits, so two presses never work on one
-// step and a step is written whole or not at all. A step takes the next
-// students in matricula order, locks their qualifying charges (ids ascending),
-// writes their surcharges and marks each charge with the run (the charge row
-// is what a receipt paying it writes too, so of the two one waits or is
-// certified against the other: a charge paid in full draws no surcharge). The
-// receipt counter is never taken. A run stopped part way (a kill, a lost
-// connection, an error) leaves its finished steps and its row open: the next
-// press of any workstation goes on from there, on any later day, each
-// surcharge written once. Every step of a run works with the run's own date
-// (its row's fecha: the conditions and the surcharges' ec_fecha), never the
-// later press's. A press first finishes the cycle's runs of other months left
-// unfinished, then runs the month of `date`. The press that writes the last
-// step of that month answers Generated; a press that finds the month done
-// answers AlreadyGenerated. A run that surcharged nothing removes its row
-// (NoSurcharges: the month stays open). db::Error is thrown.
+// step and a step is written whole or not at all. The first step keeps the
+// run's charges and the surcharge each draws from what it owes at that moment
+// (recargos_cargos); every step surcharges the next students of those, from
+// those amounts, whatever was paid, changed or cancelled since. A step locks
+// its charges (ids ascending), writes their surcharges and marks each charge
+// with the run (the charge row is what a receipt paying it writes too, so of
+// the two one waits or is certified against the other). The receipt counter
+// is never taken. A run stopped part way (a kill, a lost connection, an error)
+// leaves its finished steps and its row open: the next press of any
+// workstation goes on from there, on any later day, month or cycle, each
+// surcharge written once, with the run's own date and cycle (its row's fecha
+// and ciclo_escolar), never the later press's. A press first finishes every
+// run left unfinished, of any cycle, then runs the month of `date` in `cycle`.
+// The press that writes the last step of that month answers Generated; a
+// press that finds the month done answers AlreadyGenerated. A run that
+// surcharged nothing removes its row (NoSurcharges: the month stays open).
+// db::Error is thrown.
 SurchargeRun generateSurcharges(db::Connection& school, const QString& cycle, const QDate& date, const QString& user,
                                 const SurchargeSteps& steps);
 SurchargeRun generateSurcharges(db::Connection& school, const QString& cycle, const QDate& date, const QString& user);
@@ -82,7 +88,8 @@ std::vector<SurchargeHistoryRow> surchargeHistory(db::Connection& school);
 } // namespace billing
 
 inline const QString kSurchargesAlreadyGenerated = QStringLiteral("Los recargos del mes ya fueron generados");
-// A school database made before the run went in steps.
+// A school database made before the run went in steps or kept its start values.
 inline const QString kSurchargesWithoutColumns =
     QStringLiteral("La base de datos de la unidad no está actualizada para generar recargos (faltan columnas en "
-                   "\"recargos\" o \"movimientos_edocuenta\"). Avise al administrador del sistema.");
+                   "\"recargos\" o \"movimientos_edocuenta\", o la tabla \"recargos_cargos\"). Avise al "
+                   "administrador del sistema.");

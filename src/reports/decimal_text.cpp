@@ -1,19 +1,33 @@
 #include "reports/decimal_text.h"
 #include <QRegularExpression>
-#include <vector>
 
 namespace {
 
-// Digits and the count of decimals of a plain decimal text.
-bool decimal(const QString& text, QString* digits, int* scale, bool* negative)
+bool plainDecimal(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral("^\\s*(-?)(\\d*)(?:\\.(\\d*))?\\s*$"));
-    const QRegularExpressionMatch m = re.match(text);
-    if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty())) return false;
-    *negative = !m.captured(1).isEmpty();
-    *digits = m.captured(2) + m.captured(3);
-    *scale = int(m.captured(3).size());
-    return true;
+    static const QRegularExpression re(QStringLiteral("^\\s*-?(\\d+(\\.\\d*)?|\\.\\d+)\\s*$"));
+    return re.match(text).hasMatch();
+}
+
+// The digits of a 'g' text written out in full: "1.5e-07" -> "0.00000015".
+QString withoutExponent(const QString& g)
+{
+    const qsizetype e = g.indexOf(u'e');
+    if (e < 0) return g;
+    const bool negative = g.startsWith(u'-');
+    const QString mantissa = g.mid(negative ? 1 : 0, e - (negative ? 1 : 0));
+    const qsizetype point = mantissa.indexOf(u'.');
+    QString digits = mantissa;
+    digits.remove(u'.');
+    const qsizetype at = (point < 0 ? mantissa.size() : point) + g.mid(e + 1).toInt();
+    QString out;
+    if (at <= 0)
+        out = QStringLiteral("0.") + QString(at == 0 ? 0 : -at, u'0') + digits;
+    else if (at >= digits.size())
+        out = digits + QString(at - digits.size(), u'0');
+    else
+        out = digits.left(at) + u'.' + digits.mid(at);
+    return negative ? u'-' + out : out;
 }
 
 } // namespace
@@ -31,29 +45,12 @@ QString shortForm(const QString& text)
     return t;
 }
 
-QString exactSurcharge(const QString& price, const QString& percentage)
+QString surchargeText(const QString& price, const QString& percentage)
 {
-    QString a, b;
-    int sa = 0, sb = 0;
-    bool na = false, nb = false;
-    if (!decimal(price, &a, &sa, &na) || !decimal(percentage, &b, &sb, &nb)) return QString();
-    // Long multiplication of the digit strings; the product has sa + sb + 2 decimals.
-    std::vector<int> r(size_t(a.size() + b.size()), 0);
-    for (int i = int(a.size()) - 1; i >= 0; --i)
-        for (int j = int(b.size()) - 1; j >= 0; --j) {
-            const size_t k = size_t(i + j + 1);
-            int v = r[k] + (a[i].unicode() - '0') * (b[j].unicode() - '0');
-            r[k] = v % 10;
-            r[k - 1] += v / 10;
-        }
-    QString digits;
-    for (int d : r) digits += QChar(u'0' + d);
-    const int scale = sa + sb + 2;
-    while (digits.size() <= scale) digits.prepend(u'0');
-    QString out = digits.left(digits.size() - scale) + u'.' + digits.right(scale);
-    while (out.size() > 1 && out.startsWith(u'0') && out[1] != u'.') out.remove(0, 1);
-    out = shortForm(out);
-    return (na != nb && out != QLatin1String("0")) ? u'-' + out : out;
+    if (!plainDecimal(price) || !plainDecimal(percentage)) return QString();
+    const double v = percentage.trimmed().toDouble() / 100 * price.trimmed().toDouble();
+    // 'g' keeps at most 15 significant digits and drops trailing zeros.
+    return v == 0 ? QStringLiteral("0") : withoutExponent(QString::number(v, 'g', 15));
 }
 
 } // namespace reports

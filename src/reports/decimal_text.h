@@ -1,6 +1,5 @@
 #pragma once
-// Decimal texts as the surcharge summary prints them: exact, in their
-// shortest plain form, with no floating point on the way.
+// Decimal texts as the surcharge summary prints them.
 #include <QString>
 
 namespace reports {
@@ -8,7 +7,9 @@ namespace reports {
 // A decimal text in its shortest plain form: no trailing zeros, no point
 // without decimals ("10.000000000" -> "10", "99.9750" -> "99.975").
 QString shortForm(const QString& decimal);
-// price x percentage / 100, exact, in the shortest form; "" when either is not a number.
-QString exactSurcharge(const QString& price, const QString& percentage);
+// percentage / 100 x price in floating point, in that order, as its shortest
+// plain decimal text of at most 15 significant digits (no exponent); "" when
+// either is not a plain decimal.
+QString surchargeText(const QString& price, const QString& percentage);
 
 } // namespace reports

@@ -57,7 +57,7 @@ report::Layout Tf_concentrado_de_recargos::QuickRep1(const QString& schoolCycle,
     const platform::Money fee = platform::Money::parseOr0(price);
     l.summary.height = 7;
     l.summary.text(QStringLiteral("precio"), QRectF(0, 1, 60, 5), u'$' + fee.plain(), f);
-    l.summary.text(QStringLiteral("recargo"), QRectF(65, 1, 60, 5), u'$' + reports::exactSurcharge(price, percentage),
+    l.summary.text(QStringLiteral("recargo"), QRectF(65, 1, 60, 5), u'$' + reports::surchargeText(price, percentage),
                    f);
     l.summary.text(QStringLiteral("porcentaje"), QRectF(130, 1, 60, 5),
                    QStringLiteral("% ") + reports::shortForm(percentage), f);

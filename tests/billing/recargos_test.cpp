@@ -14,11 +14,14 @@
 #include "support/rows.h"
 #include "support/school_db.h"
 #include <QCoreApplication>
+#include <algorithm>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using namespace testsupport;
 
@@ -174,10 +177,12 @@ TEST_F(Surcharges, TwoWorkstationsGiveOneRunAndAFailureNone)
 
 // The run meets another workstation's save at the same moment, 200 times:
 // a cashier's receipt of a student the run surcharges, or a second run of
-// the month. Nothing fails: the receipt is saved before the run (its charge
-// then draws no surcharge) or refused because the run put the surcharges
-// first; of two runs one does the month and the other is told so. Every
-// surcharge is right to the cent.
+// the month. Nothing fails: the receipt is saved before the run began (its
+// charge then draws no surcharge), after it began but before its step
+// reached the student (the charge draws the surcharge of what it owed when
+// the run began), or refused because the run put the surcharges first; of
+// two runs one does the month and the other is told so. Every surcharge is
+// right to the cent.
 TEST_F(Surcharges, TheRunAndAnotherSaveAtOnceNeverFail)
 {
     constexpr int kStudents = 100;
@@ -262,8 +267,9 @@ TEST_F(Surcharges, TheRunAndAnotherSaveAtOnceNeverFail)
                                + int(runs[1].estado == billing::SurchargeRun::State::AlreadyGenerated);
                 if (generated != 1 || ya != 1) ++wrong;
             }
-            const QString expected = paid ? QStringLiteral("199|22400.00|1|100|22400.00|0.00")
-                                          : QStringLiteral("200|22500.00|1|100|22500.00|1000.00");
+            const QStringList expected = paid ? QStringList{QStringLiteral("199|22400.00|1|100|22400.00|0.00"),
+                                                            QStringLiteral("200|22500.00|1|100|22500.00|0.00")}
+                                              : QStringList{QStringLiteral("200|22500.00|1|100|22500.00|1000.00")};
             const QString done =
                 rowList(QStringLiteral(
                             "SELECT CONCAT_WS('|', COUNT(*), SUM(ec_cargo), (SELECT COUNT(*) FROM recargos), "
@@ -272,7 +278,7 @@ TEST_F(Surcharges, TheRunAndAnotherSaveAtOnceNeverFail)
                             "FROM movimientos_edocuenta WHERE ec_idconcepto = '0'")
                             .arg(idmov))
                     .value(0);
-            if (done != expected) {
+            if (!expected.contains(done)) {
                 ++wrong;
                 if (firstValue.isEmpty()) firstValue = QStringLiteral("pair %1: %2").arg(par).arg(done);
             }
@@ -580,7 +586,7 @@ TEST_F(SurchargeSteps, CashiersAndARunKilledAndPressedAgain)
 // A press that stops after `stopAfter` of its steps (0: never), as a
 // workstation that dies between two steps does: what it committed stays.
 struct StoppedHere { };
-void press(db::Connection& c, const QDate& date, int stopAfter, int perStep = 5)
+void press(db::Connection& c, const QDate& date, int stopAfter, int perStep = 5, const QString& cycle = kCycle)
 {
     billing::SurchargeSteps p;
     p.studentsPerStep = perStep;
@@ -589,7 +595,7 @@ void press(db::Connection& c, const QDate& date, int stopAfter, int perStep = 5)
         if (++done == stopAfter) throw StoppedHere{};
     };
     try {
-        billing::generateSurcharges(c, kCycle, date, QStringLiteral("caja"), p);
+        billing::generateSurcharges(c, cycle, date, QStringLiteral("caja"), p);
     } catch (const StoppedHere&) { }
 }
 
@@ -765,6 +771,142 @@ TEST_F(SurchargeScreen, AnUnfinishedRunShowsAsSuchUntilAPressFinishesIt)
                                          "ON r.id = e.recargo_corrida WHERE r.mes = 10 AND e.ec_idconcepto = '0'")),
                   QStringList{"2026-10-15"});
     }
+}
+
+// A run stopped after its first step and finished by a later press ends as
+// the same work never stopped: each charge surcharged on what it owed when
+// the run began, whatever the cashier took meanwhile; the cycle's last month
+// finished in the next cycle, with its own date and cycle; each run logged as
+// it finishes, also when the press that finished it then fails in its own
+// month. Twelve students go in steps of five; student 8, of the second step,
+// owes 1,000.00 on a fee at 10 % and 500.00 on one without surcharge.
+TEST_F(SurchargeScreen, AStoppedRunEndsAsTheSameWorkNeverStopped)
+{
+    struct Act {
+        enum Kind { Stop, Press, PressFails, Pay } kind;
+        QDate date;
+        QString cycle = kCycle;
+        int amount = 0; // what student 8 pays
+    };
+    const QString next = QStringLiteral("2027-2028");
+    const QDate oct15(2026, 10, 15), oct31(2026, 10, 31), nov21(2026, 11, 21), nov25(2026, 11, 25), jul15(2027, 7, 15),
+        aug16(2027, 8, 16);
+    const auto pays = [](int amount) { return Act{Act::Pay, QDate(), kCycle, amount}; };
+    struct Case {
+        const char* name;
+        std::vector<Act> stopped, neverStopped;
+    };
+    const Case cases[] = {
+        {"paid in full while stopped",
+         {{Act::Stop, oct15}, pays(1000), {Act::Press, oct31}},
+         {{Act::Press, oct15}, pays(1000)}},
+        {"paid in part while stopped",
+         {{Act::Stop, oct15}, pays(400), {Act::Press, oct31}},
+         {{Act::Press, oct15}, pays(400)}},
+        {"paid beyond the fee while stopped",
+         {{Act::Stop, oct15}, pays(1500), {Act::Press, oct31}},
+         {{Act::Press, oct15}, pays(1500)}},
+        {"July finished in the next cycle",
+         {{Act::Stop, jul15}, {Act::Press, aug16, next}},
+         {{Act::Press, jul15}, {Act::Press, aug16, next}}},
+        {"finished by a press that then fails",
+         {{Act::Stop, oct15}, {Act::PressFails, nov21}, {Act::Press, nov25}},
+         {{Act::Press, oct15}, {Act::Press, nov25}}},
+    };
+    const auto fixture = [&] {
+        TearDown();
+        SetUp();
+        for (int m = 1; m <= 12; ++m) studentWithCharge(m, 2, "1000", "1000");
+        studentWithCharge(8, 4, "500", "500");
+        // The next cycle's plan and fees, due on 10/08.
+        schoolSql(QStringLiteral("INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio, "
+                                 "fecha_pago, recargo, porc_recargo, dia, ciclo_actual) VALUES "
+                                 "(2, 1, 800, '2027-08-05', 1, 10, '10', '2027-2028');"
+                                 "INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 1);"),
+                  Names::Utf8mb4);
+        for (int m : {2, 9}) studentWithCharge(m, 2, "800", "800", "Activo", "Inscripción", next, "", "2027-08-01");
+    };
+    const auto pay = [this](int amount) {
+        db::Query q(conn);
+        q.sql(QStringLiteral("SELECT idmov, diferencia, ec_concepto, ec_idconcepto FROM movimientos_edocuenta "
+                             "WHERE ec_matricula = 8 AND ec_cargo <> 0 AND diferencia > 0 AND status <> 'C' "
+                             "ORDER BY fecha_aux_recargos, ec_idconcepto, idmov"));
+        std::vector<billing::ReceiptLine> lines;
+        platform::Money left = platform::Money::fromUnits(amount);
+        for (q.open(); !q.eof() && left > platform::Money(); q.next()) {
+            const platform::Money owed = q.field("diferencia").money(), paid = std::min(owed, left);
+            const QString feeConcept = q.field("ec_concepto").str();
+            lines.push_back({q.field("ec_idconcepto").str(), paid < owed ? billing::withCredit(feeConcept) : feeConcept,
+                             owed, paid, q.field("idmov").integer()});
+            left -= paid;
+        }
+        q.close();
+        EXPECT_EQ(
+            billing::saveReceipt(conn, {8, kCycle, QStringLiteral("REF"), billing::ChargeKind::Fee, lines}).estado,
+            billing::SavedReceipt::State::Saved);
+    };
+    const auto pressScreen = [this](const Act& a) {
+        sesion.fecha_sistema = a.date;
+        sesion.ciclo_escolar = a.cycle;
+        msgs.clear();
+        f->AdvSmoothToggleButton1Click();
+        EXPECT_EQ(msgs.texts(), QStringList{"Guardado con éxito"}) << a.date.toString(Qt::ISODate).toStdString();
+    };
+    // Every surcharge with its run, every run row, the log and what each student owes.
+    const auto outcome = [this] {
+        return rowList(QStringLiteral(
+                   "SELECT r.mes, r.ciclo_escolar, e.ec_matricula, e.ec_idconcepto, e.ec_concepto, e.ec_ciclo_escolar, "
+                   "e.ec_grado, e.ec_fecha, e.fecha_aux_recargos, e.ec_cargo FROM movimientos_edocuenta e "
+                   "JOIN recargos r ON r.id = e.recargo_corrida WHERE e.ec_idconcepto = '0' ORDER BY e.idmov"))
+               + rowList(
+                   QStringLiteral("SELECT mes, num_alum_recargos, cantidad, usuario, fecha, ciclo_escolar, terminado, "
+                                  "ultima_matricula FROM recargos ORDER BY id"))
+               + rowList(QStringLiteral("SELECT l.modulo, r.mes, r.ciclo_escolar, l.tipo_mov, l.usuario FROM log l "
+                                        "LEFT JOIN recargos r ON r.id = l.documento ORDER BY l.id"))
+               + rowList(QStringLiteral("SELECT ec_matricula, ec_ciclo_escolar, SUM(diferencia) FROM "
+                                        "movimientos_edocuenta WHERE ec_cargo <> 0 AND diferencia > 0 AND status <> "
+                                        "'C' GROUP BY ec_matricula, ec_ciclo_escolar ORDER BY 1, 2"));
+    };
+    const auto play = [&](const std::vector<Act>& acts) {
+        fixture();
+        for (const Act& a : acts) switch (a.kind) {
+            case Act::Stop: press(conn, a.date, 1, 5, a.cycle); break;
+            case Act::Press: pressScreen(a); break;
+            case Act::Pay: pay(a.amount); break;
+            case Act::PressFails:
+                schoolSql(QStringLiteral("DELIMITER //\nCREATE TRIGGER falla BEFORE INSERT ON movimientos_edocuenta "
+                                         "FOR EACH ROW IF NEW.ec_idconcepto = '0' AND NEW.ec_fecha = '%1' THEN "
+                                         "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada'; END IF//")
+                              .arg(a.date.toString(Qt::ISODate)),
+                          Names::Utf8mb4);
+                sesion.fecha_sistema = a.date;
+                sesion.ciclo_escolar = a.cycle;
+                EXPECT_THROW(f->AdvSmoothToggleButton1Click(), db::Error);
+                schoolSql(QStringLiteral("DROP TRIGGER falla;"), Names::Utf8mb4);
+                break;
+            }
+        return outcome();
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const QStringList expected = play(k.neverStopped);
+        EXPECT_EQ(play(k.stopped), expected);
+    }
+    // What the work never stopped leaves to student 8, and the two cycles' runs.
+    const auto owedBy8 = [this] {
+        return rowList(QStringLiteral("SELECT SUM(diferencia) FROM movimientos_edocuenta WHERE ec_matricula = 8 AND "
+                                      "ec_cargo <> 0 AND diferencia > 0 AND status <> 'C'"))
+            .value(0);
+    };
+    const std::pair<int, const char*> owedAfter[] = {{1000, "600.00"}, {400, "1200.00"}, {1500, "100.00"}};
+    for (const auto& [amount, owed] : owedAfter) {
+        play({{Act::Stop, oct15}, pays(amount), {Act::Press, oct31}});
+        EXPECT_EQ(owedBy8(), QString::fromLatin1(owed)) << amount;
+    }
+    play({{Act::Stop, jul15}, {Act::Press, aug16, next}});
+    EXPECT_EQ(rowList(QStringLiteral("SELECT CONCAT_WS('|', mes, ciclo_escolar, num_alum_recargos, cantidad, fecha, "
+                                     "terminado) FROM recargos ORDER BY id")),
+              (QStringList{"7|2026-2027|12|1200.00|2027-07-15|1", "8|2027-2028|2|160.00|2027-08-16|1"}));
 }
 
 } // namespace

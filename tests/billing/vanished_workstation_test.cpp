@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(Saves, VanishedWorkstation,
                          ::testing::Values(
                              // Its step has locked the run's row and written nothing yet.
                              VanishCase{"SurchargeStepHoldingItsRunsRow", "a surcharge step, the run's row locked",
-                                        "SELECT matricula FROM alumnos", false, true},
+                                        "SELECT DISTINCT ec_matricula FROM recargos_cargos", false, true},
                              // Its step has written its surcharges and marked their fees.
                              VanishCase{"SurchargeStepAfterItsWrites", "a surcharge step, its surcharges written",
                                         "UPDATE recargos SET ultima_matricula", false, false},

@@ -323,8 +323,10 @@ TEST_F(Cluster, ReconciliationOnOneNodeWhileCashiersWorkOnAnother)
 
 // The month's surcharge run on node 3 against a cashier's receipt on node 1,
 // at the same moment, of a student the run surcharges: the receipt is saved
-// first (its charge then draws no surcharge) or refused because the run came
-// first; the run itself gets through.
+// before the run began (its charge then draws no surcharge), after it began
+// (the charge draws the surcharge of what it owed then), or refused because
+// the run came first; the run itself gets through, and a charge left unpaid
+// always has its surcharge, of what it owed.
 TEST_F(Cluster, SurchargeRunOnOneNodeAgainstReceiptsOnAnother)
 {
     constexpr int kStudents = 40, kPairs = 20;
@@ -339,7 +341,7 @@ TEST_F(Cluster, SurchargeRunOnOneNodeAgainstReceiptsOnAnother)
             std::make_unique<db::Connection>(QStringLiteral("estacion%1").arg(node), db::OnLostConnection::Report));
         stations.back()->setParams(nodes().params(node, kSchool));
     }
-    int surchargeOverPaid = 0, failedRun = 0, badReceipt = 0, savedFirst = 0;
+    int missedOrWrong = 0, failedRun = 0, badReceipt = 0, savedFirst = 0;
     QString firstValue;
     PairFailures pairFailures;
     for (int par = 0; par < kPairs; ++par) {
@@ -386,13 +388,15 @@ TEST_F(Cluster, SurchargeRunOnOneNodeAgainstReceiptsOnAnother)
         const QStringList state = rowList(
             QStringLiteral(
                 "SELECT (SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_concepto LIKE 'RECARGO %' AND ec_matricula = %1), "
+                "(SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_concepto LIKE 'RECARGO %' AND ec_cargo <> 100), "
                 "diferencia FROM movimientos_edocuenta WHERE idmov = %2")
                 .arg(m)
                 .arg(idmov));
-        // A surcharge on the charge the receipt paid in full.
-        if (state.value(0) == QLatin1String("1|0.00")) ++surchargeOverPaid;
+        // The unpaid charge without its surcharge, or a surcharge of another amount.
+        if (state.value(0) == QLatin1String("0|0|1000.00") || state.value(0).section(u'|', 1, 1) != QLatin1String("0"))
+            ++missedOrWrong;
     }
-    EXPECT_EQ(surchargeOverPaid, 0) << "of " << kPairs << " pairs";
+    EXPECT_EQ(missedOrWrong, 0) << "of " << kPairs << " pairs";
     EXPECT_EQ(failedRun, 0) << firstValue.toStdString();
     EXPECT_EQ(badReceipt, 0);
     EXPECT_EQ(pairFailures.count, 0) << pairFailures.first.toStdString();

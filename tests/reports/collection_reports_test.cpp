@@ -270,9 +270,20 @@ TEST_F(CollectionReports, FeeScheduleOfAllLevelsOrOne)
 
 TEST_F(CollectionReports, SurchargeSummary)
 {
-    EXPECT_EQ(reports::exactSurcharge("1850.00", "10.000000000"), "185");
-    EXPECT_EQ(reports::exactSurcharge("999.75", "10.000000000"), "99.975");
-    EXPECT_EQ(reports::exactSurcharge("0.00", "10"), "0");
+    // In floating point, at most 15 significant digits, no trailing zeros, no exponent.
+    const struct {
+        const char *price, *percentage, *printed;
+    } surcharges[] = {
+        {"1850.00", "10.000000000", "185"},
+        {"999.75", "10.000000000", "99.975"},
+        {"0.00", "10", "0"},
+        {"411.52", "99.999999999", "411.519999995885"}, // exactly 411.5199999958848
+        {"0.01", "0.000001000", "0.0000000001"},
+        {"12x", "10", ""},
+    };
+    for (const auto& c : surcharges)
+        EXPECT_EQ(reports::surchargeText(c.price, c.percentage), QString::fromLatin1(c.printed))
+            << c.price << " " << c.percentage;
     EXPECT_EQ(reports::shortForm("10.000000000"), "10");
     EXPECT_EQ(reports::shortForm("12.500000000"), "12.5");
 
@@ -302,6 +313,12 @@ TEST_F(CollectionReports, SurchargeSummary)
     f->btnImprimirClick();
     EXPECT_TRUE(msgs.messages.empty());
     EXPECT_EQ(previews.docs.size(), 1u) << "only the AGOSTO print made a preview";
+    schoolSql(QStringLiteral("UPDATE relacion_nivel_cuotas_concepto SET precio = 411.52, porc_recargo = 99.999999999 "
+                             "WHERE mes_aplicar = 'SEPTIEMBRE';"));
+    f->cmbMeses->setCurrentIndex(f->cmbMeses->findText("SEPTIEMBRE"));
+    f->btnImprimirClick();
+    ASSERT_EQ(previews.docs.size(), 2u);
+    EXPECT_EQ(previews.docs.back().texts("recargo"), QStringList{"$411.519999995885"});
     EXPECT_TRUE(queriesClosed());
 }
 

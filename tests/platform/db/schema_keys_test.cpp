@@ -179,8 +179,9 @@ QStringList layoutOf(const QString& database, const QStringList& tables)
 } // namespace
 
 // A school database made before the saves took turns on their subjects' rows
-// and the surcharge run went in steps: the upgrade, run twice, gives it the
-// columns and index a new school database has, and keeps its rows.
+// and the surcharge run went in steps and kept its start values: the upgrade,
+// run twice, gives it the columns, index and table a new school database has,
+// and keeps its rows.
 TEST(Schema, ASchoolDatabaseWithoutTurnsOrRunStepsIsUpgradedLikeANewOne)
 {
     auto& s = TestServer::instance();
@@ -188,8 +189,9 @@ TEST(Schema, ASchoolDatabaseWithoutTurnsOrRunStepsIsUpgradedLikeANewOne)
     const QDir schema(QStringLiteral(NUBRA_SOURCE_DIR "/schema"));
     QStringList files{QStringLiteral("school.sql")};
     files += schema.entryList({QStringLiteral("school_*.sql")}, QDir::Files, QDir::Name);
-    const QStringList tables{QStringLiteral("alumnos"), QStringLiteral("grupos"), QStringLiteral("empleados"),
-                             QStringLiteral("recargos"), QStringLiteral("movimientos_edocuenta")};
+    const QStringList tables{QStringLiteral("alumnos"),         QStringLiteral("grupos"),
+                             QStringLiteral("empleados"),       QStringLiteral("recargos"),
+                             QStringLiteral("recargos_cargos"), QStringLiteral("movimientos_edocuenta")};
     const QString newValue = QStringLiteral("aulario_NUEVO"), old = QStringLiteral("aulario_VIEJOT");
     for (const QString& d : {newValue, old}) {
         s.sql(QStringLiteral(
@@ -201,7 +203,7 @@ TEST(Schema, ASchoolDatabaseWithoutTurnsOrRunStepsIsUpgradedLikeANewOne)
         QStringLiteral(
             "ALTER TABLE alumnos DROP COLUMN turno; ALTER TABLE grupos DROP COLUMN turno;"
             "ALTER TABLE empleados DROP COLUMN turno;"
-            "ALTER TABLE recargos DROP COLUMN terminado, DROP COLUMN ultima_matricula;"
+            "ALTER TABLE recargos DROP COLUMN terminado, DROP COLUMN ultima_matricula; DROP TABLE recargos_cargos;"
             "ALTER TABLE movimientos_edocuenta DROP INDEX ix_abierto_fecha, DROP COLUMN abierto, DROP COLUMN recargo_corrida;"
             "INSERT INTO recargos (mes, ciclo_escolar) VALUES (9, '2026-2027');"),
         old);
