@@ -4,7 +4,8 @@
 // surcharge run against receipts on another node, one employee added on two
 // nodes, and a node killed mid-run and started again. And the cluster as its
 // administrators meet it: one password on every node, a start after node 1
-// died, a new node without data.
+// died, a start while two nodes still run, scripts run from a folder closed
+// to the nodes, a new node without data.
 #include "academics/employee_rules.h"
 #include "bank/fee_deposits.h"
 #include "billing/recargos.h"
@@ -16,7 +17,12 @@
 #include "support/rows.h"
 #include "support/school_db.h"
 #include "support/test_cluster.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSet>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -27,6 +33,7 @@
 #include <optional>
 #include <set>
 #include <thread>
+#include <unistd.h>
 
 using namespace testsupport;
 
@@ -582,6 +589,80 @@ TEST_F(Cluster, AStartAfterNodeOneDiedKeepsEveryCommittedRow)
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta"), node), 24) << "node " << node;
         EXPECT_TRUE(logsIn(node, kept)) << "node " << node;
     }
+}
+
+// A status value of node `node`, read through the program's account.
+QString wsrepStatus(int node, const QString& name)
+{
+    return nodes().value(node, QString(),
+                         QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
+                                        "WHERE VARIABLE_NAME = '%1'")
+                             .arg(name.toUpper()));
+}
+
+// Node 1 killed with -9 while nodes 2 and 3 go on: `cluster status` says it
+// is down, and `cluster start` joins it to them instead of starting a cluster
+// of its own, leaving the running nodes alone: one cluster of three, and a
+// row written on node 1 is on every node.
+TEST_F(Cluster, AStartWhileTwoNodesRunJoinsTheThirdToThem)
+{
+    const qint64 second = nodes().pid(2), third = nodes().pid(3);
+    nodes().kill(1);
+    const QString status = nodes().status();
+    EXPECT_TRUE(status.split(QLatin1Char('\n')).contains(QStringLiteral("node1 port=%1 down").arg(nodes().port(1))))
+        << status.toStdString();
+    nodes().startAll();
+    const QString uuid = wsrepStatus(2, QStringLiteral("wsrep_cluster_state_uuid"));
+    for (int node = 1; node <= TestCluster::kNodes; ++node) {
+        EXPECT_EQ(wsrepStatus(node, QStringLiteral("wsrep_cluster_size")), QStringLiteral("3")) << "node " << node;
+        EXPECT_EQ(wsrepStatus(node, QStringLiteral("wsrep_cluster_state_uuid")), uuid) << "node " << node;
+    }
+    EXPECT_EQ(nodes().pid(2), second);
+    EXPECT_EQ(nodes().pid(3), third);
+    addStudents(1, 3, 1);
+    for (int node = 1; node <= TestCluster::kNodes; ++node)
+        EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(*), SUM(matricula) FROM alumnos"), node),
+                  QStringList{QStringLiteral("3|6")})
+            << "node " << node;
+}
+
+// The cluster's scripts run from a folder closed to every other account (a
+// checkout under root's home or under a mktemp folder; under root the nodes
+// run as the database's account): a node they start still runs its
+// state-transfer script, and rejoins.
+TEST_F(Cluster, ANodeRejoinsByScriptsInAFolderClosedToTheNodes)
+{
+    const QTemporaryDir closed; // owner only
+    ASSERT_TRUE(closed.isValid());
+    const QString scripts = closed.filePath(QStringLiteral("scripts"));
+    ASSERT_TRUE(QDir().mkpath(scripts + QStringLiteral("/galera")));
+    for (const char* name : {"cluster", "dbserver", "galera/wsrep_sst_ist_only"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(NUBRA_SOURCE_DIR "/scripts/") + QLatin1String(name),
+                                scripts + QLatin1Char('/') + QLatin1String(name)))
+            << name;
+    nodes().restart(2, scripts);
+    EXPECT_EQ(notSynced(TestCluster::kNodes), QStringList{});
+}
+
+// Under root the nodes run as the database's account: a DIR under a folder
+// closed to it is refused at once, saying so, before anything is seeded.
+TEST(ClusterScript, AFolderAboveDirClosedToTheNodesIsFoundBeforeTheSeed)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "the nodes run as this account, which passes its own folders";
+    const QTemporaryDir closed; // owner only
+    ASSERT_TRUE(closed.isValid());
+    const QString dir = closed.filePath(QStringLiteral("cluster"));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("NUBRA_DB_OWNER_PID"), QString::number(::getpid()));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(NUBRA_SOURCE_DIR "/scripts/cluster"), {QStringLiteral("start"), dir});
+    p.closeWriteChannel();
+    ASSERT_TRUE(p.waitForFinished(-1));
+    const QString said = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_NE(p.exitCode(), 0);
+    EXPECT_TRUE(said.contains(QStringLiteral("cannot reach ") + dir)) << said.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/node1"))) << said.toStdString();
 }
 
 // A node with an empty data folder joins the running cluster by a full state

@@ -57,7 +57,7 @@ TestCluster& TestCluster::instance()
     return c;
 }
 
-QString TestCluster::script(const QStringList& args, bool passwords) const
+QString TestCluster::script(const QStringList& args, bool passwords, const QString& program) const
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -74,7 +74,7 @@ QString TestCluster::script(const QStringList& args, bool passwords) const
     if (!template_.isEmpty())
         env.insert(QStringLiteral("NUBRA_CLUSTER_DATA"), template_ + QStringLiteral("/node1/data"));
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(NUBRA_SOURCE_DIR "/scripts/cluster"), args);
+    p.start(program, args);
     p.closeWriteChannel();
     p.waitForFinished(-1);
     const QString err = QString::fromUtf8(p.readAllStandardError());
@@ -195,13 +195,26 @@ QString TestCluster::value(int node, const QString& database, const QString& sel
 
 void TestCluster::kill(int node) { script({QStringLiteral("kill"), dir_, QString::number(node)}); }
 
-void TestCluster::restart(int node) { script({QStringLiteral("restart"), dir_, QString::number(node)}); }
+void TestCluster::restart(int node, const QString& scripts)
+{
+    const QStringList args{QStringLiteral("restart"), dir_, QString::number(node)};
+    if (scripts.isEmpty())
+        script(args);
+    else
+        script(args, true, scripts + QStringLiteral("/cluster"));
+}
 
 QString TestCluster::status() const { return script({QStringLiteral("status"), dir_}); }
 
 void TestCluster::stopAll() { script({QStringLiteral("stop"), dir_}); }
 
 void TestCluster::startAll() { script({QStringLiteral("start"), dir_}, false); }
+
+qint64 TestCluster::pid(int node) const
+{
+    QFile f(dir_ + QStringLiteral("/node%1/mysqld.pid").arg(node));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong() : 0;
+}
 
 int TestCluster::addNode()
 {

@@ -25,15 +25,20 @@ public:
     QString value(int node, const QString& database, const QString& select) const;
 
     // kill -9 of a node; its start again (it recovers its position and
-    // catches up by IST); and the nodes' state as `cluster status` prints it.
+    // catches up by IST), by the scripts of the checkout or by copies of
+    // them in `scripts` (cluster, dbserver, galera/); and the nodes' state as
+    // `cluster status` prints it.
     void kill(int node);
-    void restart(int node);
+    void restart(int node, const QString& scripts = QString());
     QString status() const;
-    // Every node stopped, and the cluster started again (from the node that
-    // is safe to bootstrap) with no password given: the accounts keep those
-    // of the password file.
+    // Every node stopped; `cluster start` with no password given (the
+    // accounts keep those of the password file): a stopped cluster starts
+    // again from the node that is safe to bootstrap, the stopped nodes of a
+    // running one join it.
     void stopAll();
     void startAll();
+    // The process id in a node's pid file.
+    qint64 pid(int node) const;
     // A new node with an empty data folder joins the running cluster (a full
     // state transfer); its number. stop(node) stops one node cleanly.
     int addNode();
@@ -56,7 +61,8 @@ private:
     TestCluster();
     // Runs scripts/cluster; without `passwords` the accounts keep the
     // passwords of the cluster's password file.
-    QString script(const QStringList& args, bool passwords = true) const;
+    QString script(const QStringList& args, bool passwords = true,
+                   const QString& program = QStringLiteral(NUBRA_SOURCE_DIR "/scripts/cluster")) const;
     void readPorts();
     QString dir_;
     QString template_;
