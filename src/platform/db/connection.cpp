@@ -52,10 +52,6 @@ void keepAlive(MYSQL* m, int idleSec)
     ::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &userTimeoutMs, sizeof userTimeoutMs);
 }
 
-// The login methods accepted (the servers' accounts use the first); neither
-// sends the password itself.
-constexpr const char* kLoginMethods = "mysql_native_password,client_ed25519";
-
 } // namespace
 
 void Connection::closeAll()
@@ -135,10 +131,11 @@ void Connection::open()
     const unsigned int localLoad = 1;
     mysql_optionsv(m, MYSQL_OPT_LOCAL_INFILE, &localLoad);
     detail::serveOnlyArmedRows(m);
-    // Only login methods that never put the password itself on the wire: a
-    // server (or a stranger posing as one) that asks for the clear-text or
-    // dialog methods is refused before anything is sent.
-    mysql_optionsv(m, MARIADB_OPT_RESTRICTED_AUTH, kLoginMethods);
+    // Only login methods that never put the password itself on the wire (the
+    // servers' accounts use the first): a server, or a stranger posing as
+    // one, that asks for the clear-text or dialog methods is refused before
+    // anything is sent.
+    mysql_optionsv(m, MARIADB_OPT_RESTRICTED_AUTH, "mysql_native_password,client_ed25519");
     const QByteArray ca = p_.tlsCaFile.toLocal8Bit();
     if (!ca.isEmpty()) mysql_optionsv(m, MYSQL_OPT_SSL_CA, ca.constData());
     // A CA given, or TLS required: TLS with the server's certificate and host
