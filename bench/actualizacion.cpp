@@ -150,9 +150,9 @@ int main(int argc, char** argv)
             const long before = kib("VmRSS:");
             resetPeak();
             const auto t0 = Clock::now();
-            net::Ftp ftp(core::ftpDownloads());
+            net::Ftp ftp(core::ftpDownloads(QString()));
             std::unique_ptr<VerifiedFile> ready;
-            const Outcome res = core::verifiedDownload(ftp, QStringLiteral("nubra"), folder, ready);
+            const Outcome res = core::verifiedDownload(ftp, dm->query_kvr1, QStringLiteral("nubra"), folder, ready);
             const bool ok = res == Outcome::Done && ready->install(true);
             const double t = ms(Clock::now() - t0);
             if (!ok) {

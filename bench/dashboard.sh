@@ -14,12 +14,13 @@ port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); pr
 export NUBRA_DB_USER=nubra NUBRA_DB_PASSWORD=bench
 trap '"$root/scripts/dbserver" stop "$dir"; rm -rf "$dir"' EXIT
 "$root/scripts/dbserver" start "$dir" "$port" --innodb-buffer-pool-size="${NUBRA_BENCH_POOL:-1G}"
-cat >"$dir/nubra.ini" <<INI
+(umask 077; cat >"$dir/nubra.ini" <<INI
 puerto_bd=$port
 [cuenta_bd]
 usuario=nubra
 password=bench
 INI
+)
 for students in ${sizes//,/ }; do
   "$root/scripts/dbserver" create "$dir" MCE:brz_montalbo
   # Per student and cycle ~16-17 rows: charges (most paid) and payments.

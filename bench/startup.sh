@@ -14,7 +14,7 @@ trap '"$root/scripts/dbserver" stop "$dir"; rm -rf "$dir"' EXIT
 "$root/scripts/dbserver" start "$dir" "$port"
 "$root/scripts/dbserver" create "$dir" MCE:brz_montalbo MNO:brz_norte
 for f in "$root"/schema/demo*.sql; do "$root/scripts/dbserver" sql "$dir" <"$f"; done
-cat >"$dir/nubra.ini" <<INI
+(umask 077; cat >"$dir/nubra.ini" <<INI
 servidor_lan=
 servidor_internet=127.0.0.1
 puerto_bd=$port
@@ -25,6 +25,7 @@ password=bench
 usuario=encuesta
 password=bench
 INI
+)
 export NUBRA_SETTINGS="$dir/nubra.ini" QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 for i in $(seq 1 "$runs"); do

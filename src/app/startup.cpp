@@ -4,10 +4,12 @@
 #include "core/frm_menu_principal.h"
 #include "core/splash_screen.h"
 #include "platform/db/connection.h"
+#include "platform/errors.h"
 #include "platform/report/preview_warm_up.h"
 #include "platform/settings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/locale.h"
+#include "platform/ui/messages.h"
 #include "students/pickers.h"
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -117,6 +119,13 @@ int run(int argc, char** argv)
     ui::Application a(argc, argv);
     a.setApplicationName(QStringLiteral("nubra"));
     a.setOrganizationName(QStringLiteral("nubra"));
+    // A settings file others can read is refused before anything uses it.
+    try {
+        platform::appSettings();
+    } catch (const errors::Refusal& e) {
+        ui::error(e.text(), QStringLiteral("Ajustes"));
+        return 1;
+    }
     applyLocaleSetting();
     createForms();
     QStringList args = QCoreApplication::arguments();

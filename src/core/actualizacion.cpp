@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QVersionNumber>
 #include <cctype>
 #include <fcntl.h>
 #include <openssl/evp.h>
@@ -309,6 +310,15 @@ void VerifiedFile::discard()
     }
 }
 
+bool olderVersion(const QString& a, const QString& b)
+{
+    qsizetype endA = 0, endB = 0;
+    const QVersionNumber va = QVersionNumber::fromString(a, &endA);
+    const QVersionNumber vb = QVersionNumber::fromString(b, &endB);
+    if (va.isNull() || vb.isNull() || endA != a.size() || endB != b.size()) return false;
+    return QVersionNumber::compare(va, vb) < 0;
+}
+
 Outcome prepare(const Request& s, const SourceFolder& source, std::unique_ptr<VerifiedFile>& ready)
 {
     ready.reset();
@@ -319,6 +329,8 @@ Outcome prepare(const Request& s, const SourceFolder& source, std::unique_ptr<Ve
     // A validly signed record of another version (an old one put back in the
     // folder) would roll the program back: only the published one is installed.
     if (r->version.isEmpty() || r->version != s.version) return Outcome::NotPublishedVersion;
+    // Publishing an old release again would roll every workstation back to its faults.
+    if (olderVersion(r->version, s.running)) return Outcome::OlderThanRunning;
     if (!acceptableName(s.name, s.program, s.libraries)) return Outcome::BadName;
     const Entry* e = r->find(s.name);
     if (!e) return Outcome::NotInRecord;

@@ -118,6 +118,7 @@ enum class Outcome {
     NoRecord,            // record or signature could not be fetched
     BadSignature,        // the record does not verify (or is malformed)
     NotPublishedVersion, // a valid record, but not of the published version (a replay)
+    OlderThanRunning,    // a valid record of the published version, older than this program
     BadName,             // the name may not be installed
     NotInRecord,         // the record does not list the file
     Transfer,            // the download failed or was stopped
@@ -139,7 +140,12 @@ struct Request {
     QStringList libraries; // the companion files
     QString folder;        // target folder
     QString version;       // the version published in versionsis; only its record installs
+    QString running;       // this program's version: an older record never installs
 };
+
+// Whether version a is older than b, both dotted numbers ("1.2014.08.08");
+// false when either is not one.
+bool olderVersion(const QString& a, const QString& b);
 
 // Verifies the record, downloads the file through source into a temporary file
 // of the target folder and checks it. On Done, ready holds the file to install.

@@ -69,9 +69,9 @@ db::ConnectionParams Tdm::parameters(const QString& database, bool databaseAccou
     p.writeTimeoutSec = s.writeTimeoutSec;
     p.keepAliveSec = s.keepAliveSec;
     p.tlsCaFile = s.tlsCa;
-    // Over the internet, a configured CA means the server must prove itself.
-    p.tlsRequired =
-        s.tlsRequired || (!s.tlsCa.isEmpty() && !s.internetServer.isEmpty() && sesion.servidor == s.internetServer);
+    // Over the internet the server always proves itself (the system's CAs
+    // when no CA file is set), and nothing travels in the clear.
+    p.tlsRequired = s.tlsRequired || (!s.internetServer.isEmpty() && sesion.servidor == s.internetServer);
     return p;
 }
 

@@ -1,11 +1,14 @@
 #include "core/frm_login.h"
 #include "core/conexiones.h"
 #include "core/frm_menu_principal.h"
+#include "core/frm_update.h"
+#include "core/login_brake.h"
 #include "core/password_hash.h"
 #include "core/sesion.h"
 #include "core/system_update.h"
 #include "core/user_accounts.h"
 #include "platform/ui/messages.h"
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QRegularExpression>
@@ -13,9 +16,29 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 Tf_login* f_login = nullptr;
+
+namespace core {
+
+void verifica_librerias()
+{
+    const UpdateTurn shift;
+    if (!shift.granted()) return;
+    const LibraryCheck check = missingLibraries();
+    if (!check.rejected.isEmpty()) ui::error(librariesNotice(check.rejected), QStringLiteral("Aviso"));
+    std::unique_ptr<net::Ftp> ftp;
+    for (const QString& name : check.missing) {
+        ui::notice(QStringLiteral("URGENTE!!!, Requiere actualizar unas Librerias ") + name);
+        if (!ftp) ftp = std::make_unique<net::Ftp>(ftpDownloads(sesion.servidor));
+        ProgressWindow topWindow(nullptr, name);
+        fetchLibrary(*ftp, dm->query_kvr1, name, topWindow.progress());
+    }
+}
+
+} // namespace core
 
 namespace {
 const QString kChooseUnitPrompt = QStringLiteral("SELECCIONE LA UNIDAD");
@@ -158,6 +181,9 @@ void Tf_login::btnValidarClick()
         txtPass->setFocus();
         return;
     }
+    // An attempt during the brake's wait (Enter in a box) is not another one.
+    if (braking_) return;
+    waitForTheBrake();
     const QString user = txtUser->text().trimmed();
     const QString pass = txtPass->text().trimmed();
 
@@ -166,17 +192,22 @@ void Tf_login::btnValidarClick()
                          "FROM coordinacion WHERE username = :username AND status <> 0 ORDER BY id"));
     q.param(":username", user);
     q.open();
-    bool found = false, legacy = false;
+    bool found = false, legacy = false, hashed = false;
     QString stored;
     for (; !q.eof(); q.next()) {
         stored = q.field("password").str();
+        hashed = hashed || core::isPasswordHash(stored);
         if (core::verifyPassword(stored, pass, &legacy)) {
             found = true;
             break;
         }
     }
+    // An unknown user costs the same hash check as a known one: the time
+    // taken does not tell which user names exist.
+    if (!hashed) core::spendPasswordCheck(pass);
     if (!found) {
         q.close();
+        ++failures_;
         acceso = false;
         ui::notice(QStringLiteral("Usuario o contraseña incorrectas."));
         txtUser->setFocus();
@@ -196,6 +227,7 @@ void Tf_login::btnValidarClick()
         core::replacePassword(q, id, stored);
     }
 
+    failures_ = 0;
     acceso = true;
     sesion.id_usuario = id;
     sesion.nombre_usuario = name;
@@ -245,6 +277,21 @@ void Tf_login::btnValidarClick()
     imgCerrado->hide();
     imgAbierto->show();
     btnEntrar->setFocus();
+}
+
+void Tf_login::waitForTheBrake()
+{
+    const int wait = core::loginDelayMs(failures_, brakeBaseMs);
+    if (wait <= 0) return;
+    // The window keeps painting; its buttons wait with the attempt.
+    braking_ = true;
+    const bool enabled = btnValidar->isEnabled();
+    btnValidar->setEnabled(false);
+    QEventLoop loop;
+    QTimer::singleShot(wait, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    btnValidar->setEnabled(enabled);
+    braking_ = false;
 }
 
 void Tf_login::btnEntrarClick()

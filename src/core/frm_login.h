@@ -2,6 +2,7 @@
 // The login: identifies the user against the group database, lists the units
 // the user may enter and, on "Entrar", fills the session and points the school
 // and company connections at the chosen unit.
+#include "core/login_brake.h"
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
@@ -26,6 +27,10 @@ public:
 
     bool acceso = false;
     bool entrar_sistema = false;
+    // The first wait of the brake on failed "Validar" attempts (core::loginDelayMs).
+    int brakeBaseMs = core::kLoginBaseDelayMs;
+    // Failed "Validar" attempts in a row of this workstation's run.
+    int failures() const { return failures_; }
 
 public slots:
     void FormShow();
@@ -43,6 +48,18 @@ protected:
 
 private:
     void closeMainWindow();
+    // Waits as long as the failures in a row ask before the next attempt.
+    void waitForTheBrake();
+    int failures_ = 0;
+    bool braking_ = false;
 };
 
 extern Tf_login* f_login;
+
+namespace core {
+
+// "Entrar": each companion file missing beside the program is announced,
+// fetched and installed only when the signed record vouches for it.
+void verifica_librerias();
+
+} // namespace core

@@ -322,7 +322,7 @@ void Tf_menu_principal::FormShow()
         close();
         return;
     }
-    if (core::requiere_actualizacion()) {
+    if (core::requiere_actualizacion(dm->query_kvr1, sesion.version_sistema)) {
         ui::notice(QStringLiteral("URGENTE!!!, Requiere actualizar su sistema "));
         ui::showModal(*Fupdate);
         if (!isVisible()) return; // the updater replaced the program and ended it

@@ -1,9 +1,15 @@
 #include "core/frm_update.h"
+#include "core/conexiones.h"
 #include "core/frm_menu_principal.h"
+#include "core/sesion.h"
 #include "core/system_update.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/messages.h"
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QScopeGuard>
 #include <QShowEvent>
 #include <QTemporaryFile>
@@ -86,16 +92,21 @@ void TFupdate::BitBtn1Click()
     std::unique_ptr<VerifiedFile> ready;
     Outcome r;
     {
-        net::Ftp ftp(core::ftpDownloads());
+        net::Ftp ftp(core::ftpDownloads(sesion.servidor));
         core::ProgressWindow topWindow(this, QStringLiteral("Descargando ") + QFileInfo(program).fileName());
-        r = core::verifiedDownload(ftp, QFileInfo(program).fileName(), folder, ready, topWindow.progress());
+        r = core::verifiedDownload(ftp, dm->query_kvr1, QFileInfo(program).fileName(), folder, ready,
+                                   topWindow.progress());
     }
-    if (r == Outcome::NotPublishedVersion) {
+    if (r == Outcome::NotPublishedVersion || r == Outcome::OlderThanRunning) {
         // Nothing was downloaded nor touched: the program goes on as it is.
-        const QString published = core::publishedVersion();
+        const QString published = core::publishedVersion(dm->query_kvr1);
         const QString notice =
-            QStringLiteral("La actualización del servidor no es la versión publicada (%1): no se instaló.")
-                .arg(published.isEmpty() ? QStringLiteral("ninguna") : published);
+            r == Outcome::OlderThanRunning
+                ? QStringLiteral("La actualización del servidor (versión %1) es anterior a este programa "
+                                 "(versión %2): no se instaló.")
+                      .arg(published, programVersion())
+                : QStringLiteral("La actualización del servidor no es la versión publicada (%1): no se instaló.")
+                      .arg(published.isEmpty() ? QStringLiteral("ninguna") : published);
         textLine(notice);
         ui::error(notice, QStringLiteral("Actualiza sistema"));
         return;
@@ -116,3 +127,55 @@ void TFupdate::BitBtn1Click()
     accept();
     f_menu_principal->close();
 }
+
+namespace core {
+
+struct ProgressWindow::Impl {
+    QProgressDialog dlg;
+    QElapsedTimer clock;
+    QString content;
+    bool elapsed = false;
+    Impl(QWidget* p) : dlg(p) { }
+};
+
+ProgressWindow::ProgressWindow(QWidget* parent, const QString& content, bool elapsed)
+    : d(std::make_unique<Impl>(parent))
+{
+    d->dlg.setObjectName(QStringLiteral("Descargando"));
+    d->dlg.setWindowTitle(QStringLiteral("Descargando"));
+    d->dlg.setWindowModality(Qt::WindowModal);
+    d->dlg.setLabelText(content);
+    d->dlg.setMinimumDuration(500);
+    d->dlg.setRange(0, 100);
+    d->dlg.setValue(0);
+    d->content = content;
+    d->elapsed = elapsed;
+    d->clock.start();
+}
+
+ProgressWindow::~ProgressWindow() = default;
+
+net::Ftp::Progress ProgressWindow::progress()
+{
+    // Called from the transfer's own code: nothing it meets goes further.
+    return [this](qint64 facts, qint64 total) {
+        return ui::guarded(
+            [&] {
+                if (total > 0) d->dlg.setValue(int(facts * 100 / total));
+                if (d->elapsed) {
+                    const qint64 s = d->clock.elapsed() / 1000;
+                    d->dlg.setLabelText(QStringLiteral("%1\n%2% - %3:%4")
+                                            .arg(d->content)
+                                            .arg(total > 0 ? facts * 100 / total : 0)
+                                            .arg(s / 60)
+                                            .arg(s % 60, 2, 10, QLatin1Char('0')));
+                }
+                // Also while the server sends nothing: the window keeps answering.
+                QCoreApplication::processEvents();
+                return !d->dlg.wasCanceled();
+            },
+            false);
+    };
+}
+
+} // namespace core

@@ -1,6 +1,7 @@
 #include "core/frm_version.h"
 #include "core/conexiones.h"
 #include "core/frm_menu_principal.h"
+#include "core/frm_update.h"
 #include "core/sesion.h"
 #include "core/system_update.h"
 #include "platform/ui/guard.h"

@@ -1,5 +1,6 @@
 #include "core/password_hash.h"
 #include "core/sodium_init.h"
+#include <atomic>
 #include <sodium.h>
 #include <stdexcept>
 
@@ -17,6 +18,10 @@ QString hashPassword(const QString& password)
     return QString::fromLatin1(out);
 }
 
+namespace {
+std::atomic<unsigned long long> hashChecks{0};
+} // namespace
+
 bool isPasswordHash(const QString& stored) { return stored.startsWith(QLatin1String("$argon2")); }
 
 bool verifyPassword(const QString& stored, const QString& typed, bool* legacy)
@@ -26,6 +31,7 @@ bool verifyPassword(const QString& stored, const QString& typed, bool* legacy)
     const QByteArray t = typed.toUtf8();
     if (isPasswordHash(stored)) {
         const QByteArray h = stored.toLatin1();
+        ++hashChecks;
         return crypto_pwhash_str_verify(h.constData(), t.constData(), (unsigned long long)t.size()) == 0;
     }
     const QByteArray s = stored.toUtf8();
@@ -34,5 +40,19 @@ bool verifyPassword(const QString& stored, const QString& typed, bool* legacy)
     if (same && legacy) *legacy = true;
     return same;
 }
+
+void spendPasswordCheck(const QString& typed)
+{
+    // Made once, of a random password, with the parameters of every stored hash.
+    static const QString nobody = [] {
+        ensureSodium();
+        unsigned char r[16];
+        randombytes_buf(r, sizeof r);
+        return hashPassword(QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(r), sizeof r).toHex()));
+    }();
+    verifyPassword(nobody, typed);
+}
+
+unsigned long long passwordChecks() { return hashChecks.load(); }
 
 } // namespace core

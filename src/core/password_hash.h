@@ -12,5 +12,10 @@ bool isPasswordHash(const QString& stored);
 // hash is compared as clear text (constant time); *legacy tells the caller to
 // replace it by its hash.
 bool verifyPassword(const QString& stored, const QString& typed, bool* legacy = nullptr);
+// The cost of one hash check against a hash of no one's password, for a login
+// that found no hash to check (an unknown user): its time tells nothing.
+void spendPasswordCheck(const QString& typed);
+// Hash checks run by this process (verifyPassword of a hash, spendPasswordCheck).
+unsigned long long passwordChecks();
 
 } // namespace core

@@ -1,16 +1,12 @@
 #include "core/system_update.h"
-#include "core/conexiones.h"
-#include "core/sesion.h"
 #include "platform/settings.h"
-#include "platform/ui/messages.h"
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProgressDialog>
 #include <QTemporaryFile>
+#include <cctype>
 #include <sodium.h>
 
 namespace {
@@ -29,6 +25,7 @@ net::FtpConfig ftpEn(const QString& host)
     c.user = s.ftpAccount.user;
     c.password = s.ftpAccount.password;
     c.ca = s.tlsCa;
+    c.tlsRequired = s.value(QStringLiteral("tls_ftp_requerido"), false).toBool();
     // A stalled update server ends the transfer after a few seconds without a byte.
     c.stalledS = kStalledS;
     return c;
@@ -102,9 +99,8 @@ QString librariesNotice(const QStringList& rejected)
            + rejected.join(QStringLiteral(", "));
 }
 
-QString publishedVersion()
+QString publishedVersion(db::Query& q)
 {
-    db::Query& q = dm->query_kvr1;
     q.sql(QStringLiteral("SELECT version FROM versionsis WHERE app = :app LIMIT 1"));
     q.param(":app", QStringLiteral("nubra"));
     q.open();
@@ -118,64 +114,16 @@ QString ftpFolder()
     return platform::appSettings().value(QStringLiteral("carpeta_ftp"), QStringLiteral("brezal")).toString().trimmed();
 }
 
-net::FtpConfig ftpDownloads()
+net::FtpConfig ftpDownloads(const QString& servidor)
 {
     const platform::Settings& s = platform::appSettings();
-    const bool internet = !s.internetServer.isEmpty() && sesion.servidor == s.internetServer;
+    const bool internet = !s.internetServer.isEmpty() && servidor == s.internetServer;
     return ftpEn(internet ? s.internetServer : s.ftpLanServer);
 }
 
 net::FtpConfig ftpPublishing() { return ftpEn(platform::appSettings().ftpLanServer); }
 
-struct ProgressWindow::Impl {
-    QProgressDialog dlg;
-    QElapsedTimer clock;
-    QString content;
-    bool elapsed = false;
-    Impl(QWidget* p) : dlg(p) { }
-};
-
-ProgressWindow::ProgressWindow(QWidget* parent, const QString& content, bool elapsed)
-    : d(std::make_unique<Impl>(parent))
-{
-    d->dlg.setObjectName(QStringLiteral("Descargando"));
-    d->dlg.setWindowTitle(QStringLiteral("Descargando"));
-    d->dlg.setWindowModality(Qt::WindowModal);
-    d->dlg.setLabelText(content);
-    d->dlg.setMinimumDuration(500);
-    d->dlg.setRange(0, 100);
-    d->dlg.setValue(0);
-    d->content = content;
-    d->elapsed = elapsed;
-    d->clock.start();
-}
-
-ProgressWindow::~ProgressWindow() = default;
-
-net::Ftp::Progress ProgressWindow::progress()
-{
-    // Called from the transfer's own code: nothing it meets goes further.
-    return [this](qint64 facts, qint64 total) {
-        return ui::guarded(
-            [&] {
-                if (total > 0) d->dlg.setValue(int(facts * 100 / total));
-                if (d->elapsed) {
-                    const qint64 s = d->clock.elapsed() / 1000;
-                    d->dlg.setLabelText(QStringLiteral("%1\n%2% - %3:%4")
-                                            .arg(d->content)
-                                            .arg(total > 0 ? facts * 100 / total : 0)
-                                            .arg(s / 60)
-                                            .arg(s % 60, 2, 10, QLatin1Char('0')));
-                }
-                // Also while the server sends nothing: the window keeps answering.
-                QCoreApplication::processEvents();
-                return !d->dlg.wasCanceled();
-            },
-            false);
-    };
-}
-
-release::Outcome verifiedDownload(net::Ftp& ftp, const QString& name, const QString& folder,
+release::Outcome verifiedDownload(net::Ftp& ftp, db::Query& group, const QString& name, const QString& folder,
                                   std::unique_ptr<release::VerifiedFile>& ready, const net::Ftp::Progress& progress)
 {
     release::Request s;
@@ -184,10 +132,11 @@ release::Outcome verifiedDownload(net::Ftp& ftp, const QString& name, const QStr
     s.program = QFileInfo(programPath()).fileName();
     s.libraries = libraries();
     s.folder = folder;
+    s.running = release::programVersion();
     if (!s.key.isEmpty()) {
         s.record = smallDownload(ftp, release::kRecordCaption, release::kMaxRecord);
         s.signature = smallDownload(ftp, release::kSignatureName, release::kMaxSignature);
-        s.version = publishedVersion();
+        s.version = publishedVersion(group);
     }
     return release::prepare(
         s, [&](const release::Sink& sink) { return ftp.download(remote(name), sink, progress).ok; }, ready);
@@ -205,34 +154,29 @@ UpdateTurn::~UpdateTurn()
 
 bool updateInProgress() { return inProgress(); }
 
-void verifica_librerias()
+LibraryCheck missingLibraries()
 {
-    const UpdateTurn shift;
-    if (!shift.granted()) return;
     const QString folder = programFolder();
     release::removeTemporaries(folder);
-    QStringList rejected;
-    const QStringList names = libraries(&rejected);
-    if (!rejected.isEmpty()) ui::error(librariesNotice(rejected), QStringLiteral("Aviso"));
-    std::unique_ptr<net::Ftp> ftp;
-    for (const QString& name : names) {
-        if (QFileInfo::exists(folder + QLatin1Char('/') + name)) continue;
-        ui::notice(QStringLiteral("URGENTE!!!, Requiere actualizar unas Librerias ") + name);
-        if (!ftp) ftp = std::make_unique<net::Ftp>(ftpDownloads());
-        ProgressWindow topWindow(nullptr, name);
-        std::unique_ptr<release::VerifiedFile> ready;
-        if (verifiedDownload(*ftp, name, folder, ready, topWindow.progress()) == release::Outcome::Done)
-            ready->install(false);
-    }
+    LibraryCheck r;
+    for (const QString& name : libraries(&r.rejected))
+        if (!QFileInfo::exists(folder + QLatin1Char('/') + name)) r.missing << name;
+    return r;
 }
 
-bool requiere_actualizacion()
+bool fetchLibrary(net::Ftp& ftp, db::Query& group, const QString& name, const net::Ftp::Progress& progress)
 {
-    db::Query& q = dm->query_kvr1;
+    std::unique_ptr<release::VerifiedFile> ready;
+    return verifiedDownload(ftp, group, name, programFolder(), ready, progress) == release::Outcome::Done
+           && ready->install(false);
+}
+
+bool requiere_actualizacion(db::Query& q, const QString& runningVersion)
+{
     q.sql(QStringLiteral("SELECT version, urgent FROM versionsis WHERE app = :app LIMIT 1"));
     q.param(":app", QStringLiteral("nubra"));
     q.open();
-    const bool r = !q.eof() && q.field("version").str() != sesion.version_sistema && q.field("urgent").integer() == 1;
+    const bool r = !q.eof() && q.field("version").str() != runningVersion && q.field("urgent").integer() == 1;
     q.close();
     return r;
 }

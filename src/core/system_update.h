@@ -1,16 +1,15 @@
 #pragma once
-// The update routines of the program: where the update folder is, the library
-// check of "Entrar", the urgent-update question, the verified download of one
-// file of the update folder and the publication of a release.
+// The update routines of the program: where the update folder is, what the
+// library check of "Entrar" fetches, the urgent-update question, the verified
+// download of one file of the update folder and the publication of a release.
+// No windows and no globals: the screens pass the group database's query and
+// the session's values, and show what these return.
 #include "core/actualizacion.h"
 #include "platform/db/query.h"
 #include "platform/net/ftp.h"
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <memory>
-
-class QWidget;
 
 namespace core {
 
@@ -26,8 +25,8 @@ void setProgramPath(const QString& path);
 QStringList libraries(QStringList* rejected = nullptr);
 // The message that names the setting and the names it refuses.
 QString librariesNotice(const QStringList& rejected);
-// The version of "nubra" published in versionsis; empty without a row.
-QString publishedVersion();
+// The version of "nubra" published in versionsis (group database); empty without a row.
+QString publishedVersion(db::Query& group);
 
 } // namespace core
 
@@ -38,30 +37,16 @@ namespace core {
 
 // Setting ftpFolder: the update folder on the server.
 QString ftpFolder();
-// Downloads: the internet host when the session works over it, otherwise the
-// update server of the school network. Releases always use the latter.
-net::FtpConfig ftpDownloads();
+// Downloads: the internet host when the session's server (`servidor`) is it,
+// otherwise the update server of the school network. Releases always use the
+// latter. Setting tls_ftp_requerido: TLS required on the update folder.
+net::FtpConfig ftpDownloads(const QString& servidor);
 net::FtpConfig ftpPublishing();
 
-// The progress window of the transfers, captioned "Descargando"; with
-// elapsed it also shows the elapsed time. Cancel stops the transfer.
-// Neither copied nor moved: progress() hands out callbacks bound to this object.
-class ProgressWindow {
-public:
-    explicit ProgressWindow(QWidget* parent, const QString& content, bool elapsed = false);
-    ~ProgressWindow();
-    ProgressWindow(const ProgressWindow&) = delete;
-    ProgressWindow& operator=(const ProgressWindow&) = delete;
-    net::Ftp::Progress progress();
-
-private:
-    struct Impl;
-    std::unique_ptr<Impl> d;
-};
-
-// The record and its signature of the update folder, then the file name
-// verified into folder. On Done, ready holds it ready to install.
-release::Outcome verifiedDownload(net::Ftp& ftp, const QString& name, const QString& folder,
+// The record and its signature of the update folder, the published version
+// from group, then the file name verified into folder. On Done, ready holds
+// it ready to install. A record older than this program is never installed.
+release::Outcome verifiedDownload(net::Ftp& ftp, db::Query& group, const QString& name, const QString& folder,
                                   std::unique_ptr<release::VerifiedFile>& ready,
                                   const net::Ftp::Progress& progress = {});
 
@@ -83,12 +68,22 @@ private:
 // An update or a library check is running.
 bool updateInProgress();
 
-// "Entrar": each companion file missing beside the program is announced,
-// fetched and installed only when the signed record vouches for it.
-void verifica_librerias();
+// The library check of "Entrar": the names of the setting librerias that are
+// refused (see libraries()), and the companion files missing beside the
+// program, in the setting's order. Stale temporary files of an interrupted
+// update are removed first.
+struct LibraryCheck {
+    QStringList rejected;
+    QStringList missing;
+};
+LibraryCheck missingLibraries();
+// One missing companion file fetched and installed, only when the signed
+// record vouches for it; whether it was installed.
+bool fetchLibrary(net::Ftp& ftp, db::Query& group, const QString& name, const net::Ftp::Progress& progress = {});
 
-// The first versionsis row of "nubra" differs from the running version and is urgent.
-bool requiere_actualizacion();
+// The first versionsis row of "nubra" (read with group) differs from the
+// running version and is urgent.
+bool requiere_actualizacion(db::Query& group, const QString& runningVersion);
 
 // The signing seed (32 bytes) from the file the setting clave_firma_actualizacion
 // names; empty when it is missing, unreadable, malformed or open to others.

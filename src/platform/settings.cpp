@@ -1,7 +1,11 @@
 #include "platform/settings.h"
+#include "platform/errors.h"
+#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <algorithm>
 #include <memory>
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -22,6 +26,26 @@ platform::Account readAccount(QSettings& s, const QString& group)
     a.password = s.value(group + QStringLiteral("/password")).toString();
     return a;
 }
+
+// A file that other accounts of the machine may read gives its passwords
+// away: it is not used until its owner closes it.
+void refuseReadableSecrets(const QString& path, const QSettings& s)
+{
+    struct stat st { };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !(st.st_mode & (S_IRGRP | S_IROTH))) return;
+    const QStringList keys = s.allKeys();
+    const bool secrets = std::any_of(keys.begin(), keys.end(), [&](const QString& k) {
+        const QString name = k.section(QLatin1Char('/'), -1);
+        return (name == QLatin1String("password") || name.endsWith(QLatin1String("_password")))
+               && !s.value(k).toString().isEmpty();
+    });
+    if (secrets)
+        throw errors::Refused<>(
+            QStringLiteral("El archivo de ajustes %1 guarda contraseñas y otros usuarios del equipo pueden leerlo: "
+                           "no se usa. Ciérrelo para que solo su dueño lo lea (chmod 600 %1) y vuelva a abrir "
+                           "el programa.")
+                .arg(path));
+}
 } // namespace
 
 namespace platform {
@@ -29,6 +53,7 @@ namespace platform {
 Settings Settings::load(const QString& path)
 {
     QSettings s(path, QSettings::IniFormat);
+    refuseReadableSecrets(path, s);
     Settings r;
     r.path = path;
     r.lanServer = s.value(QStringLiteral("servidor_lan")).toString().trimmed();

@@ -1,7 +1,7 @@
 #pragma once
 // Settings of the installation: one INI file (path from NUBRA_SETTINGS, else the
 // platform's application-config folder). Secrets live only in that file, which
-// should be readable by its owner alone; they are never logged or shown.
+// must be readable by its owner alone; they are never logged or shown.
 #include <QString>
 #include <QVariant>
 
@@ -35,6 +35,8 @@ struct Settings {
     QVariant value(const QString& key, const QVariant& def = {}) const;
 
     static QString defaultPath();
+    // Throws errors::Refused (its text names the file and how to close it)
+    // when the file holds a password and other accounts may read it.
     static Settings load(const QString& path = defaultPath());
 };
 

@@ -117,6 +117,7 @@ TEST(UpdateRecord, VerificationTable)
         QString dataFile;
         Outcome expected;
         QString published = QStringLiteral("2"); // the version in versionsis
+        QString running = QStringLiteral("1.9"); // this program's
     };
     const std::vector<Case> cases = {
         {"good record", record, signedRecord, keys.pk, newValue, "prog", Outcome::Done},
@@ -134,6 +135,10 @@ TEST(UpdateRecord, VerificationTable)
          Outcome::NotPublishedVersion, QStringLiteral("3")},
         {"no version published", record, signedRecord, keys.pk, newValue, "prog", Outcome::NotPublishedVersion,
          QString()},
+        {"the published record, older than this program", record, signedRecord, keys.pk, newValue, "prog",
+         Outcome::OlderThanRunning, QStringLiteral("2"), QStringLiteral("10")},
+        {"the published record, of this program's version", record, signedRecord, keys.pk, newValue, "prog",
+         Outcome::Done, QStringLiteral("2"), QStringLiteral("2")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,7 +153,8 @@ TEST(UpdateRecord, VerificationTable)
                   QStringLiteral("prog"),
                   {QStringLiteral("libuno.so"), QStringLiteral("sub/prog")},
                   dir.path(),
-                  c.published};
+                  c.published,
+                  c.running};
         bool cut = false;
         std::unique_ptr<VerifiedFile> ready;
         EXPECT_EQ(prepare(s, pieces(c.details, &cut), ready), c.expected);
@@ -168,6 +174,24 @@ TEST(UpdateRecord, VerificationTable)
         }
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), c.expected == Outcome::Done ? 2 : 1);
     }
+}
+
+// Versions compare as dotted numbers; text that is not one is never older.
+TEST(UpdateRecord, OlderVersionComparesDottedNumbers)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        bool older;
+    };
+    const Case cases[] = {
+        {"1.2014.08.07", "1.2014.08.08", true}, {"1.2014.08.08", "1.2014.08.08", false},
+        {"1.2014.9.30", "1.2014.10.01", true},  {"1.2014.10.01", "1.2014.9.30", false},
+        {"1.2014", "1.2014.0.1", true},         {"bench", "1.2014.08.08", false},
+        {"1.2014.08.08", "x1.2014", false},     {"1.2014.08.07-prueba", "1.2014.08.08", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(olderVersion(QLatin1String(c.a), QLatin1String(c.b)), c.older) << c.a << " / " << c.b;
 }
 
 TEST(UpdateRecord, StaleTemporaryFilesAreRemoved)

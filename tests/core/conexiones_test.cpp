@@ -1,7 +1,11 @@
 #include "core/conexiones.h"
 #include "core/sesion.h"
 #include "support/app_fixture.h"
+#include "support/auth_switch_peer.h"
+#include "support/peers.h"
+#include "support/tcp_relay.h"
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -127,6 +131,98 @@ TEST(DatabaseLimits, EveryConnectionTakesItsTimeOutsAndKeepaliveFromTheSettings)
     }
     TestServer::instance().writeSettings();
     sesion.servidor = server;
+}
+
+// Every connection of a data module made from the settings: how many opened,
+// and whether each that opened uses TLS.
+struct Opened {
+    int count = 0;
+    bool allTls = true;
+};
+Opened openEveryConnection()
+{
+    Tdm module;
+    Opened r;
+    for (db::Connection* k : {&module.CONEXION_COLEGIO, &module.CONEXION_PRINCIPAL, &module.CONEXION_KVR,
+                              &module.Conexion_Brezal_Emp, &module.CONEXION_LIME_SURVEY, &module.Facturacion}) {
+        try {
+            k->open();
+            ++r.count;
+            r.allTls = r.allTls && k->usesTls();
+        } catch (const db::Error&) { }
+    }
+    return r;
+}
+
+// A server that offers TLS with a certificate of a private CA, which the
+// system does not trust: over the internet host, and with tls_requerido, a
+// session is TLS with that certificate verified, host name included, or none.
+TEST(DatabaseTls, TheInternetHostAndARequiredTlsTakeOnlyAVerifiedServer)
+{
+    auto& server = TestServer::instance();
+    QTemporaryDir dir;
+    const testsupport::TestCa ca = testsupport::makeTestCa(
+        dir.path() + QStringLiteral("/ca"), QStringLiteral("Nubra Test CA"), QStringLiteral("IP:127.0.0.2"));
+    server.restart({QStringLiteral("--ssl-ca=") + ca.ca, QStringLiteral("--ssl-cert=") + ca.cert,
+                    QStringLiteral("--ssl-key=") + ca.key});
+    // The internet host: answered on an address of its own, the LAN and this
+    // workstation's port closed, so the data module picks it.
+    testsupport::TcpRelay named(server.port(), "127.0.0.2");
+    testsupport::TcpRelay unnamed(server.port(), "127.0.0.3");
+    const auto internet = [](const testsupport::TcpRelay& r, const char* host) {
+        return QStringList{QStringLiteral("servidor_internet=%1").arg(QLatin1String(host)),
+                           QStringLiteral("puerto_bd=%1").arg(r.port())};
+    };
+    const QString caLine = QStringLiteral("tls_ca=") + ca.ca;
+    struct Case {
+        const char* name;
+        QStringList lines;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"this workstation's server, nothing asked", {}, true},
+        {"internet host, the system's CAs", internet(named, "127.0.0.2"), false},
+        {"internet host, its CA", internet(named, "127.0.0.2") << caLine, true},
+        {"internet host its certificate does not name", internet(unnamed, "127.0.0.3") << caLine, false},
+        {"tls_requerido, the system's CAs", {QStringLiteral("tls_requerido=true")}, false},
+        {"tls_requerido, its CA", {QStringLiteral("tls_requerido=true"), caLine}, true},
+    };
+    const QString servidor = sesion.servidor;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.writeSettings(c.lines);
+        const Opened o = openEveryConnection();
+        EXPECT_EQ(o.count, c.opens ? 6 : 0);
+        if (c.opens && !c.lines.isEmpty()) {
+            EXPECT_TRUE(o.allTls);
+        }
+    }
+    server.writeSettings();
+    sesion.servidor = servidor;
+}
+
+// A stranger posing as the database server asks for the clear-text login
+// method, in its greeting or by a switch: the password is never sent, on the
+// LAN as anywhere.
+TEST(DatabaseLogin, AServerAskingForTheClearTextMethodNeverGetsThePassword)
+{
+    using testsupport::AuthSwitchPeer;
+    auto& server = TestServer::instance();
+    const QString servidor = sesion.servidor;
+    for (const AuthSwitchPeer::Ask ask : {AuthSwitchPeer::Ask::InGreeting, AuthSwitchPeer::Ask::BySwitch}) {
+        SCOPED_TRACE(ask == AuthSwitchPeer::Ask::InGreeting ? "in the greeting" : "by a switch");
+        AuthSwitchPeer stranger(ask);
+        server.writeSettings({QStringLiteral("puerto_bd=%1").arg(stranger.port())}, QStringLiteral("127.0.0.1"));
+        {
+            Tdm module;
+            ASSERT_EQ(sesion.servidor, QStringLiteral("127.0.0.1"));
+            EXPECT_THROW(module.CONEXION_KVR.open(), db::Error);
+        }
+        EXPECT_GE(stranger.greeted(), 2) << "the probe and the login reach the stranger";
+        EXPECT_FALSE(stranger.received().contains(server.password().toUtf8()));
+    }
+    server.writeSettings();
+    sesion.servidor = servidor;
 }
 
 class AuditLog : public ::testing::Test {

@@ -1,11 +1,13 @@
 #include "core/conexiones.h"
 #include "core/frm_login.h"
 #include "core/frm_menu_principal.h"
+#include "core/login_brake.h"
 #include "core/password_hash.h"
 #include "core/sesion.h"
 #include "support/app_fixture.h"
 #include "support/recorder.h"
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QScreen>
 #include <gtest/gtest.h>
@@ -77,6 +79,51 @@ TEST_F(Login, RefusalsAreNoticesWithoutTitle)
         EXPECT_FALSE(f_login->acceso) << c.name;
         EXPECT_FALSE(f_login->btnEntrar->isEnabled()) << c.name;
     }
+}
+
+// Failed attempts in a row make the next one wait longer, a few seconds at
+// most, and a success starts again; an unknown user costs one hash check, as
+// a known user with a wrong password does. The texts stay as they are.
+TEST_F(Login, FailedAttemptsBrakeTheNextAndAnUnknownUserCostsAHashCheck)
+{
+    struct Delay {
+        int failures, baseMs, expected;
+    };
+    const Delay delays[] = {{0, 500, 0},    {1, 500, 500},  {2, 500, 1000},       {3, 500, 2000},
+                            {4, 500, 4000}, {9, 500, 4000}, {1000000, 500, 4000}, {3, 0, 0}};
+    for (const Delay& d : delays)
+        EXPECT_EQ(core::loginDelayMs(d.failures, d.baseMs), d.expected) << d.failures << " failures";
+    EXPECT_EQ(core::loginDelayMs(3), core::loginDelayMs(3, core::kLoginBaseDelayMs));
+
+    addUser({.username = "ana", .password = "secreta", .nombre = {}});
+    addUser({.username = "baja", .password = "secreta", .status = 0, .nombre = {}});
+    type("ana", "secreta");
+    f_login->btnValidarClick();
+    ASSERT_TRUE(f_login->acceso);
+    EXPECT_EQ(f_login->failures(), 0);
+    const char* const attempts[][2] = {{"nadie", "secreta"}, {"ana", "otra"}, {"baja", "secreta"}};
+    int failed = 0;
+    for (const auto& a : attempts) {
+        SCOPED_TRACE(a[0]);
+        msgs.clear();
+        type(QLatin1String(a[0]), QLatin1String(a[1]));
+        const unsigned long long before = core::passwordChecks();
+        f_login->btnValidarClick();
+        EXPECT_EQ(core::passwordChecks() - before, 1u);
+        EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("Usuario o contraseña incorrectas.")});
+        EXPECT_EQ(f_login->failures(), ++failed);
+    }
+
+    // The next attempt waits: a short base keeps the test short.
+    f_login->brakeBaseMs = 40;
+    type(QStringLiteral("ana"), QStringLiteral("secreta"));
+    QElapsedTimer t;
+    t.start();
+    f_login->btnValidarClick();
+    EXPECT_GE(t.elapsed(), core::loginDelayMs(failed, 40));
+    f_login->brakeBaseMs = 0;
+    EXPECT_TRUE(f_login->acceso);
+    EXPECT_EQ(f_login->failures(), 0);
 }
 
 TEST_F(Login, ValidatedUserFillsTheSessionAndEntersTheUnit)

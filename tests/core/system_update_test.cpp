@@ -150,7 +150,7 @@ public:
                  const SigningKey* signer = nullptr, bool withSignature = true)
     {
         Record r;
-        r.version = QStringLiteral("9.9");
+        r.version = releaseVersion;
         for (const auto& [n, b] : files) {
             r.files.push_back({sha256(b), b.size(), n});
             writeFile(ftpRoot + QStringLiteral("/brezal/") + n, served.count(n) ? served.at(n) : b);
@@ -196,6 +196,7 @@ public:
     QString folder, ftpRoot, marker, program;
     QByteArray old, newProgram;
     QString account = QStringLiteral("escritor");
+    QString releaseVersion = QStringLiteral("9.9"); // of the records publish() signs
     SigningKey key;
     std::unique_ptr<FtpPeer> peer;
     MessageRecorder msgs;
@@ -406,6 +407,33 @@ TEST_F(SystemUpdate, OnlyThePublishedVersionIsInstalled)
     }
 }
 
+// An older signed release published again (record and versionsis row) would
+// roll the workstations back to its faults: neither the program nor a
+// companion file of it is installed, and the updater says why.
+TEST_F(SystemUpdate, AnOlderSignedReleaseIsNotInstalled)
+{
+    startServer();
+    configure(peer->port(), QStringLiteral("liba.so"));
+    releaseVersion = QStringLiteral("1.2013.12.31");
+    ASSERT_TRUE(olderVersion(releaseVersion, programVersion())) << programVersion().toStdString();
+    publish({{QStringLiteral("nubra"), newProgram}, {QStringLiteral("liba.so"), "AAAA"}});
+    Fupdate->BitBtn1Click();
+    const QString notice = QStringLiteral("La actualización del servidor (versión 1.2013.12.31) es anterior a este "
+                                          "programa (versión %1): no se instaló.")
+                               .arg(programVersion());
+    ASSERT_EQ(msgs.texts(), QStringList{notice});
+    EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Actualiza sistema"));
+    EXPECT_EQ(memo(Fupdate->Memo1).mid(2), (QStringList{"Iniciando descarga...", notice}));
+    EXPECT_EQ(readFile(program), old);
+    EXPECT_TRUE(f_menu_principal->isVisible()) << "the program goes on untouched";
+    EXPECT_FALSE(QFile::exists(marker));
+
+    msgs.clear();
+    core::verifica_librerias();
+    EXPECT_EQ(msgs.texts(), QStringList{"URGENTE!!!, Requiere actualizar unas Librerias liba.so"});
+    EXPECT_EQ(programFiles(), QStringList{QStringLiteral("nubra")});
+}
+
 // Library names with folder parts are refused when the setting is read: a
 // clear message names the setting, the other names are fetched as before, and
 // nothing is asked again for the refused ones at the next "Entrar".
@@ -436,7 +464,7 @@ TEST_F(SystemUpdate, AStalledServerEndsTheDownloadAndTheWindowKeepsAnswering)
     publish({{QStringLiteral("nubra"), newProgram + QByteArray(1 << 20, '#')}});
     peer = std::make_unique<FtpPeer>(ftpRoot, 0, kStop);
     configure(peer->port());
-    EXPECT_LE(core::ftpDownloads().stalledS, 5);
+    EXPECT_LE(core::ftpDownloads(sesion.servidor).stalledS, 5);
     int duringStop = 0;
     QTimer poll;
     poll.setInterval(20);
@@ -509,7 +537,7 @@ TEST_F(SystemUpdate, UrgentUpdateQuestionAsATable)
             TestServer::instance().sql(QStringLiteral("INSERT INTO versionsis (app, version, urgent, fecha) VALUES ")
                                            + c.row,
                                        QStringLiteral("kvr"));
-        EXPECT_EQ(core::requiere_actualizacion(), c.expected);
+        EXPECT_EQ(core::requiere_actualizacion(dm->query_kvr1, sesion.version_sistema), c.expected);
     }
 }
 

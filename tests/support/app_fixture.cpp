@@ -1,6 +1,7 @@
 #include "support/app_fixture.h"
 #include "app/startup.h"
 #include "core/conexiones.h"
+#include "core/frm_login.h"
 #include "core/frm_menu_principal.h"
 #include "core/password_hash.h"
 #include "platform/db/query.h"
@@ -16,6 +17,8 @@ void createProgramForms()
     if (f_menu_principal) return;
     TestServer::instance().writeSettings();
     app::createForms(0);
+    // Failed logins of the tests wait for no brake (its own test sets one).
+    f_login->brakeBaseMs = 0;
     // Let the main window's first show happen now, with the login left at once,
     // so that no later event loop of a test runs it unattended.
     ModalScript leave;

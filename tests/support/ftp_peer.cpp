@@ -1,4 +1,5 @@
 #include "support/ftp_peer.h"
+#include <QFile>
 #include <csignal>
 
 namespace testsupport {
@@ -9,6 +10,7 @@ FtpPeer::FtpPeer(const QString& root, int throttle, int stallAfter)
                      QStringLiteral("--readonly"), QStringLiteral("lector:clave-lector")};
     if (throttle > 0) args << QStringLiteral("--throttle") << QString::number(throttle);
     if (stallAfter > 0) args << QStringLiteral("--stall-after") << QString::number(stallAfter);
+    args << QStringLiteral("--commands") << proc_.dir() + QStringLiteral("/commands");
     proc_.start(QStringLiteral("ftp_peer.py"), args);
 }
 
@@ -31,6 +33,13 @@ net::FtpConfig FtpPeer::readonly() const
     c.user = QStringLiteral("lector");
     c.password = QStringLiteral("clave-lector");
     return c;
+}
+
+QStringList FtpPeer::commands() const
+{
+    QFile f(proc_.dir() + QStringLiteral("/commands"));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 void FtpPeer::kill()

@@ -4,6 +4,7 @@
 #include "platform/net/ftp.h"
 #include "support/peers.h"
 #include <QString>
+#include <QStringList>
 
 namespace testsupport {
 
@@ -12,6 +13,10 @@ public:
     // throttle: bytes per second of each transfer, 0 for no limit.
     // stallAfter: downloads send that many bytes, then nothing more (0: whole).
     explicit FtpPeer(const QString& root, int throttle = 0, int stallAfter = 0);
+
+    // The names of the commands the peer received, in order (FTP servers
+    // without TLS, as this one: AUTH is refused).
+    QStringList commands() const;
 
     int port() const { return proc_.port(); }
     qint64 pid() const { return proc_.pid(); }

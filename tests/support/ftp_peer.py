@@ -2,11 +2,12 @@
 
 usage: ftp_peer.py --port PORT ROOT --writable USER:PASSWORD
                    [--readonly USER:PASSWORD] [--throttle BYTES_PER_SECOND]
-                   [--stall-after BYTES]
+                   [--stall-after BYTES] [--commands FILE]
 
 Serves ROOT with one account that may write and one that may only read.
 With --stall-after, every download sends that many bytes and then nothing
-more, keeping its connection open, as a stalled server does.
+more, keeping its connection open, as a stalled server does. With --commands,
+the name of every command received is appended to FILE, one a line.
 Prints "ready" on standard output once it listens; stop it by its pid.
 """
 import argparse
@@ -66,6 +67,16 @@ class StallingDTPHandler(ThrottledDTPHandler):
         return n
 
 
+class RecordingHandler(FTPHandler):
+    """Appends the name of each command received (never its argument)."""
+    commands = None
+
+    def pre_process_command(self, line, cmd, arg):
+        with open(self.commands, "a", encoding="ascii") as f:
+            f.write(cmd + "\n")
+        super().pre_process_command(line, cmd, arg)
+
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("--port", type=int, required=True)
@@ -74,6 +85,7 @@ def main():
     p.add_argument("--readonly", type=account)
     p.add_argument("--throttle", type=int, default=0)
     p.add_argument("--stall-after", type=int, default=0)
+    p.add_argument("--commands")
     a = p.parse_args()
 
     logging.basicConfig(level=logging.WARNING)
@@ -83,6 +95,9 @@ def main():
         auth.add_user(a.readonly[0], a.readonly[1], a.root, perm="elr")
 
     handler = FTPHandler
+    if a.commands:
+        RecordingHandler.commands = a.commands
+        handler = RecordingHandler
     handler.authorizer = auth
     handler.banner = "nubra test peer"
     if a.throttle > 0:

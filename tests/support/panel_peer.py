@@ -1,17 +1,20 @@
 #!/usr/bin/env python3
 """HTTP peer playing the group's web panel, on 127.0.0.1.
 
-Every POST is appended to --log as one JSON line: {"path", "fields": [[name,
-value], ...]} in the order sent. The reply of a path comes from the JSON
-table --replies, read at each request: {"/path": "TRUE"} or {"/path":
-{"body": "...", "status": 500, "stall": 30}}; a path not in the table gets
-"TRUE". "stall" waits that many seconds before answering.
+Every POST (and GET, with no fields) is appended to --log as one JSON line:
+{"path", "fields": [[name, value], ...]} in the order sent. The reply of a
+path comes from the JSON table --replies, read at each request: {"/path":
+"TRUE"} or {"/path": {"body": "...", "status": 500, "stall": 30, "location":
+"..."}}; a path not in the table gets "TRUE". "stall" waits that many seconds
+before answering; "location" is sent as the Location header (a redirect).
+With --tls-cert and --tls-key it speaks https.
 """
 import argparse
 import email.parser
 import email.policy
 import json
 import os
+import ssl
 import sys
 import threading
 import time
@@ -24,6 +27,8 @@ parser.add_argument("--replies")
 # Demo: a JSON table {"PATERNO MATERNO NOMBRE": "CURP"} that answers the CURP
 # look-up by the names sent, "Curp no encontrado." for any other name.
 parser.add_argument("--curps")
+parser.add_argument("--tls-cert")
+parser.add_argument("--tls-key")
 args = parser.parse_args()
 lock = threading.Lock()
 
@@ -45,9 +50,14 @@ class Handler(BaseHTTPRequestHandler):
     def log_message(self, *a):
         pass
 
+    def do_GET(self):
+        self.answer({"path": self.path, "fields": []})
+
     def do_POST(self):
         body = self.rfile.read(int(self.headers.get("Content-Length", "0")))
-        entry = {"path": self.path, "fields": fields_of(self.headers.get("Content-Type", ""), body)}
+        self.answer({"path": self.path, "fields": fields_of(self.headers.get("Content-Type", ""), body)})
+
+    def answer(self, entry):
         with lock:
             with open(args.log, "a", encoding="utf-8") as f:
                 f.write(json.dumps(entry, ensure_ascii=False) + "\n")
@@ -68,6 +78,8 @@ class Handler(BaseHTTPRequestHandler):
             time.sleep(float(reply["stall"]))
         data = reply.get("body", "").encode("utf-8")
         self.send_response(int(reply.get("status", 200)))
+        if reply.get("location"):
+            self.send_header("Location", reply["location"])
         self.send_header("Content-Type", "text/plain; charset=utf-8")
         self.send_header("Content-Length", str(len(data)))
         self.end_headers()
@@ -76,6 +88,10 @@ class Handler(BaseHTTPRequestHandler):
 
 ThreadingHTTPServer.daemon_threads = True
 server = ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
+if args.tls_cert:
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(args.tls_cert, args.tls_key)
+    server.socket = context.wrap_socket(server.socket, server_side=True)
 print("ready", flush=True)   # this peer listens (a connection could reach another process)
 sys.stdout.close()
 server.serve_forever()

@@ -83,10 +83,10 @@ void PeerProcess::stop()
     proc_.reset();
 }
 
-TestCa makeTestCa(const QString& dir, const QString& name)
+TestCa makeTestCa(const QString& dir, const QString& name, const QString& moreNames)
 {
     QProcess p;
-    p.start(QStringLiteral(NUBRA_SOURCE_DIR "/scripts/make_certs"), {dir, name});
+    p.start(QStringLiteral(NUBRA_SOURCE_DIR "/scripts/make_certs"), {dir, name, moreNames});
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
         throw std::runtime_error("make_certs failed: " + p.readAllStandardError().toStdString());
     return {dir + QStringLiteral("/ca.pem"), dir + QStringLiteral("/server.pem"), dir + QStringLiteral("/server.key")};
@@ -170,18 +170,23 @@ PanelPeer& useSharedPanel(int timeMs)
     return p;
 }
 
-void PanelPeer::start()
+void PanelPeer::start(const TestCa* tls)
 {
     writeReplies();
-    proc_.start(QStringLiteral("panel_peer.py"),
-                {QStringLiteral("--log"), proc_.dir() + QStringLiteral("/requests.jsonl"), QStringLiteral("--replies"),
-                 proc_.dir() + QStringLiteral("/replies.json")});
+    QStringList args{QStringLiteral("--log"), proc_.dir() + QStringLiteral("/requests.jsonl"),
+                     QStringLiteral("--replies"), proc_.dir() + QStringLiteral("/replies.json")};
+    if (tls) args << QStringLiteral("--tls-cert") << tls->cert << QStringLiteral("--tls-key") << tls->key;
+    https_ = tls != nullptr;
+    proc_.start(QStringLiteral("panel_peer.py"), args);
 }
 
-void PanelPeer::reply(const QString& path, const QString& body, int status, double stallSeconds)
+void PanelPeer::reply(const QString& path, const QString& body, int status, double stallSeconds,
+                      const QString& location)
 {
-    QJsonObject o{
-        {QStringLiteral("body"), body}, {QStringLiteral("status"), status}, {QStringLiteral("stall"), stallSeconds}};
+    QJsonObject o{{QStringLiteral("body"), body},
+                  {QStringLiteral("status"), status},
+                  {QStringLiteral("stall"), stallSeconds},
+                  {QStringLiteral("location"), location}};
     std::erase_if(table_, [&](const auto& e) { return e.first == path; });
     table_.emplace_back(path, QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
     writeReplies();

@@ -38,11 +38,12 @@ private:
     int port_ = 0;
 };
 
-// A private CA and a server certificate for 127.0.0.1 made by openssl.
+// A private CA and a server certificate for 127.0.0.1 made by openssl;
+// moreNames: more subjectAltName entries of the server ("IP:127.0.0.2").
 struct TestCa {
     QString ca, cert, key;
 };
-TestCa makeTestCa(const QString& dir, const QString& name);
+TestCa makeTestCa(const QString& dir, const QString& name, const QString& moreNames = {});
 
 // The mail peer (aiosmtpd): optional STARTTLS with a certificate of the test
 // CA, optional login with one account; each message saved.
@@ -72,8 +73,9 @@ private:
     PeerProcess proc_;
 };
 
-// The web-panel peer (http.server): records each POST's fields in order and
-// answers per path from a reply table (default "TRUE"); a path can stall.
+// The web-panel peer (http.server): records each POST's fields in order (and
+// each GET) and answers per path from a reply table (default "TRUE"); a path
+// can stall or redirect.
 class PanelPeer {
 public:
     struct Request {
@@ -82,11 +84,14 @@ public:
         QStringList names() const;
         QString field(const QString& name) const;
     };
-    void start();
+    // tls: https with that certificate.
+    void start(const TestCa* tls = nullptr);
     void stop() { proc_.stop(); }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(proc_.port()); }
+    QString url() const { return QStringLiteral("%1://127.0.0.1:%2").arg(https_ ? "https" : "http").arg(proc_.port()); }
     int port() const { return proc_.port(); }
-    void reply(const QString& path, const QString& body, int status = 200, double stallSeconds = 0);
+    // location: sent as the Location header (a redirect with a 3xx status).
+    void reply(const QString& path, const QString& body, int status = 200, double stallSeconds = 0,
+               const QString& location = {});
     void clearReplies();
     std::vector<Request> requests() const;
     void clearRequests();
@@ -94,6 +99,7 @@ public:
 private:
     void writeReplies() const;
     PeerProcess proc_;
+    bool https_ = false;
     std::vector<std::pair<QString, QString>> table_; // path -> JSON value
 };
 

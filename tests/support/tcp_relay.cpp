@@ -85,14 +85,15 @@ private:
 
 } // namespace
 
-TcpRelay::TcpRelay(int serverPort) : serverPort_(serverPort)
+TcpRelay::TcpRelay(int serverPort, const char* listenAddress) : serverPort_(serverPort)
 {
     listenFd_ = ::socket(AF_INET, SOCK_STREAM, 0);
     const int one = 1;
     ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::inet_pton(AF_INET, listenAddress, &sa.sin_addr) != 1 || (ntohl(sa.sin_addr.s_addr) >> 24) != 127)
+        throw std::runtime_error("relay: a loopback address is needed");
     if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || ::listen(listenFd_, 16) != 0)
         throw std::runtime_error("relay: cannot listen");
     socklen_t len = sizeof sa;

@@ -1,5 +1,5 @@
 #pragma once
-// A TCP relay on 127.0.0.1 in front of a server port, for tests that lose a
+// A TCP relay on a loopback address in front of a server port, for tests that lose a
 // connection at a chosen moment: once armed, the first client chunk holding a
 // marker (e.g. the COMMIT command), or executing a statement prepared earlier
 // on that connection whose text holds it, is forwarded to the server (or dropped) and
@@ -17,7 +17,8 @@ namespace testsupport {
 
 class TcpRelay {
 public:
-    explicit TcpRelay(int serverPort);
+    // listenAddress: the loopback address the relay answers on.
+    explicit TcpRelay(int serverPort, const char* listenAddress = "127.0.0.1");
     ~TcpRelay();
     TcpRelay(const TcpRelay&) = delete;
     TcpRelay& operator=(const TcpRelay&) = delete;

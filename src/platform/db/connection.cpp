@@ -131,15 +131,20 @@ void Connection::open()
     const unsigned int localLoad = 1;
     mysql_optionsv(m, MYSQL_OPT_LOCAL_INFILE, &localLoad);
     detail::serveOnlyArmedRows(m);
+    // Only login methods that never put the password itself on the wire (the
+    // servers' accounts use the first): a server, or a stranger posing as
+    // one, that asks for the clear-text or dialog methods is refused before
+    // anything is sent.
+    mysql_optionsv(m, MARIADB_OPT_RESTRICTED_AUTH, "mysql_native_password,client_ed25519");
     const QByteArray ca = p_.tlsCaFile.toLocal8Bit();
-    if (!ca.isEmpty()) {
-        mysql_optionsv(m, MYSQL_OPT_SSL_CA, ca.constData());
-        my_bool on = 1;
-        mysql_optionsv(m, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
-    }
-    if (p_.tlsRequired) {
+    if (!ca.isEmpty()) mysql_optionsv(m, MYSQL_OPT_SSL_CA, ca.constData());
+    // A CA given, or TLS required: TLS with the server's certificate and host
+    // name verified (against the system's CAs when no file is given). The
+    // library never falls back to a plain session then.
+    if (!ca.isEmpty() || p_.tlsRequired) {
         my_bool on = 1;
         mysql_optionsv(m, MYSQL_OPT_SSL_ENFORCE, &on);
+        mysql_optionsv(m, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
     }
     const QByteArray host = (p_.host == QLatin1String("localhost") ? QStringLiteral("127.0.0.1") : p_.host).toUtf8();
     const QByteArray user = p_.user.toUtf8();

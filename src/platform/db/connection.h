@@ -42,8 +42,11 @@ struct ConnectionParams {
     // connection, idle or waiting for an answer, is found within about
     // twice this time. 0: no keepalive.
     int keepAliveSec = 15;
-    QString tlsCaFile;        // when set, the server certificate is verified against it
-    bool tlsRequired = false; // refuse to talk without TLS
+    // With a CA file, or with tlsRequired, the session is TLS or nothing, and
+    // the server's certificate and host name are verified: against tlsCaFile,
+    // or the system's CAs when it is empty.
+    QString tlsCaFile;
+    bool tlsRequired = false;
 };
 
 class Connection {

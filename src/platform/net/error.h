@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <stdexcept>
 
+class QUrl;
+
 namespace net {
 
 class Error : public std::runtime_error {
@@ -23,6 +25,9 @@ private:
 
 // libcurl's process-wide start-up (TLS included). Idempotent; every client calls it.
 void globalInit();
+// Whether an address may carry passwords and personal data: https, or plain
+// http to this machine (a loopback address) only.
+bool protectedAddress(const QUrl& url);
 // The write callback of a transfer that gathers the reply in the QByteArray given as its data.
 size_t appendToBuffer(char* data, size_t size, size_t n, void* buffer);
 

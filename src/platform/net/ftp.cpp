@@ -92,7 +92,7 @@ void commonFtp(Easy& e, const FtpConfig& c, Call* l)
     curl_easy_setopt(e.h, CURLOPT_PROTOCOLS_STR, "ftp");
     curl_easy_setopt(e.h, CURLOPT_USERNAME, c.user.toUtf8().constData());
     curl_easy_setopt(e.h, CURLOPT_PASSWORD, c.password.toUtf8().constData());
-    curl_easy_setopt(e.h, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    curl_easy_setopt(e.h, CURLOPT_USE_SSL, long(c.tlsRequired ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     if (!c.ca.isEmpty()) curl_easy_setopt(e.h, CURLOPT_CAINFO, QFile::encodeName(c.ca).constData());
     if (c.active) curl_easy_setopt(e.h, CURLOPT_FTPPORT, "-");
     curl_easy_setopt(e.h, CURLOPT_CONNECTTIMEOUT_MS, long(c.connectMs));

@@ -1,7 +1,7 @@
 #pragma once
 // FTP transfers on libcurl: download into a callback, upload, rename, delete.
 // Every call is bounded by time-outs; TLS is asked for and used when the server
-// offers it (and its certificate must then verify). Paths are relative to the
+// offers it, or required (FtpConfig::tlsRequired), and its certificate must then verify. Paths are relative to the
 // account's login folder, segments separated by "/". Account secrets never
 // appear in error texts.
 #include <QString>
@@ -19,6 +19,9 @@ struct FtpConfig {
     int answerS = 30;      // each reply of the server
     int stalledS = 30;     // a transfer below 1 byte/s this long is abandoned
     QString ca;            // CA file for TLS; empty: the system's
+    // TLS on every connection, or nothing is sent (the login included);
+    // without it TLS is used when the server offers it, else plain FTP.
+    bool tlsRequired = false;
 };
 
 struct FtpResult {

@@ -1,5 +1,7 @@
 #include "platform/net/http_form.h"
 #include "platform/settings.h"
+#include <QFile>
+#include <QUrl>
 #include <curl/curl.h>
 #include <memory>
 
@@ -14,8 +16,8 @@ struct CurlDeleter {
 
 } // namespace
 
-HttpForm::HttpForm(QString baseUrl, int connectTimeoutMs, int totalTimeoutMs)
-    : base_(std::move(baseUrl)), connectMs_(connectTimeoutMs), totalMs_(totalTimeoutMs)
+HttpForm::HttpForm(QString baseUrl, int connectTimeoutMs, int totalTimeoutMs, QString caFile)
+    : base_(std::move(baseUrl)), connectMs_(connectTimeoutMs), totalMs_(totalTimeoutMs), ca_(std::move(caFile))
 { }
 
 HttpForm HttpForm::panel()
@@ -23,7 +25,8 @@ HttpForm HttpForm::panel()
     const platform::Settings& s = platform::appSettings();
     const int total = s.value(QStringLiteral("panel/tiempo_ms"), 20000).toInt();
     // The connect part of the limit never exceeds the whole.
-    return HttpForm(s.value(QStringLiteral("panel/url")).toString().trimmed(), std::min(total, 6000), total);
+    return HttpForm(s.value(QStringLiteral("panel/url")).toString().trimmed(), std::min(total, 6000), total,
+                    s.value(QStringLiteral("panel/ca")).toString().trimmed());
 }
 
 QString HttpForm::post(const QString& path, const FormFields& fields) const
@@ -32,6 +35,10 @@ QString HttpForm::post(const QString& path, const FormFields& fields) const
     QString url = base_;
     while (url.endsWith('/')) url.chop(1);
     url += path.startsWith('/') ? path : QLatin1Char('/') + path;
+    // Refused before any connection: the mailbox password and the CURP
+    // look-up's personal data never cross in the clear.
+    if (!protectedAddress(QUrl(url)))
+        throw Error(QStringLiteral("La dirección del panel web no usa https: no se envió nada."));
 
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl) throw Error(QStringLiteral("Error al conectar con el panel web."));
@@ -49,6 +56,8 @@ QString HttpForm::post(const QString& path, const FormFields& fields) const
     CURL* c = curl.get();
     curl_easy_setopt(c, CURLOPT_URL, u.constData());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    const QByteArray ca = QFile::encodeName(ca_);
+    if (!ca.isEmpty()) curl_easy_setopt(c, CURLOPT_CAINFO, ca.constData());
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectMs_));
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(totalMs_));
@@ -65,7 +74,8 @@ QString HttpForm::post(const QString& path, const FormFields& fields) const
         throw Error(QStringLiteral("Error al conectar con el panel web."), QString::fromUtf8(curl_easy_strerror(rc)));
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-    if (status >= 400) throw Error(QStringLiteral("El panel web respondió con el error HTTP %1.").arg(status));
+    // A redirect is not followed: its body is no answer of the panel.
+    if (status >= 300) throw Error(QStringLiteral("El panel web respondió con el error HTTP %1.").arg(status));
     return QString::fromUtf8(body);
 }
 

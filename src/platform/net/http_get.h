@@ -1,7 +1,10 @@
 #pragma once
 // A plain HTTP GET on libcurl, with a time-out, run on the calling thread.
-// Transport failures (no connection, time-out) throw net::Error with the
-// reason in Spanish; any HTTP status is returned to the caller.
+// Only https, or http to this machine (protectedAddress); redirects are
+// followed to https only. Transport failures (no connection, time-out) and a
+// refused address throw net::Error with the reason in Spanish; any HTTP
+// status is returned to the caller. caFile: the CA that verifies the server,
+// empty for the system's.
 #include "platform/net/error.h"
 #include <QByteArray>
 #include <QString>
@@ -15,6 +18,6 @@ struct HttpResponse {
     QString contentType;
 };
 
-HttpResponse httpGet(const QUrl& url, int timeoutSec = 30);
+HttpResponse httpGet(const QUrl& url, int timeoutSec = 30, const QString& caFile = {});
 
 } // namespace net

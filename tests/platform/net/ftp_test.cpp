@@ -123,6 +123,25 @@ TEST_F(FtpTest, FailuresAreReportedNotHidden)
     EXPECT_FALSE(r.ok);
 }
 
+// A server that refuses TLS: with TLS required nothing of the login is sent
+// and nothing is fetched; otherwise plain FTP goes on working.
+TEST_F(FtpTest, RequiredTlsSendsNoPasswordToAServerWithoutIt)
+{
+    writeFile(root.filePath(QStringLiteral("brezal/a.bin")), QByteArray(1000, 'a'));
+    net::FtpConfig required = peer->readonly();
+    required.tlsRequired = true;
+    net::FtpResult r;
+    EXPECT_TRUE(fetch(*std::make_unique<net::Ftp>(required), QStringLiteral("brezal/a.bin"), &r).isEmpty());
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(peer->commands().contains(QStringLiteral("AUTH"))) << peer->commands().join(' ').toStdString();
+    EXPECT_FALSE(peer->commands().contains(QStringLiteral("USER"))) << peer->commands().join(' ').toStdString();
+    EXPECT_FALSE(peer->commands().contains(QStringLiteral("PASS"))) << peer->commands().join(' ').toStdString();
+
+    EXPECT_EQ(fetch(*std::make_unique<net::Ftp>(peer->readonly()), QStringLiteral("brezal/a.bin"), &r),
+              QByteArray(1000, 'a'));
+    EXPECT_TRUE(r.ok) << r.error.toStdString();
+}
+
 // The owner of a peer killed outright (no destructor runs, as in a crash):
 // the peer ends with it. The owner is this binary run again on the helper below.
 TEST(PeerOwner, APeerEndsWithTheProcessThatStartedItWhenThatOneIsKilled)

@@ -1,10 +1,13 @@
 // The outside-service layer against real peers on 127.0.0.1: the web panel's
-// form POST and SMTP with STARTTLS and login.
+// form POST, the plain GET, and SMTP with STARTTLS and login.
 #include "platform/net/http_form.h"
+#include "platform/net/http_get.h"
 #include "platform/net/smtp.h"
 #include "support/peers.h"
 #include "support/test_server.h"
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -65,6 +68,48 @@ TEST_F(PanelTest, FailuresAreErrors)
         net::HttpForm http(url, 1000, 1500);
         EXPECT_THROW(http.post(QStringLiteral("/x"), {{QStringLiteral("a"), QStringLiteral("b")}}), net::Error);
     }
+}
+
+// Plain http to another machine would carry the panel's mailbox passwords and
+// the CURP look-up's personal data in the clear: refused before any traffic.
+// Were anything sent, it would go to the loopback peer set as the proxy.
+TEST_F(PanelTest, PlainHttpToAnotherMachineIsRefusedBeforeConnecting)
+{
+    const QByteArray proxy = qgetenv("http_proxy");
+    qputenv("http_proxy", peer().url().toLatin1());
+    qunsetenv("no_proxy");
+    net::HttpForm http(QStringLiteral("http://192.0.2.10"), 1000, 1500);
+    EXPECT_THROW(http.post(QStringLiteral("/panel/alta.php"), {{QStringLiteral("passmail"), QStringLiteral("x")}}),
+                 net::Error);
+    EXPECT_THROW(net::httpGet(QUrl(QStringLiteral("http://192.0.2.10/fe/crea_pdf.php")), 2), net::Error);
+    if (proxy.isNull())
+        qunsetenv("http_proxy");
+    else
+        qputenv("http_proxy", proxy);
+    EXPECT_TRUE(peer().requests().empty());
+    // This machine's plain http (the demo's panel) stays allowed.
+    EXPECT_EQ(net::HttpForm(peer().url(), 1000, 1500)
+                  .post(QStringLiteral("/x"), {{QStringLiteral("a"), QStringLiteral("b")}}),
+              QStringLiteral("TRUE"));
+}
+
+// An https address that redirects to plain http: the panel's form follows no
+// redirect, the GET none to http; nothing reaches the http address.
+TEST_F(PanelTest, NoRedirectLeadsFromHttpsToPlainHttp)
+{
+    QTemporaryDir dir;
+    const TestCa ca = makeTestCa(dir.path(), QStringLiteral("Nubra Test CA"));
+    PanelPeer secure;
+    secure.start(&ca);
+    secure.reply(QStringLiteral("/x"), QStringLiteral("movido"), 302, 0, peer().url() + QStringLiteral("/x"));
+    net::HttpForm form(secure.url(), 3000, 5000, ca.ca);
+    EXPECT_THROW(form.post(QStringLiteral("/x"), {{QStringLiteral("passmail"), QStringLiteral("x")}}), net::Error);
+    EXPECT_THROW(net::httpGet(QUrl(secure.url() + QStringLiteral("/x")), 5, ca.ca), net::Error);
+    EXPECT_EQ(secure.requests().size(), 2u);
+    EXPECT_TRUE(peer().requests().empty());
+    EXPECT_EQ(form.post(QStringLiteral("/y"), {{QStringLiteral("a"), QStringLiteral("b")}}), QStringLiteral("TRUE"));
+    EXPECT_EQ(net::httpGet(QUrl(secure.url() + QStringLiteral("/y")), 5, ca.ca).body, QByteArray("TRUE"));
+    secure.stop();
 }
 
 // The body of a received single-part message, decoded.
