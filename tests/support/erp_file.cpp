@@ -12,6 +12,7 @@
 #include <memory>
 #include <netinet/in.h>
 #include <stdexcept>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -151,6 +152,7 @@ void ErpServer::start()
     const pid_t pid = ::fork();
     if (pid < 0) throw std::runtime_error("cannot start the Firebird server");
     if (pid == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL); // the server ends with the test, however it ends
         ::execle("/usr/sbin/firebird", "firebird", static_cast<char*>(nullptr), envp.data());
         ::_exit(127);
     }
