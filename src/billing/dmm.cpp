@@ -18,5 +18,7 @@ erp::Params TDMM::parameters()
     p.database = s.value(QStringLiteral("erp_base")).toString();
     p.user = s.value(QStringLiteral("erp_usuario"), QStringLiteral("SYSDBA")).toString();
     p.password = s.value(QStringLiteral("erp_password")).toString();
+    p.readTimeoutSec = s.value(QStringLiteral("erp_tiempo_lectura_s"), p.readTimeoutSec).toInt();
+    p.keepAliveSec = s.value(QStringLiteral("erp_keepalive_s"), p.keepAliveSec).toInt();
     return p;
 }

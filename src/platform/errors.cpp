@@ -39,9 +39,16 @@ QString userText(const std::exception& e)
     if (auto x = dynamic_cast<const report::Error*>(&e)) return reportText(*x);
     if (dynamic_cast<const sheet::Error*>(&e)) return QString::fromUtf8(e.what());
     if (auto x = dynamic_cast<const net::Error*>(&e)) return x->message();
-    if (dynamic_cast<const erp::Error*>(&e))
+    if (auto x = dynamic_cast<const erp::Error*>(&e)) {
+        // The ERP's connection is told as the database connections are.
+        switch (x->kind()) {
+        case erp::Error::Kind::LostConnection: return db::lostConnectionText();
+        case erp::Error::Kind::TimedOut: return db::timeOutText();
+        case erp::Error::Kind::Other: break;
+        }
         return QStringLiteral(
             "No se pudo leer la base de datos de Microsip. Intente de nuevo o avise al administrador.");
+    }
     if (dynamic_cast<const UpdateError*>(&e))
         return QStringLiteral("No se pudo actualizar el sistema. Intente de nuevo o avise al administrador.");
     if (dynamic_cast<const std::bad_alloc*>(&e))

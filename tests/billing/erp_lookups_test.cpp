@@ -6,13 +6,17 @@
 #include "billing/frm_inv_cons_clave.h"
 #include "core/frm_menu_principal.h"
 #include "core/sesion.h"
+#include "platform/errors.h"
 #include "platform/report/engine.h"
 #include "support/app_fixture.h"
 #include "support/erp_file.h"
 #include "support/recorder.h"
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace testsupport;
 
@@ -220,6 +224,52 @@ TEST_F(Erp, StockScreen)
     f_menu_principal->ConsultaInventarios1Click();
     EXPECT_EQ(script.shown.size(), 2);
     EXPECT_TRUE(rec.last(QStringLiteral("Almacen no definido en el colegio.")));
+}
+
+} // namespace
+
+namespace {
+
+// The ERP's own server on loopback goes away under a look-up: stopped (it
+// answers nothing more, as one whose network went) or ended. The look-up
+// ends, at the read limit at most, the user reads that the connection was
+// lost, and once the server answers again the next look-up connects again.
+TEST(ErpServerGone, ALookUpEndsAsALostConnectionAndTheNextOneConnectsAgain)
+{
+    ErpServer server;
+    erp::Params p = server.params(erpFile(QStringLiteral("erp-servidor")));
+    p.readTimeoutSec = 2;
+    erp::Database erp;
+    erp.setParams(p);
+    ASSERT_EQ(billing::NombreArticulo(erp, 101), QStringLiteral("LIBRO MATEMATICAS 1"));
+    for (const bool stopped : {true, false}) {
+        SCOPED_TRACE(stopped ? "stopped" : "ended");
+        if (stopped)
+            server.pause();
+        else
+            server.kill();
+        // A look-up that never ends would hold the test: a stopped server goes on after a while.
+        std::atomic<bool> ended{false};
+        std::thread guard([&] {
+            for (int i = 0; i < 600 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (!ended && stopped) server.resume();
+        });
+        QString told;
+        try {
+            billing::NombreArticulo(erp, 102);
+            ADD_FAILURE() << "the look-up got an answer from a server that went away";
+        } catch (const erp::Error& e) {
+            told = errors::userText(e);
+        }
+        ended = true;
+        guard.join();
+        EXPECT_EQ(told, QStringLiteral("Se perdió la conexión con el servidor de base de datos. Intente de nuevo."));
+        if (stopped)
+            server.resume();
+        else
+            server.start();
+        EXPECT_EQ(billing::NombreArticulo(erp, 102), QStringLiteral("LIBRO ESPAÑOL 1"));
+    }
 }
 
 } // namespace

@@ -854,6 +854,29 @@ TEST_F(ReceiptCollection, ACommitWhoseAnswerIsLostIsLookedUp)
     EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(DISTINCT recibo), COUNT(*) FROM recibos WHERE r_matricula = 8")),
               QStringList{"1|1"});
     EXPECT_EQ(charges(8).value(0), QStringLiteral("INSCRIPCIÓN|3000.00|0.00"));
+
+    // Applied, answer lost, and the server then refuses new connections: the
+    // look-up cannot be made, so the outcome is unknown (the receipt is
+    // stored); saving again once the server answers writes nothing.
+    f->LimpiaForm();
+    loadStudent(QStringLiteral("7"));
+    uniformSale();
+    relay.refuseConnectionsAfterCut();
+    relay.armCut(commit, TcpRelay::Cut::ForwardThenClose);
+    msgs.clear();
+    f->btnGuardarClick();
+    EXPECT_TRUE(relay.cutDone());
+    ASSERT_TRUE(msgs.last(kUnknownOutcome)) << msgs.texts().join('\n').toStdString();
+    EXPECT_EQ(msgs.messages.back().title, kCashierTitle);
+    EXPECT_EQ(sales(), 4) << "stored although unconfirmed";
+    EXPECT_EQ(folio(), 18);
+    EXPECT_TRUE(f->btnGuardar->isEnabled());
+    dm->CONEXION_COLEGIO.setPort(TestServer::instance().port());
+    f->btnGuardarClick();
+    EXPECT_TRUE(msgs.last(QStringLiteral("El recibo ya estaba guardado.")));
+    EXPECT_EQ(msgs.messages.back().title, QStringLiteral("Recibo #17"));
+    EXPECT_EQ(sales(), 4);
+    EXPECT_EQ(folio(), 18);
 }
 
 // Amounts beyond DECIMAL(12,2) cannot be typed, and a pasted one is refused with a message.

@@ -1,11 +1,23 @@
 #include "support/erp_file.h"
+#include "support/test_server.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <arpa/inet.h>
+#include <chrono>
+#include <csignal>
+#include <cstring>
 #include <memory>
+#include <netinet/in.h>
 #include <stdexcept>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace testsupport {
 namespace {
@@ -22,6 +34,9 @@ QTemporaryDir& folder()
     }();
     return *dir;
 }
+
+constexpr const char* kServerPassword = "clave-de-prueba";
+const QString kFirebirdRoot = QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0");
 
 void isql(const QString& scriptPath)
 {
@@ -64,6 +79,109 @@ void erpSql(const erp::Params& p, const QString& sqlText)
 {
     const QString text = QStringLiteral("CONNECT '%1' USER 'SYSDBA';\n%2\nCOMMIT;\n").arg(p.database, sqlText);
     isql(writeScript(QStringLiteral("extra.sql"), text));
+}
+
+ErpServer::ErpServer()
+{
+    root_ = folder().path() + QStringLiteral("/server");
+    QDir().mkpath(root_ + QStringLiteral("/lock"));
+    // The engine, its plugins, character sets and messages are the system's.
+    for (const char* name : {"plugins", "intl", "firebird.msg", "plugins.conf", "UDF", "lib"})
+        QFile::link(kFirebirdRoot + QLatin1Char('/') + QLatin1String(name),
+                    root_ + QLatin1Char('/') + QLatin1String(name));
+    port_ = freePort();
+    QFile conf(root_ + QStringLiteral("/firebird.conf"));
+    if (!conf.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error("cannot write the Firebird server's configuration");
+    conf.write(QStringLiteral("RemoteBindAddress = 127.0.0.1\nRemoteServicePort = %1\n"
+                              "SecurityDatabase = %2/security3.fdb\nAuthServer = Srp\nUserManager = Srp\n"
+                              "ServerMode = Super\n")
+                   .arg(port_)
+                   .arg(root_)
+                   .toUtf8());
+    conf.close();
+    QFile(root_ + QStringLiteral("/databases.conf")).open(QIODevice::WriteOnly);
+    // The security database, made by the embedded engine under this root.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FIREBIRD"), root_);
+    env.insert(QStringLiteral("FIREBIRD_LOCK"), root_ + QStringLiteral("/lock"));
+    const QString script =
+        writeScript(QStringLiteral("security.sql"), QStringLiteral("CREATE DATABASE '%1/security3.fdb';\nCOMMIT;\n"
+                                                                   "CREATE USER SYSDBA PASSWORD '%2';\nCOMMIT;\n")
+                                                        .arg(root_, QLatin1String(kServerPassword)));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-user"),
+                                        QStringLiteral("SYSDBA"), QStringLiteral("-i"), script});
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        throw std::runtime_error("the Firebird server's security database: " + p.readAll().toStdString());
+    start();
+}
+
+ErpServer::~ErpServer()
+{
+    if (pid_ > 0) {
+        ::kill(pid_t(pid_), SIGCONT);
+        kill();
+    }
+}
+
+erp::Params ErpServer::params(const erp::Params& file) const
+{
+    erp::Params p = file;
+    p.host = QStringLiteral("127.0.0.1");
+    p.port = port_;
+    p.user = QStringLiteral("SYSDBA");
+    p.password = QLatin1String(kServerPassword);
+    return p;
+}
+
+void ErpServer::start()
+{
+    if (pid_ > 0) return;
+    // Everything the child needs is made before the fork: it only execs.
+    std::vector<QByteArray> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "FIREBIRD=", 9) != 0 && std::strncmp(*e, "FIREBIRD_LOCK=", 14) != 0) env.emplace_back(*e);
+    env.push_back("FIREBIRD=" + root_.toLocal8Bit());
+    env.push_back("FIREBIRD_LOCK=" + (root_ + QStringLiteral("/lock")).toLocal8Bit());
+    std::vector<char*> envp;
+    for (QByteArray& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("cannot start the Firebird server");
+    if (pid == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL); // the server ends with the test, however it ends
+        ::execle("/usr/sbin/firebird", "firebird", static_cast<char*>(nullptr), envp.data());
+        ::_exit(127);
+    }
+    pid_ = pid;
+    // Ready once it takes connections.
+    for (int i = 0; i < 400; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        sa.sin_port = htons(uint16_t(port_));
+        const bool up = ::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
+        ::close(fd);
+        if (up) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    throw std::runtime_error("the Firebird server did not start");
+}
+
+void ErpServer::pause() { ::kill(pid_t(pid_), SIGSTOP); }
+
+void ErpServer::resume() { ::kill(pid_t(pid_), SIGCONT); }
+
+void ErpServer::kill()
+{
+    if (pid_ <= 0) return;
+    ::kill(pid_t(pid_), SIGKILL);
+    ::waitpid(pid_t(pid_), nullptr, 0);
+    pid_ = 0;
 }
 
 } // namespace testsupport

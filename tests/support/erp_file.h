@@ -16,4 +16,31 @@ erp::Params erpFile(const QString& name, const QStringList& scripts = {QStringLi
 // Runs isql-fb over `sqlText` against an existing file (test set-up only).
 void erpSql(const erp::Params& p, const QString& sqlText);
 
+// A Firebird server of the test's own on a free loopback port, serving the
+// files erpFile() makes: a root folder of its own (its configuration, its
+// security database with the SYSDBA account, its lock folder) beside the
+// system's engine and plugins. Ended with the object.
+class ErpServer {
+public:
+    ErpServer();
+    ~ErpServer();
+    ErpServer(const ErpServer&) = delete;
+    ErpServer& operator=(const ErpServer&) = delete;
+
+    // `file` (from erpFile()) through this server.
+    erp::Params params(const erp::Params& file) const;
+    // SIGSTOP: the server answers nothing more, as one whose network went
+    // away (its system still acknowledges what is sent); resume() lets it go on.
+    void pause();
+    void resume();
+    // SIGKILL: the server is gone, its connections closed; start() starts it again.
+    void kill();
+    void start();
+
+private:
+    QString root_;
+    int port_ = 0;
+    qint64 pid_ = 0;
+};
+
 } // namespace testsupport

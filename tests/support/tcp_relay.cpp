@@ -147,9 +147,20 @@ void TcpRelay::armError(const QByteArray& marker, int code, const QByteArray& sq
     armed_ = true;
 }
 
+void TcpRelay::cutDoneNow()
+{
+    // Before the client sees the cut, so that its next connect is refused.
+    if (refuseAfterCut_ && !refusing_.exchange(true)) ::shutdown(listenFd_, SHUT_RDWR);
+    done_ = true;
+}
+
 void TcpRelay::acceptLoop()
 {
     while (!stop_) {
+        if (refusing_) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            continue;
+        }
         pollfd p{listenFd_, POLLIN, 0};
         if (::poll(&p, 1, 100) <= 0) continue;
         const int client = ::accept(listenFd_, nullptr, nullptr);
@@ -207,12 +218,12 @@ void TcpRelay::pump(int client)
             }
             if (cut && !errorPacket.isEmpty()) {
                 ::send(client, errorPacket.constData(), size_t(errorPacket.size()), MSG_NOSIGNAL);
-                done_ = true;
+                cutDoneNow();
                 continue;
             }
             if (!cut || how == Cut::ForwardThenClose) ::send(server, buf, size_t(got), MSG_NOSIGNAL);
             if (cut && how == Cut::Vanish) {
-                done_ = true;
+                cutDoneNow();
                 vanished = true;
                 break;
             }
@@ -221,7 +232,7 @@ void TcpRelay::pump(int client)
                 // command has surely been applied and only its answer is lost.
                 answerPending = true;
             } else if (cut) {
-                done_ = true; // before the client can notice the cut
+                cutDoneNow(); // before the client can notice the cut
                 ::shutdown(client, SHUT_RDWR);
                 ::close(client);
                 clientOpen = false;
@@ -236,7 +247,7 @@ void TcpRelay::pump(int client)
             if (!clientOpen) break;
             statements.fromServer(QByteArray(buf, got));
             if (answerPending) { // the answer of the cut command: discarded
-                done_ = true;
+                cutDoneNow();
                 ::shutdown(client, SHUT_RDWR);
                 ::close(client);
                 clientOpen = false;

@@ -42,10 +42,14 @@ public:
     bool cutDone() const { return done_; }
     // While held, new connections are accepted but reach the server only once released.
     void holdNewConnections(bool hold) { hold_ = hold; }
+    // From the armed cut on, the relay stops listening: every later connect
+    // is refused (a server that turns new sessions away), for the relay's life.
+    void refuseConnectionsAfterCut() { refuseAfterCut_ = true; }
 
 private:
     void acceptLoop();
     void pump(int client);
+    void cutDoneNow(); // marks the cut done, refusing connections when asked
 
     int serverPort_;
     int listenFd_ = -1;
@@ -54,6 +58,8 @@ private:
     std::atomic<bool> armed_{false};
     std::atomic<bool> done_{false};
     std::atomic<bool> hold_{false};
+    std::atomic<bool> refuseAfterCut_{false};
+    std::atomic<bool> refusing_{false};
     std::mutex mu_;
     QByteArray marker_;
     Cut how_ = Cut::ForwardThenClose;

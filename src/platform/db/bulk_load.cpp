@@ -1,6 +1,7 @@
 #include "platform/db/bulk_load.h"
 #include "platform/db/statements.h"
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -195,8 +196,12 @@ std::optional<uint64_t> runLoad(Connection& c, const QString& table, const QStri
     Connection::countStatement();
     countRoundTrip();
     tArmed = &a;
+    c.streamingRows(true);
+    const auto sent = std::chrono::steady_clock::now();
     const int r = mysql_real_query(m, sql.constData(), (unsigned long)sql.size());
     tArmed = nullptr;
+    // A lost session's socket is gone already.
+    if (r == 0 || !isLostConnectionCode(int(mysql_errno(m)))) c.streamingRows(false);
     if (a.failure) {
         // The server has taken part of the rows as if they were all: the
         // session ends, and the transaction with it.
@@ -205,7 +210,7 @@ std::optional<uint64_t> runLoad(Connection& c, const QString& table, const QStri
     }
     if (r != 0) {
         if (isLocalLoadRefused(mysql_errno(m))) return std::nullopt;
-        c.throwLast();
+        c.throwLast(sent);
     }
     const uint64_t stored = mysql_affected_rows(m);
     c.checkTransactionOpen();

@@ -34,6 +34,25 @@ Live& live()
     return *l;
 }
 
+int socketOf(MYSQL* m)
+{
+    int fd = -1;
+    if (!m || mariadb_get_infov(m, MARIADB_CONNECTION_SOCKET, &fd) != 0) return -1;
+    return fd;
+}
+
+int probeInterval(int idleSec) { return std::max(1, idleSec / 3); }
+
+// How long data sent may stay unacknowledged before the connection is given
+// up (0: the system's own, far longer, limit). The kernel applies it also to
+// data held back by a receive window the peer keeps closed, even while the
+// peer acknowledges every probe: a server that only reads slowly.
+void limitUnacknowledged(int fd, int idleSec)
+{
+    const unsigned int ms = idleSec > 0 ? unsigned(idleSec + probeInterval(idleSec) * 3) * 1000u : 0u;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &ms, sizeof ms);
+}
+
 // Keepalive on the session's socket: a network gone under an idle
 // connection, or under one waiting for its answer, is found after `idleSec`
 // of silence and three unanswered probes; data sent and never acknowledged
@@ -41,15 +60,14 @@ Live& live()
 void keepAlive(MYSQL* m, int idleSec)
 {
     if (idleSec <= 0) return;
-    int fd = -1;
-    if (mariadb_get_infov(m, MARIADB_CONNECTION_SOCKET, &fd) != 0 || fd < 0) return;
-    const int on = 1, idle = idleSec, interval = std::max(1, idleSec / 3), probes = 3;
-    const unsigned int userTimeoutMs = unsigned(idle + interval * probes) * 1000u;
+    const int fd = socketOf(m);
+    if (fd < 0) return;
+    const int on = 1, idle = idleSec, interval = probeInterval(idleSec), probes = 3;
     ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
     ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
     ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
     ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
-    ::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &userTimeoutMs, sizeof userTimeoutMs);
+    limitUnacknowledged(fd, idleSec);
 }
 
 } // namespace
@@ -189,15 +207,78 @@ MYSQL* Connection::handle()
     return m_;
 }
 
-void Connection::dropAfterLoss() { close(); }
+void Connection::streamingRows(bool on)
+{
+    if (p_.keepAliveSec <= 0) return;
+    const int fd = socketOf(m_);
+    if (fd >= 0) limitUnacknowledged(fd, on ? 0 : p_.keepAliveSec);
+}
 
-void Connection::throwLast()
+namespace {
+
+// Ends, from a session of its own, the statement that session `id` has run
+// for `ranMs` milliseconds or more; false when no session reached the server.
+// Only a statement running since then is ended: after a restart the number may
+// name another session, whose statement is younger.
+bool killStatement(const ConnectionParams& p, unsigned long id, qint64 ranMs)
+{
+    ConnectionParams q = p;
+    q.readTimeoutSec = std::clamp(p.readTimeoutSec, 1, 10);
+    q.writeTimeoutSec = std::clamp(p.writeTimeoutSec, 1, 10);
+    q.keepAliveSec = 0;
+    Connection killer(QStringLiteral("fin-de-consulta"), OnLostConnection::Report);
+    killer.setParams(q);
+    try {
+        MYSQL* m = killer.handle();
+        const QByteArray find = QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE ID = %1 "
+                                               "AND COMMAND IN ('Query', 'Execute') AND TIME_MS >= %2")
+                                    .arg(id)
+                                    .arg(ranMs)
+                                    .toLatin1();
+        Connection::countStatement();
+        db::countRoundTrip();
+        if (mysql_real_query(m, find.constData(), (unsigned long)find.size()) != 0) return true;
+        MYSQL_RES* res = mysql_store_result(m);
+        const bool running = res && mysql_num_rows(res) > 0;
+        if (res) mysql_free_result(res);
+        if (!running) return true;
+        const QByteArray kill = QByteArrayLiteral("KILL QUERY ") + QByteArray::number(qulonglong(id));
+        Connection::countStatement();
+        db::countRoundTrip();
+        mysql_real_query(m, kill.constData(), (unsigned long)kill.size()); // 1094: ended meanwhile
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+} // namespace
+
+Error Connection::afterLoss(const Error& e, std::chrono::steady_clock::time_point sent)
+{
+    const unsigned long id = serverThreadId();
+    close();
+    const auto waited = std::chrono::steady_clock::now() - sent;
+    // The wait for the answer alone can reach the limit: a loss found sooner
+    // (a reset, keepalive) is the network's.
+    if (p_.readTimeoutSec <= 0 || id == 0 || waited < std::chrono::seconds(p_.readTimeoutSec)) return e;
+    const qint64 ranMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() - 1000; // the server's clock, roughly
+    if (!killStatement(p_, id, std::max<qint64>(ranMs, 0))) return e;
+    return Error(e.code(), QStringLiteral("HYT00"),
+                 QStringLiteral("No answer within the read time-out (%1 s); the statement was ended on the server")
+                     .arg(p_.readTimeoutSec));
+}
+
+void Connection::throwLast(std::optional<std::chrono::steady_clock::time_point> sent)
 {
     Error e(int(mysql_errno(m_)), QString::fromUtf8(mysql_sqlstate(m_)), QString::fromUtf8(mysql_error(m_)));
-    if (e.isLostConnection())
+    if (e.isLostConnection()) {
+        if (sent) throw afterLoss(e, *sent);
         close();
-    else
+    } else {
         noteFailureInTransaction(e);
+    }
     throw e;
 }
 

@@ -5,7 +5,9 @@
 #include "platform/db/error.h"
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <optional>
 
 struct st_mysql;
 
@@ -13,7 +15,8 @@ namespace db {
 
 enum class OnLostConnection {
     // Re-open and run the statement again when it cannot have been applied:
-    // a read, or a write that never reached the server. Never inside a transaction.
+    // a read, or a write that never reached the server. Never inside a
+    // transaction, and never a statement that ran out the read limit.
     Rerun,
     // Report the loss (the statement fails) and re-open on the next statement.
     Report,
@@ -35,12 +38,16 @@ struct ConnectionParams {
     // a statement: above the server's lock wait plus the longest statement
     // (a year's bank statement loaded, a whole school's report), so that only
     // a server or network that went away runs into them (a lost connection).
+    // A statement that still runs out its read limit is told once, as a
+    // time-out, and ended on the server; it is never run again (see afterLoss).
     int readTimeoutSec = 120;
     int writeTimeoutSec = 120;
     // Seconds of silence after which TCP keepalive probes the server (then 3
     // probes, a third of that apart); a network that vanished under the
     // connection, idle or waiting for an answer, is found within about
-    // twice this time. 0: no keepalive.
+    // twice this time, and so is data it sent that is never acknowledged.
+    // A server that answers the probes is never cut by them, however long it
+    // takes to answer or to read (see streamingRows). 0: no keepalive.
     int keepAliveSec = 15;
     // With a CA file, or with tlsRequired, the session is TLS or nothing, and
     // the server's certificate and host name are verified: against tlsCaFile,
@@ -102,9 +109,22 @@ public:
 
     // The live handle, opened if needed.
     st_mysql* handle();
-    // Called by Query when the server went away under it.
-    void dropAfterLoss();
-    [[noreturn]] void throwLast();
+    // Called when the server went away under a statement sent at `sent` (e:
+    // the lost connection): closes the session and answers what to report.
+    // A statement that got no answer within the read limit is no lost
+    // connection to run again: the server is slow, not gone, so the
+    // statement is ended there (KILL QUERY from a session of its own) and
+    // a time-out is answered (Error::isTimeOut). When no session reaches the
+    // server, or the answer was lost sooner, e itself.
+    Error afterLoss(const Error& e, std::chrono::steady_clock::time_point sent);
+    // Throws the handle's last error; `sent`: when the failed statement was sent (see afterLoss).
+    [[noreturn]] void throwLast(std::optional<std::chrono::steady_clock::time_point> sent = std::nullopt);
+    // While a local load streams its rows, the server may stop reading them
+    // (it waits for a row lock): its closed receive window is no sign of a
+    // lost peer, so the limit on data left unacknowledged, which would cut
+    // the connection, is lifted for the load; keepalive, which the server
+    // still answers, and the write time-out still find a peer that went away.
+    void streamingRows(bool on);
 
     // Statements run on any server by this process (each execute or plain
     // query; prepares are not counted: see db::roundTrips()).

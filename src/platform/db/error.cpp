@@ -34,4 +34,11 @@ bool isLostConnectionCode(int code)
 
 bool Error::isLostConnection() const { return isLostConnectionCode(code_); }
 
+bool Error::isConnectFailure() const
+{
+    // CR_CONNECTION_ERROR, CR_CONN_HOST_ERROR, CR_UNKNOWN_HOST, CR_SSL_CONNECTION_ERROR,
+    // ER_CON_COUNT_ERROR, ER_TOO_MANY_USER_CONNECTIONS.
+    return code_ == 2002 || code_ == 2003 || code_ == 2005 || code_ == 2026 || code_ == 1040 || code_ == 1203;
+}
+
 } // namespace db

@@ -14,7 +14,14 @@ public:
     const QString& message() const { return message_; }
     // Client errors that mean the connection to the server is gone.
     bool isLostConnection() const;
+    // No session could be opened: the server refused or never answered the
+    // connect, or turned the session away (too many connections).
+    bool isConnectFailure() const;
     bool isDuplicateKey() const { return code_ == 1062; }
+    // A statement that got no answer within its connection's read limit and
+    // was ended on the server: a lost connection (the session is closed) that
+    // is told as such and never run again.
+    bool isTimeOut() const { return isLostConnection() && state_ == QLatin1String("HYT00"); }
 
 private:
     int code_;

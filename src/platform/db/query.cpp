@@ -2,6 +2,7 @@
 #include "platform/db/binding.h"
 #include "platform/db/statements.h"
 #include <QRegularExpression>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <mysql.h>
@@ -304,6 +305,7 @@ void Query::run(bool wantRows)
     const bool rerunPolicy = c_->policy() == OnLostConnection::Rerun;
     for (int tryNo = 0;; ++tryNo) {
         const bool inTx = c_->inTransaction();
+        const auto sent = std::chrono::steady_clock::now();
         Outcome o = Outcome::Done;
         try {
             o = attempt(wantRows, positional, order);
@@ -317,12 +319,13 @@ void Query::run(bool wantRows)
             if (inTx) c_->checkTransactionOpen();
             return;
         }
-        // The server went away. What may be run again depends on the policy
-        // and on whether the statement can have been applied already.
-        Error err(lastErr_, lastState_, lastMsg_);
-        c_->dropAfterLoss();
+        // The server went away, or ran out the read limit (then the statement
+        // was ended there and is told, never run again). What may be run
+        // again depends on the policy and on whether the statement can have
+        // been applied already.
+        const Error err = c_->afterLoss(Error(lastErr_, lastState_, lastMsg_), sent);
         const bool safe = o == Outcome::LostBeforeSend || isReadOnlyStatement(text_) || isSessionStatement(text_);
-        if (!rerunPolicy || inTx || !safe || tryNo >= 1) throw err;
+        if (!rerunPolicy || inTx || !safe || tryNo >= 1 || err.isTimeOut()) throw err;
     }
 }
 

@@ -12,23 +12,28 @@ QString conflictText()
     return QStringLiteral("Otra estación de trabajo estaba guardando al mismo tiempo. Intente guardar de nuevo.");
 }
 
+QString lostConnectionText()
+{
+    return QStringLiteral("Se perdió la conexión con el servidor de base de datos. Intente de nuevo.");
+}
+
+QString timeOutText()
+{
+    return QStringLiteral("El servidor de base de datos tardó demasiado en responder. Intente de nuevo.");
+}
+
 QString userText(const Error& e)
 {
     // Texts of our own procedures and triggers (SIGNAL '45000') are the system's words.
     if (e.sqlState() == QLatin1String("45000")) return e.message();
     if (isConflict(e)) return conflictText();
-    if (e.isLostConnection())
-        return QStringLiteral("Se perdió la conexión con el servidor de base de datos. Intente de nuevo.");
+    if (e.isTimeOut()) return timeOutText();
+    if (e.isLostConnection()) return lostConnectionText();
+    if (e.isConnectFailure()) return QStringLiteral("No se pudo conectar con el servidor de base de datos.");
     switch (e.code()) {
     case 0:    // the program's own checks
     case 1406: // already in Spanish, naming the column
         return e.message();
-    case 2002:
-    case 2003:
-    case 2005:
-    case 2026:
-    case 1040:
-    case 1203: return QStringLiteral("No se pudo conectar con el servidor de base de datos.");
     case 1045: return QStringLiteral("El servidor de base de datos rechazó la cuenta de acceso configurada.");
     case 1044:
     case 1142:
@@ -50,7 +55,7 @@ QString userText(const Error& e)
     case 1367: return QStringLiteral("Un valor capturado no es válido para la base de datos.");
     case 1114: return QStringLiteral("El servidor de base de datos no tiene espacio para guardar.");
     case 1969:
-    case 3024: return QStringLiteral("El servidor de base de datos tardó demasiado en responder. Intente de nuevo.");
+    case 3024: return timeOutText();
     case 1047: // a cluster node still joining its cluster (WSREP not ready)
         return QStringLiteral(
             "El servidor de base de datos todavía no está listo para trabajar. Espere unos segundos e "
@@ -63,9 +68,10 @@ QString userText(const Error& e)
 
 namespace detail {
 
-bool runAgain(int attempt, std::chrono::steady_clock::time_point firstTry)
+bool runAgain(const Error& e, int attempt, std::chrono::steady_clock::time_point firstTry)
 {
-    return attempt < kConflictTries && std::chrono::steady_clock::now() - firstTry < kRerunWindow;
+    if (attempt >= kConflictTries) return false;
+    return e.code() != 1205 || std::chrono::steady_clock::now() - firstTry < kRerunWindow;
 }
 
 void pauseBeforeRerun(int attempt)

@@ -17,31 +17,37 @@ namespace db {
 bool isConflict(const Error& e);
 // The message of a save that still met another workstation's locks after its re-runs.
 QString conflictText();
+// The message of a connection lost under a statement.
+QString lostConnectionText();
+// The message of a statement that ran past its time (the read limit, the server's own).
+QString timeOutText();
 // What a user is shown for a database error: Spanish, never the server's own
 // words (those stay in Error::message(), for the code that tells keys apart).
 QString userText(const Error& e);
 
 // How many times in all a save that meets another session's locks is run.
 inline constexpr int kConflictTries = 5;
-// A conflict runs the save again only while its first try began less than this
-// long ago. Deadlocks are answered at once and keep their tries; a lock wait
-// that ran out (the server's innodb_lock_wait_timeout, 50 s by default) is past
-// it and reported, so a save waits about one lock wait in all, never one per try.
+// A lock wait that ran out (1205) runs the save again only while its first try
+// began less than this long ago: one that waited the server's whole
+// innodb_lock_wait_timeout (50 s by default) is past it and reported, so a
+// save waits about one lock wait in all, never one per try. A deadlock (1213)
+// keeps its tries however long the save waited before it met it: it is
+// answered at once and its rerun goes through once the other session is done.
 inline constexpr std::chrono::seconds kRerunWindow{10};
 
 namespace detail {
 // A short random pause, longer with each try, so that two sessions that met
 // do not meet again at once.
 void pauseBeforeRerun(int attempt);
-// Whether a save whose try number `attempt` met a conflict runs again.
-bool runAgain(int attempt, std::chrono::steady_clock::time_point firstTry);
+// Whether a save whose try number `attempt` met the conflict `e` runs again.
+bool runAgain(const Error& e, int attempt, std::chrono::steady_clock::time_point firstTry);
 } // namespace detail
 
 // Runs one save as one transaction on `c`: body(tx) does the reads and writes
 // and calls tx.commit(); returning without it rolls everything back. On a
 // conflict the whole transaction is rolled back and body runs again from the
-// start, up to kConflictTries times in all and within kRerunWindow of the
-// first try; then a db::Error with conflictText() is thrown. So body must
+// start, up to kConflictTries times in all (a lock wait time-out only within
+// kRerunWindow of the first try); then a db::Error with conflictText() is thrown. So body must
 // start from its arguments alone on every try. Other errors are thrown at
 // once, as they are.
 template <class Body>
@@ -55,7 +61,7 @@ auto inTransaction(Connection& c, Body&& body, Isolation isolation = Isolation::
             return body(tx);
         } catch (const Error& e) {
             if (!isConflict(e)) throw;
-            if (!detail::runAgain(attempt, firstTry)) throw Error(e.code(), e.sqlState(), conflictText());
+            if (!detail::runAgain(e, attempt, firstTry)) throw Error(e.code(), e.sqlState(), conflictText());
         }
         detail::pauseBeforeRerun(attempt);
     }

@@ -101,6 +101,8 @@ SaveOutcome lookUpAfterLoss(Connection& c, const QString& token, const SessionMa
             out.document = q.eof() ? 0 : q.field("document").integer();
             return out;
         } catch (const Error& e) {
+            // A server that cannot be reached now cannot say either way.
+            if (e.isConnectFailure()) break;
             if (!e.isLostConnection() && e.code() != 1205) throw;
             c.close();
         }
@@ -112,13 +114,15 @@ SaveOutcome lookUpAfterLoss(Connection& c, const QString& token, const SessionMa
 }
 
 // The document saved under `token` (0: none), read on a new session when the
-// read's own connection is lost; nullopt when no session could read it.
+// read's own connection is lost; nullopt when no session could read it (lost
+// again and again, or no session could be opened).
 std::optional<qint64> lookUp(Connection& c, const QString& token)
 {
     for (int attempt = 0; attempt < 3; ++attempt) {
         try {
             return savedDocument(c, token);
         } catch (const Error& e) {
+            if (e.isConnectFailure()) break;
             if (!e.isLostConnection()) throw;
             c.close();
         }
@@ -184,6 +188,9 @@ SaveOutcome saveOnceTry(Connection& c, const QString& token, const QString& kind
         return out;
     } catch (const Error& e) {
         if (isConflict(e)) throw; // rolled back whole: run again by saveOnce
+        // A save that could not open its session wrote nothing now, and no
+        // look-up could be made either: the user learns that it could not connect.
+        if (e.isConnectFailure()) throw;
         if (!e.isLostConnection()) {
             if (savedBefore()) return out;
             throw;
@@ -209,7 +216,7 @@ SaveOutcome saveOnce(Connection& c, const QString& token, const QString& kind,
             return saveOnceTry(c, token, kind, save);
         } catch (const Error& e) {
             if (!isConflict(e)) throw;
-            if (!detail::runAgain(attempt, firstTry)) throw Error(e.code(), e.sqlState(), conflictText());
+            if (!detail::runAgain(e, attempt, firstTry)) throw Error(e.code(), e.sqlState(), conflictText());
         }
         detail::pauseBeforeRerun(attempt);
     }

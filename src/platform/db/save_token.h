@@ -8,7 +8,8 @@
 // or fails, so a first try costs no look-up); a connection lost during the COMMIT is answered by
 // reconnecting and looking the token up (Saved or NotSaved), so the user
 // learns the true outcome. A look-up whose own connection is lost is made
-// again on a new session; Unknown when none can be made. A deadlock or lock wait time-out runs the whole
+// again on a new session; Unknown when none can be made (the server refuses
+// new connections, or they are lost too). A deadlock or lock wait time-out runs the whole
 // save again under the same token, as db::inTransaction does. Errors other
 // than a lost connection throw db::Error.
 #include "platform/db/connection.h"

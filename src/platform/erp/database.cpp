@@ -1,8 +1,19 @@
 #include "platform/erp/database.h"
+#include <QDir>
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <ctime>
 #include <ibase.h>
 #include <memory>
+#include <mutex>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <set>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <thread>
 
 static_assert(sizeof(isc_db_handle) == sizeof(unsigned int), "handle kept as unsigned int");
 
@@ -14,7 +25,26 @@ namespace {
 
 constexpr short kUtf8 = 4; // character set id of UTF8
 
-[[noreturn]] void fail(const ISC_STATUS* status, const QString& what)
+// Whether the status says that the connection to the server is gone.
+bool connectionLost(const ISC_STATUS* status)
+{
+    for (const ISC_STATUS* p = status; *p != isc_arg_end;) {
+        const ISC_STATUS type = *p++;
+        if (type == isc_arg_cstring) {
+            p += 2;
+            continue;
+        }
+        const ISC_STATUS v = *p++;
+        if (type == isc_arg_gds
+            && (v == isc_network_error || v == isc_net_read_err || v == isc_net_write_err || v == isc_conn_lost
+                || v == isc_lost_db_connection || v == isc_att_shutdown || v == isc_shutdown))
+            return true;
+    }
+    return false;
+}
+
+// `lost`: what a connection lost is to the caller (an attachment never made is none).
+[[noreturn]] void fail(const ISC_STATUS* status, const QString& what, Error::Kind lost = Error::Kind::LostConnection)
 {
     QString text;
     char buf[512];
@@ -23,8 +53,101 @@ constexpr short kUtf8 = 4; // character set id of UTF8
         if (!text.isEmpty()) text += QLatin1Char('\n');
         text += QString::fromUtf8(buf);
     }
-    throw Error(what + QStringLiteral(": ") + text, long(isc_sqlcode(status)));
+    throw Error(what + QStringLiteral(": ") + text, long(isc_sqlcode(status)),
+                connectionLost(status) ? lost : Error::Kind::Other);
 }
+
+void addDpbInt(std::string& dpb, char tag, int v)
+{
+    dpb.push_back(tag);
+    dpb.push_back(char(4));
+    for (int i = 0; i < 4; ++i) dpb.push_back(char((unsigned(v) >> (8 * i)) & 0xffu));
+}
+
+// The TCP sockets this process has open, by inode: the client library does
+// not name the one of an attachment, so it is the one that appears with it.
+std::set<ino_t> openSockets(std::vector<int>* fds = nullptr)
+{
+    std::set<ino_t> found;
+    const QStringList entries = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System);
+    for (const QString& e : entries) {
+        bool ok = false;
+        const int fd = e.toInt(&ok);
+        struct stat st { };
+        if (!ok || ::fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode)) continue;
+        int type = 0;
+        socklen_t len = sizeof type;
+        if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &len) != 0 || type != SOCK_STREAM) continue;
+        if (found.insert(st.st_ino).second && fds) fds->push_back(fd);
+    }
+    return found;
+}
+
+// Keepalive on the attachment's socket, as on the MariaDB connections': a
+// network gone under it is found after `idleSec` of silence and three
+// unanswered probes.
+void keepAliveOnNewSockets(const std::set<ino_t>& before, int idleSec)
+{
+    if (idleSec <= 0) return;
+    std::vector<int> fds;
+    openSockets(&fds);
+    for (int fd : fds) {
+        struct stat st { };
+        if (::fstat(fd, &st) != 0 || before.count(st.st_ino)) continue;
+        const int on = 1, idle = idleSec, interval = std::max(1, idleSec / 3), probes = 3;
+        ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+        ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+        ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+        ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+    }
+}
+
+// The read limit of one statement, kept by a thread of its own: at the limit
+// the server is asked to cancel the statement; when even that brings no
+// answer soon, the client's side of the attachment is closed, which ends the
+// wait as a lost connection.
+class ReadLimit {
+public:
+    ReadLimit(unsigned int db, int seconds) : db_(db)
+    {
+        if (seconds <= 0) return;
+        watch_ = std::thread([this, seconds] {
+            std::unique_lock<std::mutex> l(lock_);
+            if (wake_.wait_for(l, std::chrono::seconds(seconds), [this] { return done_; })) return;
+            cancelled_ = true;
+            ISC_STATUS_ARRAY s;
+            l.unlock();
+            fb_cancel_operation(s, &db_, fb_cancel_raise);
+            l.lock();
+            if (wake_.wait_for(l, std::chrono::seconds(2), [this] { return done_; })) return;
+            aborted_ = true;
+            l.unlock();
+            fb_cancel_operation(s, &db_, fb_cancel_abort);
+        });
+    }
+    ~ReadLimit() { finish(); }
+    ReadLimit(const ReadLimit&) = delete;
+    ReadLimit& operator=(const ReadLimit&) = delete;
+    void finish()
+    {
+        {
+            const std::lock_guard<std::mutex> l(lock_);
+            done_ = true;
+        }
+        wake_.notify_all();
+        if (watch_.joinable()) watch_.join();
+    }
+    // Read once finish() has returned.
+    bool cancelled() const { return cancelled_; }
+    bool aborted() const { return aborted_; }
+
+private:
+    isc_db_handle db_;
+    std::mutex lock_;
+    std::condition_variable wake_;
+    bool done_ = false, cancelled_ = false, aborted_ = false;
+    std::thread watch_;
+};
 
 void addDpb(std::string& dpb, char tag, const QByteArray& v)
 {
@@ -76,12 +199,15 @@ void Database::open()
     if (!p_.user.isEmpty()) addDpb(dpb, isc_dpb_user_name, p_.user.toUtf8());
     if (!p_.password.isEmpty()) addDpb(dpb, isc_dpb_password, p_.password.toUtf8());
     addDpb(dpb, isc_dpb_lc_ctype, QByteArrayLiteral("UTF8"));
+    if (!p_.host.isEmpty() && p_.connectTimeoutSec > 0) addDpbInt(dpb, isc_dpb_connect_timeout, p_.connectTimeoutSec);
     const QByteArray path = target.toUtf8();
     ISC_STATUS_ARRAY s;
     isc_db_handle h = 0;
+    const std::set<ino_t> before = p_.host.isEmpty() ? std::set<ino_t>() : openSockets();
     if (isc_attach_database(s, short(path.size()), path.constData(), &h, short(dpb.size()), dpb.data()))
-        fail(s, QStringLiteral("No se pudo abrir la base de datos de Microsip"));
+        fail(s, QStringLiteral("No se pudo abrir la base de datos de Microsip"), Error::Kind::Other);
     db_ = h;
+    if (!p_.host.isEmpty()) keepAliveOnNewSockets(before, p_.keepAliveSec);
 }
 
 void Database::close()
@@ -98,6 +224,25 @@ void Database::run(const QString& sql, const std::vector<Value>& values, QString
 {
     open();
     ++sent_;
+    ReadLimit limit(db_, p_.host.isEmpty() ? 0 : p_.readTimeoutSec);
+    try {
+        runAttached(sql, values, columns, rows);
+    } catch (const Error& e) {
+        limit.finish();
+        Error::Kind kind = e.kind();
+        if (limit.aborted())
+            kind = Error::Kind::LostConnection; // the server answered not even the cancel
+        else if (limit.cancelled())
+            kind = Error::Kind::TimedOut;
+        // A lost attachment is dropped: the next statement attaches again.
+        if (kind == Error::Kind::LostConnection) close();
+        throw Error(QString::fromStdString(e.what()), e.sqlCode(), kind);
+    }
+}
+
+void Database::runAttached(const QString& sql, const std::vector<Value>& values, QStringList* columns,
+                           std::vector<std::vector<std::optional<QString>>>* rows)
+{
     ISC_STATUS_ARRAY s;
     isc_db_handle h = db_;
     Work w;

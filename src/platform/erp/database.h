@@ -2,7 +2,9 @@
 // The ERP's Firebird database, read only, on libfbclient. Every statement runs
 // in a transaction of its own that is started read-only, so a write fails.
 // Values always travel as bound parameters ("?" in the text, in order). Rows are
-// read into memory as texts. Errors throw erp::Error. Not thread-safe.
+// read into memory as texts. Errors throw erp::Error. A server that went away
+// ends the statement within the read limit, as a lost connection, and the next
+// statement attaches again. Not thread-safe.
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -17,11 +19,20 @@ namespace erp {
 
 class Error : public std::runtime_error {
 public:
-    Error(const QString& message, long sqlCode) : std::runtime_error(message.toStdString()), code_(sqlCode) { }
+    enum class Kind {
+        Other,
+        LostConnection, // the server went away (or never answered within the read limit)
+        TimedOut,       // no answer within the read limit; the server ended the statement
+    };
+    Error(const QString& message, long sqlCode, Kind kind = Kind::Other)
+        : std::runtime_error(message.toStdString()), code_(sqlCode), kind_(kind)
+    { }
     long sqlCode() const { return code_; }
+    Kind kind() const { return kind_; }
 
 private:
     long code_;
+    Kind kind_;
 };
 
 struct Params {
@@ -30,6 +41,15 @@ struct Params {
     QString database; // file path on the ERP server
     QString user;
     QString password; // never logged or shown
+    // As the MariaDB connections' (db::ConnectionParams): the wait to attach;
+    // the longest wait for a statement's answers, past which the statement is
+    // cancelled on the server, or, when the server does not answer that
+    // either, the attachment is dropped (a lost connection); the silence after
+    // which TCP keepalive probes the server (3 probes, a third of that apart).
+    // 0: no limit, no keepalive.
+    int connectTimeoutSec = 10;
+    int readTimeoutSec = 120;
+    int keepAliveSec = 15;
 };
 
 using Value = std::variant<QString, qint64, QDate>;
@@ -55,6 +75,8 @@ public:
     static uint64_t statementsSent() { return sent_.load(); }
 
 private:
+    void runAttached(const QString& sql, const std::vector<Value>& values, QStringList* columns,
+                     std::vector<std::vector<std::optional<QString>>>* rows);
     Params p_;
     unsigned int db_ = 0; // isc_db_handle
     static std::atomic<uint64_t> sent_;

@@ -2,6 +2,7 @@
 #include "platform/db/bulk_load.h"
 #include "platform/db/query.h"
 #include "platform/db/retry.h"
+#include "platform/db/save_token.h"
 #include "platform/db/statements.h"
 #include "support/forced_deadlock.h"
 #include "support/tcp_relay.h"
@@ -18,8 +19,10 @@
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
+#include <latch>
 #include <map>
 #include <memory>
+#include <optional>
 #include <thread>
 
 using testsupport::TestServer;
@@ -438,6 +441,120 @@ TEST_F(Db, ALocalLoadWrittenOnDemandStoresEveryRowOnceAndEndsOnAFailure)
     EXPECT_EQ(count(QStringLiteral("t")), 0);
 }
 
+// A load of more rows than the sockets' buffers hold meets a row another
+// session holds: the server stops reading while it waits, and the
+// connection, whose server answers every probe, waits with it. Keepalive is
+// short here so that its limit on data left unacknowledged (4 s) lies well
+// inside the wait. The load ends as the server says: a lock wait time-out, or
+// every row stored once the row is free.
+TEST_F(Db, ALargeLoadThatWaitsForALockedRowEndsAsTheServerSays)
+{
+    struct Case {
+        const char* name;
+        bool freed; // the holder commits during the wait
+        int code;   // what the load ends with (0: stored)
+    };
+    const Case cases[] = {{"the lock wait runs out", false, 1205}, {"the row is freed", true, 0}};
+    constexpr int kRows = 100000;
+    const QString text(150, QLatin1Char('x'));
+    db::LoadRows rows;
+    rows.reserve(qsizetype(kRows) * 160);
+    for (int i = 1; i <= kRows; ++i) rows.integer(i).text(text).endRow();
+    ASSERT_GT(rows.bytes().size(), 10 * 1024 * 1024);
+    const db::ConnectionParams params = TestServer::instance().params(QStringLiteral("aulario_TST"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestServer::instance().sql(QStringLiteral("DELETE FROM t; INSERT INTO t (id, txt) VALUES (1, 'held')"),
+                                   QStringLiteral("aulario_TST"));
+        db::Connection holder(QStringLiteral("holder"), db::OnLostConnection::Report);
+        holder.setParams(params);
+        holder.begin();
+        db::Query(holder).sql(QStringLiteral("DELETE FROM t WHERE id = 1")).exec();
+        db::ConnectionParams p = params;
+        p.keepAliveSec = 1;
+        db::Connection loader(QStringLiteral("carga"), db::OnLostConnection::Rerun);
+        loader.setParams(p);
+        db::Query(loader).sql(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 6")).exec();
+        std::atomic<bool> ended{false};
+        std::thread release([&] {
+            if (!c.freed) {
+                while (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                holder.rollback();
+                return;
+            }
+            testsupport::waitForRowLockWait(params);
+            std::this_thread::sleep_for(std::chrono::seconds(5));
+            holder.commit();
+        });
+        int code = 0;
+        std::optional<uint64_t> stored;
+        try {
+            db::Transaction tx(loader);
+            stored =
+                db::loadLocalRows(loader, QStringLiteral("t"), {QStringLiteral("id"), QStringLiteral("txt")}, rows);
+            tx.commit();
+        } catch (const db::Error& e) {
+            code = e.code();
+        }
+        ended = true;
+        release.join();
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(count(QStringLiteral("t")), c.freed ? kRows : 1);
+        if (c.freed) {
+            EXPECT_EQ(stored, std::optional<uint64_t>(kRows));
+        }
+    }
+}
+
+// A read that gets no answer within its connection's read limit: the user
+// waits that limit once and reads that the server took too long; the
+// statement is never run again and does not run on, unseen, on the server.
+TEST_F(Db, AStatementPastItsReadLimitIsToldOnceAndEndedOnTheServer)
+{
+    TestServer::instance().sql(
+        // Short sleeps, so that no wait of the server notices the client's close; run as
+        // the program's account, which sees and ends only its own statements.
+        QStringLiteral(
+            "DROP FUNCTION IF EXISTS slow_read; CREATE FUNCTION slow_read() RETURNS INT NOT DETERMINISTIC "
+            "MODIFIES SQL DATA SQL SECURITY INVOKER BEGIN DECLARE i INT DEFAULT 0; INSERT INTO slow (v) VALUES (1); "
+            "WHILE i < 20 DO SET i = i + 1 + SLEEP(1); END WHILE; RETURN i; END"),
+        QStringLiteral("aulario_TST"));
+    db::ConnectionParams p = TestServer::instance().params(QStringLiteral("aulario_TST"));
+    p.readTimeoutSec = 2;
+    for (const db::OnLostConnection policy : {db::OnLostConnection::Rerun, db::OnLostConnection::Report}) {
+        SCOPED_TRACE(policy == db::OnLostConnection::Rerun ? "re-runs reads" : "reports losses");
+        TestServer::instance().sql(QStringLiteral("DELETE FROM slow"), QStringLiteral("aulario_TST"));
+        db::Connection c(QStringLiteral("escuela"), policy);
+        c.setParams(p);
+        QString told;
+        try {
+            db::Query(c).sql(QStringLiteral("SELECT slow_read() AS s")).open();
+            ADD_FAILURE() << "the statement outlived its read limit";
+        } catch (const db::Error& e) {
+            told = db::userText(e);
+        }
+        EXPECT_EQ(told, QStringLiteral("El servidor de base de datos tardó demasiado en responder. Intente de nuevo."));
+        db::Connection watch(QStringLiteral("watch"), db::OnLostConnection::Report);
+        watch.setParams(TestServer::instance().params(QStringLiteral("aulario_TST")));
+        qint64 running = -1;
+        for (int i = 0; i < 100 && running != 0; ++i) {
+            if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            db::Query q(watch);
+            q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM information_schema.PROCESSLIST "
+                                 "WHERE INFO LIKE '%slow_read()%' AND ID <> CONNECTION_ID()"))
+                .open();
+            running = q.field("n").integer();
+        }
+        EXPECT_EQ(running, 0) << "the statement still runs on the server";
+        // (Its table stays locked while it runs.)
+        EXPECT_EQ(count(QStringLiteral("slow")), 1) << "the statement ran once";
+        // The connection serves the next statement.
+        db::Query q(c);
+        q.sql(QStringLiteral("SELECT 7 AS v")).open();
+        EXPECT_EQ(q.field("v").integer(), 7);
+    }
+}
+
 TEST_F(Db, ErrorsCarryServerCodeAndAMissingParameterIsRefused)
 {
     db::Query q(conn);
@@ -779,6 +896,74 @@ TEST_F(Db, ASaveThatWaitsOnALockRunsAgainWithinABoundedTime)
     db::Query q(conn);
     q.sql(QStringLiteral("SELECT n FROM t WHERE id = 1")).open();
     EXPECT_EQ(q.field("n").integer(), 1);
+}
+
+// A save waits on a row another session holds for longer than the re-run
+// window and is then that session's deadlock victim (the other, heavier one
+// asks for the row the save wrote): the save runs again and is stored once,
+// through either road a save takes.
+TEST_F(Db, ADeadlockAfterALongLockWaitStillRunsTheSaveAgain)
+{
+    auto& server = TestServer::instance();
+    server.sql(QStringLiteral("DROP TABLE IF EXISTS lk; CREATE TABLE lk (id INT PRIMARY KEY, n INT) ENGINE=InnoDB;"
+                              "INSERT INTO lk SELECT seq, 0 FROM seq_1_to_301;"),
+               QStringLiteral("aulario_TST"));
+    const db::ConnectionParams params = server.params(QStringLiteral("aulario_TST"));
+    const QString tokenSave = QStringLiteral("saveOnce");
+    for (const QString& road : {QStringLiteral("inTransaction"), tokenSave}) {
+        SCOPED_TRACE(road.toStdString());
+        server.sql(QStringLiteral("DELETE FROM t; UPDATE lk SET n = 0; DELETE FROM save_tokens;"),
+                   QStringLiteral("aulario_TST"));
+        std::latch holding(1);
+        std::atomic<bool> deadlockAsked{false};
+        std::thread holder([&] {
+            db::Connection h(QStringLiteral("holder"), db::OnLostConnection::Report);
+            h.setParams(params);
+            db::Transaction tx(h);
+            db::Query q(h);
+            q.sql(QStringLiteral("UPDATE lk SET n = n + 1 WHERE id > 1")).exec();
+            q.sql(QStringLiteral("UPDATE lk SET n = n + 1 WHERE id = 1")).exec();
+            const auto held = std::chrono::steady_clock::now();
+            holding.count_down();
+            testsupport::waitForRowLockWait(params);
+            std::this_thread::sleep_until(held + db::kRerunWindow + std::chrono::seconds(1));
+            deadlockAsked = true;
+            q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM t FOR UPDATE")).open();
+            tx.commit();
+        });
+        holding.wait();
+        int tries = 0;
+        const auto body = [&](db::Connection& c) -> qint64 {
+            ++tries;
+            db::Query q(c);
+            q.sql(QStringLiteral("INSERT INTO t (txt) VALUES ('receipt')")).exec();
+            const qint64 id = qint64(q.lastInsertId());
+            q.sql(QStringLiteral("UPDATE lk SET n = n + 10 WHERE id = 1")).exec();
+            return id;
+        };
+        QString failure;
+        try {
+            if (road == tokenSave) {
+                EXPECT_EQ(db::saveOnce(conn, db::newSaveToken(), QStringLiteral("recibo"), body).state,
+                          db::SaveOutcome::State::Saved);
+            } else {
+                db::inTransaction(conn, [&](db::Transaction& tx) {
+                    body(conn);
+                    tx.commit();
+                });
+            }
+        } catch (const db::Error& e) {
+            failure = db::userText(e);
+        }
+        holder.join();
+        EXPECT_TRUE(deadlockAsked.load());
+        EXPECT_EQ(failure, QString());
+        EXPECT_EQ(tries, 2) << "the deadlock victim ran once more";
+        EXPECT_EQ(count(QStringLiteral("t")), 1);
+        db::Query q(conn);
+        q.sql(QStringLiteral("SELECT n FROM lk WHERE id = 1")).open();
+        EXPECT_EQ(q.field("n").integer(), 11);
+    }
 }
 
 // What the default error box shows for the server errors a user can meet:
