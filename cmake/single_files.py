@@ -8,7 +8,9 @@ again, with -fsyntax-only, on every source the batch includes after its first
 (same flags, the precompiled header's -include too). The first source of a
 batch, and a source built outside any batch, the build itself compiled with
 nothing before it: they need no second look. Only the sources under the given
-folders are checked. Fails naming the sources that do not compile alone.
+folders are checked. Fails naming the sources that do not compile alone, and
+fails when a folder given holds no source the build compiles (nothing there
+was checked).
 
 Usage: single_files.py COMPILE_COMMANDS FOLDER...   (NUBRA_SINGLE_FILES_JOBS: how many at once)
        single_files.py --self-test COMPILER         (the check fails on a missing include)
@@ -45,20 +47,28 @@ def syntax_command(entry, source):
 
 
 def checks(compile_commands, folders):
+    """The checks to run, and the folders given that hold no source the build
+    compiles, in a batch or alone."""
     folders = [os.path.join(os.path.abspath(f), "") for f in folders]
-    wanted = lambda path: path.endswith(".cpp") and any(path.startswith(f) for f in folders)
+    under = lambda path: [f for f in folders if path.endswith(".cpp") and path.startswith(f)]
     seen = set()
+    todo = []
+    reached = set()
     for entry in json.load(open(compile_commands)):
         entry["file"] = os.path.normpath(os.path.join(entry["directory"], entry["file"]))
         if not UNITY_BATCH.search(entry["file"]):
+            reached.update(under(entry["file"]))
             continue
         with open(entry["file"]) as batch:
             sources = BATCH_INCLUDE.findall(batch.read())
+        for source in sources:
+            reached.update(under(source))
         for source in sources[1:]:
             command = syntax_command(entry, source)
-            if wanted(source) and (source, tuple(command)) not in seen:
+            if under(source) and (source, tuple(command)) not in seen:
                 seen.add((source, tuple(command)))
-                yield entry["directory"], source, command
+                todo.append((entry["directory"], source, command))
+    return todo, [f for f in folders if f not in reached]
 
 
 class PassedChecks:
@@ -107,7 +117,11 @@ class PassedChecks:
 
 
 def run(compile_commands, folders, jobs):
-    todo = list(checks(compile_commands, folders))
+    todo, unreached = checks(compile_commands, folders)
+    if unreached:
+        print("no source the build compiles lies under " + ", ".join(f.rstrip(os.sep) for f in unreached)
+              + ": nothing there was checked")
+        return 1
     if not todo:
         print("no unity batches: the build compiled every source alone")
         return 0
@@ -194,6 +208,23 @@ def self_test(compiler):
         write_second(files["missing_include.cpp"])
         if check() != (1, [second]):
             print("a passed source changed to miss its include was not checked again")
+            return 1
+        # A folder that holds no source of the build checks nothing: that fails.
+        empty = os.path.join(tmp, "empty")
+        os.makedirs(empty)
+        for folders in ([empty], [src, empty], [os.path.join(tmp, "missing")]):
+            done = subprocess.run([sys.executable, __file__, db] + folders, capture_output=True, text=True, env=env)
+            print(done.stdout, end="")
+            if done.returncode != 1 or "nothing there was checked" not in done.stdout:
+                print("a folder without sources of the build passed: " + " ".join(folders))
+                return 1
+        # A build without batches compiled every source alone: that passes.
+        alone = f"{shlex.quote(compiler)} -std=c++20 -o one.o -c {shlex.quote(os.path.join(src, 'includes_string.cpp'))}"
+        with open(db, "w") as f:
+            json.dump([{"directory": os.path.join(tmp, "build"), "command": alone,
+                        "file": os.path.join(src, "includes_string.cpp")}], f)
+        if check()[0] != 0 or "no unity batches" not in said[0]:
+            print("a build without batches did not pass")
             return 1
     return 0
 

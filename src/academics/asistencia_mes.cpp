@@ -1,5 +1,4 @@
 #include "academics/asistencia_mes.h"
-#include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/db/retry.h"
 
@@ -43,15 +42,9 @@ Saved saveList(db::Connection& conn, const List& list, const std::vector<Row>& r
                 .param(":r" + n, id(rowList[i].id_grupo));
         }
         q.param(":mes", list.mes).param(":ciclo", list.ciclo);
-        try {
-            q.exec();
-        } catch (const db::Error& e) {
-            // Two saves of one list meet on the unique key. When the server
-            // breaks that meeting as a deadlock, this save runs again and then
-            // meets the key.
-            if (e.isDuplicateKey()) return Saved::AlreadySaved;
-            throw;
-        }
+        // Two saves of one list meet on the unique key. When the server breaks
+        // that meeting as a deadlock, this save runs again and then meets the key.
+        if (!db::execUnlessDuplicate(q)) return Saved::AlreadySaved;
         tx.commit();
         return Saved::SavedList;
     });

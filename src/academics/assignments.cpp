@@ -1,6 +1,6 @@
 #include "academics/assignments.h"
 #include "core/lookups.h"
-#include "platform/db/error.h"
+#include "platform/db/query.h"
 #include "platform/db/retry.h"
 #include <functional>
 #include <set>
@@ -65,13 +65,7 @@ bool insert(db::Query& q, const QString& head, const QStringList& values, const 
     if (values.isEmpty()) return true;
     q.sql(head + values.join(QStringLiteral(", ")));
     link();
-    try {
-        q.exec();
-    } catch (const db::Error& e) {
-        if (e.isDuplicateKey()) return false;
-        throw;
-    }
-    return true;
+    return db::execUnlessDuplicate(q);
 }
 } // namespace
 

@@ -9,7 +9,7 @@ namespace {
 
 Rejection employeeRuleNotice(const QString& m, Tab p = Tab::NoTab, const QString& field = {})
 {
-    return {m, {}, ui::Icon::None, p, field};
+    return {m, {}, Box::Notice, p, field};
 }
 
 // "0", "00", "0.00" and empty are no hours and no pay.
@@ -110,14 +110,14 @@ std::optional<Rejection> review(const Employee& e, Operation op, const std::func
         if (e.tipo == 1 && e.clave_hr.isEmpty())
             return Rejection{QStringLiteral("Selecciona el horario del empleado"),
                              QStringLiteral("Aviso - Nubra"),
-                             ui::Icon::Information,
+                             Box::Information,
                              Tab::NoTab,
                              {}};
         const QString checador = e.id_checador.trimmed();
         if (!checador.isEmpty() && clockUsed && clockUsed(checador))
             return Rejection{QStringLiteral("Ya esta asignado ese ID Checador a otro empleado"),
                              QStringLiteral("Nubra - Aviso"),
-                             ui::Icon::Information,
+                             Box::Information,
                              Tab::NoTab,
                              {}};
     }

@@ -7,7 +7,6 @@
 // one of them twice. Database errors are thrown.
 #include "platform/db/connection.h"
 #include "platform/money.h"
-#include "platform/ui/messages.h"
 #include <QDate>
 #include <QString>
 #include <functional>
@@ -32,10 +31,14 @@ struct Employee {
 // Tabs of the screen a refusal sends the user to.
 enum class Tab { NoTab, EmployeeData, PersonalData };
 
+// The box a refusal is shown in: a plain notice (no title, no icon), or an
+// information box under its title.
+enum class Box { Notice, Information };
+
 struct Rejection {
     QString messageText;
-    QString titleText; // empty with Icon::None: a plain notice
-    ui::Icon icon = ui::Icon::None;
+    QString titleText; // empty for a notice
+    Box box = Box::Notice;
     Tab tab = Tab::NoTab;
     QString field; // objectName of the field to focus; empty: none
     bool operator==(const Rejection&) const = default;

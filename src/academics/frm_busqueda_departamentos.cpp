@@ -40,5 +40,4 @@ Tf_busqueda_departamentos::Tf_busqueda_departamentos(QWidget* parent)
 }
 
 void Tf_busqueda_departamentos::FormShow() { showList(); }
-void Tf_busqueda_departamentos::edBuscarChange() { applyFilter(); }
 void Tf_busqueda_departamentos::gridBusquedaDblClick() { chooseRow(); }

@@ -16,7 +16,6 @@ public:
 
 public slots:
     void FormShow();
-    void edBuscarChange();
     void gridBusquedaDblClick();
 };
 

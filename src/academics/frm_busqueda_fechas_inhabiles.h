@@ -19,7 +19,6 @@ public:
 
 public slots:
     void FormShow() { showList(); }
-    void dtpFechaChange() { applyFilter(); }
     void gridBusquedaDblClick() { chooseRow(); }
 };
 

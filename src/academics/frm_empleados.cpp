@@ -688,7 +688,7 @@ void Tf_empleados::display(const academics::employees::Rejection& r)
 {
     if (r.tab == academics::employees::Tab::EmployeeData) pcDatos->setCurrentIndex(0);
     if (r.tab == academics::employees::Tab::PersonalData) pcDatos->setCurrentIndex(1);
-    if (r.titleText.isEmpty() && r.icon == ui::Icon::None)
+    if (r.box == academics::employees::Box::Notice)
         ui::notice(r.messageText);
     else
         ui::info(r.messageText, r.titleText);
@@ -930,17 +930,17 @@ void Tf_empleados::btnBuscarClick()
     const academics::employees::Rejection missing[] = {
         {QStringLiteral("Favor de capturar el apellido paterno."),
          {},
-         ui::Icon::None,
+         academics::employees::Box::Notice,
          academics::employees::Tab::EmployeeData,
          QStringLiteral("tPaterno")},
         {QStringLiteral("Favor de capturar el nombre."),
          {},
-         ui::Icon::None,
+         academics::employees::Box::Notice,
          academics::employees::Tab::EmployeeData,
          QStringLiteral("tNombre")},
         {QStringLiteral("Favor de seleccionar el Estado."),
          {},
-         ui::Icon::None,
+         academics::employees::Box::Notice,
          academics::employees::Tab::PersonalData,
          QStringLiteral("cmbEdo")},
     };

@@ -21,7 +21,7 @@ Tf_horarios_admin* f_horarios_admin = nullptr;
 namespace {
 const QString kAdminTimetableTitle = QStringLiteral("Aviso - Nubra");
 
-// "00" up to `hasta`, two digits each.
+// "00" up to `upTo`, two digits each.
 QStringList adminHours(int upTo)
 {
     QStringList l;

@@ -1,5 +1,5 @@
 #include "academics/materias.h"
-#include "platform/db/error.h"
+#include "platform/db/query.h"
 
 namespace academics::subject_catalog {
 
@@ -12,17 +12,6 @@ void bindSubjects(db::Query& q, const Subject& m)
     q.param(":status", m.status);
     q.param(":tipo", m.tipo);
     q.param(":horas", m.horas);
-}
-
-bool writeSubjects(db::Query& q)
-{
-    try {
-        q.exec();
-    } catch (const db::Error& e) {
-        if (e.isDuplicateKey()) return false;
-        throw;
-    }
-    return true;
 }
 } // namespace
 
@@ -45,7 +34,7 @@ bool insert(db::Query& q, const Subject& m)
     q.sql(QStringLiteral("INSERT INTO materias (clave, materia, clave_grado, status, tipo, horas) "
                          "VALUES (:clave, :materia, :grado, :status, :tipo, :horas)"));
     bindSubjects(q, m);
-    return writeSubjects(q);
+    return db::execUnlessDuplicate(q);
 }
 
 bool update(db::Query& q, const QString& id, const Subject& m)
@@ -55,7 +44,7 @@ bool update(db::Query& q, const QString& id, const Subject& m)
                          "status = :status, tipo = :tipo, horas = :horas WHERE idmaterias = :id"));
     bindSubjects(q, m);
     q.param(":id", id);
-    return writeSubjects(q);
+    return db::execUnlessDuplicate(q);
 }
 
 Removal remove(db::Query& q, const QString& id)

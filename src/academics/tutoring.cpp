@@ -1,5 +1,5 @@
 #include "academics/tutoring.h"
-#include "platform/db/error.h"
+#include "platform/db/query.h"
 #include <QStringList>
 
 namespace academics::tutoring {
@@ -26,13 +26,7 @@ bool writeTutorPair(db::Query& q, const QString& sql, const TutorPair& t, const 
     q.sql(sql);
     q.param(":ciclo", t.ciclo).param(":tutor", t.tutor).param(":asesor", t.asesor).param(":asignatura", t.asignatura);
     if (sql.contains(QLatin1String(":id"))) q.param(":id", id);
-    try {
-        q.exec();
-    } catch (const db::Error& e) {
-        if (!e.isDuplicateKey()) throw;
-        return false;
-    }
-    return true;
+    return db::execUnlessDuplicate(q);
 }
 
 void reportValues(db::Query& q, const MonthlyReport& r)
@@ -124,13 +118,7 @@ bool addMonthlyReport(db::Query& q, const MonthlyReport& r)
     q.sql(QStringLiteral("INSERT INTO informe_tutorias (idtutorias, mes, num_alumnos, %1) VALUES (:id, :mes, :num, %2)")
               .arg(cols.join(QStringLiteral(", ")), vals.join(QStringLiteral(", "))));
     reportValues(q, r);
-    try {
-        q.exec();
-    } catch (const db::Error& e) {
-        if (!e.isDuplicateKey()) throw;
-        return false;
-    }
-    return true;
+    return db::execUnlessDuplicate(q);
 }
 
 void changeMonthlyReport(db::Query& q, const MonthlyReport& r)

@@ -141,15 +141,9 @@ CandidateAdd addCandidate(db::Query& q, const Candidate& c, const QString& curre
                          "VALUES (:n, :gd, :gr, :nv, :c, :m)"));
     q.param(":n", c.nombre).param(":gd", c.grado).param(":gr", c.grupo).param(":nv", c.nivel);
     q.param(":c", c.ciclo).param(":m", c.matricula);
-    try {
-        q.exec();
-    } catch (const db::Error& e) {
-        q.close();
-        if (!e.isDuplicateKey()) throw;
-        return CandidateAdd::Exists;
-    }
+    const bool added = db::execUnlessDuplicate(q);
     q.close();
-    return CandidateAdd::Added;
+    return added ? CandidateAdd::Added : CandidateAdd::Exists;
 }
 
 bool removeCandidate(db::Query& q, qint64 enrolment)
@@ -186,15 +180,9 @@ bool saveCafeteria(db::Query& q, const QDate& date, const platform::Money& quant
     // The day's UNIQUE key is the check, so two workstations cannot both save it.
     q.sql(QStringLiteral("INSERT INTO cafe_captura (fecha, cantidad, observacion) VALUES (:f, :c, :o)"));
     q.param(":f", date).param(":c", quantity).param(":o", note);
-    try {
-        q.exec();
-    } catch (const db::Error& e) {
-        q.close();
-        if (!e.isDuplicateKey()) throw;
-        return false;
-    }
+    const bool saved = db::execUnlessDuplicate(q);
     q.close();
-    return true;
+    return saved;
 }
 
 bool saveNoticeBoard(db::Query& q, const QDate& date, const QString& cafeteria, const QString& taller,

@@ -46,7 +46,7 @@ struct PendingLine {
 std::vector<PendingLine> pendingLines(db::Connection& company, const QString& account);
 // One page of those lines, as a list pinned to the ids up to `ceiling` (lines
 // imported later are not part of it): at most `n` lines after `after`
-// (nullptr: from the first) and up to `hasta` (nullptr: no end) in the same
+// (nullptr: from the first) and up to `upTo` (nullptr: no end) in the same
 // order, read by key on ix_pendientes, appended to `out`. Returns false once
 // nothing follows.
 bool pendingPage(db::Connection& company, const QString& account, qint64 ceiling, const PendingLine* after,

@@ -33,22 +33,8 @@ void appendStatementLineUtf8(std::string& b, QStringView t)
 // Money::plain(), written straight into the buffer.
 void appendStatementLineAmount(std::string& b, const platform::Money& m)
 {
-    char buf[32];
-    char* e = buf + sizeof buf;
-    char* p = e;
-    const qint64 c = m.cents();
-    uint64_t a = c < 0 ? uint64_t(0) - uint64_t(c) : uint64_t(c);
-    *--p = char('0' + a % 10);
-    a /= 10;
-    *--p = char('0' + a % 10);
-    a /= 10;
-    *--p = '.';
-    do {
-        *--p = char('0' + a % 10);
-        a /= 10;
-    } while (a);
-    if (c < 0) *--p = '-';
-    b.append(p, size_t(e - p));
+    char buf[24];
+    b.append(m.plainInto(buf));
 }
 
 // SHA-256 by the crypto library (the processor's own instructions where it

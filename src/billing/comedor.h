@@ -22,7 +22,7 @@ struct CafeteriaMonth {
 // 30 June of the cycle's second year, the first month by the days left when
 // the start is not on day 1 (15.00 a day from the day to the 30th; a first
 // month of 0.00 is left out); under any other mode up to 30 May, every month
-// in full. An enrolment fee due after the start (`inscripcion`, invalid when
+// in full. An enrolment fee due after the start (`enrolment`, invalid when
 // the plan has none) moves the start to it at the full amount. The running
 // date advances one calendar month at a time, clipped to a shorter month's end.
 std::vector<CafeteriaMonth> genera_comedor(const QDate& diningDate, const QDate& enrolment, const QString& chargeMode,

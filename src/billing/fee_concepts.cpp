@@ -1,5 +1,5 @@
 #include "billing/fee_concepts.h"
-#include "platform/db/error.h"
+#include "platform/db/query.h"
 
 namespace billing {
 
@@ -11,32 +11,20 @@ bool addFeeConcept(db::Query& q, const QString& feeConcept, const QString& frequ
     const bool exists = !q.eof();
     q.close();
     if (exists) return false;
-    try {
-        q.sql(QStringLiteral("INSERT INTO cuotas_concepto (concepto, frecuencia_de_pago) VALUES (:c, :f)"));
-        q.param(":c", feeConcept);
-        q.param(":f", frequency);
-        q.exec();
-    } catch (const db::Error& e) {
-        if (!e.isDuplicateKey()) throw;
-        return false;
-    }
-    return true;
+    q.sql(QStringLiteral("INSERT INTO cuotas_concepto (concepto, frecuencia_de_pago) VALUES (:c, :f)"));
+    q.param(":c", feeConcept);
+    q.param(":f", frequency);
+    return db::execUnlessDuplicate(q);
 }
 
 bool changeFeeConcept(db::Query& q, const QString& id, const QString& feeConcept, const QString& frequency)
 {
-    try {
-        q.sql(QStringLiteral("UPDATE cuotas_concepto SET concepto = :c, frecuencia_de_pago = :f WHERE id = :id"));
-        q.param(":c", feeConcept);
-        q.param(":f", frequency);
-        q.param(":id", id);
-        q.exec();
-    } catch (const db::Error& e) {
-        // Two concepts of one name: the unique key refuses as the creation does.
-        if (!e.isDuplicateKey()) throw;
-        return false;
-    }
-    return true;
+    q.sql(QStringLiteral("UPDATE cuotas_concepto SET concepto = :c, frecuencia_de_pago = :f WHERE id = :id"));
+    q.param(":c", feeConcept);
+    q.param(":f", frequency);
+    q.param(":id", id);
+    // Two concepts of one name: the unique key refuses as the creation does.
+    return db::execUnlessDuplicate(q);
 }
 
 void removeFeeConcept(db::Query& q, const QString& id)

@@ -68,12 +68,7 @@ ClonePlanResult clonePlan(db::Connection& school, const QString& source, const Q
         q.param(":d" + n, t.dia);
         q.param(":m" + n, t.mes1);
     }
-    try {
-        q.exec();
-    } catch (const db::Error& e) {
-        if (e.isDuplicateKey()) return ClonePlanResult::TargetHasRows;
-        throw;
-    }
+    if (!db::execUnlessDuplicate(q)) return ClonePlanResult::TargetHasRows;
     if (rows) *rows = int(tuples.size());
     return ClonePlanResult::Cloned;
 }

@@ -9,7 +9,7 @@ namespace core::curp {
 // The 32 states in list order (the birth-place lists show them in this order,
 // followed by "EXTRANJERO").
 const QStringList& states();
-// Two-letter code of the state at `posicion` of that list; empty outside 0..31.
+// Two-letter code of the state at `position` of that list; empty outside 0..31.
 QString stateCode(int position);
 // Code of a state by its name ("MÉXICO" -> "MC"); empty for an unknown name or
 // "EXTRANJERO". The name is compared ignoring case.

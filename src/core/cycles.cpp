@@ -29,15 +29,9 @@ NewCycle addCycle(db::Query& q, const QString& cycle)
     const bool exists = !q.eof();
     q.close();
     if (exists) return NewCycle::Duplicate;
-    try {
-        q.sql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES (:ciclo)"));
-        q.param(":ciclo", cycle);
-        q.exec();
-    } catch (const db::Error& e) {
-        if (e.isDuplicateKey()) return NewCycle::Duplicate;
-        throw;
-    }
-    return NewCycle::Saved;
+    q.sql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES (:ciclo)"));
+    q.param(":ciclo", cycle);
+    return db::execUnlessDuplicate(q) ? NewCycle::Saved : NewCycle::Duplicate;
 }
 
 } // namespace core

@@ -1,7 +1,7 @@
 #pragma once
 // The session: program-wide values read directly by every form. Filled by the
 // data module (servidor), the login ("Validar", "Entrar") and the main window.
-#include "platform/dates.h" // fechaCorta, which the session's screens show
+#include "platform/dates.h" // shortDate, which the session's screens show
 #include <QDate>
 #include <QString>
 

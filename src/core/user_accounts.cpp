@@ -1,5 +1,5 @@
 #include "core/user_accounts.h"
-#include "platform/db/error.h"
+#include "platform/db/query.h"
 
 namespace core {
 
@@ -39,13 +39,7 @@ bool addUser(db::Query& q, const UserAccount& a, const QString& username, const 
     accountValues(q, a);
     q.param(":username", username);
     q.param(":password", passwordHash);
-    try {
-        q.exec();
-    } catch (const db::Error& e) {
-        if (e.isDuplicateKey()) return false;
-        throw;
-    }
-    return true;
+    return db::execUnlessDuplicate(q);
 }
 
 void changeUser(db::Query& q, const UserAccount& a, const QString& username, const std::optional<QString>& passwordHash)

@@ -68,10 +68,9 @@ std::optional<Money> Money::parse(const QString& text)
 
 Money Money::parseOr0(const QString& text) { return parse(text).value_or(Money()); }
 
-QString Money::plain() const
+std::string_view Money::plainInto(char (&buf)[24]) const
 {
-    // Written by hand: lists print it once per row.
-    char buf[32];
+    // Written by hand: lists and bulk loads write it once per row.
     char* e = buf + sizeof buf;
     char* p = e;
     uint64_t a = c_ < 0 ? uint64_t(0) - uint64_t(c_) : uint64_t(c_);
@@ -85,7 +84,14 @@ QString Money::plain() const
         a /= 10;
     } while (a);
     if (c_ < 0) *--p = '-';
-    return QString::fromLatin1(p, int(e - p));
+    return {p, size_t(e - p)};
+}
+
+QString Money::plain() const
+{
+    char buf[24];
+    const std::string_view v = plainInto(buf);
+    return QString::fromLatin1(v.data(), qsizetype(v.size()));
 }
 
 QString groupThousands(QString digits)

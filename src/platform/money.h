@@ -5,6 +5,7 @@
 #include <compare>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace platform {
 
@@ -36,6 +37,9 @@ public:
     QString format() const;
     // "0.00" without separators, the form the database takes.
     QString plain() const;
+    // plain() written into the end of `buf` (no terminating zero), for writers
+    // that build many rows; the view points into `buf`.
+    std::string_view plainInto(char (&buf)[24]) const;
 
     // Percentage, rounded half away from zero to the cent (percent may carry
     // decimals, given as hundredths: 1550 = 15.50 %).

@@ -22,6 +22,6 @@ void Tf_reporte_departamentos::btnImprimirClick()
     if (q.eof()) {
         return;
     }
-    run.preview(reports::listLayout(QStringLiteral("REPORTE DE DEPARTAMENTOS"), q,
+    run.preview(reports::listLayout(sesion, QStringLiteral("REPORTE DE DEPARTAMENTOS"), q,
                                     {{QStringLiteral("Departamentos"), QStringLiteral("descripcion"), 0, 150}}));
 }

@@ -24,7 +24,7 @@ void Tf_reporte_dias_inhabiles::btnImprimirClick()
         return;
     }
     report::Layout l =
-        reports::listLayout(QStringLiteral("REPORTE DE DÍAS INHÁBILES"), q,
+        reports::listLayout(sesion, QStringLiteral("REPORTE DE DÍAS INHÁBILES"), q,
                             {{QStringLiteral("Fecha"), QStringLiteral("dia_festivo"), 0, 30,
                               [](const report::BandContext& c) {
                                   return platform::shortDate(c.field(QStringLiteral("dia_festivo")).date());

@@ -1,5 +1,6 @@
 #include "reports/frm_reporte_empleados.h"
 #include "core/conexiones.h"
+#include "core/sesion.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/messages.h"
 #include "reports/staff_list.h"
@@ -66,7 +67,7 @@ void Tf_reporte_empleados::btnImprimirClick()
             .arg(QLatin1String(types[cmbFiltro->currentIndex()]), QLatin1String(states[cmbEdo->currentIndex()])));
     if (!run.open(q, reports::EmptyResult::notice(QStringLiteral("No se encontraron registros")))) return;
     run.preview(reports::listLayout(
-        QStringLiteral("Reporte de empleados"), q,
+        sesion, QStringLiteral("Reporte de empleados"), q,
         {{QStringLiteral("CLAVE"), QStringLiteral("clave"), 0, 20},
          {QStringLiteral("NOMBRE"), QStringLiteral("nombre_empleado"), 22, 70},
          {QStringLiteral("ESTADO"), QStringLiteral("status"), 94, 18,

@@ -23,7 +23,7 @@ void Tf_reporte_incidencias::btnImprimirClick()
         ui::info(QStringLiteral("No se encontraron datos"), QStringLiteral("Incidencias"));
         return;
     }
-    run.preview(reports::listLayout(QStringLiteral("Reporte de Incidencia"), q,
+    run.preview(reports::listLayout(sesion, QStringLiteral("Reporte de Incidencia"), q,
                                     {{QStringLiteral("Clave"), QStringLiteral("clave"), 0, 25},
                                      {QStringLiteral("Incidencias"), QStringLiteral("incidencia"), 30, 150}}));
 }

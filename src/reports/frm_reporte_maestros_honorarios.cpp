@@ -1,6 +1,7 @@
 #include "reports/frm_reporte_maestros_honorarios.h"
 #include "core/conexiones.h"
 #include "core/frm_menu_principal.h"
+#include "core/sesion.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/modal.h"
 #include "reports/teacher_hours.h"
@@ -42,5 +43,5 @@ void Tf_reporte_maestros_honorarios::btnImprimirClick()
     reports::PrintRun run(*this);
     db::Query& q = run.statement(dm->q1, reports::teacherHoursStatement(1, rgstatus->itemIndex()));
     if (!run.open(q)) return;
-    run.preview(reports::teacherHoursLayout(q, QStringLiteral("clave_empleado"), true));
+    run.preview(reports::teacherHoursLayout(sesion, q, QStringLiteral("clave_empleado"), true));
 }

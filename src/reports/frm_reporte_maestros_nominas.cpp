@@ -1,5 +1,6 @@
 #include "reports/frm_reporte_maestros_nominas.h"
 #include "core/conexiones.h"
+#include "core/sesion.h"
 #include "platform/ui/guard.h"
 #include "reports/teacher_hours.h"
 
@@ -23,5 +24,5 @@ void Tf_reporte_maestros_nominas::btnImprimirClick()
     reports::PrintRun run(*this);
     db::Query& q = run.statement(dm->q1, reports::teacherHoursStatement(0, rgstatus->itemIndex()));
     if (!run.open(q)) return;
-    run.preview(reports::teacherHoursLayout(q, QStringLiteral("clave"), false));
+    run.preview(reports::teacherHoursLayout(sesion, q, QStringLiteral("clave"), false));
 }

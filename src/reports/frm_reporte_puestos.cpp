@@ -23,6 +23,6 @@ void Tf_reporte_puestos::btnImprimirClick()
     if (q.eof()) {
         return;
     }
-    run.preview(reports::listLayout(QStringLiteral("Reporte de Puestos"), q,
+    run.preview(reports::listLayout(sesion, QStringLiteral("Reporte de Puestos"), q,
                                     {{QStringLiteral("Puesto"), QStringLiteral("descripcion"), 0, 150}}));
 }

@@ -24,7 +24,7 @@ void Tf_reporte_reloj::btnImprimirClick()
         return;
     }
     run.preview(reports::listLayout(
-        QStringLiteral("Reporte Reloj Checador"), q,
+        sesion, QStringLiteral("Reporte Reloj Checador"), q,
         {{QStringLiteral("NOMBRE"), QStringLiteral("nombre"), 0, 60},
          {QStringLiteral("IP"), QStringLiteral("ip"), 65, 35},
          {QStringLiteral("PUERTO"), QStringLiteral("puerto"), 105, 25},

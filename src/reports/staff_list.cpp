@@ -1,18 +1,18 @@
 #include "reports/staff_list.h"
-#include "core/sesion.h"
 #include "reportkit/report_header.h"
 #include "reportkit/report_rows.h"
 
 namespace reports {
 
-report::Layout listLayout(const QString& titleText, db::Query& q, const std::vector<ListColumn>& columns)
+report::Layout listLayout(const core::Session& s, const QString& titleText, db::Query& q,
+                          const std::vector<ListColumn>& columns)
 {
     report::Layout l;
     l.name = titleText;
     l.rows = rowsOf(q);
     std::vector<report::Column> head;
     for (const ListColumn& c : columns) head.push_back({c.titleText, c.x, c.colWidth});
-    frame(l, commonHeader(sesion, titleText, head));
+    frame(l, commonHeader(s, titleText, head));
     const report::Font f = report::font(QStringLiteral("Arial"), 9);
     l.detail.height = 5;
     std::vector<std::pair<QString, std::function<QString(const report::BandContext&)>>> computed;

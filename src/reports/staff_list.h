@@ -2,6 +2,7 @@
 // The staff catalogue list reports: one detail line per row of an open query,
 // columns side by side under the common header. A column shows its field, or
 // the text its `content` gives for the row (a code turned into a word).
+#include "core/sesion.h"
 #include "platform/db/query.h"
 #include "platform/report/layout.h"
 #include <functional>
@@ -17,6 +18,8 @@ struct ListColumn {
     std::function<QString(const report::BandContext&)> content = {};
 };
 
-report::Layout listLayout(const QString& titleText, db::Query& q, const std::vector<ListColumn>& columns);
+// Under the common header of session `s`.
+report::Layout listLayout(const core::Session& s, const QString& titleText, db::Query& q,
+                          const std::vector<ListColumn>& columns);
 
 } // namespace reports

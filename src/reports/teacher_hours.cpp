@@ -1,5 +1,4 @@
 #include "reports/teacher_hours.h"
-#include "core/sesion.h"
 #include "reportkit/report_header.h"
 #include "reportkit/report_rows.h"
 
@@ -18,7 +17,7 @@ QString teacherHoursStatement(int feePaid, int status)
         .arg(QLatin1String(states[status >= 0 && status <= 2 ? status : 0]));
 }
 
-report::Layout teacherHoursLayout(db::Query& q, const QString& keyColumn, bool withHours)
+report::Layout teacherHoursLayout(const core::Session& s, db::Query& q, const QString& keyColumn, bool withHours)
 {
     report::Layout l;
     const QString titleText = QStringLiteral("Reporte de maestros y horas clase");
@@ -27,7 +26,7 @@ report::Layout teacherHoursLayout(db::Query& q, const QString& keyColumn, bool w
     std::vector<report::Column> cols = {
         {QStringLiteral("Clave"), 0, 25}, {QStringLiteral("Maestros"), 30, 90}, {QStringLiteral("Estatus"), 125, 25}};
     if (withHours) cols.push_back({QStringLiteral("Horas Clase"), 155, 30, Qt::AlignCenter});
-    frame(l, schoolHeader(sesion, titleText, cols, sesion.fecha_sistema), QString());
+    frame(l, schoolHeader(s, titleText, cols, s.fecha_sistema), QString());
     const report::Font f = report::font(QStringLiteral("Arial"), 9);
     l.detail.height = 5;
     l.detail.field(QStringLiteral("clave"), QRectF(0, 0.5, 25, 4.5), keyColumn, f);

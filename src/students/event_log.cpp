@@ -1,6 +1,6 @@
 #include "students/event_log.h"
 #include "core/Funciones3.h"
-#include "core/sesion.h"
+#include "platform/dates.h"
 #include "platform/settings.h"
 #include <QLocale>
 

@@ -95,7 +95,7 @@ std::optional<Row> read(db::Query& q, Table t, const QString& id)
     return f;
 }
 
-void insert(db::Query& q, Table t, const Row& f)
+bool insert(db::Query& q, Table t, const Row& f)
 {
     const Definition& d = definition(t);
     QStringList marks;
@@ -103,10 +103,10 @@ void insert(db::Query& q, Table t, const Row& f)
     q.sql(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
               .arg(d.table, d.columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
     for (const QString& c : d.columns) q.param(QLatin1Char(':') + c, parameter(c, structureValue(f, c)));
-    q.exec();
+    return db::execUnlessDuplicate(q);
 }
 
-void update(db::Query& q, Table t, const QString& id, const Row& f)
+bool update(db::Query& q, Table t, const QString& id, const Row& f)
 {
     const Definition& d = definition(t);
     QStringList sets;
@@ -114,7 +114,7 @@ void update(db::Query& q, Table t, const QString& id, const Row& f)
     q.sql(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :id").arg(d.table, sets.join(QStringLiteral(", ")), d.key));
     for (const QString& c : d.columns) q.param(QLatin1Char(':') + c, parameter(c, structureValue(f, c)));
     q.param(":id", id);
-    q.exec();
+    return db::execUnlessDuplicate(q);
 }
 
 Usage inUse(db::Query& q, Table t, const QString& id)

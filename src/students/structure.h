@@ -23,9 +23,9 @@ bool isDuplicate(db::Query& q, Table t, const Row& f, const QString& except = {}
 std::optional<Row> read(db::Query& q, Table t, const QString& id);
 
 // Insert and update write every column of the table but the key. A duplicate
-// of the unique columns throws db::Error with isDuplicateKey().
-void insert(db::Query& q, Table t, const Row& f);
-void update(db::Query& q, Table t, const QString& id, const Row& f);
+// of the unique columns writes nothing and answers false.
+bool insert(db::Query& q, Table t, const Row& f);
+bool update(db::Query& q, Table t, const QString& id, const Row& f);
 
 // What still refers to a row: students (alumnos), grades of a level, groups of
 // a grade, fee-plan rows and documents of a level.
@@ -33,8 +33,8 @@ enum class Usage { NoUse, Students, Grades, Groups, Fees, Documents, Missing };
 Usage inUse(db::Query& q, Table t, const QString& id);
 
 // Deletes the row only while nothing refers to it, in one statement; returns
-// Uso::Ninguno when it was deleted, what refers to it when it was kept, and
-// Uso::Missing when there was no such row.
+// Usage::NoUse when it was deleted, what refers to it when it was kept, and
+// Usage::Missing when there was no such row.
 Usage remove(db::Query& q, Table t, const QString& id);
 
 } // namespace students::structure

@@ -127,29 +127,44 @@ void StructureScreen::Edit3Change()
     btnActualizar->setEnabled(true);
 }
 
-StructureWrite StructureScreen::writing()
-{
-    return {t_.table, t_.titleText, t_.auditModule, t_.duplicateText, [this] {
-                if (t_.clearOnDuplicate)
-                    limpiar();
-                else
-                    firstField->setFocus();
-            }};
-}
-
 std::optional<QString> StructureScreen::write(CatalogWrite w)
 {
     const QString name = firstField->text();
-    switch (w) {
-    case CatalogWrite::Add:
-        if (students::addStructure(writing(), fieldsRow(), t_.addedText, name)) return name;
-        return std::nullopt;
-    case CatalogWrite::Change:
-        if (students::changeStructure(writing(), fieldsRow(), Edit3->text(), t_.changedText, name)) return name;
-        return std::nullopt;
-    case CatalogWrite::Delete: students::deleteStructure(writing(), Edit3->text(), t_.removal, name); return name;
+    if (w == CatalogWrite::Delete) {
+        removeRow(name);
+        return name;
     }
-    return std::nullopt;
+    const bool adding = w == CatalogWrite::Add;
+    if (students::saveStructure(dm->q1, t_.table, fieldsRow(), adding ? QString() : Edit3->text())
+        == StructureSave::Duplicate) {
+        ui::error(t_.duplicateText, QStringLiteral("Atención"));
+        if (t_.clearOnDuplicate)
+            limpiar();
+        else
+            firstField->setFocus();
+        return std::nullopt;
+    }
+    ui::info(adding ? t_.addedText : t_.changedText, t_.titleText);
+    dm->log(t_.auditModule, name, adding ? QStringLiteral("ALTAS") : QStringLiteral("CAMBIOS"));
+    return name;
+}
+
+void StructureScreen::removeRow(const QString& name)
+{
+    const RemovalTexts& texts = t_.removal;
+    switch (structure::remove(dm->q1, t_.table, Edit3->text())) {
+    case structure::Usage::NoUse:
+        ui::info(texts.deletedText, t_.titleText);
+        dm->log(t_.auditModule, name, QStringLiteral("BAJAS"));
+        break;
+    case structure::Usage::Students: ui::error(texts.withStudents, QStringLiteral("Atención")); break;
+    case structure::Usage::Missing: break;
+    case structure::Usage::Fees: ui::error(texts.withFees, QStringLiteral("Atención")); break;
+    case structure::Usage::Documents: ui::error(texts.withDocuments, QStringLiteral("Atención")); break;
+    default:
+        if (!texts.withChildren.isEmpty()) ui::error(texts.withChildren, QStringLiteral("Atención"));
+        break;
+    }
 }
 
 void StructureScreen::bimprimirClick() { f_menu_principal->openScreen(t_.reportScreen); }

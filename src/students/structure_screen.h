@@ -14,6 +14,15 @@
 
 namespace students {
 
+// The boxes of a delete, by what happened.
+struct RemovalTexts {
+    QString deletedText;     // the row was deleted
+    QString withStudents;    // students refer to it
+    QString withChildren;    // rows of the next table refer to it; empty: the table has none
+    QString withFees{};      // fee-plan rows refer to it (levels only)
+    QString withDocuments{}; // documents refer to it (levels only)
+};
+
 struct StructureScreenTexts {
     const char* name; // the screen's object name
     QString caption;  // window title
@@ -85,7 +94,7 @@ private:
     bool checks(bool adding) override { return validate(adding); }
     // The writes show their own boxes and audit entries.
     std::optional<QString> write(CatalogWrite w) override;
-    StructureWrite writing();
+    void removeRow(const QString& name);
     QComboBox* list_ = nullptr;
     QLineEdit* parentKey_ = nullptr;
     StructureScreenTexts t_;

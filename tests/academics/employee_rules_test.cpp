@@ -129,7 +129,7 @@ TEST_F(Employees, EmployeeRulesOnAdd)
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(r->messageText, "Ya esta asignado ese ID Checador a otro empleado");
     EXPECT_EQ(r->titleText, "Nubra - Aviso");
-    EXPECT_EQ(r->icon, ui::Icon::Information);
+    EXPECT_EQ(r->box, academics::employees::Box::Information);
 }
 
 TEST_F(Employees, AssignmentRuleOnChange)

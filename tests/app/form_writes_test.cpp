@@ -2,124 +2,31 @@
 // REPLACE, call of a writing procedure and every transaction of a screen lives
 // in the rule file beside it, which the screen calls with what it holds.
 // Screens may still read.
+#include "app/source_scan.h"
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 #include <gtest/gtest.h>
-#include <iostream>
 
 namespace {
 
-// Screens other engineers are changing at the moment: their writes move out
-// once those changes are in. The coordinator empties this table.
-const QStringList kWritingScreensLeftForLater{
-    QStringLiteral("academics/frm_asignacion_maestros_grupos.cpp"),
-    QStringLiteral("academics/frm_empleados.cpp"),
-    QStringLiteral("academics/frm_relacion_asignaturas_maestros.cpp"),
-    QStringLiteral("academics/frm_suplencias.cpp"),
-    QStringLiteral("bank/ImportBancomer.cpp"),
-    QStringLiteral("bank/ImportSantander.cpp"),
-    QStringLiteral("bank/frm_conciliacion.cpp"),
-    QStringLiteral("core/conexiones.cpp"),
-    QStringLiteral("core/frm_menu_principal.cpp"),
-    QStringLiteral("reports/f_reporte_votos.cpp"),
-};
+using testsupport::sources::formFiles;
+using testsupport::sources::SourceParts;
+using testsupport::sources::splitSource;
 
-// A source's code with comments, literals and preprocessor lines blanked (line
-// breaks kept), and its string literals' contents in order, each with its line.
-struct SourceParts {
-    QString code;
-    QList<QPair<int, QString>> literals;
+// The form files that write, each with why it may. An entry that no longer
+// writes fails the check, so that the table holds only what it lets through.
+struct WritingForm {
+    const char* file;
+    const char* reason;
 };
-
-SourceParts splitSource(const QString& text)
-{
-    SourceParts out;
-    out.code.reserve(text.size());
-    int line = 1;
-    bool lineStart = true;
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        const QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
-        if (c == QLatin1Char('\n')) {
-            ++line;
-            lineStart = true;
-            out.code += c;
-            continue;
-        }
-        if (lineStart && c == QLatin1Char('#')) {
-            // a directive, with its continuation lines
-            while (i < text.size() && !(text[i] == QLatin1Char('\n') && text[i - 1] != QLatin1Char('\\'))) {
-                if (text[i] == QLatin1Char('\n')) ++line;
-                out.code += text[i] == QLatin1Char('\n') ? QLatin1Char('\n') : QLatin1Char(' ');
-                ++i;
-            }
-            --i;
-            continue;
-        }
-        if (!c.isSpace()) lineStart = false;
-        if (c == QLatin1Char('/') && next == QLatin1Char('/')) {
-            while (i < text.size() && text[i] != QLatin1Char('\n')) {
-                out.code += QLatin1Char(' ');
-                ++i;
-            }
-            --i;
-            continue;
-        }
-        if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
-            const int end = int(text.indexOf(QLatin1String("*/"), i + 2));
-            const int last = end < 0 ? int(text.size()) - 1 : end + 1;
-            for (; i <= last; ++i) {
-                if (text[i] == QLatin1Char('\n')) ++line;
-                out.code += text[i] == QLatin1Char('\n') ? QLatin1Char('\n') : QLatin1Char(' ');
-            }
-            --i;
-            continue;
-        }
-        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-            const int startLine = line;
-            QString literal;
-            out.code += c;
-            if (c == QLatin1Char('"') && i > 0 && text[i - 1] == QLatin1Char('R')) {
-                // a raw string: R"delim( ... )delim"
-                const int open = int(text.indexOf(QLatin1Char('('), i));
-                const QString close = QLatin1Char(')') + text.mid(i + 1, open - i - 1) + QLatin1Char('"');
-                const int end = open < 0 ? -1 : int(text.indexOf(close, open));
-                const int last = end < 0 ? int(text.size()) - 1 : end + int(close.size()) - 1;
-                literal = text.mid(open + 1, end - open - 1);
-                for (int j = i + 1; j < last; ++j) {
-                    if (text[j] == QLatin1Char('\n')) ++line;
-                    out.code += text[j] == QLatin1Char('\n') ? QLatin1Char('\n') : QLatin1Char(' ');
-                }
-                i = last;
-            } else {
-                for (++i; i < text.size() && text[i] != c; ++i) {
-                    if (text[i] == QLatin1Char('\n')) { // unterminated: the line ends it
-                        --i;
-                        break;
-                    }
-                    if (text[i] == QLatin1Char('\\') && i + 1 < text.size()) {
-                        literal += text[i + 1];
-                        out.code += QLatin1String("  ");
-                        ++i;
-                        continue;
-                    }
-                    literal += text[i];
-                    out.code += QLatin1Char(' ');
-                }
-            }
-            out.code += c;
-            if (c == QLatin1Char('"')) out.literals.append({startLine, literal});
-            continue;
-        }
-        out.code += c;
-    }
-    return out;
-}
+const WritingForm kWritingForms[] = {
+    {"core/conexiones.cpp",
+     "the data module's Tdm::log, the audit-log insert every screen calls after its write, on the module's own query"},
+};
 
 // The procedures of the schema whose body writes, by name (lower case).
 QSet<QString> writingProcedures(const QString& schemaFolder)
@@ -195,57 +102,6 @@ QStringList writesIn(const QString& text, const QSet<QString>& procedures)
     return out;
 }
 
-// The files of the screen and report units under src/ (paths relative to it):
-// the units named frm*, f_*, fr_*, every unit whose header declares the global
-// instance of a class of its own (extern Tf_x* f_x;), and the parts of such a
-// class defined in other files.
-QStringList formFiles(const QString& root)
-{
-    static const QRegularExpression byName(QStringLiteral(R"(^(frm|f_|fr_)[^/]*\.(cpp|h)$)"));
-    static const QRegularExpression instance(QStringLiteral(R"(^extern\s+(\w+)\s*\*\s*\w+\s*;)"),
-                                             QRegularExpression::MultilineOption);
-    QMap<QString, QString> texts; // relative path -> text
-    for (QDirIterator it(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
-                         QDirIterator::Subdirectories);
-         it.hasNext();) {
-        const QString path = it.next();
-        const QString rel = path.mid(root.size());
-        if (rel.startsWith(QLatin1String("platform/"))) continue;
-        QFile f(path);
-        if (f.open(QIODevice::ReadOnly)) texts.insert(rel, QString::fromUtf8(f.readAll()));
-    }
-    QSet<QString> out;
-    QStringList classes;
-    for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
-        if (QFileInfo(it.key()).fileName().contains(byName)) out.insert(it.key());
-        if (!it.key().endsWith(QLatin1String(".h"))) continue;
-        const QString code = splitSource(it.value()).code;
-        bool holdsScreen = false;
-        for (auto m = instance.globalMatch(code); m.hasNext();) {
-            const QString cls = m.next().captured(1);
-            if (code.contains(QRegularExpression(QStringLiteral(R"(\bclass\s+%1\b[^;{]*[:{])").arg(cls)))) {
-                classes << cls;
-                holdsScreen = true;
-            }
-        }
-        if (holdsScreen) {
-            out.insert(it.key());
-            const QString cpp = it.key().chopped(2) + QLatin1String(".cpp");
-            if (texts.contains(cpp)) out.insert(cpp);
-        }
-    }
-    // A member of a screen class defined at the start of a line.
-    const QRegularExpression member(QStringLiteral(R"(^[^\s].*\b(%1)::~?\w+\s*\()").arg(classes.join(QLatin1Char('|'))),
-                                    QRegularExpression::MultilineOption);
-    if (!classes.isEmpty())
-        for (auto it = texts.cbegin(); it != texts.cend(); ++it)
-            if (it.key().endsWith(QLatin1String(".cpp")) && splitSource(it.value()).code.contains(member))
-                out.insert(it.key());
-    QStringList sorted(out.begin(), out.end());
-    sorted.sort();
-    return sorted;
-}
-
 TEST(FormWrites, TheScannerSeesWritesAndTransactionsAndNothingElse)
 {
     const QSet<QString> procedures{QStringLiteral("aplicasaldo")};
@@ -317,21 +173,25 @@ TEST(FormWrites, NoFormFileWritesOrRunsATransaction)
 {
     const QString root = QStringLiteral(NUBRA_SOURCE_DIR "/src/");
     const QSet<QString> procedures = writingProcedures(QStringLiteral(NUBRA_SOURCE_DIR "/schema"));
+    const QStringList forms = formFiles(root);
+    QSet<QString> allowed;
+    for (const WritingForm& w : kWritingForms) {
+        allowed.insert(QLatin1String(w.file));
+        EXPECT_TRUE(forms.contains(QLatin1String(w.file))) << w.file << ": not a form file, remove it from the table";
+    }
     QStringList faults;
-    QStringList quietExceptions;
-    for (const QString& rel : formFiles(root)) {
+    QSet<QString> writing;
+    for (const QString& rel : forms) {
         QFile f(root + rel);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << rel.toStdString();
         const QStringList writes = writesIn(QString::fromUtf8(f.readAll()), procedures);
-        if (kWritingScreensLeftForLater.contains(rel)) {
-            if (writes.isEmpty()) quietExceptions << rel;
-            continue;
-        }
+        if (!writes.isEmpty()) writing.insert(rel);
+        if (allowed.contains(rel)) continue;
         for (const QString& w : writes) faults << rel + QLatin1Char(':') + w;
     }
-    if (!quietExceptions.isEmpty())
-        std::cout << "Left for later but no longer writing (remove from the table): "
-                  << quietExceptions.join(QLatin1String(", ")).toStdString() << '\n';
+    for (const WritingForm& w : kWritingForms)
+        EXPECT_TRUE(writing.contains(QLatin1String(w.file)) || !forms.contains(QLatin1String(w.file)))
+            << w.file << " no longer writes: remove it from the table";
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " writes in form files:\n"
                                   << faults.join(QLatin1Char('\n')).toStdString();
 }

@@ -7,6 +7,7 @@
 #include <exception>
 #include <mysql.h>
 #include <stdexcept>
+#include <string_view>
 
 namespace db {
 
@@ -118,23 +119,9 @@ LoadRows& LoadRows::text(const QString& s)
 LoadRows& LoadRows::money(const platform::Money& m)
 {
     separate();
-    // As Money::plain() writes it.
-    char buf[32];
-    char* e = buf + sizeof buf;
-    char* p = e;
-    const int64_t c = m.cents();
-    uint64_t a = c < 0 ? uint64_t(0) - uint64_t(c) : uint64_t(c);
-    *--p = char('0' + a % 10);
-    a /= 10;
-    *--p = char('0' + a % 10);
-    a /= 10;
-    *--p = '.';
-    do {
-        *--p = char('0' + a % 10);
-        a /= 10;
-    } while (a);
-    if (c < 0) *--p = '-';
-    b_.append(p, qsizetype(e - p));
+    char buf[24];
+    const std::string_view v = m.plainInto(buf);
+    b_.append(v.data(), qsizetype(v.size()));
     return *this;
 }
 

@@ -196,6 +196,17 @@ bool isReadOnlyStatement(const QString& sql)
            || w == QLatin1String("EXPLAIN");
 }
 
+bool execUnlessDuplicate(Query& q)
+{
+    try {
+        q.exec();
+    } catch (const Error& e) {
+        if (!e.isDuplicateKey()) throw;
+        return false;
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------- Query
 
 Query::Query(Connection& c) : c_(&c) { }

@@ -106,4 +106,8 @@ private:
 // a lost connection.
 bool isReadOnlyStatement(const QString& sql);
 
+// Runs q's statement (exec) and answers true; false when the server refused it
+// on a unique key (1062), which wrote nothing. Any other error throws.
+bool execUnlessDuplicate(Query& q);
+
 } // namespace db

@@ -1,5 +1,6 @@
 #include "platform/money.h"
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -61,7 +62,13 @@ TEST(Money, FormatsWithSeparatorsAndTwoDecimals)
     for (const auto& [cents, text] : cases)
         EXPECT_EQ(platform::Money::fromCents(cents).format(), QString::fromUtf8(text)) << cents;
     const std::pair<int64_t, const char*> plain[] = {
-        {0, "0.00"}, {5, "0.05"}, {100, "1.00"}, {-5, "-0.05"}, {-123456, "-1234.56"}, {100000000, "1000000.00"},
+        {0, "0.00"},
+        {5, "0.05"},
+        {100, "1.00"},
+        {-5, "-0.05"},
+        {-123456, "-1234.56"},
+        {100000000, "1000000.00"},
+        {std::numeric_limits<int64_t>::min(), "-92233720368547758.08"}, // the widest text
     };
     for (const auto& [cents, text] : plain)
         EXPECT_EQ(platform::Money::fromCents(cents).plain(), QString::fromUtf8(text)) << cents;

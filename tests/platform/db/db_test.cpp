@@ -577,6 +577,19 @@ TEST_F(Db, ErrorsCarryServerCodeAndAMissingParameterIsRefused)
     }
 }
 
+TEST_F(Db, AWriteRefusedOnAUniqueKeyAnswersFalseAndAnyOtherErrorThrows)
+{
+    db::Query q(conn);
+    q.sql(QStringLiteral("INSERT INTO t (id, txt) VALUES (7, 'a')"));
+    EXPECT_TRUE(db::execUnlessDuplicate(q));
+    q.sql(QStringLiteral("INSERT INTO t (id, txt) VALUES (7, 'b')"));
+    EXPECT_FALSE(db::execUnlessDuplicate(q));
+    q.sql(QStringLiteral("SELECT txt FROM t WHERE id = 7")).open();
+    EXPECT_EQ(q.field("txt").str(), QStringLiteral("a"));
+    q.sql(QStringLiteral("INSERT INTO t (no_such_column) VALUES (1)"));
+    EXPECT_THROW(db::execUnlessDuplicate(q), db::Error);
+}
+
 TEST_F(Db, TransactionCommitsOrRollsBackOnUnwind)
 {
     db::Query q(conn);

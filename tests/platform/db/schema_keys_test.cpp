@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <functional>
 #include <gtest/gtest.h>
 
 using testsupport::TestServer;
@@ -83,74 +84,6 @@ TEST(Schema, EveryTableOfEveryDatabaseHasAPrimaryKey)
     }
 }
 
-// A school database with the three tables as they were made before, with
-// rows: the upgrade, run twice, gives each its primary key and keeps every
-// row; the program's inserts go on as before (a delivered document also
-// without a column list), and a duplicate assignment is refused by the key.
-TEST(Schema, AnOldSchoolDatabaseIsUpgradedAndTheUpgradeMayRunAgain)
-{
-    auto& s = TestServer::instance();
-    if (!s.running()) s.start();
-    const QString old = QStringLiteral("aulario_VIEJO");
-    s.sql(QStringLiteral(
-              "DROP DATABASE IF EXISTS %1; CREATE DATABASE %1 CHARACTER SET utf8mb4 COLLATE utf8mb4_spanish_ci;")
-              .arg(old));
-    s.sql(
-        QStringLiteral(
-            "CREATE TABLE relacion_maestros_grupo (id_maestro INT NOT NULL, id_grupo INT NOT NULL, id_materia INT NOT NULL,"
-            " ciclo_escolar VARCHAR(9) NOT NULL DEFAULT '',"
-            " UNIQUE KEY uk_grupo_ciclo_maestro_materia (id_grupo, ciclo_escolar, id_maestro, id_materia),"
-            " KEY ix_maestro_ciclo (id_maestro, ciclo_escolar)) ENGINE=InnoDB;"
-            "CREATE TABLE captura_calificaciones (matricula VARCHAR(20) NOT NULL, ciclo VARCHAR(9) NOT NULL,"
-            " id_materia VARCHAR(11) NOT NULL, `1bim` VARCHAR(10) NOT NULL DEFAULT '',"
-            " UNIQUE KEY uk_alumno_ciclo_materia (matricula, ciclo, id_materia)) ENGINE=InnoDB;"
-            "CREATE TABLE documentos_alumnos (matricula_al INT NOT NULL, id_documento INT NOT NULL,"
-            " KEY ix_alumno (matricula_al), KEY ix_documento (id_documento)) ENGINE=InnoDB;"
-            "INSERT INTO relacion_maestros_grupo VALUES (1, 101, 1, '2026-2027'), (2, 101, 3, '2026-2027');"
-            "INSERT INTO captura_calificaciones (matricula, ciclo, id_materia, `1bim`) VALUES ('7', '2026-2027', '1', '9.5');"
-            "INSERT INTO documentos_alumnos VALUES (7, 1), (7, 2), (7, 2);"),
-        old);
-    EXPECT_EQ(withoutPrimaryKey(old),
-              (QStringList{"captura_calificaciones", "documentos_alumnos", "relacion_maestros_grupo"}));
-
-    for (int round = 1; round <= 2; ++round) {
-        SCOPED_TRACE(round);
-        upgrade();
-        EXPECT_EQ(withoutPrimaryKey(old), QStringList{});
-    }
-
-    db::ConnectionParams p = s.params(old);
-    db::Connection c(QStringLiteral("viejo"), db::OnLostConnection::Report);
-    c.setParams(p);
-    db::Query q(c);
-    q.sql(QStringLiteral("INSERT INTO documentos_alumnos VALUES (8, 1)")).exec();
-    q.sql(QStringLiteral("INSERT INTO documentos_alumnos (matricula_al, id_documento) VALUES (:m, :d)"))
-        .param(":m", 8)
-        .param(":d", 2)
-        .exec();
-    q.sql(QStringLiteral(
-              "SELECT GROUP_CONCAT(CONCAT(matricula_al, ':', id_documento) ORDER BY matricula_al, id_documento) AS v "
-              "FROM documentos_alumnos"))
-        .open();
-    EXPECT_EQ(q.field("v").str(), QStringLiteral("7:1,7:2,7:2,8:1,8:2"));
-    q.sql(QStringLiteral("SELECT * FROM documentos_alumnos LIMIT 1")).open();
-    EXPECT_EQ(q.columnCount(), 2) << "the key stays out of SELECT *";
-    q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM relacion_maestros_grupo")).open();
-    EXPECT_EQ(q.field("n").integer(), 2);
-    q.sql(QStringLiteral("SELECT `1bim` AS b FROM captura_calificaciones")).open();
-    EXPECT_EQ(q.field("b").str(), QStringLiteral("9.5"));
-    try {
-        q.sql(QStringLiteral("INSERT INTO relacion_maestros_grupo VALUES (:m, 101, 1, '2026-2027')"))
-            .param(":m", 1)
-            .exec();
-        ADD_FAILURE() << "a duplicate assignment was stored";
-    } catch (const db::Error& e) {
-        EXPECT_TRUE(e.isDuplicateKey()) << e.code();
-    }
-    c.close();
-    s.sql(QStringLiteral("DROP DATABASE %1").arg(old));
-}
-
 namespace {
 
 // The layout of the columns and indexes of `tables` in `database`, as text.
@@ -176,125 +109,145 @@ QStringList layoutOf(const QString& database, const QStringList& tables)
     return l;
 }
 
+// An empty database, or a new school database when `school`.
+void makeDatabase(const QString& database, bool school)
+{
+    auto& s = TestServer::instance();
+    s.sql(QStringLiteral(
+              "DROP DATABASE IF EXISTS %1; CREATE DATABASE %1 CHARACTER SET utf8mb4 COLLATE utf8mb4_spanish_ci;")
+              .arg(database));
+    if (!school) return;
+    const QDir schema(QStringLiteral(NUBRA_SOURCE_DIR "/schema"));
+    QStringList files{QStringLiteral("school.sql")};
+    files += schema.entryList({QStringLiteral("school_*.sql")}, QDir::Files, QDir::Name);
+    for (const QString& f : files) s.sql(fileText(schema.filePath(f)), database);
+}
+
+// A school database as an earlier schema made it: `before` makes it, in an
+// empty database or in a new school database it takes back.
+struct Upgrade {
+    const char* name;
+    bool fromNew;
+    QString before;
+    QStringList tables;                    // their layout must come out as a new school database's
+    std::function<void(db::Query&)> after; // what the rows and the program's statements show then
+};
+
 } // namespace
 
-// A school database made before the saves took turns on their subjects' rows
-// and the surcharge run went in steps and kept its start values: the upgrade,
-// run twice, gives it the columns, index and table a new school database has,
-// and keeps its rows.
-TEST(Schema, ASchoolDatabaseWithoutTurnsOrRunStepsIsUpgradedLikeANewOne)
+// Each older school database, upgraded twice: after each run every table has
+// its primary key and the tables named have a new database's layout, and the
+// rows it held are kept.
+TEST(Schema, AnOlderSchoolDatabaseIsUpgradedLikeANewOneAndTheUpgradeMayRunAgain)
 {
     auto& s = TestServer::instance();
     if (!s.running()) s.start();
-    const QDir schema(QStringLiteral(NUBRA_SOURCE_DIR "/schema"));
-    QStringList files{QStringLiteral("school.sql")};
-    files += schema.entryList({QStringLiteral("school_*.sql")}, QDir::Files, QDir::Name);
-    const QStringList tables{QStringLiteral("alumnos"),         QStringLiteral("grupos"),
-                             QStringLiteral("empleados"),       QStringLiteral("recargos"),
-                             QStringLiteral("recargos_cargos"), QStringLiteral("movimientos_edocuenta")};
-    const QString newValue = QStringLiteral("aulario_NUEVO"), old = QStringLiteral("aulario_VIEJOT");
-    for (const QString& d : {newValue, old}) {
-        s.sql(QStringLiteral(
-                  "DROP DATABASE IF EXISTS %1; CREATE DATABASE %1 CHARACTER SET utf8mb4 COLLATE utf8mb4_spanish_ci;")
-                  .arg(d));
-        for (const QString& f : files) s.sql(fileText(schema.filePath(f)), d);
+    const Upgrade cases[] = {
+        {"three tables made without a primary key, with rows",
+         false,
+         QStringLiteral(
+             "CREATE TABLE relacion_maestros_grupo (id_maestro INT NOT NULL, id_grupo INT NOT NULL, id_materia INT "
+             "NOT NULL, ciclo_escolar VARCHAR(9) NOT NULL DEFAULT '',"
+             " UNIQUE KEY uk_grupo_ciclo_maestro_materia (id_grupo, ciclo_escolar, id_maestro, id_materia),"
+             " KEY ix_maestro_ciclo (id_maestro, ciclo_escolar)) ENGINE=InnoDB;"
+             "CREATE TABLE captura_calificaciones (matricula VARCHAR(20) NOT NULL, ciclo VARCHAR(9) NOT NULL,"
+             " id_materia VARCHAR(11) NOT NULL, `1bim` VARCHAR(10) NOT NULL DEFAULT '',"
+             " UNIQUE KEY uk_alumno_ciclo_materia (matricula, ciclo, id_materia)) ENGINE=InnoDB;"
+             "CREATE TABLE documentos_alumnos (matricula_al INT NOT NULL, id_documento INT NOT NULL,"
+             " KEY ix_alumno (matricula_al), KEY ix_documento (id_documento)) ENGINE=InnoDB;"
+             "INSERT INTO relacion_maestros_grupo VALUES (1, 101, 1, '2026-2027'), (2, 101, 3, '2026-2027');"
+             "INSERT INTO captura_calificaciones (matricula, ciclo, id_materia, `1bim`) VALUES ('7', '2026-2027', "
+             "'1', '9.5');"
+             "INSERT INTO documentos_alumnos VALUES (7, 1), (7, 2), (7, 2);"),
+         {},
+         [](db::Query& q) {
+             // The program's inserts go on as before (a delivered document also
+             // without a column list), and a duplicate assignment is refused by the key.
+             q.sql(QStringLiteral("INSERT INTO documentos_alumnos VALUES (8, 1)")).exec();
+             q.sql(QStringLiteral("INSERT INTO documentos_alumnos (matricula_al, id_documento) VALUES (:m, :d)"))
+                 .param(":m", 8)
+                 .param(":d", 2)
+                 .exec();
+             q.sql(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(matricula_al, ':', id_documento) ORDER BY "
+                                  "matricula_al, id_documento) AS v FROM documentos_alumnos"))
+                 .open();
+             EXPECT_EQ(q.field("v").str(), QStringLiteral("7:1,7:2,7:2,8:1,8:2"));
+             q.sql(QStringLiteral("SELECT * FROM documentos_alumnos LIMIT 1")).open();
+             EXPECT_EQ(q.columnCount(), 2) << "the key stays out of SELECT *";
+             q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM relacion_maestros_grupo")).open();
+             EXPECT_EQ(q.field("n").integer(), 2);
+             q.sql(QStringLiteral("SELECT `1bim` AS b FROM captura_calificaciones")).open();
+             EXPECT_EQ(q.field("b").str(), QStringLiteral("9.5"));
+             try {
+                 q.sql(QStringLiteral("INSERT INTO relacion_maestros_grupo VALUES (:m, 101, 1, '2026-2027')"))
+                     .param(":m", 1)
+                     .exec();
+                 ADD_FAILURE() << "a duplicate assignment was stored";
+             } catch (const db::Error& e) {
+                 EXPECT_TRUE(e.isDuplicateKey()) << e.code();
+             }
+         }},
+        {"made before the saves took turns on their subjects' rows and the surcharge run went in steps and kept its start values",
+         true,
+         QStringLiteral(
+             "ALTER TABLE alumnos DROP COLUMN turno; ALTER TABLE grupos DROP COLUMN turno;"
+             "ALTER TABLE empleados DROP COLUMN turno;"
+             "ALTER TABLE recargos DROP COLUMN terminado, DROP COLUMN ultima_matricula; DROP TABLE recargos_cargos;"
+             "ALTER TABLE movimientos_edocuenta DROP INDEX ix_abierto_fecha, DROP COLUMN abierto, DROP COLUMN "
+             "recargo_corrida;"
+             "INSERT INTO recargos (mes, ciclo_escolar) VALUES (9, '2026-2027');"),
+         {QStringLiteral("alumnos"), QStringLiteral("grupos"), QStringLiteral("empleados"), QStringLiteral("recargos"),
+          QStringLiteral("recargos_cargos"), QStringLiteral("movimientos_edocuenta")},
+         [](db::Query& q) {
+             // A run recorded before the steps is a finished one.
+             q.sql(QStringLiteral("SELECT CONCAT(COUNT(*), ':', MIN(terminado)) AS v FROM recargos")).open();
+             EXPECT_EQ(q.field("v").str(), QStringLiteral("1:1"));
+         }},
+        {"whose dashboard index of open charges held the due date alone",
+         true,
+         QStringLiteral("ALTER TABLE movimientos_edocuenta DROP INDEX ix_abierto_fecha, "
+                        "ADD KEY ix_abierto_fecha (abierto, ec_fecha, idmov);"
+                        "INSERT INTO movimientos_edocuenta (ec_matricula, ec_cargo, diferencia, ec_fecha) VALUES (7, "
+                        "100, 100, '2026-09-01');"),
+         {QStringLiteral("movimientos_edocuenta")},
+         [](db::Query& q) {
+             q.sql(QStringLiteral("SELECT CONCAT(COUNT(*), ':', SUM(abierto)) AS v FROM movimientos_edocuenta")).open();
+             EXPECT_EQ(q.field("v").str(), QStringLiteral("1:1"));
+         }},
+        {"whose substitution dates were DATE values",
+         true,
+         QStringLiteral("ALTER TABLE suplencias MODIFY fecha DATE NOT NULL;"
+                        "INSERT INTO suplencias (id_maestro, suplente, fecha, hora_suplir) VALUES "
+                        "(1, 'PEDRO', '2026-09-14', '07:00 - 07:50'), (2, 'LUIS', '2027-01-05', '08:00 - 08:50');"),
+         {QStringLiteral("suplencias")},
+         [](db::Query& q) {
+             // Each row keeps its date, as the text a new database holds.
+             q.sql(QStringLiteral("SELECT GROUP_CONCAT(fecha ORDER BY id) AS v FROM suplencias")).open();
+             EXPECT_EQ(q.field("v").str(), QStringLiteral("2026/09/14,2027/01/05"));
+         }},
+    };
+    const QString fresh = QStringLiteral("aulario_NUEVO"), old = QStringLiteral("aulario_VIEJO");
+    for (const Upgrade& u : cases) {
+        SCOPED_TRACE(u.name);
+        if (!u.tables.isEmpty()) makeDatabase(fresh, true);
+        makeDatabase(old, u.fromNew);
+        s.sql(u.before, old);
+        const auto shape = [&u](const QString& d) { return withoutPrimaryKey(d) + layoutOf(d, u.tables); };
+        const QStringList wanted = u.tables.isEmpty() ? QStringList{} : shape(fresh);
+        if (shape(old) == wanted) {
+            ADD_FAILURE() << "the older database is already a new one";
+            continue;
+        }
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(round);
+            upgrade();
+            EXPECT_EQ(shape(old), wanted);
+        }
+        db::Connection c(QStringLiteral("viejo"), db::OnLostConnection::Report);
+        c.setParams(s.params(old));
+        db::Query q(c);
+        u.after(q);
+        c.close();
+        s.sql(QStringLiteral("DROP DATABASE IF EXISTS %1; DROP DATABASE IF EXISTS %2").arg(fresh, old));
     }
-    s.sql(
-        QStringLiteral(
-            "ALTER TABLE alumnos DROP COLUMN turno; ALTER TABLE grupos DROP COLUMN turno;"
-            "ALTER TABLE empleados DROP COLUMN turno;"
-            "ALTER TABLE recargos DROP COLUMN terminado, DROP COLUMN ultima_matricula; DROP TABLE recargos_cargos;"
-            "ALTER TABLE movimientos_edocuenta DROP INDEX ix_abierto_fecha, DROP COLUMN abierto, DROP COLUMN recargo_corrida;"
-            "INSERT INTO recargos (mes, ciclo_escolar) VALUES (9, '2026-2027');"),
-        old);
-    ASSERT_NE(layoutOf(old, tables), layoutOf(newValue, tables));
-    for (int round = 1; round <= 2; ++round) {
-        SCOPED_TRACE(round);
-        upgrade();
-        EXPECT_EQ(layoutOf(old, tables), layoutOf(newValue, tables));
-    }
-    // A run recorded before the steps is a finished one.
-    db::Connection c(QStringLiteral("viejo"), db::OnLostConnection::Report);
-    c.setParams(s.params(old));
-    db::Query q(c);
-    q.sql(QStringLiteral("SELECT CONCAT(COUNT(*), ':', MIN(terminado)) AS v FROM recargos")).open();
-    EXPECT_EQ(q.field("v").str(), QStringLiteral("1:1"));
-    c.close();
-    for (const QString& d : {newValue, old}) s.sql(QStringLiteral("DROP DATABASE %1").arg(d));
-}
-
-// A school database whose dashboard index of open charges held the due date
-// alone: the upgrade, run twice, gives it the index a new one has, with the
-// columns the figures read.
-TEST(Schema, ASchoolDatabaseWithTheEarlierOpenChargesIndexIsUpgradedLikeANewOne)
-{
-    auto& s = TestServer::instance();
-    if (!s.running()) s.start();
-    const QDir schema(QStringLiteral(NUBRA_SOURCE_DIR "/schema"));
-    QStringList files{QStringLiteral("school.sql")};
-    files += schema.entryList({QStringLiteral("school_*.sql")}, QDir::Files, QDir::Name);
-    const QStringList tables{QStringLiteral("movimientos_edocuenta")};
-    const QString newValue = QStringLiteral("aulario_NUEVOI"), old = QStringLiteral("aulario_VIEJOI");
-    for (const QString& d : {newValue, old}) {
-        s.sql(QStringLiteral(
-                  "DROP DATABASE IF EXISTS %1; CREATE DATABASE %1 CHARACTER SET utf8mb4 COLLATE utf8mb4_spanish_ci;")
-                  .arg(d));
-        for (const QString& f : files) s.sql(fileText(schema.filePath(f)), d);
-    }
-    s.sql(
-        QStringLiteral(
-            "ALTER TABLE movimientos_edocuenta DROP INDEX ix_abierto_fecha, "
-            "ADD KEY ix_abierto_fecha (abierto, ec_fecha, idmov);"
-            "INSERT INTO movimientos_edocuenta (ec_matricula, ec_cargo, diferencia, ec_fecha) VALUES (7, 100, 100, '2026-09-01');"),
-        old);
-    ASSERT_NE(layoutOf(old, tables), layoutOf(newValue, tables));
-    for (int round = 1; round <= 2; ++round) {
-        SCOPED_TRACE(round);
-        upgrade();
-        EXPECT_EQ(layoutOf(old, tables), layoutOf(newValue, tables));
-    }
-    db::Connection c(QStringLiteral("viejo"), db::OnLostConnection::Report);
-    c.setParams(s.params(old));
-    db::Query q(c);
-    q.sql(QStringLiteral("SELECT CONCAT(COUNT(*), ':', SUM(abierto)) AS v FROM movimientos_edocuenta")).open();
-    EXPECT_EQ(q.field("v").str(), QStringLiteral("1:1"));
-    c.close();
-    for (const QString& d : {newValue, old}) s.sql(QStringLiteral("DROP DATABASE %1").arg(d));
-}
-
-// A school database whose substitution dates were DATE values: the upgrade,
-// run twice, gives it the text column "yyyy/mm/dd" a new one has, and keeps
-// each row's date.
-TEST(Schema, ASchoolDatabaseWithSubstitutionDatesAsDatesIsUpgradedLikeANewOne)
-{
-    auto& s = TestServer::instance();
-    if (!s.running()) s.start();
-    const QDir schema(QStringLiteral(NUBRA_SOURCE_DIR "/schema"));
-    QStringList files{QStringLiteral("school.sql")};
-    files += schema.entryList({QStringLiteral("school_*.sql")}, QDir::Files, QDir::Name);
-    const QStringList tables{QStringLiteral("suplencias")};
-    const QString newValue = QStringLiteral("aulario_NUEVOS"), old = QStringLiteral("aulario_VIEJOS");
-    for (const QString& d : {newValue, old}) {
-        s.sql(QStringLiteral(
-                  "DROP DATABASE IF EXISTS %1; CREATE DATABASE %1 CHARACTER SET utf8mb4 COLLATE utf8mb4_spanish_ci;")
-                  .arg(d));
-        for (const QString& f : files) s.sql(fileText(schema.filePath(f)), d);
-    }
-    s.sql(QStringLiteral("ALTER TABLE suplencias MODIFY fecha DATE NOT NULL;"
-                         "INSERT INTO suplencias (id_maestro, suplente, fecha, hora_suplir) VALUES "
-                         "(1, 'PEDRO', '2026-09-14', '07:00 - 07:50'), (2, 'LUIS', '2027-01-05', '08:00 - 08:50');"),
-          old);
-    ASSERT_NE(layoutOf(old, tables), layoutOf(newValue, tables));
-    for (int round = 1; round <= 2; ++round) {
-        SCOPED_TRACE(round);
-        upgrade();
-        EXPECT_EQ(layoutOf(old, tables), layoutOf(newValue, tables));
-    }
-    db::Connection c(QStringLiteral("viejo"), db::OnLostConnection::Report);
-    c.setParams(s.params(old));
-    db::Query q(c);
-    q.sql(QStringLiteral("SELECT GROUP_CONCAT(fecha ORDER BY id) AS v FROM suplencias")).open();
-    EXPECT_EQ(q.field("v").str(), QStringLiteral("2026/09/14,2027/01/05"));
-    c.close();
-    for (const QString& d : {newValue, old}) s.sql(QStringLiteral("DROP DATABASE %1").arg(d));
 }
