@@ -95,14 +95,6 @@ const Allowed kAllowed[] = {
     {"bank/formato_grid.h", Window, "the cell looks of the bank screens' grids: screen code, no rule"},
 };
 
-// Rules that still show their boxes and read the globals themselves. Each
-// entry fails the check once its file no longer needs it.
-const Allowed kNotYetApart[] = {
-    {"core/system_update.cpp", Window | Globals,
-     "the library check and the urgent-version check show their notices and read the group query, the "
-     "session's server and version"},
-};
-
 // The rule files under root (src/, or a made-up tree) that open a window or
 // read a global and are not allowed to, and the entries of `allowed` that
 // allow more than their file needs: "file:line: what" or "file: what" each.
@@ -221,9 +213,8 @@ TEST(RuleFiles, TheRuleFilesAreWhatIsNoScreen)
 
 TEST(RuleFiles, NoRuleFileOpensAWindowOrReadsAGlobal)
 {
-    std::vector<Allowed> allowed(std::begin(kAllowed), std::end(kAllowed));
-    allowed.insert(allowed.end(), std::begin(kNotYetApart), std::end(kNotYetApart));
-    const QStringList faults = ruleFileFaults(QStringLiteral(NUBRA_SOURCE_DIR "/src/"), allowed);
+    const QStringList faults = ruleFileFaults(QStringLiteral(NUBRA_SOURCE_DIR "/src/"),
+                                              std::vector<Allowed>(std::begin(kAllowed), std::end(kAllowed)));
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
 }
 
