@@ -260,11 +260,15 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() == QEvent::Paint && run_ && !timer_->isActive()) {
-            o->removeEventFilter(this);
-            timer_->start(0);
-        }
-        return false;
+        return ui::guarded(
+            [&] {
+                if (e->type() == QEvent::Paint && run_ && !timer_->isActive()) {
+                    o->removeEventFilter(this);
+                    timer_->start(0);
+                }
+                return false;
+            },
+            false);
     }
 
 private:
@@ -277,7 +281,7 @@ private:
             return;
         }
         if (run_->finished()) {
-            done();
+            showAll();
         } else if (run_->readyPages() >= 2 * std::max(shown_, 1)
                    && Clock::now() - drawn_
                           >= std::max<Clock::duration>(drawingPerPage_ * run_->readyPages() * 4, kLeastRefreshGap)) {
@@ -293,11 +297,12 @@ private:
             fail();
             return false;
         }
-        done();
+        showAll();
         return true;
     }
 
-    void done()
+    // The run ended: every page, page counts filled.
+    void showAll()
     {
         run_ = nullptr;
         timer_->stop();

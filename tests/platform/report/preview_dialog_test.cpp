@@ -215,7 +215,7 @@ TEST(PreviewPrint, LeavesThePreviewOpenOnThePageItShowed)
     EXPECT_EQ(dialogs.aroundHook, 0);
 }
 
-// A report of 100 pages whose rows take a while (as a report asking the
+// A report of 20 pages whose rows take a while (as a report asking the
 // database for each row does) opens on page 1 while the rest is laid out:
 // the preview grows as the user looks at it and keeps the page the user went
 // to. A print before the end lays out the rest and prints the whole
@@ -223,12 +223,12 @@ TEST(PreviewPrint, LeavesThePreviewOpenOnThePageItShowed)
 // counts filled in.
 TEST(PreviewWhileLayingOut, ShowsPageOneFirstAndEndsWithTheWholeLayout)
 {
-    Layout layout = countedList(3990);
+    Layout layout = countedList(790);
     const Document whole = layOut(layout);
-    ASSERT_EQ(whole.pageCount(), 100);
+    ASSERT_EQ(whole.pageCount(), 20);
     std::vector<QStringList> expected;
     for (const Page& p : whole.pages) expected.push_back(p.texts());
-    layout.detail.beforePrint = [](BandContext&) { std::this_thread::sleep_for(std::chrono::microseconds(300)); };
+    layout.detail.beforePrint = [](BandContext&) { std::this_thread::sleep_for(std::chrono::milliseconds(2)); };
 
     QTemporaryDir dir;
     PrintDialogs dialogs([&] { return dir.filePath(QStringLiteral("todo.pdf")); });
@@ -242,10 +242,10 @@ TEST(PreviewWhileLayingOut, ShowsPageOneFirstAndEndsWithTheWholeLayout)
         // Shown before any later step of the layout ran.
         const std::vector<QStringList> first = shownPages(*w);
         EXPECT_GE(first.size(), 1u);
-        EXPECT_LT(first.size(), 100u);
+        EXPECT_LT(first.size(), 20u);
         if (!first.empty()) {
             QStringList page1 = expected[0];
-            page1.replaceInStrings(QRegularExpression("^de 100$"), "de ");
+            page1.replaceInStrings(QRegularExpression("^de 20$"), "de ");
             EXPECT_EQ(first[0], page1);
         }
         counts.insert(w->pageCount());
@@ -258,17 +258,17 @@ TEST(PreviewWhileLayingOut, ShowsPageOneFirstAndEndsWithTheWholeLayout)
         EXPECT_EQ(w->currentPage(), 2);
         while (counts.size() < 3 && limit.elapsed() < 60000) pump(1);
         // A print while pages are still to come prints them all.
-        EXPECT_LT(w->pageCount(), 100);
+        EXPECT_LT(w->pageCount(), 20);
         if (QAction* print = printButton(dlg)) {
             print->trigger();
             for (int i = 0; i < 40 && dialogs.throughHook + dialogs.aroundHook == 0; ++i) pump(2);
         }
         pump();
-        EXPECT_EQ(w->pageCount(), 100);
+        EXPECT_EQ(w->pageCount(), 20);
         EXPECT_EQ(w->currentPage(), 2);
         EXPECT_TRUE(dlg.isVisible());
         const std::vector<QStringList> last = shownPages(*w);
-        EXPECT_EQ(last.size(), 100u);
+        EXPECT_EQ(last.size(), 20u);
         for (size_t i = 0; i < std::min(last.size(), expected.size()); ++i) {
             EXPECT_EQ(last[i], expected[i]) << "page " << i + 1;
             if (last[i] != expected[i]) break;
@@ -281,8 +281,8 @@ TEST(PreviewWhileLayingOut, ShowsPageOneFirstAndEndsWithTheWholeLayout)
     EXPECT_TRUE(reached);
     // The preview grew in steps while it was open.
     EXPECT_GE(counts.size(), 4u);
-    EXPECT_EQ(*counts.rbegin(), 100);
-    EXPECT_EQ(pagesOfPdf(dir.filePath(QStringLiteral("todo.pdf"))), 100);
+    EXPECT_EQ(*counts.rbegin(), 20);
+    EXPECT_EQ(pagesOfPdf(dir.filePath(QStringLiteral("todo.pdf"))), 20);
     EXPECT_TRUE(run.finished());
     EXPECT_EQ(run.document().texts(), whole.texts());
 }
