@@ -2,9 +2,9 @@
 // for comparison) with N/2 families and two cycles of history: for every
 // report at its widest filter, the statements its "Imprimir" sends; for the
 // families with their children and the active students of a whole cycle,
-// the time from "Imprimir" to the laid-out document (the engine lays out
-// every page before the preview shows the first, so this is the time to the
-// first page) and to the PDF, against laying out the same rows from memory
+// the time from "Imprimir" to the whole laid-out document (what the print
+// gets; the preview shows its first page before, see bench_families_preview)
+// and to the PDF, against laying out the same rows from memory
 // in the same run (and writing that document to PDF). Both sides are timed
 // alternately with nothing else between them, medians of the runs; the PDFs
 // are written after the layouts. The statements alone and the layout over
@@ -36,6 +36,7 @@
 #include "reports/f_reporte_porcentaje_desercion.h"
 #include "reports/frmAlumnoactivoFecha.h"
 #include "reports/frmReporteAlumnosPre.h"
+#include "school_fill.h"
 #include "support/app_fixture.h"
 #include <QApplication>
 #include <QTemporaryDir>
@@ -57,57 +58,6 @@ double cpuMs()
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-void sql(const QString& s) { testsupport::TestServer::instance().sql(s, QStringLiteral("aulario_TST")); }
-
-// Three levels with the fixed grade ids, two groups per grade; n students of
-// the current cycle in every status and enrolment type, n / 3 of the one
-// before (some dropped), n / 2 families, history rows, fiscal customers.
-void fill(int n)
-{
-    testsupport::TestServer::instance().resetData();
-    testsupport::addTestGroup();
-    testsupport::TestServer::instance().sql(
-        QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2024-2025'), ('2025-2026'), ('2026-2027')"),
-        QStringLiteral("aulario"));
-    sql(QStringLiteral(
-        "INSERT INTO niveles (idniveles, descripcion, status) VALUES (1, 'PREESCOLAR', '1'), (2, 'PRIMARIA', '1'),"
-        " (3, 'SECUNDARIA', '1');"
-        "INSERT INTO grados (idgrados, descripcion, clave_nivel, status) SELECT seq, CONCAT('GRADO ', seq), "
-        " IF(seq <= 3, 1, IF(seq <= 8, 2, 3)), '1' FROM seq_1_to_11;"
-        "INSERT INTO grupos (idgrupos, grupo, clave_grado) SELECT seq, IF(seq % 2 = 0, 'A', 'B'), (seq + 1) DIV 2 "
-        " FROM seq_1_to_22;"
-        "INSERT INTO cuotas_concepto (id, concepto) VALUES (1, 'INSCRIPCIÓN');"
-        "INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, fecha_pago, ciclo_actual) VALUES "
-        " (1, 1, '2026-07-01', '2026-2027'), (1, 2, '2026-07-01', '2026-2027'), (1, 3, '2026-07-01', '2026-2027');"
-        "INSERT INTO cat_datos_fiscales (id, nombre, rfc) SELECT seq, CONCAT('CLIENTE ', seq), CONCAT('RFC', seq) "
-        " FROM seq_1_to_100;"));
-    sql(QStringLiteral(
-            "INSERT INTO datos_padres (id, pa_nombre, ma_nombre, pa_tel, ma_tel, hermanos) SELECT seq, CONCAT('PADRE ', seq), "
-            " CONCAT('MADRE ', seq), IF(seq % 3 = 0, '', CONCAT('55', seq)), CONCAT('66', seq), '2' FROM seq_1_to_%1;"
-            "INSERT INTO alumnos (matricula, nombres, apellidop, apellidom, id_papa, ciclo_escolar, ciclo_reinsc, status, "
-            " tipo_insc, id_grupo, id_grado, id_nivel, referencia, fecha_inscripcion, fecha_reinscripcion, factura, "
-            " cliente_fiscal, correo_sistema, password) "
-            "SELECT seq, CONCAT('NOMBRE ', seq), CONCAT('PATERNO ', seq % 97), 'MATERNO', (seq - 1) % %1 + 1, '2026-2027', "
-            " IF(seq % 7 = 0, '2026-2027', ''), ELT(1 + seq % 10, 'Activo', 'Activo', 'Activo', 'Activo', 'Activo', "
-            " 'Activo', 'Reactivar', 'Activo', 'Baja', 'Activo'), ELT(1 + seq % 5, 'Inscripción', 'Inscripción', "
-            " 'Reinscripción', 'Inscripción', 'Preinscripción'), 1 + seq % 22, (1 + seq % 22 + 1) DIV 2, 0, "
-            " CONCAT('TST', seq), DATE_ADD('2026-06-01', INTERVAL seq % 120 DAY), "
-            " IF(seq % 5 = 2, DATE_ADD('2026-06-01', INTERVAL seq % 90 DAY), NULL), IF(seq % 20 = 0, 'SI', 'NO'), "
-            " 1 + seq % 100, CONCAT('a', seq, '@x.mx'), CONCAT('k', seq) FROM seq_1_to_%2;"
-            "UPDATE alumnos a JOIN grados g ON g.idgrados = a.id_grado SET a.id_nivel = g.clave_nivel;"
-            "INSERT INTO alumnos (matricula, nombres, apellidop, apellidom, ciclo_escolar, status, tipo_insc, id_grupo, "
-            " id_grado, id_nivel) SELECT %2 + seq, 'ANTERIOR', 'PATERNO', 'MATERNO', '2025-2026', "
-            " IF(seq % 4 = 0, 'Baja', 'Activo'), 'Inscripción', 1, 1, 1 FROM seq_1_to_%3;"
-            "INSERT INTO historial_insc (matricula_alumno, status, ciclo_escolar) SELECT seq, 'Activo', '2025-2026' "
-            " FROM seq_1_to_%2;"
-            "INSERT INTO asistencia_mes (id_alumno, uno, cinco, veinte, id_nivel, id_grado, id_grupo, mes, ciclo) "
-            " SELECT matricula, 1, matricula % 2, 1, id_nivel, id_grado, id_grupo, 'Septiembre', '2026-2027' "
-            " FROM alumnos WHERE id_grupo = 1 AND ciclo_escolar = '2026-2027';")
-            .arg(n / 2)
-            .arg(n)
-            .arg(n / 3));
 }
 
 struct Report {
@@ -263,7 +213,7 @@ int main(int argc, char** argv)
 
     std::vector<std::pair<int, std::vector<uint64_t>>> counts;
     for (int n : {300, 3000}) {
-        fill(n);
+        benchschool::fill(n);
         dm->pointAtUnit(QStringLiteral("TST"), QStringLiteral("brz_tst"));
         sesion = core::Session{};
         sesion.nombre_colegio = QStringLiteral("COLEGIO PRUEBA");
@@ -371,7 +321,7 @@ int main(int argc, char** argv)
             memoryPdf.push_back(pdfMs(fromMemory));
         }
         const double c = median(click), m = median(memory), p = median(toPdf), mp = median(memoryPdf);
-        std::printf("%-20s %4d pages %5d rows: to document (first page) %6.1f ms, from memory %6.1f ms, ratio %.2fx;"
+        std::printf("%-20s %4d pages %5d rows: to document %6.1f ms, from memory %6.1f ms, ratio %.2fx;"
                     " to PDF %7.1f ms, from memory %7.1f ms, ratio %.2fx\n",
                     b.name, pages, rows, c, m, c / m, c + p, m + mp, (c + p) / (m + mp));
         std::printf("%-20s   where it goes: statements alone %.1f ms (client CPU %.1f ms, the rest waiting for the"

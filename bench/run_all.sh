@@ -25,6 +25,7 @@ benches=(
   "bench_cobranza"
   "bench_consulta_recibos 10000 1"
   "bench_estado_cuenta_lineas 1000 1000 1"
+  "bench_families_preview 1 300"
   "bench_first_preview 3"
   "bench_generacion_cargos 300"
   "bench_honorarios 3"

@@ -209,8 +209,8 @@ void PrintRun::preview(const report::Layout& layout, report::Zoom zoom)
 void PrintRun::preview(const std::vector<const report::Layout*>& layouts, report::Zoom zoom)
 {
     form_.setWaiting(true);
-    const report::Document doc = report::layOut(layouts);
-    report::preview(doc, zoom, &form_);
+    report::LayoutRun run(layouts);
+    report::preview(run, zoom, &form_);
     form_.setWaiting(false);
 }
 

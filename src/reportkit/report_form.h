@@ -110,8 +110,9 @@ public:
     db::Query& use(db::Query& q);
     // Opens the master statement; with no row: the message, the query closed, false.
     bool open(db::Query& q, const EmptyResult& empty = {});
-    // Lays the report out and shows it in the print preview (the waiting panel
-    // meanwhile, where the form has one); returns when the preview is closed.
+    // Shows the report in the print preview (the waiting panel meanwhile,
+    // where the form has one) as soon as its first page is laid out, the rest
+    // laid out while the preview is open; returns when the preview is closed.
     void preview(const report::Layout& layout, report::Zoom zoom = report::Zoom::pageWidth());
     // A composite report: the layouts one after another in one preview.
     void preview(const std::vector<const report::Layout*>& layouts, report::Zoom zoom = report::Zoom::pageWidth());

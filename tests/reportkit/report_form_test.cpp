@@ -5,12 +5,16 @@
 #include "platform/db/error.h"
 #include "platform/report/error.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/modal.h"
 #include "reportkit/report_form.h"
 #include "reportkit/report_formats.h"
 #include "reportkit/report_header.h"
 #include "reportkit/report_rows.h"
 #include "reports/fixtures.h"
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QPrintPreviewWidget>
 
 using namespace reporttest;
 
@@ -205,6 +209,45 @@ TEST_F(PrintFlow, AFailureWhileLayingOutStillClosesTheQueriesAndHidesTheWaitingP
     schoolSql(QStringLiteral("INSERT INTO prueba_reporte VALUES (1, 'UNO', 'Alta', 1.00, CURDATE(), NULL);"));
     form->btnImprimirClick();
     EXPECT_EQ(previews.docs.size(), 1u);
+}
+
+// A long report's preview opens on its first page, the rows read from the
+// open statement, and lays out the rest while it is open: it ends with every
+// page of the document the print gets; the queries close with the preview.
+TEST_F(PrintFlow, ThePreviewOpensOnTheFirstPageAndLaysOutTheRestWhileItIsOpen)
+{
+    schoolSql(QStringLiteral("INSERT INTO prueba_reporte (id, nombre, tipo, importe, fecha) SELECT seq,"
+                             " CONCAT('NOMBRE ', seq), 'Alta', seq, CURDATE() FROM seq_1_to_600;"));
+    choose(0);
+    form->btnImprimirClick();
+    ASSERT_EQ(previews.docs.size(), 1u);
+    const int whole = previews.docs[0].pageCount();
+    ASSERT_GT(whole, 10);
+
+    const report::PreviewHandler capture = report::setPreviewHandler({});
+    int atFirst = -1, atEnd = -1;
+    bool openWhileShown = false;
+    const ui::ModalHandler old = ui::setModalHandler([&](QDialog& dlg) {
+        auto* w = dlg.findChild<QPrintPreviewWidget*>();
+        if (!w) return int(QDialog::Rejected);
+        dlg.show();
+        atFirst = w->pageCount();
+        QElapsedTimer limit;
+        limit.start();
+        while (w->pageCount() < whole && limit.elapsed() < 60000) QApplication::processEvents();
+        atEnd = w->pageCount();
+        openWhileShown = !queriesClosed();
+        return int(QDialog::Rejected);
+    });
+    form->btnImprimirClick();
+    ui::setModalHandler(old);
+    report::setPreviewHandler(capture);
+    EXPECT_GE(atFirst, 1);
+    EXPECT_LT(atFirst, whole);
+    EXPECT_EQ(atEnd, whole);
+    EXPECT_TRUE(openWhileShown);
+    EXPECT_TRUE(queriesClosed());
+    EXPECT_FALSE(form->waiting());
 }
 
 TEST_F(PrintFlow, EachShowingResetsTheFilters)

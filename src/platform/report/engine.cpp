@@ -2,6 +2,7 @@
 #include "platform/report/error.h"
 #include "platform/report/format.h"
 #include <cmath>
+#include <exception>
 
 namespace report {
 
@@ -34,7 +35,9 @@ class Engine {
 public:
     Engine(Document& doc, const RunOptions& options) : doc_(doc), opt_(options) { }
 
-    void run(const Layout& design)
+    // A run is begun, fed its rows one at a time and ended, so that a caller
+    // can lay out a few rows, look at the pages finished so far, and go on.
+    void begin(const Layout& design)
     {
         L_ = design;
         if (doc_.title.isEmpty()) doc_.title = L_.name;
@@ -47,47 +50,62 @@ public:
         flowBottom_ = paperHeight_ - L_.page.bottom - (L_.pageFooter.hasContent() ? L_.pageFooter.height : 0);
 
         newPage();
-        const RowSource* src = L_.rows.get();
-        const int n = src ? src->rowCount() : 1;
-        const size_t groupCount = src ? L_.groups.size() : 0;
-        std::vector<QString> keys(groupCount);
-        Row prev;
-        for (int r = 0; r < n; ++r) {
-            const Row row = src ? Row(src, r) : Row();
-            size_t brk = groupCount;
-            for (size_t g = 0; g < groupCount; ++g) {
-                const QString k = row.field(L_.groups[g].keyField).str();
-                if (r == 0 || k != keys[g]) {
-                    brk = g;
-                    break;
-                }
+        src_ = L_.rows.get();
+        rowCount_ = src_ ? src_->rowCount() : 1;
+        groupCount_ = src_ ? L_.groups.size() : 0;
+        keys_.assign(groupCount_, QString());
+        prev_ = Row();
+        next_ = 0;
+    }
+
+    bool rowsLeft() const { return next_ < rowCount_; }
+
+    void nextRow()
+    {
+        const int r = next_++;
+        const RowSource* src = src_;
+        const Row row = src ? Row(src, r) : Row();
+        size_t brk = groupCount_;
+        for (size_t g = 0; g < groupCount_; ++g) {
+            const QString k = row.field(L_.groups[g].keyField).str();
+            if (r == 0 || k != keys_[g]) {
+                brk = g;
+                break;
             }
-            if (brk < groupCount) {
-                if (r > 0) closeGroups(brk, prev);
-                if (src) src->moveTo(r);
-                current_ = row;
-                for (size_t g = brk; g < groupCount; ++g) {
-                    Group& grp = L_.groups[g];
-                    keys[g] = row.field(grp.keyField).str();
-                    resetAggregates(grp.aggregates);
-                    if (grp.newPage && r > 0 && flowed_) newPage();
-                    flow(grp.header, row, Row());
-                    groupOpen_[g] = true;
-                }
-            }
+        }
+        if (brk < groupCount_) {
+            if (r > 0) closeGroups(brk, prev_);
             if (src) src->moveTo(r);
             current_ = row;
-            feed(L_.aggregates, row);
-            for (size_t g = 0; g < groupCount; ++g) feed(L_.groups[g].aggregates, row);
-            flow(L_.detail, row, Row());
-            for (SubDetail& sd : L_.subDetails) children(sd, row);
-            prev = row;
+            for (size_t g = brk; g < groupCount_; ++g) {
+                Group& grp = L_.groups[g];
+                keys_[g] = row.field(grp.keyField).str();
+                resetAggregates(grp.aggregates);
+                if (grp.newPage && r > 0 && flowed_) newPage();
+                flow(grp.header, row, Row());
+                groupOpen_[g] = true;
+            }
         }
-        if (n > 0 && groupCount > 0) closeGroups(0, prev);
-        if (src && n > 0) src->moveTo(n - 1);
-        flow(L_.summary, prev, Row());
+        if (src) src->moveTo(r);
+        current_ = row;
+        feed(L_.aggregates, row);
+        for (size_t g = 0; g < groupCount_; ++g) feed(L_.groups[g].aggregates, row);
+        flow(L_.detail, row, Row());
+        for (SubDetail& sd : L_.subDetails) children(sd, row);
+        prev_ = row;
+    }
+
+    void end()
+    {
+        const int n = rowCount_;
+        if (n > 0 && groupCount_ > 0) closeGroups(0, prev_);
+        if (src_ && n > 0) src_->moveTo(n - 1);
+        flow(L_.summary, prev_, Row());
         closePage(true);
     }
+
+    // Pages whose every element is placed (the page count aside).
+    int closedPages() const { return closedPages_; }
 
     void finish()
     {
@@ -256,6 +274,7 @@ private:
                 draw(footer, ctx, p, paperHeight_ - L_.page.bottom - p.height);
             }
         }
+        ++closedPages_;
         if (opt_.pageDone) opt_.pageDone(doc_, pageIndex_);
     }
 
@@ -361,12 +380,100 @@ private:
     std::vector<bool> groupOpen_;
     std::vector<Fixup> fixups_;
     Row current_;
+    const RowSource* src_ = nullptr;
+    int rowCount_ = 0, next_ = 0;
+    size_t groupCount_ = 0;
+    std::vector<QString> keys_;
+    Row prev_;
+    int closedPages_ = 0;
     int pageIndex_ = -1;
     int pageNumber_ = 0;
     int pageInLayout_ = 0;
     double paperHeight_ = 0, flowBottom_ = 0, y_ = 0;
     bool flowed_ = false;
 };
+
+struct LayoutRun::State {
+    State(std::vector<const Layout*> l, RunOptions o) : layouts(std::move(l)), options(std::move(o)) { }
+    std::vector<const Layout*> layouts;
+    RunOptions options;
+    Document doc;
+    Engine engine{doc, options};
+    size_t nextLayout = 0;
+    bool inLayout = false;
+    bool finished = false;
+    std::exception_ptr failure; // a run that threw stays broken: later steps throw the same
+};
+
+LayoutRun::LayoutRun(std::vector<const Layout*> layouts, RunOptions options)
+    : s_(std::make_unique<State>(std::move(layouts), std::move(options)))
+{ }
+
+LayoutRun::~LayoutRun() = default;
+
+bool LayoutRun::advance()
+{
+    State& s = *s_;
+    if (s.finished) return false;
+    if (s.failure) std::rethrow_exception(s.failure);
+    try {
+        return step();
+    } catch (...) {
+        s.failure = std::current_exception();
+        throw;
+    }
+}
+
+bool LayoutRun::step()
+{
+    State& s = *s_;
+    if (s.inLayout) {
+        if (s.engine.rowsLeft()) {
+            s.engine.nextRow();
+        } else {
+            s.inLayout = false;
+            s.engine.end();
+        }
+        return true;
+    }
+    while (s.nextLayout < s.layouts.size() && !s.layouts[s.nextLayout]) ++s.nextLayout;
+    if (s.nextLayout == s.layouts.size()) {
+        s.engine.finish();
+        s.finished = true;
+        return false;
+    }
+    s.inLayout = true;
+    s.engine.begin(*s.layouts[s.nextLayout++]);
+    return true;
+}
+
+void LayoutRun::runUntilReady(int pages)
+{
+    while (readyPages() < pages && advance()) { }
+}
+
+void LayoutRun::runFor(std::chrono::steady_clock::duration slice)
+{
+    const auto until = std::chrono::steady_clock::now() + slice;
+    while (advance() && std::chrono::steady_clock::now() < until) { }
+}
+
+void LayoutRun::runToEnd()
+{
+    while (advance()) { }
+}
+
+bool LayoutRun::finished() const { return s_->finished; }
+
+int LayoutRun::readyPages() const { return s_->finished ? s_->doc.pageCount() : s_->engine.closedPages(); }
+
+const Document& LayoutRun::document() const { return s_->doc; }
+
+Document LayoutRun::takeDocument()
+{
+    runToEnd();
+    return std::move(s_->doc);
+}
 
 Document layOut(const Layout& layout, const RunOptions& options)
 {
@@ -375,12 +482,8 @@ Document layOut(const Layout& layout, const RunOptions& options)
 
 Document layOut(const std::vector<const Layout*>& layouts, const RunOptions& options)
 {
-    Document doc;
-    Engine e(doc, options);
-    for (const Layout* l : layouts)
-        if (l) e.run(*l);
-    e.finish();
-    return doc;
+    LayoutRun run(layouts, options);
+    return run.takeDocument();
 }
 
 } // namespace report

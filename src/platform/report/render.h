@@ -1,6 +1,7 @@
 #pragma once
 // Drawing a laid-out Document: to any painter, to a printer, to a PDF file, or
-// into the print preview. Nothing here reads data or runs layout callbacks.
+// into the print preview. Nothing here reads data or runs layout callbacks,
+// but the preview of a LayoutRun, which lays the rest out while it shows.
 #include "platform/report/document.h"
 #include <QString>
 #include <functional>
@@ -10,6 +11,8 @@ class QPrinter;
 class QWidget;
 
 namespace report {
+
+class LayoutRun;
 
 // How the preview opens: fitted to the page width, or at a percentage.
 struct Zoom {
@@ -36,7 +39,17 @@ void writePdf(const Document& doc, const QString& path);
 // returns when the preview is closed. The dialog goes through ui::showModal,
 // so a test's modal handler also keeps it from blocking; a preview handler,
 // when one is set, receives the document instead and no dialog is made.
+// Printing from the preview (its print button, to a printer or to a PDF
+// file, through the print dialog) leaves it open on the page it shows.
 void preview(const Document& doc, Zoom zoom = Zoom::pageWidth(), QWidget* parent = nullptr);
+
+// The preview of a report still to be laid out: it opens as soon as the first
+// page is ready and the run lays out the rest from the event loop while the
+// user looks, the preview growing as pages are ready (page counts show their
+// prefix until the last page is laid out). Printing from it prints the whole
+// document, laid out to its end first. What the run throws closes the preview
+// and leaves this call. A preview handler receives the whole document.
+void preview(LayoutRun& run, Zoom zoom = Zoom::pageWidth(), QWidget* parent = nullptr);
 
 using PreviewHandler = std::function<void(const Document&, Zoom)>;
 PreviewHandler setPreviewHandler(PreviewHandler h); // returns the previous one; empty restores the dialog

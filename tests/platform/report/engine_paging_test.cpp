@@ -185,4 +185,61 @@ TEST(Composite, LayoutsFollowEachOtherFromANewPageWithRunningPageNumbers)
     EXPECT_EQ(doc.title, "Paged list");
 }
 
+// A run laid out a page at a time ends with the document of a whole layout,
+// a composite with groups that start pages included; a page it calls ready
+// no longer changes but for its page count.
+TEST(Steps, ReadyPagesStayAsTheyAreAndTheRunEndsWithTheWholeDocument)
+{
+    auto rows = std::make_shared<Table>(QStringList{"grupo", "concepto", "importe"});
+    for (int i = 1; i <= 150; ++i)
+        rows->add({QStringLiteral("G%1").arg(i / 60), QStringLiteral("line %1").arg(i), QStringLiteral("1.00")});
+    Layout grouped = pagedList(rows);
+    Group& g = grouped.addGroup("grupo", "grupo");
+    g.newPage = true;
+    g.header.height = 6;
+    g.header.field("grupo", QRectF(0, 0, 40, 5), "grupo");
+    Layout list = pagedList(numberedRows(90));
+    for (Layout* l : {&grouped, &list}) {
+        Item& total = l->pageFooter.text("of", QRectF(0, 1, 40, 4), QString());
+        total.sys = SysValue::PageCount;
+        total.prefix = "de ";
+    }
+    const Document whole = layOut({&grouped, &list});
+    ASSERT_EQ(whole.pageCount(), 8);
+
+    LayoutRun run({&grouped, &list});
+    std::vector<QStringList> ready;
+    std::vector<int> readyAt;
+    while (!run.finished()) {
+        run.runUntilReady(run.readyPages() + 1);
+        readyAt.push_back(run.readyPages());
+        for (int i = int(ready.size()); i < run.readyPages() && !run.finished(); ++i)
+            ready.push_back(run.document().page(i).texts());
+    }
+    EXPECT_EQ(readyAt, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 8}));
+    ASSERT_EQ(ready.size(), 8u);
+    for (size_t i = 0; i < ready.size(); ++i) {
+        QStringList page = whole.page(int(i)).texts();
+        page.replaceInStrings("de 8", "de ");
+        EXPECT_EQ(ready[i], page) << "page " << i + 1;
+    }
+    EXPECT_EQ(run.document().texts(), whole.texts());
+    EXPECT_EQ(run.takeDocument().texts(), whole.texts());
+}
+
+// What a step throws leaves the run broken: the next step throws it again.
+TEST(Steps, AFailedStepFailsEveryLaterOne)
+{
+    Layout l = pagedList(numberedRows(100));
+    l.detail.beforePrint = [](BandContext& c) {
+        if (c.field("concepto").str() == "line 50") throw Error("broken row");
+    };
+    LayoutRun run({&l});
+    run.runUntilReady(1);
+    EXPECT_EQ(run.readyPages(), 1);
+    EXPECT_THROW(run.runToEnd(), Error);
+    EXPECT_THROW(run.runUntilReady(2), Error);
+    EXPECT_FALSE(run.finished());
+}
+
 } // namespace
