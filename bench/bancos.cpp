@@ -342,11 +342,11 @@ Reconciled reconcileRun(int deposits, int students, bool batched)
     if (batched) {
         for (const bank::FeeOutput& r :
              bank::applyFeeDeposits(school, QStringLiteral("brz_tst"), groups, QStringLiteral("2026-2027"), current))
-            receipts += r.result.estado == bank::FeeResult::State::Applied;
+            receipts += r.result.state == bank::FeeResult::State::Applied;
     } else {
         for (const bank::FeeGroup& g : groups)
             receipts +=
-                bank::applyFeeDeposit(school, QStringLiteral("brz_tst"), g, QStringLiteral("2026-2027"), current).estado
+                bank::applyFeeDeposit(school, QStringLiteral("brz_tst"), g, QStringLiteral("2026-2027"), current).state
                 == bank::FeeResult::State::Applied;
     }
     const auto t2 = Clock::now();

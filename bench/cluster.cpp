@@ -57,7 +57,7 @@ void collect(Cashier* c)
         try {
             const billing::SavedReceipt g = billing::saveReceipt(
                 conn, {m, QStringLiteral("2026-2027"), QStringLiteral("EFECTIVO"), billing::ChargeKind::Fee, {l}});
-            if (g.estado != billing::SavedReceipt::State::Saved) ++c->failed;
+            if (g.state != billing::SavedReceipt::State::Saved) ++c->failed;
         } catch (const std::exception&) {
             ++c->failed;
         }

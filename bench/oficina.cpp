@@ -191,7 +191,7 @@ void cashierLoop(int k, int n, Clock::time_point fin, Series* out)
         try {
             const billing::SavedReceipt g =
                 billing::saveReceipt(conn, {m, kCycle, kCash, billing::ChargeKind::Fee, {l}});
-            if (g.estado != billing::SavedReceipt::State::Saved) ++refusedCount;
+            if (g.state != billing::SavedReceipt::State::Saved) ++refusedCount;
         } catch (const std::exception& e) {
             if (failure.empty()) failure = e.what();
             ++failedCount;

@@ -90,7 +90,7 @@ void cashierLoop(Cashier* c)
         try {
             const billing::SavedReceipt g =
                 billing::saveReceipt(conn, {m, kCycle, QStringLiteral("EFECTIVO"), billing::ChargeKind::Fee, {l}});
-            if (g.estado != billing::SavedReceipt::State::Saved) ++c->refused;
+            if (g.state != billing::SavedReceipt::State::Saved) ++c->refused;
         } catch (const db::Error& e) {
             std::fprintf(stderr, "receipt failed: %s\n", e.what());
             ++c->refused;

@@ -460,12 +460,12 @@ void Tf_asignar_horarios_grupo_materia::btnQuitarClick()
     const int r = d->row();
     if (r < 1) return;
     if (d->rows() == 2) d->addRow();
-    const QString maestro = d->cell(9, r), subject = d->cell(10, r);
+    const QString teacher = d->cell(9, r), subject = d->cell(10, r);
     const bool withTimetable = !d->cell(0, r).isEmpty();
     d->removeGridRow(r);
     if (!withTimetable) return;
     for (int k = 1; k < g->rows(); ++k)
-        if (g->cell(0, k) == maestro && g->cell(3, k) == subject) {
+        if (g->cell(0, k) == teacher && g->cell(3, k) == subject) {
             g->setCell(6, k, QString::number(g->cell(6, k).toInt() + 1));
             break;
         }

@@ -173,18 +173,18 @@ qint64 writeFeeDeposit(db::Connection& school, const QString& companyDatabase, c
     // only for the statements that carry it and the COMMIT (the cashier's
     // order of locks).
     if (!takeAll(school, companyDatabase, idsDe(lines))) {
-        r.estado = FeeResult::State::TakenLine;
+        r.state = FeeResult::State::TakenLine;
         return 0;
     }
     const std::vector<OpenCharge> cargos = openCharges(school, {group.matricula})[group.matricula];
     if (cargos.empty()) {
-        r.estado = FeeResult::State::SinCargos;
+        r.state = FeeResult::State::NoCharges;
         return 0; // rolls back the lines
     }
     FeeReceipt receipt{&group, 0, splitPayment(r.total, cargos), {}, {}};
     r.aplicado = platform::Money(); // a try run again after a conflict starts afresh
     if (receipt.payments.empty()) {
-        r.estado = FeeResult::State::NoAmount;
+        r.state = FeeResult::State::NoAmount;
         return 0;
     }
     for (const ChargePayment& p : receipt.payments) r.aplicado += p.monto;
@@ -234,7 +234,7 @@ std::vector<FeeResult> writeBatch(db::Connection& school, const QString& company
             if (r.payments.empty()) throw RejectedBatch{};
             for (const ChargePayment& p : r.payments) r.aplicado += p.monto;
             r.creditBalance = totalDe(*groups[i]) - r.aplicado;
-            out[i].estado = FeeResult::State::Applied;
+            out[i].state = FeeResult::State::Applied;
             out[i].total = totalDe(*groups[i]);
             out[i].aplicado = r.aplicado;
             out[i].creditBalance = r.creditBalance;
@@ -301,7 +301,7 @@ FeeResult applyFeeDeposit(db::Connection& school, const QString& companyDatabase
     if (r.total <= platform::Money()) {
         // A blank amount reads 0.00 and the second bank takes negative ones:
         // such a group pays nothing and makes no receipt.
-        r.estado = FeeResult::State::NoAmount;
+        r.state = FeeResult::State::NoAmount;
         return r;
     }
     r.recibo = int(billing::saveWithToken(

@@ -44,14 +44,14 @@ std::vector<ChargePayment> splitPayment(platform::Money total, const std::vector
 struct FeeResult {
     enum class State {
         Applied,
-        SinCargos,           // the student owes nothing: nothing written, the lines stay pending
+        NoCharges,           // the student owes nothing: nothing written, the lines stay pending
         NoAmount,            // the deposits add up to 0.00 or less: nothing to apply, nothing written
         TakenLine,           // another workstation took one of the lines: nothing written
         AlreadySavedReceipt, // this group's token was saved before (recibo = its number): nothing written
         NotSaved,            // the connection was lost and nothing was written; the lines stay pending
         Unknown,             // lost, and the look-up failed too; saving again is safe
     };
-    State estado = State::SinCargos;
+    State state = State::NoCharges;
     int recibo = 0;
     platform::Money total;         // the deposits
     platform::Money aplicado;      // what the charges took

@@ -619,12 +619,12 @@ void TF_Conciliacion::saveService(bank::Service service, Page& p, QLabel* total,
     const bank::ServiceResult r = bank::saveServiceDeposits(dm->CONEXION_COLEGIO, sesion.bd_empresa, service, p.lines,
                                                             sesion.fecha_sistema, token);
     using E = bank::ServiceResult::State;
-    if (r.estado == E::NotSaved || r.estado == E::Unknown) {
+    if (r.state == E::NotSaved || r.state == E::Unknown) {
         // The connection is gone: the services after this one wait for the next "Conciliar".
         lostService_ = true;
         if (working_) working_->pause();
         ui::error(
-            r.estado == E::NotSaved
+            r.state == E::NotSaved
                 ? QStringLiteral("Se perdió la conexión con el servidor y los depósitos de %1 no se guardaron. "
                                  "Pulse \"Limpiar\" y vuelva a conciliar.")
                       .arg(fullName)
@@ -637,7 +637,7 @@ void TF_Conciliacion::saveService(bank::Service service, Page& p, QLabel* total,
     }
     serviceTokens_.erase(code);
     platform::Money sum = r.total;
-    if (r.estado == E::AlreadySavedReceipt) {
+    if (r.state == E::AlreadySavedReceipt) {
         sum = platform::Money();
         for (const bank::LineToReconcile& l : p.lines) sum += l.abono;
     }
@@ -648,8 +648,8 @@ void TF_Conciliacion::saveService(bank::Service service, Page& p, QLabel* total,
     total->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
     total->setText(content + sum.format());
     dm->log(kReconciliationModule, QStringLiteral("-"), movement);
-    if (working_ && (r.estado == E::AlreadySavedReceipt || r.skipped > 0)) working_->pause();
-    if (r.estado == E::AlreadySavedReceipt)
+    if (working_ && (r.state == E::AlreadySavedReceipt || r.skipped > 0)) working_->pause();
+    if (r.state == E::AlreadySavedReceipt)
         ui::info(QStringLiteral("Los depósitos de %1 ya estaban guardados; no se guardaron de nuevo.").arg(fullName),
                  kReconciliationModule);
     if (r.skipped > 0)
@@ -754,26 +754,26 @@ void TF_Conciliacion::conciliar_v3()
                 lost = true;
                 continue;
             }
-            if (r.estado == bank::FeeResult::State::NoAmount) {
+            if (r.state == bank::FeeResult::State::NoAmount) {
                 pending << namesGroup(
                     g, QStringLiteral("los depósitos suman $ %1; no hay importe que aplicar").arg(r.total.format()));
                 continue;
             }
-            if (r.estado == bank::FeeResult::State::NotSaved || r.estado == bank::FeeResult::State::Unknown) {
+            if (r.state == bank::FeeResult::State::NotSaved || r.state == bank::FeeResult::State::Unknown) {
                 // The group stays to do: "Guardar Recibos" tries it again under its token.
-                ui::error(r.estado == bank::FeeResult::State::NotSaved ? kNotSaved : kUnknownOutcome,
+                ui::error(r.state == bank::FeeResult::State::NotSaved ? kNotSaved : kUnknownOutcome,
                           QStringLiteral("Estado de Cuenta"));
                 lost = true;
                 continue;
             }
-            if (r.estado == bank::FeeResult::State::SinCargos) {
+            if (r.state == bank::FeeResult::State::NoCharges) {
                 ui::error(QStringLiteral("El alumno con matricula ") + QString::number(g.matricula)
                               + QStringLiteral(" no tiene movimientos para ") + QStringLiteral("aplicarles el saldo"),
                           QStringLiteral("Aviso"));
                 continue;
             }
             for (size_t j : gr.rowList) gridconcil2->setCell(kReconciledDone, int(j) + 1, QStringLiteral("1"));
-            if (r.estado == bank::FeeResult::State::TakenLine) {
+            if (r.state == bank::FeeResult::State::TakenLine) {
                 ui::error(QStringLiteral("Otra estación ya concilió un depósito de la referencia ") + g.concepto
                               + QStringLiteral("; no se escribió nada de ella."),
                           QStringLiteral("Aviso"));
@@ -793,9 +793,9 @@ void TF_Conciliacion::conciliar_v3()
                 billing::printReceipt(dm->q3, r.recibo, QString::number(g.matricula), sesion.empresa,
                                       sesion.ciclo_escolar);
             }
-            if (r.estado == bank::FeeResult::State::Applied)
+            if (r.state == bank::FeeResult::State::Applied)
                 dm->log(kReconciliationModule, QStringLiteral("-"), QStringLiteral("ALTAS"));
-            ui::info(r.estado == bank::FeeResult::State::Applied ? QStringLiteral("Guardado con éxito") : kAlreadySaved,
+            ui::info(r.state == bank::FeeResult::State::Applied ? QStringLiteral("Guardado con éxito") : kAlreadySaved,
                      QStringLiteral("Estado de Cuenta"));
             btnguardar2->setEnabled(false);
         }

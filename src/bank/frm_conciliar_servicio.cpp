@@ -52,10 +52,10 @@ void TConciliarServicio::showEvent(QShowEvent* e)
 void TConciliarServicio::display(bank::Campus service, const QString& reference)
 {
     const bank::Reconciliation c = bank::reconcile(dm->CONEXION_COLEGIO, service, reference, sesion.ciclo_escolar);
-    const QString formato = QStringLiteral("#,##0.00 ");
-    lblCapturado->setText(report::formatMoney(c.capturado, formato));
-    lblBancos->setText(report::formatMoney(c.banco, formato));
-    lblDiferencia->setText(report::formatMoney(c.diferencia, formato));
+    const QString moneyFormat = QStringLiteral("#,##0.00 ");
+    lblCapturado->setText(report::formatMoney(c.capturado, moneyFormat));
+    lblBancos->setText(report::formatMoney(c.banco, moneyFormat));
+    lblDiferencia->setText(report::formatMoney(c.diferencia, moneyFormat));
 }
 
 } // namespace bank

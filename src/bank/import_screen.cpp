@@ -95,16 +95,16 @@ bool ImportScreen::saveNew(const LineSource& lines, const std::vector<int>& rowL
     const LineSource freshOnes = linesAt(lines, std::move(fresh));
     const SaveResult r = saveLines(connection_, freshOnes, apply_->isChecked(), token_);
     using E = SaveResult::State;
-    if (r.estado == E::NotSaved || r.estado == E::Unknown) {
+    if (r.state == E::NotSaved || r.state == E::Unknown) {
         // "Guardar" stays: the same lines and token try again.
-        ui::error(r.estado == E::NotSaved ? kLinesNotSaved : kLinesUnknown, QStringLiteral("Aviso"));
+        ui::error(r.state == E::NotSaved ? kLinesNotSaved : kLinesUnknown, QStringLiteral("Aviso"));
         return false;
     }
     // Whatever is saved next is another save.
-    if (r.estado != E::Duplicate) token_ = db::newSaveToken();
+    if (r.state != E::Duplicate) token_ = db::newSaveToken();
     save_->setEnabled(false);
     markSaved(lines, rowList);
-    switch (r.estado) {
+    switch (r.state) {
     case E::Duplicate: ui::error(kSavedByAnother, QStringLiteral("Aviso")); return false;
     case E::AlreadySavedReceipt: ui::info(kLinesAlreadySaved, QStringLiteral("Aviso")); return false;
     case E::Saved:

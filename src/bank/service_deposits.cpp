@@ -58,7 +58,7 @@ ServiceResult saveServiceDeposits(db::Connection& school, const QString& company
     billing::saveWithToken(
         school, token, QStringLiteral("deposito_servicio"), r, ServiceResult::State::Saved,
         [&](db::Connection& c) { return writeServiceDeposits(c, companyDatabase, service, lines, date, r); });
-    if (r.estado != ServiceResult::State::Saved) {
+    if (r.state != ServiceResult::State::Saved) {
         r.taken = 0;
         r.skipped = 0;
     }

@@ -20,7 +20,7 @@ struct ServiceResult {
         NotSaved,            // the connection was lost and nothing was written
         Unknown,             // lost, and the look-up failed too; saving again is safe
     };
-    State estado = State::Saved;
+    State state = State::Saved;
     int taken = 0;
     int skipped = 0;       // taken by someone else before
     platform::Money total; // of the lines taken

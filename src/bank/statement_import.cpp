@@ -205,7 +205,7 @@ std::optional<int> loadLines(db::Connection& company, const LineSource& lines, b
 }
 
 // Inside the token's transaction: the rows stored, or 0 when another
-// workstation stored some of them (out.estado says so).
+// workstation stored some of them (out.state says so).
 qint64 writeLines(db::Connection& company, const LineSource& lines, bool applyBalances, SaveResult& out)
 {
     // The server's own bulk path first. When it did not store every line
@@ -247,7 +247,7 @@ qint64 writeLines(db::Connection& company, const LineSource& lines, bool applyBa
         }
     } catch (const db::Error& e) {
         if (e.code() != 1062) throw;
-        out.estado = SaveResult::State::Duplicate;
+        out.state = SaveResult::State::Duplicate;
         return 0; // the transaction rolls back
     }
     return rowList;
@@ -262,7 +262,7 @@ SaveResult saveLines(db::Connection& company, const LineSource& lines, bool appl
     const db::SaveOutcome s =
         billing::saveWithToken(company, token, QStringLiteral("importacion"), out, SaveResult::State::Saved,
                                [&](db::Connection& c) { return writeLines(c, lines, applyBalances, out); });
-    out.rowList = out.estado == SaveResult::State::Saved || out.estado == SaveResult::State::AlreadySavedReceipt
+    out.rowList = out.state == SaveResult::State::Saved || out.state == SaveResult::State::AlreadySavedReceipt
                       ? int(s.document)
                       : 0;
     out.afterLoss = s.afterLoss;

@@ -64,7 +64,7 @@ struct SaveResult {
         NotSaved,            // the connection was lost and nothing was stored
         Unknown,             // lost, and the look-up failed too; saving again is safe
     };
-    State estado = State::Saved;
+    State state = State::Saved;
     int rowList = 0;        // rows stored
     bool afterLoss = false; // the outcome was learned after a lost connection
 };

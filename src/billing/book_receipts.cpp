@@ -78,11 +78,11 @@ qint64 writeBookReceipt(db::Connection& c, const BookReceiptData& r, SavedBookRe
             now.total += q.field("total_deposito").money();
         }
         if (now.ids != r.deposits.ids || now.total != r.deposits.total || now.ids.empty()) {
-            out.estado = SavedBookReceipt::State::DepositsChanged;
+            out.state = SavedBookReceipt::State::DepositsChanged;
             return 0;
         }
         if (totals.total() > now.total) {
-            out.estado = SavedBookReceipt::State::TotalAboveDeposit;
+            out.state = SavedBookReceipt::State::TotalAboveDeposit;
             return 0;
         }
         lastDeposit = now.ids.back();

@@ -81,7 +81,7 @@ struct SavedBookReceipt {
         NotSaved,            // the connection was lost and nothing was written
         Unknown,             // lost, and the look-up failed too; saving again is safe
     };
-    State estado = State::NoArticles;
+    State state = State::NoArticles;
     int recibo = 0;
 };
 

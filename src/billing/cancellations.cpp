@@ -155,7 +155,7 @@ qint64 writeApplication(db::Connection& c, qint64 id, AppliedBalance& out)
           + core::openCharge() + QStringLiteral(" ORDER BY ") + core::dueOrder() + QStringLiteral(" FOR UPDATE"));
     q.param(":m", enrolment).open();
     if (q.eof() || !(balance > platform::Money())) {
-        out.estado = AppliedBalance::State::SinCargos;
+        out.state = AppliedBalance::State::NoCharges;
         return 0;
     }
 

@@ -37,7 +37,7 @@ struct CancelledReceipt {
         NotSaved,            // the connection was lost and nothing was written
         Unknown,             // lost, and the look-up failed too; trying again is safe
     };
-    State estado = State::AlreadyCancelled;
+    State state = State::AlreadyCancelled;
     platform::Money saldo; // the receipt's stored amount, now the balance
     qint64 id = 0;         // the cancela_recibo row
 };
@@ -61,12 +61,12 @@ struct AppliedBalance {
     enum class State {
         Applied,
         AlreadyApplied,      // the balance is no longer pending; nothing written
-        SinCargos,           // no open charge takes it; nothing written, no number taken
+        NoCharges,           // no open charge takes it; nothing written, no number taken
         AlreadySavedReceipt, // this token's application was saved before (recibo = its number)
         NotSaved,            // the connection was lost and nothing was written
         Unknown,             // lost, and the look-up failed too; trying again is safe
     };
-    State estado = State::AlreadyApplied;
+    State state = State::AlreadyApplied;
     int recibo = 0;
     platform::Money aplicado;  // the sum of the receipt's lines
     platform::Money remainder; // what stays pending (a new "P" row), 0.00 when all was taken

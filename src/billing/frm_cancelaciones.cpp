@@ -528,7 +528,7 @@ void Tf_cancelaciones::bcancelarClick()
     c.token = cancellationToken_;
     const billing::CancelledReceipt r = billing::cancelReceipt(dm->CONEXION_COLEGIO, c);
     using E = billing::CancelledReceipt::State;
-    switch (r.estado) {
+    switch (r.state) {
     case E::AlreadyCancelled: ui::error(kAlreadyCancelled, kCancellationsTitle); return;
     case E::NotSaved: ui::error(kCancellationNotSaved, kCancellationsTitle); return;
     case E::Unknown: ui::error(kCancellationUnknown, kCancellationsTitle); return;
@@ -567,9 +567,9 @@ void Tf_cancelaciones::g3DblClickCell(int, int row)
     const qint64 id = g3->cell(kBalanceId, row).toLongLong();
     const billing::AppliedBalance r = billing::applyPendingBalance(dm->CONEXION_COLEGIO, id, balanceTokens_[id]);
     using E = billing::AppliedBalance::State;
-    switch (r.estado) {
+    switch (r.state) {
     case E::AlreadyApplied: ui::error(kAlreadyApplied, kCancellationsTitle); break;
-    case E::SinCargos: ui::error(kNoBalanceCharges, kCancellationsTitle); break;
+    case E::NoCharges: ui::error(kNoBalanceCharges, kCancellationsTitle); break;
     case E::NotSaved: ui::error(kNotSaved, kCancellationsTitle); return; // the same row and token try again
     case E::Unknown: ui::error(kUnknownOutcome, kCancellationsTitle); return;
     case E::AlreadySavedReceipt: ui::info(kAlreadyApplied, QStringLiteral("Recibo #%1").arg(r.recibo)); break;

@@ -601,8 +601,8 @@ void TF_cob_recibos::btnGuardarClick()
         return;
     }
     using E = billing::SavedReceipt::State;
-    switch (g.estado) {
-    case E::CargosCambiaron: ui::error(kCargosCambiaron, kReceiptCollectionTitle); return;
+    switch (g.state) {
+    case E::ChargesChanged: ui::error(kChargesChanged, kReceiptCollectionTitle); return;
     case E::NoStudent: ui::error(kNoStudentMessage.arg(student_), kReceiptCollectionTitle); return;
     case E::NotSaved: ui::error(kNotSaved, kReceiptCollectionTitle); return;
     case E::Unknown: ui::error(kUnknownOutcome, kReceiptCollectionTitle); return;
@@ -611,7 +611,7 @@ void TF_cob_recibos::btnGuardarClick()
     case E::AlreadySavedReceipt: break;
     }
     ult_recibo = g.recibo;
-    ui::info(g.estado == E::Saved ? QStringLiteral("Guardado con éxito") : kAlreadySaved,
+    ui::info(g.state == E::Saved ? QStringLiteral("Guardado con éxito") : kAlreadySaved,
              QStringLiteral("Recibo #%1").arg(g.recibo));
     btnImprimir->setEnabled(true);
     btnGuardar->setEnabled(false);

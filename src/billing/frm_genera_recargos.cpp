@@ -106,7 +106,7 @@ void Tf_genera_recargos::AdvSmoothToggleButton1Click()
     }
     pespera->hide();
     // Finishing an earlier month's run is work done, even when this month's is.
-    if (r.estado == billing::SurchargeRun::State::AlreadyGenerated && r.finishedEarlier.empty()) {
+    if (r.state == billing::SurchargeRun::State::AlreadyGenerated && r.finishedEarlier.empty()) {
         ui::error(kSurchargesAlreadyGenerated, QStringLiteral("AVISO"));
         return;
     }

@@ -635,7 +635,7 @@ void Tf_recibos_libros_uniformes::btnGuardarClick()
         ui::error(errors::userText(e), kCollectionTitle);
         return;
     }
-    switch (g.estado) {
+    switch (g.state) {
     case billing::SavedBookReceipt::State::DepositsChanged: ui::error(kDepositsChanged, kCollectionTitle); return;
     case billing::SavedBookReceipt::State::TotalAboveDeposit:
         ui::error(QStringLiteral("El Total es mayor al deposito"), kCollectionTitle);
@@ -647,7 +647,7 @@ void Tf_recibos_libros_uniformes::btnGuardarClick()
     case billing::SavedBookReceipt::State::AlreadySavedReceipt: break;
     }
     ult_recibo = g.recibo;
-    ui::info(g.estado == billing::SavedBookReceipt::State::Saved ? QStringLiteral("Guardado con éxito") : kAlreadySaved,
+    ui::info(g.state == billing::SavedBookReceipt::State::Saved ? QStringLiteral("Guardado con éxito") : kAlreadySaved,
              QStringLiteral("Recibo #%1").arg(g.recibo));
     btnImprimir->setEnabled(true);
     btnGuardar->setEnabled(false);

@@ -311,9 +311,9 @@ billing::SurchargeRun runSteps(db::Connection& c, const QString& cycle, const QD
         out.cargos += p.cargos;
         switch (p.end) {
         case SurchargeStep::End::AlreadyFinished:
-            out.estado = billing::SurchargeRun::State::AlreadyGenerated;
+            out.state = billing::SurchargeRun::State::AlreadyGenerated;
             return out;
-        case SurchargeStep::End::Empty: out.estado = billing::SurchargeRun::State::NoSurcharges; return out;
+        case SurchargeStep::End::Empty: out.state = billing::SurchargeRun::State::NoSurcharges; return out;
         case SurchargeStep::End::Finished:
         case SurchargeStep::End::Continues: break;
         }
@@ -327,7 +327,7 @@ billing::SurchargeRun runSteps(db::Connection& c, const QString& cycle, const QD
             steps.progressed(std::min(facts, total), total);
         }
         if (p.end == SurchargeStep::End::Finished) {
-            out.estado = billing::SurchargeRun::State::Generated;
+            out.state = billing::SurchargeRun::State::Generated;
             out.id = p.run.id;
             out.alumnos = p.run.alumnos;
             out.cantidad = p.run.cantidad;
@@ -346,7 +346,7 @@ billing::SurchargeRun runPress(db::Connection& c, const QString& cycle, const QD
     for (qint64 id = 0; (id = unfinishedRun(c, cycle, date.month(), id)) != 0;) {
         const billing::SurchargeRun earlier = runSteps(c, cycle, date, user, steps, id);
         cargos += earlier.cargos;
-        if (earlier.estado == billing::SurchargeRun::State::Generated) finished.push_back(id);
+        if (earlier.state == billing::SurchargeRun::State::Generated) finished.push_back(id);
     }
     billing::SurchargeRun out = runSteps(c, cycle, date, user, steps, 0);
     out.cargos += cargos;

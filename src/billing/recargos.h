@@ -19,7 +19,7 @@ struct SurchargeRun {
         AlreadyGenerated, // the cycle's month already has its run; nothing written
         NoSurcharges,     // nothing to surcharge; nothing written, the month stays open
     };
-    State estado = State::NoSurcharges;
+    State state = State::NoSurcharges;
     qint64 id = 0;            // the recargos row
     int cargos = 0;           // surcharges written by this press of the button
     int alumnos = 0;          // distinct students surcharged by the whole run

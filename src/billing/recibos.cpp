@@ -77,7 +77,7 @@ bool currentCharges(db::Connection& c, const ReceiptData& r, std::vector<QString
 }
 
 // The writes of one receipt inside the save's transaction: its number, or 0
-// when refused (out.estado says why).
+// when refused (out.state says why).
 qint64 writeReceipt(db::Connection& c, const ReceiptData& r, SavedReceipt& out)
 {
     const bool fee = r.tipo == ChargeKind::Fee;
@@ -85,7 +85,7 @@ qint64 writeReceipt(db::Connection& c, const ReceiptData& r, SavedReceipt& out)
     q.sql(QStringLiteral("SELECT id_grado FROM alumnos WHERE matricula = :m"));
     q.param(":m", r.matricula).open();
     if (q.eof()) {
-        out.estado = SavedReceipt::State::NoStudent;
+        out.state = SavedReceipt::State::NoStudent;
         return 0;
     }
     const qint64 grade = q.field("id_grado").integer();
@@ -93,7 +93,7 @@ qint64 writeReceipt(db::Connection& c, const ReceiptData& r, SavedReceipt& out)
     // balances its own charges (an earlier cycle's charge may be paid now).
     std::vector<QString> cycles;
     if (fee && !currentCharges(c, r, cycles)) {
-        out.estado = SavedReceipt::State::CargosCambiaron;
+        out.state = SavedReceipt::State::ChargesChanged;
         return 0;
     }
 

@@ -69,7 +69,7 @@ struct SavedReceipt {
     enum class State {
         Saved,
         NoLines,             // nothing to save; nothing written, no number taken
-        CargosCambiaron,     // the fee lines are no longer the student's first open
+        ChargesChanged,      // the fee lines are no longer the student's first open
                              // charges with those amounts (another workstation paid
                              // or changed them); nothing written, no number taken
         NoStudent,           // no student row with that matricula; nothing written
@@ -77,7 +77,7 @@ struct SavedReceipt {
         NotSaved,            // the connection was lost and nothing was written
         Unknown,             // lost, and the look-up failed too; saving again is safe
     };
-    State estado = State::NoLines;
+    State state = State::NoLines;
     int recibo = 0;
     platform::Money total;
     bool afterLoss = false; // the outcome was learned after a lost connection
@@ -112,5 +112,5 @@ inline const QString kUnknownOutcome =
     QStringLiteral("Se perdió la conexión con el servidor y no se pudo confirmar si el recibo se guardó. "
                    "Vuelva a guardarlo: si ya estaba guardado no se guardará dos veces.");
 inline const QString kAlreadySaved = QStringLiteral("El recibo ya estaba guardado.");
-inline const QString kCargosCambiaron =
+inline const QString kChargesChanged =
     QStringLiteral("Los cargos del alumno cambiaron mientras se capturaba el recibo. Vuelva a cargar al alumno.");

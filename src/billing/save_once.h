@@ -21,14 +21,14 @@ template <class State> State saveState(const db::SaveOutcome& s, State saved, St
 }
 
 // Runs `write` (the save inside the token's transaction: the document's
-// number, or 0 when it declines and sets out.estado) under `token`; the
-// outcome goes into out.estado, the document number is returned with it.
+// number, or 0 when it declines and sets out.state) under `token`; the
+// outcome goes into out.state, the document number is returned with it.
 template <class Outcome, class Write>
 db::SaveOutcome saveWithToken(db::Connection& c, const QString& token, const QString& kind, Outcome& out,
                               typename Outcome::State saved, Write write)
 {
     const db::SaveOutcome s = db::saveOnce(c, token, kind, [&](db::Connection& c) { return write(c); });
-    out.estado = saveState(s, saved, out.estado);
+    out.state = saveState(s, saved, out.state);
     return s;
 }
 

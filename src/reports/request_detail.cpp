@@ -13,7 +13,7 @@ QString requests()
                           "WHERE s.matricula = :matricula ORDER BY s.estado DESC, s.year DESC, s.mes DESC");
 }
 
-std::pair<QString, QColor> estado(const QString& e)
+std::pair<QString, QColor> stateWord(const QString& e)
 {
     if (e == QLatin1String("3")) return {QStringLiteral("EN PROCESO"), QColor(Qt::darkGreen)};
     if (e == QLatin1String("1")) return {QStringLiteral("EMITIDA"), QColor(Qt::black)};
@@ -53,7 +53,7 @@ report::Layout layout(std::shared_ptr<const report::RowSource> requests, const S
         l.detail.field(QString::fromLatin1(cols[i]), QRectF(xs[i], 0, 30, 4.5), QString::fromLatin1(cols[i]), f);
     l.detail.beforePrint = [](report::BandContext& c) {
         const report::Cell e = c.field(QStringLiteral("estado"));
-        const auto [word, colour] = estado(e.str());
+        const auto [word, colour] = stateWord(e.str());
         c.item(QStringLiteral("estado")).setText(word).setColor(colour);
     };
     return l;

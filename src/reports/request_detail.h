@@ -10,7 +10,7 @@ namespace reports::request_detail {
 inline const QString kTitle = QStringLiteral("Reporte de Detalles de solicitud de Facturas");
 QString requests(); // :matricula, :homo
 // The state word of `estado` and its colour; other values print as stored.
-std::pair<QString, QColor> estado(const QString& e);
+std::pair<QString, QColor> stateWord(const QString& e);
 struct Student {
     QString nombre, matricula, gradeGroup, escuela;
 };

@@ -239,8 +239,8 @@ void Tf_padres::buscar_padre()
     for (const auto& [e, c] : columns()) e->setText(col(c));
     seleccionaPadres(comboescolaridadp, col("pa_escolaridad"));
     seleccionaPadres(comboescolaridadm, col("ma_escolaridad"));
-    const QString estatus = col("estatus");
-    lstatus->setText(estatus.isEmpty() ? QString() : QStringLiteral("ESTATUS: ") + estatus);
+    const QString status = col("estatus");
+    lstatus->setText(status.isEmpty() ? QString() : QStringLiteral("ESTATUS: ") + status);
     seleccionaPadres(Combohermanos, col("hermanos"));
     activabotones();
 }

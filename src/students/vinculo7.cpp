@@ -110,11 +110,11 @@ void sendValidation(const QString& destination, const QString& html)
     m.fromName = sender;
     m.fromAddress = sender;
     m.to << destination.trimmed();
-    const QString segundo = platform::appSettings()
-                                .value(QStringLiteral("correo_notificaciones/segundo_destinatario"))
-                                .toString()
-                                .trimmed();
-    if (!segundo.isEmpty()) m.to << segundo;
+    const QString secondRecipient = platform::appSettings()
+                                        .value(QStringLiteral("correo_notificaciones/segundo_destinatario"))
+                                        .toString()
+                                        .trimmed();
+    if (!secondRecipient.isEmpty()) m.to << secondRecipient;
     m.subject = QStringLiteral("Vinculo 7");
     m.html = html;
     net::Smtp::send(server, m);

@@ -419,7 +419,7 @@ TEST_F(Reconciliation, TwoWorkstationsApplyEachDepositOnce)
     for (auto& t : ts) t.join();
     int applied = 0;
     for (const auto& rs : r)
-        for (const auto& x : rs) applied += x.estado == FeeResult::State::Applied;
+        for (const auto& x : rs) applied += x.state == FeeResult::State::Applied;
     EXPECT_EQ(applied, 2);
     EXPECT_EQ(intValue(kSchool, QStringLiteral("SELECT COUNT(*) FROM movbancos")), 2);
     EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT COUNT(DISTINCT recibo), COUNT(*) FROM recibos")),
@@ -488,9 +488,8 @@ TEST_F(Reconciliation, ReceiptLinesNameWhatAplicaSaldoApplied)
         l.concepto = g.concepto;
         l.matricula = 20;
         g.lines.push_back(l);
-        EXPECT_EQ(
-            int(applyFeeDeposit(c, kCompany, g, QStringLiteral("2026-2027"), QDateTime::currentDateTime()).estado),
-            int(FeeResult::State::Applied));
+        EXPECT_EQ(int(applyFeeDeposit(c, kCompany, g, QStringLiteral("2026-2027"), QDateTime::currentDateTime()).state),
+                  int(FeeResult::State::Applied));
         EXPECT_EQ(linesAndBook(), expected);
     }
     EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT saldo_cancelado FROM cancela_recibo WHERE matricula = 20")),
@@ -652,7 +651,7 @@ TEST_F(Reconciliation, BatchesEndAsOneByOne)
         QStringList out;
         for (const FeeOutput& s : outputs)
             out << QStringLiteral("%1 %2 %3 %4 %5 [%6]")
-                       .arg(int(s.result.estado))
+                       .arg(int(s.result.state))
                        .arg(s.result.recibo)
                        .arg(s.result.total.plain(), s.result.aplicado.plain(), s.result.creditBalance.plain(), s.error);
         for (const char* t :
@@ -694,14 +693,14 @@ TEST_F(Reconciliation, BatchesEndAsOneByOne)
         if (k.failure[0] == '\0') {
             // Both batches of three were written as batches.
             EXPECT_LT(batchedStatements + 8, singleStatements);
-            EXPECT_EQ(alone[5].result.estado, FeeResult::State::SinCargos);
+            EXPECT_EQ(alone[5].result.state, FeeResult::State::NoCharges);
             EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT folio FROM docfolios")), QStringList{"45"});
         }
         if (QByteArray(k.failure).contains("falla_lote")) {
             // The bad deposit is named and left pending; the rest of its batch is applied.
             EXPECT_EQ(alone[1].error, QStringLiteral("falla inyectada"));
             EXPECT_EQ(pendingInDb(), (QStringList{"TST0000114", "TST0000125"}));
-            for (size_t i : {0, 2, 3, 4}) EXPECT_EQ(alone[i].result.estado, FeeResult::State::Applied) << i;
+            for (size_t i : {0, 2, 3, 4}) EXPECT_EQ(alone[i].result.state, FeeResult::State::Applied) << i;
         }
     }
 }
@@ -805,13 +804,13 @@ TEST_F(Reconciliation, ABatchLostOnItsWayWritesEachReceiptOnce)
         ASSERT_EQ(r.size(), 2u);
         for (size_t i = 0; i < 2; ++i) {
             EXPECT_EQ(r[i].error, QString());
-            EXPECT_EQ(r[i].result.estado, FeeResult::State::Applied) << i;
+            EXPECT_EQ(r[i].result.state, FeeResult::State::Applied) << i;
             EXPECT_EQ(r[i].result.recibo, 40 + int(i));
         }
         const std::vector<FeeOutput> other =
             applyFeeDeposits(c, kCompany, groups, QStringLiteral("2026-2027"), QDateTime::currentDateTime());
         for (size_t i = 0; i < 2; ++i) {
-            EXPECT_EQ(other[i].result.estado, FeeResult::State::AlreadySavedReceipt) << i;
+            EXPECT_EQ(other[i].result.state, FeeResult::State::AlreadySavedReceipt) << i;
             EXPECT_EQ(other[i].result.recibo, 40 + int(i));
         }
         EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT recibo, COUNT(*) FROM recibos GROUP BY recibo")),
@@ -891,7 +890,7 @@ TEST_F(Reconciliation, ABatchOnAConnectionThatDiedWhileIdleEndsItsOwnSessionAfte
     ASSERT_EQ(r.size(), 2u);
     for (size_t i = 0; i < 2; ++i) {
         EXPECT_EQ(r[i].error, QString()) << i;
-        EXPECT_EQ(r[i].result.estado, FeeResult::State::Applied) << i;
+        EXPECT_EQ(r[i].result.state, FeeResult::State::Applied) << i;
         EXPECT_EQ(r[i].result.recibo, 40 + int(i));
     }
     EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT recibo, COUNT(*) FROM recibos GROUP BY recibo")),

@@ -166,7 +166,7 @@ TEST_F(StatementImport, TwoWorkstationsSavingOneFileStoreEachLineOnce)
         });
     for (auto& t : ts) t.join();
     EXPECT_EQ(savedCount(), 300);
-    const int saved = int(r[0].estado == SaveResult::State::Saved) + int(r[1].estado == SaveResult::State::Saved);
+    const int saved = int(r[0].state == SaveResult::State::Saved) + int(r[1].state == SaveResult::State::Saved);
     EXPECT_EQ(saved, 1);
 }
 
@@ -245,7 +245,7 @@ TEST_F(StatementImport, SaveStoresEachFieldAsParsed)
         // Read back by key, every line is stored; a second save stores nothing.
         const std::vector<bool> saved = savedLines(c, lines);
         EXPECT_EQ(std::count(saved.begin(), saved.end(), true), 4);
-        EXPECT_EQ(int(saveLines(c, lines, true).estado), int(SaveResult::State::Duplicate));
+        EXPECT_EQ(int(saveLines(c, lines, true).state), int(SaveResult::State::Duplicate));
         EXPECT_EQ(intValue(QStringLiteral("brz_dos"), QStringLiteral("SELECT COUNT(*) FROM ban_movbancos_imp")), 4);
     }
 }
@@ -322,9 +322,9 @@ TEST_F(StatementImport, ALostConnectionIsLookedUpAndTheLinesAreStoredOnce)
     db::Connection c(QStringLiteral("token"), db::OnLostConnection::Report);
     c.setParams(TestServer::instance().params(QStringLiteral("brz_dos")));
     const QString token = db::newSaveToken();
-    EXPECT_EQ(int(saveLines(c, lines, true, token).estado), int(SaveResult::State::Saved));
+    EXPECT_EQ(int(saveLines(c, lines, true, token).state), int(SaveResult::State::Saved));
     const SaveResult other = saveLines(c, lines, true, token);
-    EXPECT_EQ(int(other.estado), int(SaveResult::State::AlreadySavedReceipt));
+    EXPECT_EQ(int(other.state), int(SaveResult::State::AlreadySavedReceipt));
     EXPECT_EQ(other.rowList, 2);
     EXPECT_EQ(savedCount(), 2);
 }

@@ -473,7 +473,7 @@ TEST_F(BookReceipts, TwoWorkstationsOneSale)
     std::thread ta([&] { ga = billing::saveBookReceipt(a, da); }), tb([&] { gb = billing::saveBookReceipt(b, dbb); });
     ta.join();
     tb.join();
-    std::vector<billing::SavedBookReceipt::State> states{ga.estado, gb.estado};
+    std::vector<billing::SavedBookReceipt::State> states{ga.state, gb.state};
     std::sort(states.begin(), states.end());
     EXPECT_EQ(states, (std::vector<billing::SavedBookReceipt::State>{
                           billing::SavedBookReceipt::State::Saved, billing::SavedBookReceipt::State::DepositsChanged}));
@@ -495,7 +495,7 @@ TEST_F(BookReceipts, FailureAfterTheNumberLeavesNothing)
     EXPECT_EQ(folio(), 15);
     EXPECT_EQ(rowList("SELECT COUNT(*) FROM movimientos_edocuenta"), QStringList{"0"});
     EXPECT_EQ(rowList("SELECT COUNT(*) FROM conciliacion_libros_uniformes WHERE estatus = 'NC'"), QStringList{"3"});
-    EXPECT_EQ(billing::saveBookReceipt(conn, d).estado, billing::SavedBookReceipt::State::Saved);
+    EXPECT_EQ(billing::saveBookReceipt(conn, d).state, billing::SavedBookReceipt::State::Saved);
 }
 
 // The connection lost at the COMMIT or inside the save: the screen tells the

@@ -65,7 +65,7 @@ protected:
                                q.field("diferencia").money(), abono, idmov});
         }
         const billing::SavedReceipt g = billing::saveReceipt(conn, r);
-        EXPECT_EQ(g.estado, billing::SavedReceipt::State::Saved);
+        EXPECT_EQ(g.state, billing::SavedReceipt::State::Saved);
         return g.recibo;
     }
     QStringList rowList(const QString& sql) { return queryRows(conn, sql); }
@@ -128,7 +128,7 @@ TEST_F(Cancellations, CancellingAReceiptReversesItsStoredLinesOnce)
         EXPECT_EQ(charges(), (QStringList{"INSCRIPCION|500.00|0.00|", "MENSUALIDAD SEPTIEMBRE|300.00|500.00|"}));
         const billing::CancelledReceipt r =
             billing::cancelReceipt(conn, {7, n, afterwards, QStringLiteral("error de captura"), kCycle});
-        ASSERT_EQ(r.estado, billing::CancelledReceipt::State::Cancelled);
+        ASSERT_EQ(r.state, billing::CancelledReceipt::State::Cancelled);
         EXPECT_EQ(r.saldo.format(), "800.00");
         EXPECT_EQ(charges(), (QStringList{"INSCRIPCION|0.00|500.00|", "MENSUALIDAD SEPTIEMBRE|0.00|800.00|"}));
         EXPECT_EQ(rowList(QStringLiteral("SELECT status FROM recibos WHERE recibo = %1").arg(n)),
@@ -139,7 +139,7 @@ TEST_F(Cancellations, CancellingAReceiptReversesItsStoredLinesOnce)
                   QStringLiteral("7|%1|800.00|error de captura|%2|2026-2027|0").arg(n).arg(afterwards ? "P" : "C"));
         // Twice: refused, nothing written.
         const QStringList before = snapshot();
-        EXPECT_EQ(billing::cancelReceipt(conn, {7, n, true, QString(), kCycle}).estado,
+        EXPECT_EQ(billing::cancelReceipt(conn, {7, n, true, QString(), kCycle}).state,
                   billing::CancelledReceipt::State::AlreadyCancelled);
         EXPECT_EQ(snapshot(), before);
     }
@@ -172,7 +172,7 @@ TEST_F(Cancellations, AFailureMidwayOrTwoWorkstationsLeaveOneReversalOrNone)
         db::Connection c(QStringLiteral("otra"), db::OnLostConnection::Report);
         c.setParams(schoolParams());
         const billing::CancelledReceipt r = billing::cancelReceipt(c, {7, n, true, QString(), kCycle});
-        (r.estado == billing::CancelledReceipt::State::Cancelled ? cancelled : refused)++;
+        (r.state == billing::CancelledReceipt::State::Cancelled ? cancelled : refused)++;
     };
     std::thread t1(cancel), t2(cancel);
     t1.join();
@@ -215,7 +215,7 @@ TEST_F(Cancellations, ApplyingABalancePaysTheOpenChargesInDueOrderUnderOneNumber
         addCharge(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "1000", "2026-09-01");
         const qint64 id = pendingBalance(c.balance);
         const billing::AppliedBalance r = billing::applyPendingBalance(conn, id);
-        ASSERT_EQ(r.estado, billing::AppliedBalance::State::Applied);
+        ASSERT_EQ(r.state, billing::AppliedBalance::State::Applied);
         EXPECT_EQ(r.recibo, 40);
         EXPECT_EQ(
             rowList(QStringLiteral("SELECT r_concepto, r_abono FROM recibos WHERE recibo = 40 ORDER BY id_recibo")),
@@ -239,7 +239,7 @@ TEST_F(Cancellations, ApplyingABalancePaysTheOpenChargesInDueOrderUnderOneNumber
         EXPECT_EQ(rowList(QStringLiteral("SELECT folio FROM docfolios")), QStringList{"41"});
         // The same balance again: refused, nothing written.
         const QStringList before = snapshot();
-        EXPECT_EQ(billing::applyPendingBalance(conn, id).estado, billing::AppliedBalance::State::AlreadyApplied);
+        EXPECT_EQ(billing::applyPendingBalance(conn, id).state, billing::AppliedBalance::State::AlreadyApplied);
         EXPECT_EQ(snapshot(), before);
     }
 }
@@ -249,7 +249,7 @@ TEST_F(Cancellations, ABalanceNoChargeTakesIsRefusedAndTwoWorkstationsApplyOnce)
     addCharge(QStringLiteral("CANCELADO"), "50", "2026-08-01", kCycle, "C");
     const qint64 id = pendingBalance("300");
     const QStringList before = snapshot();
-    EXPECT_EQ(billing::applyPendingBalance(conn, id).estado, billing::AppliedBalance::State::SinCargos);
+    EXPECT_EQ(billing::applyPendingBalance(conn, id).state, billing::AppliedBalance::State::NoCharges);
     EXPECT_EQ(snapshot(), before) << "no number taken, still pending";
 
     addCharge(QStringLiteral("INSCRIPCION"), "500", "2026-08-01");
@@ -257,7 +257,7 @@ TEST_F(Cancellations, ABalanceNoChargeTakesIsRefusedAndTwoWorkstationsApplyOnce)
     const auto apply = [&] {
         db::Connection c(QStringLiteral("otra"), db::OnLostConnection::Report);
         c.setParams(schoolParams());
-        (billing::applyPendingBalance(c, id).estado == billing::AppliedBalance::State::Applied ? applied : refused)++;
+        (billing::applyPendingBalance(c, id).state == billing::AppliedBalance::State::Applied ? applied : refused)++;
     };
     std::thread t1(apply), t2(apply);
     t1.join();
@@ -297,7 +297,7 @@ TEST_F(Cancellations, CancellingASaleCancelsTheChargesItCreated)
         d.deposits = billing::pendingDeposits(conn, d.studentReference);
         d.rowList = {article("L1", "LIBRO", 1, 500, 16), article("U1", "CAMISA", 2, 300, 0)};
         const billing::SavedBookReceipt g = billing::saveBookReceipt(conn, d);
-        EXPECT_EQ(g.estado, billing::SavedBookReceipt::State::Saved);
+        EXPECT_EQ(g.state, billing::SavedBookReceipt::State::Saved);
         return g.recibo;
     };
     const auto notFee = [&] {
@@ -305,7 +305,7 @@ TEST_F(Cancellations, CancellingASaleCancelsTheChargesItCreated)
         r.lines.push_back({QStringLiteral("12"), QStringLiteral("CREDENCIAL"), platform::Money::fromUnits(250),
                            platform::Money::fromUnits(250), 0});
         const billing::SavedReceipt g = billing::saveReceipt(conn, r);
-        EXPECT_EQ(g.estado, billing::SavedReceipt::State::Saved);
+        EXPECT_EQ(g.state, billing::SavedReceipt::State::Saved);
         return g.recibo;
     };
     struct Case {
@@ -326,7 +326,7 @@ TEST_F(Cancellations, CancellingASaleCancelsTheChargesItCreated)
         const int n = c.sale();
         const billing::CancelledReceipt r =
             billing::cancelReceipt(conn, {7, n, true, QStringLiteral("devolución"), kCycle});
-        ASSERT_EQ(r.estado, billing::CancelledReceipt::State::Cancelled);
+        ASSERT_EQ(r.state, billing::CancelledReceipt::State::Cancelled);
         EXPECT_EQ(r.saldo.format(), QLatin1String(c.balance));
         QStringList expected{"MENSUALIDAD|0.00|900.00|"};
         expected += c.charges;
@@ -349,7 +349,7 @@ TEST_F(Cancellations, PayCancelApplyLeavesTheChargesAsExpected)
     const int n = pay({{a, platform::Money::fromUnits(500)}, {b, platform::Money::fromUnits(300)}});
     const billing::CancelledReceipt c = billing::cancelReceipt(conn, {7, n, true, QString(), kCycle});
     const billing::AppliedBalance s = billing::applyPendingBalance(conn, c.id);
-    ASSERT_EQ(s.estado, billing::AppliedBalance::State::Applied);
+    ASSERT_EQ(s.state, billing::AppliedBalance::State::Applied);
     EXPECT_EQ(charges(), (QStringList{"INSCRIPCION|500.00|0.00|", "MENSUALIDAD SEPTIEMBRE|300.00|700.00|"}));
     // Cancelling the application's receipt undoes it exactly.
     billing::cancelReceipt(conn, {7, s.recibo, false, QString(), kCycle});
@@ -381,7 +381,7 @@ TEST_F(Cancellations, ALostConnectionIsLookedUpAndATokenWritesOnce)
              const int n = pay({{a, platform::Money::fromUnits(500)}, {b, platform::Money::fromUnits(300)}});
              return [n](db::Connection& c, const QString& token) -> std::string {
                  billing::ReceiptCancellation r{7, n, true, QStringLiteral("nota"), kCycle, token};
-                 switch (billing::cancelReceipt(c, r).estado) {
+                 switch (billing::cancelReceipt(c, r).state) {
                  case billing::CancelledReceipt::State::Cancelled: return "saved";
                  case billing::CancelledReceipt::State::AlreadySavedReceipt: return "already";
                  case billing::CancelledReceipt::State::NotSaved: return "lost";
@@ -399,7 +399,7 @@ TEST_F(Cancellations, ALostConnectionIsLookedUpAndATokenWritesOnce)
              addCharge(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "800", "2026-09-01");
              const qint64 id = pendingBalance("800");
              return [id](db::Connection& c, const QString& token) -> std::string {
-                 switch (billing::applyPendingBalance(c, id, token).estado) {
+                 switch (billing::applyPendingBalance(c, id, token).state) {
                  case billing::AppliedBalance::State::Applied: return "saved";
                  case billing::AppliedBalance::State::AlreadySavedReceipt: return "already";
                  case billing::AppliedBalance::State::NotSaved: return "lost";
@@ -536,7 +536,7 @@ TEST_F(CancellationScreen, AReceiptOverTwoCyclesIsListedWithItsWholeTotal)
     addCharge(QStringLiteral("MENSUALIDAD JUNIO"), "200", "2026-06-01", QStringLiteral("2025-2026"));
     addCharge(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "1833.33", "2026-09-01");
     const billing::AppliedBalance a = billing::applyPendingBalance(conn, pendingBalance("2033.33"));
-    ASSERT_EQ(a.estado, billing::AppliedBalance::State::Applied);
+    ASSERT_EQ(a.state, billing::AppliedBalance::State::Applied);
     const int n = a.recibo;
     EXPECT_EQ(
         rowList(QStringLiteral("SELECT ec_ciclo_escolar, ec_abono FROM movimientos_edocuenta WHERE num_recibo = %1 "
@@ -606,7 +606,7 @@ TEST_F(CancellationScreen, ASalesReceiptShowsWhatItsCancellationCredits)
     d.deposits = billing::pendingDeposits(conn, d.studentReference);
     d.rowList = {book};
     const billing::SavedBookReceipt g = billing::saveBookReceipt(conn, d);
-    ASSERT_EQ(g.estado, billing::SavedBookReceipt::State::Saved);
+    ASSERT_EQ(g.state, billing::SavedBookReceipt::State::Saved);
     const QString credit = (book.saldo() + book.tax()).format();
     ASSERT_EQ(credit, QStringLiteral("673.19"));
 

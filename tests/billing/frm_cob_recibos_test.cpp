@@ -597,7 +597,7 @@ TEST_F(ReceiptCollection, TwoCashiersAtOnceGetDistinctNumbersAndApplyEachChargeO
                                    q.field("diferencia").money(), q.field("idmov").integer()};
             const billing::SavedReceipt g =
                 billing::saveReceipt(conn, {c->student, kCycle, QStringLiteral("REF"), billing::ChargeKind::Fee, {l}});
-            if (g.estado == billing::SavedReceipt::State::Saved)
+            if (g.state == billing::SavedReceipt::State::Saved)
                 c->numbers.push_back(g.recibo);
             else
                 ++c->refusals;
@@ -710,13 +710,13 @@ TEST_F(ReceiptCollection, TheCounterIsTakenOnlyOnceTheChargesAreLocked)
 
     EXPECT_TRUE(wait) << "cashier A waits for the charge X holds";
     EXPECT_EQ(errorB, QString());
-    EXPECT_EQ(deB.estado, billing::SavedReceipt::State::Saved);
+    EXPECT_EQ(deB.state, billing::SavedReceipt::State::Saved);
     EXPECT_EQ(deB.recibo, 15) << "B took the counter while A waited for its charge";
     EXPECT_EQ(errorC, QString());
-    EXPECT_EQ(deC.estado, billing::SavedReceipt::State::Saved);
+    EXPECT_EQ(deC.state, billing::SavedReceipt::State::Saved);
     EXPECT_EQ(deC.recibo, 16);
     EXPECT_EQ(errorA, QString());
-    EXPECT_EQ(deA.estado, billing::SavedReceipt::State::Saved);
+    EXPECT_EQ(deA.state, billing::SavedReceipt::State::Saved);
     EXPECT_EQ(deA.recibo, 17);
     EXPECT_EQ(folio(), 18);
     EXPECT_EQ(rowList(QStringLiteral("SELECT recibo, r_matricula, r_abono FROM recibos ORDER BY recibo")),
@@ -794,7 +794,7 @@ TEST_F(ReceiptCollection, SavesOnlyUnderTheStudentItLoaded)
                kCash,
                billing::ChargeKind::NotFee,
                {{"4", "UNIFORME", platform::Money::fromUnits(800), platform::Money::fromUnits(800), 0}}});
-    EXPECT_EQ(g.estado, billing::SavedReceipt::State::NoStudent);
+    EXPECT_EQ(g.state, billing::SavedReceipt::State::NoStudent);
     EXPECT_EQ(snapshot(), before);
 }
 

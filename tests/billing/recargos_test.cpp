@@ -108,7 +108,7 @@ TEST_F(Surcharges, OnlyOwedOverdueSurchargedFeesDrawASurcharge)
 
     const billing::SurchargeRun r =
         billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 15), QStringLiteral("caja"));
-    ASSERT_EQ(r.estado, billing::SurchargeRun::State::Generated);
+    ASSERT_EQ(r.state, billing::SurchargeRun::State::Generated);
     EXPECT_EQ(r.cargos, 3);
     EXPECT_EQ(r.alumnos, 3);
     EXPECT_EQ(r.cantidad.format(), "181.67");
@@ -120,13 +120,13 @@ TEST_F(Surcharges, OnlyOwedOverdueSurchargedFeesDrawASurcharge)
 
     // The month again: refused, nothing written.
     const QStringList before = surcharges();
-    EXPECT_EQ(billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 28), QStringLiteral("caja")).estado,
+    EXPECT_EQ(billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 28), QStringLiteral("caja")).state,
               billing::SurchargeRun::State::AlreadyGenerated);
     EXPECT_EQ(surcharges(), before);
     // The next month surcharges what is still owed again, and November's day 31 is its 30th.
     const billing::SurchargeRun nov =
         billing::generateSurcharges(conn, kCycle, QDate(2026, 11, 30), QStringLiteral("caja"));
-    ASSERT_EQ(nov.estado, billing::SurchargeRun::State::Generated);
+    ASSERT_EQ(nov.state, billing::SurchargeRun::State::Generated);
     EXPECT_EQ(nov.cargos, 5);
     EXPECT_EQ(surcharges().mid(3),
               (QStringList{"1|0|RECARGO CUOTA 2|2026-11-30|0001-01-01|100.00|0.00|0.00|100.00|0.00|",
@@ -140,10 +140,10 @@ TEST_F(Surcharges, AnEmptyRunLeavesTheMonthOpen)
 {
     studentWithCharge(1, 2, "1000", "1000", "Activo", "Inscripción", kCycle, "", "2026-10-15");
     for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 15), QStringLiteral("caja")).estado,
+        EXPECT_EQ(billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 15), QStringLiteral("caja")).state,
                   billing::SurchargeRun::State::NoSurcharges);
     EXPECT_TRUE(surchargeRuns().isEmpty());
-    EXPECT_EQ(billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 16), QStringLiteral("caja")).estado,
+    EXPECT_EQ(billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 16), QStringLiteral("caja")).state,
               billing::SurchargeRun::State::Generated);
 }
 
@@ -164,7 +164,7 @@ TEST_F(Surcharges, TwoWorkstationsGiveOneRunAndAFailureNone)
         c.setParams(schoolParams());
         const billing::SurchargeRun r =
             billing::generateSurcharges(c, kCycle, QDate(2026, 10, 15), QStringLiteral("caja"));
-        (r.estado == billing::SurchargeRun::State::Generated ? generated : refused)++;
+        (r.state == billing::SurchargeRun::State::Generated ? generated : refused)++;
     };
     std::thread t1(runs), t2(runs);
     t1.join();
@@ -256,15 +256,15 @@ TEST_F(Surcharges, TheRunAndAnotherSaveAtOnceNeverFail)
             // What the month must hold after the pair.
             bool paid = false;
             if (other == Other::Receipt) {
-                paid = receipt.estado == billing::SavedReceipt::State::Saved;
-                if (!paid && receipt.estado != billing::SavedReceipt::State::CargosCambiaron) ++wrong;
-                if (runs[0].estado != billing::SurchargeRun::State::Generated) ++wrong;
+                paid = receipt.state == billing::SavedReceipt::State::Saved;
+                if (!paid && receipt.state != billing::SavedReceipt::State::ChargesChanged) ++wrong;
+                if (runs[0].state != billing::SurchargeRun::State::Generated) ++wrong;
                 saved += paid;
             } else {
-                const int generated = int(runs[0].estado == billing::SurchargeRun::State::Generated)
-                                      + int(runs[1].estado == billing::SurchargeRun::State::Generated);
-                const int ya = int(runs[0].estado == billing::SurchargeRun::State::AlreadyGenerated)
-                               + int(runs[1].estado == billing::SurchargeRun::State::AlreadyGenerated);
+                const int generated = int(runs[0].state == billing::SurchargeRun::State::Generated)
+                                      + int(runs[1].state == billing::SurchargeRun::State::Generated);
+                const int ya = int(runs[0].state == billing::SurchargeRun::State::AlreadyGenerated)
+                               + int(runs[1].state == billing::SurchargeRun::State::AlreadyGenerated);
                 if (generated != 1 || ya != 1) ++wrong;
             }
             const QStringList expected = paid ? QStringList{QStringLiteral("199|22400.00|1|100|22400.00|0.00"),
@@ -416,10 +416,10 @@ TEST_F(SurchargeSteps, ACashierIsNotHeldUpWhileTheRunWaitsInAStep)
     other.rollback();
     run.wait();
     EXPECT_EQ(error, QString());
-    EXPECT_EQ(g.estado, billing::SavedReceipt::State::Saved);
+    EXPECT_EQ(g.state, billing::SavedReceipt::State::Saved);
     EXPECT_EQ(g.recibo, 1);
     EXPECT_EQ(run.error, QString());
-    EXPECT_EQ(run.r.estado, billing::SurchargeRun::State::Generated);
+    EXPECT_EQ(run.r.state, billing::SurchargeRun::State::Generated);
     EXPECT_EQ(perStudent(), all(1, 12));
     EXPECT_EQ(surchargeRuns(), QStringList{"10|12|1200.00|caja|2026-10-15|2026-2027"});
     EXPECT_EQ(monthRun(), "12|1200.00|1|12");
@@ -464,14 +464,14 @@ TEST_F(SurchargeSteps, ARunStoppedPartWayIsFinishedByTheNextPress)
         RunInProgress again(5, QStringLiteral("otra"));
         again.wait();
         EXPECT_EQ(again.error, QString());
-        EXPECT_EQ(again.r.estado, billing::SurchargeRun::State::Generated);
+        EXPECT_EQ(again.r.state, billing::SurchargeRun::State::Generated);
         EXPECT_EQ(again.r.cargos, 7);
         EXPECT_EQ(again.r.alumnos, 12);
         EXPECT_EQ(again.r.cantidad.format(), "1,200.00");
         EXPECT_EQ(perStudent(), all(1, 12));
         EXPECT_EQ(surchargeRuns(), QStringList{"10|12|1200.00|caja|2026-10-15|2026-2027"});
         EXPECT_EQ(monthRun(), "12|1200.00|1|12");
-        EXPECT_EQ(billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 20), QStringLiteral("caja")).estado,
+        EXPECT_EQ(billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 20), QStringLiteral("caja")).state,
                   billing::SurchargeRun::State::AlreadyGenerated);
     }
 }
@@ -486,7 +486,7 @@ TEST_F(SurchargeSteps, AStepWritesTheFeesItSurcharges)
     EXPECT_TRUE(run.waitForLock());
     other.commit();
     run.wait();
-    EXPECT_EQ(run.r.estado, billing::SurchargeRun::State::Generated);
+    EXPECT_EQ(run.r.state, billing::SurchargeRun::State::Generated);
     EXPECT_EQ(
         rowList(QStringLiteral(
                     "SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_idconcepto = '2' AND recargo_corrida = %1")
@@ -533,7 +533,7 @@ TEST_F(SurchargeSteps, CashiersAndARunKilledAndPressedAgain)
                     q.close();
                     const billing::SavedReceipt g =
                         billing::saveReceipt(c, {m, kCycle, QStringLiteral("REF"), billing::ChargeKind::Fee, {l}});
-                    (g.estado == billing::SavedReceipt::State::Saved ? receipts : refusals)++;
+                    (g.state == billing::SavedReceipt::State::Saved ? receipts : refusals)++;
                 } catch (const std::exception& e) {
                     const std::lock_guard<std::mutex> l(mu);
                     if (failure.isEmpty()) failure = QString::fromUtf8(e.what());
@@ -559,7 +559,7 @@ TEST_F(SurchargeSteps, CashiersAndARunKilledAndPressedAgain)
 
     EXPECT_EQ(failure, QString());
     EXPECT_EQ(again.error, QString());
-    EXPECT_EQ(again.r.estado, billing::SurchargeRun::State::Generated);
+    EXPECT_EQ(again.r.state, billing::SurchargeRun::State::Generated);
     EXPECT_GT(receipts.load(), 0);
     const int n = receipts.load();
     EXPECT_EQ(
@@ -653,7 +653,7 @@ TEST_F(SurchargeSteps, ARunFinishedOnAnotherDayOrMonthEndsAsIfNeverStopped)
         fixture();
         for (const Press& p : k.presses) press(conn, p.date, p.stopAfter);
         EXPECT_EQ(outcome(), expected);
-        EXPECT_EQ(billing::generateSurcharges(conn, kCycle, k.presses.back().date, QStringLiteral("caja")).estado,
+        EXPECT_EQ(billing::generateSurcharges(conn, kCycle, k.presses.back().date, QStringLiteral("caja")).state,
                   billing::SurchargeRun::State::AlreadyGenerated);
     }
     // What the never-stopped work writes: October leaves out what is due or
@@ -841,9 +841,8 @@ TEST_F(SurchargeScreen, AStoppedRunEndsAsTheSameWorkNeverStopped)
             left -= paid;
         }
         q.close();
-        EXPECT_EQ(
-            billing::saveReceipt(conn, {8, kCycle, QStringLiteral("REF"), billing::ChargeKind::Fee, lines}).estado,
-            billing::SavedReceipt::State::Saved);
+        EXPECT_EQ(billing::saveReceipt(conn, {8, kCycle, QStringLiteral("REF"), billing::ChargeKind::Fee, lines}).state,
+                  billing::SavedReceipt::State::Saved);
     };
     const auto pressScreen = [this](const Act& a) {
         sesion.fecha_sistema = a.date;

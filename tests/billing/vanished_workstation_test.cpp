@@ -70,15 +70,15 @@ protected:
                         billing::ChargeKind::Fee,
                         {{QStringLiteral("2"), QStringLiteral("CUOTA 2"), platform::Money::fromUnits(1000),
                           platform::Money::fromUnits(1000), fee}}});
-                return r.estado == billing::SavedReceipt::State::Saved      ? Told::Saved
-                       : r.estado == billing::SavedReceipt::State::NotSaved ? Told::NotSaved
-                                                                            : Told::Other;
+                return r.state == billing::SavedReceipt::State::Saved      ? Told::Saved
+                       : r.state == billing::SavedReceipt::State::NotSaved ? Told::NotSaved
+                                                                           : Told::Other;
             }
             billing::SurchargeSteps steps;
             steps.studentsPerStep = 5;
             const billing::SurchargeRun r =
                 billing::generateSurcharges(c, kCycle, kWorkingDay, QStringLiteral("caja"), steps);
-            return r.estado == billing::SurchargeRun::State::Generated ? Told::Saved : Told::Other;
+            return r.state == billing::SurchargeRun::State::Generated ? Told::Saved : Told::Other;
         } catch (const db::Error& e) {
             if (e.isLostConnection()) return Told::LostConnection;
             error = e.message();

@@ -136,7 +136,7 @@ void collect(CashDesk& cashDesk, const std::atomic<bool>* stop = nullptr, ToldTa
             q.close();
             const billing::SavedReceipt g =
                 billing::saveReceipt(conn, {m, kCycle, QStringLiteral("REF"), billing::ChargeKind::Fee, {l}});
-            if (g.estado == billing::SavedReceipt::State::Saved) {
+            if (g.state == billing::SavedReceipt::State::Saved) {
                 cashDesk.told.push_back({g.recibo, l.idmov});
                 if (tally) tally->tell(g.recibo);
             } else {
@@ -321,7 +321,7 @@ TEST_F(Cluster, ReconciliationOnOneNodeWhileCashiersWorkOnAnother)
             count(QStringLiteral("SELECT folio - (SELECT IFNULL(MAX(recibo), 0) FROM recibos) FROM docfolios"));
         if (counterGap != 1) faults << QStringLiteral("the counter is %1 past the last receipt").arg(counterGap);
         int applied = 0;
-        for (const bank::FeeOutput& s : outputs) applied += s.result.estado == bank::FeeResult::State::Applied;
+        for (const bank::FeeOutput& s : outputs) applied += s.result.state == bank::FeeResult::State::Applied;
         RecordProperty("deposits_applied", applied);
         if (!faults.isEmpty()) faults << QStringLiteral("round %1; cashiers: %2").arg(attempt).arg(summary(boxes));
     }
@@ -384,12 +384,12 @@ TEST_F(Cluster, SurchargeRunOnOneNodeAgainstReceiptsOnAnother)
             return QString();
         });
         pairFailures.add(failures);
-        if (!failures[0].isEmpty() || run.estado != billing::SurchargeRun::State::Generated) {
+        if (!failures[0].isEmpty() || run.state != billing::SurchargeRun::State::Generated) {
             ++failedRun;
             if (firstValue.isEmpty()) firstValue = failures[0];
         }
-        const bool paid = failures[1].isEmpty() && receipt.estado == billing::SavedReceipt::State::Saved;
-        if (failures[1].isEmpty() && !paid && receipt.estado != billing::SavedReceipt::State::CargosCambiaron)
+        const bool paid = failures[1].isEmpty() && receipt.state == billing::SavedReceipt::State::Saved;
+        if (failures[1].isEmpty() && !paid && receipt.state != billing::SavedReceipt::State::ChargesChanged)
             ++badReceipt;
         savedFirst += paid;
         const QStringList state = rowList(

@@ -993,18 +993,18 @@ TEST_F(StudentUpdate, AScholarshipSavedWhileAPaymentIsSavedKeepsThePaidMonthsPri
         }));
         // Paid first, then re-priced around the payment; or re-priced first,
         // and the receipt of the old amount refused as the charges changed.
-        const bool paid = receipt.estado == billing::SavedReceipt::State::Saved;
+        const bool paid = receipt.state == billing::SavedReceipt::State::Saved;
         paidOnes += paid;
         const QString done = months();
         const bool good =
             paid ? done == paidAndScholarship
-                 : receipt.estado == billing::SavedReceipt::State::CargosCambiaron
+                 : receipt.state == billing::SavedReceipt::State::ChargesChanged
                        && done == QStringLiteral("2:1800.00:200.00:500.00:1300.00,3:1800.00:200.00:0.00:1800.00");
         if (!good) {
             ++wrongOnes;
             if (firstValue.isEmpty())
                 firstValue =
-                    QStringLiteral("pair %1 (receipt %2): %3").arg(pairIndex).arg(int(receipt.estado)).arg(done);
+                    QStringLiteral("pair %1 (receipt %2): %3").arg(pairIndex).arg(int(receipt.state)).arg(done);
         }
     }
     EXPECT_EQ(failures.count, 0) << failures.first.toStdString();
