@@ -7,7 +7,7 @@
 // side. Starts its own server and cluster, as the tests do.
 //
 // Run: build/bench/bench_cluster [cashiers] [receipts per cashier]
-#include "billing/recibos.h"
+#include "billing/receipts.h"
 #include "phases.h"
 #include "platform/db/query.h"
 #include "support/test_cluster.h"

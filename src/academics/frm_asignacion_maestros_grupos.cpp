@@ -2,7 +2,7 @@
 #include "academics/assignments.h"
 #include "core/conexiones.h"
 #include "core/lookups.h"
-#include "core/permisos.h"
+#include "core/permissions.h"
 #include "core/sesion.h"
 #include "platform/report/engine.h"
 #include "platform/report/render.h"

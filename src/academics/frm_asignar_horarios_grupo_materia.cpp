@@ -2,7 +2,7 @@
 #include "academics/assignments.h"
 #include "academics/timetables.h"
 #include "core/conexiones.h"
-#include "core/permisos.h"
+#include "core/permissions.h"
 #include "core/sesion.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/messages.h"

@@ -1,6 +1,6 @@
 #include "academics/frm_asistencia_alumnos_mes.h"
 #include "core/conexiones.h"
-#include "core/permisos.h"
+#include "core/permissions.h"
 #include "core/sesion.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/messages.h"

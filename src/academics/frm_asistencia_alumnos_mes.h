@@ -2,8 +2,8 @@
 // Monthly attendance of a group: one row per student with the 25 cells of the
 // month's school weeks, ticked and saved as one list. The grid remembers the
 // grade, group and month it was loaded for; both saves write those.
-#include "academics/asistencia_mes.h"
 #include "academics/attendance_rules.h"
+#include "academics/monthly_attendance.h"
 #include "platform/ui/grid.h"
 #include <QComboBox>
 #include <QDialog>

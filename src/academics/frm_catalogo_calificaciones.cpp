@@ -3,7 +3,7 @@
 #include "academics/grade_scales.h"
 #include "core/conexiones.h"
 #include "core/frm_menu_principal.h"
-#include "core/permisos.h"
+#include "core/permissions.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"

@@ -1,7 +1,7 @@
 #include "academics/frm_horarios_admin.h"
 #include "academics/staff_catalogs.h"
 #include "core/conexiones.h"
-#include "core/permisos.h"
+#include "core/permissions.h"
 #include "core/sesion.h"
 #include "platform/db/error.h"
 #include "platform/report/engine.h"

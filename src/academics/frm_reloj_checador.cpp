@@ -3,7 +3,7 @@
 #include "academics/staff_catalogs.h"
 #include "core/conexiones.h"
 #include "core/frm_menu_principal.h"
-#include "core/permisos.h"
+#include "core/permissions.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Substitutions of an absent teacher on a date: the whole day or the ticked
-// classes, registered once (academics/suplencias.h) and cancelled.
+// classes, registered once (academics/substitutions.h) and cancelled.
 #include "platform/ui/grid.h"
 #include <QDateEdit>
 #include <QDialog>

@@ -1,5 +1,5 @@
 #include "bank/ImportBancomer.h"
-#include "bank/formato_grid.h"
+#include "bank/grid_looks.h"
 #include "core/conexiones.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/file_dialog.h"

@@ -1,5 +1,5 @@
 #include "bank/fee_deposits.h"
-#include "billing/recibos.h"
+#include "billing/receipts.h"
 #include "billing/save_once.h"
 #include "core/ledger_rules.h"
 #include "core/lookups.h"

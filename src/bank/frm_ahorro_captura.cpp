@@ -1,7 +1,7 @@
 #include "bank/frm_ahorro_captura.h"
 #include "bank/campus.h"
 #include "core/conexiones.h"
-#include "core/permisos.h"
+#include "core/permissions.h"
 #include "core/sesion.h"
 #include "platform/db/connection.h"
 #include "platform/ui/input_rules.h"

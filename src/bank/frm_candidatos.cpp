@@ -2,7 +2,7 @@
 #include "bank/campus.h"
 #include "core/conexiones.h"
 #include "core/cycles.h"
-#include "core/permisos.h"
+#include "core/permissions.h"
 #include "core/sesion.h"
 #include "platform/db/connection.h"
 #include "platform/ui/builders.h"

@@ -2,7 +2,7 @@
 #include "bank/campus.h"
 #include "bank/campus_ui.h"
 #include "core/conexiones.h"
-#include "core/permisos.h"
+#include "core/permissions.h"
 #include "core/sesion.h"
 #include "platform/db/connection.h"
 #include "platform/report/header.h"

@@ -1,7 +1,7 @@
 #include "bank/import_screen.h"
-#include "bank/formato_grid.h"
+#include "bank/grid_looks.h"
 #include "core/conexiones.h"
-#include "core/permisos.h"
+#include "core/permissions.h"
 #include "platform/ui/messages.h"
 
 namespace bank {

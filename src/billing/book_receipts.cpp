@@ -1,5 +1,5 @@
 #include "billing/book_receipts.h"
-#include "billing/recibos.h"
+#include "billing/receipts.h"
 #include "billing/save_once.h"
 #include "core/lookups.h"
 #include "platform/db/query.h"

@@ -1,6 +1,6 @@
 #include "billing/cancellations.h"
 #include "billing/book_receipts.h"
-#include "billing/recibos.h"
+#include "billing/receipts.h"
 #include "billing/save_once.h"
 #include "core/ledger_rules.h"
 #include "core/lookups.h"

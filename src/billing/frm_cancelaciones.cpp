@@ -1,6 +1,6 @@
 #include "billing/frm_cancelaciones.h"
 #include "billing/cancellations.h"
-#include "billing/recibos.h"
+#include "billing/receipts.h"
 #include "core/conexiones.h"
 #include "core/lookups.h"
 #include "core/sesion.h"

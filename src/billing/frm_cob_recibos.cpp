@@ -4,7 +4,7 @@
 #include "core/conexiones.h"
 #include "core/ledger_rules.h"
 #include "core/lookups.h"
-#include "core/permisos.h"
+#include "core/permissions.h"
 #include "core/sesion.h"
 #include "platform/errors.h"
 #include "platform/report/format.h"

@@ -1,8 +1,8 @@
 #pragma once
 // The cashier: takes one student's payment line by line (open charges in due
 // order under "Cuota", other concepts of the level under "No Cuota") and saves
-// it as one receipt (billing/recibos.h); "Imprimir" previews it.
-#include "billing/recibos.h"
+// it as one receipt (billing/receipts.h); "Imprimir" previews it.
+#include "billing/receipts.h"
 #include "platform/ui/grid.h"
 #include <QDateEdit>
 #include <QDialog>

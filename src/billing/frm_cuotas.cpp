@@ -2,7 +2,7 @@
 #include "billing/fee_concepts.h"
 #include "billing/frm_busqueda_cuotas.h"
 #include "core/conexiones.h"
-#include "core/permisos.h"
+#include "core/permissions.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"

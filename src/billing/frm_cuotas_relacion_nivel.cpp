@@ -3,7 +3,7 @@
 #include "billing/fee_plan.h"
 #include "core/conexiones.h"
 #include "core/cycles.h"
-#include "core/permisos.h"
+#include "core/permissions.h"
 #include "core/sesion.h"
 #include "platform/money.h"
 #include "platform/ui/builders.h"

@@ -1,5 +1,5 @@
 #include "billing/frm_genera_recargos.h"
-#include "billing/recargos.h"
+#include "billing/surcharges.h"
 #include "core/conexiones.h"
 #include "core/lookups.h"
 #include "core/sesion.h"

@@ -1,6 +1,6 @@
 #pragma once
 // "Recargos": the past surcharge runs and the button that runs the working
-// date's month (billing/recargos.h).
+// date's month (billing/surcharges.h).
 #include "platform/ui/grid.h"
 #include <QDialog>
 #include <QFrame>

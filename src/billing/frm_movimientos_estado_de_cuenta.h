@@ -7,8 +7,8 @@
 // page, "Genera Comedor", holds the cafeteria controls the first page keeps in
 // step (matricula, name, grade, cycle, grid, totals, buttons).
 #include "billing/account_statement.h"
+#include "billing/cafeteria_charges.h"
 #include "billing/charge_generation.h"
-#include "billing/comedor.h"
 #include "platform/db/query.h"
 #include "platform/money.h"
 #include "platform/report/layout.h"

@@ -1,6 +1,6 @@
 #include "core/Colegios.h"
 #include "core/conexiones.h"
-#include "core/permisos.h"
+#include "core/permissions.h"
 #include "core/sesion.h"
 #include "core/validation.h"
 #include "platform/db/query.h"

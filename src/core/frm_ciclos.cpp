@@ -1,7 +1,7 @@
 #include "core/frm_ciclos.h"
 #include "core/conexiones.h"
 #include "core/cycles.h"
-#include "core/permisos.h"
+#include "core/permissions.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 #include "core/configuration.h"
 #include "core/cycles.h"
 #include "core/frm_menu_principal.h"
-#include "core/permisos.h"
+#include "core/permissions.h"
 #include "core/sesion.h"
 #include "platform/settings.h"
 #include "platform/ui/input_rules.h"

@@ -4,7 +4,7 @@
 #include "core/frm_login.h"
 #include "core/frm_update.h"
 #include "core/frm_version.h"
-#include "core/menu_principal_items.h"
+#include "core/main_menu_items.h"
 #include "core/menu_walk.h"
 #include "core/sesion.h"
 #include "core/system_update.h"

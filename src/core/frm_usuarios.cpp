@@ -1,7 +1,7 @@
 #include "core/frm_usuarios.h"
 #include "core/conexiones.h"
 #include "core/password_hash.h"
-#include "core/permisos.h"
+#include "core/permissions.h"
 #include "core/sesion.h"
 #include "core/text_routines.h"
 #include "core/validation.h"

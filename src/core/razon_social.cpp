@@ -1,7 +1,7 @@
 #include "core/razon_social.h"
 #include "core/companies.h"
 #include "core/conexiones.h"
-#include "core/permisos.h"
+#include "core/permissions.h"
 #include "core/sesion.h"
 #include "core/validation.h"
 #include "platform/db/query.h"

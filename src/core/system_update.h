@@ -4,7 +4,7 @@
 // download of one file of the update folder and the publication of a release.
 // No windows and no globals: the screens pass the group database's query and
 // the session's values, and show what these return.
-#include "core/actualizacion.h"
+#include "core/release_record.h"
 #include "platform/db/query.h"
 #include "platform/net/ftp.h"
 #include <QString>

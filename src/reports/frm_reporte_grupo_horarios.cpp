@@ -8,7 +8,7 @@
 #include "reportkit/header_lines.h"
 #include "reportkit/report_header.h"
 #include "reportkit/report_rows.h"
-#include "reports/grupo_horarios_tmp.h"
+#include "reports/group_timetable_scratch.h"
 #include <QComboBox>
 #include <QPushButton>
 #include <QSignalBlocker>

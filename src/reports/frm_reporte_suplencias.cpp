@@ -1,5 +1,5 @@
 #include "reports/frm_reporte_suplencias.h"
-#include "academics/suplencias.h"
+#include "academics/substitutions.h"
 #include "core/conexiones.h"
 #include "core/lookups.h"
 #include "core/sesion.h"

@@ -1,6 +1,6 @@
 #include "students/catalog_screen.h"
 #include "core/conexiones.h"
-#include "core/permisos.h"
+#include "core/permissions.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/messages.h"
 #include <QShowEvent>

@@ -1,14 +1,14 @@
 #include "students/frm_alum_doctos.h"
 #include "core/conexiones.h"
 #include "core/frm_menu_principal.h"
-#include "core/permisos.h"
+#include "core/permissions.h"
 #include "platform/db/error.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/search_grid.h"
-#include "students/documentos.h"
+#include "students/documents.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QShowEvent>

@@ -98,7 +98,7 @@ public:
     QDateEdit *datedesde, *Datehasta;
     QPushButton* AdvSmoothButton1; // "Añadir Evento"
 
-    // "Información Clínica" (two sub-pages; columns in students/historial_clinico.h)
+    // "Información Clínica" (two sub-pages; columns in students/clinical_history.h)
     QTabWidget* pageclinica;
     QLineEdit *tllamar_a, *tparentesco, *ttelefonos, *totro, *ttipo_sangre, *tespecifique, *tespecifique2, *totros3;
     QCheckBox *Chimss, *Chissste, *Chssa, *Chseg_popular, *Chotro, *Chgastos_particular, *Chasma, *Chvaricela,

@@ -3,9 +3,9 @@
 #include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
+#include "students/clinical_history.h"
 #include "students/frm_alumnos.h"
 #include "students/frm_alumnos_comun.h"
-#include "students/historial_clinico.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>

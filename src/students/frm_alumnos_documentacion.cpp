@@ -3,7 +3,7 @@
 #include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
-#include "students/documentos.h"
+#include "students/documents.h"
 #include "students/frm_alumnos.h"
 #include "students/frm_alumnos_comun.h"
 #include <QGridLayout>

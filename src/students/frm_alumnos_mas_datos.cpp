@@ -1,16 +1,16 @@
 // The "more data" page: services, surcharge day, previous school, the system mailbox and invoicing.
 #include "core/conexiones.h"
-#include "core/panel_web.h"
 #include "core/sesion.h"
+#include "core/web_panel.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
+#include "students/families.h"
 #include "students/frm_alumnos.h"
 #include "students/frm_alumnos_comun.h"
 #include "students/frm_catalago_fiscal_busqueda.h"
 #include "students/frm_catalogo_fiscal.h"
-#include "students/padres.h"
 #include "students/student_rules.h"
 #include "students/student_update.h"
 #include <QCheckBox>

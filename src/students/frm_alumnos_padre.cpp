@@ -5,11 +5,11 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/tab_order.h"
+#include "students/families.h"
 #include "students/frm_alumnos.h"
 #include "students/frm_alumnos_comun.h"
 #include "students/frm_busqueda_padres.h"
 #include "students/frm_padres.h"
-#include "students/padres.h"
 #include <QGridLayout>
 #include <QLineEdit>
 

@@ -1,8 +1,8 @@
 // The personal data page: the student, the grant, the references; its CURP look-up and field rules.
 #include "core/conexiones.h"
 #include "core/curp.h"
-#include "core/panel_web.h"
 #include "core/sesion.h"
+#include "core/web_panel.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/tab_order.h"

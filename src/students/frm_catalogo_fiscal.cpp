@@ -1,7 +1,7 @@
 #include "students/frm_catalogo_fiscal.h"
 #include "core/conexiones.h"
 #include "core/frm_menu_principal.h"
-#include "core/permisos.h"
+#include "core/permissions.h"
 #include "platform/db/error.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"

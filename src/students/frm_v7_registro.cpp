@@ -1,6 +1,6 @@
 #include "students/frm_v7_registro.h"
 #include "core/conexiones.h"
-#include "core/permisos.h"
+#include "core/permissions.h"
 #include "core/sesion.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/messages.h"

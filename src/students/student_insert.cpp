@@ -5,7 +5,7 @@
 #include "platform/db/retry.h"
 #include "platform/errors.h"
 #include "platform/money.h"
-#include "students/documentos.h"
+#include "students/documents.h"
 #include "students/student_rules.h"
 #include <stdexcept>
 

@@ -4,7 +4,7 @@
 #include "platform/db/error.h"
 #include "platform/db/retry.h"
 #include "platform/money.h"
-#include "students/documentos.h"
+#include "students/documents.h"
 #include "students/student_rules.h"
 #include <QHash>
 #include <algorithm>

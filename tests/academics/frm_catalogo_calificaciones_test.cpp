@@ -1,7 +1,7 @@
 #include "academics/frm_busqueda_calificaciones.h"
 #include "academics/frm_catalogo_calificaciones.h"
 #include "core/frm_menu_principal.h"
-#include "core/menu_principal_items.h"
+#include "core/main_menu_items.h"
 #include "students/alumnos_fixture.h"
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -81,7 +81,7 @@ const Allowed kAllowed[] = {
      "creates every form and registers how the menu shows each; the stock screen opens on the session's warehouse"},
     {"core/sesion.h", Globals, "declares the session"},
     {"core/sesion.cpp", Globals, "defines the session"},
-    {"core/permisos.cpp", Window | Globals,
+    {"core/permissions.cpp", Window | Globals,
      "permiso_catalogo, permiso_bancos and valida_password run on the data module's group query and the session "
      "user; checkPermission shows the refusal box every catalogue screen shows"},
     {"core/lookups.cpp", Globals,
@@ -92,7 +92,7 @@ const Allowed kAllowed[] = {
     {"academics/pickers.cpp", Window, "busca_maestro shows the teacher search"},
     {"billing/erp_lookups.cpp", Window,
      "BuscaArticuloClave, BuscaArticulo and AbreConsultaInventario show the article search and the stock screen"},
-    {"bank/formato_grid.h", Window, "the cell looks of the bank screens' grids: screen code, no rule"},
+    {"bank/grid_looks.h", Window, "the cell looks of the bank screens' grids: screen code, no rule"},
 };
 
 // The rule files under root (src/, or a made-up tree) that open a window or
@@ -199,7 +199,7 @@ TEST(RuleFiles, TheRuleFilesAreWhatIsNoScreen)
     };
     const Case cases[] = {
         {"students/structure_write.cpp", true}, {"reports/staff_list.cpp", true},
-        {"billing/fee_concepts.cpp", true},     {"core/permisos.cpp", true},
+        {"billing/fee_concepts.cpp", true},     {"core/permissions.cpp", true},
         {"students/catalog_screen.cpp", false}, {"reportkit/report_form.cpp", false},
         {"students/structure_screen.h", false}, {"students/frm_alumnos.cpp", false},
         {"academics/puestos.cpp", false},       {"core/conexiones.cpp", false},

@@ -3,7 +3,7 @@
 // a failure mid-save, the conciliado rule, error rows and the company connection.
 #include "bank/ImportBancomer.h"
 #include "bank/ImportSantander.h"
-#include "bank/formato_grid.h"
+#include "bank/grid_looks.h"
 #include "bank_fixture.h"
 #include "golden.h"
 #include "support/lost_connection.h"

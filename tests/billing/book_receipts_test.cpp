@@ -6,7 +6,7 @@
 #include "billing/frm_busqueda_pagos_libros_uniformes.h"
 #include "billing/frm_inv_cons_clave.h"
 #include "billing/frm_recibos_libros_uniformes.h"
-#include "billing/recibos.h"
+#include "billing/receipts.h"
 #include "core/conexiones.h"
 #include "core/lookups.h"
 #include "core/sesion.h"

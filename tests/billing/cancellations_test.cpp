@@ -4,7 +4,7 @@
 #include "billing/book_receipts.h"
 #include "billing/cancellations.h"
 #include "billing/frm_cancelaciones.h"
-#include "billing/recibos.h"
+#include "billing/receipts.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
 #include "platform/db/query.h"

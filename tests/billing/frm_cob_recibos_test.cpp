@@ -3,7 +3,7 @@
 // transaction of the save; two cashiers at once.
 #include "billing/charge_generation.h"
 #include "billing/frm_cob_recibos.h"
-#include "billing/recibos.h"
+#include "billing/receipts.h"
 #include "core/conexiones.h"
 #include "core/dashboard.h"
 #include "core/lookups.h"

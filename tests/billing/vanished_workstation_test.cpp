@@ -3,8 +3,8 @@
 // workstation's save of the same rows goes through on its first press, once
 // the server has ended the idle session; nothing is lost or written twice, and
 // the vanished workstation's user learns that the save was not made.
-#include "billing/recargos.h"
-#include "billing/recibos.h"
+#include "billing/receipts.h"
+#include "billing/surcharges.h"
 #include "platform/db/query.h"
 #include "support/rows.h"
 #include "support/school_db.h"

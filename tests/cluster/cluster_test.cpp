@@ -8,8 +8,8 @@
 // to the nodes, a new node without data.
 #include "academics/employee_rules.h"
 #include "bank/fee_deposits.h"
-#include "billing/recargos.h"
-#include "billing/recibos.h"
+#include "billing/receipts.h"
+#include "billing/surcharges.h"
 #include "platform/db/query.h"
 #include "platform/db/retry.h"
 #include "support/concurrent_pairs.h"

@@ -3,7 +3,7 @@
 #include "platform/ui/grid.h"
 #include "reports/fixtures.h"
 #include "reports/frm_reporte_historial_clinico.h"
-#include "students/historial_clinico.h"
+#include "students/clinical_history.h"
 
 using namespace reporttest;
 

@@ -7,7 +7,7 @@
 #include "reports/frm_reporte_grupo_horarios.h"
 #include "reports/frm_reporte_maestro_asignatura.h"
 #include "reports/frm_reporte_maestro_horarios.h"
-#include "reports/grupo_horarios_tmp.h"
+#include "reports/group_timetable_scratch.h"
 #include "support/concurrent_pairs.h"
 #include "support/documents.h"
 #include "support/widgets.h"

@@ -1,8 +1,8 @@
 #include "students/alumnos_fixture.h"
+#include "students/families.h"
 #include "students/frm_alumnos.h"
 #include "students/frm_busqueda_padres.h"
 #include "students/frm_padres.h"
-#include "students/padres.h"
 #include <functional>
 
 using namespace testsupport;

@@ -2,12 +2,12 @@
 // scholarship re-pricing, grade changes in the ledger, family figures and the
 // hand-off to the statement screen, all or nothing.
 #include "billing/frm_movimientos_estado_de_cuenta.h"
-#include "billing/recibos.h"
+#include "billing/receipts.h"
 #include "platform/db/error.h"
 #include "students/alumnos_fixture.h"
-#include "students/documentos.h"
+#include "students/documents.h"
+#include "students/families.h"
 #include "students/frm_alumnos.h"
-#include "students/padres.h"
 #include "students/student_insert.h"
 #include "students/student_update.h"
 #include "support/concurrent_pairs.h"

@@ -1,0 +1,192 @@
+#include "billing/receipts.h"
+#include "billing/save_once.h"
+#include "core/ledger_rules.h"
+#include "core/lookups.h"
+#include "platform/db/query.h"
+#include <QStringList>
+
+namespace billing {
+
+platform::Money amountCell(const QString& text) { return platform::Money::parseOr0(text); }
+
+QString amountText(platform::Money m) { return m.plain(); }
+
+CreditResult classifyCredit(platform::Money cargo, platform::Money payment)
+{
+    const platform::Money remainder = cargo - payment;
+    if (remainder.isZero()) return CreditResult::Complete;
+    return remainder > platform::Money() ? CreditResult::Partial : CreditResult::Exceeds;
+}
+
+QString withCredit(const QString& feeConcept)
+{
+    return feeConcept.startsWith(kCreditPrefix) ? feeConcept : kCreditPrefix + feeConcept;
+}
+
+QString withoutCredit(const QString& feeConcept)
+{
+    return feeConcept.startsWith(kCreditPrefix) ? feeConcept.mid(kCreditPrefix.size()) : feeConcept;
+}
+
+bool canTakeCharge(const std::vector<bool>& takenLines, int row)
+{
+    if (row < 0 || size_t(row) >= takenLines.size() || takenLines[size_t(row)]) return false;
+    return row == 0 || takenLines[size_t(row - 1)];
+}
+
+int nextChargeToTake(const std::vector<bool>& takenLines)
+{
+    for (int i = 0; i < int(takenLines.size()); ++i)
+        if (canTakeCharge(takenLines, i)) return i;
+    return -1;
+}
+
+std::vector<ReceiptLine> linesToSave(const std::vector<ReceiptLine>& lines)
+{
+    std::vector<ReceiptLine> out;
+    for (const ReceiptLine& l : lines) {
+        if (l.abono.isZero()) break;
+        out.push_back(l);
+    }
+    return out;
+}
+
+namespace {
+
+// Whether the fee lines are, in order, the student's first open charges in due
+// order, each still owing the Cargo the cashier saw; ciclos gets each charge's
+// cycle. Only as many charges as there are lines are read and locked: the
+// receipt pays no other. They stay locked until the receipt commits, so
+// AplicaSaldo pays exactly these; and the read's range locks keep a charge
+// written meanwhile (a surcharge, which comes first) from slipping ahead of them.
+bool currentCharges(db::Connection& c, const ReceiptData& r, std::vector<QString>& cycles)
+{
+    db::Query q(c);
+    q.sql(QStringLiteral(
+              "SELECT idmov, diferencia, ec_ciclo_escolar FROM movimientos_edocuenta FORCE INDEX (ix_alumno_orden) "
+              "WHERE ec_matricula = :m AND ")
+          + core::openCharge() + QStringLiteral(" ORDER BY ") + core::dueOrder()
+          + QStringLiteral(" LIMIT :n FOR UPDATE"));
+    q.param(":m", r.matricula).param(":n", qint64(r.lines.size())).open();
+    for (const ReceiptLine& l : r.lines) {
+        if (q.eof() || q.field("idmov").integer() != l.idmov || q.field("diferencia").money() != l.cargo) return false;
+        cycles.push_back(q.field("ec_ciclo_escolar").str());
+        q.next();
+    }
+    return true;
+}
+
+// The writes of one receipt inside the save's transaction: its number, or 0
+// when refused (out.state says why).
+qint64 writeReceipt(db::Connection& c, const ReceiptData& r, SavedReceipt& out)
+{
+    const bool fee = r.tipo == ChargeKind::Fee;
+    db::Query q(c);
+    q.sql(QStringLiteral("SELECT id_grado FROM alumnos WHERE matricula = :m"));
+    q.param(":m", r.matricula).open();
+    if (q.eof()) {
+        out.state = SavedReceipt::State::NoStudent;
+        return 0;
+    }
+    const qint64 grade = q.field("id_grado").integer();
+    // A fee payment is written in its charge's cycle, so each cycle's statement
+    // balances its own charges (an earlier cycle's charge may be paid now).
+    std::vector<QString> cycles;
+    if (fee && !currentCharges(c, r, cycles)) {
+        out.state = SavedReceipt::State::ChargesChanged;
+        return 0;
+    }
+
+    std::vector<qint64> idmovs;
+    idmovs.reserve(r.lines.size());
+    QStringList lines, payments;
+    platform::Money total;
+    for (size_t i = 0; i < r.lines.size(); ++i) {
+        const ReceiptLine& l = r.lines[i];
+        const QString p = QStringLiteral(":l%1_").arg(i);
+        lines << QStringLiteral("(:num, :m, %1id, %1c, %1ci, CURDATE(), %1mov, %1a)").arg(p);
+        payments << QStringLiteral("(:m, :ref, %1c, %1ci, :grado, CURDATE(), %1a, 0, 0, :num, CURDATE(), '0')").arg(p);
+        total += l.abono;
+        if (fee) {
+            idmovs.push_back(l.idmov);
+            continue;
+        }
+        cycles.push_back(r.ciclo);
+        // Another concept is sold and paid at once: its charge is born applied;
+        // the receipt's number is put on it once taken.
+        q.sql(QStringLiteral(
+            "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, "
+            "ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, aplicado, diferencia, cuota) "
+            "VALUES (:m, :ref, :concepto, :ciclo, :grado, CURDATE(), CURDATE(), :cargo, 0, :cargo, 0, 0)"));
+        q.param(":m", r.matricula).param(":ref", r.referencia).param(":concepto", l.concepto);
+        q.param(":ciclo", r.ciclo).param(":grado", grade).param(":cargo", l.cargo);
+        q.exec();
+        idmovs.push_back(qint64(q.lastInsertId()));
+    }
+    if (fee) {
+        q.sql(QStringLiteral("CALL AplicaSaldo(:m, :importe, :ciclo)"));
+        q.param(":m", QString::number(r.matricula)).param(":importe", total.plain()).param(":ciclo", r.ciclo);
+        q.exec();
+    }
+
+    // Everything is read, locked and applied: only now the number, so the
+    // counter is held for the few statements that carry it and the COMMIT.
+    // A refusal or a failure from here on rolls the counter back with the rest.
+    const int number = core::toma_folio_recibo(c);
+    if (!fee) markSaleReceipt(c, idmovs, number);
+    const auto bindLines = [&] {
+        q.param(":num", number).param(":m", r.matricula);
+        for (size_t i = 0; i < r.lines.size(); ++i) {
+            const ReceiptLine& l = r.lines[i];
+            const QString p = QStringLiteral(":l%1_").arg(i);
+            q.param(p + QStringLiteral("id"), l.conceptId);
+            q.param(p + QStringLiteral("c"), (l.saldo().isZero() ? kPaymentPrefix : QString()) + l.concepto);
+            q.param(p + QStringLiteral("mov"), idmovs[i]);
+            q.param(p + QStringLiteral("ci"), cycles[i]);
+            q.param(p + QStringLiteral("a"), l.abono);
+        }
+    };
+    q.sql(
+        QStringLiteral("INSERT INTO recibos (recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_escolar, r_fecha, "
+                       "r_idmov, r_abono) VALUES ")
+        + lines.join(QStringLiteral(", ")));
+    bindLines();
+    q.exec();
+    q.sql(QStringLiteral(
+              "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
+              "ec_grado, ec_fecha, ec_abono, aplicado, diferencia, num_recibo, fecha_aux_recargos, status) VALUES ")
+          + payments.join(QStringLiteral(", ")));
+    bindLines();
+    q.param(":ref", r.referencia).param(":grado", grade);
+    q.exec();
+    out.total = total;
+    return number;
+}
+
+} // namespace
+
+void markSaleReceipt(db::Connection& c, const std::vector<qint64>& idmovs, int number)
+{
+    if (idmovs.empty()) return;
+    QStringList marks;
+    for (size_t i = 0; i < idmovs.size(); ++i) marks << QStringLiteral(":v%1").arg(i);
+    db::Query q(c);
+    q.sql(QStringLiteral("UPDATE movimientos_edocuenta SET recibo_venta = :num WHERE idmov IN (%1)")
+              .arg(marks.join(QStringLiteral(", "))));
+    q.param(":num", number);
+    for (size_t i = 0; i < idmovs.size(); ++i) q.param(marks[qsizetype(i)], idmovs[i]);
+    q.exec();
+}
+
+SavedReceipt saveReceipt(db::Connection& c, const ReceiptData& r)
+{
+    SavedReceipt out;
+    if (r.lines.empty()) return out;
+    const db::SaveOutcome saved = saveWithToken(c, r.token, QStringLiteral("recibo"), out, SavedReceipt::State::Saved,
+                                                [&](db::Connection& c) { return writeReceipt(c, r, out); });
+    out.afterLoss = saved.afterLoss;
+    out.recibo = int(saved.document);
+    return out;
+}
+
+} // namespace billing

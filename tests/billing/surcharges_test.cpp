@@ -1,0 +1,911 @@
+// The month's surcharge run: which charges draw a surcharge and of how much,
+// one run per cycle and month from any workstation, nothing left by a failure;
+// and the screen that runs it.
+#include "billing/frm_genera_recargos.h"
+#include "billing/receipts.h"
+#include "billing/surcharges.h"
+#include "core/conexiones.h"
+#include "core/sesion.h"
+#include "platform/db/query.h"
+#include "support/app_fixture.h"
+#include "support/concurrent_pairs.h"
+#include "support/lock_waits.h"
+#include "support/recorder.h"
+#include "support/rows.h"
+#include "support/school_db.h"
+#include <QCoreApplication>
+#include <algorithm>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+using namespace testsupport;
+
+namespace {
+
+class Surcharges : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestServer::instance().resetData();
+        conn.setParams(schoolParams());
+        // Plan of level 1: concept 2 (10 %, day 10 of September), 3 without
+        // surcharge (level 2 has one), 4 without surcharge, 5 (day 31 of
+        // November, 5 %), 6 (12.5 %), 7 without a day.
+        schoolSql(QStringLiteral(R"SQL(
+INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio, fecha_pago, recargo, porc_recargo, dia, ciclo_actual) VALUES
+  (2, 1, 1000, '2026-09-05', 1, 10, '10', '2026-2027'),
+  (3, 1, 1000, '2026-09-05', 0, 10, '10', '2026-2027'),
+  (3, 2, 1000, '2026-09-05', 1, 10, '10', '2026-2027'),
+  (4, 1, 1000, '2026-09-05', 0, 10, '10', '2026-2027'),
+  (5, 1, 1000, '2026-11-05', 1, 5, '31', '2026-2027'),
+  (6, 1, 1000, '2026-09-05', 1, 12.5, '1', '2026-2027'),
+  (7, 1, 1000, '2026-09-05', 1, 10, '', '2026-2027'),
+  (2, 1, 1000, '2025-09-05', 1, 10, '10', '2025-2026');
+)SQL"),
+                  Names::Utf8mb4);
+    }
+    // A student and one charge of it.
+    void studentWithCharge(int m, int feeConcept, const char* charge, const char* difference,
+                           const char* status = "Activo", const char* kind = "Inscripción",
+                           const QString& cycle = kCycle, const char* state = "", const char* date = "2026-09-05")
+    {
+        schoolSql(QStringLiteral("INSERT IGNORE INTO alumnos (matricula, apellidop, nombres, id_nivel, ciclo_escolar, "
+                                 "tipo_insc, status) VALUES (%1, 'P', 'N', 1, '2026-2027', '%2', '%3');")
+                      .arg(m)
+                      .arg(QString::fromUtf8(kind), QString::fromUtf8(status)),
+                  Names::Utf8mb4);
+        db::Query q(conn);
+        q.sql(QStringLiteral(
+            "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
+            "ec_fecha, fecha_aux_recargos, ec_cargo, aplicado, diferencia, status) "
+            "VALUES (:m, :k, :c, :ciclo, :f, :f, :cargo, :cargo - :dif, :dif, :st)"));
+        q.param(":m", m)
+            .param(":k", QString::number(feeConcept))
+            .param(":c", QStringLiteral("CUOTA %1").arg(feeConcept));
+        q.param(":ciclo", cycle).param(":f", QDate::fromString(QLatin1String(date), Qt::ISODate));
+        q.param(":cargo", platform::Money::parseOr0(QLatin1String(charge)))
+            .param(":dif", platform::Money::parseOr0(QLatin1String(difference)));
+        q.param(":st", QString::fromLatin1(state)).exec();
+    }
+    QStringList rowList(const QString& sql) { return queryRows(conn, sql); }
+    QStringList surcharges()
+    {
+        return rowList(
+            QStringLiteral("SELECT ec_matricula, ec_idconcepto, ec_concepto, ec_fecha, fecha_aux_recargos, ec_cargo, "
+                           "ec_abono, saldo, diferencia, aplicado, status FROM movimientos_edocuenta "
+                           "WHERE ec_concepto LIKE 'RECARGO %' ORDER BY idmov"));
+    }
+    QStringList surchargeRuns()
+    {
+        return rowList(
+            QStringLiteral("SELECT mes, num_alum_recargos, cantidad, usuario, fecha, ciclo_escolar FROM recargos "
+                           "ORDER BY id"));
+    }
+
+    db::Connection conn{QStringLiteral("test-recargos"), db::OnLostConnection::Report};
+};
+
+TEST_F(Surcharges, OnlyOwedOverdueSurchargedFeesDrawASurcharge)
+{
+    studentWithCharge(1, 2, "1000", "1000"); // 100.00
+    studentWithCharge(2, 2, "1000", "400");  // paid in part: 40.00
+    studentWithCharge(3, 2, "1000", "1000", "Baja");
+    studentWithCharge(4, 2, "1000", "1000", "Activo", "Preinscripción");
+    studentWithCharge(5, 2, "1000", "1000", "Activo", "Inscripción", QStringLiteral("2025-2026"));
+    studentWithCharge(6, 2, "1000", "1000", "Activo", "Inscripción", kCycle, "C");
+    studentWithCharge(7, 4, "1000", "1000"); // recargo 0
+    studentWithCharge(8, 3, "1000", "1000"); // only level 2 surcharges it
+    studentWithCharge(9, 2, "1000", "-50");  // a credit
+    studentWithCharge(10, 2, "1000", "1000", "Activo", "Inscripción", kCycle, "", "2026-10-15"); // not yet due
+    studentWithCharge(11, 5, "1000", "1000");                                                    // day 31 of November
+    studentWithCharge(12, 6, "333.33", "333.33");                                                // 12.5 %: 41.67
+    studentWithCharge(13, 7, "1000", "1000");                                                    // no day
+
+    const billing::SurchargeRun r =
+        billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 15), QStringLiteral("caja"));
+    ASSERT_EQ(r.state, billing::SurchargeRun::State::Generated);
+    EXPECT_EQ(r.cargos, 3);
+    EXPECT_EQ(r.alumnos, 3);
+    EXPECT_EQ(r.cantidad.format(), "181.67");
+    EXPECT_EQ(surcharges(), (QStringList{"1|0|RECARGO CUOTA 2|2026-10-15|0001-01-01|100.00|0.00|0.00|100.00|0.00|",
+                                         "2|0|RECARGO CUOTA 2|2026-10-15|0001-01-01|40.00|0.00|0.00|40.00|0.00|",
+                                         "12|0|RECARGO CUOTA 6|2026-10-15|0001-01-01|41.67|0.00|0.00|41.67|0.00|"}));
+    EXPECT_EQ(surchargeRuns(), QStringList{"10|3|181.67|caja|2026-10-15|2026-2027"});
+    EXPECT_EQ(rowList(QStringLiteral("SELECT id FROM recargos")), QStringList{QString::number(r.id)});
+
+    // The month again: refused, nothing written.
+    const QStringList before = surcharges();
+    EXPECT_EQ(billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 28), QStringLiteral("caja")).state,
+              billing::SurchargeRun::State::AlreadyGenerated);
+    EXPECT_EQ(surcharges(), before);
+    // The next month surcharges what is still owed again, and November's day 31 is its 30th.
+    const billing::SurchargeRun nov =
+        billing::generateSurcharges(conn, kCycle, QDate(2026, 11, 30), QStringLiteral("caja"));
+    ASSERT_EQ(nov.state, billing::SurchargeRun::State::Generated);
+    EXPECT_EQ(nov.cargos, 5);
+    EXPECT_EQ(surcharges().mid(3),
+              (QStringList{"1|0|RECARGO CUOTA 2|2026-11-30|0001-01-01|100.00|0.00|0.00|100.00|0.00|",
+                           "2|0|RECARGO CUOTA 2|2026-11-30|0001-01-01|40.00|0.00|0.00|40.00|0.00|",
+                           "10|0|RECARGO CUOTA 2|2026-11-30|0001-01-01|100.00|0.00|0.00|100.00|0.00|",
+                           "11|0|RECARGO CUOTA 5|2026-11-30|0001-01-01|50.00|0.00|0.00|50.00|0.00|",
+                           "12|0|RECARGO CUOTA 6|2026-11-30|0001-01-01|41.67|0.00|0.00|41.67|0.00|"}));
+}
+
+TEST_F(Surcharges, AnEmptyRunLeavesTheMonthOpen)
+{
+    studentWithCharge(1, 2, "1000", "1000", "Activo", "Inscripción", kCycle, "", "2026-10-15");
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 15), QStringLiteral("caja")).state,
+                  billing::SurchargeRun::State::NoSurcharges);
+    EXPECT_TRUE(surchargeRuns().isEmpty());
+    EXPECT_EQ(billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 16), QStringLiteral("caja")).state,
+              billing::SurchargeRun::State::Generated);
+}
+
+TEST_F(Surcharges, TwoWorkstationsGiveOneRunAndAFailureNone)
+{
+    for (int m = 1; m <= 40; ++m) studentWithCharge(m, 2, "1000", "1000");
+    schoolSql(QStringLiteral("CREATE TRIGGER falla BEFORE INSERT ON movimientos_edocuenta FOR EACH ROW "
+                             "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada';"),
+              Names::Utf8mb4);
+    EXPECT_THROW(billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 15), QStringLiteral("caja")), db::Error);
+    schoolSql(QStringLiteral("DROP TRIGGER falla;"), Names::Utf8mb4);
+    EXPECT_TRUE(surcharges().isEmpty());
+    EXPECT_TRUE(surchargeRuns().isEmpty());
+
+    std::atomic<int> generated{0}, refused{0};
+    const auto runs = [&] {
+        db::Connection c(QStringLiteral("estacion"), db::OnLostConnection::Report);
+        c.setParams(schoolParams());
+        const billing::SurchargeRun r =
+            billing::generateSurcharges(c, kCycle, QDate(2026, 10, 15), QStringLiteral("caja"));
+        (r.state == billing::SurchargeRun::State::Generated ? generated : refused)++;
+    };
+    std::thread t1(runs), t2(runs);
+    t1.join();
+    t2.join();
+    EXPECT_EQ(generated.load(), 1);
+    EXPECT_EQ(refused.load(), 1);
+    EXPECT_EQ(surcharges().size(), 40);
+    EXPECT_EQ(surchargeRuns(), QStringList{"10|40|4000.00|caja|2026-10-15|2026-2027"});
+}
+
+// The run meets another workstation's save at the same moment, 200 times:
+// a cashier's receipt of a student the run surcharges, or a second run of
+// the month. Nothing fails: the receipt is saved before the run began (its
+// charge then draws no surcharge), after it began but before its step
+// reached the student (the charge draws the surcharge of what it owed when
+// the run began), or refused because the run put the surcharges first; of
+// two runs one does the month and the other is told so. Every surcharge is
+// right to the cent.
+TEST_F(Surcharges, TheRunAndAnotherSaveAtOnceNeverFail)
+{
+    constexpr int kStudents = 100;
+    QStringList students, cargos;
+    for (int m = 1; m <= kStudents; ++m) {
+        students << QStringLiteral("(%1, 'P', 'N', 1, '2026-2027', 'Inscripción', 'Activo')").arg(m);
+        for (int k : {2, 6})
+            cargos << QStringLiteral(
+                          "(%1, '%2', 'CUOTA %2', '2026-2027', '2026-09-05', '2026-09-05', 1000, 0, 1000, '')")
+                          .arg(m)
+                          .arg(k);
+    }
+    db::Query q(conn);
+    q.sql(QStringLiteral(
+              "INSERT INTO alumnos (matricula, apellidop, nombres, id_nivel, ciclo_escolar, tipo_insc, status) VALUES ")
+          + students.join(QStringLiteral(", ")))
+        .exec();
+    q.sql(QStringLiteral(
+              "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
+              "ec_fecha, fecha_aux_recargos, ec_cargo, aplicado, diferencia, status) VALUES ")
+          + cargos.join(QStringLiteral(", ")))
+        .exec();
+    q.sql(QStringLiteral("INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 1)")).exec();
+
+    std::vector<std::unique_ptr<db::Connection>> workstations;
+    for (int i = 0; i < 2; ++i) {
+        workstations.push_back(
+            std::make_unique<db::Connection>(QStringLiteral("estacion%1").arg(i), db::OnLostConnection::Report));
+        workstations.back()->setParams(schoolParams());
+    }
+    const QDate date(2026, 10, 15);
+    enum class Other { Receipt, Run };
+    for (const Other other : {Other::Receipt, Other::Run}) {
+        SCOPED_TRACE(other == Other::Receipt ? "against a receipt" : "against a second run");
+        PairFailures failures;
+        int wrong = 0, saved = 0;
+        QString firstValue;
+        for (int par = 0; par < 200; ++par) {
+            for (const char* s :
+                 {"DELETE FROM movimientos_edocuenta WHERE ec_idconcepto = '0' OR num_recibo IS NOT NULL",
+                  "UPDATE movimientos_edocuenta SET aplicado = 0, diferencia = ec_cargo WHERE aplicado <> 0",
+                  "DELETE FROM recargos", "DELETE FROM recibos"})
+                q.sql(QString::fromLatin1(s)).exec();
+            const qint64 m = 1 + par % kStudents;
+            q.sql(QStringLiteral(
+                "SELECT idmov FROM movimientos_edocuenta WHERE ec_matricula = :m AND ec_idconcepto = '2'"));
+            q.param(":m", m).open();
+            const qint64 idmov = q.field("idmov").integer();
+            q.close();
+
+            billing::SurchargeRun runs[2];
+            billing::SavedReceipt receipt;
+            const bool both = failures.add(saveTwoAtOnce([&](int i, const std::function<void()>& start) {
+                db::Connection& c = *workstations[size_t(i)];
+                const billing::ReceiptData details{
+                    m,
+                    kCycle,
+                    QStringLiteral("REF"),
+                    billing::ChargeKind::Fee,
+                    {{QStringLiteral("2"), QStringLiteral("CUOTA 2"), platform::Money::fromUnits(1000),
+                      platform::Money::fromUnits(1000), idmov}}};
+                start();
+                if (i == 1 && other == Other::Receipt)
+                    receipt = billing::saveReceipt(c, details);
+                else
+                    runs[i] = billing::generateSurcharges(c, kCycle, date, QStringLiteral("caja%1").arg(i));
+                return QString();
+            }));
+            if (!both) continue;
+
+            // What the month must hold after the pair.
+            bool paid = false;
+            if (other == Other::Receipt) {
+                paid = receipt.state == billing::SavedReceipt::State::Saved;
+                if (!paid && receipt.state != billing::SavedReceipt::State::ChargesChanged) ++wrong;
+                if (runs[0].state != billing::SurchargeRun::State::Generated) ++wrong;
+                saved += paid;
+            } else {
+                const int generated = int(runs[0].state == billing::SurchargeRun::State::Generated)
+                                      + int(runs[1].state == billing::SurchargeRun::State::Generated);
+                const int ya = int(runs[0].state == billing::SurchargeRun::State::AlreadyGenerated)
+                               + int(runs[1].state == billing::SurchargeRun::State::AlreadyGenerated);
+                if (generated != 1 || ya != 1) ++wrong;
+            }
+            const QStringList expected = paid ? QStringList{QStringLiteral("199|22400.00|1|100|22400.00|0.00"),
+                                                            QStringLiteral("200|22500.00|1|100|22500.00|0.00")}
+                                              : QStringList{QStringLiteral("200|22500.00|1|100|22500.00|1000.00")};
+            const QString done =
+                rowList(QStringLiteral(
+                            "SELECT CONCAT_WS('|', COUNT(*), SUM(ec_cargo), (SELECT COUNT(*) FROM recargos), "
+                            "(SELECT MAX(num_alum_recargos) FROM recargos), (SELECT MAX(cantidad) FROM recargos), "
+                            "(SELECT diferencia FROM movimientos_edocuenta WHERE idmov = %1)) "
+                            "FROM movimientos_edocuenta WHERE ec_idconcepto = '0'")
+                            .arg(idmov))
+                    .value(0);
+            if (!expected.contains(done)) {
+                ++wrong;
+                if (firstValue.isEmpty()) firstValue = QStringLiteral("pair %1: %2").arg(par).arg(done);
+            }
+        }
+        EXPECT_EQ(failures.count, 0) << failures.first.toStdString();
+        EXPECT_EQ(wrong, 0) << firstValue.toStdString();
+        RecordProperty(other == Other::Receipt ? "receipts_saved_first" : "runs", saved);
+    }
+}
+
+// A run going on in another thread on its own connection, told to go in steps
+// of `perStep` students.
+struct RunInProgress {
+    RunInProgress(int perStep, const QString& user = QStringLiteral("caja"))
+    {
+        conn.setParams(schoolParams());
+        db::Query(conn).sql(QStringLiteral("SELECT 1")).open();
+        sessionId = conn.serverThreadId();
+        worker = std::thread([this, perStep, user] {
+            try {
+                billing::SurchargeSteps p;
+                p.studentsPerStep = perStep;
+                r = billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 15), user, p);
+            } catch (const std::exception& e) {
+                error = QString::fromUtf8(e.what());
+            }
+            fin = true;
+        });
+    }
+    ~RunInProgress()
+    {
+        if (worker.joinable()) worker.join();
+    }
+    void wait() { worker.join(); }
+    bool waitForLock()
+    {
+        return waitsForLock(schoolParams(), sessionId, [this] { return fin.load(); });
+    }
+
+    db::Connection conn{QStringLiteral("corrida"), db::OnLostConnection::Report};
+    unsigned long sessionId = 0;
+    std::atomic<bool> fin{false};
+    billing::SurchargeRun r;
+    QString error;
+    std::thread worker;
+};
+
+class SurchargeSteps : public Surcharges {
+protected:
+    void SetUp() override
+    {
+        Surcharges::SetUp();
+        for (int m = 1; m <= 12; ++m) studentWithCharge(m, 2, "1000", "1000");
+        schoolSql(QStringLiteral("INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 1);"),
+                  Names::Utf8mb4);
+        other.setParams(schoolParams());
+    }
+    qint64 ledgerIdOf(int m)
+    {
+        return rowList(QStringLiteral(
+                           "SELECT idmov FROM movimientos_edocuenta WHERE ec_matricula = %1 AND ec_idconcepto = '2'")
+                           .arg(m))
+            .value(0)
+            .toLongLong();
+    }
+    // Another workstation locks a student's fee, as a receipt being saved would.
+    void holdLock(int m, const char* mode = "FOR UPDATE")
+    {
+        other.begin();
+        db::Query(other)
+            .sql(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE idmov = %1 %2")
+                     .arg(ledgerIdOf(m))
+                     .arg(QLatin1String(mode)))
+            .open();
+    }
+    // Surcharges per student, as "matricula:count".
+    QStringList perStudent()
+    {
+        return rowList(QStringLiteral("SELECT CONCAT(ec_matricula, ':', COUNT(*)) FROM movimientos_edocuenta "
+                                      "WHERE ec_idconcepto = '0' GROUP BY ec_matricula ORDER BY ec_matricula"));
+    }
+    QStringList all(int since, int upTo)
+    {
+        QStringList out;
+        for (int m = since; m <= upTo; ++m) out << QStringLiteral("%1:1").arg(m);
+        return out;
+    }
+    QString monthRun()
+    {
+        return rowList(
+                   QStringLiteral(
+                       "SELECT CONCAT_WS('|', num_alum_recargos, cantidad, terminado, ultima_matricula) FROM recargos"))
+            .join(QLatin1Char(','));
+    }
+
+    db::Connection other{QStringLiteral("otra-estacion"), db::OnLostConnection::Report};
+    SeeLockWaits lockWaits;
+};
+
+// While the run waits inside one of its steps (another workstation holds a
+// fee of its second step), the steps before it are written and a cashier on a
+// third workstation saves a receipt: the run holds no receipt counter and no
+// lock of its first step.
+TEST_F(SurchargeSteps, ACashierIsNotHeldUpWhileTheRunWaitsInAStep)
+{
+    holdLock(8);
+    RunInProgress run(5);
+    EXPECT_TRUE(run.waitForLock()) << run.error.toStdString();
+    EXPECT_EQ(perStudent(), all(1, 5));
+
+    db::Connection cashier(QStringLiteral("cajero"), db::OnLostConnection::Report);
+    cashier.setParams(schoolParams());
+    db::Query(cashier).sql(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1")).exec();
+    // Student 3's surcharge, first in its due order, then its fee.
+    const QStringList firstValue =
+        rowList(QStringLiteral("SELECT idmov, diferencia FROM movimientos_edocuenta WHERE ec_matricula = 3 "
+                               "AND ec_idconcepto = '0'"))
+            .value(0)
+            .split(QLatin1Char('|'));
+    billing::SavedReceipt g;
+    QString error;
+    try {
+        g = billing::saveReceipt(
+            cashier, {3,
+                      kCycle,
+                      QStringLiteral("REF"),
+                      billing::ChargeKind::Fee,
+                      {{QStringLiteral("0"), QStringLiteral("RECARGO CUOTA 2"), platform::Money::fromUnits(100),
+                        platform::Money::fromUnits(100), firstValue.value(0).toLongLong()},
+                       {QStringLiteral("2"), QStringLiteral("CUOTA 2"), platform::Money::fromUnits(1000),
+                        platform::Money::fromUnits(1000), ledgerIdOf(3)}}});
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+    }
+    other.rollback();
+    run.wait();
+    EXPECT_EQ(error, QString());
+    EXPECT_EQ(g.state, billing::SavedReceipt::State::Saved);
+    EXPECT_EQ(g.recibo, 1);
+    EXPECT_EQ(run.error, QString());
+    EXPECT_EQ(run.r.state, billing::SurchargeRun::State::Generated);
+    EXPECT_EQ(perStudent(), all(1, 12));
+    EXPECT_EQ(surchargeRuns(), QStringList{"10|12|1200.00|caja|2026-10-15|2026-2027"});
+    EXPECT_EQ(monthRun(), "12|1200.00|1|12");
+}
+
+// A run stopped in its second step, by a kill of its connection or by a
+// failure, keeps its first step; the next press, of any workstation, goes on
+// from there and writes each surcharge once; a press after it finds the month done.
+TEST_F(SurchargeSteps, ARunStoppedPartWayIsFinishedByTheNextPress)
+{
+    struct Case {
+        const char* name;
+        bool kill;
+    };
+    for (const Case& k : {Case{"connection killed", true}, Case{"a statement fails", false}}) {
+        SCOPED_TRACE(k.name);
+        TearDown();
+        SetUp();
+        if (k.kill) {
+            holdLock(8);
+            RunInProgress run(5);
+            const bool wait = run.waitForLock();
+            EXPECT_TRUE(wait) << run.error.toStdString();
+            if (wait) db::Query(other).sql(QStringLiteral("KILL CONNECTION %1").arg(run.sessionId)).exec();
+            other.rollback();
+            run.wait();
+            EXPECT_NE(run.error, QString());
+        } else {
+            schoolSql(
+                QStringLiteral("DELIMITER //\nCREATE TRIGGER falla BEFORE INSERT ON movimientos_edocuenta FOR EACH ROW "
+                               "IF NEW.ec_matricula = 8 AND NEW.ec_idconcepto = '0' THEN "
+                               "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada'; END IF//"),
+                Names::Utf8mb4);
+            RunInProgress run(5);
+            run.wait();
+            EXPECT_EQ(run.error, QStringLiteral("falla inyectada"));
+            schoolSql(QStringLiteral("DROP TRIGGER falla;"), Names::Utf8mb4);
+        }
+        EXPECT_EQ(perStudent(), all(1, 5)) << "the first step stays written";
+        EXPECT_EQ(monthRun(), "5|500.00|0|5") << "the month's run is open where it stopped";
+
+        RunInProgress again(5, QStringLiteral("otra"));
+        again.wait();
+        EXPECT_EQ(again.error, QString());
+        EXPECT_EQ(again.r.state, billing::SurchargeRun::State::Generated);
+        EXPECT_EQ(again.r.cargos, 7);
+        EXPECT_EQ(again.r.alumnos, 12);
+        EXPECT_EQ(again.r.cantidad.format(), "1,200.00");
+        EXPECT_EQ(perStudent(), all(1, 12));
+        EXPECT_EQ(surchargeRuns(), QStringList{"10|12|1200.00|caja|2026-10-15|2026-2027"});
+        EXPECT_EQ(monthRun(), "12|1200.00|1|12");
+        EXPECT_EQ(billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 20), QStringLiteral("caja")).state,
+                  billing::SurchargeRun::State::AlreadyGenerated);
+    }
+}
+
+// The step writes each fee it surcharges (the row a receipt paying that fee
+// writes too): a workstation that only reads the fee with a share lock holds
+// the step up, which a run that only read it would pass by.
+TEST_F(SurchargeSteps, AStepWritesTheFeesItSurcharges)
+{
+    holdLock(1, "LOCK IN SHARE MODE");
+    RunInProgress run(5);
+    EXPECT_TRUE(run.waitForLock());
+    other.commit();
+    run.wait();
+    EXPECT_EQ(run.r.state, billing::SurchargeRun::State::Generated);
+    EXPECT_EQ(
+        rowList(QStringLiteral(
+                    "SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_idconcepto = '2' AND recargo_corrida = %1")
+                    .arg(run.r.id)),
+        QStringList{"12"});
+}
+
+// Cashiers paying their students' first charges in part while the run goes, is
+// killed part way and pressed again: receipt numbers without gaps, every
+// charge applied exactly what its receipt lines say, each fee surcharged once,
+// and the month's row adding up its surcharges.
+TEST_F(SurchargeSteps, CashiersAndARunKilledAndPressedAgain)
+{
+    constexpr int kStudents = 60;
+    for (int m = 13; m <= kStudents; ++m) studentWithCharge(m, 2, "1000", "1000");
+    for (int m = 1; m <= kStudents; ++m) studentWithCharge(m, 6, "1000", "1000");
+    std::atomic<bool> stopped{false};
+    std::atomic<int> receipts{0}, refusals{0};
+    std::mutex mu;
+    QString failure;
+    const auto cashier = [&](int firstValue) {
+        db::Connection c(QStringLiteral("cajero"), db::OnLostConnection::Report);
+        c.setParams(schoolParams());
+        // Part payments of 250.00, so that there is still something to pay
+        // while the run goes; a last round once it is done.
+        for (int round = 0, roundsAfterStop = 0; roundsAfterStop < 2 && round < 40; ++round) {
+            if (stopped.load()) ++roundsAfterStop;
+            for (int m = firstValue; m <= kStudents; m += 3) {
+                if (m == 30) continue; // the fee the run is stopped on
+                try {
+                    db::Query q(c);
+                    q.sql(QStringLiteral(
+                        "SELECT idmov, diferencia, ec_concepto, ec_idconcepto FROM movimientos_edocuenta "
+                        "WHERE ec_matricula = :m AND ec_cargo <> 0 AND diferencia > 0 AND status <> 'C' "
+                        "ORDER BY fecha_aux_recargos, ec_idconcepto, idmov LIMIT 1"));
+                    q.param(":m", m).open();
+                    if (q.eof()) continue;
+                    const platform::Money owed = q.field("diferencia").money();
+                    const platform::Money payment = std::min(owed, platform::Money::fromUnits(250));
+                    const QString feeConcept = q.field("ec_concepto").str();
+                    const billing::ReceiptLine l{q.field("ec_idconcepto").str(),
+                                                 payment < owed ? billing::withCredit(feeConcept) : feeConcept, owed,
+                                                 payment, q.field("idmov").integer()};
+                    q.close();
+                    const billing::SavedReceipt g =
+                        billing::saveReceipt(c, {m, kCycle, QStringLiteral("REF"), billing::ChargeKind::Fee, {l}});
+                    (g.state == billing::SavedReceipt::State::Saved ? receipts : refusals)++;
+                } catch (const std::exception& e) {
+                    const std::lock_guard<std::mutex> l(mu);
+                    if (failure.isEmpty()) failure = QString::fromUtf8(e.what());
+                }
+            }
+        }
+    };
+    std::thread cashiers[3] = {std::thread(cashier, 1), std::thread(cashier, 2), std::thread(cashier, 3)};
+
+    holdLock(30);
+    {
+        RunInProgress run(7);
+        const bool wait = run.waitForLock();
+        EXPECT_TRUE(wait) << run.error.toStdString();
+        if (wait) db::Query(other).sql(QStringLiteral("KILL CONNECTION %1").arg(run.sessionId)).exec();
+        other.rollback();
+        run.wait();
+    }
+    RunInProgress again(7);
+    again.wait();
+    stopped = true;
+    for (std::thread& t : cashiers) t.join();
+
+    EXPECT_EQ(failure, QString());
+    EXPECT_EQ(again.error, QString());
+    EXPECT_EQ(again.r.state, billing::SurchargeRun::State::Generated);
+    EXPECT_GT(receipts.load(), 0);
+    const int n = receipts.load();
+    EXPECT_EQ(
+        rowList(QStringLiteral("SELECT CONCAT_WS('|', COUNT(DISTINCT recibo), MIN(recibo), MAX(recibo)) FROM recibos")),
+        QStringList{QStringLiteral("%1|1|%1").arg(n)});
+    EXPECT_EQ(rowList(QStringLiteral("SELECT folio FROM docfolios WHERE documento = 'Recibo'")),
+              QStringList{QString::number(n + 1)});
+    EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_cargo <> 0 AND aplicado <> "
+                                     "(SELECT COALESCE(SUM(r_abono), 0) FROM recibos WHERE r_idmov = idmov)")),
+              QStringList{"0"});
+    EXPECT_EQ(
+        rowList(QStringLiteral("SELECT COUNT(*) FROM (SELECT ec_matricula, ec_concepto FROM movimientos_edocuenta "
+                               "WHERE ec_idconcepto = '0' GROUP BY ec_matricula, ec_concepto HAVING COUNT(*) > 1) x")),
+        QStringList{"0"});
+    EXPECT_EQ(rowList(QStringLiteral(
+                  "SELECT CONCAT_WS('|', r.num_alum_recargos = COUNT(DISTINCT e.ec_matricula), "
+                  "r.cantidad = SUM(e.ec_cargo), r.terminado) FROM recargos r "
+                  "JOIN movimientos_edocuenta e ON e.recargo_corrida = r.id AND e.ec_idconcepto = '0' GROUP BY r.id")),
+              QStringList{"1|1|1"});
+    RecordProperty("receipts", n);
+    RecordProperty("refused", refusals.load());
+}
+
+// A press that stops after `stopAfter` of its steps (0: never), as a
+// workstation that dies between two steps does: what it committed stays.
+struct StoppedHere { };
+void press(db::Connection& c, const QDate& date, int stopAfter, int perStep = 5, const QString& cycle = kCycle)
+{
+    billing::SurchargeSteps p;
+    p.studentsPerStep = perStep;
+    int done = 0;
+    p.progressed = [&](int, int) {
+        if (++done == stopAfter) throw StoppedHere{};
+    };
+    try {
+        billing::generateSurcharges(c, cycle, date, QStringLiteral("caja"), p);
+    } catch (const StoppedHere&) { }
+}
+
+// A run stopped between its steps and pressed again on a later day or in a
+// later month ends as runs never stopped would: each run with its own date
+// (its conditions and its surcharges' date), an unfinished month finished
+// before the next month runs. Twelve students go in three steps; the October
+// fees of 16/10 and those charged after 15/10 are November's.
+TEST_F(SurchargeSteps, ARunFinishedOnAnotherDayOrMonthEndsAsIfNeverStopped)
+{
+    struct Press {
+        QDate date;
+        int stopAfter;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Press> presses;
+        std::vector<QDate> neverStopped; // the presses of the same work that nothing stopped
+    };
+    const QDate oct15(2026, 10, 15), oct31(2026, 10, 31), nov5(2026, 11, 5), nov6(2026, 11, 6), nov20(2026, 11, 20);
+    const Case cases[] = {
+        {"finished on a later day of the month", {{oct15, 1}, {oct31, 0}}, {oct15}},
+        {"finished in the next month", {{oct15, 1}, {nov5, 0}}, {oct15, nov5}},
+        {"stopped again while the next month finishes it", {{oct15, 1}, {nov5, 1}, {nov6, 0}}, {oct15, nov6}},
+        {"the next month's own run stopped and finished later", {{oct15, 1}, {nov5, 3}, {nov20, 0}}, {oct15, nov5}},
+    };
+    const auto fixture = [this] {
+        TearDown();
+        SetUp();
+        schoolSql(
+            QStringLiteral(
+                "INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio, fecha_pago, "
+                "recargo, porc_recargo, dia, ciclo_actual) VALUES (8, 1, 1000, '2026-10-05', 1, 5, '16', '2026-2027');"),
+            Names::Utf8mb4);
+        for (int m = 1; m <= 12; m += 2) studentWithCharge(m, 8, "800", "800"); // due 16/10
+        for (int m : {3, 9}) studentWithCharge(m, 2, "500", "500", "Activo", "Inscripción", kCycle, "", "2026-10-20");
+        studentWithCharge(7, 6, "200", "200", "Activo", "Inscripción", kCycle, "",
+                          "2026-10-15"); // charged on the run's day
+    };
+    // Every surcharge and every fee's mark by the month of its run, and every run row.
+    const auto outcome = [this] {
+        return rowList(QStringLiteral(
+                   "SELECT r.mes, e.ec_matricula, e.ec_idconcepto, e.ec_concepto, e.ec_fecha, e.fecha_aux_recargos, "
+                   "e.ec_cargo, e.diferencia FROM movimientos_edocuenta e JOIN recargos r ON r.id = e.recargo_corrida "
+                   "ORDER BY e.ec_idconcepto = '0', r.id, e.ec_matricula, e.idmov"))
+               + rowList(
+                   QStringLiteral("SELECT mes, num_alum_recargos, cantidad, usuario, fecha, ciclo_escolar, terminado, "
+                                  "ultima_matricula FROM recargos ORDER BY id"));
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        fixture();
+        for (const QDate& d : k.neverStopped) press(conn, d, 0);
+        const QStringList expected = outcome();
+        fixture();
+        for (const Press& p : k.presses) press(conn, p.date, p.stopAfter);
+        EXPECT_EQ(outcome(), expected);
+        EXPECT_EQ(billing::generateSurcharges(conn, kCycle, k.presses.back().date, QStringLiteral("caja")).state,
+                  billing::SurchargeRun::State::AlreadyGenerated);
+    }
+    // What the never-stopped work writes: October leaves out what is due or
+    // charged after its day; November takes it.
+    fixture();
+    press(conn, oct15, 0);
+    press(conn, nov5, 0);
+    EXPECT_EQ(rowList(QStringLiteral(
+                  "SELECT CONCAT_WS('|', mes, num_alum_recargos, cantidad, fecha) FROM recargos ORDER BY id")),
+              (QStringList{"10|12|1200.00|2026-10-15", "11|12|1565.00|2026-11-05"}));
+    EXPECT_EQ(rowList(QStringLiteral(
+                  "SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_idconcepto = '0' AND ec_fecha = '2026-10-15'")),
+              QStringList{"12"});
+}
+
+class SurchargeScreen : public Surcharges {
+protected:
+    void SetUp() override
+    {
+        createProgramForms();
+        Surcharges::SetUp();
+        addTestGroup();
+        dm->pointAtUnit(QStringLiteral("TST"), QStringLiteral("brz_tst"));
+        sesion = core::Session{};
+        sesion.ciclo_escolar = kCycle;
+        sesion.username = QStringLiteral("caja");
+        sesion.fecha_sistema = QDate(2026, 10, 15);
+        f = f_genera_recargos;
+        f->show();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override { f->hide(); }
+    Tf_genera_recargos* f = nullptr;
+    MessageRecorder msgs;
+};
+
+TEST_F(SurchargeScreen, RunsTheMonthOnceAndListsTheRuns)
+{
+    studentWithCharge(1, 2, "1000", "1000");
+    EXPECT_EQ(f->g->rows(), 1);
+    f->AdvSmoothToggleButton1Click();
+    EXPECT_EQ(msgs.texts(), QStringList{"Guardado con éxito"});
+    EXPECT_EQ(msgs.messages[0].title, "Estado de Cuenta");
+    ASSERT_EQ(f->g->rows(), 2);
+    EXPECT_EQ(f->g->cell(Tf_genera_recargos::kMonthColumn, 1), "OCTUBRE");
+    EXPECT_EQ(f->g->cell(Tf_genera_recargos::kStudentsColumn, 1), "1");
+    EXPECT_EQ(f->g->cell(Tf_genera_recargos::kQuantityColumn, 1), "100.00");
+    EXPECT_EQ(rowList(QStringLiteral("SELECT modulo, documento, tipo_mov FROM log")),
+              QStringList{"Genera Recargos|" + rowList(QStringLiteral("SELECT id FROM recargos")).value(0) + "|ALTAS"});
+    msgs.clear();
+    f->AdvSmoothToggleButton1Click();
+    EXPECT_EQ(msgs.texts(), QStringList{"Los recargos del mes ya fueron generados"});
+    EXPECT_EQ(msgs.messages[0].title, "AVISO");
+    EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Error);
+}
+
+// A run stopped part way shows in the history as unfinished until a press
+// finishes it: the next month's press does so first, with the run's own
+// date, and logs each run it finished.
+TEST_F(SurchargeScreen, AnUnfinishedRunShowsAsSuchUntilAPressFinishesIt)
+{
+    struct Case {
+        const char* name;
+        std::vector<QDate> fullRuns; // before the stopped one
+        QDate pressed;
+        QStringList before, after;
+        std::vector<int> logged; // months whose run the press finished
+    };
+    const QDate oct15(2026, 10, 15), nov5(2026, 11, 5);
+    const Case cases[] = {
+        {"the next month runs after it",
+         {},
+         nov5,
+         {"OCTUBRE (SIN TERMINAR)|5|500.00"},
+         {"OCTUBRE|7|700.00", "NOVIEMBRE|7|700.00"},
+         {10, 11}},
+        {"the pressed month was already done",
+         {nov5},
+         QDate(2026, 11, 20),
+         {"NOVIEMBRE|7|700.00", "OCTUBRE (SIN TERMINAR)|5|500.00"},
+         {"NOVIEMBRE|7|700.00", "OCTUBRE|7|700.00"},
+         {10}},
+    };
+    const auto history = [this] {
+        QStringList out;
+        for (int r = 1; r < f->g->rows(); ++r)
+            out << QStringList{f->g->cell(Tf_genera_recargos::kMonthColumn, r),
+                               f->g->cell(Tf_genera_recargos::kStudentsColumn, r),
+                               f->g->cell(Tf_genera_recargos::kQuantityColumn, r)}
+                       .join(QLatin1Char('|'));
+        return out;
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TearDown();
+        SetUp();
+        for (int m = 1; m <= 7; ++m) studentWithCharge(m, 2, "1000", "1000");
+        for (const QDate& d : k.fullRuns) press(conn, d, 0);
+        press(conn, oct15, 1);
+        f->FormShow();
+        EXPECT_EQ(history(), k.before);
+
+        sesion.fecha_sistema = k.pressed;
+        msgs.clear();
+        f->AdvSmoothToggleButton1Click();
+        EXPECT_EQ(msgs.texts(), QStringList{"Guardado con éxito"});
+        EXPECT_EQ(history(), k.after);
+        QStringList log;
+        for (int month : k.logged)
+            log << "Genera Recargos|"
+                       + rowList(QStringLiteral("SELECT id FROM recargos WHERE mes = %1").arg(month)).value(0)
+                       + "|ALTAS";
+        EXPECT_EQ(rowList(QStringLiteral("SELECT modulo, documento, tipo_mov FROM log ORDER BY id")), log);
+        EXPECT_EQ(rowList(QStringLiteral("SELECT DISTINCT e.ec_fecha FROM movimientos_edocuenta e JOIN recargos r "
+                                         "ON r.id = e.recargo_corrida WHERE r.mes = 10 AND e.ec_idconcepto = '0'")),
+                  QStringList{"2026-10-15"});
+    }
+}
+
+// A run stopped after its first step and finished by a later press ends as
+// the same work never stopped: each charge surcharged on what it owed when
+// the run began, whatever the cashier took meanwhile; the cycle's last month
+// finished in the next cycle, with its own date and cycle; each run logged as
+// it finishes, also when the press that finished it then fails in its own
+// month. Twelve students go in steps of five; student 8, of the second step,
+// owes 1,000.00 on a fee at 10 % and 500.00 on one without surcharge.
+TEST_F(SurchargeScreen, AStoppedRunEndsAsTheSameWorkNeverStopped)
+{
+    struct Act {
+        enum Kind { Stop, Press, PressFails, Pay } kind;
+        QDate date;
+        QString cycle = kCycle;
+        int amount = 0; // what student 8 pays
+    };
+    const QString next = QStringLiteral("2027-2028");
+    const QDate oct15(2026, 10, 15), oct31(2026, 10, 31), nov21(2026, 11, 21), nov25(2026, 11, 25), jul15(2027, 7, 15),
+        aug16(2027, 8, 16);
+    const auto pays = [](int amount) { return Act{Act::Pay, QDate(), kCycle, amount}; };
+    struct Case {
+        const char* name;
+        std::vector<Act> stopped, neverStopped;
+    };
+    const Case cases[] = {
+        {"paid in full while stopped",
+         {{Act::Stop, oct15}, pays(1000), {Act::Press, oct31}},
+         {{Act::Press, oct15}, pays(1000)}},
+        {"paid in part while stopped",
+         {{Act::Stop, oct15}, pays(400), {Act::Press, oct31}},
+         {{Act::Press, oct15}, pays(400)}},
+        {"paid beyond the fee while stopped",
+         {{Act::Stop, oct15}, pays(1500), {Act::Press, oct31}},
+         {{Act::Press, oct15}, pays(1500)}},
+        {"July finished in the next cycle",
+         {{Act::Stop, jul15}, {Act::Press, aug16, next}},
+         {{Act::Press, jul15}, {Act::Press, aug16, next}}},
+        {"finished by a press that then fails",
+         {{Act::Stop, oct15}, {Act::PressFails, nov21}, {Act::Press, nov25}},
+         {{Act::Press, oct15}, {Act::Press, nov25}}},
+    };
+    const auto fixture = [&] {
+        TearDown();
+        SetUp();
+        for (int m = 1; m <= 12; ++m) studentWithCharge(m, 2, "1000", "1000");
+        studentWithCharge(8, 4, "500", "500");
+        // The next cycle's plan and fees, due on 10/08.
+        schoolSql(QStringLiteral("INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio, "
+                                 "fecha_pago, recargo, porc_recargo, dia, ciclo_actual) VALUES "
+                                 "(2, 1, 800, '2027-08-05', 1, 10, '10', '2027-2028');"
+                                 "INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 1);"),
+                  Names::Utf8mb4);
+        for (int m : {2, 9}) studentWithCharge(m, 2, "800", "800", "Activo", "Inscripción", next, "", "2027-08-01");
+    };
+    const auto pay = [this](int amount) {
+        db::Query q(conn);
+        q.sql(QStringLiteral("SELECT idmov, diferencia, ec_concepto, ec_idconcepto FROM movimientos_edocuenta "
+                             "WHERE ec_matricula = 8 AND ec_cargo <> 0 AND diferencia > 0 AND status <> 'C' "
+                             "ORDER BY fecha_aux_recargos, ec_idconcepto, idmov"));
+        std::vector<billing::ReceiptLine> lines;
+        platform::Money left = platform::Money::fromUnits(amount);
+        for (q.open(); !q.eof() && left > platform::Money(); q.next()) {
+            const platform::Money owed = q.field("diferencia").money(), paid = std::min(owed, left);
+            const QString feeConcept = q.field("ec_concepto").str();
+            lines.push_back({q.field("ec_idconcepto").str(), paid < owed ? billing::withCredit(feeConcept) : feeConcept,
+                             owed, paid, q.field("idmov").integer()});
+            left -= paid;
+        }
+        q.close();
+        EXPECT_EQ(billing::saveReceipt(conn, {8, kCycle, QStringLiteral("REF"), billing::ChargeKind::Fee, lines}).state,
+                  billing::SavedReceipt::State::Saved);
+    };
+    const auto pressScreen = [this](const Act& a) {
+        sesion.fecha_sistema = a.date;
+        sesion.ciclo_escolar = a.cycle;
+        msgs.clear();
+        f->AdvSmoothToggleButton1Click();
+        EXPECT_EQ(msgs.texts(), QStringList{"Guardado con éxito"}) << a.date.toString(Qt::ISODate).toStdString();
+    };
+    // Every surcharge with its run, every run row, the log and what each student owes.
+    const auto outcome = [this] {
+        return rowList(QStringLiteral(
+                   "SELECT r.mes, r.ciclo_escolar, e.ec_matricula, e.ec_idconcepto, e.ec_concepto, e.ec_ciclo_escolar, "
+                   "e.ec_grado, e.ec_fecha, e.fecha_aux_recargos, e.ec_cargo FROM movimientos_edocuenta e "
+                   "JOIN recargos r ON r.id = e.recargo_corrida WHERE e.ec_idconcepto = '0' ORDER BY e.idmov"))
+               + rowList(
+                   QStringLiteral("SELECT mes, num_alum_recargos, cantidad, usuario, fecha, ciclo_escolar, terminado, "
+                                  "ultima_matricula FROM recargos ORDER BY id"))
+               + rowList(QStringLiteral("SELECT l.modulo, r.mes, r.ciclo_escolar, l.tipo_mov, l.usuario FROM log l "
+                                        "LEFT JOIN recargos r ON r.id = l.documento ORDER BY l.id"))
+               + rowList(QStringLiteral("SELECT ec_matricula, ec_ciclo_escolar, SUM(diferencia) FROM "
+                                        "movimientos_edocuenta WHERE ec_cargo <> 0 AND diferencia > 0 AND status <> "
+                                        "'C' GROUP BY ec_matricula, ec_ciclo_escolar ORDER BY 1, 2"));
+    };
+    const auto play = [&](const std::vector<Act>& acts) {
+        fixture();
+        for (const Act& a : acts) switch (a.kind) {
+            case Act::Stop: press(conn, a.date, 1, 5, a.cycle); break;
+            case Act::Press: pressScreen(a); break;
+            case Act::Pay: pay(a.amount); break;
+            case Act::PressFails:
+                schoolSql(QStringLiteral("DELIMITER //\nCREATE TRIGGER falla BEFORE INSERT ON movimientos_edocuenta "
+                                         "FOR EACH ROW IF NEW.ec_idconcepto = '0' AND NEW.ec_fecha = '%1' THEN "
+                                         "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada'; END IF//")
+                              .arg(a.date.toString(Qt::ISODate)),
+                          Names::Utf8mb4);
+                sesion.fecha_sistema = a.date;
+                sesion.ciclo_escolar = a.cycle;
+                EXPECT_THROW(f->AdvSmoothToggleButton1Click(), db::Error);
+                schoolSql(QStringLiteral("DROP TRIGGER falla;"), Names::Utf8mb4);
+                break;
+            }
+        return outcome();
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const QStringList expected = play(k.neverStopped);
+        EXPECT_EQ(play(k.stopped), expected);
+    }
+    // What the work never stopped leaves to student 8, and the two cycles' runs.
+    const auto owedBy8 = [this] {
+        return rowList(QStringLiteral("SELECT SUM(diferencia) FROM movimientos_edocuenta WHERE ec_matricula = 8 AND "
+                                      "ec_cargo <> 0 AND diferencia > 0 AND status <> 'C'"))
+            .value(0);
+    };
+    const std::pair<int, const char*> owedAfter[] = {{1000, "600.00"}, {400, "1200.00"}, {1500, "100.00"}};
+    for (const auto& [amount, owed] : owedAfter) {
+        play({{Act::Stop, oct15}, pays(amount), {Act::Press, oct31}});
+        EXPECT_EQ(owedBy8(), QString::fromLatin1(owed)) << amount;
+    }
+    play({{Act::Stop, jul15}, {Act::Press, aug16, next}});
+    EXPECT_EQ(rowList(QStringLiteral("SELECT CONCAT_WS('|', mes, ciclo_escolar, num_alum_recargos, cantidad, fecha, "
+                                     "terminado) FROM recargos ORDER BY id")),
+              (QStringList{"7|2026-2027|12|1200.00|2027-07-15|1", "8|2027-2028|2|160.00|2027-08-16|1"}));
+}
+
+} // namespace
