@@ -921,8 +921,11 @@ TEST_F(TextsFit, TheFirstPageOfEachReportIsItsReference)
         SCOPED_TRACE(widgetName(r).toStdString());
         showReport(r);
         for (QDateEdit* d : r->panelFiltros->findChildren<QDateEdit*>()) d->setDate(kDemoDay);
-        // The first kind of report when none is chosen, each list at its first
-        // entry that is not a call to choose ("SELECCIONA UN CICLO").
+        // The first kind of report of each choice (whatever an earlier print
+        // left chosen), each list at its first entry that is not a call to
+        // choose ("SELECCIONA UN CICLO").
+        for (reports::RadioGroup* g : r->panelFiltros->findChildren<reports::RadioGroup*>())
+            if (g->isVisibleTo(r) && g->isEnabled() && g->count() > 0) clickAsUser(g->button(0));
         const QList<QRadioButton*> options = r->panelFiltros->findChildren<QRadioButton*>();
         if (std::none_of(options.begin(), options.end(), [](QRadioButton* b) { return b->isChecked(); }))
             for (QRadioButton* b : options)
