@@ -590,17 +590,29 @@ using PrintedReport = std::function<void(reports::ReportForm*, const QString& ch
 
 bool usableList(reports::ReportForm* r, QComboBox* c) { return c->isVisibleTo(r) && c->isEnabled() && c->count() > 0; }
 
+// A list's first entry that is neither blank nor a call to choose
+// ("SELECCIONA UN CICLO", ".::SELECCIONAR::.").
 int firstEntry(QComboBox* c)
 {
+    const auto callToChoose = [](const QString& t) {
+        qsizetype k = 0;
+        while (k < t.size() && !t[k].isLetter()) ++k;
+        return k == t.size() || t.mid(k).startsWith(QLatin1String("selec"), Qt::CaseInsensitive);
+    };
     int i = 0;
-    while (i + 1 < c->count() && c->itemText(i).trimmed().isEmpty()) ++i;
+    while (i + 1 < c->count() && callToChoose(c->itemText(i))) ++i;
     return i;
 }
 
+// Shows the form as the menu does, its dates spanning the year up to the day
+// the demo's rows are dated from (the first date a year before, the others on it).
 void showReport(reports::ReportForm* r)
 {
     r->show();
     for (int i = 0; i < 2; ++i) QCoreApplication::processEvents();
+    const QList<QDateEdit*> dates = r->panelFiltros->findChildren<QDateEdit*>();
+    for (int i = 0; i < int(dates.size()); ++i)
+        dates[i]->setDate(i == 0 && dates.size() > 1 ? kDemoDay.addYears(-1) : kDemoDay);
 }
 
 QList<reports::ReportForm*> reportScreens()
@@ -651,6 +663,22 @@ int printEveryReport(const PrintedReport& each)
                 r->hide();
                 if (!found) break;
             }
+        // Each check box of the form ticked ("Todos los maestros."), its lists
+        // at their first entry.
+        showReport(r);
+        const QList<QCheckBox*> ticks = r->panelFiltros->findChildren<QCheckBox*>();
+        r->hide();
+        for (QCheckBox* b : ticks) {
+            showReport(r);
+            if (b->isVisibleTo(r) && b->isEnabled() && !b->isChecked()) {
+                clickAsUser(b);
+                for (int i = 0; i < 2; ++i) QCoreApplication::processEvents();
+                for (QComboBox* c : lists)
+                    if (usableList(r, c)) chooseIndex(c, firstEntry(c));
+                print(r, b->text());
+            }
+            r->hide();
+        }
         // Each kind of report a choice of the form offers ("Alumno", "Grupo"),
         // its lists at their first entry.
         showReport(r);
@@ -902,8 +930,8 @@ QString lineDiff(const QString& expected, const QString& actual)
     return out.join('\n');
 }
 
-// The first page of each report screen over the demo, printed on the demo's
-// day with its lists at their first entry, item by item against the reference
+// The first page of each report screen over the demo, printed with its dates
+// on the demo's year and its lists at their first entry, item by item against the reference
 // kept in tests/app/reference/<screen>.txt: a change of layout shows as a
 // change of those files. NUBRA_UPDATE_REFERENCES=1 writes them afresh.
 TEST_F(TextsFit, TheFirstPageOfEachReportIsItsReference)
@@ -920,10 +948,8 @@ TEST_F(TextsFit, TheFirstPageOfEachReportIsItsReference)
     for (reports::ReportForm* r : reportScreens()) {
         SCOPED_TRACE(widgetName(r).toStdString());
         showReport(r);
-        for (QDateEdit* d : r->panelFiltros->findChildren<QDateEdit*>()) d->setDate(kDemoDay);
         // The first kind of report of each choice (whatever an earlier print
-        // left chosen), each list at its first entry that is not a call to
-        // choose ("SELECCIONA UN CICLO").
+        // left chosen), each list at its first entry.
         for (reports::RadioGroup* g : r->panelFiltros->findChildren<reports::RadioGroup*>())
             if (g->isVisibleTo(r) && g->isEnabled() && g->count() > 0) clickAsUser(g->button(0));
         const QList<QRadioButton*> options = r->panelFiltros->findChildren<QRadioButton*>();
@@ -933,14 +959,8 @@ TEST_F(TextsFit, TheFirstPageOfEachReportIsItsReference)
                     clickAsUser(b);
                     break;
                 }
-        for (QComboBox* c : r->panelFiltros->findChildren<QComboBox*>()) {
-            if (!usableList(r, c)) continue;
-            int i = firstEntry(c);
-            while (i + 1 < c->count()
-                   && c->itemText(i).trimmed().startsWith(QLatin1String("selec"), Qt::CaseInsensitive))
-                ++i;
-            chooseIndex(c, i);
-        }
+        for (QComboBox* c : r->panelFiltros->findChildren<QComboBox*>())
+            if (usableList(r, c)) chooseIndex(c, firstEntry(c));
         msgs.clear();
         previews.docs.clear();
         if (r->btnImprimir->isEnabled()) clickAsUser(r->btnImprimir);
