@@ -213,25 +213,26 @@ void TForm_Honorarios_Horas::BotonImprimirClick()
     l.title.text(QStringLiteral("nombre"), QRectF(0, 4.5, 90, 4), r >= 1 ? GridEmpleados->cell(0, r) : QString(), f);
     l.title.text(QStringLiteral("puesto"), QRectF(95, 4.5, 60, 4), r >= 1 ? GridEmpleados->cell(1, r) : QString(), f);
     l.title.text(QStringLiteral("costo"), QRectF(160, 4.5, 30, 4), r >= 1 ? GridEmpleados->cell(3, r) : QString(), f);
-    // Column heads: subject, group, four blocks of days and total, then pay and hours.
-    const double x0 = 52, step = 4.3;
-    l.title.text(QStringLiteral("hMateria"), QRectF(0, 11, 26, 4), QStringLiteral("Materia"), fb);
-    l.title.text(QStringLiteral("hGrupo"), QRectF(26, 11, 26, 4), QStringLiteral("Grupo"), fb);
+    // Column heads: subject, group, four blocks of days and total, then pay and
+    // hours; together they fill the 190 mm between the margins.
+    const double x0 = 44, step = 4.0;
+    l.title.text(QStringLiteral("hMateria"), QRectF(0, 11, 22, 4), QStringLiteral("Materia"), fb);
+    l.title.text(QStringLiteral("hGrupo"), QRectF(22, 11, 22, 4), QStringLiteral("Grupo"), fb);
     const QStringList days = {"L", "M", "M", "J", "V", "S", "Tot"};
     for (int c = 2; c < 30; ++c)
         l.title.text(QStringLiteral("h%1").arg(c), QRectF(x0 + (c - 2) * step, 11, step, 4), days[(c - 2) % 7], fb,
                      Qt::AlignCenter);
     const double xs = x0 + 28 * step;
-    l.title.text(QStringLiteral("hSuma"), QRectF(xs, 11, 16, 4), QStringLiteral("Suma"), fb);
-    l.title.text(QStringLiteral("hHoras"), QRectF(xs + 16, 11, 18, 4), QStringLiteral("Hrs Semanales"), fb);
+    l.title.text(QStringLiteral("hSuma"), QRectF(xs, 11, 14, 4), QStringLiteral("Suma"), fb);
+    l.title.text(QStringLiteral("hHoras"), QRectF(xs + 14, 11, 20, 4), QStringLiteral("Hrs Semanales"), fb);
     l.detail.height = 4.5;
-    l.detail.field(QStringLiteral("materia"), QRectF(0, 0.3, 26, 4), QStringLiteral("c0"), f);
-    l.detail.field(QStringLiteral("grupo"), QRectF(26, 0.3, 26, 4), QStringLiteral("c1"), f);
+    l.detail.field(QStringLiteral("materia"), QRectF(0, 0.3, 22, 4), QStringLiteral("c0"), f);
+    l.detail.field(QStringLiteral("grupo"), QRectF(22, 0.3, 22, 4), QStringLiteral("c1"), f);
     for (int c = 2; c < 30; ++c)
         l.detail.field(QStringLiteral("d%1").arg(c), QRectF(x0 + (c - 2) * step, 0.3, step, 4),
                        QStringLiteral("c%1").arg(c), f, Qt::AlignCenter);
-    l.detail.field(QStringLiteral("suma"), QRectF(xs, 0.3, 16, 4), QStringLiteral("c30"), f, Qt::AlignRight);
-    l.detail.text(QStringLiteral("horas"), QRectF(xs + 16, 0.3, 18, 4), QString(), f, Qt::AlignCenter);
+    l.detail.field(QStringLiteral("suma"), QRectF(xs, 0.3, 14, 4), QStringLiteral("c30"), f, Qt::AlignRight);
+    l.detail.text(QStringLiteral("horas"), QRectF(xs + 14, 0.3, 20, 4), QString(), f, Qt::AlignCenter);
     auto total = std::make_shared<int>(0);
     l.detail.beforePrint = [total](report::BandContext& c) {
         const int hours = c.field(QStringLiteral("c15")).str().toInt() + c.field(QStringLiteral("c22")).str().toInt()

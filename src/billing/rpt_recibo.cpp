@@ -56,7 +56,7 @@ report::Layout receiptLayout(std::shared_ptr<const report::RowSource> lines, con
     s.text(QStringLiteral("totalEtiqueta"), QRectF(86.9, 2.3, 16.0, 4.5), QStringLiteral("TOTAL $"), f);
     s.aggregate(QStringLiteral("total"), rightEdged(119.1, 2.3, 30.0, 4.5), QStringLiteral("total"), f, Qt::AlignRight,
                 reports::kAmountFormat);
-    s.text(QStringLiteral("saldoPendiente"), QRectF(137.2, 2.3, 60.0, 4.5),
+    s.text(QStringLiteral("saldoPendiente"), QRectF(137.2, 2.3, 52.8, 4.5),
            QStringLiteral("Saldo Pendiente: $ ") + reports::amountValue(e.pendingBalance), f);
     s.rect(QStringLiteral("rayaFinal"), QRectF(1.9, 9.1, 186.7, 0.8), 0, Qt::black);
 

@@ -51,15 +51,13 @@ report::Layout collectionList(const report::CommonHeader& header, const std::vec
     for (const Column& c : columns)
         for (int i = 0; i < c.heading.size(); ++i)
             b.text(QStringLiteral("h_%1_%2").arg(c.name).arg(i), QRectF(c.x, top + 0.5 + 4.2 * i, c.width, 4.2),
-                   c.heading[i], fb, c.align)
-                .setFit(true);
+                   c.heading[i], fb, c.align);
     const double bottom = top + 1 + 4.2 * lines;
     b.line(QStringLiteral("headingRule"), QPointF(0, bottom), QPointF(l.page.bodyWidth(), bottom), 0.3);
     b.height = bottom + 0.8;
 
     l.detail.height = 4.6;
-    for (const Column& c : columns)
-        l.detail.text(c.name, QRectF(c.x, 0.3, c.width, 4), QString(), f, c.align).setFit(true);
+    for (const Column& c : columns) l.detail.text(c.name, QRectF(c.x, 0.3, c.width, 4), QString(), f, c.align);
     l.detail.beforePrint = [columns](report::BandContext& ctx) {
         for (const Column& c : columns) ctx.item(c.name).setText(c.text(ctx.row()));
     };

@@ -3,7 +3,7 @@
 // headings of one or two lines (under the header on every page, or once in
 // the title band), and one detail line per row whose cells are texts made
 // from the row. Headings and cells keep to their columns: a longer text
-// prints smaller, or cut (report::Item::fit). Pure layout: the caller reads the rows.
+// prints smaller, or cut (report::Overflow::Fit). Pure layout: the caller reads the rows.
 #include "platform/report/header.h"
 #include "platform/report/layout.h"
 #include <QStringList>

@@ -23,7 +23,7 @@ report::Layout layout(std::shared_ptr<const report::RowSource> students, const c
     const std::vector<report::Column> cols = {{QStringLiteral("MATRÍCULA"), 0, 22},
                                               {QStringLiteral("ALUMNO"), 24, 100},
                                               {QStringLiteral("INSCRIPCION"), 126, 32},
-                                              {QStringLiteral("REINSCRIPCION"), 160, 32}};
+                                              {QStringLiteral("REINSCRIPCION"), 160, 30}};
     reports::frame(l, reports::commonHeader(s, title, cols));
     const report::Font f = report::font(QStringLiteral("Arial"), 8);
     const report::Font b = report::font(QStringLiteral("Arial"), 9, true);
@@ -32,12 +32,12 @@ report::Layout layout(std::shared_ptr<const report::RowSource> students, const c
                  Qt::AlignHCenter);
     l.columnHeader.height = 5;
     l.columnHeader.text(QStringLiteral("lblFechaInsc"), QRectF(126, 0, 32, 4.5), QStringLiteral("FECHA"), b);
-    l.columnHeader.text(QStringLiteral("lblFechaReinsc"), QRectF(160, 0, 32, 4.5), QStringLiteral("FECHA"), b);
+    l.columnHeader.text(QStringLiteral("lblFechaReinsc"), QRectF(160, 0, 30, 4.5), QStringLiteral("FECHA"), b);
     l.detail.height = 4.5;
     l.detail.field(QStringLiteral("matricula"), QRectF(0, 0, 22, 4.5), QStringLiteral("matricula"), f);
     l.detail.field(QStringLiteral("nombre"), QRectF(24, 0, 100, 4.5), QStringLiteral("nombre"), f);
     l.detail.text(QStringLiteral("fecha_inscripcion"), QRectF(126, 0, 32, 4.5), QString(), f);
-    l.detail.text(QStringLiteral("fecha_reinscripcion"), QRectF(160, 0, 32, 4.5), QString(), f);
+    l.detail.text(QStringLiteral("fecha_reinscripcion"), QRectF(160, 0, 30, 4.5), QString(), f);
     l.detail.beforePrint = [](report::BandContext& c) {
         for (const QString& col : {QStringLiteral("fecha_inscripcion"), QStringLiteral("fecha_reinscripcion")})
             c.item(col).setText(reports::fecha(c.field(col), reports::kNoDate));

@@ -127,7 +127,7 @@ report::Layout clinicalHistoryLayout(const db::Query& row, const core::Session& 
             if (e.value == ValueKind::Slot) {
                 l.title.checkBox(col, QRectF(x + cell * 0.55, y + 0.5, 3.5, 3.5), v.str() == QLatin1String("1"));
                 if (e.extraText)
-                    l.title.text(QString::fromLatin1(e.extraText), QRectF(x + cell * 0.55 + 5, y, cell * 0.45, 5),
+                    l.title.text(QString::fromLatin1(e.extraText), QRectF(x + cell * 0.55 + 5, y, cell * 0.45 - 5, 5),
                                  row.field(QString::fromLatin1(e.extraText)).str(), f);
             } else {
                 l.title.text(col, QRectF(x + cell * 0.55, y, cell * 0.45, 5), v.str(), f);

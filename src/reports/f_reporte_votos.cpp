@@ -49,8 +49,7 @@ report::SubDetail& chunk(report::Layout& l, report::ChildRows childItems, const 
     report::SubDetail& s = l.addSubDetail(QStringLiteral("votos"), std::move(childItems));
     s.blockSum(QStringLiteral("bloque"), QStringLiteral("cantidad"));
     s.detail.height = 4.6;
-    for (const reports::Column& c : columns)
-        s.detail.text(c.name, QRectF(c.x, 0.3, c.width, 4), QString(), f, c.align).setFit(true);
+    for (const reports::Column& c : columns) s.detail.text(c.name, QRectF(c.x, 0.3, c.width, 4), QString(), f, c.align);
     s.detail.beforePrint = [columns](report::BandContext& ctx) {
         for (const reports::Column& c : columns) ctx.item(c.name).setText(c.text(ctx.row()));
     };

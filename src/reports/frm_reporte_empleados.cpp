@@ -86,7 +86,7 @@ void Tf_reporte_empleados::btnImprimirClick()
                          ? employeesReportText(c, "usuario").toLower()
                          : QString();
           }},
-         {QStringLiteral("TIPO"), QStringLiteral("tipo_empleado"), 170, 25, [](const report::BandContext& c) {
+         {QStringLiteral("TIPO"), QStringLiteral("tipo_empleado"), 170, 20, [](const report::BandContext& c) {
               static const QStringList t = {QString(), QStringLiteral("Administrativo"), QStringLiteral("Maestro"),
                                             QStringLiteral("Tutor")};
               const int i = employeesReportText(c, "tipo_empleado").toInt();

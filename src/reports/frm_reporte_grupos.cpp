@@ -78,7 +78,8 @@ void Tf_reporte_grupos::btnImprimirClick()
 {
     reports::PrintRun run(*this);
     if (rgTipo->itemIndex() == 0) {
-        db::Query& q = run.statement(dm->q1, kGroups + QStringLiteral(" ORDER BY g.descripcion"));
+        // Groups of one grade name keep one order from print to print.
+        db::Query& q = run.statement(dm->q1, kGroups + QStringLiteral(" ORDER BY g.descripcion, gr.idgrupos"));
         if (!run.open(q)) return;
         run.preview(groupsLayout(q));
         rgTipo->setItemIndex(-1);

@@ -10,10 +10,13 @@
 #include "core/frm_login.h"
 #include "core/frm_menu_principal.h"
 #include "core/sesion.h"
+#include "platform/dates.h"
+#include "platform/db/column_widths.h"
 #include "platform/report/fonts.h"
 #include "reportkit/report_form.h"
 #include "students/frm_alumnos.h"
 #include "support/app_fixture.h"
+#include "support/documents.h"
 #include "support/previews.h"
 #include "support/recorder.h"
 #include "support/rows.h"
@@ -23,6 +26,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -62,7 +66,11 @@ QString schemaText(const QString& base)
     return sql;
 }
 
-// The demo group: its two schools and companies, loaded as the demo loads them.
+// The day the demo's rows are dated from, so that its reports print alike on any day.
+const QDate kDemoDay(2026, 11, 16);
+
+// The demo group: its two schools and companies, loaded as the demo loads them
+// on kDemoDay.
 void loadDemo()
 {
     TestServer& s = TestServer::instance();
@@ -78,8 +86,10 @@ void loadDemo()
         s.sql(schemaText(QStringLiteral("company")), QString::fromLatin1(empresa));
     }
     const QDir dir(QStringLiteral(NUBRA_SOURCE_DIR "/schema"));
+    const QString day = QStringLiteral("SET timestamp = UNIX_TIMESTAMP('%1 09:00:00');")
+                            .arg(kDemoDay.toString(QStringLiteral("yyyy-MM-dd")));
     for (const QString& f : dir.entryList({QStringLiteral("demo*.sql")}, QDir::Files, QDir::Name))
-        s.sql(readText(dir.filePath(f)));
+        s.sql(day + readText(dir.filePath(f)));
 }
 
 QString widgetName(const QWidget* w)
@@ -231,52 +241,6 @@ QStringList extraColumns(QWidget* form)
                                .arg(r);
                     break;
                 }
-    }
-    return out;
-}
-
-// Texts of a printed page drawn over one another: each text's ink box as the
-// renderer places it (its whole advance aligned in its rectangle, one line of
-// its font high), compared with every other's.
-QStringList overlaps(const report::Document& doc)
-{
-    QStringList out;
-    for (int p = 0; p < doc.pageCount(); ++p) {
-        struct Box {
-            QRectF r;
-            QString content;
-        };
-        std::vector<Box> boxes;
-        for (const report::Element& e : doc.page(p).elements) {
-            const auto* t = std::get_if<report::TextElement>(&e);
-            if (!t || t->text.trimmed().isEmpty() || t->font < 0 || size_t(t->font) >= doc.fonts.size()) continue;
-            const report::Font& f = doc.fonts[size_t(t->font)];
-            const double w = report::textWidthMm(f, t->text.trimmed()), lineHeight = report::lineHeightMm(f);
-            double x = t->rect.x(), y = t->rect.y();
-            // Blanks around a text take no ink.
-            int lead = 0;
-            while (lead < t->text.size() && t->text[lead].isSpace()) ++lead;
-            const double before = report::textWidthMm(f, t->text.left(lead));
-            if (t->align & Qt::AlignRight)
-                x += t->rect.width() - report::textWidthMm(f, t->text) + before;
-            else if (t->align & Qt::AlignHCenter)
-                x += (t->rect.width() - report::textWidthMm(f, t->text)) / 2 + before;
-            else
-                x += before;
-            if (t->align & Qt::AlignBottom)
-                y += t->rect.height() - lineHeight;
-            else if (t->align & Qt::AlignVCenter)
-                y += (t->rect.height() - lineHeight) / 2;
-            boxes.push_back({QRectF(x, y, w, lineHeight), t->text.trimmed()});
-        }
-        for (size_t i = 0; i < boxes.size(); ++i)
-            for (size_t j = i + 1; j < boxes.size(); ++j) {
-                const QRectF c = boxes[i].r.intersected(boxes[j].r);
-                if (c.width() > 0.3 && c.height() > 0.8)
-                    out << QStringLiteral("page %1: \"%2\" over \"%3\"")
-                               .arg(p + 1)
-                               .arg(boxes[i].content, boxes[j].content);
-            }
     }
     return out;
 }
@@ -620,83 +584,158 @@ TEST_F(TextsFit, TheStudentRecordKeepsItsRowsStillAndOpensInNewMode)
     f->hide();
 }
 
-// Every report screen of the demo printed with each entry of each of its lists
-// in turn (every level, grade, cycle, concept...), the lists before it at
-// their first entry and those after it at the first entry they then offer,
-// and with each of its choices of a kind of report: no
-// text of a page is drawn over another, and the demo's longest texts, every
-// level and every concept of its fee plan, are printed whole.
-TEST_F(TextsFit, TheDemosReportsPrintNoTextOverAnother)
+// A report printed by the report screens' walk: the form, the choices it was
+// printed with, the document.
+using PrintedReport = std::function<void(reports::ReportForm*, const QString& choice, const report::Document&)>;
+
+bool usableList(reports::ReportForm* r, QComboBox* c) { return c->isVisibleTo(r) && c->isEnabled() && c->count() > 0; }
+
+// A list's first entry that is neither blank nor a call to choose
+// ("SELECCIONA UN CICLO", ".::SELECCIONAR::.").
+int firstEntry(QComboBox* c)
 {
-    ASSERT_EQ(sesion.homoclave, QStringLiteral("MCE"));
+    const auto callToChoose = [](const QString& t) {
+        qsizetype k = 0;
+        while (k < t.size() && !t[k].isLetter()) ++k;
+        return k == t.size() || t.mid(k).startsWith(QLatin1String("selec"), Qt::CaseInsensitive);
+    };
+    int i = 0;
+    while (i + 1 < c->count() && callToChoose(c->itemText(i))) ++i;
+    return i;
+}
+
+// Shows the form as the menu does, its dates spanning the year up to the day
+// the demo's rows are dated from (the first date a year before, the others on it).
+void showReport(reports::ReportForm* r)
+{
+    r->show();
+    for (int i = 0; i < 2; ++i) QCoreApplication::processEvents();
+    const QList<QDateEdit*> dates = r->panelFiltros->findChildren<QDateEdit*>();
+    for (int i = 0; i < int(dates.size()); ++i)
+        dates[i]->setDate(i == 0 && dates.size() > 1 ? kDemoDay.addYears(-1) : kDemoDay);
+}
+
+QList<reports::ReportForm*> reportScreens()
+{
+    QList<reports::ReportForm*> out;
+    for (QWidget* w : testsupport::programForms())
+        if (auto* r = qobject_cast<reports::ReportForm*>(w)) out << r;
+    return out;
+}
+
+// Every report screen printed with each entry of each of its lists in turn
+// (every level, grade, cycle, concept...), the lists before it at their first
+// entry and those after it at the first entry they then offer, and with each
+// of its choices of a kind of report; then the SEP report of each level.
+// Returns how many documents were printed.
+int printEveryReport(const PrintedReport& each)
+{
     PreviewCapture previews;
     int printed = 0;
-    QSet<QString> textList;
-    const auto usable = [](reports::ReportForm* r, QComboBox* c) {
-        return c->isVisibleTo(r) && c->isEnabled() && c->count() > 0;
-    };
-    const auto first = [](QComboBox* c) {
-        int i = 0;
-        while (i + 1 < c->count() && c->itemText(i).trimmed().isEmpty()) ++i;
-        return i;
-    };
-    const auto check = [&](reports::ReportForm* r, const QString& choice) {
+    const auto print = [&](reports::ReportForm* r, const QString& choice) {
         if (r->btnImprimir->isEnabled()) clickAsUser(r->btnImprimir);
         for (const report::Document& d : previews.docs) {
             ++printed;
-            const QStringList e = overlaps(d);
-            EXPECT_TRUE(e.isEmpty()) << widgetName(r).toStdString() << " " << choice.toStdString() << ": "
-                                     << e.join(QStringLiteral("; ")).toStdString();
-            for (const QString& t : d.texts()) textList.insert(t.trimmed());
+            each(r, choice, d);
         }
         previews.docs.clear();
     };
-    const auto show = [](reports::ReportForm* r) {
-        r->show();
-        for (int i = 0; i < 2; ++i) QCoreApplication::processEvents();
-    };
-    for (QWidget* w : testsupport::programForms()) {
-        auto* r = qobject_cast<reports::ReportForm*>(w);
-        if (!r) continue;
-        show(r);
+    for (reports::ReportForm* r : reportScreens()) {
+        showReport(r);
         const QList<QComboBox*> lists = r->panelFiltros->findChildren<QComboBox*>();
         bool any = false;
-        for (QComboBox* c : lists) any = any || usable(r, c);
-        if (!any) check(r, QString());
+        for (QComboBox* c : lists) any = any || usableList(r, c);
+        if (!any) print(r, QString());
         r->hide();
         for (int k = 0; k < int(lists.size()); ++k)
             for (int i = 0;; ++i) {
-                show(r);
+                showReport(r);
                 for (int j = 0; j < k; ++j)
-                    if (usable(r, lists[j])) chooseIndex(lists[j], first(lists[j]));
+                    if (usableList(r, lists[j])) chooseIndex(lists[j], firstEntry(lists[j]));
                 QComboBox* c = lists[k];
-                const bool found = usable(r, c) && i < c->count();
+                const bool found = usableList(r, c) && i < c->count();
                 if (found) {
                     chooseIndex(c, i);
                     for (int j = k + 1; j < int(lists.size()); ++j)
-                        if (usable(r, lists[j])) chooseIndex(lists[j], first(lists[j]));
-                    check(r, widgetName(c) + " \"" + c->itemText(i) + "\"");
+                        if (usableList(r, lists[j])) chooseIndex(lists[j], firstEntry(lists[j]));
+                    print(r, widgetName(c) + " \"" + c->itemText(i) + "\"");
                 }
                 r->hide();
                 if (!found) break;
             }
+        // Each check box of the form ticked ("Todos los maestros."), its lists
+        // at their first entry.
+        showReport(r);
+        const QList<QCheckBox*> ticks = r->panelFiltros->findChildren<QCheckBox*>();
+        r->hide();
+        for (QCheckBox* b : ticks) {
+            showReport(r);
+            if (b->isVisibleTo(r) && b->isEnabled() && !b->isChecked()) {
+                clickAsUser(b);
+                for (int i = 0; i < 2; ++i) QCoreApplication::processEvents();
+                for (QComboBox* c : lists)
+                    if (usableList(r, c)) chooseIndex(c, firstEntry(c));
+                print(r, b->text());
+            }
+            r->hide();
+        }
         // Each kind of report a choice of the form offers ("Alumno", "Grupo"),
         // its lists at their first entry.
-        show(r);
+        showReport(r);
         const QList<QRadioButton*> options = r->panelFiltros->findChildren<QRadioButton*>();
         r->hide();
         for (QRadioButton* b : options) {
-            show(r);
+            showReport(r);
             if (b->isVisibleTo(r) && b->isEnabled()) {
                 clickAsUser(b);
                 for (int i = 0; i < 2; ++i) QCoreApplication::processEvents();
                 for (QComboBox* c : lists)
-                    if (usable(r, c)) chooseIndex(c, first(c));
-                check(r, b->text());
+                    if (usableList(r, c)) chooseIndex(c, firstEntry(c));
+                print(r, b->text());
             }
             r->hide();
         }
     }
+    // The SEP report of each level.
+    reports::ReportForm* level = nullptr;
+    for (reports::ReportForm* r : reportScreens())
+        if (r->objectName() == QLatin1String("f_reporte_activos_nivel")) level = r;
+    EXPECT_NE(level, nullptr);
+    if (!level) return printed;
+    auto* list = level->panelFiltros->findChild<QComboBox*>(QStringLiteral("cmbNivel"));
+    EXPECT_NE(list, nullptr);
+    if (!list) return printed;
+    showReport(level);
+    const int levels = list->count();
+    level->hide();
+    int sep = 0;
+    for (int i = 0; i < levels; ++i) {
+        showReport(level);
+        chooseIndex(list, i);
+        const QString choice = widgetName(list) + " \"" + list->itemText(i) + "\"";
+        const int before = printed;
+        print(level, choice);
+        sep += printed - before;
+        level->hide();
+    }
+    EXPECT_GT(sep, 0) << "no level printed its SEP report";
+    return printed;
+}
+
+// The demo's reports: no text of a page is drawn over another or outside
+// the printable area, and the demo's longest texts, every level and every
+// concept of its fee plan, are printed whole.
+TEST_F(TextsFit, TheDemosReportsPrintNoTextOverAnother)
+{
+    ASSERT_EQ(sesion.homoclave, QStringLiteral("MCE"));
+    QSet<QString> textList;
+    const int printed = printEveryReport([&](reports::ReportForm* r, const QString& choice, const report::Document& d) {
+        EXPECT_EQ(testsupport::faultList(testsupport::overprints(d)), QString())
+            << widgetName(r).toStdString() << " " << choice.toStdString();
+        EXPECT_EQ(testsupport::faultList(testsupport::pastPrintable(d)), QString())
+            << widgetName(r).toStdString() << " " << choice.toStdString();
+        for (const QString& t : d.texts()) textList.insert(t.trimmed());
+    });
     EXPECT_GT(printed, 10);
     db::Connection& school = dm->CONEXION_COLEGIO;
     const QStringList longTexts =
@@ -705,33 +744,257 @@ TEST_F(TextsFit, TheDemosReportsPrintNoTextOverAnother)
                                            "JOIN cuotas_concepto k ON k.id = r.id_cuotas_concepto"));
     ASSERT_FALSE(longTexts.isEmpty());
     for (const QString& t : longTexts) EXPECT_TRUE(textList.contains(t)) << t.toStdString() << " is not printed whole";
-    // The SEP report of each level.
-    reports::ReportForm* level = nullptr;
-    for (QWidget* w : testsupport::programForms())
-        if (w->objectName() == QLatin1String("f_reporte_activos_nivel")) level = qobject_cast<reports::ReportForm*>(w);
-    ASSERT_NE(level, nullptr);
-    auto* list = level->panelFiltros->findChild<QComboBox*>(QStringLiteral("cmbNivel"));
-    ASSERT_NE(list, nullptr);
-    level->show();
-    QCoreApplication::processEvents();
-    const int levels = list->count();
-    level->hide();
-    int sep = 0;
-    for (int i = 0; i < levels; ++i) {
-        level->show();
-        QCoreApplication::processEvents();
-        chooseIndex(list, i);
-        const size_t before = previews.docs.size();
-        clickAsUser(level->btnImprimir);
-        for (size_t d = before; d < previews.docs.size(); ++d) {
-            ++sep;
-            const QStringList e = overlaps(previews.docs[d]);
-            EXPECT_TRUE(e.isEmpty()) << list->itemText(i).toStdString() << ": "
-                                     << e.join(QStringLiteral("; ")).toStdString();
-        }
-        level->hide();
+}
+
+// Real-looking texts, each to the width of its column: a name part, a whole
+// name, a subject, a level, grade or group, a concept, an address, a place of
+// work, a town, a mail address (the address's end kept).
+struct LongText {
+    const char* table;
+    const char* column;
+    const char* tail; // what follows the demo's text
+    bool mail = false;
+    const char* keep = "FALSE"; // the rows left as they are: names the program looks for
+};
+const char* const kGivenNames = "MARÍA GUADALUPE DE LOS ÁNGELES XIMENA MONTSERRAT ALEJANDRA DEL CARMEN ESPERANZA "
+                                "ROSARIO CONCEPCIÓN MAGDALENA";
+const char* const kSurnames = "DE LA GARZA SANTIBÁÑEZ MONTEMAYOR Y ZUBIRÍA ECHEVERRÍA VILLASEÑOR";
+const char* const kWholeName = "JOSÉ FRANCISCO DE ASÍS HERNÁNDEZ DE LA GARZA SANTIBÁÑEZ MONTEMAYOR Y ZUBIRÍA "
+                               "ECHEVERRÍA VILLASEÑOR DE LA PEÑA MALDONADO BUSTAMANTE GUTIÉRREZ DE VELASCO "
+                               "MARÍA GUADALUPE DE LOS ÁNGELES XIMENA MONTSERRAT";
+const char* const kSubject = "Y SU ENSEÑANZA EN EL CONTEXTO SOCIOCULTURAL, HISTÓRICO Y AMBIENTAL DEL MÉXICO "
+                             "CONTEMPORÁNEO";
+const char* const kConcept = "MENSUAL DEL CICLO ESCOLAR CON SERVICIO DE COMEDOR, TRANSPORTE ESCOLAR Y ACTIVIDADES "
+                             "EXTRAESCOLARES DE LA TARDE, MATERIALES Y UNIFORMES";
+const char* const kAddress = "No. 1234 INT. 5, COL. JARDINES DE LA MONTAÑA, ALCALDÍA ÁLVARO OBREGÓN, C.P. 01710, "
+                             "CIUDAD DE MÉXICO, MÉXICO, ENTRE LAS CALLES DE GUADALUPE VICTORIA Y VENUSTIANO CARRANZA";
+const char* const kWork = "CORPORATIVO INTERNACIONAL DE SERVICIOS FINANCIEROS, ADMINISTRATIVOS Y DE CONSULTORÍA "
+                          "EMPRESARIAL DEL BAJÍO S.A. DE C.V.";
+const char* const kTown = "DE LOS MONTES DE OCA Y SAN JUAN BAUTISTA DE LAS CUMBRES DEL AJUSCO";
+const char* const kMail = "maria.guadalupe.de.los.angeles.hernandez.santibanez.montemayor.echeverria.villasenor.";
+
+const LongText kLongTexts[] = {
+    {"alumnos", "nombres", kGivenNames},
+    {"alumnos", "apellidop", kSurnames},
+    {"alumnos", "apellidom", kSurnames},
+    {"alumnos", "ciudad_nacimiento", kTown},
+    {"alumnos", "esc_procedencia", kWork},
+    {"alumnos", "titular_ahorro", kWholeName},
+    {"alumnos", "banco_ahorro", kWork},
+    {"alumnos", "correo_sistema", kMail, true},
+    {"datos_padres", "pa_nombre", kWholeName},
+    {"datos_padres", "ma_nombre", kWholeName},
+    {"datos_padres", "otro_nombre", kWholeName},
+    {"datos_padres", "pa_dom", kAddress},
+    {"datos_padres", "ma_dom", kAddress},
+    {"datos_padres", "pa_trabajo", kWork},
+    {"datos_padres", "ma_trabajo", kWork},
+    {"datos_padres", "pa_puesto", kWork},
+    {"datos_padres", "ma_puesto", kWork},
+    {"datos_padres", "pa_correo", kMail, true},
+    {"datos_padres", "ma_correo", kMail, true},
+    {"materias", "materia", kSubject},
+    {"captura_calificaciones", "materia", kSubject},
+    {"maestros_tutorias", "asignatura", kSubject},
+    {"maestros_tutorias", "tutor", kWholeName},
+    {"maestros_tutorias", "asesor", kWholeName},
+    {"asesorias", "alumno", kWholeName},
+    {"asesorias", "maestro", kWholeName},
+    {"asesorias", "problema", kConcept},
+    {"asesorias", "canalizacion", kConcept},
+    {"niveles", "descripcion", "GENERAL INCORPORADA A LA SECRETARÍA DE EDUCACIÓN PÚBLICA"},
+    {"captura_calificaciones", "nivel", "GENERAL INCORPORADA A LA SECRETARÍA DE EDUCACIÓN PÚBLICA"},
+    {"grados", "descripcion", "GRADO DE EDUCACIÓN BÁSICA CON ORIENTACIÓN BILINGÜE"},
+    {"captura_calificaciones", "grado", "GRADO DE EDUCACIÓN BÁSICA CON ORIENTACIÓN BILINGÜE"},
+    {"grupos", "grupo", "MATUTINO BILINGÜE INTERNACIONAL"},
+    {"captura_calificaciones", "grupo", "MATUTINO BILINGÜE INTERNACIONAL"},
+    {"cuotas_concepto", "concepto", kConcept, false, "concepto = 'INSCRIPCIÓN'"},
+    {"movimientos_edocuenta", "ec_concepto", kConcept},
+    {"recibos", "r_concepto", kConcept},
+    {"ahorro_tmp", "concepto", kConcept},
+    {"documentos", "documento", kConcept},
+    {"incidencias", "incidencia", kConcept},
+    {"fechas_inhabiles", "descripcion", kConcept},
+    {"empleados", "nombre", kGivenNames},
+    {"empleados", "ap_paterno", kSurnames},
+    {"empleados", "ap_materno", kSurnames},
+    {"empleados", "ciudad", kTown},
+    {"empleados", "estado", kTown},
+    {"empleados", "profesion", kWork},
+    {"empleados", "egresado", kWork},
+    {"empleados", "email", kMail, true},
+    {"candidatos", "nombre", kWholeName},
+    {"votos", "nombre", kWholeName},
+    {"suplencias", "suplente", kWholeName},
+    {"reloj_checador", "nombre", kWholeName},
+    {"cat_datos_fiscales", "nombre", kWholeName},
+    {"cat_datos_fiscales", "calle", kAddress},
+    {"cat_datos_fiscales", "colonia", kTown},
+    {"historial_clinico", "llamar_a", kWholeName},
+    {"historial_clinico", "alergias", kConcept},
+    {"bitacora_eventos", "persona_reporta", kWholeName},
+    {"bitacora_eventos", "area", kWork},
+};
+
+// The demo school with every text above as long as its column allows; the
+// session's school name too.
+void lengthenTexts()
+{
+    QString sql;
+    for (const LongText& t : kLongTexts) {
+        const int width = db::columnWidth(QString::fromLatin1(t.table), QString::fromLatin1(t.column));
+        ASSERT_GT(width, 0) << t.table << "." << t.column;
+        const QString tail = QString::fromUtf8(t.tail);
+        const QString value =
+            t.mail ? QStringLiteral("RIGHT(CONCAT('%1', `%2`), %3)").arg(tail, QLatin1String(t.column)).arg(width)
+                   : QStringLiteral("LEFT(CONCAT_WS(' ', NULLIF(`%2`, ''), '%1', '%1'), %3)")
+                         .arg(tail, QLatin1String(t.column))
+                         .arg(width);
+        sql += QStringLiteral("UPDATE `%1` SET `%2` = %3 WHERE NOT (%4);\n")
+                   .arg(QLatin1String(t.table), QLatin1String(t.column), value, QString::fromUtf8(t.keep));
     }
-    EXPECT_GT(sep, 0) << "no level of the demo printed its SEP report";
+    TestServer::instance().sql(sql, QStringLiteral("aulario_MCE"));
+    sesion.nombre_colegio = QStringLiteral("COLEGIO MONTALBO CENTRO DE EDUCACIÓN INTEGRAL BILINGÜE SAN JUAN BAUTISTA "
+                                           "DE LA SALLE DEL VALLE DE MÉXICO A.C.")
+                                .left(db::columnWidth(QStringLiteral("colegios"), QStringLiteral("nombre_colegio")));
+}
+
+// Every report screen over a school whose texts are as long as the schema
+// allows: no text of a page is drawn over another or outside the printable
+// area.
+TEST_F(TextsFit, ReportsOfTextsAsLongAsTheirColumnsPrintNoTextOverAnother)
+{
+    ASSERT_EQ(sesion.homoclave, QStringLiteral("MCE"));
+    lengthenTexts();
+    // Each fault once per screen and items, whatever the page, row and choices.
+    QStringList faults;
+    QSet<QString> over, past, overScreens, pastScreens;
+    const int printed = printEveryReport([&](reports::ReportForm* r, const QString& choice, const report::Document& d) {
+        const auto note = [&](const std::vector<testsupport::PageFault>& found, QSet<QString>& kinds,
+                              QSet<QString>& screens) {
+            for (const testsupport::PageFault& f : found) {
+                const QString key = widgetName(r) + ": " + f.items;
+                if (kinds.contains(key)) continue;
+                kinds.insert(key);
+                screens.insert(widgetName(r));
+                faults << key + ": " + f.detail + " (" + choice + ")";
+            }
+        };
+        note(testsupport::overprints(d), over, overScreens);
+        note(testsupport::pastPrintable(d), past, pastScreens);
+    });
+    EXPECT_GT(printed, 10);
+    EXPECT_TRUE(faults.isEmpty()) << over.size() << " texts over another in " << overScreens.size() << " screens, "
+                                  << past.size() << " outside the printable area in " << pastScreens.size()
+                                  << " screens:\n"
+                                  << faults.join('\n').toStdString();
+}
+
+// The parts of a printed text that change by the day the test runs: the
+// workstation's date, in the forms the reports print it.
+QString withoutToday(QString text)
+{
+    const QDate today = QDate::currentDate();
+    for (const QString& f : {platform::shortDate(today), today.toString(QStringLiteral("dd/MM/yyyy")),
+                             today.toString(QStringLiteral("yyyy-MM-dd"))})
+        text.replace(f, QStringLiteral("<hoy>"));
+    return text;
+}
+
+// Lines that differ between two texts, "-" for the reference's, "+" for the
+// fresh one's, with their line numbers: the shortest edit of the two.
+QString lineDiff(const QString& expected, const QString& actual)
+{
+    const QStringList a = expected.split('\n'), b = actual.split('\n');
+    const int n = int(a.size()), m = int(b.size());
+    std::vector<std::vector<int>> common(size_t(n + 1), std::vector<int>(size_t(m + 1), 0));
+    for (int i = n - 1; i >= 0; --i)
+        for (int j = m - 1; j >= 0; --j)
+            common[size_t(i)][size_t(j)] =
+                a[i] == b[j] ? common[size_t(i + 1)][size_t(j + 1)] + 1
+                             : std::max(common[size_t(i + 1)][size_t(j)], common[size_t(i)][size_t(j + 1)]);
+    QStringList out;
+    int i = 0, j = 0;
+    while (i < n || j < m) {
+        if (i < n && j < m && a[i] == b[j]) {
+            ++i;
+            ++j;
+        } else if (j < m && (i == n || common[size_t(i)][size_t(j + 1)] >= common[size_t(i + 1)][size_t(j)])) {
+            out << QStringLiteral("%1 + %2").arg(j + 1).arg(b[j]);
+            ++j;
+        } else {
+            out << QStringLiteral("%1 - %2").arg(i + 1).arg(a[i]);
+            ++i;
+        }
+    }
+    return out.join('\n');
+}
+
+// The first page of each report screen over the demo, printed with its dates
+// on the demo's year and its lists at their first entry, item by item against the reference
+// kept in tests/app/reference/<screen>.txt: a change of layout shows as a
+// change of those files. NUBRA_UPDATE_REFERENCES=1 writes them afresh.
+TEST_F(TextsFit, TheFirstPageOfEachReportIsItsReference)
+{
+    ASSERT_EQ(sesion.homoclave, QStringLiteral("MCE"));
+    sesion.fecha_sistema = kDemoDay;
+    const bool update = qEnvironmentVariableIntValue("NUBRA_UPDATE_REFERENCES") == 1;
+    const QDir dir(QStringLiteral(NUBRA_SOURCE_DIR "/tests/app/reference"));
+    if (update) {
+        ASSERT_TRUE(dir.mkpath(QStringLiteral(".")));
+    }
+    PreviewCapture previews;
+    QSet<QString> written;
+    for (reports::ReportForm* r : reportScreens()) {
+        SCOPED_TRACE(widgetName(r).toStdString());
+        showReport(r);
+        // The first kind of report of each choice (whatever an earlier print
+        // left chosen), each list at its first entry.
+        for (reports::RadioGroup* g : r->panelFiltros->findChildren<reports::RadioGroup*>())
+            if (g->isVisibleTo(r) && g->isEnabled() && g->count() > 0) clickAsUser(g->button(0));
+        const QList<QRadioButton*> options = r->panelFiltros->findChildren<QRadioButton*>();
+        if (std::none_of(options.begin(), options.end(), [](QRadioButton* b) { return b->isChecked(); }))
+            for (QRadioButton* b : options)
+                if (b->isVisibleTo(r) && b->isEnabled()) {
+                    clickAsUser(b);
+                    break;
+                }
+        for (QComboBox* c : r->panelFiltros->findChildren<QComboBox*>())
+            if (usableList(r, c)) chooseIndex(c, firstEntry(c));
+        msgs.clear();
+        previews.docs.clear();
+        if (r->btnImprimir->isEnabled()) clickAsUser(r->btnImprimir);
+        r->hide();
+        QString fresh;
+        if (previews.docs.empty() || previews.docs.front().pageCount() == 0)
+            fresh = QStringLiteral("no page: ") + withoutToday(msgs.texts().join(QStringLiteral(" | "))) + '\n';
+        else
+            fresh = testsupport::pageItems(previews.docs.front(), 0, withoutToday);
+        const QString name = widgetName(r) + QStringLiteral(".txt");
+        EXPECT_FALSE(written.contains(name)) << "two report screens are named " << name.toStdString();
+        written.insert(name);
+        QFile file(dir.filePath(name));
+        if (update) {
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << file.fileName().toStdString();
+            file.write(fresh.toUtf8());
+            continue;
+        }
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly))
+            << name.toStdString() << " has no reference; NUBRA_UPDATE_REFERENCES=1 writes it";
+        const QString kept = QString::fromUtf8(file.readAll());
+        EXPECT_TRUE(kept == fresh) << name.toStdString()
+                                   << " differs from its reference (NUBRA_UPDATE_REFERENCES=1 rewrites it):\n"
+                                   << lineDiff(kept, fresh).toStdString();
+    }
+    EXPECT_GT(written.size(), 10);
+    // A reference whose screen went away is a mistake too.
+    for (const QString& f : dir.entryList({QStringLiteral("*.txt")}, QDir::Files))
+        if (!written.contains(f)) {
+            if (update)
+                QFile::remove(dir.filePath(f));
+            else
+                ADD_FAILURE() << f.toStdString() << " is the reference of no report screen";
+        }
 }
 
 } // namespace

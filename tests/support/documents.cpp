@@ -1,4 +1,7 @@
 #include "support/documents.h"
+#include "platform/report/fonts.h"
+#include <QTextStream>
+#include <cmath>
 
 namespace testsupport {
 
@@ -10,6 +13,129 @@ QStringList documentLines(const report::Document& doc, const QStringList& items,
         QStringList parts;
         for (const QString& it : items) parts << doc.texts(it).value(i);
         out << parts.join(separator);
+    }
+    return out;
+}
+
+namespace {
+
+struct Ink {
+    QRectF r;
+    QString content;
+    QString name;
+};
+
+// The ink of one text: blanks around it take none.
+bool inkOf(const report::Document& doc, const report::TextElement& t, Ink* out)
+{
+    if (t.text.trimmed().isEmpty() || t.font < 0 || size_t(t.font) >= doc.fonts.size()) return false;
+    const report::Font& f = doc.fonts[size_t(t.font)];
+    const double w = report::textWidthMm(f, t.text.trimmed()), lineHeight = report::lineHeightMm(f);
+    double x = t.rect.x(), y = t.rect.y();
+    int lead = 0;
+    while (lead < t.text.size() && t.text[lead].isSpace()) ++lead;
+    const double before = report::textWidthMm(f, t.text.left(lead));
+    if (t.align & Qt::AlignRight)
+        x += t.rect.width() - report::textWidthMm(f, t.text) + before;
+    else if (t.align & Qt::AlignHCenter)
+        x += (t.rect.width() - report::textWidthMm(f, t.text)) / 2 + before;
+    else
+        x += before;
+    if (t.align & Qt::AlignBottom)
+        y += t.rect.height() - lineHeight;
+    else if (t.align & Qt::AlignVCenter)
+        y += (t.rect.height() - lineHeight) / 2;
+    *out = Ink{QRectF(x, y, w, lineHeight), t.text.trimmed(), t.name};
+    return true;
+}
+
+QString mm(double v) { return QString::number(std::round(v * 10) / 10 + 0.0, 'f', 1); }
+
+QString rectText(const QRectF& r)
+{
+    return QStringLiteral("%1 %2 %3 %4").arg(mm(r.x()), mm(r.y()), mm(r.width()), mm(r.height()));
+}
+
+} // namespace
+
+std::vector<PageFault> overprints(const report::Document& doc)
+{
+    std::vector<PageFault> out;
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        std::vector<Ink> boxes;
+        for (const report::Element& e : doc.page(p).elements) {
+            Ink ink;
+            if (const auto* t = std::get_if<report::TextElement>(&e); t && inkOf(doc, *t, &ink)) boxes.push_back(ink);
+        }
+        for (size_t i = 0; i < boxes.size(); ++i)
+            for (size_t j = i + 1; j < boxes.size(); ++j) {
+                const QRectF c = boxes[i].r.intersected(boxes[j].r);
+                if (c.width() > 0.3 && c.height() > 0.8)
+                    out.push_back({p + 1, boxes[i].name + QStringLiteral(" over ") + boxes[j].name,
+                                   QStringLiteral("\"%1\" over \"%2\"").arg(boxes[i].content, boxes[j].content)});
+            }
+    }
+    return out;
+}
+
+std::vector<PageFault> pastPrintable(const report::Document& doc)
+{
+    // Half a line's pen and rounding: a rule drawn on the margin is inside.
+    constexpr double slack = 0.3;
+    std::vector<PageFault> out;
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        const report::Page& page = doc.page(p);
+        const QRectF area = page.printable.adjusted(-slack, -slack, slack, slack);
+        const auto outside = [&](const QRectF& r, const QString& name, const QString& what) {
+            // QRectF::contains takes no flat rect (a rule): compare the edges.
+            const QRectF n = r.normalized();
+            if (n.left() < area.left() || n.right() > area.right() || n.top() < area.top()
+                || n.bottom() > area.bottom())
+                out.push_back({p + 1, name + QStringLiteral(" outside the printable area"),
+                               QStringLiteral("%1 at %2 outside %3").arg(what, rectText(r), rectText(page.printable))});
+        };
+        for (const report::Element& e : page.elements) {
+            if (const auto* t = std::get_if<report::TextElement>(&e)) {
+                Ink ink;
+                if (inkOf(doc, *t, &ink)) outside(ink.r, t->name, QStringLiteral("\"%1\"").arg(ink.content));
+            } else if (const auto* l = std::get_if<report::LineElement>(&e)) {
+                outside(QRectF(l->from, l->to), l->name, QStringLiteral("a line"));
+            } else if (const auto* b = std::get_if<report::BoxElement>(&e)) {
+                outside(b->rect, b->name, QStringLiteral("a box"));
+            } else if (const auto* im = std::get_if<report::ImageElement>(&e)) {
+                outside(im->rect, im->name, QStringLiteral("a picture"));
+            }
+        }
+    }
+    return out;
+}
+
+QString faultList(const std::vector<PageFault>& faults)
+{
+    QStringList out;
+    for (const PageFault& f : faults) out << f.text();
+    return out.join(QStringLiteral("; "));
+}
+
+QString pageItems(const report::Document& doc, int page, const std::function<QString(const QString&)>& mask)
+{
+    QString out;
+    QTextStream s(&out);
+    for (const report::Element& e : doc.page(page).elements) {
+        if (const auto* t = std::get_if<report::TextElement>(&e)) {
+            if (t->text.isEmpty()) continue;
+            const double size =
+                t->font >= 0 && size_t(t->font) < doc.fonts.size() ? doc.fonts[size_t(t->font)].pointSize : 0;
+            s << "T " << rectText(t->rect) << ' ' << QString::number(size, 'f', 1) << ' '
+              << (mask ? mask(t->text) : t->text) << '\n';
+        } else if (const auto* l = std::get_if<report::LineElement>(&e)) {
+            s << "L " << mm(l->from.x()) << ' ' << mm(l->from.y()) << ' ' << mm(l->to.x()) << ' ' << mm(l->to.y())
+              << '\n';
+        } else if (const auto* b = std::get_if<report::BoxElement>(&e)) {
+            s << "B " << rectText(b->rect) << '\n';
+        } else if (const auto* im = std::get_if<report::ImageElement>(&e)) {
+            s << "I " << rectText(im->rect) << '\n';
+        }
     }
     return out;
 }

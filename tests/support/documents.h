@@ -1,12 +1,42 @@
 #pragma once
-// A laid-out report read back as lines of text.
+// A laid-out report read back as lines of text, checked for texts printed over
+// one another or outside the page's printable area, and written as a small
+// text of its items for a reference rendering.
 #include "platform/report/document.h"
 #include <QStringList>
+#include <functional>
+#include <vector>
 
 namespace testsupport {
 
 // The texts of several items joined per line, "a|b|c": line i holds the i-th
 // text of each item (the first item sets the number of lines).
 QStringList documentLines(const report::Document& doc, const QStringList& items, QChar separator = QLatin1Char('|'));
+
+// A fault of a printed page: the layout items it concerns ("nombre over
+// grado") and what they printed, with the page.
+struct PageFault {
+    int page = 0; // 1-based
+    QString items;
+    QString detail;
+    QString text() const { return QStringLiteral("page %1: %2: %3").arg(page).arg(items, detail); }
+};
+
+// Texts of a printed page drawn over one another: each text's ink box as the
+// renderer places it (its whole advance aligned in its rectangle, one line of
+// its font high), compared with every other's. One fault per pair.
+std::vector<PageFault> overprints(const report::Document& doc);
+
+// What is drawn outside its page's printable area: a text's ink box, a line,
+// a box or a picture. One fault per element.
+std::vector<PageFault> pastPrintable(const report::Document& doc);
+
+// The faults' texts, "; " between them.
+QString faultList(const std::vector<PageFault>& faults);
+
+// One page as text, an item a line in drawing order, measures in millimetres
+// rounded to tenths: "T x y w h size text", "L x1 y1 x2 y2", "B x y w h",
+// "I x y w h". `mask` may replace the parts of a text that change by the day.
+QString pageItems(const report::Document& doc, int page, const std::function<QString(const QString&)>& mask = nullptr);
 
 } // namespace testsupport

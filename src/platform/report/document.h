@@ -51,6 +51,8 @@ using Element = std::variant<TextElement, LineElement, BoxElement, ImageElement>
 struct Page {
     QPageSize pageSize = QPageSize(QPageSize::A4);
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    // The paper inside its layout's margins (mm): no text is drawn outside it.
+    QRectF printable;
     std::vector<Element> elements;
 
     // The texts of the page in the order they were laid out.

@@ -11,7 +11,8 @@ namespace {
 // the last hundredth must still count as fitting.
 constexpr double kEps = 1e-6;
 
-// A fitted text wider than its room: a smaller size, then cut at the edge.
+// A text wider than its room: a smaller size, down to the least, then cut at
+// the edge (to nothing when not even its first letter fits).
 void fitInto(Font& f, QString& text, double width)
 {
     if (textWidthMm(f, text) <= width + kEps) return;
@@ -21,8 +22,15 @@ void fitInto(Font& f, QString& text, double width)
     f.pointSize = size;
     // Widths do not scale exactly with the size (hinting): step down until it fits.
     while (size - 0.1 >= least - kEps && textWidthMm(f, text) > width + kEps) f.pointSize = size = size - 0.1;
-    while (text.size() > 1 && textWidthMm(f, text) > width + kEps) text.chop(1);
-    while (text.size() > 1 && text.back().isSpace()) text.chop(1);
+    if (textWidthMm(f, text) <= width + kEps) return;
+    // The longest head that fits: widths grow with the length (no kerning).
+    qsizetype fits = 0, over = text.size();
+    while (over - fits > 1) {
+        const qsizetype mid = (fits + over) / 2;
+        (textWidthMm(f, text.left(mid)) <= width + kEps ? fits : over) = mid;
+    }
+    text.truncate(fits);
+    while (!text.isEmpty() && text.back().isSpace()) text.chop(1);
 }
 
 struct Prepared {
@@ -110,8 +118,13 @@ public:
     void finish()
     {
         const QString total = QString::number(doc_.pageCount());
-        for (const Fixup& f : fixups_)
-            std::get<TextElement>(doc_.pages[size_t(f.page)].elements[f.element]).text = f.prefix + total;
+        for (const Fixup& f : fixups_) {
+            auto& t = std::get<TextElement>(doc_.pages[size_t(f.page)].elements[f.element]);
+            Font font = f.font;
+            t.text = f.prefix + total;
+            fitInto(font, t.text, t.rect.width());
+            t.font = doc_.fontIndex(font);
+        }
     }
 
 private:
@@ -119,7 +132,42 @@ private:
         int page;
         size_t element;
         QString prefix;
+        Font font;
     };
+
+    // A band item's rect (band coordinates) cut to the printable width.
+    QRectF printable(QRectF r) const
+    {
+        r.setLeft(std::max(r.left(), 0.0));
+        r.setRight(std::max(r.left(), std::min(r.right(), L_.page.bodyWidth())));
+        return r;
+    }
+
+    // The room a text prints in (page coordinates), and the text fitted into
+    // it: its rect within the printable area, for a spanning text that needs
+    // it widened over the row away from its alignment side.
+    QRectF textBox(const Item& it, QRectF r, Font& f, QString& text) const
+    {
+        const double left = L_.page.left, right = left + L_.page.bodyWidth();
+        if (it.overflow == Overflow::Span && !text.isEmpty()) {
+            const double need = textWidthMm(f, text);
+            if (need > r.width()) {
+                if (it.align & Qt::AlignRight) {
+                    r.setLeft(std::max(left, r.right() - need));
+                } else if (it.align & Qt::AlignHCenter) {
+                    const double c = r.center().x();
+                    const double half = std::max(0.0, std::min({need / 2, c - left, right - c}));
+                    r.setLeft(c - half);
+                    r.setRight(c + half);
+                } else {
+                    r.setRight(std::min(right, r.left() + need));
+                }
+            }
+        }
+        r = printable(r.translated(-left, 0)).translated(left, 0);
+        fitInto(f, text, r.width());
+        return r;
+    }
 
     void closeGroups(size_t from, const Row& last)
     {
@@ -251,6 +299,8 @@ private:
         Page pg;
         pg.pageSize = QPageSize(L_.page.size);
         pg.orientation = L_.page.orientation;
+        pg.printable =
+            QRectF(L_.page.left, L_.page.top, L_.page.bodyWidth(), paperHeight_ - L_.page.top - L_.page.bottom);
         doc_.pages.push_back(std::move(pg));
         pageIndex_ = int(doc_.pages.size()) - 1;
         ++pageNumber_;
@@ -285,7 +335,7 @@ private:
         for (size_t i = 0; i < band.items.size(); ++i) {
             const Item& it = band.items[i];
             if (it.kind != ItemKind::Memo || !it.visible) continue;
-            QStringList lines = wrapText(it.font, resolve(it, ctx), it.rect.width());
+            QStringList lines = wrapText(it.font, resolve(it, ctx), printable(it.rect).width());
             if (it.stretch) p.height = std::max(p.height, it.rect.top() + lines.size() * lineHeightMm(it.font));
             p.memoLines.emplace_back(i, std::move(lines));
         }
@@ -326,9 +376,10 @@ private:
             case ItemKind::Text: {
                 QString text = resolve(it, ctx);
                 Font f = it.font;
-                if (it.fit && it.sys == SysValue::None) fitInto(f, text, r.width());
-                page.elements.push_back(TextElement{it.name, r, text, doc_.fontIndex(f), it.align, it.color});
-                if (it.sys == SysValue::PageCount) fixups_.push_back({pageIndex_, page.elements.size() - 1, it.prefix});
+                const QRectF box = textBox(it, r, f, text);
+                page.elements.push_back(TextElement{it.name, box, text, doc_.fontIndex(f), it.align, it.color});
+                if (it.sys == SysValue::PageCount)
+                    fixups_.push_back({pageIndex_, page.elements.size() - 1, it.prefix, it.font});
                 break;
             }
             case ItemKind::Memo: {
@@ -337,10 +388,11 @@ private:
                 const double lh = lineHeightMm(it.font);
                 const int font = doc_.fontIndex(it.font);
                 const QStringList& lines = memo->second;
+                const QRectF room = printable(r.translated(-L_.page.left, 0)).translated(L_.page.left, 0);
                 for (int k = 0; k < lines.size(); ++k) {
                     // A fixed-size memo shows the lines that fit, at least one.
                     if (!it.stretch && k > 0 && (k + 1) * lh > r.height() + kEps) break;
-                    const QRectF lr(r.left(), r.top() + k * lh, r.width(), lh);
+                    const QRectF lr(room.left(), r.top() + k * lh, room.width(), lh);
                     page.elements.push_back(TextElement{it.name, lr, lines[k], font, it.align, it.color});
                 }
                 break;

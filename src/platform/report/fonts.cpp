@@ -2,6 +2,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
+#include <array>
 #include <memory>
 
 namespace report {
@@ -33,13 +34,60 @@ QString fontKey(const Font& f)
         .arg(int(f.underline));
 }
 
-const QFontMetricsF& metrics(const Font& f)
+// A font's metrics and the advances of the letters measured so far. Kerning
+// is off and the faces have no ligatures, so a text's advance is the sum of
+// its letters' (measuring a whole string shapes it, some ten times slower).
+class Measure {
+public:
+    explicit Measure(const Font& f) : m_(toQFont(f), &measureDevice()) { }
+    const QFontMetricsF& metrics() const { return m_; }
+    double advance(const QString& text)
+    {
+        double sum = 0;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u < kLatin) {
+                double& a = latin_[u];
+                if (a < 0) a = m_.horizontalAdvance(c);
+                sum += a;
+                continue;
+            }
+            if (c.isSurrogate()) return m_.horizontalAdvance(text);
+            auto it = others_.constFind(u);
+            if (it == others_.constEnd()) it = others_.insert(u, m_.horizontalAdvance(c));
+            sum += *it;
+        }
+        return sum;
+    }
+
+private:
+    // The Latin letters (up to Latin Extended-B) that nearly every text holds.
+    static constexpr char16_t kLatin = 0x250;
+    QFontMetricsF m_;
+    std::array<double, kLatin> latin_ = filled(-1.0);
+    QHash<char16_t, double> others_;
+
+    static std::array<double, kLatin> filled(double v)
+    {
+        std::array<double, kLatin> a;
+        a.fill(v);
+        return a;
+    }
+};
+
+Measure& measure(const Font& f)
 {
-    thread_local QHash<QString, std::shared_ptr<QFontMetricsF>> cache;
+    // Texts come in runs of one font: the last one answers without a key.
+    thread_local Font last;
+    thread_local Measure* lastMeasure = nullptr;
+    if (lastMeasure && f == last) return *lastMeasure;
+    thread_local QHash<QString, std::shared_ptr<Measure>> cache;
     const QString key = fontKey(f);
     auto it = cache.find(key);
-    if (it == cache.end()) it = cache.insert(key, std::make_shared<QFontMetricsF>(toQFont(f), &measureDevice()));
-    return **it;
+    if (it == cache.end()) it = cache.insert(key, std::make_shared<Measure>(f));
+    last = f;
+    lastMeasure = it->get();
+    return *lastMeasure;
 }
 
 double pxToMm(double px) { return px * 25.4 / kMeasureDpi; }
@@ -82,27 +130,27 @@ QFont toQFont(const Font& f)
     return q;
 }
 
-double textWidthMm(const Font& f, const QString& text) { return pxToMm(metrics(f).horizontalAdvance(text)); }
+double textWidthMm(const Font& f, const QString& text) { return pxToMm(measure(f).advance(text)); }
 
-double lineHeightMm(const Font& f) { return pxToMm(metrics(f).lineSpacing()); }
+double lineHeightMm(const Font& f) { return pxToMm(measure(f).metrics().lineSpacing()); }
 
 QStringList wrapText(const Font& f, const QString& text, double widthMm)
 {
-    const QFontMetricsF& m = metrics(f);
+    Measure& m = measure(f);
     const double width = widthMm / 25.4 * kMeasureDpi + 0.5; // half a dot of slack
     QStringList out;
     QString normalized = text;
     normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     for (const QString& recipient : normalized.split(u'\n')) {
         // A paragraph that fits prints as it stands, its blanks kept.
-        if (m.horizontalAdvance(recipient) <= width) {
+        if (m.advance(recipient) <= width) {
             out << recipient;
             continue;
         }
         QString line;
         for (const QString& word : recipient.split(u' ', Qt::SkipEmptyParts)) {
             const QString candidate = line.isEmpty() ? word : line + u' ' + word;
-            if (m.horizontalAdvance(candidate) <= width) {
+            if (m.advance(candidate) <= width) {
                 line = candidate;
                 continue;
             }
@@ -111,9 +159,9 @@ QStringList wrapText(const Font& f, const QString& text, double widthMm)
                 line.clear();
             }
             QString rest = word;
-            while (m.horizontalAdvance(rest) > width && rest.size() > 1) {
+            while (m.advance(rest) > width && rest.size() > 1) {
                 int n = int(rest.size()) - 1;
-                while (n > 1 && m.horizontalAdvance(rest.left(n)) > width) --n;
+                while (n > 1 && m.advance(rest.left(n)) > width) --n;
                 out << rest.left(n);
                 rest = rest.mid(n);
             }

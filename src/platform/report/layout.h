@@ -39,6 +39,17 @@ enum class ItemKind { Text, Memo, Image, Line, Rect, CheckBox };
 
 // The least share of its design size a fitted text is printed in.
 inline constexpr double kLeastFitScale = 0.7;
+
+// How a text item wider than its box prints. Every text keeps to the
+// printable area (the paper inside the layout's margins) whatever it asks.
+enum class Overflow {
+    // A smaller size, down to kLeastFitScale of its own, then cut at the
+    // box's edge: it never runs into its neighbour's column.
+    Fit,
+    // A heading alone on its row: it runs on over the row, away from the
+    // side it is aligned to, up to the printable area's edge (then fitted).
+    Span,
+};
 enum class SysValue { None, PageNumber, PageCount };
 
 // One thing printed in a band. A text item prints, in this order of choice:
@@ -60,10 +71,8 @@ struct Item {
     bool checked = false;          // check box
     bool visible = true;
     bool stretch = false; // memo: grows (and its band) to fit
-    // text: a text wider than rect prints in a smaller size, down to
-    // kLeastFitScale of its own, and what is still too wide is cut at the
-    // rect's edge, so that it never runs into its neighbour's column.
-    bool fit = false;
+    // text: what a text wider than rect does; a memo wraps within rect instead.
+    Overflow overflow = Overflow::Fit;
     QString field;
     QString aggregate;
     QString format;
@@ -113,9 +122,10 @@ struct Item {
         stretch = s;
         return *this;
     }
-    Item& setFit(bool f)
+    // A heading that may run over its row (Overflow::Span).
+    Item& setSpan(bool s = true)
     {
-        fit = f;
+        overflow = s ? Overflow::Span : Overflow::Fit;
         return *this;
     }
     Item& setChecked(bool c)

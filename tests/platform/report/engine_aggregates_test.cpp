@@ -178,29 +178,38 @@ TEST(Items, ShapesImagesAndCheckBoxesBecomeElements)
     EXPECT_EQ(lines, 3);
 }
 
-// A fitted text keeps to its rect: smaller when it is a little too wide, cut
-// at the edge past the least size; one not fitted prints as it is.
-TEST(Items, AFittedTextStaysInItsRect)
+// Every text keeps to its rect: smaller when it is a little too wide, cut at
+// the edge past the least size; a spanning heading runs on over its row
+// instead; none prints past the right margin (A4, 10 mm margins: 200 mm).
+TEST(Items, ATextStaysInItsRectAndInsideTheMargins)
 {
     struct Case {
         const char* name;
         const char* text;
-        bool fit;
+        double x, width; // mm in the band
+        Overflow overflow;
+        Qt::Alignment align;
         bool whole;   // printed whole, not cut
         bool smaller; // in a smaller size than its design
+        double right; // the printed box's right edge, mm from the paper's edge
     };
     const Case cases[] = {
-        {"fits as it is", "PRIMARIA", true, true, false},
-        {"a little too wide", "BACHILLERATO EJECUTIVO", true, true, true},
-        {"far too wide", "BACHILLERATO EJECUTIVO BACHILLERATO EJECUTIVO", true, false, true},
-        {"not fitted", "BACHILLERATO EJECUTIVO", false, true, false},
+        {"fits as it is", "PRIMARIA", 0, 35, Overflow::Fit, Qt::AlignLeft, true, false, 45},
+        {"a little too wide", "BACHILLERATO EJECUTIVO", 0, 35, Overflow::Fit, Qt::AlignLeft, true, true, 45},
+        {"far too wide", "BACHILLERATO EJECUTIVO BACHILLERATO EJECUTIVO", 0, 35, Overflow::Fit, Qt::AlignLeft, false,
+         true, 45},
+        {"a box past the margin", "BACHILLERATO EJECUTIVO", 170, 40, Overflow::Fit, Qt::AlignRight, false, true, 200},
+        {"spanning its row", "BACHILLERATO EJECUTIVO", 0, 25, Overflow::Span, Qt::AlignLeft, true, false, 48.0},
+        {"spanning to the margin", "BACHILLERATO EJECUTIVO", 175, 10, Overflow::Span, Qt::AlignLeft, false, true, 200},
+        {"spanning leftwards", "BACHILLERATO EJECUTIVO", 150, 40, Overflow::Span, Qt::AlignRight, true, false, 200},
     };
     const Font design = font("Arial", 8);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Layout l;
         l.detail.height = 5;
-        l.detail.text("cell", QRectF(0, 0, 35, 4), QString(), design).setFit(c.fit);
+        Item& cell = l.detail.text("cell", QRectF(c.x, 0, c.width, 4), QString(), design, c.align);
+        cell.overflow = c.overflow;
         l.detail.beforePrint = [&c](BandContext& ctx) { ctx.item("cell").setText(QString::fromUtf8(c.text)); };
         Document doc = layOut(l);
         ASSERT_EQ(doc.pageCount(), 1);
@@ -215,9 +224,8 @@ TEST(Items, AFittedTextStaysInItsRect)
         EXPECT_EQ(printed.pointSize < design.pointSize, c.smaller) << printed.pointSize;
         EXPECT_GE(printed.pointSize, design.pointSize * kLeastFitScale - 1e-9);
         EXPECT_EQ(printed.family, design.family);
-        if (c.fit) {
-            EXPECT_LE(textWidthMm(printed, t->text), 35 + 1e-6);
-        }
+        EXPECT_LE(textWidthMm(printed, t->text), t->rect.width() + 1e-6);
+        EXPECT_NEAR(t->rect.right(), c.right, 0.1);
         if (!c.whole) {
             EXPECT_NEAR(printed.pointSize, design.pointSize * kLeastFitScale, 1e-9);
         }
