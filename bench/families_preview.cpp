@@ -18,6 +18,7 @@
 #include "platform/report/render.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
+#include "preview_paint.h"
 #include "reportkit/report_rows.h"
 #include "reports/f_reporte_padres_familia.h"
 #include "reports/parents_report.h"
@@ -26,8 +27,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QGraphicsView>
-#include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <algorithm>
 #include <chrono>
@@ -46,28 +45,6 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// Notes the first paint of the preview's page view once it holds a page.
-class FirstPaint : public QObject {
-public:
-    Clock::time_point painted{};
-    bool seen = false;
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (seen || e->type() != QEvent::Paint || !o->isWidgetType()) return false;
-        auto* w = static_cast<QWidget*>(o);
-        auto* view = qobject_cast<QGraphicsView*>(w->parentWidget());
-        auto* dlg = qobject_cast<QPrintPreviewDialog*>(w->window());
-        if (!view || !dlg || view->viewport() != w) return false;
-        auto* preview = dlg->findChild<QPrintPreviewWidget*>();
-        if (!preview || preview->pageCount() == 0) return false;
-        seen = true;
-        painted = Clock::now();
-        return false;
-    }
-};
-
 struct Times {
     double first = 0, all = 0;
     int pagesAtFirst = 0;
@@ -76,7 +53,7 @@ struct Times {
 // "Imprimir" with the preview shown and left open until it holds `pages` pages.
 Times printAndWatch(int pages)
 {
-    FirstPaint watch;
+    PreviewPaintWatch watch(false);
     qApp->installEventFilter(&watch);
     Times t;
     Clock::time_point t0;
@@ -86,7 +63,8 @@ Times printAndWatch(int pages)
         dlg.show();
         QElapsedTimer limit;
         limit.start();
-        while (!watch.seen && limit.elapsed() < 600000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        while (watch.painted == Clock::time_point{} && limit.elapsed() < 600000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         t.pagesAtFirst = preview->pageCount();
         while (preview->pageCount() < pages && limit.elapsed() < 600000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);

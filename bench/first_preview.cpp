@@ -23,10 +23,8 @@
 #include "platform/ui/application.h"
 #include "platform/ui/locale.h"
 #include "platform/ui/modal.h"
+#include "preview_paint.h"
 #include <QFile>
-#include <QGraphicsView>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -70,33 +68,6 @@ Usage usage()
     const auto tv = [](const timeval& t) { return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0; };
     return {tv(u.ru_utime) + tv(u.ru_stime), u.ru_minflt + u.ru_majflt};
 }
-
-// Closes the preview once its first page has been painted on screen, and
-// notes when.
-class PaintedPage : public QObject {
-public:
-    Clock::time_point painted{};
-    bool seen = false;
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (seen || e->type() != QEvent::Paint || !o->isWidgetType()) return false;
-        auto* w = static_cast<QWidget*>(o);
-        auto* view = qobject_cast<QGraphicsView*>(w->parentWidget());
-        auto* dlg = qobject_cast<QPrintPreviewDialog*>(w->window());
-        if (!view || !dlg || view->viewport() != w) return false;
-        auto* preview = dlg->findChild<QPrintPreviewWidget*>();
-        if (!preview || preview->pageCount() == 0) return false;
-        seen = true;
-        // Runs once this paint is done.
-        QTimer::singleShot(0, dlg, [this, dlg] {
-            painted = Clock::now();
-            dlg->reject();
-        });
-        return false;
-    }
-};
 
 std::shared_ptr<report::Table> receiptLines()
 {
@@ -159,7 +130,7 @@ int main(int argc, char** argv)
                 shown, prepared);
     std::fflush(stdout);
 
-    PaintedPage watch;
+    PreviewPaintWatch watch(true);
     app.installEventFilter(&watch);
     billing::ReceiptHeader h;
     h.empresa = QStringLiteral("COLEGIO MONTALBO, A.C.");
