@@ -11,6 +11,7 @@
 // Run: QT_QPA_PLATFORM=offscreen build/bench/bench_families_preview [runs, 3] [students...]
 #include "core/conexiones.h"
 #include "core/sesion.h"
+#include "phases.h"
 #include "platform/db/query.h"
 #include "platform/report/engine.h"
 #include "platform/report/preview_warm_up.h"
@@ -33,17 +34,11 @@
 #include <cstdio>
 #include <vector>
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::median;
+using bench::ms;
 
 namespace {
-
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 struct Times {
     double first = 0, all = 0;
@@ -97,11 +92,7 @@ int main(int argc, char** argv)
     });
     for (const int n : sizes) {
         benchschool::fill(n);
-        dm->pointAtUnit(QStringLiteral("TST"), QStringLiteral("brz_tst"));
-        sesion = core::Session{};
-        sesion.nombre_colegio = QStringLiteral("COLEGIO PRUEBA");
-        sesion.homoclave = QStringLiteral("TST");
-        sesion.ciclo_escolar = QStringLiteral("2026-2027");
+        benchschool::useSchool();
         f_reporte_padres_familia->show();
         QCoreApplication::processEvents();
         f_reporte_padres_familia->hide();

@@ -3,6 +3,8 @@
 // fixed grade ids, two groups per grade; n students of the current cycle in
 // every status and enrolment type, n / 3 of the one before (some dropped),
 // n / 2 families, history rows, fiscal customers.
+#include "core/conexiones.h"
+#include "core/sesion.h"
 #include "support/app_fixture.h"
 #include <QString>
 
@@ -54,6 +56,16 @@ inline void fill(int n)
             .arg(n / 2)
             .arg(n)
             .arg(n / 3));
+}
+
+// The data module and the session on the filled school, as a login leaves them.
+inline void useSchool()
+{
+    dm->pointAtUnit(QStringLiteral("TST"), QStringLiteral("brz_tst"));
+    sesion = core::Session{};
+    sesion.nombre_colegio = QStringLiteral("COLEGIO PRUEBA");
+    sesion.homoclave = QStringLiteral("TST");
+    sesion.ciclo_escolar = QStringLiteral("2026-2027");
 }
 
 } // namespace benchschool

@@ -214,11 +214,7 @@ int main(int argc, char** argv)
     std::vector<std::pair<int, std::vector<uint64_t>>> counts;
     for (int n : {300, 3000}) {
         benchschool::fill(n);
-        dm->pointAtUnit(QStringLiteral("TST"), QStringLiteral("brz_tst"));
-        sesion = core::Session{};
-        sesion.nombre_colegio = QStringLiteral("COLEGIO PRUEBA");
-        sesion.homoclave = QStringLiteral("TST");
-        sesion.ciclo_escolar = QStringLiteral("2026-2027");
+        benchschool::useSchool();
         showAll();
         std::vector<uint64_t> sent;
         for (const Report& r : reportList()) {

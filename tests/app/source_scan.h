@@ -25,7 +25,7 @@ QMap<QString, QString> programTexts(const QString& root);
 // The files of the screen and report units under root, src/ (paths relative
 // to it, sorted): the units named frm*, f_*, fr_*, every unit whose header
 // declares the global instance of a class of its own (extern Tf_x* f_x;), and
-// the parts of such a class defined in other files. The platform is left out.
+// the other files that define members of such a class. The platform is left out.
 QStringList formFiles(const QString& root);
 
 } // namespace testsupport::sources

@@ -890,7 +890,7 @@ TEST_F(TextsFit, ReportsOfTextsAsLongAsTheirColumnsPrintNoTextOverAnother)
                                   << faults.join('\n').toStdString();
 }
 
-// The parts of a printed text that change by the day the test runs: the
+// What a printed text holds that changes by the day the test runs: the
 // workstation's date, in the forms the reports print it.
 QString withoutToday(QString text)
 {
