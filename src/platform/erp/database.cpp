@@ -200,6 +200,11 @@ void Database::open()
     if (!p_.password.isEmpty()) addDpb(dpb, isc_dpb_password, p_.password.toUtf8());
     addDpb(dpb, isc_dpb_lc_ctype, QByteArrayLiteral("UTF8"));
     if (!p_.host.isEmpty() && p_.connectTimeoutSec > 0) addDpbInt(dpb, isc_dpb_connect_timeout, p_.connectTimeoutSec);
+    // The client's own configuration for this attachment: the legacy login
+    // left out of its methods, so that its hash is never sent, and a server
+    // that does not encrypt refused.
+    if (!p_.host.isEmpty() && p_.encryptionRequired)
+        addDpb(dpb, isc_dpb_config, QByteArrayLiteral("AuthClient = Srp256, Srp\nWireCrypt = Required\n"));
     const QByteArray path = target.toUtf8();
     ISC_STATUS_ARRAY s;
     isc_db_handle h = 0;

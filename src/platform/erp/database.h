@@ -50,6 +50,11 @@ struct Params {
     int connectTimeoutSec = 10;
     int readTimeoutSec = 120;
     int keepAliveSec = 15;
+    // Over a server (not the embedded engine): log in only by SRP and only
+    // over an encrypted wire, so that neither the password's legacy hash nor
+    // a row crosses in the clear; off, a server older than Firebird 3 (the
+    // legacy login, no encryption) is still reached.
+    bool encryptionRequired = false;
 };
 
 using Value = std::variant<QString, qint64, QDate>;

@@ -1,0 +1,181 @@
+// The ERP connection to a Firebird server of the test's own on loopback,
+// seen through a relay that records every byte: which login method and wire
+// the connection accepts.
+#include "billing/erp_lookups.h"
+#include "support/erp_file.h"
+#include "support/test_server.h"
+#include <QByteArray>
+#include <arpa/inet.h>
+#include <atomic>
+#include <functional>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using namespace testsupport;
+
+namespace {
+
+int loopbackSocketTo(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sa.sin_port = htons(uint16_t(port));
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Relays loopback connections to a server port and keeps what crossed each
+// way. `onAccept` runs on the relay's thread for each connection, before it
+// reaches the server.
+class RecordingErpRelay {
+public:
+    explicit RecordingErpRelay(int serverPort, std::function<void()> onAccept = {})
+        : serverPort_(serverPort), onAccept_(std::move(onAccept))
+    {
+        listenFd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int on = 1;
+        ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof sa;
+        if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&sa), len) != 0 || ::listen(listenFd_, 8) != 0
+            || ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&sa), &len) != 0)
+            throw std::runtime_error("the recording relay cannot listen");
+        port_ = ntohs(sa.sin_port);
+        acceptor_ = std::thread([this] { acceptLoop(); });
+    }
+    ~RecordingErpRelay()
+    {
+        stop_ = true;
+        acceptor_.join();
+        for (std::thread& t : pumps_) t.join();
+        ::close(listenFd_);
+    }
+    RecordingErpRelay(const RecordingErpRelay&) = delete;
+    RecordingErpRelay& operator=(const RecordingErpRelay&) = delete;
+
+    int port() const { return port_; }
+    QByteArray fromClient() const
+    {
+        const std::lock_guard<std::mutex> l(lock_);
+        return fromClient_;
+    }
+    QByteArray fromServer() const
+    {
+        const std::lock_guard<std::mutex> l(lock_);
+        return fromServer_;
+    }
+
+private:
+    void acceptLoop()
+    {
+        while (!stop_) {
+            pollfd p{listenFd_, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0) continue;
+            const int client = ::accept(listenFd_, nullptr, nullptr);
+            if (client < 0) continue;
+            if (onAccept_) onAccept_();
+            pumps_.emplace_back([this, client] { pump(client); });
+        }
+    }
+    void pump(int client)
+    {
+        const int server = loopbackSocketTo(serverPort_);
+        char buf[65536];
+        while (!stop_ && server >= 0) {
+            pollfd p[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
+            if (::poll(p, 2, 50) <= 0) continue;
+            bool closed = false;
+            for (int i = 0; i < 2; ++i) {
+                if (!(p[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+                const ssize_t n = ::read(p[i].fd, buf, sizeof buf);
+                if (n <= 0) {
+                    closed = true;
+                    break;
+                }
+                {
+                    const std::lock_guard<std::mutex> l(lock_);
+                    (i == 0 ? fromClient_ : fromServer_).append(buf, n);
+                }
+                if (::write(i == 0 ? server : client, buf, size_t(n)) != n) closed = true;
+            }
+            if (closed) break;
+        }
+        if (server >= 0) ::close(server);
+        ::close(client);
+    }
+
+    int serverPort_;
+    std::function<void()> onAccept_;
+    int listenFd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    mutable std::mutex lock_;
+    QByteArray fromClient_, fromServer_;
+    std::thread acceptor_;
+    std::vector<std::thread> pumps_;
+};
+
+// What the legacy login sends for the test server's password: its DES crypt
+// with the legacy salt "9z", the salt left off.
+const QByteArray kLegacyHash = QByteArrayLiteral("YwWtbhb/iJU");
+const QString kArticle = QStringLiteral("LIBRO MATEMATICAS 1");
+
+// A stranger, or a server older than Firebird 3, offers the legacy login and
+// no encryption: without the setting the look-up is served as before (the
+// hash and the rows cross in the clear); with it the connection is refused
+// before the hash is sent. A current server is reached with the setting, and
+// its rows cross encrypted.
+TEST(ErpConnectionProtection, TheSettingRefusesTheLegacyLoginAndAClearWire)
+{
+    struct Case {
+        const char* name;
+        ErpServer::Login server;
+        bool required;
+        bool served;
+        bool hashSent;
+        bool rowsInTheClear;
+    };
+    const std::vector<Case> cases = {
+        {"legacy server, setting off", ErpServer::Login::Legacy, false, true, true, true},
+        {"legacy server, setting on", ErpServer::Login::Legacy, true, false, false, false},
+        {"current server, setting on", ErpServer::Login::Current, true, true, false, false},
+        {"current server, setting off", ErpServer::Login::Current, false, true, false, false},
+    };
+    const erp::Params file = erpFile(QStringLiteral("erp-protegida"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ErpServer server(c.server);
+        erp::Params p = server.params(file);
+        RecordingErpRelay relay(p.port);
+        p.port = relay.port();
+        p.encryptionRequired = c.required;
+        erp::Database erp;
+        erp.setParams(p);
+        QString name;
+        try {
+            name = billing::NombreArticulo(erp, 101);
+            EXPECT_TRUE(c.served) << "served over a login or wire the setting refuses";
+        } catch (const erp::Error& e) {
+            EXPECT_FALSE(c.served) << e.what();
+        }
+        erp.close();
+        EXPECT_EQ(name, c.served ? kArticle : QString());
+        EXPECT_EQ(relay.fromClient().contains(kLegacyHash), c.hashSent);
+        EXPECT_EQ(relay.fromServer().contains(kArticle.toUtf8()), c.rowsInTheClear);
+    }
+}
+
+} // namespace
