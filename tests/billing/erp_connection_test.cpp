@@ -2,11 +2,14 @@
 // seen through a relay that records every byte: which login method and wire
 // the connection accepts.
 #include "billing/erp_lookups.h"
+#include "platform/db/retry.h"
+#include "platform/errors.h"
 #include "support/erp_file.h"
 #include "support/test_server.h"
 #include <QByteArray>
 #include <arpa/inet.h>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -175,6 +178,76 @@ TEST(ErpConnectionProtection, TheSettingRefusesTheLegacyLoginAndAClearWire)
         EXPECT_EQ(name, c.served ? kArticle : QString());
         EXPECT_EQ(relay.fromClient().contains(kLegacyHash), c.hashSent);
         EXPECT_EQ(relay.fromServer().contains(kArticle.toUtf8()), c.rowsInTheClear);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The read limit bounds each wait for the server, as the MariaDB
+// connections' does: a healthy server that sends a long result slowly, each
+// part sooner than the limit, is read to its end however long the whole
+// takes; one that keeps the statement's first answer past the limit is
+// cancelled there and told so, and the connection goes on; one stopped in
+// the middle of the result (it answers not even the cancel) ends the
+// look-up as a lost connection, and the next one connects again.
+TEST(ErpReadLimit, BoundsEachWaitNotTheWholeResult)
+{
+    struct Case {
+        const char* name;
+        int rows, rowMs, firstMs;
+        int stopAfterMs; // 0: the server is not stopped
+        QString told;    // empty: every row read
+        double within;   // seconds past the limit at most, when told
+    };
+    const std::vector<Case> cases = {
+        {"rows slower in total than the limit, each sooner", 24, 100, 100, 0, QString(), 0},
+        {"a first row later than the limit", 1, 100, 4000, 0, db::timeOutText(), 1.5},
+        {"the server stopped in the middle of the result", 24, 100, 100, 600, db::lostConnectionText(), 3.5},
+    };
+    ErpServer server;
+    erp::Params p = server.params(
+        erpFile(QStringLiteral("erp-lenta"), {QStringLiteral("rows.sql"), QStringLiteral("slow_rows.sql")}));
+    p.readTimeoutSec = 1;
+    erp::Database erp;
+    erp.setParams(p);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        erp::Query q(erp);
+        q.sql(QStringLiteral("SELECT N, PAD FROM SLOW_ROWS(?, ?, 8000, ?)"))
+            .param(qint64(c.rows))
+            .param(qint64(c.rowMs))
+            .param(qint64(c.firstMs));
+        std::atomic<bool> ended{false};
+        // Stops the server once rows are coming; lets it go on after the
+        // look-up ended (or after a while, if it never does).
+        std::thread stopper([&] {
+            if (c.stopAfterMs <= 0) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.stopAfterMs));
+            server.pause();
+            for (int i = 0; i < 200 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            server.resume();
+        });
+        const auto start = std::chrono::steady_clock::now();
+        QString told;
+        try {
+            q.open();
+        } catch (const erp::Error& e) {
+            told = errors::userText(e);
+        }
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ended = true;
+        stopper.join();
+        EXPECT_EQ(told, c.told);
+        if (c.told.isEmpty()) {
+            EXPECT_EQ(q.rowCount(), c.rows);
+            EXPECT_GT(took, p.readTimeoutSec + 1.0) << "the whole result within the limit shows nothing";
+        } else {
+            EXPECT_LT(took, p.readTimeoutSec + c.within);
+        }
+        // The statement alone was ended, or the attachment dropped: the next look-up is answered.
+        EXPECT_EQ(billing::NombreArticulo(erp, 101), kArticle);
     }
 }
 

@@ -102,32 +102,36 @@ void keepAliveOnNewSockets(const std::set<ino_t>& before, int idleSec)
     }
 }
 
-// The read limit of one statement, kept by a thread of its own: at the limit
-// the server is asked to cancel the statement; when even that brings no
-// answer soon, the client's side of the attachment is closed, which ends the
-// wait as a lost connection.
+// The read limit of one statement, kept by a thread of its own. It bounds
+// each wait for the server, not the statement: every call that may wait for
+// the server runs inside a Wait, and a result that keeps coming, each part
+// within the limit, is read to its end however long the whole takes. A wait
+// past the limit asks the server to cancel the statement; when even that
+// brings no answer soon, the client's side of the attachment is closed, which
+// ends the wait as a lost connection.
 class ReadLimit {
 public:
     ReadLimit(unsigned int db, int seconds) : db_(db)
     {
         if (seconds <= 0) return;
-        watch_ = std::thread([this, seconds] {
-            std::unique_lock<std::mutex> l(lock_);
-            if (wake_.wait_for(l, std::chrono::seconds(seconds), [this] { return done_; })) return;
-            cancelled_ = true;
-            ISC_STATUS_ARRAY s;
-            l.unlock();
-            fb_cancel_operation(s, &db_, fb_cancel_raise);
-            l.lock();
-            if (wake_.wait_for(l, std::chrono::seconds(2), [this] { return done_; })) return;
-            aborted_ = true;
-            l.unlock();
-            fb_cancel_operation(s, &db_, fb_cancel_abort);
-        });
+        watch_ = std::thread([this, seconds] { watch(std::chrono::seconds(seconds)); });
     }
     ~ReadLimit() { finish(); }
     ReadLimit(const ReadLimit&) = delete;
     ReadLimit& operator=(const ReadLimit&) = delete;
+
+    // One wait for the server, timed from its start.
+    class Wait {
+    public:
+        explicit Wait(ReadLimit* limit) : l_(limit) { l_->begin(); }
+        ~Wait() { l_->end(); }
+        Wait(const Wait&) = delete;
+        Wait& operator=(const Wait&) = delete;
+
+    private:
+        ReadLimit* l_;
+    };
+
     void finish()
     {
         {
@@ -142,10 +146,67 @@ public:
     bool aborted() const { return aborted_; }
 
 private:
+    using Clock = std::chrono::steady_clock;
+
+    void begin()
+    {
+        if (!watch_.joinable()) return;
+        bool wakeWatch = false;
+        {
+            const std::lock_guard<std::mutex> l(lock_);
+            ++serial_;
+            waiting_ = true;
+            started_ = Clock::now();
+            wakeWatch = idle_;
+        }
+        if (wakeWatch) wake_.notify_all();
+    }
+    // No wake-up: the watch looks at the wait in progress when that wait's
+    // limit comes, so a long result's many short waits cost it nothing.
+    void end()
+    {
+        if (!watch_.joinable()) return;
+        const std::lock_guard<std::mutex> l(lock_);
+        waiting_ = false;
+    }
+
+    void watch(std::chrono::seconds limit)
+    {
+        std::unique_lock<std::mutex> l(lock_);
+        uint64_t handled = 0; // the wait already cancelled and aborted
+        while (!done_) {
+            if (!waiting_ || serial_ == handled) {
+                idle_ = true;
+                const uint64_t seen = serial_;
+                wake_.wait(l, [&] { return done_ || (serial_ != seen && waiting_); });
+                idle_ = false;
+                continue;
+            }
+            const uint64_t mine = serial_;
+            if (wake_.wait_until(l, started_ + limit, [this] { return done_; })) break;
+            if (!waiting_ || serial_ != mine) continue; // answered in time; the next wait has its own start
+            cancelled_ = true;
+            ISC_STATUS_ARRAY s;
+            l.unlock();
+            fb_cancel_operation(s, &db_, fb_cancel_raise);
+            l.lock();
+            if (wake_.wait_for(l, std::chrono::seconds(2), [this] { return done_; })) break;
+            if (!waiting_ || serial_ != mine) continue;
+            aborted_ = true;
+            handled = mine;
+            l.unlock();
+            fb_cancel_operation(s, &db_, fb_cancel_abort);
+            l.lock();
+        }
+    }
+
     isc_db_handle db_;
     std::mutex lock_;
     std::condition_variable wake_;
     bool done_ = false, cancelled_ = false, aborted_ = false;
+    bool waiting_ = false, idle_ = false;
+    uint64_t serial_ = 0;
+    Clock::time_point started_;
     std::thread watch_;
 };
 
@@ -166,17 +227,126 @@ struct Sqlda {
     std::unique_ptr<char[]> mem;
 };
 
-// Rolls back (read-only work has nothing to keep) and frees on every road.
+// Rolls back (read-only work has nothing to keep) and frees on every road,
+// within the read limit as well.
 struct Work {
+    explicit Work(ReadLimit* l) : limit(l) { }
+    ReadLimit* limit;
     isc_tr_handle tr = 0;
     isc_stmt_handle st = 0;
     ~Work()
     {
         ISC_STATUS_ARRAY s;
+        const ReadLimit::Wait wait(limit);
         if (st) isc_dsql_free_statement(s, &st, DSQL_drop);
         if (tr) isc_rollback_transaction(s, &tr);
     }
 };
+
+// One statement on attachment `db`, each call that waits for the server
+// inside `limit`.
+void runStatement(isc_db_handle db, ReadLimit* limit, const QString& sql, const std::vector<Value>& values,
+                  QStringList* columns, std::vector<std::vector<std::optional<QString>>>* rows)
+{
+    ISC_STATUS_ARRAY s;
+    isc_db_handle h = db;
+    Work w(limit);
+    const auto server = [limit](auto&& call) {
+        const ReadLimit::Wait wait(limit);
+        return call();
+    };
+    static const char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
+                               isc_tpb_nowait};
+    if (server([&] { return isc_start_transaction(s, &w.tr, 1, &h, short(sizeof tpb), tpb); }))
+        fail(s, QStringLiteral("Microsip"));
+    if (server([&] { return isc_dsql_allocate_statement(s, &h, &w.st); })) fail(s, QStringLiteral("Microsip"));
+
+    const QByteArray text = sql.toUtf8();
+    Sqlda out(20);
+    if (server([&] { return isc_dsql_prepare(s, &w.tr, &w.st, 0, text.constData(), SQL_DIALECT_V6, out.da()); }))
+        fail(s, QStringLiteral("Microsip"));
+    if (out.da()->sqld > out.da()->sqln) {
+        out = Sqlda(out.da()->sqld);
+        if (server([&] { return isc_dsql_describe(s, &w.st, 1, out.da()); })) fail(s, QStringLiteral("Microsip"));
+    }
+
+    // Parameters: texts as text, integers as 64-bit, dates as DATE.
+    Sqlda in(int(values.size()));
+    if (server([&] { return isc_dsql_describe_bind(s, &w.st, 1, in.da()); })) fail(s, QStringLiteral("Microsip"));
+    if (in.da()->sqld != short(values.size()))
+        throw Error(QStringLiteral("Microsip: %1 parámetros para %2 valores").arg(in.da()->sqld).arg(values.size()), 0);
+    std::vector<QByteArray> texts(values.size());
+    std::vector<ISC_INT64> ints(values.size());
+    std::vector<ISC_DATE> dates(values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        XSQLVAR& v = in.da()->sqlvar[i];
+        v.sqlind = nullptr;
+        v.sqlscale = 0;
+        if (const auto* t = std::get_if<QString>(&values[i])) {
+            texts[i] = t->toUtf8();
+            v.sqltype = SQL_TEXT;
+            v.sqlsubtype = kUtf8;
+            v.sqllen = short(texts[i].size());
+            v.sqldata = texts[i].data();
+        } else if (const auto* n = std::get_if<qint64>(&values[i])) {
+            ints[i] = *n;
+            v.sqltype = SQL_INT64;
+            v.sqllen = sizeof(ISC_INT64);
+            v.sqldata = reinterpret_cast<char*>(&ints[i]);
+        } else {
+            const QDate d = std::get<QDate>(values[i]);
+            std::tm tm{};
+            tm.tm_year = d.year() - 1900;
+            tm.tm_mon = d.month() - 1;
+            tm.tm_mday = d.day();
+            isc_encode_sql_date(&tm, &dates[i]);
+            v.sqltype = SQL_TYPE_DATE;
+            v.sqllen = sizeof(ISC_DATE);
+            v.sqldata = reinterpret_cast<char*>(&dates[i]);
+        }
+    }
+
+    // Every column is read as text: the engine converts numbers and dates.
+    const int n = out.da()->sqld;
+    std::vector<std::vector<char>> bufs(static_cast<size_t>(n));
+    std::vector<short> nulls(static_cast<size_t>(n));
+    if (columns) columns->clear();
+    for (int i = 0; i < n; ++i) {
+        XSQLVAR& v = out.da()->sqlvar[i];
+        if (columns) columns->append(QString::fromUtf8(v.aliasname, v.aliasname_length));
+        const int len = std::max<int>(v.sqllen, 64);
+        bufs[size_t(i)].assign(size_t(len) + 2, 0);
+        v.sqltype = SQL_VARYING + 1;
+        v.sqlsubtype = kUtf8;
+        v.sqlscale = 0;
+        v.sqllen = short(len);
+        v.sqldata = bufs[size_t(i)].data();
+        v.sqlind = &nulls[size_t(i)];
+    }
+
+    if (server([&] { return isc_dsql_execute(s, &w.tr, &w.st, 1, values.empty() ? nullptr : in.da()); }))
+        fail(s, QStringLiteral("Microsip"));
+    if (rows) rows->clear();
+    if (n > 0) {
+        for (;;) {
+            const ISC_STATUS r = server([&] { return isc_dsql_fetch(s, &w.st, 1, out.da()); });
+            if (r == 100) break;
+            if (r) fail(s, QStringLiteral("Microsip"));
+            if (!rows) continue;
+            std::vector<std::optional<QString>> row(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i) {
+                if (nulls[size_t(i)] < 0) continue;
+                const char* b = bufs[size_t(i)].data();
+                short len;
+                std::memcpy(&len, b, sizeof len);
+                row[size_t(i)] = QString::fromUtf8(b + 2, len);
+            }
+            rows->push_back(std::move(row));
+        }
+    }
+    if (server([&] { return isc_commit_transaction(s, &w.tr); })) fail(s, QStringLiteral("Microsip"));
+    w.tr = 0;
+}
 
 } // namespace
 
@@ -231,7 +401,7 @@ void Database::run(const QString& sql, const std::vector<Value>& values, QString
     ++sent_;
     ReadLimit limit(db_, p_.host.isEmpty() ? 0 : p_.readTimeoutSec);
     try {
-        runAttached(sql, values, columns, rows);
+        runStatement(db_, &limit, sql, values, columns, rows);
     } catch (const Error& e) {
         limit.finish();
         Error::Kind kind = e.kind();
@@ -243,103 +413,6 @@ void Database::run(const QString& sql, const std::vector<Value>& values, QString
         if (kind == Error::Kind::LostConnection) close();
         throw Error(QString::fromStdString(e.what()), e.sqlCode(), kind);
     }
-}
-
-void Database::runAttached(const QString& sql, const std::vector<Value>& values, QStringList* columns,
-                           std::vector<std::vector<std::optional<QString>>>* rows)
-{
-    ISC_STATUS_ARRAY s;
-    isc_db_handle h = db_;
-    Work w;
-    static const char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
-                               isc_tpb_nowait};
-    if (isc_start_transaction(s, &w.tr, 1, &h, short(sizeof tpb), tpb)) fail(s, QStringLiteral("Microsip"));
-    if (isc_dsql_allocate_statement(s, &h, &w.st)) fail(s, QStringLiteral("Microsip"));
-
-    const QByteArray text = sql.toUtf8();
-    Sqlda out(20);
-    if (isc_dsql_prepare(s, &w.tr, &w.st, 0, text.constData(), SQL_DIALECT_V6, out.da()))
-        fail(s, QStringLiteral("Microsip"));
-    if (out.da()->sqld > out.da()->sqln) {
-        out = Sqlda(out.da()->sqld);
-        if (isc_dsql_describe(s, &w.st, 1, out.da())) fail(s, QStringLiteral("Microsip"));
-    }
-
-    // Parameters: texts as text, integers as 64-bit, dates as DATE.
-    Sqlda in(int(values.size()));
-    if (isc_dsql_describe_bind(s, &w.st, 1, in.da())) fail(s, QStringLiteral("Microsip"));
-    if (in.da()->sqld != short(values.size()))
-        throw Error(QStringLiteral("Microsip: %1 parámetros para %2 valores").arg(in.da()->sqld).arg(values.size()), 0);
-    std::vector<QByteArray> texts(values.size());
-    std::vector<ISC_INT64> ints(values.size());
-    std::vector<ISC_DATE> dates(values.size());
-    for (size_t i = 0; i < values.size(); ++i) {
-        XSQLVAR& v = in.da()->sqlvar[i];
-        v.sqlind = nullptr;
-        v.sqlscale = 0;
-        if (const auto* t = std::get_if<QString>(&values[i])) {
-            texts[i] = t->toUtf8();
-            v.sqltype = SQL_TEXT;
-            v.sqlsubtype = kUtf8;
-            v.sqllen = short(texts[i].size());
-            v.sqldata = texts[i].data();
-        } else if (const auto* n = std::get_if<qint64>(&values[i])) {
-            ints[i] = *n;
-            v.sqltype = SQL_INT64;
-            v.sqllen = sizeof(ISC_INT64);
-            v.sqldata = reinterpret_cast<char*>(&ints[i]);
-        } else {
-            const QDate d = std::get<QDate>(values[i]);
-            std::tm tm{};
-            tm.tm_year = d.year() - 1900;
-            tm.tm_mon = d.month() - 1;
-            tm.tm_mday = d.day();
-            isc_encode_sql_date(&tm, &dates[i]);
-            v.sqltype = SQL_TYPE_DATE;
-            v.sqllen = sizeof(ISC_DATE);
-            v.sqldata = reinterpret_cast<char*>(&dates[i]);
-        }
-    }
-
-    // Every column is read as text: the engine converts numbers and dates.
-    const int n = out.da()->sqld;
-    std::vector<std::vector<char>> bufs(static_cast<size_t>(n));
-    std::vector<short> nulls(static_cast<size_t>(n));
-    if (columns) columns->clear();
-    for (int i = 0; i < n; ++i) {
-        XSQLVAR& v = out.da()->sqlvar[i];
-        if (columns) columns->append(QString::fromUtf8(v.aliasname, v.aliasname_length));
-        const int len = std::max<int>(v.sqllen, 64);
-        bufs[size_t(i)].assign(size_t(len) + 2, 0);
-        v.sqltype = SQL_VARYING + 1;
-        v.sqlsubtype = kUtf8;
-        v.sqlscale = 0;
-        v.sqllen = short(len);
-        v.sqldata = bufs[size_t(i)].data();
-        v.sqlind = &nulls[size_t(i)];
-    }
-
-    if (isc_dsql_execute(s, &w.tr, &w.st, 1, values.empty() ? nullptr : in.da())) fail(s, QStringLiteral("Microsip"));
-    if (rows) rows->clear();
-    if (n > 0) {
-        for (;;) {
-            const ISC_STATUS r = isc_dsql_fetch(s, &w.st, 1, out.da());
-            if (r == 100) break;
-            if (r) fail(s, QStringLiteral("Microsip"));
-            if (!rows) continue;
-            std::vector<std::optional<QString>> row(static_cast<size_t>(n));
-            for (int i = 0; i < n; ++i) {
-                if (nulls[size_t(i)] < 0) continue;
-                const char* b = bufs[size_t(i)].data();
-                short len;
-                std::memcpy(&len, b, sizeof len);
-                row[size_t(i)] = QString::fromUtf8(b + 2, len);
-            }
-            rows->push_back(std::move(row));
-        }
-    }
-    if (isc_commit_transaction(s, &w.tr)) fail(s, QStringLiteral("Microsip"));
-    w.tr = 0;
 }
 
 Query& Query::sql(const QString& text)
