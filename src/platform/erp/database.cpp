@@ -1,4 +1,5 @@
 #include "platform/erp/database.h"
+#include "platform/keepalive.h"
 #include <QDir>
 #include <algorithm>
 #include <chrono>
@@ -6,11 +7,11 @@
 #include <cstring>
 #include <ctime>
 #include <ibase.h>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <netdb.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <set>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <thread>
@@ -64,11 +65,10 @@ void addDpbInt(std::string& dpb, char tag, int v)
     for (int i = 0; i < 4; ++i) dpb.push_back(char((unsigned(v) >> (8 * i)) & 0xffu));
 }
 
-// The TCP sockets this process has open, by inode: the client library does
-// not name the one of an attachment, so it is the one that appears with it.
-std::set<ino_t> openSockets(std::vector<int>* fds = nullptr)
+// The TCP sockets this process has open: a descriptor of each, by inode.
+std::map<ino_t, int> openSockets()
 {
-    std::set<ino_t> found;
+    std::map<ino_t, int> found;
     const QStringList entries = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System);
     for (const QString& e : entries) {
         bool ok = false;
@@ -78,28 +78,59 @@ std::set<ino_t> openSockets(std::vector<int>* fds = nullptr)
         int type = 0;
         socklen_t len = sizeof type;
         if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &len) != 0 || type != SOCK_STREAM) continue;
-        if (found.insert(st.st_ino).second && fds) fds->push_back(fd);
+        found.emplace(st.st_ino, fd);
     }
     return found;
 }
 
-// Keepalive on the attachment's socket, as on the MariaDB connections': a
-// network gone under it is found after `idleSec` of silence and three
-// unanswered probes.
-void keepAliveOnNewSockets(const std::set<ino_t>& before, int idleSec)
+// Whether `fd` is connected to one of `peers`.
+bool connectedTo(int fd, const addrinfo* peers)
 {
-    if (idleSec <= 0) return;
-    std::vector<int> fds;
-    openSockets(&fds);
-    for (int fd : fds) {
-        struct stat st { };
-        if (::fstat(fd, &st) != 0 || before.count(st.st_ino)) continue;
-        const int on = 1, idle = idleSec, interval = std::max(1, idleSec / 3), probes = 3;
-        ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
-        ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
-        ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
-        ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+    sockaddr_storage peer{};
+    socklen_t len = sizeof peer;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len) != 0) return false;
+    for (const addrinfo* a = peers; a; a = a->ai_next) {
+        if (a->ai_family != peer.ss_family) continue;
+        if (peer.ss_family == AF_INET) {
+            const auto* x = reinterpret_cast<const sockaddr_in*>(&peer);
+            const auto* y = reinterpret_cast<const sockaddr_in*>(a->ai_addr);
+            if (x->sin_port == y->sin_port && x->sin_addr.s_addr == y->sin_addr.s_addr) return true;
+        } else if (peer.ss_family == AF_INET6) {
+            const auto* x = reinterpret_cast<const sockaddr_in6*>(&peer);
+            const auto* y = reinterpret_cast<const sockaddr_in6*>(a->ai_addr);
+            if (x->sin6_port == y->sin6_port && std::memcmp(&x->sin6_addr, &y->sin6_addr, sizeof x->sin6_addr) == 0)
+                return true;
+        }
     }
+    return false;
+}
+
+// The attachment's own socket. The client library does not name it, so it
+// is the one socket that appeared during the attach connected to the ERP's
+// host and port; a socket another thread opened meanwhile to any other peer
+// is not it, and when two to that same server appeared, neither is taken.
+// -1: none found.
+int attachmentSocket(const std::map<ino_t, int>& before, const QString& host, int port)
+{
+    QByteArray name = host.toUtf8();
+    if (name.startsWith('[') && name.endsWith(']')) name = name.mid(1, name.size() - 2); // an IPv6 address
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* peers = nullptr;
+    // No port: the client's default, the system's "gds_db" service or else 3050.
+    const QByteArray service = port > 0 ? QByteArray::number(port) : QByteArrayLiteral("gds_db");
+    if (::getaddrinfo(name.constData(), service.constData(), &hints, &peers) != 0
+        && (port > 0 || ::getaddrinfo(name.constData(), "3050", &hints, &peers) != 0))
+        return -1;
+    int found = -1, count = 0;
+    for (const auto& [inode, fd] : openSockets())
+        if (!before.count(inode) && connectedTo(fd, peers)) {
+            found = fd;
+            ++count;
+        }
+    ::freeaddrinfo(peers);
+    return count == 1 ? found : -1;
 }
 
 // The read limit of one statement, kept by a thread of its own. It bounds
@@ -378,11 +409,14 @@ void Database::open()
     const QByteArray path = target.toUtf8();
     ISC_STATUS_ARRAY s;
     isc_db_handle h = 0;
-    const std::set<ino_t> before = p_.host.isEmpty() ? std::set<ino_t>() : openSockets();
+    const bool withKeepAlive = !p_.host.isEmpty() && p_.keepAliveSec > 0;
+    const std::map<ino_t, int> before = withKeepAlive ? openSockets() : std::map<ino_t, int>();
     if (isc_attach_database(s, short(path.size()), path.constData(), &h, short(dpb.size()), dpb.data()))
         fail(s, QStringLiteral("No se pudo abrir la base de datos de Microsip"), Error::Kind::Other);
     db_ = h;
-    if (!p_.host.isEmpty()) keepAliveOnNewSockets(before, p_.keepAliveSec);
+    // As on the MariaDB connections: a network gone under the attachment is
+    // found after the keepalive's silence and probes.
+    if (withKeepAlive) platform::keepAlive(attachmentSocket(before, p_.host, p_.port), p_.keepAliveSec);
 }
 
 void Database::close()

@@ -1,12 +1,14 @@
-// The ERP connection to a Firebird server of the test's own on loopback,
-// seen through a relay that records every byte: which login method and wire
-// the connection accepts.
+// The ERP look-ups over a connection to a Firebird server of the test's own
+// on loopback, seen through a relay that records every byte: which login
+// method and wire the connection accepts, how long it waits for the server,
+// and which socket takes its keepalive.
 #include "billing/erp_lookups.h"
 #include "platform/db/retry.h"
 #include "platform/errors.h"
 #include "support/erp_file.h"
 #include "support/test_server.h"
 #include <QByteArray>
+#include <QDir>
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
@@ -14,8 +16,10 @@
 #include <gtest/gtest.h>
 #include <mutex>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -24,12 +28,12 @@ using namespace testsupport;
 
 namespace {
 
-int loopbackSocketTo(int port)
+int loopbackSocketTo(int port, const char* address = "127.0.0.1")
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::inet_pton(AF_INET, address, &sa.sin_addr);
     sa.sin_port = htons(uint16_t(port));
     if (::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
         ::close(fd);
@@ -248,6 +252,97 @@ TEST(ErpReadLimit, BoundsEachWaitNotTheWholeResult)
         }
         // The statement alone was ended, or the attachment dropped: the next look-up is answered.
         EXPECT_EQ(billing::NombreArticulo(erp, 101), kArticle);
+    }
+}
+
+} // namespace
+
+namespace {
+
+int socketOption(int fd, int level, int name)
+{
+    int v = -1;
+    socklen_t len = sizeof v;
+    ::getsockopt(fd, level, name, &v, &len);
+    return v;
+}
+
+// This process's socket connected to `address`:`port`, or -1.
+int socketConnectedTo(const char* address, int port)
+{
+    const QStringList entries = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System);
+    for (const QString& e : entries) {
+        const int fd = e.toInt();
+        struct stat st { };
+        sockaddr_in peer{};
+        socklen_t len = sizeof peer;
+        if (::fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode)
+            || ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len) != 0 || peer.sin_family != AF_INET)
+            continue;
+        in_addr want{};
+        ::inet_pton(AF_INET, address, &want);
+        if (ntohs(peer.sin_port) == port && peer.sin_addr.s_addr == want.s_addr) return fd;
+    }
+    return -1;
+}
+
+// Keepalive goes on the ERP connection's own socket alone: a socket that
+// another thread opened while that connection was being made, to the same
+// host on another port or to another host on the same port, keeps the
+// options it had.
+TEST(ErpKeepAlive, OnTheConnectionsOwnSocketOnly)
+{
+    struct Case {
+        const char* name;
+        const char* address; // of the other thread's peer
+        bool samePort;
+    };
+    const std::vector<Case> cases = {
+        {"the same host, another port", "127.0.0.1", false},
+        {"another host, the same port", "127.0.0.2", true},
+    };
+    ErpServer server;
+    const erp::Params served = server.params(erpFile(QStringLiteral("erp-keepalive")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int listenerPort = 0, other = -1, otherKeepAlive = -1, otherIdle = -1;
+        // The other thread: the relay's, which opens its socket as the ERP's connection reaches it.
+        RecordingErpRelay relay(served.port, [&] {
+            if (other >= 0) return;
+            other = loopbackSocketTo(listenerPort, c.address);
+            otherKeepAlive = socketOption(other, SOL_SOCKET, SO_KEEPALIVE);
+            otherIdle = socketOption(other, IPPROTO_TCP, TCP_KEEPIDLE);
+        });
+        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        ::inet_pton(AF_INET, c.address, &sa.sin_addr);
+        sa.sin_port = htons(uint16_t(c.samePort ? relay.port() : 0));
+        socklen_t len = sizeof sa;
+        ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&sa), len), 0);
+        ASSERT_EQ(::listen(listener, 4), 0);
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&sa), &len);
+        listenerPort = ntohs(sa.sin_port);
+
+        erp::Params p = served;
+        p.port = relay.port();
+        p.keepAliveSec = 7;
+        {
+            erp::Database erp;
+            erp.setParams(p);
+            EXPECT_EQ(billing::NombreArticulo(erp, 101), kArticle);
+            ASSERT_GE(other, 0) << "the other thread opened no socket during the connect";
+            EXPECT_EQ(socketOption(other, SOL_SOCKET, SO_KEEPALIVE), otherKeepAlive);
+            EXPECT_EQ(socketOption(other, IPPROTO_TCP, TCP_KEEPIDLE), otherIdle);
+            const int own = socketConnectedTo("127.0.0.1", relay.port());
+            ASSERT_GE(own, 0);
+            EXPECT_EQ(socketOption(own, SOL_SOCKET, SO_KEEPALIVE), 1);
+            EXPECT_EQ(socketOption(own, IPPROTO_TCP, TCP_KEEPIDLE), 7);
+            EXPECT_EQ(socketOption(own, IPPROTO_TCP, TCP_KEEPINTVL), 2);
+            EXPECT_EQ(socketOption(own, IPPROTO_TCP, TCP_KEEPCNT), 3);
+        }
+        ::close(other);
+        ::close(listener);
     }
 }
 
