@@ -2,6 +2,7 @@
 // on loopback, seen through a relay that records every byte: which login
 // method and wire the connection accepts, how long it waits for the server,
 // and which socket takes its keepalive.
+#include "billing/dmm.h"
 #include "billing/erp_lookups.h"
 #include "platform/db/retry.h"
 #include "platform/errors.h"
@@ -165,12 +166,18 @@ TEST(ErpConnectionProtection, TheSettingRefusesTheLegacyLoginAndAClearWire)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ErpServer server(c.server);
-        erp::Params p = server.params(file);
-        RecordingErpRelay relay(p.port);
-        p.port = relay.port();
-        p.encryptionRequired = c.required;
+        const erp::Params served = server.params(file);
+        RecordingErpRelay relay(served.port);
+        // The connection as the program makes it from the settings file; off is the default.
+        QStringList lines = {
+            QStringLiteral("erp_servidor=%1").arg(served.host), QStringLiteral("erp_puerto=%1").arg(relay.port()),
+            QStringLiteral("erp_base=%1").arg(served.database), QStringLiteral("erp_usuario=%1").arg(served.user),
+            QStringLiteral("erp_password=%1").arg(served.password)};
+        if (c.required) lines << QStringLiteral("erp_cifrado_requerido=true");
+        TestServer::instance().writeSettings(lines);
         erp::Database erp;
-        erp.setParams(p);
+        erp.setParams(TDMM::parameters());
+        TestServer::instance().writeSettings();
         QString name;
         try {
             name = billing::NombreArticulo(erp, 101);
@@ -305,7 +312,8 @@ TEST(ErpKeepAlive, OnTheConnectionsOwnSocketOnly)
     const erp::Params served = server.params(erpFile(QStringLiteral("erp-keepalive")));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        int listenerPort = 0, other = -1, otherKeepAlive = -1, otherIdle = -1;
+        // Written on the relay's thread.
+        std::atomic<int> listenerPort{0}, other{-1}, otherKeepAlive{-1}, otherIdle{-1};
         // The other thread: the relay's, which opens its socket as the ERP's connection reaches it.
         RecordingErpRelay relay(served.port, [&] {
             if (other >= 0) return;
