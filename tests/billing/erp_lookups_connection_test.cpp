@@ -274,8 +274,8 @@ int socketOption(int fd, int level, int name)
     return v;
 }
 
-// This process's socket connected to `address`:`port`, or -1.
-int socketConnectedTo(const char* address, int port)
+// This process's socket connected to `address`:`port`, other than `besides`, or -1.
+int socketConnectedTo(const char* address, int port, int besides)
 {
     const QStringList entries = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System);
     for (const QString& e : entries) {
@@ -283,7 +283,7 @@ int socketConnectedTo(const char* address, int port)
         struct stat st { };
         sockaddr_in peer{};
         socklen_t len = sizeof peer;
-        if (::fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode)
+        if (fd == besides || ::fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode)
             || ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len) != 0 || peer.sin_family != AF_INET)
             continue;
         in_addr want{};
@@ -296,41 +296,49 @@ int socketConnectedTo(const char* address, int port)
 // Keepalive goes on the ERP connection's own socket alone: a socket that
 // another thread opened while that connection was being made, to the same
 // host on another port or to another host on the same port, keeps the
-// options it had.
+// options it had; so does one to the ERP server itself, when two sockets to
+// it appeared and neither is known to be the connection's.
 TEST(ErpKeepAlive, OnTheConnectionsOwnSocketOnly)
 {
+    enum class Peer { AnotherPort, AnotherHost, TheErpServer };
     struct Case {
         const char* name;
-        const char* address; // of the other thread's peer
-        bool samePort;
+        Peer peer; // of the other thread's socket
     };
     const std::vector<Case> cases = {
-        {"the same host, another port", "127.0.0.1", false},
-        {"another host, the same port", "127.0.0.2", true},
+        {"the same host, another port", Peer::AnotherPort},
+        {"another host, the same port", Peer::AnotherHost},
+        {"the ERP server itself", Peer::TheErpServer},
     };
     ErpServer server;
     const erp::Params served = server.params(erpFile(QStringLiteral("erp-keepalive")));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const char* address = c.peer == Peer::AnotherHost ? "127.0.0.2" : "127.0.0.1";
         // Written on the relay's thread.
-        std::atomic<int> listenerPort{0}, other{-1}, otherKeepAlive{-1}, otherIdle{-1};
+        std::atomic<int> peerPort{0}, other{-1}, otherKeepAlive{-1}, otherIdle{-1};
         // The other thread: the relay's, which opens its socket as the ERP's connection reaches it.
         RecordingErpRelay relay(served.port, [&] {
             if (other >= 0) return;
-            other = loopbackSocketTo(listenerPort, c.address);
+            other = loopbackSocketTo(peerPort, address);
             otherKeepAlive = socketOption(other, SOL_SOCKET, SO_KEEPALIVE);
             otherIdle = socketOption(other, IPPROTO_TCP, TCP_KEEPIDLE);
         });
-        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in sa{};
-        sa.sin_family = AF_INET;
-        ::inet_pton(AF_INET, c.address, &sa.sin_addr);
-        sa.sin_port = htons(uint16_t(c.samePort ? relay.port() : 0));
-        socklen_t len = sizeof sa;
-        ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&sa), len), 0);
-        ASSERT_EQ(::listen(listener, 4), 0);
-        ::getsockname(listener, reinterpret_cast<sockaddr*>(&sa), &len);
-        listenerPort = ntohs(sa.sin_port);
+        int listener = -1;
+        if (c.peer == Peer::TheErpServer) {
+            peerPort = relay.port();
+        } else {
+            listener = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in sa{};
+            sa.sin_family = AF_INET;
+            ::inet_pton(AF_INET, address, &sa.sin_addr);
+            sa.sin_port = htons(uint16_t(c.peer == Peer::AnotherHost ? relay.port() : 0));
+            socklen_t len = sizeof sa;
+            ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&sa), len), 0);
+            ASSERT_EQ(::listen(listener, 4), 0);
+            ::getsockname(listener, reinterpret_cast<sockaddr*>(&sa), &len);
+            peerPort = ntohs(sa.sin_port);
+        }
 
         erp::Params p = served;
         p.port = relay.port();
@@ -342,15 +350,17 @@ TEST(ErpKeepAlive, OnTheConnectionsOwnSocketOnly)
             ASSERT_GE(other, 0) << "the other thread opened no socket during the connect";
             EXPECT_EQ(socketOption(other, SOL_SOCKET, SO_KEEPALIVE), otherKeepAlive);
             EXPECT_EQ(socketOption(other, IPPROTO_TCP, TCP_KEEPIDLE), otherIdle);
-            const int own = socketConnectedTo("127.0.0.1", relay.port());
-            ASSERT_GE(own, 0);
-            EXPECT_EQ(socketOption(own, SOL_SOCKET, SO_KEEPALIVE), 1);
-            EXPECT_EQ(socketOption(own, IPPROTO_TCP, TCP_KEEPIDLE), 7);
-            EXPECT_EQ(socketOption(own, IPPROTO_TCP, TCP_KEEPINTVL), 2);
-            EXPECT_EQ(socketOption(own, IPPROTO_TCP, TCP_KEEPCNT), 3);
+            if (c.peer != Peer::TheErpServer) {
+                const int own = socketConnectedTo("127.0.0.1", relay.port(), other);
+                ASSERT_GE(own, 0);
+                EXPECT_EQ(socketOption(own, SOL_SOCKET, SO_KEEPALIVE), 1);
+                EXPECT_EQ(socketOption(own, IPPROTO_TCP, TCP_KEEPIDLE), 7);
+                EXPECT_EQ(socketOption(own, IPPROTO_TCP, TCP_KEEPINTVL), 2);
+                EXPECT_EQ(socketOption(own, IPPROTO_TCP, TCP_KEEPCNT), 3);
+            }
         }
         ::close(other);
-        ::close(listener);
+        if (listener >= 0) ::close(listener);
     }
 }
 
