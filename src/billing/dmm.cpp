@@ -20,5 +20,6 @@ erp::Params TDMM::parameters()
     p.password = s.value(QStringLiteral("erp_password")).toString();
     p.readTimeoutSec = s.value(QStringLiteral("erp_tiempo_lectura_s"), p.readTimeoutSec).toInt();
     p.keepAliveSec = s.value(QStringLiteral("erp_keepalive_s"), p.keepAliveSec).toInt();
+    p.encryptionRequired = s.value(QStringLiteral("erp_cifrado_requerido"), false).toBool();
     return p;
 }

@@ -81,9 +81,11 @@ void erpSql(const erp::Params& p, const QString& sqlText)
     isql(writeScript(QStringLiteral("extra.sql"), text));
 }
 
-ErpServer::ErpServer()
+ErpServer::ErpServer(Login login)
 {
-    root_ = folder().path() + QStringLiteral("/server");
+    const bool legacy = login == Login::Legacy;
+    static int made = 0; // each server of the binary a root of its own
+    root_ = folder().path() + QStringLiteral("/server-%1").arg(++made);
     QDir().mkpath(root_ + QStringLiteral("/lock"));
     // The engine, its plugins, character sets and messages are the system's.
     for (const char* name : {"plugins", "intl", "firebird.msg", "plugins.conf", "UDF", "lib"})
@@ -94,10 +96,11 @@ ErpServer::ErpServer()
     if (!conf.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw std::runtime_error("cannot write the Firebird server's configuration");
     conf.write(QStringLiteral("RemoteBindAddress = 127.0.0.1\nRemoteServicePort = %1\n"
-                              "SecurityDatabase = %2/security3.fdb\nAuthServer = Srp\nUserManager = Srp\n"
-                              "ServerMode = Super\n")
+                              "SecurityDatabase = %2/security3.fdb\nServerMode = Super\n%3")
                    .arg(port_)
-                   .arg(root_)
+                   .arg(root_, legacy ? QStringLiteral("AuthServer = Legacy_Auth\nUserManager = Legacy_UserManager\n"
+                                                       "WireCrypt = Disabled\n")
+                                      : QStringLiteral("AuthServer = Srp\nUserManager = Srp\n"))
                    .toUtf8());
     conf.close();
     QFile(root_ + QStringLiteral("/databases.conf")).open(QIODevice::WriteOnly);
@@ -105,10 +108,14 @@ ErpServer::ErpServer()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("FIREBIRD"), root_);
     env.insert(QStringLiteral("FIREBIRD_LOCK"), root_ + QStringLiteral("/lock"));
-    const QString script =
-        writeScript(QStringLiteral("security.sql"), QStringLiteral("CREATE DATABASE '%1/security3.fdb';\nCOMMIT;\n"
-                                                                   "CREATE USER SYSDBA PASSWORD '%2';\nCOMMIT;\n")
-                                                        .arg(root_, QLatin1String(kServerPassword)));
+    // The legacy login's users table is the engine's own script (it holds SYSDBA).
+    const QString script = writeScript(
+        QStringLiteral("security.sql"),
+        QStringLiteral("CREATE DATABASE '%1/security3.fdb';\nCOMMIT;\n%2 USER SYSDBA PASSWORD '%3';\nCOMMIT;\n")
+            .arg(root_,
+                 legacy ? QStringLiteral("INPUT '/usr/share/firebird/3.0/security.sql';\nALTER")
+                        : QStringLiteral("CREATE"),
+                 QLatin1String(kServerPassword)));
     QProcess p;
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);

@@ -22,7 +22,11 @@ void erpSql(const erp::Params& p, const QString& sqlText);
 // system's engine and plugins. Ended with the object.
 class ErpServer {
 public:
-    ErpServer();
+    // Current: the SRP login, wire encryption when the client asks for it.
+    // Legacy: as a server older than Firebird 3, the legacy login only (the
+    // password's DES hash) and the wire never encrypted.
+    enum class Login { Current, Legacy };
+    explicit ErpServer(Login login = Login::Current);
     ~ErpServer();
     ErpServer(const ErpServer&) = delete;
     ErpServer& operator=(const ErpServer&) = delete;

@@ -1,14 +1,12 @@
 #include "platform/db/connection.h"
 #include "platform/db/bulk_load.h"
 #include "platform/db/statements.h"
+#include "platform/keepalive.h"
 #include <algorithm>
 #include <errmsg.h>
 #include <mutex>
 #include <mysql.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <set>
-#include <sys/socket.h>
 
 namespace db {
 
@@ -41,18 +39,6 @@ int socketOf(MYSQL* m)
     return fd;
 }
 
-int probeInterval(int idleSec) { return std::max(1, idleSec / 3); }
-
-// How long data sent may stay unacknowledged before the connection is given
-// up (0: the system's own, far longer, limit). The kernel applies it also to
-// data held back by a receive window the peer keeps closed, even while the
-// peer acknowledges every probe: a server that only reads slowly.
-void limitUnacknowledged(int fd, int idleSec)
-{
-    const unsigned int ms = idleSec > 0 ? unsigned(idleSec + probeInterval(idleSec) * 3) * 1000u : 0u;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &ms, sizeof ms);
-}
-
 // Keepalive on the session's socket: a network gone under an idle
 // connection, or under one waiting for its answer, is found after `idleSec`
 // of silence and three unanswered probes; data sent and never acknowledged
@@ -61,13 +47,8 @@ void keepAlive(MYSQL* m, int idleSec)
 {
     if (idleSec <= 0) return;
     const int fd = socketOf(m);
-    if (fd < 0) return;
-    const int on = 1, idle = idleSec, interval = probeInterval(idleSec), probes = 3;
-    ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
-    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
-    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
-    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
-    limitUnacknowledged(fd, idleSec);
+    platform::keepAlive(fd, idleSec);
+    platform::limitUnacknowledged(fd, idleSec);
 }
 
 } // namespace
@@ -211,7 +192,7 @@ void Connection::streamingRows(bool on)
 {
     if (p_.keepAliveSec <= 0) return;
     const int fd = socketOf(m_);
-    if (fd >= 0) limitUnacknowledged(fd, on ? 0 : p_.keepAliveSec);
+    platform::limitUnacknowledged(fd, on ? 0 : p_.keepAliveSec);
 }
 
 namespace {

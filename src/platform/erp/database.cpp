@@ -1,4 +1,5 @@
 #include "platform/erp/database.h"
+#include "platform/keepalive.h"
 #include <QDir>
 #include <algorithm>
 #include <chrono>
@@ -6,11 +7,11 @@
 #include <cstring>
 #include <ctime>
 #include <ibase.h>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <netdb.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <set>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <thread>
@@ -64,11 +65,10 @@ void addDpbInt(std::string& dpb, char tag, int v)
     for (int i = 0; i < 4; ++i) dpb.push_back(char((unsigned(v) >> (8 * i)) & 0xffu));
 }
 
-// The TCP sockets this process has open, by inode: the client library does
-// not name the one of an attachment, so it is the one that appears with it.
-std::set<ino_t> openSockets(std::vector<int>* fds = nullptr)
+// The TCP sockets this process has open: a descriptor of each, by inode.
+std::map<ino_t, int> openSockets()
 {
-    std::set<ino_t> found;
+    std::map<ino_t, int> found;
     const QStringList entries = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System);
     for (const QString& e : entries) {
         bool ok = false;
@@ -78,56 +78,91 @@ std::set<ino_t> openSockets(std::vector<int>* fds = nullptr)
         int type = 0;
         socklen_t len = sizeof type;
         if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &len) != 0 || type != SOCK_STREAM) continue;
-        if (found.insert(st.st_ino).second && fds) fds->push_back(fd);
+        found.emplace(st.st_ino, fd);
     }
     return found;
 }
 
-// Keepalive on the attachment's socket, as on the MariaDB connections': a
-// network gone under it is found after `idleSec` of silence and three
-// unanswered probes.
-void keepAliveOnNewSockets(const std::set<ino_t>& before, int idleSec)
+// Whether `fd` is connected to one of `peers`.
+bool connectedTo(int fd, const addrinfo* peers)
 {
-    if (idleSec <= 0) return;
-    std::vector<int> fds;
-    openSockets(&fds);
-    for (int fd : fds) {
-        struct stat st { };
-        if (::fstat(fd, &st) != 0 || before.count(st.st_ino)) continue;
-        const int on = 1, idle = idleSec, interval = std::max(1, idleSec / 3), probes = 3;
-        ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
-        ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
-        ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
-        ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+    sockaddr_storage peer{};
+    socklen_t len = sizeof peer;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len) != 0) return false;
+    for (const addrinfo* a = peers; a; a = a->ai_next) {
+        if (a->ai_family != peer.ss_family) continue;
+        if (peer.ss_family == AF_INET) {
+            const auto* x = reinterpret_cast<const sockaddr_in*>(&peer);
+            const auto* y = reinterpret_cast<const sockaddr_in*>(a->ai_addr);
+            if (x->sin_port == y->sin_port && x->sin_addr.s_addr == y->sin_addr.s_addr) return true;
+        } else if (peer.ss_family == AF_INET6) {
+            const auto* x = reinterpret_cast<const sockaddr_in6*>(&peer);
+            const auto* y = reinterpret_cast<const sockaddr_in6*>(a->ai_addr);
+            if (x->sin6_port == y->sin6_port && std::memcmp(&x->sin6_addr, &y->sin6_addr, sizeof x->sin6_addr) == 0)
+                return true;
+        }
     }
+    return false;
 }
 
-// The read limit of one statement, kept by a thread of its own: at the limit
-// the server is asked to cancel the statement; when even that brings no
-// answer soon, the client's side of the attachment is closed, which ends the
-// wait as a lost connection.
+// The attachment's own socket. The client library does not name it, so it
+// is the one socket that appeared during the attach connected to the ERP's
+// host and port; a socket another thread opened meanwhile to any other peer
+// is not it, and when two to that same server appeared, neither is taken.
+// -1: none found.
+int attachmentSocket(const std::map<ino_t, int>& before, const QString& host, int port)
+{
+    QByteArray name = host.toUtf8();
+    if (name.startsWith('[') && name.endsWith(']')) name = name.mid(1, name.size() - 2); // an IPv6 address
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* peers = nullptr;
+    // No port: the client's default, the system's "gds_db" service or else 3050.
+    const QByteArray service = port > 0 ? QByteArray::number(port) : QByteArrayLiteral("gds_db");
+    if (::getaddrinfo(name.constData(), service.constData(), &hints, &peers) != 0
+        && (port > 0 || ::getaddrinfo(name.constData(), "3050", &hints, &peers) != 0))
+        return -1;
+    int found = -1, count = 0;
+    for (const auto& [inode, fd] : openSockets())
+        if (!before.count(inode) && connectedTo(fd, peers)) {
+            found = fd;
+            ++count;
+        }
+    ::freeaddrinfo(peers);
+    return count == 1 ? found : -1;
+}
+
+// The read limit of one statement, kept by a thread of its own. It bounds
+// each wait for the server, not the statement: every call that may wait for
+// the server runs inside a Wait, and a result that keeps coming, each part
+// within the limit, is read to its end however long the whole takes. A wait
+// past the limit asks the server to cancel the statement; when even that
+// brings no answer soon, the client's side of the attachment is closed, which
+// ends the wait as a lost connection.
 class ReadLimit {
 public:
     ReadLimit(unsigned int db, int seconds) : db_(db)
     {
         if (seconds <= 0) return;
-        watch_ = std::thread([this, seconds] {
-            std::unique_lock<std::mutex> l(lock_);
-            if (wake_.wait_for(l, std::chrono::seconds(seconds), [this] { return done_; })) return;
-            cancelled_ = true;
-            ISC_STATUS_ARRAY s;
-            l.unlock();
-            fb_cancel_operation(s, &db_, fb_cancel_raise);
-            l.lock();
-            if (wake_.wait_for(l, std::chrono::seconds(2), [this] { return done_; })) return;
-            aborted_ = true;
-            l.unlock();
-            fb_cancel_operation(s, &db_, fb_cancel_abort);
-        });
+        watch_ = std::thread([this, seconds] { watch(std::chrono::seconds(seconds)); });
     }
     ~ReadLimit() { finish(); }
     ReadLimit(const ReadLimit&) = delete;
     ReadLimit& operator=(const ReadLimit&) = delete;
+
+    // One wait for the server, timed from its start.
+    class Wait {
+    public:
+        explicit Wait(ReadLimit* limit) : l_(limit) { l_->begin(); }
+        ~Wait() { l_->end(); }
+        Wait(const Wait&) = delete;
+        Wait& operator=(const Wait&) = delete;
+
+    private:
+        ReadLimit* l_;
+    };
+
     void finish()
     {
         {
@@ -142,10 +177,67 @@ public:
     bool aborted() const { return aborted_; }
 
 private:
+    using Clock = std::chrono::steady_clock;
+
+    void begin()
+    {
+        if (!watch_.joinable()) return;
+        bool wakeWatch = false;
+        {
+            const std::lock_guard<std::mutex> l(lock_);
+            ++serial_;
+            waiting_ = true;
+            started_ = Clock::now();
+            wakeWatch = idle_;
+        }
+        if (wakeWatch) wake_.notify_all();
+    }
+    // No wake-up: the watch looks at the wait in progress when that wait's
+    // limit comes, so a long result's many short waits cost it nothing.
+    void end()
+    {
+        if (!watch_.joinable()) return;
+        const std::lock_guard<std::mutex> l(lock_);
+        waiting_ = false;
+    }
+
+    void watch(std::chrono::seconds limit)
+    {
+        std::unique_lock<std::mutex> l(lock_);
+        uint64_t handled = 0; // the wait already cancelled and aborted
+        while (!done_) {
+            if (!waiting_ || serial_ == handled) {
+                idle_ = true;
+                const uint64_t seen = serial_;
+                wake_.wait(l, [&] { return done_ || (serial_ != seen && waiting_); });
+                idle_ = false;
+                continue;
+            }
+            const uint64_t mine = serial_;
+            if (wake_.wait_until(l, started_ + limit, [this] { return done_; })) break;
+            if (!waiting_ || serial_ != mine) continue; // answered in time; the next wait has its own start
+            cancelled_ = true;
+            ISC_STATUS_ARRAY s;
+            l.unlock();
+            fb_cancel_operation(s, &db_, fb_cancel_raise);
+            l.lock();
+            if (wake_.wait_for(l, std::chrono::seconds(2), [this] { return done_; })) break;
+            if (!waiting_ || serial_ != mine) continue;
+            aborted_ = true;
+            handled = mine;
+            l.unlock();
+            fb_cancel_operation(s, &db_, fb_cancel_abort);
+            l.lock();
+        }
+    }
+
     isc_db_handle db_;
     std::mutex lock_;
     std::condition_variable wake_;
     bool done_ = false, cancelled_ = false, aborted_ = false;
+    bool waiting_ = false, idle_ = false;
+    uint64_t serial_ = 0;
+    Clock::time_point started_;
     std::thread watch_;
 };
 
@@ -166,103 +258,52 @@ struct Sqlda {
     std::unique_ptr<char[]> mem;
 };
 
-// Rolls back (read-only work has nothing to keep) and frees on every road.
+// Rolls back (read-only work has nothing to keep) and frees on every road,
+// within the read limit as well.
 struct Work {
+    explicit Work(ReadLimit* l) : limit(l) { }
+    ReadLimit* limit;
     isc_tr_handle tr = 0;
     isc_stmt_handle st = 0;
     ~Work()
     {
         ISC_STATUS_ARRAY s;
+        const ReadLimit::Wait wait(limit);
         if (st) isc_dsql_free_statement(s, &st, DSQL_drop);
         if (tr) isc_rollback_transaction(s, &tr);
     }
 };
 
-} // namespace
-
-Database::~Database() { close(); }
-
-void Database::setParams(const Params& p)
-{
-    close();
-    p_ = p;
-}
-
-void Database::open()
-{
-    if (db_) return;
-    QString target = p_.database;
-    if (!p_.host.isEmpty())
-        target =
-            p_.host + (p_.port > 0 ? QStringLiteral("/%1").arg(p_.port) : QString()) + QLatin1Char(':') + p_.database;
-    std::string dpb(1, char(isc_dpb_version1));
-    if (!p_.user.isEmpty()) addDpb(dpb, isc_dpb_user_name, p_.user.toUtf8());
-    if (!p_.password.isEmpty()) addDpb(dpb, isc_dpb_password, p_.password.toUtf8());
-    addDpb(dpb, isc_dpb_lc_ctype, QByteArrayLiteral("UTF8"));
-    if (!p_.host.isEmpty() && p_.connectTimeoutSec > 0) addDpbInt(dpb, isc_dpb_connect_timeout, p_.connectTimeoutSec);
-    const QByteArray path = target.toUtf8();
-    ISC_STATUS_ARRAY s;
-    isc_db_handle h = 0;
-    const std::set<ino_t> before = p_.host.isEmpty() ? std::set<ino_t>() : openSockets();
-    if (isc_attach_database(s, short(path.size()), path.constData(), &h, short(dpb.size()), dpb.data()))
-        fail(s, QStringLiteral("No se pudo abrir la base de datos de Microsip"), Error::Kind::Other);
-    db_ = h;
-    if (!p_.host.isEmpty()) keepAliveOnNewSockets(before, p_.keepAliveSec);
-}
-
-void Database::close()
-{
-    if (!db_) return;
-    ISC_STATUS_ARRAY s;
-    isc_db_handle h = db_;
-    isc_detach_database(s, &h);
-    db_ = 0;
-}
-
-void Database::run(const QString& sql, const std::vector<Value>& values, QStringList* columns,
-                   std::vector<std::vector<std::optional<QString>>>* rows)
-{
-    open();
-    ++sent_;
-    ReadLimit limit(db_, p_.host.isEmpty() ? 0 : p_.readTimeoutSec);
-    try {
-        runAttached(sql, values, columns, rows);
-    } catch (const Error& e) {
-        limit.finish();
-        Error::Kind kind = e.kind();
-        if (limit.aborted())
-            kind = Error::Kind::LostConnection; // the server answered not even the cancel
-        else if (limit.cancelled())
-            kind = Error::Kind::TimedOut;
-        // A lost attachment is dropped: the next statement attaches again.
-        if (kind == Error::Kind::LostConnection) close();
-        throw Error(QString::fromStdString(e.what()), e.sqlCode(), kind);
-    }
-}
-
-void Database::runAttached(const QString& sql, const std::vector<Value>& values, QStringList* columns,
-                           std::vector<std::vector<std::optional<QString>>>* rows)
+// One statement on attachment `db`, each call that waits for the server
+// inside `limit`.
+void runStatement(isc_db_handle db, ReadLimit* limit, const QString& sql, const std::vector<Value>& values,
+                  QStringList* columns, std::vector<std::vector<std::optional<QString>>>* rows)
 {
     ISC_STATUS_ARRAY s;
-    isc_db_handle h = db_;
-    Work w;
+    isc_db_handle h = db;
+    Work w(limit);
+    const auto server = [limit](auto&& call) {
+        const ReadLimit::Wait wait(limit);
+        return call();
+    };
     static const char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
                                isc_tpb_nowait};
-    if (isc_start_transaction(s, &w.tr, 1, &h, short(sizeof tpb), tpb)) fail(s, QStringLiteral("Microsip"));
-    if (isc_dsql_allocate_statement(s, &h, &w.st)) fail(s, QStringLiteral("Microsip"));
+    if (server([&] { return isc_start_transaction(s, &w.tr, 1, &h, short(sizeof tpb), tpb); }))
+        fail(s, QStringLiteral("Microsip"));
+    if (server([&] { return isc_dsql_allocate_statement(s, &h, &w.st); })) fail(s, QStringLiteral("Microsip"));
 
     const QByteArray text = sql.toUtf8();
     Sqlda out(20);
-    if (isc_dsql_prepare(s, &w.tr, &w.st, 0, text.constData(), SQL_DIALECT_V6, out.da()))
+    if (server([&] { return isc_dsql_prepare(s, &w.tr, &w.st, 0, text.constData(), SQL_DIALECT_V6, out.da()); }))
         fail(s, QStringLiteral("Microsip"));
     if (out.da()->sqld > out.da()->sqln) {
         out = Sqlda(out.da()->sqld);
-        if (isc_dsql_describe(s, &w.st, 1, out.da())) fail(s, QStringLiteral("Microsip"));
+        if (server([&] { return isc_dsql_describe(s, &w.st, 1, out.da()); })) fail(s, QStringLiteral("Microsip"));
     }
 
     // Parameters: texts as text, integers as 64-bit, dates as DATE.
     Sqlda in(int(values.size()));
-    if (isc_dsql_describe_bind(s, &w.st, 1, in.da())) fail(s, QStringLiteral("Microsip"));
+    if (server([&] { return isc_dsql_describe_bind(s, &w.st, 1, in.da()); })) fail(s, QStringLiteral("Microsip"));
     if (in.da()->sqld != short(values.size()))
         throw Error(QStringLiteral("Microsip: %1 parámetros para %2 valores").arg(in.da()->sqld).arg(values.size()), 0);
     std::vector<QByteArray> texts(values.size());
@@ -314,11 +355,12 @@ void Database::runAttached(const QString& sql, const std::vector<Value>& values,
         v.sqlind = &nulls[size_t(i)];
     }
 
-    if (isc_dsql_execute(s, &w.tr, &w.st, 1, values.empty() ? nullptr : in.da())) fail(s, QStringLiteral("Microsip"));
+    if (server([&] { return isc_dsql_execute(s, &w.tr, &w.st, 1, values.empty() ? nullptr : in.da()); }))
+        fail(s, QStringLiteral("Microsip"));
     if (rows) rows->clear();
     if (n > 0) {
         for (;;) {
-            const ISC_STATUS r = isc_dsql_fetch(s, &w.st, 1, out.da());
+            const ISC_STATUS r = server([&] { return isc_dsql_fetch(s, &w.st, 1, out.da()); });
             if (r == 100) break;
             if (r) fail(s, QStringLiteral("Microsip"));
             if (!rows) continue;
@@ -333,8 +375,78 @@ void Database::runAttached(const QString& sql, const std::vector<Value>& values,
             rows->push_back(std::move(row));
         }
     }
-    if (isc_commit_transaction(s, &w.tr)) fail(s, QStringLiteral("Microsip"));
+    if (server([&] { return isc_commit_transaction(s, &w.tr); })) fail(s, QStringLiteral("Microsip"));
     w.tr = 0;
+}
+
+} // namespace
+
+Database::~Database() { close(); }
+
+void Database::setParams(const Params& p)
+{
+    close();
+    p_ = p;
+}
+
+void Database::open()
+{
+    if (db_) return;
+    QString target = p_.database;
+    if (!p_.host.isEmpty())
+        target =
+            p_.host + (p_.port > 0 ? QStringLiteral("/%1").arg(p_.port) : QString()) + QLatin1Char(':') + p_.database;
+    std::string dpb(1, char(isc_dpb_version1));
+    if (!p_.user.isEmpty()) addDpb(dpb, isc_dpb_user_name, p_.user.toUtf8());
+    if (!p_.password.isEmpty()) addDpb(dpb, isc_dpb_password, p_.password.toUtf8());
+    addDpb(dpb, isc_dpb_lc_ctype, QByteArrayLiteral("UTF8"));
+    if (!p_.host.isEmpty() && p_.connectTimeoutSec > 0) addDpbInt(dpb, isc_dpb_connect_timeout, p_.connectTimeoutSec);
+    // The client's own configuration for this attachment: the legacy login
+    // left out of its methods, so that its hash is never sent, and a server
+    // that does not encrypt refused.
+    if (!p_.host.isEmpty() && p_.encryptionRequired)
+        addDpb(dpb, isc_dpb_config, QByteArrayLiteral("AuthClient = Srp256, Srp\nWireCrypt = Required\n"));
+    const QByteArray path = target.toUtf8();
+    ISC_STATUS_ARRAY s;
+    isc_db_handle h = 0;
+    const bool withKeepAlive = !p_.host.isEmpty() && p_.keepAliveSec > 0;
+    const std::map<ino_t, int> before = withKeepAlive ? openSockets() : std::map<ino_t, int>();
+    if (isc_attach_database(s, short(path.size()), path.constData(), &h, short(dpb.size()), dpb.data()))
+        fail(s, QStringLiteral("No se pudo abrir la base de datos de Microsip"), Error::Kind::Other);
+    db_ = h;
+    // As on the MariaDB connections: a network gone under the attachment is
+    // found after the keepalive's silence and probes.
+    if (withKeepAlive) platform::keepAlive(attachmentSocket(before, p_.host, p_.port), p_.keepAliveSec);
+}
+
+void Database::close()
+{
+    if (!db_) return;
+    ISC_STATUS_ARRAY s;
+    isc_db_handle h = db_;
+    isc_detach_database(s, &h);
+    db_ = 0;
+}
+
+void Database::run(const QString& sql, const std::vector<Value>& values, QStringList* columns,
+                   std::vector<std::vector<std::optional<QString>>>* rows)
+{
+    open();
+    ++sent_;
+    ReadLimit limit(db_, p_.host.isEmpty() ? 0 : p_.readTimeoutSec);
+    try {
+        runStatement(db_, &limit, sql, values, columns, rows);
+    } catch (const Error& e) {
+        limit.finish();
+        Error::Kind kind = e.kind();
+        if (limit.aborted())
+            kind = Error::Kind::LostConnection; // the server answered not even the cancel
+        else if (limit.cancelled())
+            kind = Error::Kind::TimedOut;
+        // A lost attachment is dropped: the next statement attaches again.
+        if (kind == Error::Kind::LostConnection) close();
+        throw Error(QString::fromStdString(e.what()), e.sqlCode(), kind);
+    }
 }
 
 Query& Query::sql(const QString& text)

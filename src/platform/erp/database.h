@@ -3,8 +3,8 @@
 // in a transaction of its own that is started read-only, so a write fails.
 // Values always travel as bound parameters ("?" in the text, in order). Rows are
 // read into memory as texts. Errors throw erp::Error. A server that went away
-// ends the statement within the read limit, as a lost connection, and the next
-// statement attaches again. Not thread-safe.
+// ends the statement within the read limit of the wait it left unanswered, as
+// a lost connection, and the next statement attaches again. Not thread-safe.
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -42,14 +42,20 @@ struct Params {
     QString user;
     QString password; // never logged or shown
     // As the MariaDB connections' (db::ConnectionParams): the wait to attach;
-    // the longest wait for a statement's answers, past which the statement is
-    // cancelled on the server, or, when the server does not answer that
-    // either, the attachment is dropped (a lost connection); the silence after
+    // the longest wait for one answer of the server (not the whole statement
+    // with its fetch), past which the statement is cancelled on the server,
+    // or, when the server does not answer that either, the attachment is
+    // dropped (a lost connection); the silence after
     // which TCP keepalive probes the server (3 probes, a third of that apart).
     // 0: no limit, no keepalive.
     int connectTimeoutSec = 10;
     int readTimeoutSec = 120;
     int keepAliveSec = 15;
+    // Over a server (not the embedded engine): log in only by SRP and only
+    // over an encrypted wire, so that neither the password's legacy hash nor
+    // a row crosses in the clear; off, a server older than Firebird 3 (the
+    // legacy login, no encryption) is still reached.
+    bool encryptionRequired = false;
 };
 
 using Value = std::variant<QString, qint64, QDate>;
@@ -75,8 +81,6 @@ public:
     static uint64_t statementsSent() { return sent_.load(); }
 
 private:
-    void runAttached(const QString& sql, const std::vector<Value>& values, QStringList* columns,
-                     std::vector<std::vector<std::optional<QString>>>* rows);
     Params p_;
     unsigned int db_ = 0; // isc_db_handle
     static std::atomic<uint64_t> sent_;

@@ -1,0 +1,31 @@
+#include "platform/keepalive.h"
+#include <algorithm>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+namespace platform {
+
+namespace {
+int probeInterval(int idleSec) { return std::max(1, idleSec / 3); }
+constexpr int kProbes = 3;
+} // namespace
+
+void keepAlive(int fd, int idleSec)
+{
+    if (fd < 0 || idleSec <= 0) return;
+    const int on = 1, idle = idleSec, interval = probeInterval(idleSec), probes = kProbes;
+    ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+}
+
+void limitUnacknowledged(int fd, int idleSec)
+{
+    if (fd < 0) return;
+    const unsigned int ms = idleSec > 0 ? unsigned(idleSec + probeInterval(idleSec) * kProbes) * 1000u : 0u;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &ms, sizeof ms);
+}
+
+} // namespace platform
