@@ -118,7 +118,12 @@ net::FtpConfig ftpDownloads(const QString& servidor)
 {
     const platform::Settings& s = platform::appSettings();
     const bool internet = !s.internetServer.isEmpty() && servidor == s.internetServer;
-    return ftpEn(internet ? s.internetServer : s.ftpLanServer);
+    net::FtpConfig c = ftpEn(internet ? s.internetServer : s.ftpLanServer);
+    // Over the internet the account would cross networks no one of the group
+    // keeps: TLS with the certificate verified, whatever tls_ftp_requerido
+    // says, as for the database connections over that host.
+    if (internet) c.tlsRequired = true;
+    return c;
 }
 
 net::FtpConfig ftpPublishing() { return ftpEn(platform::appSettings().ftpLanServer); }

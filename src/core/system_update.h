@@ -39,7 +39,8 @@ namespace core {
 QString ftpFolder();
 // Downloads: the internet host when the session's server (`servidor`) is it,
 // otherwise the update server of the school network. Releases always use the
-// latter. Setting tls_ftp_requerido: TLS required on the update folder.
+// latter. Over the internet host TLS is always required (certificate
+// verified); on the school network the setting tls_ftp_requerido asks for it.
 net::FtpConfig ftpDownloads(const QString& servidor);
 net::FtpConfig ftpPublishing();
 

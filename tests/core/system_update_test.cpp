@@ -365,6 +365,45 @@ TEST_F(SystemUpdate, TheLibraryCheckFetchesMissingFilesInListOrderAndOnlyVouched
     EXPECT_FALSE(listener.someoneConnected());
 }
 
+// The update folder over the internet host is TLS or nothing, whatever
+// tls_ftp_requerido says: a server there that refuses TLS never sees the
+// account. On the school network the setting keeps its meaning.
+TEST_F(SystemUpdate, OverTheInternetHostTheUpdateFolderIsTlsOrNothing)
+{
+    struct Case {
+        const char* name;
+        QString servidor;  // the host the workstation works over
+        QStringList lines; // settings beside the update folder's
+        bool accountSent;  // USER (and the library) reach the plain-FTP server
+    };
+    // The peer refuses AUTH TLS; it answers on 127.0.0.1, chosen as the
+    // internet host or as the school network's update server.
+    const QStringList internet{"servidor_internet=127.0.0.1", "servidor_ftp_lan=127.0.0.9"};
+    const Case cases[] = {
+        {"internet host, setting unset", "127.0.0.1", internet, false},
+        {"internet host, setting false", "127.0.0.1", internet + QStringList{"tls_ftp_requerido=false"}, false},
+        {"internet host, setting true", "127.0.0.1", internet + QStringList{"tls_ftp_requerido=true"}, false},
+        {"school network, setting unset", "localhost", {}, true},
+        {"school network, setting true", "localhost", {"tls_ftp_requerido=true"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(folder + "/liba.so");
+        startServer();
+        configure(peer->port(), QStringLiteral("liba.so"), c.lines);
+        publish({{QStringLiteral("liba.so"), "AAAA"}});
+        sesion.servidor = c.servidor;
+        msgs.clear();
+        core::verifica_librerias();
+        EXPECT_EQ(msgs.texts(), QStringList{"URGENTE!!!, Requiere actualizar unas Librerias liba.so"});
+        const QStringList commands = peer->commands();
+        EXPECT_FALSE(commands.isEmpty()) << "the peer was reached";
+        EXPECT_EQ(commands.contains(QStringLiteral("USER")), c.accountSent) << commands.join(' ').toStdString();
+        EXPECT_FALSE(commands.contains(QStringLiteral("PASS")) && !c.accountSent);
+        EXPECT_EQ(QFile::exists(folder + "/liba.so"), c.accountSent);
+    }
+}
+
 // A signed record of another version put back in the update folder would
 // roll the program back: only the version published in versionsis installs.
 TEST_F(SystemUpdate, OnlyThePublishedVersionIsInstalled)
