@@ -97,16 +97,22 @@ void TFupdate::BitBtn1Click()
         r = core::verifiedDownload(ftp, dm->query_kvr1, QFileInfo(program).fileName(), folder, ready,
                                    topWindow.progress());
     }
-    if (r == Outcome::NotPublishedVersion || r == Outcome::OlderThanRunning) {
+    if (r == Outcome::NotPublishedVersion || r == Outcome::OlderThanRunning || r == Outcome::Incomparable) {
         // Nothing was downloaded nor touched: the program goes on as it is.
         const QString published = core::publishedVersion(dm->query_kvr1);
-        const QString notice =
-            r == Outcome::OlderThanRunning
-                ? QStringLiteral("La actualización del servidor (versión %1) es anterior a este programa "
-                                 "(versión %2): no se instaló.")
-                      .arg(published, programVersion())
-                : QStringLiteral("La actualización del servidor no es la versión publicada (%1): no se instaló.")
-                      .arg(published.isEmpty() ? QStringLiteral("ninguna") : published);
+        QString notice;
+        if (r == Outcome::OlderThanRunning)
+            notice = QStringLiteral("La actualización del servidor (versión %1) es anterior a este programa "
+                                    "(versión %2): no se instaló.")
+                         .arg(published, programVersion());
+        else if (r == Outcome::Incomparable)
+            notice = QStringLiteral("La versión de la actualización del servidor (%1) no se puede comparar con la de "
+                                    "este programa (%2): una versión son números separados por puntos, como "
+                                    "1.2014.08.08. No se instaló.")
+                         .arg(published, programVersion());
+        else
+            notice = QStringLiteral("La actualización del servidor no es la versión publicada (%1): no se instaló.")
+                         .arg(published.isEmpty() ? QStringLiteral("ninguna") : published);
         textLine(notice);
         ui::error(notice, QStringLiteral("Actualiza sistema"));
         return;

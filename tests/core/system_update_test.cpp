@@ -454,7 +454,7 @@ TEST_F(SystemUpdate, AnOlderSignedReleaseIsNotInstalled)
     startServer();
     configure(peer->port(), QStringLiteral("liba.so"));
     releaseVersion = QStringLiteral("1.2013.12.31");
-    ASSERT_TRUE(olderVersion(releaseVersion, programVersion())) << programVersion().toStdString();
+    ASSERT_EQ(versionOrder(releaseVersion, programVersion()), VersionOrder::Older) << programVersion().toStdString();
     publish({{QStringLiteral("nubra"), newProgram}, {QStringLiteral("liba.so"), "AAAA"}});
     Fupdate->BitBtn1Click();
     const QString notice = QStringLiteral("La actualización del servidor (versión 1.2013.12.31) es anterior a este "
@@ -471,6 +471,38 @@ TEST_F(SystemUpdate, AnOlderSignedReleaseIsNotInstalled)
     core::verifica_librerias();
     EXPECT_EQ(msgs.texts(), QStringList{"URGENTE!!!, Requiere actualizar unas Librerias liba.so"});
     EXPECT_EQ(programFiles(), QStringList{QStringLiteral("nubra")});
+}
+
+// A signed release whose version is not dotted numbers cannot be told older
+// or newer than this program: neither the program nor a companion file of it
+// is installed, and the updater says why.
+TEST_F(SystemUpdate, AReleaseWhoseVersionCannotBeComparedIsNotInstalled)
+{
+    startServer();
+    configure(peer->port(), QStringLiteral("liba.so"));
+    for (const char* version : {"1.2013.01.01-rc", "9.9-rc1", "versión nueva"}) {
+        SCOPED_TRACE(version);
+        releaseVersion = QString::fromUtf8(version);
+        publish({{QStringLiteral("nubra"), newProgram}, {QStringLiteral("liba.so"), "AAAA"}});
+        msgs.clear();
+        Fupdate->BitBtn1Click();
+        const QString notice =
+            QStringLiteral("La versión de la actualización del servidor (%1) no se puede comparar con la de este "
+                           "programa (%2): una versión son números separados por puntos, como 1.2014.08.08. "
+                           "No se instaló.")
+                .arg(releaseVersion, programVersion());
+        ASSERT_EQ(msgs.texts(), QStringList{notice});
+        EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Actualiza sistema"));
+        EXPECT_EQ(memo(Fupdate->Memo1).mid(2), (QStringList{"Iniciando descarga...", notice}));
+        EXPECT_EQ(readFile(program), old);
+        EXPECT_TRUE(f_menu_principal->isVisible()) << "the program goes on untouched";
+        EXPECT_FALSE(QFile::exists(marker));
+
+        msgs.clear();
+        core::verifica_librerias();
+        EXPECT_EQ(msgs.texts(), QStringList{"URGENTE!!!, Requiere actualizar unas Librerias liba.so"});
+        EXPECT_EQ(programFiles(), QStringList{QStringLiteral("nubra")});
+    }
 }
 
 // Library names with folder parts are refused when the setting is read: a
