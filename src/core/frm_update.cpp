@@ -164,15 +164,15 @@ ProgressWindow::~ProgressWindow() = default;
 net::Ftp::Progress ProgressWindow::progress()
 {
     // Called from the transfer's own code: nothing it meets goes further.
-    return [this](qint64 facts, qint64 total) {
+    return [this](qint64 done, qint64 total) {
         return ui::guarded(
             [&] {
-                if (total > 0) d->dlg.setValue(int(facts * 100 / total));
+                if (total > 0) d->dlg.setValue(int(done * 100 / total));
                 if (d->elapsed) {
                     const qint64 s = d->clock.elapsed() / 1000;
                     d->dlg.setLabelText(QStringLiteral("%1\n%2% - %3:%4")
                                             .arg(d->content)
-                                            .arg(total > 0 ? facts * 100 / total : 0)
+                                            .arg(total > 0 ? done * 100 / total : 0)
                                             .arg(s / 60)
                                             .arg(s % 60, 2, 10, QLatin1Char('0')));
                 }
