@@ -68,9 +68,10 @@ void TFVersion::Timer1Timer()
         textLine(QStringLiteral("Es la misma Versión."));
     } else {
         QApplication::beep();
-        QByteArray seed = core::readSigningSeed();
+        QString refusal;
+        QByteArray seed = core::readSigningSeed(&refusal);
         if (seed.isEmpty()) {
-            textLine(QStringLiteral("No se encontró la clave de firma."));
+            textLine(refusal.isEmpty() ? QStringLiteral("No se encontró la clave de firma.") : refusal);
         } else {
             textLine(QStringLiteral("Cargando al ftp."));
             bool ok = false;

@@ -186,14 +186,19 @@ bool requiere_actualizacion(db::Query& q, const QString& runningVersion)
     return r;
 }
 
-QByteArray readSigningSeed()
+QByteArray readSigningSeed(QString* refusal)
 {
     const QString path = platform::appSettings().value(QStringLiteral("clave_firma_actualizacion")).toString();
     if (path.isEmpty()) return {};
+    // Whoever may read the seed signs releases; whoever may change it chooses the key.
+    const QString untrusted = platform::untrustedFile(path, QStringLiteral("El archivo de la clave de firma"),
+                                                      QStringLiteral("una clave secreta"));
+    if (!untrusted.isEmpty()) {
+        if (refusal) *refusal = untrusted;
+        return {};
+    }
     QFile f(path);
-    const QFile::Permissions others =
-        QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
-    if ((f.permissions() & others) || !f.open(QIODevice::ReadOnly)) return {};
+    if (!f.open(QIODevice::ReadOnly)) return {};
     QByteArray hex = f.read(200).trimmed();
     QByteArray seed;
     if (hex.size() == 2 * crypto_sign_SEEDBYTES) {

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sodium.h>
 #include <sys/fsuid.h>
 #include <sys/socket.h>
@@ -716,14 +717,85 @@ TEST_F(SystemUpdate, ReleasePublishesASignedRecordThenTheRow)
     EXPECT_EQ(valueOf("SELECT version AS v FROM versionsis"), "0.3");
     EXPECT_EQ(readFile(ftpRoot + "/brezal/nubra"), newProgram);
 
-    // No readable signing key: nothing uploaded.
+    // A signing key others may read: nothing uploaded, and the line says how to close it.
     account = QStringLiteral("escritor");
     configure(peer->port());
-    QFile::setPermissions(base.path() + "/firma.key", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    const QString keyFile = base.path() + "/firma.key";
+    QFile::setPermissions(keyFile, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
     EXPECT_EQ(runRelease({"registra"}),
-              (start + QStringList{"Consultando la versión.", "No se encontró la clave de firma.", "Fin."}));
+              (start
+               + QStringList{"Consultando la versión.",
+                             QStringLiteral("El archivo de la clave de firma %1 guarda una clave secreta y otros "
+                                            "usuarios del equipo pueden leerlo: no se usa. Ciérrelo para que solo su "
+                                            "dueño lo lea (chmod 600 %1) y vuelva a abrir el programa.")
+                                 .arg(keyFile),
+                             "Fin."}));
     EXPECT_EQ(valueOf("SELECT version AS v FROM versionsis"), "0.3");
     EXPECT_EQ(readFile(ftpRoot + "/brezal/nubra"), newProgram);
+
+    // No key file at all.
+    QFile::remove(keyFile);
+    EXPECT_EQ(runRelease({"registra"}),
+              (start + QStringList{"Consultando la versión.", "No se encontró la clave de firma.", "Fin."}));
+    EXPECT_EQ(readFile(ftpRoot + "/brezal/nubra"), newProgram);
+}
+
+// Whoever may change the signing key chooses the key releases are signed
+// with: a key file that group or others may write, or that another account
+// than the running one or root owns, is not used; the line names the file and the fix.
+TEST_F(SystemUpdate, ASigningKeyFileOthersMayChangeIsRefused)
+{
+    startServer();
+    const QString keyFile = base.path() + "/firma.key";
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    const QString me = QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name);
+    const QString writable = QStringLiteral("El archivo de la clave de firma %1 lo pueden cambiar otros usuarios del "
+                                            "equipo: no se usa. Quite ese permiso para que solo su dueño lo cambie "
+                                            "(chmod go-w %1) y vuelva a abrir el programa.")
+                                 .arg(keyFile);
+    const QString foreign = QStringLiteral("El archivo de la clave de firma %1 es de otra cuenta del equipo (nobody), "
+                                           "que puede cambiarlo: no se usa. Hágalo de la cuenta que abre el programa "
+                                           "(chown %2 %1) y vuelva a abrir el programa.")
+                                .arg(keyFile, me);
+    using P = QFileDevice;
+    struct Case {
+        const char* name;
+        P::Permissions mode;
+        bool ownedByNobody;
+        QString line; // empty: the release is published
+    };
+    const Case cases[] = {
+        {"0622", P::ReadOwner | P::WriteOwner | P::WriteGroup | P::WriteOther, false, writable},
+        {"0620", P::ReadOwner | P::WriteOwner | P::WriteGroup, false, writable},
+        {"0600 owned by nobody", P::ReadOwner | P::WriteOwner, true, foreign},
+        {"0400 of the running account", P::ReadOwner, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.ownedByNobody && ::geteuid() != 0) continue; // giving a file away takes root
+        QFile::remove(keyFile);
+        QFile::remove(ftpRoot + "/brezal/nubra");
+        TestServer::instance().sql(QStringLiteral("DELETE FROM versionsis; INSERT INTO versionsis (app, version, "
+                                                  "urgent, fecha) VALUES ('nubra', '0.1', 0, '')"),
+                                   QStringLiteral("kvr"));
+        writeFile(keyFile, key.seed.toHex());
+        ASSERT_TRUE(QFile::setPermissions(keyFile, c.mode));
+        if (c.ownedByNobody) {
+            ASSERT_EQ(::chown(QFile::encodeName(keyFile).constData(), nobody->pw_uid, gid_t(-1)), 0);
+        }
+        f_menu_principal->argumentList = {"registra"};
+        FVersion->FormShow();
+        FVersion->Timer1Timer();
+        const QStringList lines = memo(FVersion->Memo1).mid(3);
+        if (c.line.isEmpty()) {
+            EXPECT_EQ(lines.value(1), QStringLiteral("Cargando al ftp."));
+            EXPECT_EQ(readFile(ftpRoot + "/brezal/nubra"), old);
+        } else {
+            EXPECT_EQ(lines, (QStringList{"Consultando la versión.", c.line, "Fin."}));
+            EXPECT_FALSE(QFile::exists(ftpRoot + "/brezal/nubra"));
+        }
+    }
 }
 
 } // namespace
