@@ -25,16 +25,16 @@ namespace core {
 
 void verifica_librerias()
 {
-    const UpdateTurn shift;
-    if (!shift.granted()) return;
+    const UpdateTurn turn;
+    if (!turn.granted()) return;
     const LibraryCheck check = missingLibraries();
     if (!check.rejected.isEmpty()) ui::error(librariesNotice(check.rejected), QStringLiteral("Aviso"));
     std::unique_ptr<net::Ftp> ftp;
     for (const QString& name : check.missing) {
         ui::notice(QStringLiteral("URGENTE!!!, Requiere actualizar unas Librerias ") + name);
         if (!ftp) ftp = std::make_unique<net::Ftp>(ftpDownloads(sesion.servidor));
-        ProgressWindow topWindow(nullptr, name);
-        fetchLibrary(*ftp, dm->query_kvr1, name, topWindow.progress());
+        ProgressWindow progressWindow(nullptr, name);
+        fetchLibrary(*ftp, dm->query_kvr1, name, progressWindow.progress());
     }
 }
 

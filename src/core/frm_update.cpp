@@ -69,8 +69,8 @@ void TFupdate::BitBtn1Click()
     using namespace core::release;
     // The kept copy belongs to the update that downloads: a click reached
     // during a download (its progress handles events) starts nothing.
-    const core::UpdateTurn shift;
-    if (!shift.granted()) return;
+    const core::UpdateTurn turn;
+    if (!turn.granted()) return;
     BitBtn1->setEnabled(false);
     const auto reenable = qScopeGuard([this] { BitBtn1->setEnabled(true); });
     Memo1->setPlainText(QStringLiteral("Conectandose al Servisor"));
@@ -78,9 +78,9 @@ void TFupdate::BitBtn1Click()
 
     const QString program = core::programPath();
     const QString folder = core::programFolder();
-    const QString anterior = program + QStringLiteral(".001");
-    if (QFileInfo::exists(anterior)) {
-        if (QFile::remove(anterior))
+    const QString backup = program + QStringLiteral(".001");
+    if (QFileInfo::exists(backup)) {
+        if (QFile::remove(backup))
             textLine(QStringLiteral("Renombrando programa"));
         else
             ui::notice(QStringLiteral("Salga y vuelva a entrar al sistema"));
@@ -93,9 +93,9 @@ void TFupdate::BitBtn1Click()
     Outcome r;
     {
         net::Ftp ftp(core::ftpDownloads(sesion.servidor));
-        core::ProgressWindow topWindow(this, QStringLiteral("Descargando ") + QFileInfo(program).fileName());
+        core::ProgressWindow progressWindow(this, QStringLiteral("Descargando ") + QFileInfo(program).fileName());
         r = core::verifiedDownload(ftp, dm->query_kvr1, QFileInfo(program).fileName(), folder, ready,
-                                   topWindow.progress());
+                                   progressWindow.progress());
     }
     if (r == Outcome::NotPublishedVersion || r == Outcome::OlderThanRunning || r == Outcome::Incomparable) {
         // Nothing was downloaded nor touched: the program goes on as it is.
@@ -123,7 +123,7 @@ void TFupdate::BitBtn1Click()
     if (r == Outcome::Done && ready->install(true)) {
         if (!QProcess::startDetached(program, {})) {
             // The new program cannot run: the previous one goes back in place.
-            if (::rename(QFile::encodeName(anterior).constData(), QFile::encodeName(program).constData()) == 0)
+            if (::rename(QFile::encodeName(backup).constData(), QFile::encodeName(program).constData()) == 0)
                 downloadError();
         }
     } else {

@@ -77,9 +77,9 @@ void TFVersion::Timer1Timer()
             bool ok = false;
             {
                 net::Ftp ftp(core::ftpPublishing());
-                core::ProgressWindow topWindow(
+                core::ProgressWindow progressWindow(
                     this, QStringLiteral("Cargando ") + QFileInfo(core::programPath()).fileName(), true);
-                ok = core::publishVersion(ftp, sesion.version_sistema, seed, topWindow.progress());
+                ok = core::publishVersion(ftp, sesion.version_sistema, seed, progressWindow.progress());
             }
             sodium_memzero(seed.data(), size_t(seed.size()));
             if (!ok) {

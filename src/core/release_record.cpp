@@ -269,8 +269,8 @@ bool VerifiedFile::finish()
         d->failed = true;
         return false;
     }
-    const QFileInfo anterior(destination());
-    const QFile::Permissions p = anterior.exists()
+    const QFileInfo previous(destination());
+    const QFile::Permissions p = previous.exists()
                                      ? QFile::permissions(destination())
                                      : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
     if (!d->tmp.setPermissions(p)) {
