@@ -403,6 +403,17 @@ TEST_F(SystemUpdate, OverTheInternetHostTheUpdateFolderIsTlsOrNothing)
         EXPECT_FALSE(commands.contains(QStringLiteral("PASS")) && !c.accountSent);
         EXPECT_EQ(QFile::exists(folder + "/liba.so"), c.accountSent);
     }
+
+    // The updater goes the same way: over the internet host nothing reaches
+    // the plain-FTP server but the refused AUTH, and the program stays.
+    startServer();
+    configure(peer->port(), QString(), internet);
+    publish({{QStringLiteral("nubra"), newProgram}});
+    sesion.servidor = QStringLiteral("127.0.0.1");
+    Fupdate->BitBtn1Click();
+    EXPECT_FALSE(peer->commands().contains(QStringLiteral("USER"))) << peer->commands().join(' ').toStdString();
+    EXPECT_EQ(readFile(program), old);
+    EXPECT_FALSE(QFile::exists(marker));
 }
 
 // A signed record of another version put back in the update folder would
