@@ -25,16 +25,16 @@ namespace core {
 
 void verifica_librerias()
 {
-    const UpdateTurn shift;
-    if (!shift.granted()) return;
+    const UpdateTurn turn;
+    if (!turn.granted()) return;
     const LibraryCheck check = missingLibraries();
     if (!check.rejected.isEmpty()) ui::error(librariesNotice(check.rejected), QStringLiteral("Aviso"));
     std::unique_ptr<net::Ftp> ftp;
     for (const QString& name : check.missing) {
         ui::notice(QStringLiteral("URGENTE!!!, Requiere actualizar unas Librerias ") + name);
         if (!ftp) ftp = std::make_unique<net::Ftp>(ftpDownloads(sesion.servidor));
-        ProgressWindow topWindow(nullptr, name);
-        fetchLibrary(*ftp, dm->query_kvr1, name, topWindow.progress());
+        ProgressWindow progressWindow(nullptr, name);
+        fetchLibrary(*ftp, dm->query_kvr1, name, progressWindow.progress());
     }
 }
 
@@ -158,15 +158,9 @@ void Tf_login::showEvent(QShowEvent* e)
 
 void Tf_login::FormShow()
 {
-    imgCerrado->show();
-    imgAbierto->hide();
+    lockUnits();
     acceso = false;
     entrar_sistema = false;
-    cmbEscuela->clear();
-    cmbEscuela->addItem(kChooseUnitPrompt);
-    cmbEscuela->setCurrentIndex(0);
-    cmbEscuela->setEnabled(false);
-    btnEntrar->setEnabled(false);
 }
 
 void Tf_login::btnValidarClick()
@@ -183,11 +177,12 @@ void Tf_login::btnValidarClick()
     }
     // An attempt during the brake's wait (Enter in a box) is not another one.
     if (braking_) return;
-    waitForTheBrake();
     const QString user = txtUser->text().trimmed();
     const QString pass = txtPass->text().trimmed();
-
     db::Query& q = dm->query_kvr1;
+    const QString brakeKey = core::loginBrakeKey(q, user);
+    waitForTheBrake(failures_.value(brakeKey));
+
     q.sql(QStringLiteral("SELECT id, nombre, username, password, tipo, coordinacion, hescuela "
                          "FROM coordinacion WHERE username = :username AND status <> 0 ORDER BY id"));
     q.param(":username", user);
@@ -207,7 +202,7 @@ void Tf_login::btnValidarClick()
     if (!hashed) core::spendPasswordCheck(pass);
     if (!found) {
         q.close();
-        ++failures_;
+        ++failures_[brakeKey];
         acceso = false;
         ui::notice(QStringLiteral("Usuario o contraseña incorrectas."));
         txtUser->setFocus();
@@ -226,15 +221,9 @@ void Tf_login::btnValidarClick()
         stored = core::hashPassword(pass);
         core::replacePassword(q, id, stored);
     }
-
-    failures_ = 0;
-    acceso = true;
-    sesion.id_usuario = id;
-    sesion.nombre_usuario = name;
-    sesion.username = username;
-    sesion.password_usuario = stored;
-    sesion.id_tipo_usuario = kind;
-    f_menu_principal->lblUsuario->setText(name);
+    // Only this name's right password lifts its brake: another account's
+    // login says nothing of this one's password.
+    failures_.remove(brakeKey);
 
     QStringList units;
     db::Query& u = dm->query_kvr2;
@@ -243,15 +232,19 @@ void Tf_login::btnValidarClick()
             QStringLiteral("SELECT nombre_colegio FROM colegios WHERE homoclabe = :homoclabe AND estado_colegio = 1"));
         u.param(":homoclabe", hescuela);
         u.open();
-        if (u.eof()) {
-            u.close();
+        const bool none = u.eof();
+        if (!none) units << u.field("nombre_colegio").str();
+        u.close();
+        if (none) {
+            // No unit to enter: nothing of an earlier "Validar" (its list, its
+            // "Entrar") stays for this user, and the session keeps none of his.
+            acceso = false;
+            lockUnits();
             txtUser->clear();
             txtPass->clear();
             txtUser->setFocus();
             return;
         }
-        units << u.field("nombre_colegio").str();
-        u.close();
     } else {
         if (kind != QLatin1String("5"))
             u.sql(QStringLiteral("SELECT nombre_colegio, estado_colegio FROM colegios "
@@ -268,6 +261,14 @@ void Tf_login::btnValidarClick()
         u.close();
     }
 
+    acceso = true;
+    sesion.id_usuario = id;
+    sesion.nombre_usuario = name;
+    sesion.username = username;
+    sesion.password_usuario = stored;
+    sesion.id_tipo_usuario = kind;
+    f_menu_principal->lblUsuario->setText(name);
+
     cmbEscuela->clear();
     cmbEscuela->addItem(kChooseUnit);
     cmbEscuela->addItems(units);
@@ -279,9 +280,25 @@ void Tf_login::btnValidarClick()
     btnEntrar->setFocus();
 }
 
-void Tf_login::waitForTheBrake()
+int Tf_login::failures(const QString& user)
 {
-    const int wait = core::loginDelayMs(failures_, brakeBaseMs);
+    return failures_.value(core::loginBrakeKey(dm->query_kvr1, user.trimmed()));
+}
+
+void Tf_login::lockUnits()
+{
+    imgCerrado->show();
+    imgAbierto->hide();
+    cmbEscuela->clear();
+    cmbEscuela->addItem(kChooseUnitPrompt);
+    cmbEscuela->setCurrentIndex(0);
+    cmbEscuela->setEnabled(false);
+    btnEntrar->setEnabled(false);
+}
+
+void Tf_login::waitForTheBrake(int failures)
+{
+    const int wait = core::loginDelayMs(failures, brakeBaseMs);
     if (wait <= 0) return;
     // The window keeps painting; its buttons wait with the attempt.
     braking_ = true;
@@ -387,13 +404,7 @@ void Tf_login::btnEntrarClick()
 
 void Tf_login::btnCancelarClick()
 {
-    imgCerrado->show();
-    imgAbierto->hide();
-    cmbEscuela->clear();
-    cmbEscuela->addItem(kChooseUnitPrompt);
-    cmbEscuela->setCurrentIndex(0);
-    cmbEscuela->setEnabled(false);
-    btnEntrar->setEnabled(false);
+    lockUnits();
     txtUser->clear();
     txtPass->clear();
     txtUser->setFocus();

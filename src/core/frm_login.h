@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,8 +30,9 @@ public:
     bool entrar_sistema = false;
     // The first wait of the brake on failed "Validar" attempts (core::loginDelayMs).
     int brakeBaseMs = core::kLoginBaseDelayMs;
-    // Failed "Validar" attempts in a row of this workstation's run.
-    int failures() const { return failures_; }
+    // Failed "Validar" attempts in a row at this user name (and the names the
+    // look-up takes for it) in this workstation's run.
+    int failures(const QString& user);
 
 public slots:
     void FormShow();
@@ -48,9 +50,13 @@ protected:
 
 private:
     void closeMainWindow();
-    // Waits as long as the failures in a row ask before the next attempt.
-    void waitForTheBrake();
-    int failures_ = 0;
+    // The locked state: no unit to choose, "Entrar" disabled, the closed lock.
+    void lockUnits();
+    // Waits as long as failures in a row at one name ask before the next attempt.
+    void waitForTheBrake(int failures);
+    // Failed attempts in a row per brake key (core::loginBrakeKey); only the
+    // right password for a name removes its count.
+    QHash<QString, int> failures_;
     bool braking_ = false;
 };
 

@@ -69,8 +69,8 @@ void TFupdate::BitBtn1Click()
     using namespace core::release;
     // The kept copy belongs to the update that downloads: a click reached
     // during a download (its progress handles events) starts nothing.
-    const core::UpdateTurn shift;
-    if (!shift.granted()) return;
+    const core::UpdateTurn turn;
+    if (!turn.granted()) return;
     BitBtn1->setEnabled(false);
     const auto reenable = qScopeGuard([this] { BitBtn1->setEnabled(true); });
     Memo1->setPlainText(QStringLiteral("Conectandose al Servisor"));
@@ -78,9 +78,9 @@ void TFupdate::BitBtn1Click()
 
     const QString program = core::programPath();
     const QString folder = core::programFolder();
-    const QString anterior = program + QStringLiteral(".001");
-    if (QFileInfo::exists(anterior)) {
-        if (QFile::remove(anterior))
+    const QString backup = program + QStringLiteral(".001");
+    if (QFileInfo::exists(backup)) {
+        if (QFile::remove(backup))
             textLine(QStringLiteral("Renombrando programa"));
         else
             ui::notice(QStringLiteral("Salga y vuelva a entrar al sistema"));
@@ -93,20 +93,26 @@ void TFupdate::BitBtn1Click()
     Outcome r;
     {
         net::Ftp ftp(core::ftpDownloads(sesion.servidor));
-        core::ProgressWindow topWindow(this, QStringLiteral("Descargando ") + QFileInfo(program).fileName());
+        core::ProgressWindow progressWindow(this, QStringLiteral("Descargando ") + QFileInfo(program).fileName());
         r = core::verifiedDownload(ftp, dm->query_kvr1, QFileInfo(program).fileName(), folder, ready,
-                                   topWindow.progress());
+                                   progressWindow.progress());
     }
-    if (r == Outcome::NotPublishedVersion || r == Outcome::OlderThanRunning) {
+    if (r == Outcome::NotPublishedVersion || r == Outcome::OlderThanRunning || r == Outcome::Incomparable) {
         // Nothing was downloaded nor touched: the program goes on as it is.
         const QString published = core::publishedVersion(dm->query_kvr1);
-        const QString notice =
-            r == Outcome::OlderThanRunning
-                ? QStringLiteral("La actualización del servidor (versión %1) es anterior a este programa "
-                                 "(versión %2): no se instaló.")
-                      .arg(published, programVersion())
-                : QStringLiteral("La actualización del servidor no es la versión publicada (%1): no se instaló.")
-                      .arg(published.isEmpty() ? QStringLiteral("ninguna") : published);
+        QString notice;
+        if (r == Outcome::OlderThanRunning)
+            notice = QStringLiteral("La actualización del servidor (versión %1) es anterior a este programa "
+                                    "(versión %2): no se instaló.")
+                         .arg(published, programVersion());
+        else if (r == Outcome::Incomparable)
+            notice = QStringLiteral("La versión de la actualización del servidor (%1) no se puede comparar con la de "
+                                    "este programa (%2): una versión son números separados por puntos, como "
+                                    "1.2014.08.08. No se instaló.")
+                         .arg(published, programVersion());
+        else
+            notice = QStringLiteral("La actualización del servidor no es la versión publicada (%1): no se instaló.")
+                         .arg(published.isEmpty() ? QStringLiteral("ninguna") : published);
         textLine(notice);
         ui::error(notice, QStringLiteral("Actualiza sistema"));
         return;
@@ -117,7 +123,7 @@ void TFupdate::BitBtn1Click()
     if (r == Outcome::Done && ready->install(true)) {
         if (!QProcess::startDetached(program, {})) {
             // The new program cannot run: the previous one goes back in place.
-            if (::rename(QFile::encodeName(anterior).constData(), QFile::encodeName(program).constData()) == 0)
+            if (::rename(QFile::encodeName(backup).constData(), QFile::encodeName(program).constData()) == 0)
                 downloadError();
         }
     } else {
@@ -158,15 +164,15 @@ ProgressWindow::~ProgressWindow() = default;
 net::Ftp::Progress ProgressWindow::progress()
 {
     // Called from the transfer's own code: nothing it meets goes further.
-    return [this](qint64 facts, qint64 total) {
+    return [this](qint64 done, qint64 total) {
         return ui::guarded(
             [&] {
-                if (total > 0) d->dlg.setValue(int(facts * 100 / total));
+                if (total > 0) d->dlg.setValue(int(done * 100 / total));
                 if (d->elapsed) {
                     const qint64 s = d->clock.elapsed() / 1000;
                     d->dlg.setLabelText(QStringLiteral("%1\n%2% - %3:%4")
                                             .arg(d->content)
-                                            .arg(total > 0 ? facts * 100 / total : 0)
+                                            .arg(total > 0 ? done * 100 / total : 0)
                                             .arg(s / 60)
                                             .arg(s % 60, 2, 10, QLatin1Char('0')));
                 }

@@ -68,17 +68,18 @@ void TFVersion::Timer1Timer()
         textLine(QStringLiteral("Es la misma Versión."));
     } else {
         QApplication::beep();
-        QByteArray seed = core::readSigningSeed();
+        QString refusal;
+        QByteArray seed = core::readSigningSeed(&refusal);
         if (seed.isEmpty()) {
-            textLine(QStringLiteral("No se encontró la clave de firma."));
+            textLine(refusal.isEmpty() ? QStringLiteral("No se encontró la clave de firma.") : refusal);
         } else {
             textLine(QStringLiteral("Cargando al ftp."));
             bool ok = false;
             {
                 net::Ftp ftp(core::ftpPublishing());
-                core::ProgressWindow topWindow(
+                core::ProgressWindow progressWindow(
                     this, QStringLiteral("Cargando ") + QFileInfo(core::programPath()).fileName(), true);
-                ok = core::publishVersion(ftp, sesion.version_sistema, seed, topWindow.progress());
+                ok = core::publishVersion(ftp, sesion.version_sistema, seed, progressWindow.progress());
             }
             sodium_memzero(seed.data(), size_t(seed.size()));
             if (!ok) {

@@ -3,12 +3,18 @@
 #include <atomic>
 #include <sodium.h>
 #include <stdexcept>
+#include <vector>
 
 namespace core {
+
+namespace {
+std::atomic<unsigned long long> hashRuns{0};
+} // namespace
 
 QString hashPassword(const QString& password)
 {
     ensureSodium();
+    ++hashRuns;
     const QByteArray p = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, p.constData(), (unsigned long long)p.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
@@ -17,10 +23,6 @@ QString hashPassword(const QString& password)
         throw std::runtime_error("Out of memory hashing a password");
     return QString::fromLatin1(out);
 }
-
-namespace {
-std::atomic<unsigned long long> hashChecks{0};
-} // namespace
 
 bool isPasswordHash(const QString& stored) { return stored.startsWith(QLatin1String("$argon2")); }
 
@@ -31,7 +33,7 @@ bool verifyPassword(const QString& stored, const QString& typed, bool* legacy)
     const QByteArray t = typed.toUtf8();
     if (isPasswordHash(stored)) {
         const QByteArray h = stored.toLatin1();
-        ++hashChecks;
+        ++hashRuns;
         return crypto_pwhash_str_verify(h.constData(), t.constData(), (unsigned long long)t.size()) == 0;
     }
     const QByteArray s = stored.toUtf8();
@@ -41,18 +43,38 @@ bool verifyPassword(const QString& stored, const QString& typed, bool* legacy)
     return same;
 }
 
+namespace {
+QString unpaddedBase64(const unsigned char* bytes, size_t n)
+{
+    std::vector<char> out(sodium_base64_ENCODED_LEN(n, sodium_base64_VARIANT_ORIGINAL_NO_PADDING));
+    sodium_bin2base64(out.data(), out.size(), bytes, n, sodium_base64_VARIANT_ORIGINAL_NO_PADDING);
+    return QString::fromLatin1(out.data());
+}
+} // namespace
+
 void spendPasswordCheck(const QString& typed)
 {
-    // Made once, of a random password, with the parameters of every stored hash.
+    // A hash in the form and with the parameters of every stored one
+    // (hashPassword's), of random salt and digest: checking it costs one hash
+    // run as checking a stored hash does, and no password matches it. It is
+    // written out, not made by hashing, so the first unknown user of a run
+    // costs no more than the next.
     static const QString nobody = [] {
         ensureSodium();
-        unsigned char r[16];
-        randombytes_buf(r, sizeof r);
-        return hashPassword(QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(r), sizeof r).toHex()));
+        unsigned char salt[crypto_pwhash_SALTBYTES];
+        unsigned char digest[32];
+        randombytes_buf(salt, sizeof salt);
+        randombytes_buf(digest, sizeof digest);
+        // v=19: Argon2 1.3, the one version libsodium writes.
+        return QStringLiteral("%1v=19$m=%2,t=%3,p=1$%4$%5")
+            .arg(QLatin1String(crypto_pwhash_argon2id_STRPREFIX))
+            .arg(crypto_pwhash_MEMLIMIT_INTERACTIVE / 1024)
+            .arg(crypto_pwhash_OPSLIMIT_INTERACTIVE)
+            .arg(unpaddedBase64(salt, sizeof salt), unpaddedBase64(digest, sizeof digest));
     }();
     verifyPassword(nobody, typed);
 }
 
-unsigned long long passwordChecks() { return hashChecks.load(); }
+unsigned long long passwordHashRuns() { return hashRuns.load(); }
 
 } // namespace core

@@ -13,9 +13,11 @@ bool isPasswordHash(const QString& stored);
 // replace it by its hash.
 bool verifyPassword(const QString& stored, const QString& typed, bool* legacy = nullptr);
 // The cost of one hash check against a hash of no one's password, for a login
-// that found no hash to check (an unknown user): its time tells nothing.
+// that found no hash to check (an unknown user): its time tells nothing, the
+// first time of a run included.
 void spendPasswordCheck(const QString& typed);
-// Hash checks run by this process (verifyPassword of a hash, spendPasswordCheck).
-unsigned long long passwordChecks();
+// Hash runs of this process: hashes made (hashPassword) and checked
+// (verifyPassword of a hash, spendPasswordCheck).
+unsigned long long passwordHashRuns();
 
 } // namespace core

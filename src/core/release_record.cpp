@@ -60,15 +60,15 @@ const Entry* Record::find(const QString& name) const
 std::optional<Record> readRecord(const QByteArray& content)
 {
     Record r;
-    bool conVersion = false;
+    bool hasVersionLine = false;
     const QList<QByteArray> lines = content.split('\n');
     for (QByteArray textLine : lines) {
         if (textLine.endsWith('\r')) textLine.chop(1);
         if (textLine.isEmpty()) continue;
         if (textLine.startsWith("version ")) {
-            if (conVersion) return std::nullopt;
+            if (hasVersionLine) return std::nullopt;
             r.version = QString::fromUtf8(textLine.mid(8));
-            conVersion = true;
+            hasVersionLine = true;
             continue;
         }
         // "<hex> <size> <name>": the name is the rest of the line.
@@ -83,7 +83,7 @@ std::optional<Record> readRecord(const QByteArray& content)
         if (e.sha256.isEmpty() || !ok || e.size < 0 || e.name.isEmpty() || r.find(e.name)) return std::nullopt;
         r.files.push_back(e);
     }
-    if (!conVersion) return std::nullopt;
+    if (!hasVersionLine) return std::nullopt;
     return r;
 }
 
@@ -269,8 +269,8 @@ bool VerifiedFile::finish()
         d->failed = true;
         return false;
     }
-    const QFileInfo anterior(destination());
-    const QFile::Permissions p = anterior.exists()
+    const QFileInfo previous(destination());
+    const QFile::Permissions p = previous.exists()
                                      ? QFile::permissions(destination())
                                      : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
     if (!d->tmp.setPermissions(p)) {
@@ -310,13 +310,13 @@ void VerifiedFile::discard()
     }
 }
 
-bool olderVersion(const QString& a, const QString& b)
+VersionOrder versionOrder(const QString& a, const QString& b)
 {
     qsizetype endA = 0, endB = 0;
     const QVersionNumber va = QVersionNumber::fromString(a, &endA);
     const QVersionNumber vb = QVersionNumber::fromString(b, &endB);
-    if (va.isNull() || vb.isNull() || endA != a.size() || endB != b.size()) return false;
-    return QVersionNumber::compare(va, vb) < 0;
+    if (va.isNull() || vb.isNull() || endA != a.size() || endB != b.size()) return VersionOrder::Incomparable;
+    return QVersionNumber::compare(va, vb) < 0 ? VersionOrder::Older : VersionOrder::NotOlder;
 }
 
 Outcome prepare(const Request& s, const SourceFolder& source, std::unique_ptr<VerifiedFile>& ready)
@@ -329,8 +329,13 @@ Outcome prepare(const Request& s, const SourceFolder& source, std::unique_ptr<Ve
     // A validly signed record of another version (an old one put back in the
     // folder) would roll the program back: only the published one is installed.
     if (r->version.isEmpty() || r->version != s.version) return Outcome::NotPublishedVersion;
-    // Publishing an old release again would roll every workstation back to its faults.
-    if (olderVersion(r->version, s.running)) return Outcome::OlderThanRunning;
+    // Publishing an old release again would roll every workstation back to its
+    // faults; a version that cannot be compared might be one, so it is refused too.
+    switch (versionOrder(r->version, s.running)) {
+    case VersionOrder::Older: return Outcome::OlderThanRunning;
+    case VersionOrder::Incomparable: return Outcome::Incomparable;
+    case VersionOrder::NotOlder: break;
+    }
     if (!acceptableName(s.name, s.program, s.libraries)) return Outcome::BadName;
     const Entry* e = r->find(s.name);
     if (!e) return Outcome::NotInRecord;

@@ -119,6 +119,7 @@ enum class Outcome {
     BadSignature,        // the record does not verify (or is malformed)
     NotPublishedVersion, // a valid record, but not of the published version (a replay)
     OlderThanRunning,    // a valid record of the published version, older than this program
+    Incomparable,        // the record's version or this program's is not dotted numbers
     BadName,             // the name may not be installed
     NotInRecord,         // the record does not list the file
     Transfer,            // the download failed or was stopped
@@ -143,9 +144,10 @@ struct Request {
     QString running;       // this program's version: an older record never installs
 };
 
-// Whether version a is older than b, both dotted numbers ("1.2014.08.08");
-// false when either is not one.
-bool olderVersion(const QString& a, const QString& b);
+// How version a stands to b, both dotted numbers ("1.2014.08.08"). When either
+// is anything else ("1.2014.08.08-rc") they cannot be compared.
+enum class VersionOrder { Older, NotOlder, Incomparable };
+VersionOrder versionOrder(const QString& a, const QString& b);
 
 // Verifies the record, downloads the file through source into a temporary file
 // of the target folder and checks it. On Done, ready holds the file to install.

@@ -10,13 +10,13 @@
 #include <sodium.h>
 
 namespace {
-QString& pathSet()
+QString& programPathOverride()
 {
     static QString r;
     return r;
 }
 
-net::FtpConfig ftpEn(const QString& host)
+net::FtpConfig ftpConfigFor(const QString& host)
 {
     const platform::Settings& s = platform::appSettings();
     net::FtpConfig c;
@@ -37,7 +37,7 @@ QString remote(const QString& name)
     return folder.isEmpty() ? name : folder + QLatin1Char('/') + name;
 }
 
-// A small file of the update folder, whole, refusing more than limite bytes.
+// A small file of the update folder, whole, refusing more than limit bytes.
 QByteArray smallDownload(net::Ftp& ftp, const QString& name, qint64 limit)
 {
     QByteArray b;
@@ -68,11 +68,14 @@ QByteArray key()
 
 namespace core {
 
-QString programPath() { return pathSet().isEmpty() ? QCoreApplication::applicationFilePath() : pathSet(); }
+QString programPath()
+{
+    return programPathOverride().isEmpty() ? QCoreApplication::applicationFilePath() : programPathOverride();
+}
 
 QString programFolder() { return QFileInfo(programPath()).absolutePath(); }
 
-void setProgramPath(const QString& path) { pathSet() = path; }
+void setProgramPath(const QString& path) { programPathOverride() = path; }
 
 QStringList libraries(QStringList* rejected)
 {
@@ -118,10 +121,15 @@ net::FtpConfig ftpDownloads(const QString& servidor)
 {
     const platform::Settings& s = platform::appSettings();
     const bool internet = !s.internetServer.isEmpty() && servidor == s.internetServer;
-    return ftpEn(internet ? s.internetServer : s.ftpLanServer);
+    net::FtpConfig c = ftpConfigFor(internet ? s.internetServer : s.ftpLanServer);
+    // Over the internet the account would cross networks no one of the group
+    // keeps: TLS with the certificate verified, whatever tls_ftp_requerido
+    // says, as for the database connections over that host.
+    if (internet) c.tlsRequired = true;
+    return c;
 }
 
-net::FtpConfig ftpPublishing() { return ftpEn(platform::appSettings().ftpLanServer); }
+net::FtpConfig ftpPublishing() { return ftpConfigFor(platform::appSettings().ftpLanServer); }
 
 release::Outcome verifiedDownload(net::Ftp& ftp, db::Query& group, const QString& name, const QString& folder,
                                   std::unique_ptr<release::VerifiedFile>& ready, const net::Ftp::Progress& progress)
@@ -181,14 +189,19 @@ bool requiere_actualizacion(db::Query& q, const QString& runningVersion)
     return r;
 }
 
-QByteArray readSigningSeed()
+QByteArray readSigningSeed(QString* refusal)
 {
     const QString path = platform::appSettings().value(QStringLiteral("clave_firma_actualizacion")).toString();
     if (path.isEmpty()) return {};
+    // Whoever may read the seed signs releases; whoever may change it chooses the key.
+    const QString untrusted = platform::untrustedFile(path, QStringLiteral("El archivo de la clave de firma"),
+                                                      QStringLiteral("una clave secreta"));
+    if (!untrusted.isEmpty()) {
+        if (refusal) *refusal = untrusted;
+        return {};
+    }
     QFile f(path);
-    const QFile::Permissions others =
-        QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
-    if ((f.permissions() & others) || !f.open(QIODevice::ReadOnly)) return {};
+    if (!f.open(QIODevice::ReadOnly)) return {};
     QByteArray hex = f.read(200).trimmed();
     QByteArray seed;
     if (hex.size() == 2 * crypto_sign_SEEDBYTES) {
@@ -209,20 +222,20 @@ bool uploadVerified(net::Ftp& ftp, const QString& local, const QString& name, co
     qint64 size = 0;
     const QByteArray digest = release::fileSha256(local, &size);
     if (digest.isEmpty()) return false;
-    const QString temporal = remote(release::kTemporaryPrefix + name);
-    if (!ftp.upload(temporal, local, progress)) return false;
+    const QString temporaryPath = remote(release::kTemporaryPrefix + name);
+    if (!ftp.upload(temporaryPath, local, progress)) return false;
     release::Sha256 h;
-    qint64 readOnes = 0;
-    const bool readOne = ftp.download(temporal,
-                                      [&](const char* d, size_t n) {
-                                          readOnes += qint64(n);
-                                          if (readOnes > size) return false;
-                                          h.update(d, n);
-                                          return true;
-                                      })
-                             .ok;
-    if (!readOne || readOnes != size || h.result() != digest || !ftp.rename(temporal, remote(name))) {
-        ftp.remove(temporal);
+    qint64 bytesRead = 0;
+    const bool readBack = ftp.download(temporaryPath,
+                                       [&](const char* d, size_t n) {
+                                           bytesRead += qint64(n);
+                                           if (bytesRead > size) return false;
+                                           h.update(d, n);
+                                           return true;
+                                       })
+                              .ok;
+    if (!readBack || bytesRead != size || h.result() != digest || !ftp.rename(temporaryPath, remote(name))) {
+        ftp.remove(temporaryPath);
         return false;
     }
     if (upload) *upload = release::Entry{digest, size, name};

@@ -39,7 +39,8 @@ namespace core {
 QString ftpFolder();
 // Downloads: the internet host when the session's server (`servidor`) is it,
 // otherwise the update server of the school network. Releases always use the
-// latter. Setting tls_ftp_requerido: TLS required on the update folder.
+// latter. Over the internet host TLS is always required (certificate
+// verified); on the school network the setting tls_ftp_requerido asks for it.
 net::FtpConfig ftpDownloads(const QString& servidor);
 net::FtpConfig ftpPublishing();
 
@@ -86,8 +87,9 @@ bool fetchLibrary(net::Ftp& ftp, db::Query& group, const QString& name, const ne
 bool requiere_actualizacion(db::Query& group, const QString& runningVersion);
 
 // The signing seed (32 bytes) from the file the setting clave_firma_actualizacion
-// names; empty when it is missing, unreadable, malformed or open to others.
-QByteArray readSigningSeed();
+// names; empty when it is missing, unreadable or malformed, or when
+// platform::untrustedFile refuses it: then *refusal says why and how to mend it.
+QByteArray readSigningSeed(QString* refusal = nullptr);
 
 // Uploads the program and the companion files present beside it, each under a
 // temporary name, read back and compared, then renamed; the signed record goes

@@ -5,7 +5,9 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <memory>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -27,24 +29,20 @@ platform::Account readAccount(QSettings& s, const QString& group)
     return a;
 }
 
-// A file that other accounts of the machine may read gives its passwords
-// away: it is not used until its owner closes it.
-void refuseReadableSecrets(const QString& path, const QSettings& s)
+QString accountName(uid_t uid)
 {
-    struct stat st { };
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !(st.st_mode & (S_IRGRP | S_IROTH))) return;
+    const passwd* p = ::getpwuid(uid);
+    return p ? QString::fromLocal8Bit(p->pw_name) : QString::number(uid);
+}
+
+bool holdsPasswords(const QSettings& s)
+{
     const QStringList keys = s.allKeys();
-    const bool secrets = std::any_of(keys.begin(), keys.end(), [&](const QString& k) {
+    return std::any_of(keys.begin(), keys.end(), [&](const QString& k) {
         const QString name = k.section(QLatin1Char('/'), -1);
         return (name == QLatin1String("password") || name.endsWith(QLatin1String("_password")))
                && !s.value(k).toString().isEmpty();
     });
-    if (secrets)
-        throw errors::Refused<>(
-            QStringLiteral("El archivo de ajustes %1 guarda contraseñas y otros usuarios del equipo pueden leerlo: "
-                           "no se usa. Ciérrelo para que solo su dueño lo lea (chmod 600 %1) y vuelva a abrir "
-                           "el programa.")
-                .arg(path));
 }
 } // namespace
 
@@ -53,7 +51,9 @@ namespace platform {
 Settings Settings::load(const QString& path)
 {
     QSettings s(path, QSettings::IniFormat);
-    refuseReadableSecrets(path, s);
+    const QString refusal = untrustedFile(path, QStringLiteral("El archivo de ajustes"),
+                                          holdsPasswords(s) ? QStringLiteral("contraseñas") : QString());
+    if (!refusal.isEmpty()) throw errors::Refused<>(refusal);
     Settings r;
     r.path = path;
     r.lanServer = s.value(QStringLiteral("servidor_lan")).toString().trimmed();
@@ -71,6 +71,31 @@ Settings Settings::load(const QString& path)
     r.invoicingAccount = readAccount(s, QStringLiteral("cuenta_facturacion"));
     r.ftpAccount = readAccount(s, QStringLiteral("cuenta_ftp"));
     return r;
+}
+
+QString untrustedFile(const QString& path, const QString& file, const QString& secret)
+{
+    // Whoever may change the file chooses what the workstation runs, installs
+    // and connects to; whoever may read a secret in it has it.
+    struct stat st { };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    const QString again = QStringLiteral(" y vuelva a abrir el programa.");
+    if (st.st_uid != ::geteuid() && st.st_uid != 0)
+        return QStringLiteral("%1 %2 es de otra cuenta del equipo (%3), que puede cambiarlo: no se usa. Hágalo de "
+                              "la cuenta que abre el programa (chown %4 %2)")
+                   .arg(file, path, accountName(st.st_uid), accountName(::geteuid()))
+               + again;
+    if (st.st_mode & (S_IWGRP | S_IWOTH))
+        return QStringLiteral("%1 %2 lo pueden cambiar otros usuarios del equipo: no se usa. Quite ese permiso para "
+                              "que solo su dueño lo cambie (chmod go-w %2)")
+                   .arg(file, path)
+               + again;
+    if (!secret.isEmpty() && (st.st_mode & (S_IRGRP | S_IROTH)))
+        return QStringLiteral("%1 %2 guarda %3 y otros usuarios del equipo pueden leerlo: no se usa. Ciérrelo para "
+                              "que solo su dueño lo lea (chmod 600 %2)")
+                   .arg(file, path, secret)
+               + again;
+    return {};
 }
 
 QVariant Settings::value(const QString& key, const QVariant& def) const

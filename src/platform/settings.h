@@ -35,10 +35,18 @@ struct Settings {
     QVariant value(const QString& key, const QVariant& def = {}) const;
 
     static QString defaultPath();
-    // Throws errors::Refused (its text names the file and how to close it)
-    // when the file holds a password and other accounts may read it.
+    // Throws errors::Refused (its text names the file and how to mend it) when
+    // untrustedFile() refuses it, holding passwords as its secret.
     static Settings load(const QString& path = defaultPath());
 };
+
+// Why a file the program takes its orders from (the settings, the release
+// signing key) may not be used, in a sentence that names it and the fix:
+// another account than the running one or root owns it, group or others may
+// write it, or, when it holds a secret (`secret` names it, empty for none),
+// read it. Empty when it may be used, or does not exist. `file` opens the
+// sentence ("El archivo de ajustes").
+QString untrustedFile(const QString& path, const QString& file, const QString& secret);
 
 // The settings of this run, loaded on first use.
 Settings& appSettings();

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QScreen>
 #include <gtest/gtest.h>
 
@@ -81,9 +82,9 @@ TEST_F(Login, RefusalsAreNoticesWithoutTitle)
     }
 }
 
-// Failed attempts in a row make the next one wait longer, a few seconds at
-// most, and a success starts again; an unknown user costs one hash check, as
-// a known user with a wrong password does. The texts stay as they are.
+// Failed attempts in a row at a name make the next one at it wait longer, a
+// few seconds at most, and its success starts again; an unknown user costs one
+// hash run, as a known user with a wrong password does. The texts stay as they are.
 TEST_F(Login, FailedAttemptsBrakeTheNextAndAnUnknownUserCostsAHashCheck)
 {
     struct Delay {
@@ -100,30 +101,82 @@ TEST_F(Login, FailedAttemptsBrakeTheNextAndAnUnknownUserCostsAHashCheck)
     type("ana", "secreta");
     f_login->btnValidarClick();
     ASSERT_TRUE(f_login->acceso);
-    EXPECT_EQ(f_login->failures(), 0);
+    EXPECT_EQ(f_login->failures(QStringLiteral("ana")), 0);
     const char* const attempts[][2] = {{"nadie", "secreta"}, {"ana", "otra"}, {"baja", "secreta"}};
-    int failed = 0;
     for (const auto& a : attempts) {
         SCOPED_TRACE(a[0]);
         msgs.clear();
         type(QLatin1String(a[0]), QLatin1String(a[1]));
-        const unsigned long long before = core::passwordChecks();
+        const int failed = f_login->failures(QLatin1String(a[0]));
+        const unsigned long long before = core::passwordHashRuns();
         f_login->btnValidarClick();
-        EXPECT_EQ(core::passwordChecks() - before, 1u);
+        EXPECT_EQ(core::passwordHashRuns() - before, 1u);
         EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("Usuario o contraseña incorrectas.")});
-        EXPECT_EQ(f_login->failures(), ++failed);
+        EXPECT_EQ(f_login->failures(QLatin1String(a[0])), failed + 1);
     }
 
-    // The next attempt waits: a short base keeps the test short.
+    // The next attempt at that name waits: a short base keeps the test short.
     f_login->brakeBaseMs = 40;
     type(QStringLiteral("ana"), QStringLiteral("secreta"));
+    const int failed = f_login->failures(QStringLiteral("ana"));
+    ASSERT_GE(failed, 1);
     QElapsedTimer t;
     t.start();
     f_login->btnValidarClick();
     EXPECT_GE(t.elapsed(), core::loginDelayMs(failed, 40));
     f_login->brakeBaseMs = 0;
     EXPECT_TRUE(f_login->acceso);
-    EXPECT_EQ(f_login->failures(), 0);
+    EXPECT_EQ(f_login->failures(QStringLiteral("ana")), 0);
+}
+
+// Whoever has an account cannot lift the brake on a colleague's name by
+// logging in himself between guesses: failures count per user name (the
+// names the look-up takes for one count as one, known or not), and only that
+// name's right password ends its count.
+TEST_F(Login, EachGuessAtAColleagueWaitsItsBrakeWhateverOthersDoInBetween)
+{
+    addUser({.username = "propio", .password = "mia", .nombre = {}});
+    addUser({.username = "colega", .password = "suya", .nombre = {}});
+    const int base = 40;
+    f_login->brakeBaseMs = base;
+    const auto brakeOff = qScopeGuard([] { f_login->brakeBaseMs = 0; });
+    const auto attempt = [&](const char* user, const char* pass) {
+        msgs.clear();
+        type(QString::fromUtf8(user), QString::fromUtf8(pass));
+        QElapsedTimer t;
+        t.start();
+        f_login->btnValidarClick();
+        return t.elapsed();
+    };
+    // Spellings the group database takes for "colega" (case, accents, blanks around).
+    const char* const guesses[] = {"colega", "COLEGA", " Colega ", "cólega", "colega"};
+    ASSERT_EQ(f_login->failures(QStringLiteral("colega")), 0);
+    int failed = 0;
+    for (const char* guess : guesses) {
+        SCOPED_TRACE(guess);
+        EXPECT_GE(attempt(guess, "adivina"), core::loginDelayMs(failed, base));
+        EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("Usuario o contraseña incorrectas.")});
+        EXPECT_EQ(f_login->failures(QStringLiteral("colega")), ++failed);
+        // His own login, right after: it passes, and leaves the colleague's count alone.
+        attempt("propio", "mia");
+        EXPECT_TRUE(f_login->acceso);
+        EXPECT_EQ(f_login->failures(QStringLiteral("propio")), 0);
+        EXPECT_EQ(f_login->failures(QStringLiteral("colega")), failed);
+    }
+
+    // A name no account has counts too, under each of its spellings.
+    const int unknownBefore = f_login->failures(QStringLiteral("fantasma"));
+    attempt("fantasma", "x");
+    attempt("FANTASMA", "x");
+    EXPECT_EQ(f_login->failures(QStringLiteral("Fantasma")), unknownBefore + 2);
+    EXPECT_GE(attempt("fantasma", "x"), core::loginDelayMs(unknownBefore + 2, base));
+
+    // The colleague's own right password waits its brake, then ends his count.
+    EXPECT_GE(attempt("colega", "suya"), core::loginDelayMs(failed, base));
+    EXPECT_TRUE(f_login->acceso);
+    EXPECT_EQ(f_login->failures(QStringLiteral("colega")), 0);
+    EXPECT_LT(attempt("colega", "otra"), core::loginDelayMs(failed, base)) << "the count started again";
+    EXPECT_EQ(f_login->failures(QStringLiteral("colega")), 1);
 }
 
 TEST_F(Login, ValidatedUserFillsTheSessionAndEntersTheUnit)
@@ -202,6 +255,51 @@ TEST_F(Login, UnitListDependsOnTheKindOfUser)
         EXPECT_TRUE(f_login->txtUser->text().isEmpty()) << user;
         EXPECT_TRUE(f_login->txtPass->text().isEmpty()) << user;
         EXPECT_FALSE(f_login->btnEntrar->isEnabled()) << user;
+    }
+}
+
+// A "Validar" that finds no unit for its user leaves nothing of the one
+// before it in the window: no unit to choose, "Entrar" disabled, no session
+// of that user, and still no message.
+TEST_F(Login, AUserWithoutAUnitDoesNotEnterThePreviousUsersList)
+{
+    TestServer::instance().sql(QStringLiteral("UPDATE colegios SET estado_colegio = 0 WHERE homoclabe = 'DOS'"),
+                               QStringLiteral("kvr"));
+    const int coord = addUser(
+        {.username = "coord", .password = "pw", .tipo = 2, .coordinacion = 1, .hescuela = "", .nombre = "COORDINA"});
+    addUser({.username = "inactiva", .password = "pw2", .tipo = 3, .hescuela = "DOS", .nombre = "SIN UNIDAD ACTIVA"});
+    addUser({.username = "perdida", .password = "pw2", .tipo = 3, .hescuela = "ZZZ", .nombre = "SIN UNIDAD"});
+    for (const char* user : {"inactiva", "perdida"}) {
+        SCOPED_TRACE(user);
+        sesion = core::Session{};
+        f_login->FormShow();
+        type("coord", "pw");
+        f_login->btnValidarClick();
+        ASSERT_TRUE(f_login->btnEntrar->isEnabled());
+        ASSERT_EQ(units(), (QStringList{"SELECCIONA UNIDAD", "COLEGIO PRUEBA"}));
+
+        msgs.clear();
+        type(user, "pw2");
+        f_login->btnValidarClick();
+        EXPECT_TRUE(msgs.messages.empty());
+        EXPECT_FALSE(f_login->acceso);
+        EXPECT_FALSE(f_login->btnEntrar->isEnabled());
+        EXPECT_FALSE(f_login->cmbEscuela->isEnabled());
+        EXPECT_EQ(units(), QStringList{"SELECCIONE LA UNIDAD"});
+        EXPECT_TRUE(f_login->txtUser->text().isEmpty());
+        EXPECT_TRUE(f_login->txtPass->text().isEmpty());
+        EXPECT_TRUE(f_login->imgCerrado->isVisibleTo(f_login));
+        EXPECT_FALSE(f_login->imgAbierto->isVisibleTo(f_login));
+        // The session is still the one of the user before; nothing of this one.
+        EXPECT_EQ(sesion.id_usuario, QString::number(coord));
+        EXPECT_EQ(sesion.username, QStringLiteral("coord"));
+        EXPECT_EQ(f_menu_principal->lblUsuario->text(), QStringLiteral("COORDINA"));
+
+        // "Entrar" reached anyway (Enter on the button) enters nothing.
+        f_login->btnEntrarClick();
+        EXPECT_EQ(msgs.texts(), QStringList{"Favor de seleccionar la escuela"});
+        EXPECT_FALSE(f_login->entrar_sistema);
+        EXPECT_TRUE(sesion.homoclave.isEmpty());
     }
 }
 

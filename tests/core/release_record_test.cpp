@@ -110,6 +110,11 @@ TEST(UpdateRecord, VerificationTable)
     changed[5] = 'X';
     QByteArray edited = record;
     edited.replace("version 2", "version 3");
+    // A signed record of a candidate version, older in its numbers than this program.
+    Record rc = r;
+    rc.version = QStringLiteral("1.2013.01.01-rc");
+    const QByteArray rcRecord = writeRecord(rc);
+    const QByteArray rcSigned = keys.signature(rcRecord);
 
     struct Case {
         const char* name;
@@ -139,6 +144,12 @@ TEST(UpdateRecord, VerificationTable)
          Outcome::OlderThanRunning, QStringLiteral("2"), QStringLiteral("10")},
         {"the published record, of this program's version", record, signedRecord, keys.pk, newValue, "prog",
          Outcome::Done, QStringLiteral("2"), QStringLiteral("2")},
+        {"the published record of a version with a suffix", rcRecord, rcSigned, keys.pk, newValue, "prog",
+         Outcome::Incomparable, QStringLiteral("1.2013.01.01-rc"), QStringLiteral("1.2014.08.08")},
+        {"this program's version with a suffix", record, signedRecord, keys.pk, newValue, "prog", Outcome::Incomparable,
+         QStringLiteral("2"), QStringLiteral("1.2014.08.08-dev")},
+        {"this program's version empty", record, signedRecord, keys.pk, newValue, "prog", Outcome::Incomparable,
+         QStringLiteral("2"), QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,22 +187,34 @@ TEST(UpdateRecord, VerificationTable)
     }
 }
 
-// Versions compare as dotted numbers; text that is not one is never older.
-TEST(UpdateRecord, OlderVersionComparesDottedNumbers)
+// Versions compare as dotted numbers; text that is not one, on either side,
+// cannot be compared (and so is never taken for a newer release).
+TEST(UpdateRecord, VersionOrderComparesDottedNumbersOnly)
 {
+    using O = VersionOrder;
     struct Case {
         const char* a;
         const char* b;
-        bool older;
+        O order;
     };
     const Case cases[] = {
-        {"1.2014.08.07", "1.2014.08.08", true}, {"1.2014.08.08", "1.2014.08.08", false},
-        {"1.2014.9.30", "1.2014.10.01", true},  {"1.2014.10.01", "1.2014.9.30", false},
-        {"1.2014", "1.2014.0.1", true},         {"bench", "1.2014.08.08", false},
-        {"1.2014.08.08", "x1.2014", false},     {"1.2014.08.07-prueba", "1.2014.08.08", false},
+        {"1.2014.08.07", "1.2014.08.08", O::Older},
+        {"1.2014.08.08", "1.2014.08.08", O::NotOlder},
+        {"1.2014.9.30", "1.2014.10.01", O::Older},
+        {"1.2014.10.01", "1.2014.9.30", O::NotOlder},
+        {"1.2014", "1.2014.0.1", O::Older},
+        {"bench", "1.2014.08.08", O::Incomparable},
+        {"1.2014.08.08", "x1.2014", O::Incomparable},
+        {"1.2014.08.07-prueba", "1.2014.08.08", O::Incomparable},
+        {"1.2013.01.01-rc", "1.2014.08.08", O::Incomparable},
+        {"1.2013.01.01", "1.2014.08.08-dev", O::Incomparable},
+        {"1.2015.01.01", "1.2014.08.08-dev", O::Incomparable},
+        {"1..2", "1.0", O::Incomparable},
+        {"1.2014.08.08 ", "1.2014.08.08", O::Incomparable},
+        {"", "1.2014.08.08", O::Incomparable},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(olderVersion(QLatin1String(c.a), QLatin1String(c.b)), c.older) << c.a << " / " << c.b;
+        EXPECT_EQ(versionOrder(QLatin1String(c.a), QLatin1String(c.b)), c.order) << c.a << " / " << c.b;
 }
 
 TEST(UpdateRecord, StaleTemporaryFilesAreRemoved)

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sodium.h>
 #include <sys/fsuid.h>
 #include <sys/socket.h>
@@ -365,6 +366,56 @@ TEST_F(SystemUpdate, TheLibraryCheckFetchesMissingFilesInListOrderAndOnlyVouched
     EXPECT_FALSE(listener.someoneConnected());
 }
 
+// The update folder over the internet host is TLS or nothing, whatever
+// tls_ftp_requerido says: a server there that refuses TLS never sees the
+// account. On the school network the setting keeps its meaning.
+TEST_F(SystemUpdate, OverTheInternetHostTheUpdateFolderIsTlsOrNothing)
+{
+    struct Case {
+        const char* name;
+        QString servidor;  // the host the workstation works over
+        QStringList lines; // settings beside the update folder's
+        bool accountSent;  // USER (and the library) reach the plain-FTP server
+    };
+    // The peer refuses AUTH TLS; it answers on 127.0.0.1, chosen as the
+    // internet host or as the school network's update server.
+    const QStringList internet{"servidor_internet=127.0.0.1", "servidor_ftp_lan=127.0.0.9"};
+    const Case cases[] = {
+        {"internet host, setting unset", "127.0.0.1", internet, false},
+        {"internet host, setting false", "127.0.0.1", internet + QStringList{"tls_ftp_requerido=false"}, false},
+        {"internet host, setting true", "127.0.0.1", internet + QStringList{"tls_ftp_requerido=true"}, false},
+        {"school network, setting unset", "localhost", {}, true},
+        {"school network, setting true", "localhost", {"tls_ftp_requerido=true"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(folder + "/liba.so");
+        startServer();
+        configure(peer->port(), QStringLiteral("liba.so"), c.lines);
+        publish({{QStringLiteral("liba.so"), "AAAA"}});
+        sesion.servidor = c.servidor;
+        msgs.clear();
+        core::verifica_librerias();
+        EXPECT_EQ(msgs.texts(), QStringList{"URGENTE!!!, Requiere actualizar unas Librerias liba.so"});
+        const QStringList commands = peer->commands();
+        EXPECT_FALSE(commands.isEmpty()) << "the peer was reached";
+        EXPECT_EQ(commands.contains(QStringLiteral("USER")), c.accountSent) << commands.join(' ').toStdString();
+        EXPECT_FALSE(commands.contains(QStringLiteral("PASS")) && !c.accountSent);
+        EXPECT_EQ(QFile::exists(folder + "/liba.so"), c.accountSent);
+    }
+
+    // The updater goes the same way: over the internet host nothing reaches
+    // the plain-FTP server but the refused AUTH, and the program stays.
+    startServer();
+    configure(peer->port(), QString(), internet);
+    publish({{QStringLiteral("nubra"), newProgram}});
+    sesion.servidor = QStringLiteral("127.0.0.1");
+    Fupdate->BitBtn1Click();
+    EXPECT_FALSE(peer->commands().contains(QStringLiteral("USER"))) << peer->commands().join(' ').toStdString();
+    EXPECT_EQ(readFile(program), old);
+    EXPECT_FALSE(QFile::exists(marker));
+}
+
 // A signed record of another version put back in the update folder would
 // roll the program back: only the version published in versionsis installs.
 TEST_F(SystemUpdate, OnlyThePublishedVersionIsInstalled)
@@ -415,7 +466,7 @@ TEST_F(SystemUpdate, AnOlderSignedReleaseIsNotInstalled)
     startServer();
     configure(peer->port(), QStringLiteral("liba.so"));
     releaseVersion = QStringLiteral("1.2013.12.31");
-    ASSERT_TRUE(olderVersion(releaseVersion, programVersion())) << programVersion().toStdString();
+    ASSERT_EQ(versionOrder(releaseVersion, programVersion()), VersionOrder::Older) << programVersion().toStdString();
     publish({{QStringLiteral("nubra"), newProgram}, {QStringLiteral("liba.so"), "AAAA"}});
     Fupdate->BitBtn1Click();
     const QString notice = QStringLiteral("La actualización del servidor (versión 1.2013.12.31) es anterior a este "
@@ -432,6 +483,38 @@ TEST_F(SystemUpdate, AnOlderSignedReleaseIsNotInstalled)
     core::verifica_librerias();
     EXPECT_EQ(msgs.texts(), QStringList{"URGENTE!!!, Requiere actualizar unas Librerias liba.so"});
     EXPECT_EQ(programFiles(), QStringList{QStringLiteral("nubra")});
+}
+
+// A signed release whose version is not dotted numbers cannot be told older
+// or newer than this program: neither the program nor a companion file of it
+// is installed, and the updater says why.
+TEST_F(SystemUpdate, AReleaseWhoseVersionCannotBeComparedIsNotInstalled)
+{
+    startServer();
+    configure(peer->port(), QStringLiteral("liba.so"));
+    for (const char* version : {"1.2013.01.01-rc", "9.9-rc1", "versión nueva"}) {
+        SCOPED_TRACE(version);
+        releaseVersion = QString::fromUtf8(version);
+        publish({{QStringLiteral("nubra"), newProgram}, {QStringLiteral("liba.so"), "AAAA"}});
+        msgs.clear();
+        Fupdate->BitBtn1Click();
+        const QString notice =
+            QStringLiteral("La versión de la actualización del servidor (%1) no se puede comparar con la de este "
+                           "programa (%2): una versión son números separados por puntos, como 1.2014.08.08. "
+                           "No se instaló.")
+                .arg(releaseVersion, programVersion());
+        ASSERT_EQ(msgs.texts(), QStringList{notice});
+        EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Actualiza sistema"));
+        EXPECT_EQ(memo(Fupdate->Memo1).mid(2), (QStringList{"Iniciando descarga...", notice}));
+        EXPECT_EQ(readFile(program), old);
+        EXPECT_TRUE(f_menu_principal->isVisible()) << "the program goes on untouched";
+        EXPECT_FALSE(QFile::exists(marker));
+
+        msgs.clear();
+        core::verifica_librerias();
+        EXPECT_EQ(msgs.texts(), QStringList{"URGENTE!!!, Requiere actualizar unas Librerias liba.so"});
+        EXPECT_EQ(programFiles(), QStringList{QStringLiteral("nubra")});
+    }
 }
 
 // Library names with folder parts are refused when the setting is read: a
@@ -645,14 +728,85 @@ TEST_F(SystemUpdate, ReleasePublishesASignedRecordThenTheRow)
     EXPECT_EQ(valueOf("SELECT version AS v FROM versionsis"), "0.3");
     EXPECT_EQ(readFile(ftpRoot + "/brezal/nubra"), newProgram);
 
-    // No readable signing key: nothing uploaded.
+    // A signing key others may read: nothing uploaded, and the line says how to close it.
     account = QStringLiteral("escritor");
     configure(peer->port());
-    QFile::setPermissions(base.path() + "/firma.key", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    const QString keyFile = base.path() + "/firma.key";
+    QFile::setPermissions(keyFile, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
     EXPECT_EQ(runRelease({"registra"}),
-              (start + QStringList{"Consultando la versión.", "No se encontró la clave de firma.", "Fin."}));
+              (start
+               + QStringList{"Consultando la versión.",
+                             QStringLiteral("El archivo de la clave de firma %1 guarda una clave secreta y otros "
+                                            "usuarios del equipo pueden leerlo: no se usa. Ciérrelo para que solo su "
+                                            "dueño lo lea (chmod 600 %1) y vuelva a abrir el programa.")
+                                 .arg(keyFile),
+                             "Fin."}));
     EXPECT_EQ(valueOf("SELECT version AS v FROM versionsis"), "0.3");
     EXPECT_EQ(readFile(ftpRoot + "/brezal/nubra"), newProgram);
+
+    // No key file at all.
+    QFile::remove(keyFile);
+    EXPECT_EQ(runRelease({"registra"}),
+              (start + QStringList{"Consultando la versión.", "No se encontró la clave de firma.", "Fin."}));
+    EXPECT_EQ(readFile(ftpRoot + "/brezal/nubra"), newProgram);
+}
+
+// Whoever may change the signing key chooses the key releases are signed
+// with: a key file that group or others may write, or that another account
+// than the running one or root owns, is not used; the line names the file and the fix.
+TEST_F(SystemUpdate, ASigningKeyFileOthersMayChangeIsRefused)
+{
+    startServer();
+    const QString keyFile = base.path() + "/firma.key";
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    const QString me = QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name);
+    const QString writable = QStringLiteral("El archivo de la clave de firma %1 lo pueden cambiar otros usuarios del "
+                                            "equipo: no se usa. Quite ese permiso para que solo su dueño lo cambie "
+                                            "(chmod go-w %1) y vuelva a abrir el programa.")
+                                 .arg(keyFile);
+    const QString foreign = QStringLiteral("El archivo de la clave de firma %1 es de otra cuenta del equipo (nobody), "
+                                           "que puede cambiarlo: no se usa. Hágalo de la cuenta que abre el programa "
+                                           "(chown %2 %1) y vuelva a abrir el programa.")
+                                .arg(keyFile, me);
+    using P = QFileDevice;
+    struct Case {
+        const char* name;
+        P::Permissions mode;
+        bool ownedByNobody;
+        QString line; // empty: the release is published
+    };
+    const Case cases[] = {
+        {"0622", P::ReadOwner | P::WriteOwner | P::WriteGroup | P::WriteOther, false, writable},
+        {"0620", P::ReadOwner | P::WriteOwner | P::WriteGroup, false, writable},
+        {"0600 owned by nobody", P::ReadOwner | P::WriteOwner, true, foreign},
+        {"0400 of the running account", P::ReadOwner, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.ownedByNobody && ::geteuid() != 0) continue; // giving a file away takes root
+        QFile::remove(keyFile);
+        QFile::remove(ftpRoot + "/brezal/nubra");
+        TestServer::instance().sql(QStringLiteral("DELETE FROM versionsis; INSERT INTO versionsis (app, version, "
+                                                  "urgent, fecha) VALUES ('nubra', '0.1', 0, '')"),
+                                   QStringLiteral("kvr"));
+        writeFile(keyFile, key.seed.toHex());
+        ASSERT_TRUE(QFile::setPermissions(keyFile, c.mode));
+        if (c.ownedByNobody) {
+            ASSERT_EQ(::chown(QFile::encodeName(keyFile).constData(), nobody->pw_uid, gid_t(-1)), 0);
+        }
+        f_menu_principal->argumentList = {"registra"};
+        FVersion->FormShow();
+        FVersion->Timer1Timer();
+        const QStringList lines = memo(FVersion->Memo1).mid(3);
+        if (c.line.isEmpty()) {
+            EXPECT_EQ(lines.value(1), QStringLiteral("Cargando al ftp."));
+            EXPECT_EQ(readFile(ftpRoot + "/brezal/nubra"), old);
+        } else {
+            EXPECT_EQ(lines, (QStringList{"Consultando la versión.", c.line, "Fin."}));
+            EXPECT_FALSE(QFile::exists(ftpRoot + "/brezal/nubra"));
+        }
+    }
 }
 
 } // namespace

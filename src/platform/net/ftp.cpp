@@ -76,9 +76,9 @@ int onProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ulto
     auto* l = static_cast<Call*>(user);
     if (!l->progress || !*l->progress) return 0;
     const bool upload = ultotal > 0 || ulnow > 0;
-    const qint64 facts = upload ? ulnow : dlnow;
+    const qint64 done = upload ? ulnow : dlnow;
     const qint64 total = upload ? (ultotal > 0 ? ultotal : -1) : (dltotal > 0 ? dltotal : -1);
-    if (!(*l->progress)(facts, total)) {
+    if (!(*l->progress)(done, total)) {
         l->stopped = true;
         return 1;
     }
