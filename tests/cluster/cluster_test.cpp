@@ -685,14 +685,15 @@ TEST_F(Cluster, ANodeWithoutDataJoinsAndSeesTheRows)
     nodes().stop(fresh);
 }
 
-// What is wrong with the cluster after a command: a node not Synced in a
-// cluster of three, a data folder served by other than one server, or
-// students other than `students` (1..n) on a node.
+// What is wrong with the cluster after a command: a node of the DIR (a node
+// added by an earlier test too) not Synced in a cluster of them all, a data
+// folder served by other than one server, or students other than
+// `students` (1..n) on a node.
 QStringList wholeness(int students)
 {
-    QStringList faults = notSynced(TestCluster::kNodes);
+    QStringList faults = notSynced(nodes().nodeCount());
     const QString expected = QStringLiteral("%1|%2").arg(students).arg(students * (students + 1) / 2);
-    for (int node = 1; node <= TestCluster::kNodes; ++node) {
+    for (int node = 1; node <= nodes().nodeCount(); ++node) {
         const size_t servers = nodes().servers(node).size();
         if (servers != 1) faults << QStringLiteral("node%1's data folder served by %2 servers").arg(node).arg(servers);
         if (servers == 0) continue;
@@ -832,9 +833,9 @@ TEST_F(Cluster, TwoOfThreeKilledComeBackByTheReadmeRoad)
         EXPECT_TRUE(r.finished);
         EXPECT_NE(r.exitCode, 0);
         EXPECT_LT(r.seconds, 10);
-        EXPECT_TRUE(r.said.contains(QStringLiteral("node1 run but none is in the primary component")))
+        EXPECT_TRUE(r.said.contains(QStringLiteral("run but none is in the primary component")))
             << r.said.toStdString();
-        for (const int node : {2, 4}) {
+        for (const int node : {2, nodes().nodeCount() + 1}) {
             EXPECT_EQ(nodes().servers(node).size(), 0u) << "node " << node;
             for (const qint64 pid : nodes().servers(node)) ::kill(pid_t(pid), SIGKILL);
         }
@@ -842,7 +843,7 @@ TEST_F(Cluster, TwoOfThreeKilledComeBackByTheReadmeRoad)
     QFile after(ports);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), portsBefore);
-    EXPECT_FALSE(QFileInfo::exists(nodes().dir() + QStringLiteral("/node4")));
+    EXPECT_FALSE(QFileInfo::exists(nodes().dir() + QStringLiteral("/node%1").arg(nodes().nodeCount() + 1)));
     const auto road = std::chrono::steady_clock::now();
     nodes().stopAll();
     nodes().startAll();

@@ -18,6 +18,8 @@ public:
     static TestCluster& instance();
 
     int port(int node) const; // node 1..3
+    // The nodes of the DIR: three, and those added since.
+    int nodeCount() const { return int(ports_.size()); }
     const QString& dir() const { return dir_; }
     db::ConnectionParams params(int node, const QString& database) const;
 
