@@ -765,6 +765,41 @@ TEST_F(Cluster, ASecondStartWhileACommandWorksIsRefusedAndTheClusterStaysWhole)
         }
 }
 
+// A restart killed with -9 while its server joins (no pid file yet): the
+// DIR is free for the next command at once, and a start after it counts the
+// joining server as node 3's (no second one on its folder): whole after it.
+TEST_F(Cluster, ACommandKilledWhileItsNodeJoinsLeavesTheDirToTheNext)
+{
+    addStudents(1, 3, 1);
+    nodes().settle();
+    const std::vector<qint64> before = nodes().servers(3);
+    const QString pidFile = nodes().dir() + QStringLiteral("/node3/mysqld.pid");
+    const std::unique_ptr<QProcess> restart = nodes().startScript(QStringLiteral("restart"), {QStringLiteral("3")});
+    ASSERT_TRUE(waitFor([&] {
+        const std::vector<qint64> now = nodes().servers(3);
+        return now.size() == 1 && now != before && !QFileInfo::exists(pidFile);
+    }));
+    const qint64 joining = nodes().servers(3).at(0);
+    restart->kill();
+    restart->waitForFinished(-1);
+    // The most servers seen on node 3's folder at once while the start runs.
+    std::atomic<bool> done{false};
+    size_t most = 0;
+    std::thread watch([&] {
+        while (!done) {
+            most = std::max(most, nodes().servers(3).size());
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    const TestCluster::ScriptRun start = nodes().run(QStringLiteral("start"), {}, 300000);
+    done = true;
+    watch.join();
+    EXPECT_EQ(start.exitCode, 0) << start.said.toStdString();
+    EXPECT_EQ(most, 1u) << start.said.toStdString();
+    EXPECT_EQ(nodes().servers(3), std::vector<qint64>{joining});
+    EXPECT_EQ(wholeness(3), QStringList{}) << nodes().status().toStdString();
+}
+
 // A second server started by hand on a restarting node's folder writes the
 // node's error log and gives up ("[ERROR] Aborting"): the restart judges its
 // own server alone, which joins.
