@@ -881,6 +881,12 @@ TEST_F(Cluster, TwoOfThreeKilledComeBackByTheReadmeRoad)
     EXPECT_FALSE(QFileInfo::exists(nodes().dir() + QStringLiteral("/node%1").arg(nodes().nodeCount() + 1)));
     const auto road = std::chrono::steady_clock::now();
     nodes().stopAll();
+    // With every node stopped there is no cluster to join either.
+    const TestCluster::ScriptRun alone = nodes().run(QStringLiteral("restart"), {QStringLiteral("2")}, 60000);
+    EXPECT_NE(alone.exitCode, 0);
+    EXPECT_LT(alone.seconds, 10);
+    EXPECT_TRUE(alone.said.contains(QStringLiteral("there is no cluster to join"))) << alone.said.toStdString();
+    EXPECT_EQ(nodes().servers(2).size(), 0u);
     nodes().startAll();
     RecordProperty(
         "road_seconds",
