@@ -31,7 +31,9 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <pwd.h>
 #include <set>
+#include <signal.h>
 #include <thread>
 #include <unistd.h>
 
@@ -681,6 +683,215 @@ TEST_F(Cluster, ANodeWithoutDataJoinsAndSeesTheRows)
     EXPECT_EQ(rowList(QStringLiteral("SELECT nombres FROM alumnos WHERE matricula = 1"), 1),
               QStringList{QStringLiteral("NUEVO")});
     nodes().stop(fresh);
+}
+
+// What is wrong with the cluster after a command: a node of the DIR (a node
+// added by an earlier test too) not Synced in a cluster of them all, a data
+// folder served by other than one server, or students other than
+// `students` (1..n) on a node.
+QStringList wholeness(int students)
+{
+    QStringList faults = notSynced(nodes().nodeCount());
+    const QString expected = QStringLiteral("%1|%2").arg(students).arg(students * (students + 1) / 2);
+    for (int node = 1; node <= nodes().nodeCount(); ++node) {
+        const size_t servers = nodes().servers(node).size();
+        if (servers != 1) faults << QStringLiteral("node%1's data folder served by %2 servers").arg(node).arg(servers);
+        if (servers == 0) continue;
+        try {
+            const QString held =
+                nodes().rows(node, kSchool, QStringLiteral("SELECT COUNT(*), SUM(matricula) FROM alumnos")).value(0);
+            if (held != expected) faults << QStringLiteral("node%1 holds %2 students").arg(node).arg(held);
+        } catch (const std::exception& e) {
+            faults << QStringLiteral("node%1: %2").arg(node).arg(QString::fromUtf8(e.what()));
+        }
+    }
+    return faults;
+}
+
+// The sentence of a command refused because another one runs on the DIR.
+const QString kAnotherCommand = QStringLiteral("another command is running on ");
+
+// Waits (60 s at most) until `ready` holds.
+bool waitFor(const std::function<bool()>& ready)
+{
+    for (int i = 0; i < 6000; ++i) {
+        if (ready()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// An operator's second `start` while a command still works on the DIR: a
+// start whose nodes still join (node 1 runs, node 2 has not joined: no pid
+// file yet), and a restart of node 3 1.5 s in. The second is refused at once,
+// saying so; the first ends its work; the cluster is whole after it, one
+// server per data folder, every row on every node. Three tries each.
+TEST_F(Cluster, ASecondStartWhileACommandWorksIsRefusedAndTheClusterStaysWhole)
+{
+    struct Case {
+        const char* name;
+        bool stopFirst;
+        QString command;
+        QStringList args;
+        std::function<bool()> when;
+    };
+    const QString pidOf2 = nodes().dir() + QStringLiteral("/node2/mysqld.pid");
+    const std::vector<Case> cases{
+        {"start while the nodes join",
+         true,
+         QStringLiteral("start"),
+         {},
+         [&] { return !nodes().servers(1).empty() && !QFileInfo::exists(pidOf2); }},
+        {"start 1.5 s into a restart", false, QStringLiteral("restart"), {QStringLiteral("3")}, [] {
+             std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+             return true;
+         }}};
+    addStudents(1, 5, 2);
+    nodes().settle();
+    for (const Case& c : cases)
+        for (int attempt = 1; attempt <= 3; ++attempt) {
+            SCOPED_TRACE(std::string(c.name) + ", try " + std::to_string(attempt));
+            if (c.stopFirst) nodes().stopAll();
+            const std::unique_ptr<QProcess> first = nodes().startScript(c.command, c.args);
+            const bool inTime = waitFor([&] { return c.when() || first->waitForFinished(0); });
+            const TestCluster::ScriptRun second = nodes().run(QStringLiteral("start"), {}, 60000);
+            const TestCluster::ScriptRun firstRun = TestCluster::finish(*first, 300000);
+            EXPECT_TRUE(inTime);
+            EXPECT_EQ(firstRun.exitCode, 0) << firstRun.said.toStdString();
+            EXPECT_NE(second.exitCode, 0);
+            EXPECT_TRUE(second.said.contains(kAnotherCommand + nodes().dir())) << second.said.toStdString();
+            EXPECT_LT(second.seconds, 5);
+            EXPECT_EQ(wholeness(5), QStringList{}) << nodes().status().toStdString();
+        }
+}
+
+// A restart killed with -9 while its server joins (no pid file yet): the
+// DIR is free for the next command at once, and a start after it counts the
+// joining server as node 3's (no second one on its folder): whole after it.
+TEST_F(Cluster, ACommandKilledWhileItsNodeJoinsLeavesTheDirToTheNext)
+{
+    addStudents(1, 3, 1);
+    nodes().settle();
+    const std::vector<qint64> before = nodes().servers(3);
+    const QString pidFile = nodes().dir() + QStringLiteral("/node3/mysqld.pid");
+    const std::unique_ptr<QProcess> restart = nodes().startScript(QStringLiteral("restart"), {QStringLiteral("3")});
+    ASSERT_TRUE(waitFor([&] {
+        const std::vector<qint64> now = nodes().servers(3);
+        return now.size() == 1 && now != before && !QFileInfo::exists(pidFile);
+    }));
+    const qint64 joining = nodes().servers(3).at(0);
+    restart->kill();
+    restart->waitForFinished(-1);
+    // The most servers seen on node 3's folder at once while the start runs.
+    std::atomic<bool> done{false};
+    size_t most = 0;
+    std::thread watch([&] {
+        while (!done) {
+            most = std::max(most, nodes().servers(3).size());
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    const TestCluster::ScriptRun start = nodes().run(QStringLiteral("start"), {}, 300000);
+    done = true;
+    watch.join();
+    EXPECT_EQ(start.exitCode, 0) << start.said.toStdString();
+    EXPECT_EQ(most, 1u) << start.said.toStdString();
+    EXPECT_EQ(nodes().servers(3), std::vector<qint64>{joining});
+    EXPECT_EQ(wholeness(3), QStringList{}) << nodes().status().toStdString();
+}
+
+// A second server started by hand on a restarting node's folder writes the
+// node's error log and gives up ("[ERROR] Aborting"): the restart judges its
+// own server alone, which joins.
+TEST_F(Cluster, ARestartIsNotEndedByAnotherServersWordsInItsLog)
+{
+    addStudents(1, 4, 1);
+    nodes().settle();
+    const QString node3 = nodes().dir() + QStringLiteral("/node3");
+    const qint64 logSize = QFileInfo(node3 + QStringLiteral("/error.log")).size();
+    const std::vector<qint64> before = nodes().servers(3);
+    const std::unique_ptr<QProcess> restart = nodes().startScript(QStringLiteral("restart"), {QStringLiteral("3")});
+    // Once the new server runs and writes the log.
+    ASSERT_TRUE(waitFor([&] {
+        const std::vector<qint64> now = nodes().servers(3);
+        return now.size() == 1 && now != before && QFileInfo(node3 + QStringLiteral("/error.log")).size() > logSize;
+    }));
+    // A server on a folder it cannot write: it starts, says so in the log
+    // and gives up.
+    const QString unwritable = node3 + QStringLiteral("/unwritable");
+    ASSERT_TRUE(QDir().mkpath(unwritable));
+    ASSERT_TRUE(QFile::setPermissions(unwritable, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                      | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    const passwd* account = ::getpwuid(::geteuid());
+    ASSERT_NE(account, nullptr);
+    const QString user = ::geteuid() == 0 ? QStringLiteral("mysql") : QString::fromLocal8Bit(account->pw_name);
+    QProcess other;
+    other.start(QStringLiteral("mariadbd"), {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + unwritable,
+                                             QStringLiteral("--log-error=") + node3 + QStringLiteral("/error.log"),
+                                             QStringLiteral("--socket=") + node3 + QStringLiteral("/other.sock"),
+                                             QStringLiteral("--pid-file=") + node3 + QStringLiteral("/other.pid"),
+                                             QStringLiteral("--skip-networking"), QStringLiteral("--user=") + user});
+    ASSERT_TRUE(other.waitForFinished(30000));
+    QFile log(node3 + QStringLiteral("/error.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(log.readAll().mid(logSize).contains("[ERROR] Aborting"));
+    // While the restart still waits for its server.
+    ASSERT_FALSE(restart->waitForFinished(0));
+    const TestCluster::ScriptRun r = TestCluster::finish(*restart, 300000);
+    EXPECT_EQ(r.exitCode, 0) << r.said.toStdString();
+    EXPECT_EQ(wholeness(4), QStringList{}) << nodes().status().toStdString();
+}
+
+// Two of three nodes killed: the survivor leaves the primary component.
+// `restart` and `add` toward it say so at once and start nothing; the
+// README's road for a cluster that lost its primary component (`stop DIR`,
+// then `start DIR`) brings back all three with every row.
+TEST_F(Cluster, TwoOfThreeKilledComeBackByTheReadmeRoad)
+{
+    addStudents(1, 6, 2);
+    nodes().settle();
+    nodes().kill(2);
+    nodes().kill(3);
+    ASSERT_TRUE(waitFor([] { return nodes().status().contains(QStringLiteral("status=non-Primary")); }))
+        << nodes().status().toStdString();
+    const QString ports = nodes().dir() + QStringLiteral("/ports");
+    QFile before(ports);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray portsBefore = before.readAll();
+    struct Case {
+        QString command;
+        QStringList args;
+    };
+    for (const Case& c : {Case{QStringLiteral("restart"), {QStringLiteral("2")}}, Case{QStringLiteral("add"), {}}}) {
+        SCOPED_TRACE(c.command.toStdString());
+        const TestCluster::ScriptRun r = nodes().run(c.command, c.args, 60000);
+        EXPECT_TRUE(r.finished);
+        EXPECT_NE(r.exitCode, 0);
+        EXPECT_LT(r.seconds, 10);
+        EXPECT_TRUE(r.said.contains(QStringLiteral("run but none is in the primary component")))
+            << r.said.toStdString();
+        for (const int node : {2, nodes().nodeCount() + 1}) {
+            EXPECT_EQ(nodes().servers(node).size(), 0u) << "node " << node;
+            for (const qint64 pid : nodes().servers(node)) ::kill(pid_t(pid), SIGKILL);
+        }
+    }
+    QFile after(ports);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), portsBefore);
+    EXPECT_FALSE(QFileInfo::exists(nodes().dir() + QStringLiteral("/node%1").arg(nodes().nodeCount() + 1)));
+    const auto road = std::chrono::steady_clock::now();
+    nodes().stopAll();
+    // With every node stopped there is no cluster to join either.
+    const TestCluster::ScriptRun alone = nodes().run(QStringLiteral("restart"), {QStringLiteral("2")}, 60000);
+    EXPECT_NE(alone.exitCode, 0);
+    EXPECT_LT(alone.seconds, 10);
+    EXPECT_TRUE(alone.said.contains(QStringLiteral("there is no cluster to join"))) << alone.said.toStdString();
+    EXPECT_EQ(nodes().servers(2).size(), 0u);
+    nodes().startAll();
+    RecordProperty(
+        "road_seconds",
+        int(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - road).count()));
+    EXPECT_EQ(wholeness(6), QStringList{}) << nodes().status().toStdString();
 }
 
 } // namespace

@@ -2,8 +2,10 @@
 #include "platform/db/query.h"
 #include "support/rows.h"
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <cstdio>
@@ -57,9 +59,8 @@ TestCluster& TestCluster::instance()
     return c;
 }
 
-QString TestCluster::script(const QStringList& args, bool passwords, const QString& program) const
+QProcessEnvironment TestCluster::environment(bool passwords) const
 {
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("NUBRA_DB_USER"), QStringLiteral("nubra"));
     for (const QString& name : {QStringLiteral("NUBRA_DB_PASSWORD"), QStringLiteral("NUBRA_SURVEY_PASSWORD"),
@@ -73,7 +74,13 @@ QString TestCluster::script(const QStringList& args, bool passwords, const QStri
     env.insert(QStringLiteral("NUBRA_DB_OWNER_PID"), QString::number(::getpid()));
     if (!template_.isEmpty())
         env.insert(QStringLiteral("NUBRA_CLUSTER_DATA"), template_ + QStringLiteral("/node1/data"));
-    p.setProcessEnvironment(env);
+    return env;
+}
+
+QString TestCluster::script(const QStringList& args, bool passwords, const QString& program) const
+{
+    QProcess p;
+    p.setProcessEnvironment(environment(passwords));
     p.start(program, args);
     p.closeWriteChannel();
     p.waitForFinished(-1);
@@ -81,6 +88,58 @@ QString TestCluster::script(const QStringList& args, bool passwords, const QStri
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         throw std::runtime_error(("cluster " + args.join(' ') + " failed: " + err).toStdString());
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+std::unique_ptr<QProcess> TestCluster::startScript(const QString& command, const QStringList& args) const
+{
+    auto p = std::make_unique<QProcess>();
+    p->setProcessEnvironment(environment(false));
+    p->setProperty("startedMs", QDateTime::currentMSecsSinceEpoch());
+    p->start(QStringLiteral(NUBRA_SOURCE_DIR "/scripts/cluster"), QStringList{command, dir_} + args);
+    p->waitForStarted();
+    p->closeWriteChannel();
+    return p;
+}
+
+TestCluster::ScriptRun TestCluster::finish(QProcess& p, int timeoutMs)
+{
+    ScriptRun r;
+    r.finished = p.waitForFinished(timeoutMs);
+    if (!r.finished) {
+        p.kill();
+        p.waitForFinished(-1);
+    }
+    r.seconds = double(QDateTime::currentMSecsSinceEpoch() - p.property("startedMs").toLongLong()) / 1000.0;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.said = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+TestCluster::ScriptRun TestCluster::run(const QString& command, const QStringList& args, int timeoutMs) const
+{
+    const std::unique_ptr<QProcess> p = startScript(command, args);
+    return finish(*p, timeoutMs);
+}
+
+std::vector<qint64> TestCluster::servers(int node) const
+{
+    const QString data = dir_ + QStringLiteral("/node%1/data").arg(node);
+    const QString real = QFileInfo(data).canonicalFilePath();
+    const QByteArray option = "--datadir=" + QFile::encodeName(data);
+    std::vector<qint64> out;
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool numeric = false;
+        const qint64 pid = entry.toLongLong(&numeric);
+        if (!numeric) continue;
+        QFile comm(proc.filePath(entry + QStringLiteral("/comm")));
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "mariadbd") continue;
+        QFile cmdline(proc.filePath(entry + QStringLiteral("/cmdline")));
+        const bool started = cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().split('\0').contains(option);
+        const QString cwd = QFileInfo(proc.filePath(entry + QStringLiteral("/cwd"))).symLinkTarget();
+        if (started || (!real.isEmpty() && cwd == real)) out.push_back(pid);
+    }
+    return out;
 }
 
 TestCluster::TestCluster()
@@ -149,13 +208,15 @@ void TestCluster::readPorts()
 
 TestCluster::~TestCluster()
 {
-    // The data goes with the folder: no clean shutdown needed.
+    // The data goes with the folder: no clean shutdown needed. A joining
+    // server has no pid file yet.
     for (int n = 1; n <= int(ports_.size()); ++n) {
         QFile pid(dir_ + QStringLiteral("/node%1/mysqld.pid").arg(n));
         if (pid.open(QIODevice::ReadOnly)) {
             const pid_t p = pid_t(pid.readAll().trimmed().toLongLong());
             if (p > 0) ::kill(p, SIGKILL);
         }
+        for (const qint64 p : servers(n)) ::kill(pid_t(p), SIGKILL);
     }
     QDir(dir_).removeRecursively();
 }

@@ -5,8 +5,10 @@
 // there), so no node needs a full state transfer. Started on first use; the
 // nodes (and any added one) end with the process, however it ends.
 #include "platform/db/connection.h"
+#include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace testsupport {
 
@@ -16,6 +18,8 @@ public:
     static TestCluster& instance();
 
     int port(int node) const; // node 1..3
+    // The nodes of the DIR: three, and those added since.
+    int nodeCount() const { return int(ports_.size()); }
     const QString& dir() const { return dir_; }
     db::ConnectionParams params(int node, const QString& database) const;
 
@@ -50,6 +54,24 @@ public:
     // the call (each node's reads then see it).
     void settle() const;
 
+    // A run of scripts/cluster on this cluster's DIR (args after the command
+    // word's DIR, e.g. {"restart", "3"}) as an operator makes it, the accounts
+    // keeping the password file's passwords: started now and left running,
+    // or run to its end within `timeoutMs` (a run past it is ended, and
+    // `finished` says so).
+    struct ScriptRun {
+        bool finished = false;
+        int exitCode = -1;
+        QString said; // standard error
+        double seconds = 0;
+    };
+    std::unique_ptr<QProcess> startScript(const QString& command, const QStringList& args = {}) const;
+    static ScriptRun finish(QProcess& p, int timeoutMs);
+    ScriptRun run(const QString& command, const QStringList& args, int timeoutMs) const;
+    // The process ids of the database servers serving a node's data folder
+    // (working in it, or started on it), whatever its pid file says.
+    std::vector<qint64> servers(int node) const;
+
     // CHECKSUM TABLE of the tables on one node, as "table=sum" texts.
     QStringList checksums(int node, const QString& database, const QStringList& tables) const;
 
@@ -63,6 +85,7 @@ private:
     // passwords of the cluster's password file.
     QString script(const QStringList& args, bool passwords = true,
                    const QString& program = QStringLiteral(NUBRA_SOURCE_DIR "/scripts/cluster")) const;
+    QProcessEnvironment environment(bool passwords) const;
     void readPorts();
     QString dir_;
     QString template_;
