@@ -236,7 +236,8 @@ if __name__ == "__main__":
         sys.exit(__doc__)
     # It runs beside the other tests, which wait on their servers and peers and
     # have timings of their own: it takes half the processors, at a lower
-    # priority, and the idle time the others leave.
-    jobs = int(os.environ.get("NUBRA_SINGLE_FILES_JOBS", "0")) or max(1, os.cpu_count() // 2)
+    # priority, and the idle time the others leave. The processors it may run
+    # on, as nproc counts them (taskset, a container's limit), not the machine's.
+    jobs = int(os.environ.get("NUBRA_SINGLE_FILES_JOBS", "0")) or max(1, len(os.sched_getaffinity(0)) // 2)
     os.nice(10)
     sys.exit(run(sys.argv[1], sys.argv[2:], jobs))

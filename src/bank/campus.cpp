@@ -4,6 +4,7 @@
 #include "platform/db/error.h"
 #include "platform/db/retry.h"
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStringList>
 
 namespace bank {
@@ -131,19 +132,17 @@ void saveSavings(db::Query& q, const std::vector<SavingsDeposit>& deposits, cons
 
 CandidateAdd addCandidate(db::Query& q, const Candidate& c, const QString& currentCycle)
 {
+    // Closed on every way out, a refusal of the server included.
+    const auto closed = qScopeGuard([&q] { q.close(); });
     q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM candidatos WHERE nombre = :n AND ciclo_escolar = :c"));
     q.param(":n", c.nombre).param(":c", currentCycle);
     q.open();
-    const bool exists = q.field("n").integer() > 0;
-    q.close();
-    if (exists) return CandidateAdd::Exists;
+    if (q.field("n").integer() > 0) return CandidateAdd::Exists;
     q.sql(QStringLiteral("INSERT INTO candidatos (nombre, grado, grupo, nivel, ciclo_escolar, matricula) "
                          "VALUES (:n, :gd, :gr, :nv, :c, :m)"));
     q.param(":n", c.nombre).param(":gd", c.grado).param(":gr", c.grupo).param(":nv", c.nivel);
     q.param(":c", c.ciclo).param(":m", c.matricula);
-    const bool added = db::execUnlessDuplicate(q);
-    q.close();
-    return added ? CandidateAdd::Added : CandidateAdd::Exists;
+    return db::execUnlessDuplicate(q) ? CandidateAdd::Added : CandidateAdd::Exists;
 }
 
 bool removeCandidate(db::Query& q, qint64 enrolment)

@@ -445,11 +445,12 @@ void Tf_cancelaciones::llena_grid_recibos()
     db::Query& q = dm->q1;
     // The receipts with a payment row in the page's cycle, each totalled over
     // all its payment rows: a balance application pays charges of any cycle.
+    // A group is one student's (alumnos by its key), so MIN picks his one name.
     q.sql(QStringLiteral("SELECT e.num_recibo, MIN(e.ec_fecha) AS fecha, MIN(e.ec_idconcepto) AS referencia, "
-                         "e.ec_matricula, ")
+                         "e.ec_matricula, MIN(")
           + kCancellationsName
           + QStringLiteral(
-              " AS nombre, :ciclo AS ec_ciclo_escolar, SUM(e.ec_abono) AS total, MIN(e.idmov) AS idmov "
+              ") AS nombre, :ciclo AS ec_ciclo_escolar, SUM(e.ec_abono) AS total, MIN(e.idmov) AS idmov "
               "FROM movimientos_edocuenta e JOIN alumnos a ON a.matricula = e.ec_matricula "
               "WHERE e.ec_matricula = :m AND e.num_recibo IS NOT NULL AND e.num_recibo <> 0 AND e.status <> 'C' "
               "AND e.num_recibo IN (SELECT c.num_recibo FROM movimientos_edocuenta c WHERE c.ec_matricula = :m "

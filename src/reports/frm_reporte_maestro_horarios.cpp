@@ -116,14 +116,18 @@ void Tf_reporte_maestro_horarios::btnImprimirClick()
         reports::headerLine(l, QStringLiteral("maestro"), edBusqueda->text());
         slotLine(l.detail);
     } else {
-        // One line per teacher id (homonyms both print), ordered by name.
+        // One line per teacher id with a slot (homonyms both print), ordered by
+        // name; a semi-join, not a GROUP BY, so that every column is the
+        // employee's own (a server with ONLY_FULL_GROUP_BY refuses the rest).
         db::Query& q = run.statement(
             dm->q1,
-            QStringLiteral("SELECT h.id_maestro, CONCAT(e.nombre, ' ', e.ap_paterno, ' ', e.ap_materno) AS empleado, "
-                           "CONCAT(e.nombre, ' ', e.ap_paterno, ' ', e.ap_materno, CASE e.tipo_empleado "
-                           "WHEN 2 THEN ' (MAESTRO)' WHEN 3 THEN ' (TUTOR)' ELSE '' END) AS titulo "
-                           "FROM relacion_grupo_horarios h JOIN empleados e ON e.id = h.id_maestro "
-                           "GROUP BY h.id_maestro ORDER BY empleado, h.id_maestro"));
+            QStringLiteral(
+                "SELECT e.id AS id_maestro, CONCAT(e.nombre, ' ', e.ap_paterno, ' ', e.ap_materno) AS empleado, "
+                "CONCAT(e.nombre, ' ', e.ap_paterno, ' ', e.ap_materno, CASE e.tipo_empleado "
+                "WHEN 2 THEN ' (MAESTRO)' WHEN 3 THEN ' (TUTOR)' ELSE '' END) AS titulo "
+                "FROM empleados e WHERE EXISTS "
+                "(SELECT 1 FROM relacion_grupo_horarios h WHERE h.id_maestro = e.id) "
+                "ORDER BY empleado, e.id"));
         if (!run.open(q, reports::EmptyResult::notice(QStringLiteral("No existen registros.")))) return;
         l.rows = reports::rowsOf(q);
         db::Query& childItems = run.statement(dm->q2, timetablesStatement(QStringLiteral("1 = 1")));

@@ -7,12 +7,14 @@ namespace reports {
 QString teacherHoursStatement(int feePaid, int status)
 {
     static const char* const states[] = {"", " AND e.status = 1", " AND e.status = 0"};
-    return QStringLiteral(
-               "SELECT e.*, CONCAT_WS(' ', e.ap_paterno, e.ap_materno, e.nombre) AS nombre_maestro, "
-               "CAST(SUM(m.horas) AS SIGNED) AS total FROM empleados e "
-               "JOIN relacion_maestros_asignaturas r ON r.id_maestro = e.id "
-               "JOIN materias m ON m.idmaterias = r.id_asignatura "
-               "WHERE e.tipo_empleado = 2 AND e.honorarios = %1%2 GROUP BY e.id ORDER BY nombre_maestro, e.id")
+    // The hours are summed apart, per teacher, so that no employee column is
+    // selected beside an aggregate (a server with ONLY_FULL_GROUP_BY refuses
+    // that); a teacher without a subject is not listed.
+    return QStringLiteral("SELECT e.*, CONCAT_WS(' ', e.ap_paterno, e.ap_materno, e.nombre) AS nombre_maestro, h.total "
+                          "FROM empleados e JOIN (SELECT r.id_maestro, CAST(SUM(m.horas) AS SIGNED) AS total "
+                          "FROM relacion_maestros_asignaturas r JOIN materias m ON m.idmaterias = r.id_asignatura "
+                          "GROUP BY r.id_maestro) h ON h.id_maestro = e.id "
+                          "WHERE e.tipo_empleado = 2 AND e.honorarios = %1%2 ORDER BY nombre_maestro, e.id")
         .arg(feePaid)
         .arg(QLatin1String(states[status >= 0 && status <= 2 ? status : 0]));
 }

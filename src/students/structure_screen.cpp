@@ -135,8 +135,9 @@ std::optional<QString> StructureScreen::write(CatalogWrite w)
         return name;
     }
     const bool adding = w == CatalogWrite::Add;
-    if (students::saveStructure(dm->q1, t_.table, fieldsRow(), adding ? QString() : Edit3->text())
-        == StructureSave::Duplicate) {
+    const StructureSave saved = adding ? students::addStructure(dm->q1, t_.table, fieldsRow())
+                                       : students::changeStructure(dm->q1, t_.table, Edit3->text(), fieldsRow());
+    if (saved == StructureSave::Duplicate) {
         ui::error(t_.duplicateText, QStringLiteral("Atención"));
         if (t_.clearOnDuplicate)
             limpiar();

@@ -2,11 +2,16 @@
 
 namespace students {
 
-StructureSave saveStructure(db::Query& q, structure::Table t, const structure::Row& row, const QString& id)
+StructureSave addStructure(db::Query& q, structure::Table t, const structure::Row& row)
+{
+    if (structure::isDuplicate(q, t, row, QString())) return StructureSave::Duplicate;
+    return structure::insert(q, t, row) ? StructureSave::Written : StructureSave::Duplicate;
+}
+
+StructureSave changeStructure(db::Query& q, structure::Table t, const QString& id, const structure::Row& row)
 {
     if (structure::isDuplicate(q, t, row, id)) return StructureSave::Duplicate;
-    const bool written = id.isEmpty() ? structure::insert(q, t, row) : structure::update(q, t, id, row);
-    return written ? StructureSave::Written : StructureSave::Duplicate;
+    return structure::update(q, t, id, row) ? StructureSave::Written : StructureSave::Duplicate;
 }
 
 } // namespace students

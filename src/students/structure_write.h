@@ -9,9 +9,10 @@ namespace students {
 
 enum class StructureSave { Written, Duplicate };
 
-// Writes row as a new row of `t` (empty id) or over row id, on the school
-// database's query `q`; Duplicate, with nothing written, when another row
-// holds its unique columns.
-StructureSave saveStructure(db::Query& q, structure::Table t, const structure::Row& row, const QString& id = {});
+// Adds row to `t`, or writes it over row id (a change adds nothing, whatever
+// id holds), on the school database's query `q`; Duplicate, with nothing
+// written, when another row holds its unique columns.
+StructureSave addStructure(db::Query& q, structure::Table t, const structure::Row& row);
+StructureSave changeStructure(db::Query& q, structure::Table t, const QString& id, const structure::Row& row);
 
 } // namespace students

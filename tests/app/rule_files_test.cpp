@@ -1,9 +1,11 @@
 // Rules never open a window or reach the program's globals: a file of src/
-// that is no screen (neither a form unit or one of its parts, nor a class of
-// widgets the screens share) includes no header of the ui kit and reads
-// neither the data module `dm` nor the session `sesion`. It takes the
-// connection and the session's values as parameters and returns what
-// happened; the screen that called it shows that.
+// that is no screen (neither a unit of the README's list of unit names, nor a
+// class of widgets the screens share, named in a table here) includes no
+// header of the ui kit and reads neither the data module `dm` nor the session
+// `sesion`. It takes the connection and the session's values as parameters
+// and returns what happened; the screen that called it shows that. What a file
+// declares takes it out of the check never: a rule file that declares a
+// QObject class is checked like any other.
 #include "app/source_scan.h"
 #include <QDir>
 #include <QFile>
@@ -19,7 +21,6 @@
 
 namespace {
 
-using testsupport::sources::formFiles;
 using testsupport::sources::programTexts;
 using testsupport::sources::splitSource;
 
@@ -53,19 +54,67 @@ RuleFaults ruleFaults(const QString& text)
     return out;
 }
 
-// The shared classes of widgets (catalogue and report forms, dialogs, the
-// level-grade-group cascade): a file that declares a QObject class, or whose
-// header does. The screens built on them are screens too.
-QSet<QString> widgetClassFiles(const QMap<QString, QString>& texts)
+// The screen units as the README names them: the prefixes of their files'
+// names and the units named without a prefix ("core/conexiones").
+struct UnitNames {
+    QStringList prefixes;
+    QSet<QString> units;
+};
+
+UnitNames readmeUnitNames()
 {
-    static const QRegularExpression qobject(QStringLiteral(R"(\bQ_OBJECT\b)"));
-    QSet<QString> out;
-    for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
-        if (!splitSource(it.value()).code.contains(qobject)) continue;
-        out.insert(it.key());
-        if (it.key().endsWith(QLatin1String(".h"))) out.insert(it.key().chopped(2) + QLatin1String(".cpp"));
+    QFile f(QStringLiteral(NUBRA_SOURCE_DIR "/README.md"));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    static const QRegularExpression list(QStringLiteral(R"(The files of the screen and report units \(([^)]*)\))"));
+    static const QRegularExpression name(QStringLiteral("`([^`]+)`"));
+    UnitNames out;
+    const QRegularExpressionMatch m = list.match(QString::fromUtf8(f.readAll()));
+    for (auto it = name.globalMatch(m.captured(1)); it.hasNext();) {
+        const QString n = it.next().captured(1);
+        if (n.endsWith(QLatin1Char('*')))
+            out.prefixes << n.chopped(1);
+        else
+            out.units.insert(n);
     }
     return out;
+}
+
+bool isScreenUnit(const QString& rel, const UnitNames& names)
+{
+    const QFileInfo file(rel);
+    const QString unit = file.path() + QLatin1Char('/') + file.completeBaseName();
+    if (names.units.contains(unit)) return true;
+    for (const QString& prefix : names.prefixes)
+        if (file.fileName().startsWith(prefix)) return true;
+    return false;
+}
+
+// The classes of widgets the screens share (catalogue and report forms,
+// dialogs, the level-grade-group cascade), by unit: its .h and .cpp are
+// screen code. An entry must declare a QObject class and be no unit of the
+// README's list.
+struct WidgetClass {
+    const char* unit;
+    const char* reason;
+};
+const WidgetClass kWidgetClasses[] = {
+    {"students/catalog_screen", "the flow of Altas, Actualizar and Bajas of every catalogue screen"},
+    {"students/structure_screen", "the form of the level, grade and group catalogue screens"},
+    {"students/structure_search", "the search form of levels, grades and groups"},
+    {"reportkit/report_form", "the base of every report screen and its print flow"},
+    {"reportkit/cascade_form", "the report form filtered by level, grade and group"},
+    {"reportkit/grade_list", "the grade list of the report filters"},
+    {"reportkit/group_cascade", "the level, grade and group lists of the report filters"},
+    {"bank/campus_ui", "the campus screens' controls, header band and amount dialog"},
+    {"bank/import_screen", "the form both statement import screens are built on"},
+};
+
+// Whether a file of src/ is screen code: a unit of the README's list, or a
+// file of a shared class of widgets of `widgets` (units).
+bool isScreenCode(const QString& rel, const UnitNames& names, const QSet<QString>& widgets)
+{
+    const QFileInfo file(rel);
+    return isScreenUnit(rel, names) || widgets.contains(file.path() + QLatin1Char('/') + file.completeBaseName());
 }
 
 // The rule files allowed a window or the globals, each with what it reaches
@@ -79,8 +128,6 @@ const Allowed kAllowed[] = {
     {"app/startup.cpp", Window | Globals, "the start-up: the application object, its language, the data module"},
     {"app/forms.cpp", Window | Globals,
      "creates every form and registers how the menu shows each; the stock screen opens on the session's warehouse"},
-    {"core/sesion.h", Globals, "declares the session"},
-    {"core/sesion.cpp", Globals, "defines the session"},
     {"core/permissions.cpp", Window | Globals,
      "permiso_catalogo, permiso_bancos and valida_password run on the data module's group query and the session "
      "user; checkPermission shows the refusal box every catalogue screen shows"},
@@ -93,30 +140,45 @@ const Allowed kAllowed[] = {
     {"billing/erp_lookups.cpp", Window,
      "BuscaArticuloClave, BuscaArticulo and AbreConsultaInventario show the article search and the stock screen"},
     {"bank/grid_looks.h", Window, "the cell looks of the bank screens' grids: screen code, no rule"},
+    {"reports/population.cpp", Globals,
+     "beside the head-count statements, the cycle-figures form fills its cycle list from the data module"},
 };
 
 // The rule files under root (src/, or a made-up tree) that open a window or
-// read a global and are not allowed to, and the entries of `allowed` that
-// allow more than their file needs: "file:line: what" or "file: what" each.
-QStringList ruleFileFaults(const QString& root, const std::vector<Allowed>& allowed)
+// read a global and are not allowed to, the entries of `allowed` that allow
+// more than their file needs, and the entries of `widgetClasses` that name no
+// class of widgets: "file:line: what" or "file: what" each.
+QStringList ruleFileFaults(const QString& root, const UnitNames& names, const std::vector<Allowed>& allowed,
+                           const std::vector<WidgetClass>& widgetClasses)
 {
     const QMap<QString, QString> texts = programTexts(root);
-    const QSet<QString> widgets = widgetClassFiles(texts);
-    const QStringList formList = formFiles(root);
-    const QSet<QString> forms(formList.begin(), formList.end());
-    QMap<QString, int> reachOf;
+    static const QRegularExpression qobject(QStringLiteral(R"(\bQ_OBJECT\b)"));
+    QSet<QString> widgets;
     QStringList out;
+    for (const WidgetClass& w : widgetClasses) {
+        const QString unit = QLatin1String(w.unit);
+        widgets.insert(unit);
+        const QString h = unit + QLatin1String(".h"), cpp = unit + QLatin1String(".cpp");
+        if (!texts.contains(h) && !texts.contains(cpp))
+            out << unit + QStringLiteral(": no such unit, remove it from the table");
+        else if (isScreenUnit(h, names))
+            out << unit + QStringLiteral(": a screen unit, remove it from the table");
+        else if (!splitSource(texts.value(h)).code.contains(qobject)
+                 && !splitSource(texts.value(cpp)).code.contains(qobject))
+            out << unit + QStringLiteral(": declares no class of widgets, remove it from the table");
+    }
+    QMap<QString, int> reachOf;
     for (const Allowed& a : allowed) {
         const QString file = QLatin1String(a.file);
         reachOf.insert(file, a.reach);
         if (!texts.contains(file))
             out << file + QStringLiteral(": no such file, remove it from the table");
-        else if (forms.contains(file) || widgets.contains(file))
+        else if (isScreenCode(file, names, widgets))
             out << file + QStringLiteral(": a screen, remove it from the table");
     }
     for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
         const QString& rel = it.key();
-        if (forms.contains(rel) || widgets.contains(rel)) continue;
+        if (isScreenCode(rel, names, widgets)) continue;
         const RuleFaults found = ruleFaults(it.value());
         const int reach = reachOf.value(rel);
         if (reach & ~found.kinds)
@@ -165,34 +227,64 @@ TEST(RuleFiles, AMadeUpTreeThatBreaksTheRuleIsNamed)
     };
     const char* breaking = "#include \"students/x.h\"\n#include \"platform/ui/messages.h\"\n\n"
                            "void f() { dm->log(a, b, c); }\n";
+    const char* widgetClass = "class Kit : public QDialog {\n    Q_OBJECT\n};\n";
     write(QStringLiteral("students/rule.cpp"), breaking);
-    write(QStringLiteral("students/frm_screen.cpp"), breaking); // a screen may
-    write(QStringLiteral("students/kit.h"), "class Kit : public QDialog {\n    Q_OBJECT\n};\n");
-    write(QStringLiteral("students/kit.cpp"), breaking); // so may the widgets' own file
+    write(QStringLiteral("students/frm_screen.cpp"), breaking); // a screen unit by its prefix
+    write(QStringLiteral("students/unidad.cpp"), breaking);     // and one of the named units
+    write(QStringLiteral("students/kit.h"), widgetClass);
+    write(QStringLiteral("students/kit.cpp"), breaking); // a shared class of widgets of the table
+    // Rule files that declare a QObject class, in their header or in
+    // themselves, are rule files all the same.
+    write(QStringLiteral("students/hidden.h"), widgetClass);
+    write(QStringLiteral("students/hidden.cpp"), breaking);
+    write(QStringLiteral("students/sneak.cpp"),
+          "#include \"platform/ui/messages.h\"\nclass Sneak : public QObject {\n    Q_OBJECT\n};\n"
+          "QString f() { return sesion.ciclo_escolar; }\n");
+    write(QStringLiteral("students/plain.h"), "struct Plain {\n    int n;\n};\n");
     write(QStringLiteral("students/routine.cpp"), "#include \"platform/ui/modal.h\"\n");
     write(QStringLiteral("students/stale.cpp"), "#include \"platform/db/query.h\"\nint g(db::Query& q);\n");
     write(QStringLiteral("students/clean.cpp"), "#include \"core/sesion.h\"\nint h(const core::Session& s);\n");
     write(QStringLiteral("platform/ui/messages.cpp"), breaking);
+    const UnitNames names{{QStringLiteral("frm_")}, {QStringLiteral("students/unidad")}};
     const std::vector<Allowed> allowed = {
         {"students/routine.cpp", Window, "shows a dialog"},
         {"students/stale.cpp", Globals, "read the session once"},
         {"students/frm_screen.cpp", Window, "a screen"},
     };
-    QStringList faults = ruleFileFaults(root, allowed);
+    const std::vector<WidgetClass> widgetClasses = {
+        {"students/kit", "a dialog"},
+        {"students/plain", "no widgets"},
+        {"students/gone", "no file"},
+        {"students/unidad", "a unit"},
+    };
+    QStringList faults = ruleFileFaults(root, names, allowed, widgetClasses);
     faults.sort();
-    EXPECT_EQ(faults.join(QLatin1Char('|')).toStdString(),
-              "students/frm_screen.cpp: a screen, remove it from the table|"
-              "students/rule.cpp:2: includes platform/ui/messages.h|"
-              "students/rule.cpp:4: reads dm|"
-              "students/stale.cpp: no longer reads a global, mend its entry");
+    EXPECT_EQ(faults.join(QLatin1Char('\n')).toStdString(),
+              "students/frm_screen.cpp: a screen, remove it from the table\n"
+              "students/gone: no such unit, remove it from the table\n"
+              "students/hidden.cpp:2: includes platform/ui/messages.h\n"
+              "students/hidden.cpp:4: reads dm\n"
+              "students/plain: declares no class of widgets, remove it from the table\n"
+              "students/rule.cpp:2: includes platform/ui/messages.h\n"
+              "students/rule.cpp:4: reads dm\n"
+              "students/sneak.cpp:1: includes platform/ui/messages.h\n"
+              "students/sneak.cpp:5: reads sesion\n"
+              "students/stale.cpp: no longer reads a global, mend its entry\n"
+              "students/unidad: a screen unit, remove it from the table");
 }
 
 TEST(RuleFiles, TheRuleFilesAreWhatIsNoScreen)
 {
+    const UnitNames names = readmeUnitNames();
+    // The README's list as it stands: the prefixes and the units without one.
+    for (const char* prefix : {"frm_", "frm", "fr_", "f_", "rpt_"})
+        EXPECT_TRUE(names.prefixes.contains(QLatin1String(prefix))) << prefix;
+    for (const char* unit : {"core/conexiones", "core/Funciones3", "academics/puestos", "bank/ImportSantander"})
+        EXPECT_TRUE(names.units.contains(QLatin1String(unit))) << unit;
     const QString root = QStringLiteral(NUBRA_SOURCE_DIR "/src/");
     const QMap<QString, QString> texts = programTexts(root);
-    const QSet<QString> widgets = widgetClassFiles(texts);
-    const QStringList forms = formFiles(root);
+    QSet<QString> widgets;
+    for (const WidgetClass& w : kWidgetClasses) widgets.insert(QLatin1String(w.unit));
     struct Case {
         const char* file;
         bool rule;
@@ -203,18 +295,21 @@ TEST(RuleFiles, TheRuleFilesAreWhatIsNoScreen)
         {"students/catalog_screen.cpp", false}, {"reportkit/report_form.cpp", false},
         {"students/structure_screen.h", false}, {"students/frm_alumnos.cpp", false},
         {"academics/puestos.cpp", false},       {"core/conexiones.cpp", false},
+        {"billing/frm_ConsultaR.h", false},     {"bank/ImportBancomer.cpp", false},
     };
     for (const Case& c : cases) {
         const QString file = QLatin1String(c.file);
         ASSERT_TRUE(texts.contains(file)) << c.file;
-        EXPECT_EQ(!forms.contains(file) && !widgets.contains(file), c.rule) << c.file;
+        EXPECT_EQ(!isScreenCode(file, names, widgets), c.rule) << c.file;
     }
 }
 
 TEST(RuleFiles, NoRuleFileOpensAWindowOrReadsAGlobal)
 {
-    const QStringList faults = ruleFileFaults(QStringLiteral(NUBRA_SOURCE_DIR "/src/"),
-                                              std::vector<Allowed>(std::begin(kAllowed), std::end(kAllowed)));
+    const QStringList faults =
+        ruleFileFaults(QStringLiteral(NUBRA_SOURCE_DIR "/src/"), readmeUnitNames(),
+                       std::vector<Allowed>(std::begin(kAllowed), std::end(kAllowed)),
+                       std::vector<WidgetClass>(std::begin(kWidgetClasses), std::end(kWidgetClasses)));
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -345,6 +345,31 @@ TEST_F(Votes, CandidatesAreRegisteredOncePerCycleAndKeptWhileVoted)
     EXPECT_EQ(f->ComboBox1->currentText(), "Buscar candidatos");
 }
 
+// The candidate write on its own: a name taken and a refusal of the server
+// both leave the query closed, and only the unique key's refusal reads as
+// "exists".
+TEST_F(Votes, ACandidateWriteEndsWithItsQueryClosedWhateverHappens)
+{
+    db::Query q(dm->CONEXION_COLEGIO);
+    const bank::Candidate luis{QStringLiteral("RUIZ SOTO LUIS"), 11, 110, 1, QStringLiteral("2026-2027"), 3};
+    EXPECT_EQ(bank::addCandidate(q, luis, QStringLiteral("2026-2027")), bank::CandidateAdd::Added);
+    EXPECT_EQ(q.columnCount(), 0);
+    EXPECT_EQ(bank::addCandidate(q, luis, QStringLiteral("2026-2027")), bank::CandidateAdd::Exists);
+    EXPECT_EQ(q.columnCount(), 0);
+    bank::Candidate tooLong = luis;
+    tooLong.nombre = QString(201, QLatin1Char('A'));
+    tooLong.matricula = 1;
+    int refused = 0;
+    try {
+        bank::addCandidate(q, tooLong, QStringLiteral("2026-2027"));
+    } catch (const db::Error& e) {
+        refused = e.code();
+    }
+    EXPECT_EQ(refused, 1406);
+    EXPECT_EQ(q.columnCount(), 0);
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT matricula FROM candidatos")), QStringList{"3"});
+}
+
 TEST_F(Votes, VotesSaveInOneTransaction)
 {
     schoolSql(QStringLiteral(

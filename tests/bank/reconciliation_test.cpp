@@ -453,7 +453,7 @@ TEST_F(Reconciliation, ReceiptLinesNameWhatAplicaSaldoApplied)
             kSchool,
             QStringLiteral("SELECT m.ec_idconcepto, IFNULL(SUM(r.r_abono), 0), m.aplicado FROM movimientos_edocuenta m "
                            "LEFT JOIN recibos r ON r.r_idmov = m.idmov WHERE m.ec_matricula = 20 AND m.ec_cargo <> 0 "
-                           "GROUP BY m.idmov ORDER BY m.idmov"));
+                           "GROUP BY m.idmov, m.ec_idconcepto, m.aplicado ORDER BY m.idmov"));
     };
     db::Connection c(QStringLiteral("igual"), db::OnLostConnection::Report);
     c.setParams(TestServer::instance().params(kSchool));
@@ -1108,9 +1108,9 @@ TEST_F(Reconciliation, ConceptCorrection)
                                               "registro_usuario, modifico_usuario IS NULL FROM movbancos_ajuste")),
               QStringList{QStringLiteral("%1|%2|TST000010|TST0000103|primera|banco|1").arg(id).arg(kAccountTst)});
     fixes(QStringLiteral("TST0000114"), QStringLiteral("segunda"), QStringLiteral("clave"));
-    const QStringList r =
-        rowList(kSchool, QStringLiteral("SELECT concepto_ant, concepto_nuevo, observacion, modifico_usuario, "
-                                        "fecha_m IS NOT NULL, COUNT(*) FROM movbancos_ajuste"));
+    const QStringList r = rowList(
+        kSchool, QStringLiteral("SELECT concepto_ant, concepto_nuevo, observacion, modifico_usuario, "
+                                "fecha_m IS NOT NULL, (SELECT COUNT(*) FROM movbancos_ajuste) FROM movbancos_ajuste"));
     ASSERT_EQ(r.size(), 1);
     const QStringList c = r[0].split(QLatin1Char('|'));
     EXPECT_EQ(c[0], QStringLiteral("TST0000103"));

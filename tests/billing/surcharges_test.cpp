@@ -574,11 +574,12 @@ TEST_F(SurchargeSteps, CashiersAndARunKilledAndPressedAgain)
         rowList(QStringLiteral("SELECT COUNT(*) FROM (SELECT ec_matricula, ec_concepto FROM movimientos_edocuenta "
                                "WHERE ec_idconcepto = '0' GROUP BY ec_matricula, ec_concepto HAVING COUNT(*) > 1) x")),
         QStringList{"0"});
-    EXPECT_EQ(rowList(QStringLiteral(
-                  "SELECT CONCAT_WS('|', r.num_alum_recargos = COUNT(DISTINCT e.ec_matricula), "
-                  "r.cantidad = SUM(e.ec_cargo), r.terminado) FROM recargos r "
-                  "JOIN movimientos_edocuenta e ON e.recargo_corrida = r.id AND e.ec_idconcepto = '0' GROUP BY r.id")),
-              QStringList{"1|1|1"});
+    EXPECT_EQ(
+        rowList(QStringLiteral("SELECT CONCAT_WS('|', r.num_alum_recargos = COUNT(DISTINCT e.ec_matricula), "
+                               "r.cantidad = SUM(e.ec_cargo), r.terminado) FROM recargos r "
+                               "JOIN movimientos_edocuenta e ON e.recargo_corrida = r.id AND e.ec_idconcepto = '0' "
+                               "GROUP BY r.id, r.num_alum_recargos, r.cantidad, r.terminado")),
+        QStringList{"1|1|1"});
     RecordProperty("receipts", n);
     RecordProperty("refused", refusals.load());
 }

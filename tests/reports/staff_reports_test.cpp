@@ -3,11 +3,13 @@
 #include "academics/cadena_fixture.h"
 #include "core/frm_menu_principal.h"
 #include "platform/dates.h"
+#include "platform/db/query.h"
 #include "platform/report/render.h"
 #include "reports/frm_reporte_empleados.h"
 #include "reports/frm_reporte_maestros_honorarios.h"
 #include "reports/frm_reporte_maestros_nominas.h"
 #include "reports/frm_reporte_suplencias.h"
+#include "reports/teacher_hours.h"
 
 using namespace teaching_chain_test;
 
@@ -83,6 +85,40 @@ TEST_F(StaffReports, SalariedAndFeePaidTeachers)
     EXPECT_EQ(docs[1].texts("total"), QStringList({"5", "5"}));
     EXPECT_EQ(docs[1].texts("estatus"), QStringList({"Activo", "Baja"}));
     EXPECT_EQ(docs[2].texts("clave"), QStringList({"E2"}));
+}
+
+// Every choice of both teacher reports: salaried or fee-paid, all, active or
+// dropped; each teacher once with the hours of his subjects, by name.
+TEST_F(StaffReports, TeacherHoursForEveryKindAndStatus)
+{
+    // Salaried: 1 active (5 + 3 h), 3 dropped (0 + 2 h). Fee-paid: 2 active
+    // (5 h), 7 dropped (3 h), 6 without subjects. 5 is no teacher.
+    schoolSql("UPDATE empleados SET honorarios = 1 WHERE id IN (2, 6, 7);"
+              "UPDATE empleados SET status = 0 WHERE id IN (3, 7);"
+              "INSERT INTO relacion_maestros_asignaturas VALUES (1, 1), (1, 2), (3, 3), (3, 5), (2, 1), (7, 2), "
+              "(5, 1);");
+    struct Case {
+        int feePaid;
+        int status;           // 0 all, 1 active, 2 dropped
+        const char* expected; // "id:name:hours:status" each, "|"-separated
+    };
+    const Case cases[] = {
+        {0, 0, "1:LOPEZ RUIZ ANA:8:1|3:NUÑEZ SOTO CARLA:2:0"},
+        {0, 1, "1:LOPEZ RUIZ ANA:8:1"},
+        {0, 2, "3:NUÑEZ SOTO CARLA:2:0"},
+        {1, 0, "2:MORA DIAZ BETO:5:1|7:RAMOS VEGA GLORIA:3:0"},
+        {1, 1, "2:MORA DIAZ BETO:5:1"},
+        {1, 2, "7:RAMOS VEGA GLORIA:3:0"},
+    };
+    for (const Case& c : cases) {
+        db::Query q(dm->CONEXION_COLEGIO);
+        QStringList got;
+        for (q.sql(reports::teacherHoursStatement(c.feePaid, c.status)).open(); !q.eof(); q.next())
+            got << QStringList{q.field("id").str(), q.field("nombre_maestro").str(), q.field("total").str(),
+                               q.field("status").str()}
+                       .join(QLatin1Char(':'));
+        EXPECT_EQ(got.join(QLatin1Char('|')).toStdString(), c.expected) << c.feePaid << " " << c.status;
+    }
 }
 
 TEST_F(StaffReports, SubstitutionsByDateOrTeacher)

@@ -1022,6 +1022,38 @@ TEST_F(Db, ServerErrorsReachTheUserInSpanish)
                              "intente de nuevo."));
 }
 
+// The group's servers are MySQL servers started with their default modes: the
+// private server runs with them too, so a statement that a MySQL server
+// refuses (a column neither grouped nor aggregated, a zero date) fails here.
+TEST_F(Db, TheProgramsSessionsRunUnderTheModesOfTheGroupsServers)
+{
+    db::Query q(conn);
+    q.sql(QStringLiteral("SELECT @@SESSION.sql_mode AS m")).open();
+    QStringList modes = q.field("m").str().split(QLatin1Char(','), Qt::SkipEmptyParts);
+    modes.sort();
+    EXPECT_EQ(modes.join(QLatin1Char(',')).toStdString(),
+              "ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION,NO_ZERO_DATE,NO_ZERO_IN_DATE,ONLY_FULL_GROUP_BY,"
+              "STRICT_TRANS_TABLES");
+    struct Case {
+        const char* sql;
+        int code; // 0: runs
+    };
+    const Case cases[] = {
+        {"SELECT id, txt FROM t GROUP BY id", 1055},       {"SELECT id, MAX(txt) AS txt FROM t GROUP BY id", 0},
+        {"INSERT INTO t (d) VALUES ('0000-00-00')", 1292}, {"INSERT INTO t (d) VALUES ('2024-00-10')", 1292},
+        {"INSERT INTO t (n) VALUES (1 / 0)", 1365},
+    };
+    for (const Case& c : cases) {
+        int code = 0;
+        try {
+            db::Query(conn).sql(QString::fromLatin1(c.sql)).exec();
+        } catch (const db::Error& e) {
+            code = e.code();
+        }
+        EXPECT_EQ(code, c.code) << c.sql;
+    }
+}
+
 TEST_F(Db, StoredProcedureResultsAreRead)
 {
     TestServer::instance().sql(
