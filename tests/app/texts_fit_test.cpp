@@ -35,6 +35,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QListView>
+#include <QMultiHash>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSet>
@@ -43,8 +44,11 @@
 #include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QTextDocument>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string_view>
 
 using namespace testsupport;
 
@@ -859,35 +863,192 @@ void lengthenTexts()
                                 .left(db::columnWidth(QStringLiteral("colegios"), QStringLiteral("nombre_colegio")));
 }
 
+// The names of the demo school at real lengths: each part 25 letters (the
+// given names and each surname of students and staff), a whole name of 50
+// where one column holds it.
+void fiftyLetterNames()
+{
+    const auto part = [](const char* column, const char* tail, int width) {
+        return QStringLiteral("`%1` = TRIM(LEFT(CONCAT_WS(' ', NULLIF(`%1`, ''), '%2', '%2'), %3))")
+            .arg(QLatin1String(column), QString::fromUtf8(tail))
+            .arg(width);
+    };
+    const auto set = [](const char* table, const QStringList& parts) {
+        return QStringLiteral("UPDATE `%1` SET %2;\n").arg(QLatin1String(table), parts.join(QStringLiteral(", ")));
+    };
+    const QString sql =
+        set("alumnos",
+            {part("nombres", kGivenNames, 25), part("apellidop", kSurnames, 25), part("apellidom", kSurnames, 25)})
+        + set("empleados",
+              {part("nombre", kGivenNames, 25), part("ap_paterno", kSurnames, 25), part("ap_materno", kSurnames, 25)})
+        + set("datos_padres", {part("pa_nombre", kWholeName, 50), part("ma_nombre", kWholeName, 50)})
+        + set("suplencias", {part("suplente", kWholeName, 50)}) + set("candidatos", {part("nombre", kWholeName, 50)})
+        + set("votos", {part("nombre", kWholeName, 50)}) + set("cat_datos_fiscales", {part("nombre", kWholeName, 50)})
+        + set("maestros_tutorias", {part("tutor", kWholeName, 50), part("asesor", kWholeName, 50)})
+        + set("asesorias", {part("alumno", kWholeName, 50), part("maestro", kWholeName, 50)});
+    TestServer::instance().sql(sql, QStringLiteral("aulario_MCE"));
+}
+
+// A text's letters without its blanks: a wrapped line ends where a blank was,
+// or inside a word too long for its line.
+QString withoutBlanks(QString t)
+{
+    t.remove(QLatin1Char(' '));
+    return t;
+}
+
+// The values that must print whole, looked for in the printed texts: a text
+// that ends within one of them (and holds none whole from there) cut it.
+class WholeValues {
+public:
+    explicit WholeValues(const QStringList& values)
+    {
+        for (const QString& v : values) {
+            const QString l = withoutBlanks(v);
+            if (l.size() < kKey || byStart_.contains(l.left(kKey), l)) continue;
+            byStart_.insert(l.left(kKey), l);
+            all_ << l;
+        }
+    }
+    bool isEmpty() const { return byStart_.isEmpty(); }
+    // The first value the text holds only a beginning of, or "": a text that
+    // ends where a value ends (one value's start inside another) holds it whole.
+    QString cutIn(const QString& text) const
+    {
+        const QString t = withoutBlanks(text);
+        const auto endsWhole = [&] {
+            return std::any_of(all_.begin(), all_.end(), [&](const QString& v) { return t.endsWith(v); });
+        };
+        for (qsizetype p = 0; p + kKey <= t.size(); ++p) {
+            const QList<QString> values = byStart_.values(t.mid(p, kKey));
+            if (values.isEmpty()) continue;
+            const QString rest = t.mid(p);
+            if (std::any_of(values.begin(), values.end(), [&](const QString& v) { return rest.startsWith(v); }))
+                continue;
+            for (const QString& v : values)
+                if (v.startsWith(rest)) return endsWhole() ? QString() : v;
+        }
+        return QString();
+    }
+
+private:
+    static constexpr qsizetype kKey = 10;
+    QMultiHash<QString, QString> byStart_;
+    QStringList all_;
+};
+
+// The names (as the reports join them), mail and postal addresses and
+// concepts of the demo school as they stand.
+WholeValues wholeValues()
+{
+    db::Connection& school = dm->CONEXION_COLEGIO;
+    QStringList selects = {
+        QStringLiteral("SELECT CONCAT_WS(' ', NULLIF(nombres, ''), NULLIF(apellidop, ''), NULLIF(apellidom, '')) "
+                       "FROM alumnos"),
+        QStringLiteral("SELECT CONCAT_WS(' ', NULLIF(apellidop, ''), NULLIF(apellidom, ''), NULLIF(nombres, '')) "
+                       "FROM alumnos"),
+        QStringLiteral("SELECT CONCAT_WS(' ', NULLIF(nombre, ''), NULLIF(ap_paterno, ''), NULLIF(ap_materno, '')) "
+                       "FROM empleados"),
+        QStringLiteral("SELECT CONCAT_WS(' ', NULLIF(ap_paterno, ''), NULLIF(ap_materno, ''), NULLIF(nombre, '')) "
+                       "FROM empleados"),
+    };
+    for (const LongText& t : kLongTexts) {
+        const std::string_view tail = t.tail;
+        if (tail == kGivenNames || tail == kSurnames || tail == kWholeName || tail == kMail || tail == kAddress
+            || tail == kConcept)
+            selects << QStringLiteral("SELECT `%1` FROM `%2`").arg(QLatin1String(t.column), QLatin1String(t.table));
+    }
+    QStringList values;
+    for (const QString& q : selects) values += queryRows(school, q, QChar(0x1f));
+    return WholeValues(values);
+}
+
+// The texts of a page as its items print them, each with its item's name:
+// the lines of a wrapped text (an item's elements each right under the one
+// before) joined.
+std::vector<std::pair<QString, QString>> printedTexts(const report::Page& page)
+{
+    std::vector<std::pair<QString, QString>> out;
+    const report::TextElement* last = nullptr;
+    for (const report::Element& e : page.elements) {
+        const auto* t = std::get_if<report::TextElement>(&e);
+        if (!t) continue;
+        if (last && last->name == t->name && std::abs(last->rect.left() - t->rect.left()) < 0.01
+            && std::abs(last->rect.bottom() - t->rect.top()) < 0.01 && !out.empty())
+            out.back().second += ' ' + t->text;
+        else
+            out.emplace_back(t->name, t->text);
+        last = t;
+    }
+    return out;
+}
+
+// An amount that lost its last digits: it ends inside a group of thousands
+// or inside its decimals ("1,234,5", "1,234.").
+bool cutAmount(const QString& text)
+{
+    static const QRegularExpression cut(QStringLiteral("^[-$ ]*\\d{1,3}(,\\d{3})*(,\\d{0,2}|\\.\\d?)$"));
+    return cut.match(text.trimmed()).hasMatch();
+}
+
+// Every report screen printed over the school as it stands: each fault once
+// per screen and items, whatever the page, row and choices: texts over
+// another, outside the printable area, a name, address or concept that lost
+// letters, an amount cut.
+QString faultsOfEveryReport(const WholeValues& whole)
+{
+    QStringList faults;
+    QSet<QString> seen, screens;
+    int overCount = 0, pastCount = 0, cutCount = 0;
+    const int printed = printEveryReport([&](reports::ReportForm* r, const QString& choice, const report::Document& d) {
+        const auto note = [&](const QString& items, const QString& detail, int& count) {
+            const QString key = widgetName(r) + ": " + items;
+            if (seen.contains(key)) return;
+            seen.insert(key);
+            screens.insert(widgetName(r));
+            ++count;
+            faults << key + ": " + detail + " (" + choice + ")";
+        };
+        for (const testsupport::PageFault& f : testsupport::overprints(d)) note(f.items, f.detail, overCount);
+        for (const testsupport::PageFault& f : testsupport::pastPrintable(d)) note(f.items, f.detail, pastCount);
+        for (const report::Page& page : d.pages)
+            for (const auto& [item, t] : printedTexts(page)) {
+                if (const QString v = whole.cutIn(t); !v.isEmpty())
+                    note(item + " cut", QStringLiteral("\"%1\" of %2").arg(t, v), cutCount);
+                else if (cutAmount(t))
+                    note(item + " cut", QStringLiteral("amount \"%1\"").arg(t), cutCount);
+            }
+    });
+    EXPECT_GT(printed, 10);
+    if (faults.isEmpty()) return QString();
+    return QStringLiteral("%1 texts over another, %2 outside the printable area, %3 cut, in %4 screens:\n%5")
+        .arg(overCount)
+        .arg(pastCount)
+        .arg(cutCount)
+        .arg(screens.size())
+        .arg(faults.join('\n'));
+}
+
 // Every report screen over a school whose texts are as long as the schema
 // allows: no text of a page is drawn over another or outside the printable
-// area.
+// area, no name, address or concept loses a letter, no amount is cut.
 TEST_F(TextsFit, ReportsOfTextsAsLongAsTheirColumnsPrintNoTextOverAnother)
 {
     ASSERT_EQ(sesion.homoclave, QStringLiteral("MCE"));
     lengthenTexts();
-    // Each fault once per screen and items, whatever the page, row and choices.
-    QStringList faults;
-    QSet<QString> over, past, overScreens, pastScreens;
-    const int printed = printEveryReport([&](reports::ReportForm* r, const QString& choice, const report::Document& d) {
-        const auto note = [&](const std::vector<testsupport::PageFault>& found, QSet<QString>& kinds,
-                              QSet<QString>& screens) {
-            for (const testsupport::PageFault& f : found) {
-                const QString key = widgetName(r) + ": " + f.items;
-                if (kinds.contains(key)) continue;
-                kinds.insert(key);
-                screens.insert(widgetName(r));
-                faults << key + ": " + f.detail + " (" + choice + ")";
-            }
-        };
-        note(testsupport::overprints(d), over, overScreens);
-        note(testsupport::pastPrintable(d), past, pastScreens);
-    });
-    EXPECT_GT(printed, 10);
-    EXPECT_TRUE(faults.isEmpty()) << over.size() << " texts over another in " << overScreens.size() << " screens, "
-                                  << past.size() << " outside the printable area in " << pastScreens.size()
-                                  << " screens:\n"
-                                  << faults.join('\n').toStdString();
+    const WholeValues whole = wholeValues();
+    ASSERT_FALSE(whole.isEmpty());
+    EXPECT_EQ(faultsOfEveryReport(whole).toStdString(), "");
+}
+
+// The same over names of 25 letters a part, whole names of 50, as real ones are.
+TEST_F(TextsFit, ReportsOfRealLengthNamesPrintEveryLetter)
+{
+    ASSERT_EQ(sesion.homoclave, QStringLiteral("MCE"));
+    fiftyLetterNames();
+    const WholeValues whole = wholeValues();
+    ASSERT_FALSE(whole.isEmpty());
+    EXPECT_EQ(faultsOfEveryReport(whole).toStdString(), "");
 }
 
 // What a printed text holds that changes by the day the test runs: the
