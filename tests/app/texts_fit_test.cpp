@@ -905,24 +905,33 @@ public:
     {
         for (const QString& v : values) {
             const QString l = withoutBlanks(v);
-            if (l.size() < kKey || byStart_.contains(l.left(kKey), l)) continue;
+            if (l.size() < kLeast || byStart_.contains(l.left(kKey), l)) continue;
             byStart_.insert(l.left(kKey), l);
             all_ << l;
         }
     }
     bool isEmpty() const { return byStart_.isEmpty(); }
-    // The first value the text holds only a beginning of, or "": a text that
-    // ends where a value ends (one value's start inside another) holds it whole.
+    // The first value the text holds only a beginning of, from one of its
+    // words on, or "": a text that ends where a value ends (one value's start
+    // inside another) holds it whole.
     QString cutIn(const QString& text) const
     {
         const QString t = withoutBlanks(text);
+        if (t.size() < kLeast) return QString();
         const auto endsWhole = [&] {
             return std::any_of(all_.begin(), all_.end(), [&](const QString& v) { return t.endsWith(v); });
         };
-        for (qsizetype p = 0; p + kKey <= t.size(); ++p) {
-            const QList<QString> values = byStart_.values(t.mid(p, kKey));
+        qsizetype p = 0; // where the word starts in t
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i] == QLatin1Char(' ')) continue;
+            if (i > 0 && text[i - 1] != QLatin1Char(' ')) {
+                ++p;
+                continue;
+            }
+            const QString rest = t.mid(p++);
+            if (rest.size() < kKey) break;
+            const QList<QString> values = byStart_.values(rest.left(kKey));
             if (values.isEmpty()) continue;
-            const QString rest = t.mid(p);
             if (std::any_of(values.begin(), values.end(), [&](const QString& v) { return rest.startsWith(v); }))
                 continue;
             for (const QString& v : values)
@@ -932,7 +941,10 @@ public:
     }
 
 private:
-    static constexpr qsizetype kKey = 10;
+    // The letters a value is looked up by: a cut leaves at least these of it
+    // (fewer would take a word's start for a cut value).
+    static constexpr qsizetype kKey = 5;
+    static constexpr qsizetype kLeast = 10; // shorter values and texts are not looked at
     QMultiHash<QString, QString> byStart_;
     QStringList all_;
 };
