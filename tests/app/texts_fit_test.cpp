@@ -30,6 +30,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
@@ -1103,10 +1104,82 @@ QString lineDiff(const QString& expected, const QString& actual)
     return out.join('\n');
 }
 
+// The report screens that print nothing over the demo school whatever is
+// chosen in them, each with its reason. The reference walk checks that each
+// still prints nothing, so that a screen that starts to print leaves the list.
+struct NothingToPrint {
+    const char* screen;
+    const char* reason;
+};
+const NothingToPrint kNothingToPrint[] = {
+    {"f_detalle_solicitud", "it prints the invoice requests of a matricula typed or picked in it; the walk types none"},
+    {"f_reporte_historial_clinico", "it prints the record of the student picked in its grid; the walk picks no row"},
+    {"f_reporte_ingresos_mensualidades",
+     "the demo's payments are of the inscription and the insurance: no monthly fee is paid"},
+    {"fm_hrtrabajadas", "no kind of report the walk chooses (each option alone) finds hours worked over the demo's "
+                        "year; one teacher's hours need a row picked in its grid"},
+};
+
+// Prints the screen with one set of choices: each radio group at its first
+// button (whatever an earlier print left chosen), then the option `radio`
+// (an index among the form's radio buttons, -1 none), the box `tick` ticked
+// (-1 none), the lists at their first entry but those `entries` names (list
+// index, entry), in the form's order. Returns the choices as a text, empty
+// when one of them is not there to make.
+QString printWith(reports::ReportForm* r, int radio, int tick, const std::vector<std::pair<int, int>>& entries)
+{
+    showReport(r);
+    QStringList made;
+    for (reports::RadioGroup* g : r->panelFiltros->findChildren<reports::RadioGroup*>())
+        if (g->isVisibleTo(r) && g->isEnabled() && g->count() > 0) clickAsUser(g->button(0));
+    const QList<QRadioButton*> options = r->panelFiltros->findChildren<QRadioButton*>();
+    if (radio < 0 && std::none_of(options.begin(), options.end(), [](QRadioButton* b) { return b->isChecked(); }))
+        for (QRadioButton* b : options)
+            if (b->isVisibleTo(r) && b->isEnabled()) {
+                clickAsUser(b);
+                break;
+            }
+    if (radio >= 0) {
+        QRadioButton* b = options.value(radio);
+        if (!b || !b->isVisibleTo(r) || !b->isEnabled()) return QString();
+        clickAsUser(b);
+        made << b->text();
+    }
+    if (tick >= 0) {
+        QCheckBox* b = r->panelFiltros->findChildren<QCheckBox*>().value(tick);
+        if (!b || !b->isVisibleTo(r) || !b->isEnabled() || b->isChecked()) return QString();
+        clickAsUser(b);
+        made << b->text();
+    }
+    for (int i = 0; i < 2; ++i) QCoreApplication::processEvents();
+    const QList<QComboBox*> lists = r->panelFiltros->findChildren<QComboBox*>();
+    for (int k = 0; k < int(lists.size()); ++k) {
+        QComboBox* c = lists[k];
+        const auto named = std::find_if(entries.begin(), entries.end(), [k](const auto& e) { return e.first == k; });
+        if (!usableList(r, c)) {
+            if (named != entries.end()) return QString();
+            continue;
+        }
+        if (named == entries.end()) {
+            chooseIndex(c, firstEntry(c));
+            continue;
+        }
+        const int entry = named->second;
+        if (entry >= c->count()) return QString();
+        chooseIndex(c, entry);
+        made << widgetName(c) + " \"" + c->itemText(entry) + "\"";
+    }
+    if (r->btnImprimir->isEnabled()) clickAsUser(r->btnImprimir);
+    r->hide();
+    return made.isEmpty() ? QStringLiteral("-") : made.join(QStringLiteral(", "));
+}
+
 // The first page of each report screen over the demo, printed with its dates
-// on the demo's year and its lists at their first entry, item by item against the reference
-// kept in tests/app/reference/<screen>.txt: a change of layout shows as a
-// change of those files. NUBRA_UPDATE_REFERENCES=1 writes them afresh.
+// on the demo's year and the first choices that print a page: the lists at
+// their first entry and the first kind of report, else each kind of report,
+// each box ticked and each entry of each list in turn. Item by item against
+// the reference kept in tests/app/reference/<screen>.txt: a change of layout
+// shows as a change of those files. NUBRA_UPDATE_REFERENCES=1 writes them afresh.
 TEST_F(TextsFit, TheFirstPageOfEachReportIsItsReference)
 {
     ASSERT_EQ(sesion.homoclave, QStringLiteral("MCE"));
@@ -1116,34 +1189,62 @@ TEST_F(TextsFit, TheFirstPageOfEachReportIsItsReference)
     if (update) {
         ASSERT_TRUE(dir.mkpath(QStringLiteral(".")));
     }
+    QHash<QString, QString> nothing;
+    for (const NothingToPrint& n : kNothingToPrint) nothing.insert(QLatin1String(n.screen), QLatin1String(n.reason));
     PreviewCapture previews;
     QSet<QString> written;
     for (reports::ReportForm* r : reportScreens()) {
-        SCOPED_TRACE(widgetName(r).toStdString());
+        const QString screen = widgetName(r);
+        SCOPED_TRACE(screen.toStdString());
         showReport(r);
-        // The first kind of report of each choice (whatever an earlier print
-        // left chosen), each list at its first entry.
-        for (reports::RadioGroup* g : r->panelFiltros->findChildren<reports::RadioGroup*>())
-            if (g->isVisibleTo(r) && g->isEnabled() && g->count() > 0) clickAsUser(g->button(0));
-        const QList<QRadioButton*> options = r->panelFiltros->findChildren<QRadioButton*>();
-        if (std::none_of(options.begin(), options.end(), [](QRadioButton* b) { return b->isChecked(); }))
-            for (QRadioButton* b : options)
-                if (b->isVisibleTo(r) && b->isEnabled()) {
-                    clickAsUser(b);
-                    break;
-                }
-        for (QComboBox* c : r->panelFiltros->findChildren<QComboBox*>())
-            if (usableList(r, c)) chooseIndex(c, firstEntry(c));
-        msgs.clear();
-        previews.docs.clear();
-        if (r->btnImprimir->isEnabled()) clickAsUser(r->btnImprimir);
+        const int radios = int(r->panelFiltros->findChildren<QRadioButton*>().size());
+        const int ticks = int(r->panelFiltros->findChildren<QCheckBox*>().size());
+        const int lists = int(r->panelFiltros->findChildren<QComboBox*>().size());
         r->hide();
+        QString firstMessages, chosen;
+        // 1: a page printed; 0: nothing printed; -1: those choices are not there to make.
+        const auto attempt = [&](int radio, int tick, const std::vector<std::pair<int, int>>& entries) {
+            msgs.clear();
+            previews.docs.clear();
+            const QString made = printWith(r, radio, tick, entries);
+            if (made.isEmpty()) return -1;
+            if (radio < 0 && tick < 0 && entries.empty()) firstMessages = msgs.texts().join(QStringLiteral(" | "));
+            chosen = made;
+            return !previews.docs.empty() && previews.docs.front().pageCount() > 0 ? 1 : 0;
+        };
+        // The choices in turn: none, then each entry of one list, then of two
+        // (a month of a group), for each kind of report and ticked box.
+        bool found = false;
+        for (int radio = -1; radio < radios && !found; ++radio)
+            for (int tick = -1; tick < ticks && !found; ++tick) {
+                const int plain = attempt(radio, tick, {});
+                found = plain == 1;
+                for (int a = 0; plain == 0 && a < lists && !found; ++a)
+                    for (int i = 0; !found; ++i) {
+                        const int one = attempt(radio, tick, {{a, i}});
+                        if (one < 0) break;
+                        found = one == 1;
+                        for (int b = a + 1; one == 0 && b < lists && !found; ++b)
+                            for (int j = 0; !found; ++j) {
+                                const int two = attempt(radio, tick, {{a, i}, {b, j}});
+                                if (two < 0) break;
+                                found = two == 1;
+                            }
+                    }
+            }
         QString fresh;
-        if (previews.docs.empty() || previews.docs.front().pageCount() == 0)
-            fresh = QStringLiteral("no page: ") + withoutToday(msgs.texts().join(QStringLiteral(" | "))) + '\n';
-        else
+        if (!found) {
+            EXPECT_TRUE(nothing.contains(screen))
+                << screen.toStdString() << " prints no page over the demo (\"" << firstMessages.toStdString()
+                << "\"); choose an entry that prints, or name it with its reason";
+            fresh = QStringLiteral("no page: ") + withoutToday(firstMessages) + '\n';
+        } else {
+            EXPECT_FALSE(nothing.contains(screen))
+                << screen.toStdString() << " prints a page (" << chosen.toStdString()
+                << ") but is named as printing nothing: " << nothing.value(screen).toStdString();
             fresh = testsupport::pageItems(previews.docs.front(), 0, withoutToday);
-        const QString name = widgetName(r) + QStringLiteral(".txt");
+        }
+        const QString name = screen + QStringLiteral(".txt");
         EXPECT_FALSE(written.contains(name)) << "two report screens are named " << name.toStdString();
         written.insert(name);
         QFile file(dir.filePath(name));
