@@ -628,10 +628,27 @@ QList<reports::ReportForm*> reportScreens()
     return out;
 }
 
+// The report screens that print one student's rows once a matricula is
+// typed: the kind of report chosen, the box typed in, the student.
+struct TypedStudent {
+    const char* screen;
+    const char* option;
+    const char* edit;
+    const char* select;
+};
+const TypedStudent kTypedStudents[] = {
+    {"fr_reporte_saldo_vencido", "Alumno", "txt_matricula",
+     "SELECT ec_matricula FROM movimientos_edocuenta WHERE diferencia > 0 AND ec_fecha < CURDATE() "
+     "GROUP BY ec_matricula ORDER BY COUNT(*) DESC, ec_matricula LIMIT 1"},
+    {"frmReporteCancelaciones", "Matricula/Nombre alumno", "txtMatricula",
+     "SELECT matricula FROM cancela_recibo ORDER BY matricula LIMIT 1"},
+};
+
 // Every report screen printed with each entry of each of its lists in turn
 // (every level, grade, cycle, concept...), the lists before it at their first
 // entry and those after it at the first entry they then offer, and with each
-// of its choices of a kind of report; then the SEP report of each level.
+// of its choices of a kind of report, and a student's report with a matricula
+// typed; then the SEP report of each level.
 // Returns how many documents were printed.
 int printEveryReport(const PrintedReport& each)
 {
@@ -697,6 +714,21 @@ int printEveryReport(const PrintedReport& each)
                 for (QComboBox* c : lists)
                     if (usableList(r, c)) chooseIndex(c, firstEntry(c));
                 print(r, b->text());
+            }
+            r->hide();
+        }
+        // A student's report, its matricula typed: a demo student who has rows.
+        for (const TypedStudent& t : kTypedStudents) {
+            if (widgetName(r) != QLatin1String(t.screen)) continue;
+            showReport(r);
+            for (QRadioButton* b : options)
+                if (b->text() == QString::fromUtf8(t.option)) clickAsUser(b);
+            auto* edit = r->findChild<QLineEdit*>(QLatin1String(t.edit));
+            EXPECT_NE(edit, nullptr) << t.screen << " has no " << t.edit;
+            if (edit) {
+                const QString enrolment = queryValue(dm->CONEXION_COLEGIO, QString::fromUtf8(t.select));
+                edit->setText(enrolment);
+                print(r, QString::fromUtf8(t.option) + " " + enrolment);
             }
             r->hide();
         }
