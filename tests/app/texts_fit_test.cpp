@@ -873,8 +873,8 @@ const LongText kLongTexts[] = {
     {"bitacora_eventos", "area", kWork},
 };
 
-// The demo school with every text above as long as its column allows; the
-// session's school name too.
+// The demo school with every text above as long as its column allows, and
+// its amounts; the session's school name too.
 void lengthenTexts()
 {
     QString sql;
@@ -890,6 +890,20 @@ void lengthenTexts()
         sql += QStringLiteral("UPDATE `%1` SET `%2` = %3 WHERE NOT (%4);\n")
                    .arg(QLatin1String(t.table), QLatin1String(t.column), value, QString::fromUtf8(t.keep));
     }
+    // The amounts as wide as the money columns, 9,999,999,999.99, the bank
+    // lines too (a few of their widest, 999,999,999,999.99, would sum past
+    // what a report's total holds).
+    sql += QStringLiteral(
+        "UPDATE movimientos_edocuenta SET ec_cargo = IF(ec_cargo <> 0, 9999999999.99, 0),"
+        " ec_abono = IF(ec_abono <> 0, 9999999999.99, 0), diferencia = IF(diferencia > 0, 9999999999.99, diferencia);\n"
+        "UPDATE recibos SET r_abono = 9999999999.99, r_precio = 9999999999.99;\n"
+        "UPDATE cancela_recibo SET saldo_cancelado = 9999999999.99;\n"
+        "UPDATE relacion_nivel_cuotas_concepto SET precio = 9999999999.99;\n"
+        "UPDATE conciliacion_libros_uniformes SET total_deposito = 9999999999.99;\n"
+        "UPDATE ahorro_captura SET cantidad = 9999999999.99;\n"
+        "UPDATE votos SET cantidad = 9999999999.99;\n"
+        "UPDATE cafe_captura SET cantidad = 9999999999.99;\n"
+        "UPDATE movbancos SET abono = IF(abono <> 0, 9999999999.99, 0);\n");
     TestServer::instance().sql(sql, QStringLiteral("aulario_MCE"));
     sesion.nombre_colegio = QStringLiteral("COLEGIO MONTALBO CENTRO DE EDUCACIÓN INTEGRAL BILINGÜE SAN JUAN BAUTISTA "
                                            "DE LA SALLE DEL VALLE DE MÉXICO A.C.")
