@@ -642,7 +642,29 @@ const TypedStudent kTypedStudents[] = {
      "GROUP BY ec_matricula ORDER BY COUNT(*) DESC, ec_matricula LIMIT 1"},
     {"frmReporteCancelaciones", "Matricula/Nombre alumno", "txtMatricula",
      "SELECT matricula FROM cancela_recibo ORDER BY matricula LIMIT 1"},
+    // The demo's invoice requests are those of matricula 1 (MCE1).
+    {"f_detalle_solicitud", "", "txtMatricula", "SELECT matricula FROM alumnos WHERE matricula = 1"},
 };
+
+// Shows the screen with a student's matricula of kTypedStudents typed in it,
+// ready to print; false when the screen has none.
+bool typeStudent(reports::ReportForm* r, QString* made)
+{
+    for (const TypedStudent& t : kTypedStudents) {
+        if (widgetName(r) != QLatin1String(t.screen)) continue;
+        showReport(r);
+        for (QRadioButton* b : r->panelFiltros->findChildren<QRadioButton*>())
+            if (b->text() == QString::fromUtf8(t.option)) clickAsUser(b);
+        auto* edit = r->findChild<QLineEdit*>(QLatin1String(t.edit));
+        EXPECT_NE(edit, nullptr) << t.screen << " has no " << t.edit;
+        if (!edit) return false;
+        const QString enrolment = queryValue(dm->CONEXION_COLEGIO, QString::fromUtf8(t.select));
+        edit->setText(enrolment);
+        *made = (QString::fromUtf8(t.option) + " " + enrolment).trimmed();
+        return true;
+    }
+    return false;
+}
 
 // Every report screen printed with each entry of each of its lists in turn
 // (every level, grade, cycle, concept...), the lists before it at their first
@@ -718,20 +740,8 @@ int printEveryReport(const PrintedReport& each)
             r->hide();
         }
         // A student's report, its matricula typed: a demo student who has rows.
-        for (const TypedStudent& t : kTypedStudents) {
-            if (widgetName(r) != QLatin1String(t.screen)) continue;
-            showReport(r);
-            for (QRadioButton* b : options)
-                if (b->text() == QString::fromUtf8(t.option)) clickAsUser(b);
-            auto* edit = r->findChild<QLineEdit*>(QLatin1String(t.edit));
-            EXPECT_NE(edit, nullptr) << t.screen << " has no " << t.edit;
-            if (edit) {
-                const QString enrolment = queryValue(dm->CONEXION_COLEGIO, QString::fromUtf8(t.select));
-                edit->setText(enrolment);
-                print(r, QString::fromUtf8(t.option) + " " + enrolment);
-            }
-            r->hide();
-        }
+        if (QString typed; typeStudent(r, &typed)) print(r, typed);
+        r->hide();
     }
     // The SEP report of each level.
     reports::ReportForm* level = nullptr;
@@ -1158,7 +1168,6 @@ struct NothingToPrint {
     const char* reason;
 };
 const NothingToPrint kNothingToPrint[] = {
-    {"f_detalle_solicitud", "it prints the invoice requests of a matricula typed or picked in it; the walk types none"},
     {"f_reporte_historial_clinico", "it prints the record of the student picked in its grid; the walk picks no row"},
     {"f_reporte_ingresos_mensualidades",
      "the demo's payments are of the inscription and the insurance: no monthly fee is paid"},
@@ -1223,7 +1232,8 @@ QString printWith(reports::ReportForm* r, int radio, int tick, const std::vector
 // The first page of each report screen over the demo, printed with its dates
 // on the demo's year and the first choices that print a page: the lists at
 // their first entry and the first kind of report, else each kind of report,
-// each box ticked and each entry of each list in turn. Item by item against
+// each box ticked and each entry of one or two lists in turn, else a
+// student's matricula typed. Item by item against
 // the reference kept in tests/app/reference/<screen>.txt: a change of layout
 // shows as a change of those files. NUBRA_UPDATE_REFERENCES=1 writes them afresh.
 TEST_F(TextsFit, TheFirstPageOfEachReportIsItsReference)
@@ -1278,6 +1288,16 @@ TEST_F(TextsFit, TheFirstPageOfEachReportIsItsReference)
                             }
                     }
             }
+        if (!found) {
+            msgs.clear();
+            previews.docs.clear();
+            if (QString typed; typeStudent(r, &typed)) {
+                if (r->btnImprimir->isEnabled()) clickAsUser(r->btnImprimir);
+                chosen = typed;
+                found = !previews.docs.empty() && previews.docs.front().pageCount() > 0;
+            }
+            r->hide();
+        }
         QString fresh;
         if (!found) {
             EXPECT_TRUE(nothing.contains(screen))
