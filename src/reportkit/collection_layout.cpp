@@ -57,7 +57,8 @@ report::Layout collectionList(const report::CommonHeader& header, const std::vec
     b.height = bottom + 0.8;
 
     l.detail.height = 4.6;
-    for (const Column& c : columns) l.detail.text(c.name, QRectF(c.x, 0.3, c.width, 4), QString(), f, c.align);
+    for (const Column& c : columns)
+        l.detail.text(c.name, QRectF(c.x, 0.3, c.width, 4), QString(), f, c.align).setWrap();
     l.detail.beforePrint = [columns](report::BandContext& ctx) {
         for (const Column& c : columns) ctx.item(c.name).setText(c.text(ctx.row()));
     };

@@ -2,8 +2,10 @@
 // The layout the collection reports share: the common header, column
 // headings of one or two lines (under the header on every page, or once in
 // the title band), and one detail line per row whose cells are texts made
-// from the row. Headings and cells keep to their columns: a longer text
-// prints smaller, or cut (report::Overflow::Fit). Pure layout: the caller reads the rows.
+// from the row. Headings and cells keep to their columns: a longer heading
+// prints smaller, or cut; a longer cell smaller, or wrapped onto further
+// lines of its row, so that no name, concept or amount loses a letter
+// (report::Overflow::Wrap). Pure layout: the caller reads the rows.
 #include "platform/report/header.h"
 #include "platform/report/layout.h"
 #include <QStringList>

@@ -35,7 +35,7 @@ report::Layout layout(std::shared_ptr<const report::RowSource> students, const c
     l.columnHeader.text(QStringLiteral("lblFechaReinsc"), QRectF(160, 0, 30, 4.5), QStringLiteral("FECHA"), b);
     l.detail.height = 4.5;
     l.detail.field(QStringLiteral("matricula"), QRectF(0, 0, 22, 4.5), QStringLiteral("matricula"), f);
-    l.detail.field(QStringLiteral("nombre"), QRectF(24, 0, 100, 4.5), QStringLiteral("nombre"), f);
+    l.detail.field(QStringLiteral("nombre"), QRectF(24, 0, 100, 4.5), QStringLiteral("nombre"), f).setWrap();
     l.detail.text(QStringLiteral("fecha_inscripcion"), QRectF(126, 0, 32, 4.5), QString(), f);
     l.detail.text(QStringLiteral("fecha_reinscripcion"), QRectF(160, 0, 30, 4.5), QString(), f);
     l.detail.beforePrint = [](report::BandContext& c) {

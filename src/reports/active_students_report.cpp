@@ -13,8 +13,10 @@ void lines(report::Layout& l)
     l.detail.height = 5;
     l.detail.field(QStringLiteral("matricula"), QRectF(0, 0.5, 25, 4.5), QStringLiteral("matricula"),
                    kFontActiveStudentsReport);
-    l.detail.field(QStringLiteral("nombreC"), QRectF(30, 0.5, 160, 4.5), QStringLiteral("nombreC"),
-                   kFontActiveStudentsReport);
+    l.detail
+        .field(QStringLiteral("nombreC"), QRectF(30, 0.5, 160, 4.5), QStringLiteral("nombreC"),
+               kFontActiveStudentsReport)
+        .setWrap();
 }
 } // namespace
 

@@ -46,7 +46,7 @@ report::Layout layout(std::shared_ptr<const report::RowSource> students, const Q
     h.line(QStringLiteral("rule2"), QPointF(0, 15.5), QPointF(l.page.bodyWidth(), 15.5));
     l.detail.height = 6;
     l.detail.field(QStringLiteral("matricula"), QRectF(0, 0.5, 18, 4.5), QStringLiteral("matricula"), f);
-    l.detail.field(QStringLiteral("nombre"), QRectF(19, 0.5, 62, 4.5), QStringLiteral("nombre"), f);
+    l.detail.field(QStringLiteral("nombre"), QRectF(19, 0.5, 62, 4.5), QStringLiteral("nombre"), f).setWrap();
     for (int k = 1; k <= 25; ++k)
         l.detail.rect(QStringLiteral("casilla%1").arg(k), attendance_sheet::cell(k, kAttendanceListReportCells, 0.4));
     l.summary.height = 30;

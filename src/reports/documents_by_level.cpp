@@ -44,7 +44,7 @@ report::Layout layout(std::shared_ptr<const report::RowSource> levels, report::C
     report::SubDetail& docs = l.addSubDetail(QStringLiteral("documentos"), std::move(documents));
     docs.detail.height = 5;
     docs.detail.field(QStringLiteral("id"), QRectF(5, 0.5, 20, 4.5), QStringLiteral("id"), f);
-    docs.detail.field(QStringLiteral("documento"), QRectF(30, 0.5, 160, 4.5), QStringLiteral("documento"), f);
+    docs.detail.field(QStringLiteral("documento"), QRectF(30, 0.5, 160, 4.5), QStringLiteral("documento"), f).setWrap();
     return l;
 }
 

@@ -124,7 +124,8 @@ report::Layout Tfr_reporte_saldo_vencido::QRAlumno(std::shared_ptr<const report:
     const report::Font fb = report::font(QStringLiteral("Arial"), 9, true);
     const report::Font f = report::font(QStringLiteral("Arial"), 9);
     l.title.text(QStringLiteral("lNombre"), QRectF(0, 0.5, 18, 4.5), QStringLiteral("Nombre:"), fb);
-    l.title.text(QStringLiteral("Nombre"), QRectF(19, 0.5, 170, 4.5), first.field(QStringLiteral("Nombre")).str(), f);
+    l.title.text(QStringLiteral("Nombre"), QRectF(19, 0.5, 170, 4.5), first.field(QStringLiteral("Nombre")).str(), f)
+        .setWrap();
     l.title.text(QStringLiteral("lGrupo"), QRectF(0, 5.5, 18, 4.5), QStringLiteral("GRUPO:"), fb);
     l.title.text(QStringLiteral("escuela"), QRectF(19, 5.5, 170, 4.5), first.field(QStringLiteral("escuela")).str(), f);
     overdueBalanceReportTotal(l, QStringLiteral("Total:"), QStringLiteral("diferencia"), 150, 40);

@@ -21,7 +21,7 @@ report::Layout preLayout(std::shared_ptr<const report::RowSource> students, cons
     const report::Font f = report::font(QStringLiteral("Arial"), 9);
     l.detail.height = 5;
     l.detail.field(QStringLiteral("matricula"), QRectF(0, 0.5, 25, 4.5), QStringLiteral("matricula"), f);
-    l.detail.field(QStringLiteral("alumno"), QRectF(30, 0.5, 160, 4.5), QStringLiteral("alumno"), f);
+    l.detail.field(QStringLiteral("alumno"), QRectF(30, 0.5, 160, 4.5), QStringLiteral("alumno"), f).setWrap();
     return l;
 }
 

@@ -137,8 +137,10 @@ void Tf_reporte_maestro_horarios::btnImprimirClick()
         h.cycleLabel = QStringLiteral("CICLO:");
         reports::frame(l, h);
         l.detail.height = 6;
-        l.detail.field(QStringLiteral("titulo"), QRectF(0, 1, 190, 4.5), QStringLiteral("titulo"),
-                       report::font(QStringLiteral("Arial"), 10, true));
+        l.detail
+            .field(QStringLiteral("titulo"), QRectF(0, 1, 190, 4.5), QStringLiteral("titulo"),
+                   report::font(QStringLiteral("Arial"), 10, true))
+            .setWrap();
         report::SubDetail& sd = l.subDetails.emplace_back();
         sd.name = QStringLiteral("horarios");
         sd.rows = reports::childrenByKey(childItems, QStringLiteral("id_maestro"), QStringLiteral("id_maestro"));

@@ -26,15 +26,16 @@ report::Layout layoutSuplencias(db::Query& q)
     const report::Font f = report::font(QStringLiteral("Arial"), 8);
     const report::Font fb = report::font(QStringLiteral("Arial"), 7, true);
     l.detail.height = 14;
-    l.detail.field(QStringLiteral("NombreCompleto"), QRectF(0, 0.5, 70, 4.5), QStringLiteral("NombreCompleto"), f);
-    l.detail.field(QStringLiteral("suplente"), QRectF(75, 0.5, 55, 4.5), QStringLiteral("suplente"), f);
-    l.detail.field(QStringLiteral("Salon"), QRectF(135, 0.5, 55, 4.5), QStringLiteral("Salon"), f);
+    l.detail.field(QStringLiteral("NombreCompleto"), QRectF(0, 0.5, 70, 4.5), QStringLiteral("NombreCompleto"), f)
+        .setWrap();
+    l.detail.field(QStringLiteral("suplente"), QRectF(75, 0.5, 55, 4.5), QStringLiteral("suplente"), f).setWrap();
+    l.detail.field(QStringLiteral("Salon"), QRectF(135, 0.5, 55, 4.5), QStringLiteral("Salon"), f).setWrap();
     const char* const headings[] = {"HORAS SUPLIDAS", "MATERIA", "FECHA", "TIPO SUPLENCIA"};
     const double xs[] = {0, 45, 100, 140};
     for (int i = 0; i < 4; ++i)
         l.detail.text(QStringLiteral("h%1").arg(i), QRectF(xs[i], 5, 45, 4), QString::fromUtf8(headings[i]), fb);
     l.detail.field(QStringLiteral("hora_suplir"), QRectF(0, 9, 45, 4.5), QStringLiteral("hora_suplir"), f);
-    l.detail.field(QStringLiteral("materia"), QRectF(45, 9, 55, 4.5), QStringLiteral("materia"), f);
+    l.detail.field(QStringLiteral("materia"), QRectF(45, 9, 55, 4.5), QStringLiteral("materia"), f).setWrap();
     l.detail.text(QStringLiteral("fecha"), QRectF(100, 9, 40, 4.5), QString(), f);
     l.detail.text(QStringLiteral("tipo"), QRectF(140, 9, 50, 4.5), QString(), f);
     l.detail.beforePrint = [](report::BandContext& c) {

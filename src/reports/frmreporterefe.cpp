@@ -49,7 +49,7 @@ report::Layout Tfrmreporterefe::layout(std::shared_ptr<const report::RowSource> 
     for (const Col& c : cols) {
         l.detail.text(QStringLiteral("h_") + QLatin1String(c.name), QRectF(c.x, 1, c.w, 4.5),
                       QString::fromUtf8(c.heading), fb);
-        l.detail.field(QLatin1String(c.name), QRectF(c.x, 6, c.w, 4.5), QLatin1String(c.field), f);
+        l.detail.field(QLatin1String(c.name), QRectF(c.x, 6, c.w, 4.5), QLatin1String(c.field), f).setWrap();
     }
     l.detail.rect(QStringLiteral("marco"), QRectF(0, 0.5, 190, 11), 0.2);
     return l;

@@ -54,7 +54,7 @@ report::Layout layout(std::shared_ptr<const report::RowSource> rowList, const QS
     report::Band& d = l.detail;
     d.height = 6;
     d.field(QStringLiteral("id_alumno"), QRectF(0, 0.5, 18, 4.5), QStringLiteral("id_alumno"), f);
-    d.field(QStringLiteral("nombreC"), QRectF(19, 0.5, 62, 4.5), QStringLiteral("nombreC"), f);
+    d.field(QStringLiteral("nombreC"), QRectF(19, 0.5, 62, 4.5), QStringLiteral("nombreC"), f).setWrap();
     for (int k = 1; k <= academics::attendance::kCells; ++k) {
         const QRectF r = attendance_sheet::cell(k, kMonthlyAttendanceReportCells, 0.4);
         d.rect(QStringLiteral("casilla%1").arg(k), r);

@@ -25,7 +25,8 @@ void parentsReportFields(report::Band& b, double top)
     for (size_t i = 0; i < 5; ++i) {
         const report::Column& c = parentsReportColumns()[i];
         b.field(QString::fromLatin1(names[i]), QRectF(c.x, top, c.width, 4.5), QString::fromLatin1(names[i]),
-                kFontParentsReport);
+                kFontParentsReport)
+            .setWrap();
     }
 }
 } // namespace
@@ -103,9 +104,12 @@ report::Layout detail(std::shared_ptr<const report::RowSource> families, report:
     h.header.text(QStringLiteral("lblNivel"), QRectF(115, 0.5, 75, 4.5), QStringLiteral("Nivel"), kBoldParentsReport);
     h.detail.height = 4.5;
     h.detail.field(QStringLiteral("matricula"), QRectF(5, 0, 20, 4.5), QStringLiteral("matricula"), kFontParentsReport);
-    h.detail.field(QStringLiteral("nombre"), QRectF(30, 0, 80, 4.5), QStringLiteral("nombre"), kFontParentsReport);
-    h.detail.field(QStringLiteral("grado_grupo"), QRectF(115, 0, 75, 4.5), QStringLiteral("grado_grupo"),
-                   kFontParentsReport);
+    h.detail.field(QStringLiteral("nombre"), QRectF(30, 0, 80, 4.5), QStringLiteral("nombre"), kFontParentsReport)
+        .setWrap();
+    h.detail
+        .field(QStringLiteral("grado_grupo"), QRectF(115, 0, 75, 4.5), QStringLiteral("grado_grupo"),
+               kFontParentsReport)
+        .setWrap();
     h.footer.height = 3;
     return l;
 }

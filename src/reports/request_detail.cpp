@@ -41,7 +41,7 @@ report::Layout layout(std::shared_ptr<const report::RowSource> requests, const S
     const char* names[] = {"nombre", "matricula", "gradoGrupo", "escuela"};
     for (int i = 0; i < 4; ++i) {
         t.text(QStringLiteral("lbl_") + QString::fromLatin1(names[i]), QRectF(0, 1 + 5.0 * i, 45, 4.5), labels[i], b);
-        t.text(QString::fromLatin1(names[i]), QRectF(46, 1 + 5.0 * i, 140, 4.5), values[i], f);
+        t.text(QString::fromLatin1(names[i]), QRectF(46, 1 + 5.0 * i, 140, 4.5), values[i], f).setWrap();
     }
     const double xs[] = {0, 32, 60, 100, 130, 160};
     const QString heads[] = {QStringLiteral("ESTADO"),    QStringLiteral("RECIBO"), QStringLiteral("FECHA SOLICITUD:"),

@@ -17,12 +17,13 @@ report::Layout listLayout(const core::Session& s, const QString& titleText, db::
     l.detail.height = 5;
     std::vector<std::pair<QString, std::function<QString(const report::BandContext&)>>> computed;
     for (const ListColumn& c : columns) {
+        // A name or a description wraps in its row rather than lose a letter.
         const QRectF r(c.x, 0.5, c.colWidth, 4.5);
         if (c.content) {
-            l.detail.text(c.field, r, QString(), f);
+            l.detail.text(c.field, r, QString(), f).setWrap();
             computed.emplace_back(c.field, c.content);
         } else {
-            l.detail.field(c.field, r, c.field, f);
+            l.detail.field(c.field, r, c.field, f).setWrap();
         }
     }
     if (!computed.empty())

@@ -30,8 +30,10 @@ report::Layout layout(std::shared_ptr<const report::RowSource> students, const c
     l.detail.height = 4.5;
     const char* names[] = {"matricula", "nombre", "grado", "grupo", "nivel", "rfc"};
     for (size_t i = 0; i < cols.size(); ++i)
-        l.detail.field(QString::fromLatin1(names[i]), QRectF(cols[i].x, 0, cols[i].width, 4.5),
-                       QString::fromLatin1(names[i]), f);
+        l.detail
+            .field(QString::fromLatin1(names[i]), QRectF(cols[i].x, 0, cols[i].width, 4.5),
+                   QString::fromLatin1(names[i]), f)
+            .setWrap();
     return l;
 }
 

@@ -39,8 +39,9 @@ report::Layout layout(std::shared_ptr<const report::RowSource> students, const Q
     }
     l.detail.height = 4.5;
     l.detail.field(QStringLiteral("matricula"), QRectF(0, 0, 20, 4.5), QStringLiteral("matricula"), f);
-    l.detail.field(QStringLiteral("nombre"), QRectF(22, 0, 80, 4.5), QStringLiteral("nombre_completo"), f);
-    l.detail.field(QStringLiteral("correo_sistema"), QRectF(104, 0, 60, 4.5), QStringLiteral("correo_sistema"), f);
+    l.detail.field(QStringLiteral("nombre"), QRectF(22, 0, 80, 4.5), QStringLiteral("nombre_completo"), f).setWrap();
+    l.detail.field(QStringLiteral("correo_sistema"), QRectF(104, 0, 60, 4.5), QStringLiteral("correo_sistema"), f)
+        .setWrap();
     l.detail.field(QStringLiteral("password"), QRectF(166, 0, 24, 4.5), QStringLiteral("password"), f);
     return l;
 }

@@ -32,7 +32,7 @@ report::Layout teacherHoursLayout(const core::Session& s, db::Query& q, const QS
     const report::Font f = report::font(QStringLiteral("Arial"), 9);
     l.detail.height = 5;
     l.detail.field(QStringLiteral("clave"), QRectF(0, 0.5, 25, 4.5), keyColumn, f);
-    l.detail.field(QStringLiteral("maestro"), QRectF(30, 0.5, 90, 4.5), QStringLiteral("nombre_maestro"), f);
+    l.detail.field(QStringLiteral("maestro"), QRectF(30, 0.5, 90, 4.5), QStringLiteral("nombre_maestro"), f).setWrap();
     l.detail.text(QStringLiteral("estatus"), QRectF(125, 0.5, 25, 4.5), QString(), f);
     if (withHours)
         l.detail.field(QStringLiteral("total"), QRectF(155, 0.5, 30, 4.5), QStringLiteral("total"), f, Qt::AlignCenter);

@@ -13,6 +13,7 @@
 #include "platform/dates.h"
 #include "platform/db/column_widths.h"
 #include "platform/report/fonts.h"
+#include "platform/ui/grid.h"
 #include "reportkit/report_form.h"
 #include "students/frm_alumnos.h"
 #include "support/app_fixture.h"
@@ -30,11 +31,13 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListView>
+#include <QMultiHash>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSet>
@@ -43,8 +46,11 @@
 #include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QTextDocument>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string_view>
 
 using namespace testsupport;
 
@@ -623,10 +629,54 @@ QList<reports::ReportForm*> reportScreens()
     return out;
 }
 
+// The report screens that print one student's rows once a matricula is
+// typed (or the student picked in a grid): the kind of report chosen, the box
+// typed in or the grid picked in, the student.
+struct TypedStudent {
+    const char* screen;
+    const char* option;
+    const char* field;
+    const char* select;
+};
+const TypedStudent kTypedStudents[] = {
+    {"fr_reporte_saldo_vencido", "Alumno", "txt_matricula",
+     "SELECT ec_matricula FROM movimientos_edocuenta WHERE diferencia > 0 AND ec_fecha < CURDATE() "
+     "GROUP BY ec_matricula ORDER BY COUNT(*) DESC, ec_matricula LIMIT 1"},
+    {"frmReporteCancelaciones", "Matricula/Nombre alumno", "txtMatricula",
+     "SELECT matricula FROM cancela_recibo ORDER BY matricula LIMIT 1"},
+    // The demo's invoice requests are those of matricula 1 (MCE1).
+    {"f_detalle_solicitud", "", "txtMatricula", "SELECT matricula FROM alumnos WHERE matricula = 1"},
+    {"f_reporte_historial_clinico", "", "gridAlumnos", "SELECT MIN(matricula) FROM historial_clinico"},
+};
+
+// Shows the screen with a student's matricula of kTypedStudents typed or
+// picked in it, ready to print; false when the screen has none.
+bool typeStudent(reports::ReportForm* r, QString* made)
+{
+    for (const TypedStudent& t : kTypedStudents) {
+        if (widgetName(r) != QLatin1String(t.screen)) continue;
+        showReport(r);
+        for (QRadioButton* b : r->panelFiltros->findChildren<QRadioButton*>())
+            if (b->text() == QString::fromUtf8(t.option)) clickAsUser(b);
+        const QString enrolment = queryValue(dm->CONEXION_COLEGIO, QString::fromUtf8(t.select));
+        auto* edit = r->findChild<QLineEdit*>(QLatin1String(t.field));
+        auto* grid = r->findChild<ui::Grid*>(QLatin1String(t.field));
+        EXPECT_TRUE(edit || grid) << t.screen << " has no " << t.field;
+        if (edit) edit->setText(enrolment);
+        if (grid)
+            for (int row = 1; row < grid->rows(); ++row)
+                if (grid->cell(0, row) == enrolment) grid->setRow(row);
+        *made = (QString::fromUtf8(t.option) + " " + enrolment).trimmed();
+        return edit || grid;
+    }
+    return false;
+}
+
 // Every report screen printed with each entry of each of its lists in turn
 // (every level, grade, cycle, concept...), the lists before it at their first
 // entry and those after it at the first entry they then offer, and with each
-// of its choices of a kind of report; then the SEP report of each level.
+// of its choices of a kind of report, and a student's report with a matricula
+// typed; then the SEP report of each level.
 // Returns how many documents were printed.
 int printEveryReport(const PrintedReport& each)
 {
@@ -695,6 +745,9 @@ int printEveryReport(const PrintedReport& each)
             }
             r->hide();
         }
+        // A student's report, its matricula typed: a demo student who has rows.
+        if (QString typed; typeStudent(r, &typed)) print(r, typed);
+        r->hide();
     }
     // The SEP report of each level.
     reports::ReportForm* level = nullptr;
@@ -836,8 +889,8 @@ const LongText kLongTexts[] = {
     {"bitacora_eventos", "area", kWork},
 };
 
-// The demo school with every text above as long as its column allows; the
-// session's school name too.
+// The demo school with every text above as long as its column allows, and
+// its amounts; the session's school name too.
 void lengthenTexts()
 {
     QString sql;
@@ -853,41 +906,241 @@ void lengthenTexts()
         sql += QStringLiteral("UPDATE `%1` SET `%2` = %3 WHERE NOT (%4);\n")
                    .arg(QLatin1String(t.table), QLatin1String(t.column), value, QString::fromUtf8(t.keep));
     }
+    // The amounts as wide as the money columns, 9,999,999,999.99, the bank
+    // lines too (a few of their widest, 999,999,999,999.99, would sum past
+    // what a report's total holds).
+    sql += QStringLiteral(
+        "UPDATE movimientos_edocuenta SET ec_cargo = IF(ec_cargo <> 0, 9999999999.99, 0),"
+        " ec_abono = IF(ec_abono <> 0, 9999999999.99, 0), diferencia = IF(diferencia > 0, 9999999999.99, diferencia);\n"
+        "UPDATE recibos SET r_abono = 9999999999.99, r_precio = 9999999999.99;\n"
+        "UPDATE cancela_recibo SET saldo_cancelado = 9999999999.99;\n"
+        "UPDATE relacion_nivel_cuotas_concepto SET precio = 9999999999.99;\n"
+        "UPDATE conciliacion_libros_uniformes SET total_deposito = 9999999999.99;\n"
+        "UPDATE ahorro_captura SET cantidad = 9999999999.99;\n"
+        "UPDATE votos SET cantidad = 9999999999.99;\n"
+        "UPDATE cafe_captura SET cantidad = 9999999999.99;\n"
+        "UPDATE movbancos SET abono = IF(abono <> 0, 9999999999.99, 0);\n");
     TestServer::instance().sql(sql, QStringLiteral("aulario_MCE"));
     sesion.nombre_colegio = QStringLiteral("COLEGIO MONTALBO CENTRO DE EDUCACIÓN INTEGRAL BILINGÜE SAN JUAN BAUTISTA "
                                            "DE LA SALLE DEL VALLE DE MÉXICO A.C.")
                                 .left(db::columnWidth(QStringLiteral("colegios"), QStringLiteral("nombre_colegio")));
 }
 
+// The names of the demo school at real lengths: each part 25 letters (the
+// given names and each surname of students and staff), a whole name of 50
+// where one column holds it.
+void fiftyLetterNames()
+{
+    const auto part = [](const char* column, const char* tail, int width) {
+        return QStringLiteral("`%1` = TRIM(LEFT(CONCAT_WS(' ', NULLIF(`%1`, ''), '%2', '%2'), %3))")
+            .arg(QLatin1String(column), QString::fromUtf8(tail))
+            .arg(width);
+    };
+    const auto set = [](const char* table, const QStringList& parts) {
+        return QStringLiteral("UPDATE `%1` SET %2;\n").arg(QLatin1String(table), parts.join(QStringLiteral(", ")));
+    };
+    const QString sql =
+        set("alumnos",
+            {part("nombres", kGivenNames, 25), part("apellidop", kSurnames, 25), part("apellidom", kSurnames, 25)})
+        + set("empleados",
+              {part("nombre", kGivenNames, 25), part("ap_paterno", kSurnames, 25), part("ap_materno", kSurnames, 25)})
+        + set("datos_padres", {part("pa_nombre", kWholeName, 50), part("ma_nombre", kWholeName, 50)})
+        + set("suplencias", {part("suplente", kWholeName, 50)}) + set("candidatos", {part("nombre", kWholeName, 50)})
+        + set("votos", {part("nombre", kWholeName, 50)}) + set("cat_datos_fiscales", {part("nombre", kWholeName, 50)})
+        + set("maestros_tutorias", {part("tutor", kWholeName, 50), part("asesor", kWholeName, 50)})
+        + set("asesorias", {part("alumno", kWholeName, 50), part("maestro", kWholeName, 50)});
+    TestServer::instance().sql(sql, QStringLiteral("aulario_MCE"));
+}
+
+// A text's letters without its blanks: a wrapped line ends where a blank was,
+// or inside a word too long for its line.
+QString withoutBlanks(QString t)
+{
+    t.remove(QLatin1Char(' '));
+    return t;
+}
+
+// The values that must print whole, looked for in the printed texts: a text
+// that ends within one of them (and holds none whole from there) cut it.
+class WholeValues {
+public:
+    explicit WholeValues(const QStringList& values)
+    {
+        for (const QString& v : values) {
+            const QString l = withoutBlanks(v);
+            if (l.size() < kLeast || byStart_.contains(l.left(kKey), l)) continue;
+            byStart_.insert(l.left(kKey), l);
+            all_ << l;
+        }
+    }
+    bool isEmpty() const { return byStart_.isEmpty(); }
+    // The first value the text holds only a beginning of, from one of its
+    // words on, or "": a text that ends where a value ends (one value's start
+    // inside another) holds it whole.
+    QString cutIn(const QString& text) const
+    {
+        const QString t = withoutBlanks(text);
+        if (t.size() < kLeast) return QString();
+        const auto endsWhole = [&] {
+            return std::any_of(all_.begin(), all_.end(), [&](const QString& v) { return t.endsWith(v); });
+        };
+        qsizetype p = 0; // where the word starts in t
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i] == QLatin1Char(' ')) continue;
+            if (i > 0 && text[i - 1] != QLatin1Char(' ')) {
+                ++p;
+                continue;
+            }
+            const QString rest = t.mid(p++);
+            if (rest.size() < kKey) break;
+            const QList<QString> values = byStart_.values(rest.left(kKey));
+            if (values.isEmpty()) continue;
+            if (std::any_of(values.begin(), values.end(), [&](const QString& v) { return rest.startsWith(v); }))
+                continue;
+            for (const QString& v : values)
+                if (v.startsWith(rest)) return endsWhole() ? QString() : v;
+        }
+        return QString();
+    }
+
+private:
+    // The letters a value is looked up by: a cut leaves at least these of it
+    // (fewer would take a word's start for a cut value).
+    static constexpr qsizetype kKey = 5;
+    static constexpr qsizetype kLeast = 10; // shorter values and texts are not looked at
+    QMultiHash<QString, QString> byStart_;
+    QStringList all_;
+};
+
+// The names (as the reports join them), mail and postal addresses and
+// concepts of the demo school as they stand.
+WholeValues wholeValues()
+{
+    db::Connection& school = dm->CONEXION_COLEGIO;
+    QStringList selects = {
+        QStringLiteral("SELECT CONCAT_WS(' ', NULLIF(nombres, ''), NULLIF(apellidop, ''), NULLIF(apellidom, '')) "
+                       "FROM alumnos"),
+        QStringLiteral("SELECT CONCAT_WS(' ', NULLIF(apellidop, ''), NULLIF(apellidom, ''), NULLIF(nombres, '')) "
+                       "FROM alumnos"),
+        QStringLiteral("SELECT CONCAT_WS(' ', NULLIF(nombre, ''), NULLIF(ap_paterno, ''), NULLIF(ap_materno, '')) "
+                       "FROM empleados"),
+        QStringLiteral("SELECT CONCAT_WS(' ', NULLIF(ap_paterno, ''), NULLIF(ap_materno, ''), NULLIF(nombre, '')) "
+                       "FROM empleados"),
+    };
+    for (const LongText& t : kLongTexts) {
+        const std::string_view tail = t.tail;
+        if (tail == kGivenNames || tail == kSurnames || tail == kWholeName || tail == kMail || tail == kAddress
+            || tail == kConcept)
+            selects << QStringLiteral("SELECT `%1` FROM `%2`").arg(QLatin1String(t.column), QLatin1String(t.table));
+    }
+    QStringList values;
+    for (const QString& q : selects) values += queryRows(school, q, QChar(0x1f));
+    return WholeValues(values);
+}
+
+// The texts of a page as its items print them, each with its item's name:
+// the lines of a wrapped text (an item's elements each right under the one
+// before) joined.
+std::vector<std::pair<QString, QString>> printedTexts(const report::Page& page)
+{
+    std::vector<std::pair<QString, QString>> out;
+    const report::TextElement* last = nullptr;
+    for (const report::Element& e : page.elements) {
+        const auto* t = std::get_if<report::TextElement>(&e);
+        if (!t) continue;
+        if (last && last->name == t->name && std::abs(last->rect.left() - t->rect.left()) < 0.01
+            && std::abs(last->rect.bottom() - t->rect.top()) < 0.01 && !out.empty())
+            out.back().second += ' ' + t->text;
+        else
+            out.emplace_back(t->name, t->text);
+        last = t;
+    }
+    return out;
+}
+
+// An amount that lost its last digits: it ends inside a group of thousands
+// or inside its decimals ("1,234,5", "1,234.").
+bool cutAmount(const QString& text)
+{
+    static const QRegularExpression cut(QStringLiteral("^[-$ ]*\\d{1,3}(,\\d{3})*(,\\d{0,2}|\\.\\d?)$"));
+    return cut.match(text.trimmed()).hasMatch();
+}
+
+// The items that keep to their box on purpose, cut when a value is longer:
+// the clinical record sheet is a form of one page, its cells fixed.
+struct CutOnPurpose {
+    const char* screen;
+    const char* item;
+};
+const CutOnPurpose kCutOnPurpose[] = {
+    {"f_reporte_historial_clinico", "llamar_a"},
+};
+
+bool cutOnPurpose(const QString& screen, const QString& item)
+{
+    return std::any_of(std::begin(kCutOnPurpose), std::end(kCutOnPurpose),
+                       [&](const CutOnPurpose& c) { return screen == c.screen && item == c.item; });
+}
+
+// Every report screen printed over the school as it stands: each fault once
+// per screen and items, whatever the page, row and choices: texts over
+// another, outside the printable area, a name, address or concept that lost
+// letters, an amount cut.
+QString faultsOfEveryReport(const WholeValues& whole)
+{
+    QStringList faults;
+    QSet<QString> seen, screens;
+    int overCount = 0, pastCount = 0, cutCount = 0;
+    const int printed = printEveryReport([&](reports::ReportForm* r, const QString& choice, const report::Document& d) {
+        const auto note = [&](const QString& items, const QString& detail, int& count) {
+            const QString key = widgetName(r) + ": " + items;
+            if (seen.contains(key)) return;
+            seen.insert(key);
+            screens.insert(widgetName(r));
+            ++count;
+            faults << key + ": " + detail + " (" + choice + ")";
+        };
+        for (const testsupport::PageFault& f : testsupport::overprints(d)) note(f.items, f.detail, overCount);
+        for (const testsupport::PageFault& f : testsupport::pastPrintable(d)) note(f.items, f.detail, pastCount);
+        for (const report::Page& page : d.pages)
+            for (const auto& [item, t] : printedTexts(page)) {
+                if (cutOnPurpose(widgetName(r), item)) continue;
+                if (const QString v = whole.cutIn(t); !v.isEmpty())
+                    note(item + " cut", QStringLiteral("\"%1\" of %2").arg(t, v), cutCount);
+                else if (cutAmount(t))
+                    note(item + " cut", QStringLiteral("amount \"%1\"").arg(t), cutCount);
+            }
+    });
+    EXPECT_GT(printed, 10);
+    if (faults.isEmpty()) return QString();
+    return QStringLiteral("%1 texts over another, %2 outside the printable area, %3 cut, in %4 screens:\n%5")
+        .arg(overCount)
+        .arg(pastCount)
+        .arg(cutCount)
+        .arg(screens.size())
+        .arg(faults.join('\n'));
+}
+
 // Every report screen over a school whose texts are as long as the schema
 // allows: no text of a page is drawn over another or outside the printable
-// area.
+// area, no name, address or concept loses a letter, no amount is cut.
 TEST_F(TextsFit, ReportsOfTextsAsLongAsTheirColumnsPrintNoTextOverAnother)
 {
     ASSERT_EQ(sesion.homoclave, QStringLiteral("MCE"));
     lengthenTexts();
-    // Each fault once per screen and items, whatever the page, row and choices.
-    QStringList faults;
-    QSet<QString> over, past, overScreens, pastScreens;
-    const int printed = printEveryReport([&](reports::ReportForm* r, const QString& choice, const report::Document& d) {
-        const auto note = [&](const std::vector<testsupport::PageFault>& found, QSet<QString>& kinds,
-                              QSet<QString>& screens) {
-            for (const testsupport::PageFault& f : found) {
-                const QString key = widgetName(r) + ": " + f.items;
-                if (kinds.contains(key)) continue;
-                kinds.insert(key);
-                screens.insert(widgetName(r));
-                faults << key + ": " + f.detail + " (" + choice + ")";
-            }
-        };
-        note(testsupport::overprints(d), over, overScreens);
-        note(testsupport::pastPrintable(d), past, pastScreens);
-    });
-    EXPECT_GT(printed, 10);
-    EXPECT_TRUE(faults.isEmpty()) << over.size() << " texts over another in " << overScreens.size() << " screens, "
-                                  << past.size() << " outside the printable area in " << pastScreens.size()
-                                  << " screens:\n"
-                                  << faults.join('\n').toStdString();
+    const WholeValues whole = wholeValues();
+    ASSERT_FALSE(whole.isEmpty());
+    EXPECT_EQ(faultsOfEveryReport(whole).toStdString(), "");
+}
+
+// The same over names of 25 letters a part, whole names of 50, as real ones are.
+TEST_F(TextsFit, ReportsOfRealLengthNamesPrintEveryLetter)
+{
+    ASSERT_EQ(sesion.homoclave, QStringLiteral("MCE"));
+    fiftyLetterNames();
+    const WholeValues whole = wholeValues();
+    ASSERT_FALSE(whole.isEmpty());
+    EXPECT_EQ(faultsOfEveryReport(whole).toStdString(), "");
 }
 
 // What a printed text holds that changes by the day the test runs: the
@@ -930,10 +1183,81 @@ QString lineDiff(const QString& expected, const QString& actual)
     return out.join('\n');
 }
 
+// The report screens that print nothing over the demo school whatever is
+// chosen in them, each with its reason. The reference walk checks that each
+// still prints nothing, so that a screen that starts to print leaves the list.
+struct NothingToPrint {
+    const char* screen;
+    const char* reason;
+};
+const NothingToPrint kNothingToPrint[] = {
+    {"f_reporte_ingresos_mensualidades",
+     "the demo's payments are of the inscription and the insurance: no monthly fee is paid"},
+    {"fm_hrtrabajadas", "no kind of report the walk chooses (each option alone) finds hours worked over the demo's "
+                        "year; one teacher's hours need a row picked in its grid"},
+};
+
+// Prints the screen with one set of choices: each radio group at its first
+// button (whatever an earlier print left chosen), then the option `radio`
+// (an index among the form's radio buttons, -1 none), the box `tick` ticked
+// (-1 none), the lists at their first entry but those `entries` names (list
+// index, entry), in the form's order. Returns the choices as a text, empty
+// when one of them is not there to make.
+QString printWith(reports::ReportForm* r, int radio, int tick, const std::vector<std::pair<int, int>>& entries)
+{
+    showReport(r);
+    QStringList made;
+    for (reports::RadioGroup* g : r->panelFiltros->findChildren<reports::RadioGroup*>())
+        if (g->isVisibleTo(r) && g->isEnabled() && g->count() > 0) clickAsUser(g->button(0));
+    const QList<QRadioButton*> options = r->panelFiltros->findChildren<QRadioButton*>();
+    if (radio < 0 && std::none_of(options.begin(), options.end(), [](QRadioButton* b) { return b->isChecked(); }))
+        for (QRadioButton* b : options)
+            if (b->isVisibleTo(r) && b->isEnabled()) {
+                clickAsUser(b);
+                break;
+            }
+    if (radio >= 0) {
+        QRadioButton* b = options.value(radio);
+        if (!b || !b->isVisibleTo(r) || !b->isEnabled()) return QString();
+        clickAsUser(b);
+        made << b->text();
+    }
+    if (tick >= 0) {
+        QCheckBox* b = r->panelFiltros->findChildren<QCheckBox*>().value(tick);
+        if (!b || !b->isVisibleTo(r) || !b->isEnabled() || b->isChecked()) return QString();
+        clickAsUser(b);
+        made << b->text();
+    }
+    for (int i = 0; i < 2; ++i) QCoreApplication::processEvents();
+    const QList<QComboBox*> lists = r->panelFiltros->findChildren<QComboBox*>();
+    for (int k = 0; k < int(lists.size()); ++k) {
+        QComboBox* c = lists[k];
+        const auto named = std::find_if(entries.begin(), entries.end(), [k](const auto& e) { return e.first == k; });
+        if (!usableList(r, c)) {
+            if (named != entries.end()) return QString();
+            continue;
+        }
+        if (named == entries.end()) {
+            chooseIndex(c, firstEntry(c));
+            continue;
+        }
+        const int entry = named->second;
+        if (entry >= c->count()) return QString();
+        chooseIndex(c, entry);
+        made << widgetName(c) + " \"" + c->itemText(entry) + "\"";
+    }
+    if (r->btnImprimir->isEnabled()) clickAsUser(r->btnImprimir);
+    r->hide();
+    return made.isEmpty() ? QStringLiteral("-") : made.join(QStringLiteral(", "));
+}
+
 // The first page of each report screen over the demo, printed with its dates
-// on the demo's year and its lists at their first entry, item by item against the reference
-// kept in tests/app/reference/<screen>.txt: a change of layout shows as a
-// change of those files. NUBRA_UPDATE_REFERENCES=1 writes them afresh.
+// on the demo's year and the first choices that print a page: the lists at
+// their first entry and the first kind of report, else each kind of report,
+// each box ticked and each entry of one or two lists in turn, else a
+// student's matricula typed. Item by item against
+// the reference kept in tests/app/reference/<screen>.txt: a change of layout
+// shows as a change of those files. NUBRA_UPDATE_REFERENCES=1 writes them afresh.
 TEST_F(TextsFit, TheFirstPageOfEachReportIsItsReference)
 {
     ASSERT_EQ(sesion.homoclave, QStringLiteral("MCE"));
@@ -943,34 +1267,72 @@ TEST_F(TextsFit, TheFirstPageOfEachReportIsItsReference)
     if (update) {
         ASSERT_TRUE(dir.mkpath(QStringLiteral(".")));
     }
+    QHash<QString, QString> nothing;
+    for (const NothingToPrint& n : kNothingToPrint) nothing.insert(QLatin1String(n.screen), QLatin1String(n.reason));
     PreviewCapture previews;
     QSet<QString> written;
     for (reports::ReportForm* r : reportScreens()) {
-        SCOPED_TRACE(widgetName(r).toStdString());
+        const QString screen = widgetName(r);
+        SCOPED_TRACE(screen.toStdString());
         showReport(r);
-        // The first kind of report of each choice (whatever an earlier print
-        // left chosen), each list at its first entry.
-        for (reports::RadioGroup* g : r->panelFiltros->findChildren<reports::RadioGroup*>())
-            if (g->isVisibleTo(r) && g->isEnabled() && g->count() > 0) clickAsUser(g->button(0));
-        const QList<QRadioButton*> options = r->panelFiltros->findChildren<QRadioButton*>();
-        if (std::none_of(options.begin(), options.end(), [](QRadioButton* b) { return b->isChecked(); }))
-            for (QRadioButton* b : options)
-                if (b->isVisibleTo(r) && b->isEnabled()) {
-                    clickAsUser(b);
-                    break;
-                }
-        for (QComboBox* c : r->panelFiltros->findChildren<QComboBox*>())
-            if (usableList(r, c)) chooseIndex(c, firstEntry(c));
-        msgs.clear();
-        previews.docs.clear();
-        if (r->btnImprimir->isEnabled()) clickAsUser(r->btnImprimir);
+        const int radios = int(r->panelFiltros->findChildren<QRadioButton*>().size());
+        const int ticks = int(r->panelFiltros->findChildren<QCheckBox*>().size());
+        const int lists = int(r->panelFiltros->findChildren<QComboBox*>().size());
         r->hide();
+        QString firstMessages, chosen;
+        // 1: a page printed; 0: nothing printed; -1: those choices are not there to make.
+        const auto attempt = [&](int radio, int tick, const std::vector<std::pair<int, int>>& entries) {
+            msgs.clear();
+            previews.docs.clear();
+            const QString made = printWith(r, radio, tick, entries);
+            if (made.isEmpty()) return -1;
+            if (radio < 0 && tick < 0 && entries.empty()) firstMessages = msgs.texts().join(QStringLiteral(" | "));
+            chosen = made;
+            return !previews.docs.empty() && previews.docs.front().pageCount() > 0 ? 1 : 0;
+        };
+        // The choices in turn: none, then each entry of one list, then of two
+        // (a month of a group), for each kind of report and ticked box.
+        bool found = false;
+        for (int radio = -1; radio < radios && !found; ++radio)
+            for (int tick = -1; tick < ticks && !found; ++tick) {
+                const int plain = attempt(radio, tick, {});
+                found = plain == 1;
+                for (int a = 0; plain == 0 && a < lists && !found; ++a)
+                    for (int i = 0; !found; ++i) {
+                        const int one = attempt(radio, tick, {{a, i}});
+                        if (one < 0) break;
+                        found = one == 1;
+                        for (int b = a + 1; one == 0 && b < lists && !found; ++b)
+                            for (int j = 0; !found; ++j) {
+                                const int two = attempt(radio, tick, {{a, i}, {b, j}});
+                                if (two < 0) break;
+                                found = two == 1;
+                            }
+                    }
+            }
+        if (!found) {
+            msgs.clear();
+            previews.docs.clear();
+            if (QString typed; typeStudent(r, &typed)) {
+                if (r->btnImprimir->isEnabled()) clickAsUser(r->btnImprimir);
+                chosen = typed;
+                found = !previews.docs.empty() && previews.docs.front().pageCount() > 0;
+            }
+            r->hide();
+        }
         QString fresh;
-        if (previews.docs.empty() || previews.docs.front().pageCount() == 0)
-            fresh = QStringLiteral("no page: ") + withoutToday(msgs.texts().join(QStringLiteral(" | "))) + '\n';
-        else
+        if (!found) {
+            EXPECT_TRUE(nothing.contains(screen))
+                << screen.toStdString() << " prints no page over the demo (\"" << firstMessages.toStdString()
+                << "\"); choose an entry that prints, or name it with its reason";
+            fresh = QStringLiteral("no page: ") + withoutToday(firstMessages) + '\n';
+        } else {
+            EXPECT_FALSE(nothing.contains(screen))
+                << screen.toStdString() << " prints a page (" << chosen.toStdString()
+                << ") but is named as printing nothing: " << nothing.value(screen).toStdString();
             fresh = testsupport::pageItems(previews.docs.front(), 0, withoutToday);
-        const QString name = widgetName(r) + QStringLiteral(".txt");
+        }
+        const QString name = screen + QStringLiteral(".txt");
         EXPECT_FALSE(written.contains(name)) << "two report screens are named " << name.toStdString();
         written.insert(name);
         QFile file(dir.filePath(name));

@@ -51,7 +51,10 @@ using Element = std::variant<TextElement, LineElement, BoxElement, ImageElement>
 struct Page {
     QPageSize pageSize = QPageSize(QPageSize::A4);
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
-    // The paper inside its layout's margins (mm): no text is drawn outside it.
+    // The paper inside its layout's margins (mm), as the layout gave them.
+    // The engine keeps texts within its width only; a line, a box, a picture
+    // or a band taller than the page may lie past it (the report tests check
+    // the layouts against it).
     QRectF printable;
     std::vector<Element> elements;
 

@@ -33,9 +33,27 @@ void fitInto(Font& f, QString& text, double width)
     while (!text.isEmpty() && text.back().isSpace()) text.chop(1);
 }
 
+// A wrapped text's box grown by its added lines: what lies at or below its
+// bottom edge moves down by `grow` (and by what moved the box itself).
+struct Growth {
+    double top = 0, bottom = 0, grow = 0;
+};
+
 struct Prepared {
     double height = 0;
     std::vector<std::pair<size_t, QStringList>> memoLines; // item index, wrapped lines
+    std::vector<std::pair<size_t, QStringList>> wrapLines; // item index, lines of a wrapped text
+    std::vector<Growth> growths;
+
+    // How far an edge at band height y moves down: the growths of the boxes
+    // above it, a box moved by those above it passing that on.
+    double shiftAt(double y) const
+    {
+        double s = 0;
+        for (const Growth& g : growths)
+            if (g.bottom <= y + kEps) s = std::max(s, shiftAt(g.top) + g.grow);
+        return s;
+    }
 };
 } // namespace
 
@@ -331,12 +349,30 @@ private:
     Prepared prepare(const Band& band, const BandContext& ctx)
     {
         Prepared p;
-        p.height = band.height;
+        for (size_t i = 0; i < band.items.size(); ++i) {
+            const Item& it = band.items[i];
+            if (it.kind != ItemKind::Text || it.overflow != Overflow::Wrap || !it.visible) continue;
+            const QString text = resolve(it, ctx);
+            const double room = printable(it.rect).width();
+            Font least = it.font;
+            QString fitted = text;
+            fitInto(least, fitted, room);
+            if (fitted == text) continue; // one line, smaller at most
+            QStringList lines = wrapText(it.font, text, room);
+            const double lh = lineHeightMm(it.font);
+            // The box is at least one line high, so that its growth has a top and a bottom.
+            const double bottom = std::max(it.rect.bottom(), it.rect.top() + lh);
+            const double grow = it.rect.top() + lines.size() * lh - bottom;
+            if (grow > kEps) p.growths.push_back({it.rect.top(), bottom, grow});
+            p.wrapLines.emplace_back(i, std::move(lines));
+        }
+        p.height = band.height + p.shiftAt(band.height);
         for (size_t i = 0; i < band.items.size(); ++i) {
             const Item& it = band.items[i];
             if (it.kind != ItemKind::Memo || !it.visible) continue;
             QStringList lines = wrapText(it.font, resolve(it, ctx), printable(it.rect).width());
-            if (it.stretch) p.height = std::max(p.height, it.rect.top() + lines.size() * lineHeightMm(it.font));
+            const double top = it.rect.top() + p.shiftAt(it.rect.top());
+            if (it.stretch) p.height = std::max(p.height, top + lines.size() * lineHeightMm(it.font));
             p.memoLines.emplace_back(i, std::move(lines));
         }
         return p;
@@ -368,12 +404,35 @@ private:
     {
         Page& page = doc_.pages[size_t(pageIndex_)];
         auto memo = p.memoLines.begin();
+        auto wrapped = p.wrapLines.begin();
         for (size_t i = 0; i < band.items.size(); ++i) {
             const Item& it = band.items[i];
             if (!it.visible) continue;
-            const QRectF r = it.rect.translated(L_.page.left, top);
+            // Below a wrapped text's box, every edge moves down with its lines:
+            // texts, memos and pictures whole, a line's or a box's each end.
+            QRectF moved = it.rect;
+            if (!p.growths.empty()) {
+                if (it.kind == ItemKind::Line || it.kind == ItemKind::Rect) {
+                    moved.setTop(moved.top() + p.shiftAt(moved.top()));
+                    moved.setBottom(moved.bottom() + p.shiftAt(moved.bottom()));
+                } else {
+                    moved.translate(0, p.shiftAt(moved.top()));
+                }
+            }
+            const QRectF r = moved.translated(L_.page.left, top);
             switch (it.kind) {
             case ItemKind::Text: {
+                while (wrapped != p.wrapLines.end() && wrapped->first < i) ++wrapped;
+                if (wrapped != p.wrapLines.end() && wrapped->first == i) {
+                    const double lh = lineHeightMm(it.font);
+                    const int font = doc_.fontIndex(it.font);
+                    const QRectF room = printable(r.translated(-L_.page.left, 0)).translated(L_.page.left, 0);
+                    for (int k = 0; k < wrapped->second.size(); ++k)
+                        page.elements.push_back(TextElement{it.name,
+                                                            QRectF(room.left(), r.top() + k * lh, room.width(), lh),
+                                                            wrapped->second[k], font, it.align, it.color});
+                    break;
+                }
                 QString text = resolve(it, ctx);
                 Font f = it.font;
                 const QRectF box = textBox(it, r, f, text);

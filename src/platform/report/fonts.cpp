@@ -141,14 +141,14 @@ QStringList wrapText(const Font& f, const QString& text, double widthMm)
     QStringList out;
     QString normalized = text;
     normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-    for (const QString& recipient : normalized.split(u'\n')) {
+    for (const QString& paragraph : normalized.split(u'\n')) {
         // A paragraph that fits prints as it stands, its blanks kept.
-        if (m.advance(recipient) <= width) {
-            out << recipient;
+        if (m.advance(paragraph) <= width) {
+            out << paragraph;
             continue;
         }
         QString line;
-        for (const QString& word : recipient.split(u' ', Qt::SkipEmptyParts)) {
+        for (const QString& word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
             const QString candidate = line.isEmpty() ? word : line + u' ' + word;
             if (m.advance(candidate) <= width) {
                 line = candidate;

@@ -49,6 +49,12 @@ enum class Overflow {
     // A heading alone on its row: it runs on over the row, away from the
     // side it is aligned to, up to the printable area's edge (then fitted).
     Span,
+    // A value that must keep every letter (a name, a mail address, a
+    // concept): smaller down to kLeastFitScale when that fits it on one line,
+    // else wrapped at its own size onto further lines of its box. The band
+    // grows by the added lines, and whatever lies below the box moves down
+    // with them, so that the row breaks to a new page whole.
+    Wrap,
 };
 enum class SysValue { None, PageNumber, PageCount };
 
@@ -126,6 +132,12 @@ struct Item {
     Item& setSpan(bool s = true)
     {
         overflow = s ? Overflow::Span : Overflow::Fit;
+        return *this;
+    }
+    // A text that wraps rather than lose a letter (Overflow::Wrap).
+    Item& setWrap(bool w = true)
+    {
+        overflow = w ? Overflow::Wrap : Overflow::Fit;
         return *this;
     }
     Item& setChecked(bool c)

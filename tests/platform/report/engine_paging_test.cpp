@@ -1,5 +1,6 @@
 // Page breaking: which band lands on which page, headers and footers per page,
-// bands kept whole, layouts without rows, composite documents.
+// bands kept whole, texts wrapped within their rows, layouts without rows,
+// composite documents.
 #include "fixtures.h"
 #include "platform/report/error.h"
 #include "platform/report/format.h"
@@ -139,6 +140,105 @@ TEST(StretchedBands, AFixedMemoShowsOnlyTheLinesThatFit)
     const int fit = int(10 / lineHeightMm(Font()));
     EXPECT_EQ(lines.size(), fit);
     EXPECT_TRUE(QString("uno dos tres cuatro cinco seis siete ocho nueve diez").startsWith(lines.join(' ')));
+}
+
+// A row of two lines (names over a subject) with a rule under it, a column
+// line and a frame: a value that does not fit its box even smaller wraps at
+// its own size, keeps every letter, and takes what lies below it down.
+TEST(WrappedTexts, KeepEveryLetterAndMoveWhatLiesBelowThem)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        int lines;          // printed lines of the name
+        bool smaller;       // on one line in a smaller size
+        const char* joiner; // what the lines are read back with
+    };
+    const Case cases[] = {
+        {"fits as it is", "ANA PAULA", 1, false, " "},
+        {"fits smaller", "ANA PAULA RODRIGUEZ DE LA GARZA", 1, true, " "},
+        {"a whole name of fifty letters", "PAULA ANA MARIA GUADALUPE RODRIGUEZ DE LA GARZA GUTIERREZ", 3, false, " "},
+        {"far too long", "JOSE FRANCISCO DE ASIS HERNANDEZ DE LA GARZA SANTIBANEZ MONTEMAYOR Y ZUBIRIA ECHEVERRIA", 4,
+         false, " "},
+        {"a mail address without blanks", "maria.guadalupe.hernandez.santibanez.montemayor@colegio-montalbo.edu.mx", 3,
+         false, ""},
+    };
+    const Font design = font("Arial", 8);
+    const double lh = lineHeightMm(design);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Layout l;
+        l.rows = table({"nombre"}, {{QString::fromUtf8(c.text)}, {"SEGUNDA"}});
+        l.detail.height = 10;
+        l.detail.field("nombre", QRectF(0, 0.5, 40, 4), "nombre", design).setWrap();
+        l.detail.text("suplente", QRectF(50, 0.5, 40, 4), "AL LADO", design);
+        l.detail.text("materia", QRectF(0, 5, 40, 4), "DEBAJO", design);
+        l.detail.line("rule", QPointF(0, 9.5), QPointF(190, 9.5));
+        l.detail.line("column", QPointF(45, 0), QPointF(45, 10));
+        l.detail.rect("frame", QRectF(0, 0, 190, 10));
+        const Document doc = layOut(l);
+        ASSERT_EQ(doc.pageCount(), 1);
+        const Page& page = doc.page(0);
+        std::vector<const TextElement*> names;
+        const TextElement* below = nullptr;
+        const TextElement* beside = nullptr;
+        const LineElement* rule = nullptr;
+        const LineElement* column = nullptr;
+        const BoxElement* frame = nullptr;
+        for (const Element& e : page.elements) {
+            if (const auto* t = std::get_if<TextElement>(&e)) {
+                if (t->name == "nombre") names.push_back(t);
+                if (t->name == "materia" && !below) below = t;
+                if (t->name == "suplente" && !beside) beside = t;
+            } else if (const auto* ln = std::get_if<LineElement>(&e)) {
+                if (ln->name == "rule" && !rule) rule = ln;
+                if (ln->name == "column" && !column) column = ln;
+            } else if (const auto* b = std::get_if<BoxElement>(&e); b && !frame) {
+                frame = b;
+            }
+        }
+        ASSERT_EQ(int(names.size()), c.lines + 1); // the second row's name after them
+        ASSERT_TRUE(below && beside && rule && column && frame);
+        QStringList parts;
+        for (int k = 0; k < c.lines; ++k) {
+            const TextElement* t = names[size_t(k)];
+            parts << t->text;
+            const Font& printed = doc.fonts.at(size_t(t->font));
+            EXPECT_EQ(printed.pointSize < design.pointSize, c.smaller) << t->text.toStdString();
+            EXPECT_LE(textWidthMm(printed, t->text), 40 + 1e-6) << t->text.toStdString();
+            EXPECT_NEAR(t->rect.top(), 10.5 + k * (c.lines > 1 ? lh : 0), 1e-6);
+        }
+        EXPECT_EQ(parts.join(QString::fromLatin1(c.joiner)), QString::fromUtf8(c.text));
+        const double grow = std::max(0.0, 0.5 + c.lines * lh - 4.5);
+        EXPECT_NEAR(beside->rect.top(), 10.5, 1e-6) << "beside the name: in its place";
+        EXPECT_NEAR(below->rect.top(), 15 + grow, 1e-6) << "under the name: down with it";
+        EXPECT_NEAR(rule->from.y(), 19.5 + grow, 1e-6);
+        EXPECT_NEAR(column->from.y(), 10, 1e-6) << "a line across the row: its top stays";
+        EXPECT_NEAR(column->to.y(), 20 + grow, 1e-6) << "and its bottom goes down";
+        EXPECT_NEAR(frame->rect.height(), 10 + grow, 1e-6);
+        EXPECT_NEAR(names.back()->rect.top(), 20.5 + grow, 1e-6) << "the next row after the grown one";
+    }
+}
+
+// A wrapped row that no longer fits the page starts the next one, whole.
+TEST(WrappedTexts, ARowThatNoLongerFitsStartsTheNextPage)
+{
+    auto rows = numberedRows(37);
+    const QString longText = QString("palabra ").repeated(30).trimmed();
+    rows->add({longText, "1.00"});
+    Layout l = pagedList(rows);
+    l.detail.items[0].setWrap();
+    const Document doc = layOut(l);
+    ASSERT_EQ(doc.pageCount(), 2);
+    EXPECT_EQ(doc.page(0).texts("concepto").size(), 37);
+    const QStringList wrapped = doc.page(1).texts("concepto");
+    EXPECT_GT(wrapped.size(), 1);
+    EXPECT_EQ(wrapped.join(' '), longText);
+    const TextElement* sum = doc.page(1).findText("TOTAL " + formatMoney(platform::Money::fromUnits(37 * 38 / 2 + 1)));
+    ASSERT_NE(sum, nullptr);
+    const TextElement* last = doc.page(1).findText(wrapped.back());
+    ASSERT_NE(last, nullptr);
+    EXPECT_GE(sum->rect.top(), last->rect.bottom() - 1e-6);
 }
 
 TEST(Unbound, ALayoutWithoutRowsPrintsItsDetailOnce)
