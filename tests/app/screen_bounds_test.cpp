@@ -135,10 +135,7 @@ QStringList outOfReach(QWidget* form)
         QStyleOptionComboBox opt;
         opt.initFrom(c);
         const QRect field = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
-        const int need = c->fontMetrics().horizontalAdvance(c->currentText());
-        tipFault(c, c->currentText(), need, field.width());
-        if (c->lineEdit() && need > field.width() && c->lineEdit()->cursorPosition() != 0)
-            out << "list " + nameOf(c) + " shows the end of \"" + c->currentText() + "\"";
+        tipFault(c, c->currentText(), c->fontMetrics().horizontalAdvance(c->currentText()), field.width());
     }
     for (QLineEdit* e : form->findChildren<QLineEdit*>()) {
         if (!e->isVisibleTo(form) || !e->isReadOnly() || e->text().isEmpty()

@@ -101,13 +101,24 @@ void tipWhenCut(QWidget* w, const QString& text, bool cut)
     if (w->toolTip() != (cut ? text : QString())) w->setToolTip(cut ? text : QString());
 }
 
+// A list narrower than its chosen text shows it whole as its tooltip.
+void tipList(QComboBox* c)
+{
+    QStyleOptionComboBox opt;
+    opt.initFrom(c);
+    opt.editable = c->isEditable();
+    const int room = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c).width();
+    tipWhenCut(c, c->currentText(),
+               lostRoom(c, c->sizeHint().width()) || c->fontMetrics().horizontalAdvance(c->currentText()) > room);
+}
+
 void fitList(QComboBox* c)
 {
     c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     const int need = c->sizeHint().width();
     atLeast(c, need);
     const bool cut = lostRoom(c, need);
-    tipWhenCut(c, c->currentText(), cut);
+    tipList(c);
     // The open list shows each item whole as its tooltip when the list is narrower.
     if (cut)
         for (int i = 0; i < c->count(); ++i)
@@ -135,11 +146,7 @@ void watchList(QComboBox* c)
     ui::connect(m, &QAbstractItemModel::rowsInserted, c, again);
     ui::connect(m, &QAbstractItemModel::modelReset, c, again);
     ui::connect(m, &QAbstractItemModel::dataChanged, c, again);
-    ui::connect(c, &QComboBox::currentTextChanged, c, [c](const QString& t) {
-        tipWhenCut(c, t, lostRoom(c, c->sizeHint().width()));
-        // A typed-in list too narrow for its choice shows its start, as a box does.
-        if (QLineEdit* e = c->lineEdit()) e->setCursorPosition(0);
-    });
+    ui::connect(c, &QComboBox::currentTextChanged, c, [c] { tipList(c); });
 }
 
 bool plainLabel(const QLabel* l)
@@ -163,6 +170,15 @@ void fitBox(QLineEdit* e)
     const int need = e->fontMetrics().horizontalAdvance(e->text()) + m.left() + m.right() + 12;
     atLeast(e, need);
     showStart(e);
+}
+
+// Once laid out, each list, read-only box and label narrower than its text
+// shows it whole as its tooltip, whatever made it narrow.
+void refreshTips(QWidget* w)
+{
+    if (!w->isVisible()) return;
+    if (QLayout* l = w->layout()) l->activate();
+    for (QWidget* v : w->findChildren<QWidget*>()) fitTextsOnResize(v);
 }
 
 // The room a window has on its screen: the available area less the window
@@ -247,6 +263,7 @@ void keepOnScreen(QWidget* w)
     if (!(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
         && (w->width() > room.width() || w->height() > room.height()))
         w->resize(std::min(w->width(), room.width()), std::min(w->height(), room.height()));
+    refreshTips(w);
 }
 
 } // namespace
@@ -304,6 +321,21 @@ int captionWidth(const QWidget* window)
     f.setBold(true);
     if (f.pointSizeF() < 10) f.setPointSizeF(10);
     return QFontMetrics(f).horizontalAdvance(window->windowTitle()) + kTitleBarAllowance;
+}
+
+void fitTextsOnResize(QWidget* w)
+{
+    if (!ownForm(w->window()) || !w->window()->property(kFitted).toBool()) return;
+    if (auto* c = qobject_cast<QComboBox*>(w)) {
+        tipList(c);
+    } else if (auto* e = qobject_cast<QLineEdit*>(w);
+               e && e->isReadOnly() && !qobject_cast<QComboBox*>(e->parentWidget())) {
+        const QMargins m = e->textMargins();
+        tipWhenCut(e, e->text(),
+                   e->fontMetrics().horizontalAdvance(e->text()) + m.left() + m.right() + 12 > e->width());
+    } else if (auto* l = qobject_cast<QLabel*>(w); l && plainLabel(l)) {
+        tipWhenCut(l, l->text(), l->fontMetrics().size(0, l->text()).width() > l->contentsRect().width());
+    }
 }
 
 void fitTextsAfterShow(QWidget* shown)

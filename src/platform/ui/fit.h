@@ -61,6 +61,10 @@ int captionWidth(const QWidget* window);
 // Called by the application for every widget shown.
 void fitTextsAfterShow(QWidget* shown);
 
+// Called by the application when a list, box or label of a shown form took
+// another size: its tooltip shows its whole text while it is narrower than it.
+void fitTextsOnResize(QWidget* w);
+
 // Called by the application when a panel of a shown form lays itself out again
 // (a label took a longer text): its labels keep room for their texts.
 void fitTextsOnLayout(QWidget* panel);
