@@ -1,11 +1,13 @@
 -- Tutoring: an assignment pairs, for one cycle, a tutor with an adviser and a
 -- subject (names kept as text); each assignment has at most one report a month.
+-- A teacher's name is copied whole from the staff record: nombre, ap_paterno
+-- and ap_materno with a blank between them, 222 characters at most.
 
 CREATE TABLE maestros_tutorias (
   idtutorias INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   ciclo_escolar VARCHAR(9) NOT NULL DEFAULT '',
-  tutor VARCHAR(200) NULL,
-  asesor VARCHAR(200) NULL,
+  tutor VARCHAR(222) NULL,
+  asesor VARCHAR(222) NULL,
   asignatura VARCHAR(100) NULL,
   UNIQUE KEY ux_asignacion (ciclo_escolar, asesor, asignatura)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_spanish_ci;
@@ -39,7 +41,7 @@ CREATE TABLE asesorias (
   idasesorias INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   matricula VARCHAR(20) NOT NULL DEFAULT '',
   alumno VARCHAR(200) NOT NULL DEFAULT '',
-  maestro VARCHAR(200) NOT NULL DEFAULT '',
+  maestro VARCHAR(222) NOT NULL DEFAULT '',
   problema VARCHAR(200) NOT NULL DEFAULT '',
   canalizacion VARCHAR(200) NOT NULL DEFAULT '',
   fecha DATE NULL,

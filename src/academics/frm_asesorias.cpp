@@ -8,6 +8,7 @@
 #include "platform/report/render.h"
 #include "platform/report/row_source.h"
 #include "platform/ui/builders.h"
+#include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "reportkit/report_header.h"
@@ -59,6 +60,7 @@ Tf_asesorias::Tf_asesorias(QWidget* parent)
     Edit2->hide();
     Edit3 = ui::lineEdit(this, "Edit3");
     Edit3->hide();
+    ui::fitColumns(QStringLiteral("asesorias"), {{Edit2, "matricula"}, {Edit3, "grupo"}});
     g->addWidget(new QLabel(QStringLiteral("Grado y Grupo"), this), 2, 0);
     gradeGroupLabel = label("lgrado_grupo");
     g->addWidget(gradeGroupLabel, 2, 1);

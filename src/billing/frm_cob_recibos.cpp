@@ -67,6 +67,8 @@ TF_cob_recibos::TF_cob_recibos(QWidget* parent) : QDialog(parent)
     EPago = ui::lineEdit(this, "EPago", true);
     EPago->setText(QStringLiteral("Efectivo"));
     txtreferencia = ui::lineEdit(this, "txtreferencia");
+    // The receipt's lines and the payment rows keep it as their concept key.
+    ui::fitColumn(txtreferencia, QStringLiteral("movimientos_edocuenta"), QStringLiteral("ec_idconcepto"));
     rbcuota = new QRadioButton(QStringLiteral("Cuota"), this);
     rbcuota->setObjectName(QStringLiteral("rbcuota"));
     rbnocuota = new QRadioButton(QStringLiteral("No Cuota"), this);

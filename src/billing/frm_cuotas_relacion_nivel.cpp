@@ -124,7 +124,7 @@ Tf_cuotas_relacion_nivel::Tf_cuotas_relacion_nivel(QWidget* parent) : QDialog(pa
     d->addWidget(new QLabel(QStringLiteral("Porcentaje:"), pDatos), 2, 2);
     tPorc = new QLineEdit(pDatos);
     tPorc->setObjectName(QStringLiteral("tPorc"));
-    ui::amountOnly(tPorc);
+    ui::amountOnly(tPorc, 9); // porc_recargo, DECIMAL(18,9)
     d->addWidget(tPorc, 2, 3);
     d->addWidget(new QLabel(QStringLiteral("Día para aplicar :"), pDatos), 3, 2);
     cmbDiaAplicar = ui::comboBox(pDatos, "cmbDiaAplicar");

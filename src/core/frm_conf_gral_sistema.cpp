@@ -85,6 +85,7 @@ Tf_conf_gral_sistema::Tf_conf_gral_sistema(QWidget* parent) : QDialog(parent)
     ui::allowOnly(tTelefono, QStringLiteral("0123456789-"));
     tCP = lineEdit("tCP");
     ui::digitsOnly(tCP);
+    ui::fitColumns(QStringLiteral("configuracion_sistema"), {{tRFC, "rfc"}, {tTelefono, "telefono"}, {tCP, "cp"}});
     cmbCiclo = combo("cmbCiclo");
     cmbDominio = combo("cmbDominio");
     cmbBanco = combo("cmbBanco");

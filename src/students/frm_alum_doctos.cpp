@@ -46,6 +46,7 @@ Tf_alum_doctos::Tf_alum_doctos(QWidget* parent) : QDialog(parent)
     g->addWidget(new QLabel(QStringLiteral("Descripción"), this), 1, 0);
     tdescripcion = ui::lineEdit(this, "tdescripcion");
     ui::upperCase(tdescripcion);
+    ui::fitColumn(tdescripcion, QStringLiteral("documentos"), QStringLiteral("documento"));
     g->addWidget(tdescripcion, 1, 1);
     g->addWidget(new QLabel(QStringLiteral("Nivel"), this), 2, 0);
     comboniveles = new QComboBox(this);

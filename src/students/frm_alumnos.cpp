@@ -10,6 +10,7 @@
 #include "platform/report/engine.h"
 #include "platform/report/render.h"
 #include "platform/ui/builders.h"
+#include "platform/ui/fit.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/input_rules.h"
@@ -377,9 +378,11 @@ students::StudentCapture studentsCapture(const Tf_alumnos& f)
 {
     students::StudentCapture c;
     c.matricula = f.tmatricula->text();
-    c.apellidop = f.tapellidop->text();
-    c.apellidom = f.tapellidom->text();
-    c.nombres = f.tnombre->text();
+    // Names are stored without blanks at their ends: a pasted name cut at the
+    // edit's limit would otherwise put two blanks into every joined name.
+    c.apellidop = f.tapellidop->text().trimmed();
+    c.apellidom = f.tapellidom->text().trimmed();
+    c.nombres = f.tnombre->text().trimmed();
     c.curp = f.tcurp->text();
     c.dia = f.Combodia->currentText();
     c.mes = f.Combomes->currentText();
@@ -574,6 +577,7 @@ void Tf_alumnos::bbuscar_grupoClick()
     tgrupo->setText(g->grupo);
     tgrado->setText(g->grado);
     tnivel->setText(g->nivel);
+    for (QLineEdit* e : {tgrupo, tgrado, tnivel}) ui::showStart(e);
     id_grupook = id_grupo;
     const bool enrolmentScholarship = level == 4 || level == 5;
     if (!enrolmentScholarship) Checkbeca_inscripcion->setChecked(false);
@@ -648,6 +652,7 @@ void Tf_alumnos::consulta_alumno(const QString& enrolment)
             tgrupo->setText(g->grupo);
             tgrado->setText(g->grado);
             tnivel->setText(g->nivel);
+            for (QLineEdit* e : {tgrupo, tgrado, tnivel}) ui::showStart(e);
         }
 
     students::student_form::selectStudents(ComboEstatus, a.v("status"));

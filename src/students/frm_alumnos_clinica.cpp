@@ -111,6 +111,7 @@ void Tf_alumnos::buildClinic(QWidget* w)
             } else {
                 auto* e = ui::lineEdit(sheet, "");
                 if (c.upperCase) ui::upperCase(e);
+                ui::fitColumn(e, QStringLiteral("historial_clinico"), QString::fromLatin1(c.columna));
                 control = e;
             }
             g->addWidget(new QLabel(label, sheet), r, 0);

@@ -52,6 +52,7 @@ Tf_bitacora_de_eventos::Tf_bitacora_de_eventos(QWidget* parent) : QDialog(parent
     row("Persona que reporta", combopersona_que_reporta);
     tarea = ui::lineEdit(this, "tarea");
     ui::upperCase(tarea);
+    ui::fitColumn(tarea, QStringLiteral("bitacora_eventos"), QStringLiteral("area"));
     row("Área", tarea);
     bbuscar_asignatura = ui::button(this, "bbuscar_asignatura", QStringLiteral("Elegir Asignatura"));
     lasignatura = ui::label(this, "lasignatura");

@@ -39,6 +39,7 @@ Tf_grados::Tf_grados(QWidget* parent) : students::StructureScreen(gradesTexts(),
 {
     QGridLayout* g = fields;
     Edit2 = firstRow(QStringLiteral("Descripción :"), "Edit2");
+    ui::fitColumn(Edit2, QStringLiteral("grados"), QStringLiteral("descripcion"));
     ui::upperCase(Edit2);
     ComboBox1 = listRow(1, QStringLiteral("Nivel :"), Edit4, "Edit4");
     g->addWidget(new QLabel(QStringLiteral("Status :"), this), 2, 0);

@@ -39,6 +39,7 @@ students::StructureScreenTexts groupsTexts()
 Tf_grupos::Tf_grupos(QWidget* parent) : students::StructureScreen(groupsTexts(), parent)
 {
     Edit1 = firstRow(QStringLiteral("Grupo :"), "Edit1");
+    ui::fitColumn(Edit1, QStringLiteral("grupos"), QStringLiteral("grupo"));
     ui::upperCase(Edit1);
     ComboBox1 = listRow(1, QStringLiteral("Grado :"), Edit2, "Edit2");
     finishForm();

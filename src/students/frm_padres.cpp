@@ -288,7 +288,7 @@ namespace {
 students::families::Row parentsRow(const Tf_padres& f)
 {
     return {
-        {"pa_nombre", f.tnombrep->text()},
+        {"pa_nombre", f.tnombrep->text().trimmed()},
         {"pa_dom", f.tdomiciliop->text()},
         {"pa_tel", f.ttelp->text()},
         {"pa_cel", f.tcelp->text()},
@@ -296,7 +296,7 @@ students::families::Row parentsRow(const Tf_padres& f)
         {"pa_trabajo", f.ttrabajop->text()},
         {"pa_puesto", f.tpuestop->text()},
         {"pa_tel_trabajo", f.ttel_trabajop->text()},
-        {"ma_nombre", f.tnombrem->text()},
+        {"ma_nombre", f.tnombrem->text().trimmed()},
         {"ma_dom", f.tdomiciliom->text()},
         {"ma_tel", f.ttelm->text()},
         {"ma_cel", f.tcelm->text()},
@@ -306,7 +306,7 @@ students::families::Row parentsRow(const Tf_padres& f)
         {"ma_tel_trabajo", f.ttel_trabajom->text()},
         {"pa_correo", f.tcorreop->text()},
         {"ma_correo", f.tcorreom->text()},
-        {"otro_nombre", f.tnombreo->text()},
+        {"otro_nombre", f.tnombreo->text().trimmed()},
         {"otro_parentesco", f.tparentescoo->text()},
         {"otro_telefono", f.ttelefonoo->text()},
     };

@@ -133,6 +133,26 @@ TEST_F(AdvisingSessions, StudentsPickedInTurnAndAFileSaved)
     EXPECT_EQ(files().value(1), "|ALUMNO DE PASO|MARIO DIAZ RUIZ|2026-09-14||OBSERVA");
 }
 
+// A teacher whose whole name is as long as the staff record allows (212
+// letters here) is stored whole in the file.
+TEST_F(AdvisingSessions, AWholeTeacherNameAsLongAsTheStaffRecordHoldsIsStoredWhole)
+{
+    const QString given = QString(QStringLiteral("MARÍA GUADALUPE ")).repeated(6).left(90).trimmed();
+    const QString surname = QString(QStringLiteral("ZÚÑIGA ")).repeated(9).left(60).trimmed();
+    sql(QStringLiteral("INSERT INTO empleados (id, tipo_empleado, nombre, ap_paterno, ap_materno) VALUES "
+                       "(9, 3, '%1', '%2', '%2')")
+            .arg(given, surname));
+    const QString whole = given + ' ' + surname + ' ' + surname;
+    ASSERT_EQ(whole.size(), 212);
+    chooseStudent("101");
+    pickTeacher("9");
+    EXPECT_EQ(advisingForm()->Edit7->text(), whole);
+    employeeFile();
+    advisingForm()->btnAltasClick();
+    EXPECT_TRUE(msgs.last("Expediente guardado !")) << msgs.texts().join('|').toStdString();
+    EXPECT_EQ(files(), (QStringList{"101|GARCIA LOPEZ ANA|" + whole + "|2026-09-14|6|OBSERVA"}));
+}
+
 TEST_F(AdvisingSessions, RequiredFieldsTrimmedForAltasNotForActualizar)
 {
     struct Case {

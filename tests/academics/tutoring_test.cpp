@@ -132,6 +132,28 @@ TEST_F(Tutoring, AssignmentsAreUniqueOnInsertUpdateAndAcrossWorkstations)
                                           "2026-2027|X|MARIO DIAZ RUIZ|CIENCIAS"}));
 }
 
+// A teacher whose whole name is as long as the staff record allows (212
+// letters here) is stored whole as tutor and as adviser (9 a teacher, 10 an
+// adviser of the same name).
+TEST_F(Tutoring, AWholeNameAsLongAsTheStaffRecordHoldsIsStoredWhole)
+{
+    const QString given = QString(QStringLiteral("MARÍA GUADALUPE ")).repeated(6).left(90).trimmed();
+    const QString surname = QString(QStringLiteral("ZÚÑIGA ")).repeated(9).left(60).trimmed();
+    sql(QStringLiteral("INSERT INTO empleados (id, tipo_empleado, nombre, ap_paterno, ap_materno) VALUES "
+                       "(9, 3, '%1', '%2', '%2'), (10, 2, '%1', '%2', '%2')")
+            .arg(given, surname));
+    const QString whole = given + ' ' + surname + ' ' + surname;
+    ASSERT_EQ(whole.size(), 212);
+    modal.on("f_busqueda_maestros", pickRow<Tf_busqueda_maestros>(0, "9"));
+    fa()->btutorClick();
+    modal.on("f_busqueda_maestros", pickRow<Tf_busqueda_maestros>(0, "10"));
+    fa()->basesorClick();
+    fa()->tasignatura->setText("MATEMATICAS");
+    fa()->btnAltasClick();
+    EXPECT_TRUE(msgs.last("Guardado con Éxito")) << msgs.texts().join('|').toStdString();
+    EXPECT_EQ(assignments(), (QStringList{"2026-2027|" + whole + '|' + whole + "|MATEMATICAS"}));
+}
+
 TEST_F(Tutoring, ChecksRightsAndDeletion)
 {
     struct Case {

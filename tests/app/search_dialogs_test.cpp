@@ -133,7 +133,7 @@ TEST_F(SearchDialogs, FilterAsTypedHandsTheChosenIdBackAndNothingOnSalir)
          {"1", "2"},
          "luna",
          {"1"},
-         200},
+         222},
         {"alumnos", []() -> ui::SearchDialog* { return f_busqueda_alumnos; }, 0, {"11", "12"}, "luna", {"12"}, 100},
     };
     for (const TextSearchCase& c : cases) {

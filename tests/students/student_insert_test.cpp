@@ -5,6 +5,8 @@
 #include "students/alumnos_fixture.h"
 #include "students/frm_alumnos.h"
 #include "students/references.h"
+#include <QClipboard>
+#include <QGuiApplication>
 #include <functional>
 
 using namespace testsupport;
@@ -154,6 +156,37 @@ TEST_F(StudentInsert, AForeignStudentOfOtherNamesIsTaken)
     f_alumnos->bguardarClick();
     EXPECT_TRUE(msgs.last("Alumno Registrado Éxito")) << msgs.texts().join(" | ").toStdString();
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM alumnos WHERE curp = 'EXTRANJERO'"), "2");
+}
+
+// A name pasted longer than its edit is cut at the edit's limit; a blank
+// that falls at the cut is not stored.
+TEST_F(StudentInsert, NamesCutAtTheirLimitAreStoredWithoutBlanksAtTheirEnds)
+{
+    fillNew();
+    struct Case {
+        QLineEdit* edit;
+        QString pasted;
+    };
+    const Case cases[] = {
+        {f_alumnos->tapellidop,
+         QString(QStringLiteral("ZÚÑIGA ")).repeated(9).left(59) + QStringLiteral(" DE LA GARZA")},
+        {f_alumnos->tapellidom, QStringLiteral("  ") + QString(57, QChar(u'Ñ')) + QStringLiteral(" MORALES")},
+        {f_alumnos->tnombre, QString(QStringLiteral("MARÍA ")).repeated(17).left(99) + QStringLiteral(" JOSÉ")},
+    };
+    for (const Case& c : cases) {
+        c.edit->clear();
+        QGuiApplication::clipboard()->setText(c.pasted);
+        c.edit->paste();
+        ASSERT_EQ(c.edit->text().size(), c.edit->maxLength()) << c.edit->objectName().toStdString();
+        ASSERT_TRUE(c.edit->text().endsWith(' ') || c.edit->text().startsWith(' '));
+    }
+    QStringList typed;
+    for (const Case& c : cases) typed << c.edit->text().trimmed();
+    f_alumnos->bguardarClick();
+    EXPECT_TRUE(msgs.last("Alumno Registrado Éxito")) << msgs.texts().join(" | ").toStdString();
+    EXPECT_EQ(schoolValue("SELECT CONCAT('[', apellidop, '|', apellidom, '|', nombres, ']') FROM alumnos "
+                          "ORDER BY CAST(matricula AS UNSIGNED) DESC LIMIT 1"),
+              QStringLiteral("[%1]").arg(typed.join('|')));
 }
 
 // ---- The save ----

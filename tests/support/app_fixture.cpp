@@ -8,6 +8,8 @@
 #include "support/recorder.h"
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QHash>
 
 namespace testsupport {
@@ -104,6 +106,45 @@ void addPrivileges(int userId, const QStringList& captions)
         q.param(":p", c);
         q.exec();
     }
+}
+
+namespace {
+QString fileText(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// A database's layout: its main file, then the files that extend it, in name order.
+QString layoutText(const QString& base)
+{
+    const QDir dir(QStringLiteral(NUBRA_SOURCE_DIR "/schema"));
+    QString sql = fileText(dir.filePath(base + ".sql"));
+    for (const QString& f : dir.entryList({base + "_*.sql"}, QDir::Files, QDir::Name))
+        sql += '\n' + fileText(dir.filePath(f));
+    return sql;
+}
+} // namespace
+
+void loadDemoGroup(const QDate& day)
+{
+    TestServer& s = TestServer::instance();
+    s.resetData();
+    for (const auto& [school, company] :
+         {std::pair{"aulario_MCE", "brz_montalbo"}, std::pair{"aulario_MNO", "brz_norte"}}) {
+        for (const QString& db : {QString::fromLatin1(school), QString::fromLatin1(company)})
+            s.sql(
+                QStringLiteral(
+                    "DROP DATABASE IF EXISTS `%1`; CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_spanish_ci;")
+                    .arg(db));
+        s.sql(layoutText(QStringLiteral("school")), QString::fromLatin1(school));
+        s.sql(layoutText(QStringLiteral("company")), QString::fromLatin1(company));
+    }
+    const QDir dir(QStringLiteral(NUBRA_SOURCE_DIR "/schema"));
+    const QString at = QStringLiteral("SET timestamp = UNIX_TIMESTAMP('%1 09:00:00');")
+                           .arg(day.toString(QStringLiteral("yyyy-MM-dd")));
+    for (const QString& f : dir.entryList({QStringLiteral("demo*.sql")}, QDir::Files, QDir::Name))
+        s.sql(at + fileText(dir.filePath(f)));
 }
 
 } // namespace testsupport

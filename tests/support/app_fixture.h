@@ -2,6 +2,7 @@
 // The program's forms created as at start (without the splash pauses), with
 // settings pointing at the test server; and small builders of group rows.
 #include "support/test_server.h"
+#include <QDate>
 #include <QString>
 #include <QWidgetList>
 
@@ -31,5 +32,9 @@ void addPrivileges(int userId, const QStringList& captions);
 // The usual start of a screen test: the forms, empty databases, the test
 // group, and the data module pointed at the unit TST.
 void openTestSchool();
+// The demo group as scripts/demo loads it: both schools and companies from
+// schema/, then the demo rows, dated as if loaded on `day` (so that what they
+// show is alike on any day).
+void loadDemoGroup(const QDate& day);
 
 } // namespace testsupport

@@ -76,6 +76,11 @@ bool Application::notify(QObject* receiver, QEvent* event)
             if (auto* d = qobject_cast<QDateTimeEdit*>(receiver)) d->setDisplayFormat(wholeYear(d->displayFormat()));
         if (event->type() == QEvent::LayoutRequest && receiver->isWidgetType())
             fitTextsOnLayout(static_cast<QWidget*>(receiver));
+        if (event->type() == QEvent::Resize && receiver->isWidgetType()) {
+            const bool done = QApplication::notify(receiver, event);
+            fitTextsOnResize(static_cast<QWidget*>(receiver));
+            return done;
+        }
         if (event->type() != QEvent::Show || !receiver->isWidgetType()) return QApplication::notify(receiver, event);
         const QPointer<QWidget> shown = static_cast<QWidget*>(receiver);
         const bool done = QApplication::notify(receiver, event);

@@ -55,21 +55,30 @@ bool showsAllColumns(const QTableView& grid)
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QSet>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTextDocument>
+#include <functional>
 
 namespace ui {
 
 namespace {
 
 constexpr char kFitted[] = "_nubra_texts_fitted";
+void keepOnScreen(QWidget* w);
 constexpr char kWatched[] = "_nubra_list_watched";
+
+constexpr char kRoom[] = "_nubra_room"; // the most a text's width may claim, once the window met the screen's edge
+constexpr char kOwnTip[] = "_nubra_text_tip"; // the tooltip is the fitting's: it follows the text
 
 // The least width w must have for `need`: raises a smaller explicit least or
 // most width (a layout then gives it room and the window grows to hold it).
+// A text the screen made room for (kRoom) claims no more than that room.
 void atLeast(QWidget* w, int need)
 {
+    if (const QVariant room = w->property(kRoom); room.isValid()) need = std::min(need, room.toInt());
     if (w->maximumWidth() < need) w->setMaximumWidth(need);
     if (w->minimumWidth() > 0 && w->minimumWidth() < need)
         w->setMinimumWidth(need);
@@ -77,10 +86,44 @@ void atLeast(QWidget* w, int need)
         w->setMinimumWidth(need);
 }
 
+// A text that lost room to the screen shows whole as the widget's tooltip
+// (a tooltip the form set itself is left alone).
+bool lostRoom(const QWidget* w, int need)
+{
+    const QVariant room = w->property(kRoom);
+    return room.isValid() && need > room.toInt();
+}
+
+void tipWhenCut(QWidget* w, const QString& text, bool cut)
+{
+    if (!w->toolTip().isEmpty() && !w->property(kOwnTip).toBool()) return;
+    w->setProperty(kOwnTip, cut);
+    if (w->toolTip() != (cut ? text : QString())) w->setToolTip(cut ? text : QString());
+}
+
+// A list narrower than its chosen text shows it whole as its tooltip.
+void tipList(QComboBox* c)
+{
+    QStyleOptionComboBox opt;
+    opt.initFrom(c);
+    opt.editable = c->isEditable();
+    const int room = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c).width();
+    tipWhenCut(c, c->currentText(),
+               lostRoom(c, c->sizeHint().width()) || c->fontMetrics().horizontalAdvance(c->currentText()) > room);
+}
+
 void fitList(QComboBox* c)
 {
     c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    atLeast(c, c->sizeHint().width());
+    const int need = c->sizeHint().width();
+    atLeast(c, need);
+    const bool cut = lostRoom(c, need);
+    tipList(c);
+    // The open list shows each item whole as its tooltip when the list is narrower.
+    if (cut)
+        for (int i = 0; i < c->count(); ++i)
+            if (const QString t = c->itemText(i); c->itemData(i, Qt::ToolTipRole).toString() != t)
+                c->setItemData(i, t, Qt::ToolTipRole);
 }
 
 // A list's items change with what is chosen elsewhere: it is fitted again then.
@@ -91,11 +134,19 @@ void watchList(QComboBox* c)
     QAbstractItemModel* m = c->model();
     auto again = [c] {
         QMetaObject::invokeMethod(
-            c, [c] { guarded([c] { fitList(c); }); }, Qt::QueuedConnection);
+            c,
+            [c] {
+                guarded([c] {
+                    fitList(c);
+                    if (c->window()->property(kFitted).toBool()) keepOnScreen(c->window());
+                });
+            },
+            Qt::QueuedConnection);
     };
     ui::connect(m, &QAbstractItemModel::rowsInserted, c, again);
     ui::connect(m, &QAbstractItemModel::modelReset, c, again);
     ui::connect(m, &QAbstractItemModel::dataChanged, c, again);
+    ui::connect(c, &QComboBox::currentTextChanged, c, [c] { tipList(c); });
 }
 
 bool plainLabel(const QLabel* l)
@@ -106,17 +157,124 @@ bool plainLabel(const QLabel* l)
 
 void fitLabel(QLabel* l)
 {
-    if (plainLabel(l)) atLeast(l, l->sizeHint().width());
+    if (!plainLabel(l)) return;
+    const int need = l->sizeHint().width();
+    atLeast(l, need);
+    tipWhenCut(l, l->text(), lostRoom(l, need));
 }
 
 void fitBox(QLineEdit* e)
 {
     if (!e->isReadOnly() || e->text().isEmpty() || qobject_cast<QComboBox*>(e->parentWidget())) return;
     const QMargins m = e->textMargins();
-    atLeast(e, e->fontMetrics().horizontalAdvance(e->text()) + m.left() + m.right() + 12);
+    const int need = e->fontMetrics().horizontalAdvance(e->text()) + m.left() + m.right() + 12;
+    atLeast(e, need);
+    showStart(e);
+}
+
+// Once laid out, each list, read-only box and label narrower than its text
+// shows it whole as its tooltip, whatever made it narrow.
+void refreshTips(QWidget* w)
+{
+    if (!w->isVisible()) return;
+    if (QLayout* l = w->layout()) l->activate();
+    for (QWidget* v : w->findChildren<QWidget*>()) fitTextsOnResize(v);
+}
+
+// The room a window has on its screen: the available area less the window
+// manager's frame (its measure once shown framed, and at least a title bar of
+// 32 px and borders of 8 px).
+QSize roomOnScreen(const QWidget* w)
+{
+    const QScreen* screen = w->screen();
+    if (!screen) return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+    const QSize frame = (w->frameGeometry().size() - w->geometry().size()).expandedTo(QSize(16, 40));
+    return screen->availableGeometry().size() - frame;
+}
+
+// The window's least size after `changed` (inside it) took another least
+// size: the layouts from there up are laid out again first (a page of a tab
+// widget lays itself out only on its own request).
+QSize leastSize(QWidget* w, QWidget* changed = nullptr)
+{
+    for (QWidget* p = changed ? changed->parentWidget() : w; p; p = p->parentWidget()) {
+        if (QLayout* l = p->layout()) {
+            l->invalidate();
+            l->activate();
+        }
+        if (p == w) break;
+        p->updateGeometry(); // its parent's layout asks it again
+    }
+    return w->minimumSizeHint().expandedTo(w->minimumSize());
+}
+
+// A window never larger than its screen's room: while its fields hold it
+// wider, the widest text fitted to its content gives up the excess (down to
+// kLeastText, its whole text then its tooltip); then grids and memos, which
+// scroll, give up theirs, in width and in height. A narrowing that does not
+// make the window narrower is taken back. The window is then resized into the room.
+constexpr int kLeastText = 120;
+constexpr int kLeastScroll = 160;
+void keepOnScreen(QWidget* w)
+{
+    const QSize room = roomOnScreen(w);
+    QSize least = leastSize(w);
+    QSet<QWidget*> tried;
+    const auto give = [&](QWidget* v, bool wide, int floor, const std::function<void(int)>& set) {
+        const int excess = wide ? least.width() - room.width() : least.height() - room.height();
+        const int was = wide ? v->minimumWidth() : v->minimumHeight();
+        const int now = std::max(floor, was - excess);
+        tried.insert(v);
+        if (now >= was) return;
+        set(now);
+        const QSize after = leastSize(w, v);
+        if ((wide ? after.width() : after.height()) < (wide ? least.width() : least.height()))
+            least = after;
+        else
+            set(was);
+    };
+    for (int round = 0; round < 64 && least.width() > room.width(); ++round) {
+        QWidget* widest = nullptr;
+        for (QWidget* v : w->findChildren<QWidget*>()) {
+            const bool text = qobject_cast<QComboBox*>(v) || qobject_cast<QLabel*>(v)
+                              || (qobject_cast<QLineEdit*>(v) && static_cast<QLineEdit*>(v)->isReadOnly()
+                                  && !qobject_cast<QComboBox*>(v->parentWidget()));
+            if (!text || tried.contains(v) || v->minimumWidth() <= kLeastText || !v->isVisibleTo(w)) continue;
+            if (!widest || v->minimumWidth() > widest->minimumWidth()) widest = v;
+        }
+        if (!widest) break;
+        give(widest, true, kLeastText, [widest](int now) {
+            widest->setProperty(kRoom, now);
+            widest->setMinimumWidth(now);
+            widest->setMaximumWidth(now);
+        });
+        if (auto* c = qobject_cast<QComboBox*>(widest)) fitList(c);
+        if (auto* l = qobject_cast<QLabel*>(widest)) fitLabel(l);
+        if (auto* e = qobject_cast<QLineEdit*>(widest)) fitBox(e);
+    }
+    for (const bool wide : {true, false}) {
+        for (QAbstractScrollArea* a : w->findChildren<QAbstractScrollArea*>()) {
+            if ((wide ? least.width() <= room.width() : least.height() <= room.height())) break;
+            if (!a->isVisibleTo(w) || qobject_cast<QComboBox*>(a->parentWidget()) || a->window() != w) continue;
+            give(a, wide, kLeastScroll,
+                 [a, wide](int now) { wide ? a->setMinimumWidth(now) : a->setMinimumHeight(now); });
+        }
+    }
+    if (!(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        && (w->width() > room.width() || w->height() > room.height()))
+        w->resize(std::min(w->width(), room.width()), std::min(w->height(), room.height()));
+    refreshTips(w);
 }
 
 } // namespace
+
+void showStart(QLineEdit* box)
+{
+    box->setCursorPosition(0);
+    const QMargins m = box->textMargins();
+    const int need = box->fontMetrics().horizontalAdvance(box->text()) + m.left() + m.right() + 12;
+    tipWhenCut(box, box->text(), need > box->width() || lostRoom(box, need));
+}
 
 bool ownForm(const QWidget* w)
 {
@@ -130,6 +288,7 @@ void fitTextsOnLayout(QWidget* panel)
     if (!ownForm(w) || !w->property(kFitted).toBool()) return;
     for (QObject* o : panel->children())
         if (auto* l = qobject_cast<QLabel*>(o)) fitLabel(l);
+    keepOnScreen(w);
 }
 
 void fitTexts(QWidget* root)
@@ -147,7 +306,10 @@ void fitTexts(QWidget* root)
         // A box that shows a computed value (a total) is fitted again when it changes.
         if (e->isReadOnly() && !e->property(kWatched).toBool()) {
             e->setProperty(kWatched, true);
-            ui::connect(e, &QLineEdit::textChanged, e, [e] { fitBox(e); });
+            ui::connect(e, &QLineEdit::textChanged, e, [e] {
+                fitBox(e);
+                if (e->window()->property(kFitted).toBool()) keepOnScreen(e->window());
+            });
         }
     }
 }
@@ -159,6 +321,21 @@ int captionWidth(const QWidget* window)
     f.setBold(true);
     if (f.pointSizeF() < 10) f.setPointSizeF(10);
     return QFontMetrics(f).horizontalAdvance(window->windowTitle()) + kTitleBarAllowance;
+}
+
+void fitTextsOnResize(QWidget* w)
+{
+    if (!ownForm(w->window()) || !w->window()->property(kFitted).toBool()) return;
+    if (auto* c = qobject_cast<QComboBox*>(w)) {
+        tipList(c);
+    } else if (auto* e = qobject_cast<QLineEdit*>(w);
+               e && e->isReadOnly() && !qobject_cast<QComboBox*>(e->parentWidget())) {
+        const QMargins m = e->textMargins();
+        tipWhenCut(e, e->text(),
+                   e->fontMetrics().horizontalAdvance(e->text()) + m.left() + m.right() + 12 > e->width());
+    } else if (auto* l = qobject_cast<QLabel*>(w); l && plainLabel(l)) {
+        tipWhenCut(l, l->text(), l->fontMetrics().size(0, l->text()).width() > l->contentsRect().width());
+    }
 }
 
 void fitTextsAfterShow(QWidget* shown)
@@ -182,8 +359,10 @@ void fitTextsAfterShow(QWidget* shown)
                 w->resize(w->width(), h);
         }
         w->setProperty(kFitted, true);
+        keepOnScreen(w);
     } else if (w->property(kFitted).toBool() && !shown->findChildren<QWidget*>().isEmpty()) {
         fitTexts(shown); // a panel shown after its form
+        keepOnScreen(w);
     }
 }
 

@@ -28,14 +28,23 @@ void setCheckColumn(QTableView& grid, int col);
 
 } // namespace ui
 
+class QLineEdit;
 class QWidget;
 
 namespace ui {
 
+// A read-only box shows the start of its text, as a user reads it, and the
+// whole text as its tooltip while the box is narrower than it. Fitting runs it
+// on every change; a form that fills its boxes with their signals blocked
+// calls it after.
+void showStart(QLineEdit* box);
+
 // The form set-up's rule for texts, run when a form or a panel of it shows:
 // lists as wide as their longest item (and kept so as items change), labels,
 // buttons and read-only boxes as wide as their text, so a laid-out window
-// opens at a size that shows every field whole.
+// opens at a size that shows every field whole; but never wider or taller than
+// its screen's available area: the widest texts then give up room and show
+// whole as their tooltips, and grids and memos scroll.
 void fitTexts(QWidget* root);
 
 // Our forms only: Qt's own dialogs (message boxes, file and print dialogs)
@@ -51,6 +60,10 @@ int captionWidth(const QWidget* window);
 
 // Called by the application for every widget shown.
 void fitTextsAfterShow(QWidget* shown);
+
+// Called by the application when a list, box or label of a shown form took
+// another size: its tooltip shows its whole text while it is narrower than it.
+void fitTextsOnResize(QWidget* w);
 
 // Called by the application when a panel of a shown form lays itself out again
 // (a label took a longer text): its labels keep room for their texts.

@@ -94,18 +94,19 @@ void digitsOnly(QLineEdit* edit)
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
 }
 
-void amountOnly(QLineEdit* edit)
+void amountOnly(QLineEdit* edit, int wholeDigits)
 {
-    edit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,10}(\\.[0-9]{0,2})?")), edit));
+    edit->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]{0,%1}(\\.[0-9]{0,2})?").arg(wholeDigits)), edit));
 }
 
 int fitColumn(QLineEdit* edit, const QString& table, const QString& column)
 {
     const int w = db::columnWidth(table, column);
-    if (w > 0)
+    if (w > 0) {
         edit->setMaxLength(w);
-    else
+        edit->setProperty(kColumnProperty, QString(table + QLatin1Char('.') + column));
+    } else
         qWarning("fitColumn: %s.%s is not a text column of the schema", qPrintable(table), qPrintable(column));
     return w;
 }

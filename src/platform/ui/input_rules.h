@@ -31,14 +31,18 @@ enum class Letters { Kept, Upper };
 // telephone...). Other keys are dropped without a message.
 void allowOnly(QLineEdit* edit, const QString& allowed);
 void digitsOnly(QLineEdit* edit);
-// A decimal amount that fits DECIMAL(12,2): up to 10 digits, a point and 2 decimals.
-void amountOnly(QLineEdit* edit);
+// A decimal amount that fits DECIMAL(12,2): up to 10 digits, a point and 2
+// decimals; or as many whole digits as another column holds.
+void amountOnly(QLineEdit* edit, int wholeDigits = 10);
 // The message for an amount that Money::parse refuses.
 inline const QString kBadAmount =
     QStringLiteral("El importe no es válido: capture una cantidad de 0.00 a 9,999,999,999.99.");
 // The edit takes at most the width of the text column it is saved to (from
-// the schema). Returns that width; an unknown column leaves the edit alone,
-// returns 0 and warns, so a misspelt name shows in the test logs.
+// the schema), and carries "table.column" as its property kColumnProperty, so
+// that a refusal of that column names the edit's caption. Returns that width;
+// an unknown column leaves the edit alone, returns 0 and warns, so a misspelt
+// name shows in the test logs.
+inline constexpr char kColumnProperty[] = "nubra_column";
 int fitColumn(QLineEdit* edit, const QString& table, const QString& column);
 // The same for the edits of one table: {edit, column} pairs.
 using ColumnEdits = std::vector<std::pair<QLineEdit*, const char*>>;

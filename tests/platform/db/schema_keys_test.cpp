@@ -225,6 +225,24 @@ TEST(Schema, AnOlderSchoolDatabaseIsUpgradedLikeANewOneAndTheUpgradeMayRunAgain)
              q.sql(QStringLiteral("SELECT GROUP_CONCAT(fecha ORDER BY id) AS v FROM suplencias")).open();
              EXPECT_EQ(q.field("v").str(), QStringLiteral("2026/09/14,2027/01/05"));
          }},
+        {"whose tutoring and advising teacher names held 200 characters",
+         true,
+         QStringLiteral("ALTER TABLE maestros_tutorias MODIFY tutor VARCHAR(200) NULL, MODIFY asesor VARCHAR(200) NULL;"
+                        "ALTER TABLE asesorias MODIFY maestro VARCHAR(200) NOT NULL DEFAULT '';"
+                        "INSERT INTO maestros_tutorias (ciclo_escolar, tutor, asesor, asignatura) VALUES "
+                        "('2026-2027', 'LAURA PEREZ GOMEZ', 'MARIO DIAZ RUIZ', 'MATEMATICAS');"
+                        "INSERT INTO asesorias (matricula, alumno, maestro) VALUES ('7', 'ANA', 'LAURA PEREZ GOMEZ');"),
+         {QStringLiteral("maestros_tutorias"), QStringLiteral("asesorias")},
+         [](db::Query& q) {
+             q.sql(QStringLiteral("SELECT CONCAT(t.tutor, '|', t.asesor, '|', a.maestro) AS v "
+                                  "FROM maestros_tutorias t JOIN asesorias a"))
+                 .open();
+             EXPECT_EQ(q.field("v").str(), QStringLiteral("LAURA PEREZ GOMEZ|MARIO DIAZ RUIZ|LAURA PEREZ GOMEZ"));
+             // A whole name of 222 characters is taken now.
+             q.sql(QStringLiteral("UPDATE maestros_tutorias SET tutor = :n"))
+                 .param(":n", QString(222, QChar(u'Ñ')))
+                 .exec();
+         }},
     };
     const QString fresh = QStringLiteral("aulario_NUEVO"), old = QStringLiteral("aulario_VIEJO");
     for (const Upgrade& u : cases) {

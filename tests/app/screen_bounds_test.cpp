@@ -1,0 +1,323 @@
+// Every screen, opened on a 1366x768 workstation over names as long as their
+// columns hold (and with a record loaded where the screen shows one), stays
+// inside the screen: no window wider or taller than its available area, nor
+// held larger by its fields; every button inside the window; a grid whose
+// columns pass its width scrolls to them, each column keeping its room; a
+// list, box or label too narrow for its text shows it whole as its tooltip,
+// and a read-only box shows the start of its text.
+#include "academics/frm_asignar_horarios_grupo_materia.h"
+#include "academics/frm_asistencia_alumnos_mes.h"
+#include "academics/frm_captura_calificaciones.h"
+#include "bank/frm_referencia_excel.h"
+#include "billing/frm_cancelaciones.h"
+#include "billing/frm_movimientos_estado_de_cuenta.h"
+#include "core/conexiones.h"
+#include "core/frm_login.h"
+#include "core/frm_menu_principal.h"
+#include "core/sesion.h"
+#include "platform/db/column_widths.h"
+#include "students/frm_alumnos.h"
+#include "students/frm_bitacora_de_eventos.h"
+#include "support/app_fixture.h"
+#include "support/recorder.h"
+#include "support/rows.h"
+#include "support/widgets.h"
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTableView>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+QString nameOf(const QWidget* w)
+{
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
+
+// The texts a user meets on the screens, each as long as its column: people's
+// names, the school's catalogues, concepts and the event log.
+struct FullWidth {
+    const char* table;
+    const char* column;
+};
+const FullWidth kFullWidth[] = {
+    {"alumnos", "apellidop"},
+    {"alumnos", "apellidom"},
+    {"alumnos", "nombres"},
+    {"empleados", "nombre"},
+    {"empleados", "ap_paterno"},
+    {"empleados", "ap_materno"},
+    {"datos_padres", "pa_nombre"},
+    {"datos_padres", "ma_nombre"},
+    {"niveles", "descripcion"},
+    {"grados", "descripcion"},
+    {"grupos", "grupo"},
+    {"materias", "materia"},
+    {"cuotas_concepto", "concepto"},
+    {"movimientos_edocuenta", "ec_concepto"},
+    {"bitacora_eventos", "area"},
+    {"bitacora_eventos", "persona_reporta"},
+    {"documentos", "documento"},
+    {"maestros_tutorias", "tutor"},
+    {"maestros_tutorias", "asesor"},
+};
+
+// Wide capitals, accents and Ñ, so a text takes the most room its letters can.
+const char* const kFiller = "MÁRQUEZ WÜRTEMBERG NÚÑEZ MONTEMAYOR GUADALUPE MAXIMILIANO WENCESLAO ECHEVERRÍA "
+                            "VILLASEÑOR DE LOS ÁNGELES MADRIGAL HERNÁNDEZ SANTIBÁÑEZ BOHÓRQUEZ WOLFGANG";
+
+void widenTexts()
+{
+    QString sql;
+    for (const FullWidth& t : kFullWidth) {
+        const int width = db::columnWidth(QString::fromLatin1(t.table), QString::fromLatin1(t.column));
+        ASSERT_GT(width, 0) << t.table << "." << t.column;
+        // The row's own text first keeps distinct values distinct; no blank at the end.
+        sql +=
+            QStringLiteral("UPDATE `%1` SET `%2` = TRIM(LEFT(CONCAT_WS(' ', NULLIF(`%2`, ''), '%3', '%3', '%3'), %4)) "
+                           "WHERE `%2` IS NOT NULL;\n")
+                .arg(QLatin1String(t.table), QLatin1String(t.column), QString::fromUtf8(kFiller))
+                .arg(width);
+    }
+    TestServer::instance().sql(sql, QStringLiteral("aulario_MCE"));
+}
+
+// The room a window has on its screen once the window manager framed it: a
+// title bar of 32 px and borders of 8 px.
+QSize roomOnScreen(const QWidget* form)
+{
+    const QRect a = form->screen()->availableGeometry();
+    return {a.width() - 16, a.height() - 40};
+}
+
+// What keeps part of a shown form out of a user's reach.
+QStringList outOfReach(QWidget* form)
+{
+    QStringList out;
+    const QSize room = roomOnScreen(form);
+    const auto larger = [&room](QSize s) { return s.width() > room.width() || s.height() > room.height(); };
+    // A maximised window takes the screen: only its least size can pass it.
+    if (!(form->windowState() & Qt::WindowMaximized) && larger(form->size()))
+        out << QStringLiteral("opens %1x%2 on a room of %3x%4")
+                   .arg(form->width())
+                   .arg(form->height())
+                   .arg(room.width())
+                   .arg(room.height());
+    const QSize least = form->minimumSizeHint().expandedTo(form->minimumSize());
+    if (larger(least))
+        out << QStringLiteral("cannot be made smaller than %1x%2").arg(least.width()).arg(least.height());
+    const QRect inside = form->rect();
+    for (QAbstractButton* b : form->findChildren<QAbstractButton*>()) {
+        if (!b->isVisibleTo(form) || b->window() != form || qobject_cast<QHeaderView*>(b->parentWidget())
+            || qobject_cast<QComboBox*>(b->parentWidget()))
+            continue;
+        if (!inside.contains(QRect(b->mapTo(form, QPoint(0, 0)), b->size())))
+            out << "button " + nameOf(b) + " outside the window";
+    }
+    // A text narrower than its box shows whole as its tooltip; a box shows its start.
+    const auto tipFault = [&out](const QWidget* w, const QString& text, int need, int room) {
+        if (need > room && w->toolTip() != text) out << "cut without a tooltip: " + nameOf(w) + " \"" + text + "\"";
+    };
+    for (QComboBox* c : form->findChildren<QComboBox*>()) {
+        if (!c->isVisibleTo(form) || c->currentText().isEmpty()) continue;
+        QStyleOptionComboBox opt;
+        opt.initFrom(c);
+        const QRect field = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
+        tipFault(c, c->currentText(), c->fontMetrics().horizontalAdvance(c->currentText()), field.width());
+    }
+    for (QLineEdit* e : form->findChildren<QLineEdit*>()) {
+        if (!e->isVisibleTo(form) || !e->isReadOnly() || e->text().isEmpty()
+            || qobject_cast<QComboBox*>(e->parentWidget()))
+            continue;
+        const int need = e->fontMetrics().horizontalAdvance(e->text()) + 12;
+        tipFault(e, e->text(), need, e->width());
+        if (need > e->width() && e->cursorPosition() != 0)
+            out << "box " + nameOf(e) + " shows the end of \"" + e->text() + "\"";
+    }
+    for (QLabel* l : form->findChildren<QLabel*>()) {
+        if (!l->isVisibleTo(form) || l->wordWrap() || l->text().isEmpty() || !l->pixmap().isNull()
+            || Qt::mightBeRichText(l->text()))
+            continue;
+        tipFault(l, l->text(), l->fontMetrics().size(0, l->text()).width(), l->contentsRect().width());
+    }
+    for (QTableView* g : form->findChildren<QTableView*>()) {
+        if (!g->isVisibleTo(form) || g->window() != form) continue;
+        const QHeaderView* h = g->horizontalHeader();
+        // Scrolled to its end, the grid shows its last column.
+        const int width = g->viewport()->width();
+        if (h->length() > width) {
+            int last = -1;
+            for (int v = h->count() - 1; v >= 0 && last < 0; --v)
+                if (const int c = h->logicalIndex(v); !h->isSectionHidden(c) && h->sectionSize(c) > 0) last = c;
+            QScrollBar* bar = g->horizontalScrollBar();
+            const int was = bar->value();
+            bar->setValue(bar->maximum());
+            const int left = h->sectionViewportPosition(last), right = left + h->sectionSize(last);
+            if (g->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff || (right > width && left > 0))
+                out << QStringLiteral("grid %1: its last column out of reach (%2 px of %3)")
+                           .arg(nameOf(g))
+                           .arg(h->length())
+                           .arg(width);
+            bar->setValue(was);
+        }
+        for (int c = 0; c < h->count(); ++c) {
+            if (h->isSectionHidden(c) || h->sectionSize(c) == 0) continue;
+            const int need = std::max(h->isHidden() ? 0 : h->sectionSizeHint(c),
+                                      static_cast<const QAbstractItemView*>(g)->sizeHintForColumn(c));
+            if (h->sectionSize(c) < std::min(need, 60))
+                out << QStringLiteral("grid %1: column %2 squeezed to %3 px")
+                           .arg(nameOf(g))
+                           .arg(c)
+                           .arg(h->sectionSize(c));
+        }
+    }
+    return out;
+}
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+class ScreenBounds : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        createProgramForms();
+        loadDemoGroup(QDate(2026, 11, 16));
+        widenTexts();
+        sesion = core::Session{};
+        sesion.servidor = QStringLiteral("localhost");
+        modals.on(QStringLiteral("f_login"), [](QDialog& d) {
+            auto& l = static_cast<Tf_login&>(d);
+            l.txtUser->setText(QStringLiteral("admin"));
+            l.txtPass->setText(QStringLiteral("admin2026"));
+            l.btnValidarClick();
+            l.cmbEscuela->setCurrentIndex(l.cmbEscuela->findText(QStringLiteral("COLEGIO MONTALBO CENTRO")));
+            l.btnEntrarClick();
+            return l.result();
+        });
+        f_menu_principal->show();
+        f_menu_principal->FormShow();
+        f_menu_principal->hide();
+    }
+    MessageRecorder msgs;
+    ModalScript modals;
+};
+
+TEST_F(ScreenBounds, TheTestWorkstationIsOf1366x768)
+{
+    EXPECT_EQ(QGuiApplication::primaryScreen()->availableGeometry().size(), QSize(1366, 768));
+}
+
+// Every form as it opens over the long names.
+TEST_F(ScreenBounds, EveryFormOpensInsideTheScreen)
+{
+    ASSERT_EQ(sesion.homoclave, QStringLiteral("MCE")) << msgs.texts().join('|').toStdString();
+    const QWidgetList forms = programForms();
+    EXPECT_GT(forms.size(), 100);
+    for (QWidget* form : forms) {
+        form->show();
+        settle();
+        const QStringList f = outOfReach(form);
+        EXPECT_TRUE(f.isEmpty()) << nameOf(form).toStdString() << ": " << f.join(QStringLiteral("; ")).toStdString();
+        form->hide();
+    }
+}
+
+// The screens that show a record or a list, filled with the longest names.
+TEST_F(ScreenBounds, FilledScreensStayInsideTheScreen)
+{
+    ASSERT_EQ(sesion.homoclave, QStringLiteral("MCE")) << msgs.texts().join('|').toStdString();
+    db::Connection& school = dm->CONEXION_COLEGIO;
+    const QString owing = queryValue(school, QStringLiteral("SELECT ec_matricula FROM movimientos_edocuenta WHERE "
+                                                            "diferencia <> 0 GROUP BY ec_matricula ORDER BY COUNT(*) "
+                                                            "DESC, ec_matricula LIMIT 1"));
+    ASSERT_FALSE(owing.isEmpty());
+    struct Case {
+        const char* name;
+        QWidget* form;
+        std::function<void()> fill;
+        std::function<bool()> filled; // so that the case checks a loaded screen
+    };
+    const Case cases[] = {
+        {"student record", f_alumnos,
+         [] {
+             f_alumnos->tmatricula->setText(QStringLiteral("1"));
+             f_alumnos->tmatriculaKeyPress();
+         },
+         [] { return !f_alumnos->tgrado->text().isEmpty(); }},
+        {"event log of the student held", f_bitacora_de_eventos, [] {},
+         [] { return f_bitacora_de_eventos->combopersona_que_reporta->count() > 0; }},
+        {"cancellations", f_cancelaciones,
+         [&owing] {
+             f_cancelaciones->tmatricula->setText(owing);
+             f_cancelaciones->tmatriculaKeyPress();
+         },
+         [] { return f_cancelaciones->g->rows() > 1; }},
+        {"account statement", f_movimientos_estado_de_cuenta,
+         [&owing] {
+             f_movimientos_estado_de_cuenta->tmatricula->setText(owing);
+             f_movimientos_estado_de_cuenta->tmatriculaKeyPress();
+         },
+         [] { return !f_movimientos_estado_de_cuenta->tmatricula->text().isEmpty(); }},
+        {"grade capture", f_captura_calificaciones,
+         [] { f_captura_calificaciones->llenar_datos_alumno(QStringLiteral("1")); },
+         [] { return f_captura_calificaciones->g1->rows() > 1; }},
+        {"monthly attendance", f_asistencia_alumnos_mes,
+         [&school] {
+             const QStringList g = queryRows(
+                 school,
+                 QStringLiteral(
+                     "SELECT CONCAT_WS(' ', g.descripcion, n.descripcion), gr.grupo FROM grupos gr "
+                     "JOIN grados g ON g.idgrados = gr.clave_grado JOIN niveles n ON n.idniveles = g.clave_nivel "
+                     "WHERE gr.idgrupos = 4"));
+             ASSERT_EQ(g.size(), 1);
+             Tf_asistencia_alumnos_mes* f = f_asistencia_alumnos_mes;
+             choose(f->ComboBox1, g[0].section('|', 0, 0));
+             choose(f->ComboBox2, g[0].section('|', 1, 1));
+             choose(f->ComboBox3, QStringLiteral("Septiembre"));
+             f->btnAltasClick();
+         },
+         [] { return f_asistencia_alumnos_mes->gridBusqueda->rows() > 1; }},
+        {"references to a spreadsheet", frmReferenciaExcel,
+         [] {
+             for (QComboBox* c :
+                  {frmReferenciaExcel->comboniveles, frmReferenciaExcel->Combogrados, frmReferenciaExcel->Combogrupos})
+                 if (c->count() > 0) chooseIndex(c, 0);
+             frmReferenciaExcel->BtnBuscarClick();
+         },
+         [] { return frmReferenciaExcel->g1->rows() > 2; }},
+        {"timetable of a group's subjects", f_asignar_horarios_grupo_materia, [] {}, [] { return true; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.form->show();
+        settle();
+        c.fill();
+        settle();
+        EXPECT_TRUE(c.filled()) << msgs.texts().join('|').toStdString();
+        const QStringList f = outOfReach(c.form);
+        EXPECT_TRUE(f.isEmpty()) << c.form->width() << "x" << c.form->height() << ": "
+                                 << f.join(QStringLiteral("; ")).toStdString();
+        // To look at them as a user does: NUBRA_SCREENSHOTS names a folder for their pictures.
+        if (const QString dir = qEnvironmentVariable("NUBRA_SCREENSHOTS"); !dir.isEmpty()) {
+            EXPECT_TRUE(c.form->grab().save(QDir(dir).filePath(nameOf(c.form) + QStringLiteral(".png"))));
+        }
+        c.form->hide();
+    }
+}
+
+} // namespace
