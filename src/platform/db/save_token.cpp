@@ -31,34 +31,61 @@ qint64 savedDocument(Connection& c, const QString& token)
 
 namespace {
 
-// When the server of c's open session started, by the server's clock, in
-// seconds since the epoch (two readings of one run differ by less than a
-// second); read once per session.
-double serverStartedAt(Connection& c)
+// What the server knows of c's open session: when the server started, by its
+// clock, in seconds since the epoch (two readings of one run differ by less
+// than a second, as its uptime counts whole seconds), and the client's address
+// as it sees it ("ip:port"); read once per session.
+struct SessionFacts {
+    double serverStart = 0;
+    QString clientAddress;
+};
+
+SessionFacts sessionFacts(Connection& c)
 {
     static std::mutex lock;
-    static std::map<std::tuple<const Connection*, const st_mysql*, unsigned long>, double> known;
+    static std::map<std::tuple<const Connection*, const st_mysql*, unsigned long>, SessionFacts> known;
     const auto key = std::make_tuple(&c, c.handle(), c.serverThreadId());
     {
         const std::lock_guard<std::mutex> l(lock);
         if (const auto it = known.find(key); it != known.end()) return it->second;
     }
     Query q(c);
-    q.sql(QStringLiteral("SELECT UNIX_TIMESTAMP(NOW(6)) - VARIABLE_VALUE AS t FROM information_schema.GLOBAL_STATUS "
-                         "WHERE VARIABLE_NAME = 'UPTIME'"))
+    q.sql(QStringLiteral("SELECT UNIX_TIMESTAMP(NOW(6)) - (SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
+                         "WHERE VARIABLE_NAME = 'UPTIME') AS t, "
+                         "(SELECT HOST FROM information_schema.PROCESSLIST WHERE ID = CONNECTION_ID()) AS h"))
         .open();
-    const double t = q.eof() ? 0 : q.field("t").str().toDouble();
+    SessionFacts f;
+    if (!q.eof()) {
+        f.serverStart = q.field("t").str().toDouble();
+        f.clientAddress = q.field("h").str();
+    }
     const std::lock_guard<std::mutex> l(lock);
-    known[key] = t;
-    return t;
+    known[key] = f;
+    return f;
+}
+
+// Whether session `id` of c's server is still the one whose client the server
+// saw at `address`. A number names one session at a time and grows within a
+// server's run, so a live session at the number with the same client address
+// is the old one; after a restart within the start time's precision the
+// number can name another workstation's session, which has another address.
+bool stillTheSession(Connection& c, unsigned long id, const QString& address)
+{
+    if (!address.contains(u':')) return true; // a socket session: no address tells sessions apart
+    Query q(c);
+    q.sql(QStringLiteral("SELECT HOST FROM information_schema.PROCESSLIST WHERE ID = :id"));
+    q.param(":id", static_cast<qint64>(id)).open();
+    return !q.eof() && q.field("HOST").str() == address;
 }
 
 } // namespace
 
 SessionMark sessionMark(Connection& c)
 {
+    const SessionFacts f = sessionFacts(c);
     SessionMark m;
-    m.serverStart = serverStartedAt(c);
+    m.serverStart = f.serverStart;
+    m.clientAddress = f.clientAddress;
     m.id = c.serverThreadId();
     return m;
 }
@@ -66,9 +93,10 @@ SessionMark sessionMark(Connection& c)
 bool endOldSession(Connection& c, const SessionMark& old)
 {
     if (old.id == 0 || old.serverStart == 0) return false;
-    const double started = serverStartedAt(c);
+    const double started = sessionFacts(c).serverStart;
     if (started == 0 || std::fabs(started - old.serverStart) >= 1.0) return false; // restarted since
     if (old.id >= c.serverThreadId()) return false;
+    if (!stillTheSession(c, old.id, old.clientAddress)) return false;
     Query q(c);
     q.sql(QStringLiteral("KILL CONNECTION ") + QString::number(old.id));
     try {

@@ -47,13 +47,16 @@ qint64 savedDocument(Connection& c, const QString& token);
 struct SessionMark {
     unsigned long id = 0;
     double serverStart = 0; // when the server started, by its clock (seconds since the epoch)
+    QString clientAddress;  // the session's client as the server saw it ("ip:port")
 };
 SessionMark sessionMark(Connection& c);
 
 // After a lost COMMIT, from the new session on `c`: ends the session `old`
 // only while its number still names it, i.e. the server has not restarted
 // since (same start time; after a restart numbers start again at 1 and may
-// name another workstation's session) and it is older than c's own session.
+// name another workstation's session), it is older than c's own session, and
+// the session at that number has the old session's client address (a restart
+// quicker than the start time's precision is told by it).
 // Answers whether the KILL was sent.
 bool endOldSession(Connection& c, const SessionMark& old);
 
