@@ -11,7 +11,7 @@ QString alumnos()
         "g.descripcion AS grado, gr.grupo, n.descripcion AS nivel, f.rfc FROM alumnos a "
         "JOIN niveles n ON n.idniveles = a.id_nivel JOIN grados g ON g.idgrados = a.id_grado "
         "JOIN grupos gr ON gr.idgrupos = a.id_grupo JOIN cat_datos_fiscales f ON f.id = a.cliente_fiscal "
-        "WHERE a.factura = 'SI' ORDER BY a.apellidop");
+        "WHERE a.factura = 'SI' ORDER BY a.apellidop, a.matricula");
 }
 
 report::Layout layout(std::shared_ptr<const report::RowSource> students, const core::Session& s)
