@@ -340,7 +340,7 @@ void runOnce(Outcome& r, int seconds, int extra, int cashiers, int updaters, int
             try {
                 charges =
                     billing::generateSurcharges(conn, kCycle, kSurchargeDate.addMonths(k), QStringLiteral("bench"))
-                        .cargos;
+                        .written;
             } catch (const std::exception& e) {
                 failure = e.what();
             }
