@@ -137,32 +137,44 @@ void bindRun(db::Query& q, const MonthRun& run)
 // The run's charges and the surcharge each draws, taken once, as the run
 // begins, and kept in recargos_cargos until it ends: a payment, a change or a
 // cancellation made while the run is stopped part way changes nothing its
-// later steps write. A plain read (read committed), so nothing waits for it;
-// the payments it may have missed are settled at the end of the first step
-// (settleStartValues). The open charges of the first step's students are
-// locked before it, so the step surcharges them from values no payment can
-// have changed since, and in the order a payment takes its locks (its
-// charges, then the receipt counter). A run begun before the charges were
-// kept takes them for the students it still has to go through. Answers the
-// receipt counter's committed value before the read, when it kept now.
-std::optional<qint64> keepStartValues(db::Connection& c, const MonthRun& run, int perStep)
+// later steps write. Read without locks (read committed), so nothing waits
+// for the read; then the open charges of the first step's students are
+// locked (by their index; in the order a payment takes its locks: its
+// charges, then the receipt counter) and the receipt counter's row is
+// written, up and back, its number unchanged: the row every payment writes
+// before it commits, held until this step commits. What the students paid by
+// receipts numbered since the read began (every payment takes a number, in
+// the order they commit) is then kept afresh. So a payment either committed
+// before (its charge then draws what it owes after it) or takes the counter
+// after this step and then finds the kept surcharges it did not collect
+// (runBeganMeanwhile); on a cluster one of the two is certified against the
+// other and runs again. A run begun before the charges were kept takes them
+// for the students it still has to go through.
+void keepStartValues(db::Connection& c, const MonthRun& run, int perStep)
 {
     db::Query q(c);
     q.sql(QStringLiteral("SELECT 1 AS kept FROM recargos_cargos WHERE id_recargo = :id LIMIT 1"));
     q.param(":id", run.id).open();
-    if (!q.eof()) return std::nullopt;
-    // Every payment takes a receipt number, in the order they commit: those
-    // from this one on may be missing from the read below.
+    if (!q.eof()) return;
     q.sql(QStringLiteral("SELECT IFNULL(folio, 1) AS folio FROM docfolios WHERE documento = 'Recibo'")).open();
-    const qint64 folioBefore = q.eof() ? 0 : q.field("folio").integer();
-    q.sql(QStringLiteral("SELECT DISTINCT a.matricula ") + qualifyingCharges()
-          + QStringLiteral(" ORDER BY a.matricula LIMIT %1").arg(perStep));
+    const bool counter = !q.eof();
+    const qint64 folioBefore = counter ? q.field("folio").integer() : 0;
+    const QString keep = QStringLiteral("INSERT INTO recargos_cargos (id_recargo, ec_matricula, idmov, importe) "
+                                        "SELECT :id, e.ec_matricula, e.idmov, %1 ")
+                             .arg(surchargeAmount())
+                         + qualifyingCharges();
+    q.sql(keep);
     bindRun(q, run);
+    q.exec();
+    if (!counter) return; // no counter: no payment can be made
+
+    q.sql(QStringLiteral("SELECT DISTINCT ec_matricula FROM recargos_cargos WHERE id_recargo = :id "
+                         "ORDER BY ec_matricula LIMIT :n"));
+    q.param(":id", run.id).param(":n", perStep).open();
     std::vector<qint64> first;
-    for (q.open(); !q.eof(); q.next()) first.push_back(q.field("matricula").integer());
+    for (; !q.eof(); q.next()) first.push_back(q.field("ec_matricula").integer());
     q.close();
     if (!first.empty()) {
-        // By the students' index: a scan would wait on other students' rows.
         q.sql(QStringLiteral("SELECT idmov FROM movimientos_edocuenta FORCE INDEX (ix_alumno_orden) "
                              "WHERE ec_matricula IN (%1) AND ")
                   .arg(marks("m", first.size()))
@@ -170,35 +182,10 @@ std::optional<qint64> keepStartValues(db::Connection& c, const MonthRun& run, in
         bindIds(q, "m", first);
         (void)chargeIds(q);
     }
-    q.sql(QStringLiteral("INSERT INTO recargos_cargos (id_recargo, ec_matricula, idmov, importe) "
-                         "SELECT :id, e.ec_matricula, e.idmov, %1 ")
-              .arg(surchargeAmount())
-          + qualifyingCharges());
-    bindRun(q, run);
-    q.exec();
-    return folioBefore;
-}
-
-// The last statements of the step that kept the run's start values: it
-// writes the receipt counter's row (up and back, its number unchanged; the
-// row every payment writes before it commits, held until this step commits),
-// then keeps afresh what the students after `upTo` paid by receipts numbered
-// from `folioBefore` on, which committed after its read began (none when
-// `upTo` is 0: the step went through all the run's students). A payment
-// either committed before (its charge then draws what it owes after it) or
-// takes the counter after this step and then finds the kept surcharges it did
-// not collect (runBeganMeanwhile); on a cluster one of the two is certified
-// against the other and runs again.
-void settleStartValues(db::Connection& c, const MonthRun& run, qint64 folioBefore, qint64 upTo)
-{
-    db::Query q(c);
-    if (q.sql(QStringLiteral("UPDATE docfolios SET folio = IFNULL(folio, 1) + 1 WHERE documento = 'Recibo'")).exec()
-        == 0)
-        return; // no counter: no payment can be made
+    q.sql(QStringLiteral("UPDATE docfolios SET folio = IFNULL(folio, 1) + 1 WHERE documento = 'Recibo'")).exec();
     q.sql(QStringLiteral("UPDATE docfolios SET folio = folio - 1 WHERE documento = 'Recibo'")).exec();
-    if (upTo == 0) return;
-    q.sql(QStringLiteral("SELECT DISTINCT r_matricula FROM recibos WHERE recibo >= :desde AND r_matricula > :u"));
-    q.param(":desde", folioBefore).param(":u", upTo).open();
+    q.sql(QStringLiteral("SELECT DISTINCT r_matricula FROM recibos WHERE recibo >= :desde"));
+    q.param(":desde", folioBefore).open();
     std::vector<qint64> paid;
     for (; !q.eof(); q.next()) paid.push_back(q.field("r_matricula").integer());
     q.close();
@@ -207,10 +194,7 @@ void settleStartValues(db::Connection& c, const MonthRun& run, qint64 folioBefor
               .arg(marks("p", paid.size())));
     bindIds(q, "p", paid);
     q.param(":id", run.id).exec();
-    q.sql(QStringLiteral("INSERT INTO recargos_cargos (id_recargo, ec_matricula, idmov, importe) "
-                         "SELECT :id, e.ec_matricula, e.idmov, %1 ")
-              .arg(surchargeAmount())
-          + qualifyingCharges() + QStringLiteral(" AND a.matricula IN (%1)").arg(marks("p", paid.size())));
+    q.sql(keep + QStringLiteral(" AND a.matricula IN (%1)").arg(marks("p", paid.size())));
     bindRun(q, run);
     bindIds(q, "p", paid);
     q.exec();
@@ -323,7 +307,7 @@ SurchargeStep surchargeStep(db::Connection& c, const QString& cycle, const QDate
     // A step run on a later day, in a later month or cycle, is still a step of
     // this run: it writes what the run's charges drew when it began, with the
     // run's date and cycle.
-    const std::optional<qint64> folioBefore = keepStartValues(c, *run, perStep);
+    keepStartValues(c, *run, perStep);
     if (countStudents) std::tie(out.total, out.before) = runStudents(c, run->id, run->ultima_matricula);
 
     q.sql(QStringLiteral("SELECT DISTINCT ec_matricula FROM recargos_cargos WHERE id_recargo = :id "
@@ -363,7 +347,6 @@ SurchargeStep surchargeStep(db::Connection& c, const QString& cycle, const QDate
     }
     // The run's row written by every step: how far it got, its count and total.
     const qint64 upTo = stepStudents.empty() ? run->ultima_matricula : stepStudents.back();
-    if (folioBefore) settleStartValues(c, *run, *folioBefore, lastStep ? 0 : upTo);
     q.sql(QStringLiteral("UPDATE recargos SET ultima_matricula = :hasta, num_alum_recargos = :n, cantidad = :t, "
                          "terminado = :fin WHERE id = :id"));
     q.param(":hasta", upTo).param(":n", out.run.num_alum_recargos);
