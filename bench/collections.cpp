@@ -117,16 +117,16 @@ int main(int argc, char** argv)
         const Measure m =
             measure([&] { r = billing::generateSurcharges(conn, kCycle, date, QStringLiteral("bench")); });
         std::printf("surcharge run %s: %d surcharges, %d students, %s, %.0f ms, %llu statements\n",
-                    qPrintable(date.toString(Qt::ISODate)), r.cargos, r.alumnos, qPrintable(r.cantidad.format()), m.ms,
-                    static_cast<unsigned long long>(m.statements));
+                    qPrintable(date.toString(Qt::ISODate)), r.written, r.num_alum_recargos,
+                    qPrintable(r.cantidad.format()), m.ms, static_cast<unsigned long long>(m.statements));
         if (date.month() != 10) continue;
         // The same rows by a bare multi-row insert, rolled back.
         const Measure base = measure([&] {
             db::Transaction tx(conn);
             db::Query q(conn);
-            for (int from = 0; from < r.cargos; from += 10000) {
+            for (int from = 0; from < r.written; from += 10000) {
                 QStringList rowList;
-                for (int i = from; i < std::min(r.cargos, from + 10000); ++i)
+                for (int i = from; i < std::min(r.written, from + 10000); ++i)
                     rowList
                         << QStringLiteral(
                                "(%1, '0', 'RECARGO MENSUALIDAD AGOSTO', '2026-2027', 0, '2026-10-15', '0001-01-01', "
@@ -140,7 +140,7 @@ int main(int argc, char** argv)
                 q.exec();
             }
         });
-        std::printf("bare multi-row insert of the same %d rows: %.0f ms (ratio insert/run %.2fx)\n", r.cargos, base.ms,
+        std::printf("bare multi-row insert of the same %d rows: %.0f ms (ratio insert/run %.2fx)\n", r.written, base.ms,
                     base.ms / std::max(1.0, m.ms));
     }
     sql(QStringLiteral(

@@ -173,7 +173,9 @@ void cashierLoop(int k, int n, Clock::time_point fin, Series* out)
     size_t i = 0, idle = 0;
     while (Clock::now() < fin && idle < mine.size()) {
         const qint64 m = mine[i++ % mine.size()];
-        // What the cashier's list shows once the student is loaded.
+        // What the cashier's list shows once the student is loaded (which
+        // writes first what a run under way owes him, as the screen does).
+        billing::writeOwedSurchargesNow(conn, m);
         q.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_concepto, diferencia FROM movimientos_edocuenta WHERE "
                              "ec_matricula = :m AND ec_cargo <> 0 AND diferencia > 0 AND status <> 'C' "
                              "ORDER BY fecha_aux_recargos, ec_idconcepto, idmov LIMIT 1"));
@@ -340,7 +342,7 @@ void runOnce(Outcome& r, int seconds, int extra, int cashiers, int updaters, int
             try {
                 charges =
                     billing::generateSurcharges(conn, kCycle, kSurchargeDate.addMonths(k), QStringLiteral("bench"))
-                        .cargos;
+                        .written;
             } catch (const std::exception& e) {
                 failure = e.what();
             }

@@ -25,11 +25,13 @@ ALTER TABLE movimientos_edocuenta
 
 -- What each charge of a run drew when the run began (the surcharge of what it
 -- owed then), kept by its first step: every later step writes its surcharges
--- from here, whatever was paid or changed since. Removed when the run ends.
+-- from here, whatever was paid or changed since; a payment of a student
+-- looks up here (ix_alumno) what it must collect first. Removed when the run ends.
 CREATE TABLE recargos_cargos (
   id_recargo INT NOT NULL,
   ec_matricula INT NOT NULL,
   idmov INT NOT NULL,
   importe DECIMAL(12,2) NOT NULL,
-  PRIMARY KEY (id_recargo, ec_matricula, idmov)
+  PRIMARY KEY (id_recargo, ec_matricula, idmov),
+  KEY ix_alumno (ec_matricula)
 ) ENGINE=InnoDB;

@@ -11,8 +11,19 @@ SET @nubra_sql = IF(
      ec_matricula INT NOT NULL,
      idmov INT NOT NULL,
      importe DECIMAL(12,2) NOT NULL,
-     PRIMARY KEY (id_recargo, ec_matricula, idmov)
+     PRIMARY KEY (id_recargo, ec_matricula, idmov),
+     KEY ix_alumno (ec_matricula)
    ) ENGINE=InnoDB',
+  'DO 0');
+PREPARE nubra_upgrade FROM @nubra_sql;
+EXECUTE nubra_upgrade;
+DEALLOCATE PREPARE nubra_upgrade;
+
+-- The look-up of a student's kept surcharges, on a table made without it.
+SET @nubra_sql = IF(
+  EXISTS (SELECT 1 FROM information_schema.TABLES
+          WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'recargos_cargos'),
+  'ALTER TABLE recargos_cargos ADD KEY IF NOT EXISTS ix_alumno (ec_matricula)',
   'DO 0');
 PREPARE nubra_upgrade FROM @nubra_sql;
 EXECUTE nubra_upgrade;

@@ -1,6 +1,7 @@
 #include "bank/fee_deposits.h"
 #include "billing/receipts.h"
 #include "billing/save_once.h"
+#include "billing/surcharges.h"
 #include "core/ledger_rules.h"
 #include "core/lookups.h"
 #include "platform/db/query.h"
@@ -38,9 +39,11 @@ struct FeeReceipt {
 // Rows per statement of the receipts' inserts.
 constexpr size_t kRowsPerReceiptBatch = 200;
 
-// The students' open charges, locked, in due order per student.
+// The students' open charges, locked, in due order per student; first the
+// surcharges an unfinished run owes them, so the deposit pays those first.
 std::map<qint64, std::vector<OpenCharge>> openCharges(db::Connection& school, const std::vector<qint64>& enrolmentIds)
 {
+    billing::writeOwedSurcharges(school, enrolmentIds);
     QStringList marks;
     for (size_t i = 0; i < enrolmentIds.size(); ++i) marks << QStringLiteral(":m%1").arg(i);
     db::Query q(school);
@@ -195,6 +198,8 @@ qint64 writeFeeDeposit(db::Connection& school, const QString& companyDatabase, c
     insertBankMovements(school, lines, true, now);
     applyReceipts(school, {receipt}, cycle);
     receipt.number = core::toma_folio_recibo(school);
+    // A run begun meanwhile: the whole deposit again, paying its surcharges first.
+    billing::rerunIfRunBeganMeanwhile(school, {group.matricula});
     writeReceipts(school, {receipt}, cycle, now);
     return receipt.number;
 }
@@ -248,6 +253,8 @@ std::vector<FeeResult> writeBatch(db::Connection& school, const QString& company
             "UPDATE docfolios SET folio = LAST_INSERT_ID(IFNULL(folio, 1) + :n) WHERE documento = 'Recibo'"));
         q.param(":n", qint64(groups.size()));
         if (q.exec() == 0) throw RejectedBatch{}; // alone, each one reports the missing counter
+        // A run begun meanwhile: each group again alone, paying its surcharges first.
+        if (billing::runBeganMeanwhile(school, enrolmentIds)) throw RejectedBatch{};
         const int firstValue = int(q.lastInsertId()) - int(groups.size());
         for (size_t i = 0; i < groups.size(); ++i) {
             receipts[i].number = firstValue + int(i);

@@ -2,6 +2,7 @@
 #include "billing/book_receipts.h"
 #include "billing/receipts.h"
 #include "billing/save_once.h"
+#include "billing/surcharges.h"
 #include "core/ledger_rules.h"
 #include "core/lookups.h"
 #include "platform/db/query.h"
@@ -150,6 +151,8 @@ qint64 writeApplication(db::Connection& c, qint64 id, AppliedBalance& out)
     const platform::Money balance = q.field("saldo_cancelado").money();
     const QString cycle = q.field("ciclo_escolar").str();
 
+    // What an unfinished run owes the student is paid first.
+    writeOwedSurcharges(c, {enrolment});
     q.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, diferencia "
                          "FROM movimientos_edocuenta FORCE INDEX (ix_alumno_orden) WHERE ec_matricula = :m AND ")
           + core::openCharge() + QStringLiteral(" ORDER BY ") + core::dueOrder() + QStringLiteral(" FOR UPDATE"));
@@ -191,6 +194,8 @@ qint64 writeApplication(db::Connection& c, qint64 id, AppliedBalance& out)
     // order of locks (charges, then the counter), held for the last few
     // statements; a failure rolls it back with the rest.
     const int number = core::toma_folio_recibo(c);
+    // A run begun meanwhile: the whole application again, paying its surcharges first.
+    rerunIfRunBeganMeanwhile(c, {enrolment});
     QStringList receipts, payments;
     for (size_t i = 0; i < lines.size(); ++i) {
         const QString p = QStringLiteral(":l%1_").arg(i);

@@ -1,5 +1,6 @@
 #include "billing/frm_cob_recibos.h"
 #include "billing/rpt_recibo.h"
+#include "billing/surcharges.h"
 #include "core/authorizations.h"
 #include "core/conexiones.h"
 #include "core/ledger_rules.h"
@@ -284,6 +285,8 @@ void TF_cob_recibos::loadStudent()
     }
     ENombre->setText(core::nombre_alumno(m));
     Egrupo->setText(core::grado_grupo_alumno(m));
+    // A run under way owes its surcharges already: they are listed first.
+    billing::writeOwedSurchargesNow(dm->CONEXION_COLEGIO, m.toLongLong());
     if (!core::tiene_adeudo(m)) {
         ui::error(kNoFees);
         StringGrid1->setEnabled(false);

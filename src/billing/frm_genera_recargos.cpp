@@ -76,7 +76,7 @@ void Tf_genera_recargos::FormShow()
     // apart: its figures are only what it wrote so far.
     for (const billing::SurchargeHistoryRow& r : billing::surchargeHistory(dm->CONEXION_COLEGIO))
         g->addRow({QString::number(r.id), core::monthName(r.mes) + (r.terminado ? QString() : kUnfinishedRun),
-                   QString::number(r.alumnos), r.cantidad.format()});
+                   QString::number(r.num_alum_recargos), r.cantidad.format()});
 }
 
 void Tf_genera_recargos::AdvSmoothToggleButton1Click()
@@ -87,15 +87,10 @@ void Tf_genera_recargos::AdvSmoothToggleButton1Click()
     billing::SurchargeRun r;
     billing::SurchargeSteps steps;
     // One run as the user sees it: the bar goes through the students, step by step.
-    steps.progressed = [this](int facts, int total) {
+    steps.progressed = [this](int done, int total) {
         ProgressBar1->setMaximum(qMax(1, total));
-        ProgressBar1->setValue(facts);
+        ProgressBar1->setValue(done);
         ProgressBar1->repaint();
-    };
-    // Each run is logged in the step that finishes it, so a press that fails
-    // later (in another run) leaves the runs it finished logged.
-    steps.finished = [](qint64 id) {
-        dm->log(QStringLiteral("Genera Recargos"), QString::number(id), QStringLiteral("ALTAS"));
     };
     try {
         r = billing::generateSurcharges(dm->CONEXION_COLEGIO, sesion.ciclo_escolar, sesion.fecha_sistema,

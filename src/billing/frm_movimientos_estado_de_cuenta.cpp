@@ -1,4 +1,5 @@
 #include "billing/frm_movimientos_estado_de_cuenta.h"
+#include "billing/surcharges.h"
 #include "core/conexiones.h"
 #include "core/ledger_rules.h"
 #include "core/lookups.h"
@@ -679,6 +680,8 @@ void Tf_movimientos_estado_de_cuenta::showStatement()
 {
     db::Connection& c = dm->q1.connection();
     const qint64 m = matricula_alumno.trimmed().toLongLong();
+    // A run under way owes its surcharges already: the account shows them.
+    billing::writeOwedSurchargesNow(c, m);
     if (billing::openStatement(*g, c, m, movementsPerPage) == 0) clearGrid(g);
     const auto totals = [this, conn = &c, m] {
         const billing::StatementTotals t = billing::statementTotals(*conn, m);

@@ -1,5 +1,6 @@
 #include "billing/receipts.h"
 #include "billing/save_once.h"
+#include "billing/surcharges.h"
 #include "core/ledger_rules.h"
 #include "core/lookups.h"
 #include "platform/db/query.h"
@@ -81,6 +82,10 @@ bool currentCharges(db::Connection& c, const ReceiptData& r, std::vector<QString
 qint64 writeReceipt(db::Connection& c, const ReceiptData& r, SavedReceipt& out)
 {
     const bool fee = r.tipo == ChargeKind::Fee;
+    // The surcharges an unfinished run owes the student come first in the due
+    // order: written now, they make a receipt that did not show them one whose
+    // charges changed.
+    if (fee) writeOwedSurcharges(c, {r.matricula});
     db::Query q(c);
     q.sql(QStringLiteral("SELECT id_grado FROM alumnos WHERE matricula = :m"));
     q.param(":m", r.matricula).open();
@@ -133,6 +138,10 @@ qint64 writeReceipt(db::Connection& c, const ReceiptData& r, SavedReceipt& out)
     // counter is held for the few statements that carry it and the COMMIT.
     // A refusal or a failure from here on rolls the counter back with the rest.
     const int number = core::toma_folio_recibo(c);
+    if (fee && runBeganMeanwhile(c, {r.matricula})) {
+        out.state = SavedReceipt::State::ChargesChanged;
+        return 0;
+    }
     if (!fee) markSaleReceipt(c, idmovs, number);
     const auto bindLines = [&] {
         q.param(":num", number).param(":m", r.matricula);

@@ -1,4 +1,5 @@
 #include "billing/surcharges.h"
+#include "core/audit_log.h"
 #include "core/ledger_rules.h"
 #include "platform/db/query.h"
 #include "platform/db/retry.h"
@@ -14,15 +15,16 @@ namespace {
 constexpr int kConceptWidth = 150; // movimientos_edocuenta.ec_concepto
 constexpr int kUnknownColumn = 1054;
 constexpr int kNoSuchTable = 1146;
+constexpr int kDeadlock = 1213;
 
 // A run as its row says.
 struct MonthRun {
     qint64 id = 0;
-    QDate fecha;   // the run's working date, which every step of it uses
-    QString ciclo; // the cycle it was pressed in, which every step of it uses
+    QDate fecha;           // the run's working date, which every step of it uses
+    QString ciclo_escolar; // the cycle it was pressed in, which every step of it uses
     bool terminado = false;
-    qint64 last = 0; // the last student gone through (matricula)
-    int alumnos = 0;
+    qint64 ultima_matricula = 0; // the last student gone through
+    int num_alum_recargos = 0;
     platform::Money cantidad;
 };
 
@@ -97,40 +99,6 @@ QString surchargeConditions()
                  .arg(surchargeAmount());
 }
 
-// The run's charges and the surcharge each draws, taken once, as the run
-// begins, and kept in recargos_cargos until it ends: a payment, a change or a
-// cancellation made while the run is stopped part way changes nothing its
-// later steps write. A plain read (read committed): a receipt not committed
-// yet when the run begins is not seen, and nothing waits on its locks. A run
-// begun before the charges were kept takes them for the students it still
-// has to go through.
-void keepStartValues(db::Connection& c, const MonthRun& run)
-{
-    db::Query q(c);
-    q.sql(QStringLiteral("SELECT 1 AS kept FROM recargos_cargos WHERE id_recargo = :id LIMIT 1"));
-    q.param(":id", run.id).open();
-    if (!q.eof()) return;
-    q.sql(QStringLiteral("INSERT INTO recargos_cargos (id_recargo, ec_matricula, idmov, importe) "
-                         "SELECT :id, e.ec_matricula, e.idmov, %1 FROM alumnos a "
-                         "JOIN movimientos_edocuenta e ON e.ec_matricula = a.matricula "
-                         "JOIN relacion_nivel_cuotas_concepto p ON p.id_nivel = a.id_nivel "
-                         "WHERE a.matricula > :desde AND ")
-              .arg(surchargeAmount())
-          + surchargeConditions());
-    q.param(":id", run.id).param(":desde", run.last).param(":ciclo", run.ciclo).param(":f", run.fecha).exec();
-}
-
-// The run's students in all, and those up to `upTo` (its progress).
-std::pair<int, int> runStudents(db::Connection& c, qint64 run, qint64 upTo)
-{
-    db::Query q(c);
-    q.sql(QStringLiteral("SELECT COUNT(DISTINCT ec_matricula) AS total, "
-                         "COUNT(DISTINCT CASE WHEN ec_matricula <= :u THEN ec_matricula END) AS hechos "
-                         "FROM recargos_cargos WHERE id_recargo = :id"));
-    q.param(":u", upTo).param(":id", run).open();
-    return {int(q.field("total").integer()), int(q.field("hechos").integer())};
-}
-
 QString marks(const char* prefix, size_t n)
 {
     QStringList m;
@@ -150,15 +118,151 @@ std::vector<qint64> chargeIds(db::Query& q)
     return out;
 }
 
+// The qualifying charges of a run's students after `desde` (the :id, :desde,
+// :ciclo and :f parameters), over e, a and p.
+QString qualifyingCharges()
+{
+    return QStringLiteral("FROM alumnos a JOIN movimientos_edocuenta e ON e.ec_matricula = a.matricula "
+                          "JOIN relacion_nivel_cuotas_concepto p ON p.id_nivel = a.id_nivel "
+                          "WHERE a.matricula > :desde AND ")
+           + surchargeConditions();
+}
+
+void bindRun(db::Query& q, const MonthRun& run)
+{
+    q.param(":id", run.id).param(":desde", run.ultima_matricula).param(":ciclo", run.ciclo_escolar);
+    q.param(":f", run.fecha);
+}
+
+// The run's charges and the surcharge each draws, taken once, as the run
+// begins, and kept in recargos_cargos until it ends: a payment, a change or a
+// cancellation made while the run is stopped part way changes nothing its
+// later steps write. Read without locks (read committed), so nothing waits
+// for the read; then the open charges of the first step's students are
+// locked (by their index; in the order a payment takes its locks: its
+// charges, then the receipt counter) and the receipt counter's row is
+// written, up and back, its number unchanged: the row every payment writes
+// before it commits, held until this step commits. What the students paid by
+// receipts numbered since the read began (every payment takes a number, in
+// the order they commit) is then kept afresh. So a payment either committed
+// before (its charge then draws what it owes after it) or takes the counter
+// after this step and then finds the kept surcharges it did not collect
+// (runBeganMeanwhile); on a cluster one of the two is certified against the
+// other and runs again. A run begun before the charges were kept takes them
+// for the students it still has to go through.
+void keepStartValues(db::Connection& c, const MonthRun& run, int perStep)
+{
+    db::Query q(c);
+    q.sql(QStringLiteral("SELECT 1 AS kept FROM recargos_cargos WHERE id_recargo = :id LIMIT 1"));
+    q.param(":id", run.id).open();
+    if (!q.eof()) return;
+    q.sql(QStringLiteral("SELECT IFNULL(folio, 1) AS folio FROM docfolios WHERE documento = 'Recibo'")).open();
+    const bool counter = !q.eof();
+    const qint64 folioBefore = counter ? q.field("folio").integer() : 0;
+    const QString keep = QStringLiteral("INSERT INTO recargos_cargos (id_recargo, ec_matricula, idmov, importe) "
+                                        "SELECT :id, e.ec_matricula, e.idmov, %1 ")
+                             .arg(surchargeAmount())
+                         + qualifyingCharges();
+    q.sql(keep);
+    bindRun(q, run);
+    q.exec();
+    if (!counter) return; // no counter: no payment can be made
+
+    q.sql(QStringLiteral("SELECT DISTINCT ec_matricula FROM recargos_cargos WHERE id_recargo = :id "
+                         "ORDER BY ec_matricula LIMIT :n"));
+    q.param(":id", run.id).param(":n", perStep).open();
+    std::vector<qint64> first;
+    for (; !q.eof(); q.next()) first.push_back(q.field("ec_matricula").integer());
+    q.close();
+    if (!first.empty()) {
+        q.sql(QStringLiteral("SELECT idmov FROM movimientos_edocuenta FORCE INDEX (ix_alumno_orden) "
+                             "WHERE ec_matricula IN (%1) AND ")
+                  .arg(marks("m", first.size()))
+              + core::openCharge() + QStringLiteral(" ORDER BY idmov FOR UPDATE"));
+        bindIds(q, "m", first);
+        (void)chargeIds(q);
+    }
+    q.sql(QStringLiteral("UPDATE docfolios SET folio = IFNULL(folio, 1) + 1 WHERE documento = 'Recibo'")).exec();
+    q.sql(QStringLiteral("UPDATE docfolios SET folio = folio - 1 WHERE documento = 'Recibo'")).exec();
+    q.sql(QStringLiteral("SELECT DISTINCT r_matricula FROM recibos WHERE recibo >= :desde"));
+    q.param(":desde", folioBefore).open();
+    std::vector<qint64> paid;
+    for (; !q.eof(); q.next()) paid.push_back(q.field("r_matricula").integer());
+    q.close();
+    if (paid.empty()) return;
+    q.sql(QStringLiteral("DELETE FROM recargos_cargos WHERE id_recargo = :id AND ec_matricula IN (%1)")
+              .arg(marks("p", paid.size())));
+    bindIds(q, "p", paid);
+    q.param(":id", run.id).exec();
+    q.sql(keep + QStringLiteral(" AND a.matricula IN (%1)").arg(marks("p", paid.size())));
+    bindRun(q, run);
+    bindIds(q, "p", paid);
+    q.exec();
+}
+
+// The run's students in all, and those up to `upTo` (its progress).
+std::pair<int, int> runStudents(db::Connection& c, qint64 run, qint64 upTo)
+{
+    db::Query q(c);
+    q.sql(QStringLiteral("SELECT COUNT(DISTINCT ec_matricula) AS total, "
+                         "COUNT(DISTINCT CASE WHEN ec_matricula <= :u THEN ec_matricula END) AS hechos "
+                         "FROM recargos_cargos WHERE id_recargo = :id"));
+    q.param(":u", upTo).param(":id", run).open();
+    return {int(q.field("total").integer()), int(q.field("hechos").integer())};
+}
+
+// Of the run's kept charges `candidates`, those it has not surcharged yet,
+// locked by id (the rows a payment of them locks too).
+std::vector<qint64> chargesToSurcharge(db::Connection& c, qint64 run, const std::vector<qint64>& candidates)
+{
+    if (candidates.empty()) return {};
+    db::Query q(c);
+    q.sql(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE idmov IN (%1) "
+                         "AND (recargo_corrida IS NULL OR recargo_corrida <> :id) ORDER BY idmov FOR UPDATE")
+              .arg(marks("c", candidates.size())));
+    bindIds(q, "c", candidates);
+    q.param(":id", run);
+    return chargeIds(q);
+}
+
+// The surcharges of the locked `charges` of the run, from what each drew when
+// the run began, with the run's own date and cycle; each charge then names
+// the run that surcharged it (the row a payment of the charge also writes).
+// The one writer of a run's surcharges, for its steps and for the payments
+// that collect them first. Returns how many it wrote.
+int writeSurcharges(db::Connection& c, qint64 run, const std::vector<qint64>& charges)
+{
+    if (charges.empty()) return 0;
+    const QString list = marks("k", charges.size());
+    db::Query q(c);
+    q.sql(
+        QStringLiteral(
+            "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, "
+            "ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, saldo, diferencia, recargo_corrida) "
+            "SELECT e.ec_matricula, '0', LEFT(CONCAT('RECARGO ', e.ec_concepto), %1), r.ciclo_escolar, 0, r.fecha, "
+            "'0001-01-01', s.importe, 0, 0, s.importe, r.id "
+            "FROM recargos_cargos s JOIN recargos r ON r.id = s.id_recargo "
+            "JOIN movimientos_edocuenta e ON e.idmov = s.idmov "
+            "WHERE s.id_recargo = :id AND s.idmov IN (%2) ORDER BY e.ec_matricula, e.ec_fecha, e.idmov")
+            .arg(kConceptWidth)
+            .arg(list));
+    bindIds(q, "k", charges);
+    q.param(":id", run);
+    const int written = int(q.exec());
+    q.sql(QStringLiteral("UPDATE movimientos_edocuenta SET recargo_corrida = :id WHERE idmov IN (%1)").arg(list));
+    bindIds(q, "k", charges);
+    q.param(":id", run).exec();
+    return written;
+}
+
 struct SurchargeStep {
     enum class End { Continues, Finished, AlreadyFinished, Empty };
     End end = End::Continues;
     MonthRun run;
-    qint64 since = 0; // where the run stood when the step began
-    int alumnos = 0;  // students the step went through
-    int cargos = 0;   // surcharges it wrote
-    int total = -1;   // the run's students, when asked for
-    int before = 0;   // of them, those gone through before the step
+    int studentsDone = 0; // students the step went through
+    int written = 0;      // surcharges it wrote
+    int total = -1;       // the run's students, when asked for
+    int before = 0;       // of them, those gone through before the step
 };
 
 // One step, inside its transaction, of the run `view` this press works on,
@@ -185,7 +289,7 @@ SurchargeStep surchargeStep(db::Connection& c, const QString& cycle, const QDate
             MonthRun fresh;
             fresh.id = qint64(q.lastInsertId());
             fresh.fecha = date;
-            fresh.ciclo = cycle;
+            fresh.ciclo_escolar = cycle;
             run = fresh;
         } catch (const db::Error& e) {
             // Another press inserted it first (the key waited for its step to
@@ -196,7 +300,6 @@ SurchargeStep surchargeStep(db::Connection& c, const QString& cycle, const QDate
         }
     }
     out.run = *run;
-    out.since = run->last;
     if (run->terminado) {
         out.end = SurchargeStep::End::AlreadyFinished;
         return out;
@@ -204,74 +307,38 @@ SurchargeStep surchargeStep(db::Connection& c, const QString& cycle, const QDate
     // A step run on a later day, in a later month or cycle, is still a step of
     // this run: it writes what the run's charges drew when it began, with the
     // run's date and cycle.
-    keepStartValues(c, *run);
-    if (countStudents) std::tie(out.total, out.before) = runStudents(c, run->id, run->last);
+    keepStartValues(c, *run, perStep);
+    if (countStudents) std::tie(out.total, out.before) = runStudents(c, run->id, run->ultima_matricula);
 
     q.sql(QStringLiteral("SELECT DISTINCT ec_matricula FROM recargos_cargos WHERE id_recargo = :id "
                          "AND ec_matricula > :u ORDER BY ec_matricula LIMIT :n"));
-    q.param(":id", run->id).param(":u", run->last).param(":n", perStep).open();
+    q.param(":id", run->id).param(":u", run->ultima_matricula).param(":n", perStep).open();
     std::vector<qint64> stepStudents;
     for (; !q.eof(); q.next()) stepStudents.push_back(q.field("ec_matricula").integer());
-    out.alumnos = int(stepStudents.size());
+    out.studentsDone = int(stepStudents.size());
 
-    int newOnes = 0;
     if (!stepStudents.empty()) {
-        // The run's charges of these students, locked by id (the rows a
-        // receipt paying them locks too) unless a try of this step that
-        // committed surcharged them already.
+        // The run's charges of these students, unless a try of this step that
+        // committed, or a payment that collected them first, surcharged them.
         q.sql(QStringLiteral("SELECT idmov FROM recargos_cargos WHERE id_recargo = :id "
                              "AND ec_matricula BETWEEN :desde AND :hasta"));
         q.param(":id", run->id).param(":desde", stepStudents.front()).param(":hasta", stepStudents.back());
-        const std::vector<qint64> candidates = chargeIds(q);
-        std::vector<qint64> cargos;
-        if (!candidates.empty()) {
-            q.sql(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE idmov IN (%1) "
-                                 "AND (recargo_corrida IS NULL OR recargo_corrida <> :id) ORDER BY idmov FOR UPDATE")
-                      .arg(marks("c", candidates.size())));
-            bindIds(q, "c", candidates);
-            q.param(":id", run->id);
-            cargos = chargeIds(q);
-        }
-        if (!cargos.empty()) {
-            const QString list = marks("k", cargos.size());
-            q.sql(
-                QStringLiteral(
-                    "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, "
-                    "ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, saldo, diferencia, recargo_corrida) "
-                    "SELECT e.ec_matricula, '0', LEFT(CONCAT('RECARGO ', e.ec_concepto), %1), :ciclo, 0, :f, '0001-01-01', "
-                    "s.importe, 0, 0, s.importe, :id "
-                    "FROM recargos_cargos s JOIN movimientos_edocuenta e ON e.idmov = s.idmov "
-                    "WHERE s.id_recargo = :id AND s.idmov IN (%2) ORDER BY e.ec_matricula, e.ec_fecha, e.idmov")
-                    .arg(kConceptWidth)
-                    .arg(list));
-            bindIds(q, "k", cargos);
-            q.param(":ciclo", run->ciclo).param(":f", run->fecha).param(":id", run->id);
-            newOnes = int(q.exec());
-            const qint64 firstValue = qint64(q.lastInsertId());
-            // Each charge names the run that surcharged it: the row a receipt
-            // paying the charge also writes.
-            q.sql(
-                QStringLiteral("UPDATE movimientos_edocuenta SET recargo_corrida = :id WHERE idmov IN (%1)").arg(list));
-            bindIds(q, "k", cargos);
-            q.param(":id", run->id).exec();
-            if (newOnes > 0) {
-                q.sql(QStringLiteral("SELECT COUNT(DISTINCT ec_matricula) AS alumnos, SUM(ec_cargo) AS total "
-                                     "FROM movimientos_edocuenta WHERE idmov >= :primero AND recargo_corrida = :id "
-                                     "AND ec_idconcepto = '0'"));
-                q.param(":primero", firstValue).param(":id", run->id).open();
-                out.run.alumnos += int(q.field("alumnos").integer());
-                out.run.cantidad += q.field("total").money();
-            }
-        }
+        out.written = writeSurcharges(c, run->id, chargesToSurcharge(c, run->id, chargeIds(q)));
+        // The step's students' surcharges of the run, whoever wrote them.
+        q.sql(QStringLiteral("SELECT COUNT(DISTINCT ec_matricula) AS surcharged, SUM(ec_cargo) AS total "
+                             "FROM movimientos_edocuenta WHERE ec_matricula BETWEEN :desde AND :hasta "
+                             "AND recargo_corrida = :id AND ec_idconcepto = '0'"));
+        q.param(":desde", stepStudents.front()).param(":hasta", stepStudents.back()).param(":id", run->id).open();
+        out.run.num_alum_recargos += int(q.field("surcharged").integer());
+        out.run.cantidad += q.field("total").money();
     }
-    out.cargos = newOnes;
 
     const bool lastStep = int(stepStudents.size()) < perStep;
     if (lastStep) {
         q.sql(QStringLiteral("DELETE FROM recargos_cargos WHERE id_recargo = :id"));
         q.param(":id", run->id).exec();
     }
-    if (lastStep && out.run.alumnos == 0) {
+    if (lastStep && out.run.num_alum_recargos == 0) {
         // Nothing surcharged in the whole run: the month stays open.
         q.sql(QStringLiteral("DELETE FROM recargos WHERE id = :id"));
         q.param(":id", run->id).exec();
@@ -279,16 +346,21 @@ SurchargeStep surchargeStep(db::Connection& c, const QString& cycle, const QDate
         return out;
     }
     // The run's row written by every step: how far it got, its count and total.
-    const qint64 upTo = stepStudents.empty() ? run->last : stepStudents.back();
+    const qint64 upTo = stepStudents.empty() ? run->ultima_matricula : stepStudents.back();
     q.sql(QStringLiteral("UPDATE recargos SET ultima_matricula = :hasta, num_alum_recargos = :n, cantidad = :t, "
                          "terminado = :fin WHERE id = :id"));
-    q.param(":hasta", upTo).param(":n", out.run.alumnos);
+    q.param(":hasta", upTo).param(":n", out.run.num_alum_recargos);
     q.param(":t", out.run.cantidad).param(":fin", lastStep ? 1 : 0).param(":id", run->id).exec();
-    out.run.last = upTo;
+    out.run.ultima_matricula = upTo;
     out.run.terminado = lastStep;
     out.end = lastStep ? SurchargeStep::End::Finished : SurchargeStep::End::Continues;
-    // What the caller keeps of the run's end (its log row) goes in with it.
-    if (lastStep && steps.finished) steps.finished(run->id);
+    // The run's log row goes in with its last step, through the run's own
+    // connection: a run is logged when it is finished, and only then. This
+    // ties the entry to the run's rows on purpose, where the audit log
+    // otherwise stands apart from what it records.
+    if (lastStep)
+        core::writeAuditEntry(c, user, QStringLiteral("Genera Recargos"), QString::number(run->id),
+                              QStringLiteral("ALTAS"));
     return out;
 }
 
@@ -297,7 +369,7 @@ billing::SurchargeRun runSteps(db::Connection& c, const QString& cycle, const QD
                                const billing::SurchargeSteps& steps, qint64 view)
 {
     billing::SurchargeRun out;
-    int total = -1, facts = 0;
+    int total = -1, done = 0;
     for (;;) {
         const bool countStudents = steps.progressed && total < 0;
         const SurchargeStep p = db::inTransaction(
@@ -308,7 +380,7 @@ billing::SurchargeRun runSteps(db::Connection& c, const QString& cycle, const QD
                 return r;
             },
             db::Isolation::ReadCommitted);
-        out.cargos += p.cargos;
+        out.written += p.written;
         switch (p.end) {
         case SurchargeStep::End::AlreadyFinished:
             out.state = billing::SurchargeRun::State::AlreadyGenerated;
@@ -321,15 +393,15 @@ billing::SurchargeRun runSteps(db::Connection& c, const QString& cycle, const QD
         if (steps.progressed) {
             if (total < 0) {
                 total = p.total;
-                facts = p.before;
+                done = p.before;
             }
-            facts += p.alumnos;
-            steps.progressed(std::min(facts, total), total);
+            done += p.studentsDone;
+            steps.progressed(std::min(done, total), total);
         }
         if (p.end == SurchargeStep::End::Finished) {
             out.state = billing::SurchargeRun::State::Generated;
             out.id = p.run.id;
-            out.alumnos = p.run.alumnos;
+            out.num_alum_recargos = p.run.num_alum_recargos;
             out.cantidad = p.run.cantidad;
             return out;
         }
@@ -342,14 +414,14 @@ billing::SurchargeRun runPress(db::Connection& c, const QString& cycle, const QD
     // A run stopped part way, in any month or cycle, is finished before the
     // month of `date` runs, or its fees would never get that run's surcharge.
     std::vector<qint64> finished;
-    int cargos = 0;
+    int written = 0;
     for (qint64 id = 0; (id = unfinishedRun(c, cycle, date.month(), id)) != 0;) {
         const billing::SurchargeRun earlier = runSteps(c, cycle, date, user, steps, id);
-        cargos += earlier.cargos;
+        written += earlier.written;
         if (earlier.state == billing::SurchargeRun::State::Generated) finished.push_back(id);
     }
     billing::SurchargeRun out = runSteps(c, cycle, date, user, steps, 0);
-    out.cargos += cargos;
+    out.written += written;
     out.finishedEarlier = std::move(finished);
     return out;
 }
@@ -380,6 +452,64 @@ SurchargeRun generateSurcharges(db::Connection& c, const QString& cycle, const Q
 SurchargeRun generateSurcharges(db::Connection& c, const QString& cycle, const QDate& date, const QString& user)
 {
     return generateSurcharges(c, cycle, date, user, SurchargeSteps{});
+}
+
+int writeOwedSurcharges(db::Connection& c, const std::vector<qint64>& students)
+{
+    if (students.empty()) return 0;
+    // A plain read (no range locks that a run's first step would meet): a
+    // run that began since the transaction's first read is found by
+    // runBeganMeanwhile once the payment holds the receipt counter.
+    db::Query q(c);
+    q.sql(QStringLiteral("SELECT id_recargo, idmov FROM recargos_cargos WHERE ec_matricula IN (%1) "
+                         "ORDER BY id_recargo, idmov")
+              .arg(marks("m", students.size())));
+    bindIds(q, "m", students);
+    std::vector<std::pair<qint64, std::vector<qint64>>> kept; // per run, in the order the runs began
+    for (q.open(); !q.eof(); q.next()) {
+        const qint64 run = q.field("id_recargo").integer();
+        if (kept.empty() || kept.back().first != run) kept.push_back({run, {}});
+        kept.back().second.push_back(q.field("idmov").integer());
+    }
+    int written = 0;
+    for (const auto& [run, charges] : kept) written += writeSurcharges(c, run, chargesToSurcharge(c, run, charges));
+    return written;
+}
+
+bool runBeganMeanwhile(db::Connection& c, const std::vector<qint64>& students)
+{
+    if (students.empty()) return false;
+    db::Query q(c);
+    q.sql(QStringLiteral("SELECT 1 AS owed FROM recargos_cargos s JOIN movimientos_edocuenta e ON e.idmov = s.idmov "
+                         "WHERE s.ec_matricula IN (%1) AND (e.recargo_corrida IS NULL OR e.recargo_corrida <> "
+                         "s.id_recargo) LIMIT 1 LOCK IN SHARE MODE")
+              .arg(marks("m", students.size())));
+    bindIds(q, "m", students);
+    q.open();
+    const bool owed = !q.eof();
+    q.close();
+    return owed;
+}
+
+void rerunIfRunBeganMeanwhile(db::Connection& c, const std::vector<qint64>& students)
+{
+    // Told as the server tells a deadlock: the caller's save runs again whole.
+    if (runBeganMeanwhile(c, students)) throw db::Error(kDeadlock, QStringLiteral("40001"), db::conflictText());
+}
+
+int writeOwedSurchargesNow(db::Connection& c, qint64 student)
+{
+    db::Query q(c);
+    q.sql(QStringLiteral("SELECT 1 AS kept FROM recargos_cargos WHERE ec_matricula = :m LIMIT 1"));
+    q.param(":m", student).open();
+    const bool kept = !q.eof();
+    q.close();
+    if (!kept) return 0;
+    return db::inTransaction(c, [&](db::Transaction& tx) {
+        const int written = writeOwedSurcharges(c, {student});
+        tx.commit();
+        return written;
+    });
 }
 
 std::vector<SurchargeHistoryRow> surchargeHistory(db::Connection& c)

@@ -20,10 +20,10 @@ struct SurchargeRun {
         NoSurcharges,     // nothing to surcharge; nothing written, the month stays open
     };
     State state = State::NoSurcharges;
-    qint64 id = 0;            // the recargos row
-    int cargos = 0;           // surcharges written by this press of the button
-    int alumnos = 0;          // distinct students surcharged by the whole run
-    platform::Money cantidad; // the whole run's sum
+    qint64 id = 0;             // the recargos row
+    int written = 0;           // surcharges written by this press of the button
+    int num_alum_recargos = 0; // distinct students surcharged by the whole run
+    platform::Money cantidad;  // the whole run's sum
     // Runs of other months or cycles left unfinished that this press
     // finished first (recargos ids, in their order).
     std::vector<qint64> finishedEarlier;
@@ -33,7 +33,7 @@ struct SurchargeRun {
 struct SurchargeHistoryRow {
     qint64 id = 0;
     int mes = 0;
-    int alumnos = 0;
+    int num_alum_recargos = 0;
     platform::Money cantidad;
     bool terminado = true;
 };
@@ -49,10 +49,6 @@ struct SurchargeSteps {
     int studentsPerStep = kStudentsPerStep;
     // Called after each step with the run's students gone through and their total.
     std::function<void(int done, int total)> progressed;
-    // Called with a run's recargos id inside the transaction of the step that
-    // finishes it, on the run's connection, before that step commits: what it
-    // writes there (the run's log row) is written with the run's end or not at all.
-    std::function<void(qint64 id)> finished;
 };
 
 // The run of the working date's month on `school`, in short steps, each its
@@ -61,14 +57,19 @@ struct SurchargeSteps {
 // run's own lock: the first step inserts it (its UNIQUE key on cycle and month
 // makes two presses meet there), every step writes it (how far the run got,
 // its count and total) before it commits, so two presses never work on one
-// step and a step is written whole or not at all. The first step keeps the
-// run's charges and the surcharge each draws from what it owes at that moment
-// (recargos_cargos); every step surcharges the next students of those, from
-// those amounts, whatever was paid, changed or cancelled since. A step locks
-// its charges (ids ascending), writes their surcharges and marks each charge
-// with the run (the charge row is what a receipt paying it writes too, so of
-// the two one waits or is certified against the other). The receipt counter
-// is never taken. A run stopped part way (a kill, a lost connection, an error)
+// step and a step is written whole or not at all. The first step writes the
+// receipt counter's row without moving it (the row every payment writes
+// before it commits), then keeps the run's charges and the surcharge each
+// draws from what it owes at that moment (recargos_cargos); every step surcharges the next students
+// of those, from those amounts, whatever was paid, changed or cancelled since,
+// and a payment made meanwhile writes its student's kept surcharges first
+// (writeOwedSurcharges). A step locks its charges (ids ascending), writes
+// their surcharges and marks each charge with the run (the charge row is what
+// a receipt paying it writes too, so of the two one waits or is certified
+// against the other). No receipt number is ever taken. The step that
+// finishes a run writes its log row ("Genera Recargos", the run's id, "ALTAS",
+// by `user`) through `school`, inside that step's transaction. A run stopped
+// part way (a kill, a lost connection, an error)
 // leaves its finished steps and its row open: the next press of any
 // workstation goes on from there, on any later day, month or cycle, each
 // surcharge written once, with the run's own date and cycle (its row's fecha
@@ -81,6 +82,28 @@ struct SurchargeSteps {
 SurchargeRun generateSurcharges(db::Connection& school, const QString& cycle, const QDate& date, const QString& user,
                                 const SurchargeSteps& steps);
 SurchargeRun generateSurcharges(db::Connection& school, const QString& cycle, const QDate& date, const QString& user);
+
+// A run owes every surcharge it keeps from the moment it begins, though its
+// steps write them student by student. Every payment of `students` (a
+// receipt, a fee deposit, a pending balance) calls this first, inside its own
+// transaction and before it reads their charges: it writes the surcharges
+// that unfinished runs keep for them and have not written yet, exactly as the
+// run's step would (the run's date, cycle and kept amounts), and marks those
+// fees as surcharged by the run, so its later step passes them by. The due
+// order then puts them first. Returns how many it wrote. db::Error is thrown.
+int writeOwedSurcharges(db::Connection& school, const std::vector<qint64>& students);
+// Inside a payment's transaction, once it holds the receipt counter (taken
+// as the last of its locks): whether a run began after the payment wrote
+// what runs owed (writeOwedSurcharges) and keeps a surcharge of `students`
+// not yet written. Such a payment must not commit: it is refused or run
+// again whole, and then collects that surcharge first.
+bool runBeganMeanwhile(db::Connection& school, const std::vector<qint64>& students);
+// The same, for a save that is run again: throws a conflict (db::Error 1213,
+// as a deadlock is told) when such a run began.
+void rerunIfRunBeganMeanwhile(db::Connection& school, const std::vector<qint64>& students);
+// The same as writeOwedSurcharges in a transaction of its own, for a screen about to show what a
+// student owes; nothing is written when no run keeps any.
+int writeOwedSurchargesNow(db::Connection& school, qint64 student);
 
 // Every recargos row, in the order the runs started (the screen's history).
 std::vector<SurchargeHistoryRow> surchargeHistory(db::Connection& school);

@@ -1,7 +1,7 @@
 #include "core/conexiones.h"
+#include "core/audit_log.h"
 #include "core/sesion.h"
 #include "platform/settings.h"
-#include <QDateTime>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
@@ -102,14 +102,5 @@ void Tdm::pointAtUnit(const QString& homoclave, const QString& companyDatabase)
 
 void Tdm::log(const QString& modulo, const QString& document, const QString& moveType)
 {
-    const QString date = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    QL.sql(QStringLiteral("INSERT INTO log (usuario, fecha, modulo, documento, tipo_mov) "
-                          "VALUES (:usuario, :fecha, :modulo, :documento, :tipo_mov)"));
-    QL.param(":usuario", sesion.username);
-    QL.param(":fecha", date);
-    QL.param(":modulo", modulo);
-    QL.param(":documento", document);
-    QL.param(":tipo_mov", moveType);
-    QL.exec();
-    QL.close();
+    core::writeAuditEntry(CONEXION_COLEGIO, sesion.username, modulo, document, moveType);
 }

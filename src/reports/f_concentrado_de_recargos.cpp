@@ -11,6 +11,24 @@ Tf_concentrado_de_recargos* f_concentrado_de_recargos = nullptr;
 
 namespace {
 const QString kChooseMonth = QStringLiteral("SELECCIONA UN MES");
+
+// Each month's monthly fee is a fixed fee concept, whatever its name.
+struct MonthFeeConcept {
+    const char* month;
+    int conceptId;
+};
+constexpr MonthFeeConcept kMonthFeeConcepts[] = {
+    {"AGOSTO", 28},  {"SEPTIEMBRE", 29}, {"OCTUBRE", 30}, {"NOVIEMBRE", 31}, {"DICIEMBRE", 32}, {"ENERO", 33},
+    {"FEBRERO", 34}, {"MARZO", 35},      {"ABRIL", 36},   {"MAYO", 37},      {"JUNIO", 38},     {"JULIO", 39},
+};
+
+// The concept id of the month named `month`; 0 for a text that names none.
+int monthFeeConcept(const QString& month)
+{
+    for (const MonthFeeConcept& m : kMonthFeeConcepts)
+        if (month == QLatin1String(m.month)) return m.conceptId;
+    return 0;
+}
 } // namespace
 
 Tf_concentrado_de_recargos::Tf_concentrado_de_recargos(QWidget* parent)
@@ -74,16 +92,15 @@ void Tf_concentrado_de_recargos::btnImprimirClick()
     if (!run.check(mes != kChooseMonth, cmbMeses, QStringLiteral("Seleccionar Mes !"),
                    QStringLiteral("Reportes Concentrado de Recargos")))
         return;
-    if (!core::monthNames().contains(mes)) return;
+    const int feeConcept = monthFeeConcept(mes);
+    if (feeConcept == 0) return;
     const QString cycle = cmbCiclos->currentText();
-    // The month's fee is the concept named "MENSUALIDAD " + month; the first
-    // level's row, so that the print repeats.
+    // The month's fee plan rows; the first level's, so that the print repeats.
     db::Query& q =
         run.statement(dm->q1, QStringLiteral("SELECT r.precio, r.porc_recargo FROM relacion_nivel_cuotas_concepto r "
-                                             "JOIN cuotas_concepto k ON k.id = r.id_cuotas_concepto "
-                                             "WHERE k.concepto = CONCAT('MENSUALIDAD ', :mes) AND r.mes_aplicar = :mes "
+                                             "WHERE r.id_cuotas_concepto = :concepto AND r.mes_aplicar = :mes "
                                              "AND r.ciclo_actual = :ciclo ORDER BY r.id_nivel, r.id LIMIT 1"));
-    q.param(":mes", mes).param(":ciclo", cycle);
+    q.param(":concepto", feeConcept).param(":mes", mes).param(":ciclo", cycle);
     if (!run.open(q)) return;
     run.preview(QuickRep1(cycle, mes, q.field("precio").str(), q.field("porc_recargo").str()));
 }

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -23,10 +24,9 @@ struct WritingForm {
     const char* file;
     const char* reason;
 };
-const WritingForm kWritingForms[] = {
-    {"core/conexiones.cpp",
-     "the data module's Tdm::log, the audit-log insert every screen calls after its write, on the module's own query"},
-};
+// None now: the data module's audit entry (Tdm::log) is written by the audit
+// log's rule (core/audit_log.cpp).
+const std::vector<WritingForm> kWritingForms = {};
 
 // The procedures of the schema whose body writes, by name (lower case).
 QSet<QString> writingProcedures(const QString& schemaFolder)

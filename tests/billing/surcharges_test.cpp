@@ -1,7 +1,9 @@
 // The month's surcharge run: which charges draw a surcharge and of how much,
 // one run per cycle and month from any workstation, nothing left by a failure;
 // and the screen that runs it.
+#include "billing/frm_cob_recibos.h"
 #include "billing/frm_genera_recargos.h"
+#include "billing/frm_movimientos_estado_de_cuenta.h"
 #include "billing/receipts.h"
 #include "billing/surcharges.h"
 #include "core/conexiones.h"
@@ -109,8 +111,8 @@ TEST_F(Surcharges, OnlyOwedOverdueSurchargedFeesDrawASurcharge)
     const billing::SurchargeRun r =
         billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 15), QStringLiteral("caja"));
     ASSERT_EQ(r.state, billing::SurchargeRun::State::Generated);
-    EXPECT_EQ(r.cargos, 3);
-    EXPECT_EQ(r.alumnos, 3);
+    EXPECT_EQ(r.written, 3);
+    EXPECT_EQ(r.num_alum_recargos, 3);
     EXPECT_EQ(r.cantidad.format(), "181.67");
     EXPECT_EQ(surcharges(), (QStringList{"1|0|RECARGO CUOTA 2|2026-10-15|0001-01-01|100.00|0.00|0.00|100.00|0.00|",
                                          "2|0|RECARGO CUOTA 2|2026-10-15|0001-01-01|40.00|0.00|0.00|40.00|0.00|",
@@ -127,7 +129,7 @@ TEST_F(Surcharges, OnlyOwedOverdueSurchargedFeesDrawASurcharge)
     const billing::SurchargeRun nov =
         billing::generateSurcharges(conn, kCycle, QDate(2026, 11, 30), QStringLiteral("caja"));
     ASSERT_EQ(nov.state, billing::SurchargeRun::State::Generated);
-    EXPECT_EQ(nov.cargos, 5);
+    EXPECT_EQ(nov.written, 5);
     EXPECT_EQ(surcharges().mid(3),
               (QStringList{"1|0|RECARGO CUOTA 2|2026-11-30|0001-01-01|100.00|0.00|0.00|100.00|0.00|",
                            "2|0|RECARGO CUOTA 2|2026-11-30|0001-01-01|40.00|0.00|0.00|40.00|0.00|",
@@ -176,13 +178,14 @@ TEST_F(Surcharges, TwoWorkstationsGiveOneRunAndAFailureNone)
 }
 
 // The run meets another workstation's save at the same moment, 200 times:
-// a cashier's receipt of a student the run surcharges, or a second run of
-// the month. Nothing fails: the receipt is saved before the run began (its
-// charge then draws no surcharge), after it began but before its step
-// reached the student (the charge draws the surcharge of what it owed when
-// the run began), or refused because the run put the surcharges first; of
-// two runs one does the month and the other is told so. Every surcharge is
-// right to the cent.
+// a cashier's receipt paying a student's fee in full (most of them students
+// of a later step), or a second run of the month. Nothing fails and each pair
+// has one outcome: the receipt is saved before the run began (its fee then
+// draws no surcharge), or, once the run has begun, it is refused because the
+// run's surcharge of that fee comes first (written by the run's step or by
+// the receipt itself); never a fee paid in full that then draws the run's
+// surcharge. Of two runs one does the month and the other is told so. Every
+// surcharge is right to the cent.
 TEST_F(Surcharges, TheRunAndAnotherSaveAtOnceNeverFail)
 {
     constexpr int kStudents = 100;
@@ -267,8 +270,7 @@ TEST_F(Surcharges, TheRunAndAnotherSaveAtOnceNeverFail)
                                + int(runs[1].state == billing::SurchargeRun::State::AlreadyGenerated);
                 if (generated != 1 || ya != 1) ++wrong;
             }
-            const QStringList expected = paid ? QStringList{QStringLiteral("199|22400.00|1|100|22400.00|0.00"),
-                                                            QStringLiteral("200|22500.00|1|100|22500.00|0.00")}
+            const QStringList expected = paid ? QStringList{QStringLiteral("199|22400.00|1|100|22400.00|0.00")}
                                               : QStringList{QStringLiteral("200|22500.00|1|100|22500.00|1000.00")};
             const QString done =
                 rowList(QStringLiteral(
@@ -465,8 +467,8 @@ TEST_F(SurchargeSteps, ARunStoppedPartWayIsFinishedByTheNextPress)
         again.wait();
         EXPECT_EQ(again.error, QString());
         EXPECT_EQ(again.r.state, billing::SurchargeRun::State::Generated);
-        EXPECT_EQ(again.r.cargos, 7);
-        EXPECT_EQ(again.r.alumnos, 12);
+        EXPECT_EQ(again.r.written, 7);
+        EXPECT_EQ(again.r.num_alum_recargos, 12);
         EXPECT_EQ(again.r.cantidad.format(), "1,200.00");
         EXPECT_EQ(perStudent(), all(1, 12));
         EXPECT_EQ(surchargeRuns(), QStringList{"10|12|1200.00|caja|2026-10-15|2026-2027"});
@@ -721,7 +723,7 @@ TEST_F(SurchargeScreen, AnUnfinishedRunShowsAsSuchUntilAPressFinishesIt)
         std::vector<QDate> fullRuns; // before the stopped one
         QDate pressed;
         QStringList before, after;
-        std::vector<int> logged; // months whose run the press finished
+        std::vector<int> logged; // months of the runs logged, in order: each by the press that finished it
     };
     const QDate oct15(2026, 10, 15), nov5(2026, 11, 5);
     const Case cases[] = {
@@ -736,7 +738,7 @@ TEST_F(SurchargeScreen, AnUnfinishedRunShowsAsSuchUntilAPressFinishesIt)
          QDate(2026, 11, 20),
          {"NOVIEMBRE|7|700.00", "OCTUBRE (SIN TERMINAR)|5|500.00"},
          {"NOVIEMBRE|7|700.00", "OCTUBRE|7|700.00"},
-         {10}},
+         {11, 10}},
     };
     const auto history = [this] {
         QStringList out;
@@ -774,9 +776,83 @@ TEST_F(SurchargeScreen, AnUnfinishedRunShowsAsSuchUntilAPressFinishesIt)
     }
 }
 
+// A run stopped after its first step owes every surcharge it kept: the
+// cashier loading a student of a later step lists that student's surcharge
+// first, and the account statement shows it; each is written once, also when
+// the run is then finished.
+TEST_F(SurchargeScreen, ARunUnderWayShowsItsSurchargesToTheCashierAndOnTheAccount)
+{
+    for (int m = 1; m <= 12; ++m) studentWithCharge(m, 2, "1000", "1000");
+    press(conn, QDate(2026, 10, 15), 1);
+    ASSERT_EQ(rowList(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_idconcepto = '0'")),
+              QStringList{"5"});
+
+    F_cob_recibos->show();
+    F_cob_recibos->Ematricula->setText(QStringLiteral("8"));
+    F_cob_recibos->EmatriculaKeyUp();
+    QStringList listed;
+    for (int r = 1; r < F_cob_recibos->minigrid->rows(); ++r)
+        listed << F_cob_recibos->minigrid->cell(TF_cob_recibos::kChargeConcept, r) + QLatin1Char('|')
+                      + F_cob_recibos->minigrid->cell(TF_cob_recibos::kChargeDifference, r);
+    F_cob_recibos->hide();
+    EXPECT_EQ(listed, (QStringList{"RECARGO CUOTA 2|100.00", "CUOTA 2|1,000.00"}));
+
+    f_movimientos_estado_de_cuenta->matricula_alumno = QStringLiteral("9");
+    f_movimientos_estado_de_cuenta->showStatement();
+    bool shown = false;
+    const ui::Grid& g = *f_movimientos_estado_de_cuenta->g;
+    for (int r = 0; r < g.rows(); ++r)
+        for (int c = 0; c < g.cols(); ++c) shown = shown || g.cell(c, r) == QStringLiteral("RECARGO CUOTA 2");
+    EXPECT_TRUE(shown);
+
+    sesion.fecha_sistema = QDate(2026, 10, 31);
+    f->AdvSmoothToggleButton1Click();
+    EXPECT_EQ(rowList(QStringLiteral("SELECT CONCAT(ec_matricula, ':', COUNT(*), ':', SUM(ec_cargo), ':', ec_fecha) "
+                                     "FROM movimientos_edocuenta WHERE ec_idconcepto = '0' GROUP BY ec_matricula, "
+                                     "ec_fecha ORDER BY ec_matricula")),
+              (QStringList{"1:1:100.00:2026-10-15", "2:1:100.00:2026-10-15", "3:1:100.00:2026-10-15",
+                           "4:1:100.00:2026-10-15", "5:1:100.00:2026-10-15", "6:1:100.00:2026-10-15",
+                           "7:1:100.00:2026-10-15", "8:1:100.00:2026-10-15", "9:1:100.00:2026-10-15",
+                           "10:1:100.00:2026-10-15", "11:1:100.00:2026-10-15", "12:1:100.00:2026-10-15"}));
+    EXPECT_EQ(surchargeRuns(), QStringList{"10|12|1200.00|caja|2026-10-15|2026-2027"});
+}
+
+// The run's log row is written by the rule, through the connection the run
+// was given, inside the step that finishes the run: with the run's end or not
+// at all, whatever workstation finishes it.
+TEST_F(Surcharges, TheRunsLogRowCommitsOrRollsBackWithItsLastStep)
+{
+    for (int m = 1; m <= 7; ++m) studentWithCharge(m, 2, "1000", "1000");
+    billing::SurchargeSteps p;
+    p.studentsPerStep = 5;
+    const auto log = [this] { return rowList(QStringLiteral("SELECT usuario, modulo, documento, tipo_mov FROM log")); };
+    // The log refuses the row: the last step (students 6 and 7) is not written.
+    schoolSql(QStringLiteral("CREATE TRIGGER falla BEFORE INSERT ON log FOR EACH ROW "
+                             "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada';"),
+              Names::Utf8mb4);
+    EXPECT_THROW(billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 15), QStringLiteral("caja"), p), db::Error);
+    schoolSql(QStringLiteral("DROP TRIGGER falla;"), Names::Utf8mb4);
+    EXPECT_TRUE(log().isEmpty());
+    EXPECT_EQ(rowList(QStringLiteral(
+                  "SELECT CONCAT_WS('|', num_alum_recargos, cantidad, terminado, ultima_matricula) FROM recargos")),
+              QStringList{"5|500.00|0|5"});
+    EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_idconcepto = '0'")),
+              QStringList{"5"});
+    // Finished by another workstation's press: its last step and the row commit together.
+    db::Connection other(QStringLiteral("otra"), db::OnLostConnection::Report);
+    other.setParams(schoolParams());
+    const billing::SurchargeRun r =
+        billing::generateSurcharges(other, kCycle, QDate(2026, 10, 20), QStringLiteral("otra"), p);
+    ASSERT_EQ(r.state, billing::SurchargeRun::State::Generated);
+    EXPECT_EQ(log(), QStringList{"otra|Genera Recargos|" + QString::number(r.id) + "|ALTAS"});
+    EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_idconcepto = '0'")),
+              QStringList{"7"});
+}
+
 // A run stopped after its first step and finished by a later press ends as
-// the same work never stopped: each charge surcharged on what it owed when
-// the run began, whatever the cashier took meanwhile; the cycle's last month
+// the same work never stopped, charge by charge and also after the next
+// month's run: each charge surcharged on what it owed when the run began, the
+// cashier meanwhile collecting that surcharge first; the cycle's last month
 // finished in the next cycle, with its own date and cycle; each run logged as
 // it finishes, also when the press that finished it then fails in its own
 // month. Twelve students go in steps of five; student 8, of the second step,
@@ -807,6 +883,16 @@ TEST_F(SurchargeScreen, AStoppedRunEndsAsTheSameWorkNeverStopped)
         {"paid beyond the fee while stopped",
          {{Act::Stop, oct15}, pays(1500), {Act::Press, oct31}},
          {{Act::Press, oct15}, pays(1500)}},
+        // What each charge owes after the stop shows in the next month's run.
+        {"paid in full while stopped, then November's run",
+         {{Act::Stop, oct15}, pays(1000), {Act::Press, oct31}, {Act::Press, nov25}},
+         {{Act::Press, oct15}, pays(1000), {Act::Press, nov25}}},
+        {"paid in part while stopped, then November's run",
+         {{Act::Stop, oct15}, pays(400), {Act::Press, oct31}, {Act::Press, nov25}},
+         {{Act::Press, oct15}, pays(400), {Act::Press, nov25}}},
+        {"paid beyond the fee while stopped, then November's run",
+         {{Act::Stop, oct15}, pays(1500), {Act::Press, oct31}, {Act::Press, nov25}},
+         {{Act::Press, oct15}, pays(1500), {Act::Press, nov25}}},
         {"July finished in the next cycle",
          {{Act::Stop, jul15}, {Act::Press, aug16, next}},
          {{Act::Press, jul15}, {Act::Press, aug16, next}}},
@@ -827,7 +913,10 @@ TEST_F(SurchargeScreen, AStoppedRunEndsAsTheSameWorkNeverStopped)
                   Names::Utf8mb4);
         for (int m : {2, 9}) studentWithCharge(m, 2, "800", "800", "Activo", "Inscripción", next, "", "2027-08-01");
     };
+    // The cashier loads the student (which writes what a run under way owes
+    // him) and pays his charges in due order.
     const auto pay = [this](int amount) {
+        billing::writeOwedSurchargesNow(conn, 8);
         db::Query q(conn);
         q.sql(QStringLiteral("SELECT idmov, diferencia, ec_concepto, ec_idconcepto FROM movimientos_edocuenta "
                              "WHERE ec_matricula = 8 AND ec_cargo <> 0 AND diferencia > 0 AND status <> 'C' "
@@ -852,12 +941,18 @@ TEST_F(SurchargeScreen, AStoppedRunEndsAsTheSameWorkNeverStopped)
         f->AdvSmoothToggleButton1Click();
         EXPECT_EQ(msgs.texts(), QStringList{"Guardado con éxito"}) << a.date.toString(Qt::ISODate).toStdString();
     };
-    // Every surcharge with its run, every run row, the log and what each student owes.
+    // Every surcharge with its run, every run row, the log, what each student
+    // owes and what each charge owes (a payment may write a run's surcharge
+    // before the run's step would: the rows are compared by what they hold).
     const auto outcome = [this] {
         return rowList(QStringLiteral(
                    "SELECT r.mes, r.ciclo_escolar, e.ec_matricula, e.ec_idconcepto, e.ec_concepto, e.ec_ciclo_escolar, "
                    "e.ec_grado, e.ec_fecha, e.fecha_aux_recargos, e.ec_cargo FROM movimientos_edocuenta e "
-                   "JOIN recargos r ON r.id = e.recargo_corrida WHERE e.ec_idconcepto = '0' ORDER BY e.idmov"))
+                   "JOIN recargos r ON r.id = e.recargo_corrida WHERE e.ec_idconcepto = '0' "
+                   "ORDER BY r.id, e.ec_matricula, e.idmov"))
+               + rowList(QStringLiteral("SELECT ec_matricula, ec_ciclo_escolar, ec_concepto, ec_fecha, ec_cargo, "
+                                        "aplicado, diferencia FROM movimientos_edocuenta WHERE ec_cargo <> 0 "
+                                        "ORDER BY ec_matricula, ec_ciclo_escolar, ec_fecha, ec_concepto"))
                + rowList(
                    QStringLiteral("SELECT mes, num_alum_recargos, cantidad, usuario, fecha, ciclo_escolar, terminado, "
                                   "ultima_matricula FROM recargos ORDER BY id"))
@@ -898,10 +993,17 @@ TEST_F(SurchargeScreen, AStoppedRunEndsAsTheSameWorkNeverStopped)
                                       "ec_cargo <> 0 AND diferencia > 0 AND status <> 'C'"))
             .value(0);
     };
-    const std::pair<int, const char*> owedAfter[] = {{1000, "600.00"}, {400, "1200.00"}, {1500, "100.00"}};
-    for (const auto& [amount, owed] : owedAfter) {
-        play({{Act::Stop, oct15}, pays(amount), {Act::Press, oct31}});
-        EXPECT_EQ(owedBy8(), QString::fromLatin1(owed)) << amount;
+    struct Owed {
+        int amount;
+        const char* afterOctober;
+        const char* afterNovember;
+    };
+    for (const Owed& o :
+         {Owed{1000, "600.00", "610.00"}, Owed{400, "1200.00", "1270.00"}, Owed{1500, "100.00", "100.00"}}) {
+        play({{Act::Stop, oct15}, pays(o.amount), {Act::Press, oct31}});
+        EXPECT_EQ(owedBy8(), QString::fromLatin1(o.afterOctober)) << o.amount;
+        play({{Act::Stop, oct15}, pays(o.amount), {Act::Press, oct31}, {Act::Press, nov25}});
+        EXPECT_EQ(owedBy8(), QString::fromLatin1(o.afterNovember)) << o.amount;
     }
     play({{Act::Stop, jul15}, {Act::Press, aug16, next}});
     EXPECT_EQ(rowList(QStringLiteral("SELECT CONCAT_WS('|', mes, ciclo_escolar, num_alum_recargos, cantidad, fecha, "

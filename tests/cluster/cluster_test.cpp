@@ -331,14 +331,15 @@ TEST_F(Cluster, ReconciliationOnOneNodeWhileCashiersWorkOnAnother)
 }
 
 // The month's surcharge run on node 3 against a cashier's receipt on node 1,
-// at the same moment, of a student the run surcharges: the receipt is saved
-// before the run began (its charge then draws no surcharge), after it began
-// (the charge draws the surcharge of what it owed then), or refused because
-// the run came first; the run itself gets through, and a charge left unpaid
-// always has its surcharge, of what it owed.
+// at the same moment, paying in full the fee of a student of the run's second
+// step: one outcome per pair, the receipt saved before the run began (its fee
+// then draws no surcharge) or refused because the run's surcharge of the fee
+// comes first (written by the run's step or by the receipt itself); never a
+// fee paid in full that then draws the surcharge. The run itself gets
+// through, and a fee left unpaid always has its surcharge, of what it owed.
 TEST_F(Cluster, SurchargeRunOnOneNodeAgainstReceiptsOnAnother)
 {
-    constexpr int kStudents = 40, kPairs = 20;
+    constexpr int kStudents = 2 * kStudentsPerStep, kPairs = 40;
     addStudents(1, kStudents, 1, 1000);
     nodes().exec(1, kSchool,
                  {QStringLiteral("INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio, "
@@ -361,7 +362,7 @@ TEST_F(Cluster, SurchargeRunOnOneNodeAgainstReceiptsOnAnother)
              QStringLiteral("DELETE FROM recargos"), QStringLiteral("DELETE FROM recibos"),
              QStringLiteral("DELETE FROM save_tokens")});
         nodes().settle();
-        const qint64 m = 1 + par % kStudents;
+        const qint64 m = kStudentsPerStep + 1 + par % kStudentsPerStep;
         const qint64 idmov =
             nodes()
                 .value(1, kSchool,
@@ -401,11 +402,14 @@ TEST_F(Cluster, SurchargeRunOnOneNodeAgainstReceiptsOnAnother)
                 "diferencia FROM movimientos_edocuenta WHERE idmov = %2")
                 .arg(m)
                 .arg(idmov));
-        // The unpaid charge without its surcharge, or a surcharge of another amount.
-        if (state.value(0) == QLatin1String("0|0|1000.00") || state.value(0).section(u'|', 1, 1) != QLatin1String("0"))
+        // Paid in full without a surcharge, or unpaid with its surcharge of 100.00.
+        const QLatin1String expected = paid ? QLatin1String("0|0|0.00") : QLatin1String("1|0|1000.00");
+        if (state.value(0) != expected) {
             ++missedOrWrong;
+            if (firstValue.isEmpty()) firstValue = QStringLiteral("pair %1: %2").arg(par).arg(state.value(0));
+        }
     }
-    EXPECT_EQ(missedOrWrong, 0) << "of " << kPairs << " pairs";
+    EXPECT_EQ(missedOrWrong, 0) << "of " << kPairs << " pairs; " << firstValue.toStdString();
     EXPECT_EQ(failedRun, 0) << firstValue.toStdString();
     EXPECT_EQ(badReceipt, 0);
     EXPECT_EQ(pairFailures.count, 0) << pairFailures.first.toStdString();

@@ -52,13 +52,13 @@ INSERT INTO recibos (recibo, r_matricula, r_concepto, r_fecha, r_abono, status) 
 INSERT INTO cancela_recibo (matricula, recibo, saldo_cancelado, observaciones, status, fecha_cancelacion, fecha_aplicado, ciclo_escolar) VALUES
   (1, 20, 800, 'x', 'P', '2020-03-12 17:45:00', NULL, '2026-2027'),
   (2, 21, 250, 'y', 'A', '2020-03-11 09:00:00', '2020-03-13 10:00:00', '2025-2026');
-INSERT INTO cuotas_concepto (id, concepto, orden) VALUES (1, 'INSCRIPCIÓN', 1), (9, 'MENSUALIDAD AGOSTO', 2), (10, 'MENSUALIDAD SEPTIEMBRE', 3);
+INSERT INTO cuotas_concepto (id, concepto, orden) VALUES (1, 'INSCRIPCIÓN', 1), (28, 'MENSUALIDAD AGOSTO', 2), (29, 'MENSUALIDAD SEPTIEMBRE', 3);
 INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuota, precio, fecha_pago, mes_aplicar, porc_recargo, ciclo_actual) VALUES
   (1, 2, 'SI', 3000, '2026-08-01', '', 0, '2026-2027'),
-  (9, 2, 'SI', 999.75, '2026-08-05', 'AGOSTO', 10, '2026-2027'),
-  (9, 1, 'SI', 1850, '2026-08-05', 'AGOSTO', 10, '2026-2027'),
+  (28, 2, 'SI', 999.75, '2026-08-05', 'AGOSTO', 10, '2026-2027'),
+  (28, 1, 'SI', 1850, '2026-08-05', 'AGOSTO', 10, '2026-2027'),
   (1, 1, 'SI', 2500, '2026-08-01', '', 0, '2026-2027'),
-  (10, 1, 'SI', 1850, '2026-09-05', 'SEPTIEMBRE', 0, '2026-2027'),
+  (29, 1, 'SI', 1850, '2026-09-05', 'SEPTIEMBRE', 0, '2026-2027'),
   (1, 3, 'SI', 4000, '2026-08-01', '', 0, '2026-2027'),
   (1, 1, 'SI', 2400, '2025-08-01', '', 0, '2025-2026');
 )SQL")
@@ -319,6 +319,42 @@ TEST_F(CollectionReports, SurchargeSummary)
     f->btnImprimirClick();
     ASSERT_EQ(previews.docs.size(), 2u);
     EXPECT_EQ(previews.docs.back().texts("recargo"), QStringList{"$411.519999995885"});
+
+    // The month's fee is its concept id (October's is 30), whatever the
+    // concepts are named: a concept named like it is not the month's fee, and
+    // the month's fee renamed still is.
+    const struct {
+        const char* name;
+        const char* rows;
+        QStringList printed; // fee, surcharge, percentage; none: "No existen datos para imprimir."
+    } octobers[] = {
+        {"another concept named MENSUALIDAD OCTUBRE",
+         "INSERT INTO cuotas_concepto (id, concepto, orden) VALUES (50, 'MENSUALIDAD OCTUBRE', 4);"
+         "INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuota, precio, fecha_pago, "
+         "mes_aplicar, porc_recargo, ciclo_actual) VALUES (50, 1, 'SI', 700, '2026-10-05', 'OCTUBRE', 5, '2026-2027');",
+         {}},
+        {"concept 30 renamed COLEGIATURA OCTUBRE",
+         "INSERT INTO cuotas_concepto (id, concepto, orden) VALUES (30, 'COLEGIATURA OCTUBRE', 5);"
+         "INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuota, precio, fecha_pago, "
+         "mes_aplicar, porc_recargo, ciclo_actual) VALUES (30, 1, 'SI', 1850, '2026-10-05', 'OCTUBRE', 10, '2026-2027');",
+         {"$1850.00", "$185", "% 10"}},
+    };
+    for (const auto& o : octobers) {
+        SCOPED_TRACE(o.name);
+        schoolSql(QString::fromUtf8(o.rows));
+        previews.docs.clear();
+        msgs.clear();
+        f->cmbMeses->setCurrentIndex(f->cmbMeses->findText("OCTUBRE"));
+        f->btnImprimirClick();
+        if (o.printed.isEmpty()) {
+            expectMessage("No existen datos para imprimir.", "Atención", ui::Icon::Error);
+            EXPECT_TRUE(previews.docs.empty());
+            continue;
+        }
+        ASSERT_EQ(previews.docs.size(), 1u);
+        const report::Document& d = previews.docs.back();
+        EXPECT_EQ(d.texts("precio") + d.texts("recargo") + d.texts("porcentaje"), o.printed);
+    }
     EXPECT_TRUE(queriesClosed());
 }
 

@@ -269,3 +269,55 @@ TEST(Schema, AnOlderSchoolDatabaseIsUpgradedLikeANewOneAndTheUpgradeMayRunAgain)
         s.sql(QStringLiteral("DROP DATABASE IF EXISTS %1; DROP DATABASE IF EXISTS %2").arg(fresh, old));
     }
 }
+
+// A school database of the version that kept no start values of its surcharge
+// runs, holding a run that version left unfinished: the upgrade stops before
+// it changes anything, in any database of the server, and says in a sentence
+// what to do. Once that run is finished, the same database upgrades.
+TEST(Schema, TheUpgradeOfADatabaseHoldingARunLeftUnfinishedBeforeStartValuesStopsChangingNothing)
+{
+    auto& s = TestServer::instance();
+    if (!s.running()) s.start();
+    const QString old = QStringLiteral("aulario_VIEJO"), other = QStringLiteral("aulario_OTRO");
+    const QStringList tables{QStringLiteral("alumnos"), QStringLiteral("recargos"), QStringLiteral("recargos_cargos"),
+                             QStringLiteral("movimientos_edocuenta")};
+    const QString before = QStringLiteral(
+        "DROP TABLE recargos_cargos; ALTER TABLE alumnos DROP COLUMN turno;"
+        "INSERT INTO recargos (mes, num_alum_recargos, cantidad, fecha, ciclo_escolar, terminado, ultima_matricula) "
+        "VALUES (9, 1, 100, '2026-09-15', '2026-2027', 1, 7), (10, 5, 500, '2026-10-15', '2026-2027', 0, 5);");
+    makeDatabase(old, true);
+    s.sql(before, old);
+    // A database of the same server without such a run, older too.
+    makeDatabase(other, true);
+    s.sql(QStringLiteral("DROP TABLE recargos_cargos;"), other);
+    const auto shape = [&](const QString& d) { return layoutOf(d, tables); };
+    const QStringList oldBefore = shape(old), otherBefore = shape(other);
+    const auto rows = [&](const QString& d) {
+        db::Connection c(QStringLiteral("viejo"), db::OnLostConnection::Report);
+        c.setParams(s.params(d));
+        db::Query q(c);
+        q.sql(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('|', mes, terminado, ultima_matricula) ORDER BY id) AS v "
+                             "FROM recargos"))
+            .open();
+        return q.field("v").str();
+    };
+
+    QProcess p;
+    p.start(QStringLiteral(NUBRA_SOURCE_DIR "/scripts/dbserver"), {QStringLiteral("upgrade"), s.dir()});
+    p.waitForFinished(-1);
+    EXPECT_NE(p.exitCode(), 0);
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError())
+                    .contains(QStringLiteral("Database aulario_VIEJO holds an unfinished surcharge run: finish it with "
+                                             "the version that began it (\"Genera Recargos\" once more), then upgrade "
+                                             "again; nothing was changed.")));
+    EXPECT_EQ(shape(old), oldBefore);
+    EXPECT_EQ(shape(other), otherBefore) << "no database of the server is changed";
+    EXPECT_EQ(rows(old), QStringLiteral("9|1|7,10|0|5"));
+
+    // The run finished by its own version: the upgrade goes through.
+    s.sql(QStringLiteral("UPDATE recargos SET terminado = 1, ultima_matricula = 12 WHERE mes = 10;"), old);
+    upgrade();
+    EXPECT_NE(shape(old), oldBefore);
+    EXPECT_EQ(rows(old), QStringLiteral("9|1|7,10|1|12"));
+    s.sql(QStringLiteral("DROP DATABASE IF EXISTS %1; DROP DATABASE IF EXISTS %2").arg(old, other));
+}
