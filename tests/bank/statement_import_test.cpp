@@ -231,7 +231,7 @@ TEST_F(StatementImport, SaveStoresEachFieldAsParsed)
         sql(QStringLiteral("DELETE FROM ban_movbancos_imp;"), QStringLiteral("brz_dos"));
         db::Connection c(QStringLiteral("campos"), db::OnLostConnection::Report);
         c.setParams(TestServer::instance().params(QStringLiteral("brz_dos")));
-        EXPECT_EQ(saveLines(c, lines, true).rowList, 4);
+        EXPECT_EQ(saveLines(c, lines, true).rowsStored, 4);
         EXPECT_EQ(
             rowList(
                 QStringLiteral("brz_dos"),
@@ -271,7 +271,7 @@ TEST_F(StatementImport, DuplicateTestOfManyLinesNamesExactlyTheStoredOnes)
     for (size_t i : save) picked.push_back(lines[i]);
     db::Connection c(QStringLiteral("muchas"), db::OnLostConnection::Report);
     c.setParams(TestServer::instance().params(QStringLiteral("brz_dos")));
-    ASSERT_EQ(saveLines(c, picked, true).rowList, int(save.size()));
+    ASSERT_EQ(saveLines(c, picked, true).rowsStored, int(save.size()));
     const std::vector<bool> saved = savedLines(c, lines);
     ASSERT_EQ(saved.size(), lines.size());
     std::vector<size_t> found;
@@ -325,7 +325,7 @@ TEST_F(StatementImport, ALostConnectionIsLookedUpAndTheLinesAreStoredOnce)
     EXPECT_EQ(int(saveLines(c, lines, true, token).state), int(SaveResult::State::Saved));
     const SaveResult other = saveLines(c, lines, true, token);
     EXPECT_EQ(int(other.state), int(SaveResult::State::AlreadySavedReceipt));
-    EXPECT_EQ(other.rowList, 2);
+    EXPECT_EQ(other.rowsStored, 2);
     EXPECT_EQ(savedCount(), 2);
 }
 
