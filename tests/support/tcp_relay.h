@@ -37,7 +37,11 @@ public:
     void armCut(const QByteArray& marker, Cut how);
     // The first client command holding `marker` is not sent on; the client
     // gets an error packet with this code, SQL state and text in its place.
-    void armError(const QByteArray& marker, int code, const QByteArray& sqlState, const QByteArray& message);
+    // With `applied`, the command does reach the server and is applied; only
+    // its answer is replaced by the error (a server that did the work and
+    // then answered that something failed).
+    void armError(const QByteArray& marker, int code, const QByteArray& sqlState, const QByteArray& message,
+                  bool applied = false);
     // Whether an armed cut has happened.
     bool cutDone() const { return done_; }
     // While held, new connections are accepted but reach the server only once released.
@@ -64,6 +68,7 @@ private:
     QByteArray marker_;
     Cut how_ = Cut::ForwardThenClose;
     QByteArray errorPacket_; // when set, the armed marker is answered with it
+    bool errorAfterApply_ = false;
     std::thread acceptor_;
     std::vector<std::thread> pumps_;
 };
