@@ -115,7 +115,9 @@ public:
     // connection to run again: the server is slow, not gone, so the
     // statement is ended there (KILL QUERY from a session of its own) and
     // a time-out is answered (Error::isTimeOut). When no session reaches the
-    // server, or the answer was lost sooner, e itself.
+    // server (it is full), still a time-out, and the statement is ended by
+    // this connection's next session before it runs anything. When the
+    // answer was lost sooner, e itself.
     Error afterLoss(const Error& e, std::chrono::steady_clock::time_point sent);
     // Throws the handle's last error; `sent`: when the failed statement was sent (see afterLoss).
     [[noreturn]] void throwLast(std::optional<std::chrono::steady_clock::time_point> sent = std::nullopt);
@@ -144,6 +146,13 @@ private:
     ConnectionParams p_;
     st_mysql* m_ = nullptr;
     bool inTx_ = false;
+    // A statement past its read limit that could not be ended on the server
+    // (no session reached it): ended by the next session before anything else.
+    struct Unended {
+        unsigned long id;
+        std::chrono::steady_clock::time_point sent;
+    };
+    std::optional<Unended> unended_;
     // The server ended the open transaction: what every statement of it throws now.
     bool ended_ = false;
     int endedCode_ = 0;
