@@ -238,6 +238,11 @@ void TcpRelay::pump(int client)
                 vanished = true;
                 break;
             }
+            if (cut && how == Cut::Stall) {
+                cutDoneNow();
+                while (!stop_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                break;
+            }
             if (cut && how == Cut::ForwardThenClose) {
                 // The client is cut when the server's answer arrives, so the
                 // command has surely been applied and only its answer is lost.

@@ -33,7 +33,10 @@ public:
     // neither side is closed or told (the client learns only by its own
     // time-outs, the server keeps the session until it ends it), and new
     // connections are held (as holdNewConnections(true)) until released.
-    enum class Cut { ForwardThenClose, DropThenClose, DropKeepServer, Vanish };
+    // Stall: the relay stops forwarding: from the marked chunk on it reads
+    // neither side any more (their data piles up until the sockets' windows
+    // close) and closes neither; new connections still pass.
+    enum class Cut { ForwardThenClose, DropThenClose, DropKeepServer, Vanish, Stall };
     void armCut(const QByteArray& marker, Cut how);
     // The first client command holding `marker` is not sent on; the client
     // gets an error packet with this code, SQL state and text in its place.

@@ -44,12 +44,14 @@ int socketOf(MYSQL* m)
 int probeInterval(int idleSec) { return std::max(1, idleSec / 3); }
 
 // How long data sent may stay unacknowledged before the connection is given
-// up (0: the system's own, far longer, limit). The kernel applies it also to
-// data held back by a receive window the peer keeps closed, even while the
-// peer acknowledges every probe: a server that only reads slowly.
-void limitUnacknowledged(int fd, int idleSec)
+// up: the keepalive bound, plus `extraSec` (0 for idleSec 0: the system's
+// own, far longer, limit). The kernel applies it also to data held back by a
+// receive window the peer keeps closed, even while the peer acknowledges
+// every probe: a server that reads nothing, or a frozen one.
+void limitUnacknowledged(int fd, int idleSec, qint64 extraSec = 0)
 {
-    const unsigned int ms = idleSec > 0 ? unsigned(idleSec + probeInterval(idleSec) * 3) * 1000u : 0u;
+    const qint64 sec = idleSec > 0 ? idleSec + probeInterval(idleSec) * 3 + std::clamp<qint64>(extraSec, 0, 86400) : 0;
+    const unsigned int ms = unsigned(sec * 1000);
     ::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &ms, sizeof ms);
 }
 
@@ -277,7 +279,25 @@ void Connection::streamingRows(bool on)
 {
     if (p_.keepAliveSec <= 0) return;
     const int fd = socketOf(m_);
-    if (fd >= 0) limitUnacknowledged(fd, on ? 0 : p_.keepAliveSec);
+    if (fd < 0) return;
+    if (!on) {
+        limitUnacknowledged(fd, p_.keepAliveSec);
+        return;
+    }
+    // A load stops being read only while the server waits for a lock, and
+    // one wait ends within the session's lock-wait limit (granted, or 1205):
+    // a window closed longer than that plus the keepalive bound is a server
+    // or network that went away.
+    qint64 lockWaitSec = 50; // InnoDB's own default, should the session not say
+    countStatement();
+    db::countRoundTrip();
+    if (mysql_query(m_, "SELECT @@innodb_lock_wait_timeout") == 0) {
+        if (MYSQL_RES* res = mysql_store_result(m_)) {
+            if (MYSQL_ROW row = mysql_fetch_row(res); row && row[0]) lockWaitSec = QByteArray(row[0]).toLongLong();
+            mysql_free_result(res);
+        }
+    }
+    limitUnacknowledged(fd, p_.keepAliveSec, lockWaitSec);
 }
 
 Error Connection::afterLoss(const Error& e, std::chrono::steady_clock::time_point sent)

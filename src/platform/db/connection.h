@@ -47,7 +47,8 @@ struct ConnectionParams {
     // connection, idle or waiting for an answer, is found within about
     // twice this time, and so is data it sent that is never acknowledged.
     // A server that answers the probes is never cut by them, however long it
-    // takes to answer or to read (see streamingRows). 0: no keepalive.
+    // takes to answer; one that reads none of a load's rows is given its
+    // lock-wait limit more (see streamingRows). 0: no keepalive.
     int keepAliveSec = 15;
     // With a CA file, or with tlsRequired, the session is TLS or nothing, and
     // the server's certificate and host name are verified: against tlsCaFile,
@@ -122,10 +123,11 @@ public:
     // Throws the handle's last error; `sent`: when the failed statement was sent (see afterLoss).
     [[noreturn]] void throwLast(std::optional<std::chrono::steady_clock::time_point> sent = std::nullopt);
     // While a local load streams its rows, the server may stop reading them
-    // (it waits for a row lock): its closed receive window is no sign of a
-    // lost peer, so the limit on data left unacknowledged, which would cut
-    // the connection, is lifted for the load; keepalive, which the server
-    // still answers, and the write time-out still find a peer that went away.
+    // while it waits for a row lock: for the load, the limit on data left
+    // unacknowledged (or held back by a closed receive window) is the
+    // keepalive bound plus the session's lock-wait limit (read from the
+    // server, one statement), so a load behind a held row ends as the server
+    // says while a server frozen or a network gone is found within that bound.
     void streamingRows(bool on);
 
     // Statements run on any server by this process (each execute or plain

@@ -603,17 +603,23 @@ TEST_F(Db, AReadPastItsLimitOnAFullServerIsToldAsATimeOutAndEndedBeforeTheNextSt
         now.sql(QStringLiteral("SHOW GLOBAL STATUS LIKE 'Threads_connected'")).open();
         TestServer::instance().sql(QStringLiteral("SET GLOBAL max_connections = %1").arg(now.field(1).integer() + 3));
         std::vector<std::unique_ptr<db::Connection>> fill;
-        for (bool full = false; !full && fill.size() < 20;) {
-            auto k = std::make_unique<db::Connection>(QStringLiteral("otra"), db::OnLostConnection::Report);
-            k->setParams(TestServer::instance().params(QStringLiteral("aulario_TST")));
-            try {
-                k->open();
-                fill.push_back(std::move(k));
-            } catch (const db::Error& e) {
-                ASSERT_EQ(e.code(), 1040) << e.message().toStdString();
-                full = true;
+        const auto fillUp = [&] {
+            for (bool full = false; !full && fill.size() < 20;) {
+                auto k = std::make_unique<db::Connection>(QStringLiteral("otra"), db::OnLostConnection::Report);
+                k->setParams(TestServer::instance().params(QStringLiteral("aulario_TST")));
+                try {
+                    k->open();
+                    fill.push_back(std::move(k));
+                } catch (const db::Error& e) {
+                    EXPECT_EQ(e.code(), 1040) << e.message().toStdString();
+                    full = true;
+                }
             }
-        }
+        };
+        // Again once the sessions closed just before have gone from the server.
+        fillUp();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        fillUp();
         QString told, detail;
         try {
             db::Query(c).sql(QStringLiteral("SELECT slow_read() AS s")).open();
