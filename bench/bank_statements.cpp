@@ -142,7 +142,7 @@ ImportFigures importRun(Bank bankKind, int n, int rounds)
     // fault in every page it touches while the server works in its warm
     // buffer pool. The timed rounds are warm on both sides.
     std::vector<double> lee, revision, duplicados, save, total, load;
-    int rowList = 0, loaded = 0, errores = 0;
+    int rowsStored = 0, loaded = 0, errores = 0;
     uint64_t statements = 0;
     double readPeak = 0, totalPeak = 0, base = 0;
     for (int pass = 0; pass <= rounds; ++pass) {
@@ -197,7 +197,7 @@ ImportFigures importRun(Bank bankKind, int n, int rounds)
         const auto t4 = Clock::now();
         statements = db::Connection::statementsSent() - s0;
         if (memory) totalPeak = bench::peakMb();
-        rowList = g.rowList;
+        rowsStored = g.rowsStored;
 
         // The same rows as the save writes them, loaded by the server itself.
         {
@@ -236,7 +236,7 @@ ImportFigures importRun(Bank bankKind, int n, int rounds)
     std::printf("%s: import of %d lines, median of %d rounds: parse %.3f s, rows checked %.3f s (%d in error), "
                 "duplicate test %.3f s, save %.3f s (%d rows), total %.3f s, %llu statements\n",
                 bankName(bankKind), n, rounds, median(lee), median(revision), errores, median(duplicados), median(save),
-                rowList, ours, (unsigned long long)statements);
+                rowsStored, ours, (unsigned long long)statements);
     std::printf("  server LOAD DATA of the same %d rows: %.3f s; ratio LOAD DATA / import = %.2fx (target >= 0.8x)\n",
                 loaded, serverMs, serverMs / ours);
     std::printf("  resident before the import %.0f MB (file of %.1f MB on disk); peak while parsing %.0f MB "

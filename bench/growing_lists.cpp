@@ -70,7 +70,7 @@ void load(const QString& database, const QString& table, const QString& columns,
         f.write(b);
     }
     db::Connection c(QStringLiteral("carga"), db::OnLostConnection::Report);
-    c.setParams(server.params(database));
+    c.setParams(server.fixtureParams(database));
     db::Query q(c);
     q.sql(QStringLiteral("SET unique_checks = 0, foreign_key_checks = 0")).exec();
     q.sql(QStringLiteral("LOAD DATA INFILE '%1' INTO TABLE %2 (%3)").arg(path, table, columns)).exec();

@@ -87,9 +87,11 @@ void ledger(int receipts)
     }
     const auto t1 = Clock::now();
     // On a connection of its own: a load of millions of rows outlasts the
-    // time the test server's helper gives a script.
+    // time the test server's helper gives a script; and without the
+    // program's read limit: on a busy machine building the indexes of a
+    // million receipts takes minutes.
     db::Connection c(QStringLiteral("carga"), db::OnLostConnection::Report);
-    c.setParams(server.params(kSchool));
+    c.setParams(server.fixtureParams(kSchool));
     db::Query q(c);
     // The secondary indexes are dropped before the load and built again after
     // it, all in one pass: kept during the load, every row would update each

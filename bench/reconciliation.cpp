@@ -162,7 +162,7 @@ Snapshot snapshot()
 {
     Snapshot s;
     db::Connection c(QStringLiteral("bench-snapshot"), db::OnLostConnection::Report);
-    c.setParams(TestServer::instance().params(kSchool));
+    c.setParams(TestServer::instance().fixtureParams(kSchool));
     db::Query q(c);
     q.sql(QStringLiteral("SET SESSION group_concat_max_len = 100000000")).exec();
     q.sql(QStringLiteral("SELECT (SELECT COALESCE(MAX(id), 0) FROM movbancos) AS m, "

@@ -184,7 +184,7 @@ std::optional<int> loadLines(db::Connection& company, const LineSource& lines, b
     // before: no copy of the whole statement, and the writing overlaps the
     // server's work.
     size_t next = 0;
-    const db::RowSource rowList = [&](db::LoadRows& f) {
+    const db::RowSource nextRows = [&](db::LoadRows& f) {
         const size_t upTo = std::min(lines.count, next + kRowsPerChunk);
         for (; next < upTo; ++next) {
             const StatementLine l = lines.line(next);
@@ -198,7 +198,7 @@ std::optional<int> loadLines(db::Connection& company, const LineSource& lines, b
     db::Query q(company);
     q.sql(QStringLiteral("SAVEPOINT carga")).exec();
     const std::optional<uint64_t> n = db::loadLocalRows(company, QStringLiteral("ban_movbancos_imp"),
-                                                        kStatementImportColumns.split(QStringLiteral(", ")), rowList);
+                                                        kStatementImportColumns.split(QStringLiteral(", ")), nextRows);
     if (n) return int(*n);
     q.sql(QStringLiteral("ROLLBACK TO SAVEPOINT carga")).exec();
     return std::nullopt;
@@ -229,7 +229,7 @@ qint64 writeLines(db::Connection& company, const LineSource& lines, bool applyBa
             "saldo DECIMAL(15,2) PATH '$[8]', referencia VARCHAR(31) PATH '$[9]', concepto VARCHAR(101) PATH '$[10]', "
             "conciliado INT PATH '$[11]', clave VARCHAR(81) PATH '$[12]')) AS j");
     db::Query q(company);
-    qint64 rowList = 0;
+    qint64 written = 0;
     try {
         for (size_t since = 0; since < lines.count; since += kRowsPerStatement) {
             const size_t upTo = std::min(lines.count, since + kRowsPerStatement);
@@ -243,14 +243,14 @@ qint64 writeLines(db::Connection& company, const LineSource& lines, bool applyBa
             }
             q.sql(kInsertSql).param(":filas", json(jsonRows));
             q.exec();
-            rowList += qint64(upTo - since);
+            written += qint64(upTo - since);
         }
     } catch (const db::Error& e) {
         if (e.code() != 1062) throw;
         out.state = SaveResult::State::Duplicate;
         return 0; // the transaction rolls back
     }
-    return rowList;
+    return written;
 }
 
 } // namespace
@@ -262,9 +262,9 @@ SaveResult saveLines(db::Connection& company, const LineSource& lines, bool appl
     const db::SaveOutcome s =
         billing::saveWithToken(company, token, QStringLiteral("importacion"), out, SaveResult::State::Saved,
                                [&](db::Connection& c) { return writeLines(c, lines, applyBalances, out); });
-    out.rowList = out.state == SaveResult::State::Saved || out.state == SaveResult::State::AlreadySavedReceipt
-                      ? int(s.document)
-                      : 0;
+    out.rowsStored = out.state == SaveResult::State::Saved || out.state == SaveResult::State::AlreadySavedReceipt
+                         ? int(s.document)
+                         : 0;
     out.afterLoss = s.afterLoss;
     return out;
 }

@@ -60,18 +60,18 @@ struct SaveResult {
     enum class State {
         Saved,
         Duplicate,           // another workstation stored some of them meanwhile: nothing stored
-        AlreadySavedReceipt, // this token's save was stored before (filas = its rows): nothing stored now
+        AlreadySavedReceipt, // this token's save was stored before (rowsStored = its rows): nothing stored now
         NotSaved,            // the connection was lost and nothing was stored
         Unknown,             // lost, and the look-up failed too; saving again is safe
     };
     State state = State::Saved;
-    int rowList = 0;        // rows stored
+    int rowsStored = 0;     // rows stored
     bool afterLoss = false; // the outcome was learned after a lost connection
 };
 // Stores the lines in one transaction (the server's bulk path, else bounded
 // multi-row inserts); the key keeps a line from being stored twice. When
 // another workstation stored some of them meanwhile (duplicate key), nothing
-// is stored: Estado::Duplicado. Runs under `token` (db::saveOnce, the
+// is stored: State::Duplicate. Runs under `token` (db::saveOnce, the
 // company database's save_tokens): a COMMIT whose answer was lost is looked
 // up, and a save tried again with the same token never stores twice.
 SaveResult saveLines(db::Connection& company, const LineSource& lines, bool applyBalances,
@@ -83,7 +83,7 @@ SaveResult saveLines(db::Connection& company, const std::vector<StatementLine>& 
 // heading only, blank lines).
 inline const QString kNoMovements = QStringLiteral("El archivo no contiene movimientos.");
 
-// Messages of the outcomes other than Guardado.
+// Messages of the outcomes other than Saved.
 inline const QString kSavedByAnother =
     QStringLiteral("Otra estación guardó algunas de estas líneas mientras tanto; no se guardó nada. "
                    "Las líneas ya guardadas se marcaron; vuelva a guardar las demás.");

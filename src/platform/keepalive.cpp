@@ -21,10 +21,12 @@ void keepAlive(int fd, int idleSec)
     ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
 }
 
-void limitUnacknowledged(int fd, int idleSec)
+void limitUnacknowledged(int fd, int idleSec, long long extraSec)
 {
     if (fd < 0) return;
-    const unsigned int ms = idleSec > 0 ? unsigned(idleSec + probeInterval(idleSec) * kProbes) * 1000u : 0u;
+    const long long sec =
+        idleSec > 0 ? idleSec + probeInterval(idleSec) * kProbes + std::clamp<long long>(extraSec, 0, 86400) : 0;
+    const unsigned int ms = unsigned(sec * 1000);
     ::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &ms, sizeof ms);
 }
 

@@ -10,10 +10,11 @@ namespace platform {
 void keepAlive(int fd, int idleSec);
 
 // How long data sent on `fd` may stay unacknowledged before the connection
-// is given up: as long as keepalive takes to give up on a silent peer (0:
-// the system's own, far longer, limit). The kernel applies it also to data
-// held back by a receive window the peer keeps closed, even while the peer
-// acknowledges every probe: a server that only reads slowly.
-void limitUnacknowledged(int fd, int idleSec);
+// is given up: as long as keepalive takes to give up on a silent peer, plus
+// `extraSec` (idleSec <= 0: the system's own, far longer, limit). The kernel
+// applies it also to data held back by a receive window the peer keeps
+// closed, even while the peer acknowledges every probe: a server that reads
+// nothing, or a frozen one.
+void limitUnacknowledged(int fd, int idleSec, long long extraSec = 0);
 
 } // namespace platform

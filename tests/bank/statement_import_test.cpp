@@ -9,6 +9,9 @@
 #include "support/lost_connection.h"
 #include <QHeaderView>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <thread>
 
 using namespace banktest;
@@ -231,7 +234,7 @@ TEST_F(StatementImport, SaveStoresEachFieldAsParsed)
         sql(QStringLiteral("DELETE FROM ban_movbancos_imp;"), QStringLiteral("brz_dos"));
         db::Connection c(QStringLiteral("campos"), db::OnLostConnection::Report);
         c.setParams(TestServer::instance().params(QStringLiteral("brz_dos")));
-        EXPECT_EQ(saveLines(c, lines, true).rowList, 4);
+        EXPECT_EQ(saveLines(c, lines, true).rowsStored, 4);
         EXPECT_EQ(
             rowList(
                 QStringLiteral("brz_dos"),
@@ -271,7 +274,7 @@ TEST_F(StatementImport, DuplicateTestOfManyLinesNamesExactlyTheStoredOnes)
     for (size_t i : save) picked.push_back(lines[i]);
     db::Connection c(QStringLiteral("muchas"), db::OnLostConnection::Report);
     c.setParams(TestServer::instance().params(QStringLiteral("brz_dos")));
-    ASSERT_EQ(saveLines(c, picked, true).rowList, int(save.size()));
+    ASSERT_EQ(saveLines(c, picked, true).rowsStored, int(save.size()));
     const std::vector<bool> saved = savedLines(c, lines);
     ASSERT_EQ(saved.size(), lines.size());
     std::vector<size_t> found;
@@ -325,8 +328,95 @@ TEST_F(StatementImport, ALostConnectionIsLookedUpAndTheLinesAreStoredOnce)
     EXPECT_EQ(int(saveLines(c, lines, true, token).state), int(SaveResult::State::Saved));
     const SaveResult other = saveLines(c, lines, true, token);
     EXPECT_EQ(int(other.state), int(SaveResult::State::AlreadySavedReceipt));
-    EXPECT_EQ(other.rowList, 2);
+    EXPECT_EQ(other.rowsStored, 2);
     EXPECT_EQ(savedCount(), 2);
+}
+
+// The server frozen, or the network between it and the workstation passing
+// nothing any more, while a large import streams its lines: the save ends
+// within the keepalive bound plus the server's lock-wait limit (not the
+// write limit, twice), nothing is stored, and pressing again stores every line.
+TEST_F(StatementImport, AServerGoneDuringALargeImportIsFoundWithinItsBoundAndTheNextPressStoresAll)
+{
+    constexpr int kLines = 100000;
+    QByteArray file;
+    file.reserve(kLines * 120);
+    for (int i = 1; i <= kLines; ++i)
+        file += (santanderLine(kAccountTst, QStringLiteral("0915"), QLatin1Char('+'), QString::number(100 + i),
+                               QString::number(i), i > kLines / 20 ? QStringLiteral("CORTE") : QStringLiteral("TST1"))
+                 + QStringLiteral("\r\n"))
+                    .toLatin1();
+    const std::vector<StatementLine> lines = readFixedWidthStatement(file, text::Encoding::Windows1252).lines;
+    ASSERT_EQ(lines.size(), size_t(kLines));
+    testsupport::TcpRelay relay(TestServer::instance().port());
+    QFile pidFile(TestServer::instance().dir() + QStringLiteral("/mysqld.pid"));
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    const pid_t server = pid_t(pidFile.readAll().trimmed().toLongLong());
+    ASSERT_GT(server, 0);
+    struct Thawed {
+        pid_t pid;
+        ~Thawed() { ::kill(pid, SIGCONT); }
+    } thawed{server};
+    enum class Gone { Frozen, Stalled };
+    struct Case {
+        const char* name;
+        Gone how;
+    };
+    const Case cases[] = {{"the server frozen (SIGSTOP)", Gone::Frozen},
+                          {"the relay between them stops forwarding", Gone::Stalled}};
+    constexpr int kLockWaitSec = 3, kKeepAliveSec = 1;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        sql(QStringLiteral("DELETE FROM ban_movbancos_imp; DELETE FROM save_tokens;"), QStringLiteral("brz_dos"));
+        db::ConnectionParams p = TestServer::instance().params(QStringLiteral("brz_dos"));
+        // (Frozen: straight to the server, so that fewer of the rows fit in
+        // the sockets' buffers before it stops reading.)
+        if (k.how == Gone::Stalled) p.port = relay.port();
+        p.keepAliveSec = kKeepAliveSec; // found after 1 s of silence and 3 probes 1 s apart
+        p.writeTimeoutSec = 30;         // a load left without its bound runs into this instead, twice
+        db::Connection c(QStringLiteral("empresa"), db::OnLostConnection::Rerun);
+        c.setParams(p);
+        // The server ends the half-sent load's session soon after it is back.
+        db::Query(c)
+            .sql(QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1, net_read_timeout = 2").arg(kLockWaitSec))
+            .exec();
+        std::thread freeze;
+        if (k.how == Gone::Frozen) {
+            freeze = std::thread([&] {
+                db::Connection watch(QStringLiteral("watch"), db::OnLostConnection::Report);
+                watch.setParams(TestServer::instance().params(QStringLiteral("brz_dos")));
+                for (int i = 0; i < 5000; ++i) {
+                    db::Query q(watch);
+                    q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM information_schema.PROCESSLIST "
+                                         "WHERE INFO LIKE 'LOAD DATA%'"))
+                        .open();
+                    if (q.field("n").integer() > 0) break;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                }
+                ::kill(server, SIGSTOP); // while the rows are still being sent
+            });
+        } else {
+            // Early in the rows, so that more are left than the sockets' buffers hold.
+            relay.armCut("CORTE", testsupport::TcpRelay::Cut::Stall);
+        }
+        const QString token = db::newSaveToken();
+        const auto t0 = std::chrono::steady_clock::now();
+        const SaveResult first = saveLines(c, lines, true, token);
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (freeze.joinable()) freeze.join();
+        ::kill(server, SIGCONT);
+        if (k.how == Gone::Stalled) {
+            EXPECT_TRUE(relay.cutDone());
+        }
+        EXPECT_EQ(int(first.state), int(SaveResult::State::NotSaved));
+        EXPECT_LT(took, kLockWaitSec + kKeepAliveSec * 4 + 10.0) << "ended after " << took << " s";
+        EXPECT_EQ(savedCount(), 0);
+
+        const SaveResult again = saveLines(c, lines, true, token);
+        EXPECT_EQ(int(again.state), int(SaveResult::State::Saved));
+        EXPECT_EQ(again.rowsStored, kLines);
+        EXPECT_EQ(savedCount(), kLines);
+    }
 }
 
 // A field longer than its column is an error row of the screen, naming the

@@ -879,6 +879,58 @@ TEST_F(ReceiptCollection, ACommitWhoseAnswerIsLostIsLookedUp)
     EXPECT_EQ(folio(), 18);
 }
 
+// The COMMIT is answered with an error that does not say the receipt was
+// rolled back (1180, as a cluster node cut off in mid-commit answers), after
+// the server stored it or before: the cashier reads that the outcome is
+// unknown, and the next press stores the receipt once.
+TEST_F(ReceiptCollection, ACommitAnsweredWithAnErrorOfUnknownOutcomeIsDecidedByTheNextPress)
+{
+    TcpRelay relay(TestServer::instance().port());
+    dm->CONEXION_COLEGIO.setPort(relay.port());
+    struct BackToServer {
+        ~BackToServer() { dm->CONEXION_COLEGIO.setPort(TestServer::instance().port()); }
+    } back;
+    struct Case {
+        const char* name;
+        bool applied;
+        QString second; // what the next press answers
+        int student;
+    };
+    const Case cases[] = {
+        {"stored, then answered 1180", true, QStringLiteral("El recibo ya estaba guardado."), 8},
+        {"answered 1180 before it ran", false, QStringLiteral("Guardado con éxito"), 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f->LimpiaForm();
+        loadStudent(QString::number(c.student));
+        takeCharge(1);
+        pay(QStringLiteral("3000"));
+        f->txtreferencia->setText(QStringLiteral("REF"));
+        const QStringList before = snapshot();
+        const int number = folio();
+        relay.armError(QByteArray("\x03") + "COMMIT", 1180, "HY000",
+                       "Got error 6 \"No such device or address\" during COMMIT", c.applied);
+        msgs.clear();
+        f->btnGuardarClick();
+        EXPECT_TRUE(relay.cutDone());
+        ASSERT_TRUE(msgs.last(kUnknownOutcome)) << msgs.texts().join('\n').toStdString();
+        EXPECT_EQ(msgs.messages.back().title, kCashierTitle);
+        EXPECT_TRUE(f->btnGuardar->isEnabled());
+        if (!c.applied) {
+            EXPECT_EQ(snapshot(), before);
+        }
+        f->btnGuardarClick();
+        ASSERT_TRUE(msgs.last(c.second)) << msgs.texts().join('\n').toStdString();
+        EXPECT_EQ(msgs.messages.back().title, QStringLiteral("Recibo #%1").arg(number));
+        EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(DISTINCT recibo), COUNT(*) FROM recibos WHERE r_matricula = %1")
+                              .arg(c.student)),
+                  QStringList{"1|1"});
+        EXPECT_EQ(charges(c.student).value(0), QStringLiteral("INSCRIPCIÓN|3000.00|0.00"));
+        EXPECT_EQ(folio(), number + 1);
+    }
+}
+
 // Amounts beyond DECIMAL(12,2) cannot be typed, and a pasted one is refused with a message.
 TEST_F(ReceiptCollection, AmountsBeyondTheColumnAreRefused)
 {

@@ -43,7 +43,7 @@ namespace {
 db::Connection& group()
 {
     static db::Connection c(QStringLiteral("test-kvr"), db::OnLostConnection::Rerun);
-    c.setParams(TestServer::instance().params(QStringLiteral("kvr")));
+    c.setParams(TestServer::instance().fixtureParams(QStringLiteral("kvr")));
     return c;
 }
 } // namespace

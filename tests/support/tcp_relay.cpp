@@ -118,11 +118,13 @@ void TcpRelay::armCut(const QByteArray& marker, Cut how)
     marker_ = marker;
     how_ = how;
     errorPacket_.clear();
+    errorAfterApply_ = false;
     done_ = false;
     armed_ = true;
 }
 
-void TcpRelay::armError(const QByteArray& marker, int code, const QByteArray& sqlState, const QByteArray& message)
+void TcpRelay::armError(const QByteArray& marker, int code, const QByteArray& sqlState, const QByteArray& message,
+                        bool applied)
 {
     // ERR packet: 0xff, the code (2 bytes), '#', the 5-character state, the
     // text; sequence 1, the first answer to a command.
@@ -143,6 +145,7 @@ void TcpRelay::armError(const QByteArray& marker, int code, const QByteArray& sq
     marker_ = marker;
     how_ = Cut::DropKeepServer;
     errorPacket_ = packet;
+    errorAfterApply_ = applied;
     done_ = false;
     armed_ = true;
 }
@@ -187,7 +190,8 @@ void TcpRelay::pump(int client)
     StatementTexts statements;
     bool clientOpen = true;
     bool answerPending = false;
-    bool vanished = false; // nothing passes any more; both sides stay open
+    QByteArray answerInstead; // the error that replaces the server's next answer
+    bool vanished = false;    // nothing passes any more; both sides stay open
     while (!stop_ && !vanished) {
         pollfd p[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
         const int n = ::poll(clientOpen ? p : p + 1, clientOpen ? 2 : 1, 100);
@@ -200,6 +204,7 @@ void TcpRelay::pump(int client)
             bool cut = false;
             Cut how = Cut::ForwardThenClose;
             QByteArray errorPacket;
+            bool errorAfterApply = false;
             if (armed_) {
                 std::lock_guard<std::mutex> l(mu_);
                 const auto holdsMarker = [&] {
@@ -213,8 +218,14 @@ void TcpRelay::pump(int client)
                     cut = true;
                     how = how_;
                     errorPacket = errorPacket_;
+                    errorAfterApply = errorAfterApply_;
                     if (how == Cut::Vanish) hold_ = true; // the workstation's whole network is gone
                 }
+            }
+            if (cut && !errorPacket.isEmpty() && errorAfterApply) {
+                ::send(server, buf, size_t(got), MSG_NOSIGNAL);
+                answerInstead = errorPacket;
+                continue;
             }
             if (cut && !errorPacket.isEmpty()) {
                 ::send(client, errorPacket.constData(), size_t(errorPacket.size()), MSG_NOSIGNAL);
@@ -225,6 +236,11 @@ void TcpRelay::pump(int client)
             if (cut && how == Cut::Vanish) {
                 cutDoneNow();
                 vanished = true;
+                break;
+            }
+            if (cut && how == Cut::Stall) {
+                cutDoneNow();
+                while (!stop_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 break;
             }
             if (cut && how == Cut::ForwardThenClose) {
@@ -246,6 +262,12 @@ void TcpRelay::pump(int client)
             if (got <= 0) break;
             if (!clientOpen) break;
             statements.fromServer(QByteArray(buf, got));
+            if (!answerInstead.isEmpty()) { // the answer of the marked command (a short OK): replaced
+                ::send(client, answerInstead.constData(), size_t(answerInstead.size()), MSG_NOSIGNAL);
+                answerInstead.clear();
+                cutDoneNow();
+                continue;
+            }
             if (answerPending) { // the answer of the cut command: discarded
                 cutDoneNow();
                 ::shutdown(client, SHUT_RDWR);

@@ -33,11 +33,18 @@ public:
     // neither side is closed or told (the client learns only by its own
     // time-outs, the server keeps the session until it ends it), and new
     // connections are held (as holdNewConnections(true)) until released.
-    enum class Cut { ForwardThenClose, DropThenClose, DropKeepServer, Vanish };
+    // Stall: the relay stops forwarding: from the marked chunk on it reads
+    // neither side any more (their data piles up until the sockets' windows
+    // close) and closes neither; new connections still pass.
+    enum class Cut { ForwardThenClose, DropThenClose, DropKeepServer, Vanish, Stall };
     void armCut(const QByteArray& marker, Cut how);
     // The first client command holding `marker` is not sent on; the client
     // gets an error packet with this code, SQL state and text in its place.
-    void armError(const QByteArray& marker, int code, const QByteArray& sqlState, const QByteArray& message);
+    // With `applied`, the command does reach the server and is applied; only
+    // its answer is replaced by the error (a server that did the work and
+    // then answered that something failed).
+    void armError(const QByteArray& marker, int code, const QByteArray& sqlState, const QByteArray& message,
+                  bool applied = false);
     // Whether an armed cut has happened.
     bool cutDone() const { return done_; }
     // While held, new connections are accepted but reach the server only once released.
@@ -64,6 +71,7 @@ private:
     QByteArray marker_;
     Cut how_ = Cut::ForwardThenClose;
     QByteArray errorPacket_; // when set, the armed marker is answered with it
+    bool errorAfterApply_ = false;
     std::thread acceptor_;
     std::vector<std::thread> pumps_;
 };

@@ -344,6 +344,14 @@ db::ConnectionParams TestServer::params(const QString& database) const
     return p;
 }
 
+db::ConnectionParams TestServer::fixtureParams(const QString& database) const
+{
+    db::ConnectionParams p = params(database);
+    p.readTimeoutSec = 0;
+    p.writeTimeoutSec = 0;
+    return p;
+}
+
 QString TestServer::writeSettings(const QStringList& extra, const QString& lanAddress)
 {
     const QString path = dir_ + QStringLiteral("/nubra.ini");

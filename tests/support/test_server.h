@@ -38,6 +38,10 @@ public:
     void resetData();
 
     db::ConnectionParams params(const QString& database) const;
+    // The same account for fixtures and set-up statements (a million rows
+    // loaded, indexes built): they are not the program's statements, and run
+    // without its read and write limits, however busy the machine.
+    db::ConnectionParams fixtureParams(const QString& database) const;
 
     // Writes a settings file pointing at this server and makes it this run's
     // settings (NUBRA_SETTINGS). extra: more "key=value" lines.

@@ -53,6 +53,61 @@ void keepAlive(MYSQL* m, int idleSec)
 
 } // namespace
 
+namespace {
+
+// On session `m`: ends the statement that session `id` has run for `ranMs`
+// milliseconds or more; true once it is ended or runs no longer, false when
+// the server could not be asked (the query or the KILL failed). Only a
+// statement running since then is ended: after a restart the number may name
+// another session, whose statement is younger.
+bool endStatement(MYSQL* m, unsigned long id, qint64 ranMs)
+{
+    const QByteArray find = QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE ID = %1 "
+                                           "AND COMMAND IN ('Query', 'Execute') AND TIME_MS >= %2")
+                                .arg(id)
+                                .arg(std::max<qint64>(ranMs, 0))
+                                .toLatin1();
+    Connection::countStatement();
+    db::countRoundTrip();
+    if (mysql_real_query(m, find.constData(), (unsigned long)find.size()) != 0) return false;
+    MYSQL_RES* res = mysql_store_result(m);
+    if (!res) return false;
+    const bool running = mysql_num_rows(res) > 0;
+    mysql_free_result(res);
+    if (!running) return true;
+    const QByteArray kill = QByteArrayLiteral("KILL QUERY ") + QByteArray::number(qulonglong(id));
+    Connection::countStatement();
+    db::countRoundTrip();
+    if (mysql_real_query(m, kill.constData(), (unsigned long)kill.size()) == 0) return true;
+    return mysql_errno(m) == 1094; // ER_NO_SUCH_THREAD: it ended meanwhile
+}
+
+// The same from a session of its own, opened for it; false also when no
+// session reached the server (it refuses new ones when full).
+bool killStatement(const ConnectionParams& p, unsigned long id, qint64 ranMs)
+{
+    ConnectionParams q = p;
+    q.readTimeoutSec = std::clamp(p.readTimeoutSec, 1, 10);
+    q.writeTimeoutSec = std::clamp(p.writeTimeoutSec, 1, 10);
+    q.keepAliveSec = 0;
+    Connection killer(QStringLiteral("fin-de-consulta"), OnLostConnection::Report);
+    killer.setParams(q);
+    try {
+        return endStatement(killer.handle(), id, ranMs);
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+// How long, by the server's clock roughly, a statement sent at `sent` has run.
+qint64 ranSince(std::chrono::steady_clock::time_point sent)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent).count()
+           - 1000;
+}
+
+} // namespace
+
 void Connection::closeAll()
 {
     Live& l = live();
@@ -85,6 +140,7 @@ void Connection::setHost(const QString& host)
 {
     if (host != p_.host) {
         close();
+        unended_.reset(); // its number means nothing on another server
         p_.host = host;
     }
 }
@@ -158,6 +214,16 @@ void Connection::open()
         throw e;
     }
     keepAlive(m, p_.keepAliveSec);
+    // A statement that ran out the read limit and could not be ended then
+    // still holds its locks: it is ended before this connection runs anything.
+    if (unended_) {
+        if (!endStatement(m, unended_->id, ranSince(unended_->sent)) && isLostConnectionCode(int(mysql_errno(m)))) {
+            Error e(int(mysql_errno(m)), QString::fromUtf8(mysql_sqlstate(m)), QString::fromUtf8(mysql_error(m)));
+            mysql_close(m);
+            throw e;
+        }
+        unended_.reset();
+    }
     // A transaction open when its session was lost stays marked ended (see
     // close()): a new session never carries on with its statements.
     m_ = m;
@@ -192,48 +258,26 @@ void Connection::streamingRows(bool on)
 {
     if (p_.keepAliveSec <= 0) return;
     const int fd = socketOf(m_);
-    platform::limitUnacknowledged(fd, on ? 0 : p_.keepAliveSec);
-}
-
-namespace {
-
-// Ends, from a session of its own, the statement that session `id` has run
-// for `ranMs` milliseconds or more; false when no session reached the server.
-// Only a statement running since then is ended: after a restart the number may
-// name another session, whose statement is younger.
-bool killStatement(const ConnectionParams& p, unsigned long id, qint64 ranMs)
-{
-    ConnectionParams q = p;
-    q.readTimeoutSec = std::clamp(p.readTimeoutSec, 1, 10);
-    q.writeTimeoutSec = std::clamp(p.writeTimeoutSec, 1, 10);
-    q.keepAliveSec = 0;
-    Connection killer(QStringLiteral("fin-de-consulta"), OnLostConnection::Report);
-    killer.setParams(q);
-    try {
-        MYSQL* m = killer.handle();
-        const QByteArray find = QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE ID = %1 "
-                                               "AND COMMAND IN ('Query', 'Execute') AND TIME_MS >= %2")
-                                    .arg(id)
-                                    .arg(ranMs)
-                                    .toLatin1();
-        Connection::countStatement();
-        db::countRoundTrip();
-        if (mysql_real_query(m, find.constData(), (unsigned long)find.size()) != 0) return true;
-        MYSQL_RES* res = mysql_store_result(m);
-        const bool running = res && mysql_num_rows(res) > 0;
-        if (res) mysql_free_result(res);
-        if (!running) return true;
-        const QByteArray kill = QByteArrayLiteral("KILL QUERY ") + QByteArray::number(qulonglong(id));
-        Connection::countStatement();
-        db::countRoundTrip();
-        mysql_real_query(m, kill.constData(), (unsigned long)kill.size()); // 1094: ended meanwhile
-        return true;
-    } catch (const Error&) {
-        return false;
+    if (fd < 0) return;
+    if (!on) {
+        platform::limitUnacknowledged(fd, p_.keepAliveSec);
+        return;
     }
+    // A load stops being read only while the server waits for a lock, and
+    // one wait ends within the session's lock-wait limit (granted, or 1205):
+    // a window closed longer than that plus the keepalive bound is a server
+    // or network that went away.
+    qint64 lockWaitSec = 50; // InnoDB's own default, should the session not say
+    countStatement();
+    db::countRoundTrip();
+    if (mysql_query(m_, "SELECT @@innodb_lock_wait_timeout") == 0) {
+        if (MYSQL_RES* res = mysql_store_result(m_)) {
+            if (MYSQL_ROW row = mysql_fetch_row(res); row && row[0]) lockWaitSec = QByteArray(row[0]).toLongLong();
+            mysql_free_result(res);
+        }
+    }
+    platform::limitUnacknowledged(fd, p_.keepAliveSec, lockWaitSec);
 }
-
-} // namespace
 
 Error Connection::afterLoss(const Error& e, std::chrono::steady_clock::time_point sent)
 {
@@ -243,11 +287,19 @@ Error Connection::afterLoss(const Error& e, std::chrono::steady_clock::time_poin
     // The wait for the answer alone can reach the limit: a loss found sooner
     // (a reset, keepalive) is the network's.
     if (p_.readTimeoutSec <= 0 || id == 0 || waited < std::chrono::seconds(p_.readTimeoutSec)) return e;
-    const qint64 ranMs =
-        std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() - 1000; // the server's clock, roughly
-    if (!killStatement(p_, id, std::max<qint64>(ranMs, 0))) return e;
+    // Past the limit it is a time-out, whether or not it could be ended now:
+    // never run again. One left running (a full server takes no session to
+    // end it) is ended first thing on this connection's next session.
+    if (killStatement(p_, id, ranSince(sent))) {
+        unended_.reset();
+        return Error(e.code(), QStringLiteral("HYT00"),
+                     QStringLiteral("No answer within the read time-out (%1 s); the statement was ended on the server")
+                         .arg(p_.readTimeoutSec));
+    }
+    unended_ = Unended{id, sent};
     return Error(e.code(), QStringLiteral("HYT00"),
-                 QStringLiteral("No answer within the read time-out (%1 s); the statement was ended on the server")
+                 QStringLiteral("No answer within the read time-out (%1 s); the statement could not be ended on the "
+                                "server yet, and is ended before this connection's next statement")
                      .arg(p_.readTimeoutSec));
 }
 

@@ -47,7 +47,8 @@ struct ConnectionParams {
     // connection, idle or waiting for an answer, is found within about
     // twice this time, and so is data it sent that is never acknowledged.
     // A server that answers the probes is never cut by them, however long it
-    // takes to answer or to read (see streamingRows). 0: no keepalive.
+    // takes to answer; one that reads none of a load's rows is given its
+    // lock-wait limit more (see streamingRows). 0: no keepalive.
     int keepAliveSec = 15;
     // With a CA file, or with tlsRequired, the session is TLS or nothing, and
     // the server's certificate and host name are verified: against tlsCaFile,
@@ -115,15 +116,18 @@ public:
     // connection to run again: the server is slow, not gone, so the
     // statement is ended there (KILL QUERY from a session of its own) and
     // a time-out is answered (Error::isTimeOut). When no session reaches the
-    // server, or the answer was lost sooner, e itself.
+    // server (it is full), still a time-out, and the statement is ended by
+    // this connection's next session before it runs anything. When the
+    // answer was lost sooner, e itself.
     Error afterLoss(const Error& e, std::chrono::steady_clock::time_point sent);
     // Throws the handle's last error; `sent`: when the failed statement was sent (see afterLoss).
     [[noreturn]] void throwLast(std::optional<std::chrono::steady_clock::time_point> sent = std::nullopt);
     // While a local load streams its rows, the server may stop reading them
-    // (it waits for a row lock): its closed receive window is no sign of a
-    // lost peer, so the limit on data left unacknowledged, which would cut
-    // the connection, is lifted for the load; keepalive, which the server
-    // still answers, and the write time-out still find a peer that went away.
+    // while it waits for a row lock: for the load, the limit on data left
+    // unacknowledged (or held back by a closed receive window) is the
+    // keepalive bound plus the session's lock-wait limit (read from the
+    // server, one statement), so a load behind a held row ends as the server
+    // says while a server frozen or a network gone is found within that bound.
     void streamingRows(bool on);
 
     // Statements run on any server by this process (each execute or plain
@@ -144,6 +148,13 @@ private:
     ConnectionParams p_;
     st_mysql* m_ = nullptr;
     bool inTx_ = false;
+    // A statement past its read limit that could not be ended on the server
+    // (no session reached it): ended by the next session before anything else.
+    struct Unended {
+        unsigned long id;
+        std::chrono::steady_clock::time_point sent;
+    };
+    std::optional<Unended> unended_;
     // The server ended the open transaction: what every statement of it throws now.
     bool ended_ = false;
     int endedCode_ = 0;

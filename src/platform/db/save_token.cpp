@@ -202,8 +202,19 @@ SaveOutcome saveOnceTry(Connection& c, const QString& token, const QString& kind
                     try {
                         tx.commit();
                     } catch (const Error& e) {
-                        if (!e.isLostConnection()) throw;
-                        return lookUpAfterLoss(c, token, session);
+                        if (e.isLostConnection()) return lookUpAfterLoss(c, token, session);
+                        // Only a deadlock (1213, which is also how a cluster
+                        // answers a certification abort) says the COMMIT
+                        // rolled everything back: the save runs again. Any
+                        // other error may come after the save was stored (a
+                        // cluster node cut off in mid-commit answers 1180
+                        // while the others commit it), and a look-up on that
+                        // node may not see it yet: the outcome is unknown,
+                        // and the same token tried again decides it.
+                        if (e.code() == 1213) throw;
+                        out.state = State::Unknown;
+                        out.afterLoss = true;
+                        return out;
                     }
                     out.state = State::Saved;
                     out.document = document;

@@ -10,8 +10,10 @@
 // learns the true outcome. A look-up whose own connection is lost is made
 // again on a new session; Unknown when none can be made (the server refuses
 // new connections, or they are lost too). A deadlock or lock wait time-out runs the whole
-// save again under the same token, as db::inTransaction does. Errors other
-// than a lost connection throw db::Error.
+// save again under the same token, as db::inTransaction does. A COMMIT
+// answered with any other error (1180, a cluster node that lost its
+// primary component) may have been stored: Unknown, decided by the next try
+// of the same token. Other errors throw db::Error.
 #include "platform/db/connection.h"
 #include <QString>
 #include <functional>
@@ -27,7 +29,8 @@ struct SaveOutcome {
         Refused,      // the save itself declined (returned 0); nothing written
         AlreadySaved, // this token was saved before; nothing written now
         NotSaved,     // the connection was lost and the token is not stored
-        Unknown,      // the look-up after the loss failed too; saving again is safe
+        Unknown,      // the look-up after the loss failed too, or the COMMIT answered an
+                      // error of unknown outcome; saving again is safe
     };
     State state = State::Refused;
     qint64 document = 0;    // the document number stored with the token

@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
 
 using testsupport::TestServer;
 
@@ -552,6 +553,108 @@ TEST_F(Db, AStatementPastItsReadLimitIsToldOnceAndEndedOnTheServer)
         db::Query q(c);
         q.sql(QStringLiteral("SELECT 7 AS v")).open();
         EXPECT_EQ(q.field("v").integer(), 7);
+    }
+}
+
+// The same at max_connections: no session can be opened to end the
+// statement. The user still reads that the server took too long (never that
+// it could not connect), the error does not claim the statement was ended,
+// and once a session can be opened again the connection ends it before it
+// runs its next statement.
+TEST_F(Db, AReadPastItsLimitOnAFullServerIsToldAsATimeOutAndEndedBeforeTheNextStatement)
+{
+    TestServer::instance().sql(
+        QStringLiteral(
+            "DROP FUNCTION IF EXISTS slow_read; CREATE FUNCTION slow_read() RETURNS INT NOT DETERMINISTIC "
+            "MODIFIES SQL DATA SQL SECURITY INVOKER BEGIN DECLARE i INT DEFAULT 0; INSERT INTO slow (v) VALUES (1); "
+            "WHILE i < 30 DO SET i = i + 1 + SLEEP(1); END WHILE; RETURN i; END"),
+        QStringLiteral("aulario_TST"));
+    db::Connection watch(QStringLiteral("watch"), db::OnLostConnection::Report);
+    watch.setParams(TestServer::instance().params(QStringLiteral("aulario_TST")));
+    const auto running = [&] {
+        db::Query q(watch);
+        q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM information_schema.PROCESSLIST "
+                             "WHERE INFO LIKE '%slow_read()%' AND ID <> CONNECTION_ID()"))
+            .open();
+        return q.field("n").integer();
+    };
+    const auto rows = [&] {
+        db::Query q(watch);
+        q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM slow")).open();
+        return q.field("n").integer();
+    };
+    db::Query max(watch);
+    max.sql(QStringLiteral("SELECT @@max_connections AS n")).open();
+    const qint64 maxBefore = max.field("n").integer();
+    struct MaxBack {
+        qint64 n;
+        ~MaxBack() { TestServer::instance().sql(QStringLiteral("SET GLOBAL max_connections = %1").arg(n)); }
+    } back{maxBefore};
+    db::ConnectionParams p = TestServer::instance().params(QStringLiteral("aulario_TST"));
+    p.readTimeoutSec = 2;
+    for (const db::OnLostConnection policy : {db::OnLostConnection::Rerun, db::OnLostConnection::Report}) {
+        SCOPED_TRACE(policy == db::OnLostConnection::Rerun ? "re-runs reads" : "reports losses");
+        db::Query(watch).sql(QStringLiteral("DELETE FROM slow")).exec();
+        db::Connection c(QStringLiteral("escuela"), policy);
+        c.setParams(p);
+        db::Query(c).sql(QStringLiteral("SELECT 1")).open();
+        // The server full: every session it allows is open.
+        db::Query now(watch);
+        now.sql(QStringLiteral("SHOW GLOBAL STATUS LIKE 'Threads_connected'")).open();
+        TestServer::instance().sql(QStringLiteral("SET GLOBAL max_connections = %1").arg(now.field(1).integer() + 3));
+        std::vector<std::unique_ptr<db::Connection>> fill;
+        const auto fillUp = [&] {
+            for (bool full = false; !full && fill.size() < 20;) {
+                auto k = std::make_unique<db::Connection>(QStringLiteral("otra"), db::OnLostConnection::Report);
+                k->setParams(TestServer::instance().params(QStringLiteral("aulario_TST")));
+                try {
+                    k->open();
+                    fill.push_back(std::move(k));
+                } catch (const db::Error& e) {
+                    EXPECT_EQ(e.code(), 1040) << e.message().toStdString();
+                    full = true;
+                }
+            }
+        };
+        // Again once the sessions closed just before have gone from the server.
+        fillUp();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        fillUp();
+        QString told, detail;
+        try {
+            db::Query(c).sql(QStringLiteral("SELECT slow_read() AS s")).open();
+            ADD_FAILURE() << "the statement outlived its read limit";
+        } catch (const db::Error& e) {
+            told = db::userText(e);
+            detail = e.message();
+        }
+        EXPECT_EQ(told, QStringLiteral("El servidor de base de datos tardó demasiado en responder. Intente de nuevo."));
+        EXPECT_FALSE(detail.contains(QStringLiteral("was ended"))) << detail.toStdString();
+        EXPECT_EQ(running(), 1) << "no session could end it yet"; // (its table stays locked while it runs)
+
+        // A session free again: the next statement ends the old one first.
+        ASSERT_FALSE(fill.empty());
+        fill.pop_back();
+        db::Query q(c);
+        for (int i = 0;; ++i) { // the server frees the slot a moment after the close
+            try {
+                q.sql(QStringLiteral("SELECT 7 AS v")).open();
+                break;
+            } catch (const db::Error& e) {
+                if (e.code() != 1040 || i == 50) throw;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        }
+        EXPECT_EQ(q.field("v").integer(), 7);
+        qint64 left = -1;
+        for (int i = 0; i < 100 && left != 0; ++i) {
+            if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            left = running();
+        }
+        EXPECT_EQ(left, 0) << "the statement still runs on the server";
+        EXPECT_EQ(rows(), 1) << "it ran once";
+        fill.clear();
+        TestServer::instance().sql(QStringLiteral("SET GLOBAL max_connections = %1").arg(maxBefore));
     }
 }
 

@@ -160,6 +160,54 @@ TEST_F(SaveToken, ALookUpLostAfterADeclinedSaveTellsTheTrueOutcome)
     }
 }
 
+// A COMMIT answered with an error. A deadlock (also a cluster's certification
+// abort) says the transaction was rolled back: the save runs again at once.
+// Any other error may come after the server stored the save (a cluster node
+// cut off in mid-commit), or before it ran: the outcome is unknown, and the
+// same token tried again decides it, writing once.
+TEST_F(SaveToken, ACommitErrorThatDoesNotSayRolledBackLeavesTheOutcomeToTheNextTry)
+{
+    struct Case {
+        const char* name;
+        int code;
+        const char* sqlState;
+        const char* message;
+        bool applied; // the server stored the save, then answered the error
+        State first, again;
+    };
+    const Case cases[] = {
+        {"1180 after the COMMIT was applied", 1180, "HY000", "Got error 6 \"No such device or address\" during COMMIT",
+         true, State::Unknown, State::AlreadySaved},
+        {"1180 before the COMMIT ran", 1180, "HY000", "Got error 6 \"No such device or address\" during COMMIT", false,
+         State::Unknown, State::Saved},
+        {"a node out of its cluster's primary component", 1047, "08S01",
+         "WSREP has not yet prepared node for application use", true, State::Unknown, State::AlreadySaved},
+        {"interrupted", 1317, "70100", "Query execution was interrupted", true, State::Unknown, State::AlreadySaved},
+        {"a certification abort: run again", 1213, "40001", "Deadlock: wsrep aborted transaction", false, State::Saved,
+         State::AlreadySaved},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestServer::instance().sql(QStringLiteral("DELETE FROM pagos; DELETE FROM save_tokens;"),
+                                   QStringLiteral("aulario_TST"));
+        const QString token = db::newSaveToken();
+        relay.armError(kCommit, c.code, c.sqlState, c.message, c.applied);
+        const db::SaveOutcome first = save(token);
+        EXPECT_TRUE(relay.cutDone());
+        EXPECT_EQ(first.state, c.first);
+        EXPECT_FALSE(conn.inTransaction());
+        const qint64 stored = c.applied || c.first == State::Saved ? 1 : 0;
+        EXPECT_EQ(count(QStringLiteral("pagos")), stored);
+        EXPECT_EQ(count(QStringLiteral("save_tokens")), stored);
+
+        const db::SaveOutcome again = save(token);
+        EXPECT_EQ(again.state, c.again);
+        EXPECT_EQ(count(QStringLiteral("pagos")), 1);
+        EXPECT_EQ(count(QStringLiteral("save_tokens")), 1);
+        EXPECT_EQ(db::savedDocument(conn, token), again.document);
+    }
+}
+
 TEST_F(SaveToken, RefusedSaveWritesNothing)
 {
     EXPECT_EQ(save(db::newSaveToken(), true).state, State::Refused);
