@@ -73,24 +73,24 @@ void ImportScreen::showLine(int row, const StatementLine& l)
     for (int c : {kChargeColumn, kCreditColumn, kBalanceColumn, kReferenceColumn}) alignRight(grid_, c, row);
 }
 
-int ImportScreen::markSaved(const LineSource& lines, const std::vector<int>& rowList)
+int ImportScreen::markSaved(const LineSource& lines, const std::vector<int>& gridRows)
 {
     const std::vector<bool> savedOnes = savedLines(connection_, lines);
     int freshOnes = 0;
     for (size_t i = 0; i < lines.count; ++i) {
-        grid_->setCell(kActiveColumn, rowList[i], savedOnes[i] ? QStringLiteral("SI") : QStringLiteral("NO"));
-        rowBackground(grid_, rowList[i], savedOnes[i] ? kSavedColour : QColor());
+        grid_->setCell(kActiveColumn, gridRows[i], savedOnes[i] ? QStringLiteral("SI") : QStringLiteral("NO"));
+        rowBackground(grid_, gridRows[i], savedOnes[i] ? kSavedColour : QColor());
         if (!savedOnes[i]) ++freshOnes;
     }
     return freshOnes;
 }
 
-bool ImportScreen::saveNew(const LineSource& lines, const std::vector<int>& rowList)
+bool ImportScreen::saveNew(const LineSource& lines, const std::vector<int>& gridRows)
 {
     if (!core::checkPermission(QStringLiteral("ALTAS"))) return false;
     std::vector<size_t> fresh;
     for (size_t i = 0; i < lines.count; ++i)
-        if (grid_->cell(kActiveColumn, rowList[i]) == QLatin1String("NO")) fresh.push_back(i);
+        if (grid_->cell(kActiveColumn, gridRows[i]) == QLatin1String("NO")) fresh.push_back(i);
     if (fresh.empty()) return false;
     const LineSource freshOnes = linesAt(lines, std::move(fresh));
     const SaveResult r = saveLines(connection_, freshOnes, apply_->isChecked(), token_);
@@ -103,7 +103,7 @@ bool ImportScreen::saveNew(const LineSource& lines, const std::vector<int>& rowL
     // Whatever is saved next is another save.
     if (r.state != E::Duplicate) token_ = db::newSaveToken();
     save_->setEnabled(false);
-    markSaved(lines, rowList);
+    markSaved(lines, gridRows);
     switch (r.state) {
     case E::Duplicate: ui::error(kSavedByAnother, QStringLiteral("Aviso")); return false;
     case E::AlreadySavedReceipt: ui::info(kLinesAlreadySaved, QStringLiteral("Aviso")); return false;
