@@ -320,15 +320,15 @@ void Tf_captura_calificaciones::btnBuscarClick()
     g2->setRows(0);
     const QString cycle = cmbCiclo->currentText();
     academics::grading::Rows r = academics::grading::readSavedGrades(dm->q1, lblMatricula->text(), cycle);
-    const bool savedOnes = !r.isBlank();
+    const bool anySaved = !r.isBlank();
     // The subjects of the student's current group when nothing is saved.
-    if (!savedOnes) r = academics::grading::subjectList(dm->q1, lblGrupoID->text(), sesion.ciclo_escolar);
+    if (!anySaved) r = academics::grading::subjectList(dm->q1, lblGrupoID->text(), sesion.ciclo_escolar);
     for (const QStringList& f : r.official) writeRow(g1, g1->addRow(), f);
     for (const QStringList& f : r.supplementary) writeRow(g2, g2->addRow(), f);
     for (QLineEdit* t : tProm) t->setText(academics::grading::kNotCaptured);
     lblProm->setText(academics::grading::kNotCaptured);
-    btnImprimir->setEnabled(savedOnes);
-    if (savedOnes) {
+    btnImprimir->setEnabled(anySaved);
+    if (anySaved) {
         calcular_promedios_bimestrales();
         calcular_promedio_total();
     }
