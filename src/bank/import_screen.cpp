@@ -75,14 +75,14 @@ void ImportScreen::showLine(int row, const StatementLine& l)
 
 int ImportScreen::markSaved(const LineSource& lines, const std::vector<int>& gridRows)
 {
-    const std::vector<bool> savedOnes = savedLines(connection_, lines);
-    int freshOnes = 0;
+    const std::vector<bool> saved = savedLines(connection_, lines);
+    int freshCount = 0;
     for (size_t i = 0; i < lines.count; ++i) {
-        grid_->setCell(kActiveColumn, gridRows[i], savedOnes[i] ? QStringLiteral("SI") : QStringLiteral("NO"));
-        rowBackground(grid_, gridRows[i], savedOnes[i] ? kSavedColour : QColor());
-        if (!savedOnes[i]) ++freshOnes;
+        grid_->setCell(kActiveColumn, gridRows[i], saved[i] ? QStringLiteral("SI") : QStringLiteral("NO"));
+        rowBackground(grid_, gridRows[i], saved[i] ? kSavedColour : QColor());
+        if (!saved[i]) ++freshCount;
     }
-    return freshOnes;
+    return freshCount;
 }
 
 bool ImportScreen::saveNew(const LineSource& lines, const std::vector<int>& gridRows)
@@ -92,8 +92,8 @@ bool ImportScreen::saveNew(const LineSource& lines, const std::vector<int>& grid
     for (size_t i = 0; i < lines.count; ++i)
         if (grid_->cell(kActiveColumn, gridRows[i]) == QLatin1String("NO")) fresh.push_back(i);
     if (fresh.empty()) return false;
-    const LineSource freshOnes = linesAt(lines, std::move(fresh));
-    const SaveResult r = saveLines(connection_, freshOnes, apply_->isChecked(), token_);
+    const LineSource freshLines = linesAt(lines, std::move(fresh));
+    const SaveResult r = saveLines(connection_, freshLines, apply_->isChecked(), token_);
     using E = SaveResult::State;
     if (r.state == E::NotSaved || r.state == E::Unknown) {
         // "Guardar" stays: the same lines and token try again.
