@@ -262,7 +262,7 @@ int saveImportedCharges(db::Connection& c, const std::vector<BalanceRow>& rows, 
                                     .arg(missing.front()));
         }
         // What the ledger holds already, counted by the columns compared.
-        QHash<QString, int> storedOnes;
+        QHash<QString, int> storedCounts;
         for (qsizetype since = 0; since < students.size(); since += kBatchSize) {
             const QStringList batch = students.mid(since, kBatchSize);
             QStringList marks;
@@ -276,21 +276,21 @@ int saveImportedCharges(db::Connection& c, const std::vector<BalanceRow>& rows, 
             for (qsizetype i = 0; i < batch.size(); ++i) q.param(marks[i], batch[i].toLongLong());
             q.open();
             for (; !q.eof(); q.next())
-                storedOnes[chargeKey(q.field("ec_matricula").integer(), q.field("ec_idconcepto").str(),
-                                     q.field("ec_concepto").str(), q.field("ec_ciclo_escolar").str(),
-                                     q.field("ec_fecha").date(), q.field("ec_cargo").money())] +=
+                storedCounts[chargeKey(q.field("ec_matricula").integer(), q.field("ec_idconcepto").str(),
+                                       q.field("ec_concepto").str(), q.field("ec_ciclo_escolar").str(),
+                                       q.field("ec_fecha").date(), q.field("ec_cargo").money())] +=
                     int(q.field("n").integer());
         }
-        std::vector<size_t> newOnes;
+        std::vector<size_t> toInsert;
         QHash<QString, int> inFile;
         for (size_t i : cargos) {
             const BalanceRow& f = rows[i];
             const QString k =
                 chargeKey(enrolmentIds[i], f.gridCells[1], f.gridCells[2], f.gridCells[3], f.fecha, f.monto);
-            if (++inFile[k] > storedOnes.value(k)) newOnes.push_back(i);
+            if (++inFile[k] > storedCounts.value(k)) toInsert.push_back(i);
         }
-        for (size_t since = 0; since < newOnes.size(); since += kRowsPerInsert) {
-            const size_t upTo = std::min(newOnes.size(), since + kRowsPerInsert);
+        for (size_t since = 0; since < toInsert.size(); since += kRowsPerInsert) {
+            const size_t upTo = std::min(toInsert.size(), since + kRowsPerInsert);
             QStringList values;
             for (size_t j = since; j < upTo; ++j)
                 values << QStringLiteral("(:m%1, :i%1, :c%1, :y%1, :f%1, :a%1, :a%1, :x%1, :q%1, :s%1)").arg(j - since);
@@ -299,9 +299,9 @@ int saveImportedCharges(db::Connection& c, const std::vector<BalanceRow>& rows, 
                       "ec_ciclo_escolar, ec_fecha, ec_cargo, diferencia, fecha_aux_recargos, cuota, status) VALUES ")
                   + values.join(QStringLiteral(", ")));
             for (size_t j = since; j < upTo; ++j) {
-                const BalanceRow& f = rows[newOnes[j]];
+                const BalanceRow& f = rows[toInsert[j]];
                 const QString p = QString::number(j - since);
-                q.param(QStringLiteral(":m") + p, enrolmentIds[newOnes[j]]);
+                q.param(QStringLiteral(":m") + p, enrolmentIds[toInsert[j]]);
                 q.param(QStringLiteral(":i") + p, f.gridCells[1]).param(QStringLiteral(":c") + p, f.gridCells[2]);
                 q.param(QStringLiteral(":y") + p, f.gridCells[3]).param(QStringLiteral(":f") + p, f.fecha);
                 q.param(QStringLiteral(":a") + p, f.monto).param(QStringLiteral(":x") + p, f.auxDate);
@@ -310,7 +310,7 @@ int saveImportedCharges(db::Connection& c, const std::vector<BalanceRow>& rows, 
             q.exec();
         }
         tx.commit();
-        return int(newOnes.size());
+        return int(toInsert.size());
     });
 }
 

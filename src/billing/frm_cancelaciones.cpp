@@ -407,11 +407,10 @@ void Tf_cancelaciones::bguardarClick()
         tmatricula->setFocus();
         return;
     }
-    std::vector<qint64> cancelledOnes, activeOnes;
+    std::vector<qint64> cancelledIds, activeIds;
     for (int r = g->fixedRows(); r < g->rows(); ++r)
-        (isMarked(r) ? cancelledOnes : activeOnes).push_back(g->cell(kFeeMovementId, r).toLongLong());
-    billing::saveChargeStates(dm->CONEXION_COLEGIO, tmatricula->text().trimmed().toLongLong(), cancelledOnes,
-                              activeOnes);
+        (isMarked(r) ? cancelledIds : activeIds).push_back(g->cell(kFeeMovementId, r).toLongLong());
+    billing::saveChargeStates(dm->CONEXION_COLEGIO, tmatricula->text().trimmed().toLongLong(), cancelledIds, activeIds);
     ui::info(QStringLiteral("Guardado con éxito"), kCancellationsTitle);
 }
 
