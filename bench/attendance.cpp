@@ -34,14 +34,14 @@ double clockView(db::Connection& c)
 {
     db::Query q(c);
     std::vector<double> t;
-    size_t rowList = 0;
+    size_t found = 0;
     for (int i = 0; i < 100; ++i) {
         const Clock::time_point a = Clock::now();
-        rowList = academics::clock_records::consulta(q, QStringLiteral("42"), QDate(2026, 3, 1), QDate(2026, 3, 31))
-                      .records.size();
+        found = academics::clock_records::consulta(q, QStringLiteral("42"), QDate(2026, 3, 1), QDate(2026, 3, 31))
+                    .records.size();
         t.push_back(ms(Clock::now() - a));
     }
-    std::printf("    %zu records found; ", rowList);
+    std::printf("    %zu records found; ", found);
     return median(t);
 }
 

@@ -58,11 +58,11 @@ SET TERM ; ^
     const QDate today = QDate::currentDate();
     std::vector<double> single, byCode, bare, same;
     uint64_t sSingle = 0, byCodeText = 0;
-    size_t rowList = 0;
+    size_t found = 0;
     for (int r = 0; r < 5; ++r) {
         uint64_t s0 = erp::Database::statementsSent();
         Clock::time_point t0 = Clock::now();
-        rowList = billing::inventoryQuery(erp, QStringLiteral("MCE"), false, QString(), today).size();
+        found = billing::inventoryQuery(erp, QStringLiteral("MCE"), false, QString(), today).size();
         single.push_back(ms(Clock::now() - t0));
         sSingle = erp::Database::statementsSent() - s0;
 
@@ -103,7 +103,7 @@ SET TERM ; ^
         byCode.push_back(ms(Clock::now() - t0) + bare.back());
         byCodeText = erp::Database::statementsSent() - s0;
     }
-    std::printf("stock search over %zu keys: one statement median %.0f ms (%llu statement)\n", rowList, median(single),
+    std::printf("stock search over %zu keys: one statement median %.0f ms (%llu statement)\n", found, median(single),
                 (unsigned long long)sSingle);
     std::printf("per-key road: median %.0f ms (%llu statements)\n", median(byCode), (unsigned long long)byCodeText);
     std::printf("one raw statement returning the same rows: median %.0f ms; the search takes %.2fx of it\n",

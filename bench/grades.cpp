@@ -70,7 +70,7 @@ struct Run {
     double totalMs = 0;
     double readsMs = 0, savedMs = 0; // the screen's reads; the saves
     double statementsPerStudent = 0;
-    int rowList = 0;
+    int rowsSaved = 0;
 };
 
 // Every student once, as the screen does it.
@@ -100,7 +100,7 @@ Run capture(db::Connection& c, int students)
         const Clock::time_point s = Clock::now();
         saveGrades(c, *al, kCycle, g);
         r.savedMs += ms(Clock::now() - s);
-        r.rowList += int(g.official.size() + g.supplementary.size());
+        r.rowsSaved += int(g.official.size() + g.supplementary.size());
         r.perStudent.push_back(ms(Clock::now() - a));
     }
     r.totalMs = ms(Clock::now() - t0);
@@ -129,39 +129,39 @@ Ceiling ceiling(db::Connection& c)
     QStringList cols;
     for (int i = 0; i < q.columnCount(); ++i) cols << QLatin1Char('`') + q.columnName(i) + QLatin1Char('`');
     const QString head = QStringLiteral("INSERT INTO captura_calificaciones (%1) VALUES ").arg(cols.join(u','));
-    QStringList rowList;
+    QStringList values;
     std::vector<qsizetype> studentStart; // where each student's rows start
     QString previous;
     for (; !q.eof(); q.next()) {
         if (q.field("matricula").str() != previous) {
             previous = q.field("matricula").str();
-            studentStart.push_back(rowList.size());
+            studentStart.push_back(values.size());
         }
         QStringList v;
         for (int i = 0; i < q.columnCount(); ++i) v << literal(q.field(i).str());
-        rowList << QLatin1Char('(') + v.join(u',') + QLatin1Char(')');
+        values << QLatin1Char('(') + v.join(u',') + QLatin1Char(')');
     }
     q.close();
     auto write = [&](qsizetype perStatement) {
         q.sql(QStringLiteral("DELETE FROM captura_calificaciones")).exec();
         const Clock::time_point t0 = Clock::now();
         db::Transaction tx(c);
-        for (qsizetype since = 0; since < rowList.size(); since += perStatement)
-            q.sql(head + rowList.mid(since, perStatement).join(u',')).exec();
+        for (qsizetype since = 0; since < values.size(); since += perStatement)
+            q.sql(head + values.mid(since, perStatement).join(u',')).exec();
         tx.commit();
         return ms(Clock::now() - t0);
     };
     Ceiling l;
-    l.single = write(rowList.size());
+    l.single = write(values.size());
     l.batched = write(1000);
     // What no save of one student at a time gets under: each student's rows
     // by one text insert, committed on its own.
     q.sql(QStringLiteral("DELETE FROM captura_calificaciones")).exec();
-    studentStart.push_back(rowList.size());
+    studentStart.push_back(values.size());
     const Clock::time_point t0 = Clock::now();
     for (size_t i = 0; i + 1 < studentStart.size(); ++i) {
         db::Transaction tx(c);
-        q.sql(head + rowList.mid(studentStart[i], studentStart[i + 1] - studentStart[i]).join(u',')).exec();
+        q.sql(head + values.mid(studentStart[i], studentStart[i + 1] - studentStart[i]).join(u',')).exec();
         tx.commit();
     }
     l.perStudent = ms(Clock::now() - t0);
@@ -188,7 +188,7 @@ int main(int argc, char** argv)
     const uint64_t v0 = db::roundTrips();
     const Run r = capture(c, students);
     const double tripsPerStudent = double(db::roundTrips() - v0) / students;
-    std::printf("grades of %d students x %d subjects (%d rows):\n", students, subjects, r.rowList);
+    std::printf("grades of %d students x %d subjects (%d rows):\n", students, subjects, r.rowsSaved);
     std::printf("  per student: median %.2f ms; total %.0f ms (reads %.0f ms, saves %.0f ms); statements per student "
                 "%.1f, round trips %.1f; peak resident %.0f MB\n",
                 median(r.perStudent), r.totalMs, r.readsMs, r.savedMs, r.statementsPerStudent, tripsPerStudent,
@@ -200,7 +200,8 @@ int main(int argc, char** argv)
     const Ceiling ceil = ceiling(c);
     std::printf("  limit, the same %d rows in one transaction: one insert %.0f ms, inserts of 1,000 rows %.0f ms; "
                 "total / best = %.1f (target <= 3); peak resident %.0f MB\n",
-                r.rowList, ceil.single, ceil.batched, r.totalMs / std::min(ceil.single, ceil.batched), bench::peakMb());
+                r.rowsSaved, ceil.single, ceil.batched, r.totalMs / std::min(ceil.single, ceil.batched),
+                bench::peakMb());
     std::printf("  floor of saving student by student: each student's rows by one text insert in a transaction of "
                 "its own, %.0f ms (saves / floor = %.1f)\n",
                 ceil.perStudent, r.savedMs / ceil.perStudent);

@@ -18,10 +18,10 @@ namespace {
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-QByteArray dataFile(int rowList)
+QByteArray dataFile(int count)
 {
     QByteArray out;
-    for (int i = 0; i < rowList; ++i) {
+    for (int i = 0; i < count; ++i) {
         const int student = 1 + i % 2000, mes = 1 + (i / 2000) % 12;
         out += QStringLiteral("L%1|PREVA|COLEGIATURA MES %2|2013-2014|2014-%3-01|1,%4.50|2014-%3-05|1|0\n")
                    .arg(student)
@@ -53,12 +53,12 @@ int main(int argc, char** argv)
     const billing::BalanceReading l = billing::readBalanceFile(bytes, o, text::Encoding::Windows1252);
     const Clock::time_point t1 = Clock::now();
     QString shortfall;
-    const auto m = billing::mapReferences(conn, l.rowList, &shortfall);
+    const auto m = billing::mapReferences(conn, l.rows, &shortfall);
     const Clock::time_point t2 = Clock::now();
-    const int saved = billing::saveImportedCharges(conn, l.rowList, *m);
+    const int saved = billing::saveImportedCharges(conn, l.rows, *m);
     const Clock::time_point t3 = Clock::now();
     const uint64_t s1 = db::Connection::statementsSent();
-    const int again = billing::saveImportedCharges(conn, l.rowList, *m);
+    const int again = billing::saveImportedCharges(conn, l.rows, *m);
     const Clock::time_point t4 = Clock::now();
     const uint64_t s2 = db::Connection::statementsSent();
 
@@ -68,8 +68,8 @@ int main(int argc, char** argv)
     const Clock::time_point b0 = Clock::now();
     {
         db::Transaction tx(conn);
-        for (size_t since = 0; since < l.rowList.size(); since += 1000) {
-            const size_t upTo = std::min(l.rowList.size(), since + 1000);
+        for (size_t since = 0; since < l.rows.size(); since += 1000) {
+            const size_t upTo = std::min(l.rows.size(), since + 1000);
             QStringList values;
             for (size_t j = since; j < upTo; ++j)
                 values << QStringLiteral("(:m%1, 'PREVA', :c%1, '2013-2014', :f%1, :a%1, :a%1, :x%1, 1, '0')")
@@ -80,10 +80,9 @@ int main(int argc, char** argv)
                   + values.join(QStringLiteral(", ")));
             for (size_t j = since; j < upTo; ++j) {
                 const QString p = QString::number(j - since);
-                q.param(QStringLiteral(":m") + p, (*m)[j]).param(QStringLiteral(":c") + p, l.rowList[j].gridCells[2]);
-                q.param(QStringLiteral(":f") + p, l.rowList[j].fecha)
-                    .param(QStringLiteral(":a") + p, l.rowList[j].monto);
-                q.param(QStringLiteral(":x") + p, l.rowList[j].auxDate);
+                q.param(QStringLiteral(":m") + p, (*m)[j]).param(QStringLiteral(":c") + p, l.rows[j].gridCells[2]);
+                q.param(QStringLiteral(":f") + p, l.rows[j].fecha).param(QStringLiteral(":a") + p, l.rows[j].monto);
+                q.param(QStringLiteral(":x") + p, l.rows[j].auxDate);
             }
             q.exec();
         }

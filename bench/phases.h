@@ -29,7 +29,7 @@ struct Phase {
     std::vector<double> t;
     double peak = 0;
     uint64_t statements = 0;
-    long rowList = 0;
+    long rows = 0;
 };
 
 inline void measure(Phase& f, const std::function<long()>& runs)
@@ -37,7 +37,7 @@ inline void measure(Phase& f, const std::function<long()>& runs)
     resetPeak();
     const uint64_t s0 = db::Connection::statementsSent();
     const auto t0 = Clock::now();
-    f.rowList = runs();
+    f.rows = runs();
     f.t.push_back(ms(Clock::now() - t0));
     f.statements = db::Connection::statementsSent() - s0;
     f.peak = std::max(f.peak, peakMb());
@@ -47,7 +47,7 @@ inline void measure(Phase& f, const std::function<long()>& runs)
 inline void printPhase(const char* what, const Phase& f, double base)
 {
     if (f.t.empty()) return;
-    std::printf("  %-58s median %8.1f ms  %7ld rows  %5llu statements  peak %6.0f MB", what, median(f.t), f.rowList,
+    std::printf("  %-58s median %8.1f ms  %7ld rows  %5llu statements  peak %6.0f MB", what, median(f.t), f.rows,
                 (unsigned long long)f.statements, f.peak);
     if (base > 0) std::printf("  (%.2fx the C API statement)", median(f.t) / base);
     std::printf("\n");

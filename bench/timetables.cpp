@@ -88,20 +88,20 @@ void buildSchool()
            "SELECT seq, CONCAT('M', seq), 2, CONCAT('MAESTRO ', seq), 'APELLIDO', 'SEGUNDO' FROM seq_1_to_60;"
         << "INSERT INTO materias (idmaterias, clave, materia, clave_grado, horas) "
            "SELECT seq, CONCAT('MAT', seq), CONCAT('MATERIA ', seq), 1, '5' FROM seq_1_to_6;";
-    QStringList assigned, rowList;
+    QStringList assigned, values;
     for (int g = 1; g <= kGroups; ++g) {
         for (const Assignment& a : assignments(g))
             assigned << QStringLiteral("(%1, %2, %3, '%4')").arg(a.id_maestro).arg(g).arg(a.id_materia, kCycle);
         for (const Slot& c : cells(g))
-            rowList << QStringLiteral("(%1, %2, %3, '%4', '%5', '%6', '%7', '%8', '%9')")
-                           .arg(g)
-                           .arg(c.id_maestro, c.id_materia, c.hora_entrada, c.minutos_entrada, c.hora_salida,
-                                c.minutos_salida, c.dia, kCycle);
+            values << QStringLiteral("(%1, %2, %3, '%4', '%5', '%6', '%7', '%8', '%9')")
+                          .arg(g)
+                          .arg(c.id_maestro, c.id_materia, c.hora_entrada, c.minutos_entrada, c.hora_salida,
+                               c.minutos_salida, c.dia, kCycle);
     }
     sql << "INSERT INTO relacion_maestros_grupo VALUES " + assigned.join(", ") + ";";
     sql << "INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
            "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES "
-               + rowList.join(", ") + ";";
+               + values.join(", ") + ";";
     testsupport::TestServer::instance().sql(sql.join("\n"), QStringLiteral("aulario_TST"));
 }
 

@@ -102,7 +102,7 @@ Outcome saveTeacherList(db::Connection& c, const QString& id_maestro, const QStr
 }
 
 Outcome saveGroup(db::Connection& c, const QString& groupId, const QString& cycle,
-                  const std::vector<std::pair<QString, QString>>& rowList)
+                  const std::vector<std::pair<QString, QString>>& teacherSubjects)
 {
     // The group's row, written, serialises every writer of its assignments and slots;
     // read committed keeps the delete and insert from taking gap locks that
@@ -115,14 +115,14 @@ Outcome saveGroup(db::Connection& c, const QString& groupId, const QString& cycl
             // (as the timetable save does), in that order.
             if (!core::takeTurn(c, core::TurnOf::Group, groupId.toLongLong())) return Outcome::NoGroup;
             std::vector<qint64> teacherIds;
-            for (const auto& f : rowList) teacherIds.push_back(f.first.toLongLong());
+            for (const auto& f : teacherSubjects) teacherIds.push_back(f.first.toLongLong());
             if (!core::takeTurns(c, core::TurnOf::Employee, teacherIds).empty()) return Outcome::NoTeacher;
             q.sql(QStringLiteral("SELECT id_maestro, id_materia FROM relacion_maestros_grupo "
                                  "WHERE id_grupo = :g AND ciclo_escolar = :c FOR UPDATE"));
             q.param(":g", groupId);
             q.param(":c", cycle);
             q.open();
-            const std::set<std::pair<QString, QString>> kept(rowList.begin(), rowList.end());
+            const std::set<std::pair<QString, QString>> kept(teacherSubjects.begin(), teacherSubjects.end());
             std::vector<std::pair<QString, QString>> removed;
             for (; !q.eof(); q.next()) {
                 std::pair<QString, QString> p{q.field("id_maestro").str(), q.field("id_materia").str()};
@@ -135,7 +135,7 @@ Outcome saveGroup(db::Connection& c, const QString& groupId, const QString& cycl
             q.param(":c", cycle);
             q.exec();
             QStringList values;
-            for (size_t i = 0; i < rowList.size(); ++i) values << QStringLiteral("(:t%1, :g, :m%1, :c)").arg(i);
+            for (size_t i = 0; i < teacherSubjects.size(); ++i) values << QStringLiteral("(:t%1, :g, :m%1, :c)").arg(i);
             if (!insert(
                     q,
                     QStringLiteral(
@@ -143,9 +143,9 @@ Outcome saveGroup(db::Connection& c, const QString& groupId, const QString& cycl
                     values, [&] {
                         q.param(":g", groupId);
                         q.param(":c", cycle);
-                        for (size_t i = 0; i < rowList.size(); ++i) {
-                            q.param(QStringLiteral(":t%1").arg(i), rowList[i].first);
-                            q.param(QStringLiteral(":m%1").arg(i), rowList[i].second);
+                        for (size_t i = 0; i < teacherSubjects.size(); ++i) {
+                            q.param(QStringLiteral(":t%1").arg(i), teacherSubjects[i].first);
+                            q.param(QStringLiteral(":m%1").arg(i), teacherSubjects[i].second);
                         }
                     }))
                 return Outcome::Duplicate;

@@ -39,10 +39,10 @@ enum class Outcome { Saved, EnUso, Duplicate, NoGroup, NoTeacher };
 // with this teacher in `cycle`.
 Outcome saveTeacherList(db::Connection& c, const QString& id_maestro, const QStringList& ids, const QString& cycle);
 
-// Replaces the group's assignments of the cycle with `rowList` (teacher id,
+// Replaces the group's assignments of the cycle with `teacherSubjects` (teacher id,
 // subject id). The group row is locked first. Refused (EnUso, nothing written)
 // when an assignment leaving the group has a slot of that group in any cycle.
 Outcome saveGroup(db::Connection& c, const QString& groupId, const QString& cycle,
-                  const std::vector<std::pair<QString, QString>>& rowList);
+                  const std::vector<std::pair<QString, QString>>& teacherSubjects);
 
 } // namespace academics::assignments

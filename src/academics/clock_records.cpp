@@ -88,11 +88,11 @@ bool currentPage(db::Query& q, const QString& folio, const QDate& de, const QDat
         .param(":id", input.isValid() ? id : qint64(-1))
         .param(":n", n);
     q.open();
-    int readOnes = 0;
-    for (; !q.eof(); q.next(), ++readOnes)
+    int rowsRead = 0;
+    for (; !q.eof(); q.next(), ++rowsRead)
         out.push_back({q.field("entrada").dateTime(), q.field("salida").dateTime(), q.field("id").integer()});
     q.close();
-    return readOnes == n;
+    return rowsRead == n;
 }
 
 } // namespace academics::clock_records

@@ -40,8 +40,8 @@ Outcome calculate(const QDate& since, const QDate& upTo, const std::vector<Sched
         }
         f[8] = QStringLiteral("%1").arg(currentWeek, 2);
         f[31] = p.subjectId;
-        rowOf[p.subjectId] = r.rowList.size();
-        r.rowList.push_back(f);
+        rowOf[p.subjectId] = r.rows.size();
+        r.rows.push_back(f);
     }
     // Classes given, grouped by subject id in the rows' order of arrival.
     std::map<QString, std::vector<const GivenClasses*>> bySubject;
@@ -59,10 +59,10 @@ Outcome calculate(const QDate& since, const QDate& upTo, const std::vector<Sched
             f[0] = list.front()->materia;
             f[8] = QStringLiteral("%1").arg(0, 2);
             f[31] = id;
-            rowOf[id] = r.rowList.size();
-            r.rowList.push_back(f);
+            rowOf[id] = r.rows.size();
+            r.rows.push_back(f);
         }
-        QStringList& f = r.rowList[rowOf[id]];
+        QStringList& f = r.rows[rowOf[id]];
         int weeks[3] = {0, 0, 0};
         for (const GivenClasses* d : list) {
             const int col = columna(since, d->fecha);

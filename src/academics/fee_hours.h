@@ -32,7 +32,7 @@ struct GivenClasses {
 };
 
 struct Outcome {
-    std::vector<QStringList> rowList; // the hours grid's rows, 32 cells each
+    std::vector<QStringList> rows; // the hours grid's rows, 32 cells each
     platform::Money total;
 };
 

@@ -289,10 +289,10 @@ void Tf_asignacion_maestros_grupos::btnGuardarClick()
 {
     if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
     if (!hasGroup()) return;
-    std::vector<std::pair<QString, QString>> rowList;
+    std::vector<std::pair<QString, QString>> teacherSubjects;
     for (int r = 1; r < g->rows(); ++r)
-        if (!g->cell(0, r).isEmpty()) rowList.emplace_back(g->cell(0, r), g->cell(3, r));
-    switch (academics::assignments::saveGroup(dm->CONEXION_COLEGIO, groupId(), sesion.ciclo_escolar, rowList)) {
+        if (!g->cell(0, r).isEmpty()) teacherSubjects.emplace_back(g->cell(0, r), g->cell(3, r));
+    switch (academics::assignments::saveGroup(dm->CONEXION_COLEGIO, groupId(), sesion.ciclo_escolar, teacherSubjects)) {
     case academics::assignments::Outcome::EnUso:
         ui::notice(QStringLiteral("El maestro ya tiene horario asignado. Primero quite las horas que ya le fueron "
                                   "asignada y después quite al maestro del grupo."));
@@ -304,8 +304,9 @@ void Tf_asignacion_maestros_grupos::btnGuardarClick()
     case academics::assignments::Outcome::NoTeacher: ui::notice(kTeacherGone); return;
     case academics::assignments::Outcome::Saved: break;
     }
-    ui::notice(rowList.empty() ? QStringLiteral("Grupo actualizado.") : QStringLiteral("Información guardada."));
-    btnImprimir->setEnabled(!rowList.empty());
+    ui::notice(teacherSubjects.empty() ? QStringLiteral("Grupo actualizado.")
+                                       : QStringLiteral("Información guardada."));
+    btnImprimir->setEnabled(!teacherSubjects.empty());
 }
 
 void Tf_asignacion_maestros_grupos::btnLimpiarClick() { limpiar(); }

@@ -347,7 +347,7 @@ std::vector<Assignment> Tf_asignar_horarios_grupo_materia::assignments() const
         a.id_materia = g->cell(3, r);
         a.materia = g->cell(4, r);
         a.horas = g->cell(5, r);
-        a.missingOnes = g->cell(6, r).toInt();
+        a.hoursLeft = g->cell(6, r).toInt();
         v.push_back(a);
     }
     return v;

@@ -303,7 +303,7 @@ void Tf_asistencia_alumnos_mes::AdvSmoothButton4Click() { markAll(true); }
 
 void Tf_asistencia_alumnos_mes::AdvSmoothButton1Click() { markAll(false); }
 
-std::vector<academics::attendance::Row> Tf_asistencia_alumnos_mes::rowList() const
+std::vector<academics::attendance::Row> Tf_asistencia_alumnos_mes::gridRows() const
 {
     std::vector<academics::attendance::Row> l;
     for (int row = 1; row < gridBusqueda->rows(); ++row) {
@@ -327,7 +327,7 @@ void Tf_asistencia_alumnos_mes::guardarClick()
 {
     if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
     if (!chosenLists(QStringLiteral("Seleccionar día !"))) return;
-    const std::vector<academics::attendance::Row> l = rowList();
+    const std::vector<academics::attendance::Row> l = gridRows();
     if (!loaded || l.empty()) {
         ui::error(QStringLiteral("No existen datos !"), kMonthlyAttendanceTitle);
         return;
@@ -348,7 +348,7 @@ void Tf_asistencia_alumnos_mes::btnActualizarClick()
 {
     if (!core::checkPermission(QStringLiteral("CAMBIOS"))) return;
     if (!ui::ask(QStringLiteral("¿Desea modificar la lista de asistencia?"), QStringLiteral("Asistencia"))) return;
-    const std::vector<academics::attendance::Row> l = rowList();
+    const std::vector<academics::attendance::Row> l = gridRows();
     if (!loaded || l.empty()) {
         ui::error(QStringLiteral("No existen datos !"), kMonthlyAttendanceTitle);
         return;

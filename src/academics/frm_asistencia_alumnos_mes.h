@@ -78,7 +78,7 @@ private:
     bool chosenLists(const QString& sinMes);
     bool hasData();
     void markAll(bool checked);
-    std::vector<academics::attendance::Row> rowList() const;
+    std::vector<academics::attendance::Row> gridRows() const;
     QString loadedGrade_; // the grade list's text at load, for the audit log
 };
 

@@ -176,7 +176,7 @@ void TFAsistenciaRegistrosConsulta::btnbuscarClick()
 void TFAsistenciaRegistrosConsulta::btnImprimirClick()
 {
     // Every record of the last search, read page by page (the grid holds only those in view).
-    auto rowList = std::make_shared<report::Table>(QStringList{"fecha", "entrada", "salida", "horas"});
+    auto recordTable = std::make_shared<report::Table>(QStringList{"fecha", "entrada", "salida", "horas"});
     if (!last_.folio.isEmpty()) {
         QDateTime after;
         qint64 id = 0;
@@ -185,7 +185,7 @@ void TFAsistenciaRegistrosConsulta::btnImprimirClick()
             more = academics::clock_records::currentPage(dm->q1, last_.folio, last_.de, last_.a, after, id,
                                                          recordsPerPage, regs);
             for (const academics::clock_records::Record& r : regs)
-                rowList->add(
+                recordTable->add(
                     {academics::clock_records::dayName(r.entrada.date()) + u' ' + platform::shortDate(r.entrada.date()),
                      r.entryTime(), r.exitTime(), r.horas()});
             if (regs.empty()) break;
@@ -196,7 +196,7 @@ void TFAsistenciaRegistrosConsulta::btnImprimirClick()
     report::Layout l;
     const QString titleText = QStringLiteral("Consulta Registro Asistencia");
     l.name = titleText;
-    l.rows = rowList;
+    l.rows = recordTable;
     report::CommonHeader h = reports::commonHeader(sesion, titleText,
                                                    {{QStringLiteral("Fecha"), 0, 50},
                                                     {QStringLiteral("Hora Entrada"), 55, 35},

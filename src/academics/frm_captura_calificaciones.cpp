@@ -239,7 +239,7 @@ void Tf_captura_calificaciones::showTerms45(bool visible)
     for (QWidget* w : std::initializer_list<QWidget*>{tProm[3], tProm[4], lblProm4, lblProm5}) w->setVisible(visible);
 }
 
-std::vector<QStringList> Tf_captura_calificaciones::rowList(const ui::Grid* g)
+std::vector<QStringList> Tf_captura_calificaciones::gridRows(const ui::Grid* g)
 {
     std::vector<QStringList> l;
     for (int r = g->fixedRows(); r < g->rows(); ++r) {
@@ -320,15 +320,15 @@ void Tf_captura_calificaciones::btnBuscarClick()
     g2->setRows(0);
     const QString cycle = cmbCiclo->currentText();
     academics::grading::Rows r = academics::grading::readSavedGrades(dm->q1, lblMatricula->text(), cycle);
-    const bool savedOnes = !r.isBlank();
+    const bool anySaved = !r.isBlank();
     // The subjects of the student's current group when nothing is saved.
-    if (!savedOnes) r = academics::grading::subjectList(dm->q1, lblGrupoID->text(), sesion.ciclo_escolar);
+    if (!anySaved) r = academics::grading::subjectList(dm->q1, lblGrupoID->text(), sesion.ciclo_escolar);
     for (const QStringList& f : r.official) writeRow(g1, g1->addRow(), f);
     for (const QStringList& f : r.supplementary) writeRow(g2, g2->addRow(), f);
     for (QLineEdit* t : tProm) t->setText(academics::grading::kNotCaptured);
     lblProm->setText(academics::grading::kNotCaptured);
-    btnImprimir->setEnabled(savedOnes);
-    if (savedOnes) {
+    btnImprimir->setEnabled(anySaved);
+    if (anySaved) {
         calcular_promedios_bimestrales();
         calcular_promedio_total();
     }
@@ -402,7 +402,7 @@ void Tf_captura_calificaciones::afterCapture(int column)
 
 void Tf_captura_calificaciones::calcular_promedios_materias()
 {
-    std::vector<QStringList> official = rowList(g1);
+    std::vector<QStringList> official = gridRows(g1);
     academics::grading::recomputeAverages(official);
     for (size_t i = 0; i < official.size(); ++i)
         g1->setCell(academics::grading::kAverageColumn, g1->fixedRows() + int(i),
@@ -412,19 +412,19 @@ void Tf_captura_calificaciones::calcular_promedios_materias()
 
 void Tf_captura_calificaciones::calcular_promedios_bimestrales()
 {
-    const academics::grading::Averages p = academics::grading::averages(rowList(g1));
+    const academics::grading::Averages p = academics::grading::averages(gridRows(g1));
     for (int i = 0; i < 5; ++i) tProm[i]->setText(p.term[i].content());
 }
 
 void Tf_captura_calificaciones::calcular_promedio_total()
 {
-    lblProm->setText(academics::grading::averages(rowList(g1)).general.mean());
+    lblProm->setText(academics::grading::averages(gridRows(g1)).general.mean());
 }
 
 void Tf_captura_calificaciones::validacion_examenes_extras()
 {
     const auto visible =
-        academics::grading::extrasAfterCapture(rowList(g1), academics::grading::scale(lblSemestral->text()),
+        academics::grading::extrasAfterCapture(gridRows(g1), academics::grading::scale(lblSemestral->text()),
                                                academics::grading::passingMinimum(lblCalif->text()));
     if (visible) showExtras(*visible);
 }
@@ -448,7 +448,7 @@ void Tf_captura_calificaciones::btnGuardarClick()
     a.gradeId = lblGradoID->text();
     a.groupId = lblGrupoID->text();
     a.levelId = lblNivelID->text();
-    const academics::grading::Rows r{rowList(g1), rowList(g2)};
+    const academics::grading::Rows r{gridRows(g1), gridRows(g2)};
     switch (academics::grading::saveGrades(dm->CONEXION_COLEGIO, a, cmbCiclo->currentText(), r)) {
     case academics::grading::Saved::Withdrawn: ui::notice(kGradeCaptureWithdrawn); return;
     case academics::grading::Saved::NoStudent: ui::notice(QStringLiteral("No existe la matricula solicitada.")); return;

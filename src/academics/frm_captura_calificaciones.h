@@ -56,7 +56,7 @@ public:
     QLabel* lblStatus;
 
     // A grid's rows as cell texts (columns 0 to 12).
-    static std::vector<QStringList> rowList(const ui::Grid* g);
+    static std::vector<QStringList> gridRows(const ui::Grid* g);
     // The entry box's number went into g1 at `column`: the averages follow.
     void afterCapture(int column);
 

@@ -185,10 +185,10 @@ void TForm_Honorarios_Horas::TraeHoras()
     const academics::fee_hours::Outcome res =
         academics::fee_hours::fetchHours(dm->CONEXION_COLEGIO, id, dFecIni->date(), dFecFin->date(), cost);
     GridHorarios->clearRows();
-    if (res.rowList.empty()) return;
+    if (res.rows.empty()) return;
     {
         ui::Grid::Batch batch(*GridHorarios);
-        for (const QStringList& f : res.rowList) GridHorarios->addRow(f);
+        for (const QStringList& f : res.rows) GridHorarios->addRow(f);
     }
     nCostoTotal->setText(core::formato_mascara(kFeePaidHoursFormMask, res.total));
     BotonImprimir->setEnabled(true);

@@ -138,11 +138,11 @@ void Tf_suplencias::busca_suplencias(const QString& idMaestro)
             ++r;
         }
     };
-    const std::vector<academics::substitutions::Lesson> doneOnes =
+    const std::vector<academics::substitutions::Lesson> registered =
         academics::substitutions::registeredLessons(dm->CONEXION_COLEGIO, idMaestro, dtfecha->date());
-    if (!doneOnes.empty()) {
+    if (!registered.empty()) {
         fixed_ = true;
-        fill(doneOnes, true);
+        fill(registered, true);
         btnAltas->setEnabled(false);
         btncancelar->setEnabled(true);
         return;

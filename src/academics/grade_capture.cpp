@@ -123,11 +123,11 @@ Saved saveGrades(db::Connection& c, const StudentGrades& a, const QString& cycle
             q.sql(QStringLiteral("DELETE FROM captura_calificaciones WHERE matricula = :m AND ciclo = :c"));
             q.param(":m", a.matricula).param(":c", cycle).exec();
 
-            std::vector<const QStringList*> rowList;
+            std::vector<const QStringList*> subjectRows;
             for (const auto* group : {&r.official, &r.supplementary})
                 for (const QStringList& f : *group)
-                    if (!f.value(kSubjectColumn).isEmpty()) rowList.push_back(&f);
-            if (!rowList.empty()) {
+                    if (!f.value(kSubjectColumn).isEmpty()) subjectRows.push_back(&f);
+            if (!subjectRows.empty()) {
                 QString sql = QStringLiteral(
                     "INSERT INTO captura_calificaciones (matricula, ciclo, id_grado, id_grupo, id_nivel, id_materia, grado, "
                     "grupo, nivel, materia, diagnostico, `1bim`, `2bim`, `3bim`, `4bim`, `5bim`, promedio_materias, "
@@ -135,7 +135,7 @@ Saved saveGrades(db::Connection& c, const StudentGrades& a, const QString& cycle
                 // The values shared by every row are bound once.
                 const QString common = QStringLiteral(":m, :c, :ig, :ip, :in, ");
                 const QString descriptions = QStringLiteral(":g, :p, :n, ");
-                for (size_t i = 0; i < rowList.size(); ++i) {
+                for (size_t i = 0; i < subjectRows.size(); ++i) {
                     const QString p = QStringLiteral(":r%1_").arg(i);
                     if (i) sql += QStringLiteral(", ");
                     sql += QLatin1Char('(') + common + p + QStringLiteral("7, ") + descriptions;
@@ -146,9 +146,9 @@ Saved saveGrades(db::Connection& c, const StudentGrades& a, const QString& cycle
                 q.sql(sql);
                 q.param(":m", a.matricula).param(":c", cycle).param(":ig", a.gradeId).param(":ip", a.groupId);
                 q.param(":in", a.levelId).param(":g", a.grado).param(":p", a.grupo).param(":n", a.nivel);
-                for (size_t i = 0; i < rowList.size(); ++i) {
+                for (size_t i = 0; i < subjectRows.size(); ++i) {
                     const QString p = QStringLiteral(":r%1_").arg(i);
-                    const QStringList& f = *rowList[i];
+                    const QStringList& f = *subjectRows[i];
                     for (int col = 0; col < kColumnCount; ++col) q.param(p + QString::number(col), f.value(col));
                     q.param(p + QStringLiteral("o"), QString::number(i + 1));
                 }

@@ -35,8 +35,8 @@ enum class Saved { SavedList, AlreadySaved };
 
 // Inserts every row of a new list under the list's grade, group, month and
 // cycle. AlreadySaved when the unique key says a row of that list exists.
-Saved saveList(db::Connection& conn, const List& list, const std::vector<Row>& rowList);
+Saved saveList(db::Connection& conn, const List& list, const std::vector<Row>& rows);
 // Updates the marks and ids of each row by idasistencia_mes.
-void refreshList(db::Connection& conn, const std::vector<Row>& rowList);
+void refreshList(db::Connection& conn, const std::vector<Row>& rows);
 
 } // namespace academics::attendance

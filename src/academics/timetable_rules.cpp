@@ -99,7 +99,7 @@ int wholeHours(const QString& hours)
     return validHours(t) ? t.toInt() : 0;
 }
 
-int missingOnes(const Assignment& a, const std::vector<Slot>& cells)
+int hoursLeft(const Assignment& a, const std::vector<Slot>& cells)
 {
     const auto n = std::count_if(cells.begin(), cells.end(), [&a](const Slot& c) {
         return c.id_maestro == a.id_maestro && c.id_materia == a.id_materia;
@@ -110,9 +110,9 @@ int missingOnes(const Assignment& a, const std::vector<Slot>& cells)
 QString checkSave(const std::vector<Assignment>& assignments)
 {
     for (const Assignment& a : assignments) {
-        if (wholeHours(a.horas) != 0 && a.missingOnes > 0)
+        if (wholeHours(a.horas) != 0 && a.hoursLeft > 0)
             return QStringLiteral("Faltan horas por asignar de la materia ") + a.asignatura;
-        if (a.missingOnes < 0)
+        if (a.hoursLeft < 0)
             return QStringLiteral("Una asignatura tiene horas en contra. Actualice las horas que ya estan divididas.");
     }
     return {};

@@ -54,8 +54,7 @@ QString checkTeacher(const Slot& fresh, const std::vector<Slot>& currentWeek);
 QString checkGroup(const Slot& fresh, const std::vector<Slot>& day);
 // Every test of "Agregar" after the choices, in order: remaining hours, exit
 // after entry, the teacher's week, the group's day.
-QString checkAdd(int missingOnes, const Slot& fresh, const std::vector<Slot>& currentWeek,
-                 const std::vector<Slot>& day);
+QString checkAdd(int hoursLeft, const Slot& fresh, const std::vector<Slot>& currentWeek, const std::vector<Slot>& day);
 
 // A subject's weekly hours as whole slots: the text read as a whole number
 // >= 0, anything else (empty, "2.5", "-1") counts 0.
@@ -72,10 +71,10 @@ struct Assignment {
     QString asignatura; // grade description, " - ", subject name
     QString materia;    // subject name
     QString horas;
-    int missingOnes = 0;
+    int hoursLeft = 0;
 };
 // The weekly hours less the slots of that teacher and subject.
-int missingOnes(const Assignment& a, const std::vector<Slot>& cells);
+int hoursLeft(const Assignment& a, const std::vector<Slot>& cells);
 // The save's checks in grid order: the first assignment with hours left, then
 // any with hours against; empty when the set may be saved.
 QString checkSave(const std::vector<Assignment>& assignments);

@@ -94,7 +94,7 @@ std::vector<Assignment> groupAssignments(db::Query& q, const QString& groupId, c
         a.asignatura = q.field("asignatura").str();
         a.materia = q.field("materia").str();
         a.horas = q.field("horas").str();
-        a.missingOnes = wholeHours(a.horas);
+        a.hoursLeft = wholeHours(a.horas);
         v.push_back(a);
     }
     q.close();
@@ -183,20 +183,20 @@ Saved saveTimetable(db::Connection& c, const QString& groupId, const QString& cy
                 hours[{q.field("id_maestro").str(), q.field("id_materia").str()}] = q.field("horas").str();
             const QString cambiaron = QStringLiteral("Las asignaciones del grupo cambiaron. Vuelva a cargar el grupo.");
             std::set<Par> onScreen;
-            std::vector<Assignment> currentOnes;
+            std::vector<Assignment> refreshed;
             for (const Assignment& a : screen) {
                 const auto it = hours.find({a.id_maestro, a.id_materia});
                 if (it == hours.end()) return {false, cambiaron};
                 onScreen.insert(it->first);
                 Assignment b = a;
                 b.horas = it->second;
-                b.missingOnes = missingOnes(b, cells);
-                currentOnes.push_back(b);
+                b.hoursLeft = hoursLeft(b, cells);
+                refreshed.push_back(b);
             }
             if (onScreen.size() != hours.size()) return {false, cambiaron};
             for (const Slot& s : cells)
                 if (!hours.count({s.id_maestro, s.id_materia})) return {false, cambiaron};
-            if (QString m = checkSave(currentOnes); !m.isEmpty()) return {false, m};
+            if (QString m = checkSave(refreshed); !m.isEmpty()) return {false, m};
 
             auto others = weeks(q, ids, groupId, cycle);
             if (QString m = checkWeeks(cells, others); !m.isEmpty()) return {false, m};

@@ -117,12 +117,12 @@ TfImportBancomer::TfImportBancomer(QWidget* parent) : bank::ImportScreen(parent,
     cp->addWidget(new QLabel(QStringLiteral("Cambiar a"), CurvyPanel1), 0, 2);
     const QStringList campos = {QStringLiteral("Descripción"), QStringLiteral("Cargo"), QStringLiteral("Abono"),
                                 QStringLiteral("Saldo")};
-    const QList<QLineEdit*> currentOnes = {Edit3, Edit4, Edit7, Edit8};
-    const QList<QLineEdit*> newOnes = {Edit5, Edit6, Edit9, Edit10};
+    const QList<QLineEdit*> currentEdits = {Edit3, Edit4, Edit7, Edit8};
+    const QList<QLineEdit*> newEdits = {Edit5, Edit6, Edit9, Edit10};
     for (int i = 0; i < 4; ++i) {
         cp->addWidget(new QLabel(campos[i], CurvyPanel1), i + 1, 0);
-        cp->addWidget(currentOnes[i], i + 1, 1);
-        cp->addWidget(newOnes[i], i + 1, 2);
+        cp->addWidget(currentEdits[i], i + 1, 1);
+        cp->addWidget(newEdits[i], i + 1, 2);
     }
     cp->addWidget(Button2, 5, 1);
     cp->addWidget(Button3, 5, 2);
@@ -320,9 +320,9 @@ void TfImportBancomer::ActualizaStatus()
         bank::rowNotice(stg1, row, QString());
         lineRows_.push_back(row);
     }
-    const int freshOnes = markSaved(soundLines(), lineRows_);
+    const int freshCount = markSaved(soundLines(), lineRows_);
     EError->setText(QString::number(errorCount));
-    bguardar->setEnabled(errorCount == 0 && freshOnes > 0);
+    bguardar->setEnabled(errorCount == 0 && freshCount > 0);
 }
 
 void TfImportBancomer::stg1DblClickCell(int, int row)

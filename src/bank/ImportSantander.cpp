@@ -171,7 +171,7 @@ void TFormImportSantander::SeleccionaEsuela()
     setSchool(e);
 }
 
-std::vector<int> TFormImportSantander::rowList() const
+std::vector<int> TFormImportSantander::shownRows() const
 {
     std::vector<int> out(lines_.size());
     for (size_t i = 0; i < out.size(); ++i) out[i] = int(i) + 1;
@@ -181,13 +181,13 @@ std::vector<int> TFormImportSantander::rowList() const
 void TFormImportSantander::ActualizaStatus()
 {
     if (!school_) return;
-    bguardar->setEnabled(markSaved(bank::linesOf(lines_), rowList()) > 0);
+    bguardar->setEnabled(markSaved(bank::linesOf(lines_), shownRows()) > 0);
 }
 
 void TFormImportSantander::bguardarClick()
 {
     if (!school_ || lines_.empty()) return;
-    saveNew(bank::linesOf(lines_), rowList());
+    saveNew(bank::linesOf(lines_), shownRows());
 }
 
 void TFormImportSantander::bsalirClick() { close(); }

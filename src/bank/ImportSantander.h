@@ -39,7 +39,7 @@ protected:
     void readStatement(QFile& f, const QString& path) override;
 
 private:
-    std::vector<int> rowList() const;
+    std::vector<int> shownRows() const;
     void rejectFile(const bank::LineError& e);
     std::vector<bank::StatementLine> lines_;
 };

@@ -249,8 +249,8 @@ public:
                           + QStringLiteral("%1").arg(mes, 2, 10, QLatin1Char('0')) + QLatin1Char('-');
     }
 
-    // `readOnes`: how many fields of the layout the record had.
-    DelimitedRow operator()(QStringView content, int line, int& readOnes)
+    // `fieldsRead`: how many fields of the layout the record had.
+    DelimitedRow operator()(QStringView content, int line, int& fieldsRead)
     {
         DelimitedRow f;
         f.fileLine = line;
@@ -284,7 +284,7 @@ public:
             }
             if (!otherDescription) ++k;
         });
-        readOnes = k - 1;
+        fieldsRead = k - 1;
         date_.clear();
         if (old_)
             date_ += datePrefix_;

@@ -59,15 +59,15 @@ void insertBankMovements(db::Connection& school, const std::vector<const LineToR
     db::Query q(school);
     for (size_t since = 0; since < lines.size(); since += kPerStatement) {
         const size_t n = std::min(kPerStatement, lines.size() - since);
-        QStringList rowList;
+        QStringList values;
         for (size_t i = 0; i < n; ++i)
-            rowList << QStringLiteral(
-                           "(:c%1, :f%1, :h%1, :s%1, :o%1, :d%1, NULL, :a%1, NULL, :r%1, :n%1, '1', '1', :m%1, :fc)")
-                           .arg(i);
+            values << QStringLiteral(
+                          "(:c%1, :f%1, :h%1, :s%1, :o%1, :d%1, NULL, :a%1, NULL, :r%1, :n%1, '1', '1', :m%1, :fc)")
+                          .arg(i);
         q.sql(QStringLiteral(
                   "INSERT INTO movbancos (cuenta, fecha, hora, sucursal, codigo, descripcion, cargo, abono, saldo, "
                   "referencia, concepto, conciliado, aplicado, matricula, fecha_conciliacion) VALUES ")
-              + rowList.join(QStringLiteral(", ")));
+              + values.join(QStringLiteral(", ")));
         for (size_t i = 0; i < n; ++i) {
             const LineToReconcile& l = *lines[since + i];
             const QString k = QString::number(i);

@@ -192,17 +192,17 @@ void Tf_ahorro_captura::btnGuardarClick()
 {
     if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
     if (!hasStudents()) return;
-    std::vector<bank::SavingsDeposit> rowList;
+    std::vector<bank::SavingsDeposit> deposits;
     for (int r = 1; r < g->rows(); ++r) {
         if (g->cell(kQuantityColumn, r) == kZeroSavingsCapture || g->cell(kEnrolmentColumn, r).isEmpty()) continue;
-        rowList.push_back({g->cell(kEnrolmentColumn, r), g->cell(kQuantityColumn, r)});
+        deposits.push_back({g->cell(kEnrolmentColumn, r), g->cell(kQuantityColumn, r)});
     }
-    if (rowList.empty()) {
+    if (deposits.empty()) {
         ui::notice(QStringLiteral("No hay cantidades por guardar."));
         return;
     }
     const core::AuditLog log = [](const QString& m, const QString& d, const QString& k) { dm->log(m, d, k); };
-    bank::saveSavings(dm->q1, rowList, sesion.ciclo_escolar, cmbGrupo->currentText(), log);
+    bank::saveSavings(dm->q1, deposits, sesion.ciclo_escolar, cmbGrupo->currentText(), log);
     ui::notice(QStringLiteral("Se guardo el ahorro."));
     for (int r = 1; r < g->rows(); ++r) g->setCell(kQuantityColumn, r, kZeroSavingsCapture);
 }

@@ -710,7 +710,7 @@ void TF_Conciliacion::conciliar_v3()
     struct Group {
         bank::FeeGroup fees;
         size_t first = 0;
-        std::vector<size_t> rowList;
+        std::vector<size_t> lineIndexes;
     };
     std::vector<Group> groups;
     for (size_t i = 0; i < receipts_.lines.size(); ++i) {
@@ -725,10 +725,10 @@ void TF_Conciliacion::conciliar_v3()
         for (size_t j = i; j < receipts_.lines.size(); ++j)
             if (!completed[j] && receipts_.lines[j].concepto == g.concepto) {
                 g.lines.push_back(receipts_.lines[j]);
-                gr.rowList.push_back(j);
+                gr.lineIndexes.push_back(j);
             }
         // This run does not come back to the group, whatever its outcome.
-        for (size_t j : gr.rowList) completed[j] = true;
+        for (size_t j : gr.lineIndexes) completed[j] = true;
         groups.push_back(std::move(gr));
     }
     // Applied a few groups of distinct students at a time, then each group is
@@ -772,7 +772,7 @@ void TF_Conciliacion::conciliar_v3()
                           QStringLiteral("Aviso"));
                 continue;
             }
-            for (size_t j : gr.rowList) gridconcil2->setCell(kReconciledDone, int(j) + 1, QStringLiteral("1"));
+            for (size_t j : gr.lineIndexes) gridconcil2->setCell(kReconciledDone, int(j) + 1, QStringLiteral("1"));
             if (r.state == bank::FeeResult::State::TakenLine) {
                 ui::error(QStringLiteral("Otra estación ya concilió un depósito de la referencia ") + g.concepto
                               + QStringLiteral("; no se escribió nada de ella."),

@@ -28,11 +28,11 @@ TConciliarServicio::TConciliarServicio(const QString& instanceName, const QStrin
     lblCapturado = bank::campus::label(this, "lblCapturado");
     lblBancos = bank::campus::label(this, "lblBancos");
     lblDiferencia = bank::campus::label(this, "lblDiferencia");
-    const std::pair<QString, QLabel*> rowList[] = {{capturedCaption, lblCapturado},
-                                                   {QStringLiteral("Suma bancos"), lblBancos},
-                                                   {QStringLiteral("Diferencia"), lblDiferencia}};
+    const std::pair<QString, QLabel*> labelRows[] = {{capturedCaption, lblCapturado},
+                                                     {QStringLiteral("Suma bancos"), lblBancos},
+                                                     {QStringLiteral("Diferencia"), lblDiferencia}};
     int r = 0;
-    for (const auto& [content, value] : rowList) {
+    for (const auto& [content, value] : labelRows) {
         g->addWidget(new QLabel(content, this), r, 0);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         g->addWidget(value, r++, 1);

@@ -100,14 +100,14 @@ void TfrmReferenciaExcel::BtnBuscarClick()
 
 void TfrmReferenciaExcel::btnExcelClick()
 {
-    std::vector<QStringList> rowList{kExcelReferenceTitles};
+    std::vector<QStringList> sheetRows{kExcelReferenceTitles};
     for (int r = 1; r < g1->rows(); ++r) {
         QStringList row;
         for (int c = 0; c < g1->cols(); ++c) row << g1->cell(c, r);
-        rowList.push_back(row);
+        sheetRows.push_back(row);
     }
     const QString path = dataFile();
-    sheet::writeXls(path, rowList); // an error reaches the default error box
+    sheet::writeXls(path, sheetRows); // an error reaches the default error box
     if (!ui::openFile(path))
         ui::error(QStringLiteral("Se escribió el archivo \"%1\", pero ningún programa lo abrió.").arg(path),
                   QStringLiteral("Referencias a Excel"));

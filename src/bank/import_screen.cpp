@@ -73,27 +73,27 @@ void ImportScreen::showLine(int row, const StatementLine& l)
     for (int c : {kChargeColumn, kCreditColumn, kBalanceColumn, kReferenceColumn}) alignRight(grid_, c, row);
 }
 
-int ImportScreen::markSaved(const LineSource& lines, const std::vector<int>& rowList)
+int ImportScreen::markSaved(const LineSource& lines, const std::vector<int>& gridRows)
 {
-    const std::vector<bool> savedOnes = savedLines(connection_, lines);
-    int freshOnes = 0;
+    const std::vector<bool> saved = savedLines(connection_, lines);
+    int freshCount = 0;
     for (size_t i = 0; i < lines.count; ++i) {
-        grid_->setCell(kActiveColumn, rowList[i], savedOnes[i] ? QStringLiteral("SI") : QStringLiteral("NO"));
-        rowBackground(grid_, rowList[i], savedOnes[i] ? kSavedColour : QColor());
-        if (!savedOnes[i]) ++freshOnes;
+        grid_->setCell(kActiveColumn, gridRows[i], saved[i] ? QStringLiteral("SI") : QStringLiteral("NO"));
+        rowBackground(grid_, gridRows[i], saved[i] ? kSavedColour : QColor());
+        if (!saved[i]) ++freshCount;
     }
-    return freshOnes;
+    return freshCount;
 }
 
-bool ImportScreen::saveNew(const LineSource& lines, const std::vector<int>& rowList)
+bool ImportScreen::saveNew(const LineSource& lines, const std::vector<int>& gridRows)
 {
     if (!core::checkPermission(QStringLiteral("ALTAS"))) return false;
     std::vector<size_t> fresh;
     for (size_t i = 0; i < lines.count; ++i)
-        if (grid_->cell(kActiveColumn, rowList[i]) == QLatin1String("NO")) fresh.push_back(i);
+        if (grid_->cell(kActiveColumn, gridRows[i]) == QLatin1String("NO")) fresh.push_back(i);
     if (fresh.empty()) return false;
-    const LineSource freshOnes = linesAt(lines, std::move(fresh));
-    const SaveResult r = saveLines(connection_, freshOnes, apply_->isChecked(), token_);
+    const LineSource freshLines = linesAt(lines, std::move(fresh));
+    const SaveResult r = saveLines(connection_, freshLines, apply_->isChecked(), token_);
     using E = SaveResult::State;
     if (r.state == E::NotSaved || r.state == E::Unknown) {
         // "Guardar" stays: the same lines and token try again.
@@ -103,7 +103,7 @@ bool ImportScreen::saveNew(const LineSource& lines, const std::vector<int>& rowL
     // Whatever is saved next is another save.
     if (r.state != E::Duplicate) token_ = db::newSaveToken();
     save_->setEnabled(false);
-    markSaved(lines, rowList);
+    markSaved(lines, gridRows);
     switch (r.state) {
     case E::Duplicate: ui::error(kSavedByAnother, QStringLiteral("Aviso")); return false;
     case E::AlreadySavedReceipt: ui::info(kLinesAlreadySaved, QStringLiteral("Aviso")); return false;

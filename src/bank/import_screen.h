@@ -56,13 +56,13 @@ protected:
     void setSchool(const std::optional<SchoolStatement>& e);
     // One grid row per line (row r + 1 shows lineas[r]).
     void showLine(int row, const StatementLine& l);
-    // Marks which of `lines` (shown at `rowList`) are stored: "SI" and teal, or
+    // Marks which of `lines` (shown at `gridRows`) are stored: "SI" and teal, or
     // "NO". Returns how many are new.
-    int markSaved(const LineSource& lines, const std::vector<int>& rowList);
+    int markSaved(const LineSource& lines, const std::vector<int>& gridRows);
     // The save of the rows still "NO": permission, one transaction under the
     // screen's token, the outcome told in Spanish. Returns false when nothing
     // was written now.
-    bool saveNew(const LineSource& lines, const std::vector<int>& rowList);
+    bool saveNew(const LineSource& lines, const std::vector<int>& gridRows);
     void clearGrid();
     void done(int r) override;
     // The screen's own parts of importFile: its "Nuevo", and the reading of

@@ -29,12 +29,12 @@ qint64 writeServiceDeposits(db::Connection& school, const QString& companyDataba
     insertBankMovements(school, these, false, date);
     if (service == Service::Books || service == Service::Uniforms) {
         db::Query q(school);
-        QStringList rowList;
-        for (size_t i = 0; i < these.size(); ++i) rowList << QStringLiteral("(:a%1, :d%1, :f, :t%1, 'NC')").arg(i);
+        QStringList values;
+        for (size_t i = 0; i < these.size(); ++i) values << QStringLiteral("(:a%1, :d%1, :f, :t%1, 'NC')").arg(i);
         q.sql(
             QStringLiteral("INSERT INTO conciliacion_libros_uniformes (referencia_alumno, referencia_deposito, fecha, "
                            "total_deposito, estatus) VALUES ")
-            + rowList.join(QStringLiteral(", ")));
+            + values.join(QStringLiteral(", ")));
         for (size_t i = 0; i < these.size(); ++i) {
             const QString k = QString::number(i);
             q.param(QStringLiteral(":a") + k, these[i]->concepto).param(QStringLiteral(":d") + k, these[i]->referencia);

@@ -121,7 +121,7 @@ BalanceReading readBalanceFile(const QByteArray& bytes, const ImportOptions& o, 
 {
     BalanceReading out;
     const auto failure = [&](int textLine, const QString& reason) {
-        out.rowList.clear();
+        out.rows.clear();
         out.errorLine = textLine;
         out.error = kLinePrefix.arg(textLine) + reason;
         return out;
@@ -176,17 +176,17 @@ BalanceReading readBalanceFile(const QByteArray& bytes, const ImportOptions& o, 
         bool ok = false;
         f.cuota = f.gridCells[7].toInt(&ok);
         if (!ok) return failure(n, QStringLiteral("la cuota \"%1\" no es un número entero.").arg(f.gridCells[7]));
-        out.rowList.push_back(std::move(f));
+        out.rows.push_back(std::move(f));
     }
     return out;
 }
 
-std::optional<std::vector<qint64>> mapReferences(db::Connection& c, const std::vector<BalanceRow>& rowList,
+std::optional<std::vector<qint64>> mapReferences(db::Connection& c, const std::vector<BalanceRow>& rows,
                                                  QString* missingOne)
 {
     QStringList refs;
     QHash<QString, qint64> map;
-    for (const BalanceRow& f : rowList)
+    for (const BalanceRow& f : rows)
         if (!map.contains(f.gridCells[0])) {
             map.insert(f.gridCells[0], 0);
             refs << f.gridCells[0];
@@ -207,8 +207,8 @@ std::optional<std::vector<qint64>> mapReferences(db::Connection& c, const std::v
             found.insert(q.field("referencia_antigua").str().trimmed().toUpper(), q.field("matricula").integer());
     }
     std::vector<qint64> out;
-    out.reserve(rowList.size());
-    for (const BalanceRow& f : rowList) {
+    out.reserve(rows.size());
+    for (const BalanceRow& f : rows) {
         const auto it = found.constFind(f.gridCells[0].trimmed().toUpper());
         if (it == found.constEnd()) {
             if (missingOne) *missingOne = f.gridCells[0];
@@ -233,14 +233,13 @@ QString chargeKey(qint64 enrolment, const QString& conceptId, const QString& fee
 
 } // namespace
 
-int saveImportedCharges(db::Connection& c, const std::vector<BalanceRow>& rowList,
-                        const std::vector<qint64>& enrolmentIds)
+int saveImportedCharges(db::Connection& c, const std::vector<BalanceRow>& rows, const std::vector<qint64>& enrolmentIds)
 {
     std::vector<size_t> cargos;
     QStringList students;
     QHash<qint64, bool> seen;
-    for (size_t i = 0; i < rowList.size(); ++i) {
-        if (rowList[i].advance()) continue;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].advance()) continue;
         cargos.push_back(i);
         if (!seen.contains(enrolmentIds[i])) {
             seen.insert(enrolmentIds[i], true);
@@ -263,7 +262,7 @@ int saveImportedCharges(db::Connection& c, const std::vector<BalanceRow>& rowLis
                                     .arg(missing.front()));
         }
         // What the ledger holds already, counted by the columns compared.
-        QHash<QString, int> storedOnes;
+        QHash<QString, int> storedCounts;
         for (qsizetype since = 0; since < students.size(); since += kBatchSize) {
             const QStringList batch = students.mid(since, kBatchSize);
             QStringList marks;
@@ -277,21 +276,21 @@ int saveImportedCharges(db::Connection& c, const std::vector<BalanceRow>& rowLis
             for (qsizetype i = 0; i < batch.size(); ++i) q.param(marks[i], batch[i].toLongLong());
             q.open();
             for (; !q.eof(); q.next())
-                storedOnes[chargeKey(q.field("ec_matricula").integer(), q.field("ec_idconcepto").str(),
-                                     q.field("ec_concepto").str(), q.field("ec_ciclo_escolar").str(),
-                                     q.field("ec_fecha").date(), q.field("ec_cargo").money())] +=
+                storedCounts[chargeKey(q.field("ec_matricula").integer(), q.field("ec_idconcepto").str(),
+                                       q.field("ec_concepto").str(), q.field("ec_ciclo_escolar").str(),
+                                       q.field("ec_fecha").date(), q.field("ec_cargo").money())] +=
                     int(q.field("n").integer());
         }
-        std::vector<size_t> newOnes;
+        std::vector<size_t> toInsert;
         QHash<QString, int> inFile;
         for (size_t i : cargos) {
-            const BalanceRow& f = rowList[i];
+            const BalanceRow& f = rows[i];
             const QString k =
                 chargeKey(enrolmentIds[i], f.gridCells[1], f.gridCells[2], f.gridCells[3], f.fecha, f.monto);
-            if (++inFile[k] > storedOnes.value(k)) newOnes.push_back(i);
+            if (++inFile[k] > storedCounts.value(k)) toInsert.push_back(i);
         }
-        for (size_t since = 0; since < newOnes.size(); since += kRowsPerInsert) {
-            const size_t upTo = std::min(newOnes.size(), since + kRowsPerInsert);
+        for (size_t since = 0; since < toInsert.size(); since += kRowsPerInsert) {
+            const size_t upTo = std::min(toInsert.size(), since + kRowsPerInsert);
             QStringList values;
             for (size_t j = since; j < upTo; ++j)
                 values << QStringLiteral("(:m%1, :i%1, :c%1, :y%1, :f%1, :a%1, :a%1, :x%1, :q%1, :s%1)").arg(j - since);
@@ -300,9 +299,9 @@ int saveImportedCharges(db::Connection& c, const std::vector<BalanceRow>& rowLis
                       "ec_ciclo_escolar, ec_fecha, ec_cargo, diferencia, fecha_aux_recargos, cuota, status) VALUES ")
                   + values.join(QStringLiteral(", ")));
             for (size_t j = since; j < upTo; ++j) {
-                const BalanceRow& f = rowList[newOnes[j]];
+                const BalanceRow& f = rows[toInsert[j]];
                 const QString p = QString::number(j - since);
-                q.param(QStringLiteral(":m") + p, enrolmentIds[newOnes[j]]);
+                q.param(QStringLiteral(":m") + p, enrolmentIds[toInsert[j]]);
                 q.param(QStringLiteral(":i") + p, f.gridCells[1]).param(QStringLiteral(":c") + p, f.gridCells[2]);
                 q.param(QStringLiteral(":y") + p, f.gridCells[3]).param(QStringLiteral(":f") + p, f.fecha);
                 q.param(QStringLiteral(":a") + p, f.monto).param(QStringLiteral(":x") + p, f.auxDate);
@@ -311,7 +310,7 @@ int saveImportedCharges(db::Connection& c, const std::vector<BalanceRow>& rowLis
             q.exec();
         }
         tx.commit();
-        return int(newOnes.size());
+        return int(toInsert.size());
     });
 }
 
@@ -332,7 +331,7 @@ QString advanceMonthlyFee(const QString& feeConcept)
     return it == months.end() ? QString() : it->second;
 }
 
-AppliedAdvances applyAdvances(db::Connection& c, const std::vector<BalanceRow>& rowList,
+AppliedAdvances applyAdvances(db::Connection& c, const std::vector<BalanceRow>& rows,
                               const std::vector<qint64>& enrolmentIds)
 {
     return db::inTransaction(c, [&](db::Transaction& tx) -> AppliedAdvances {
@@ -347,8 +346,8 @@ AppliedAdvances applyAdvances(db::Connection& c, const std::vector<BalanceRow>& 
             q.param(":m", m).param(":s", amount).param(":c", cycle).exec();
             ++out.credits;
         };
-        for (size_t i = 0; i < rowList.size(); ++i) {
-            const BalanceRow& f = rowList[i];
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const BalanceRow& f = rows[i];
             if (!f.advance()) continue;
             const qint64 m = enrolmentIds[i];
             const QString k = chargeKey(m, QString(), f.gridCells[2], f.gridCells[3], f.fecha, f.monto);

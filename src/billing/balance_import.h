@@ -37,7 +37,7 @@ struct BalanceRow {
 };
 
 struct BalanceReading {
-    std::vector<BalanceRow> rowList;
+    std::vector<BalanceRow> rows;
     int errorLine = 0; // 0: read
     QString error;     // "Línea N del archivo: " and the reason
     bool ok() const { return errorLine == 0; }
@@ -47,13 +47,13 @@ BalanceReading readBalanceFile(const QByteArray& bytes, const ImportOptions& o, 
 
 // The student of each row by its legacy reference (column 0), in one statement
 // per thousand references. A reference of no student: std::nullopt and `missingOne`.
-std::optional<std::vector<qint64>> mapReferences(db::Connection& school, const std::vector<BalanceRow>& rowList,
+std::optional<std::vector<qint64>> mapReferences(db::Connection& school, const std::vector<BalanceRow>& rows,
                                                  QString* missingOne);
 
 // Stores the charges (rows before the cut-off) in one transaction: of n
 // identical rows only those beyond the ones stored already are inserted, in
 // multi-row statements. Returns the rows inserted.
-int saveImportedCharges(db::Connection& school, const std::vector<BalanceRow>& rowList,
+int saveImportedCharges(db::Connection& school, const std::vector<BalanceRow>& rows,
                         const std::vector<qint64>& enrolmentIds);
 
 struct AppliedAdvances {
@@ -68,7 +68,7 @@ struct AppliedAdvances {
 // its month and cycle (not a cancelled one) by at most what it still owes; the
 // rest, an advance of another concept, or one without its charge becomes a
 // pending credit in cancela_recibo.
-AppliedAdvances applyAdvances(db::Connection& school, const std::vector<BalanceRow>& rowList,
+AppliedAdvances applyAdvances(db::Connection& school, const std::vector<BalanceRow>& rows,
                               const std::vector<qint64>& enrolmentIds);
 
 // The "MENSUALIDAD" text an advance text reduces; empty for any other text.

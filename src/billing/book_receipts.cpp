@@ -33,10 +33,10 @@ Distribution distributePayment(const std::vector<platform::Money>& balances, pla
     return d;
 }
 
-SaleTotals saleTotals(const std::vector<SaleArticle>& rowList)
+SaleTotals saleTotals(const std::vector<SaleArticle>& articles)
 {
     SaleTotals t;
-    for (const SaleArticle& f : rowList) {
+    for (const SaleArticle& f : articles) {
         t.subtotal += f.saldo();
         t.tax += f.tax();
     }
@@ -65,7 +65,7 @@ namespace {
 qint64 writeBookReceipt(db::Connection& c, const BookReceiptData& r, SavedBookReceipt& out)
 {
     const bool bank = !r.studentReference.isEmpty();
-    const SaleTotals totals = saleTotals(r.rowList);
+    const SaleTotals totals = saleTotals(r.articles);
     db::Query q(c);
     qint64 lastDeposit = 0;
     if (bank) {
@@ -93,8 +93,8 @@ qint64 writeBookReceipt(db::Connection& c, const BookReceiptData& r, SavedBookRe
     const qint64 grade = q.eof() ? 0 : q.field("id_grado").integer();
 
     std::vector<qint64> idmovs;
-    idmovs.reserve(r.rowList.size());
-    for (const SaleArticle& f : r.rowList) {
+    idmovs.reserve(r.articles.size());
+    for (const SaleArticle& f : r.articles) {
         // The article is sold and paid at once: its charge is born applied;
         // the receipt's number is put on it once taken.
         q.sql(QStringLiteral(
@@ -130,7 +130,7 @@ qint64 writeBookReceipt(db::Connection& c, const BookReceiptData& r, SavedBookRe
     const int number = core::toma_folio_recibo(c);
     markSaleReceipt(c, idmovs, number);
     QStringList lines, payments;
-    for (size_t i = 0; i < r.rowList.size(); ++i) {
+    for (size_t i = 0; i < r.articles.size(); ++i) {
         const QString p = QStringLiteral(":l%1_").arg(i);
         lines << QStringLiteral("(:num, :m, %1clave, %1c, :ciclo, CURDATE(), %1mov, %1cant, %1precio, %1iva, %1pago)")
                      .arg(p);
@@ -139,8 +139,8 @@ qint64 writeBookReceipt(db::Connection& c, const BookReceiptData& r, SavedBookRe
     }
     const auto bindLines = [&](bool receipt) {
         q.param(":num", number).param(":m", r.matricula).param(":ciclo", r.ciclo);
-        for (size_t i = 0; i < r.rowList.size(); ++i) {
-            const SaleArticle& f = r.rowList[i];
+        for (size_t i = 0; i < r.articles.size(); ++i) {
+            const SaleArticle& f = r.articles[i];
             const QString p = QStringLiteral(":l%1_").arg(i);
             q.param(p + QStringLiteral("pago"), f.payment);
             if (!receipt) {
@@ -175,7 +175,7 @@ qint64 writeBookReceipt(db::Connection& c, const BookReceiptData& r, SavedBookRe
 SavedBookReceipt saveBookReceipt(db::Connection& c, const BookReceiptData& r)
 {
     SavedBookReceipt out;
-    if (r.rowList.empty()) return out;
+    if (r.articles.empty()) return out;
     out.recibo = int(saveWithToken(c, r.token, QStringLiteral("recibo_libros"), out, SavedBookReceipt::State::Saved,
                                    [&](db::Connection& c) { return writeBookReceipt(c, r, out); })
                          .document);

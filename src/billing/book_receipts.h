@@ -46,7 +46,7 @@ struct SaleTotals {
     platform::Money total() const { return subtotal + tax; }
 };
 
-SaleTotals saleTotals(const std::vector<SaleArticle>& rowList);
+SaleTotals saleTotals(const std::vector<SaleArticle>& articles);
 // "%14.2f" of the total.
 QString totalText(platform::Money total);
 
@@ -66,7 +66,7 @@ struct BookReceiptData {
     // when the student was loaded. Empty reference: a cash sale.
     QString studentReference;
     PendingDeposits deposits;
-    std::vector<SaleArticle> rowList;
+    std::vector<SaleArticle> articles;
     // Drawn when the student is loaded; every try of the same sale passes it.
     QString token = db::newSaveToken();
 };

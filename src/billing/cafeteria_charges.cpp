@@ -60,13 +60,13 @@ CafeteriaSave saveCafeteria(db::Connection& c, qint64 enrolment, const QString& 
         q.param(":m", enrolment).param(":c", cycle).param(":k", feeConcept).open();
         if (!q.eof()) return CafeteriaSave::AlreadyGenerated;
 
-        QStringList rowList;
+        QStringList values;
         for (size_t i = 0; i < months.size(); ++i)
-            rowList << QStringLiteral("(:m, :k, :c%1, :ciclo, :g, :f%1, :a%1, 0, 0, :a%1, :f%1)").arg(i);
+            values << QStringLiteral("(:m, :k, :c%1, :ciclo, :g, :f%1, :a%1, 0, 0, :a%1, :f%1)").arg(i);
         q.sql(QStringLiteral(
                   "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
                   "ec_grado, ec_fecha, ec_cargo, ec_abono, saldo, diferencia, fecha_aux_recargos) VALUES ")
-              + rowList.join(QStringLiteral(", ")));
+              + values.join(QStringLiteral(", ")));
         q.param(":m", enrolment).param(":k", feeConcept).param(":ciclo", cycle).param(":g", grade);
         for (size_t i = 0; i < months.size(); ++i) {
             const QString n = QString::number(i);

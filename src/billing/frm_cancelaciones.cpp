@@ -407,11 +407,10 @@ void Tf_cancelaciones::bguardarClick()
         tmatricula->setFocus();
         return;
     }
-    std::vector<qint64> cancelledOnes, activeOnes;
+    std::vector<qint64> cancelledIds, activeIds;
     for (int r = g->fixedRows(); r < g->rows(); ++r)
-        (isMarked(r) ? cancelledOnes : activeOnes).push_back(g->cell(kFeeMovementId, r).toLongLong());
-    billing::saveChargeStates(dm->CONEXION_COLEGIO, tmatricula->text().trimmed().toLongLong(), cancelledOnes,
-                              activeOnes);
+        (isMarked(r) ? cancelledIds : activeIds).push_back(g->cell(kFeeMovementId, r).toLongLong());
+    billing::saveChargeStates(dm->CONEXION_COLEGIO, tmatricula->text().trimmed().toLongLong(), cancelledIds, activeIds);
     ui::info(QStringLiteral("Guardado con éxito"), kCancellationsTitle);
 }
 
@@ -458,23 +457,23 @@ void Tf_cancelaciones::llena_grid_recibos()
               "GROUP BY e.num_recibo, e.ec_matricula ORDER BY fecha, idmov"));
     const qint64 enrolment = tmatricula2->text().trimmed().toLongLong();
     q.param(":m", enrolment).param(":ciclo", ciclo(Combociclo_escolar2)).open();
-    std::vector<QStringList> rowList;
+    std::vector<QStringList> receiptRows;
     std::vector<int> numbers;
     for (; !q.eof(); q.next()) {
-        rowList.push_back({QString(), q.field("num_recibo").str(), platform::shortDate(q.field("fecha").date()),
-                           q.field("referencia").str(), q.field("ec_matricula").str(), q.field("nombre").str(),
-                           q.field("ec_ciclo_escolar").str(), q.field("total").money().format(),
-                           q.field("idmov").str()});
+        receiptRows.push_back({QString(), q.field("num_recibo").str(), platform::shortDate(q.field("fecha").date()),
+                               q.field("referencia").str(), q.field("ec_matricula").str(), q.field("nombre").str(),
+                               q.field("ec_ciclo_escolar").str(), q.field("total").money().format(),
+                               q.field("idmov").str()});
         numbers.push_back(q.field("num_recibo").str().toInt());
     }
     q.close();
     // The total shown is what cancelling the receipt credits, tax included.
     const std::map<int, platform::Money> balances =
         billing::cancellableBalances(dm->CONEXION_COLEGIO, enrolment, numbers);
-    for (size_t i = 0; i < rowList.size(); ++i) {
+    for (size_t i = 0; i < receiptRows.size(); ++i) {
         if (const auto s = balances.find(numbers[i]); s != balances.end())
-            rowList[i][kReceiptTotal] = s->second.format();
-        g2->addRow(rowList[i]);
+            receiptRows[i][kReceiptTotal] = s->second.format();
+        g2->addRow(receiptRows[i]);
     }
 }
 

@@ -134,11 +134,11 @@ void TFRMConsultaInv::BitBtn1Click()
     WaitNotice waiting(CP1);
     SG1->setRows(2);
     for (int c = 0; c < SG1->cols(); ++c) SG1->setCell(c, 1, QString());
-    const auto rowList = billing::inventoryQuery(DMM->ZConnection1, Edit1->text(), CBEx->isChecked(),
-                                                 CBLin->isChecked() ? QString() : cbl->currentText());
-    if (rowList.empty()) return;
+    const auto found = billing::inventoryQuery(DMM->ZConnection1, Edit1->text(), CBEx->isChecked(),
+                                               CBLin->isChecked() ? QString() : cbl->currentText());
+    if (found.empty()) return;
     SG1->clearRows();
-    for (const billing::InventoryRow& f : rowList) {
+    for (const billing::InventoryRow& f : found) {
         const QString stock = f.stock.isEmpty() ? QString() : QString::number(f.stock.toLongLong());
         SG1->addRow({f.clave, f.nombre, stock, f.priceWithVat.format(), f.textLine});
     }

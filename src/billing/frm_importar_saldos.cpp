@@ -109,8 +109,8 @@ void Tf_importar_saldos::AdvSmoothButton1Click()
         ui::error(l.error, kBalanceImportNotice);
         return;
     }
-    if (l.rowList.empty()) return;
-    rows_ = l.rowList;
+    if (l.rows.empty()) return;
+    rows_ = l.rows;
     fill(g);
     fill(g2);
     bguardar->setEnabled(true);

@@ -28,7 +28,7 @@ public:
     QPushButton* bsalir2;
     ui::TextImportDialog* dlgImportar;
 
-    const std::vector<billing::BalanceRow>& rowList() const { return rows_; }
+    const std::vector<billing::BalanceRow>& balanceRows() const { return rows_; }
 
 public slots:
     void AdvSmoothButton1Click();

@@ -616,7 +616,7 @@ void Tf_recibos_libros_uniformes::btnGuardarClick()
     billing::BookReceiptData d;
     d.matricula = m.toLongLong();
     d.ciclo = sesion.ciclo_escolar;
-    d.rowList = sold;
+    d.articles = sold;
     d.token = token_;
     const QString kind = referenceType();
     if (banco()) {

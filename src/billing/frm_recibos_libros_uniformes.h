@@ -49,7 +49,7 @@ public:
     QPushButton* btnSalir;
 
     // The article rows as Money (the grid only shows them).
-    const std::vector<billing::SaleArticle>& rowList() const { return rows_; }
+    const std::vector<billing::SaleArticle>& articles() const { return rows_; }
 
 public slots:
     void FormShow();

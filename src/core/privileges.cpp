@@ -6,14 +6,14 @@
 
 namespace core {
 
-std::vector<bool> markedRights(const QStringList& rowList)
+std::vector<bool> markedRights(const QStringList& storedCaptions)
 {
     const auto& table = mainMenuItems();
     std::vector<QString> captions;
     captions.reserve(table.size());
     // The same caption list the main window walks (separators are empty items).
     for (const MenuEntry& e : table) captions.push_back(QString(e.caption).remove(QLatin1Char('&')));
-    std::vector<bool> on = menuWalk(captions, rowList);
+    std::vector<bool> on = menuWalk(captions, storedCaptions);
     for (size_t i = 0; i < table.size(); ++i)
         if (table[i].caption.isEmpty()) on[i] = false;
     return on;
@@ -40,10 +40,10 @@ QString sinAmpersand(const QString& c) { return QString(c).remove(QLatin1Char('&
 QStringList rowsOf(const std::vector<bool>& ticked)
 {
     const auto& table = mainMenuItems();
-    QStringList rowList;
+    QStringList captions;
     for (size_t i = 0; i < table.size(); ++i)
-        if (ticked[i] && !table[i].caption.isEmpty()) rowList << sinAmpersand(table[i].caption);
-    return rowList;
+        if (ticked[i] && !table[i].caption.isEmpty()) captions << sinAmpersand(table[i].caption);
+    return captions;
 }
 
 // Grows the ticks until the walk over their rows enables exactly them: every

@@ -13,7 +13,7 @@ struct CatalogueRights {
 
 // Which menu-table entries (mainMenuItems() order) the stored rows tick,
 // by the main window's own walk; separators never.
-std::vector<bool> markedRights(const QStringList& rowList);
+std::vector<bool> markedRights(const QStringList& storedCaptions);
 
 // The tree's ticks (one flag per menu-table entry) after the item `index`
 // is ticked or unticked: ticking ticks its submenus too; the result is always

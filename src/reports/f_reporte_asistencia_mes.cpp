@@ -61,7 +61,7 @@ void Tf_reporte_asistencia_mes::btnImprimirClick()
         || !run.check(cmbMes->currentText() != kPromptMes, cmbMes, QStringLiteral("Seleccionar un mes !"),
                       kMonthlyAttendanceReportTitle))
         return;
-    db::Query& q = run.statement(dm->q1, rowList());
+    db::Query& q = run.statement(dm->q1, savedRowsSql());
     q.param(QStringLiteral(":grado"), txtIdGrado->text().toInt());
     q.param(QStringLiteral(":grupo"), txtIdGrupo->text().toInt());
     q.param(QStringLiteral(":mes"), cmbMes->currentText());

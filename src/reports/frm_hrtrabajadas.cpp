@@ -201,10 +201,10 @@ void Tfm_hrtrabajadas::btnImprimirClick()
         run.preview(ht::dePersona(r, reports::rowsOf(q), sesion));
         return;
     }
-    db::Query& rowList = run.statement(dm->q2, forTeachers ? ht::lessonsOfDates() : ht::recordsOfDates());
-    reports::bindRange(rowList, dtpDesde->date(), dtpHasta->date());
-    if (forTeachers) rowList.param(QStringLiteral(":honorarios"), honorarios.toInt());
-    rowList.open();
+    db::Query& entries = run.statement(dm->q2, forTeachers ? ht::lessonsOfDates() : ht::recordsOfDates());
+    reports::bindRange(entries, dtpDesde->date(), dtpHasta->date());
+    if (forTeachers) entries.param(QStringLiteral(":honorarios"), honorarios.toInt());
+    entries.open();
     const QString code = forTeachers ? QStringLiteral("id_maestro") : QStringLiteral("id_empleado");
-    run.preview(ht::byDates(r, reports::rowsOf(q), reports::childrenByKey(rowList, code, code), sesion));
+    run.preview(ht::byDates(r, reports::rowsOf(q), reports::childrenByKey(entries, code, code), sesion));
 }

@@ -134,14 +134,14 @@ void Tf_reporte_grupo_horarios::construye()
     }
     // The user's own rows, rebuilt; no transaction, so two users building
     // the report at once never wait on each other.
-    std::vector<reports::GroupTimetableRow> rowList;
+    std::vector<reports::GroupTimetableRow> timetables;
     if (any)
         for (int r = 1; r < g->rows(); ++r) {
             reports::GroupTimetableRow f;
             for (int c = 0; c < 8; ++c) f[size_t(c)] = g->cell(c, r);
-            rowList.push_back(f);
+            timetables.push_back(f);
         }
-    reports::writeGroupTimetablesTmp(dm->CONEXION_COLEGIO, sesion.id_usuario, rowList);
+    reports::writeGroupTimetablesTmp(dm->CONEXION_COLEGIO, sesion.id_usuario, timetables);
 }
 
 void Tf_reporte_grupo_horarios::btnImprimirClick()

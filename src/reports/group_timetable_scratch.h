@@ -16,7 +16,7 @@ using GroupTimetableRow = std::array<QString, 8>;
 // never wait on each other (in one transaction, the deletes of two users
 // without rows took the same gap lock, and their inserts deadlocked).
 void writeGroupTimetablesTmp(db::Connection& school, const QString& user,
-                             const std::vector<GroupTimetableRow>& rowList);
+                             const std::vector<GroupTimetableRow>& timetables);
 // Empties the user's rows (one statement).
 void clearGroupTimetablesTmp(db::Query& q, const QString& user);
 

@@ -10,7 +10,7 @@ namespace {
 constexpr double kMonthlyAttendanceReportCells = 82; // mm: the first box's left edge
 } // namespace
 
-QString rowList()
+QString savedRowsSql()
 {
     QString marks;
     const QStringList& c = academics::attendance::columns();
@@ -25,12 +25,12 @@ QString rowList()
                             "ORDER BY nombreC");
 }
 
-report::Layout layout(std::shared_ptr<const report::RowSource> rowList, const QString& grade, const QString& group,
+report::Layout layout(std::shared_ptr<const report::RowSource> rows, const QString& grade, const QString& group,
                       const QString& mes, const core::Session& s)
 {
     report::Layout l;
     l.name = QStringLiteral("Reporte de asistencia por mes");
-    l.rows = std::move(rowList);
+    l.rows = std::move(rows);
     report::CommonHeader h = reports::commonHeader(s, l.name, {});
     h.cycle.clear(); // this report does not print the cycle
     h.cycleLabel.clear();

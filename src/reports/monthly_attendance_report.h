@@ -10,8 +10,8 @@
 namespace reports::monthly_attendance_report {
 // The saved rows of :grado, :grupo, :mes and :ciclo, each with its student's
 // name and the columns "marca1" .. "marca25" ("*" for a mark of 1, else "").
-QString rowList();
+QString savedRowsSql();
 // The layout; grade, group and mes are the lists' texts.
-report::Layout layout(std::shared_ptr<const report::RowSource> rowList, const QString& grade, const QString& group,
+report::Layout layout(std::shared_ptr<const report::RowSource> rows, const QString& grade, const QString& group,
                       const QString& mes, const core::Session& s);
 } // namespace reports::monthly_attendance_report

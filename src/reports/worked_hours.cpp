@@ -166,7 +166,7 @@ QString recordsOfDates()
 
 QString employeeRecords() { return kRecords + QStringLiteral("a.id_empleado = :id") + kRecordsOrder; }
 
-report::Layout byDates(Report r, std::shared_ptr<const report::RowSource> people, report::ChildRows rowList,
+report::Layout byDates(Report r, std::shared_ptr<const report::RowSource> people, report::ChildRows entries,
                        const core::Session& s)
 {
     const bool maestro = esMaestro(r);
@@ -175,20 +175,20 @@ report::Layout byDates(Report r, std::shared_ptr<const report::RowSource> people
     l.rows = std::move(people);
     l.detail.height = 6;
     nombre(l.detail, 1.2, QString(), true);
-    report::SubDetail& sd = l.addSubDetail(QStringLiteral("filas"), std::move(rowList));
+    report::SubDetail& sd = l.addSubDetail(QStringLiteral("filas"), std::move(entries));
     textLine(sd.detail, maestro ? kClassFields : kRecordFields);
     return l;
 }
 
-report::Layout dePersona(Report r, std::shared_ptr<const report::RowSource> rowList, const core::Session& s)
+report::Layout dePersona(Report r, std::shared_ptr<const report::RowSource> rows, const core::Session& s)
 {
     const bool maestro = esMaestro(r);
     report::Layout l = hoursWorkedBase(s);
-    const int col = rowList ? rowList->columnIndex(QStringLiteral("nombre")) : -1;
-    const QString who = col >= 0 && rowList->rowCount() > 0 ? rowList->value(0, col).value_or(QString()) : QString();
+    const int col = rows ? rows->columnIndex(QStringLiteral("nombre")) : -1;
+    const QString who = col >= 0 && rows->rowCount() > 0 ? rows->value(0, col).value_or(QString()) : QString();
     nombre(l.title, 1, who, false);
     l.title.height = 6.5 + headings(l.title, maestro ? kClassHeadings : kRecordHeadings, 6.5) + 2;
-    l.rows = std::move(rowList);
+    l.rows = std::move(rows);
     textLine(l.detail, maestro ? kClassFields : kRecordFields);
     return l;
 }

@@ -49,8 +49,8 @@ QString recordsOfDates();   // clock records of those employees, keyed by id_emp
 QString employeeRecords();  // clock records of :id, with nombre
 
 // Layouts. The one-person layouts print the name of their first row.
-report::Layout byDates(Report r, std::shared_ptr<const report::RowSource> people, report::ChildRows rowList,
+report::Layout byDates(Report r, std::shared_ptr<const report::RowSource> people, report::ChildRows entries,
                        const core::Session& s);
-report::Layout dePersona(Report r, std::shared_ptr<const report::RowSource> rowList, const core::Session& s);
+report::Layout dePersona(Report r, std::shared_ptr<const report::RowSource> rows, const core::Session& s);
 
 } // namespace reports::hours_worked

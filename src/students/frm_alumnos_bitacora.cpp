@@ -61,12 +61,12 @@ void Tf_alumnos::limpiatab5()
 
 void Tf_alumnos::showEvents(const students::events::Filter& f)
 {
-    const std::vector<students::events::Row> rowList = students::events::list(dm->q3, matricula_alumno, f);
+    const std::vector<students::events::Row> entries = students::events::list(dm->q3, matricula_alumno, f);
     const ui::Grid::Batch batch(*gbitacora);
-    gbitacora->setRows(1 + std::max<int>(1, int(rowList.size())));
+    gbitacora->setRows(1 + std::max<int>(1, int(entries.size())));
     for (int c = 0; c < 8; ++c) gbitacora->setCell(c, 1, QString());
     int r = 1;
-    for (const students::events::Row& e : rowList) {
+    for (const students::events::Row& e : entries) {
         const QString gridCells[] = {QString(), e.fecha_registro,  e.tipo_evento, e.fecha_sucedio,
                                      e.evento,  e.persona_reporta, e.area,        e.asignatura};
         for (int c = 0; c < 8; ++c) gbitacora->setCell(c, r, gridCells[c]);

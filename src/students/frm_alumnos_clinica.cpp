@@ -60,11 +60,11 @@ void Tf_alumnos::buildClinic(QWidget* w)
         area->setWidget(sheet);
         pageclinica->addTab(area, QStringLiteral("Página %1").arg(i + 1));
     }
-    int rowList[2] = {0, 0};
+    int nextRow[2] = {0, 0};
     for (const students::clinic::Field& c : students::clinic::campos()) {
         QGridLayout* g = grids[c.currentPage];
         QWidget* sheet = g->parentWidget();
-        int& r = rowList[c.currentPage];
+        int& r = nextRow[c.currentPage];
         if (const char* t = clinicalHeader(QString::fromLatin1(c.columna))) {
             auto* l = new QLabel(QString::fromUtf8(t), sheet);
             l->setStyleSheet(QStringLiteral("font-weight: bold"));

@@ -22,7 +22,7 @@ std::optional<report::Layout> layout(db::Query& q, const QString& enrolment, con
     const QString birth = q.field("fecha_nacimiento").isNull() ? QString() : v("fecha_nacimiento");
     struct Block {
         const char* titleText;
-        std::vector<std::pair<const char*, QString>> rowList;
+        std::vector<std::pair<const char*, QString>> fields;
     };
     const Block blocks[] = {
         {"DATOS DEL ALUMNO",
@@ -62,7 +62,7 @@ std::optional<report::Layout> layout(db::Query& q, const QString& enrolment, con
                       boldFont);
         y += 8;
         int i = 0;
-        for (const auto& [label, value] : b.rowList) {
+        for (const auto& [label, value] : b.fields) {
             l.detail.text(QStringLiteral("et%1_%2").arg(n).arg(i), QRectF(4, y, 55, 5), QString::fromUtf8(label));
             l.detail.text(QStringLiteral("val%1_%2").arg(n).arg(i), QRectF(60, y, 130, 5), value);
             y += 6;

@@ -109,7 +109,7 @@ void insertHistory(db::Query& q, const QString& enrolment, const QString& status
 // its price and never turns into a credit. Each charge records the discount
 // it actually carries (an amount), and only the difference to the new one is
 // taken or given back, so turning the scholarship off and on again discounts
-// once. Returns the rows read.
+// once. Returns how many of the plan's charges it read.
 int repriceMonthlyFees(db::Query& q, const QString& enrolment, const QString& cycle, const QString& levelId,
                        const QString& discount)
 {
@@ -141,11 +141,11 @@ int repriceMonthlyFees(db::Query& q, const QString& enrolment, const QString& cy
         platform::Money cargo, discount;
     };
     std::vector<Cargo> cargos;
-    int readOnes = 0;
+    int planCharges = 0;
     for (; !q.eof(); q.next()) {
         const auto price = prices.constFind(q.field("ec_idconcepto").str());
         if (price == prices.constEnd()) continue; // no plan price: not a charge of the plan
-        ++readOnes;
+        ++planCharges;
         const platform::Money cargo = q.field("ec_cargo").money();
         const platform::Money discountSoFar = q.field("ec_descuento_sep").money();
         const platform::Money goal = price->percentHundredths(newValue.cents());
@@ -164,7 +164,7 @@ int repriceMonthlyFees(db::Query& q, const QString& enrolment, const QString& cy
         q.param(":id", c.idmov);
         q.exec();
     }
-    return readOnes;
+    return planCharges;
 }
 
 void setSiblings(db::Query& q, const QString& idPadre, int n)

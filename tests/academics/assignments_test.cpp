@@ -280,8 +280,9 @@ TEST_F(GroupAssignments, TwoGroupsSaveTheirAssignmentsAtOnce)
         "INSERT INTO grupos (idgrupos, grupo, clave_grado) SELECT 2000 + seq, CONCAT('P', seq), 10 FROM seq_0_to_399");
     const auto side = [](int which) {
         return [=](db::Connection& c, int round) {
-            const std::vector<std::pair<QString, QString>> rowList = {{"1", "1"}, {"2", "2"}, {"6", "2"}};
-            if (academics::assignments::saveGroup(c, QString::number(2000 + 2 * round + which), "2026-2027", rowList)
+            const std::vector<std::pair<QString, QString>> teacherSubjects = {{"1", "1"}, {"2", "2"}, {"6", "2"}};
+            if (academics::assignments::saveGroup(c, QString::number(2000 + 2 * round + which), "2026-2027",
+                                                  teacherSubjects)
                 != academics::assignments::Outcome::Saved)
                 throw db::Error(0, {}, QStringLiteral("no guardado"));
         };

@@ -45,11 +45,11 @@ TEST(FeeHoursRules, PeriodsAndColumns)
     const std::vector<academics::fee_hours::GivenClasses> given = {
         {"1", "ESPAÑOL", day(16), 3}, {"1", "ESPAÑOL", day(19), 4}, {"1", "ESPAÑOL", day(20), 5}};
     const auto r = academics::fee_hours::calculate(day(16), day(30), {p}, given, platform::Money::fromUnits(150));
-    ASSERT_EQ(r.rowList.size(), 1u);
-    EXPECT_EQ(r.rowList[0][30], "  1,050.00");
+    ASSERT_EQ(r.rows.size(), 1u);
+    EXPECT_EQ(r.rows[0][30], "  1,050.00");
     EXPECT_EQ(core::formato_mascara("999,999.99", r.total), "  1,050.00");
-    EXPECT_EQ(r.rowList[0][15], "7");
-    EXPECT_EQ(r.rowList[0][8], " 2");
+    EXPECT_EQ(r.rows[0][15], "7");
+    EXPECT_EQ(r.rows[0][8], " 2");
 }
 
 TEST_F(FeeHours, OneTeachersRecordedClassesOnScreenAndReport)

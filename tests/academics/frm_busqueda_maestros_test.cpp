@@ -44,20 +44,20 @@ protected:
 TEST_F(TeacherSearch, ListsTheCallersStatementInItsColumns)
 {
     ModalScript modal;
-    QList<QStringList> rowList;
+    QList<QStringList> shown;
     modal.on("f_busqueda_maestros", [&](QDialog& d) {
         auto& f = static_cast<Tf_busqueda_maestros&>(d);
-        for (int r = 1; r < f.grid1->rows(); ++r) rowList << gridRow(r);
+        for (int r = 1; r < f.grid1->rows(); ++r) shown << gridRow(r);
         f.bsalirClick();
         return f.result();
     });
     core::busca_maestro(3, {"1", "2", "3"});
-    ASSERT_EQ(rowList.size(), 5);
-    EXPECT_EQ(rowList[0], (QStringList{"1", "A01", "LAURA VEGA RIOS", "Administrativo", "NO", "ACTIVO"}));
-    EXPECT_EQ(rowList[1], (QStringList{"2", "M02", "CARLOS MENDOZA ", "MAESTRO", "NO", "ACTIVO"}));
-    EXPECT_EQ(rowList[2], (QStringList{"3", "", "CAROLINA LOPEZ DIAZ", "MAESTRO", "SI", "ACTIVO"}));
-    EXPECT_EQ(rowList[3], (QStringList{"4", "", "JORGE RAMIREZ SOTO", "TUTOR", "SI", "ACTIVO"}));
-    EXPECT_EQ(rowList[4], (QStringList{"5", "M05", "CARMEN HERRERA DIAZ", "MAESTRO", "NO", "BAJA"}));
+    ASSERT_EQ(shown.size(), 5);
+    EXPECT_EQ(shown[0], (QStringList{"1", "A01", "LAURA VEGA RIOS", "Administrativo", "NO", "ACTIVO"}));
+    EXPECT_EQ(shown[1], (QStringList{"2", "M02", "CARLOS MENDOZA ", "MAESTRO", "NO", "ACTIVO"}));
+    EXPECT_EQ(shown[2], (QStringList{"3", "", "CAROLINA LOPEZ DIAZ", "MAESTRO", "SI", "ACTIVO"}));
+    EXPECT_EQ(shown[3], (QStringList{"4", "", "JORGE RAMIREZ SOTO", "TUTOR", "SI", "ACTIVO"}));
+    EXPECT_EQ(shown[4], (QStringList{"5", "M05", "CARMEN HERRERA DIAZ", "MAESTRO", "NO", "BAJA"}));
     EXPECT_TRUE(f_busqueda_maestros->grid1->isColumnHidden(0));
 
     struct Case {

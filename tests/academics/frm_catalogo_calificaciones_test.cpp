@@ -30,7 +30,7 @@ protected:
         if (advising == 1) catalogueForm()->RadioButton1->setChecked(true);
         if (advising == 0) catalogueForm()->RadioButton2->setChecked(true);
     }
-    static QStringList rowList()
+    static QStringList storedRows()
     {
         db::Query q(dm->CONEXION_COLEGIO);
         q.sql(QStringLiteral("SELECT calificacion, tipo, porBajo, porAlto, asesoria FROM calificaciones "
@@ -74,7 +74,7 @@ TEST_F(GradeCatalogue, RequiredFieldsAreRefusedInOrder)
         EXPECT_EQ(msgs.messages[0].title, "Calificaciones");
         EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Error);
     }
-    EXPECT_TRUE(rowList().isEmpty());
+    EXPECT_TRUE(storedRows().isEmpty());
 
     setCatalogueRights("0", "1", "1");
     catalogueForm()->limpiar();
@@ -82,7 +82,7 @@ TEST_F(GradeCatalogue, RequiredFieldsAreRefusedInOrder)
     catalogueForm()->btnAltasClick();
     EXPECT_TRUE(msgs.last("No tiene permiso para dar de alta"));
     EXPECT_EQ(msgs.messages.back().title, "Aviso");
-    EXPECT_TRUE(rowList().isEmpty());
+    EXPECT_TRUE(storedRows().isEmpty());
 }
 
 TEST_F(GradeCatalogue, AddChangeDeleteAndSearch)
@@ -96,7 +96,7 @@ TEST_F(GradeCatalogue, AddChangeDeleteAndSearch)
     catalogueForm()->btnAltasClick();
     fill("5", "Reprobatoria", "0", "59.9", 1); // the same grade twice is accepted
     catalogueForm()->btnAltasClick();
-    EXPECT_EQ(rowList(),
+    EXPECT_EQ(storedRows(),
               (QStringList{" 10 |Aprobatoria|95|100|0", "5|Reprobatoria|0|59.9|1", "5|Reprobatoria|0|59.9|1"}));
 
     // The search lists every row, then narrows; "Si"/"No" for the tutoring.
@@ -142,19 +142,19 @@ TEST_F(GradeCatalogue, AddChangeDeleteAndSearch)
     msgs.answers = {true};
     catalogueForm()->btnActualizarClick();
     EXPECT_TRUE(msgs.last("Calificación modificada correctamente !"));
-    EXPECT_EQ(rowList().value(1), "5|Reprobatoria|0|59.99|0");
+    EXPECT_EQ(storedRows().value(1), "5|Reprobatoria|0|59.99|0");
     EXPECT_TRUE(catalogueForm()->btnAltas->isEnabled());
 
     catalogueForm()->Edit4->setText(QStringLiteral("3"));
     msgs.answers = {false};
     catalogueForm()->btnBajasClick();
-    EXPECT_EQ(rowList().size(), 3);
+    EXPECT_EQ(storedRows().size(), 3);
     EXPECT_TRUE(catalogueForm()->Edit4->text().isEmpty());
     catalogueForm()->Edit4->setText(QStringLiteral("3"));
     msgs.answers = {true};
     catalogueForm()->btnBajasClick();
     EXPECT_TRUE(msgs.last("Calificación eliminada correctamente !"));
-    EXPECT_EQ(rowList().size(), 2);
+    EXPECT_EQ(storedRows().size(), 2);
 }
 
 TEST_F(GradeCatalogue, PercentagesRefuseLetters)

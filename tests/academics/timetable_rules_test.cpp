@@ -93,19 +93,19 @@ TEST(TimetableRules, RemainingHoursAndSaveChecks)
 
     Assignment esp{"1", "1", "LOPEZ RUIZ ANA", "PRIMERO - ESPAÑOL", "ESPAÑOL", "2", 0};
     const std::vector<Slot> two = {slot("07", "00", "07", "50"), slot("08", "00", "08", "50", "martes")};
-    EXPECT_EQ(missingOnes(esp, two), 0);
-    EXPECT_EQ(missingOnes(esp, {two[0]}), 1); // a removal gives one back
-    esp.horas = "1";                          // hours lowered below the slots
-    esp.missingOnes = missingOnes(esp, two);
-    EXPECT_EQ(esp.missingOnes, -1);
+    EXPECT_EQ(hoursLeft(esp, two), 0);
+    EXPECT_EQ(hoursLeft(esp, {two[0]}), 1); // a removal gives one back
+    esp.horas = "1";                        // hours lowered below the slots
+    esp.hoursLeft = hoursLeft(esp, two);
+    EXPECT_EQ(esp.hoursLeft, -1);
     EXPECT_EQ(checkSave({esp}), "Una asignatura tiene horas en contra. Actualice las horas que ya estan divididas.");
 
     Assignment music{"2", "3", "MORA DIAZ BETO", "PRIMERO - MUSICA", "MUSICA", "0", 0};
     Assignment art{"2", "4", "MORA DIAZ BETO", "PRIMERO - ARTE", "ARTE", "2.5", 0};
     Assignment mat{"3", "2", "NUÑEZ SOTO CARLA", "PRIMERO - MATEMATICAS", "MATEMATICAS", "3", 2};
     Assignment physics{"3", "5", "NUÑEZ SOTO CARLA", "PRIMERO - FISICA", "FISICA", "2", 1};
-    art.missingOnes = missingOnes(art, {});
-    EXPECT_EQ(art.missingOnes, 0);
+    art.hoursLeft = hoursLeft(art, {});
+    EXPECT_EQ(art.hoursLeft, 0);
     EXPECT_EQ(checkSave({music, art}), ""); // 0-hour and non-whole subjects never block
     EXPECT_EQ(checkSave({music, mat, physics}), "Faltan horas por asignar de la materia PRIMERO - MATEMATICAS");
 }

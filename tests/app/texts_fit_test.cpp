@@ -488,7 +488,7 @@ TEST_F(TextsFit, FilledScreensKeepEveryHeadingOverItsColumn)
         const char* name;
         QWidget* form;
         std::function<void()> fill;
-        std::function<int()> rowList; // the data rows shown, so the case checks something
+        std::function<int()> shownRows; // the data rows shown, so the case checks something
     };
     const auto grades = [](const char* enrolment) {
         return [enrolment] { f_captura_calificaciones->llenar_datos_alumno(QString::fromLatin1(enrolment)); };
@@ -529,7 +529,7 @@ TEST_F(TextsFit, FilledScreensKeepEveryHeadingOverItsColumn)
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
         c.fill();
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-        EXPECT_GT(c.rowList(), 0) << msgs.texts().join('|').toStdString();
+        EXPECT_GT(c.shownRows(), 0) << msgs.texts().join('|').toStdString();
         const QStringList cut = cutTexts(c.form);
         EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("; ")).toStdString();
         c.form->hide();
@@ -542,25 +542,25 @@ TEST_F(TextsFit, FilledScreensKeepEveryHeadingOverItsColumn)
 TEST_F(TextsFit, TheStudentRecordKeepsItsRowsStillAndOpensInNewMode)
 {
     Tf_alumnos* f = f_alumnos;
-    const std::vector<QWidget*> rowList = {f->tmatricula,
-                                           f->tapellidop,
-                                           f->tapellidom,
-                                           f->tnombre,
-                                           f->ComboSexo,
-                                           f->Combodia,
-                                           f->Combociudad_nacimiento,
-                                           f->tcurp,
-                                           f->tgrupo,
-                                           f->tgrado,
-                                           f->tnivel,
-                                           f->Combociclo_escolar,
-                                           f->Combociclo_reinscripcion,
-                                           f->Combotipo_inscripcion,
-                                           f->ComboEstatus,
-                                           f->Datealumnos};
+    const std::vector<QWidget*> fieldWidgets = {f->tmatricula,
+                                                f->tapellidop,
+                                                f->tapellidom,
+                                                f->tnombre,
+                                                f->ComboSexo,
+                                                f->Combodia,
+                                                f->Combociudad_nacimiento,
+                                                f->tcurp,
+                                                f->tgrupo,
+                                                f->tgrado,
+                                                f->tnivel,
+                                                f->Combociclo_escolar,
+                                                f->Combociclo_reinscripcion,
+                                                f->Combotipo_inscripcion,
+                                                f->ComboEstatus,
+                                                f->Datealumnos};
     const auto rowHeights = [&] {
         std::vector<int> y;
-        for (QWidget* w : rowList) y.push_back(w->mapTo(f, QPoint(0, 0)).y());
+        for (QWidget* w : fieldWidgets) y.push_back(w->mapTo(f, QPoint(0, 0)).y());
         return y;
     };
     f->show();
@@ -579,8 +579,8 @@ TEST_F(TextsFit, TheStudentRecordKeepsItsRowsStillAndOpensInNewMode)
     ASSERT_FALSE(f->tapellidop->text().isEmpty()) << msgs.texts().join('|').toStdString();
     EXPECT_FALSE(f->tmatricula->isEnabled()) << "loaded mode";
     const std::vector<int> loaded = rowHeights();
-    for (size_t i = 0; i < rowList.size(); ++i)
-        EXPECT_EQ(loaded[i], newValue[i]) << widgetName(rowList[i]).toStdString() << " moved";
+    for (size_t i = 0; i < fieldWidgets.size(); ++i)
+        EXPECT_EQ(loaded[i], newValue[i]) << widgetName(fieldWidgets[i]).toStdString() << " moved";
     f->hide();
 
     f->show();

@@ -38,12 +38,17 @@ inline db::Connection& connection(const QString& database)
     return *c;
 }
 
-inline QStringList rowList(const QString& database, const QString& text)
+inline QStringList databaseRows(const QString& database, const QString& text)
 {
     return testsupport::queryRows(connection(database), text);
 }
+// The old name, still used by statement_import_test.cpp.
+inline QStringList rowList(const QString& database, const QString& text) { return databaseRows(database, text); }
 
-inline int intValue(const QString& database, const QString& text) { return rowList(database, text).value(0).toInt(); }
+inline int intValue(const QString& database, const QString& text)
+{
+    return databaseRows(database, text).value(0).toInt();
+}
 
 // One first-bank statement line; `amountValue` in cents, as the file writes it.
 inline QString santanderLine(const QString& account, const QString& hour, QChar sign, const QString& amountValue,

@@ -10,7 +10,7 @@ namespace banktest {
 
 inline void schoolSql(const QString& text) { sql(text, QStringLiteral("aulario_TST")); }
 
-inline QStringList schoolRows(const QString& text) { return rowList(QStringLiteral("aulario_TST"), text); }
+inline QStringList schoolRows(const QString& text) { return databaseRows(QStringLiteral("aulario_TST"), text); }
 
 class CampusTest : public BankTest {
 protected:

@@ -184,8 +184,8 @@ INSERT INTO movimientos_edocuenta (idmov, ec_matricula, ec_idconcepto, ec_concep
     }
     QStringList pendingInDb()
     {
-        return rowList(kCompany,
-                       QStringLiteral("SELECT concepto FROM ban_movbancos_imp WHERE conciliado = 0 ORDER BY id"));
+        return databaseRows(kCompany,
+                            QStringLiteral("SELECT concepto FROM ban_movbancos_imp WHERE conciliado = 0 ORDER BY id"));
     }
     int folio() { return intValue(kSchool, QStringLiteral("SELECT folio FROM docfolios")); }
     TF_Conciliacion* f = nullptr;
@@ -223,18 +223,18 @@ TEST_F(Reconciliation, CampusDepositsAreSavedOnConciliar)
     EXPECT_EQ(cellColour(f->gridconcil, 0, 1), QColor(0, 128, 0));
     EXPECT_EQ(cellBackground(f->GridMovto, 0, 1), QColor(Qt::red));
     EXPECT_EQ(pendingInDb(), (QStringList{"DUP99", "NADA"}));
-    EXPECT_EQ(
-        rowList(kSchool,
-                QStringLiteral("SELECT concepto, abono, fecha, fecha_conciliacion, matricula IS NULL, cargo IS NULL "
-                               "FROM movbancos WHERE referencia = 'L1'")),
-        QStringList{"TST00001L0|300.00|2026-03-05|2026-03-10 00:00:00|1|1"});
-    EXPECT_EQ(
-        rowList(kSchool, QStringLiteral("SELECT referencia_alumno, referencia_deposito, fecha, total_deposito, estatus "
+    EXPECT_EQ(databaseRows(
+                  kSchool,
+                  QStringLiteral("SELECT concepto, abono, fecha, fecha_conciliacion, matricula IS NULL, cargo IS NULL "
+                                 "FROM movbancos WHERE referencia = 'L1'")),
+              QStringList{"TST00001L0|300.00|2026-03-05|2026-03-10 00:00:00|1|1"});
+    EXPECT_EQ(databaseRows(kSchool, QStringLiteral(
+                                        "SELECT referencia_alumno, referencia_deposito, fecha, total_deposito, estatus "
                                         "FROM conciliacion_libros_uniformes ORDER BY id")),
-        (QStringList{"TST00001L0|L1|2026-03-10 00:00:00|300.00|NC", "TST00011L4|L2|2026-03-10 00:00:00|200.00|NC",
-                     "TST00001U0|U1|2026-03-10 00:00:00|80.00|NC"}));
+              (QStringList{"TST00001L0|L1|2026-03-10 00:00:00|300.00|NC", "TST00011L4|L2|2026-03-10 00:00:00|200.00|NC",
+                           "TST00001U0|U1|2026-03-10 00:00:00|80.00|NC"}));
     EXPECT_EQ(intValue(kSchool, QStringLiteral("SELECT COUNT(*) FROM movbancos")), 7);
-    EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT tipo_mov FROM log ORDER BY id")),
+    EXPECT_EQ(databaseRows(kSchool, QStringLiteral("SELECT tipo_mov FROM log ORDER BY id")),
               (QStringList{"CONCILIAR AHORROS", "CONCILIAR VOTOS", "CONCILIAR LIBROS", "CONCILIAR UNIFORMES",
                            "CONCILIAR CAFETERIA"}));
     // "Conciliar" is disabled; pressed anyway (or on a second screen) nothing is saved twice.
@@ -350,29 +350,31 @@ TEST_F(Reconciliation, FeeDepositsBecomeOneReceiptPerStudent)
         QStringLiteral("El alumno con matricula 12 no tiene movimientos para aplicarles el saldo")));
     // Three receipts in the pending order (fecha, hora, concepto): 10's two
     // references each take a number; 11's deposit above its charge leaves a credit.
-    EXPECT_EQ(rowList(kSchool,
-                      QStringLiteral(
-                          "SELECT recibo, r_matricula, r_concepto, r_abono, r_idmov FROM recibos ORDER BY id_recibo")),
-              (QStringList{"40|10|PAGO MENSUALIDAD SEPTIEMBRE|600.00|1", "40|10|ABONO MENSUALIDAD OCTUBRE|100.00|2",
-                           "41|11|PAGO MENSUALIDAD SEPTIEMBRE|500.00|3", "42|10|ABONO MENSUALIDAD OCTUBRE|300.00|2"}));
-    EXPECT_EQ(folio(), 43);
     EXPECT_EQ(
-        rowList(kSchool,
-                QStringLiteral(
-                    "SELECT idmov, aplicado, diferencia FROM movimientos_edocuenta WHERE idmov <= 3 ORDER BY idmov")),
-        (QStringList{"1|600.00|0.00", "2|400.00|300.00", "3|500.00|0.00"}));
-    EXPECT_EQ(rowList(kSchool, QStringLiteral(
-                                   "SELECT ec_idconcepto, ec_concepto, ec_abono, num_recibo FROM movimientos_edocuenta "
-                                   "WHERE idmov > 3 ORDER BY idmov")),
+        databaseRows(
+            kSchool,
+            QStringLiteral("SELECT recibo, r_matricula, r_concepto, r_abono, r_idmov FROM recibos ORDER BY id_recibo")),
+        (QStringList{"40|10|PAGO MENSUALIDAD SEPTIEMBRE|600.00|1", "40|10|ABONO MENSUALIDAD OCTUBRE|100.00|2",
+                     "41|11|PAGO MENSUALIDAD SEPTIEMBRE|500.00|3", "42|10|ABONO MENSUALIDAD OCTUBRE|300.00|2"}));
+    EXPECT_EQ(folio(), 43);
+    EXPECT_EQ(databaseRows(
+                  kSchool,
+                  QStringLiteral(
+                      "SELECT idmov, aplicado, diferencia FROM movimientos_edocuenta WHERE idmov <= 3 ORDER BY idmov")),
+              (QStringList{"1|600.00|0.00", "2|400.00|300.00", "3|500.00|0.00"}));
+    EXPECT_EQ(databaseRows(
+                  kSchool,
+                  QStringLiteral("SELECT ec_idconcepto, ec_concepto, ec_abono, num_recibo FROM movimientos_edocuenta "
+                                 "WHERE idmov > 3 ORDER BY idmov")),
               (QStringList{"B1|PAGO MENSUALIDAD SEPTIEMBRE|600.00|40", "B1|ABONO MENSUALIDAD OCTUBRE|100.00|40",
                            "B3|PAGO MENSUALIDAD SEPTIEMBRE|500.00|41", "B2|ABONO MENSUALIDAD OCTUBRE|300.00|42"}));
     EXPECT_EQ(
-        rowList(
+        databaseRows(
             kSchool,
             QStringLiteral(
                 "SELECT matricula, recibo, saldo_cancelado, observaciones, status, ciclo_escolar FROM cancela_recibo")),
         QStringList{"11|41|150.25|Saldo a favor de depósito bancario|P|2026-2027"});
-    EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT referencia, matricula FROM movbancos ORDER BY referencia")),
+    EXPECT_EQ(databaseRows(kSchool, QStringLiteral("SELECT referencia, matricula FROM movbancos ORDER BY referencia")),
               (QStringList{"B1|10", "B2|10", "B3|11"}));
     EXPECT_EQ(pendingInDb(), QStringList{"TST0000125"});
     ASSERT_EQ(printed.size(), 3u);
@@ -422,9 +424,9 @@ TEST_F(Reconciliation, TwoWorkstationsApplyEachDepositOnce)
         for (const auto& x : rs) applied += x.state == FeeResult::State::Applied;
     EXPECT_EQ(applied, 2);
     EXPECT_EQ(intValue(kSchool, QStringLiteral("SELECT COUNT(*) FROM movbancos")), 2);
-    EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT COUNT(DISTINCT recibo), COUNT(*) FROM recibos")),
+    EXPECT_EQ(databaseRows(kSchool, QStringLiteral("SELECT COUNT(DISTINCT recibo), COUNT(*) FROM recibos")),
               QStringList{"2|2"});
-    EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT SUM(aplicado) FROM movimientos_edocuenta WHERE idmov <= 3")),
+    EXPECT_EQ(databaseRows(kSchool, QStringLiteral("SELECT SUM(aplicado) FROM movimientos_edocuenta WHERE idmov <= 3")),
               QStringList{"200.00"});
 }
 
@@ -449,7 +451,7 @@ TEST_F(Reconciliation, ReceiptLinesNameWhatAplicaSaldoApplied)
     // Per charge: what its receipt lines paid and its aplicado (which started
     // at 100.00 for "10" and 150.00 for the credit "5", at 0.00 for the others).
     const auto linesAndBook = [] {
-        return rowList(
+        return databaseRows(
             kSchool,
             QStringLiteral("SELECT m.ec_idconcepto, IFNULL(SUM(r.r_abono), 0), m.aplicado FROM movimientos_edocuenta m "
                            "LEFT JOIN recibos r ON r.r_idmov = m.idmov WHERE m.ec_matricula = 20 AND m.ec_cargo <> 0 "
@@ -492,7 +494,7 @@ TEST_F(Reconciliation, ReceiptLinesNameWhatAplicaSaldoApplied)
                   int(FeeResult::State::Applied));
         EXPECT_EQ(linesAndBook(), expected);
     }
-    EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT saldo_cancelado FROM cancela_recibo WHERE matricula = 20")),
+    EXPECT_EQ(databaseRows(kSchool, QStringLiteral("SELECT saldo_cancelado FROM cancela_recibo WHERE matricula = 20")),
               QStringList{"600.00"});
 }
 
@@ -560,18 +562,20 @@ TEST_F(Reconciliation, AGroupThatCannotBeAppliedLeavesTheOthersApplied)
     EXPECT_TRUE(messages.last(QStringLiteral("No se aplicaron estos depósitos; quedan pendientes:\n") + zero
                               + QStringLiteral("\nReferencia TST0000114 (matrícula 11): falla inyectada")))
         << messages.texts().join('\n').toStdString();
-    EXPECT_EQ(rowList(kSchool, QStringLiteral(
-                                   "SELECT recibo, r_matricula, r_concepto, r_abono FROM recibos ORDER BY id_recibo")),
-              QStringList{"40|10|ABONO MENSUALIDAD SEPTIEMBRE|300.00"});
+    EXPECT_EQ(
+        databaseRows(kSchool,
+                     QStringLiteral("SELECT recibo, r_matricula, r_concepto, r_abono FROM recibos ORDER BY id_recibo")),
+        QStringList{"40|10|ABONO MENSUALIDAD SEPTIEMBRE|300.00"});
     EXPECT_EQ(pendingInDb(), (QStringList{"TST0000103", "TST0000103", "TST0000114"}));
-    EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT referencia FROM movbancos")), QStringList{"Z4"});
+    EXPECT_EQ(databaseRows(kSchool, QStringLiteral("SELECT referencia FROM movbancos")), QStringList{"Z4"});
     EXPECT_TRUE(f->btnguardar2->isEnabled());
 
     sql(QStringLiteral("DROP TRIGGER falla_once;"), kSchool);
     messages.clear();
     f->btnguardar2Click();
-    EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT recibo, r_matricula, r_abono FROM recibos ORDER BY id_recibo")),
-              (QStringList{"40|10|300.00", "41|11|500.00"}));
+    EXPECT_EQ(
+        databaseRows(kSchool, QStringLiteral("SELECT recibo, r_matricula, r_abono FROM recibos ORDER BY id_recibo")),
+        (QStringList{"40|10|300.00", "41|11|500.00"}));
     EXPECT_EQ(pendingInDb(), (QStringList{"TST0000103", "TST0000103"}));
     EXPECT_TRUE(messages.last(QStringLiteral("No se aplicaron estos depósitos; quedan pendientes:\n") + zero))
         << messages.texts().join('\n').toStdString();
@@ -662,7 +666,7 @@ TEST_F(Reconciliation, BatchesEndAsOneByOne)
               "SELECT referencia, concepto, abono, matricula, fecha_conciliacion FROM movbancos ORDER BY id",
               "SELECT matricula, recibo, saldo_cancelado FROM cancela_recibo ORDER BY id",
               "SELECT token, document FROM save_tokens ORDER BY token", "SELECT folio FROM docfolios"})
-            out << rowList(kSchool, QString::fromLatin1(t));
+            out << databaseRows(kSchool, QString::fromLatin1(t));
         out << pendingInDb();
         sql(QStringLiteral("DROP TRIGGER IF EXISTS falla_lote;"), kSchool);
         return out;
@@ -694,7 +698,7 @@ TEST_F(Reconciliation, BatchesEndAsOneByOne)
             // Both batches of three were written as batches.
             EXPECT_LT(batchedStatements + 8, singleStatements);
             EXPECT_EQ(alone[5].result.state, FeeResult::State::NoCharges);
-            EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT folio FROM docfolios")), QStringList{"45"});
+            EXPECT_EQ(databaseRows(kSchool, QStringLiteral("SELECT folio FROM docfolios")), QStringList{"45"});
         }
         if (QByteArray(k.failure).contains("falla_lote")) {
             // The bad deposit is named and left pending; the rest of its batch is applied.
@@ -781,7 +785,7 @@ TEST_F(Reconciliation, ABatchTakesItsNumbersOnceItsChargesAreLocked)
     EXPECT_EQ(outputs[0].result.recibo, 41);
     EXPECT_EQ(outputs[1].result.recibo, 42);
     EXPECT_EQ(folio(), 43);
-    EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT recibo, r_matricula, r_abono FROM recibos ORDER BY recibo")),
+    EXPECT_EQ(databaseRows(kSchool, QStringLiteral("SELECT recibo, r_matricula, r_abono FROM recibos ORDER BY recibo")),
               (QStringList{"40|12|800.00", "41|10|600.00", "42|11|500.00"}));
 }
 
@@ -813,12 +817,13 @@ TEST_F(Reconciliation, ABatchLostOnItsWayWritesEachReceiptOnce)
             EXPECT_EQ(other[i].result.state, FeeResult::State::AlreadySavedReceipt) << i;
             EXPECT_EQ(other[i].result.recibo, 40 + int(i));
         }
-        EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT recibo, COUNT(*) FROM recibos GROUP BY recibo")),
+        EXPECT_EQ(databaseRows(kSchool, QStringLiteral("SELECT recibo, COUNT(*) FROM recibos GROUP BY recibo")),
                   (QStringList{"40|2", "41|1"}));
         EXPECT_EQ(intValue(kSchool, QStringLiteral("SELECT COUNT(*) FROM movbancos")), 2);
-        EXPECT_EQ(rowList(kSchool,
-                          QStringLiteral("SELECT aplicado FROM movimientos_edocuenta WHERE idmov <= 3 ORDER BY idmov")),
-                  (QStringList{"600.00", "100.00", "500.00"}));
+        EXPECT_EQ(
+            databaseRows(kSchool,
+                         QStringLiteral("SELECT aplicado FROM movimientos_edocuenta WHERE idmov <= 3 ORDER BY idmov")),
+            (QStringList{"600.00", "100.00", "500.00"}));
         EXPECT_EQ(folio(), 42);
         EXPECT_EQ(pendingInDb(), QStringList{});
     }
@@ -841,10 +846,10 @@ TEST_F(Reconciliation, AConceptCorrectionEndedByADeadlockRunsAgainWhole)
             << "the save met one deadlock";
     }
     EXPECT_EQ(r, bank::CorrectionResult::Corrected);
-    EXPECT_EQ(rowList(kCompany, QStringLiteral("SELECT concepto FROM ban_movbancos_imp WHERE id = %1").arg(id)),
+    EXPECT_EQ(databaseRows(kCompany, QStringLiteral("SELECT concepto FROM ban_movbancos_imp WHERE id = %1").arg(id)),
               QStringList{"MCE37"});
     EXPECT_EQ(
-        rowList(kSchool, QStringLiteral("SELECT CONCAT(concepto_ant, '>', concepto_nuevo) FROM movbancos_ajuste")),
+        databaseRows(kSchool, QStringLiteral("SELECT CONCAT(concepto_ant, '>', concepto_nuevo) FROM movbancos_ajuste")),
         QStringList{"MCE73>MCE37"});
 }
 
@@ -893,7 +898,7 @@ TEST_F(Reconciliation, ABatchOnAConnectionThatDiedWhileIdleEndsItsOwnSessionAfte
         EXPECT_EQ(r[i].result.state, FeeResult::State::Applied) << i;
         EXPECT_EQ(r[i].result.recibo, 40 + int(i));
     }
-    EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT recibo, COUNT(*) FROM recibos GROUP BY recibo")),
+    EXPECT_EQ(databaseRows(kSchool, QStringLiteral("SELECT recibo, COUNT(*) FROM recibos GROUP BY recibo")),
               (QStringList{"40|2", "41|1"}));
     EXPECT_EQ(intValue(kSchool, QStringLiteral("SELECT COUNT(*) FROM movbancos")), 2);
     EXPECT_EQ(folio(), 42);
@@ -927,12 +932,13 @@ TEST_F(Reconciliation, ALostConnectionIsLookedUpAndEachReceiptIsWrittenOnce)
         EXPECT_EQ(pendingInDb(), k.written ? QStringList{} : QStringList{"TST0000103"});
         f->btnguardar2Click();
         EXPECT_FALSE(f->btnguardar2->isEnabled());
-        EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT recibo, COUNT(*) FROM recibos GROUP BY recibo")),
+        EXPECT_EQ(databaseRows(kSchool, QStringLiteral("SELECT recibo, COUNT(*) FROM recibos GROUP BY recibo")),
                   QStringList{"40|2"});
         EXPECT_EQ(intValue(kSchool, QStringLiteral("SELECT COUNT(*) FROM movbancos")), 1);
-        EXPECT_EQ(rowList(kSchool,
-                          QStringLiteral("SELECT aplicado FROM movimientos_edocuenta WHERE idmov <= 2 ORDER BY idmov")),
-                  (QStringList{"600.00", "100.00"}));
+        EXPECT_EQ(
+            databaseRows(kSchool,
+                         QStringLiteral("SELECT aplicado FROM movimientos_edocuenta WHERE idmov <= 2 ORDER BY idmov")),
+            (QStringList{"600.00", "100.00"}));
         EXPECT_EQ(folio(), 41);
         EXPECT_EQ(printed.size(), 1u);
         printed.clear();
@@ -973,11 +979,11 @@ TEST_F(Reconciliation, ALostConnectionOnTheCampusDepositsIsLookedUp)
         f->btnconciliarClick();
         EXPECT_EQ(messages.texts(), QStringList{});
         EXPECT_EQ(pendingInDb(), QStringList{});
-        EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT referencia FROM movbancos ORDER BY referencia")),
+        EXPECT_EQ(databaseRows(kSchool, QStringLiteral("SELECT referencia FROM movbancos ORDER BY referencia")),
                   (QStringList{"A1", "V1"}));
-        EXPECT_EQ(
-            rowList(kSchool, QStringLiteral("SELECT tipo_mov, COUNT(*) FROM log GROUP BY tipo_mov ORDER BY tipo_mov")),
-            (QStringList{"CONCILIAR AHORROS|1", "CONCILIAR VOTOS|1"}));
+        EXPECT_EQ(databaseRows(kSchool, QStringLiteral(
+                                            "SELECT tipo_mov, COUNT(*) FROM log GROUP BY tipo_mov ORDER BY tipo_mov")),
+                  (QStringList{"CONCILIAR AHORROS|1", "CONCILIAR VOTOS|1"}));
     }
 }
 
@@ -1016,7 +1022,7 @@ TEST_F(Reconciliation, TheRoadOfADepositThroughTheScreens)
     imp->bguardarClick();
     imp->close();
     EXPECT_EQ(
-        rowList(kCompany, QStringLiteral("SELECT concepto, abono, conciliado FROM ban_movbancos_imp ORDER BY id")),
+        databaseRows(kCompany, QStringLiteral("SELECT concepto, abono, conciliado FROM ban_movbancos_imp ORDER BY id")),
         (QStringList{"TST0000103|1000.00|0", "TST0000114|650.25|0", "COMISION|0.00|1"}));
 
     openScreen();
@@ -1062,13 +1068,13 @@ TEST_F(Reconciliation, TheRoadOfADepositThroughTheScreens)
     c->bcancelarClick();
     EXPECT_TRUE(messages.last(QStringLiteral("Cancelado con éxito")));
     c->hide();
-    EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT idmov, aplicado, diferencia FROM movimientos_edocuenta "
-                                              "WHERE idmov <= 2 ORDER BY idmov")),
+    EXPECT_EQ(databaseRows(kSchool, QStringLiteral("SELECT idmov, aplicado, diferencia FROM movimientos_edocuenta "
+                                                   "WHERE idmov <= 2 ORDER BY idmov")),
               before);
-    EXPECT_EQ(
-        rowList(kSchool,
-                QStringLiteral("SELECT matricula, recibo, saldo_cancelado, status FROM cancela_recibo ORDER BY id")),
-        (QStringList{"11|41|150.25|P", "10|40|1000.00|P"}));
+    EXPECT_EQ(databaseRows(
+                  kSchool,
+                  QStringLiteral("SELECT matricula, recibo, saldo_cancelado, status FROM cancela_recibo ORDER BY id")),
+              (QStringList{"11|41|150.25|P", "10|40|1000.00|P"}));
     EXPECT_EQ(board(), QStringLiteral("1,300.00|1|10|1,300.00"));
 }
 
@@ -1103,12 +1109,14 @@ TEST_F(Reconciliation, ConceptCorrection)
     fixes(QStringLiteral("TST0000103"), QStringLiteral("primera"), QStringLiteral("clave"));
     EXPECT_TRUE(f->CurvyPanel1->isHidden());
     EXPECT_EQ(f->GridMovto->cell(TF_Conciliacion::kChargeConcept, 1), QStringLiteral("TST0000103"));
-    EXPECT_EQ(rowList(kCompany, QStringLiteral("SELECT concepto FROM ban_movbancos_imp")), QStringList{"TST0000103"});
-    EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT id_ban_brz, cuenta, concepto_ant, concepto_nuevo, observacion, "
-                                              "registro_usuario, modifico_usuario IS NULL FROM movbancos_ajuste")),
-              QStringList{QStringLiteral("%1|%2|TST000010|TST0000103|primera|banco|1").arg(id).arg(kAccountTst)});
+    EXPECT_EQ(databaseRows(kCompany, QStringLiteral("SELECT concepto FROM ban_movbancos_imp")),
+              QStringList{"TST0000103"});
+    EXPECT_EQ(
+        databaseRows(kSchool, QStringLiteral("SELECT id_ban_brz, cuenta, concepto_ant, concepto_nuevo, observacion, "
+                                             "registro_usuario, modifico_usuario IS NULL FROM movbancos_ajuste")),
+        QStringList{QStringLiteral("%1|%2|TST000010|TST0000103|primera|banco|1").arg(id).arg(kAccountTst)});
     fixes(QStringLiteral("TST0000114"), QStringLiteral("segunda"), QStringLiteral("clave"));
-    const QStringList r = rowList(
+    const QStringList r = databaseRows(
         kSchool, QStringLiteral("SELECT concepto_ant, concepto_nuevo, observacion, modifico_usuario, "
                                 "fecha_m IS NOT NULL, (SELECT COUNT(*) FROM movbancos_ajuste) FROM movbancos_ajuste"));
     ASSERT_EQ(r.size(), 1);
@@ -1140,8 +1148,9 @@ TEST_F(Reconciliation, ConceptCorrection)
     sql(QStringLiteral("UPDATE ban_movbancos_imp SET conciliado = 1;"), kCompany);
     fixes(QStringLiteral("OTRO"), QStringLiteral("tercera"), QStringLiteral("clave"));
     EXPECT_TRUE(messages.last(kLineAlreadyReconciled));
-    EXPECT_EQ(rowList(kCompany, QStringLiteral("SELECT concepto FROM ban_movbancos_imp")), QStringList{"TST0000114"});
-    EXPECT_EQ(rowList(kSchool, QStringLiteral("SELECT concepto_nuevo FROM movbancos_ajuste")),
+    EXPECT_EQ(databaseRows(kCompany, QStringLiteral("SELECT concepto FROM ban_movbancos_imp")),
+              QStringList{"TST0000114"});
+    EXPECT_EQ(databaseRows(kSchool, QStringLiteral("SELECT concepto_nuevo FROM movbancos_ajuste")),
               QStringList{"TST0000114"});
 }
 
@@ -1184,10 +1193,10 @@ TEST_F(Reconciliation, ConceptCorrectionByKeyboard)
     pressedKey(Qt::Key_Backtab, {}, Qt::ShiftModifier);
     pressedKey(Qt::Key_Space, QStringLiteral(" "));
     EXPECT_TRUE(f->CurvyPanel1->isHidden());
-    EXPECT_EQ(
-        rowList(kSchool,
-                QStringLiteral("SELECT id_ban_brz, concepto_ant, concepto_nuevo, observacion FROM movbancos_ajuste")),
-        QStringList{QStringLiteral("%1|TST000010|TST0000103|deposito mal escrito").arg(id)});
+    EXPECT_EQ(databaseRows(
+                  kSchool,
+                  QStringLiteral("SELECT id_ban_brz, concepto_ant, concepto_nuevo, observacion FROM movbancos_ajuste")),
+              QStringList{QStringLiteral("%1|TST000010|TST0000103|deposito mal escrito").arg(id)});
 }
 
 // A long pending list comes a page at a time by key, pinned to the lines stored
@@ -1210,9 +1219,10 @@ TEST_F(Reconciliation, ALongPendingListComesByPagesAndConciliarTakesEveryLine)
             .arg(kAccountTst, kSecondAccount),
         kCompany);
     const auto ids = [](const QString& where) {
-        return rowList(kCompany, QStringLiteral("SELECT id, concepto FROM ban_movbancos_imp WHERE cuenta = '%1' AND "
-                                                "conciliado = 0 %2 ORDER BY fecha, hora, concepto, id")
-                                     .arg(kAccountTst, where));
+        return databaseRows(kCompany,
+                            QStringLiteral("SELECT id, concepto FROM ban_movbancos_imp WHERE cuenta = '%1' AND "
+                                           "conciliado = 0 %2 ORDER BY fecha, hora, concepto, id")
+                                .arg(kAccountTst, where));
     };
     const QStringList whole = ids(QString());
     ASSERT_EQ(whole.size(), 1000);
@@ -1311,10 +1321,10 @@ TEST_F(Reconciliation, PendingLinesChangedWhileTheListIsOpenAreShownAsTheyNowAre
          "UPDATE ban_movbancos_imp SET conciliado = 0, fecha = '%2', hora = '%3' WHERE clave_importacion = 'h1'", 121},
     };
     const auto pending = [] {
-        return rowList(kCompany,
-                       QStringLiteral("SELECT id, concepto, fecha, hora FROM ban_movbancos_imp WHERE cuenta = '%1' "
-                                      "AND conciliado = 0 ORDER BY fecha, hora, concepto, id")
-                           .arg(kAccountTst));
+        return databaseRows(
+            kCompany, QStringLiteral("SELECT id, concepto, fecha, hora FROM ban_movbancos_imp WHERE cuenta = '%1' "
+                                     "AND conciliado = 0 ORDER BY fecha, hora, concepto, id")
+                          .arg(kAccountTst));
     };
     const auto list = [&pending] {
         QStringList out;

@@ -35,7 +35,7 @@ billing::ImportOptions options(Mode m, QChar d = QLatin1Char('\t'), bool fixedWi
 QString rowsRead(const billing::BalanceReading& l)
 {
     QStringList out;
-    for (const billing::BalanceRow& f : l.rowList)
+    for (const billing::BalanceRow& f : l.rows)
         out << QString::number(f.textLine) + QLatin1Char(':') + f.gridCells.join(QLatin1Char('|'));
     return out.join(QLatin1Char('/'));
 }
@@ -49,7 +49,7 @@ TEST(BalanceReading, SplitModesAndErrors)
         const char* name;
         QByteArray bytes;
         billing::ImportOptions o;
-        QString rowList;
+        QString rows;
         QString error;
     };
     const QString one = QStringLiteral("A1|PREVA|COLEGIATURA JUNIO|2013-2014|2014-06-01|1,500.00|2014-06-05|1|0");
@@ -101,7 +101,7 @@ TEST(BalanceReading, SplitModesAndErrors)
     };
     for (const Case& c : cases) {
         const billing::BalanceReading l = billing::readBalanceFile(c.bytes, c.o, text::Encoding::Windows1252);
-        EXPECT_EQ(rowsRead(l), c.rowList) << c.name;
+        EXPECT_EQ(rowsRead(l), c.rows) << c.name;
         EXPECT_EQ(l.error, c.error) << c.name;
     }
     // A byte the code page refuses names its line.
@@ -110,7 +110,7 @@ TEST(BalanceReading, SplitModesAndErrors)
                                  text::Encoding::Windows1252);
     EXPECT_EQ(l.errorLine, 4);
     EXPECT_TRUE(l.error.startsWith(QStringLiteral("Línea 4 del archivo: "))) << l.error.toStdString();
-    EXPECT_TRUE(l.rowList.empty());
+    EXPECT_TRUE(l.rows.empty());
 }
 
 const QByteArray kFile = "A100|PREVA|COLEGIATURA JUNIO|2013-2014|2014-06-01|1,500.00|2014-06-05|1|0\n"
@@ -159,10 +159,10 @@ INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_
         });
         f->AdvSmoothButton1Click();
     }
-    QStringList rowList(const QString& sql) { return testsupport::queryRows(conn, sql); }
+    QStringList selectRows(const QString& sql) { return testsupport::queryRows(conn, sql); }
     QStringList importedCharges()
     {
-        return rowList(
+        return selectRows(
             QStringLiteral("SELECT ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, ec_cargo, "
                            "diferencia, fecha_aux_recargos, cuota, status FROM movimientos_edocuenta "
                            "WHERE ec_idconcepto = 'PREVA' ORDER BY idmov"));
@@ -181,7 +181,7 @@ public:
 TEST_F(BalanceImport, ChargesStoredOnce)
 {
     importFile(kFile);
-    ASSERT_EQ(f->rowList().size(), 8u);
+    ASSERT_EQ(f->balanceRows().size(), 8u);
     EXPECT_EQ(f->g->rows(), 9);
     EXPECT_EQ(f->g2->cell(2, 4), QStringLiteral("COLEGIATURA (OCT/2014) ANTPO."));
     EXPECT_TRUE(f->bguardar->isEnabled());
@@ -220,7 +220,7 @@ TEST_F(BalanceImport, UnknownReferenceRefusedUntilFixed)
     f->bguardar2Click();
     EXPECT_EQ(rec.messages.back().text,
               QStringLiteral("Datos incompletos... alumnos con matricula A999 no esta dado de alta"));
-    EXPECT_EQ(rowList("SELECT COUNT(*) FROM cancela_recibo"), QStringList{"0"});
+    EXPECT_EQ(selectRows("SELECT COUNT(*) FROM cancela_recibo"), QStringList{"0"});
     TestServer::instance().sql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop, status, referencia_antigua) "
                                               "VALUES (10, 'NUEVO', 'Activo', 'A999');"),
                                QStringLiteral("aulario_TST"));
@@ -234,10 +234,10 @@ TEST_F(BalanceImport, UnknownReferenceRefusedUntilFixed)
 TEST_F(BalanceImport, ChargesOfAStudentGoneMeanwhileAreRefused)
 {
     importFile(kFile);
-    ASSERT_EQ(f->rowList().size(), 8u);
-    const std::vector<qint64> ids(f->rowList().size(), 77); // no such student
+    ASSERT_EQ(f->balanceRows().size(), 8u);
+    const std::vector<qint64> ids(f->balanceRows().size(), 77); // no such student
     try {
-        billing::saveImportedCharges(conn, f->rowList(), ids);
+        billing::saveImportedCharges(conn, f->balanceRows(), ids);
         ADD_FAILURE() << "charges stored for a student that is not there";
     } catch (const db::Error& e) {
         EXPECT_EQ(db::userText(e),
@@ -262,7 +262,7 @@ TEST_F(BalanceImport, AdvancesReduceTheirMonthOrBecomeCredits)
         "MENSUALIDAD OCTUBRE|2013-2014|2000.00|2000.00|", "MENSUALIDAD DICIEMBRE|2014-2015|2000.00|2000.00|C"};
     const QString sqlMonthlyFees = QStringLiteral(
         "SELECT ec_concepto, ec_ciclo_escolar, ec_cargo, diferencia, status FROM movimientos_edocuenta ORDER BY idmov");
-    EXPECT_EQ(rowList(sqlMonthlyFees), monthlyFees);
+    EXPECT_EQ(selectRows(sqlMonthlyFees), monthlyFees);
     const QStringList credits{"7|200.00|Saldo a favor exportado del aulario|P|2014-2015|1|1",
                               "7|300.00|Saldo a favor exportado del aulario|P|2014-2015|1|1",
                               "7|400.00|Saldo a favor exportado del aulario|P|2014-2015|1|1",
@@ -270,12 +270,12 @@ TEST_F(BalanceImport, AdvancesReduceTheirMonthOrBecomeCredits)
     const QString sqlCredits =
         QStringLiteral("SELECT matricula, saldo_cancelado, observaciones, status, ciclo_escolar, recibo IS NULL, "
                        "fecha_cancelacion IS NOT NULL FROM cancela_recibo ORDER BY id");
-    EXPECT_EQ(rowList(sqlCredits), credits);
+    EXPECT_EQ(selectRows(sqlCredits), credits);
     // A second run reduces and credits nothing more.
     f->bguardar2Click();
     EXPECT_EQ(rec.messages.back().text, QStringLiteral("Actualizado con éxito"));
-    EXPECT_EQ(rowList(sqlMonthlyFees), monthlyFees);
-    EXPECT_EQ(rowList(sqlCredits), credits);
+    EXPECT_EQ(selectRows(sqlMonthlyFees), monthlyFees);
+    EXPECT_EQ(selectRows(sqlCredits), credits);
     // The charges were not the second page's to store.
     EXPECT_TRUE(importedCharges().isEmpty());
 }
@@ -318,7 +318,7 @@ TEST_F(BalanceImport, ASaveEndedByADeadlockRunsAgainWhole)
             EXPECT_EQ(deadlock.around(k.save), 1) << "the save met one deadlock";
         }
         EXPECT_EQ(rec.messages.back().text, QString::fromUtf8(k.notice));
-        EXPECT_EQ(rowList(QString::fromLatin1(k.query)), k.expected);
+        EXPECT_EQ(selectRows(QString::fromLatin1(k.query)), k.expected);
     }
 }
 
@@ -328,7 +328,7 @@ TEST_F(BalanceImport, MalformedFileRefusedBeforeAnything)
     EXPECT_EQ(rec.messages.back().text,
               QStringLiteral("Línea 9 del archivo: la cuota \"uno\" no es un número entero."));
     EXPECT_EQ(rec.messages.back().title, QStringLiteral("Aviso"));
-    EXPECT_TRUE(f->rowList().empty());
+    EXPECT_TRUE(f->balanceRows().empty());
     EXPECT_FALSE(f->bguardar->isEnabled());
 }
 

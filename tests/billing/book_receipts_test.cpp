@@ -60,13 +60,13 @@ TEST(BookReceiptRules, Distribution)
         EXPECT_EQ(d.payments, c.payments) << c.name;
         EXPECT_EQ(d.lresto, c.lresto) << c.name;
     }
-    std::vector<billing::SaleArticle> rowList(2);
-    rowList[0].cantidad = 3;
-    rowList[0].precio = m("35.55");
-    rowList[0].iva = 16;
-    rowList[1].cantidad = 1;
-    rowList[1].precio = m("150");
-    const billing::SaleTotals t = billing::saleTotals(rowList);
+    std::vector<billing::SaleArticle> articles(2);
+    articles[0].cantidad = 3;
+    articles[0].precio = m("35.55");
+    articles[0].iva = 16;
+    articles[1].cantidad = 1;
+    articles[1].precio = m("150");
+    const billing::SaleTotals t = billing::saleTotals(articles);
     EXPECT_EQ(t.subtotal, m("256.65"));
     EXPECT_EQ(t.tax, m("17.06")); // 106.65 x 16 % = 17.064
     EXPECT_EQ(billing::totalText(t.total()), QStringLiteral("        273.71"));
@@ -123,8 +123,8 @@ INSERT INTO conciliacion_libros_uniformes (referencia_alumno, referencia_deposit
         if (f) f->hide();
     }
 
-    QStringList rowList(const QString& sql) { return testsupport::queryRows(conn, sql); }
-    int folio() { return rowList(QStringLiteral("SELECT folio FROM docfolios")).value(0).toInt(); }
+    QStringList selectRows(const QString& sql) { return testsupport::queryRows(conn, sql); }
+    int folio() { return selectRows(QStringLiteral("SELECT folio FROM docfolios")).value(0).toInt(); }
 
     // What a person does on the screen.
     void load(QRadioButton* payment, QRadioButton* kind, const QString& enrolment)
@@ -140,9 +140,9 @@ INSERT INTO conciliacion_libros_uniformes (referencia_alumno, referencia_deposit
             FrmInvConsClave->InvClavArt = code;
             return int(QDialog::Accepted);
         });
-        const int row = int(f->rowList().size()) + 1;
+        const int row = int(f->articles().size()) + 1;
         f->StringGrid1Click(0, row);
-        if (quantity > 0 && int(f->rowList().size()) >= row) {
+        if (quantity > 0 && int(f->articles().size()) >= row) {
             f->StringGrid1->setRow(row);
             f->ECantidad->setText(QString::number(quantity));
             f->ECantidadEnter();
@@ -193,24 +193,24 @@ TEST_F(BookReceipts, BankSaleOverSeveralRows)
     EXPECT_TRUE(f->btnImprimir->isEnabled());
     EXPECT_EQ(folio(), 16);
 
+    EXPECT_EQ(selectRows(
+                  QStringLiteral("SELECT ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, ec_fecha = CURDATE(), "
+                                 "ec_cargo, ec_abono, aplicado, diferencia, cuota, num_recibo IS NULL "
+                                 "FROM movimientos_edocuenta WHERE ec_cargo <> 0 ORDER BY idmov")),
+              (QStringList{"LM1|LIBRO MATEMATICAS 1|2026-2027|3|1|300.00|0.00|300.00|0.00|0|1",
+                           "LE1|LIBRO ESPAÑOL 1|2026-2027|3|1|120.00|0.00|120.00|0.00|0|1"}));
     EXPECT_EQ(
-        rowList(QStringLiteral("SELECT ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, ec_fecha = CURDATE(), "
-                               "ec_cargo, ec_abono, aplicado, diferencia, cuota, num_recibo IS NULL "
-                               "FROM movimientos_edocuenta WHERE ec_cargo <> 0 ORDER BY idmov")),
-        (QStringList{"LM1|LIBRO MATEMATICAS 1|2026-2027|3|1|300.00|0.00|300.00|0.00|0|1",
-                     "LE1|LIBRO ESPAÑOL 1|2026-2027|3|1|120.00|0.00|120.00|0.00|0|1"}));
-    EXPECT_EQ(
-        rowList(QStringLiteral("SELECT r.recibo, r.r_idconcepto, r.r_concepto, r.r_cantidad, r.r_precio, r.r_iva, "
-                               "r.r_abono, m.ec_idconcepto FROM recibos r JOIN movimientos_edocuenta m "
-                               "ON m.idmov = r.r_idmov ORDER BY r.id_recibo")),
+        selectRows(QStringLiteral("SELECT r.recibo, r.r_idconcepto, r.r_concepto, r.r_cantidad, r.r_precio, r.r_iva, "
+                                  "r.r_abono, m.ec_idconcepto FROM recibos r JOIN movimientos_edocuenta m "
+                                  "ON m.idmov = r.r_idmov ORDER BY r.id_recibo")),
         (QStringList{"15|LM1|LIBRO MATEMATICAS 1|2.00|150.00|0.00|300.00|LM1",
                      "15|LE1|LIBRO ESPAÑOL 1|1.00|120.00|0.00|120.00|LE1"}));
-    EXPECT_EQ(rowList(QStringLiteral("SELECT ec_idconcepto, ec_concepto, ec_abono, num_recibo, status FROM "
-                                     "movimientos_edocuenta WHERE ec_abono <> 0 ORDER BY idmov")),
+    EXPECT_EQ(selectRows(QStringLiteral("SELECT ec_idconcepto, ec_concepto, ec_abono, num_recibo, status FROM "
+                                        "movimientos_edocuenta WHERE ec_abono <> 0 ORDER BY idmov")),
               (QStringList{"DEP002|PAGO LIBRO MATEMATICAS 1|300.00|15|0", "DEP002|PAGO LIBRO ESPAÑOL 1|120.00|15|0"}));
     // The deposits used are closed; what the sale left of them stays pending.
-    EXPECT_EQ(rowList(QStringLiteral("SELECT referencia_alumno, referencia_deposito, total_deposito, estatus "
-                                     "FROM conciliacion_libros_uniformes ORDER BY id")),
+    EXPECT_EQ(selectRows(QStringLiteral("SELECT referencia_alumno, referencia_deposito, total_deposito, estatus "
+                                        "FROM conciliacion_libros_uniformes ORDER BY id")),
               (QStringList{"TST7L5|DEP001|300.00|C", "TST7L5|DEP002|200.00|C", "TST7L5|DEP000|1000.00|C",
                            "TST7U2|DEP003|200.00|NC", "TST7L5|DEP002|80.00|NC"}));
 }
@@ -291,7 +291,7 @@ TEST_F(BookReceipts, Refusals)
         EXPECT_EQ(rec.messages.back().text, c.content) << c.name;
         EXPECT_EQ(rec.messages.back().title, c.titleText) << c.name;
         EXPECT_EQ(folio(), 15) << c.name;
-        EXPECT_EQ(rowList("SELECT COUNT(*) FROM movimientos_edocuenta"), QStringList{"0"}) << c.name;
+        EXPECT_EQ(selectRows("SELECT COUNT(*) FROM movimientos_edocuenta"), QStringList{"0"}) << c.name;
     }
     // The payment column shows the part payment and no remaining.
     f->btnLimpiarClick();
@@ -307,7 +307,7 @@ TEST_F(BookReceipts, NothingToSellTakesNoNumber)
     EXPECT_TRUE(f->btnGuardar->isEnabled());
     f->btnGuardarClick();
     EXPECT_EQ(folio(), 15);
-    EXPECT_EQ(rowList("SELECT COUNT(*) FROM recibos"), QStringList{"0"});
+    EXPECT_EQ(selectRows("SELECT COUNT(*) FROM recibos"), QStringList{"0"});
 }
 
 TEST_F(BookReceipts, CashSale)
@@ -324,10 +324,10 @@ TEST_F(BookReceipts, CashSale)
     f->btnGuardarClick();
     EXPECT_EQ(rec.messages.back().title, QStringLiteral("Recibo #15"));
     EXPECT_EQ(
-        rowList(
+        selectRows(
             "SELECT ec_idconcepto, ec_concepto, ec_abono, num_recibo FROM movimientos_edocuenta WHERE ec_abono <> 0"),
         QStringList{"Efectivo|PAGO PLAYERA DEPORTIVA CH|400.00|15"});
-    EXPECT_EQ(rowList("SELECT COUNT(*) FROM conciliacion_libros_uniformes WHERE estatus = 'NC'"), QStringList{"3"});
+    EXPECT_EQ(selectRows("SELECT COUNT(*) FROM conciliacion_libros_uniformes WHERE estatus = 'NC'"), QStringList{"3"});
 }
 
 TEST_F(BookReceipts, KitsAndStock)
@@ -352,13 +352,13 @@ TEST_F(BookReceipts, KitsAndStock)
     article(QStringLiteral("PAQ1"));
     EXPECT_EQ(grid(3).value(3), QStringLiteral("PAQ1||"));
     f->deleteLastRecord();
-    EXPECT_EQ(f->rowList().size(), 3u);
+    EXPECT_EQ(f->articles().size(), 3u);
 
     // No stock: the failing row goes and the others stay.
     rec.clear();
     article(QStringLiteral("LC1"));
     EXPECT_TRUE(rec.last(QStringLiteral("Articulo LIBRO CIENCIAS 1 no tiene existencias.")));
-    EXPECT_EQ(f->rowList().size(), 3u);
+    EXPECT_EQ(f->articles().size(), 3u);
     // More than the stock, on an upper row: that row goes.
     f->StringGrid1->setRow(2);
     f->ECantidad->setText(QStringLiteral("6"));
@@ -370,9 +370,9 @@ TEST_F(BookReceipts, KitsAndStock)
     f->txtreferencia->setText(QStringLiteral("DEP001"));
     f->btnGuardarClick();
     EXPECT_EQ(rec.messages.back().title, QStringLiteral("Recibo #15"));
-    EXPECT_EQ(rowList("SELECT r_idconcepto, r_iva, r_abono FROM recibos ORDER BY id_recibo"),
+    EXPECT_EQ(selectRows("SELECT r_idconcepto, r_iva, r_abono FROM recibos ORDER BY id_recibo"),
               (QStringList{"MAT1|0.00|150.00", "CP100|16.00|35.50"}));
-    EXPECT_EQ(rowList("SELECT total_deposito FROM conciliacion_libros_uniformes WHERE estatus = 'NC' ORDER BY id"),
+    EXPECT_EQ(selectRows("SELECT total_deposito FROM conciliacion_libros_uniformes WHERE estatus = 'NC' ORDER BY id"),
               (QStringList{"200.00", "308.82"}));
 }
 
@@ -411,8 +411,8 @@ TEST_F(BookReceipts, TheNoteBoxPutsTheArticleIdsIntoTheKeys)
 
     f->btnGuardarClick();
     ASSERT_EQ(rec.messages.back().title, QStringLiteral("Recibo #15")) << rec.texts().join('|').toStdString();
-    EXPECT_EQ(rowList("SELECT r.r_idconcepto, r.r_concepto, m.ec_idconcepto FROM recibos r "
-                      "JOIN movimientos_edocuenta m ON m.idmov = r.r_idmov ORDER BY r.id_recibo"),
+    EXPECT_EQ(selectRows("SELECT r.r_idconcepto, r.r_concepto, m.ec_idconcepto FROM recibos r "
+                         "JOIN movimientos_edocuenta m ON m.idmov = r.r_idmov ORDER BY r.id_recibo"),
               QStringList{"105|CUADERNO PROFESIONAL|105"});
 }
 
@@ -458,7 +458,7 @@ billing::BookReceiptData sale(db::Connection& c, const QString& ref)
     a.cantidad = 1;
     a.precio = m("150");
     a.payment = a.saldo();
-    d.rowList = {a};
+    d.articles = {a};
     return d;
 }
 
@@ -478,9 +478,9 @@ TEST_F(BookReceipts, TwoWorkstationsOneSale)
     EXPECT_EQ(states, (std::vector<billing::SavedBookReceipt::State>{
                           billing::SavedBookReceipt::State::Saved, billing::SavedBookReceipt::State::DepositsChanged}));
     EXPECT_EQ(folio(), 16);
-    EXPECT_EQ(rowList("SELECT COUNT(DISTINCT recibo), COUNT(*) FROM recibos"), QStringList{"1|1"});
-    EXPECT_EQ(rowList("SELECT total_deposito FROM conciliacion_libros_uniformes WHERE referencia_alumno = 'TST7L5' "
-                      "AND estatus = 'NC'"),
+    EXPECT_EQ(selectRows("SELECT COUNT(DISTINCT recibo), COUNT(*) FROM recibos"), QStringList{"1|1"});
+    EXPECT_EQ(selectRows("SELECT total_deposito FROM conciliacion_libros_uniformes WHERE referencia_alumno = 'TST7L5' "
+                         "AND estatus = 'NC'"),
               QStringList{"350.00"});
 }
 
@@ -493,8 +493,8 @@ TEST_F(BookReceipts, FailureAfterTheNumberLeavesNothing)
     EXPECT_THROW(billing::saveBookReceipt(conn, d), db::Error);
     schoolSql(QStringLiteral("DROP TRIGGER falla_recibo;"), Names::Utf8mb4);
     EXPECT_EQ(folio(), 15);
-    EXPECT_EQ(rowList("SELECT COUNT(*) FROM movimientos_edocuenta"), QStringList{"0"});
-    EXPECT_EQ(rowList("SELECT COUNT(*) FROM conciliacion_libros_uniformes WHERE estatus = 'NC'"), QStringList{"3"});
+    EXPECT_EQ(selectRows("SELECT COUNT(*) FROM movimientos_edocuenta"), QStringList{"0"});
+    EXPECT_EQ(selectRows("SELECT COUNT(*) FROM conciliacion_libros_uniformes WHERE estatus = 'NC'"), QStringList{"3"});
     EXPECT_EQ(billing::saveBookReceipt(conn, d).state, billing::SavedBookReceipt::State::Saved);
 }
 
@@ -527,10 +527,11 @@ TEST_F(BookReceipts, ALostConnectionIsLookedUpAndTheSaleIsWrittenOnce)
         EXPECT_EQ(rec.messages.back().text, k.written ? kAlreadySaved : QStringLiteral("Guardado con éxito"));
         EXPECT_EQ(rec.messages.back().title, QStringLiteral("Recibo #15"));
         EXPECT_EQ(folio(), 16);
-        EXPECT_EQ(rowList("SELECT COUNT(DISTINCT recibo), COUNT(*) FROM recibos"), QStringList{"1|1"});
-        EXPECT_EQ(rowList("SELECT total_deposito FROM conciliacion_libros_uniformes WHERE referencia_alumno = 'TST7L5' "
-                          "AND estatus = 'NC'"),
-                  QStringList{"350.00"});
+        EXPECT_EQ(selectRows("SELECT COUNT(DISTINCT recibo), COUNT(*) FROM recibos"), QStringList{"1|1"});
+        EXPECT_EQ(
+            selectRows("SELECT total_deposito FROM conciliacion_libros_uniformes WHERE referencia_alumno = 'TST7L5' "
+                       "AND estatus = 'NC'"),
+            QStringList{"350.00"});
     }
 }
 

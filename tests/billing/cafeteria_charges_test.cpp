@@ -45,7 +45,7 @@ TEST(CanteenGeneration, MonthsFromTheStartToTheEndOfTheYear)
         const char* start;
         const char* enrolment; // nullptr: the plan has no enrolment row
         const char* mode;
-        int rowList;
+        int monthCount;
         const char* total;
         QStringList firstRows; // the first rows, when the case looks at them
     };
@@ -94,7 +94,7 @@ TEST(CanteenGeneration, MonthsFromTheStartToTheEndOfTheYear)
     for (const Case& c : cases) {
         const auto months = billing::genera_comedor(d(c.start), c.enrolment ? d(c.enrolment) : QDate(),
                                                     QLatin1String(c.mode), kCafeteriaCycle);
-        EXPECT_EQ(int(months.size()), c.rowList) << c.name;
+        EXPECT_EQ(int(months.size()), c.monthCount) << c.name;
         EXPECT_EQ(total(months).plain(), QLatin1String(c.total)) << c.name;
         EXPECT_EQ(monthsText(months).mid(0, c.firstRows.size()), c.firstRows) << c.name;
     }
@@ -118,7 +118,7 @@ protected:
             "(7, 'LOPEZ', 'ANA', 1, 3, '2014-2015', 'Inscripción', 'Activo', 1, '2014-09-15', '0');"));
     }
     static void sql(const QString& text) { schoolSql(text, Names::Utf8mb4); }
-    QStringList rowList(const QString& text) { return queryRows(conn, text); }
+    QStringList selectRows(const QString& text) { return queryRows(conn, text); }
     db::Connection conn{QStringLiteral("test-comedor"), db::OnLostConnection::Report};
 };
 
@@ -138,12 +138,12 @@ TEST_F(Canteen, SavesTheMonthsOnceUnderTheLowestComedorConcept)
     t2.join();
     EXPECT_EQ(saved.load(), 1);
     EXPECT_EQ(rechazados.load(), 1);
-    const QStringList rows = rowList(QStringLiteral(
+    const QStringList rows = selectRows(QStringLiteral(
         "SELECT ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, ec_fecha, ec_cargo, ec_abono, saldo, diferencia, "
         "fecha_aux_recargos, status FROM movimientos_edocuenta ORDER BY idmov"));
     ASSERT_EQ(rows.size(), 10);
     EXPECT_EQ(rows.first(), "5|COMEDOR SEPTIEMBRE|2014-2015|3|2014-09-01|240.00|0.00|0.00|240.00|2014-09-01|");
-    EXPECT_EQ(rowList(QStringLiteral("SELECT comedor_generado FROM alumnos")), QStringList{"1"});
+    EXPECT_EQ(selectRows(QStringLiteral("SELECT comedor_generado FROM alumnos")), QStringList{"1"});
     EXPECT_EQ(billing::saveCafeteria(conn, 7, kCafeteriaCycle, months), billing::CafeteriaSave::AlreadyGenerated);
 
     sql(QStringLiteral("DELETE FROM cuotas_concepto WHERE concepto LIKE '%COMEDOR%';"));
@@ -195,9 +195,9 @@ TEST_F(CanteenScreen, ComputesOnLoadAndSavesOnce)
     // Then the first page generates again (this student has no enrolment history).
     EXPECT_EQ(msgs.texts().value(0), "Guardado con éxito");
     EXPECT_EQ(msgs.messages.at(0).title, "Estado de Cuenta");
-    EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(*), SUM(ec_cargo) FROM movimientos_edocuenta")),
+    EXPECT_EQ(selectRows(QStringLiteral("SELECT COUNT(*), SUM(ec_cargo) FROM movimientos_edocuenta")),
               QStringList{"10|4290.00"});
-    EXPECT_EQ(rowList(QStringLiteral("SELECT modulo, documento, tipo_mov FROM log")),
+    EXPECT_EQ(selectRows(QStringLiteral("SELECT modulo, documento, tipo_mov FROM log")),
               QStringList{"Edo cuenta - comedor|7|Guardar"});
     EXPECT_FALSE(f->bguardar2->isEnabled());
     // Loaded again: the page is closed.

@@ -68,25 +68,25 @@ protected:
         EXPECT_EQ(g.state, billing::SavedReceipt::State::Saved);
         return g.recibo;
     }
-    QStringList rowList(const QString& sql) { return queryRows(conn, sql); }
+    QStringList selectRows(const QString& sql) { return queryRows(conn, sql); }
     QStringList charges()
     {
-        return rowList(QStringLiteral("SELECT ec_concepto, aplicado, diferencia, status FROM movimientos_edocuenta "
-                                      "WHERE ec_cargo <> 0 ORDER BY idmov"));
+        return selectRows(QStringLiteral("SELECT ec_concepto, aplicado, diferencia, status FROM movimientos_edocuenta "
+                                         "WHERE ec_cargo <> 0 ORDER BY idmov"));
     }
     QStringList balances()
     {
-        return rowList(
+        return selectRows(
             QStringLiteral("SELECT matricula, recibo, saldo_cancelado, observaciones, status, ciclo_escolar, "
                            "fecha_aplicado IS NOT NULL FROM cancela_recibo ORDER BY id"));
     }
     QStringList snapshot()
     {
-        return rowList(QStringLiteral("SELECT * FROM movimientos_edocuenta ORDER BY idmov"))
-               + rowList(QStringLiteral("SELECT * FROM recibos ORDER BY id_recibo"))
-               + rowList(QStringLiteral(
+        return selectRows(QStringLiteral("SELECT * FROM movimientos_edocuenta ORDER BY idmov"))
+               + selectRows(QStringLiteral("SELECT * FROM recibos ORDER BY id_recibo"))
+               + selectRows(QStringLiteral(
                    "SELECT id, matricula, recibo, saldo_cancelado, status, fecha_aplicado FROM cancela_recibo"))
-               + rowList(QStringLiteral("SELECT folio FROM docfolios"));
+               + selectRows(QStringLiteral("SELECT folio FROM docfolios"));
     }
     // A pending balance of the student, as a cancellation leaves it.
     qint64 pendingBalance(const char* amountValue, const QString& notes = QStringLiteral("nota"))
@@ -131,9 +131,9 @@ TEST_F(Cancellations, CancellingAReceiptReversesItsStoredLinesOnce)
         ASSERT_EQ(r.state, billing::CancelledReceipt::State::Cancelled);
         EXPECT_EQ(r.saldo.format(), "800.00");
         EXPECT_EQ(charges(), (QStringList{"INSCRIPCION|0.00|500.00|", "MENSUALIDAD SEPTIEMBRE|0.00|800.00|"}));
-        EXPECT_EQ(rowList(QStringLiteral("SELECT status FROM recibos WHERE recibo = %1").arg(n)),
+        EXPECT_EQ(selectRows(QStringLiteral("SELECT status FROM recibos WHERE recibo = %1").arg(n)),
                   (QStringList{"C", "C"}));
-        EXPECT_EQ(rowList(QStringLiteral("SELECT status FROM movimientos_edocuenta WHERE num_recibo = %1").arg(n)),
+        EXPECT_EQ(selectRows(QStringLiteral("SELECT status FROM movimientos_edocuenta WHERE num_recibo = %1").arg(n)),
                   (QStringList{"C", "C"}));
         EXPECT_EQ(balances().last(),
                   QStringLiteral("7|%1|800.00|error de captura|%2|2026-2027|0").arg(n).arg(afterwards ? "P" : "C"));
@@ -218,25 +218,25 @@ TEST_F(Cancellations, ApplyingABalancePaysTheOpenChargesInDueOrderUnderOneNumber
         ASSERT_EQ(r.state, billing::AppliedBalance::State::Applied);
         EXPECT_EQ(r.recibo, 40);
         EXPECT_EQ(
-            rowList(QStringLiteral("SELECT r_concepto, r_abono FROM recibos WHERE recibo = 40 ORDER BY id_recibo")),
+            selectRows(QStringLiteral("SELECT r_concepto, r_abono FROM recibos WHERE recibo = 40 ORDER BY id_recibo")),
             c.lines);
-        EXPECT_EQ(
-            rowList(QStringLiteral("SELECT COUNT(*), SUM(ec_abono) FROM movimientos_edocuenta WHERE num_recibo = 40")),
-            QStringList{QStringLiteral("%1|%2").arg(c.lines.size()).arg(r.aplicado.plain())});
+        EXPECT_EQ(selectRows(QStringLiteral(
+                      "SELECT COUNT(*), SUM(ec_abono) FROM movimientos_edocuenta WHERE num_recibo = 40")),
+                  QStringList{QStringLiteral("%1|%2").arg(c.lines.size()).arg(r.aplicado.plain())});
         // What AplicaSaldo paid is exactly what each line names.
         EXPECT_EQ(
-            rowList(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_cargo > 0 AND aplicado <> "
-                                   "(SELECT COALESCE(SUM(r_abono), 0) FROM recibos WHERE r_idmov = idmov)")),
+            selectRows(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_cargo > 0 AND aplicado <> "
+                                      "(SELECT COALESCE(SUM(r_abono), 0) FROM recibos WHERE r_idmov = idmov)")),
             QStringList{"0"});
         EXPECT_EQ(
-            rowList(
+            selectRows(
                 QStringLiteral("SELECT status, fecha_aplicado IS NOT NULL FROM cancela_recibo WHERE id = %1").arg(id)),
             QStringList{"A|1"});
-        EXPECT_EQ(
-            rowList(QStringLiteral("SELECT matricula, recibo, saldo_cancelado, observaciones, status, ciclo_escolar, "
-                                   "fecha_aplicado IS NOT NULL FROM cancela_recibo WHERE status = 'P'")),
-            c.pending);
-        EXPECT_EQ(rowList(QStringLiteral("SELECT folio FROM docfolios")), QStringList{"41"});
+        EXPECT_EQ(selectRows(
+                      QStringLiteral("SELECT matricula, recibo, saldo_cancelado, observaciones, status, ciclo_escolar, "
+                                     "fecha_aplicado IS NOT NULL FROM cancela_recibo WHERE status = 'P'")),
+                  c.pending);
+        EXPECT_EQ(selectRows(QStringLiteral("SELECT folio FROM docfolios")), QStringList{"41"});
         // The same balance again: refused, nothing written.
         const QStringList before = snapshot();
         EXPECT_EQ(billing::applyPendingBalance(conn, id).state, billing::AppliedBalance::State::AlreadyApplied);
@@ -265,7 +265,7 @@ TEST_F(Cancellations, ABalanceNoChargeTakesIsRefusedAndTwoWorkstationsApplyOnce)
     EXPECT_EQ(applied.load(), 1);
     EXPECT_EQ(refused.load(), 1);
     EXPECT_EQ(charges(), (QStringList{"CANCELADO|0.00|50.00|C", "INSCRIPCION|300.00|200.00|"}));
-    EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(DISTINCT recibo) FROM recibos")), QStringList{"1"});
+    EXPECT_EQ(selectRows(QStringLiteral("SELECT COUNT(DISTINCT recibo) FROM recibos")), QStringList{"1"});
 }
 
 // A receipt that sold something (articles over bank deposits, a cash "No
@@ -295,7 +295,7 @@ TEST_F(Cancellations, CancellingASaleCancelsTheChargesItCreated)
         d.paymentReference = QStringLiteral("D2");
         d.studentReference = QStringLiteral("TSTL7");
         d.deposits = billing::pendingDeposits(conn, d.studentReference);
-        d.rowList = {article("L1", "LIBRO", 1, 500, 16), article("U1", "CAMISA", 2, 300, 0)};
+        d.articles = {article("L1", "LIBRO", 1, 500, 16), article("U1", "CAMISA", 2, 300, 0)};
         const billing::SavedBookReceipt g = billing::saveBookReceipt(conn, d);
         EXPECT_EQ(g.state, billing::SavedBookReceipt::State::Saved);
         return g.recibo;
@@ -333,8 +333,8 @@ TEST_F(Cancellations, CancellingASaleCancelsTheChargesItCreated)
         EXPECT_EQ(charges(), expected);
         // Nothing of the sale is owed: the fee is the only open charge.
         EXPECT_EQ(
-            rowList(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ec_cargo <> 0 AND diferencia <> 0 "
-                                   "AND status <> 'C'")),
+            selectRows(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ec_cargo <> 0 AND diferencia <> 0 "
+                                      "AND status <> 'C'")),
             QStringList{QString::number(fee)});
         EXPECT_EQ(balances().last(), QStringLiteral("7|%1|%2|devolución|P|2026-2027|0")
                                          .arg(n)
@@ -409,9 +409,9 @@ TEST_F(Cancellations, ALostConnectionIsLookedUpAndATokenWritesOnce)
          },
          [&] {
              EXPECT_EQ(charges(), applied);
-             EXPECT_EQ(rowList(QStringLiteral("SELECT recibo, COUNT(*) FROM recibos GROUP BY recibo")),
+             EXPECT_EQ(selectRows(QStringLiteral("SELECT recibo, COUNT(*) FROM recibos GROUP BY recibo")),
                        QStringList{"40|2"});
-             EXPECT_EQ(rowList(QStringLiteral("SELECT status FROM cancela_recibo")), QStringList{"A"});
+             EXPECT_EQ(selectRows(QStringLiteral("SELECT status FROM cancela_recibo")), QStringList{"A"});
          }},
     };
     for (const Save& save : saves)
@@ -539,9 +539,9 @@ TEST_F(CancellationScreen, AReceiptOverTwoCyclesIsListedWithItsWholeTotal)
     ASSERT_EQ(a.state, billing::AppliedBalance::State::Applied);
     const int n = a.recibo;
     EXPECT_EQ(
-        rowList(QStringLiteral("SELECT ec_ciclo_escolar, ec_abono FROM movimientos_edocuenta WHERE num_recibo = %1 "
-                               "ORDER BY idmov")
-                    .arg(n)),
+        selectRows(QStringLiteral("SELECT ec_ciclo_escolar, ec_abono FROM movimientos_edocuenta WHERE num_recibo = %1 "
+                                  "ORDER BY idmov")
+                       .arg(n)),
         (QStringList{"2025-2026|200.00", "2026-2027|1833.33"}));
     load();
     ASSERT_EQ(f->g2->rows(), 2);
@@ -604,7 +604,7 @@ TEST_F(CancellationScreen, ASalesReceiptShowsWhatItsCancellationCredits)
     d.paymentReference = QStringLiteral("D1");
     d.studentReference = QStringLiteral("TSTL7");
     d.deposits = billing::pendingDeposits(conn, d.studentReference);
-    d.rowList = {book};
+    d.articles = {book};
     const billing::SavedBookReceipt g = billing::saveBookReceipt(conn, d);
     ASSERT_EQ(g.state, billing::SavedBookReceipt::State::Saved);
     const QString credit = (book.saldo() + book.tax()).format();

@@ -392,7 +392,7 @@ TEST(ChargeGeneration, RowsOfOneDueDateFollowMes1ThenSurchargeThenKey)
         r.mes1 = month1;
         return r;
     };
-    const std::vector<billing::ChargePlanRow> rowList = {
+    const std::vector<billing::ChargePlanRow> planRows = {
         enrolmentRow(),
         withMes1(plan(5, "TALLER A", "2014-09-05", "100", true), std::nullopt),
         withMes1(plan(6, "TALLER B", "2014-09-05", "200", false), 3),
@@ -403,8 +403,8 @@ TEST(ChargeGeneration, RowsOfOneDueDateFollowMes1ThenSurchargeThenKey)
     const QStringList expected = {"INSCRIPCIÓN 2014-08-01 3000.00", "TALLER C 2014-09-05 300.00",
                                   "TALLER D 2014-09-05 400.00",     "TALLER B 2014-09-05 200.00",
                                   "TALLER A 2014-09-05 100.00",     "TALLER E 2014-09-05 500.00"};
-    std::vector<billing::ChargePlanRow> reversed(rowList.rbegin(), rowList.rend());
-    for (const auto& p : {rowList, reversed})
+    std::vector<billing::ChargePlanRow> reversed(planRows.rbegin(), planRows.rend());
+    for (const auto& p : {planRows, reversed})
         EXPECT_EQ(generationText(billing::generateCharges(student(), kChargesCycle, date("2014-08-01"), p, "DGB")),
                   expected);
 }

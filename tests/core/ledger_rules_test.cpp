@@ -177,30 +177,30 @@ namespace {
 // charges are open or paid.
 TEST_F(LedgerRules, TheOldestOpenChargeIsReadWithoutSortingTheOpenCharges)
 {
-    QStringList rowList;
+    QStringList values;
     for (int i = 0; i < 600; ++i) {
         const int m = 1000 + i % 300;
         const QString date = QDate(2026, 1, 1).addDays(i % 200 + 10).toString(Qt::ISODate);
         // Two of three rows paid (or payments), one open.
         const bool isOpen = i % 3 == 0;
-        rowList << QStringLiteral("(%1, '5', 'CARGO', '2026-2027', '%2', '%2', %3, 0, %4, %5, '0')")
-                       .arg(m)
-                       .arg(date)
-                       .arg(isOpen || i % 3 == 1 ? 100 : 0)
-                       .arg(isOpen ? 0 : 100)
-                       .arg(isOpen ? 100 : 0);
+        values << QStringLiteral("(%1, '5', 'CARGO', '2026-2027', '%2', '%2', %3, 0, %4, %5, '0')")
+                      .arg(m)
+                      .arg(date)
+                      .arg(isOpen || i % 3 == 1 ? 100 : 0)
+                      .arg(isOpen ? 0 : 100)
+                      .arg(isOpen ? 100 : 0);
     }
     // Older rows that are not open charges: paid, cancelled, a credit.
-    rowList << QStringLiteral("(1, '5', 'CARGO', '2026-2027', '2025-01-01', '2025-01-01', 100, 0, 100, 0, '0')")
-            << QStringLiteral("(2, '5', 'CARGO', '2026-2027', '2025-01-02', '2025-01-02', 100, 0, 0, 100, 'C')")
-            << QStringLiteral("(3, '5', 'CARGO', '2026-2027', '2025-01-03', '2025-01-03', 100, 0, 150, -50, '0')")
-            << QStringLiteral("(123, '5', 'CARGO', '2026-2027', '2025-01-05', '2025-01-05', 100, 0, 0, 100, '0')");
+    values << QStringLiteral("(1, '5', 'CARGO', '2026-2027', '2025-01-01', '2025-01-01', 100, 0, 100, 0, '0')")
+           << QStringLiteral("(2, '5', 'CARGO', '2026-2027', '2025-01-02', '2025-01-02', 100, 0, 0, 100, 'C')")
+           << QStringLiteral("(3, '5', 'CARGO', '2026-2027', '2025-01-03', '2025-01-03', 100, 0, 150, -50, '0')")
+           << QStringLiteral("(123, '5', 'CARGO', '2026-2027', '2025-01-05', '2025-01-05', 100, 0, 0, 100, '0')");
     db::Query q(conn);
     q.sql(
          QStringLiteral(
              "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, "
              "fecha_aux_recargos, ec_cargo, ec_abono, aplicado, diferencia, status) VALUES ")
-         + rowList.join(QStringLiteral(", ")))
+         + values.join(QStringLiteral(", ")))
         .exec();
     q.sql(QStringLiteral("ANALYZE TABLE movimientos_edocuenta")).open();
     q.close();

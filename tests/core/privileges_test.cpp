@@ -189,9 +189,9 @@ protected:
     {
         const auto& table = core::mainMenuItems();
         const std::vector<bool> seen = treeTicks();
-        QStringList rowList;
+        QStringList ticked;
         for (size_t i = 0; i < table.size(); ++i)
-            if (seen[i]) rowList << table[i].caption;
+            if (seen[i]) ticked << table[i].caption;
         f_privilegios_usuarios->btnAltasClick();
         db::Query q(dm->CONEXION_KVR);
         q.sql(QStringLiteral("SELECT privilegio FROM privilegios WHERE id_usuario = :u ORDER BY id"))
@@ -199,7 +199,7 @@ protected:
             .open();
         QStringList saved;
         for (; !q.eof(); q.next()) saved << q.field(0).str();
-        EXPECT_EQ(saved, rowList);
+        EXPECT_EQ(saved, ticked);
         pickUser(user);
         EXPECT_EQ(treeTicks(), seen) << "the tree loaded again";
         const QString before = sesion.id_usuario;

@@ -171,10 +171,10 @@ TEST_F(TeachingReports, TwoUsersBuildingTheGroupTimetableAtOnceNeverMeet)
     for (int par = 0; par < 200; ++par)
         failures.add(testsupport::saveTwoAtOnce([&](int i, const std::function<void()>& start) {
             const QString user = QString::number(1000 + 2 * par + i);
-            const std::vector<reports::GroupTimetableRow> rowList = {{"07:00", "07:50", user, "", "", "", "", ""},
-                                                                     {"08:00", "08:50", "", user, "", "", "", ""}};
+            const std::vector<reports::GroupTimetableRow> timetables = {{"07:00", "07:50", user, "", "", "", "", ""},
+                                                                        {"08:00", "08:50", "", user, "", "", "", ""}};
             start();
-            reports::writeGroupTimetablesTmp(*stations[size_t(i)], user, rowList);
+            reports::writeGroupTimetablesTmp(*stations[size_t(i)], user, timetables);
             return QString();
         }));
     EXPECT_EQ(failures.count, 0) << failures.first.toStdString();

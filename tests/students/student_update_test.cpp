@@ -704,7 +704,7 @@ TEST_F(StudentUpdate, TwoSavesIntoOneFamilyAtOnceCountEveryChild)
     for (const bool withEnrolment : enrolmentChoices) {
         SCOPED_TRACE(withEnrolment ? "re-activation and enrolment" : "two re-activations");
         PairFailures failures;
-        int wrongOnes = 0;
+        int wrongCount = 0;
         QString firstValue;
         for (int pairIndex = 0; pairIndex < 200; ++pairIndex) {
             runAll(prepare,
@@ -731,12 +731,12 @@ TEST_F(StudentUpdate, TwoSavesIntoOneFamilyAtOnceCountEveryChild)
                             "(SELECT COUNT(*) FROM alumnos WHERE id_papa = 3 AND sorteo = '1')) "
                             "FROM datos_padres h WHERE h.id = 3");
             if (done != QLatin1String("2|2|1")) {
-                ++wrongOnes;
+                ++wrongCount;
                 if (firstValue.isEmpty()) firstValue = QStringLiteral("pair %1: %2").arg(pairIndex).arg(done);
             }
         }
         EXPECT_EQ(failures.count, 0) << failures.first.toStdString();
-        EXPECT_EQ(wrongOnes, 0) << firstValue.toStdString();
+        EXPECT_EQ(wrongCount, 0) << firstValue.toStdString();
     }
 }
 
@@ -968,7 +968,7 @@ TEST_F(StudentUpdate, AScholarshipSavedWhileAPaymentIsSavedKeepsThePaidMonthsPri
     }
 
     PairFailures failures;
-    int wrongOnes = 0, paidOnes = 0;
+    int wrongCount = 0, paidCount = 0;
     QString firstValue;
     const int pairs = 200;
     for (int pairIndex = 0; pairIndex < pairs; ++pairIndex) {
@@ -994,22 +994,22 @@ TEST_F(StudentUpdate, AScholarshipSavedWhileAPaymentIsSavedKeepsThePaidMonthsPri
         // Paid first, then re-priced around the payment; or re-priced first,
         // and the receipt of the old amount refused as the charges changed.
         const bool paid = receipt.state == billing::SavedReceipt::State::Saved;
-        paidOnes += paid;
+        paidCount += paid;
         const QString done = months();
         const bool good =
             paid ? done == paidAndScholarship
                  : receipt.state == billing::SavedReceipt::State::ChargesChanged
                        && done == QStringLiteral("2:1800.00:200.00:500.00:1300.00,3:1800.00:200.00:0.00:1800.00");
         if (!good) {
-            ++wrongOnes;
+            ++wrongCount;
             if (firstValue.isEmpty())
                 firstValue =
                     QStringLiteral("pair %1 (receipt %2): %3").arg(pairIndex).arg(int(receipt.state)).arg(done);
         }
     }
     EXPECT_EQ(failures.count, 0) << failures.first.toStdString();
-    EXPECT_EQ(wrongOnes, 0) << firstValue.toStdString();
-    EXPECT_GT(paidOnes, 0);
+    EXPECT_EQ(wrongCount, 0) << firstValue.toStdString();
+    EXPECT_GT(paidCount, 0);
 }
 
 } // namespace

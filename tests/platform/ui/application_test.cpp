@@ -122,7 +122,7 @@ TEST(Look, TheFileDialogSpeaksTheProgramsLanguage)
     f.close();
 
     QStringList texts, cabeceras;
-    QMap<QString, QStringList> rowList; // name -> type, date
+    QMap<QString, QStringList> entries; // name -> type, date
     testsupport::ModalScript modal;
     modal.on(QStringLiteral("dlgAbrirArchivo"), [&](QDialog& d) {
         auto* list = d.findChild<QTreeView*>(QStringLiteral("treeView"));
@@ -134,7 +134,7 @@ TEST(Look, TheFileDialogSpeaksTheProgramsLanguage)
             QThread::msleep(5);
         }
         for (int r = 0; r < m->rowCount(list->rootIndex()); ++r)
-            rowList[m->index(r, 0, list->rootIndex()).data().toString()] = {
+            entries[m->index(r, 0, list->rootIndex()).data().toString()] = {
                 m->index(r, 2, list->rootIndex()).data().toString(),
                 m->index(r, 3, list->rootIndex()).data().toString()};
         for (int c = 0; c < m->columnCount(list->rootIndex()); ++c)
@@ -157,13 +157,13 @@ TEST(Look, TheFileDialogSpeaksTheProgramsLanguage)
     EXPECT_TRUE(ui::openFile(nullptr, QStringLiteral("Archivos de Texto (*.txt)"), dir.path()).isEmpty());
     ASSERT_EQ(modal.shown, QStringList{"dlgAbrirArchivo"});
 
-    ASSERT_TRUE(rowList.contains(QStringLiteral("estados"))) << rowList.keys().join(',').toStdString();
-    ASSERT_TRUE(rowList.contains(QStringLiteral("banco.txt")));
-    EXPECT_EQ(rowList[QStringLiteral("estados")].at(0), QStringLiteral("Carpeta"));
+    ASSERT_TRUE(entries.contains(QStringLiteral("estados"))) << entries.keys().join(',').toStdString();
+    ASSERT_TRUE(entries.contains(QStringLiteral("banco.txt")));
+    EXPECT_EQ(entries[QStringLiteral("estados")].at(0), QStringLiteral("Carpeta"));
     const QLocale l;
-    EXPECT_EQ(rowList[QStringLiteral("banco.txt")].at(1),
+    EXPECT_EQ(entries[QStringLiteral("banco.txt")].at(1),
               l.toString(when.date(), ui::shortDateFormat()) + u' ' + l.toString(when.time(), QLocale::ShortFormat));
-    EXPECT_TRUE(rowList[QStringLiteral("banco.txt")].at(1).contains(QStringLiteral("2026")));
+    EXPECT_TRUE(entries[QStringLiteral("banco.txt")].at(1).contains(QStringLiteral("2026")));
     EXPECT_EQ(cabeceras.mid(0, 4), (QStringList{"Nombre", "Tamaño", "Tipo", "Última modificación"}));
     const QStringList foreignWords = {"fichero",       "Fichero", "Folder", "File",        "Look in",
                                       "Open",          "Cancel",  "Back",   "Detail View", "List View",
@@ -171,7 +171,7 @@ TEST(Look, TheFileDialogSpeaksTheProgramsLanguage)
     for (const QString& t : texts)
         for (const QString& a : foreignWords)
             EXPECT_FALSE(t.contains(QRegularExpression("\\b" + a + "\\b"))) << t.toStdString();
-    const QString kind = rowList[QStringLiteral("banco.txt")].at(0);
+    const QString kind = entries[QStringLiteral("banco.txt")].at(0);
     for (const QString& a : foreignWords) EXPECT_FALSE(kind.contains(a)) << kind.toStdString();
 }
 
