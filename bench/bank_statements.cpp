@@ -165,7 +165,7 @@ ImportFigures importRun(Bank bankKind, int n, int rounds)
                                                 bankKind == Bank::SecondOld ? bank::FormatoDelimitado::Old
                                                                             : bank::FormatoDelimitado::New,
                                                 3, 2026)
-                       .rowList;
+                       .rows;
         }
         f.close();
         const auto t1 = Clock::now();

@@ -125,18 +125,17 @@ int main(int argc, char** argv)
             db::Transaction tx(conn);
             db::Query q(conn);
             for (int from = 0; from < r.written; from += 10000) {
-                QStringList rowList;
+                QStringList values;
                 for (int i = from; i < std::min(r.written, from + 10000); ++i)
-                    rowList
-                        << QStringLiteral(
-                               "(%1, '0', 'RECARGO MENSUALIDAD AGOSTO', '2026-2027', 0, '2026-10-15', '0001-01-01', "
-                               "100.00, 0, 0, 100.00)")
-                               .arg(1 + i % 3000);
+                    values << QStringLiteral(
+                                  "(%1, '0', 'RECARGO MENSUALIDAD AGOSTO', '2026-2027', 0, '2026-10-15', '0001-01-01', "
+                                  "100.00, 0, 0, 100.00)")
+                                  .arg(1 + i % 3000);
                 q.sql(
                     QStringLiteral(
                         "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
                         "ec_grado, ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, saldo, diferencia) VALUES ")
-                    + rowList.join(QStringLiteral(", ")));
+                    + values.join(QStringLiteral(", ")));
                 q.exec();
             }
         });

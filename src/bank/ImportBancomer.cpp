@@ -231,11 +231,11 @@ void TfImportBancomer::readStatement(QFile& f, const QString& path)
         ui::error(bank::errorMessage(*r.error), QStringLiteral("Aviso"));
         return;
     }
-    if (r.rowList.empty()) {
+    if (r.rows.empty()) {
         ui::notice(bank::kNoMovements);
         return;
     }
-    rows_ = std::move(r.rowList);
+    rows_ = std::move(r.rows);
     fileAccount_ = r.cuenta;
     stg1->setRows(int(rows_.size()) + 1);
     for (size_t i = 0; i < rows_.size(); ++i) showRow(int(i) + 1);

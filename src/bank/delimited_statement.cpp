@@ -498,7 +498,7 @@ DelimitedStatementResult readDelimitedStatement(QIODevice& in, text::Encoding co
     DelimitedStatementResult out;
     // Room for as many rows as a file of short records can hold; pages never
     // written are never resident.
-    if (!in.isSequential()) out.rowList.reserve(size_t(std::max<qint64>(0, in.size() - in.pos()) / 32 + 1));
+    if (!in.isSequential()) out.rows.reserve(size_t(std::max<qint64>(0, in.size() - in.pos()) / 32 + 1));
     const bool old = formato == FormatoDelimitado::Old;
     const int firstValue = old ? 9 : 1;
     const int layoutFields = old ? 6 : 8;
@@ -519,7 +519,7 @@ DelimitedStatementResult readDelimitedStatement(QIODevice& in, text::Encoding co
             });
         }
         if (index < firstValue || emptyRecord(content)) return;
-        if (waiting) out.rowList.push_back(std::move(*waiting));
+        if (waiting) out.rows.push_back(std::move(*waiting));
         waiting = row(content, line, waitingFields);
         waitingDay = beginsWithDay(content);
     });
@@ -535,19 +535,19 @@ DelimitedStatementResult readDelimitedStatement(QIODevice& in, text::Encoding co
         return out;
     }
     if (waiting && (waitingFields >= layoutFields || waitingDay || waiting->date().isValid()))
-        out.rowList.push_back(std::move(*waiting));
+        out.rows.push_back(std::move(*waiting));
     // Each row's key: the fingerprint of its fields as parsed and its
     // ordinal among the rows of the same fingerprint, in file order.
-    for (DelimitedRow& f : out.rowList) f.clave.fingerprint = f.fieldsFingerprint();
-    std::vector<uint32_t> order(out.rowList.size());
+    for (DelimitedRow& f : out.rows) f.clave.fingerprint = f.fieldsFingerprint();
+    std::vector<uint32_t> order(out.rows.size());
     std::iota(order.begin(), order.end(), 0u);
     const auto before = [&](uint32_t a, uint32_t b) {
-        return out.rowList[a].clave.fingerprint < out.rowList[b].clave.fingerprint;
+        return out.rows[a].clave.fingerprint < out.rows[b].clave.fingerprint;
     };
     std::stable_sort(order.begin(), order.end(), before);
     for (size_t k = 0; k < order.size(); ++k)
-        out.rowList[order[k]].clave.ordinal =
-            k > 0 && !before(order[k - 1], order[k]) ? out.rowList[order[k - 1]].clave.ordinal + 1 : 1;
+        out.rows[order[k]].clave.ordinal =
+            k > 0 && !before(order[k - 1], order[k]) ? out.rows[order[k - 1]].clave.ordinal + 1 : 1;
     return out;
 }
 

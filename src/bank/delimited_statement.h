@@ -99,7 +99,7 @@ private:
 
 struct DelimitedStatementResult {
     QString cuenta; // "Viejo": the file's own account; "nuevo": empty
-    std::vector<DelimitedRow> rowList;
+    std::vector<DelimitedRow> rows;
     std::optional<LineError> error; // the file cannot be read at all
 };
 

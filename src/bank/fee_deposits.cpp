@@ -133,12 +133,12 @@ void writeReceipts(db::Connection& school, const std::vector<FeeReceipt>& receip
         if (r.creditBalance > platform::Money()) withBalance.push_back(&r);
     for (size_t since = 0; since < withBalance.size(); since += kRowsPerReceiptBatch) {
         const size_t n = std::min(kRowsPerReceiptBatch, withBalance.size() - since);
-        QStringList rowList;
+        QStringList values;
         for (size_t i = 0; i < n; ++i)
-            rowList << QStringLiteral("(:m%1, :num%1, :saldo%1, :obs, 'P', :fecha, :ciclo)").arg(i);
+            values << QStringLiteral("(:m%1, :num%1, :saldo%1, :obs, 'P', :fecha, :ciclo)").arg(i);
         q.sql(QStringLiteral("INSERT INTO cancela_recibo (matricula, recibo, saldo_cancelado, observaciones, status, "
                              "fecha_cancelacion, ciclo_escolar) VALUES ")
-              + rowList.join(QStringLiteral(", ")));
+              + values.join(QStringLiteral(", ")));
         for (size_t i = 0; i < n; ++i) {
             const FeeReceipt& r = *withBalance[since + i];
             const QString k = QString::number(i);
@@ -263,11 +263,11 @@ std::vector<FeeResult> writeBatch(db::Connection& school, const QString& company
         writeReceipts(school, receipts, cycle, now);
         // Every token of the batch stored with its receipt: one saved before
         // fails the insert, and its group alone answers AlreadySavedReceipt.
-        QStringList rowList;
+        QStringList values;
         for (size_t i = 0; i < groups.size(); ++i)
-            rowList << QStringLiteral("(:t%1, 'recibo_banco', :d%1, NOW())").arg(i);
+            values << QStringLiteral("(:t%1, 'recibo_banco', :d%1, NOW())").arg(i);
         q.sql(QStringLiteral("INSERT INTO save_tokens (token, kind, document, saved_at) VALUES ")
-              + rowList.join(QStringLiteral(", ")));
+              + values.join(QStringLiteral(", ")));
         for (size_t i = 0; i < groups.size(); ++i)
             q.param(QStringLiteral(":t%1").arg(i), groups[i]->token)
                 .param(QStringLiteral(":d%1").arg(i), out[i].recibo);
@@ -350,10 +350,10 @@ std::vector<FeeOutput> applyFeeDeposits(db::Connection& school, const QString& c
         }
         if (batch.empty()) continue;
         if (batch.size() > 1) {
-            std::vector<const FeeGroup*> theseOnes;
-            for (size_t k : batch) theseOnes.push_back(&groups[k]);
+            std::vector<const FeeGroup*> batchGroups;
+            for (size_t k : batch) batchGroups.push_back(&groups[k]);
             try {
-                const std::vector<FeeResult> r = writeBatch(school, companyDatabase, theseOnes, cycle, now);
+                const std::vector<FeeResult> r = writeBatch(school, companyDatabase, batchGroups, cycle, now);
                 for (size_t k = 0; k < batch.size(); ++k) out[batch[k]].result = r[k];
                 continue;
             } catch (const RejectedBatch&) {

@@ -37,13 +37,13 @@ void markState(db::Query& q, qint64 enrolment, const std::vector<qint64>& ids, c
 
 namespace billing {
 
-void saveChargeStates(db::Connection& school, qint64 enrolment, const std::vector<qint64>& cancelledOnes,
-                      const std::vector<qint64>& activeOnes)
+void saveChargeStates(db::Connection& school, qint64 enrolment, const std::vector<qint64>& cancelledIds,
+                      const std::vector<qint64>& activeIds)
 {
     db::inTransaction(school, [&](db::Transaction& tx) {
         db::Query q(school);
-        markState(q, enrolment, cancelledOnes, QStringLiteral("C"));
-        markState(q, enrolment, activeOnes, QString());
+        markState(q, enrolment, cancelledIds, QStringLiteral("C"));
+        markState(q, enrolment, activeIds, QString());
         tx.commit();
     });
 }

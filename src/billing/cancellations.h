@@ -14,10 +14,10 @@
 
 namespace billing {
 
-// Writes the charges' statuses: "C" for `cancelledOnes`, empty for `activeOnes`,
+// Writes the charges' statuses: "C" for `cancelledIds`, empty for `activeIds`,
 // rows chosen by idmov among the student's. Nothing else of the rows changes.
-void saveChargeStates(db::Connection& school, qint64 enrolment, const std::vector<qint64>& cancelledOnes,
-                      const std::vector<qint64>& activeOnes);
+void saveChargeStates(db::Connection& school, qint64 enrolment, const std::vector<qint64>& cancelledIds,
+                      const std::vector<qint64>& activeIds);
 
 struct ReceiptCancellation {
     qint64 matricula = 0;

@@ -42,8 +42,6 @@ inline QStringList databaseRows(const QString& database, const QString& text)
 {
     return testsupport::queryRows(connection(database), text);
 }
-// The old name, still used by statement_import_test.cpp.
-inline QStringList rowList(const QString& database, const QString& text) { return databaseRows(database, text); }
 
 inline int intValue(const QString& database, const QString& text)
 {

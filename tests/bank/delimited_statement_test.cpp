@@ -36,7 +36,7 @@ QString render(const std::vector<StatementLine>& lines)
 QString render(const DelimitedStatementResult& e)
 {
     QString out = QStringLiteral("cuenta=") + e.cuenta + QLatin1Char('\n');
-    for (const DelimitedRow& f : e.rowList) {
+    for (const DelimitedRow& f : e.rows) {
         const auto err = rowError(f);
         out += QStringList{QString::number(f.fileLine),
                            f.fecha(),
@@ -348,8 +348,8 @@ TEST(DelimitedStatement, RecordsOfTheNewLayout)
     for (const auto& c : cases) {
         const auto r =
             readDelimitedStatement(head + c.record, text::Encoding::Windows1252, FormatoDelimitado::New, 1, 2020);
-        ASSERT_EQ(r.rowList.size(), 1u) << c.name; // the last record is kept without a closing line break
-        const DelimitedRow& f = r.rowList[0];
+        ASSERT_EQ(r.rows.size(), 1u) << c.name; // the last record is kept without a closing line break
+        const DelimitedRow& f = r.rows[0];
         EXPECT_EQ(f.codigo(), QLatin1String(c.code)) << c.name;
         EXPECT_EQ(f.descripcion, QString::fromUtf8(c.description)) << c.name;
         EXPECT_EQ(f.referencia, QLatin1String(c.reference)) << c.name;
@@ -397,11 +397,11 @@ TEST(DelimitedStatement, ALastRecordCutShortIsAnErrorRow)
     for (const auto& c : cases) {
         const auto r = readDelimitedStatement(c.bytes, text::Encoding::Windows1252, c.formato, 3, 2026);
         EXPECT_FALSE(r.error.has_value()) << c.name;
-        ASSERT_EQ(r.rowList.size(), c.rows) << c.name;
+        ASSERT_EQ(r.rows.size(), c.rows) << c.name;
         if (c.rows == 0) continue;
-        const auto e = rowError(r.rowList.back());
+        const auto e = rowError(r.rows.back());
         EXPECT_EQ(e ? errorMessage(*e) : QString(), QString::fromUtf8(c.lastError)) << c.name;
-        EXPECT_FALSE(rowError(r.rowList.front()).has_value()) << c.name;
+        EXPECT_FALSE(rowError(r.rows.front()).has_value()) << c.name;
     }
 }
 
@@ -411,8 +411,8 @@ TEST(DelimitedStatement, AHugeConceptIsAnErrorRow)
     const QByteArray conceptCode(1024 * 1024, 'C');
     const auto r = readDelimitedStatement("Dia\r\n05/03/2026\tCE " + conceptCode + "\t4512\t\t10.00\t20.00\r\n",
                                           text::Encoding::Windows1252, FormatoDelimitado::New, 1, 2020);
-    ASSERT_EQ(r.rowList.size(), 1u);
-    const auto e = rowError(r.rowList[0]);
+    ASSERT_EQ(r.rows.size(), 1u);
+    const auto e = rowError(r.rows[0]);
     ASSERT_TRUE(e.has_value());
     EXPECT_EQ(
         errorMessage(*e),
@@ -439,8 +439,8 @@ TEST(DelimitedStatement, RecordsOfTheOldLayout)
     for (const auto& c : cases) {
         const auto r =
             readDelimitedStatement(head + c.record, text::Encoding::Windows1252, FormatoDelimitado::Old, 3, 2026);
-        ASSERT_EQ(r.rowList.size(), 1u) << c.name;
-        const DelimitedRow& f = r.rowList[0];
+        ASSERT_EQ(r.rows.size(), 1u) << c.name;
+        const DelimitedRow& f = r.rows[0];
         EXPECT_EQ(f.descripcion, QLatin1String(c.description)) << c.name;
         EXPECT_EQ(f.referencia, QLatin1String(c.reference)) << c.name;
         const auto e = rowError(f);
@@ -455,18 +455,18 @@ TEST(DelimitedStatement, OldLayoutAccountDollarsAndCorrection)
     EXPECT_EQ(r.cuenta, QStringLiteral("0445566778"));
     EXPECT_TRUE(sameAccount(r.cuenta, QStringLiteral("0445566778")));
     EXPECT_FALSE(sameAccount(r.cuenta, QStringLiteral("0445566779")));
-    ASSERT_EQ(r.rowList.size(), 5u);
-    EXPECT_EQ(r.rowList[0].cargo(), QStringLiteral("0")); // "$-"
-    EXPECT_FALSE(rowError(r.rowList[0]).has_value());
+    ASSERT_EQ(r.rows.size(), 5u);
+    EXPECT_EQ(r.rows[0].cargo(), QStringLiteral("0")); // "$-"
+    EXPECT_FALSE(rowError(r.rows[0]).has_value());
     // "DE LA CUENTA " and two words: the last character goes, the digits of the
     // first word are the reference, the second word joins the description.
-    EXPECT_EQ(r.rowList[1].referencia, QStringLiteral("4455"));
-    EXPECT_EQ(r.rowList[1].descripcion, QStringLiteral("NOMBRE"));
+    EXPECT_EQ(r.rows[1].referencia, QStringLiteral("4455"));
+    EXPECT_EQ(r.rows[1].descripcion, QStringLiteral("NOMBRE"));
     // A "/" in the reference shifted the fields: the charge is not a number.
-    const DelimitedRow& badRow = r.rowList[3];
+    const DelimitedRow& badRow = r.rows[3];
     ASSERT_TRUE(rowError(badRow).has_value());
     EXPECT_EQ(badRow.cargo(), QStringLiteral("B"));
-    const auto p = proposedCorrection(badRow, &r.rowList[4]);
+    const auto p = proposedCorrection(badRow, &r.rows[4]);
     ASSERT_TRUE(p.has_value());
     EXPECT_EQ(p->descripcion, QStringLiteral("SUC B"));
     EXPECT_EQ(p->cargo, QStringLiteral("0.00"));
@@ -479,7 +479,7 @@ TEST(DelimitedStatement, OldLayoutAccountDollarsAndCorrection)
     corrected.setBalance(p->saldo);
     EXPECT_FALSE(rowError(corrected).has_value());
     EXPECT_EQ(corrected.clave, badRow.clave); // the key stays the one parsed
-    EXPECT_FALSE(proposedCorrection(r.rowList[4], nullptr).has_value());
+    EXPECT_FALSE(proposedCorrection(r.rows[4], nullptr).has_value());
 }
 
 // A row keeps each date and amount text as the file wrote it (after the
@@ -527,8 +527,8 @@ TEST(DelimitedStatement, DatesAndAmountsAsWrittenAndTheirPinnedKeys)
     for (const auto& c : cases) {
         const auto r = readDelimitedStatement((c.formato == FormatoDelimitado::New ? newFormat : oldFormat) + c.record,
                                               text::Encoding::Windows1252, c.formato, 3, 2026);
-        ASSERT_EQ(r.rowList.size(), 1u) << c.name;
-        const DelimitedRow& f = r.rowList[0];
+        ASSERT_EQ(r.rows.size(), 1u) << c.name;
+        const DelimitedRow& f = r.rows[0];
         const auto e = rowError(f);
         QString amounts;
         if (!e) {
@@ -553,8 +553,8 @@ TEST(DelimitedStatement, AnAmountSetReadsBackAsTyped)
     const auto r = readDelimitedStatement("BANCOMER\r\n\r\n\r\n\r\nCUENTA\t0445566778\r\n\r\n\r\n\r\nDIA\r\n"
                                           "32\tCE TST1\t4512\t$-\t$ 12.5\t$ 20.00",
                                           text::Encoding::Windows1252, FormatoDelimitado::Old, 3, 2026);
-    ASSERT_EQ(r.rowList.size(), 1u);
-    const DelimitedRow parsed = r.rowList[0];
+    ASSERT_EQ(r.rows.size(), 1u);
+    const DelimitedRow parsed = r.rows[0];
     const auto texts = [](const DelimitedRow& f) { return QStringList{f.fecha(), f.cargo(), f.abono(), f.saldo()}; };
     ASSERT_EQ(texts(parsed), QStringList({"2026-03-32", "0", "12.5", "20.00"}));
     struct Case {
@@ -643,7 +643,7 @@ private:
 QString withKeys(const DelimitedStatementResult& e)
 {
     QString out = render(e);
-    for (const DelimitedRow& f : e.rowList) out += f.clave.text() + QLatin1Char('\n');
+    for (const DelimitedRow& f : e.rows) out += f.clave.text() + QLatin1Char('\n');
     return out;
 }
 
@@ -746,15 +746,15 @@ TEST(DelimitedStatement, AFileOfManyPiecesGivesEachRowAsAlone)
     PiecesDevice device(dataFile);
     const auto r = readDelimitedStatement(device, text::Encoding::Utf8, FormatoDelimitado::New, 1, 2020);
     ASSERT_FALSE(r.error.has_value());
-    ASSERT_EQ(r.rowList.size(), records.size());
+    ASSERT_EQ(r.rows.size(), records.size());
     for (size_t i = 0; i < records.size(); ++i) {
         const auto alone =
             readDelimitedStatement(head + records[i], text::Encoding::Utf8, FormatoDelimitado::New, 1, 2020);
-        ASSERT_EQ(alone.rowList.size(), 1u) << i;
-        EXPECT_EQ(r.rowList[i].fileLine, lines[i]) << i;
+        ASSERT_EQ(alone.rows.size(), 1u) << i;
+        EXPECT_EQ(r.rows[i].fileLine, lines[i]) << i;
         DelimitedStatementResult one;
-        one.rowList = {r.rowList[i]};
-        one.rowList[0].fileLine = 2;
+        one.rows = {r.rows[i]};
+        one.rows[0].fileLine = 2;
         EXPECT_EQ(withKeys(one), withKeys(alone)) << i;
     }
 }
@@ -777,7 +777,7 @@ TEST(DelimitedStatement, AFileIsReadInPiecesUpToARefusedByte)
         EXPECT_EQ(
             errorMessage(*r.error),
             QStringLiteral("Línea 10002 del archivo: el byte 0x81 no pertenece a la página de códigos Windows-1252"));
-        EXPECT_TRUE(r.rowList.empty());
+        EXPECT_TRUE(r.rows.empty());
         EXPECT_LT(device.given(), refused + (qsizetype(1) << 17)) << "of " << dataFile.size() << " bytes";
     }
 }
@@ -800,15 +800,15 @@ TEST(DemoStatements, ParseWithoutErrors)
     EXPECT_EQ(s.lines.size(), 6u);
     const auto n = bank::readDelimitedStatement(demo("456789.txt"), text::Encoding::Windows1252,
                                                 bank::FormatoDelimitado::New, 12, 2026);
-    ASSERT_EQ(n.rowList.size(), 11u);
-    for (const auto& f : n.rowList) EXPECT_FALSE(bank::rowError(f).has_value()) << f.fileLine;
+    ASSERT_EQ(n.rows.size(), 11u);
+    for (const auto& f : n.rows) EXPECT_FALSE(bank::rowError(f).has_value()) << f.fileLine;
     // The two identical savings deposits get their own keys.
-    EXPECT_NE(n.rowList[3].clave, n.rowList[4].clave);
+    EXPECT_NE(n.rows[3].clave, n.rows[4].clave);
     const auto v = bank::readDelimitedStatement(demo("viejo_456789.txt"), text::Encoding::Windows1252,
                                                 bank::FormatoDelimitado::Old, 12, 2026);
     EXPECT_EQ(v.cuenta, QStringLiteral("0123456789"));
-    ASSERT_EQ(v.rowList.size(), 3u);
-    for (const auto& f : v.rowList) EXPECT_FALSE(bank::rowError(f).has_value()) << f.fileLine;
+    ASSERT_EQ(v.rows.size(), 3u);
+    for (const auto& f : v.rows) EXPECT_FALSE(bank::rowError(f).has_value()) << f.fileLine;
 }
 
 } // namespace

@@ -67,9 +67,9 @@ TEST_F(StatementImport, SantanderFileTwiceStoresNothingTwiceAndKeepsIdenticalDep
     EXPECT_EQ(activeRows(f->AdvStringGrid1), (QStringList{"SI", "SI", "SI"}));
     EXPECT_FALSE(f->bguardar->isEnabled());
     EXPECT_EQ(cellBackground(f->AdvStringGrid1, 0, 1), QColor(0, 128, 128));
-    EXPECT_EQ(rowList(QStringLiteral("brz_dos"),
-                      QStringLiteral("SELECT cuenta, fecha, hora, referencia, concepto, cargo, abono, "
-                                     "conciliado FROM ban_movbancos_imp ORDER BY id")),
+    EXPECT_EQ(databaseRows(QStringLiteral("brz_dos"),
+                           QStringLiteral("SELECT cuenta, fecha, hora, referencia, concepto, cargo, abono, "
+                                          "conciliado FROM ban_movbancos_imp ORDER BY id")),
               (QStringList{"65501234567|2026-03-05|09:15|4521|TST1|0.00|1500.00|0",
                            "65501234567|2026-03-05|09:15|4521|TST1|0.00|1500.00|0",
                            "65501234567|2026-03-05|10:00|4522|COMISION|15.00|0.00|1"}));
@@ -111,7 +111,7 @@ TEST_F(StatementImport, SantanderConciliadoRuleAndRefusedFiles)
     f->CheckBox1->setChecked(false);
     f->importFile(dataFile(QStringLiteral("a.txt"), deposit.toLatin1()));
     f->bguardarClick();
-    EXPECT_EQ(rowList(QStringLiteral("brz_dos"), QStringLiteral("SELECT conciliado FROM ban_movbancos_imp")),
+    EXPECT_EQ(databaseRows(QStringLiteral("brz_dos"), QStringLiteral("SELECT conciliado FROM ban_movbancos_imp")),
               QStringList{"1"});
 
     struct Case {
@@ -236,7 +236,7 @@ TEST_F(StatementImport, SaveStoresEachFieldAsParsed)
         c.setParams(TestServer::instance().params(QStringLiteral("brz_dos")));
         EXPECT_EQ(saveLines(c, lines, true).rowsStored, 4);
         EXPECT_EQ(
-            rowList(
+            databaseRows(
                 QStringLiteral("brz_dos"),
                 QStringLiteral("SELECT fecha, hora, sucursal, descripcion, cargo, abono, saldo, concepto, conciliado "
                                "FROM ban_movbancos_imp ORDER BY id")),
@@ -552,9 +552,9 @@ TEST_F(StatementImport, BancomerFileNameSchoolErrorRowsAndCorrection)
     EXPECT_EQ(intValue(QStringLiteral("brz_dos"),
                        QStringLiteral("SELECT COUNT(*) FROM ban_movbancos_imp WHERE cuenta = '0445566778'")),
               5);
-    EXPECT_EQ(rowList(QStringLiteral("brz_dos"),
-                      QStringLiteral("SELECT descripcion, cargo, abono, saldo FROM ban_movbancos_imp "
-                                     "WHERE fecha = '2026-03-08'")),
+    EXPECT_EQ(databaseRows(QStringLiteral("brz_dos"),
+                           QStringLiteral("SELECT descripcion, cargo, abono, saldo FROM ban_movbancos_imp "
+                                          "WHERE fecha = '2026-03-08'")),
               QStringList{"SUC B|0.00|20.00|10755.44"});
 
     // A file without a school in its name: the user picks one; a "Viejo" file

@@ -113,18 +113,19 @@ INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 15);
         pay(QStringLiteral("800"));
     }
 
-    QStringList rowList(const QString& sql) { return queryRows(conn, sql); }
-    int folio() { return rowList(QStringLiteral("SELECT folio FROM docfolios")).value(0).toInt(); }
+    QStringList selectRows(const QString& sql) { return queryRows(conn, sql); }
+    int folio() { return selectRows(QStringLiteral("SELECT folio FROM docfolios")).value(0).toInt(); }
     QStringList charges(int m)
     {
-        return rowList(QStringLiteral("SELECT ec_concepto, aplicado, diferencia FROM movimientos_edocuenta "
-                                      "WHERE ec_matricula = %1 AND ec_cargo <> 0 ORDER BY idmov")
-                           .arg(m));
+        return selectRows(QStringLiteral("SELECT ec_concepto, aplicado, diferencia FROM movimientos_edocuenta "
+                                         "WHERE ec_matricula = %1 AND ec_cargo <> 0 ORDER BY idmov")
+                              .arg(m));
     }
     QStringList snapshot()
     {
-        return rowList(QStringLiteral("SELECT * FROM movimientos_edocuenta ORDER BY idmov"))
-               + rowList(QStringLiteral("SELECT * FROM recibos")) + rowList(QStringLiteral("SELECT * FROM docfolios"));
+        return selectRows(QStringLiteral("SELECT * FROM movimientos_edocuenta ORDER BY idmov"))
+               + selectRows(QStringLiteral("SELECT * FROM recibos"))
+               + selectRows(QStringLiteral("SELECT * FROM docfolios"));
     }
 
 public:
@@ -175,7 +176,7 @@ TEST_F(ReceiptCollection, PaysTwoChargesInFullAndAThirdInPart)
     EXPECT_FALSE(f->bbuscar->isEnabled());
 
     const QString d = sqlDate(today);
-    EXPECT_EQ(rowList(QStringLiteral(
+    EXPECT_EQ(selectRows(QStringLiteral(
                   "SELECT recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_escolar, r_fecha, r_abono, "
                   "r_idmov = (SELECT idmov FROM movimientos_edocuenta WHERE ec_idconcepto = r_idconcepto "
                   "AND ec_matricula = 7 AND ec_cargo <> 0) FROM recibos ORDER BY id_recibo")),
@@ -183,7 +184,7 @@ TEST_F(ReceiptCollection, PaysTwoChargesInFullAndAThirdInPart)
                            "15|7|2|PAGO MENSUALIDAD SEPTIEMBRE|2026-2027|" + d + "|1500.00|1",
                            "15|7|3|ABONO MENSUALIDAD OCTUBRE|2026-2027|" + d + "|1000.00|1"}));
     EXPECT_EQ(
-        rowList(QStringLiteral(
+        selectRows(QStringLiteral(
             "SELECT ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, ec_fecha, fecha_aux_recargos, "
             "ec_cargo, ec_abono, aplicado, diferencia, status FROM movimientos_edocuenta "
             "WHERE num_recibo = 15 ORDER BY idmov")),
@@ -260,7 +261,7 @@ TEST_F(ReceiptCollection, ACreditIsNoChargeToPay)
     f->txtreferencia->setText(QStringLiteral("TST0000071"));
     f->btnGuardarClick();
     EXPECT_EQ(msgs.texts(), QStringList{"Guardado con éxito"});
-    EXPECT_EQ(rowList(QStringLiteral("SELECT r_concepto, r_abono FROM recibos WHERE recibo = 15")),
+    EXPECT_EQ(selectRows(QStringLiteral("SELECT r_concepto, r_abono FROM recibos WHERE recibo = 15")),
               QStringList{"PAGO MENSUALIDAD SEPTIEMBRE|1500.00"});
     EXPECT_EQ(charges(7), (QStringList{QStringLiteral("INSCRIPCIÓN|3000.00|-300.00"),
                                        "MENSUALIDAD SEPTIEMBRE|1500.00|0.00", "MENSUALIDAD OCTUBRE|0.00|1500.00"}));
@@ -286,14 +287,14 @@ TEST_F(ReceiptCollection, APaymentOfAnEarlierCycleGoesToItsChargesCycle)
     f->txtreferencia->setText(QStringLiteral("TST0000091"));
     f->btnGuardarClick();
     EXPECT_EQ(msgs.texts(), QStringList{"Guardado con éxito"});
-    EXPECT_EQ(
-        rowList(QStringLiteral("SELECT r_concepto, r_ciclo_escolar FROM recibos WHERE recibo = 15 ORDER BY id_recibo")),
-        (QStringList{"PAGO MENSUALIDAD JUNIO|2025-2026", QStringLiteral("PAGO INSCRIPCIÓN|2026-2027")}));
-    EXPECT_EQ(
-        rowList(QStringLiteral("SELECT ec_ciclo_escolar, SUM(ec_cargo), SUM(ec_abono), SUM(ec_cargo) - SUM(ec_abono), "
-                               "SUM(CASE WHEN ec_cargo <> 0 THEN diferencia ELSE 0 END) FROM movimientos_edocuenta "
-                               "WHERE ec_matricula = 9 AND status <> 'C' GROUP BY ec_ciclo_escolar ORDER BY 1")),
-        (QStringList{"2025-2026|500.00|500.00|0.00|0.00", "2026-2027|6000.00|3000.00|3000.00|3000.00"}));
+    EXPECT_EQ(selectRows(QStringLiteral(
+                  "SELECT r_concepto, r_ciclo_escolar FROM recibos WHERE recibo = 15 ORDER BY id_recibo")),
+              (QStringList{"PAGO MENSUALIDAD JUNIO|2025-2026", QStringLiteral("PAGO INSCRIPCIÓN|2026-2027")}));
+    EXPECT_EQ(selectRows(QStringLiteral(
+                  "SELECT ec_ciclo_escolar, SUM(ec_cargo), SUM(ec_abono), SUM(ec_cargo) - SUM(ec_abono), "
+                  "SUM(CASE WHEN ec_cargo <> 0 THEN diferencia ELSE 0 END) FROM movimientos_edocuenta "
+                  "WHERE ec_matricula = 9 AND status <> 'C' GROUP BY ec_ciclo_escolar ORDER BY 1")),
+              (QStringList{"2025-2026|500.00|500.00|0.00|0.00", "2026-2027|6000.00|3000.00|3000.00|3000.00"}));
 }
 
 // The lists show amounts as "#,##0.00" and every column at the opening size;
@@ -387,7 +388,7 @@ TEST_F(ReceiptCollection, ChargesAreTakenInStrictDueOrder)
     f->txtreferencia->setText(QStringLiteral("EFECTIVO"));
     f->btnGuardarClick();
     ASSERT_TRUE(msgs.last(QStringLiteral("Guardado con éxito")));
-    EXPECT_EQ(rowList(QStringLiteral(
+    EXPECT_EQ(selectRows(QStringLiteral(
                   "SELECT ec_concepto, aplicado, diferencia FROM movimientos_edocuenta WHERE ec_matricula = 7 "
                   "AND ec_cargo <> 0 ORDER BY idmov")),
               (QStringList{QStringLiteral("INSCRIPCIÓN|1000.00|2000.00"), "MENSUALIDAD SEPTIEMBRE|0.00|1500.00",
@@ -557,7 +558,7 @@ TEST_F(ReceiptCollection, SwitchingTheTypeClearsTheLinesAndOtherConceptsAreSoldP
     EXPECT_EQ(msgs.messages.back().title, QStringLiteral("Recibo #15"));
 
     const QString d = sqlDate(today);
-    EXPECT_EQ(rowList(QStringLiteral(
+    EXPECT_EQ(selectRows(QStringLiteral(
                   "SELECT ec_idconcepto, ec_concepto, ec_grado, ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, "
                   "aplicado, diferencia, cuota, num_recibo, status FROM movimientos_edocuenta "
                   "WHERE ec_matricula = 7 AND ec_fecha = CURDATE() ORDER BY idmov")),
@@ -565,7 +566,7 @@ TEST_F(ReceiptCollection, SwitchingTheTypeClearsTheLinesAndOtherConceptsAreSoldP
                            "EFECTIVO|CREDENCIAL|3|" + d + "|" + d + "|50.50|0.00|50.50|0.00|0||",
                            "EFECTIVO|PAGO UNIFORME|3|" + d + "|" + d + "|0.00|800.00|0.00|0.00|1|15|0",
                            "EFECTIVO|PAGO CREDENCIAL|3|" + d + "|" + d + "|0.00|50.50|0.00|0.00|1|15|0"}));
-    EXPECT_EQ(rowList(QStringLiteral(
+    EXPECT_EQ(selectRows(QStringLiteral(
                   "SELECT r_idconcepto, r_concepto, r_abono, r_idmov = (SELECT idmov FROM movimientos_edocuenta "
                   "WHERE ec_concepto = SUBSTRING(r_concepto, 6) AND cuota = 0) FROM recibos ORDER BY id_recibo")),
               (QStringList{"4|PAGO UNIFORME|800.00|1", "5|PAGO CREDENCIAL|50.50|1"}));
@@ -621,13 +622,14 @@ TEST_F(ReceiptCollection, TwoCashiersAtOnceGetDistinctNumbersAndApplyEachChargeO
     EXPECT_EQ(c.numbers.size() + d.numbers.size(), 3u);
     // Whatever interleaving: every receipt paid exactly the charge it names.
     for (int m : {7, 8, 9})
-        EXPECT_EQ(rowList(QStringLiteral(
-                              "SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_matricula = %1 AND ec_cargo <> 0 "
-                              "AND aplicado <> (SELECT COALESCE(SUM(r_abono), 0) FROM recibos WHERE r_idmov = idmov)")
-                              .arg(m)),
-                  QStringList{"0"})
+        EXPECT_EQ(
+            selectRows(
+                QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_matricula = %1 AND ec_cargo <> 0 "
+                               "AND aplicado <> (SELECT COALESCE(SUM(r_abono), 0) FROM recibos WHERE r_idmov = idmov)")
+                    .arg(m)),
+            QStringList{"0"})
             << m;
-    EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(DISTINCT recibo), COUNT(*) FROM recibos")).value(0),
+    EXPECT_EQ(selectRows(QStringLiteral("SELECT COUNT(DISTINCT recibo), COUNT(*) FROM recibos")).value(0),
               QStringLiteral("%1|%1").arg(folio() - 15));
     EXPECT_EQ(charges(7).join(QLatin1Char(',')),
               QStringLiteral("INSCRIPCIÓN|3000.00|0.00,MENSUALIDAD SEPTIEMBRE|1500.00|0.00,"
@@ -645,11 +647,11 @@ TEST_F(ReceiptCollection, TheCounterIsTakenOnlyOnceTheChargesAreLocked)
     const db::ConnectionParams params = TestServer::instance().params(QStringLiteral("aulario_TST"));
     const auto chargeRow = [&](int m, int order) {
         const QStringList f =
-            rowList(QStringLiteral("SELECT idmov, diferencia, ec_concepto FROM movimientos_edocuenta "
-                                   "WHERE ec_matricula = %1 AND ec_cargo <> 0 ORDER BY fecha_aux_recargos, "
-                                   "ec_idconcepto, idmov LIMIT 1 OFFSET %2")
-                        .arg(m)
-                        .arg(order))
+            selectRows(QStringLiteral("SELECT idmov, diferencia, ec_concepto FROM movimientos_edocuenta "
+                                      "WHERE ec_matricula = %1 AND ec_cargo <> 0 ORDER BY fecha_aux_recargos, "
+                                      "ec_idconcepto, idmov LIMIT 1 OFFSET %2")
+                           .arg(m)
+                           .arg(order))
                 .value(0)
                 .split(QLatin1Char('|'));
         return billing::ReceiptLine{QStringLiteral("x"), f.value(2), *platform::Money::parse(f.value(1)),
@@ -719,7 +721,7 @@ TEST_F(ReceiptCollection, TheCounterIsTakenOnlyOnceTheChargesAreLocked)
     EXPECT_EQ(deA.state, billing::SavedReceipt::State::Saved);
     EXPECT_EQ(deA.recibo, 17);
     EXPECT_EQ(folio(), 18);
-    EXPECT_EQ(rowList(QStringLiteral("SELECT recibo, r_matricula, r_abono FROM recibos ORDER BY recibo")),
+    EXPECT_EQ(selectRows(QStringLiteral("SELECT recibo, r_matricula, r_abono FROM recibos ORDER BY recibo")),
               (QStringList{"15|8|3000.00", "16|9|3000.00", "17|7|3000.00"}));
 }
 
@@ -784,7 +786,7 @@ TEST_F(ReceiptCollection, SavesOnlyUnderTheStudentItLoaded)
     f->Ematricula->setText(QStringLiteral("7"));
     f->btnGuardarClick();
     ASSERT_TRUE(msgs.last(QStringLiteral("Guardado con éxito")));
-    EXPECT_EQ(rowList(QStringLiteral("SELECT DISTINCT r_matricula FROM recibos")), QStringList{"7"});
+    EXPECT_EQ(selectRows(QStringLiteral("SELECT DISTINCT r_matricula FROM recibos")), QStringList{"7"});
 
     // The save itself refuses a matricula without a student row.
     const QStringList before = snapshot();
@@ -809,7 +811,8 @@ TEST_F(ReceiptCollection, ACommitWhoseAnswerIsLostIsLookedUp)
     } back;
     const QByteArray commit = QByteArray("\x03") + "COMMIT";
     const auto sales = [&] {
-        return rowList(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_concepto LIKE '%UNIFORME'"))
+        return selectRows(
+                   QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_concepto LIKE '%UNIFORME'"))
             .value(0)
             .toInt();
     };
@@ -851,7 +854,7 @@ TEST_F(ReceiptCollection, ACommitWhoseAnswerIsLostIsLookedUp)
     f->btnGuardarClick();
     ASSERT_TRUE(msgs.last(QStringLiteral("Guardado con éxito")));
     EXPECT_EQ(msgs.messages.back().title, QStringLiteral("Recibo #16"));
-    EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(DISTINCT recibo), COUNT(*) FROM recibos WHERE r_matricula = 8")),
+    EXPECT_EQ(selectRows(QStringLiteral("SELECT COUNT(DISTINCT recibo), COUNT(*) FROM recibos WHERE r_matricula = 8")),
               QStringList{"1|1"});
     EXPECT_EQ(charges(8).value(0), QStringLiteral("INSCRIPCIÓN|3000.00|0.00"));
 
@@ -923,9 +926,10 @@ TEST_F(ReceiptCollection, ACommitAnsweredWithAnErrorOfUnknownOutcomeIsDecidedByT
         f->btnGuardarClick();
         ASSERT_TRUE(msgs.last(c.second)) << msgs.texts().join('\n').toStdString();
         EXPECT_EQ(msgs.messages.back().title, QStringLiteral("Recibo #%1").arg(number));
-        EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(DISTINCT recibo), COUNT(*) FROM recibos WHERE r_matricula = %1")
-                              .arg(c.student)),
-                  QStringList{"1|1"});
+        EXPECT_EQ(
+            selectRows(QStringLiteral("SELECT COUNT(DISTINCT recibo), COUNT(*) FROM recibos WHERE r_matricula = %1")
+                           .arg(c.student)),
+            QStringList{"1|1"});
         EXPECT_EQ(charges(c.student).value(0), QStringLiteral("INSCRIPCIÓN|3000.00|0.00"));
         EXPECT_EQ(folio(), number + 1);
     }

@@ -74,17 +74,17 @@ INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio
             .param(":dif", platform::Money::parseOr0(QLatin1String(difference)));
         q.param(":st", QString::fromLatin1(state)).exec();
     }
-    QStringList rowList(const QString& sql) { return queryRows(conn, sql); }
+    QStringList selectRows(const QString& sql) { return queryRows(conn, sql); }
     QStringList surcharges()
     {
-        return rowList(
+        return selectRows(
             QStringLiteral("SELECT ec_matricula, ec_idconcepto, ec_concepto, ec_fecha, fecha_aux_recargos, ec_cargo, "
                            "ec_abono, saldo, diferencia, aplicado, status FROM movimientos_edocuenta "
                            "WHERE ec_concepto LIKE 'RECARGO %' ORDER BY idmov"));
     }
     QStringList surchargeRuns()
     {
-        return rowList(
+        return selectRows(
             QStringLiteral("SELECT mes, num_alum_recargos, cantidad, usuario, fecha, ciclo_escolar FROM recargos "
                            "ORDER BY id"));
     }
@@ -118,7 +118,7 @@ TEST_F(Surcharges, OnlyOwedOverdueSurchargedFeesDrawASurcharge)
                                          "2|0|RECARGO CUOTA 2|2026-10-15|0001-01-01|40.00|0.00|0.00|40.00|0.00|",
                                          "12|0|RECARGO CUOTA 6|2026-10-15|0001-01-01|41.67|0.00|0.00|41.67|0.00|"}));
     EXPECT_EQ(surchargeRuns(), QStringList{"10|3|181.67|caja|2026-10-15|2026-2027"});
-    EXPECT_EQ(rowList(QStringLiteral("SELECT id FROM recargos")), QStringList{QString::number(r.id)});
+    EXPECT_EQ(selectRows(QStringLiteral("SELECT id FROM recargos")), QStringList{QString::number(r.id)});
 
     // The month again: refused, nothing written.
     const QStringList before = surcharges();
@@ -273,12 +273,12 @@ TEST_F(Surcharges, TheRunAndAnotherSaveAtOnceNeverFail)
             const QStringList expected = paid ? QStringList{QStringLiteral("199|22400.00|1|100|22400.00|0.00")}
                                               : QStringList{QStringLiteral("200|22500.00|1|100|22500.00|1000.00")};
             const QString done =
-                rowList(QStringLiteral(
-                            "SELECT CONCAT_WS('|', COUNT(*), SUM(ec_cargo), (SELECT COUNT(*) FROM recargos), "
-                            "(SELECT MAX(num_alum_recargos) FROM recargos), (SELECT MAX(cantidad) FROM recargos), "
-                            "(SELECT diferencia FROM movimientos_edocuenta WHERE idmov = %1)) "
-                            "FROM movimientos_edocuenta WHERE ec_idconcepto = '0'")
-                            .arg(idmov))
+                selectRows(QStringLiteral(
+                               "SELECT CONCAT_WS('|', COUNT(*), SUM(ec_cargo), (SELECT COUNT(*) FROM recargos), "
+                               "(SELECT MAX(num_alum_recargos) FROM recargos), (SELECT MAX(cantidad) FROM recargos), "
+                               "(SELECT diferencia FROM movimientos_edocuenta WHERE idmov = %1)) "
+                               "FROM movimientos_edocuenta WHERE ec_idconcepto = '0'")
+                               .arg(idmov))
                     .value(0);
             if (!expected.contains(done)) {
                 ++wrong;
@@ -340,9 +340,9 @@ protected:
     }
     qint64 ledgerIdOf(int m)
     {
-        return rowList(QStringLiteral(
-                           "SELECT idmov FROM movimientos_edocuenta WHERE ec_matricula = %1 AND ec_idconcepto = '2'")
-                           .arg(m))
+        return selectRows(QStringLiteral(
+                              "SELECT idmov FROM movimientos_edocuenta WHERE ec_matricula = %1 AND ec_idconcepto = '2'")
+                              .arg(m))
             .value(0)
             .toLongLong();
     }
@@ -359,8 +359,8 @@ protected:
     // Surcharges per student, as "matricula:count".
     QStringList perStudent()
     {
-        return rowList(QStringLiteral("SELECT CONCAT(ec_matricula, ':', COUNT(*)) FROM movimientos_edocuenta "
-                                      "WHERE ec_idconcepto = '0' GROUP BY ec_matricula ORDER BY ec_matricula"));
+        return selectRows(QStringLiteral("SELECT CONCAT(ec_matricula, ':', COUNT(*)) FROM movimientos_edocuenta "
+                                         "WHERE ec_idconcepto = '0' GROUP BY ec_matricula ORDER BY ec_matricula"));
     }
     QStringList all(int since, int upTo)
     {
@@ -370,7 +370,7 @@ protected:
     }
     QString monthRun()
     {
-        return rowList(
+        return selectRows(
                    QStringLiteral(
                        "SELECT CONCAT_WS('|', num_alum_recargos, cantidad, terminado, ultima_matricula) FROM recargos"))
             .join(QLatin1Char(','));
@@ -396,8 +396,8 @@ TEST_F(SurchargeSteps, ACashierIsNotHeldUpWhileTheRunWaitsInAStep)
     db::Query(cashier).sql(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1")).exec();
     // Student 3's surcharge, first in its due order, then its fee.
     const QStringList firstValue =
-        rowList(QStringLiteral("SELECT idmov, diferencia FROM movimientos_edocuenta WHERE ec_matricula = 3 "
-                               "AND ec_idconcepto = '0'"))
+        selectRows(QStringLiteral("SELECT idmov, diferencia FROM movimientos_edocuenta WHERE ec_matricula = 3 "
+                                  "AND ec_idconcepto = '0'"))
             .value(0)
             .split(QLatin1Char('|'));
     billing::SavedReceipt g;
@@ -490,9 +490,9 @@ TEST_F(SurchargeSteps, AStepWritesTheFeesItSurcharges)
     run.wait();
     EXPECT_EQ(run.r.state, billing::SurchargeRun::State::Generated);
     EXPECT_EQ(
-        rowList(QStringLiteral(
-                    "SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_idconcepto = '2' AND recargo_corrida = %1")
-                    .arg(run.r.id)),
+        selectRows(QStringLiteral(
+                       "SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_idconcepto = '2' AND recargo_corrida = %1")
+                       .arg(run.r.id)),
         QStringList{"12"});
 }
 
@@ -564,23 +564,24 @@ TEST_F(SurchargeSteps, CashiersAndARunKilledAndPressedAgain)
     EXPECT_EQ(again.r.state, billing::SurchargeRun::State::Generated);
     EXPECT_GT(receipts.load(), 0);
     const int n = receipts.load();
-    EXPECT_EQ(
-        rowList(QStringLiteral("SELECT CONCAT_WS('|', COUNT(DISTINCT recibo), MIN(recibo), MAX(recibo)) FROM recibos")),
-        QStringList{QStringLiteral("%1|1|%1").arg(n)});
-    EXPECT_EQ(rowList(QStringLiteral("SELECT folio FROM docfolios WHERE documento = 'Recibo'")),
+    EXPECT_EQ(selectRows(QStringLiteral(
+                  "SELECT CONCAT_WS('|', COUNT(DISTINCT recibo), MIN(recibo), MAX(recibo)) FROM recibos")),
+              QStringList{QStringLiteral("%1|1|%1").arg(n)});
+    EXPECT_EQ(selectRows(QStringLiteral("SELECT folio FROM docfolios WHERE documento = 'Recibo'")),
               QStringList{QString::number(n + 1)});
-    EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_cargo <> 0 AND aplicado <> "
-                                     "(SELECT COALESCE(SUM(r_abono), 0) FROM recibos WHERE r_idmov = idmov)")),
+    EXPECT_EQ(
+        selectRows(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_cargo <> 0 AND aplicado <> "
+                                  "(SELECT COALESCE(SUM(r_abono), 0) FROM recibos WHERE r_idmov = idmov)")),
+        QStringList{"0"});
+    EXPECT_EQ(selectRows(QStringLiteral(
+                  "SELECT COUNT(*) FROM (SELECT ec_matricula, ec_concepto FROM movimientos_edocuenta "
+                  "WHERE ec_idconcepto = '0' GROUP BY ec_matricula, ec_concepto HAVING COUNT(*) > 1) x")),
               QStringList{"0"});
     EXPECT_EQ(
-        rowList(QStringLiteral("SELECT COUNT(*) FROM (SELECT ec_matricula, ec_concepto FROM movimientos_edocuenta "
-                               "WHERE ec_idconcepto = '0' GROUP BY ec_matricula, ec_concepto HAVING COUNT(*) > 1) x")),
-        QStringList{"0"});
-    EXPECT_EQ(
-        rowList(QStringLiteral("SELECT CONCAT_WS('|', r.num_alum_recargos = COUNT(DISTINCT e.ec_matricula), "
-                               "r.cantidad = SUM(e.ec_cargo), r.terminado) FROM recargos r "
-                               "JOIN movimientos_edocuenta e ON e.recargo_corrida = r.id AND e.ec_idconcepto = '0' "
-                               "GROUP BY r.id, r.num_alum_recargos, r.cantidad, r.terminado")),
+        selectRows(QStringLiteral("SELECT CONCAT_WS('|', r.num_alum_recargos = COUNT(DISTINCT e.ec_matricula), "
+                                  "r.cantidad = SUM(e.ec_cargo), r.terminado) FROM recargos r "
+                                  "JOIN movimientos_edocuenta e ON e.recargo_corrida = r.id AND e.ec_idconcepto = '0' "
+                                  "GROUP BY r.id, r.num_alum_recargos, r.cantidad, r.terminado")),
         QStringList{"1|1|1"});
     RecordProperty("receipts", n);
     RecordProperty("refused", refusals.load());
@@ -640,11 +641,11 @@ TEST_F(SurchargeSteps, ARunFinishedOnAnotherDayOrMonthEndsAsIfNeverStopped)
     };
     // Every surcharge and every fee's mark by the month of its run, and every run row.
     const auto outcome = [this] {
-        return rowList(QStringLiteral(
+        return selectRows(QStringLiteral(
                    "SELECT r.mes, e.ec_matricula, e.ec_idconcepto, e.ec_concepto, e.ec_fecha, e.fecha_aux_recargos, "
                    "e.ec_cargo, e.diferencia FROM movimientos_edocuenta e JOIN recargos r ON r.id = e.recargo_corrida "
                    "ORDER BY e.ec_idconcepto = '0', r.id, e.ec_matricula, e.idmov"))
-               + rowList(
+               + selectRows(
                    QStringLiteral("SELECT mes, num_alum_recargos, cantidad, usuario, fecha, ciclo_escolar, terminado, "
                                   "ultima_matricula FROM recargos ORDER BY id"));
     };
@@ -664,10 +665,10 @@ TEST_F(SurchargeSteps, ARunFinishedOnAnotherDayOrMonthEndsAsIfNeverStopped)
     fixture();
     press(conn, oct15, 0);
     press(conn, nov5, 0);
-    EXPECT_EQ(rowList(QStringLiteral(
+    EXPECT_EQ(selectRows(QStringLiteral(
                   "SELECT CONCAT_WS('|', mes, num_alum_recargos, cantidad, fecha) FROM recargos ORDER BY id")),
               (QStringList{"10|12|1200.00|2026-10-15", "11|12|1565.00|2026-11-05"}));
-    EXPECT_EQ(rowList(QStringLiteral(
+    EXPECT_EQ(selectRows(QStringLiteral(
                   "SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_idconcepto = '0' AND ec_fecha = '2026-10-15'")),
               QStringList{"12"});
 }
@@ -704,8 +705,9 @@ TEST_F(SurchargeScreen, RunsTheMonthOnceAndListsTheRuns)
     EXPECT_EQ(f->g->cell(Tf_genera_recargos::kMonthColumn, 1), "OCTUBRE");
     EXPECT_EQ(f->g->cell(Tf_genera_recargos::kStudentsColumn, 1), "1");
     EXPECT_EQ(f->g->cell(Tf_genera_recargos::kQuantityColumn, 1), "100.00");
-    EXPECT_EQ(rowList(QStringLiteral("SELECT modulo, documento, tipo_mov FROM log")),
-              QStringList{"Genera Recargos|" + rowList(QStringLiteral("SELECT id FROM recargos")).value(0) + "|ALTAS"});
+    EXPECT_EQ(
+        selectRows(QStringLiteral("SELECT modulo, documento, tipo_mov FROM log")),
+        QStringList{"Genera Recargos|" + selectRows(QStringLiteral("SELECT id FROM recargos")).value(0) + "|ALTAS"});
     msgs.clear();
     f->AdvSmoothToggleButton1Click();
     EXPECT_EQ(msgs.texts(), QStringList{"Los recargos del mes ya fueron generados"});
@@ -767,11 +769,11 @@ TEST_F(SurchargeScreen, AnUnfinishedRunShowsAsSuchUntilAPressFinishesIt)
         QStringList log;
         for (int month : k.logged)
             log << "Genera Recargos|"
-                       + rowList(QStringLiteral("SELECT id FROM recargos WHERE mes = %1").arg(month)).value(0)
+                       + selectRows(QStringLiteral("SELECT id FROM recargos WHERE mes = %1").arg(month)).value(0)
                        + "|ALTAS";
-        EXPECT_EQ(rowList(QStringLiteral("SELECT modulo, documento, tipo_mov FROM log ORDER BY id")), log);
-        EXPECT_EQ(rowList(QStringLiteral("SELECT DISTINCT e.ec_fecha FROM movimientos_edocuenta e JOIN recargos r "
-                                         "ON r.id = e.recargo_corrida WHERE r.mes = 10 AND e.ec_idconcepto = '0'")),
+        EXPECT_EQ(selectRows(QStringLiteral("SELECT modulo, documento, tipo_mov FROM log ORDER BY id")), log);
+        EXPECT_EQ(selectRows(QStringLiteral("SELECT DISTINCT e.ec_fecha FROM movimientos_edocuenta e JOIN recargos r "
+                                            "ON r.id = e.recargo_corrida WHERE r.mes = 10 AND e.ec_idconcepto = '0'")),
                   QStringList{"2026-10-15"});
     }
 }
@@ -784,7 +786,7 @@ TEST_F(SurchargeScreen, ARunUnderWayShowsItsSurchargesToTheCashierAndOnTheAccoun
 {
     for (int m = 1; m <= 12; ++m) studentWithCharge(m, 2, "1000", "1000");
     press(conn, QDate(2026, 10, 15), 1);
-    ASSERT_EQ(rowList(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_idconcepto = '0'")),
+    ASSERT_EQ(selectRows(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_idconcepto = '0'")),
               QStringList{"5"});
 
     F_cob_recibos->show();
@@ -807,9 +809,9 @@ TEST_F(SurchargeScreen, ARunUnderWayShowsItsSurchargesToTheCashierAndOnTheAccoun
 
     sesion.fecha_sistema = QDate(2026, 10, 31);
     f->AdvSmoothToggleButton1Click();
-    EXPECT_EQ(rowList(QStringLiteral("SELECT CONCAT(ec_matricula, ':', COUNT(*), ':', SUM(ec_cargo), ':', ec_fecha) "
-                                     "FROM movimientos_edocuenta WHERE ec_idconcepto = '0' GROUP BY ec_matricula, "
-                                     "ec_fecha ORDER BY ec_matricula")),
+    EXPECT_EQ(selectRows(QStringLiteral("SELECT CONCAT(ec_matricula, ':', COUNT(*), ':', SUM(ec_cargo), ':', ec_fecha) "
+                                        "FROM movimientos_edocuenta WHERE ec_idconcepto = '0' GROUP BY ec_matricula, "
+                                        "ec_fecha ORDER BY ec_matricula")),
               (QStringList{"1:1:100.00:2026-10-15", "2:1:100.00:2026-10-15", "3:1:100.00:2026-10-15",
                            "4:1:100.00:2026-10-15", "5:1:100.00:2026-10-15", "6:1:100.00:2026-10-15",
                            "7:1:100.00:2026-10-15", "8:1:100.00:2026-10-15", "9:1:100.00:2026-10-15",
@@ -825,7 +827,9 @@ TEST_F(Surcharges, TheRunsLogRowCommitsOrRollsBackWithItsLastStep)
     for (int m = 1; m <= 7; ++m) studentWithCharge(m, 2, "1000", "1000");
     billing::SurchargeSteps p;
     p.studentsPerStep = 5;
-    const auto log = [this] { return rowList(QStringLiteral("SELECT usuario, modulo, documento, tipo_mov FROM log")); };
+    const auto log = [this] {
+        return selectRows(QStringLiteral("SELECT usuario, modulo, documento, tipo_mov FROM log"));
+    };
     // The log refuses the row: the last step (students 6 and 7) is not written.
     schoolSql(QStringLiteral("CREATE TRIGGER falla BEFORE INSERT ON log FOR EACH ROW "
                              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada';"),
@@ -833,10 +837,10 @@ TEST_F(Surcharges, TheRunsLogRowCommitsOrRollsBackWithItsLastStep)
     EXPECT_THROW(billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 15), QStringLiteral("caja"), p), db::Error);
     schoolSql(QStringLiteral("DROP TRIGGER falla;"), Names::Utf8mb4);
     EXPECT_TRUE(log().isEmpty());
-    EXPECT_EQ(rowList(QStringLiteral(
+    EXPECT_EQ(selectRows(QStringLiteral(
                   "SELECT CONCAT_WS('|', num_alum_recargos, cantidad, terminado, ultima_matricula) FROM recargos")),
               QStringList{"5|500.00|0|5"});
-    EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_idconcepto = '0'")),
+    EXPECT_EQ(selectRows(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_idconcepto = '0'")),
               QStringList{"5"});
     // Finished by another workstation's press: its last step and the row commit together.
     db::Connection other(QStringLiteral("otra"), db::OnLostConnection::Report);
@@ -845,7 +849,7 @@ TEST_F(Surcharges, TheRunsLogRowCommitsOrRollsBackWithItsLastStep)
         billing::generateSurcharges(other, kCycle, QDate(2026, 10, 20), QStringLiteral("otra"), p);
     ASSERT_EQ(r.state, billing::SurchargeRun::State::Generated);
     EXPECT_EQ(log(), QStringList{"otra|Genera Recargos|" + QString::number(r.id) + "|ALTAS"});
-    EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_idconcepto = '0'")),
+    EXPECT_EQ(selectRows(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_idconcepto = '0'")),
               QStringList{"7"});
 }
 
@@ -945,22 +949,22 @@ TEST_F(SurchargeScreen, AStoppedRunEndsAsTheSameWorkNeverStopped)
     // owes and what each charge owes (a payment may write a run's surcharge
     // before the run's step would: the rows are compared by what they hold).
     const auto outcome = [this] {
-        return rowList(QStringLiteral(
+        return selectRows(QStringLiteral(
                    "SELECT r.mes, r.ciclo_escolar, e.ec_matricula, e.ec_idconcepto, e.ec_concepto, e.ec_ciclo_escolar, "
                    "e.ec_grado, e.ec_fecha, e.fecha_aux_recargos, e.ec_cargo FROM movimientos_edocuenta e "
                    "JOIN recargos r ON r.id = e.recargo_corrida WHERE e.ec_idconcepto = '0' "
                    "ORDER BY r.id, e.ec_matricula, e.idmov"))
-               + rowList(QStringLiteral("SELECT ec_matricula, ec_ciclo_escolar, ec_concepto, ec_fecha, ec_cargo, "
-                                        "aplicado, diferencia FROM movimientos_edocuenta WHERE ec_cargo <> 0 "
-                                        "ORDER BY ec_matricula, ec_ciclo_escolar, ec_fecha, ec_concepto"))
-               + rowList(
+               + selectRows(QStringLiteral("SELECT ec_matricula, ec_ciclo_escolar, ec_concepto, ec_fecha, ec_cargo, "
+                                           "aplicado, diferencia FROM movimientos_edocuenta WHERE ec_cargo <> 0 "
+                                           "ORDER BY ec_matricula, ec_ciclo_escolar, ec_fecha, ec_concepto"))
+               + selectRows(
                    QStringLiteral("SELECT mes, num_alum_recargos, cantidad, usuario, fecha, ciclo_escolar, terminado, "
                                   "ultima_matricula FROM recargos ORDER BY id"))
-               + rowList(QStringLiteral("SELECT l.modulo, r.mes, r.ciclo_escolar, l.tipo_mov, l.usuario FROM log l "
-                                        "LEFT JOIN recargos r ON r.id = l.documento ORDER BY l.id"))
-               + rowList(QStringLiteral("SELECT ec_matricula, ec_ciclo_escolar, SUM(diferencia) FROM "
-                                        "movimientos_edocuenta WHERE ec_cargo <> 0 AND diferencia > 0 AND status <> "
-                                        "'C' GROUP BY ec_matricula, ec_ciclo_escolar ORDER BY 1, 2"));
+               + selectRows(QStringLiteral("SELECT l.modulo, r.mes, r.ciclo_escolar, l.tipo_mov, l.usuario FROM log l "
+                                           "LEFT JOIN recargos r ON r.id = l.documento ORDER BY l.id"))
+               + selectRows(QStringLiteral("SELECT ec_matricula, ec_ciclo_escolar, SUM(diferencia) FROM "
+                                           "movimientos_edocuenta WHERE ec_cargo <> 0 AND diferencia > 0 AND status <> "
+                                           "'C' GROUP BY ec_matricula, ec_ciclo_escolar ORDER BY 1, 2"));
     };
     const auto play = [&](const std::vector<Act>& acts) {
         fixture();
@@ -989,8 +993,8 @@ TEST_F(SurchargeScreen, AStoppedRunEndsAsTheSameWorkNeverStopped)
     }
     // What the work never stopped leaves to student 8, and the two cycles' runs.
     const auto owedBy8 = [this] {
-        return rowList(QStringLiteral("SELECT SUM(diferencia) FROM movimientos_edocuenta WHERE ec_matricula = 8 AND "
-                                      "ec_cargo <> 0 AND diferencia > 0 AND status <> 'C'"))
+        return selectRows(QStringLiteral("SELECT SUM(diferencia) FROM movimientos_edocuenta WHERE ec_matricula = 8 AND "
+                                         "ec_cargo <> 0 AND diferencia > 0 AND status <> 'C'"))
             .value(0);
     };
     struct Owed {
@@ -1006,8 +1010,8 @@ TEST_F(SurchargeScreen, AStoppedRunEndsAsTheSameWorkNeverStopped)
         EXPECT_EQ(owedBy8(), QString::fromLatin1(o.afterNovember)) << o.amount;
     }
     play({{Act::Stop, jul15}, {Act::Press, aug16, next}});
-    EXPECT_EQ(rowList(QStringLiteral("SELECT CONCAT_WS('|', mes, ciclo_escolar, num_alum_recargos, cantidad, fecha, "
-                                     "terminado) FROM recargos ORDER BY id")),
+    EXPECT_EQ(selectRows(QStringLiteral("SELECT CONCAT_WS('|', mes, ciclo_escolar, num_alum_recargos, cantidad, fecha, "
+                                        "terminado) FROM recargos ORDER BY id")),
               (QStringList{"7|2026-2027|12|1200.00|2027-07-15|1", "8|2027-2028|2|160.00|2027-08-16|1"}));
 }
 

@@ -86,8 +86,8 @@ protected:
                             "VALUES ")
                  + c.join(QStringLiteral(", "))});
     }
-    static QStringList rowList(const QString& select, int node = 1) { return nodes().rows(node, kSchool, select); }
-    static int count(const QString& select, int node = 1) { return rowList(select, node).value(0).toInt(); }
+    static QStringList selectRows(const QString& select, int node = 1) { return nodes().rows(node, kSchool, select); }
+    static int count(const QString& select, int node = 1) { return selectRows(select, node).value(0).toInt(); }
 };
 
 // One cashier at one node: receipts that each pay the first open charge of
@@ -395,7 +395,7 @@ TEST_F(Cluster, SurchargeRunOnOneNodeAgainstReceiptsOnAnother)
         if (failures[1].isEmpty() && !paid && receipt.state != billing::SavedReceipt::State::ChargesChanged)
             ++badReceipt;
         savedFirst += paid;
-        const QStringList state = rowList(
+        const QStringList state = selectRows(
             QStringLiteral(
                 "SELECT (SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_concepto LIKE 'RECARGO %' AND ec_matricula = %1), "
                 "(SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_concepto LIKE 'RECARGO %' AND ec_cargo <> 100), "
@@ -589,7 +589,7 @@ TEST_F(Cluster, AStartAfterNodeOneDiedKeepsEveryCommittedRow)
     EXPECT_EQ(notSynced(TestCluster::kNodes), QStringList{});
     const QString kept = nodes().passwordInFile();
     for (int node = 1; node <= TestCluster::kNodes; ++node) {
-        EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(*), SUM(matricula) FROM alumnos"), node),
+        EXPECT_EQ(selectRows(QStringLiteral("SELECT COUNT(*), SUM(matricula) FROM alumnos"), node),
                   QStringList{QStringLiteral("12|78")})
             << "node " << node;
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta"), node), 24) << "node " << node;
@@ -627,7 +627,7 @@ TEST_F(Cluster, AStartWhileTwoNodesRunJoinsTheThirdToThem)
     EXPECT_EQ(nodes().pid(3), third);
     addStudents(1, 3, 1);
     for (int node = 1; node <= TestCluster::kNodes; ++node)
-        EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(*), SUM(matricula) FROM alumnos"), node),
+        EXPECT_EQ(selectRows(QStringLiteral("SELECT COUNT(*), SUM(matricula) FROM alumnos"), node),
                   QStringList{QStringLiteral("3|6")})
             << "node " << node;
 }
@@ -679,12 +679,12 @@ TEST_F(Cluster, ANodeWithoutDataJoinsAndSeesTheRows)
     addStudents(1, 7, 3);
     const int fresh = nodes().addNode();
     EXPECT_EQ(notSynced(TestCluster::kNodes + 1), QStringList{});
-    EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(*), SUM(matricula) FROM alumnos"), fresh),
+    EXPECT_EQ(selectRows(QStringLiteral("SELECT COUNT(*), SUM(matricula) FROM alumnos"), fresh),
               QStringList{QStringLiteral("7|28")});
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta"), fresh), 21);
     EXPECT_TRUE(logsIn(fresh, nodes().passwordInFile()));
     nodes().exec(fresh, kSchool, {QStringLiteral("UPDATE alumnos SET nombres = 'NUEVO' WHERE matricula = 1")});
-    EXPECT_EQ(rowList(QStringLiteral("SELECT nombres FROM alumnos WHERE matricula = 1"), 1),
+    EXPECT_EQ(selectRows(QStringLiteral("SELECT nombres FROM alumnos WHERE matricula = 1"), 1),
               QStringList{QStringLiteral("NUEVO")});
     nodes().stop(fresh);
 }

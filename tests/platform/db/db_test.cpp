@@ -301,22 +301,22 @@ TEST_F(Db, ALocalLoadStoresRowsAsSentAndSendsNoFile)
     };
     const auto hex = [](const QString& s) { return QString::fromLatin1(s.toUtf8().toHex().toUpper()); };
     const QString odd = QStringLiteral("a\tb\nc\rd\\e \\N O'Brien ñ") + QChar(0) + QStringLiteral("z");
-    db::LoadRows rowList;
-    rowList.text(odd).integer(-7).date(QDate(2026, 2, 28)).money(platform::Money::fromCents(-123456)).endRow();
-    rowList.text(QString()).integer(0).date(QDate()).money(platform::Money()).endRow();
-    rowList.text(QStringLiteral("\\N"))
+    db::LoadRows loadRows;
+    loadRows.text(odd).integer(-7).date(QDate(2026, 2, 28)).money(platform::Money::fromCents(-123456)).endRow();
+    loadRows.text(QString()).integer(0).date(QDate()).money(platform::Money()).endRow();
+    loadRows.text(QStringLiteral("\\N"))
         .integer(1)
         .date(QDate(2026, 12, 31))
         .money(platform::Money::fromCents(5))
         .endRow();
     {
         db::Transaction tx(conn);
-        EXPECT_EQ(db::loadLocalRows(conn, QStringLiteral("t"), columns, rowList), std::optional<uint64_t>(3));
+        EXPECT_EQ(db::loadLocalRows(conn, QStringLiteral("t"), columns, loadRows), std::optional<uint64_t>(3));
         tx.commit();
     }
     EXPECT_EQ(saved(),
               (QStringList{hex(odd) + "|-7|2026-02-28|-1234.56", "|0|N|0.00", hex("\\N") + "|1|2026-12-31|0.05"}));
-    EXPECT_THROW(db::loadLocalRows(conn, QStringLiteral("t"), columns, rowList), std::logic_error);
+    EXPECT_THROW(db::loadLocalRows(conn, QStringLiteral("t"), columns, loadRows), std::logic_error);
 
     struct Case {
         const char* name;
