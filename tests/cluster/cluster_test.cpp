@@ -17,6 +17,7 @@
 #include "support/rows.h"
 #include "support/school_db.h"
 #include "support/test_cluster.h"
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -51,8 +52,15 @@ class Cluster : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // Every node up (a test that killed one started it again).
-        nodes().settle();
+        // Every node up (a test that killed one started it again). One left
+        // down by a test that failed midway is started here, so that each
+        // test is judged on its own.
+        try {
+            nodes().settle();
+        } catch (const std::exception&) {
+            nodes().startAll();
+            nodes().settle();
+        }
         QStringList clear{QStringLiteral("SET FOREIGN_KEY_CHECKS = 0")};
         for (const char* t : {"movimientos_edocuenta", "recibos", "docfolios", "save_tokens", "alumnos",
                               "cancela_recibo", "movbancos", "recargos", "empleados", "relacion_nivel_cuotas_concepto"})
@@ -844,6 +852,68 @@ TEST_F(Cluster, ARestartIsNotEndedByAnotherServersWordsInItsLog)
     const TestCluster::ScriptRun r = TestCluster::finish(*restart, 300000);
     EXPECT_EQ(r.exitCode, 0) << r.said.toStdString();
     EXPECT_EQ(wholeness(4), QStringList{}) << nodes().status().toStdString();
+}
+
+// A server started on node 3's folder before the restart (its first line is
+// further up the log) gives up once the restart's server has written its
+// first line. No mark on a line tells whose it is: the restart judges its own
+// server by that server alone, and it joins.
+TEST_F(Cluster, ARestartIsNotEndedByWordsThatFollowItsServersFirstLine)
+{
+    addStudents(1, 5, 1);
+    nodes().settle();
+    const QString logPath = nodes().dir() + QStringLiteral("/node3/error.log");
+    const std::vector<qint64> before = nodes().servers(3);
+    const std::unique_ptr<QProcess> restart = nodes().startScript(QStringLiteral("restart"), {QStringLiteral("3")});
+    ASSERT_TRUE(waitFor([&] {
+        const std::vector<qint64> now = nodes().servers(3);
+        if (now.size() != 1 || now == before) return false;
+        QFile log(logPath);
+        return log.open(QIODevice::ReadOnly)
+               && log.readAll().contains(" as process " + QByteArray::number(now.at(0)) + '\n');
+    }));
+    // The other server's last words, as mariadbd writes them.
+    const QByteArray at = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+    QFile log(logPath);
+    ASSERT_TRUE(log.open(QIODevice::Append));
+    log.write(at
+              + " 0 [ERROR] mariadbd: Can't lock aria control file './aria_log_control' for exclusive use, error: 11\n"
+              + at + " 0 [ERROR] Aborting\n");
+    log.close();
+    ASSERT_FALSE(restart->waitForFinished(0));
+    const TestCluster::ScriptRun r = TestCluster::finish(*restart, 300000);
+    EXPECT_EQ(r.exitCode, 0) << r.said.toStdString();
+    EXPECT_EQ(wholeness(5), QStringList{}) << nodes().status().toStdString();
+}
+
+// A restart whose own server gives up (a data file it cannot open) fails
+// at once, says why, and leaves no server on the folder.
+TEST_F(Cluster, ARestartWhoseServerGivesUpFailsAtOnce)
+{
+    addStudents(1, 2, 1);
+    nodes().settle();
+    const QString control = nodes().dir() + QStringLiteral("/node3/data/aria_log_control");
+    nodes().stop(3);
+    // A joiner that gave up forgets its position (it would need a whole
+    // state transfer): the position of the orderly stop is put back after.
+    QFile state(nodes().dir() + QStringLiteral("/node3/data/grastate.dat"));
+    ASSERT_TRUE(state.open(QIODevice::ReadOnly));
+    const QByteArray stopped = state.readAll();
+    state.close();
+    const QFile::Permissions was = QFile::permissions(control);
+    ASSERT_TRUE(QFile::setPermissions(control, QFile::Permissions()));
+    const TestCluster::ScriptRun r = nodes().run(QStringLiteral("restart"), {QStringLiteral("3")}, 300000);
+    ASSERT_TRUE(QFile::setPermissions(control, was));
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_LT(r.seconds, 30);
+    EXPECT_TRUE(r.said.contains(QStringLiteral("did not start"))) << r.said.toStdString();
+    EXPECT_TRUE(r.said.contains(QStringLiteral("aria_log_control"))) << r.said.toStdString();
+    EXPECT_EQ(nodes().servers(3).size(), 0u);
+    ASSERT_TRUE(state.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    state.write(stopped);
+    state.close();
+    nodes().restart(3);
+    EXPECT_EQ(wholeness(2), QStringList{}) << nodes().status().toStdString();
 }
 
 // Two of three nodes killed: the survivor leaves the primary component.
