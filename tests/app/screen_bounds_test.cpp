@@ -19,6 +19,7 @@
 #include "students/frm_alumnos.h"
 #include "students/frm_bitacora_de_eventos.h"
 #include "support/app_fixture.h"
+#include "support/login.h"
 #include "support/recorder.h"
 #include "support/rows.h"
 #include "support/widgets.h"
@@ -200,15 +201,8 @@ protected:
         widenTexts();
         sesion = core::Session{};
         sesion.servidor = QStringLiteral("localhost");
-        modals.on(QStringLiteral("f_login"), [](QDialog& d) {
-            auto& l = static_cast<Tf_login&>(d);
-            l.txtUser->setText(QStringLiteral("admin"));
-            l.txtPass->setText(QStringLiteral("admin2026"));
-            l.btnValidarClick();
-            l.cmbEscuela->setCurrentIndex(l.cmbEscuela->findText(QStringLiteral("COLEGIO MONTALBO CENTRO")));
-            l.btnEntrarClick();
-            return l.result();
-        });
+        modals.on(QStringLiteral("f_login"), logsIn(QStringLiteral("admin"), QStringLiteral("admin2026"),
+                                                    QStringLiteral("COLEGIO MONTALBO CENTRO")));
         f_menu_principal->show();
         f_menu_principal->FormShow();
         f_menu_principal->hide();

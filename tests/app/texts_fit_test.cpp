@@ -18,6 +18,7 @@
 #include "students/frm_alumnos.h"
 #include "support/app_fixture.h"
 #include "support/documents.h"
+#include "support/login.h"
 #include "support/previews.h"
 #include "support/recorder.h"
 #include "support/rows.h"
@@ -56,47 +57,8 @@ using namespace testsupport;
 
 namespace {
 
-QString readText(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-// A database's layout: its main file, then the files that extend it, in name order.
-QString schemaText(const QString& base)
-{
-    const QDir dir(QStringLiteral(NUBRA_SOURCE_DIR "/schema"));
-    QString sql = readText(dir.filePath(base + ".sql"));
-    for (const QString& f : dir.entryList({base + "_*.sql"}, QDir::Files, QDir::Name))
-        sql += '\n' + readText(dir.filePath(f));
-    return sql;
-}
-
 // The day the demo's rows are dated from, so that its reports print alike on any day.
 const QDate kDemoDay(2026, 11, 16);
-
-// The demo group: its two schools and companies, loaded as the demo loads them
-// on kDemoDay.
-void loadDemo()
-{
-    TestServer& s = TestServer::instance();
-    s.resetData();
-    for (const auto& [school, empresa] :
-         {std::pair{"aulario_MCE", "brz_montalbo"}, std::pair{"aulario_MNO", "brz_norte"}}) {
-        for (const QString& db : {QString::fromLatin1(school), QString::fromLatin1(empresa)})
-            s.sql(
-                QStringLiteral(
-                    "DROP DATABASE IF EXISTS `%1`; CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_spanish_ci;")
-                    .arg(db));
-        s.sql(schemaText(QStringLiteral("school")), QString::fromLatin1(school));
-        s.sql(schemaText(QStringLiteral("company")), QString::fromLatin1(empresa));
-    }
-    const QDir dir(QStringLiteral(NUBRA_SOURCE_DIR "/schema"));
-    const QString day = QStringLiteral("SET timestamp = UNIX_TIMESTAMP('%1 09:00:00');")
-                            .arg(kDemoDay.toString(QStringLiteral("yyyy-MM-dd")));
-    for (const QString& f : dir.entryList({QStringLiteral("demo*.sql")}, QDir::Files, QDir::Name))
-        s.sql(day + readText(dir.filePath(f)));
-}
 
 QString widgetName(const QWidget* w)
 {
@@ -433,18 +395,11 @@ protected:
     void SetUp() override
     {
         createProgramForms();
-        loadDemo();
+        loadDemoGroup(kDemoDay);
         sesion = core::Session{};
         sesion.servidor = QStringLiteral("localhost");
-        modals.on(QStringLiteral("f_login"), [](QDialog& d) {
-            auto& l = static_cast<Tf_login&>(d);
-            l.txtUser->setText(QStringLiteral("admin"));
-            l.txtPass->setText(QStringLiteral("admin2026"));
-            l.btnValidarClick();
-            l.cmbEscuela->setCurrentIndex(l.cmbEscuela->findText(QStringLiteral("COLEGIO MONTALBO CENTRO")));
-            l.btnEntrarClick();
-            return l.result();
-        });
+        modals.on(QStringLiteral("f_login"), logsIn(QStringLiteral("admin"), QStringLiteral("admin2026"),
+                                                    QStringLiteral("COLEGIO MONTALBO CENTRO")));
         f_menu_principal->show();
         f_menu_principal->FormShow();
         f_menu_principal->hide();

@@ -17,4 +17,17 @@ ModalScript::Action logsIn(const QString& user, const QString& pass, int unit)
     };
 }
 
+ModalScript::Action logsIn(const QString& user, const QString& pass, const QString& unitName)
+{
+    return [=](QDialog& d) {
+        auto& l = static_cast<Tf_login&>(d);
+        l.txtUser->setText(user);
+        l.txtPass->setText(pass);
+        l.btnValidarClick();
+        l.cmbEscuela->setCurrentIndex(l.cmbEscuela->findText(unitName));
+        l.btnEntrarClick();
+        return l.result();
+    };
+}
+
 } // namespace testsupport

@@ -9,5 +9,7 @@ namespace testsupport {
 // the list when the list has that row (a negative `unit` leaves the list as
 // it is) and enters; the form's result is the modal's.
 ModalScript::Action logsIn(const QString& user, const QString& pass, int unit = -1);
+// The same, choosing the unit of the list by its name.
+ModalScript::Action logsIn(const QString& user, const QString& pass, const QString& unitName);
 
 } // namespace testsupport
