@@ -271,20 +271,7 @@ TEST_F(ScreenBounds, FilledScreensStayInsideTheScreen)
          [] { f_captura_calificaciones->llenar_datos_alumno(QStringLiteral("1")); },
          [] { return f_captura_calificaciones->g1->rows() > 1; }},
         {"monthly attendance", f_asistencia_alumnos_mes,
-         [&school] {
-             const QStringList g = queryRows(
-                 school,
-                 QStringLiteral(
-                     "SELECT CONCAT_WS(' ', g.descripcion, n.descripcion), gr.grupo FROM grupos gr "
-                     "JOIN grados g ON g.idgrados = gr.clave_grado JOIN niveles n ON n.idniveles = g.clave_nivel "
-                     "WHERE gr.idgrupos = 4"));
-             ASSERT_EQ(g.size(), 1);
-             Tf_asistencia_alumnos_mes* f = f_asistencia_alumnos_mes;
-             choose(f->ComboBox1, g[0].section('|', 0, 0));
-             choose(f->ComboBox2, g[0].section('|', 1, 1));
-             choose(f->ComboBox3, QStringLiteral("Septiembre"));
-             f->btnAltasClick();
-         },
+         [&school] { searchMonthlyAttendance(school, 4, QStringLiteral("Septiembre")); },
          [] { return f_asistencia_alumnos_mes->gridBusqueda->rows() > 1; }},
         {"references to a spreadsheet", frmReferenciaExcel,
          [] {

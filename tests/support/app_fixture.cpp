@@ -1,4 +1,5 @@
 #include "support/app_fixture.h"
+#include "academics/frm_asistencia_alumnos_mes.h"
 #include "app/startup.h"
 #include "core/conexiones.h"
 #include "core/frm_login.h"
@@ -6,11 +7,14 @@
 #include "core/password_hash.h"
 #include "platform/db/query.h"
 #include "support/recorder.h"
+#include "support/rows.h"
+#include "support/widgets.h"
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <stdexcept>
 
 namespace testsupport {
 
@@ -145,6 +149,22 @@ void loadDemoGroup(const QDate& day)
                            .arg(day.toString(QStringLiteral("yyyy-MM-dd")));
     for (const QString& f : dir.entryList({QStringLiteral("demo*.sql")}, QDir::Files, QDir::Name))
         s.sql(at + fileText(dir.filePath(f)));
+}
+
+void searchMonthlyAttendance(db::Connection& school, int groupId, const QString& month)
+{
+    const QStringList g = queryRows(
+        school,
+        QStringLiteral("SELECT CONCAT_WS(' ', g.descripcion, n.descripcion), gr.grupo FROM grupos gr "
+                       "JOIN grados g ON g.idgrados = gr.clave_grado JOIN niveles n ON n.idniveles = g.clave_nivel "
+                       "WHERE gr.idgrupos = %1")
+            .arg(groupId));
+    if (g.size() != 1) throw std::runtime_error("no such group in the school database");
+    Tf_asistencia_alumnos_mes* f = f_asistencia_alumnos_mes;
+    choose(f->ComboBox1, g[0].section('|', 0, 0));
+    choose(f->ComboBox2, g[0].section('|', 1, 1));
+    choose(f->ComboBox3, month);
+    f->btnAltasClick();
 }
 
 } // namespace testsupport

@@ -36,5 +36,8 @@ void openTestSchool();
 // schema/, then the demo rows, dated as if loaded on `day` (so that what they
 // show is alike on any day).
 void loadDemoGroup(const QDate& day);
+// The monthly attendance screen as a user fills it: group `groupId`'s grade
+// and group chosen from its lists, the month, then "Buscar lista de Asistencia".
+void searchMonthlyAttendance(db::Connection& school, int groupId, const QString& month);
 
 } // namespace testsupport
