@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyle>
+#include <QToolTip>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -168,7 +169,8 @@ TEST(Grid, ColumnsStayInViewWithTheirLongestTextsCut)
 }
 
 // A cut cell with a tip of its own shows its whole text above it; a column the
-// user widens past its cut keeps that width, the other text giving up room.
+// user widens past its cut keeps that width, the other text giving up room;
+// a grid made wide enough shows its texts whole again.
 TEST(Grid, ACutColumnKeepsItsTipAndTheWidthTheUserDrags)
 {
     ui::Grid g;
@@ -177,6 +179,12 @@ TEST(Grid, ACutColumnKeepsItsTipAndTheWidthTheUserDrags)
     g.setCellToolTip(1, 1, QStringLiteral("Vencido"));
     EXPECT_EQ(g.model()->index(0, 1).data(Qt::ToolTipRole).toString(), name + QStringLiteral("\nVencido"));
     EXPECT_EQ(g.cellToolTip(1, 1), QStringLiteral("Vencido"));
+    // What the user sees resting the pointer on the cell.
+    const QPoint on = g.visualRect(g.model()->index(0, 1)).center();
+    QHelpEvent hover(QEvent::ToolTip, on, g.viewport()->mapToGlobal(on));
+    QApplication::sendEvent(g.viewport(), &hover);
+    EXPECT_EQ(QToolTip::text(), name + QStringLiteral("\nVencido"));
+    QToolTip::hideText();
 
     const int before = g.columnWidth(1), other = g.columnWidth(2);
     QWidget* heads = g.horizontalHeader()->viewport();
@@ -189,6 +197,12 @@ TEST(Grid, ACutColumnKeepsItsTipAndTheWidthTheUserDrags)
     EXPECT_LT(g.columnWidth(2), other);
     EXPECT_LE(g.horizontalHeader()->length(), g.viewport()->width());
     EXPECT_GE(g.columnWidth(3), need(g, 3));
+
+    // Given room enough, every text shows whole again.
+    g.resize(2400, 300);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    for (int c = 0; c < g.cols(); ++c) EXPECT_GE(g.columnWidth(c), need(g, c)) << c;
+    EXPECT_EQ(g.model()->index(0, 1).data(Qt::ToolTipRole).toString(), QStringLiteral("Vencido"));
 }
 
 // Double click and Enter choose a row; a click reports its cell, all in grid coordinates.
