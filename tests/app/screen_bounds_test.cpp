@@ -1,10 +1,11 @@
 // Every screen, opened on a 1366x768 workstation over names as long as their
 // columns hold (and with a record loaded where the screen shows one), stays
 // inside the screen: no window wider or taller than its available area, nor
-// held larger by its fields; every button inside the window; a grid whose
-// columns pass its width scrolls to them, each column keeping its room; a
-// list, box or label too narrow for its text shows it whole as its tooltip,
-// and a read-only box shows the start of its text.
+// held larger by its fields; every button inside the window; every column of
+// a grid in view at once (a grid named for having too many columns scrolls to
+// them, each column keeping its room); a list, box, label or grid cell too
+// narrow for its text shows it whole as its tooltip, and a read-only box shows
+// the start of its text.
 #include "academics/frm_asignar_horarios_grupo_materia.h"
 #include "academics/frm_asistencia_alumnos_mes.h"
 #include "academics/frm_captura_calificaciones.h"
@@ -35,8 +36,10 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTableView>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace testsupport;
 
@@ -187,6 +190,82 @@ QStringList outOfReach(QWidget* form)
     return out;
 }
 
+// Grids whose columns cannot all stand in view at once, even with their text
+// columns cut to the least they keep: they scroll sideways.
+struct ScrollingGrid {
+    const char* form;
+    const char* grid;
+    const char* reason;
+};
+const std::vector<ScrollingGrid> kScrollingGrids = {
+    {"F_Conciliacion", "GridMovto", "the bank statement's nine columns in a grid 395 px wide"},
+    {"F_Conciliacion", "gridconcil", "the receipts' eight columns in a grid 395 px wide"},
+    {"fImportBancomer", "stg1", "the imported statement's thirteen columns in a grid 711 px wide"},
+    {"f_lista_asesorias", "gridBusqueda",
+     "the date and seven text columns of the advising list, each text at its least of 120 px, need 908 px in a grid "
+     "876 px wide"},
+};
+
+bool scrolls(const QWidget* form, const QTableView* g)
+{
+    return std::any_of(std::begin(kScrollingGrids), std::end(kScrollingGrids), [&](const ScrollingGrid& s) {
+        return nameOf(form) == QLatin1String(s.form) && nameOf(g) == QLatin1String(s.grid);
+    });
+}
+
+// Every column of every grid in view at once, so no column is reached only by
+// losing another; a cell too narrow for its text shows it whole as its tooltip.
+QStringList columnsOutOfView(QWidget* form)
+{
+    QStringList out;
+    for (QTableView* g : form->findChildren<QTableView*>()) {
+        if (!g->isVisibleTo(form) || g->window() != form) continue;
+        const QHeaderView* h = g->horizontalHeader();
+        QScrollBar* bar = g->horizontalScrollBar();
+        const int was = bar->value();
+        bar->setValue(bar->minimum());
+        const int width = g->viewport()->width();
+        QStringList beyond;
+        for (int c = 0; c < h->count(); ++c) {
+            if (h->isSectionHidden(c) || h->sectionSize(c) == 0) continue;
+            const int left = h->sectionViewportPosition(c), right = left + h->sectionSize(c);
+            if (left < 0 || right > width)
+                beyond << QStringLiteral("\"%1\" at %2-%3")
+                              .arg(g->model()->headerData(c, Qt::Horizontal).toString())
+                              .arg(left)
+                              .arg(right);
+        }
+        if (!beyond.isEmpty() && !scrolls(form, g))
+            out << QStringLiteral("grid %1 of %2 px: columns out of view: %3")
+                       .arg(nameOf(g))
+                       .arg(width)
+                       .arg(beyond.join(QStringLiteral(", ")));
+        // The text a cell draws: its letters and the item's margins at each side.
+        const int margins = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
+        const QAbstractItemModel* m = g->model();
+        const int top = std::max(0, g->rowAt(0));
+        const int bottom =
+            g->rowAt(g->viewport()->height() - 1) < 0 ? m->rowCount() - 1 : g->rowAt(g->viewport()->height() - 1);
+        for (int r = top; r <= bottom; ++r)
+            for (int c = 0; c < h->count(); ++c) {
+                if (h->isSectionHidden(c) || h->sectionSize(c) == 0) continue;
+                const QModelIndex i = m->index(r, c);
+                const QString text = i.data().toString();
+                if (text.isEmpty() || i.data(Qt::CheckStateRole).isValid()) continue;
+                const int need = g->fontMetrics().horizontalAdvance(text) + margins + (g->showGrid() ? 1 : 0);
+                const QStringList tip = i.data(Qt::ToolTipRole).toString().split(QLatin1Char('\n'));
+                if (need > h->sectionSize(c) && !tip.contains(text))
+                    out << QStringLiteral("grid %1: cell (%2, %3) cut without a tooltip: \"%4\"")
+                               .arg(nameOf(g))
+                               .arg(c)
+                               .arg(r)
+                               .arg(text);
+            }
+        bar->setValue(was);
+    }
+    return out;
+}
+
 void settle()
 {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
@@ -227,6 +306,9 @@ TEST_F(ScreenBounds, EveryFormOpensInsideTheScreen)
         settle();
         const QStringList f = outOfReach(form);
         EXPECT_TRUE(f.isEmpty()) << nameOf(form).toStdString() << ": " << f.join(QStringLiteral("; ")).toStdString();
+        const QStringList v = columnsOutOfView(form);
+        EXPECT_TRUE(v.isEmpty()) << nameOf(form).toStdString() << " (" << form->width() << "x" << form->height()
+                                 << "): " << v.join(QStringLiteral("; ")).toStdString();
         form->hide();
     }
 }
@@ -293,6 +375,8 @@ TEST_F(ScreenBounds, FilledScreensStayInsideTheScreen)
         const QStringList f = outOfReach(c.form);
         EXPECT_TRUE(f.isEmpty()) << c.form->width() << "x" << c.form->height() << ": "
                                  << f.join(QStringLiteral("; ")).toStdString();
+        const QStringList v = columnsOutOfView(c.form);
+        EXPECT_TRUE(v.isEmpty()) << v.join(QStringLiteral("; ")).toStdString();
         // To look at them as a user does: NUBRA_SCREENSHOTS names a folder for their pictures.
         if (const QString dir = qEnvironmentVariable("NUBRA_SCREENSHOTS"); !dir.isEmpty()) {
             EXPECT_TRUE(c.form->grab().save(QDir(dir).filePath(nameOf(c.form) + QStringLiteral(".png"))));

@@ -213,6 +213,22 @@ QStringList extraColumns(QWidget* form)
     return out;
 }
 
+// A column cut so that the columns beside it stay in view: each cut cell on
+// screen shows its whole text as its tooltip.
+bool cutCellsShowTheirText(const QTableView* g, int c)
+{
+    const QAbstractItemModel* m = g->model();
+    const int last = g->rowAt(g->viewport()->height() - 1);
+    for (int r = std::max(0, g->rowAt(0)); r <= (last < 0 ? m->rowCount() - 1 : last); ++r) {
+        const QModelIndex i = m->index(r, c);
+        const int need = g->sizeHintForIndex(i).width() + (g->showGrid() ? 1 : 0);
+        if (need > g->columnWidth(c)
+            && i.data(Qt::ToolTipRole).toString().split(QLatin1Char('\n')).value(0) != i.data().toString())
+            return false;
+    }
+    return true;
+}
+
 // What one form cuts: each text wider than the room it is drawn in.
 QStringList cutTexts(QWidget* form)
 {
@@ -271,7 +287,8 @@ QStringList cutTexts(QWidget* form)
             const QString titleText = g->model()->headerData(c, Qt::Horizontal).toString();
             if (h->isVisible() && h->sectionSize(c) < h->sectionSizeHint(c))
                 out << "heading " + widgetName(g) + " \"" + titleText + "\"";
-            else if (h->sectionSize(c) < static_cast<QAbstractItemView*>(g)->sizeHintForColumn(c))
+            else if (h->sectionSize(c) < static_cast<QAbstractItemView*>(g)->sizeHintForColumn(c)
+                     && !cutCellsShowTheirText(g, c))
                 out << "cells of " + widgetName(g) + " \"" + titleText + "\"";
         }
     }

@@ -38,7 +38,13 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
 {
     const GridCell* c = index.isValid() ? at(index.column(), index.row()) : nullptr;
     if (!c) return {};
-    return formatData(*c, role, columnAlign(index.column()));
+    QVariant v = formatData(*c, role, columnAlign(index.column()));
+    // A text its column cuts (the view elides it) shows whole as its tooltip,
+    // above the cell's own tip when it has one.
+    if (role == Qt::ToolTipRole && !c->text.isEmpty())
+        if (const auto* g = qobject_cast<const Grid*>(QObject::parent()); g && g->cutsCell(index))
+            return v.isValid() ? c->text + u'\n' + v.toString() : c->text;
+    return v;
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -211,7 +217,9 @@ namespace {
 // the least it gets), and the width left over goes to the text columns, so a
 // wide window shows names whole instead of an empty band at the right. When
 // the columns would not fit the grid, those wider than their texts give back
-// what they have over them, so no sideways scroll bar hides a column. Grids
+// what they have over them, and then the widest texts are cut (capTexts), so
+// no sideways scroll bar hides a column; a cut cell's tooltip holds its whole
+// text (GridModel::data). Grids
 // that share their widths (a heading grid over its data grid) are fitted as
 // one: each column as wide as the widest need among them. Grids whose columns
 // size themselves (ui::fitColumns) are left to their header.
@@ -250,10 +258,15 @@ public:
     void follow(QHeaderView* h)
     {
         followed_ = h;
+        h->viewport()->installEventFilter(this);
         ui::connect(h, &QHeaderView::sectionResized, this, [this, h](int c, int, int size) {
             if (fitting_ || h != g_->horizontalHeader() || h->sectionResizeMode(c) != QHeaderView::Interactive) return;
             if (c >= int(least_.size())) least_.resize(size_t(c + 1), 0);
             least_[size_t(c)] = size;
+            if (dragging_) {
+                if (c >= int(dragged_.size())) dragged_.resize(size_t(c + 1), 0);
+                dragged_[size_t(c)] = size;
+            }
             schedule();
         });
     }
@@ -266,6 +279,9 @@ public:
                     schedule();
                 else if (g_ && o == g_->viewport() && e->type() == QEvent::Resize)
                     schedule();
+                else if (followed_ && o == followed_->viewport()
+                         && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease))
+                    dragging_ = e->type() == QEvent::MouseButtonPress;
                 return false;
             },
             true);
@@ -300,8 +316,8 @@ public:
         for (ColumnFit* f : grids)
             if (!f->prepare()) return;
         const int n = g_->horizontalHeader()->count();
-        std::vector<int> width(size_t(n), 0), need(size_t(n), 0);
-        std::vector<int> text;
+        std::vector<int> width(size_t(n), 0), need(size_t(n), 0), least(size_t(n), 0), dragged(size_t(n), 0);
+        std::vector<int> text, cuttable;
         int used = 0, room = g_->viewport()->width();
         for (ColumnFit* f : grids) room = std::min(room, f->g_->viewport()->width());
         for (int c = 0; c < n; ++c) {
@@ -310,12 +326,16 @@ public:
             for (ColumnFit* f : grids) {
                 if (c >= f->g_->horizontalHeader()->count()) continue;
                 need[size_t(c)] = std::max(need[size_t(c)], f->need(c));
-                width[size_t(c)] = std::max(width[size_t(c)], c < int(f->least_.size()) ? f->least_[size_t(c)] : 0);
+                least[size_t(c)] = std::max(least[size_t(c)], c < int(f->least_.size()) ? f->least_[size_t(c)] : 0);
+                dragged[size_t(c)] =
+                    std::max(dragged[size_t(c)], c < int(f->dragged_.size()) ? f->dragged_[size_t(c)] : 0);
                 isTextCol = isTextCol || f->isText(c);
             }
-            width[size_t(c)] = std::max(width[size_t(c)], need[size_t(c)]);
+            width[size_t(c)] = std::max(least[size_t(c)], need[size_t(c)]);
             used += width[size_t(c)];
             if (isTextCol) text.push_back(c);
+            if (std::any_of(grids.begin(), grids.end(), [c](const ColumnFit* f) { return f->mayCut(c); }))
+                cuttable.push_back(c);
         }
         const int spare = room - used;
         if (spare > 0 && !text.empty()) {
@@ -342,11 +362,51 @@ public:
                 width[size_t(c)] -= more;
                 taken += more;
             }
+            if (taken < -spare) capTexts(width, cuttable, dragged, used - taken - room);
         }
         for (ColumnFit* f : grids) f->apply(width);
     }
 
 private:
+    // Still wider than the grid: the widest text columns are cut down to one
+    // width, as far as makes every column fit, so that a long name or concept
+    // never pushes the columns beside it out of view (its cells elide and
+    // show their whole text as a tooltip). None goes below its floor: the
+    // width the user dragged it to, its heading, or kLeastCut when its texts
+    // need more. A grid whose columns pass it even at their floors has more
+    // columns than it can show: it keeps its texts whole and scrolls.
+    void capTexts(std::vector<int>& width, const std::vector<int>& text, const std::vector<int>& dragged,
+                  int over) const
+    {
+        static constexpr int kLeastCut = 120;
+        const QHeaderView* h = g_->horizontalHeader();
+        std::vector<int> floor(width.size(), 0);
+        int budget = 0, widest = 0;
+        for (int c : text) {
+            floor[size_t(c)] =
+                std::min(width[size_t(c)], std::max({dragged[size_t(c)], h->sectionSizeHint(c), kLeastCut}));
+            budget += width[size_t(c)];
+            widest = std::max(widest, width[size_t(c)]);
+        }
+        budget -= over;
+        const auto total = [&](int cap) {
+            int sum = 0;
+            for (int c : text) sum += std::max(floor[size_t(c)], std::min(width[size_t(c)], cap));
+            return sum;
+        };
+        if (total(0) > budget) return;
+        // The widest cap that fits the budget.
+        int lo = 0, hi = widest;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo + 1) / 2;
+            if (total(mid) <= budget)
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        for (int c : text) width[size_t(c)] = std::max(floor[size_t(c)], std::min(width[size_t(c)], lo));
+    }
+
     bool shown(int c) const
     {
         const QHeaderView* h = g_->horizontalHeader();
@@ -405,12 +465,26 @@ private:
         return !first->format || (plain(first->format->align) && first->format->check < 0);
     }
 
+    // A column of texts the view may cut (centred names among them), never
+    // one of amounts or check boxes; those too short to be cut keep their
+    // width by the floor of capTexts.
+    bool mayCut(int c) const
+    {
+        const GridModel* m = g_->gridModel();
+        if (m->columnAlign(c) & Qt::AlignRight) return false;
+        const GridCell* first = m->at(c, 0);
+        if (!first || first->text.isEmpty()) return false;
+        return !first->format || (!(first->format->align & Qt::AlignRight) && first->format->check < 0);
+    }
+
     QPointer<Grid> g_;
     QPointer<QHeaderView> followed_;
     std::vector<int> least_;
+    std::vector<int> dragged_; // the widths the user gave by dragging a heading's edge
     ColumnFit* lead_ = nullptr;
     std::vector<QPointer<Grid>> members_;
     bool fitting_ = false;
+    bool dragging_ = false;
     bool pending_ = false;
 };
 
@@ -459,6 +533,13 @@ void setCheckColumn(QTableView& grid, int col)
 }
 
 void Grid::setRows(int n) { model_->setRowCount(n - fixed_); }
+
+bool Grid::cutsCell(const QModelIndex& i) const
+{
+    if (!i.isValid() || i.model() != model_ || isColumnHidden(i.column())) return false;
+    // As the view measures a column's need: the item's size and the grid line.
+    return sizeHintForIndex(i).width() + (showGrid() ? 1 : 0) > columnWidth(i.column());
+}
 
 QString Grid::cell(int col, int row) const
 {

@@ -134,6 +134,9 @@ public:
     void removeGridRow(int row);
 
     GridModel* gridModel() const { return model_; }
+    // Whether the column is too narrow for the cell's text, which the view
+    // then shows shortened (the model's tooltip then holds it whole).
+    bool cutsCell(const QModelIndex& i) const;
 
     // Scope of a bulk fill: setRows/setCell/addRow inside it notify the view once.
     class Batch {

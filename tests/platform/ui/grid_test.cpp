@@ -1,9 +1,11 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/grid_pages.h"
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyle>
+#include <QToolTip>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -104,6 +106,103 @@ TEST(Grid, FormatsReachTheView)
     g.addRow({"4"});
     EXPECT_FALSE(g.cellColor(0, 1).isValid());
     EXPECT_EQ(g.cellAlign(2, 1), Qt::AlignRight | Qt::AlignVCenter) << "the column's alignment stays";
+}
+
+// A shown grid of 600x300 holding one row of the given texts; a column whose
+// text starts with a digit holds an amount, aligned right.
+void showRow(ui::Grid& g, const QStringList& texts)
+{
+    g.setCols(int(texts.size()));
+    QStringList titles;
+    for (int c = 0; c < texts.size(); ++c) {
+        titles << QStringLiteral("C%1").arg(c);
+        if (texts[c].front().isDigit()) g.setColAlign(c, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    g.setHeaders(titles);
+    g.addRow(texts);
+    g.resize(600, 300);
+    g.show();
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+int need(const ui::Grid& g, int c) { return static_cast<const QAbstractItemView&>(g).sizeHintForColumn(c); }
+
+// Every column in view at once: the widest texts are cut to one width, no
+// less than 120 px, and their cells show them whole as their tooltips;
+// amounts and short texts keep their room. More columns than fit at those
+// widths keep their texts whole and scroll.
+TEST(Grid, ColumnsStayInViewWithTheirLongestTextsCut)
+{
+    const QString name = QString(60, u'M'), charge = QString(90, u'W');
+    struct Case {
+        const char* what;
+        QStringList texts;
+        std::vector<int> cut;
+        bool inView;
+    };
+    const Case cases[] = {
+        {"everything fits", {"17", "PAULA RUIZ", "1,250.00"}, {}, true},
+        {"one long name", {"17", name, "1,250.00", "2026-11-16"}, {1}, true},
+        {"two long texts", {"17", name, charge, "1,250.00"}, {1, 2}, true},
+        {"more columns than fit", {"17", name, charge, name, charge, name, "1,250.00"}, {}, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ui::Grid g;
+        showRow(g, k.texts);
+        const QHeaderView* h = g.horizontalHeader();
+        EXPECT_EQ(h->length() <= g.viewport()->width(), k.inView) << h->length() << " in " << g.viewport()->width();
+        for (int c = 0; c < g.cols(); ++c) {
+            SCOPED_TRACE(c);
+            const QVariant tip = g.model()->index(0, c).data(Qt::ToolTipRole);
+            if (std::find(k.cut.begin(), k.cut.end(), c) == k.cut.end()) {
+                EXPECT_GE(g.columnWidth(c), need(g, c));
+                EXPECT_FALSE(tip.isValid()) << tip.toString().toStdString();
+                continue;
+            }
+            EXPECT_LT(g.columnWidth(c), need(g, c));
+            EXPECT_GE(g.columnWidth(c), 120);
+            EXPECT_EQ(g.columnWidth(c), g.columnWidth(k.cut.front())) << "the cut columns share one width";
+            EXPECT_EQ(tip.toString(), k.texts[c]);
+        }
+    }
+}
+
+// A cut cell with a tip of its own shows its whole text above it; a column the
+// user widens past its cut keeps that width, the other text giving up room;
+// a grid made wide enough shows its texts whole again.
+TEST(Grid, ACutColumnKeepsItsTipAndTheWidthTheUserDrags)
+{
+    ui::Grid g;
+    const QString name = QString(60, u'M'), charge = QString(90, u'W');
+    showRow(g, {"17", name, charge, "1,250.00"});
+    g.setCellToolTip(1, 1, QStringLiteral("Vencido"));
+    EXPECT_EQ(g.model()->index(0, 1).data(Qt::ToolTipRole).toString(), name + QStringLiteral("\nVencido"));
+    EXPECT_EQ(g.cellToolTip(1, 1), QStringLiteral("Vencido"));
+    // What the user sees resting the pointer on the cell.
+    const QPoint on = g.visualRect(g.model()->index(0, 1)).center();
+    QHelpEvent hover(QEvent::ToolTip, on, g.viewport()->mapToGlobal(on));
+    QApplication::sendEvent(g.viewport(), &hover);
+    EXPECT_EQ(QToolTip::text(), name + QStringLiteral("\nVencido"));
+    QToolTip::hideText();
+
+    const int before = g.columnWidth(1), other = g.columnWidth(2);
+    QWidget* heads = g.horizontalHeader()->viewport();
+    const QPoint edge(g.horizontalHeader()->sectionViewportPosition(1) + before - 1, 5);
+    mouse(heads, QEvent::MouseButtonPress, edge);
+    mouse(heads, QEvent::MouseMove, edge + QPoint(60, 0));
+    mouse(heads, QEvent::MouseButtonRelease, edge + QPoint(60, 0));
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(g.columnWidth(1), before + 60);
+    EXPECT_LT(g.columnWidth(2), other);
+    EXPECT_LE(g.horizontalHeader()->length(), g.viewport()->width());
+    EXPECT_GE(g.columnWidth(3), need(g, 3));
+
+    // Given room enough, every text shows whole again.
+    g.resize(2400, 300);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    for (int c = 0; c < g.cols(); ++c) EXPECT_GE(g.columnWidth(c), need(g, c)) << c;
+    EXPECT_EQ(g.model()->index(0, 1).data(Qt::ToolTipRole).toString(), QStringLiteral("Vencido"));
 }
 
 // Double click and Enter choose a row; a click reports its cell, all in grid coordinates.
