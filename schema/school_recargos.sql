@@ -2,6 +2,9 @@
 -- short steps, each its own transaction: the row says how far it got
 -- (ultima_matricula, the last student gone through) and whether it is done;
 -- every step writes it, so two workstations never run one step at once.
+-- folio_inicio is the receipt number the run's read of its start values
+-- began at (NULL: not read yet); vigente says its kept surcharges are owed,
+-- set once the receipts numbered since that read are kept afresh.
 
 CREATE TABLE recargos (
   id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
@@ -13,6 +16,8 @@ CREATE TABLE recargos (
   ciclo_escolar VARCHAR(9) NOT NULL DEFAULT '',
   terminado TINYINT NOT NULL DEFAULT 1,
   ultima_matricula INT NOT NULL DEFAULT 0,
+  folio_inicio INT NULL,
+  vigente TINYINT NOT NULL DEFAULT 0,
   UNIQUE KEY uk_ciclo_mes (ciclo_escolar, mes)
 ) ENGINE=InnoDB;
 
@@ -24,7 +29,7 @@ ALTER TABLE movimientos_edocuenta
   ADD COLUMN recargo_corrida INT NULL;
 
 -- What each charge of a run drew when the run began (the surcharge of what it
--- owed then), kept by its first step: every later step writes its surcharges
+-- owed then), kept as the run begins: every step writes its surcharges
 -- from here, whatever was paid or changed since; a payment of a student
 -- looks up here (ix_alumno) what it must collect first. Removed when the run ends.
 CREATE TABLE recargos_cargos (

@@ -41,9 +41,14 @@ constexpr size_t kRowsPerReceiptBatch = 200;
 
 // The students' open charges, locked, in due order per student; first the
 // surcharges an unfinished run owes them, so the deposit pays those first.
-std::map<qint64, std::vector<OpenCharge>> openCharges(db::Connection& school, const std::vector<qint64>& enrolmentIds)
+struct StudentCharges {
+    billing::OwedSurcharges owed; // what the runs owed as the deposit looked
+    std::map<qint64, std::vector<OpenCharge>> byStudent;
+};
+
+StudentCharges openCharges(db::Connection& school, const std::vector<qint64>& enrolmentIds)
 {
-    billing::writeOwedSurcharges(school, enrolmentIds);
+    StudentCharges out{billing::writeOwedSurcharges(school, enrolmentIds), {}};
     QStringList marks;
     for (size_t i = 0; i < enrolmentIds.size(); ++i) marks << QStringLiteral(":m%1").arg(i);
     db::Query q(school);
@@ -53,9 +58,8 @@ std::map<qint64, std::vector<OpenCharge>> openCharges(db::Connection& school, co
           + QStringLiteral(" ORDER BY ec_matricula, ") + core::dueOrder() + QStringLiteral(" FOR UPDATE"));
     for (size_t i = 0; i < enrolmentIds.size(); ++i) q.param(QStringLiteral(":m%1").arg(i), enrolmentIds[i]);
     q.open();
-    std::map<qint64, std::vector<OpenCharge>> out;
     for (; !q.eof(); q.next())
-        out[q.field("ec_matricula").integer()].push_back(
+        out.byStudent[q.field("ec_matricula").integer()].push_back(
             {q.field("idmov").integer(), q.field("ec_idconcepto").str(), q.field("ec_concepto").str(),
              q.field("ec_ciclo_escolar").str(), q.field("diferencia").money()});
     return out;
@@ -179,7 +183,8 @@ qint64 writeFeeDeposit(db::Connection& school, const QString& companyDatabase, c
         r.state = FeeResult::State::TakenLine;
         return 0;
     }
-    const std::vector<OpenCharge> cargos = openCharges(school, {group.matricula})[group.matricula];
+    StudentCharges charges = openCharges(school, {group.matricula});
+    const std::vector<OpenCharge>& cargos = charges.byStudent[group.matricula];
     if (cargos.empty()) {
         r.state = FeeResult::State::NoCharges;
         return 0; // rolls back the lines
@@ -199,7 +204,7 @@ qint64 writeFeeDeposit(db::Connection& school, const QString& companyDatabase, c
     applyReceipts(school, {receipt}, cycle);
     receipt.number = core::toma_folio_recibo(school);
     // A run begun meanwhile: the whole deposit again, paying its surcharges first.
-    billing::rerunIfRunBeganMeanwhile(school, {group.matricula});
+    billing::rerunIfRunBeganMeanwhile(school, charges.owed);
     writeReceipts(school, {receipt}, cycle, now);
     return receipt.number;
 }
@@ -232,10 +237,11 @@ std::vector<FeeResult> writeBatch(db::Connection& school, const QString& company
         if (!takeAll(school, companyDatabase, idsDe(lines))) throw RejectedBatch{};
         std::vector<qint64> enrolmentIds;
         for (const FeeGroup* g : groups) enrolmentIds.push_back(g->matricula);
-        std::map<qint64, std::vector<OpenCharge>> cargos = openCharges(school, enrolmentIds);
+        StudentCharges charges = openCharges(school, enrolmentIds);
         std::vector<FeeReceipt> receipts;
         for (size_t i = 0; i < groups.size(); ++i) {
-            FeeReceipt r{groups[i], 0, splitPayment(totalDe(*groups[i]), cargos[groups[i]->matricula]), {}, {}};
+            FeeReceipt r{
+                groups[i], 0, splitPayment(totalDe(*groups[i]), charges.byStudent[groups[i]->matricula]), {}, {}};
             if (r.payments.empty()) throw RejectedBatch{};
             for (const ChargePayment& p : r.payments) r.aplicado += p.monto;
             r.creditBalance = totalDe(*groups[i]) - r.aplicado;
@@ -254,7 +260,7 @@ std::vector<FeeResult> writeBatch(db::Connection& school, const QString& company
         q.param(":n", qint64(groups.size()));
         if (q.exec() == 0) throw RejectedBatch{}; // alone, each one reports the missing counter
         // A run begun meanwhile: each group again alone, paying its surcharges first.
-        if (billing::runBeganMeanwhile(school, enrolmentIds)) throw RejectedBatch{};
+        if (billing::runBeganMeanwhile(school, charges.owed)) throw RejectedBatch{};
         const int firstValue = int(q.lastInsertId()) - int(groups.size());
         for (size_t i = 0; i < groups.size(); ++i) {
             receipts[i].number = firstValue + int(i);

@@ -152,7 +152,7 @@ qint64 writeApplication(db::Connection& c, qint64 id, AppliedBalance& out)
     const QString cycle = q.field("ciclo_escolar").str();
 
     // What an unfinished run owes the student is paid first.
-    writeOwedSurcharges(c, {enrolment});
+    const OwedSurcharges owed = writeOwedSurcharges(c, {enrolment});
     q.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, diferencia "
                          "FROM movimientos_edocuenta FORCE INDEX (ix_alumno_orden) WHERE ec_matricula = :m AND ")
           + core::openCharge() + QStringLiteral(" ORDER BY ") + core::dueOrder() + QStringLiteral(" FOR UPDATE"));
@@ -195,7 +195,7 @@ qint64 writeApplication(db::Connection& c, qint64 id, AppliedBalance& out)
     // statements; a failure rolls it back with the rest.
     const int number = core::toma_folio_recibo(c);
     // A run begun meanwhile: the whole application again, paying its surcharges first.
-    rerunIfRunBeganMeanwhile(c, {enrolment});
+    rerunIfRunBeganMeanwhile(c, owed);
     QStringList receipts, payments;
     for (size_t i = 0; i < lines.size(); ++i) {
         const QString p = QStringLiteral(":l%1_").arg(i);

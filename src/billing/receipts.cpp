@@ -85,7 +85,7 @@ qint64 writeReceipt(db::Connection& c, const ReceiptData& r, SavedReceipt& out)
     // The surcharges an unfinished run owes the student come first in the due
     // order: written now, they make a receipt that did not show them one whose
     // charges changed.
-    if (fee) writeOwedSurcharges(c, {r.matricula});
+    const OwedSurcharges owed = fee ? writeOwedSurcharges(c, {r.matricula}) : OwedSurcharges(-1, {});
     db::Query q(c);
     q.sql(QStringLiteral("SELECT id_grado FROM alumnos WHERE matricula = :m"));
     q.param(":m", r.matricula).open();
@@ -138,7 +138,7 @@ qint64 writeReceipt(db::Connection& c, const ReceiptData& r, SavedReceipt& out)
     // counter is held for the few statements that carry it and the COMMIT.
     // A refusal or a failure from here on rolls the counter back with the rest.
     const int number = core::toma_folio_recibo(c);
-    if (fee && runBeganMeanwhile(c, {r.matricula})) {
+    if (fee && runBeganMeanwhile(c, owed)) {
         out.state = SavedReceipt::State::ChargesChanged;
         return 0;
     }

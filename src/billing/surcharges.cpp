@@ -26,24 +26,30 @@ struct MonthRun {
     qint64 ultima_matricula = 0; // the last student gone through
     int num_alum_recargos = 0;
     platform::Money cantidad;
+    std::optional<qint64> folio_inicio; // none: its start values are not kept yet
+    bool vigente = false;               // its kept surcharges are owed
 };
 
 const QString kRunColumns =
-    QStringLiteral("SELECT id, fecha, ciclo_escolar, terminado, ultima_matricula, num_alum_recargos, cantidad "
-                   "FROM recargos ");
+    QStringLiteral("SELECT id, fecha, ciclo_escolar, terminado, ultima_matricula, num_alum_recargos, cantidad, "
+                   "folio_inicio, vigente FROM recargos ");
 
 // The run q found, locked until the step commits; none when there is none.
 std::optional<MonthRun> lockedRun(db::Query& q)
 {
     q.open();
     if (q.eof()) return std::nullopt;
-    return MonthRun{q.field("id").integer(),
-                    q.field("fecha").date(),
-                    q.field("ciclo_escolar").str(),
-                    q.field("terminado").integer() != 0,
-                    q.field("ultima_matricula").integer(),
-                    int(q.field("num_alum_recargos").integer()),
-                    q.field("cantidad").money()};
+    MonthRun run{q.field("id").integer(),
+                 q.field("fecha").date(),
+                 q.field("ciclo_escolar").str(),
+                 q.field("terminado").integer() != 0,
+                 q.field("ultima_matricula").integer(),
+                 int(q.field("num_alum_recargos").integer()),
+                 q.field("cantidad").money(),
+                 std::nullopt,
+                 q.field("vigente").integer() != 0};
+    if (!q.field("folio_inicio").isNull()) run.folio_inicio = q.field("folio_inicio").integer();
+    return run;
 }
 
 // The row of the cycle's month.
@@ -134,70 +140,102 @@ void bindRun(db::Query& q, const MonthRun& run)
     q.param(":f", run.fecha);
 }
 
+// Keeps each qualifying charge of the run and the surcharge it draws now.
+QString keptCharges()
+{
+    return QStringLiteral("INSERT INTO recargos_cargos (id_recargo, ec_matricula, idmov, importe) "
+                          "SELECT :id, e.ec_matricula, e.idmov, %1 ")
+               .arg(surchargeAmount())
+           + qualifyingCharges();
+}
+
 // The run's charges and the surcharge each draws, taken once, as the run
 // begins, and kept in recargos_cargos until it ends: a payment, a change or a
 // cancellation made while the run is stopped part way changes nothing its
 // later steps write. Read without locks (read committed), so nothing waits
-// for the read; then the open charges of the first step's students are
-// locked (by their index; in the order a payment takes its locks: its
-// charges, then the receipt counter) and the receipt counter's row is
-// written, up and back, its number unchanged: the row every payment writes
-// before it commits, held until this step commits. What the students paid by
-// receipts numbered since the read began (every payment takes a number, in
-// the order they commit) is then kept afresh. So a payment either committed
-// before (its charge then draws what it owes after it) or takes the counter
-// after this step and then finds the kept surcharges it did not collect
-// (runBeganMeanwhile); on a cluster one of the two is certified against the
-// other and runs again. A run begun before the charges were kept takes them
-// for the students it still has to go through.
-void keepStartValues(db::Connection& c, const MonthRun& run, int perStep)
+// for the read, however long it takes, and the run holds no lock a payment
+// takes. The receipt number the read began at goes on the run's row. Until
+// makeOwed, in a transaction of its own, nothing reads the kept rows. Returns
+// whether they wait for it: with nothing kept, or no receipt counter (no
+// payment can be made), they are owed at once. A run begun before the charges
+// were kept takes them for the students it still has to go through.
+bool keepStartValues(db::Connection& c, const MonthRun& run)
 {
     db::Query q(c);
-    q.sql(QStringLiteral("SELECT 1 AS kept FROM recargos_cargos WHERE id_recargo = :id LIMIT 1"));
-    q.param(":id", run.id).open();
-    if (!q.eof()) return;
     q.sql(QStringLiteral("SELECT IFNULL(folio, 1) AS folio FROM docfolios WHERE documento = 'Recibo'")).open();
     const bool counter = !q.eof();
-    const qint64 folioBefore = counter ? q.field("folio").integer() : 0;
-    const QString keep = QStringLiteral("INSERT INTO recargos_cargos (id_recargo, ec_matricula, idmov, importe) "
-                                        "SELECT :id, e.ec_matricula, e.idmov, %1 ")
-                             .arg(surchargeAmount())
-                         + qualifyingCharges();
-    q.sql(keep);
-    bindRun(q, run);
-    q.exec();
-    if (!counter) return; // no counter: no payment can be made
-
-    q.sql(QStringLiteral("SELECT DISTINCT ec_matricula FROM recargos_cargos WHERE id_recargo = :id "
-                         "ORDER BY ec_matricula LIMIT :n"));
-    q.param(":id", run.id).param(":n", perStep).open();
-    std::vector<qint64> first;
-    for (; !q.eof(); q.next()) first.push_back(q.field("ec_matricula").integer());
+    const qint64 folio = counter ? q.field("folio").integer() : 0;
     q.close();
-    if (!first.empty()) {
-        q.sql(QStringLiteral("SELECT idmov FROM movimientos_edocuenta FORCE INDEX (ix_alumno_orden) "
-                             "WHERE ec_matricula IN (%1) AND ")
-                  .arg(marks("m", first.size()))
-              + core::openCharge() + QStringLiteral(" ORDER BY idmov FOR UPDATE"));
-        bindIds(q, "m", first);
-        (void)chargeIds(q);
-    }
-    q.sql(QStringLiteral("UPDATE docfolios SET folio = IFNULL(folio, 1) + 1 WHERE documento = 'Recibo'")).exec();
-    q.sql(QStringLiteral("UPDATE docfolios SET folio = folio - 1 WHERE documento = 'Recibo'")).exec();
+    q.sql(keptCharges());
+    bindRun(q, run);
+    const bool kept = q.exec() > 0;
+    const bool waits = counter && kept;
+    q.sql(QStringLiteral("UPDATE recargos SET folio_inicio = :folio, vigente = :owed WHERE id = :id"));
+    q.param(":folio", folio).param(":owed", waits ? 0 : 1).param(":id", run.id).exec();
+    return waits;
+}
+
+// Keeps afresh, from what they owe now, the run's students paid by receipts
+// numbered from `since` on (every payment takes a number; a number below the
+// counter's committed value belongs to a committed payment). Returns how many.
+int keepPaidAfresh(db::Connection& c, const MonthRun& run, qint64 since)
+{
+    db::Query q(c);
     q.sql(QStringLiteral("SELECT DISTINCT r_matricula FROM recibos WHERE recibo >= :desde"));
-    q.param(":desde", folioBefore).open();
+    q.param(":desde", since).open();
     std::vector<qint64> paid;
     for (; !q.eof(); q.next()) paid.push_back(q.field("r_matricula").integer());
     q.close();
-    if (paid.empty()) return;
+    if (paid.empty()) return 0;
     q.sql(QStringLiteral("DELETE FROM recargos_cargos WHERE id_recargo = :id AND ec_matricula IN (%1)")
               .arg(marks("p", paid.size())));
     bindIds(q, "p", paid);
     q.param(":id", run.id).exec();
-    q.sql(keep + QStringLiteral(" AND a.matricula IN (%1)").arg(marks("p", paid.size())));
+    q.sql(keptCharges() + QStringLiteral(" AND a.matricula IN (%1)").arg(marks("p", paid.size())));
     bindRun(q, run);
     bindIds(q, "p", paid);
     q.exec();
+    return int(paid.size());
+}
+
+// Students paid since the read began, past which the run catches up before
+// it begins, so the transaction that holds the receipt counter keeps few.
+constexpr int kPaidToCatchUp = 20;
+
+// While the run's start values wait to be owed: the students paid since the
+// read began, kept afresh without the counter (the read's mark moving on to
+// the counter's committed value, read first), while many were.
+bool caughtUp(db::Connection& c, const MonthRun& run)
+{
+    db::Query q(c);
+    q.sql(QStringLiteral("SELECT COUNT(DISTINCT r_matricula) AS n FROM recibos WHERE recibo >= :desde"));
+    q.param(":desde", run.folio_inicio.value_or(0)).open();
+    if (q.field("n").integer() <= kPaidToCatchUp) return true;
+    q.close();
+    q.sql(QStringLiteral("SELECT IFNULL(folio, 1) AS folio FROM docfolios WHERE documento = 'Recibo'")).open();
+    const qint64 folio = q.eof() ? run.folio_inicio.value_or(0) : q.field("folio").integer();
+    q.close();
+    keepPaidAfresh(c, run, run.folio_inicio.value_or(0));
+    q.sql(QStringLiteral("UPDATE recargos SET folio_inicio = :folio WHERE id = :id"));
+    q.param(":folio", folio).param(":id", run.id).exec();
+    return false;
+}
+
+// The moment the run begins: a short transaction that writes the receipt
+// counter's row first (its count of runs begun; the row every payment writes
+// before it commits), so every payment that took a number before has
+// committed and every later one finds the count moved (runBeganMeanwhile).
+// The students paid since the run's read began are kept afresh, and the kept
+// surcharges are owed from here. On a cluster the counter's row certifies
+// one of a payment and this against the other, and that one runs again.
+void makeOwed(db::Connection& c, const MonthRun& run)
+{
+    db::Query q(c);
+    q.sql(QStringLiteral("UPDATE docfolios SET corridas_iniciadas = corridas_iniciadas + 1 WHERE documento = 'Recibo'"))
+        .exec();
+    keepPaidAfresh(c, run, run.folio_inicio.value_or(0));
+    q.sql(QStringLiteral("UPDATE recargos SET vigente = 1 WHERE id = :id"));
+    q.param(":id", run.id).exec();
 }
 
 // The run's students in all, and those up to `upTo` (its progress).
@@ -229,8 +267,11 @@ std::vector<qint64> chargesToSurcharge(db::Connection& c, qint64 run, const std:
 // the run began, with the run's own date and cycle; each charge then names
 // the run that surcharged it (the row a payment of the charge also writes).
 // The one writer of a run's surcharges, for its steps and for the payments
-// that collect them first. Returns how many it wrote.
-int writeSurcharges(db::Connection& c, qint64 run, const std::vector<qint64>& charges)
+// that collect them first. It reads the kept rows and the charges, not the
+// run's row (which a step holds while it goes): a payment waits only for the
+// charges it pays. Returns how many it wrote.
+int writeSurcharges(db::Connection& c, const MonthRun& run, const std::vector<qint64>& students,
+                    const std::vector<qint64>& charges)
 {
     if (charges.empty()) return 0;
     const QString list = marks("k", charges.size());
@@ -239,19 +280,21 @@ int writeSurcharges(db::Connection& c, qint64 run, const std::vector<qint64>& ch
         QStringLiteral(
             "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, "
             "ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, saldo, diferencia, recargo_corrida) "
-            "SELECT e.ec_matricula, '0', LEFT(CONCAT('RECARGO ', e.ec_concepto), %1), r.ciclo_escolar, 0, r.fecha, "
-            "'0001-01-01', s.importe, 0, 0, s.importe, r.id "
-            "FROM recargos_cargos s JOIN recargos r ON r.id = s.id_recargo "
-            "JOIN movimientos_edocuenta e ON e.idmov = s.idmov "
-            "WHERE s.id_recargo = :id AND s.idmov IN (%2) ORDER BY e.ec_matricula, e.ec_fecha, e.idmov")
+            "SELECT e.ec_matricula, '0', LEFT(CONCAT('RECARGO ', e.ec_concepto), %1), :ciclo, 0, :f, "
+            "'0001-01-01', s.importe, 0, 0, s.importe, :id "
+            "FROM recargos_cargos s JOIN movimientos_edocuenta e ON e.idmov = s.idmov "
+            "WHERE s.id_recargo = :id AND s.ec_matricula IN (%2) AND s.idmov IN (%3) "
+            "ORDER BY e.ec_matricula, e.ec_fecha, e.idmov")
             .arg(kConceptWidth)
-            .arg(list));
+            .arg(marks("m", students.size()), list));
+    // The students' kept rows alone are read (and share-locked), not the run's.
+    bindIds(q, "m", students);
     bindIds(q, "k", charges);
-    q.param(":id", run);
+    q.param(":id", run.id).param(":ciclo", run.ciclo_escolar).param(":f", run.fecha);
     const int written = int(q.exec());
     q.sql(QStringLiteral("UPDATE movimientos_edocuenta SET recargo_corrida = :id WHERE idmov IN (%1)").arg(list));
     bindIds(q, "k", charges);
-    q.param(":id", run).exec();
+    q.param(":id", run.id).exec();
     return written;
 }
 
@@ -263,13 +306,14 @@ struct SurchargeStep {
     int written = 0;      // surcharges it wrote
     int total = -1;       // the run's students, when asked for
     int before = 0;       // of them, those gone through before the step
+    bool began = false;   // it kept the run's start values or made them owed, and went no further
 };
 
 // One step, inside its transaction, of the run `view` this press works on,
 // or (0) of the month of `date` in `cycle`: its run goes on, or starts with
 // that date and cycle.
 SurchargeStep surchargeStep(db::Connection& c, const QString& cycle, const QDate& date, const QString& user,
-                            const billing::SurchargeSteps& steps, qint64 view, bool countStudents)
+                            const billing::SurchargeSteps& steps, qint64 view, bool countStudents, bool mayCatchUp)
 {
     SurchargeStep out;
     db::Query q(c);
@@ -306,8 +350,18 @@ SurchargeStep surchargeStep(db::Connection& c, const QString& cycle, const QDate
     }
     // A step run on a later day, in a later month or cycle, is still a step of
     // this run: it writes what the run's charges drew when it began, with the
-    // run's date and cycle.
-    keepStartValues(c, *run, perStep);
+    // run's date and cycle. The run begins in two transactions before its
+    // first step: the long read of its start values holds no lock a payment
+    // takes, and the short one that makes them owed holds the receipt counter.
+    if (!run->folio_inicio && keepStartValues(c, *run)) {
+        out.began = true;
+        return out;
+    }
+    if (run->folio_inicio && !run->vigente) {
+        if (!mayCatchUp || caughtUp(c, *run)) makeOwed(c, *run);
+        out.began = true;
+        return out;
+    }
     if (countStudents) std::tie(out.total, out.before) = runStudents(c, run->id, run->ultima_matricula);
 
     q.sql(QStringLiteral("SELECT DISTINCT ec_matricula FROM recargos_cargos WHERE id_recargo = :id "
@@ -323,7 +377,7 @@ SurchargeStep surchargeStep(db::Connection& c, const QString& cycle, const QDate
         q.sql(QStringLiteral("SELECT idmov FROM recargos_cargos WHERE id_recargo = :id "
                              "AND ec_matricula BETWEEN :desde AND :hasta"));
         q.param(":id", run->id).param(":desde", stepStudents.front()).param(":hasta", stepStudents.back());
-        out.written = writeSurcharges(c, run->id, chargesToSurcharge(c, run->id, chargeIds(q)));
+        out.written = writeSurcharges(c, *run, stepStudents, chargesToSurcharge(c, run->id, chargeIds(q)));
         // The step's students' surcharges of the run, whoever wrote them.
         q.sql(QStringLiteral("SELECT COUNT(DISTINCT ec_matricula) AS surcharged, SUM(ec_cargo) AS total "
                              "FROM movimientos_edocuenta WHERE ec_matricula BETWEEN :desde AND :hasta "
@@ -369,18 +423,26 @@ billing::SurchargeRun runSteps(db::Connection& c, const QString& cycle, const QD
                                const billing::SurchargeSteps& steps, qint64 view)
 {
     billing::SurchargeRun out;
-    int total = -1, done = 0;
+    int total = -1, done = 0, catchUps = 0;
     for (;;) {
         const bool countStudents = steps.progressed && total < 0;
+        // Payments that never let the run catch up still give way to it.
+        constexpr int kCatchUpsAtMost = 4;
         const SurchargeStep p = db::inTransaction(
             c,
             [&](db::Transaction& tx) {
-                SurchargeStep r = surchargeStep(c, cycle, date, user, steps, view, countStudents);
+                SurchargeStep r =
+                    surchargeStep(c, cycle, date, user, steps, view, countStudents, catchUps < kCatchUpsAtMost);
                 tx.commit();
                 return r;
             },
             db::Isolation::ReadCommitted);
         out.written += p.written;
+        if (p.began) {
+            ++catchUps;
+            view = p.run.id;
+            continue;
+        }
         switch (p.end) {
         case SurchargeStep::End::AlreadyFinished:
             out.state = billing::SurchargeRun::State::AlreadyGenerated;
@@ -454,47 +516,62 @@ SurchargeRun generateSurcharges(db::Connection& c, const QString& cycle, const Q
     return generateSurcharges(c, cycle, date, user, SurchargeSteps{});
 }
 
-int writeOwedSurcharges(db::Connection& c, const std::vector<qint64>& students)
+OwedSurcharges writeOwedSurcharges(db::Connection& c, const std::vector<qint64>& students)
 {
-    if (students.empty()) return 0;
-    // A plain read (no range locks that a run's first step would meet): a
-    // run that began since the transaction's first read is found by
-    // runBeganMeanwhile once the payment holds the receipt counter.
+    // Plain reads, the count first: a run that begins after the count was
+    // read moves it, whether or not the kept rows below show that run.
     db::Query q(c);
-    q.sql(QStringLiteral("SELECT id_recargo, idmov FROM recargos_cargos WHERE ec_matricula IN (%1) "
-                         "ORDER BY id_recargo, idmov")
+    q.sql(QStringLiteral("SELECT corridas_iniciadas FROM docfolios WHERE documento = 'Recibo'")).open();
+    OwedSurcharges out(q.eof() ? -1 : q.field("corridas_iniciadas").integer(), students);
+    q.close();
+    if (students.empty()) return out;
+    q.sql(QStringLiteral("SELECT s.id_recargo, s.idmov, r.fecha, r.ciclo_escolar FROM recargos_cargos s "
+                         "JOIN recargos r ON r.id = s.id_recargo AND r.vigente = 1 "
+                         "WHERE s.ec_matricula IN (%1) ORDER BY s.id_recargo, s.idmov")
               .arg(marks("m", students.size())));
     bindIds(q, "m", students);
-    std::vector<std::pair<qint64, std::vector<qint64>>> kept; // per run, in the order the runs began
+    std::vector<std::pair<MonthRun, std::vector<qint64>>> kept; // per run, in the order the runs began
     for (q.open(); !q.eof(); q.next()) {
         const qint64 run = q.field("id_recargo").integer();
-        if (kept.empty() || kept.back().first != run) kept.push_back({run, {}});
+        if (kept.empty() || kept.back().first.id != run) {
+            MonthRun begun;
+            begun.id = run;
+            begun.fecha = q.field("fecha").date();
+            begun.ciclo_escolar = q.field("ciclo_escolar").str();
+            kept.push_back({begun, {}});
+        }
         kept.back().second.push_back(q.field("idmov").integer());
     }
-    int written = 0;
-    for (const auto& [run, charges] : kept) written += writeSurcharges(c, run, chargesToSurcharge(c, run, charges));
-    return written;
+    for (const auto& [run, charges] : kept)
+        out.written += writeSurcharges(c, run, students, chargesToSurcharge(c, run.id, charges));
+    return out;
 }
 
-bool runBeganMeanwhile(db::Connection& c, const std::vector<qint64>& students)
+bool runBeganMeanwhile(db::Connection& c, const OwedSurcharges& read)
 {
-    if (students.empty()) return false;
+    // The payment wrote the counter's row: a plain read shows it as written
+    // over its latest version, with no lock besides the one it holds.
     db::Query q(c);
-    q.sql(QStringLiteral("SELECT 1 AS owed FROM recargos_cargos s JOIN movimientos_edocuenta e ON e.idmov = s.idmov "
-                         "WHERE s.ec_matricula IN (%1) AND (e.recargo_corrida IS NULL OR e.recargo_corrida <> "
-                         "s.id_recargo) LIMIT 1 LOCK IN SHARE MODE")
-              .arg(marks("m", students.size())));
-    bindIds(q, "m", students);
-    q.open();
-    const bool owed = !q.eof();
+    q.sql(QStringLiteral("SELECT corridas_iniciadas FROM docfolios WHERE documento = 'Recibo'")).open();
+    const bool began = !q.eof() && q.field("corridas_iniciadas").integer() != read.runsBegun;
     q.close();
-    return owed;
+    if (!began || read.students.empty()) return false;
+    // Whether it keeps any of these students: the committed rows, latest, of
+    // any run (a run still keeping its rows, which holds them, has not begun).
+    q.sql(QStringLiteral("SELECT 1 AS kept FROM recargos_cargos WHERE ec_matricula IN (%1) LIMIT 1 "
+                         "LOCK IN SHARE MODE SKIP LOCKED")
+              .arg(marks("m", read.students.size())));
+    bindIds(q, "m", read.students);
+    q.open();
+    const bool kept = !q.eof();
+    q.close();
+    return kept;
 }
 
-void rerunIfRunBeganMeanwhile(db::Connection& c, const std::vector<qint64>& students)
+void rerunIfRunBeganMeanwhile(db::Connection& c, const OwedSurcharges& read)
 {
     // Told as the server tells a deadlock: the caller's save runs again whole.
-    if (runBeganMeanwhile(c, students)) throw db::Error(kDeadlock, QStringLiteral("40001"), db::conflictText());
+    if (runBeganMeanwhile(c, read)) throw db::Error(kDeadlock, QStringLiteral("40001"), db::conflictText());
 }
 
 int writeOwedSurchargesNow(db::Connection& c, qint64 student)
@@ -506,7 +583,7 @@ int writeOwedSurchargesNow(db::Connection& c, qint64 student)
     q.close();
     if (!kept) return 0;
     return db::inTransaction(c, [&](db::Transaction& tx) {
-        const int written = writeOwedSurcharges(c, {student});
+        const int written = writeOwedSurcharges(c, {student}).written;
         tx.commit();
         return written;
     });

@@ -57,12 +57,14 @@ struct SurchargeSteps {
 // run's own lock: the first step inserts it (its UNIQUE key on cycle and month
 // makes two presses meet there), every step writes it (how far the run got,
 // its count and total) before it commits, so two presses never work on one
-// step and a step is written whole or not at all. The first step writes the
-// receipt counter's row without moving it (the row every payment writes
-// before it commits), then keeps the run's charges and the surcharge each
-// draws from what it owes at that moment (recargos_cargos); every step surcharges the next students
-// of those, from those amounts, whatever was paid, changed or cancelled since,
-// and a payment made meanwhile writes its student's kept surcharges first
+// step and a step is written whole or not at all. Before its first step the
+// run keeps its charges and the surcharge each draws from what it owes
+// (recargos_cargos), read without locks, then begins: a short transaction
+// writes the receipt counter's row without moving its number (the row every
+// payment writes before it commits) and keeps afresh the students paid
+// since the read. Every step surcharges the next students of those, from
+// those amounts, whatever was paid, changed or cancelled since, and a payment
+// made once the run began writes its student's kept surcharges first
 // (writeOwedSurcharges). A step locks its charges (ids ascending), writes
 // their surcharges and marks each charge with the run (the charge row is what
 // a receipt paying it writes too, so of the two one waits or is certified
@@ -83,24 +85,34 @@ SurchargeRun generateSurcharges(db::Connection& school, const QString& cycle, co
                                 const SurchargeSteps& steps);
 SurchargeRun generateSurcharges(db::Connection& school, const QString& cycle, const QDate& date, const QString& user);
 
-// A run owes every surcharge it keeps from the moment it begins, though its
-// steps write them student by student. Every payment of `students` (a
-// receipt, a fee deposit, a pending balance) calls this first, inside its own
-// transaction and before it reads their charges: it writes the surcharges
-// that unfinished runs keep for them and have not written yet, exactly as the
+// A run owes every surcharge it keeps from the moment it begins (the short
+// transaction that writes the receipt counter's row), though its steps write
+// them student by student. Every payment of `students` (a receipt, a fee
+// deposit, a pending balance) calls this first, inside its own transaction
+// and before it reads their charges: it writes the surcharges that begun,
+// unfinished runs keep for them and have not written yet, exactly as the
 // run's step would (the run's date, cycle and kept amounts), and marks those
 // fees as surcharged by the run, so its later step passes them by. The due
-// order then puts them first. Returns how many it wrote. db::Error is thrown.
-int writeOwedSurcharges(db::Connection& school, const std::vector<qint64>& students);
+// order then puts them first. db::Error is thrown.
+class OwedSurcharges {
+public:
+    OwedSurcharges(qint64 begun, std::vector<qint64> paying) : runsBegun(begun), students(std::move(paying)) { }
+    int written = 0;              // surcharges written
+    qint64 runsBegun;             // the runs begun as the payment looked (-1: no receipt counter)
+    std::vector<qint64> students; // whom the payment pays
+};
+OwedSurcharges writeOwedSurcharges(db::Connection& school, const std::vector<qint64>& students);
 // Inside a payment's transaction, once it holds the receipt counter (taken
-// as the last of its locks): whether a run began after the payment wrote
-// what runs owed (writeOwedSurcharges) and keeps a surcharge of `students`
-// not yet written. Such a payment must not commit: it is refused or run
-// again whole, and then collects that surcharge first.
-bool runBeganMeanwhile(db::Connection& school, const std::vector<qint64>& students);
+// as the last of its locks): whether a run that keeps charges of its
+// students began after the payment wrote what runs owed (`read`). Such a
+// payment must not commit: it is refused or run again whole, and then
+// collects the run's surcharges first. It never waits: it reads the counter's
+// row the payment holds, and only when a run began, the students' kept rows
+// that are committed.
+bool runBeganMeanwhile(db::Connection& school, const OwedSurcharges& read);
 // The same, for a save that is run again: throws a conflict (db::Error 1213,
 // as a deadlock is told) when such a run began.
-void rerunIfRunBeganMeanwhile(db::Connection& school, const std::vector<qint64>& students);
+void rerunIfRunBeganMeanwhile(db::Connection& school, const OwedSurcharges& read);
 // The same as writeOwedSurcharges in a transaction of its own, for a screen about to show what a
 // student owes; nothing is written when no run keeps any.
 int writeOwedSurchargesNow(db::Connection& school, qint64 student);

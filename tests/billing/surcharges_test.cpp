@@ -427,6 +427,162 @@ TEST_F(SurchargeSteps, ACashierIsNotHeldUpWhileTheRunWaitsInAStep)
     EXPECT_EQ(monthRun(), "12|1200.00|1|12");
 }
 
+// While the run is held in its first step (another workstation holds a fee
+// of it), its charges are kept and the run has begun, and a cashier pays a
+// student of a later step: the cashier's screen lists the run's surcharge
+// first and the receipt of both is saved at once, never waiting for a lock the
+// run holds; the run then writes the other surcharges, that one once.
+TEST_F(SurchargeSteps, ACashierIsNotHeldUpWhileTheRunBegins)
+{
+    holdLock(1);
+    RunInProgress run(5);
+    EXPECT_TRUE(run.waitForLock()) << run.error.toStdString();
+
+    db::Connection cashier(QStringLiteral("cajero"), db::OnLostConnection::Report);
+    cashier.setParams(schoolParams());
+    db::Query q(cashier);
+    q.sql(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1")).exec();
+    QString error;
+    billing::SavedReceipt g;
+    std::vector<billing::ReceiptLine> lines;
+    try {
+        billing::writeOwedSurchargesNow(cashier, 10);
+        q.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_concepto, diferencia FROM movimientos_edocuenta "
+                             "WHERE ec_matricula = 10 AND ec_cargo <> 0 AND diferencia > 0 AND status <> 'C' "
+                             "ORDER BY fecha_aux_recargos, ec_idconcepto, idmov"));
+        for (q.open(); !q.eof(); q.next())
+            lines.push_back({q.field("ec_idconcepto").str(), q.field("ec_concepto").str(),
+                             q.field("diferencia").money(), q.field("diferencia").money(), q.field("idmov").integer()});
+        q.close();
+        g = billing::saveReceipt(cashier, {10, kCycle, QStringLiteral("REF"), billing::ChargeKind::Fee, lines});
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+    }
+    other.rollback();
+    run.wait();
+    EXPECT_EQ(error, QString());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].concepto, QStringLiteral("RECARGO CUOTA 2"));
+    EXPECT_EQ(g.state, billing::SavedReceipt::State::Saved);
+    EXPECT_EQ(run.error, QString());
+    EXPECT_EQ(run.r.state, billing::SurchargeRun::State::Generated);
+    EXPECT_EQ(perStudent(), all(1, 12));
+    EXPECT_EQ(monthRun(), "12|1200.00|1|12");
+    EXPECT_EQ(selectRows(QStringLiteral("SELECT SUM(diferencia) FROM movimientos_edocuenta WHERE ec_matricula = 10")),
+              QStringList{"0.00"});
+}
+
+// A run begins while a cashier's receipt waits for the receipt counter (the
+// run took its turn first): a receipt of a student the run surcharges is told
+// the charges changed, and then saved with the surcharge first; one of a
+// student the run keeps nothing of is saved as it was.
+TEST_F(SurchargeSteps, AReceiptSavedAsARunBeginsPaysItsSurchargeFirstIfTheRunHasOne)
+{
+    struct Case {
+        const char* name;
+        int student;
+        billing::SavedReceipt::State told;
+    };
+    for (const Case& k : {Case{"a student of the run", 10, billing::SavedReceipt::State::ChargesChanged},
+                          Case{"a student the run does not surcharge", 13, billing::SavedReceipt::State::Saved}}) {
+        SCOPED_TRACE(k.name);
+        TearDown();
+        SetUp();
+        studentWithCharge(13, 2, "1000", "1000", "Activo", "Inscripción", kCycle, "", "2026-10-15"); // not yet due
+        other.begin();
+        db::Query(other)
+            .sql(QStringLiteral("SELECT folio FROM docfolios WHERE documento = 'Recibo' FOR UPDATE"))
+            .open();
+        RunInProgress run(5);
+        EXPECT_TRUE(run.waitForLock()) << run.error.toStdString();
+
+        db::Connection cashier(QStringLiteral("cajero"), db::OnLostConnection::Report);
+        cashier.setParams(schoolParams());
+        db::Query(cashier).sql(QStringLiteral("SELECT 1")).open();
+        const unsigned long session = cashier.serverThreadId();
+        std::atomic<bool> fin{false};
+        billing::SavedReceipt g;
+        QString error;
+        const billing::ReceiptLine fee{QStringLiteral("2"), QStringLiteral("CUOTA 2"), platform::Money::fromUnits(1000),
+                                       platform::Money::fromUnits(1000), ledgerIdOf(k.student)};
+        std::thread saving([&] {
+            try {
+                g = billing::saveReceipt(cashier,
+                                         {k.student, kCycle, QStringLiteral("REF"), billing::ChargeKind::Fee, {fee}});
+            } catch (const std::exception& e) {
+                error = QString::fromUtf8(e.what());
+            }
+            fin = true;
+        });
+        EXPECT_TRUE(waitsForLock(schoolParams(), session, [&] { return fin.load(); }));
+        other.rollback();
+        saving.join();
+        run.wait();
+        EXPECT_EQ(error, QString());
+        EXPECT_EQ(g.state, k.told);
+        EXPECT_EQ(run.r.state, billing::SurchargeRun::State::Generated);
+        if (k.told == billing::SavedReceipt::State::ChargesChanged) {
+            const QStringList surcharge =
+                selectRows(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ec_matricula = %1 "
+                                          "AND ec_idconcepto = '0'")
+                               .arg(k.student));
+            ASSERT_EQ(surcharge.size(), 1);
+            g = billing::saveReceipt(
+                cashier, {k.student,
+                          kCycle,
+                          QStringLiteral("REF"),
+                          billing::ChargeKind::Fee,
+                          {{QStringLiteral("0"), QStringLiteral("RECARGO CUOTA 2"), platform::Money::fromUnits(100),
+                            platform::Money::fromUnits(100), surcharge.value(0).toLongLong()},
+                           fee}});
+            EXPECT_EQ(g.state, billing::SavedReceipt::State::Saved);
+        }
+        EXPECT_EQ(perStudent(), all(1, 12));
+        EXPECT_EQ(selectRows(QStringLiteral("SELECT SUM(diferencia) FROM movimientos_edocuenta WHERE ec_matricula = %1")
+                                 .arg(k.student)),
+                  QStringList{"0.00"});
+    }
+}
+
+// A run stopped after it kept its charges and before it began (its workstation
+// dies waiting for the receipt counter): it owes nothing yet, so a fee paid in
+// full meanwhile is paid as before any run; the next press begins the run from
+// there, keeping that student afresh, and surcharges every other fee once.
+TEST_F(SurchargeSteps, ARunStoppedBeforeItBeganSurchargesNoFeePaidMeanwhile)
+{
+    other.begin();
+    db::Query(other).sql(QStringLiteral("SELECT folio FROM docfolios WHERE documento = 'Recibo' FOR UPDATE")).open();
+    RunInProgress run(5);
+    const bool wait = run.waitForLock();
+    EXPECT_TRUE(wait) << run.error.toStdString();
+    if (wait) db::Query(other).sql(QStringLiteral("KILL CONNECTION %1").arg(run.sessionId)).exec();
+    other.rollback();
+    run.wait();
+    EXPECT_NE(run.error, QString());
+    EXPECT_EQ(selectRows(QStringLiteral("SELECT COUNT(*) FROM recargos_cargos")), QStringList{"12"});
+
+    EXPECT_EQ(billing::writeOwedSurchargesNow(conn, 8), 0);
+    const billing::SavedReceipt g =
+        billing::saveReceipt(conn, {8,
+                                    kCycle,
+                                    QStringLiteral("REF"),
+                                    billing::ChargeKind::Fee,
+                                    {{QStringLiteral("2"), QStringLiteral("CUOTA 2"), platform::Money::fromUnits(1000),
+                                      platform::Money::fromUnits(1000), ledgerIdOf(8)}}});
+    EXPECT_EQ(g.state, billing::SavedReceipt::State::Saved);
+
+    RunInProgress again(5, QStringLiteral("otra"));
+    again.wait();
+    EXPECT_EQ(again.error, QString());
+    EXPECT_EQ(again.r.state, billing::SurchargeRun::State::Generated);
+    QStringList surcharged = all(1, 12);
+    surcharged.removeAll(QStringLiteral("8:1"));
+    EXPECT_EQ(perStudent(), surcharged);
+    EXPECT_EQ(monthRun(), "11|1100.00|1|12");
+    EXPECT_EQ(selectRows(QStringLiteral("SELECT SUM(diferencia) FROM movimientos_edocuenta WHERE ec_matricula = 8")),
+              QStringList{"0.00"});
+}
+
 // A run stopped in its second step, by a kill of its connection or by a
 // failure, keeps its first step; the next press, of any workstation, goes on
 // from there and writes each surcharge once; a press after it finds the month done.
@@ -900,9 +1056,11 @@ TEST_F(SurchargeScreen, AStoppedRunEndsAsTheSameWorkNeverStopped)
         {"July finished in the next cycle",
          {{Act::Stop, jul15}, {Act::Press, aug16, next}},
          {{Act::Press, jul15}, {Act::Press, aug16, next}}},
+        // The failing press's own run began before its first step failed: it
+        // stays open with its own date, as any run stopped part way.
         {"finished by a press that then fails",
          {{Act::Stop, oct15}, {Act::PressFails, nov21}, {Act::Press, nov25}},
-         {{Act::Press, oct15}, {Act::Press, nov25}}},
+         {{Act::Press, oct15}, {Act::Press, nov21}}},
     };
     const auto fixture = [&] {
         TearDown();

@@ -203,6 +203,25 @@ TEST(Schema, AnOlderSchoolDatabaseIsUpgradedLikeANewOneAndTheUpgradeMayRunAgain)
              q.sql(QStringLiteral("SELECT CONCAT(COUNT(*), ':', MIN(terminado)) AS v FROM recargos")).open();
              EXPECT_EQ(q.field("v").str(), QStringLiteral("1:1"));
          }},
+        {"whose surcharge runs kept their start values and became owed in one step",
+         true,
+         QStringLiteral("ALTER TABLE recargos DROP COLUMN folio_inicio, DROP COLUMN vigente;"
+                        "ALTER TABLE docfolios DROP COLUMN corridas_iniciadas;"
+                        "INSERT INTO docfolios (documento, folio) VALUES ('Recibo', 40);"
+                        "INSERT INTO recargos (mes, ciclo_escolar, terminado, ultima_matricula) VALUES "
+                        "(9, '2026-2027', 1, 12), (10, '2026-2027', 0, 5);"
+                        "INSERT INTO recargos_cargos (id_recargo, ec_matricula, idmov, importe) "
+                        "SELECT id, 8, 1, 100 FROM recargos WHERE mes = 10;"),
+         {QStringLiteral("recargos"), QStringLiteral("docfolios")},
+         [](db::Query& q) {
+             // The unfinished run owes what it kept, as it did; the counter keeps its number.
+             q.sql(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS(':', mes, terminado, vigente) ORDER BY mes) AS v "
+                                  "FROM recargos"))
+                 .open();
+             EXPECT_EQ(q.field("v").str(), QStringLiteral("9:1:0,10:0:1"));
+             q.sql(QStringLiteral("SELECT CONCAT(folio, ':', corridas_iniciadas) AS v FROM docfolios")).open();
+             EXPECT_EQ(q.field("v").str(), QStringLiteral("40:0"));
+         }},
         {"whose dashboard index of open charges held the due date alone",
          true,
          QStringLiteral("ALTER TABLE movimientos_edocuenta DROP INDEX ix_abierto_fecha, "
