@@ -1,6 +1,7 @@
 // The month's surcharge run: which charges draw a surcharge and of how much,
 // one run per cycle and month from any workstation, nothing left by a failure;
 // and the screen that runs it.
+#include "billing/cancellations.h"
 #include "billing/frm_cob_recibos.h"
 #include "billing/frm_genera_recargos.h"
 #include "billing/frm_movimientos_estado_de_cuenta.h"
@@ -289,6 +290,90 @@ TEST_F(Surcharges, TheRunAndAnotherSaveAtOnceNeverFail)
         EXPECT_EQ(wrong, 0) << firstValue.toStdString();
         RecordProperty(other == Other::Receipt ? "receipts_saved_first" : "runs", saved);
     }
+}
+
+// The run meets a pending balance being applied (a cancelled receipt's
+// credit, which pays the student's charges in due order), 100 times, the
+// student one of a later step. Each pair has one outcome: the balance paid the
+// fee in full before the run began (no surcharge of that fee), or, once the
+// run has begun, it paid the run's surcharge first and 900.00 of the fee.
+TEST_F(Surcharges, TheRunAndAPendingBalanceAtOnceNeverLeaveAPaidFeeSurcharged)
+{
+    constexpr int kStudents = 30;
+    QStringList students, cargos;
+    for (int m = 1; m <= kStudents; ++m) {
+        students << QStringLiteral("(%1, 'P', 'N', 1, '2026-2027', 'Inscripción', 'Activo')").arg(m);
+        cargos << QStringLiteral("(%1, '2', 'CUOTA 2', '2026-2027', '2026-09-05', '2026-09-05', 1000, 0, 1000, '')")
+                      .arg(m);
+    }
+    db::Query q(conn);
+    q.sql(QStringLiteral(
+              "INSERT INTO alumnos (matricula, apellidop, nombres, id_nivel, ciclo_escolar, tipo_insc, status) VALUES ")
+          + students.join(QStringLiteral(", ")))
+        .exec();
+    q.sql(QStringLiteral(
+              "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
+              "ec_fecha, fecha_aux_recargos, ec_cargo, aplicado, diferencia, status) VALUES ")
+          + cargos.join(QStringLiteral(", ")))
+        .exec();
+    q.sql(QStringLiteral("INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 1)")).exec();
+
+    std::vector<std::unique_ptr<db::Connection>> workstations;
+    for (int i = 0; i < 2; ++i) {
+        workstations.push_back(
+            std::make_unique<db::Connection>(QStringLiteral("estacion%1").arg(i), db::OnLostConnection::Report));
+        workstations.back()->setParams(schoolParams());
+    }
+    PairFailures failures;
+    int wrong = 0, paidFirst = 0;
+    QString firstValue;
+    for (int par = 0; par < 100; ++par) {
+        for (const char* s : {"DELETE FROM movimientos_edocuenta WHERE ec_idconcepto = '0' OR num_recibo IS NOT NULL",
+                              "UPDATE movimientos_edocuenta SET aplicado = 0, diferencia = ec_cargo, "
+                              "recargo_corrida = NULL",
+                              "DELETE FROM recargos", "DELETE FROM recibos", "DELETE FROM cancela_recibo"})
+            q.sql(QString::fromLatin1(s)).exec();
+        const qint64 m = 6 + par % (kStudents - 5);
+        q.sql(QStringLiteral("INSERT INTO cancela_recibo (matricula, recibo, saldo_cancelado, status, ciclo_escolar) "
+                             "VALUES (:m, 900, 1000, 'P', '2026-2027')"));
+        q.param(":m", m).exec();
+        const qint64 balance = qint64(q.lastInsertId());
+
+        billing::SurchargeRun run;
+        billing::AppliedBalance applied;
+        if (!failures.add(saveTwoAtOnce([&](int i, const std::function<void()>& start) {
+                db::Connection& c = *workstations[size_t(i)];
+                billing::SurchargeSteps steps;
+                steps.studentsPerStep = 5;
+                start();
+                if (i == 0)
+                    run = billing::generateSurcharges(c, kCycle, QDate(2026, 10, 15), QStringLiteral("caja"), steps);
+                else
+                    applied = billing::applyPendingBalance(c, balance);
+                return QString();
+            })))
+            continue;
+        if (run.state != billing::SurchargeRun::State::Generated
+            || applied.state != billing::AppliedBalance::State::Applied)
+            ++wrong;
+        // Student m's surcharge and fee, as "surcharges owed|fee owed"; the run's count.
+        const QString done =
+            selectRows(QStringLiteral("SELECT CONCAT_WS('|', IFNULL(SUM(CASE WHEN ec_idconcepto = '0' THEN "
+                                      "diferencia END), '-'), SUM(CASE WHEN ec_idconcepto = '2' THEN diferencia END), "
+                                      "(SELECT num_alum_recargos FROM recargos)) FROM movimientos_edocuenta "
+                                      "WHERE ec_matricula = %1 AND ec_cargo <> 0")
+                           .arg(m))
+                .value(0);
+        const bool first = done == QStringLiteral("-|0.00|29");
+        paidFirst += first;
+        if (!first && done != QStringLiteral("0.00|100.00|30")) {
+            ++wrong;
+            if (firstValue.isEmpty()) firstValue = QStringLiteral("pair %1: %2").arg(par).arg(done);
+        }
+    }
+    EXPECT_EQ(failures.count, 0) << failures.first.toStdString();
+    EXPECT_EQ(wrong, 0) << firstValue.toStdString();
+    RecordProperty("balances_applied_first", paidFirst);
 }
 
 // A run going on in another thread on its own connection, told to go in steps
