@@ -177,8 +177,8 @@ bool keepStartValues(db::Connection& c, const MonthRun& run)
 
 // Keeps afresh, from what they owe now, the run's students paid by receipts
 // numbered from `since` on (every payment takes a number; a number below the
-// counter's committed value belongs to a committed payment). Returns how many.
-int keepPaidAfresh(db::Connection& c, const MonthRun& run, qint64 since)
+// counter's committed value belongs to a committed payment).
+void keepPaidAfresh(db::Connection& c, const MonthRun& run, qint64 since)
 {
     db::Query q(c);
     q.sql(QStringLiteral("SELECT DISTINCT r_matricula FROM recibos WHERE recibo >= :desde"));
@@ -186,7 +186,7 @@ int keepPaidAfresh(db::Connection& c, const MonthRun& run, qint64 since)
     std::vector<qint64> paid;
     for (; !q.eof(); q.next()) paid.push_back(q.field("r_matricula").integer());
     q.close();
-    if (paid.empty()) return 0;
+    if (paid.empty()) return;
     q.sql(QStringLiteral("DELETE FROM recargos_cargos WHERE id_recargo = :id AND ec_matricula IN (%1)")
               .arg(marks("p", paid.size())));
     bindIds(q, "p", paid);
@@ -195,7 +195,6 @@ int keepPaidAfresh(db::Connection& c, const MonthRun& run, qint64 since)
     bindRun(q, run);
     bindIds(q, "p", paid);
     q.exec();
-    return int(paid.size());
 }
 
 // Students paid since the read began, past which the run catches up before

@@ -12,6 +12,7 @@
 #include "bank_fixture.h"
 #include "billing/frm_cancelaciones.h"
 #include "billing/receipts.h"
+#include "billing/surcharges.h"
 #include "core/frm_menu_principal.h"
 #include "core/password_hash.h"
 #include "platform/db/save_token.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/working.h"
 #include "students/frm_busqueda_alumnos.h"
+#include "support/concurrent_pairs.h"
 #include "support/forced_deadlock.h"
 #include "support/lock_waits.h"
 #include "support/lost_connection.h"
@@ -715,6 +717,101 @@ TEST_F(Reconciliation, BatchesEndAsOneByOne)
 // A batch of fee deposits waiting for a charge another workstation holds has
 // taken no receipt numbers yet: a cashier's receipt is saved meanwhile under
 // the next number, and the batch's receipts take the two after it.
+// The month's surcharge run and fee deposits applied at the same moment, 60
+// times each, alone and as a batch of two students (ANA of the run's first
+// step, LUIS of its second). Every student ends one of two ways: the deposit
+// paid the fee before the run began (no surcharge of it), or, once the run
+// began, it paid the run's surcharge first and the rest to the fee; never a
+// fee paid in full whose surcharge is then owed.
+TEST_F(Reconciliation, FeeDepositsAndASurchargeRunAtOnceNeverLeaveAPaidFeeSurcharged)
+{
+    sql(QStringLiteral("UPDATE alumnos SET id_nivel = 1, ciclo_escolar = '2026-2027', tipo_insc = 'Inscripción';"
+                       "INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio, fecha_pago, "
+                       "recargo, porc_recargo, dia, ciclo_actual) VALUES (2, 1, 600, '2026-01-05', 1, 10, '10', "
+                       "'2026-2027');"),
+        kSchool);
+    const auto fee = [this](qint64 m, int abono, const QString& reference) {
+        FeeGroup g;
+        g.concepto = m == 10 ? QStringLiteral("TST0000103") : QStringLiteral("TST0000114");
+        g.matricula = m;
+        LineToReconcile l;
+        l.id = deposit(g.concepto, QString::number(abono), reference);
+        l.cuenta = kAccountTst;
+        l.fecha = QDate(2026, 3, 5);
+        l.abono = platform::Money::fromUnits(abono);
+        l.referencia = reference;
+        l.concepto = g.concepto;
+        l.matricula = m;
+        g.lines.push_back(l);
+        return g;
+    };
+    db::Connection workstations[2] = {{QStringLiteral("recargos"), db::OnLostConnection::Report},
+                                      {QStringLiteral("conciliacion"), db::OnLostConnection::Report}};
+    for (db::Connection& c : workstations) c.setParams(TestServer::instance().params(kSchool));
+    for (const bool batch : {false, true}) {
+        SCOPED_TRACE(batch ? "a batch of two students" : "one student alone");
+        testsupport::PairFailures failures;
+        int wrong = 0, before = 0;
+        QString firstValue;
+        for (int par = 0; par < 60; ++par) {
+            sql(QStringLiteral("DELETE FROM movimientos_edocuenta WHERE idmov > 3;"
+                               "UPDATE movimientos_edocuenta SET aplicado = 0, diferencia = ec_cargo, "
+                               "recargo_corrida = NULL;"
+                               "DELETE FROM recargos; DELETE FROM recibos; DELETE FROM cancela_recibo;"),
+                kSchool);
+            std::vector<FeeGroup> groups;
+            if (batch) groups.push_back(fee(10, 600, QStringLiteral("A%1").arg(par)));
+            groups.push_back(fee(11, 500, QStringLiteral("L%1").arg(par)));
+            billing::SurchargeRun run;
+            std::vector<FeeResult> applied;
+            if (!failures.add(testsupport::saveTwoAtOnce([&](int i, const std::function<void()>& start) {
+                    db::Connection& c = workstations[i];
+                    billing::SurchargeSteps steps;
+                    steps.studentsPerStep = 1;
+                    start();
+                    if (i == 0) {
+                        run = billing::generateSurcharges(c, QStringLiteral("2026-2027"), QDate(2026, 3, 15),
+                                                          QStringLiteral("caja"), steps);
+                    } else if (batch) {
+                        for (const FeeOutput& o : applyFeeDeposits(c, kCompany, groups, QStringLiteral("2026-2027"),
+                                                                   QDateTime::currentDateTime()))
+                            applied.push_back(o.result);
+                    } else {
+                        applied.push_back(applyFeeDeposit(c, kCompany, groups[0], QStringLiteral("2026-2027"),
+                                                          QDateTime::currentDateTime()));
+                    }
+                    return QString();
+                })))
+                continue;
+            bool fine = true;
+            for (const FeeResult& r : applied) fine = fine && r.state == FeeResult::State::Applied;
+            // Each student's surcharge and September fee as "surcharge owed|fee owed".
+            const QStringList owed = databaseRows(
+                kSchool,
+                QStringLiteral("SELECT CONCAT_WS('|', IFNULL(SUM(CASE WHEN ec_idconcepto = '0' THEN "
+                               "diferencia END), '-'), SUM(CASE WHEN ec_idconcepto = '2' THEN diferencia END)) "
+                               "FROM movimientos_edocuenta WHERE ec_matricula IN (10, 11) AND ec_cargo <> 0 "
+                               "GROUP BY ec_matricula ORDER BY ec_matricula"));
+            const QStringList ways10 = batch ? QStringList{"-|0.00", "0.00|60.00"} : QStringList{"60.00|600.00"};
+            fine = fine && owed.size() == 2 && ways10.contains(owed.value(0))
+                   && QStringList({"-|0.00", "0.00|50.00"}).contains(owed.value(1));
+            // Both fees paid before the run began leave it nothing to surcharge.
+            fine = fine
+                   && run.state
+                          == (owed == QStringList{"-|0.00", "-|0.00"} ? billing::SurchargeRun::State::NoSurcharges
+                                                                      : billing::SurchargeRun::State::Generated);
+            before += owed.value(1) == QStringLiteral("-|0.00");
+            if (!fine) {
+                ++wrong;
+                if (firstValue.isEmpty()) firstValue = QStringLiteral("pair %1: %2").arg(par).arg(owed.join(u','));
+            }
+        }
+        EXPECT_EQ(failures.count, 0) << failures.first.toStdString();
+        EXPECT_EQ(wrong, 0) << firstValue.toStdString();
+        RecordProperty(batch ? "batches_before_the_run" : "deposits_before_the_run", before);
+    }
+}
+
 TEST_F(Reconciliation, ABatchTakesItsNumbersOnceItsChargesAreLocked)
 {
     testsupport::SeeLockWaits lockWaits;

@@ -53,6 +53,41 @@ INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio
                   Names::Utf8mb4);
     }
     // A student and one charge of it.
+    // Students 1..n, each owing 1,000.00 of every fee concept in `fees`, and the receipt counter.
+    void studentsOwingFees(int n, std::initializer_list<int> fees)
+    {
+        QStringList students, cargos;
+        for (int m = 1; m <= n; ++m) {
+            students << QStringLiteral("(%1, 'P', 'N', 1, '2026-2027', 'Inscripción', 'Activo')").arg(m);
+            for (int k : fees)
+                cargos << QStringLiteral(
+                              "(%1, '%2', 'CUOTA %2', '2026-2027', '2026-09-05', '2026-09-05', 1000, 0, 1000, '')")
+                              .arg(m)
+                              .arg(k);
+        }
+        db::Query q(conn);
+        q.sql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop, nombres, id_nivel, ciclo_escolar, tipo_insc, "
+                             "status) VALUES ")
+              + students.join(QStringLiteral(", ")))
+            .exec();
+        q.sql(QStringLiteral(
+                  "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
+                  "ec_fecha, fecha_aux_recargos, ec_cargo, aplicado, diferencia, status) VALUES ")
+              + cargos.join(QStringLiteral(", ")))
+            .exec();
+        q.sql(QStringLiteral("INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 1)")).exec();
+    }
+    // Two workstations of the school, each on a connection of its own.
+    static std::vector<std::unique_ptr<db::Connection>> twoWorkstations()
+    {
+        std::vector<std::unique_ptr<db::Connection>> out;
+        for (int i = 0; i < 2; ++i) {
+            out.push_back(
+                std::make_unique<db::Connection>(QStringLiteral("estacion%1").arg(i), db::OnLostConnection::Report));
+            out.back()->setParams(schoolParams());
+        }
+        return out;
+    }
     void studentWithCharge(int m, int feeConcept, const char* charge, const char* difference,
                            const char* status = "Activo", const char* kind = "Inscripción",
                            const QString& cycle = kCycle, const char* state = "", const char* date = "2026-09-05")
@@ -190,33 +225,9 @@ TEST_F(Surcharges, TwoWorkstationsGiveOneRunAndAFailureNone)
 TEST_F(Surcharges, TheRunAndAnotherSaveAtOnceNeverFail)
 {
     constexpr int kStudents = 100;
-    QStringList students, cargos;
-    for (int m = 1; m <= kStudents; ++m) {
-        students << QStringLiteral("(%1, 'P', 'N', 1, '2026-2027', 'Inscripción', 'Activo')").arg(m);
-        for (int k : {2, 6})
-            cargos << QStringLiteral(
-                          "(%1, '%2', 'CUOTA %2', '2026-2027', '2026-09-05', '2026-09-05', 1000, 0, 1000, '')")
-                          .arg(m)
-                          .arg(k);
-    }
+    studentsOwingFees(kStudents, {2, 6});
     db::Query q(conn);
-    q.sql(QStringLiteral(
-              "INSERT INTO alumnos (matricula, apellidop, nombres, id_nivel, ciclo_escolar, tipo_insc, status) VALUES ")
-          + students.join(QStringLiteral(", ")))
-        .exec();
-    q.sql(QStringLiteral(
-              "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
-              "ec_fecha, fecha_aux_recargos, ec_cargo, aplicado, diferencia, status) VALUES ")
-          + cargos.join(QStringLiteral(", ")))
-        .exec();
-    q.sql(QStringLiteral("INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 1)")).exec();
-
-    std::vector<std::unique_ptr<db::Connection>> workstations;
-    for (int i = 0; i < 2; ++i) {
-        workstations.push_back(
-            std::make_unique<db::Connection>(QStringLiteral("estacion%1").arg(i), db::OnLostConnection::Report));
-        workstations.back()->setParams(schoolParams());
-    }
+    const auto workstations = twoWorkstations();
     const QDate date(2026, 10, 15);
     enum class Other { Receipt, Run };
     for (const Other other : {Other::Receipt, Other::Run}) {
@@ -300,30 +311,9 @@ TEST_F(Surcharges, TheRunAndAnotherSaveAtOnceNeverFail)
 TEST_F(Surcharges, TheRunAndAPendingBalanceAtOnceNeverLeaveAPaidFeeSurcharged)
 {
     constexpr int kStudents = 30;
-    QStringList students, cargos;
-    for (int m = 1; m <= kStudents; ++m) {
-        students << QStringLiteral("(%1, 'P', 'N', 1, '2026-2027', 'Inscripción', 'Activo')").arg(m);
-        cargos << QStringLiteral("(%1, '2', 'CUOTA 2', '2026-2027', '2026-09-05', '2026-09-05', 1000, 0, 1000, '')")
-                      .arg(m);
-    }
+    studentsOwingFees(kStudents, {2});
     db::Query q(conn);
-    q.sql(QStringLiteral(
-              "INSERT INTO alumnos (matricula, apellidop, nombres, id_nivel, ciclo_escolar, tipo_insc, status) VALUES ")
-          + students.join(QStringLiteral(", ")))
-        .exec();
-    q.sql(QStringLiteral(
-              "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
-              "ec_fecha, fecha_aux_recargos, ec_cargo, aplicado, diferencia, status) VALUES ")
-          + cargos.join(QStringLiteral(", ")))
-        .exec();
-    q.sql(QStringLiteral("INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 1)")).exec();
-
-    std::vector<std::unique_ptr<db::Connection>> workstations;
-    for (int i = 0; i < 2; ++i) {
-        workstations.push_back(
-            std::make_unique<db::Connection>(QStringLiteral("estacion%1").arg(i), db::OnLostConnection::Report));
-        workstations.back()->setParams(schoolParams());
-    }
+    const auto workstations = twoWorkstations();
     PairFailures failures;
     int wrong = 0, paidFirst = 0;
     QString firstValue;
@@ -453,6 +443,13 @@ protected:
         for (int m = since; m <= upTo; ++m) out << QStringLiteral("%1:1").arg(m);
         return out;
     }
+    // What a student owes in all.
+    QString owedBy(int m)
+    {
+        return selectRows(
+                   QStringLiteral("SELECT SUM(diferencia) FROM movimientos_edocuenta WHERE ec_matricula = %1").arg(m))
+            .value(0);
+    }
     QString monthRun()
     {
         return selectRows(
@@ -553,8 +550,7 @@ TEST_F(SurchargeSteps, ACashierIsNotHeldUpWhileTheRunBegins)
     EXPECT_EQ(run.r.state, billing::SurchargeRun::State::Generated);
     EXPECT_EQ(perStudent(), all(1, 12));
     EXPECT_EQ(monthRun(), "12|1200.00|1|12");
-    EXPECT_EQ(selectRows(QStringLiteral("SELECT SUM(diferencia) FROM movimientos_edocuenta WHERE ec_matricula = 10")),
-              QStringList{"0.00"});
+    EXPECT_EQ(owedBy(10), "0.00");
 }
 
 // A run begins while a cashier's receipt waits for the receipt counter (the
@@ -623,9 +619,7 @@ TEST_F(SurchargeSteps, AReceiptSavedAsARunBeginsPaysItsSurchargeFirstIfTheRunHas
             EXPECT_EQ(g.state, billing::SavedReceipt::State::Saved);
         }
         EXPECT_EQ(perStudent(), all(1, 12));
-        EXPECT_EQ(selectRows(QStringLiteral("SELECT SUM(diferencia) FROM movimientos_edocuenta WHERE ec_matricula = %1")
-                                 .arg(k.student)),
-                  QStringList{"0.00"});
+        EXPECT_EQ(owedBy(k.student), "0.00");
     }
 }
 
@@ -664,8 +658,7 @@ TEST_F(SurchargeSteps, ARunStoppedBeforeItBeganSurchargesNoFeePaidMeanwhile)
     surcharged.removeAll(QStringLiteral("8:1"));
     EXPECT_EQ(perStudent(), surcharged);
     EXPECT_EQ(monthRun(), "11|1100.00|1|12");
-    EXPECT_EQ(selectRows(QStringLiteral("SELECT SUM(diferencia) FROM movimientos_edocuenta WHERE ec_matricula = 8")),
-              QStringList{"0.00"});
+    EXPECT_EQ(owedBy(8), "0.00");
 }
 
 // A run stopped in its second step, by a kill of its connection or by a
