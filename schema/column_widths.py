@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the width of every text column (CHAR/VARCHAR) of the schema files as
-C++ table rows {"table", "column", width}, sorted, for db::columnWidth.
+"""Writes what every text and number column of the schema files holds as C++
+table rows {"table", "column", width, kind}, sorted, for db::columnWidth and
+its neighbours. Kinds: 'c' CHAR/VARCHAR (characters), 't' the TEXT family
+(bytes), 'n' integers and 'd' decimals (the whole digits any number of that
+many digits fits in: INT holds 2147483647, so 9).
 Usage: column_widths.py OUTPUT SCHEMA.sql...
 A column defined twice with different widths keeps the narrower one, so an
 edit never takes more than some database accepts."""
@@ -9,7 +12,25 @@ import sys
 
 ALTER = re.compile(r"ALTER\s+TABLE\s+`?(\w+)`?\s+(.*?);", re.I | re.S)
 COLUMN = re.compile(r"^\s*(?:ADD\s+(?:COLUMN\s+)?(?:IF\s+NOT\s+EXISTS\s+)?|MODIFY\s+(?:COLUMN\s+)?(?:IF\s+EXISTS\s+)?)?"
-                    r"`?(\w+)`?\s+(?:NATIONAL\s+)?(?:VAR)?CHAR\s*\(\s*(\d+)\s*\)", re.I)
+                    r"`?(\w+)`?\s+((?:NATIONAL\s+)?(?:VAR)?CHAR\s*\(\s*\d+\s*\)|(?:TINY|MEDIUM|LONG)?TEXT\b"
+                    r"|(?:TINY|SMALL|MEDIUM|BIG)?INT(?:EGER)?\b(?:\s*\(\s*\d+\s*\))?"
+                    r"|(?:DECIMAL|NUMERIC)\s*\(\s*\d+\s*(?:,\s*\d+\s*)?\))", re.I)
+
+TEXT_BYTES = {"TINYTEXT": 255, "TEXT": 65535, "MEDIUMTEXT": 16777215, "LONGTEXT": 2147483647}
+INT_DIGITS = {"TINYINT": 2, "SMALLINT": 4, "MEDIUMINT": 6, "INT": 9, "INTEGER": 9, "BIGINT": 18}
+
+
+def kind_width(decl):
+    """The kind and width of a column type as the rows hold them."""
+    d = re.sub(r"\s+", "", decl.upper())
+    if "CHAR" in d:
+        return "c", int(re.search(r"\((\d+)\)", d).group(1))
+    if d in TEXT_BYTES:
+        return "t", TEXT_BYTES[d]
+    m = re.match(r"(?:DECIMAL|NUMERIC)\((\d+)(?:,(\d+))?\)", d)
+    if m:
+        return ("d" if int(m.group(2) or 0) else "n"), int(m.group(1)) - int(m.group(2) or 0)
+    return "n", INT_DIGITS[re.match(r"[A-Z]+", d).group(0)]
 
 
 def strip_comments(sql):
@@ -45,9 +66,11 @@ def main():
     out, files = sys.argv[1], sys.argv[2:]
     widths = {}
 
-    def note(table, column, width):
+    def note(table, column, decl):
         key = (table.lower(), column.lower())
-        widths[key] = min(width, widths.get(key, width))
+        kind, width = kind_width(decl)
+        old = widths.get(key)
+        widths[key] = (kind, min(width, old[1]) if old and old[0] == kind else width)
 
     for path in files:
         with open(path, encoding="utf-8") as f:
@@ -61,14 +84,14 @@ def main():
             for part in split_top(sql[m.end():i - 1]):
                 c = COLUMN.match(part)
                 if c and c.group(1).upper() not in ("KEY", "UNIQUE", "PRIMARY", "INDEX", "CONSTRAINT"):
-                    note(m.group(1), c.group(1), int(c.group(2)))
+                    note(m.group(1), c.group(1), c.group(2))
         for m in ALTER.finditer(sql):
             for part in split_top(m.group(2)):
                 c = COLUMN.match(part)
                 if c and re.match(r"\s*(ADD|MODIFY)\b", part, re.I):
-                    note(m.group(1), c.group(1), int(c.group(2)))
+                    note(m.group(1), c.group(1), c.group(2))
 
-    text = "".join('{"%s", "%s", %d},\n' % (t, c, w) for (t, c), w in sorted(widths.items()))
+    text = "".join("{\"%s\", \"%s\", %d, '%s'},\n" % (t, c, w, k) for (t, c), (k, w) in sorted(widths.items()))
     with open(out, "w", encoding="utf-8") as f:
         f.write(text)
 

@@ -52,7 +52,6 @@ Tf_asesorias::Tf_asesorias(QWidget* parent)
     g->addWidget(new QLabel(QStringLiteral("<b>Información del Alumno</b>"), this), 0, 0, 1, 4);
     g->addWidget(new QLabel(QStringLiteral("Nombre del Alumno"), this), 1, 0);
     Edit1 = ui::lineEdit(this, "Edit1");
-    Edit1->setMaxLength(200);
     g->addWidget(Edit1, 1, 1, 1, 2);
     bbuscar = ui::button(this, "bbuscar", QStringLiteral("..."));
     g->addWidget(bbuscar, 1, 3);
@@ -85,11 +84,9 @@ Tf_asesorias::Tf_asesorias(QWidget* parent)
     g->addWidget(new QLabel(QStringLiteral("<b>Expediente del Alumno</b>"), this), 6, 0, 1, 4);
     g->addWidget(new QLabel(QStringLiteral("Problema"), this), 7, 0);
     Edit4 = ui::lineEdit(this, "Edit4");
-    Edit4->setMaxLength(200);
     g->addWidget(Edit4, 7, 1, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("Canalización"), this), 8, 0);
     Edit5 = ui::lineEdit(this, "Edit5");
-    Edit5->setMaxLength(200);
     g->addWidget(Edit5, 8, 1, 1, 2);
     g->addWidget(new QLabel(QStringLiteral("Fecha"), this), 9, 0);
     DateTimePicker1 = new QDateEdit(this);
@@ -109,6 +106,11 @@ Tf_asesorias::Tf_asesorias(QWidget* parent)
     Memo1 = memo("Memo1");
     Memo2 = memo("Memo2");
     Memo3 = memo("Memo3");
+    ui::fitColumns(QStringLiteral("asesorias"), {{Edit1, "alumno"}, {Edit4, "problema"}, {Edit5, "canalizacion"}});
+    for (const auto& [m, column] :
+         {std::pair{Memo1, "seguimiento"}, std::pair{Memo2, "asunto"}, std::pair{Memo3, "observacion"}})
+        ui::fitColumn(m, QStringLiteral("asesorias"), QString::fromLatin1(column));
+    ui::writesNoColumn(Edit6); // the loaded record's key
     g->addWidget(Memo1, 11, 0);
     g->addWidget(Memo2, 11, 1);
     g->addWidget(Memo3, 11, 2, 1, 2);

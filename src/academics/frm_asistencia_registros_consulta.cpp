@@ -7,6 +7,7 @@
 #include "platform/report/row_source.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/grid_pages.h"
+#include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "reportkit/report_header.h"
 #include "students/frm_busqueda_alumnos.h"
@@ -33,6 +34,7 @@ TFAsistenciaRegistrosConsulta::TFAsistenciaRegistrosConsulta(QWidget* parent) : 
 
     auto* f = new QHBoxLayout;
     Ematricula = ui::lineEdit(this, "Ematricula");
+    ui::writesNoColumn(Ematricula);
     Ematricula->setMaxLength(20);
     bbuscar = ui::button(this, "bbuscar", QStringLiteral("..."));
     bbuscar->setToolTip(QStringLiteral("Buscar Alumnos"));

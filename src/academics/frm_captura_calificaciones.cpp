@@ -70,6 +70,7 @@ Tf_captura_calificaciones::Tf_captura_calificaciones(QWidget* parent) : QDialog(
     auto* d = new QGridLayout;
     d->addWidget(new QLabel(QStringLiteral("Matrícula:"), this), 0, 0);
     tMatricula = ui::lineEdit(this, "tMatricula", false);
+    ui::writesNoColumn(tMatricula);
     ui::digitsOnly(tMatricula);
     tMatricula->setMaxLength(11);
     d->addWidget(tMatricula, 0, 1);

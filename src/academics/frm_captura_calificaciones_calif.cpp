@@ -2,6 +2,7 @@
 #include "academics/frm_captura_calificaciones.h"
 #include "academics/grade_rules.h"
 #include "platform/ui/builders.h"
+#include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
@@ -25,7 +26,8 @@ Tf_captura_calificaciones_calif::Tf_captura_calificaciones_calif(QWidget* parent
     // decimals are rounded when the grade is taken.
     tCalif->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,3}(\\.\\d*)?")), tCalif));
-    tCalif->setMaxLength(10);
+    // The grade lands in one of the term columns, all of one width.
+    ui::fitColumn(tCalif, QStringLiteral("captura_calificaciones"), QStringLiteral("1bim"));
     tCalif->setAlignment(Qt::AlignRight);
     v->addWidget(tCalif);
     cmbAc = new QComboBox(this);

@@ -41,7 +41,6 @@ Tf_catalogo_calificaciones::Tf_catalogo_calificaciones(QWidget* parent)
     auto* g = new QGridLayout;
     g->addWidget(new QLabel(QStringLiteral("Calificación "), this), 0, 0);
     Edit1 = ui::lineEdit(this, "Edit1");
-    Edit1->setMaxLength(20);
     g->addWidget(Edit1, 0, 1);
     btnBuscar = ui::button(this, "btnBuscar", QStringLiteral("..."));
     g->addWidget(btnBuscar, 0, 2);
@@ -52,12 +51,10 @@ Tf_catalogo_calificaciones::Tf_catalogo_calificaciones(QWidget* parent)
     g->addWidget(new QLabel(QStringLiteral("Porcentaje Bajo"), this), 2, 0);
     Edit2 = ui::lineEdit(this, "Edit2");
     ui::decimalKeys(Edit2, ui::KeyRefusal{ui::kNoLetters});
-    Edit2->setMaxLength(20);
     g->addWidget(Edit2, 2, 1);
     g->addWidget(new QLabel(QStringLiteral("Porcentaje Alto"), this), 3, 0);
     Edit3 = ui::lineEdit(this, "Edit3");
     ui::decimalKeys(Edit3, ui::KeyRefusal{ui::kNoLetters});
-    Edit3->setMaxLength(20);
     g->addWidget(Edit3, 3, 1);
     g->addWidget(new QLabel(QStringLiteral("Asesoria"), this), 4, 0);
     g->addWidget(ui::radioPair(this, RadioButton1, "RadioButton1", QStringLiteral("Si"), RadioButton2, "RadioButton2",
@@ -65,6 +62,8 @@ Tf_catalogo_calificaciones::Tf_catalogo_calificaciones(QWidget* parent)
                  4, 1);
     Edit4 = ui::lineEdit(this, "Edit4");
     Edit4->hide();
+    ui::writesNoColumn(Edit4); // the loaded row's key
+    ui::fitColumns(QStringLiteral("calificaciones"), {{Edit1, "calificacion"}, {Edit2, "porBajo"}, {Edit3, "porAlto"}});
     v->addLayout(g);
 
     v->addLayout(ui::buttonRow(this, {{&btnAltas, "btnAltas", QStringLiteral("Altas")},

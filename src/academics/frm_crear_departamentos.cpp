@@ -36,12 +36,13 @@ Tf_crear_departamentos::Tf_crear_departamentos(QWidget* parent)
     g->addWidget(new QLabel(QStringLiteral("Descripción:"), this), 0, 0);
     edDescripcion = ui::lineEdit(this, "edDescripcion");
     ui::upperCase(edDescripcion);
-    edDescripcion->setMaxLength(100);
+    ui::fitColumn(edDescripcion, QStringLiteral("departamentos"), QStringLiteral("descripcion"));
     g->addWidget(edDescripcion, 0, 1);
     btnBuscar = ui::button(this, "btnBuscar", QStringLiteral("..."));
     g->addWidget(btnBuscar, 0, 2);
     Edit3 = ui::lineEdit(this, "Edit3");
     Edit3->hide();
+    ui::writesNoColumn(Edit3); // the loaded row's key
     v->addLayout(g);
     v->addLayout(ui::buttonRow(this, {{&btnAltas, "btnAltas", QStringLiteral("Altas")},
                                       {&btnBajas, "btnBajas", QStringLiteral("Bajas")},

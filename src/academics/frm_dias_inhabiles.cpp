@@ -38,7 +38,7 @@ Tf_dias_inhabiles::Tf_dias_inhabiles(QWidget* parent)
     g->addWidget(new QLabel(QStringLiteral("Descripción"), this), 0, 0);
     edDescripcion = ui::lineEdit(this, "edDescripcion");
     ui::upperCase(edDescripcion);
-    edDescripcion->setMaxLength(100);
+    ui::fitColumn(edDescripcion, QStringLiteral("fechas_inhabiles"), QStringLiteral("descripcion"));
     g->addWidget(edDescripcion, 0, 1);
     btnBuscar = ui::button(this, "btnBuscar", QStringLiteral("..."));
     g->addWidget(btnBuscar, 0, 2);
@@ -49,6 +49,7 @@ Tf_dias_inhabiles::Tf_dias_inhabiles(QWidget* parent)
     g->addWidget(dtpFecha, 1, 1);
     Edit3 = ui::lineEdit(this, "Edit3");
     Edit3->hide();
+    ui::writesNoColumn(Edit3); // the loaded row's key
     v->addLayout(g);
     v->addLayout(ui::buttonRow(this, {{&btnAltas, "btnAltas", QStringLiteral("Altas")},
                                       {&btnBajas, "btnBajas", QStringLiteral("Bajas")},

@@ -367,6 +367,42 @@ void Tf_empleados::construyePie(QVBoxLayout* v)
 void Tf_empleados::connectSignals()
 {
     ui::connect(g, &ui::Grid::rowChosen, this, &Tf_empleados::gDblClickCell);
+    ui::writesNoColumn(tFiltro);
+    ui::fitColumns(QStringLiteral("empleados"), {{tClave, "clave"},
+                                                 {tNombre, "nombre"},
+                                                 {tPaterno, "ap_paterno"},
+                                                 {tMaterno, "ap_materno"},
+                                                 {tRfc, "rfc"},
+                                                 {tCurp, "curp"},
+                                                 {tImss, "imss"},
+                                                 {tIdChecador, "id_checador"},
+                                                 {tCP, "cp"},
+                                                 {tMunicipio, "ciudad"},
+                                                 {tTel, "tel_casa"},
+                                                 {tCel, "celular"},
+                                                 {tEmail, "email"},
+                                                 {tEdoCivil, "edo_civil"},
+                                                 {tTipoSangre, "tipo_sangre"},
+                                                 {tOcupacion, "ocupacion"},
+                                                 {tProfesionH, "profesion"},
+                                                 {tEgresadoH, "egresado"},
+                                                 {tCedulaH, "cedula_profesional"}});
+    ui::fitNumber(tHoras, QStringLiteral("empleados"), QStringLiteral("horas_contratadas"));
+    ui::fitNumber(tCosto, QStringLiteral("empleados"), QStringLiteral("costo_hora"));
+    for (const auto& [memo, column] : {std::pair{tDireccion, "direccion"}, std::pair{tObservaciones, "observaciones"},
+                                       std::pair{tEstudiosH, "estudios"}})
+        ui::fitColumn(memo, QStringLiteral("empleados"), QString::fromLatin1(column));
+    ui::fitColumn(tDetalleH, QStringLiteral("hoja_servicio"), QStringLiteral("detalles"));
+    ui::fitColumns(QStringLiteral("empleados_fiscal"), {{tNombref, "nombre_fiscal"},
+                                                        {tRFCf, "rfc"},
+                                                        {tCallef, "calle"},
+                                                        {tIntf, "num_int"},
+                                                        {tExtf, "num_ext"},
+                                                        {tColf, "colonia"},
+                                                        {tcpf, "cp"},
+                                                        {tEstadof, "estado"},
+                                                        {tMunicipiof, "municipio"},
+                                                        {tPaisf, "pais"}});
     ui::connect(tFiltro, &QLineEdit::textChanged, this, &Tf_empleados::tFiltroChange);
     ui::connect(rdTipo, &reports::RadioGroup::clicked, this, &Tf_empleados::rdTipoClick);
     ui::connect(chkHonorarios, &QCheckBox::clicked, this, &Tf_empleados::chkHonorariosClick);

@@ -44,6 +44,7 @@ TForm_Honorarios_Horas::TForm_Honorarios_Horas(QWidget* parent) : QDialog(parent
     h->addWidget(new QLabel(QStringLiteral("Empleado"), this));
     cBuscar = new QLineEdit(this);
     cBuscar->setObjectName(QStringLiteral("cBuscar"));
+    ui::writesNoColumn(cBuscar);
     ui::upperCase(cBuscar);
     cBuscar->setMaxLength(100);
     h->addWidget(cBuscar, 1);

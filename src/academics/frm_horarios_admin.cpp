@@ -50,12 +50,12 @@ Tf_horarios_admin::Tf_horarios_admin(QWidget* parent) : QDialog(parent)
     g->addWidget(new QLabel(QStringLiteral("Clave:"), this), 0, 0);
     txt_clave = ui::lineEdit(this, "txt_clave");
     ui::upperCase(txt_clave);
-    txt_clave->setMaxLength(5);
+    ui::fitColumn(txt_clave, QStringLiteral("cat_hr_admin"), QStringLiteral("clave"));
     g->addWidget(txt_clave, 0, 1, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("Nombre:"), this), 1, 0);
     txt_nombre = ui::lineEdit(this, "txt_nombre");
     ui::upperCase(txt_nombre);
-    txt_nombre->setMaxLength(60);
+    ui::fitColumn(txt_nombre, QStringLiteral("cat_hr_admin"), QStringLiteral("nombre"));
     g->addWidget(txt_nombre, 1, 1, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("HR. Entrada:"), this), 2, 0);
     cmbHrEntrada = ui::pickList(this, "cmbHrEntrada", adminHours(23));

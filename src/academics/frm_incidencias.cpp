@@ -36,12 +36,12 @@ TForm_incidencias::TForm_incidencias(QWidget* parent) : QDialog(parent)
     g->addWidget(new QLabel(QStringLiteral("Clave:"), this), 0, 0);
     txt_clave = ui::lineEdit(this, "txt_clave");
     ui::upperCase(txt_clave);
-    txt_clave->setMaxLength(5);
+    ui::fitColumn(txt_clave, QStringLiteral("incidencias"), QStringLiteral("clave"));
     g->addWidget(txt_clave, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("Incidencia:"), this), 1, 0);
     txt_incidencia = ui::lineEdit(this, "txt_incidencia");
     ui::upperCase(txt_incidencia);
-    txt_incidencia->setMaxLength(100);
+    ui::fitColumn(txt_incidencia, QStringLiteral("incidencias"), QStringLiteral("incidencia"));
     g->addWidget(txt_incidencia, 1, 1);
     v->addLayout(g);
     grid_incidencia = new ui::Grid(this);

@@ -70,6 +70,7 @@ Tf_informe_tutorias::Tf_informe_tutorias(QWidget* parent)
     g->addWidget(new QLabel(QStringLiteral("Tutor"), this), 0, 0);
     ttutor = ui::lineEdit(this, "ttutor");
     ttutor->setMaxLength(200);
+    ui::writesNoColumn(ttutor); // the tutor pair is picked; its id is written
     g->addWidget(ttutor, 0, 1);
     bbuscar = ui::button(this, "bbuscar", QStringLiteral("..."));
     g->addWidget(bbuscar, 0, 2);
@@ -87,8 +88,8 @@ Tf_informe_tutorias::Tf_informe_tutorias(QWidget* parent)
     g->addWidget(lasesor, 1, 4);
     g->addWidget(new QLabel(QStringLiteral("Num. de Alumnos"), this), 2, 0);
     tnum_alumnos = ui::lineEdit(this, "tnum_alumnos");
-    tnum_alumnos->setMaxLength(10);
     ui::digitsOnly(tnum_alumnos);
+    ui::fitColumn(tnum_alumnos, QStringLiteral("informe_tutorias"), QStringLiteral("num_alumnos"));
     g->addWidget(tnum_alumnos, 2, 1);
     v->addLayout(g);
 
@@ -109,6 +110,8 @@ Tf_informe_tutorias::Tf_informe_tutorias(QWidget* parent)
                 const int i = 2 * row + k;
                 m->setObjectName(QStringLiteral("Memo%1").arg(i + 1));
                 sections[size_t(i)] = m;
+                ui::fitColumn(m, QStringLiteral("informe_tutorias"),
+                              QLatin1String(academics::tutoring::reportColumns()[size_t(i)]));
                 pg->addWidget(m, 2 + 2 * s, k);
             }
         }

@@ -52,6 +52,7 @@ Tf_lista_asesorias::Tf_lista_asesorias(QWidget* parent) : QDialog(parent)
     h->addWidget(new QLabel(QStringLiteral("Nombre"), this));
     Edit1 = ui::lineEdit(this, "Edit1");
     Edit1->setMaxLength(200);
+    ui::writesNoColumn(Edit1);
     ui::noDigits(Edit1, ui::Letters::Upper,
                  ui::KeyRefusal{ui::kNoNumbers, QStringLiteral("Aviso"), ui::Icon::Information});
     h->addWidget(Edit1, 1);

@@ -55,7 +55,7 @@ Tf_maestros_de_tutorias::Tf_maestros_de_tutorias(QWidget* parent)
     g->addWidget(Combociclo_escolar, 2, 1);
     g->addWidget(new QLabel(QStringLiteral("Asignatura"), this), 3, 0);
     tasignatura = ui::lineEdit(this, "tasignatura");
-    tasignatura->setMaxLength(100);
+    ui::fitColumn(tasignatura, QStringLiteral("maestros_tutorias"), QStringLiteral("asignatura"));
     ui::upperCase(tasignatura);
     g->addWidget(tasignatura, 3, 1);
     bbuscar = ui::button(this, "bbuscar", QStringLiteral("Busqueda"));

@@ -68,12 +68,14 @@ Tf_materias::Tf_materias(QWidget* parent)
     g->addWidget(new QLabel(QStringLiteral("Horas a la semana :"), this), 5, 0);
     Edit5 = ui::lineEdit(this, "Edit5");
     ui::decimalKeys(Edit5, ui::KeyRefusal{ui::kNoLetters});
-    Edit5->setMaxLength(10);
+    ui::fitColumn(Edit5, QStringLiteral("materias"), QStringLiteral("horas"));
     g->addWidget(Edit5, 5, 1);
     Edit3 = ui::lineEdit(this, "Edit3");
     Edit3->hide();
+    ui::writesNoColumn(Edit3); // the loaded subject's key
     Edit4 = ui::lineEdit(this, "Edit4");
     Edit4->hide();
+    ui::fitNumber(Edit4, QStringLiteral("materias"), QStringLiteral("clave_grado"));
     ui::fitColumns(QStringLiteral("materias"), {{Edit1, "clave"}, {Edit2, "materia"}});
     v->addLayout(g);
 

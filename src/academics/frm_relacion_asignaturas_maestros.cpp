@@ -5,6 +5,7 @@
 #include "core/permissions.h"
 #include "core/sesion.h"
 #include "platform/ui/builders.h"
+#include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/search_grid.h"
 #include <QGridLayout>
@@ -41,6 +42,7 @@ Tf_relacion_asignaturas_maestros::Tf_relacion_asignaturas_maestros(QWidget* pare
     auto* izq = new QVBoxLayout;
     tMaestro = ui::lineEdit(this, "tMaestro");
     tMaestro->setMaxLength(100);
+    ui::writesNoColumn(tMaestro);
     izq->addWidget(new QLabel(QStringLiteral("Maestro:"), this));
     izq->addWidget(tMaestro);
     g = new ui::Grid(this);

@@ -39,7 +39,6 @@ Tf_reloj_checador::Tf_reloj_checador(QWidget* parent)
     auto* g = new QGridLayout;
     g->addWidget(new QLabel(QStringLiteral("Nombre del reloj"), this), 0, 0);
     Edit1 = ui::lineEdit(this, "Edit1");
-    Edit1->setMaxLength(60);
     g->addWidget(Edit1, 0, 1);
     btnBuscar = ui::button(this, "btnBuscar", QStringLiteral("..."));
     g->addWidget(btnBuscar, 0, 2);
@@ -48,13 +47,11 @@ Tf_reloj_checador::Tf_reloj_checador(QWidget* parent)
     const QString octeto = QStringLiteral("(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])");
     JvIPAddress1->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("^%1\\.%1\\.%1\\.%1$").arg(octeto)), JvIPAddress1));
-    JvIPAddress1->setMaxLength(15);
     g->addWidget(JvIPAddress1, 1, 1);
     g->addWidget(new QLabel(QStringLiteral("Ejemplo 192.1.1.1"), this), 1, 2);
     g->addWidget(new QLabel(QStringLiteral("Puerto"), this), 2, 0);
     Edit3 = ui::lineEdit(this, "Edit3");
     ui::decimalKeys(Edit3, ui::KeyRefusal{ui::kNoLetters});
-    Edit3->setMaxLength(10);
     g->addWidget(Edit3, 2, 1);
     g->addWidget(new QLabel(QStringLiteral("Tipo de reloj"), this), 3, 0);
     ComboBox1 = new QComboBox(this);
@@ -64,6 +61,8 @@ Tf_reloj_checador::Tf_reloj_checador(QWidget* parent)
     g->addWidget(ComboBox1, 3, 1);
     Edit4 = ui::lineEdit(this, "Edit4");
     Edit4->hide();
+    ui::writesNoColumn(Edit4); // the loaded clock's key
+    ui::fitColumns(QStringLiteral("reloj_checador"), {{Edit1, "nombre"}, {JvIPAddress1, "ip"}, {Edit3, "puerto"}});
     v->addLayout(g);
     v->addLayout(ui::buttonRow(this, {{&btnBajas, "btnBajas", QStringLiteral("Bajas")},
                                       {&btnAltas, "btnAltas", QStringLiteral("Altas")},

@@ -42,7 +42,7 @@ Tf_suplencias::Tf_suplencias(QWidget* parent) : QDialog(parent)
     tsuplente = new QLineEdit(this);
     tsuplente->setObjectName(QStringLiteral("tsuplente"));
     ui::upperCase(tsuplente);
-    tsuplente->setMaxLength(100);
+    ui::fitColumn(tsuplente, QStringLiteral("suplencias"), QStringLiteral("suplente"));
     h2->addWidget(tsuplente, 1);
     v->addLayout(h2);
     auto* h3 = new QHBoxLayout;

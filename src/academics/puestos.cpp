@@ -40,10 +40,11 @@ Tfrm_puestos::Tfrm_puestos(QWidget* parent)
     g->addWidget(new QLabel(QStringLiteral("Puesto :"), this), 0, 0);
     Edit1 = ui::lineEdit(this, "Edit1");
     ui::upperCase(Edit1);
-    Edit1->setMaxLength(100);
+    ui::fitColumn(Edit1, QStringLiteral("puestos"), QStringLiteral("descripcion"));
     g->addWidget(Edit1, 0, 1);
     Edit3 = ui::lineEdit(this, "Edit3");
     Edit3->hide();
+    ui::writesNoColumn(Edit3); // the loaded row's key
     v->addLayout(g);
     auto* cashDesk = new QGroupBox(QStringLiteral("Búsqueda"), this);
     auto* cv = new QVBoxLayout(cashDesk);
@@ -52,6 +53,7 @@ Tfrm_puestos::Tfrm_puestos(QWidget* parent)
     Edit2 = ui::lineEdit(cashDesk, "Edit2");
     ui::upperCase(Edit2);
     Edit2->setMaxLength(100);
+    ui::writesNoColumn(Edit2);
     ch->addWidget(Edit2, 1);
     cv->addLayout(ch);
     gridBusqueda = new ui::Grid(cashDesk);

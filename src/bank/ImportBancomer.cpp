@@ -3,6 +3,7 @@
 #include "core/conexiones.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/file_dialog.h"
+#include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include <QFile>
 #include <QFileInfo>
@@ -104,8 +105,12 @@ TfImportBancomer::TfImportBancomer(QWidget* parent) : bank::ImportScreen(parent,
     Edit6 = ui::lineEdit(CurvyPanel1, "Edit6", false);
     Edit9 = ui::lineEdit(CurvyPanel1, "Edit9", false);
     Edit10 = ui::lineEdit(CurvyPanel1, "Edit10", false);
-    Edit5->setMaxLength(200);
-    for (QLineEdit* e : {Edit6, Edit9, Edit10}) e->setMaxLength(16);
+    ui::fitColumn(Edit5, QStringLiteral("ban_movbancos_imp"), QStringLiteral("descripcion"));
+    // "-", twelve digits, "." and two decimals, as the statement's amounts are read.
+    for (const auto& [e, column] : {std::pair{Edit6, "cargo"}, std::pair{Edit9, "abono"}, std::pair{Edit10, "saldo"}}) {
+        e->setMaxLength(16);
+        ui::fitNumber(e, QStringLiteral("ban_movbancos_imp"), QLatin1String(column), ui::Decimals::Signed);
+    }
     Label17 = new QLabel(CurvyPanel1);
     Label17->setObjectName(QStringLiteral("Label17"));
     Label17->hide();

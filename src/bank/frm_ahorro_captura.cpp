@@ -24,6 +24,7 @@ const QString kZeroSavingsCapture = QStringLiteral("0.00");
 Tf_ahorro_captura_cantidad::Tf_ahorro_captura_cantidad(QWidget* parent)
     : AmountDialog(QStringLiteral("f_ahorro_captura_cantidad"), QStringLiteral("Cantidad"), true, parent)
 {
+    ui::fitNumber(tCantidad, QStringLiteral("ahorro_captura"), QStringLiteral("cantidad"));
     commit = [](const QString& text) {
         const std::optional<platform::Money> m = bank::capturedAmount(text);
         if (!m) {

@@ -8,6 +8,7 @@
 #include "platform/report/format.h"
 #include "platform/report/query_rows.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "reportkit/report_formats.h"
@@ -82,6 +83,7 @@ Tf_ahorro_consulta::Tf_ahorro_consulta(QWidget* parent)
     h->setContentsMargins(0, 0, 0, 0);
     tMatricula = new QLineEdit(student);
     tMatricula->setObjectName(QStringLiteral("tMatricula"));
+    ui::writesNoColumn(tMatricula);
     btnAlumno = bank::campus::button(student, "btnAlumno", QStringLiteral("..."));
     lblID = bank::campus::label(student, "lblID");
     lblAlumno = bank::campus::label(student, "lblAlumno");

@@ -40,9 +40,10 @@ TfrmCaptCafe::TfrmCaptCafe(QWidget* parent) : QDialog(parent)
     dtp->setCalendarPopup(true);
     txtIngreso = new QLineEdit(this);
     txtIngreso->setObjectName(QStringLiteral("txtIngreso"));
-    ui::amountOnly(txtIngreso);
+    ui::fitNumber(txtIngreso, QStringLiteral("cafe_captura"), QStringLiteral("cantidad"));
     mObservacion = new QPlainTextEdit(this);
     mObservacion->setObjectName(QStringLiteral("mObservacion"));
+    ui::fitColumn(mObservacion, QStringLiteral("cafe_captura"), QStringLiteral("observacion"));
     f->addRow(QStringLiteral("Fecha:"), dtp);
     f->addRow(QStringLiteral("Ingreso generado:"), txtIngreso);
     f->addRow(QStringLiteral("Observaciones:"), mObservacion);

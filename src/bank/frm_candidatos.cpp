@@ -60,6 +60,9 @@ Tf_candidatos::Tf_candidatos(QWidget* parent) : QDialog(parent)
     Edit3 = ui::lineEdit(this, "Edit3");
     Edit2->hide();
     Edit3->hide();
+    ui::fitColumn(Edit1, QStringLiteral("candidatos"), QStringLiteral("nombre"));
+    ui::fitNumber(Edit2, QStringLiteral("candidatos"), QStringLiteral("matricula"));
+    ui::writesNoColumn(Edit3); // the pick that loads the student
     Label3 = label(this, "Label3");
     Label5 = label(this, "Label5");
     Label7 = label(this, "Label7");
@@ -248,6 +251,7 @@ void Tf_candidatos::btnBajasClick()
 Tf_cantidad_votos::Tf_cantidad_votos(QWidget* parent)
     : AmountDialog(QStringLiteral("f_cantidad_votos"), QString(), false, parent)
 {
+    ui::fitNumber(tCantidad, QStringLiteral("votos"), QStringLiteral("cantidad"));
     commit = [](const QString& text) {
         if (text.isEmpty()) {
             ui::error(QStringLiteral("Capture cantidad !"), QString());

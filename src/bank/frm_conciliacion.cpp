@@ -237,15 +237,17 @@ TF_Conciliacion::TF_Conciliacion(QWidget* parent) : QDialog(parent)
     auto* cp = new QGridLayout(CurvyPanel1);
     CurvyEdit1 = new QLineEdit(CurvyPanel1);
     CurvyEdit1->setObjectName(QStringLiteral("CurvyEdit1"));
-    CurvyEdit1->setMaxLength(100);
+    ui::fitColumn(CurvyEdit1, QStringLiteral("movbancos_ajuste"), QStringLiteral("concepto_nuevo"));
     ui::upperCase(CurvyEdit1);
     CurvyMemo1 = new QPlainTextEdit(CurvyPanel1);
     CurvyMemo1->setObjectName(QStringLiteral("CurvyMemo1"));
     CurvyMemo1->setMaximumHeight(60);
+    ui::fitColumn(CurvyMemo1, QStringLiteral("movbancos_ajuste"), QStringLiteral("observacion"));
     CurvyMemo1->setTabChangesFocus(true); // Tab goes on to the password
     CurvyEdit2 = new QLineEdit(CurvyPanel1);
     CurvyEdit2->setObjectName(QStringLiteral("CurvyEdit2"));
     CurvyEdit2->setEchoMode(QLineEdit::Password);
+    ui::writesNoColumn(CurvyEdit2); // checked against the user's hash
     CurvyEdit2->setPlaceholderText(QStringLiteral("Password"));
     btnvalidar = ui::button(CurvyPanel1, "btnvalidar", QStringLiteral("Validar"));
     BitBtn1 = ui::button(CurvyPanel1, "BitBtn1", QStringLiteral("X"));

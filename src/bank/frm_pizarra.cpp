@@ -6,6 +6,7 @@
 #include "core/sesion.h"
 #include "platform/db/connection.h"
 #include "platform/report/header.h"
+#include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "reportkit/report_header.h"
 #include <QSignalBlocker>
@@ -30,6 +31,9 @@ Tf_pizarra::Tf_pizarra(QWidget* parent)
     MemoProv->setObjectName(QStringLiteral("MemoProv"));
     MemoTall = new QPlainTextEdit;
     MemoTall->setObjectName(QStringLiteral("MemoTall"));
+    for (const auto& [memo, column] :
+         {std::pair{MemoKftria, "cafeteria"}, std::pair{MemoProv, "prov"}, std::pair{MemoTall, "taller"}})
+        ui::fitColumn(memo, QStringLiteral("pizarra"), QString::fromLatin1(column));
     Pizarra->addTab(MemoKftria, QStringLiteral("Cafetería"));
     Pizarra->addTab(MemoProv, QStringLiteral("Proveedora"));
     Pizarra->addTab(MemoTall, QStringLiteral("Talleres"));

@@ -164,6 +164,7 @@ TFConsultaR::TFConsultaR(QWidget* parent) : QDialog(parent)
     h->addWidget(new QLabel(QStringLiteral("Alumno"), this));
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
+    ui::writesNoColumn(Edit1);
     ui::digitsOnly(Edit1);
     h->addWidget(Edit1);
     btnAlumno = ui::button(this, "btnAlumno", QStringLiteral("..."));

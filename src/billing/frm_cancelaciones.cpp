@@ -20,7 +20,6 @@ Tf_cancelaciones* f_cancelaciones = nullptr;
 namespace {
 
 const QString kCancellationsTitle = QStringLiteral("Cancelaciones");
-constexpr int kRemarksWidth = 500; // cancela_recibo.observaciones
 // apellidop, apellidom and nombres joined by single blanks, built by the statement.
 const QString kCancellationsName =
     QStringLiteral("CONCAT_WS(' ', NULLIF(a.apellidop, ''), NULLIF(a.apellidom, ''), NULLIF(a.nombres, ''))");
@@ -94,6 +93,7 @@ Tf_cancelaciones::Tf_cancelaciones(QWidget* parent) : QDialog(parent)
         cancellationsHeader(p1, v1, "Combociclo_escolar", "tmatricula", "bbuscar_alumno", "palumno", "pgrado");
     Combociclo_escolar = c1.ciclo;
     tmatricula = c1.matricula;
+    ui::writesNoColumn(tmatricula);
     bbuscar_alumno = c1.search;
     palumno = c1.alumno;
     pgrado = c1.grado;
@@ -126,6 +126,7 @@ Tf_cancelaciones::Tf_cancelaciones(QWidget* parent) : QDialog(parent)
     vo->addWidget(new QLabel(QStringLiteral("O  B  S  E  R  V  A  C  I  O  N  E  S"), pobservaciones));
     mobservaciones = new QPlainTextEdit(pobservaciones);
     mobservaciones->setObjectName(QStringLiteral("mobservaciones"));
+    ui::writesNoColumn(mobservaciones); // a note on the grid's row only
     vo->addWidget(mobservaciones);
     Button2 = ui::button(pobservaciones, "Button2", QStringLiteral("X"));
     vo->addLayout(buttonRow({Button2}));
@@ -146,6 +147,7 @@ Tf_cancelaciones::Tf_cancelaciones(QWidget* parent) : QDialog(parent)
         cancellationsHeader(p2, v2, "Combociclo_escolar2", "tmatricula2", "bbuscar_alumno2", "palumno2", "pgrado2");
     Combociclo_escolar2 = c2.ciclo;
     tmatricula2 = c2.matricula;
+    ui::writesNoColumn(tmatricula2);
     bbuscar_alumno2 = c2.search;
     palumno2 = c2.alumno;
     pgrado2 = c2.grado;
@@ -189,14 +191,7 @@ Tf_cancelaciones::Tf_cancelaciones(QWidget* parent) : QDialog(parent)
     Memo1 = new QPlainTextEdit(cp);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setMaximumHeight(60);
-    // observaciones is VARCHAR(500): the memo keeps no more.
-    ui::connect(Memo1, &QPlainTextEdit::textChanged, this, [this] {
-        const QString t = Memo1->toPlainText();
-        if (t.size() <= kRemarksWidth) return;
-        const QSignalBlocker b(Memo1);
-        Memo1->setPlainText(t.left(kRemarksWidth));
-        Memo1->moveCursor(QTextCursor::End);
-    });
+    ui::fitColumn(Memo1, QStringLiteral("cancela_recibo"), QStringLiteral("observaciones"));
     vc->addWidget(Memo1);
     bcancelar = ui::button(cp, "bcancelar", QStringLiteral("Cancelar Recibo"));
     bcerrar = ui::button(cp, "bcerrar", QStringLiteral("X"));
@@ -218,6 +213,7 @@ Tf_cancelaciones::Tf_cancelaciones(QWidget* parent) : QDialog(parent)
         cancellationsHeader(p3, v3, "Combociclo_escolar3", "tmatricula3", "AdvSmoothButton1", "palumno3", "pgrado3");
     Combociclo_escolar3 = c3.ciclo;
     tmatricula3 = c3.matricula;
+    ui::writesNoColumn(tmatricula3);
     AdvSmoothButton1 = c3.search;
     palumno3 = c3.alumno;
     pgrado3 = c3.grado;

@@ -4,6 +4,7 @@
 #include "core/sesion.h"
 #include "platform/net/http_get.h"
 #include "platform/settings.h"
+#include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "students/frm_busqueda_alumnos.h"
 #include <QApplication>
@@ -60,6 +61,7 @@ Tf_cob_facturas::Tf_cob_facturas(QWidget* parent) : QDialog(parent)
     auto* hm = new QHBoxLayout;
     txtMatricula = new QLineEdit(right);
     txtMatricula->setObjectName(QStringLiteral("txtMatricula"));
+    ui::writesNoColumn(txtMatricula);
     txtMatricula->setMaxLength(11);
     hm->addWidget(txtMatricula);
     bbuscar_alumno = new QPushButton(QStringLiteral("..."), right);

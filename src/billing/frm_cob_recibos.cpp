@@ -11,6 +11,7 @@
 #include "platform/report/format.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/fit.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "students/frm_busqueda_alumnos.h"
@@ -49,6 +50,8 @@ QFrame* receiptCollectionPanel(QWidget* parent, const char* name, QWidget* conte
 TF_cob_recibos::TF_cob_recibos(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_cob_recibos"));
+    // A refusal of the server for the reference is told as the screen's own are.
+    setProperty(ui::kRefusalTitleProperty, kReceiptCollectionTitle);
     setWindowTitle(QStringLiteral("Cobranza Recibo"));
     setModal(true);
     resize(960, 720);
@@ -58,6 +61,7 @@ TF_cob_recibos::TF_cob_recibos(QWidget* parent) : QDialog(parent)
     ERecibo = ui::lineEdit(this, "ERecibo", true);
     Ematricula = ui::lineEdit(this, "Ematricula");
     ui::digitsOnly(Ematricula);
+    ui::writesNoColumn(Ematricula); // looks the student up
     bbuscar = ui::button(this, "bbuscar", QStringLiteral("..."));
     bbuscar->setToolTip(QStringLiteral("Buscar Alumnos"));
     ENombre = ui::lineEdit(this, "ENombre", true);
@@ -124,7 +128,7 @@ TF_cob_recibos::TF_cob_recibos(QWidget* parent) : QDialog(parent)
     CPanel3 = receiptCollectionPanel(this, "CPanel3", lbExtra, QStringLiteral("Selecciona Otros Conceptos"));
     v->addWidget(CPanel3, 1);
     Eabono = ui::lineEdit(this, "Eabono");
-    ui::amountOnly(Eabono);
+    ui::fitNumber(Eabono, QStringLiteral("movimientos_edocuenta"), QStringLiteral("ec_abono"));
     CPanel2 = receiptCollectionPanel(this, "CPanel2", Eabono, QStringLiteral("Abono"));
     v->addWidget(CPanel2);
 

@@ -49,6 +49,7 @@ Tf_cuotas::Tf_cuotas(QWidget* parent) : QDialog(parent)
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->hide();
+    ui::writesNoColumn(Edit2); // the loaded concept's key
     v->addLayout(g);
 
     auto* b = new QHBoxLayout;

@@ -111,7 +111,7 @@ Tf_cuotas_relacion_nivel::Tf_cuotas_relacion_nivel(QWidget* parent) : QDialog(pa
     d->addWidget(new QLabel(QStringLiteral("Cantidad:"), pDatos), 4, 0);
     tCantidad = new QLineEdit(pDatos);
     tCantidad->setObjectName(QStringLiteral("tCantidad"));
-    ui::amountOnly(tCantidad);
+    ui::fitNumber(tCantidad, QStringLiteral("relacion_nivel_cuotas_concepto"), QStringLiteral("precio"));
     d->addWidget(tCantidad, 4, 1);
     chkRecargo = new QCheckBox(QStringLiteral("Recargo"), pDatos);
     chkRecargo->setObjectName(QStringLiteral("chkRecargo"));
@@ -124,7 +124,7 @@ Tf_cuotas_relacion_nivel::Tf_cuotas_relacion_nivel(QWidget* parent) : QDialog(pa
     d->addWidget(new QLabel(QStringLiteral("Porcentaje:"), pDatos), 2, 2);
     tPorc = new QLineEdit(pDatos);
     tPorc->setObjectName(QStringLiteral("tPorc"));
-    ui::amountOnly(tPorc, 9); // porc_recargo, DECIMAL(18,9)
+    ui::fitNumber(tPorc, QStringLiteral("relacion_nivel_cuotas_concepto"), QStringLiteral("porc_recargo"));
     d->addWidget(tPorc, 2, 3);
     d->addWidget(new QLabel(QStringLiteral("Día para aplicar :"), pDatos), 3, 2);
     cmbDiaAplicar = ui::comboBox(pDatos, "cmbDiaAplicar");

@@ -21,6 +21,7 @@ TFrmInvConsClave::TFrmInvConsClave(QWidget* parent) : QDialog(parent)
     h->addWidget(new QLabel(QStringLiteral("Clave"), this));
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
+    ui::writesNoColumn(Edit1);
     Edit1->setMaxLength(20);
     ui::upperCase(Edit1);
     h->addWidget(Edit1, 1);

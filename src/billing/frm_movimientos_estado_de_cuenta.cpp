@@ -195,6 +195,7 @@ Tf_movimientos_estado_de_cuenta::Tf_movimientos_estado_de_cuenta(QWidget* parent
         statementMovementsHeader(p1, h1, "Combociclo_escolar", "tmatricula", "bbuscar_alumno", "palumno", "pgrado");
     Combociclo_escolar = c1.ciclo;
     tmatricula = c1.matricula;
+    ui::writesNoColumn(tmatricula);
     bbuscar_alumno = c1.search;
     palumno = c1.alumno;
     pgrado = c1.grado;
@@ -230,6 +231,7 @@ Tf_movimientos_estado_de_cuenta::Tf_movimientos_estado_de_cuenta(QWidget* parent
                                                                  "bbuscar_alumno2", "palumno2", "pgrado2");
     combociclo_escolar2 = c2.ciclo;
     tmatricula2 = c2.matricula;
+    ui::writesNoColumn(tmatricula2);
     bbuscar_alumno2 = c2.search;
     palumno2 = c2.alumno;
     pgrado2 = c2.grado;

@@ -93,6 +93,7 @@ Tf_recibos_libros_uniformes::Tf_recibos_libros_uniformes(QWidget* parent) : QDia
     Ematricula->setObjectName(QStringLiteral("Ematricula"));
     Ematricula->setMaxLength(11);
     ui::digitsOnly(Ematricula);
+    ui::writesNoColumn(Ematricula); // looks the student up
     hm->addWidget(Ematricula);
     bbuscar = new QPushButton(QStringLiteral("..."), this);
     bbuscar->setObjectName(QStringLiteral("bbuscar"));
@@ -118,7 +119,7 @@ Tf_recibos_libros_uniformes::Tf_recibos_libros_uniformes(QWidget* parent) : QDia
     f->addWidget(new QLabel(QStringLiteral("Referencia banco"), this), 3, 2);
     txtreferencia = new QLineEdit(this);
     txtreferencia->setObjectName(QStringLiteral("txtreferencia"));
-    txtreferencia->setMaxLength(40); // ec_idconcepto of the payment rows
+    ui::fitColumn(txtreferencia, QStringLiteral("movimientos_edocuenta"), QStringLiteral("ec_idconcepto"));
     f->addWidget(txtreferencia, 3, 3);
     f->addWidget(new QLabel(QStringLiteral("Almacen"), this), 4, 0);
     Ealmacen = readOnly(this, QStringLiteral("Ealmacen"));
@@ -155,6 +156,7 @@ Tf_recibos_libros_uniformes::Tf_recibos_libros_uniformes(QWidget* parent) : QDia
     ECantidad->setObjectName(QStringLiteral("ECantidad"));
     ECantidad->setMaxLength(6);
     ui::digitsOnly(ECantidad);
+    ui::fitNumber(ECantidad, QStringLiteral("recibos"), QStringLiteral("r_cantidad"), ui::Decimals::WholeOnly);
     hb->addWidget(ECantidad);
     hb->addWidget(new QLabel(QStringLiteral("[F6] = Borra Último Registro"), this));
     hb->addStretch(1);
@@ -166,6 +168,7 @@ Tf_recibos_libros_uniformes::Tf_recibos_libros_uniformes(QWidget* parent) : QDia
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setMaximumHeight(60);
+    ui::writesNoColumn(Memo1); // a note for the cashier, not saved
     v->addWidget(Memo1);
 
     auto* bt = new QHBoxLayout;

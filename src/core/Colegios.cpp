@@ -118,6 +118,24 @@ TfrmColegios::TfrmColegios(QWidget* parent) : QDialog(parent)
     Edit17 = ui::lineEdit(this, "Edit17", 11, false);
     Edit18 = ui::lineEdit(this, "Edit18", 64, false);
     for (QLineEdit* e : {Edit15, Edit17, Edit18}) e->hide();
+    ui::fitColumns(QStringLiteral("colegios"), {{Edit1, "nombre_colegio"},
+                                                {Edit2, "calle"},
+                                                {Edit3, "numext"},
+                                                {Edit4, "numint"},
+                                                {Edit5, "colonia"},
+                                                {Edit6, "cp"},
+                                                {Edit7, "pais"},
+                                                {Edit8, "localidad"},
+                                                {Edit9, "correo_colegio"},
+                                                {Edit10, "homoclabe"},
+                                                {Edit11, "telefono"},
+                                                {Edit12, "Registro_Patronal"},
+                                                {Edit13, "folder_factura"},
+                                                {Edit14, "folder_escolar"},
+                                                {tCuenta, "cuenta"}});
+    ui::fitNumber(Edit15, QStringLiteral("colegios"), QStringLiteral("FKempresa"));
+    ui::fitNumber(Edit17, QStringLiteral("colegios"), QStringLiteral("iva"));
+    ui::writesNoColumn(Edit18); // the company's database, named in statements
 
     v->addLayout(ui::buttonRow(this, {{&BitBtn2, "BitBtn2", QStringLiteral("Agregar")},
                                       {&BitBtn3, "BitBtn3", QStringLiteral("Modificar")},
@@ -499,6 +517,7 @@ TfrmBusqueda_colegio::TfrmBusqueda_colegio(QWidget* parent) : QDialog(parent)
     auto* h = new QHBoxLayout;
     h->addWidget(new QLabel(QStringLiteral("Nombre Colegio:"), this));
     Edit1 = ui::lineEdit(this, "Edit1", 100, true);
+    ui::writesNoColumn(Edit1);
     h->addWidget(Edit1, 1);
     BitBtn1 = ui::button(this, "BitBtn1", QStringLiteral("Limpiar"));
     BitBtn2 = ui::button(this, "BitBtn2", QStringLiteral("Salir"));

@@ -1,6 +1,7 @@
 #include "core/Funciones3.h"
 #include "platform/net/smtp.h"
 #include "platform/settings.h"
+#include "platform/ui/input_rules.h"
 #include <QVBoxLayout>
 
 Tfrmfunciones* frmfunciones = nullptr;
@@ -19,6 +20,7 @@ Tfrmfunciones::Tfrmfunciones(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmfunciones"));
     Memocorreo = new QPlainTextEdit(this);
     Memocorreo->setObjectName(QStringLiteral("Memocorreo"));
+    ui::writesNoColumn(Memocorreo); // the mail template, sent, never stored
     auto* l = new QVBoxLayout(this);
     l->addWidget(Memocorreo);
     FormCreate();

@@ -2,6 +2,7 @@
 #include "core/authorizations.h"
 #include "core/conexiones.h"
 #include "platform/ui/builders.h"
+#include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/search_grid.h"
 #include <QGroupBox>
@@ -27,6 +28,7 @@ TF_Autorizaciones::TF_Autorizaciones(QWidget* parent) : QDialog(parent)
     top->addWidget(new QLabel(QStringLiteral("Nombre de usuario:"), this));
     txtBuscar = new QLineEdit(this);
     txtBuscar->setObjectName(QStringLiteral("txtBuscar"));
+    ui::writesNoColumn(txtBuscar);
     txtBuscar->setMaxLength(100);
     top->addWidget(txtBuscar, 1);
     btnEditar = new QPushButton(kEditCaption, this);

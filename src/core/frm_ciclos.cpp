@@ -21,7 +21,7 @@ Tf_ciclos::Tf_ciclos(QWidget* parent) : QDialog(parent)
     h->addWidget(new QLabel(QStringLiteral("CICLO ESCOLAR:"), this));
     tciclo = new QLineEdit(this);
     tciclo->setObjectName(QStringLiteral("tciclo"));
-    tciclo->setMaxLength(9);
+    ui::fitColumn(tciclo, QStringLiteral("cat_ciclos"), QStringLiteral("ciclo"));
     ui::allowOnly(tciclo, QStringLiteral("0123456789-"));
     h->addWidget(tciclo, 1);
     btnGuardar = new QPushButton(QStringLiteral("Guardar"), this);

@@ -77,6 +77,7 @@ Tf_conf_gral_sistema::Tf_conf_gral_sistema(QWidget* parent) : QDialog(parent)
     tDireccion->setObjectName(QStringLiteral("tDireccion"));
     tDireccion->setTabChangesFocus(true);
     ui::upperCase(tDireccion);
+    ui::fitColumn(tDireccion, QStringLiteral("configuracion_sistema"), QStringLiteral("direccion"));
     cmbEstado = combo("cmbEstado");
     cmbMunicipio = combo("cmbMunicipio");
     tRFC = lineEdit("tRFC");
@@ -97,8 +98,8 @@ Tf_conf_gral_sistema::Tf_conf_gral_sistema(QWidget* parent) : QDialog(parent)
     tVotos = lineEdit("tVotos");
     tVotos->setReadOnly(true);
     tfolio_recibos = lineEdit("tfolio_recibos");
-    tfolio_recibos->setMaxLength(9);
     ui::digitsOnly(tfolio_recibos);
+    ui::fitNumber(tfolio_recibos, QStringLiteral("docfolios"), QStringLiteral("folio"));
     tcafeteria = lineEdit("tcafeteria");
     tcafeteria->setReadOnly(true);
 

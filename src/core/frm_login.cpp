@@ -7,6 +7,7 @@
 #include "core/sesion.h"
 #include "core/system_update.h"
 #include "core/user_accounts.h"
+#include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include <QEventLoop>
 #include <QGridLayout>
@@ -57,10 +58,12 @@ Tf_login::Tf_login(QWidget* parent) : QDialog(parent)
     grid->addWidget(new QLabel(QStringLiteral("USUARIO:"), g1), 0, 0);
     txtUser = new QLineEdit(g1);
     txtUser->setObjectName(QStringLiteral("txtUser"));
+    ui::writesNoColumn(txtUser);
     grid->addWidget(txtUser, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("CONTRASEÑA:"), g1), 1, 0);
     txtPass = new QLineEdit(g1);
     txtPass->setObjectName(QStringLiteral("txtPass"));
+    ui::writesNoColumn(txtPass);
     txtPass->setEchoMode(QLineEdit::Password);
     txtPass->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*"
     grid->addWidget(txtPass, 1, 1);

@@ -4,6 +4,7 @@
 #include "core/permissions.h"
 #include "core/privileges.h"
 #include "platform/ui/builders.h"
+#include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/search_grid.h"
 #include <QGridLayout>
@@ -36,6 +37,7 @@ Tf_privilegios_usuarios::Tf_privilegios_usuarios(QWidget* parent) : QDialog(pare
     Edit2 = new QLineEdit(users);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setMaxLength(40);
+    ui::writesNoColumn(Edit2);
     sh->addWidget(Edit2, 1);
     uv->addLayout(sh);
     gridBusqueda = new ui::Grid(users);
@@ -47,6 +49,7 @@ Tf_privilegios_usuarios::Tf_privilegios_usuarios(QWidget* parent) : QDialog(pare
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->hide();
+    ui::writesNoColumn(Edit1); // the picked user's key
 
     auto* sel = new QGridLayout;
     sel->addWidget(new QLabel(QStringLiteral("Nombre:"), this), 0, 0);

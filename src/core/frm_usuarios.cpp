@@ -156,6 +156,16 @@ Tf_usuarios::Tf_usuarios(QWidget* parent) : QDialog(parent)
     ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_usuarios::btnLimpiarClick);
     ui::connect(btnSalir, &QPushButton::clicked, this, &Tf_usuarios::btnSalirClick);
     ui::connect(g, &ui::Grid::rowChosen, this, &Tf_usuarios::gDblClick);
+    ui::fitColumns(QStringLiteral("coordinacion"), {{txtApellidoP, "apellido_paterno"},
+                                                    {txtApellidoM, "apellido_materno"},
+                                                    {txtNombre, "nombre"},
+                                                    {txtUser, "username"},
+                                                    {txtHomo, "hcontrol"},
+                                                    {txtTel, "telefono"},
+                                                    {txtExt, "ext"},
+                                                    {txtIP, "ip"}});
+    ui::writesNoColumn(txtPass); // stored as its hash
+    ui::writesNoColumn(txtBuscar);
     ui::connect(txtBuscar, &QLineEdit::textEdited, this, &Tf_usuarios::txtBuscarKeyUp);
     ui::connect(txtUser, &QLineEdit::textChanged, this, &Tf_usuarios::txtUserChange);
     ui::connect(txtPass, &QLineEdit::textEdited, this, [this] {

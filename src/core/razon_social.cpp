@@ -52,6 +52,16 @@ TfrmRazonSocial::TfrmRazonSocial(QWidget* parent) : QDialog(parent)
     txtRFC = ui::lineEdit(this, "txtRFC", 16, true);
     txtBD = ui::lineEdit(this, "txtBD", 60, false);
     auto* bd = new QHBoxLayout;
+    ui::fitColumns(QStringLiteral("my_empresas"), {{txtEmpresa, "Empresa"},
+                                                   {txtCalle, "calle"},
+                                                   {txtNumExt, "numext"},
+                                                   {txtNumInt, "numint"},
+                                                   {txtCP, "cp"},
+                                                   {txtColonia, "colonia"},
+                                                   {txtLocalidad, "localidad"},
+                                                   {txtPais, "pais"},
+                                                   {txtRFC, "rfc"}});
+    ui::fitColumn(txtBD, QStringLiteral("my_empresas"), QStringLiteral("BD"), kCompanyPrefix);
     bd->addWidget(new QLabel(kCompanyPrefix, this));
     bd->addWidget(txtBD, 1);
     const std::pair<const char*, QWidget*> rows[] = {{"Empresa:", txtEmpresa},

@@ -1,5 +1,6 @@
 #include "reportkit/grade_list.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/input_rules.h"
 #include "reportkit/report_form.h"
 #include <QSignalBlocker>
 
@@ -48,6 +49,8 @@ GradeGroupLists::GradeGroupLists(QComboBox* grades, QComboBox* groups, QLineEdit
 {
     gradeId_->hide();
     groupId_->hide();
+    ui::writesNoColumn(gradeId_);
+    ui::writesNoColumn(groupId_);
     for (QComboBox* l : {grades_, groups_}) {
         if (typed_) {
             l->setEditable(true);

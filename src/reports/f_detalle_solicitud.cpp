@@ -15,6 +15,7 @@ Tf_detalle_solicitud::Tf_detalle_solicitud(QWidget* parent)
 {
     txtMatricula = new QLineEdit;
     txtMatricula->setObjectName(QStringLiteral("txtMatricula"));
+    ui::writesNoColumn(txtMatricula);
     txtMatricula->setMaxLength(11);
     ui::digitsOnly(txtMatricula); // pasted text too
     txtMatricula->installEventFilter(this);

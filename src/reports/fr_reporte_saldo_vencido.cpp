@@ -52,6 +52,7 @@ Tfr_reporte_saldo_vencido::Tfr_reporte_saldo_vencido(QWidget* parent)
     lb_nombre->setObjectName(QStringLiteral("lb_nombre"));
     txt_matricula = new QLineEdit(student);
     txt_matricula->setObjectName(QStringLiteral("txt_matricula"));
+    ui::writesNoColumn(txt_matricula);
     ui::digitsOnly(txt_matricula);
     btn_buscar = new QPushButton(QStringLiteral("..."), student);
     btn_buscar->setObjectName(QStringLiteral("btn_buscar"));

@@ -29,6 +29,7 @@ TfrmReporteCancelaciones::TfrmReporteCancelaciones(QWidget* parent)
     h->setContentsMargins(0, 0, 0, 0);
     txtMatricula = new QLineEdit(student);
     txtMatricula->setObjectName(QStringLiteral("txtMatricula"));
+    ui::writesNoColumn(txtMatricula);
     ui::digitsOnly(txtMatricula);
     btnBuscar = new QPushButton(QStringLiteral("..."), student);
     btnBuscar->setObjectName(QStringLiteral("btnBuscar"));

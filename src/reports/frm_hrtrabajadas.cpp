@@ -1,6 +1,7 @@
 #include "reports/frm_hrtrabajadas.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
+#include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "reportkit/report_rows.h"
 #include <QHBoxLayout>
@@ -45,6 +46,7 @@ Tfm_hrtrabajadas::Tfm_hrtrabajadas(QWidget* parent)
     lblHasta = addFilter(QStringLiteral("Hasta:"), dtpHasta);
     txt_nombre = new QLineEdit;
     txt_nombre->setObjectName(QStringLiteral("txt_nombre"));
+    ui::writesNoColumn(txt_nombre);
     txt_nombre->setMaxLength(100);
     lblNombre = addFilter(QStringLiteral("Nombre:"), txt_nombre);
     gridMaestros = new ui::Grid(this);

@@ -2,6 +2,7 @@
 #include "core/conexiones.h"
 #include "core/sesion.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/input_rules.h"
 #include "reportkit/grade_list.h"
 #include "reportkit/report_header.h"
 #include "reportkit/report_rows.h"
@@ -47,6 +48,7 @@ Tf_reporte_grupos::Tf_reporte_grupos(QWidget* parent)
     addFilter(QStringLiteral("Grado :"), cmbGrado);
     txtIdGrado = new QLineEdit(this);
     txtIdGrado->setObjectName(QStringLiteral("txtIdGrado"));
+    ui::writesNoColumn(txtIdGrado);
     txtIdGrado->hide();
     ui::connect(rgTipo, &reports::RadioGroup::clicked, this, &Tf_reporte_grupos::rgTipoClick);
     ui::connect(cmbGrado, &QComboBox::activated, this, &Tf_reporte_grupos::cmbGradoChange);

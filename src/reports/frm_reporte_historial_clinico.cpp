@@ -3,6 +3,7 @@
 #include "core/sesion.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/input_rules.h"
 #include "platform/ui/search_grid.h"
 #include "reportkit/report_header.h"
 
@@ -18,6 +19,7 @@ Tf_reporte_historial_clinico::Tf_reporte_historial_clinico(QWidget* parent)
 {
     txtDescripcion = new QLineEdit;
     txtDescripcion->setObjectName(QStringLiteral("txtDescripcion"));
+    ui::writesNoColumn(txtDescripcion);
     addFilter(QStringLiteral("Nombre Del Alumno: "), txtDescripcion);
     gridAlumnos = new ui::Grid(this);
     gridAlumnos->setObjectName(QStringLiteral("gridAlumnos"));

@@ -1,6 +1,7 @@
 #include "reports/frm_reporte_maestro_asignatura.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
+#include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/search_grid.h"
 #include "reportkit/report_header.h"
@@ -31,6 +32,7 @@ Tf_reporte_maestro_asignatura::Tf_reporte_maestro_asignatura(QWidget* parent)
 {
     tMaestro = new QLineEdit;
     tMaestro->setObjectName(QStringLiteral("tMaestro"));
+    ui::writesNoColumn(tMaestro);
     tMaestro->setMaxLength(100);
     addFilter(QStringLiteral("Maestro:"), tMaestro);
     chktodos = new QCheckBox(QStringLiteral("Todos los maestros."));

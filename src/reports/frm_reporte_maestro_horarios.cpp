@@ -4,6 +4,7 @@
 #include "core/sesion.h"
 #include "platform/db/connection.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/input_rules.h"
 #include "reportkit/header_lines.h"
 #include "reportkit/report_header.h"
 #include "reportkit/report_rows.h"
@@ -70,6 +71,7 @@ Tf_reporte_maestro_horarios::Tf_reporte_maestro_horarios(QWidget* parent)
     addFilter(QStringLiteral("Maestro:"), row);
     edBusquedaID = new QLineEdit(this);
     edBusquedaID->setObjectName(QStringLiteral("edBusquedaID"));
+    ui::writesNoColumn(edBusquedaID);
     edBusquedaID->hide();
     rdFiltro->setItemIndex(0);
     ui::connect(rdFiltro, &reports::RadioGroup::clicked, this, &Tf_reporte_maestro_horarios::rdFiltroClick);

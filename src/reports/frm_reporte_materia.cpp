@@ -2,6 +2,7 @@
 #include "core/conexiones.h"
 #include "core/sesion.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/input_rules.h"
 #include "reportkit/grade_list.h"
 #include "reportkit/report_header.h"
 #include "reportkit/report_rows.h"
@@ -44,6 +45,7 @@ Tf_reporte_materia::Tf_reporte_materia(QWidget* parent)
     addFilterRow(rgTipo);
     txtAsignatura = new QLineEdit;
     txtAsignatura->setObjectName(QStringLiteral("txtAsignatura"));
+    ui::writesNoColumn(txtAsignatura);
     lblAsignatura = addFilter(QStringLiteral("Asignatura :"), txtAsignatura);
     cmbGrupo = new QComboBox;
     cmbGrupo->setObjectName(QStringLiteral("cmbGrupo"));
@@ -55,6 +57,7 @@ Tf_reporte_materia::Tf_reporte_materia(QWidget* parent)
     lblNivel = addFilter(QStringLiteral("Nivel :"), cmbNivel);
     txtIdGrado = new QLineEdit(this);
     txtIdGrado->setObjectName(QStringLiteral("txtIdGrado"));
+    ui::writesNoColumn(txtIdGrado);
     txtIdGrado->hide();
     ui::connect(rgTipo, &reports::RadioGroup::clicked, this, &Tf_reporte_materia::rgTipoClick);
     ui::connect(cmbGrupo, &QComboBox::activated, this, &Tf_reporte_materia::cmbGrupoChange);

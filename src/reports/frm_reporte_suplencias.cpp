@@ -3,6 +3,7 @@
 #include "core/conexiones.h"
 #include "core/lookups.h"
 #include "core/sesion.h"
+#include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "reportkit/report_header.h"
 #include "reportkit/report_rows.h"
@@ -75,6 +76,7 @@ Tf_reporte_suplencias::Tf_reporte_suplencias(QWidget* parent)
     addFilter(QStringLiteral("Nombre maestro :"), row);
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName(QStringLiteral("Edit2"));
+    ui::writesNoColumn(Edit2);
     Edit2->hide();
     ui::connect(rgTipo, &reports::RadioGroup::clicked, this, &Tf_reporte_suplencias::rgTipoClick);
     ui::connect(btnBuscar, &QPushButton::clicked, this, &Tf_reporte_suplencias::btnBuscarClick);

@@ -1,6 +1,7 @@
 #include "reports/frm_reportes_banco.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
+#include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "reportkit/collection_layout.h"
 #include "reportkit/report_formats.h"
@@ -269,6 +270,7 @@ Tf_reporte_sorteo::Tf_reporte_sorteo(QWidget* parent)
     addFilter(QStringLiteral("Grupo:"), ComboBox1);
     txtIdNivel = new QLineEdit(this);
     txtIdNivel->setObjectName(QStringLiteral("txtIdNivel"));
+    ui::writesNoColumn(txtIdNivel);
     txtIdNivel->hide();
     ui::connect(ComboBox1, &QComboBox::activated, this, &Tf_reporte_sorteo::ComboBox1Change);
     ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_sorteo::btnImprimirClick);

@@ -107,6 +107,7 @@ void Tf_alumnos::buildClinic(QWidget* w)
                 auto* m = new QPlainTextEdit(sheet);
                 m->setMaximumHeight(70);
                 if (c.upperCase) ui::upperCase(m);
+                ui::fitColumn(m, QStringLiteral("historial_clinico"), QString::fromLatin1(c.columna));
                 control = m;
             } else {
                 auto* e = ui::lineEdit(sheet, "");

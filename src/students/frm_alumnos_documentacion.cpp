@@ -33,6 +33,7 @@ void Tf_alumnos::buildDocumentation(QWidget* w)
     Memoobservaciones = new QPlainTextEdit(w);
     Memoobservaciones->setObjectName(QStringLiteral("Memoobservaciones"));
     ui::upperCase(Memoobservaciones);
+    ui::fitColumn(Memoobservaciones, QStringLiteral("alumnos"), QStringLiteral("observaciones"));
     g->addWidget(Memoobservaciones, 3, 0, 1, 3);
 }
 

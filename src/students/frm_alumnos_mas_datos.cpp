@@ -70,6 +70,7 @@ void Tf_alumnos::buildMoreData(QWidget* w)
     Combofactura = ui::comboBox(fact, "Combofactura", {QStringLiteral("SI"), QStringLiteral("NO")}, -1);
     tcliente_fiscal = ui::lineEdit(fact, "tcliente_fiscal");
     ui::digitsOnly(tcliente_fiscal);
+    ui::fitNumber(tcliente_fiscal, QStringLiteral("alumnos"), QStringLiteral("cliente_fiscal"));
     lcliente_fiscal = new QLabel(fact);
     lcliente_fiscal->setObjectName(QStringLiteral("lcliente_fiscal"));
     bbuscar_cliente_fiscal = ui::button(fact, "bbuscar_cliente_fiscal", QStringLiteral("Buscar Datos Fiscales"));

@@ -20,6 +20,7 @@ void Tf_alumnos::buildParent(QWidget* w)
     ui::tabByColumns(w);
     tid_padre = ui::lineEdit(w, "tid_padre");
     ui::digitsOnly(tid_padre);
+    ui::fitNumber(tid_padre, QStringLiteral("alumnos"), QStringLiteral("id_papa"));
     bbuscar = ui::button(w, "bbuscar", QStringLiteral("Buscar Padres de Familia"));
     bllama_padre = ui::button(w, "bllama_padre", QStringLiteral("Agregar Padre de Familia"));
     g->addWidget(new QLabel(QStringLiteral("Id Padre"), w), 0, 0);

@@ -14,7 +14,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -154,9 +153,12 @@ void Tf_alumnos::buildPersonal(QWidget* w)
     for (QLineEdit* e : {tapellidop, tapellidom, tnombre, tcurp}) ui::upperCase(e);
     ui::upperCase(Memodescripcion);
     ui::digitsOnly(tmatricula);
+    ui::fitNumber(tmatricula, QStringLiteral("alumnos"), QStringLiteral("matricula"));
     ui::digitsOnly(tdescuento_beca);
-    const QString decimalChars = QStringLiteral("0123456789.") + QLocale().decimalPoint();
-    ui::allowOnly(tdescuento_empresa, decimalChars);
+    ui::fitNumber(tdescuento_beca, QStringLiteral("alumnos"), QStringLiteral("descuento_beca_sep"),
+                  ui::Decimals::WholeOnly);
+    ui::fitNumber(tdescuento_empresa, QStringLiteral("alumnos"), QStringLiteral("descuento_beca_emp"));
+    ui::fitColumn(Memodescripcion, QStringLiteral("alumnos"), QStringLiteral("descripcion"));
 }
 
 void Tf_alumnos::limpiatab1()

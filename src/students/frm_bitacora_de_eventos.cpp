@@ -62,6 +62,7 @@ Tf_bitacora_de_eventos::Tf_bitacora_de_eventos(QWidget* parent) : QDialog(parent
     Memodetalles = new QPlainTextEdit(this);
     Memodetalles->setObjectName(QStringLiteral("Memodetalles"));
     ui::upperCase(Memodetalles);
+    ui::fitColumn(Memodetalles, QStringLiteral("bitacora_eventos"), QStringLiteral("evento"));
     row("Detalle del Evento", Memodetalles);
     auto* b = new QHBoxLayout;
     bguardar = ui::button(this, "bguardar", QStringLiteral("Guardar"));

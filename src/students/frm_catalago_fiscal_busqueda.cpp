@@ -1,5 +1,6 @@
 #include "students/frm_catalago_fiscal_busqueda.h"
 #include "core/conexiones.h"
+#include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/search_grid.h"
 #include "students/frm_alumnos.h"
@@ -30,6 +31,7 @@ Tf_catalago_fiscal_busqueda::Tf_catalago_fiscal_busqueda(QWidget* parent) : QDia
     h->addWidget(new QLabel(QStringLiteral("Nombre o RFC:"), this));
     tbuscar = new QLineEdit(this);
     tbuscar->setObjectName(QStringLiteral("tbuscar"));
+    ui::writesNoColumn(tbuscar);
     h->addWidget(tbuscar, 1);
     v->addLayout(h);
     g = new ui::Grid(this);

@@ -42,6 +42,7 @@ Tf_grados::Tf_grados(QWidget* parent) : students::StructureScreen(gradesTexts(),
     ui::fitColumn(Edit2, QStringLiteral("grados"), QStringLiteral("descripcion"));
     ui::upperCase(Edit2);
     ComboBox1 = listRow(1, QStringLiteral("Nivel :"), Edit4, "Edit4");
+    ui::fitNumber(Edit4, QStringLiteral("grados"), QStringLiteral("clave_nivel"));
     g->addWidget(new QLabel(QStringLiteral("Status :"), this), 2, 0);
     g->addWidget(ui::radioPair(this, RadioButton1, "RadioButton1", QStringLiteral("Activo"), RadioButton2,
                                "RadioButton2", QStringLiteral("No activo")),

@@ -42,6 +42,7 @@ Tf_grupos::Tf_grupos(QWidget* parent) : students::StructureScreen(groupsTexts(),
     ui::fitColumn(Edit1, QStringLiteral("grupos"), QStringLiteral("grupo"));
     ui::upperCase(Edit1);
     ComboBox1 = listRow(1, QStringLiteral("Grado :"), Edit2, "Edit2");
+    ui::fitNumber(Edit2, QStringLiteral("grupos"), QStringLiteral("clave_grado"));
     finishForm();
     ui::connect(ComboBox1, qOverload<int>(&QComboBox::activated), this, &Tf_grupos::ComboBox1Change);
 }

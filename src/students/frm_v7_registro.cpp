@@ -3,6 +3,7 @@
 #include "core/permissions.h"
 #include "core/sesion.h"
 #include "platform/ui/builders.h"
+#include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "students/frm_busqueda_alumnos.h"
@@ -59,6 +60,7 @@ Tf_v7_registro::Tf_v7_registro(QWidget* parent) : QDialog(parent)
     auto* ga = new QGridLayout(student);
     EditMatricula = ui::lineEdit(student, "EditMatricula");
     EditMatricula->installEventFilter(new DigitsOnly(EditMatricula));
+    ui::fitColumn(EditMatricula, QStringLiteral("user_encuesta"), QStringLiteral("matricula"));
     bbuscar_alumno = ui::button(student, "bbuscar_alumno", QStringLiteral("..."));
     bbuscar_alumno->setToolTip(QStringLiteral("Buscar Alumnos"));
     EditNomAl = ui::lineEdit(student, "EditNomAl");
@@ -67,6 +69,8 @@ Tf_v7_registro::Tf_v7_registro(QWidget* parent) : QDialog(parent)
     Combomaestro->setObjectName(QStringLiteral("Combomaestro"));
     EditNivel = ui::lineEdit(student, "EditNivel");
     EditGdo = ui::lineEdit(student, "EditGdo");
+    // Empty boxes open to typing at the save; what they hold is registered.
+    ui::fitColumns(QStringLiteral("user_encuesta"), {{EditMaestro, "maestro"}, {EditNivel, "nivel"}});
     ga->addWidget(new QLabel(QStringLiteral("Matrícula "), student), 0, 0);
     ga->addWidget(EditMatricula, 0, 1);
     ga->addWidget(bbuscar_alumno, 0, 2);
@@ -103,6 +107,11 @@ Tf_v7_registro::Tf_v7_registro(QWidget* parent) : QDialog(parent)
         gp->addWidget(*e, r++, 1, 1, 2);
     }
     v->addWidget(padre);
+    ui::fitColumns(QStringLiteral("user_encuesta"), {{EditNombre, "nombre"},
+                                                     {EditCorreo, "mail"},
+                                                     {edittelcasa, "telefono"},
+                                                     {EditCel, "celular"},
+                                                     {EditTelWork, "telwork"}});
 
     v->addLayout(ui::buttonRow(this, {{&bguardar, "bguardar", QStringLiteral("Guardar")},
                                       {&bactualizar, "bactualizar", QStringLiteral("Modificar")},

@@ -2,6 +2,7 @@
 #include "core/conexiones.h"
 #include "core/sesion.h"
 #include "platform/ui/builders.h"
+#include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/search_grid.h"
 #include "students/vinculo7.h"
@@ -52,6 +53,7 @@ Tf_v7_validacion::Tf_v7_validacion(QWidget* parent) : QDialog(parent)
     auto* h = new QHBoxLayout;
     h->addWidget(new QLabel(QStringLiteral("Busqueda por nombre:"), this));
     EditNombre = ui::lineEdit(this, "EditNombre");
+    ui::writesNoColumn(EditNombre);
     EditNombre->installEventFilter(new NoNumbers(EditNombre));
     h->addWidget(EditNombre, 1);
     v->addLayout(h);

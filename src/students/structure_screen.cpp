@@ -2,6 +2,7 @@
 #include "core/conexiones.h"
 #include "core/frm_menu_principal.h"
 #include "platform/ui/builders.h"
+#include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include <QHBoxLayout>
@@ -78,6 +79,7 @@ void StructureScreen::finishForm()
 {
     Edit3 = ui::lineEdit(this, "Edit3");
     Edit3->hide();
+    ui::writesNoColumn(Edit3); // the loaded row's key
     static_cast<QVBoxLayout*>(layout())->addLayout(
         ui::buttonRow(this, {{&btnAltas, "btnAltas", QStringLiteral("Altas")},
                              {&btnBajas, "btnBajas", QStringLiteral("Bajas")},

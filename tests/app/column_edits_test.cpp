@@ -16,6 +16,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QValidator>
 #include <gtest/gtest.h>
@@ -52,23 +53,69 @@ bool accepts(const QLineEdit* e, QString text)
     return e->validator() && e->validator()->validate(text, pos) != QValidator::Invalid;
 }
 
+// Whether the edit lets through the text, as typing or pasting would.
+bool takes(const QLineEdit* e, QString text)
+{
+    int pos = 0;
+    return text.size() <= e->maxLength()
+           && (!e->validator() || e->validator()->validate(text, pos) != QValidator::Invalid);
+}
+
+// What is wrong with a typed edit's limit against its column; empty when it
+// takes at most what the column holds, or writes no column.
+QString limitFault(const QWidget* w)
+{
+    if (w->property(ui::kNoColumnProperty).toBool()) return {};
+    const auto* line = qobject_cast<const QLineEdit*>(w);
+    if (const QString number = w->property(ui::kNumberColumnProperty).toString(); line && !number.isEmpty()) {
+        const int digits = db::wholeDigits(number.section('.', 0, 0), number.section('.', 1));
+        if (digits <= 0) return number + QStringLiteral(" is no number column");
+        if (takes(line, QString(digits + 1, '9'))) return number + QStringLiteral(" holds %1 digits").arg(digits);
+        return {};
+    }
+    const QString column = w->property(ui::kColumnProperty).toString();
+    if (column.isEmpty()) return QStringLiteral("no column, nor marked as writing none");
+    const QString table = column.section('.', 0, 0), name = column.section('.', 1);
+    const int chars = db::columnWidth(table, name);
+    if (line)
+        return chars > 0 && line->maxLength() + line->property(ui::kPrefixProperty).toInt() == chars
+                   ? QString()
+                   : column + QStringLiteral(" holds %1").arg(chars);
+    const int limit = chars > 0 ? chars : db::textColumnBytes(table, name);
+    return limit > 0 && w->property(ui::kLimitProperty).toInt() == limit
+               ? QString()
+               : column + QStringLiteral(" holds %1").arg(limit);
+}
+
+// The edits a user types into: line edits (but the text parts of spin, date
+// and combo boxes) and memos, not read only.
+QWidgetList typedEdits(QWidget* form)
+{
+    QWidgetList out;
+    for (QLineEdit* e : form->findChildren<QLineEdit*>())
+        if (!e->isReadOnly() && !qobject_cast<QAbstractSpinBox*>(e->parentWidget())
+            && !qobject_cast<QComboBox*>(e->parentWidget()))
+            out << e;
+    for (QPlainTextEdit* m : form->findChildren<QPlainTextEdit*>())
+        if (!m->isReadOnly()) out << m;
+    return out;
+}
+
 TEST(ColumnEdits, EveryEditTakesAtMostWhatItsColumnHolds)
 {
     createProgramForms();
-    // Every form: an edit that names its column takes that column's width.
-    int named = 0;
+    // Every typed edit of every form takes at most what the column it writes
+    // holds, or is marked as writing none.
+    int typed = 0;
+    QStringList faults;
     for (QWidget* form : programForms())
-        for (QLineEdit* e : form->findChildren<QLineEdit*>()) {
-            const QString column = e->property(ui::kColumnProperty).toString();
-            if (column.isEmpty()) continue;
-            ++named;
-            const int width = db::columnWidth(column.section('.', 0, 0), column.section('.', 1));
-            EXPECT_GT(width, 0) << qPrintable(form->objectName()) << "." << qPrintable(e->objectName()) << ": "
-                                << qPrintable(column);
-            EXPECT_EQ(e->maxLength(), width)
-                << qPrintable(form->objectName()) << "." << qPrintable(e->objectName()) << ": " << qPrintable(column);
+        for (QWidget* e : typedEdits(form)) {
+            ++typed;
+            if (const QString fault = limitFault(e); !fault.isEmpty())
+                faults << form->objectName() + '.' + e->objectName() + ": " + fault;
         }
-    EXPECT_GT(named, 50);
+    EXPECT_GT(typed, 280);
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " edits:\n" << faults.join('\n').toStdString();
 
     // The edits of the columns whose edits once took more than they hold.
     struct Case {
@@ -112,8 +159,9 @@ TEST(ColumnEdits, EveryEditTakesAtMostWhatItsColumnHolds)
 }
 
 // The server's refusal of a text too long for its column names the caption
-// of the edit on the shown form that writes that column; a column no shown
-// edit writes keeps its own name.
+// of the edit on the shown form that writes that column, under the title of
+// that form's refusals (the default box's where it has none of its own); a
+// column no shown edit writes keeps its own name.
 TEST(ColumnEdits, ATextTooLongIsToldByTheFieldsCaption)
 {
     QDialog form;
@@ -130,14 +178,27 @@ TEST(ColumnEdits, ATextTooLongIsToldByTheFieldsCaption)
             db::Error(1406, QStringLiteral("22001"),
                       QStringLiteral("Data too long for column '%1' at row 1").arg(QLatin1String(column))));
     };
+    const QString tooLong =
+        QStringLiteral("El texto capturado para \"Referencia banco\" es más largo de lo que admite la base de datos.");
     ui::showError(refused("ec_idconcepto"));
-    EXPECT_TRUE(msgs.last(
-        QStringLiteral("El texto capturado para \"Referencia banco\" es más largo de lo que admite la base de datos.")))
-        << msgs.texts().join('|').toStdString();
+    EXPECT_TRUE(msgs.last(tooLong)) << msgs.texts().join('|').toStdString();
+    EXPECT_EQ(msgs.messages.back().title, QStringLiteral("Aulario"));
     ui::showError(refused("r_concepto"));
     EXPECT_TRUE(msgs.last(
         QStringLiteral("El texto capturado para \"r_concepto\" es más largo de lo que admite la base de datos.")))
         << msgs.texts().join('|').toStdString();
+    form.hide();
+
+    // The cashier's screen: its reference, refused, is told as its other refusals are.
+    createProgramForms();
+    QWidget* cashier =
+        formEdit("F_cob_recibos", "txtreferencia") ? formEdit("F_cob_recibos", "txtreferencia")->window() : nullptr;
+    ASSERT_TRUE(cashier);
+    cashier->show();
+    ui::showError(refused("ec_idconcepto"));
+    cashier->hide();
+    EXPECT_TRUE(msgs.last(tooLong)) << msgs.texts().join('|').toStdString();
+    EXPECT_EQ(msgs.messages.back().title, QStringLiteral("Cobranza - Recibo"));
 }
 
 } // namespace

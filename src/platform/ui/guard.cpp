@@ -56,32 +56,42 @@ QString captionOf(QLineEdit* field)
     return text.trimmed();
 }
 
+struct Shown {
+    QString text;
+    QString title = QStringLiteral("Aulario");
+};
+
 // A text too long for its column, refused by the server, names the caption of
 // the edit that writes that column on a shown form (the active one first), as
-// the user knows the field; the column's own name otherwise.
-QString withCaption(const std::exception_ptr& e, QString text)
+// the user knows the field; the column's own name otherwise. A form that gives
+// its refusals a title of its own (kRefusalTitleProperty) titles this one too.
+Shown withCaption(const std::exception_ptr& e, QString text)
 {
     try {
         std::rethrow_exception(e);
     } catch (const db::Error& err) {
-        if (err.code() != 1406) return text;
+        if (err.code() != 1406) return {text};
     } catch (...) {
-        return text;
+        return {text};
     }
     static const QRegularExpression quoted(QStringLiteral("\"([^\"]+)\""));
     const QString column = quoted.match(text).captured(1);
-    if (column.isEmpty()) return text;
+    if (column.isEmpty()) return {text};
     QWidgetList windows{QApplication::activeModalWidget(), QApplication::activeWindow()};
     windows += QApplication::topLevelWidgets();
     for (QWidget* w : windows) {
         if (!w || !w->isVisible()) continue;
         for (QLineEdit* edit : w->findChildren<QLineEdit*>())
             if (edit->property(kColumnProperty).toString().section(QLatin1Char('.'), 1) == column)
-                if (const QString caption = captionOf(edit); !caption.isEmpty())
-                    return text.replace(QLatin1Char('"') + column + QLatin1Char('"'),
-                                        QLatin1Char('"') + caption + QLatin1Char('"'));
+                if (const QString caption = captionOf(edit); !caption.isEmpty()) {
+                    Shown s{text.replace(QLatin1Char('"') + column + QLatin1Char('"'),
+                                         QLatin1Char('"') + caption + QLatin1Char('"'))};
+                    if (const QString title = w->property(kRefusalTitleProperty).toString(); !title.isEmpty())
+                        s.title = title;
+                    return s;
+                }
     }
-    return text;
+    return {text};
 }
 
 } // namespace
@@ -90,7 +100,8 @@ void showError(const std::exception_ptr& e) noexcept
 {
     try {
         qWarning("error shown to the user: %s", qUtf8Printable(errors::detail(e)));
-        ui::error(withCaption(e, errors::userText(e)), QStringLiteral("Aulario"));
+        const Shown s = withCaption(e, errors::userText(e));
+        ui::error(s.text, s.title);
     } catch (...) {
         // Showing the error failed too (no memory): the handler still ends here.
     }

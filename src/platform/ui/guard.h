@@ -18,7 +18,11 @@
 namespace ui {
 
 // Shows the error in the default error box ("Aulario"), in Spanish
-// (errors::userText), and writes its detail to the log. Never throws.
+// (errors::userText), and writes its detail to the log. Never throws. A text
+// too long for the column of an edit on a shown form is told by the edit's
+// caption, under the title the form gives its refusals, if it names one as
+// its property kRefusalTitleProperty.
+inline constexpr char kRefusalTitleProperty[] = "nubra_refusal_title";
 void showError(const std::exception_ptr& e) noexcept;
 
 // Runs f; what it throws is shown by showError() and goes no further. A

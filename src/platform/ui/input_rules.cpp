@@ -100,12 +100,13 @@ void amountOnly(QLineEdit* edit, int wholeDigits)
         QRegularExpression(QStringLiteral("[0-9]{0,%1}(\\.[0-9]{0,2})?").arg(wholeDigits)), edit));
 }
 
-int fitColumn(QLineEdit* edit, const QString& table, const QString& column)
+int fitColumn(QLineEdit* edit, const QString& table, const QString& column, const QString& prefix)
 {
-    const int w = db::columnWidth(table, column);
+    const int w = db::columnWidth(table, column) - int(prefix.size());
     if (w > 0) {
         edit->setMaxLength(w);
         edit->setProperty(kColumnProperty, QString(table + QLatin1Char('.') + column));
+        if (!prefix.isEmpty()) edit->setProperty(kPrefixProperty, int(prefix.size()));
     } else
         qWarning("fitColumn: %s.%s is not a text column of the schema", qPrintable(table), qPrintable(column));
     return w;
@@ -115,6 +116,56 @@ void fitColumns(const QString& table, const ColumnEdits& edits)
 {
     for (const auto& [edit, column] : edits) fitColumn(edit, table, QString::fromUtf8(column));
 }
+
+int fitColumn(QPlainTextEdit* memo, const QString& table, const QString& column)
+{
+    const int chars = db::columnWidth(table, column);
+    const int bytes = chars > 0 ? 0 : db::textColumnBytes(table, column);
+    if (chars <= 0 && bytes <= 0) {
+        qWarning("fitColumn: %s.%s is not a text column of the schema", qPrintable(table), qPrintable(column));
+        return 0;
+    }
+    memo->setProperty(kColumnProperty, QString(table + QLatin1Char('.') + column));
+    memo->setProperty(kLimitProperty, chars > 0 ? chars : bytes);
+    ui::connect(memo, &QPlainTextEdit::textChanged, memo, [memo, chars, bytes] {
+        QString t = memo->toPlainText();
+        if (chars > 0 ? t.size() <= chars : t.toUtf8().size() <= bytes) return;
+        if (chars > 0)
+            t.truncate(chars);
+        else {
+            // Cut whole characters only: the bytes' prefix may end inside one.
+            t = QString::fromUtf8(t.toUtf8().left(bytes));
+            while (t.endsWith(QChar::ReplacementCharacter) || t.toUtf8().size() > bytes) t.chop(1);
+        }
+        const QSignalBlocker block(memo);
+        memo->setPlainText(t);
+        QTextCursor c = memo->textCursor();
+        c.movePosition(QTextCursor::End);
+        memo->setTextCursor(c);
+    });
+    return chars > 0 ? chars : bytes;
+}
+
+int fitNumber(QLineEdit* edit, const QString& table, const QString& column, Decimals decimals)
+{
+    const int digits = db::wholeDigits(table, column);
+    if (digits <= 0) {
+        qWarning("fitNumber: %s.%s is not a number column of the schema", qPrintable(table), qPrintable(column));
+        return 0;
+    }
+    // A narrower rule of the edit's own (hours from 0 to 40) stays.
+    if (decimals == Decimals::Signed)
+        edit->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("-?[0-9]{0,%1}(\\.[0-9]{0,2})?").arg(digits)), edit));
+    else if (decimals == Decimals::AsColumn && db::isDecimalColumn(table, column))
+        amountOnly(edit, digits);
+    else
+        edit->setMaxLength(qMin(edit->maxLength(), digits));
+    edit->setProperty(kNumberColumnProperty, QString(table + QLatin1Char('.') + column));
+    return digits;
+}
+
+void writesNoColumn(QWidget* edit) { edit->setProperty(kNoColumnProperty, true); }
 
 void noDigits(QLineEdit* edit, Letters letters, const std::optional<KeyRefusal>& box)
 {

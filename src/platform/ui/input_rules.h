@@ -42,11 +42,34 @@ inline const QString kBadAmount =
 // that a refusal of that column names the edit's caption. Returns that width;
 // an unknown column leaves the edit alone, returns 0 and warns, so a misspelt
 // name shows in the test logs.
+// A text the program writes after a prefix of its own leaves the prefix room
+// (kept as kPrefixProperty, its length).
 inline constexpr char kColumnProperty[] = "nubra_column";
-int fitColumn(QLineEdit* edit, const QString& table, const QString& column);
+inline constexpr char kPrefixProperty[] = "nubra_prefix";
+int fitColumn(QLineEdit* edit, const QString& table, const QString& column, const QString& prefix = {});
 // The same for the edits of one table: {edit, column} pairs.
 using ColumnEdits = std::vector<std::pair<QLineEdit*, const char*>>;
 void fitColumns(const QString& table, const ColumnEdits& edits);
+// A memo takes at most what its column holds: a VARCHAR's characters, a
+// TEXT's bytes (UTF-8); more typed or pasted is cut at the limit. The limit is
+// kept as kLimitProperty. Returns it; 0 and a warning for an unknown column.
+inline constexpr char kLimitProperty[] = "nubra_limit";
+int fitColumn(QPlainTextEdit* memo, const QString& table, const QString& column);
+// A number edit takes at most the whole digits its integer or DECIMAL column
+// holds (a decimal column: a point and 2 decimals besides; an integer edit's
+// own narrower length stays), and carries
+// "table.column" as kNumberColumnProperty. Returns the digits; 0 and a warning
+// for an unknown column.
+// Signed: a decimal that may be negative (a bank balance). WholeOnly: the edit
+// takes whole numbers (its own digits-only rule) into a decimal column, and
+// only its length is limited.
+inline constexpr char kNumberColumnProperty[] = "nubra_number_column";
+enum class Decimals { AsColumn, Signed, WholeOnly };
+int fitNumber(QLineEdit* edit, const QString& table, const QString& column, Decimals decimals = Decimals::AsColumn);
+// The edit (a filter, a password checked against its hash, a value only read)
+// writes no column, so no column limits it.
+inline constexpr char kNoColumnProperty[] = "nubra_no_column";
+void writesNoColumn(QWidget* edit);
 // Letters, blanks and punctuation, but no digits. A typed digit is dropped
 // silently, or answered with `box`.
 void noDigits(QLineEdit* edit, Letters letters = Letters::Kept, const std::optional<KeyRefusal>& box = std::nullopt);

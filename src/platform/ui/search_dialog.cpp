@@ -62,6 +62,8 @@ SearchDialog::SearchDialog(SearchDescriptor descriptor, QWidget* parent) : QDial
         } else {
             filterEdit_ = new QLineEdit(this);
             filterEdit_->setObjectName(QString::fromLatin1(d_.filter.name));
+            // A filter writes nothing: it follows the widest column it looks in.
+            ui::writesNoColumn(filterEdit_);
             if (const int width = searchFilterWidth(d_.filter.columns)) filterEdit_->setMaxLength(width);
             if (d_.filter.upperCase) ui::upperCase(filterEdit_);
             h->addWidget(filterEdit_, 1);

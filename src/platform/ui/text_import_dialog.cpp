@@ -1,5 +1,6 @@
 #include "platform/ui/text_import_dialog.h"
 #include "platform/ui/file_dialog.h"
+#include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include <QFileInfo>
 #include <QGridLayout>
@@ -17,6 +18,7 @@ TextImportDialog::TextImportDialog(QWidget* parent) : QDialog(parent)
     g->addWidget(new QLabel(QStringLiteral("Archivo"), this), 0, 0);
     dataFile = new QLineEdit(this);
     dataFile->setObjectName(QStringLiteral("archivo"));
+    ui::writesNoColumn(dataFile);
     g->addWidget(dataFile, 0, 1, 1, 2);
     btnArchivo = new QPushButton(QStringLiteral("..."), this);
     btnArchivo->setObjectName(QStringLiteral("btnArchivo"));
@@ -38,6 +40,7 @@ TextImportDialog::TextImportDialog(QWidget* parent) : QDialog(parent)
     g->addWidget(rbPosiciones, 2, 0);
     txtPosiciones = new QLineEdit(this);
     txtPosiciones->setObjectName(QStringLiteral("txtPosiciones"));
+    ui::writesNoColumn(txtPosiciones);
     txtPosiciones->setPlaceholderText(QStringLiteral("0,10,20,..."));
     g->addWidget(txtPosiciones, 2, 1, 1, 2);
     rbAutomatico = new QRadioButton(QStringLiteral("Automático"), this);

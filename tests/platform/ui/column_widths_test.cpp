@@ -4,7 +4,10 @@
 #include "support/test_server.h"
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QValidator>
 #include <gtest/gtest.h>
 
 using testsupport::TestServer;
@@ -67,6 +70,102 @@ TEST(ColumnWidths, FitColumnLimitsTheEdit)
     const int before = other.maxLength();
     EXPECT_EQ(ui::fitColumn(&other, QStringLiteral("alumnos"), QStringLiteral("nada")), 0);
     EXPECT_EQ(other.maxLength(), before);
+}
+
+// What text and number columns hold: a TEXT's bytes, the whole digits that
+// always fit an integer or a DECIMAL; each asked of its own kind only.
+TEST(ColumnWidths, TextBytesAndWholeDigitsComeFromTheSchema)
+{
+    struct Case {
+        const char* table;
+        const char* column;
+        int bytes, digits;
+        bool decimal;
+    };
+    const Case cases[] = {
+        {"alumnos", "observaciones", 65535, 0, false},                  // TEXT
+        {"alumnos", "matricula", 0, 9, false},                          // INT: 2147483647 takes no ten 9s
+        {"movimientos_edocuenta", "ec_abono", 0, 10, true},             // DECIMAL(12,2)
+        {"relacion_nivel_cuotas_concepto", "porc_recargo", 0, 9, true}, // DECIMAL(18,9)
+        {"alumnos", "apellidop", 0, 0, false},                          // VARCHAR: neither
+        {"alumnos", "no_such_column", 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        const QString t = QString::fromUtf8(c.table), n = QString::fromUtf8(c.column);
+        EXPECT_EQ(db::textColumnBytes(t, n), c.bytes) << c.table << "." << c.column;
+        EXPECT_EQ(db::wholeDigits(t, n), c.digits) << c.table << "." << c.column;
+        EXPECT_EQ(db::isDecimalColumn(t, n), c.decimal) << c.table << "." << c.column;
+    }
+    EXPECT_EQ(db::columnWidth(QStringLiteral("alumnos"), QStringLiteral("observaciones")), 0);
+}
+
+// A memo keeps what its column holds, typed or pasted: a VARCHAR's characters,
+// a TEXT's bytes, cut between whole characters.
+TEST(ColumnWidths, FitColumnCutsAMemoAtWhatItsColumnHolds)
+{
+    struct Case {
+        const char* table;
+        const char* column;
+        QString pasted;
+        int chars;
+    };
+    const Case cases[] = {
+        {"cancela_recibo", "observaciones", QString(501, QLatin1Char('x')), 500},
+        {"cancela_recibo", "observaciones", QString(500, QChar(0x00D1)), 500}, // Ñ: characters, not bytes
+        {"alumnos", "observaciones", QString(70000, QLatin1Char('x')), 65535},
+        {"alumnos", "observaciones", QString(40000, QChar(0x00D1)), 32767}, // two bytes each: no half one
+        {"alumnos", "observaciones", QStringLiteral("xx") + QString(40000, QChar(0x00D1)), 32768},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + "." + c.column + " " + std::to_string(c.pasted.size()));
+        QPlainTextEdit memo;
+        const int limit = ui::fitColumn(&memo, QString::fromUtf8(c.table), QString::fromUtf8(c.column));
+        EXPECT_EQ(memo.property(ui::kLimitProperty).toInt(), limit);
+        memo.setPlainText(c.pasted);
+        const QString kept = memo.toPlainText();
+        EXPECT_EQ(kept.size(), c.chars);
+        EXPECT_TRUE(c.pasted.startsWith(kept));
+    }
+}
+
+// A number edit takes no more whole digits than its column holds.
+TEST(ColumnWidths, FitNumberTakesTheWholeDigitsOfItsColumn)
+{
+    struct Case {
+        const char* column;
+        ui::Decimals decimals;
+        const char* text;
+        bool taken;
+    };
+    const auto takes = [](const QLineEdit& e, QString t) {
+        int pos = 0;
+        return t.size() <= e.maxLength()
+               && (!e.validator() || e.validator()->validate(t, pos) == QValidator::Acceptable);
+    };
+    const Case cases[] = {
+        {"ec_abono", ui::Decimals::AsColumn, "9999999999.99", true},
+        {"ec_abono", ui::Decimals::AsColumn, "99999999999", false},
+        {"ec_abono", ui::Decimals::Signed, "-9999999999.99", true},
+        {"ec_abono", ui::Decimals::Signed, "-99999999999", false},
+        {"ec_abono", ui::Decimals::WholeOnly, "9999999999", true},
+        {"ec_abono", ui::Decimals::WholeOnly, "99999999999", false},
+        {"ec_matricula", ui::Decimals::AsColumn, "999999999", true},
+        {"ec_matricula", ui::Decimals::AsColumn, "9999999999", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " " + c.text);
+        QLineEdit e;
+        ASSERT_GT(ui::fitNumber(&e, QStringLiteral("movimientos_edocuenta"), QString::fromUtf8(c.column), c.decimals),
+                  0);
+        EXPECT_EQ(e.property(ui::kNumberColumnProperty).toString(),
+                  QStringLiteral("movimientos_edocuenta.") + QString::fromUtf8(c.column));
+        EXPECT_EQ(takes(e, QString::fromUtf8(c.text)), c.taken);
+    }
+    // An integer edit's own narrower length stays.
+    QLineEdit hours;
+    hours.setMaxLength(2);
+    ui::fitNumber(&hours, QStringLiteral("empleados"), QStringLiteral("horas_contratadas"));
+    EXPECT_EQ(hours.maxLength(), 2);
 }
 
 // A value that still reaches the server too long comes back in Spanish,
