@@ -187,7 +187,10 @@ void keepPaidAfresh(db::Connection& c, const MonthRun& run, qint64 since)
     for (; !q.eof(); q.next()) paid.push_back(q.field("r_matricula").integer());
     q.close();
     if (paid.empty()) return;
-    q.sql(QStringLiteral("DELETE FROM recargos_cargos WHERE id_recargo = :id AND ec_matricula IN (%1)")
+    // By the run's own key: the rows another run's transaction is writing for
+    // these students (by their index) are never read, so never waited for.
+    q.sql(QStringLiteral("DELETE s FROM recargos_cargos s FORCE INDEX (PRIMARY) WHERE s.id_recargo = :id "
+                         "AND s.ec_matricula IN (%1)")
               .arg(marks("p", paid.size())));
     bindIds(q, "p", paid);
     q.param(":id", run.id).exec();
@@ -248,51 +251,75 @@ std::pair<int, int> runStudents(db::Connection& c, qint64 run, qint64 upTo)
     return {int(q.field("total").integer()), int(q.field("hechos").integer())};
 }
 
-// Of the run's kept charges `candidates`, those it has not surcharged yet,
-// locked by id (the rows a payment of them locks too).
-std::vector<qint64> chargesToSurcharge(db::Connection& c, qint64 run, const std::vector<qint64>& candidates)
+// A kept charge of a run and the surcharge it drew when the run began.
+struct KeptCharge {
+    qint64 idmov = 0;
+    platform::Money importe;
+};
+
+// The kept charges `q` reads (idmov, importe).
+std::vector<KeptCharge> keptRows(db::Query& q)
 {
-    if (candidates.empty()) return {};
+    std::vector<KeptCharge> out;
+    for (q.open(); !q.eof(); q.next()) out.push_back({q.field("idmov").integer(), q.field("importe").money()});
+    return out;
+}
+
+// Of the run's kept charges, those it has not surcharged yet, locked by id
+// (the rows a payment of them locks too).
+std::vector<KeptCharge> chargesToSurcharge(db::Connection& c, qint64 run, const std::vector<KeptCharge>& kept)
+{
+    if (kept.empty()) return {};
+    std::vector<qint64> ids;
+    for (const KeptCharge& k : kept) ids.push_back(k.idmov);
     db::Query q(c);
     q.sql(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE idmov IN (%1) "
                          "AND (recargo_corrida IS NULL OR recargo_corrida <> :id) ORDER BY idmov FOR UPDATE")
-              .arg(marks("c", candidates.size())));
-    bindIds(q, "c", candidates);
+              .arg(marks("c", ids.size())));
+    bindIds(q, "c", ids);
     q.param(":id", run);
-    return chargeIds(q);
+    const std::vector<qint64> locked = chargeIds(q);
+    std::vector<KeptCharge> out;
+    for (const KeptCharge& k : kept)
+        if (std::find(locked.begin(), locked.end(), k.idmov) != locked.end()) out.push_back(k);
+    return out;
 }
 
 // The surcharges of the locked `charges` of the run, from what each drew when
 // the run began, with the run's own date and cycle; each charge then names
 // the run that surcharged it (the row a payment of the charge also writes).
 // The one writer of a run's surcharges, for its steps and for the payments
-// that collect them first. It reads the kept rows and the charges, not the
-// run's row (which a step holds while it goes): a payment waits only for the
-// charges it pays. Returns how many it wrote.
-int writeSurcharges(db::Connection& c, const MonthRun& run, const std::vector<qint64>& students,
-                    const std::vector<qint64>& charges)
+// that collect them first. It reads only the charges, which the caller holds:
+// the kept amounts come from a plain read (they never change once the run has
+// begun), so a payment takes no lock on kept rows or on the run's row, which
+// a run beginning or stepping holds. Returns how many it wrote.
+int writeSurcharges(db::Connection& c, const MonthRun& run, const std::vector<KeptCharge>& charges)
 {
     if (charges.empty()) return 0;
-    const QString list = marks("k", charges.size());
+    std::vector<qint64> ids;
+    QStringList amounts;
+    for (size_t i = 0; i < charges.size(); ++i) {
+        ids.push_back(charges[i].idmov);
+        amounts << QStringLiteral("WHEN :k%1 THEN :i%1").arg(i);
+    }
+    const QString list = marks("k", ids.size());
+    const QString amount = QStringLiteral("CAST(CASE e.idmov %1 END AS DECIMAL(12,2))").arg(amounts.join(u' '));
     db::Query q(c);
     q.sql(
         QStringLiteral(
             "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, "
             "ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, saldo, diferencia, recargo_corrida) "
             "SELECT e.ec_matricula, '0', LEFT(CONCAT('RECARGO ', e.ec_concepto), %1), :ciclo, 0, :f, "
-            "'0001-01-01', s.importe, 0, 0, s.importe, :id "
-            "FROM recargos_cargos s JOIN movimientos_edocuenta e ON e.idmov = s.idmov "
-            "WHERE s.id_recargo = :id AND s.ec_matricula IN (%2) AND s.idmov IN (%3) "
+            "'0001-01-01', %2, 0, 0, %2, :id FROM movimientos_edocuenta e WHERE e.idmov IN (%3) "
             "ORDER BY e.ec_matricula, e.ec_fecha, e.idmov")
             .arg(kConceptWidth)
-            .arg(marks("m", students.size()), list));
-    // The students' kept rows alone are read (and share-locked), not the run's.
-    bindIds(q, "m", students);
-    bindIds(q, "k", charges);
+            .arg(amount, list));
+    bindIds(q, "k", ids);
+    for (size_t i = 0; i < charges.size(); ++i) q.param(QStringLiteral(":i%1").arg(i), charges[i].importe);
     q.param(":id", run.id).param(":ciclo", run.ciclo_escolar).param(":f", run.fecha);
     const int written = int(q.exec());
     q.sql(QStringLiteral("UPDATE movimientos_edocuenta SET recargo_corrida = :id WHERE idmov IN (%1)").arg(list));
-    bindIds(q, "k", charges);
+    bindIds(q, "k", ids);
     q.param(":id", run.id).exec();
     return written;
 }
@@ -373,10 +400,10 @@ SurchargeStep surchargeStep(db::Connection& c, const QString& cycle, const QDate
     if (!stepStudents.empty()) {
         // The run's charges of these students, unless a try of this step that
         // committed, or a payment that collected them first, surcharged them.
-        q.sql(QStringLiteral("SELECT idmov FROM recargos_cargos WHERE id_recargo = :id "
+        q.sql(QStringLiteral("SELECT idmov, importe FROM recargos_cargos WHERE id_recargo = :id "
                              "AND ec_matricula BETWEEN :desde AND :hasta"));
         q.param(":id", run->id).param(":desde", stepStudents.front()).param(":hasta", stepStudents.back());
-        out.written = writeSurcharges(c, *run, stepStudents, chargesToSurcharge(c, run->id, chargeIds(q)));
+        out.written = writeSurcharges(c, *run, chargesToSurcharge(c, run->id, keptRows(q)));
         // The step's students' surcharges of the run, whoever wrote them.
         q.sql(QStringLiteral("SELECT COUNT(DISTINCT ec_matricula) AS surcharged, SUM(ec_cargo) AS total "
                              "FROM movimientos_edocuenta WHERE ec_matricula BETWEEN :desde AND :hasta "
@@ -524,12 +551,12 @@ OwedSurcharges writeOwedSurcharges(db::Connection& c, const std::vector<qint64>&
     OwedSurcharges out(q.eof() ? -1 : q.field("corridas_iniciadas").integer(), students);
     q.close();
     if (students.empty()) return out;
-    q.sql(QStringLiteral("SELECT s.id_recargo, s.idmov, r.fecha, r.ciclo_escolar FROM recargos_cargos s "
+    q.sql(QStringLiteral("SELECT s.id_recargo, s.idmov, s.importe, r.fecha, r.ciclo_escolar FROM recargos_cargos s "
                          "JOIN recargos r ON r.id = s.id_recargo AND r.vigente = 1 "
                          "WHERE s.ec_matricula IN (%1) ORDER BY s.id_recargo, s.idmov")
               .arg(marks("m", students.size())));
     bindIds(q, "m", students);
-    std::vector<std::pair<MonthRun, std::vector<qint64>>> kept; // per run, in the order the runs began
+    std::vector<std::pair<MonthRun, std::vector<KeptCharge>>> kept; // per run, in the order the runs began
     for (q.open(); !q.eof(); q.next()) {
         const qint64 run = q.field("id_recargo").integer();
         if (kept.empty() || kept.back().first.id != run) {
@@ -539,10 +566,10 @@ OwedSurcharges writeOwedSurcharges(db::Connection& c, const std::vector<qint64>&
             begun.ciclo_escolar = q.field("ciclo_escolar").str();
             kept.push_back({begun, {}});
         }
-        kept.back().second.push_back(q.field("idmov").integer());
+        kept.back().second.push_back({q.field("idmov").integer(), q.field("importe").money()});
     }
     for (const auto& [run, charges] : kept)
-        out.written += writeSurcharges(c, run, students, chargesToSurcharge(c, run.id, charges));
+        out.written += writeSurcharges(c, run, chargesToSurcharge(c, run.id, charges));
     return out;
 }
 
