@@ -54,15 +54,16 @@ struct SurchargeSteps {
 // The run of the working date's month on `school`, in short steps, each its
 // own transaction (run again whole after a deadlock or a cluster's
 // certification conflict). The recargos row of the cycle and month is the
-// run's own lock: the first step inserts it (its UNIQUE key on cycle and month
-// makes two presses meet there), every step writes it (how far the run got,
-// its count and total) before it commits, so two presses never work on one
-// step and a step is written whole or not at all. Before its first step the
-// run keeps its charges and the surcharge each draws from what it owes
-// (recargos_cargos), read without locks, then begins: a short transaction
-// writes the receipt counter's row without moving its number (the row every
-// payment writes before it commits) and keeps afresh the students paid
-// since the read. Every step surcharges the next students of those, from
+// run's own lock: the run's first transaction inserts it (its UNIQUE key on
+// cycle and month makes two presses meet there), every step writes it (how
+// far the run got, its count and total) before it commits, so two presses
+// never work on one step and a step is written whole or not at all. Before
+// its first step the run keeps its charges and the surcharge each draws from
+// what it owes (recargos_cargos), read without locks; catches up, without the
+// receipt counter, while many students were paid since; then begins: a short
+// transaction writes the receipt counter's row without moving its number
+// (the row every payment writes before it commits) and keeps afresh the few
+// students paid since. Every step surcharges the next students of those, from
 // those amounts, whatever was paid, changed or cancelled since, and a payment
 // made once the run began writes its student's kept surcharges first
 // (writeOwedSurcharges). A step locks its charges (ids ascending), writes
