@@ -8,6 +8,7 @@
 #include "core/permissions.h"
 #include "core/sesion.h"
 #include "platform/errors.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
@@ -50,6 +51,8 @@ QLineEdit* readOnly(QWidget* parent, const QString& name)
 Tf_recibos_libros_uniformes::Tf_recibos_libros_uniformes(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("f_recibos_libros_uniformes"));
+    // A refusal of the server for the reference is told as the screen's own are.
+    setProperty(ui::kRefusalTitleProperty, kCollectionTitle);
     setWindowTitle(QStringLiteral("f_recibos_libros_uniformes"));
     setModal(true);
     resize(980, 640);

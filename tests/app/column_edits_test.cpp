@@ -189,16 +189,18 @@ TEST(ColumnEdits, ATextTooLongIsToldByTheFieldsCaption)
         << msgs.texts().join('|').toStdString();
     form.hide();
 
-    // The cashier's screen: its reference, refused, is told as its other refusals are.
+    // The cashier's screens: the reference, refused, is told as their other refusals are.
     createProgramForms();
-    QWidget* cashier =
-        formEdit("F_cob_recibos", "txtreferencia") ? formEdit("F_cob_recibos", "txtreferencia")->window() : nullptr;
-    ASSERT_TRUE(cashier);
-    cashier->show();
-    ui::showError(refused("ec_idconcepto"));
-    cashier->hide();
-    EXPECT_TRUE(msgs.last(tooLong)) << msgs.texts().join('|').toStdString();
-    EXPECT_EQ(msgs.messages.back().title, QStringLiteral("Cobranza - Recibo"));
+    for (const char* screen : {"F_cob_recibos", "f_recibos_libros_uniformes"}) {
+        SCOPED_TRACE(screen);
+        QWidget* cashier = formEdit(screen, "txtreferencia") ? formEdit(screen, "txtreferencia")->window() : nullptr;
+        ASSERT_TRUE(cashier);
+        cashier->show();
+        ui::showError(refused("ec_idconcepto"));
+        cashier->hide();
+        EXPECT_TRUE(msgs.last(tooLong)) << msgs.texts().join('|').toStdString();
+        EXPECT_EQ(msgs.messages.back().title, QStringLiteral("Cobranza - Recibo"));
+    }
 }
 
 } // namespace
