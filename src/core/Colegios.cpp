@@ -36,6 +36,26 @@ db::Value integer(const QLineEdit* e)
     return ok ? db::Value(v) : db::Value();
 }
 
+// The record's boxes of colegios text columns besides its name: the ones
+// fitted to their columns and loaded with the school.
+ui::ColumnEdits recordEdits(const TfrmColegios& f)
+{
+    return {{f.Edit2, "calle"},
+            {f.Edit3, "numext"},
+            {f.Edit4, "numint"},
+            {f.Edit5, "colonia"},
+            {f.Edit6, "cp"},
+            {f.Edit7, "pais"},
+            {f.Edit8, "localidad"},
+            {f.Edit9, "correo_colegio"},
+            {f.Edit10, "homoclabe"},
+            {f.Edit11, "telefono"},
+            {f.Edit12, "Registro_Patronal"},
+            {f.Edit13, "folder_factura"},
+            {f.Edit14, "folder_escolar"},
+            {f.tCuenta, "cuenta"}};
+}
+
 } // namespace
 
 TfrmColegios::TfrmColegios(QWidget* parent) : QDialog(parent)
@@ -118,21 +138,9 @@ TfrmColegios::TfrmColegios(QWidget* parent) : QDialog(parent)
     Edit17 = ui::lineEdit(this, "Edit17", 11, false);
     Edit18 = ui::lineEdit(this, "Edit18", 64, false);
     for (QLineEdit* e : {Edit15, Edit17, Edit18}) e->hide();
-    ui::fitColumns(QStringLiteral("colegios"), {{Edit1, "nombre_colegio"},
-                                                {Edit2, "calle"},
-                                                {Edit3, "numext"},
-                                                {Edit4, "numint"},
-                                                {Edit5, "colonia"},
-                                                {Edit6, "cp"},
-                                                {Edit7, "pais"},
-                                                {Edit8, "localidad"},
-                                                {Edit9, "correo_colegio"},
-                                                {Edit10, "homoclabe"},
-                                                {Edit11, "telefono"},
-                                                {Edit12, "Registro_Patronal"},
-                                                {Edit13, "folder_factura"},
-                                                {Edit14, "folder_escolar"},
-                                                {tCuenta, "cuenta"}});
+    ui::ColumnEdits fitted = recordEdits(*this);
+    fitted.insert(fitted.begin(), {Edit1, "nombre_colegio"});
+    ui::fitColumns(QStringLiteral("colegios"), fitted);
     ui::fitNumber(Edit15, QStringLiteral("colegios"), QStringLiteral("FKempresa"));
     ui::fitNumber(Edit17, QStringLiteral("colegios"), QStringLiteral("iva"));
     ui::writesNoColumn(Edit18); // the company's database, named in statements
@@ -205,23 +213,8 @@ void TfrmColegios::Edit1Change()
                          "WHERE c.nombre_colegio = :n"));
     q.param(":n", Edit1->text());
     q.open();
-    const std::pair<QLineEdit*, const char*> campos[] = {{Edit2, "calle"},
-                                                         {Edit3, "numext"},
-                                                         {Edit4, "numint"},
-                                                         {Edit5, "colonia"},
-                                                         {Edit6, "cp"},
-                                                         {Edit7, "pais"},
-                                                         {Edit8, "localidad"},
-                                                         {Edit9, "correo_colegio"},
-                                                         {Edit10, "homoclabe"},
-                                                         {Edit11, "telefono"},
-                                                         {Edit12, "Registro_Patronal"},
-                                                         {Edit13, "folder_factura"},
-                                                         {Edit14, "folder_escolar"},
-                                                         {tCuenta, "cuenta"},
-                                                         {Edit16, "id_colegio"},
-                                                         {Edit15, "FKempresa"},
-                                                         {Edit17, "iva"}};
+    ui::ColumnEdits campos = recordEdits(*this);
+    campos.insert(campos.end(), {{Edit16, "id_colegio"}, {Edit15, "FKempresa"}, {Edit17, "iva"}});
     if (q.eof()) {
         q.close();
         for (const auto& [e, column] : campos) e->clear();
