@@ -14,13 +14,11 @@
 #include "billing/frm_movimientos_estado_de_cuenta.h"
 #include "core/conexiones.h"
 #include "core/frm_login.h"
-#include "core/frm_menu_principal.h"
 #include "core/sesion.h"
 #include "platform/db/column_widths.h"
 #include "students/frm_alumnos.h"
 #include "students/frm_bitacora_de_eventos.h"
 #include "support/app_fixture.h"
-#include "support/login.h"
 #include "support/recorder.h"
 #include "support/rows.h"
 #include "support/widgets.h"
@@ -278,13 +276,7 @@ protected:
         createProgramForms();
         loadDemoGroup(QDate(2026, 11, 16));
         widenTexts();
-        sesion = core::Session{};
-        sesion.servidor = QStringLiteral("localhost");
-        modals.on(QStringLiteral("f_login"), logsIn(QStringLiteral("admin"), QStringLiteral("admin2026"),
-                                                    QStringLiteral("COLEGIO MONTALBO CENTRO")));
-        f_menu_principal->show();
-        f_menu_principal->FormShow();
-        f_menu_principal->hide();
+        enterDemoAsAdministrator(modals);
     }
     MessageRecorder msgs;
     ModalScript modals;

@@ -8,7 +8,6 @@
 #include "billing/frm_cancelaciones.h"
 #include "core/conexiones.h"
 #include "core/frm_login.h"
-#include "core/frm_menu_principal.h"
 #include "core/sesion.h"
 #include "platform/dates.h"
 #include "platform/db/column_widths.h"
@@ -18,7 +17,6 @@
 #include "students/frm_alumnos.h"
 #include "support/app_fixture.h"
 #include "support/documents.h"
-#include "support/login.h"
 #include "support/previews.h"
 #include "support/recorder.h"
 #include "support/rows.h"
@@ -413,13 +411,7 @@ protected:
     {
         createProgramForms();
         loadDemoGroup(kDemoDay);
-        sesion = core::Session{};
-        sesion.servidor = QStringLiteral("localhost");
-        modals.on(QStringLiteral("f_login"), logsIn(QStringLiteral("admin"), QStringLiteral("admin2026"),
-                                                    QStringLiteral("COLEGIO MONTALBO CENTRO")));
-        f_menu_principal->show();
-        f_menu_principal->FormShow();
-        f_menu_principal->hide();
+        enterDemoAsAdministrator(modals);
     }
     MessageRecorder msgs;
     ModalScript modals;

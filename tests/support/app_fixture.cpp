@@ -5,7 +5,9 @@
 #include "core/frm_login.h"
 #include "core/frm_menu_principal.h"
 #include "core/password_hash.h"
+#include "core/sesion.h"
 #include "platform/db/query.h"
+#include "support/login.h"
 #include "support/recorder.h"
 #include "support/rows.h"
 #include "support/widgets.h"
@@ -149,6 +151,17 @@ void loadDemoGroup(const QDate& day)
                            .arg(day.toString(QStringLiteral("yyyy-MM-dd")));
     for (const QString& f : dir.entryList({QStringLiteral("demo*.sql")}, QDir::Files, QDir::Name))
         s.sql(at + fileText(dir.filePath(f)));
+}
+
+void enterDemoAsAdministrator(ModalScript& modals)
+{
+    sesion = core::Session{};
+    sesion.servidor = QStringLiteral("localhost");
+    modals.on(QStringLiteral("f_login"),
+              logsIn(QStringLiteral("admin"), QStringLiteral("admin2026"), QStringLiteral("COLEGIO MONTALBO CENTRO")));
+    f_menu_principal->show();
+    f_menu_principal->FormShow();
+    f_menu_principal->hide();
 }
 
 void searchMonthlyAttendance(db::Connection& school, int groupId, const QString& month)

@@ -1,6 +1,7 @@
 #pragma once
 // The program's forms created as at start (without the splash pauses), with
 // settings pointing at the test server; and small builders of group rows.
+#include "support/recorder.h"
 #include "support/test_server.h"
 #include <QDate>
 #include <QString>
@@ -39,5 +40,8 @@ void loadDemoGroup(const QDate& day);
 // The monthly attendance screen as a user fills it: group `groupId`'s grade
 // and group chosen from its lists, the month, then "Buscar lista de Asistencia".
 void searchMonthlyAttendance(db::Connection& school, int groupId, const QString& month);
+// The demo's administrator logged in to "COLEGIO MONTALBO CENTRO" through the
+// login form (scripted on `modals`), the main menu entered and put away.
+void enterDemoAsAdministrator(ModalScript& modals);
 
 } // namespace testsupport
