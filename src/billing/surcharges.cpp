@@ -149,6 +149,24 @@ QString keptCharges()
            + qualifyingCharges();
 }
 
+// The receipt counter's next number (a NULL folio counts as 1); none
+// without a counter.
+std::optional<qint64> nextReceipt(db::Connection& c)
+{
+    db::Query q(c);
+    q.sql(QStringLiteral("SELECT IFNULL(folio, 1) AS folio FROM docfolios WHERE documento = 'Recibo'")).open();
+    if (q.eof()) return std::nullopt;
+    return q.field("folio").integer();
+}
+
+// The runs begun, as the receipt counter's row counts them; -1 without a counter.
+qint64 runsBegun(db::Connection& c)
+{
+    db::Query q(c);
+    q.sql(QStringLiteral("SELECT corridas_iniciadas FROM docfolios WHERE documento = 'Recibo'")).open();
+    return q.eof() ? -1 : q.field("corridas_iniciadas").integer();
+}
+
 // The run's charges and the surcharge each draws, taken once, as the run
 // begins, and kept in recargos_cargos until it ends: a payment, a change or a
 // cancellation made while the run is stopped part way changes nothing its
@@ -161,11 +179,10 @@ QString keptCharges()
 // were kept takes them for the students it still has to go through.
 bool keepStartValues(db::Connection& c, const MonthRun& run)
 {
+    const std::optional<qint64> next = nextReceipt(c);
+    const bool counter = next.has_value();
+    const qint64 folio = next.value_or(0);
     db::Query q(c);
-    q.sql(QStringLiteral("SELECT IFNULL(folio, 1) AS folio FROM docfolios WHERE documento = 'Recibo'")).open();
-    const bool counter = !q.eof();
-    const qint64 folio = counter ? q.field("folio").integer() : 0;
-    q.close();
     q.sql(keptCharges());
     bindRun(q, run);
     const bool kept = q.exec() > 0;
@@ -175,18 +192,24 @@ bool keepStartValues(db::Connection& c, const MonthRun& run)
     return waits;
 }
 
-// Keeps afresh, from what they owe now, the run's students paid by receipts
-// numbered from `since` on (every payment takes a number; a number below the
-// counter's committed value belongs to a committed payment).
-void keepPaidAfresh(db::Connection& c, const MonthRun& run, qint64 since)
+// The students paid by receipts numbered from `since` on (every payment
+// takes a number; a number below the counter's committed value belongs to a
+// committed payment).
+std::vector<qint64> paidSince(db::Connection& c, qint64 since)
 {
     db::Query q(c);
     q.sql(QStringLiteral("SELECT DISTINCT r_matricula FROM recibos WHERE recibo >= :desde"));
     q.param(":desde", since).open();
     std::vector<qint64> paid;
     for (; !q.eof(); q.next()) paid.push_back(q.field("r_matricula").integer());
-    q.close();
+    return paid;
+}
+
+// Keeps the run's `paid` students afresh, from what they owe now.
+void keepPaidAfresh(db::Connection& c, const MonthRun& run, const std::vector<qint64>& paid)
+{
     if (paid.empty()) return;
+    db::Query q(c);
     // By the run's own key: the rows another run's transaction is writing for
     // these students (by their index) are never read, so never waited for.
     q.sql(QStringLiteral("DELETE s FROM recargos_cargos s FORCE INDEX (PRIMARY) WHERE s.id_recargo = :id "
@@ -209,15 +232,12 @@ constexpr int kPaidToCatchUp = 20;
 // the counter's committed value, read first), while many were.
 bool caughtUp(db::Connection& c, const MonthRun& run)
 {
+    const qint64 since = run.folio_inicio.value_or(0);
+    const qint64 folio = nextReceipt(c).value_or(since);
+    const std::vector<qint64> paid = paidSince(c, since);
+    if (int(paid.size()) <= kPaidToCatchUp) return true;
+    keepPaidAfresh(c, run, paid);
     db::Query q(c);
-    q.sql(QStringLiteral("SELECT COUNT(DISTINCT r_matricula) AS n FROM recibos WHERE recibo >= :desde"));
-    q.param(":desde", run.folio_inicio.value_or(0)).open();
-    if (q.field("n").integer() <= kPaidToCatchUp) return true;
-    q.close();
-    q.sql(QStringLiteral("SELECT IFNULL(folio, 1) AS folio FROM docfolios WHERE documento = 'Recibo'")).open();
-    const qint64 folio = q.eof() ? run.folio_inicio.value_or(0) : q.field("folio").integer();
-    q.close();
-    keepPaidAfresh(c, run, run.folio_inicio.value_or(0));
     q.sql(QStringLiteral("UPDATE recargos SET folio_inicio = :folio WHERE id = :id"));
     q.param(":folio", folio).param(":id", run.id).exec();
     return false;
@@ -235,7 +255,7 @@ void makeOwed(db::Connection& c, const MonthRun& run)
     db::Query q(c);
     q.sql(QStringLiteral("UPDATE docfolios SET corridas_iniciadas = corridas_iniciadas + 1 WHERE documento = 'Recibo'"))
         .exec();
-    keepPaidAfresh(c, run, run.folio_inicio.value_or(0));
+    keepPaidAfresh(c, run, paidSince(c, run.folio_inicio.value_or(0)));
     q.sql(QStringLiteral("UPDATE recargos SET vigente = 1 WHERE id = :id"));
     q.param(":id", run.id).exec();
 }
@@ -546,11 +566,9 @@ OwedSurcharges writeOwedSurcharges(db::Connection& c, const std::vector<qint64>&
 {
     // Plain reads, the count first: a run that begins after the count was
     // read moves it, whether or not the kept rows below show that run.
-    db::Query q(c);
-    q.sql(QStringLiteral("SELECT corridas_iniciadas FROM docfolios WHERE documento = 'Recibo'")).open();
-    OwedSurcharges out(q.eof() ? -1 : q.field("corridas_iniciadas").integer(), students);
-    q.close();
+    OwedSurcharges out(runsBegun(c), students);
     if (students.empty()) return out;
+    db::Query q(c);
     q.sql(QStringLiteral("SELECT s.id_recargo, s.idmov, s.importe, r.fecha, r.ciclo_escolar FROM recargos_cargos s "
                          "JOIN recargos r ON r.id = s.id_recargo AND r.vigente = 1 "
                          "WHERE s.ec_matricula IN (%1) ORDER BY s.id_recargo, s.idmov")
@@ -577,11 +595,8 @@ bool runBeganMeanwhile(db::Connection& c, const OwedSurcharges& read)
 {
     // The payment wrote the counter's row: a plain read shows it as written
     // over its latest version, with no lock besides the one it holds.
+    if (runsBegun(c) == read.runsBegun || read.students.empty()) return false;
     db::Query q(c);
-    q.sql(QStringLiteral("SELECT corridas_iniciadas FROM docfolios WHERE documento = 'Recibo'")).open();
-    const bool began = !q.eof() && q.field("corridas_iniciadas").integer() != read.runsBegun;
-    q.close();
-    if (!began || read.students.empty()) return false;
     // Whether it keeps any of these students: the committed rows, latest, of
     // any run (a run still keeping its rows, which holds them, has not begun).
     q.sql(QStringLiteral("SELECT 1 AS kept FROM recargos_cargos WHERE ec_matricula IN (%1) LIMIT 1 "
