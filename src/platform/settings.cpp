@@ -242,9 +242,16 @@ TrustedFile readTrustedFile(const QString& path, const QString& file, const QStr
                          last ? O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC
                               : O_PATH | O_NOFOLLOW | O_CLOEXEC));
         // A link (or a file this account may not read): its own entry, to check and follow.
-        if (next.get() < 0 && last && (errno == ELOOP || errno == EACCES))
+        const bool wasLink = next.get() < 0 && errno == ELOOP;
+        if (next.get() < 0 && last && (wasLink || errno == EACCES))
             next = Fd(::openat(dir.get(), n.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         if (next.get() < 0 || ::fstat(next.get(), &st) != 0) return r;
+        // Replaced by a file since (by the folder's owner): looked up again.
+        if (wasLink && !S_ISLNK(st.st_mode)) {
+            if (++links > kMaxLinks) return r;
+            rest.prepend(name);
+            continue;
+        }
         const QString here = name == QLatin1String("..") ? QFileInfo(where).path() : childPath(where, name);
         if (S_ISLNK(st.st_mode)) {
             if (!trustedOwner(st)) {
