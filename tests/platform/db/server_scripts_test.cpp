@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
@@ -284,6 +285,84 @@ TEST_F(ServerScripts, ALinkInPlaceOfTheInstallLogOrThePasswordsIsNeverWrittenThr
         target_->expectUnchanged();
         EXPECT_EQ(tree(other), before) << "nothing made, no server started";
     }
+}
+
+} // namespace server_scripts
+
+namespace server_scripts {
+
+// The demo as a user starts it, every peer and its database server for real;
+// only the build is a stand-in, whose program lists the processes running
+// beside it and ends. No password of its settings file is on a command line
+// (every account reads those), the FTP server's neither, and that server
+// takes its account's password all the same.
+TEST(DemoScript, TheProcessListHoldsNoPassword)
+{
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    const QString stubs = base.filePath(QStringLiteral("stubs"));
+    const QString build = base.filePath(QStringLiteral("build"));
+    const QString home = base.filePath(QStringLiteral("home"));
+    ASSERT_TRUE(QDir().mkpath(stubs) && QDir().mkpath(build) && QDir().mkpath(home));
+    const auto script = [](const QString& path, const QByteArray& text) {
+        writeText(path, "#!/bin/sh\n" + text);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    script(stubs + QStringLiteral("/cmake"), "exit 0\n");
+    script(stubs + QStringLiteral("/ninja"), "exit 0\n");
+    script(build + QStringLiteral("/nubra"), "exec ps -eww -o args=\n");
+    writeText(build + QStringLiteral("/CMakeCache.txt"), "NUBRA_VERSION:STRING=3.1.4\n");
+
+    QProcess demo;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PATH"), stubs + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/datos"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    env.insert(QStringLiteral("NUBRA_TEST_BUILD"), build);
+    env.insert(QStringLiteral("NUBRA_DB_OWNER_PID"), QString::number(::getpid()));
+    demo.setProcessEnvironment(env);
+    // A session of its own: the peers it leaves running end with it below.
+    demo.start(QStringLiteral("setsid"), {QStringLiteral(NUBRA_SOURCE_DIR "/scripts/demo")});
+    ASSERT_TRUE(demo.waitForStarted());
+    const pid_t group = pid_t(demo.processId());
+    const QString data = home + QStringLiteral("/datos/nubra/demo-db");
+    const auto cleanup = qScopeGuard([&] {
+        runScript(QStringLiteral("dbserver"), {QStringLiteral("stop"), data});
+        ::kill(-group, SIGTERM);
+    });
+    ASSERT_TRUE(demo.waitForFinished(300000));
+    const QString processes = QString::fromUtf8(demo.readAllStandardOutput());
+    ASSERT_EQ(demo.exitCode(), 0) << demo.readAllStandardError().toStdString();
+
+    const QString ini = fileText(home + QStringLiteral("/config/nubra/demo.ini"));
+    QStringList passwords;
+    for (const QString& line : ini.split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("password=")) && line.size() > 9) passwords << line.mid(9);
+    EXPECT_EQ(passwords.size(), 5) << ini.toStdString(); // the three databases', the mail's and the FTP's
+    const qsizetype ftpAt = ini.indexOf(QLatin1String("[cuenta_ftp]"));
+    const QString ftpPassword =
+        ini.mid(ftpAt).section(QLatin1String("password="), 1, 1).section(QLatin1Char('\n'), 0, 0);
+    ASSERT_FALSE(ftpPassword.isEmpty()) << ini.toStdString();
+    EXPECT_TRUE(processes.contains(QStringLiteral("ftp_peer.py"))) << processes.toStdString();
+    for (const QString& pw : passwords)
+        EXPECT_FALSE(processes.contains(pw)) << "on a command line:\n" << processes.toStdString();
+
+    // The FTP server took the password all the same (given here through the
+    // environment too).
+    const QString ftpPort = ini.section(QLatin1String("puerto_ftp="), 1, 1).section(QLatin1Char('\n'), 0, 0);
+    QProcess login;
+    QProcessEnvironment loginEnv = QProcessEnvironment::systemEnvironment();
+    loginEnv.insert(QStringLiteral("CLAVE"), ftpPassword);
+    login.setProcessEnvironment(loginEnv);
+    login.start(QStringLiteral("python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import ftplib, os, sys; f = ftplib.FTP(); f.connect('127.0.0.1', "
+                                "int(sys.argv[1]), timeout=10); print(f.login('nubraftp', "
+                                "os.environ['CLAVE']))"),
+                 ftpPort});
+    ASSERT_TRUE(login.waitForFinished(30000));
+    EXPECT_TRUE(login.readAllStandardOutput().startsWith("230")) << login.readAllStandardError().toStdString();
 }
 
 } // namespace server_scripts
