@@ -396,11 +396,7 @@ TEST_F(Employees, ChangeWithNothingTouchedKeepsTheRow)
 // and the second add refused as the clock number's (or the RFC's) own.
 TEST_F(Employees, ANewEmployeeIsStoredOnceWhateverItsCommitIsAnswered)
 {
-    testsupport::TcpRelay relay(testsupport::TestServer::instance().port());
-    dm->CONEXION_COLEGIO.setPort(relay.port());
-    struct BackToServer {
-        ~BackToServer() { dm->CONEXION_COLEGIO.setPort(testsupport::TestServer::instance().port()); }
-    } back;
+    testsupport::ThroughRelay school(dm->CONEXION_COLEGIO);
     Employee e = base(2, true, "ZUÑL800101AB1");
     e.id_checador = "777";
     const std::vector<testsupport::PressedSave> saves = {
@@ -422,7 +418,7 @@ TEST_F(Employees, ANewEmployeeIsStoredOnceWhateverItsCommitIsAnswered)
          {QStringLiteral("Ya esta asignado ese ID Checador a otro empleado"),
           QStringLiteral("Ya existe un usuario con este RFC.")}},
     };
-    testsupport::expectStoredOnceUnderEveryCommitAnswer(relay, saves);
+    testsupport::expectStoredOnceUnderEveryCommitAnswer(school.relay, saves);
 }
 
 } // namespace

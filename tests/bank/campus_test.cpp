@@ -478,11 +478,7 @@ TEST_F(Campus, SavesEndedByADeadlockRunAgainWhole)
 // day; each is stored once with its audit rows, told saved or of unknown outcome.
 TEST_F(Votes, EachCaptureIsStoredOnceWhateverItsCommitIsAnswered)
 {
-    testsupport::TcpRelay relay(testsupport::TestServer::instance().port());
-    dm->CONEXION_COLEGIO.setPort(relay.port());
-    struct BackToServer {
-        ~BackToServer() { dm->CONEXION_COLEGIO.setPort(testsupport::TestServer::instance().port()); }
-    } back;
+    testsupport::ThroughRelay school(dm->CONEXION_COLEGIO);
     const auto pressed = [this](auto handler) {
         return [this, handler] {
             messages.clear();
@@ -546,7 +542,7 @@ TEST_F(Votes, EachCaptureIsStoredOnceWhateverItsCommitIsAnswered)
     openForm(f_ahorro_captura);
     openForm(f_votos);
     openForm(f_pizarra);
-    testsupport::expectStoredOnceUnderEveryCommitAnswer(relay, saves);
+    testsupport::expectStoredOnceUnderEveryCommitAnswer(school.relay, saves);
 }
 
 } // namespace

@@ -369,11 +369,7 @@ TEST_F(StudentInsert, AFailureAfterTheInsertLeavesNothingWritten)
 // and the second press refused as the CURP's own.
 TEST_F(StudentInsert, ANewStudentIsStoredOnceWhateverItsCommitIsAnswered)
 {
-    TcpRelay relay(TestServer::instance().port());
-    dm->CONEXION_COLEGIO.setPort(relay.port());
-    struct BackToServer {
-        ~BackToServer() { dm->CONEXION_COLEGIO.setPort(TestServer::instance().port()); }
-    } back;
+    ThroughRelay school(dm->CONEXION_COLEGIO);
     const QString disabled = QStringLiteral("(Guardar is disabled)");
     const std::vector<PressedSave> saves = {
         {"a new student",
@@ -398,7 +394,7 @@ TEST_F(StudentInsert, ANewStudentIsStoredOnceWhateverItsCommitIsAnswered)
          {QStringLiteral("Alumno Registrado Éxito")},
          {QStringLiteral("El Alumno ya fue dado de alta, La CURP ya existe"), disabled}},
     };
-    expectStoredOnceUnderEveryCommitAnswer(relay, saves);
+    expectStoredOnceUnderEveryCommitAnswer(school.relay, saves);
 }
 
 } // namespace

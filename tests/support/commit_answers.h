@@ -7,11 +7,27 @@
 // it was saved, never an error while it is stored.
 #include "platform/db/retry.h"
 #include "support/tcp_relay.h"
+#include "support/test_server.h"
 #include <QStringList>
 #include <functional>
 #include <gtest/gtest.h>
 
 namespace testsupport {
+
+// A connection pointed at a relay in front of the test server for the
+// scope's life, and back at the server after.
+class ThroughRelay {
+public:
+    explicit ThroughRelay(db::Connection& c) : c_(c) { c_.setPort(relay.port()); }
+    ~ThroughRelay() { c_.setPort(TestServer::instance().port()); }
+    ThroughRelay(const ThroughRelay&) = delete;
+    ThroughRelay& operator=(const ThroughRelay&) = delete;
+
+    TcpRelay relay{TestServer::instance().port()};
+
+private:
+    db::Connection& c_;
+};
 
 struct CommitAnswer {
     const char* name;
