@@ -153,6 +153,31 @@ TEST_F(AdvisingSessions, AWholeTeacherNameAsLongAsTheStaffRecordHoldsIsStoredWho
     EXPECT_EQ(files(), (QStringList{"101|GARCIA LOPEZ ANA|" + whole + "|2026-09-14|6|OBSERVA"}));
 }
 
+// A student whose whole name is as long as the student record allows (222
+// characters: both surnames of 60 and names of 100, a blank between each) is
+// stored whole in the file.
+TEST_F(AdvisingSessions, AWholeStudentNameAsLongAsTheStudentRecordHoldsIsStoredWhole)
+{
+    const auto full = [](const QString& pattern, int width) {
+        QString s = pattern.repeated(width).left(width);
+        if (s.endsWith(u' ')) s[width - 1] = u'A';
+        return s;
+    };
+    const QString paternal = full(QStringLiteral("ZÚÑIGA "), 60), maternal = full(QStringLiteral("MONTES DE OCA "), 60);
+    const QString given = full(QStringLiteral("MARÍA JOSÉ "), 100);
+    sql(QStringLiteral("UPDATE alumnos SET apellidop = '%1', apellidom = '%2', nombres = '%3' WHERE matricula = 101")
+            .arg(paternal, maternal, given));
+    const QString whole = paternal + ' ' + maternal + ' ' + given;
+    ASSERT_EQ(whole.size(), 222);
+    chooseStudent("101");
+    EXPECT_EQ(advisingForm()->Edit1->text(), whole);
+    pickTeacher("2");
+    employeeFile();
+    advisingForm()->btnAltasClick();
+    EXPECT_TRUE(msgs.last("Expediente guardado !")) << msgs.texts().join('|').toStdString();
+    EXPECT_EQ(files(), (QStringList{"101|" + whole + "|MARIO DIAZ RUIZ|2026-09-14|6|OBSERVA"}));
+}
+
 TEST_F(AdvisingSessions, RequiredFieldsTrimmedForAltasNotForActualizar)
 {
     struct Case {
