@@ -434,6 +434,13 @@ private:
                 }
                 cut = to; // a piece taller than a whole page: cut through it
             }
+            if (std::none_of(pieces.begin(), pieces.end(),
+                             [cut](const Piece& pc) { return !pc.cuttable && pc.top >= cut - kEps; })) {
+                // Only the band's blank foot is left: it ends with the page.
+                put(pieces, from, cut, false, y_);
+                y_ = flowBottom_;
+                return;
+            }
             putFlowing(pieces, from, cut, false);
             if (repeat && from == 0) {
                 for (const Piece& pc : pieces)
