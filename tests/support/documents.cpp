@@ -223,4 +223,32 @@ QStringList pdfPages(const report::Document& doc)
     return pages;
 }
 
+QString typedLost(const report::Document& doc, const std::vector<Typed>& typed, const QStringList& footerItems)
+{
+    QStringList faults;
+    const QStringList pdf = pdfPages(doc);
+    if (pdf.size() != doc.pageCount())
+        faults << QStringLiteral("the PDF has %1 pages, the preview %2").arg(pdf.size()).arg(doc.pageCount());
+    const QString printed = doc.texts().join(QLatin1Char('\n')), read = pdf.join(QLatin1Char('\n'));
+    for (const Typed& t : typed) {
+        const QString letters = lettersOf(t.text, t.alphabet);
+        const auto compare = [&](const QString& where, const QString& got) {
+            if (got == letters) return;
+            qsizetype same = 0;
+            while (same < got.size() && same < letters.size() && got[same] == letters[same]) ++same;
+            faults << QStringLiteral("%1: %2 of the %3 letters typed in \"%4\" (the same up to letter %5)")
+                          .arg(where)
+                          .arg(got.size())
+                          .arg(letters.size())
+                          .arg(t.alphabet)
+                          .arg(same);
+        };
+        compare(QStringLiteral("the preview"), lettersOf(printed, t.alphabet));
+        compare(QStringLiteral("the PDF"), lettersOf(read, t.alphabet));
+    }
+    for (const auto& list : {overprints(doc), pastPrintable(doc), overFooter(doc, footerItems)})
+        if (!list.empty()) faults << faultList(list);
+    return faults.join(QLatin1Char('\n'));
+}
+
 } // namespace testsupport

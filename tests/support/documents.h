@@ -64,4 +64,16 @@ QString lettersOf(const QString& text, const QString& alphabet);
 // text per page.
 QStringList pdfPages(const report::Document& doc);
 
+// A typed text and the alphabet it was made of (typedText).
+struct Typed {
+    QString text, alphabet;
+};
+
+// What of a printed report loses what was typed, "" when nothing: the PDF's
+// pages against the preview's (the document's), each typed text's letters on
+// the PDF and in the document, in order, none missing, none twice, and texts
+// over another, outside the printable area or over the page footer (its items
+// named in `footerItems`).
+QString typedLost(const report::Document& doc, const std::vector<Typed>& typed, const QStringList& footerItems);
+
 } // namespace testsupport
