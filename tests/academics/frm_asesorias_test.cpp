@@ -308,6 +308,8 @@ TEST_F(AdvisingSessions, LongMemosPrintEveryLetterFromTheScreenAndFromTheList)
         ASSERT_EQ(docs.size(), 1u);
         EXPECT_GT(docs[0].pageCount(), 1);
         EXPECT_EQ(testsupport::typedLost(docs[0], typed, {"page"}).toStdString(), "") << "from the screen";
+        EXPECT_EQ(docs[0].texts("fecha"), QStringList(qsizetype(docs[0].pageCount()), "14/09/2026"))
+            << "the session's date beside its memos on every page";
 
         sql(QStringLiteral("DELETE FROM asesorias;"
                            "INSERT INTO asesorias (idasesorias, matricula, alumno, maestro, problema, canalizacion, "

@@ -1017,22 +1017,6 @@ bool cutAmount(const QString& text)
     return cut.match(text.trimmed()).hasMatch();
 }
 
-// The items that keep to their box on purpose, cut when a value is longer:
-// the clinical record sheet is a form of one page, its cells fixed.
-struct CutOnPurpose {
-    const char* screen;
-    const char* item;
-};
-const CutOnPurpose kCutOnPurpose[] = {
-    {"f_reporte_historial_clinico", "llamar_a"},
-};
-
-bool cutOnPurpose(const QString& screen, const QString& item)
-{
-    return std::any_of(std::begin(kCutOnPurpose), std::end(kCutOnPurpose),
-                       [&](const CutOnPurpose& c) { return screen == c.screen && item == c.item; });
-}
-
 // Every report screen printed over the school as it stands: each fault once
 // per screen and items, whatever the page, row and choices: texts over
 // another, outside the printable area, a name, address or concept that lost
@@ -1055,7 +1039,6 @@ QString faultsOfEveryReport(const WholeValues& whole)
         for (const testsupport::PageFault& f : testsupport::pastPrintable(d)) note(f.items, f.detail, pastCount);
         for (const report::Page& page : d.pages)
             for (const auto& [item, t] : printedTexts(page)) {
-                if (cutOnPurpose(widgetName(r), item)) continue;
                 if (const QString v = whole.cutIn(t); !v.isEmpty())
                     note(item + " cut", QStringLiteral("\"%1\" of %2").arg(t, v), cutCount);
                 else if (cutAmount(t))
