@@ -246,8 +246,13 @@ QString typedLost(const report::Document& doc, const std::vector<Typed>& typed, 
         compare(QStringLiteral("the preview"), lettersOf(printed, t.alphabet));
         compare(QStringLiteral("the PDF"), lettersOf(read, t.alphabet));
     }
-    for (const auto& list : {overprints(doc), pastPrintable(doc), overFooter(doc, footerItems)})
-        if (!list.empty()) faults << faultList(list);
+    // The first few faults of each kind, and how many there are.
+    for (auto list : {overprints(doc), pastPrintable(doc), overFooter(doc, footerItems)}) {
+        if (list.empty()) continue;
+        const size_t all = list.size();
+        list.resize(std::min<size_t>(all, 5));
+        faults << faultList(list) + QStringLiteral(" (%1 in all)").arg(all);
+    }
     return faults.join(QLatin1Char('\n'));
 }
 

@@ -403,12 +403,12 @@ private:
         BandContext ctx = context(band, row, master);
         if (!before(band, ctx)) return;
         const Prepared p = prepare(band, ctx);
-        const std::vector<Piece> pieces = draw(band, ctx, p);
-        if (y_ + p.height <= flowBottom_ + kEps) {
-            putFlowing(pieces, 0, p.height, true);
-        } else if (p.height <= flowBottom_ - pageTop_ + kEps) {
-            if (flowed_) newPage();
-            putFlowing(pieces, 0, p.height, true);
+        std::vector<Piece> pieces = draw(band, ctx, p);
+        if (y_ + p.height <= flowBottom_ + kEps || p.height <= flowBottom_ - pageTop_ + kEps) {
+            if (y_ + p.height > flowBottom_ + kEps && flowed_) newPage();
+            putWhole(std::move(pieces), y_);
+            y_ += p.height;
+            flowed_ = true;
         } else {
             split(pieces, p.height, band.repeatWhenSplit);
         }
@@ -417,8 +417,19 @@ private:
     void split(const std::vector<Piece>& pieces, double height, bool repeat)
     {
         double from = 0;
+        bool fresh = !flowed_; // nothing but headers on the page yet
         std::vector<Piece> repeated;
+        const auto nextPage = [&] {
+            newPage();
+            put(repeated, 0, 0, true, y_);
+            fresh = true;
+        };
         for (;;) {
+            if (fresh && flowBottom_ - y_ <= kEps) {
+                // Headers that leave no room at all: the rest as it comes, past the page.
+                putFlowing(pieces, from, height, true);
+                return;
+            }
             const double to = from + (flowBottom_ - y_);
             if (to >= height - kEps) {
                 putFlowing(pieces, from, height, true);
@@ -427,36 +438,28 @@ private:
             double cut = cutBetween(pieces, from, to);
             if (cut <= from + kEps) {
                 // Not even the next line fits what is left of this page.
-                if (flowed_) {
-                    newPage();
-                    putRepeated(repeated);
+                if (!fresh) {
+                    nextPage();
                     continue;
                 }
-                cut = to; // a piece taller than a whole page: cut through it
+                cut = to; // a piece taller than a whole page: drawn whole, the band goes on below it
             }
             if (std::none_of(pieces.begin(), pieces.end(),
                              [cut](const Piece& pc) { return !pc.cuttable && pc.top >= cut - kEps; })) {
                 // Only the band's blank foot is left: it ends with the page.
                 put(pieces, from, cut, false, y_);
                 y_ = flowBottom_;
+                flowed_ = true;
                 return;
             }
             putFlowing(pieces, from, cut, false);
             if (repeat && from == 0) {
                 for (const Piece& pc : pieces)
-                    if (!pc.flowing && !pc.cuttable && pc.top < cut - kEps) repeated.push_back(pc);
+                    if (!pc.flowing && !pc.cuttable && pc.bottom <= cut + kEps) repeated.push_back(pc);
             }
             from = cut;
-            newPage();
-            putRepeated(repeated);
+            nextPage();
         }
-    }
-
-    // The band's first part's other texts again at the top of a page it continues on.
-    void putRepeated(const std::vector<Piece>& repeated)
-    {
-        put(repeated, 0, 0, true, y_);
-        if (!repeated.empty()) flowed_ = true;
     }
 
     // Puts the pieces of the band rows [from, to) on the page with `from` at
@@ -464,7 +467,6 @@ private:
     // its bottom edge and what a layout placed below its height too.
     void put(const std::vector<Piece>& pieces, double from, double to, bool last, double top)
     {
-        Page& page = doc_.pages[size_t(pageIndex_)];
         const double dy = top - from;
         const double limit = last ? std::numeric_limits<double>::max() : to;
         for (const Piece& pc : pieces) {
@@ -475,10 +477,26 @@ private:
                 if (pc.top < from - kEps || pc.top >= limit - kEps) continue;
                 moveDown(e, dy);
             }
-            page.elements.push_back(std::move(e));
-            if (pc.pageCount)
-                fixups_.push_back({pageIndex_, page.elements.size() - 1, pc.pageCount->prefix, pc.pageCount->font});
+            keep(std::move(e), pc);
         }
+    }
+
+    // A whole band, its top at `top`.
+    void putWhole(std::vector<Piece>&& pieces, double top)
+    {
+        for (Piece& pc : pieces) {
+            moveDown(pc.element, top);
+            keep(std::move(pc.element), pc);
+        }
+    }
+
+    // An element of a piece on the page being filled; a page count to fill in at the end.
+    void keep(Element&& e, const Piece& pc)
+    {
+        Page& page = doc_.pages[size_t(pageIndex_)];
+        page.elements.push_back(std::move(e));
+        if (pc.pageCount)
+            fixups_.push_back({pageIndex_, page.elements.size() - 1, pc.pageCount->prefix, pc.pageCount->font});
     }
 
     // A part of a band in the flow: put at y_, y_ below it.
@@ -495,7 +513,7 @@ private:
         BandContext ctx = context(band, row, Row());
         if (!before(band, ctx)) return;
         const Prepared p = prepare(band, ctx);
-        put(draw(band, ctx, p), 0, p.height, true, y_);
+        putWhole(draw(band, ctx, p), y_);
         y_ += p.height;
     }
 
@@ -528,7 +546,7 @@ private:
             BandContext ctx = context(footer, current_, Row());
             if (before(footer, ctx)) {
                 const Prepared p = prepare(footer, ctx);
-                put(draw(footer, ctx, p), 0, p.height, true, paperHeight_ - L_.page.bottom - p.height);
+                putWhole(draw(footer, ctx, p), paperHeight_ - L_.page.bottom - p.height);
             }
         }
         ++closedPages_;

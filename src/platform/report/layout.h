@@ -157,10 +157,10 @@ class Band {
 public:
     double height = 0; // mm; a stretched memo may make it taller
     bool visible = true;
-    // A band taller than a page: its items other than stretching memos and
-    // wrapped texts that lie on its first page are printed again at the top
-    // of each page it continues on (a date beside a long memo); else they
-    // print once, where they fall.
+    // A band taller than a page: its items other than stretching memos,
+    // wrapped texts, lines and boxes that lie wholly on its first page are
+    // printed again at the top of each page it continues on (a date beside a
+    // long memo); else they print once, where they fall.
     bool repeatWhenSplit = false;
     BeforePrint beforePrint; // runs before each print of the band
     std::vector<Item> items;

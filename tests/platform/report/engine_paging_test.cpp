@@ -399,6 +399,32 @@ TEST(TallBands, CutAboveWhatWouldCrossThePageEnd)
     EXPECT_NEAR(doc.page(1).findText(QStringLiteral("BLOCK %1").arg(firstPage))->rect.top(), 10, 1e-6);
 }
 
+// A picture taller than a whole page fits nowhere: it is drawn once, whole,
+// from the top of its page, and the band goes on below it on the next pages,
+// the date beside it repeated and every line of its memo printed once.
+TEST(TallBands, APictureTallerThanAPageIsDrawnOnceAndTheBandGoesOn)
+{
+    Layout l;
+    setPageNumberFooter(l);
+    QImage img(10, 10, QImage::Format_RGB32);
+    img.fill(Qt::gray);
+    l.detail.repeatWhenSplit = true;
+    l.detail.text("date", QRectF(0, 0, 20, 5), "14/09/2026");
+    l.detail.image("tall", QRectF(30, 0, 20, 400), img);
+    const QString memo = testsupport::typedText(3000, QStringLiteral("bcdfgá"));
+    l.detail.memo("memo", QRectF(30, 401, 100, 5), memo);
+    l.detail.height = 406;
+    const Document doc = layOut(l);
+    ASSERT_GE(doc.pageCount(), 3);
+    EXPECT_EQ(doc.texts("date"), QStringList(qsizetype(doc.pageCount()), "14/09/2026"));
+    EXPECT_EQ(doc.texts("memo"), wrapText(Font(), memo, 100));
+    int pictures = 0;
+    for (const Page& page : doc.pages)
+        for (const Element& e : page.elements)
+            if (std::holds_alternative<ImageElement>(e)) ++pictures;
+    EXPECT_EQ(pictures, 1);
+}
+
 // Wrapped texts stacked one under another in one band each move all those
 // below them: 40 of them lay out at once, each right under the one above.
 TEST(WrappedTexts, ManyStackedMoveEachOtherDown)
