@@ -56,7 +56,8 @@ enum class Overflow {
     // concept): smaller down to kLeastFitScale when that fits it on one line,
     // else wrapped at its own size onto further lines of its box. The band
     // grows by the added lines, and whatever lies below the box moves down
-    // with them, so that the row breaks to a new page whole.
+    // with them, so that the row breaks to a new page whole (or, taller than
+    // a page, continues between its lines).
     Wrap,
 };
 enum class SysValue { None, PageNumber, PageCount };
@@ -79,7 +80,7 @@ struct Item {
     QImage image;                  // stretched to rect
     bool checked = false;          // check box
     bool visible = true;
-    bool stretch = false; // memo: grows (and its band) to fit
+    bool stretch = false; // memo: grows (and its band) to fit, what lies below it moving down
     // text: what a text wider than rect does; a memo wraps within rect instead.
     Overflow overflow = Overflow::Fit;
     QString field;
