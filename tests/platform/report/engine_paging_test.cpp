@@ -425,6 +425,66 @@ TEST(TallBands, APictureTallerThanAPageIsDrawnOnceAndTheBandGoesOn)
     EXPECT_EQ(pictures, 1);
 }
 
+// A memo row taller than a page inside a group whose header is repeated, with
+// "de N" page counts in the footer, laid out in steps as the preview does:
+// the group's header heads every page the row continues on, every page's
+// count is filled in, the pages a step calls ready stay as they are, and the
+// group's footer and the summary follow the row's last line.
+TEST(TallBands, ContinueUnderTheirGroupsHeaderWithPageCountsAndInSteps)
+{
+    auto rows = std::make_shared<Table>(QStringList{"grupo", "concepto", "importe"});
+    rows->add({"G1", "short", "1.00"});
+    rows->add({"G1", testsupport::typedText(8000, QStringLiteral("bcdfgá"), true), "2.00"});
+    rows->add({"G2", "other", "3.00"});
+    Layout l = pagedList(rows);
+    l.detail.items[0].kind = ItemKind::Memo;
+    l.detail.items[0].stretch = true;
+    l.detail.items[0].rect.setWidth(40);
+    Group& g = l.addGroup("grupo", "grupo");
+    g.repeatHeader = true;
+    g.header.height = 6;
+    g.header.field("grupo", QRectF(0, 0, 40, 5), "grupo");
+    g.footer.height = 6;
+    g.footer.text("fin", QRectF(0, 0, 40, 5), "END OF GROUP");
+    Item& total = l.pageFooter.text("of", QRectF(0, 1, 40, 4), QString());
+    total.sys = SysValue::PageCount;
+    total.prefix = "de ";
+
+    const Document whole = layOut(l);
+    ASSERT_GT(whole.pageCount(), 2);
+    const int n = whole.pageCount();
+    const int otherPage = whole.pageOf("other");
+    for (int p = 0; p < n; ++p) {
+        SCOPED_TRACE(testing::Message() << "page " << p + 1);
+        EXPECT_EQ(whole.page(p).texts("of"), QStringList{QStringLiteral("de %1").arg(n)});
+        const QStringList heads = whole.page(p).texts("grupo");
+        ASSERT_FALSE(heads.isEmpty());
+        // The first group's header heads each page of its rows, the second's its page.
+        if (p < otherPage) {
+            EXPECT_EQ(heads, QStringList{"G1"});
+        } else {
+            EXPECT_EQ(heads.back(), "G2");
+        }
+    }
+    EXPECT_EQ(whole.texts("fin").size(), 2);
+    EXPECT_EQ(whole.pageOf("END OF GROUP"), otherPage) << "the first group ends where the second begins";
+    EXPECT_EQ(whole.pageOf("TOTAL 6.00"), n - 1);
+
+    LayoutRun run({&l});
+    std::vector<QStringList> ready;
+    while (!run.finished()) {
+        run.runUntilReady(run.readyPages() + 1);
+        for (int i = int(ready.size()); i < run.readyPages() && !run.finished(); ++i)
+            ready.push_back(run.document().page(i).texts());
+    }
+    ASSERT_EQ(int(ready.size()), n);
+    for (int i = 0; i < n; ++i) {
+        QStringList page = whole.page(i).texts();
+        page.replaceInStrings(QStringLiteral("de %1").arg(n), "de ");
+        EXPECT_EQ(ready[size_t(i)], page) << "page " << i + 1;
+    }
+}
+
 // Wrapped texts stacked one under another in one band each move all those
 // below them: 40 of them lay out at once, each right under the one above.
 TEST(WrappedTexts, ManyStackedMoveEachOtherDown)
