@@ -1,5 +1,6 @@
 // The clinical record sheet: the student grid with its name search, and the
-// one-page sheet with its check boxes drawn by the report engine.
+// sheet with its check boxes drawn by the report engine, on one page when its
+// texts fit it.
 #include "platform/ui/grid.h"
 #include "reports/fixtures.h"
 #include "reports/frm_reporte_historial_clinico.h"

@@ -1,6 +1,6 @@
 // Page breaking: which band lands on which page, headers and footers per page,
-// bands kept whole, texts wrapped within their rows, layouts without rows,
-// composite documents.
+// bands kept whole, bands taller than a page continued over pages, texts
+// wrapped within their rows, layouts without rows, composite documents.
 #include "fixtures.h"
 #include "platform/report/error.h"
 #include "platform/report/format.h"
