@@ -10,6 +10,7 @@
 #include "platform/ui/grid.h"
 #include "students/frm_busqueda_alumnos.h"
 #include "support/commit_answers.h"
+#include "support/documents.h"
 #include "support/forced_deadlock.h"
 
 using namespace banktest;
@@ -119,6 +120,33 @@ TEST_F(Campus, CafeteriaQueryListsARangeWithItsTotal)
     EXPECT_EQ(d.texts("total"), QStringList{"2,050.50"});
     EXPECT_EQ(d.texts("cycle"), QStringList{"CICLO: 2026-2027"});
     EXPECT_EQ(d.title, "Reporte de Cafetería") << "the preview window's title";
+}
+
+// Three notices as long as their columns hold, each of several paragraphs:
+// every letter of each reaches the preview and the PDF, page after page.
+TEST_F(Campus, LongNoticesPrintEveryLetter)
+{
+    Tf_pizarra* f = openForm(f_pizarra);
+    const QString alphabets[] = {QStringLiteral("bcdfgá"), QStringLiteral("hjklmé"), QStringLiteral("npqrsñ")};
+    int day = 1;
+    for (const int length : {2000, 8000, 65000}) {
+        SCOPED_TRACE(testing::Message() << length << " letters");
+        std::vector<testsupport::Typed> typed;
+        for (unsigned i = 0; i < 3; ++i)
+            typed.push_back({testsupport::typedText(length, alphabets[i], true, unsigned(length) + i), alphabets[i]});
+        f->fecha2->setDate(QDate::currentDate().addDays(day++));
+        f->MemoKftria->setPlainText(typed[0].text);
+        f->MemoTall->setPlainText(typed[1].text);
+        f->MemoProv->setPlainText(typed[2].text);
+        f->bguardarClick();
+        expectMessage(messages, "Pizarra guardada con éxito", "Pizarra", ui::Icon::None);
+        f->fecha2->setDate(QDate::currentDate().addDays(day - 1));
+        previews.docs.clear();
+        f->bimprimirClick();
+        ASSERT_EQ(previews.docs.size(), 1u);
+        EXPECT_GT(previews.docs[0].pageCount(), 1);
+        EXPECT_EQ(testsupport::typedLost(previews.docs[0], typed, {}).toStdString(), "");
+    }
 }
 
 TEST_F(Campus, ReconciliationTotals)
