@@ -611,18 +611,26 @@ SurchargeRun generateSurcharges(db::Connection& c, const QString& cycle, const Q
 
 OwedSurcharges writeOwedSurcharges(db::Connection& c, const std::vector<qint64>& students)
 {
-    // Plain reads, the count first: a run that begins after the count was
-    // read moves it, whether or not the kept rows below show that run.
-    OwedSurcharges out(runsBegun(c), students);
-    if (students.empty()) return out;
+    OwedSurcharges out(-1, students);
+    if (students.empty()) {
+        out.runsBegun = runsBegun(c);
+        return out;
+    }
+    // One plain read, of one moment: the count of runs begun and what the
+    // runs begun by then keep for the students (a run's beginning writes both
+    // at once), so a run that begins after it moves the count past this one.
+    // Always a row: the count's, with no kept charge when none is kept.
     db::Query q(c);
-    q.sql(QStringLiteral("SELECT s.id_recargo, s.idmov, s.importe, r.fecha, r.ciclo_escolar FROM recargos_cargos s "
-                         "JOIN recargos r ON r.id = s.id_recargo AND r.vigente = 1 "
-                         "WHERE s.ec_matricula IN (%1) ORDER BY s.id_recargo, s.idmov")
+    q.sql(QStringLiteral("SELECT (SELECT corridas_iniciadas FROM docfolios WHERE documento = 'Recibo') AS begun, "
+                         "s.id_recargo, s.idmov, s.importe, r.fecha, r.ciclo_escolar FROM (SELECT 1 AS one) o "
+                         "LEFT JOIN (recargos_cargos s JOIN recargos r ON r.id = s.id_recargo AND r.vigente = 1) "
+                         "ON s.ec_matricula IN (%1) ORDER BY s.id_recargo, s.idmov")
               .arg(marks("m", students.size())));
     bindIds(q, "m", students);
     std::vector<std::pair<MonthRun, std::vector<KeptCharge>>> kept; // per run, in the order the runs began
     for (q.open(); !q.eof(); q.next()) {
+        if (!q.field("begun").isNull()) out.runsBegun = q.field("begun").integer();
+        if (q.field("id_recargo").isNull()) continue;
         const qint64 run = q.field("id_recargo").integer();
         if (kept.empty() || kept.back().first.id != run) {
             MonthRun begun;
@@ -633,6 +641,7 @@ OwedSurcharges writeOwedSurcharges(db::Connection& c, const std::vector<qint64>&
         }
         kept.back().second.push_back({q.field("idmov").integer(), q.field("importe").money()});
     }
+    q.close();
     for (const auto& [run, charges] : kept)
         out.written += writeSurcharges(c, run, chargesToSurcharge(c, run.id, charges));
     return out;

@@ -8,6 +8,7 @@
 #include "billing/receipts.h"
 #include "billing/surcharges.h"
 #include "core/conexiones.h"
+#include "core/ledger_rules.h"
 #include "core/sesion.h"
 #include "platform/db/query.h"
 #include "support/app_fixture.h"
@@ -16,9 +17,12 @@
 #include "support/recorder.h"
 #include "support/rows.h"
 #include "support/school_db.h"
+#include "support/surcharge_ledger.h"
+#include "support/tcp_relay.h"
 #include <QCoreApplication>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
@@ -905,6 +909,177 @@ TEST_F(SurchargeSteps, ARunFinishedOnAnotherDayOrMonthEndsAsIfNeverStopped)
     EXPECT_EQ(selectRows(QStringLiteral(
                   "SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_idconcepto = '0' AND ec_fecha = '2026-10-15'")),
               QStringList{"12"});
+}
+
+// A screen that opens `student` every 20 ms on a workstation of its own (each
+// opening writes what a run under way owes him) until told to stop.
+struct ScreenOpening {
+    explicit ScreenOpening(qint64 student)
+    {
+        worker = std::thread([this, student] {
+            db::Connection c(QStringLiteral("pantalla"), db::OnLostConnection::Report);
+            c.setParams(schoolParams());
+            while (!stop.load()) {
+                try {
+                    billing::writeOwedSurchargesNow(c, student);
+                    ++openings;
+                } catch (const std::exception& e) {
+                    if (error.isEmpty()) error = QString::fromUtf8(e.what());
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+    }
+    ~ScreenOpening() { end(); }
+    void end()
+    {
+        stop = true;
+        if (worker.joinable()) worker.join();
+    }
+    std::atomic<bool> stop{false};
+    std::atomic<int> openings{0};
+    QString error;
+    std::thread worker;
+};
+
+// The runs of `months` months from October, each pressed on a workstation of
+// its own `apart` after the one before, the k-th on day 15 + k of its month
+// (15/10, 16/11, ...), in steps of `perStep`; the first failure's text.
+QString pressMonths(int months, std::chrono::milliseconds apart, int perStep = kStudentsPerStep)
+{
+    std::mutex mu;
+    QString failure;
+    std::vector<std::thread> presses;
+    const auto start = std::chrono::steady_clock::now();
+    for (int k = 0; k < months; ++k)
+        presses.emplace_back([&, k] {
+            db::Connection c(QStringLiteral("recargos%1").arg(k), db::OnLostConnection::Report);
+            c.setParams(schoolParams());
+            billing::SurchargeSteps steps;
+            steps.studentsPerStep = perStep;
+            std::this_thread::sleep_until(start + k * apart);
+            try {
+                billing::generateSurcharges(c, kCycle, QDate(2026, 10, 15 + k).addMonths(k), QStringLiteral("caja"),
+                                            steps);
+            } catch (const std::exception& e) {
+                const std::lock_guard<std::mutex> l(mu);
+                if (failure.isEmpty()) failure = QString::fromUtf8(e.what());
+            }
+        });
+    for (std::thread& t : presses) t.join();
+    return failure;
+}
+
+// Two months pressed at once, or 30 ms apart, on two workstations while a
+// cashier's screen opens a student of a late step every 20 ms: each fee gets
+// one surcharge of each run, whatever the openings wrote, and each run's row
+// adds up its surcharges.
+TEST_F(Surcharges, TwoMonthsPressedAtOnceWhileAScreenOpensTheStudent)
+{
+    constexpr int kStudents = 1500;
+    constexpr qint64 kOpened = 1400;
+    for (const int apart : {0, 30}) {
+        SCOPED_TRACE(apart);
+        TearDown();
+        SetUp();
+        studentsOwingFees(kStudents, {2, 6});
+        ScreenOpening screen(kOpened);
+        EXPECT_EQ(pressMonths(2, std::chrono::milliseconds(apart)), QString());
+        screen.end();
+        EXPECT_EQ(screen.error, QString());
+        billing::writeOwedSurchargesNow(conn, kOpened);
+        EXPECT_EQ(selectRows(QStringLiteral("SELECT e.ec_concepto, r.mes, e.ec_fecha, e.ec_cargo FROM "
+                                            "movimientos_edocuenta e JOIN recargos r ON r.id = e.recargo_corrida "
+                                            "WHERE e.ec_matricula = %1 AND e.ec_idconcepto = '0' "
+                                            "ORDER BY e.ec_concepto, r.mes")
+                                 .arg(kOpened)),
+                  (QStringList{"RECARGO CUOTA 2|10|2026-10-15|100.00", "RECARGO CUOTA 2|11|2026-11-16|100.00",
+                               "RECARGO CUOTA 6|10|2026-10-15|125.00", "RECARGO CUOTA 6|11|2026-11-16|125.00"}));
+        EXPECT_EQ(surchargeRuns(), (QStringList{"10|1500|337500.00|caja|2026-10-15|2026-2027",
+                                                "11|1500|337500.00|caja|2026-11-16|2026-2027"}));
+        EXPECT_EQ(surchargeLedgerFaults(conn), QStringList{});
+        RecordProperty(apart == 0 ? "openings_at_once" : "openings_30_ms_apart", screen.openings.load());
+    }
+}
+
+// Five months pressed at once, and one after another 0.75 s apart (3 s from
+// the first to the last), on five workstations while three cashiers pay
+// their students' first open charge, each loading the student as the
+// screen does and, told the charges changed, loading him again and pressing
+// once more (250.00 at most, so every month finds fees still owed): every
+// fee at most one surcharge per run, every run's count and
+// total equal to its rows, no fee paid in full owing its surcharge, every
+// receipt saved within two presses, the numbers without a gap.
+TEST_F(Surcharges, FiveMonthsPressedWhileCashiersPay)
+{
+    constexpr int kStudents = 300, kCashiers = 3;
+    for (const int apart : {0, 750}) {
+        SCOPED_TRACE(apart);
+        TearDown();
+        SetUp();
+        studentsOwingFees(kStudents, {2, 6});
+        std::atomic<bool> pressed{false};
+        std::atomic<int> saved{0}, secondPresses{0}, notSaved{0};
+        std::mutex mu;
+        QString failure;
+        const auto cashier = [&](int k) {
+            db::Connection c(QStringLiteral("cajero%1").arg(k), db::OnLostConnection::Report);
+            c.setParams(schoolParams());
+            db::Query q(c);
+            // One pass over the students once every run is done.
+            for (int passesAfter = 0; passesAfter < 1;) {
+                if (pressed.load()) ++passesAfter;
+                for (int m = 1 + k; m <= kStudents; m += kCashiers) {
+                    try {
+                        for (int press = 1;; ++press) {
+                            billing::writeOwedSurchargesNow(c, m);
+                            q.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_concepto, diferencia FROM "
+                                                 "movimientos_edocuenta WHERE ec_matricula = :m AND ")
+                                  + core::openCharge() + QStringLiteral(" ORDER BY ") + core::dueOrder()
+                                  + QStringLiteral(" LIMIT 1"));
+                            q.param(":m", m).open();
+                            if (q.eof()) break;
+                            const platform::Money owed = q.field("diferencia").money();
+                            const platform::Money paid = std::min(owed, platform::Money::fromUnits(250));
+                            const QString feeConcept = q.field("ec_concepto").str();
+                            const billing::ReceiptLine l{q.field("ec_idconcepto").str(),
+                                                         paid < owed ? billing::withCredit(feeConcept) : feeConcept,
+                                                         owed, paid, q.field("idmov").integer()};
+                            q.close();
+                            const billing::SavedReceipt g = billing::saveReceipt(
+                                c, {m, kCycle, QStringLiteral("REF"), billing::ChargeKind::Fee, {l}});
+                            if (g.state == billing::SavedReceipt::State::Saved) {
+                                ++saved;
+                                secondPresses += press > 1;
+                                break;
+                            }
+                            if (g.state != billing::SavedReceipt::State::ChargesChanged || press == 2) {
+                                ++notSaved;
+                                break;
+                            }
+                        }
+                    } catch (const std::exception& e) {
+                        const std::lock_guard<std::mutex> l(mu);
+                        if (failure.isEmpty()) failure = QString::fromUtf8(e.what());
+                    }
+                }
+            }
+        };
+        std::vector<std::thread> cashiers;
+        for (int k = 0; k < kCashiers; ++k) cashiers.emplace_back(cashier, k);
+        EXPECT_EQ(pressMonths(5, std::chrono::milliseconds(apart)), QString());
+        pressed = true;
+        for (std::thread& t : cashiers) t.join();
+
+        EXPECT_EQ(failure, QString());
+        EXPECT_EQ(notSaved.load(), 0) << "receipts not saved within two presses";
+        EXPECT_GT(saved.load(), 0);
+        EXPECT_EQ(selectRows(QStringLiteral("SELECT mes FROM recargos ORDER BY fecha")),
+                  (QStringList{"10", "11", "12", "1", "2"}));
+        EXPECT_EQ(surchargeLedgerFaults(conn), QStringList{});
+        RecordProperty(apart == 0 ? "receipts_at_once" : "receipts_750_ms_apart", saved.load());
+        RecordProperty(apart == 0 ? "second_presses_at_once" : "second_presses_750_ms_apart", secondPresses.load());
+    }
 }
 
 class SurchargeScreen : public Surcharges {
