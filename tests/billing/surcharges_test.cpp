@@ -1082,6 +1082,107 @@ TEST_F(Surcharges, FiveMonthsPressedWhileCashiersPay)
     }
 }
 
+// A run stopped part way, then presses of later months, with a cashier's
+// screen opening a student of the stopped run's later steps before each press
+// and all through it: every fee one surcharge of each run, of the run's own
+// date, each run's row adding up its surcharges.
+TEST_F(SurchargeSteps, ARunStoppedPartWayThenAnotherMonthsPressWithTheScreenOpeningTheStudentBetween)
+{
+    struct Press {
+        QDate date;
+        int stopAfter; // 0: never
+    };
+    struct Case {
+        const char* name;
+        std::vector<Press> presses; // after October's, stopped after its first step
+        QStringList runs;
+    };
+    const QDate nov16(2026, 11, 16), dec17(2026, 12, 17);
+    const QString oct = QStringLiteral("10|12|1200.00|caja|2026-10-15|2026-2027"),
+                  nov = QStringLiteral("11|12|1200.00|caja|2026-11-16|2026-2027"),
+                  dec = QStringLiteral("12|12|1200.00|caja|2026-12-17|2026-2027");
+    const Case cases[] = {
+        {"November's press finishes October first", {{nov16, 0}}, {oct, nov}},
+        {"November's press stopped in October's steps, then pressed again", {{nov16, 1}, {nov16, 0}}, {oct, nov}},
+        {"November's own run stopped, then December's press", {{nov16, 3}, {dec17, 0}}, {oct, nov, dec}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TearDown();
+        SetUp();
+        press(conn, QDate(2026, 10, 15), 1);
+        for (const Press& p : k.presses) {
+            EXPECT_LE(billing::writeOwedSurchargesNow(conn, 8), 1);
+            ScreenOpening screen(8);
+            press(other, p.date, p.stopAfter);
+            screen.end();
+            EXPECT_EQ(screen.error, QString());
+        }
+        billing::writeOwedSurchargesNow(conn, 8);
+        QStringList each;
+        for (int m = 1; m <= 12; ++m) each << QStringLiteral("%1:%2").arg(m).arg(k.runs.size());
+        EXPECT_EQ(perStudent(), each);
+        EXPECT_EQ(surchargeRuns(), k.runs);
+        EXPECT_EQ(surchargeLedgerFaults(conn), QStringList{});
+        EXPECT_EQ(selectRows(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta e JOIN recargos r ON r.id = "
+                                            "e.recargo_corrida WHERE e.ec_idconcepto = '0' AND e.ec_fecha <> r.fecha")),
+                  QStringList{"0"});
+    }
+}
+
+// A press, or a screen's opening of a student, whose COMMIT is answered with
+// an error of unknown outcome (1180, as a cluster node cut off in mid-commit
+// answers), after the server applied it or before: pressed or opened again,
+// each fee still gets one surcharge of the run and the run's row adds up.
+TEST_F(SurchargeSteps, ACommitOfUnknownOutcomeDoneAgainWritesEachSurchargeOnce)
+{
+    struct Case {
+        const char* name;
+        bool applied;
+        bool screen; // the screen's opening, else the press's second step
+    };
+    const Case cases[] = {{"a step applied", true, false},
+                          {"a step not applied", false, false},
+                          {"an opening applied", true, true},
+                          {"an opening not applied", false, true}};
+    const QByteArray commit = QByteArray("\x03") + "COMMIT";
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TearDown();
+        SetUp();
+        TcpRelay relay(TestServer::instance().port());
+        db::Connection cut(QStringLiteral("cortada"), db::OnLostConnection::Report);
+        cut.setParams(schoolParams());
+        cut.setPort(relay.port());
+        const auto arm = [&] {
+            relay.armError(commit, 1180, "HY000", "Got error 6 \"No such device or address\" during COMMIT", k.applied);
+        };
+        if (k.screen) {
+            press(conn, QDate(2026, 10, 15), 1);
+            arm();
+            EXPECT_THROW(billing::writeOwedSurchargesNow(cut, 8), db::Error);
+            EXPECT_TRUE(relay.cutDone());
+            EXPECT_EQ(billing::writeOwedSurchargesNow(cut, 8), k.applied ? 0 : 1);
+        } else {
+            billing::SurchargeSteps p;
+            p.studentsPerStep = 5;
+            int done = 0;
+            p.progressed = [&](int, int) {
+                if (++done == 1) arm();
+            };
+            EXPECT_THROW(billing::generateSurcharges(cut, kCycle, QDate(2026, 10, 15), QStringLiteral("caja"), p),
+                         db::Error);
+            EXPECT_TRUE(relay.cutDone());
+            EXPECT_EQ(perStudent(), all(1, k.applied ? 10 : 5));
+        }
+        EXPECT_EQ(billing::generateSurcharges(cut, kCycle, QDate(2026, 10, 20), QStringLiteral("caja")).state,
+                  billing::SurchargeRun::State::Generated);
+        EXPECT_EQ(perStudent(), all(1, 12));
+        EXPECT_EQ(monthRun(), "12|1200.00|1|12");
+        EXPECT_EQ(surchargeLedgerFaults(conn), QStringList{});
+    }
+}
+
 class SurchargeScreen : public Surcharges {
 protected:
     void SetUp() override
@@ -1424,6 +1525,67 @@ TEST_F(SurchargeScreen, AStoppedRunEndsAsTheSameWorkNeverStopped)
     EXPECT_EQ(selectRows(QStringLiteral("SELECT CONCAT_WS('|', mes, ciclo_escolar, num_alum_recargos, cantidad, fecha, "
                                         "terminado) FROM recargos ORDER BY id")),
               (QStringList{"7|2026-2027|12|1200.00|2027-07-15|1", "8|2027-2028|2|160.00|2027-08-16|1"}));
+}
+
+// The cashier captured a fee and a run began before "Guardar": told the
+// charges changed, the screen lists the student's charges again by itself,
+// the run's surcharge first, and the next press saves what it lists.
+TEST_F(SurchargeScreen, TheCashierToldTheChargesChangedListsThemAgainAndTheNextPressSaves)
+{
+    TestServer::instance().sql(QStringLiteral("INSERT INTO permisos_catalogos VALUES (1, '1', '0', '0');"),
+                               QStringLiteral("kvr"));
+    sesion.id_usuario = QStringLiteral("1");
+    for (int m = 1; m <= 12; ++m) studentWithCharge(m, 2, "1000", "1000");
+    // Another concept for sale, so loading the student tells nothing besides.
+    schoolSql(QStringLiteral("INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 1);"
+                             "INSERT INTO cuotas_concepto (id, concepto) VALUES (9, 'CREDENCIAL');"
+                             "INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuota, "
+                             "precio, ciclo_actual) VALUES (9, 1, 'NO', 50, '2026-2027');"),
+              Names::Utf8mb4);
+    TF_cob_recibos* cashier = F_cob_recibos;
+    cashier->show();
+    const auto listed = [cashier] {
+        QStringList out;
+        for (int r = 1; r < cashier->minigrid->rows(); ++r)
+            out << cashier->minigrid->cell(TF_cob_recibos::kChargeConcept, r) + QLatin1Char('|')
+                       + cashier->minigrid->cell(TF_cob_recibos::kChargeDifference, r);
+        return out;
+    };
+    const auto take = [cashier](int row, const char* amount) {
+        const int last = cashier->StringGrid1->rows() - 1;
+        cashier->StringGrid1ClickCell(TF_cob_recibos::kIdColumn, last);
+        cashier->minigridDblClickCell(0, row);
+        cashier->StringGrid1ClickCell(TF_cob_recibos::kCreditColumn, last);
+        cashier->Eabono->setText(QString::fromLatin1(amount));
+        cashier->EabonoKeyPress();
+    };
+    msgs.clear();
+    cashier->Ematricula->setText(QStringLiteral("8"));
+    cashier->EmatriculaKeyUp();
+    EXPECT_EQ(msgs.texts(), QStringList{});
+    EXPECT_EQ(listed(), QStringList{"CUOTA 2|1,000.00"});
+    take(1, "1000");
+    cashier->txtreferencia->setText(QStringLiteral("REF"));
+
+    press(conn, QDate(2026, 10, 15), 1); // the run begins; student 8 is of its second step
+    msgs.clear();
+    cashier->btnGuardarClick();
+    EXPECT_EQ(msgs.texts(), QStringList{kChargesChanged});
+    EXPECT_EQ(listed(), (QStringList{"RECARGO CUOTA 2|100.00", "CUOTA 2|1,000.00"}));
+    EXPECT_EQ(cashier->StringGrid1->cell(TF_cob_recibos::kIdColumn, 1), QString()) << "the old lines are gone";
+
+    take(1, "100");
+    take(2, "1000");
+    cashier->txtreferencia->setText(QStringLiteral("REF"));
+    msgs.clear();
+    cashier->btnGuardarClick();
+    EXPECT_EQ(msgs.texts(), QStringList{"Guardado con éxito"});
+    cashier->hide();
+    EXPECT_EQ(selectRows(QStringLiteral("SELECT recibo, r_concepto, r_abono FROM recibos ORDER BY r_concepto DESC")),
+              (QStringList{"1|PAGO RECARGO CUOTA 2|100.00", "1|PAGO CUOTA 2|1000.00"}));
+    EXPECT_EQ(selectRows(QStringLiteral("SELECT SUM(diferencia) FROM movimientos_edocuenta WHERE ec_matricula = 8 "
+                                        "AND ec_cargo <> 0")),
+              QStringList{"0.00"});
 }
 
 } // namespace
