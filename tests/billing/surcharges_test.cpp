@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -368,6 +369,25 @@ TEST_F(Surcharges, TheRunAndAPendingBalanceAtOnceNeverLeaveAPaidFeeSurcharged)
     EXPECT_EQ(failures.count, 0) << failures.first.toStdString();
     EXPECT_EQ(wrong, 0) << firstValue.toStdString();
     RecordProperty("balances_applied_first", paidFirst);
+}
+
+// Student m's first open charge in due order, as a receipt line paying
+// 250.00 of it at most (so that there is still something to pay while runs
+// go); none when he owes nothing.
+std::optional<billing::ReceiptLine> firstOpenCharge(db::Connection& c, qint64 m)
+{
+    db::Query q(c);
+    q.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_concepto, diferencia FROM movimientos_edocuenta "
+                         "WHERE ec_matricula = :m AND ")
+          + core::openCharge() + QStringLiteral(" ORDER BY ") + core::dueOrder() + QStringLiteral(" LIMIT 1"));
+    q.param(":m", m).open();
+    if (q.eof()) return std::nullopt;
+    const platform::Money owed = q.field("diferencia").money();
+    const platform::Money payment = std::min(owed, platform::Money::fromUnits(250));
+    const QString feeConcept = q.field("ec_concepto").str();
+    return billing::ReceiptLine{q.field("ec_idconcepto").str(),
+                                payment < owed ? billing::withCredit(feeConcept) : feeConcept, owed, payment,
+                                q.field("idmov").integer()};
 }
 
 // A run going on in another thread on its own connection, told to go in steps
@@ -750,29 +770,16 @@ TEST_F(SurchargeSteps, CashiersAndARunKilledAndPressedAgain)
     const auto cashier = [&](int firstValue) {
         db::Connection c(QStringLiteral("cajero"), db::OnLostConnection::Report);
         c.setParams(schoolParams());
-        // Part payments of 250.00, so that there is still something to pay
-        // while the run goes; a last round once it is done.
+        // Part payments (firstOpenCharge); a last round once the run is done.
         for (int round = 0, roundsAfterStop = 0; roundsAfterStop < 2 && round < 40; ++round) {
             if (stopped.load()) ++roundsAfterStop;
             for (int m = firstValue; m <= kStudents; m += 3) {
                 if (m == 30) continue; // the fee the run is stopped on
                 try {
-                    db::Query q(c);
-                    q.sql(QStringLiteral(
-                        "SELECT idmov, diferencia, ec_concepto, ec_idconcepto FROM movimientos_edocuenta "
-                        "WHERE ec_matricula = :m AND ec_cargo <> 0 AND diferencia > 0 AND status <> 'C' "
-                        "ORDER BY fecha_aux_recargos, ec_idconcepto, idmov LIMIT 1"));
-                    q.param(":m", m).open();
-                    if (q.eof()) continue;
-                    const platform::Money owed = q.field("diferencia").money();
-                    const platform::Money payment = std::min(owed, platform::Money::fromUnits(250));
-                    const QString feeConcept = q.field("ec_concepto").str();
-                    const billing::ReceiptLine l{q.field("ec_idconcepto").str(),
-                                                 payment < owed ? billing::withCredit(feeConcept) : feeConcept, owed,
-                                                 payment, q.field("idmov").integer()};
-                    q.close();
+                    const std::optional<billing::ReceiptLine> l = firstOpenCharge(c, m);
+                    if (!l) continue;
                     const billing::SavedReceipt g =
-                        billing::saveReceipt(c, {m, kCycle, QStringLiteral("REF"), billing::ChargeKind::Fee, {l}});
+                        billing::saveReceipt(c, {m, kCycle, QStringLiteral("REF"), billing::ChargeKind::Fee, {*l}});
                     (g.state == billing::SavedReceipt::State::Saved ? receipts : refusals)++;
                 } catch (const std::exception& e) {
                     const std::lock_guard<std::mutex> l(mu);
@@ -995,8 +1002,11 @@ TEST_F(Surcharges, TwoMonthsPressedAtOnceWhileAScreenOpensTheStudent)
                                  .arg(kOpened)),
                   (QStringList{"RECARGO CUOTA 2|10|2026-10-15|100.00", "RECARGO CUOTA 2|11|2026-11-16|100.00",
                                "RECARGO CUOTA 6|10|2026-10-15|125.00", "RECARGO CUOTA 6|11|2026-11-16|125.00"}));
-        EXPECT_EQ(surchargeRuns(), (QStringList{"10|1500|337500.00|caja|2026-10-15|2026-2027",
-                                                "11|1500|337500.00|caja|2026-11-16|2026-2027"}));
+        // Pressed at once, either month may have begun first.
+        EXPECT_EQ(selectRows(QStringLiteral("SELECT mes, num_alum_recargos, cantidad, usuario, fecha, ciclo_escolar "
+                                            "FROM recargos ORDER BY mes")),
+                  (QStringList{"10|1500|337500.00|caja|2026-10-15|2026-2027",
+                               "11|1500|337500.00|caja|2026-11-16|2026-2027"}));
         EXPECT_EQ(surchargeLedgerFaults(conn), QStringList{});
         RecordProperty(apart == 0 ? "openings_at_once" : "openings_30_ms_apart", screen.openings.load());
     }
@@ -1025,7 +1035,6 @@ TEST_F(Surcharges, FiveMonthsPressedWhileCashiersPay)
         const auto cashier = [&](int k) {
             db::Connection c(QStringLiteral("cajero%1").arg(k), db::OnLostConnection::Report);
             c.setParams(schoolParams());
-            db::Query q(c);
             // One pass over the students once every run is done.
             for (int passesAfter = 0; passesAfter < 1;) {
                 if (pressed.load()) ++passesAfter;
@@ -1033,21 +1042,10 @@ TEST_F(Surcharges, FiveMonthsPressedWhileCashiersPay)
                     try {
                         for (int press = 1;; ++press) {
                             billing::writeOwedSurchargesNow(c, m);
-                            q.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_concepto, diferencia FROM "
-                                                 "movimientos_edocuenta WHERE ec_matricula = :m AND ")
-                                  + core::openCharge() + QStringLiteral(" ORDER BY ") + core::dueOrder()
-                                  + QStringLiteral(" LIMIT 1"));
-                            q.param(":m", m).open();
-                            if (q.eof()) break;
-                            const platform::Money owed = q.field("diferencia").money();
-                            const platform::Money paid = std::min(owed, platform::Money::fromUnits(250));
-                            const QString feeConcept = q.field("ec_concepto").str();
-                            const billing::ReceiptLine l{q.field("ec_idconcepto").str(),
-                                                         paid < owed ? billing::withCredit(feeConcept) : feeConcept,
-                                                         owed, paid, q.field("idmov").integer()};
-                            q.close();
+                            const std::optional<billing::ReceiptLine> l = firstOpenCharge(c, m);
+                            if (!l) break;
                             const billing::SavedReceipt g = billing::saveReceipt(
-                                c, {m, kCycle, QStringLiteral("REF"), billing::ChargeKind::Fee, {l}});
+                                c, {m, kCycle, QStringLiteral("REF"), billing::ChargeKind::Fee, {*l}});
                             if (g.state == billing::SavedReceipt::State::Saved) {
                                 ++saved;
                                 secondPresses += press > 1;
