@@ -504,6 +504,26 @@ SurchargeStep surchargeStep(db::Connection& c, const QString& cycle, const QDate
     return out;
 }
 
+// How far a run has got, as its row says.
+struct RunProgress {
+    qint64 ultima_matricula = 0;
+    bool terminado = false;
+    bool begun = false; // its start values kept, or owed
+    bool operator==(const RunProgress&) const = default;
+};
+
+// The run's progress, a plain read; none when the run's row is gone.
+std::optional<RunProgress> progressOf(db::Connection& c, qint64 id)
+{
+    db::Query q(c);
+    q.sql(QStringLiteral("SELECT ultima_matricula, terminado, folio_inicio IS NOT NULL AND vigente = 1 AS begun "
+                         "FROM recargos WHERE id = :id"));
+    q.param(":id", id).open();
+    if (q.eof()) return std::nullopt;
+    return RunProgress{q.field("ultima_matricula").integer(), q.field("terminado").integer() != 0,
+                       q.field("begun").integer() != 0};
+}
+
 // Goes through one run step by step: the run `view` (0: the month of `date`);
 // none when the month's run must wait for another run to finish first.
 std::optional<billing::SurchargeRun> runSteps(db::Connection& c, const QString& cycle, const QDate& date,
@@ -511,20 +531,37 @@ std::optional<billing::SurchargeRun> runSteps(db::Connection& c, const QString& 
 {
     billing::SurchargeRun out;
     int total = -1, done = 0, catchUps = 0;
+    // How far the run had got when a step of this press last lost every try
+    // (none once one of its steps went through).
+    std::optional<RunProgress> seen;
     for (;;) {
         const bool countStudents = steps.progressed && total < 0;
         // Payments that never let the run catch up still give way to it.
         constexpr int kCatchUpsAtMost = 4;
-        const SurchargeStep p = db::inTransaction(
-            c,
-            [&](db::Transaction& tx) {
-                SurchargeStep r =
-                    surchargeStep(c, cycle, date, user, steps, view, countStudents, catchUps < kCatchUpsAtMost);
-                if (r.otherFirst == 0) tx.commit();
-                return r;
-            },
-            db::Isolation::ReadCommitted);
+        SurchargeStep p;
+        try {
+            p = db::inTransaction(
+                c,
+                [&](db::Transaction& tx) {
+                    SurchargeStep r =
+                        surchargeStep(c, cycle, date, user, steps, view, countStudents, catchUps < kCatchUpsAtMost);
+                    if (r.otherFirst == 0) tx.commit();
+                    return r;
+                },
+                db::Isolation::ReadCommitted);
+        } catch (const db::Error& e) {
+            // Two presses stepping one run on two nodes of a cluster: one's
+            // step is certified against the other's every time. The press that
+            // lost every try goes on from where the other got to; only a
+            // conflict that met no step of the run is told.
+            if (!db::isConflict(e) || view == 0) throw;
+            const std::optional<RunProgress> now = progressOf(c, view);
+            if (now && now == seen) throw;
+            seen = now;
+            continue;
+        }
         if (p.otherFirst != 0) return std::nullopt;
+        seen.reset();
         out.written += p.written;
         if (p.began) {
             ++catchUps;

@@ -434,7 +434,7 @@ TEST_F(Cluster, SurchargeRunOnOneNodeAgainstReceiptsOnAnother)
 TEST_F(Cluster, TwoMonthsPressedOnTwoNodesWhileAScreenOpensTheStudent)
 {
     constexpr int kStudents = 4 * kStudentsPerStep;
-    constexpr qint64 kOpened = kStudents - 5;
+    constexpr qint64 kOpened = kStudents - 4; // not one of the cashier's students
     addStudents(1, kStudents, 2, 1000);
     nodes().exec(1, kSchool,
                  {QStringLiteral("INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio, "
