@@ -13,7 +13,10 @@
 // saves one after another with no pause, so the figures are the office at its
 // busiest. Every configuration starts from the same data and runs for a fixed
 // time; all are printed side by side at the end, each with the machine's load.
-// Starts its own private database server, as the tests do.
+// After each configuration the ledger is checked (charges surcharged more than
+// once by a run, run totals against their rows, fees paid in full owing a
+// surcharge, receipt numbers without a gap): any fault is printed and the
+// bench fails. Starts its own private database server, as the tests do.
 //
 // Run: build/bench/bench_office_load [--quick | --long | --seconds N]
 // (15 s per configuration by default; --long 60 s; --quick 2 s, to see that it runs)
@@ -25,6 +28,7 @@
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "students/student_update.h"
+#include "support/surcharge_ledger.h"
 #include "support/test_server.h"
 #include <QCoreApplication>
 #include <algorithm>
@@ -118,7 +122,7 @@ INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 1);
 void reset(int extra)
 {
     sql(QStringLiteral(
-            "TRUNCATE TABLE movimientos_edocuenta; TRUNCATE TABLE recibos; TRUNCATE TABLE recargos; "
+            "TRUNCATE TABLE movimientos_edocuenta; TRUNCATE TABLE recibos; TRUNCATE TABLE recargos; TRUNCATE TABLE recargos_cargos; "
             "TRUNCATE TABLE captura_calificaciones; TRUNCATE TABLE save_tokens; TRUNCATE TABLE documentos_alumnos; "
             "DELETE FROM historial_insc WHERE id > %1; UPDATE docfolios SET folio = 1 WHERE id = 1; "
             "UPDATE alumnos SET observaciones = ''; "
@@ -316,6 +320,7 @@ struct Outcome {
     std::mutex m;
     std::string surchargeFailure;
     QString loadEnd;
+    QStringList ledgerFaults; // what the ledger holds wrong after the configuration
 };
 
 // One configuration: `cashiers` cashiers, `updaters` student updates and
@@ -354,6 +359,9 @@ void runOnce(Outcome& r, int seconds, int extra, int cashiers, int updaters, int
         });
     for (std::thread& h : threads) h.join();
     r.loadEnd = load();
+    db::Connection conn(QStringLiteral("libro"), db::OnLostConnection::Report);
+    conn.setParams(params());
+    r.ledgerFaults = testsupport::surchargeLedgerFaults(conn);
 }
 
 void printFailures(const char* what, const Series& s)
@@ -445,6 +453,17 @@ int main(int argc, char** argv)
     }
     std::printf("goals: receipt p99 < 100 ms with 50 cashiers and 50 cashiers faster than one; mixed office with one "
                 "surcharge run and with five at once: receipt p99 < 500 ms and no save waiting more than 1,000 ms\n");
+    std::printf("\nledger after each configuration:\n");
+    int faulty = 0;
+    const auto ledger = [&faulty](const QString& name, const Outcome& r) {
+        faulty += !r.ledgerFaults.isEmpty();
+        std::printf("  %-26s %s\n", qPrintable(name),
+                    r.ledgerFaults.isEmpty() ? "whole" : qPrintable(r.ledgerFaults.join(QStringLiteral("; "))));
+    };
+    for (size_t i = 0; i < cashDesk.size(); ++i) ledger(QStringLiteral("%1 cashier(s)").arg(cashiers[i]), *cashDesk[i]);
+    ledger(QStringLiteral("without surcharge run"), sin);
+    ledger(QStringLiteral("with surcharge run"), con);
+    ledger(QStringLiteral("with five runs at once"), five);
     bench::printLoad("at the end");
-    return 0;
+    return faulty == 0 ? 0 : 1;
 }

@@ -24,9 +24,13 @@ CREATE TABLE recargos (
 -- The run that wrote a surcharge row, and the last run that surcharged a
 -- charge: the step writes the charge it surcharges, as a receipt paying it
 -- does, so the two are ordered by the charge row itself (also on a cluster,
--- whose certification sees written rows only).
+-- whose certification sees written rows only). recargo_de is the charge a
+-- surcharge row surcharges: a charge carries at most one surcharge per run
+-- (uk_recargo_de_corrida), whichever path writes it and however often.
 ALTER TABLE movimientos_edocuenta
-  ADD COLUMN recargo_corrida INT NULL;
+  ADD COLUMN recargo_corrida INT NULL,
+  ADD COLUMN recargo_de INT NULL,
+  ADD UNIQUE KEY uk_recargo_de_corrida (recargo_de, recargo_corrida);
 
 -- What each charge of a run drew when the run began (the surcharge of what it
 -- owed then), kept as the run begins: every step writes its surcharges
@@ -39,4 +43,14 @@ CREATE TABLE recargos_cargos (
   importe DECIMAL(12,2) NOT NULL,
   PRIMARY KEY (id_recargo, ec_matricula, idmov),
   KEY ix_alumno (ec_matricula)
+) ENGINE=InnoDB;
+
+-- Where presses of any months meet: the transaction that inserts a month's
+-- run and keeps its start values writes this one row first, so of two such
+-- presses one waits for the other's to commit (on a cluster one is certified
+-- against the other and runs again) and then finds that run unfinished and
+-- finishes it before its own month. At most one run keeps at a time.
+CREATE TABLE recargos_turno (
+  id TINYINT NOT NULL PRIMARY KEY,
+  inicios INT NOT NULL DEFAULT 0
 ) ENGINE=InnoDB;

@@ -611,7 +611,13 @@ void TF_cob_recibos::btnGuardarClick()
     }
     using E = billing::SavedReceipt::State;
     switch (g.state) {
-    case E::ChargesChanged: ui::error(kChargesChanged, kReceiptCollectionTitle); return;
+    case E::ChargesChanged:
+        // What the student owes now, the surcharges a run wrote first, so the
+        // next press saves what the list shows.
+        ui::error(kChargesChanged, kReceiptCollectionTitle);
+        Ematricula->setText(student_);
+        loadStudent();
+        return;
     case E::NoStudent: ui::error(kNoStudentMessage.arg(student_), kReceiptCollectionTitle); return;
     case E::NotSaved: ui::error(kNotSaved, kReceiptCollectionTitle); return;
     case E::Unknown: ui::error(kUnknownOutcome, kReceiptCollectionTitle); return;

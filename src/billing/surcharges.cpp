@@ -81,6 +81,20 @@ qint64 unfinishedRun(db::Connection& c, const QString& cycle, int mes, qint64 af
     return q.eof() ? 0 : q.field("id").integer();
 }
 
+// Where presses of any months meet before one keeps anything: the first
+// transaction of a press writes the one row of recargos_turno before it
+// inserts or reads its month's run, and holds it until it commits, having
+// kept that run's start values. A press that comes second waits here (on a
+// cluster, one of two such transactions is certified against the other and
+// runs again), then finds the first's run committed and unfinished.
+void takeTurn(db::Connection& c)
+{
+    db::Query q(c);
+    q.sql(QStringLiteral("INSERT INTO recargos_turno (id, inicios) VALUES (1, 1) "
+                         "ON DUPLICATE KEY UPDATE inicios = inicios + 1"))
+        .exec();
+}
+
 // What is owed and overdue on a surcharged fee, over e (the charge), a (its
 // student) and p (the plan row of its concept and the student's level): the
 // surcharge day is the plan's dia in the month of its fecha_pago, the month's
@@ -101,7 +115,9 @@ QString surchargeConditions()
                           "AND a.tipo_insc <> 'Preinscripción' AND a.status <> 'Baja' AND ")
            + core::openCharge(QStringLiteral("e"))
            + QStringLiteral(
-                 " AND e.ec_fecha < :f AND %1 > 0 AND (e.recargo_corrida IS NULL OR e.recargo_corrida <> :id)")
+                 " AND e.ec_fecha < :f AND %1 > 0 AND (e.recargo_corrida IS NULL OR e.recargo_corrida <> :id) "
+                 "AND NOT EXISTS (SELECT 1 FROM movimientos_edocuenta s WHERE s.recargo_de = e.idmov "
+                 "AND s.recargo_corrida = :id)")
                  .arg(surchargeAmount());
 }
 
@@ -286,7 +302,13 @@ std::vector<KeptCharge> keptRows(db::Query& q)
 }
 
 // Of the run's kept charges, those it has not surcharged yet, locked by id
-// (the rows a payment of them locks too).
+// (the rows a payment of them locks too). A charge marked with the run was
+// surcharged by it; one marked since by another run is looked up by the
+// run's key on its surcharge rows, read once the charges are locked: every
+// writer of the run's surcharge of a charge holds that charge until it
+// commits, so the read (a statement of its own, read committed) sees what
+// any writer before committed. The key refuses what a writer on another
+// node may still write (one of the two is certified against the other).
 std::vector<KeptCharge> chargesToSurcharge(db::Connection& c, qint64 run, const std::vector<KeptCharge>& kept)
 {
     if (kept.empty()) return {};
@@ -298,7 +320,17 @@ std::vector<KeptCharge> chargesToSurcharge(db::Connection& c, qint64 run, const 
               .arg(marks("c", ids.size())));
     bindIds(q, "c", ids);
     q.param(":id", run);
-    const std::vector<qint64> locked = chargeIds(q);
+    std::vector<qint64> locked = chargeIds(q);
+    if (!locked.empty()) {
+        q.sql(QStringLiteral("SELECT recargo_de AS idmov FROM movimientos_edocuenta WHERE recargo_de IN (%1) "
+                             "AND recargo_corrida = :id")
+                  .arg(marks("c", locked.size())));
+        bindIds(q, "c", locked);
+        q.param(":id", run);
+        const std::vector<qint64> surcharged = chargeIds(q);
+        std::erase_if(
+            locked, [&](qint64 id) { return std::find(surcharged.begin(), surcharged.end(), id) != surcharged.end(); });
+    }
     std::vector<KeptCharge> out;
     for (const KeptCharge& k : kept)
         if (std::find(locked.begin(), locked.end(), k.idmov) != locked.end()) out.push_back(k);
@@ -328,9 +360,9 @@ int writeSurcharges(db::Connection& c, const MonthRun& run, const std::vector<Ke
     q.sql(
         QStringLiteral(
             "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, "
-            "ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, saldo, diferencia, recargo_corrida) "
+            "ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, saldo, diferencia, recargo_corrida, recargo_de) "
             "SELECT e.ec_matricula, '0', LEFT(CONCAT('RECARGO ', e.ec_concepto), %1), :ciclo, 0, :f, "
-            "'0001-01-01', %2, 0, 0, %2, :id FROM movimientos_edocuenta e WHERE e.idmov IN (%3) "
+            "'0001-01-01', %2, 0, 0, %2, :id, e.idmov FROM movimientos_edocuenta e WHERE e.idmov IN (%3) "
             "ORDER BY e.ec_matricula, e.ec_fecha, e.idmov")
             .arg(kConceptWidth)
             .arg(amount, list));
@@ -348,11 +380,12 @@ struct SurchargeStep {
     enum class End { Continues, Finished, AlreadyFinished, Empty };
     End end = End::Continues;
     MonthRun run;
-    int studentsDone = 0; // students the step went through
-    int written = 0;      // surcharges it wrote
-    int total = -1;       // the run's students, when asked for
-    int before = 0;       // of them, those gone through before the step
-    bool began = false;   // it kept the run's start values or made them owed, and went no further
+    int studentsDone = 0;  // students the step went through
+    int written = 0;       // surcharges it wrote
+    int total = -1;        // the run's students, when asked for
+    int before = 0;        // of them, those gone through before the step
+    bool began = false;    // it kept the run's start values or made them owed, and went no further
+    qint64 otherFirst = 0; // a run of another month left unfinished, to finish first: nothing written
 };
 
 // One step, inside its transaction, of the run `view` this press works on,
@@ -365,6 +398,13 @@ SurchargeStep surchargeStep(db::Connection& c, const QString& cycle, const QDate
     db::Query q(c);
     const int perStep = std::max(1, steps.studentsPerStep);
     const int mes = date.month();
+    if (view == 0) {
+        // The press's first step: at most one run keeps at a time, and a
+        // month's run begins only once every other run is finished.
+        takeTurn(c);
+        out.otherFirst = unfinishedRun(c, cycle, mes, 0);
+        if (out.otherFirst != 0) return out;
+    }
     std::optional<MonthRun> run = view != 0 ? runById(c, view) : monthRun(c, cycle, mes);
     if (!run) {
         if (view != 0) {
@@ -464,25 +504,64 @@ SurchargeStep surchargeStep(db::Connection& c, const QString& cycle, const QDate
     return out;
 }
 
-// Goes through one run step by step: the run `view` (0: the month of `date`).
-billing::SurchargeRun runSteps(db::Connection& c, const QString& cycle, const QDate& date, const QString& user,
-                               const billing::SurchargeSteps& steps, qint64 view)
+// How far a run has got, as its row says.
+struct RunProgress {
+    qint64 ultima_matricula = 0;
+    bool terminado = false;
+    bool begun = false; // its start values kept, or owed
+    bool operator==(const RunProgress&) const = default;
+};
+
+// The run's progress, a plain read; none when the run's row is gone.
+std::optional<RunProgress> progressOf(db::Connection& c, qint64 id)
+{
+    db::Query q(c);
+    q.sql(QStringLiteral("SELECT ultima_matricula, terminado, folio_inicio IS NOT NULL AND vigente = 1 AS begun "
+                         "FROM recargos WHERE id = :id"));
+    q.param(":id", id).open();
+    if (q.eof()) return std::nullopt;
+    return RunProgress{q.field("ultima_matricula").integer(), q.field("terminado").integer() != 0,
+                       q.field("begun").integer() != 0};
+}
+
+// Goes through one run step by step: the run `view` (0: the month of `date`);
+// none when the month's run must wait for another run to finish first.
+std::optional<billing::SurchargeRun> runSteps(db::Connection& c, const QString& cycle, const QDate& date,
+                                              const QString& user, const billing::SurchargeSteps& steps, qint64 view)
 {
     billing::SurchargeRun out;
     int total = -1, done = 0, catchUps = 0;
+    // How far the run had got when a step of this press last lost every try
+    // (none once one of its steps went through).
+    std::optional<RunProgress> seen;
     for (;;) {
         const bool countStudents = steps.progressed && total < 0;
         // Payments that never let the run catch up still give way to it.
         constexpr int kCatchUpsAtMost = 4;
-        const SurchargeStep p = db::inTransaction(
-            c,
-            [&](db::Transaction& tx) {
-                SurchargeStep r =
-                    surchargeStep(c, cycle, date, user, steps, view, countStudents, catchUps < kCatchUpsAtMost);
-                tx.commit();
-                return r;
-            },
-            db::Isolation::ReadCommitted);
+        SurchargeStep p;
+        try {
+            p = db::inTransaction(
+                c,
+                [&](db::Transaction& tx) {
+                    SurchargeStep r =
+                        surchargeStep(c, cycle, date, user, steps, view, countStudents, catchUps < kCatchUpsAtMost);
+                    if (r.otherFirst == 0) tx.commit();
+                    return r;
+                },
+                db::Isolation::ReadCommitted);
+        } catch (const db::Error& e) {
+            // Two presses stepping one run on two nodes of a cluster: one's
+            // step is certified against the other's every time. The press that
+            // lost every try goes on from where the other got to; only a
+            // conflict that met no step of the run is told.
+            if (!db::isConflict(e) || view == 0) throw;
+            const std::optional<RunProgress> now = progressOf(c, view);
+            if (now && now == seen) throw;
+            seen = now;
+            continue;
+        }
+        if (p.otherFirst != 0) return std::nullopt;
+        seen.reset();
         out.written += p.written;
         if (p.began) {
             ++catchUps;
@@ -519,19 +598,24 @@ billing::SurchargeRun runSteps(db::Connection& c, const QString& cycle, const QD
 billing::SurchargeRun runPress(db::Connection& c, const QString& cycle, const QDate& date, const QString& user,
                                const billing::SurchargeSteps& steps)
 {
-    // A run stopped part way, in any month or cycle, is finished before the
-    // month of `date` runs, or its fees would never get that run's surcharge.
+    // A run stopped part way, or under way on another workstation, in any
+    // month or cycle, is finished before the month of `date` runs, or its
+    // fees would never get that run's surcharge; a run another press begins
+    // meanwhile is found by the month's first step (takeTurn), and finished too.
     std::vector<qint64> finished;
     int written = 0;
-    for (qint64 id = 0; (id = unfinishedRun(c, cycle, date.month(), id)) != 0;) {
-        const billing::SurchargeRun earlier = runSteps(c, cycle, date, user, steps, id);
-        written += earlier.written;
-        if (earlier.state == billing::SurchargeRun::State::Generated) finished.push_back(id);
+    for (;;) {
+        for (qint64 id = 0; (id = unfinishedRun(c, cycle, date.month(), id)) != 0;) {
+            const std::optional<billing::SurchargeRun> earlier = runSteps(c, cycle, date, user, steps, id);
+            written += earlier->written;
+            if (earlier->state == billing::SurchargeRun::State::Generated) finished.push_back(id);
+        }
+        std::optional<billing::SurchargeRun> out = runSteps(c, cycle, date, user, steps, 0);
+        if (!out) continue;
+        out->written += written;
+        out->finishedEarlier = std::move(finished);
+        return *out;
     }
-    billing::SurchargeRun out = runSteps(c, cycle, date, user, steps, 0);
-    out.written += written;
-    out.finishedEarlier = std::move(finished);
-    return out;
 }
 
 // A database made before the run went in steps, or before it kept its start
@@ -564,18 +648,26 @@ SurchargeRun generateSurcharges(db::Connection& c, const QString& cycle, const Q
 
 OwedSurcharges writeOwedSurcharges(db::Connection& c, const std::vector<qint64>& students)
 {
-    // Plain reads, the count first: a run that begins after the count was
-    // read moves it, whether or not the kept rows below show that run.
-    OwedSurcharges out(runsBegun(c), students);
-    if (students.empty()) return out;
+    OwedSurcharges out(-1, students);
+    if (students.empty()) {
+        out.runsBegun = runsBegun(c);
+        return out;
+    }
+    // One plain read, of one moment: the count of runs begun and what the
+    // runs begun by then keep for the students (a run's beginning writes both
+    // at once), so a run that begins after it moves the count past this one.
+    // Always a row: the count's, with no kept charge when none is kept.
     db::Query q(c);
-    q.sql(QStringLiteral("SELECT s.id_recargo, s.idmov, s.importe, r.fecha, r.ciclo_escolar FROM recargos_cargos s "
-                         "JOIN recargos r ON r.id = s.id_recargo AND r.vigente = 1 "
-                         "WHERE s.ec_matricula IN (%1) ORDER BY s.id_recargo, s.idmov")
+    q.sql(QStringLiteral("SELECT (SELECT corridas_iniciadas FROM docfolios WHERE documento = 'Recibo') AS begun, "
+                         "s.id_recargo, s.idmov, s.importe, r.fecha, r.ciclo_escolar FROM (SELECT 1 AS one) o "
+                         "LEFT JOIN (recargos_cargos s JOIN recargos r ON r.id = s.id_recargo AND r.vigente = 1) "
+                         "ON s.ec_matricula IN (%1) ORDER BY s.id_recargo, s.idmov")
               .arg(marks("m", students.size())));
     bindIds(q, "m", students);
     std::vector<std::pair<MonthRun, std::vector<KeptCharge>>> kept; // per run, in the order the runs began
     for (q.open(); !q.eof(); q.next()) {
+        if (!q.field("begun").isNull()) out.runsBegun = q.field("begun").integer();
+        if (q.field("id_recargo").isNull()) continue;
         const qint64 run = q.field("id_recargo").integer();
         if (kept.empty() || kept.back().first.id != run) {
             MonthRun begun;
@@ -586,6 +678,7 @@ OwedSurcharges writeOwedSurcharges(db::Connection& c, const std::vector<qint64>&
         }
         kept.back().second.push_back({q.field("idmov").integer(), q.field("importe").money()});
     }
+    q.close();
     for (const auto& [run, charges] : kept)
         out.written += writeSurcharges(c, run, chargesToSurcharge(c, run.id, charges));
     return out;

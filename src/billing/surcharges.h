@@ -53,9 +53,22 @@ struct SurchargeSteps {
 
 // The run of the working date's month on `school`, in short steps, each its
 // own transaction (run again whole after a deadlock or a cluster's
-// certification conflict). The recargos row of the cycle and month is the
-// run's own lock: the run's first transaction inserts it (its UNIQUE key on
-// cycle and month makes two presses meet there), every step writes it (how
+// certification conflict). The rule kept whole: a charge carries at most one
+// surcharge per run, and a cycle's month at most one run. Every surcharge row
+// names its run and the charge it surcharges, a UNIQUE key of the two
+// (recargo_de, recargo_corrida), and its one writer writes only what that key
+// does not show written, so a run's surcharge of a charge is written once
+// whichever path writes it (a step, a payment, a screen) and however often,
+// also when a COMMIT's outcome was unknown and the press or the save is done
+// again. Presses of any months meet at one committed point before either
+// keeps anything: a press's first transaction writes recargos_turno first and
+// holds it while it inserts its month's row and keeps its start values; a
+// press that comes second waits there (on a cluster one is certified against
+// the other and runs again), finds that run unfinished, and finishes it before
+// its own month, so runs keep and begin one at a time. The recargos row of
+// the cycle and month is the run's own lock: the run's first transaction
+// inserts it (its UNIQUE key on cycle and month makes two presses of one
+// month meet there), every step writes it (how
 // far the run got, its count and total) before it commits, so two presses
 // never work on one step and a step is written whole or not at all. Before
 // its first step the run keeps its charges and the surcharge each draws from

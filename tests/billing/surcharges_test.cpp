@@ -8,6 +8,7 @@
 #include "billing/receipts.h"
 #include "billing/surcharges.h"
 #include "core/conexiones.h"
+#include "core/ledger_rules.h"
 #include "core/sesion.h"
 #include "platform/db/query.h"
 #include "support/app_fixture.h"
@@ -16,12 +17,16 @@
 #include "support/recorder.h"
 #include "support/rows.h"
 #include "support/school_db.h"
+#include "support/surcharge_ledger.h"
+#include "support/tcp_relay.h"
 #include <QCoreApplication>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -364,6 +369,25 @@ TEST_F(Surcharges, TheRunAndAPendingBalanceAtOnceNeverLeaveAPaidFeeSurcharged)
     EXPECT_EQ(failures.count, 0) << failures.first.toStdString();
     EXPECT_EQ(wrong, 0) << firstValue.toStdString();
     RecordProperty("balances_applied_first", paidFirst);
+}
+
+// Student m's first open charge in due order, as a receipt line paying
+// 250.00 of it at most (so that there is still something to pay while runs
+// go); none when he owes nothing.
+std::optional<billing::ReceiptLine> firstOpenCharge(db::Connection& c, qint64 m)
+{
+    db::Query q(c);
+    q.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_concepto, diferencia FROM movimientos_edocuenta "
+                         "WHERE ec_matricula = :m AND ")
+          + core::openCharge() + QStringLiteral(" ORDER BY ") + core::dueOrder() + QStringLiteral(" LIMIT 1"));
+    q.param(":m", m).open();
+    if (q.eof()) return std::nullopt;
+    const platform::Money owed = q.field("diferencia").money();
+    const platform::Money payment = std::min(owed, platform::Money::fromUnits(250));
+    const QString feeConcept = q.field("ec_concepto").str();
+    return billing::ReceiptLine{q.field("ec_idconcepto").str(),
+                                payment < owed ? billing::withCredit(feeConcept) : feeConcept, owed, payment,
+                                q.field("idmov").integer()};
 }
 
 // A run going on in another thread on its own connection, told to go in steps
@@ -746,29 +770,16 @@ TEST_F(SurchargeSteps, CashiersAndARunKilledAndPressedAgain)
     const auto cashier = [&](int firstValue) {
         db::Connection c(QStringLiteral("cajero"), db::OnLostConnection::Report);
         c.setParams(schoolParams());
-        // Part payments of 250.00, so that there is still something to pay
-        // while the run goes; a last round once it is done.
+        // Part payments (firstOpenCharge); a last round once the run is done.
         for (int round = 0, roundsAfterStop = 0; roundsAfterStop < 2 && round < 40; ++round) {
             if (stopped.load()) ++roundsAfterStop;
             for (int m = firstValue; m <= kStudents; m += 3) {
                 if (m == 30) continue; // the fee the run is stopped on
                 try {
-                    db::Query q(c);
-                    q.sql(QStringLiteral(
-                        "SELECT idmov, diferencia, ec_concepto, ec_idconcepto FROM movimientos_edocuenta "
-                        "WHERE ec_matricula = :m AND ec_cargo <> 0 AND diferencia > 0 AND status <> 'C' "
-                        "ORDER BY fecha_aux_recargos, ec_idconcepto, idmov LIMIT 1"));
-                    q.param(":m", m).open();
-                    if (q.eof()) continue;
-                    const platform::Money owed = q.field("diferencia").money();
-                    const platform::Money payment = std::min(owed, platform::Money::fromUnits(250));
-                    const QString feeConcept = q.field("ec_concepto").str();
-                    const billing::ReceiptLine l{q.field("ec_idconcepto").str(),
-                                                 payment < owed ? billing::withCredit(feeConcept) : feeConcept, owed,
-                                                 payment, q.field("idmov").integer()};
-                    q.close();
+                    const std::optional<billing::ReceiptLine> l = firstOpenCharge(c, m);
+                    if (!l) continue;
                     const billing::SavedReceipt g =
-                        billing::saveReceipt(c, {m, kCycle, QStringLiteral("REF"), billing::ChargeKind::Fee, {l}});
+                        billing::saveReceipt(c, {m, kCycle, QStringLiteral("REF"), billing::ChargeKind::Fee, {*l}});
                     (g.state == billing::SavedReceipt::State::Saved ? receipts : refusals)++;
                 } catch (const std::exception& e) {
                     const std::lock_guard<std::mutex> l(mu);
@@ -905,6 +916,269 @@ TEST_F(SurchargeSteps, ARunFinishedOnAnotherDayOrMonthEndsAsIfNeverStopped)
     EXPECT_EQ(selectRows(QStringLiteral(
                   "SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_idconcepto = '0' AND ec_fecha = '2026-10-15'")),
               QStringList{"12"});
+}
+
+// A screen that opens `student` every 20 ms on a workstation of its own (each
+// opening writes what a run under way owes him) until told to stop.
+struct ScreenOpening {
+    explicit ScreenOpening(qint64 student)
+    {
+        worker = std::thread([this, student] {
+            db::Connection c(QStringLiteral("pantalla"), db::OnLostConnection::Report);
+            c.setParams(schoolParams());
+            while (!stop.load()) {
+                try {
+                    billing::writeOwedSurchargesNow(c, student);
+                    ++openings;
+                } catch (const std::exception& e) {
+                    if (error.isEmpty()) error = QString::fromUtf8(e.what());
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+    }
+    ~ScreenOpening() { end(); }
+    void end()
+    {
+        stop = true;
+        if (worker.joinable()) worker.join();
+    }
+    std::atomic<bool> stop{false};
+    std::atomic<int> openings{0};
+    QString error;
+    std::thread worker;
+};
+
+// The runs of `months` months from October, each pressed on a workstation of
+// its own `apart` after the one before, the k-th on day 15 + k of its month
+// (15/10, 16/11, ...), in steps of `perStep`; the first failure's text.
+QString pressMonths(int months, std::chrono::milliseconds apart, int perStep = kStudentsPerStep)
+{
+    std::mutex mu;
+    QString failure;
+    std::vector<std::thread> presses;
+    const auto start = std::chrono::steady_clock::now();
+    for (int k = 0; k < months; ++k)
+        presses.emplace_back([&, k] {
+            db::Connection c(QStringLiteral("recargos%1").arg(k), db::OnLostConnection::Report);
+            c.setParams(schoolParams());
+            billing::SurchargeSteps steps;
+            steps.studentsPerStep = perStep;
+            std::this_thread::sleep_until(start + k * apart);
+            try {
+                billing::generateSurcharges(c, kCycle, QDate(2026, 10, 15 + k).addMonths(k), QStringLiteral("caja"),
+                                            steps);
+            } catch (const std::exception& e) {
+                const std::lock_guard<std::mutex> l(mu);
+                if (failure.isEmpty()) failure = QString::fromUtf8(e.what());
+            }
+        });
+    for (std::thread& t : presses) t.join();
+    return failure;
+}
+
+// Two months pressed at once, or 30 ms apart, on two workstations while a
+// cashier's screen opens a student of a late step every 20 ms: each fee gets
+// one surcharge of each run, whatever the openings wrote, and each run's row
+// adds up its surcharges.
+TEST_F(Surcharges, TwoMonthsPressedAtOnceWhileAScreenOpensTheStudent)
+{
+    constexpr int kStudents = 1500;
+    constexpr qint64 kOpened = 1400;
+    for (const int apart : {0, 30}) {
+        SCOPED_TRACE(apart);
+        TearDown();
+        SetUp();
+        studentsOwingFees(kStudents, {2, 6});
+        ScreenOpening screen(kOpened);
+        EXPECT_EQ(pressMonths(2, std::chrono::milliseconds(apart)), QString());
+        screen.end();
+        EXPECT_EQ(screen.error, QString());
+        billing::writeOwedSurchargesNow(conn, kOpened);
+        EXPECT_EQ(selectRows(QStringLiteral("SELECT e.ec_concepto, r.mes, e.ec_fecha, e.ec_cargo FROM "
+                                            "movimientos_edocuenta e JOIN recargos r ON r.id = e.recargo_corrida "
+                                            "WHERE e.ec_matricula = %1 AND e.ec_idconcepto = '0' "
+                                            "ORDER BY e.ec_concepto, r.mes")
+                                 .arg(kOpened)),
+                  (QStringList{"RECARGO CUOTA 2|10|2026-10-15|100.00", "RECARGO CUOTA 2|11|2026-11-16|100.00",
+                               "RECARGO CUOTA 6|10|2026-10-15|125.00", "RECARGO CUOTA 6|11|2026-11-16|125.00"}));
+        // Pressed at once, either month may have begun first.
+        EXPECT_EQ(selectRows(QStringLiteral("SELECT mes, num_alum_recargos, cantidad, usuario, fecha, ciclo_escolar "
+                                            "FROM recargos ORDER BY mes")),
+                  (QStringList{"10|1500|337500.00|caja|2026-10-15|2026-2027",
+                               "11|1500|337500.00|caja|2026-11-16|2026-2027"}));
+        EXPECT_EQ(surchargeLedgerFaults(conn), QStringList{});
+        RecordProperty(apart == 0 ? "openings_at_once" : "openings_30_ms_apart", screen.openings.load());
+    }
+}
+
+// Five months pressed at once, and one after another 0.75 s apart (3 s from
+// the first to the last), on five workstations while three cashiers pay
+// their students' first open charge, each loading the student as the
+// screen does and, told the charges changed, loading him again and pressing
+// once more (250.00 at most, so every month finds fees still owed): every
+// fee at most one surcharge per run, every run's count and
+// total equal to its rows, no fee paid in full owing its surcharge, every
+// receipt saved within two presses, the numbers without a gap.
+TEST_F(Surcharges, FiveMonthsPressedWhileCashiersPay)
+{
+    constexpr int kStudents = 300, kCashiers = 3;
+    for (const int apart : {0, 750}) {
+        SCOPED_TRACE(apart);
+        TearDown();
+        SetUp();
+        studentsOwingFees(kStudents, {2, 6});
+        std::atomic<bool> pressed{false};
+        std::atomic<int> saved{0}, secondPresses{0}, notSaved{0};
+        std::mutex mu;
+        QString failure;
+        const auto cashier = [&](int k) {
+            db::Connection c(QStringLiteral("cajero%1").arg(k), db::OnLostConnection::Report);
+            c.setParams(schoolParams());
+            // One pass over the students once every run is done.
+            for (int passesAfter = 0; passesAfter < 1;) {
+                if (pressed.load()) ++passesAfter;
+                for (int m = 1 + k; m <= kStudents; m += kCashiers) {
+                    try {
+                        for (int press = 1;; ++press) {
+                            billing::writeOwedSurchargesNow(c, m);
+                            const std::optional<billing::ReceiptLine> l = firstOpenCharge(c, m);
+                            if (!l) break;
+                            const billing::SavedReceipt g = billing::saveReceipt(
+                                c, {m, kCycle, QStringLiteral("REF"), billing::ChargeKind::Fee, {*l}});
+                            if (g.state == billing::SavedReceipt::State::Saved) {
+                                ++saved;
+                                secondPresses += press > 1;
+                                break;
+                            }
+                            if (g.state != billing::SavedReceipt::State::ChargesChanged || press == 2) {
+                                ++notSaved;
+                                break;
+                            }
+                        }
+                    } catch (const std::exception& e) {
+                        const std::lock_guard<std::mutex> l(mu);
+                        if (failure.isEmpty()) failure = QString::fromUtf8(e.what());
+                    }
+                }
+            }
+        };
+        std::vector<std::thread> cashiers;
+        for (int k = 0; k < kCashiers; ++k) cashiers.emplace_back(cashier, k);
+        EXPECT_EQ(pressMonths(5, std::chrono::milliseconds(apart)), QString());
+        pressed = true;
+        for (std::thread& t : cashiers) t.join();
+
+        EXPECT_EQ(failure, QString());
+        EXPECT_EQ(notSaved.load(), 0) << "receipts not saved within two presses";
+        EXPECT_GT(saved.load(), 0);
+        EXPECT_EQ(selectRows(QStringLiteral("SELECT mes FROM recargos ORDER BY fecha")),
+                  (QStringList{"10", "11", "12", "1", "2"}));
+        EXPECT_EQ(surchargeLedgerFaults(conn), QStringList{});
+        RecordProperty(apart == 0 ? "receipts_at_once" : "receipts_750_ms_apart", saved.load());
+        RecordProperty(apart == 0 ? "second_presses_at_once" : "second_presses_750_ms_apart", secondPresses.load());
+    }
+}
+
+// A run stopped part way, then presses of later months, with a cashier's
+// screen opening a student of the stopped run's later steps before each press
+// and all through it: every fee one surcharge of each run, of the run's own
+// date, each run's row adding up its surcharges.
+TEST_F(SurchargeSteps, ARunStoppedPartWayThenAnotherMonthsPressWithTheScreenOpeningTheStudentBetween)
+{
+    struct Press {
+        QDate date;
+        int stopAfter; // 0: never
+    };
+    struct Case {
+        const char* name;
+        std::vector<Press> presses; // after October's, stopped after its first step
+        QStringList runs;
+    };
+    const QDate nov16(2026, 11, 16), dec17(2026, 12, 17);
+    const QString oct = QStringLiteral("10|12|1200.00|caja|2026-10-15|2026-2027"),
+                  nov = QStringLiteral("11|12|1200.00|caja|2026-11-16|2026-2027"),
+                  dec = QStringLiteral("12|12|1200.00|caja|2026-12-17|2026-2027");
+    const Case cases[] = {
+        {"November's press finishes October first", {{nov16, 0}}, {oct, nov}},
+        {"November's press stopped in October's steps, then pressed again", {{nov16, 1}, {nov16, 0}}, {oct, nov}},
+        {"November's own run stopped, then December's press", {{nov16, 3}, {dec17, 0}}, {oct, nov, dec}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TearDown();
+        SetUp();
+        press(conn, QDate(2026, 10, 15), 1);
+        for (const Press& p : k.presses) {
+            EXPECT_LE(billing::writeOwedSurchargesNow(conn, 8), 1);
+            ScreenOpening screen(8);
+            press(other, p.date, p.stopAfter);
+            screen.end();
+            EXPECT_EQ(screen.error, QString());
+        }
+        billing::writeOwedSurchargesNow(conn, 8);
+        QStringList each;
+        for (int m = 1; m <= 12; ++m) each << QStringLiteral("%1:%2").arg(m).arg(k.runs.size());
+        EXPECT_EQ(perStudent(), each);
+        EXPECT_EQ(surchargeRuns(), k.runs);
+        EXPECT_EQ(surchargeLedgerFaults(conn), QStringList{});
+        EXPECT_EQ(selectRows(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta e JOIN recargos r ON r.id = "
+                                            "e.recargo_corrida WHERE e.ec_idconcepto = '0' AND e.ec_fecha <> r.fecha")),
+                  QStringList{"0"});
+    }
+}
+
+// A press, or a screen's opening of a student, whose COMMIT is answered with
+// an error of unknown outcome (1180, as a cluster node cut off in mid-commit
+// answers), after the server applied it or before: pressed or opened again,
+// each fee still gets one surcharge of the run and the run's row adds up.
+TEST_F(SurchargeSteps, ACommitOfUnknownOutcomeDoneAgainWritesEachSurchargeOnce)
+{
+    struct Case {
+        const char* name;
+        bool applied;
+        bool screen; // the screen's opening, else the press's second step
+    };
+    const Case cases[] = {{"a step applied", true, false},
+                          {"a step not applied", false, false},
+                          {"an opening applied", true, true},
+                          {"an opening not applied", false, true}};
+    const QByteArray commit = QByteArray("\x03") + "COMMIT";
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TearDown();
+        SetUp();
+        TcpRelay relay(TestServer::instance().port());
+        db::Connection cut(QStringLiteral("cortada"), db::OnLostConnection::Report);
+        cut.setParams(schoolParams());
+        cut.setPort(relay.port());
+        const auto arm = [&] {
+            relay.armError(commit, 1180, "HY000", "Got error 6 \"No such device or address\" during COMMIT", k.applied);
+        };
+        if (k.screen) {
+            press(conn, QDate(2026, 10, 15), 1);
+            arm();
+            EXPECT_THROW(billing::writeOwedSurchargesNow(cut, 8), db::Error);
+            EXPECT_TRUE(relay.cutDone());
+            EXPECT_EQ(billing::writeOwedSurchargesNow(cut, 8), k.applied ? 0 : 1);
+        } else {
+            billing::SurchargeSteps p;
+            p.studentsPerStep = 5;
+            int done = 0;
+            p.progressed = [&](int, int) {
+                if (++done == 1) arm();
+            };
+            EXPECT_THROW(billing::generateSurcharges(cut, kCycle, QDate(2026, 10, 15), QStringLiteral("caja"), p),
+                         db::Error);
+            EXPECT_TRUE(relay.cutDone());
+            EXPECT_EQ(perStudent(), all(1, k.applied ? 10 : 5));
+        }
+        EXPECT_EQ(billing::generateSurcharges(cut, kCycle, QDate(2026, 10, 20), QStringLiteral("caja")).state,
+                  billing::SurchargeRun::State::Generated);
+        EXPECT_EQ(perStudent(), all(1, 12));
+        EXPECT_EQ(monthRun(), "12|1200.00|1|12");
+        EXPECT_EQ(surchargeLedgerFaults(conn), QStringList{});
+    }
 }
 
 class SurchargeScreen : public Surcharges {
@@ -1249,6 +1523,67 @@ TEST_F(SurchargeScreen, AStoppedRunEndsAsTheSameWorkNeverStopped)
     EXPECT_EQ(selectRows(QStringLiteral("SELECT CONCAT_WS('|', mes, ciclo_escolar, num_alum_recargos, cantidad, fecha, "
                                         "terminado) FROM recargos ORDER BY id")),
               (QStringList{"7|2026-2027|12|1200.00|2027-07-15|1", "8|2027-2028|2|160.00|2027-08-16|1"}));
+}
+
+// The cashier captured a fee and a run began before "Guardar": told the
+// charges changed, the screen lists the student's charges again by itself,
+// the run's surcharge first, and the next press saves what it lists.
+TEST_F(SurchargeScreen, TheCashierToldTheChargesChangedListsThemAgainAndTheNextPressSaves)
+{
+    TestServer::instance().sql(QStringLiteral("INSERT INTO permisos_catalogos VALUES (1, '1', '0', '0');"),
+                               QStringLiteral("kvr"));
+    sesion.id_usuario = QStringLiteral("1");
+    for (int m = 1; m <= 12; ++m) studentWithCharge(m, 2, "1000", "1000");
+    // Another concept for sale, so loading the student tells nothing besides.
+    schoolSql(QStringLiteral("INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 1);"
+                             "INSERT INTO cuotas_concepto (id, concepto) VALUES (9, 'CREDENCIAL');"
+                             "INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuota, "
+                             "precio, ciclo_actual) VALUES (9, 1, 'NO', 50, '2026-2027');"),
+              Names::Utf8mb4);
+    TF_cob_recibos* cashier = F_cob_recibos;
+    cashier->show();
+    const auto listed = [cashier] {
+        QStringList out;
+        for (int r = 1; r < cashier->minigrid->rows(); ++r)
+            out << cashier->minigrid->cell(TF_cob_recibos::kChargeConcept, r) + QLatin1Char('|')
+                       + cashier->minigrid->cell(TF_cob_recibos::kChargeDifference, r);
+        return out;
+    };
+    const auto take = [cashier](int row, const char* amount) {
+        const int last = cashier->StringGrid1->rows() - 1;
+        cashier->StringGrid1ClickCell(TF_cob_recibos::kIdColumn, last);
+        cashier->minigridDblClickCell(0, row);
+        cashier->StringGrid1ClickCell(TF_cob_recibos::kCreditColumn, last);
+        cashier->Eabono->setText(QString::fromLatin1(amount));
+        cashier->EabonoKeyPress();
+    };
+    msgs.clear();
+    cashier->Ematricula->setText(QStringLiteral("8"));
+    cashier->EmatriculaKeyUp();
+    EXPECT_EQ(msgs.texts(), QStringList{});
+    EXPECT_EQ(listed(), QStringList{"CUOTA 2|1,000.00"});
+    take(1, "1000");
+    cashier->txtreferencia->setText(QStringLiteral("REF"));
+
+    press(conn, QDate(2026, 10, 15), 1); // the run begins; student 8 is of its second step
+    msgs.clear();
+    cashier->btnGuardarClick();
+    EXPECT_EQ(msgs.texts(), QStringList{kChargesChanged});
+    EXPECT_EQ(listed(), (QStringList{"RECARGO CUOTA 2|100.00", "CUOTA 2|1,000.00"}));
+    EXPECT_EQ(cashier->StringGrid1->cell(TF_cob_recibos::kIdColumn, 1), QString()) << "the old lines are gone";
+
+    take(1, "100");
+    take(2, "1000");
+    cashier->txtreferencia->setText(QStringLiteral("REF"));
+    msgs.clear();
+    cashier->btnGuardarClick();
+    EXPECT_EQ(msgs.texts(), QStringList{"Guardado con éxito"});
+    cashier->hide();
+    EXPECT_EQ(selectRows(QStringLiteral("SELECT recibo, r_concepto, r_abono FROM recibos ORDER BY r_concepto DESC")),
+              (QStringList{"1|PAGO RECARGO CUOTA 2|100.00", "1|PAGO CUOTA 2|1000.00"}));
+    EXPECT_EQ(selectRows(QStringLiteral("SELECT SUM(diferencia) FROM movimientos_edocuenta WHERE ec_matricula = 8 "
+                                        "AND ec_cargo <> 0")),
+              QStringList{"0.00"});
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "support/printers.h"
 #include "support/rows.h"
 #include "support/school_db.h"
+#include "support/surcharge_ledger.h"
 #include "support/test_cluster.h"
 #include <QDateTime>
 #include <QDir>
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -62,8 +64,9 @@ protected:
             nodes().settle();
         }
         QStringList clear{QStringLiteral("SET FOREIGN_KEY_CHECKS = 0")};
-        for (const char* t : {"movimientos_edocuenta", "recibos", "docfolios", "save_tokens", "alumnos",
-                              "cancela_recibo", "movbancos", "recargos", "empleados", "relacion_nivel_cuotas_concepto"})
+        for (const char* t :
+             {"movimientos_edocuenta", "recibos", "docfolios", "save_tokens", "alumnos", "cancela_recibo", "movbancos",
+              "recargos", "recargos_cargos", "empleados", "relacion_nivel_cuotas_concepto"})
             clear << QStringLiteral("DELETE FROM %1").arg(QLatin1String(t));
         clear << QStringLiteral("INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 1)");
         nodes().exec(1, kSchool, clear);
@@ -422,6 +425,86 @@ TEST_F(Cluster, SurchargeRunOnOneNodeAgainstReceiptsOnAnother)
     EXPECT_EQ(badReceipt, 0);
     EXPECT_EQ(pairFailures.count, 0) << pairFailures.first.toStdString();
     RecordProperty("receipts_saved_first", savedFirst);
+}
+
+// October's run pressed on node 1 and November's on node 2, at once and 30 ms
+// apart, while a cashier's screen on node 3 opens a student of the runs' last
+// step every 20 ms and a cashier on node 3 pays: each fee gets one surcharge
+// of each run, each run's row adds up its surcharges, and the receipts are whole.
+TEST_F(Cluster, TwoMonthsPressedOnTwoNodesWhileAScreenOpensTheStudent)
+{
+    constexpr int kStudents = 4 * kStudentsPerStep;
+    constexpr qint64 kOpened = kStudents - 4; // not one of the cashier's students
+    addStudents(1, kStudents, 2, 1000);
+    nodes().exec(1, kSchool,
+                 {QStringLiteral("INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio, "
+                                 "fecha_pago, recargo, porc_recargo, dia, ciclo_actual) VALUES "
+                                 "(2, 1, 1000, '2026-09-05', 1, 10, '10', '2026-2027'), "
+                                 "(3, 1, 1000, '2026-10-05', 1, 10, '10', '2026-2027')")});
+    for (const int apart : {0, 30}) {
+        SCOPED_TRACE(apart);
+        nodes().exec(
+            1, kSchool,
+            {QStringLiteral("DELETE FROM movimientos_edocuenta WHERE ec_idconcepto = '0' OR num_recibo IS NOT NULL"),
+             QStringLiteral("UPDATE movimientos_edocuenta SET aplicado = 0, diferencia = ec_cargo, recargo_corrida = "
+                            "NULL"),
+             QStringLiteral("DELETE FROM recargos"), QStringLiteral("DELETE FROM recargos_cargos"),
+             QStringLiteral("DELETE FROM recibos"), QStringLiteral("DELETE FROM save_tokens"),
+             QStringLiteral("UPDATE docfolios SET folio = 1")});
+        nodes().settle();
+        std::atomic<bool> pressed{false};
+        QString screenError;
+        std::thread screen([&] {
+            db::Connection c(QStringLiteral("pantalla"), db::OnLostConnection::Report);
+            c.setParams(nodes().params(3, kSchool));
+            while (!pressed.load()) {
+                try {
+                    billing::writeOwedSurchargesNow(c, kOpened);
+                } catch (const std::exception& e) {
+                    if (screenError.isEmpty()) screenError = QString::fromUtf8(e.what());
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+        std::vector<CashDesk> boxes(1);
+        boxes[0].node = 3;
+        boxes[0].receiptCount = 200;
+        for (qint64 m = 1; m <= kStudents; m += 7) boxes[0].enrolments.push_back(m);
+        std::thread cashier([&] { collect(boxes[0], &pressed); });
+        QString failures[2];
+        std::thread presses[2];
+        for (int k = 0; k < 2; ++k)
+            presses[k] = std::thread([&, k] {
+                db::Connection c(QStringLiteral("recargos%1").arg(k), db::OnLostConnection::Report);
+                c.setParams(nodes().params(1 + k, kSchool));
+                std::this_thread::sleep_for(std::chrono::milliseconds(k * apart));
+                try {
+                    billing::generateSurcharges(c, kCycle, QDate(2026, 10 + k, 15 + k), QStringLiteral("caja"));
+                } catch (const std::exception& e) {
+                    failures[k] = QString::fromUtf8(e.what());
+                }
+            });
+        for (std::thread& t : presses) t.join();
+        pressed = true;
+        screen.join();
+        cashier.join();
+        nodes().settle();
+        EXPECT_EQ(failures[0], QString());
+        EXPECT_EQ(failures[1], QString());
+        EXPECT_EQ(screenError, QString());
+        EXPECT_EQ(boxes[0].failures, 0) << boxes[0].firstError.toStdString();
+        db::Connection c(QStringLiteral("libro"), db::OnLostConnection::Report);
+        c.setParams(nodes().params(1, kSchool));
+        EXPECT_EQ(surchargeLedgerFaults(c), QStringList{});
+        EXPECT_EQ(selectRows(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta e JOIN recargos r ON r.id = "
+                                            "e.recargo_corrida WHERE e.ec_matricula = %1 AND e.ec_idconcepto = '0' "
+                                            "GROUP BY e.ec_concepto, r.mes ORDER BY e.ec_concepto, r.mes")
+                                 .arg(kOpened)),
+                  (QStringList{"1", "1", "1", "1"}));
+        EXPECT_EQ(selectRows(QStringLiteral("SELECT CONCAT_WS('|', mes, fecha, terminado) FROM recargos ORDER BY mes")),
+                  (QStringList{"10|2026-10-15|1", "11|2026-11-16|1"}));
+        RecordProperty(apart == 0 ? "receipts_at_once" : "receipts_30_ms_apart", int(boxes[0].told.size()));
+    }
 }
 
 academics::employees::Employee employeeOf(const QString& rfc)

@@ -193,11 +193,11 @@ TEST(Schema, AnOlderSchoolDatabaseIsUpgradedLikeANewOneAndTheUpgradeMayRunAgain)
              "ALTER TABLE alumnos DROP COLUMN turno; ALTER TABLE grupos DROP COLUMN turno;"
              "ALTER TABLE empleados DROP COLUMN turno;"
              "ALTER TABLE recargos DROP COLUMN terminado, DROP COLUMN ultima_matricula; DROP TABLE recargos_cargos;"
-             "ALTER TABLE movimientos_edocuenta DROP INDEX ix_abierto_fecha, DROP COLUMN abierto, DROP COLUMN "
-             "recargo_corrida;"
+             "ALTER TABLE movimientos_edocuenta DROP INDEX ix_abierto_fecha, DROP INDEX uk_recargo_de_corrida, "
+             "DROP COLUMN abierto, DROP COLUMN recargo_corrida, DROP COLUMN recargo_de; DROP TABLE recargos_turno;"
              "INSERT INTO recargos (mes, ciclo_escolar) VALUES (9, '2026-2027');"),
          {QStringLiteral("alumnos"), QStringLiteral("grupos"), QStringLiteral("empleados"), QStringLiteral("recargos"),
-          QStringLiteral("recargos_cargos"), QStringLiteral("movimientos_edocuenta")},
+          QStringLiteral("recargos_cargos"), QStringLiteral("movimientos_edocuenta"), QStringLiteral("recargos_turno")},
          [](db::Query& q) {
              // A run recorded before the steps is a finished one.
              q.sql(QStringLiteral("SELECT CONCAT(COUNT(*), ':', MIN(terminado)) AS v FROM recargos")).open();
@@ -221,6 +221,29 @@ TEST(Schema, AnOlderSchoolDatabaseIsUpgradedLikeANewOneAndTheUpgradeMayRunAgain)
              EXPECT_EQ(q.field("v").str(), QStringLiteral("9:1:0,10:0:1"));
              q.sql(QStringLiteral("SELECT CONCAT(folio, ':', corridas_iniciadas) AS v FROM docfolios")).open();
              EXPECT_EQ(q.field("v").str(), QStringLiteral("40:0"));
+         }},
+        {"whose surcharge rows named no charge and whose presses met at no row",
+         true,
+         QStringLiteral("ALTER TABLE movimientos_edocuenta DROP INDEX uk_recargo_de_corrida, DROP COLUMN recargo_de;"
+                        "DROP TABLE recargos_turno;"
+                        "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_cargo, "
+                        "diferencia, recargo_corrida) VALUES (7, '0', 'RECARGO CUOTA 2', 100, 100, 4), "
+                        "(7, '0', 'RECARGO CUOTA 2', 100, 100, 4);"),
+         {QStringLiteral("movimientos_edocuenta"), QStringLiteral("recargos_turno")},
+         [](db::Query& q) {
+             // The rows written before stay; a run's second surcharge of one charge is refused.
+             q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM movimientos_edocuenta WHERE recargo_de IS NULL")).open();
+             EXPECT_EQ(q.field("n").integer(), 2);
+             const QString surcharge = QStringLiteral(
+                 "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_cargo, diferencia, "
+                 "recargo_corrida, recargo_de) VALUES (7, '0', 'RECARGO CUOTA 3', 100, 100, :run, 1)");
+             q.sql(surcharge).param(":run", 5).exec();
+             try {
+                 q.sql(surcharge).param(":run", 5).exec();
+                 ADD_FAILURE() << "a run's second surcharge of a charge was stored";
+             } catch (const db::Error& e) {
+                 EXPECT_TRUE(e.isDuplicateKey()) << e.code();
+             }
          }},
         {"whose dashboard index of open charges held the due date alone",
          true,
