@@ -11,6 +11,8 @@
 #include "academics/frm_captura_calificaciones.h"
 #include "bank/frm_referencia_excel.h"
 #include "billing/frm_cancelaciones.h"
+#include "billing/frm_cob_recibos.h"
+#include "billing/frm_genera_recargos.h"
 #include "billing/frm_movimientos_estado_de_cuenta.h"
 #include "core/conexiones.h"
 #include "core/frm_login.h"
@@ -25,6 +27,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -34,7 +37,9 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTableView>
+#include <QTimer>
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <gtest/gtest.h>
 #include <vector>
@@ -269,6 +274,54 @@ void settle()
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
 }
 
+// What the program does while nobody types: the layout requests its event
+// loop delivers and the processor time the process takes.
+struct Idle {
+    int layoutRequests = 0;
+    double cpuMs = 0;
+};
+
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
+class LayoutRequests : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::LayoutRequest) ++count;
+        return false;
+    }
+};
+
+// The event loop left to itself for `ms` milliseconds, as a workstation waits for its user.
+Idle idleFor(int ms)
+{
+    LayoutRequests requests;
+    QCoreApplication::instance()->installEventFilter(&requests);
+    const double cpu = processCpuMs();
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    QCoreApplication::instance()->removeEventFilter(&requests);
+    return {requests.count, processCpuMs() - cpu};
+}
+
+// The layout requests of `rounds` turns of the event loop: a request that
+// posts the next one shows in each turn, a settled window in none.
+int layoutRequestsOver(int rounds)
+{
+    LayoutRequests requests;
+    QCoreApplication::instance()->installEventFilter(&requests);
+    for (int i = 0; i < rounds; ++i) QCoreApplication::processEvents();
+    QCoreApplication::instance()->removeEventFilter(&requests);
+    return requests.count;
+}
+
 class ScreenBounds : public ::testing::Test {
 protected:
     void SetUp() override
@@ -303,6 +356,56 @@ TEST_F(ScreenBounds, EveryFormOpensInsideTheScreen)
                                  << "): " << v.join(QStringLiteral("; ")).toStdString();
         form->hide();
     }
+}
+
+// A form shown and left alone, and closed, leaves the program idle: its
+// fitting ran when its texts and size changed and never asks for its own next
+// run. Each form's layout requests over an idle spell, shown and closed, are
+// as few as the student record's; the processor time of an idle second, with
+// the cashier's or the surcharge screen open and after every form was closed,
+// is as low as with the student record open.
+TEST_F(ScreenBounds, EveryFormShownAndClosedLeavesTheProgramIdle)
+{
+    ASSERT_EQ(sesion.homoclave, QStringLiteral("MCE")) << msgs.texts().join('|').toStdString();
+    // A form shown (or closed) settles first: its queued fittings and lists
+    // run once; what follows is the program at rest.
+    const auto rest = [](QWidget* form, bool shown) {
+        form->setVisible(shown);
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+        return layoutRequestsOver(50);
+    };
+    // A request that posts the next shows in each of the 50 turns; a late
+    // timer of a form (a list filled after its show) in one or two.
+    const int few = rest(f_alumnos, true) + 2;
+    const Idle studentIdle = idleFor(1000);
+    rest(f_alumnos, false);
+    for (QWidget* form : programForms()) {
+        EXPECT_LE(rest(form, true), few) << nameOf(form).toStdString() << " shown";
+        EXPECT_LE(rest(form, false), few) << nameOf(form).toStdString() << " closed";
+    }
+    // The processor time of an idle second, as a cashier's workstation spends
+    // it: a program at rest takes a few milliseconds of it, a window that
+    // lays itself out again and again most of a core.
+    EXPECT_LT(studentIdle.cpuMs, 250) << "the student record open: " << studentIdle.layoutRequests
+                                      << " layout requests";
+    const double low = studentIdle.cpuMs + 100;
+    const auto report = [&studentIdle](const Idle& idle) {
+        return QStringLiteral("%1 ms and %2 layout requests in an idle second; with the student record open %3 ms "
+                              "and %4")
+            .arg(idle.cpuMs, 0, 'f', 1)
+            .arg(idle.layoutRequests)
+            .arg(studentIdle.cpuMs, 0, 'f', 1)
+            .arg(studentIdle.layoutRequests)
+            .toStdString();
+    };
+    for (QWidget* form : std::initializer_list<QWidget*>{F_cob_recibos, f_genera_recargos}) {
+        rest(form, true);
+        const Idle shown = idleFor(1000);
+        rest(form, false);
+        EXPECT_LE(shown.cpuMs, low) << nameOf(form).toStdString() << " open: " << report(shown);
+    }
+    const Idle closed = idleFor(1000);
+    EXPECT_LE(closed.cpuMs, low) << "every form closed: " << report(closed);
 }
 
 // The screens that show a record or a list, filled with the longest names.

@@ -71,7 +71,8 @@ void keepOnScreen(QWidget* w);
 constexpr char kWatched[] = "_nubra_list_watched";
 
 constexpr char kRoom[] = "_nubra_room"; // the most a text's width may claim, once the window met the screen's edge
-constexpr char kOwnTip[] = "_nubra_text_tip"; // the tooltip is the fitting's: it follows the text
+constexpr char kOwnTip[] = "_nubra_text_tip";          // the tooltip is the fitting's: it follows the text
+constexpr char kFittedState[] = "_nubra_fitted_state"; // the window as its last fitting left it (fittedState)
 
 // The least width w must have for `need`: raises a smaller explicit least or
 // most width (a layout then gives it room and the window grows to hold it).
@@ -192,6 +193,31 @@ QSize roomOnScreen(const QWidget* w)
     return screen->availableGeometry().size() - frame;
 }
 
+// What a window's fitting reads: the window's size, least size and room, and
+// each of its widgets' visibility, least and most size and shown text. The fitting keeps
+// it as it leaves the window (kFittedState): the layouts it invalidates ask
+// for a new layout, and a request that finds the window as the fitting left it
+// is the fitting's own and runs no fitting. So the fitting runs when a text or
+// a size changed, and never causes its own next run.
+qulonglong fittedState(const QWidget* w)
+{
+    const QSize room = roomOnScreen(w);
+    const QSize least = w->minimumSizeHint();
+    size_t h = qHashMulti(0, w->width(), w->height(), int(w->windowState()), room.width(), room.height(), least.width(),
+                          least.height());
+    for (const QWidget* v : w->findChildren<QWidget*>()) {
+        h = qHashMulti(h, v, v->isVisibleTo(w), v->minimumWidth(), v->minimumHeight(), v->maximumWidth(),
+                       v->maximumHeight());
+        if (const auto* l = qobject_cast<const QLabel*>(v))
+            h = qHashMulti(h, l->text());
+        else if (const auto* c = qobject_cast<const QComboBox*>(v))
+            h = qHashMulti(h, c->currentText(), c->count());
+        else if (const auto* e = qobject_cast<const QLineEdit*>(v); e && e->isReadOnly())
+            h = qHashMulti(h, e->text());
+    }
+    return qulonglong(h);
+}
+
 // The window's least size after `changed` (inside it) took another least
 // size: the layouts from there up are laid out again first (a page of a tab
 // widget lays itself out only on its own request).
@@ -264,6 +290,7 @@ void keepOnScreen(QWidget* w)
         && (w->width() > room.width() || w->height() > room.height()))
         w->resize(std::min(w->width(), room.width()), std::min(w->height(), room.height()));
     refreshTips(w);
+    w->setProperty(kFittedState, fittedState(w));
 }
 
 } // namespace
@@ -286,6 +313,7 @@ void fitTextsOnLayout(QWidget* panel)
 {
     QWidget* w = panel->window();
     if (!ownForm(w) || !w->property(kFitted).toBool()) return;
+    if (w->property(kFittedState).toULongLong() == fittedState(w)) return;
     for (QObject* o : panel->children())
         if (auto* l = qobject_cast<QLabel*>(o)) fitLabel(l);
     keepOnScreen(w);
