@@ -9,6 +9,7 @@
 #include "academics/frm_asignar_horarios_grupo_materia.h"
 #include "academics/frm_asistencia_alumnos_mes.h"
 #include "academics/frm_captura_calificaciones.h"
+#include "academics/frm_empleados.h"
 #include "bank/frm_referencia_excel.h"
 #include "billing/frm_cancelaciones.h"
 #include "billing/frm_cob_recibos.h"
@@ -16,6 +17,7 @@
 #include "billing/frm_movimientos_estado_de_cuenta.h"
 #include "core/conexiones.h"
 #include "core/frm_login.h"
+#include "core/razon_social.h"
 #include "core/sesion.h"
 #include "platform/db/column_widths.h"
 #include "students/frm_alumnos.h"
@@ -99,6 +101,24 @@ void widenTexts()
                 .arg(width);
     }
     TestServer::instance().sql(sql, QStringLiteral("aulario_MCE"));
+    // The group's companies: names, streets, neighbourhoods and localities as
+    // long as their columns, the longest state of the country and a
+    // municipality of it as long as the catalogue names them.
+    QString group;
+    for (const char* column : {"Empresa", "calle", "numext", "numint", "colonia", "localidad"}) {
+        const int width = db::columnWidth(QStringLiteral("my_empresas"), QString::fromLatin1(column));
+        ASSERT_GT(width, 0) << column;
+        group += QStringLiteral("UPDATE my_empresas SET `%1` = TRIM(LEFT(CONCAT_WS(' ', NULLIF(`%1`, ''), '%2', '%2'), "
+                                "%3));\n")
+                     .arg(QLatin1String(column), QString::fromUtf8(kFiller))
+                     .arg(width);
+    }
+    group += QStringLiteral(
+        "INSERT INTO cat_estados (ESTADO, NOMBRE) VALUES ('30', 'VERACRUZ DE IGNACIO DE LA LLAVE');\n"
+        "INSERT INTO cat_municipios (ESTADO, NOMBRE) VALUES ('30', 'ZONTECOMATLÁN DE LÓPEZ Y FUENTES');\n"
+        "UPDATE my_empresas SET estado = 'VERACRUZ DE IGNACIO DE LA LLAVE', "
+        "municipio = 'ZONTECOMATLÁN DE LÓPEZ Y FUENTES', pais = 'MÉXICO';\n");
+    TestServer::instance().sql(group, QStringLiteral("kvr"));
 }
 
 // The room a window has on its screen once the window manager framed it: a
@@ -459,6 +479,18 @@ TEST_F(ScreenBounds, FilledScreensStayInsideTheScreen)
          },
          [] { return frmReferenciaExcel->g1->rows() > 2; }},
         {"timetable of a group's subjects", f_asignar_horarios_grupo_materia, [] {}, [] { return true; }},
+        {"companies", frmRazonSocial, [] {}, [] { return frmRazonSocial->gridRazonSocial->rows() > 2; }},
+        {"staff record 825 px wide, an employee found by the filter", f_empleados,
+         [] {
+             // As the program opens it on the workstation's screen when no
+             // window manager places it: its list about 300 px wide.
+             f_empleados->resize(825, f_empleados->height());
+             settle();
+             f_empleados->tFiltro->setText(QStringLiteral("MÁRQUEZ"));
+             f_empleados->g->setRow(1);
+             f_empleados->gDblClickCell();
+         },
+         [] { return f_empleados->g->rows() > 2 && !f_empleados->tNombre->text().isEmpty(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

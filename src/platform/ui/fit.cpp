@@ -21,16 +21,6 @@ void fitColumns(QTableView& grid, int stretch)
     h->setStretchLastSection(false);
 }
 
-void widenToContent(QTableView& grid)
-{
-    const QHeaderView* h = grid.horizontalHeader();
-    for (int c = 0; c < h->count(); ++c) {
-        if (h->isSectionHidden(c) || h->sectionSize(c) == 0) continue;
-        const int need = qMax(contentWidth(grid, c), h->sectionSizeHint(c));
-        if (need > h->sectionSize(c)) grid.setColumnWidth(c, need);
-    }
-}
-
 bool showsAllColumns(const QTableView& grid)
 {
     const QHeaderView* h = grid.horizontalHeader();

@@ -9,10 +9,6 @@ namespace ui {
 // takes the remaining width. Hidden columns stay hidden.
 void fitColumns(QTableView& grid, int stretch);
 
-// Widens each visible column that its title or cells do not fit (set widths
-// are the least a column gets), for grids whose widths are given in pixels.
-void widenToContent(QTableView& grid);
-
 // Whether every visible column lies wholly inside the grid's viewport.
 bool showsAllColumns(const QTableView& grid);
 
