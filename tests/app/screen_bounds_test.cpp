@@ -20,6 +20,7 @@
 #include "core/razon_social.h"
 #include "core/sesion.h"
 #include "platform/db/column_widths.h"
+#include "platform/ui/fit.h"
 #include "students/frm_alumnos.h"
 #include "students/frm_bitacora_de_eventos.h"
 #include "support/app_fixture.h"
@@ -157,21 +158,33 @@ QStringList outOfReach(QWidget* form)
     const auto tipFault = [&out](const QWidget* w, const QString& text, int need, int room) {
         if (need > room && w->toolTip() != text) out << "cut without a tooltip: " + nameOf(w) + " \"" + text + "\"";
     };
+    // A cut text shows its start and "…" where it is cut.
+    const auto markFault = [&out](const QWidget* w, const QString& text, bool cut) {
+        if (cut && ui::cutMark(w).isEmpty()) out << "cut without \"…\": " + nameOf(w) + " \"" + text + "\"";
+    };
     for (QComboBox* c : form->findChildren<QComboBox*>()) {
         if (!c->isVisibleTo(form) || c->currentText().isEmpty()) continue;
         QStyleOptionComboBox opt;
         opt.initFrom(c);
         const QRect field = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
-        tipFault(c, c->currentText(), c->fontMetrics().horizontalAdvance(c->currentText()), field.width());
+        const int need = c->fontMetrics().horizontalAdvance(c->currentText());
+        tipFault(c, c->currentText(), need, field.width());
+        markFault(c, c->currentText(), need > field.width());
+        if (need > field.width() && c->lineEdit() && c->lineEdit()->cursorPosition() != 0)
+            out << "list " + nameOf(c) + " shows the end of \"" + c->currentText() + "\"";
     }
     for (QLineEdit* e : form->findChildren<QLineEdit*>()) {
         if (!e->isVisibleTo(form) || !e->isReadOnly() || e->text().isEmpty()
             || qobject_cast<QComboBox*>(e->parentWidget()))
             continue;
-        const int need = e->fontMetrics().horizontalAdvance(e->text()) + 12;
-        tipFault(e, e->text(), need, e->width());
-        if (need > e->width() && e->cursorPosition() != 0)
+        const int advance = e->fontMetrics().horizontalAdvance(e->text());
+        tipFault(e, e->text(), advance + 12, e->width());
+        if (advance + 12 > e->width() && e->cursorPosition() != 0)
             out << "box " + nameOf(e) + " shows the end of \"" + e->text() + "\"";
+        // The room QLineEdit draws in: inside its frame and margins, 2 px from each side.
+        const QMargins m = e->textMargins();
+        const int frame = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e) : 0;
+        markFault(e, e->text(), advance > e->width() - 2 * frame - 4 - m.left() - m.right());
     }
     for (QLabel* l : form->findChildren<QLabel*>()) {
         if (!l->isVisibleTo(form) || l->wordWrap() || l->text().isEmpty() || !l->pixmap().isNull()
@@ -286,6 +299,26 @@ QStringList columnsOutOfView(QWidget* form)
             }
         bar->setValue(was);
     }
+    return out;
+}
+
+// Each list's entries, opened, as wide as the popup shows them (or the popup
+// as wide as the screen): entries alike at their start are told apart there.
+QStringList narrowPopups(QWidget* form)
+{
+    QStringList out;
+    for (QComboBox* c : form->findChildren<QComboBox*>()) {
+        if (!c->isVisibleTo(form) || c->count() == 0 || !c->isEnabled()) continue;
+        c->showPopup();
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        const auto* v = static_cast<const QAbstractItemView*>(c->view());
+        const int need = v->sizeHintForColumn(0), room = v->viewport()->width();
+        const int screen = c->screen()->availableGeometry().width();
+        if (need > room && v->window()->width() < screen)
+            out << QStringLiteral("list %1: entries of %2 px in a popup of %3").arg(nameOf(c)).arg(need).arg(room);
+        c->hidePopup();
+    }
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     return out;
 }
 
@@ -504,6 +537,8 @@ TEST_F(ScreenBounds, FilledScreensStayInsideTheScreen)
                                  << f.join(QStringLiteral("; ")).toStdString();
         const QStringList v = columnsOutOfView(c.form);
         EXPECT_TRUE(v.isEmpty()) << v.join(QStringLiteral("; ")).toStdString();
+        const QStringList p = narrowPopups(c.form);
+        EXPECT_TRUE(p.isEmpty()) << p.join(QStringLiteral("; ")).toStdString();
         // To look at them as a user does: NUBRA_SCREENSHOTS names a folder for their pictures.
         if (const QString dir = qEnvironmentVariable("NUBRA_SCREENSHOTS"); !dir.isEmpty()) {
             EXPECT_TRUE(c.form->grab().save(QDir(dir).filePath(nameOf(c.form) + QStringLiteral(".png"))));

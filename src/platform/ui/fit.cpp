@@ -44,11 +44,14 @@ bool showsAllColumns(const QTableView& grid)
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSet>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QTextDocument>
 #include <functional>
 
@@ -103,6 +106,66 @@ void tipList(QComboBox* c)
                lostRoom(c, c->sizeHint().width()) || c->fontMetrics().horizontalAdvance(c->currentText()) > room);
 }
 
+// The room a box draws its text in, as QLineEdit lays it out: inside its
+// frame and text margins, 2 px from each side.
+QRect textRoom(const QLineEdit* e)
+{
+    QStyleOptionFrame opt;
+    opt.initFrom(e);
+    opt.rect = e->rect();
+    opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+    opt.midLineWidth = 0;
+    opt.state |= QStyle::State_Sunken;
+    const QMargins m = e->textMargins();
+    return e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e).marginsRemoved(m).adjusted(2, 0, -2, 0);
+}
+
+// A box's "…": drawn over the right end of the text it shows, on the box's
+// own ground, after the box painted itself.
+class CutMarker : public QObject {
+public:
+    explicit CutMarker(QLineEdit* box) : QObject(box)
+    {
+        setObjectName(QStringLiteral("_nubra_cut_marker"));
+        box->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        return guarded(
+            [&] {
+                if (e->type() != QEvent::Paint) return false;
+                auto* box = static_cast<QLineEdit*>(o);
+                static_cast<QObject*>(box)->event(e); // the box's own painting first
+                if (const QRect r = cutMark(box); !r.isEmpty()) {
+                    QPainter p(box);
+                    const QPalette::ColorGroup g = box->isEnabled() ? QPalette::Active : QPalette::Disabled;
+                    p.fillRect(r, box->palette().brush(g, QPalette::Base));
+                    p.setPen(box->palette().color(g, QPalette::Text));
+                    p.drawText(r.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("…"));
+                }
+                return true;
+            },
+            false);
+    }
+};
+
+void markCuts(QLineEdit* box)
+{
+    if (!box->findChild<CutMarker*>(QStringLiteral("_nubra_cut_marker"), Qt::FindDirectChildrenOnly))
+        new CutMarker(box);
+}
+
+// A list's popup as wide as its widest entry (up to its screen's width), so
+// that entries alike at their start are told apart there.
+void widenPopup(QComboBox* c)
+{
+    auto* v = static_cast<QAbstractItemView*>(c->view());
+    int need = v->sizeHintForColumn(0) + 2 * v->frameWidth() + v->verticalScrollBar()->sizeHint().width() + 8;
+    if (const QScreen* screen = c->screen()) need = std::min(need, screen->availableGeometry().width());
+    if (v->minimumWidth() != need) v->setMinimumWidth(need);
+}
+
 void fitList(QComboBox* c)
 {
     c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -110,6 +173,8 @@ void fitList(QComboBox* c)
     atLeast(c, need);
     const bool cut = lostRoom(c, need);
     tipList(c);
+    widenPopup(c);
+    if (QLineEdit* e = c->lineEdit()) markCuts(e);
     // The open list shows each item whole as its tooltip when the list is narrower.
     if (cut)
         for (int i = 0; i < c->count(); ++i)
@@ -138,6 +203,9 @@ void watchList(QComboBox* c)
     ui::connect(m, &QAbstractItemModel::modelReset, c, again);
     ui::connect(m, &QAbstractItemModel::dataChanged, c, again);
     ui::connect(c, &QComboBox::currentTextChanged, c, [c] { tipList(c); });
+    // A chosen entry shows from its start, as a read-only box does.
+    if (QLineEdit* e = c->lineEdit())
+        ui::connect(c, &QComboBox::currentIndexChanged, e, [e] { e->setCursorPosition(0); });
 }
 
 bool plainLabel(const QLabel* l)
@@ -157,6 +225,7 @@ void fitLabel(QLabel* l)
 void fitBox(QLineEdit* e)
 {
     if (!e->isReadOnly() || e->text().isEmpty() || qobject_cast<QComboBox*>(e->parentWidget())) return;
+    markCuts(e);
     const QMargins m = e->textMargins();
     const int need = e->fontMetrics().horizontalAdvance(e->text()) + m.left() + m.right() + 12;
     atLeast(e, need);
@@ -287,10 +356,37 @@ void keepOnScreen(QWidget* w)
 
 void showStart(QLineEdit* box)
 {
+    markCuts(box);
     box->setCursorPosition(0);
     const QMargins m = box->textMargins();
     const int need = box->fontMetrics().horizontalAdvance(box->text()) + m.left() + m.right() + 12;
     tipWhenCut(box, box->text(), need > box->width() || lostRoom(box, need));
+}
+
+QRect cutMark(const QWidget* box)
+{
+    // Over the room's right end and the margin beyond it, where a cut letter's remnant would show.
+    const auto mark = [](const QWidget* w, const QRect& room, const QString& text, int margin) {
+        const QFontMetrics fm = w->fontMetrics();
+        if (text.isEmpty() || fm.horizontalAdvance(text) <= room.width()) return QRect();
+        const int width = fm.horizontalAdvance(QStringLiteral("…")) + 2;
+        return QRect(room.right() - width + 1, room.top(), width + margin, room.height());
+    };
+    if (const auto* c = qobject_cast<const QComboBox*>(box)) {
+        if (c->lineEdit()) return cutMark(c->lineEdit());
+        QStyleOptionComboBox opt;
+        opt.initFrom(c);
+        QRect room = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
+        room.adjust(1, 0, -1, 0);
+        return mark(c, room, c->currentText(), 0);
+    }
+    const auto* e = qobject_cast<const QLineEdit*>(box);
+    // A box whose cursor is past its start (being typed in) may show any part
+    // of its text; only a box the fitting marks draws the mark.
+    if (!e || e->cursorPosition() != 0
+        || !e->findChild<CutMarker*>(QStringLiteral("_nubra_cut_marker"), Qt::FindDirectChildrenOnly))
+        return {};
+    return mark(e, textRoom(e), e->displayText(), 2);
 }
 
 bool ownForm(const QWidget* w)
@@ -320,6 +416,7 @@ void fitTexts(QWidget* root)
         if (!b->text().isEmpty()) atLeast(b, b->sizeHint().width());
     for (QLineEdit* e : root->findChildren<QLineEdit*>()) {
         if (qobject_cast<QComboBox*>(e->parentWidget())) continue;
+        if (e->isReadOnly()) markCuts(e); // filled later, perhaps with its signals blocked
         fitBox(e);
         // A box that shows a computed value (a total) is fitted again when it changes.
         if (e->isReadOnly() && !e->property(kWatched).toBool()) {
