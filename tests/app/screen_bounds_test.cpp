@@ -24,6 +24,7 @@
 #include "students/frm_alumnos.h"
 #include "students/frm_bitacora_de_eventos.h"
 #include "support/app_fixture.h"
+#include "support/layout_requests.h"
 #include "support/recorder.h"
 #include "support/rows.h"
 #include "support/widgets.h"
@@ -341,38 +342,15 @@ double processCpuMs()
     return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
 }
 
-class LayoutRequests : public QObject {
-public:
-    int count = 0;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::LayoutRequest) ++count;
-        return false;
-    }
-};
-
 // The event loop left to itself for `ms` milliseconds, as a workstation waits for its user.
 Idle idleFor(int ms)
 {
-    LayoutRequests requests;
-    QCoreApplication::instance()->installEventFilter(&requests);
+    const LayoutRequestCount requests;
     const double cpu = processCpuMs();
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
-    QCoreApplication::instance()->removeEventFilter(&requests);
-    return {requests.count, processCpuMs() - cpu};
-}
-
-// The layout requests of `rounds` turns of the event loop: a request that
-// posts the next one shows in each turn, a settled window in none.
-int layoutRequestsOver(int rounds)
-{
-    LayoutRequests requests;
-    QCoreApplication::instance()->installEventFilter(&requests);
-    for (int i = 0; i < rounds; ++i) QCoreApplication::processEvents();
-    QCoreApplication::instance()->removeEventFilter(&requests);
-    return requests.count;
+    return {requests.count(), processCpuMs() - cpu};
 }
 
 class ScreenBounds : public ::testing::Test {

@@ -2,6 +2,7 @@
 // the text its room (or, past the screen, a tooltip), and leaves the form at
 // rest afterwards, shown or closed.
 #include "platform/ui/fit.h"
+#include "support/layout_requests.h"
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -40,25 +41,11 @@ public:
     QLineEdit* charge;
 };
 
-class LayoutRequests : public QObject {
-public:
-    int count = 0;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::LayoutRequest) ++count;
-        return false;
-    }
-};
-
 // The layout requests of `turns` turns of the event loop, after it settled.
 int requestsAtRest(int turns = 50)
 {
     for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
-    LayoutRequests r;
-    qApp->installEventFilter(&r);
-    for (int i = 0; i < turns; ++i) QCoreApplication::processEvents();
-    qApp->removeEventFilter(&r);
-    return r.count;
+    return testsupport::layoutRequestsOver(turns);
 }
 
 // A label of a panel that takes a longer text asks its panel for a layout;
