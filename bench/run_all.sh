@@ -37,6 +37,7 @@ benches=(
   "bench_reconciliation quick"
   "bench_report_list"
   "bench_report_master_detail 1"
+  "bench_stacked_wraps 3"
   "bench_student_reports 1"
   "bench_legacy_balances 1000"
   "bench_vinculo7_clinical 300 30"

@@ -19,12 +19,16 @@ CREATE TABLE configuracion_sistema (
   cafeteria VARCHAR(30) NOT NULL DEFAULT ''
 ) ENGINE=InnoDB;
 
+-- An audit entry holds whole the longest key any caller passes as
+-- `documento`: a fiscal name or a vote candidate's name (200 characters); a
+-- student document (150), a grade with its level (121) and a group's caption
+-- (152) fit too. The modules and movement kinds are the program's own words.
 CREATE TABLE log (
   id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   usuario VARCHAR(40) NOT NULL DEFAULT '',
   fecha DATETIME NOT NULL,
   modulo VARCHAR(100) NOT NULL DEFAULT '',
-  documento VARCHAR(100) NOT NULL DEFAULT '',
+  documento VARCHAR(200) NOT NULL DEFAULT '',
   tipo_mov VARCHAR(40) NOT NULL DEFAULT '',
   KEY ix_fecha (fecha)
 ) ENGINE=InnoDB;

@@ -1,7 +1,9 @@
 -- Tutoring: an assignment pairs, for one cycle, a tutor with an adviser and a
 -- subject (names kept as text); each assignment has at most one report a month.
 -- A teacher's name is copied whole from the staff record: nombre, ap_paterno
--- and ap_materno with a blank between them, 222 characters at most.
+-- and ap_materno with a blank between them, 222 characters at most; an
+-- advising file's student whole from the student record: apellidop,
+-- apellidom and nombres with a blank between them, 222 at most too.
 
 CREATE TABLE maestros_tutorias (
   idtutorias INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
@@ -40,7 +42,7 @@ CREATE TABLE informe_tutorias (
 CREATE TABLE asesorias (
   idasesorias INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   matricula VARCHAR(20) NOT NULL DEFAULT '',
-  alumno VARCHAR(200) NOT NULL DEFAULT '',
+  alumno VARCHAR(222) NOT NULL DEFAULT '',
   maestro VARCHAR(222) NOT NULL DEFAULT '',
   problema VARCHAR(200) NOT NULL DEFAULT '',
   canalizacion VARCHAR(200) NOT NULL DEFAULT '',

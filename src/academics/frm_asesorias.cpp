@@ -324,6 +324,8 @@ void Tf_asesorias::btnImprimirClick()
     }
     l.title.height = y + 1;
     l.detail.height = 5;
+    // Memos longer than a page go on over pages, the date beside them on each.
+    l.detail.repeatWhenSplit = true;
     l.detail.field(QStringLiteral("fecha"), QRectF(0, 0.5, 25, 4.5), QStringLiteral("fecha"), f);
     l.detail.memo(QStringLiteral("seguimiento"), QRectF(27, 0.5, 65, 4.5), QString(), f).field =
         QStringLiteral("seguimiento");

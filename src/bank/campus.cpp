@@ -110,24 +110,37 @@ void clearSavingsTmp(db::Query& q, const QString& user)
     q.close();
 }
 
-void saveSavings(db::Query& q, const std::vector<SavingsDeposit>& deposits, const QString& cycle, const QString& group,
-                 const core::AuditLog& log)
+db::SaveOutcome::State saveSavings(db::Query& q, const std::vector<SavingsDeposit>& deposits, const QString& cycle,
+                                   const QString& group, const core::AuditLog& log, const QString& token)
 {
-    db::inTransaction(q.connection(), [&](db::Transaction& t) {
-        QStringList values;
-        for (size_t i = 0; i < deposits.size(); ++i) values << QStringLiteral("(:m%1, CURDATE(), :c%1, :ciclo)").arg(i);
-        q.sql(QStringLiteral("INSERT INTO ahorro_captura (id_alumno, fecha, cantidad, ciclo_escolar) VALUES ")
-              + values.join(QStringLiteral(", ")));
-        for (size_t i = 0; i < deposits.size(); ++i) {
-            q.param(QStringLiteral(":m%1").arg(i), deposits[i].matricula.toLongLong());
-            q.param(QStringLiteral(":c%1").arg(i), platform::Money::parseOr0(deposits[i].cantidad));
-        }
-        q.param(":ciclo", cycle);
-        q.exec();
-        q.close();
-        log(QStringLiteral("Catalogo Captura de Ahorro"), group, QStringLiteral("ALTAS"));
-        t.commit();
-    });
+    const auto closed = qScopeGuard([&q] { q.close(); });
+    return db::saveOnce(q.connection(), token, QStringLiteral("ahorro"),
+                        [&](db::Connection&) -> qint64 {
+                            QStringList values;
+                            for (size_t i = 0; i < deposits.size(); ++i)
+                                values << QStringLiteral("(:m%1, CURDATE(), :c%1, :ciclo)").arg(i);
+                            q.sql(QStringLiteral(
+                                      "INSERT INTO ahorro_captura (id_alumno, fecha, cantidad, ciclo_escolar) VALUES ")
+                                  + values.join(QStringLiteral(", ")));
+                            for (size_t i = 0; i < deposits.size(); ++i) {
+                                q.param(QStringLiteral(":m%1").arg(i), deposits[i].matricula.toLongLong());
+                                q.param(QStringLiteral(":c%1").arg(i), platform::Money::parseOr0(deposits[i].cantidad));
+                            }
+                            q.param(":ciclo", cycle);
+                            q.exec();
+                            const qint64 first = qint64(q.lastInsertId());
+                            q.close();
+                            log(QStringLiteral("Catalogo Captura de Ahorro"), group, QStringLiteral("ALTAS"));
+                            return first;
+                        })
+        .state;
+}
+
+QString savingsContent(const QString& group, const std::vector<SavingsDeposit>& deposits)
+{
+    QStringList parts{group};
+    for (const SavingsDeposit& d : deposits) parts << d.matricula + QLatin1Char('=') + d.cantidad;
+    return parts.join(QLatin1Char('\x1f'));
 }
 
 CandidateAdd addCandidate(db::Query& q, const Candidate& c, const QString& currentCycle)
@@ -155,23 +168,38 @@ bool removeCandidate(db::Query& q, qint64 enrolment)
     return deleted != 0;
 }
 
-void saveVotes(db::Query& q, const std::vector<VoteCount>& votes, const QString& cycle, const core::AuditLog& log)
+db::SaveOutcome::State saveVotes(db::Query& q, const std::vector<VoteCount>& votes, const QString& cycle,
+                                 const core::AuditLog& log, const QString& token)
 {
-    db::inTransaction(q.connection(), [&](db::Transaction& t) {
-        for (const VoteCount& v : votes) {
-            q.sql(QStringLiteral(
-                "INSERT INTO votos (nombre, matricula, grupo, grado, nivel, ciclo_escolar, cantidad, fecha) "
-                "VALUES (:n, :m, :gr, :gd, :nv, :c, :q, NOW())"));
-            q.param(":n", v.nombre).param(":m", v.matricula);
-            q.param(":gr", v.grupo).param(":gd", v.grado);
-            q.param(":nv", v.nivel).param(":c", cycle);
-            q.param(":q", platform::Money::parseOr0(v.cantidad));
-            q.exec();
-            q.close();
-            log(QStringLiteral("Catalogo Votos"), v.nombre.left(100), QStringLiteral("ALTAS"));
-        }
-        t.commit();
-    });
+    if (votes.empty()) return db::SaveOutcome::State::Saved;
+    const auto closed = qScopeGuard([&q] { q.close(); });
+    return db::saveOnce(
+               q.connection(), token, QStringLiteral("votos"),
+               [&](db::Connection&) -> qint64 {
+                   qint64 first = 0;
+                   for (const VoteCount& v : votes) {
+                       q.sql(QStringLiteral(
+                           "INSERT INTO votos (nombre, matricula, grupo, grado, nivel, ciclo_escolar, cantidad, fecha) "
+                           "VALUES (:n, :m, :gr, :gd, :nv, :c, :q, NOW())"));
+                       q.param(":n", v.nombre).param(":m", v.matricula);
+                       q.param(":gr", v.grupo).param(":gd", v.grado);
+                       q.param(":nv", v.nivel).param(":c", cycle);
+                       q.param(":q", platform::Money::parseOr0(v.cantidad));
+                       q.exec();
+                       if (first == 0) first = qint64(q.lastInsertId());
+                       q.close();
+                       log(QStringLiteral("Catalogo Votos"), v.nombre, QStringLiteral("ALTAS"));
+                   }
+                   return first;
+               })
+        .state;
+}
+
+QString votesContent(const std::vector<VoteCount>& votes)
+{
+    QStringList parts;
+    for (const VoteCount& v : votes) parts << QString::number(v.matricula) + QLatin1Char('=') + v.cantidad;
+    return parts.join(QLatin1Char('\x1f'));
 }
 
 bool saveCafeteria(db::Query& q, const QDate& date, const platform::Money& quantity, const QString& note)
@@ -187,7 +215,7 @@ bool saveCafeteria(db::Query& q, const QDate& date, const platform::Money& quant
 bool saveNoticeBoard(db::Query& q, const QDate& date, const QString& cafeteria, const QString& taller,
                      const QString& prov, const core::AuditLog& log)
 {
-    constexpr int kDocumentName = 100; // the width of log.documento
+    constexpr int kDocumentName = 100; // a memo (TEXT) is named in the log by its first 100 characters
     try {
         db::inTransaction(q.connection(), [&](db::Transaction& t) {
             q.sql(QStringLiteral("INSERT INTO pizarra (fecha, cafeteria, taller, prov) VALUES (:f, :c, :t, :p)"));

@@ -5,6 +5,7 @@
 // captured-versus-bank totals. No widgets; database errors throw db::Error.
 #include "core/audit_log.h"
 #include "platform/db/query.h"
+#include "platform/db/save_token.h"
 #include "platform/money.h"
 #include <QDate>
 #include <QString>
@@ -57,12 +58,15 @@ void clearSavingsTmp(db::Query& q, const QString& user);
 // The day's savings capture: one amount per student (matricula and the amount
 // as typed, "" or no number saving 0.00), stored with today's date and the
 // cycle in one INSERT, and its audit entry (document: the group) in the same
-// transaction on q's connection, re-run whole after a conflict.
+// transaction on q's connection, under the capture's token (db::saveOnce):
+// re-run whole after a conflict, stored once however often it is pressed.
 struct SavingsDeposit {
     QString matricula, cantidad;
 };
-void saveSavings(db::Query& q, const std::vector<SavingsDeposit>& deposits, const QString& cycle, const QString& group,
-                 const core::AuditLog& log);
+db::SaveOutcome::State saveSavings(db::Query& q, const std::vector<SavingsDeposit>& deposits, const QString& cycle,
+                                   const QString& group, const core::AuditLog& log, const QString& token);
+// What identifies one savings capture for its token: the group and its amounts.
+QString savingsContent(const QString& group, const std::vector<SavingsDeposit>& deposits);
 
 // A student put up for the vote of the cycle, as the candidates screen holds him.
 struct Candidate {
@@ -87,8 +91,13 @@ struct VoteCount {
     QString cantidad; // as typed
 };
 // Every row and its audit entry, or nothing, in one transaction on q's
-// connection (re-run whole after a conflict, so a vote is never recorded twice).
-void saveVotes(db::Query& q, const std::vector<VoteCount>& votes, const QString& cycle, const core::AuditLog& log);
+// connection under the capture's token (db::saveOnce: re-run whole after a
+// conflict, and a capture pressed again after an unknown outcome is stored
+// once). Saved at once, writing nothing, when there is no vote.
+db::SaveOutcome::State saveVotes(db::Query& q, const std::vector<VoteCount>& votes, const QString& cycle,
+                                 const core::AuditLog& log, const QString& token);
+// What identifies one votes capture for its token: each candidate's amount.
+QString votesContent(const std::vector<VoteCount>& votes);
 
 // The day's cafeteria income. False when that day is saved already (the
 // table's unique key, also from another workstation): nothing written.

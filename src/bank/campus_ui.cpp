@@ -1,6 +1,8 @@
 #include "bank/campus_ui.h"
+#include "platform/db/retry.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
+#include "platform/ui/messages.h"
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -103,6 +105,19 @@ bool AmountDialog::eventFilter(QObject* o, QEvent* e)
             return QDialog::eventFilter(o, e);
         },
         true);
+}
+
+bool storedOrTold(db::SaveOutcome::State s, const QString& title)
+{
+    using State = db::SaveOutcome::State;
+    switch (s) {
+    case State::Saved:
+    case State::AlreadySaved: return true;
+    case State::NotSaved: ui::error(db::lostConnectionText(), title); return false;
+    case State::Unknown: ui::error(db::unknownOutcomeText(), title); return false;
+    case State::Refused: break;
+    }
+    return false;
 }
 
 } // namespace bank::campus

@@ -3,6 +3,7 @@
 // the group list of active grades and levels, and the amount dialog that
 // writes one cell of its caller's grid.
 #include "platform/db/query.h"
+#include "platform/db/save_token.h"
 #include "platform/ui/grid.h"
 #include <QComboBox>
 #include <QDialog>
@@ -27,6 +28,12 @@ void loadGroups(db::Query& q, QComboBox* groups, QComboBox* ids);
 // The SQL of a group caption over grupos `gr`, grados `gd`, niveles `nv`.
 inline const QString kGroupCaption =
     QStringLiteral("CONCAT_WS(' ', NULLIF(gd.descripcion, ''), NULLIF(gr.grupo, ''), NULLIF(nv.descripcion, ''))");
+
+// A capture saved under its token (saveSavings, saveVotes): true when it is
+// stored, now or by an earlier press. A capture not stored after a lost
+// connection, or of unknown outcome, is told under `title` and false: the
+// screen keeps its token, so the next press stores it once.
+bool storedOrTold(db::SaveOutcome::State s, const QString& title = QString());
 
 // The amount dialog: one edit `tCantidad` taking digits and one point, up to
 // what DECIMAL(12,2) holds. Enter (or, with anyKeyCommits, any other key)

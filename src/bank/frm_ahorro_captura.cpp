@@ -203,7 +203,11 @@ void Tf_ahorro_captura::btnGuardarClick()
         return;
     }
     const core::AuditLog log = [](const QString& m, const QString& d, const QString& k) { dm->log(m, d, k); };
-    bank::saveSavings(dm->q1, deposits, sesion.ciclo_escolar, cmbGrupo->currentText(), log);
+    const QString group = cmbGrupo->currentText();
+    const QString& token = saveToken_.forContent(bank::savingsContent(group, deposits));
+    if (!bank::campus::storedOrTold(bank::saveSavings(dm->q1, deposits, sesion.ciclo_escolar, group, log, token)))
+        return;
+    saveToken_.settle();
     ui::notice(QStringLiteral("Se guardo el ahorro."));
     for (int r = 1; r < g->rows(); ++r) g->setCell(kQuantityColumn, r, kZeroSavingsCapture);
 }

@@ -53,6 +53,8 @@ protected:
 private:
     // A group is chosen and has students; else the notice and false.
     bool hasStudents();
+    // The capture's token until its outcome is known.
+    db::PendingToken saveToken_;
 };
 
 extern Tf_ahorro_captura* f_ahorro_captura;

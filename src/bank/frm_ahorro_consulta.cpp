@@ -301,7 +301,8 @@ void Tf_ahorro_consulta::plain(reports::PrintRun& run, bool byGroup, const QStri
     l.rows = reports::rowsOf(q);
     l.sum(QStringLiteral("total"), QStringLiteral("cantidad"));
     l.detail.height = 5;
-    l.detail.field(QStringLiteral("concepto"), QRectF(0, 0.5, 110, 4.5), QStringLiteral("concepto"), kLetterFont);
+    l.detail.field(QStringLiteral("concepto"), QRectF(0, 0.5, 110, 4.5), QStringLiteral("concepto"), kLetterFont)
+        .setWrap();
     l.detail.text(QStringLiteral("pesos"), QRectF(115, 0.5, 5, 4.5), QStringLiteral("$"), kLetterFont);
     l.detail.field(QStringLiteral("cantidad"), QRectF(120, 0.5, 35, 4.5), QStringLiteral("cantidad"), kLetterFont,
                    Qt::AlignRight, QStringLiteral("0.00"));

@@ -27,6 +27,7 @@ using bank::campus::label;
 namespace {
 
 const QString kCandidatesCaption = QStringLiteral("Candidatos");
+const QString kVotesTitle = QStringLiteral("Votos");
 const QString kSearchCaption = QStringLiteral("Buscar candidatos");
 const QString kCandidateExists = QStringLiteral("Ya existe el candidato, favor de corregirlo.");
 const QString kZeroCandidates = QStringLiteral("0.00");
@@ -284,7 +285,7 @@ void Tf_cantidad_votos::FormShow()
 Tf_votos::Tf_votos(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("f_votos"));
-    setWindowTitle(QStringLiteral("Votos"));
+    setWindowTitle(kVotesTitle);
     setModal(true);
     resize(560, 480);
     auto* v = new QVBoxLayout(this);
@@ -363,7 +364,10 @@ void Tf_votos::btnAltasClick()
                          gridBusqueda->cell(kLevelColumn, r).toLongLong(), quantity});
     }
     const core::AuditLog log = [](const QString& m, const QString& d, const QString& k) { dm->log(m, d, k); };
-    bank::saveVotes(dm->q1, votes, sesion.ciclo_escolar, log);
+    const QString& token = saveToken_.forContent(bank::votesContent(votes));
+    if (!bank::campus::storedOrTold(bank::saveVotes(dm->q1, votes, sesion.ciclo_escolar, log, token), kVotesTitle))
+        return;
+    saveToken_.settle();
     limpiar();
-    ui::info(QStringLiteral("Votos guardados correctamente !"), QStringLiteral("Votos"));
+    ui::info(QStringLiteral("Votos guardados correctamente !"), kVotesTitle);
 }

@@ -89,6 +89,10 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* e) override;
+
+private:
+    // The capture's token until its outcome is known.
+    db::PendingToken saveToken_;
 };
 
 extern Tf_candidatos* f_candidatos;

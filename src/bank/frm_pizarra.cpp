@@ -133,7 +133,8 @@ report::Layout Tf_pizarra::QuickRep1(const QDate& day, const QString& cafeteria,
     const report::Font titleText = report::font(QStringLiteral("Arial"), 12, true);
     l.title.height = 30;
     l.title.image(QStringLiteral("logo"), QRectF(0, 0, 30, 20), report::leftLogo());
-    l.title.text(QStringLiteral("school"), QRectF(35, 2, 155, 7), sesion.nombre_colegio, titleText, Qt::AlignHCenter);
+    l.title.text(QStringLiteral("school"), QRectF(35, 2, 155, 7), sesion.nombre_colegio, titleText, Qt::AlignHCenter)
+        .setWrap();
     l.title.text(QStringLiteral("dia"), QRectF(35, 12, 155, 7), heading, titleText, Qt::AlignHCenter);
     l.detail.memo(QStringLiteral("memo"), QRectF(0, 2, 190, 10), bank::noticeBoardMemo(cafeteria, workshops, provider),
                   report::font(QStringLiteral("Arial"), 10));

@@ -1,7 +1,9 @@
 #include "core/conexiones.h"
 #include "core/audit_log.h"
 #include "core/sesion.h"
+#include "platform/errors.h"
 #include "platform/settings.h"
+#include <QDebug>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
@@ -102,5 +104,14 @@ void Tdm::pointAtUnit(const QString& homoclave, const QString& companyDatabase)
 
 void Tdm::log(const QString& modulo, const QString& document, const QString& moveType)
 {
-    core::writeAuditEntry(CONEXION_COLEGIO, sesion.username, modulo, document, moveType);
+    if (CONEXION_COLEGIO.inTransaction()) {
+        core::writeAuditEntry(CONEXION_COLEGIO, sesion.username, modulo, document, moveType);
+        return;
+    }
+    try {
+        core::writeAuditEntry(CONEXION_COLEGIO, sesion.username, modulo, document, moveType);
+    } catch (const db::Error&) {
+        qWarning().noquote() << "audit entry not written:" << modulo << moveType
+                             << errors::detail(std::current_exception());
+    }
 }

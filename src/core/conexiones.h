@@ -51,8 +51,10 @@ public:
     // Connection parameters for a database of the school group's server.
     db::ConnectionParams parameters(const QString& database, bool databaseAccount = true) const;
 
-    // Appends an audit entry to the current school's log (after the caller's
-    // own write, as a statement of its own).
+    // Appends an audit entry to the current school's log. Inside a save's
+    // transaction it is one of its statements, and its failure fails the save.
+    // Outside one it follows a save that is done and told: a failure then is
+    // kept in the program's log, never shown after the save's success.
     void log(const QString& modulo, const QString& document, const QString& moveType);
 
     static QString schoolDatabase(const QString& homoclave) { return QStringLiteral("aulario_") + homoclave; }

@@ -194,15 +194,14 @@ QByteArray readSigningSeed(QString* refusal)
     const QString path = platform::appSettings().value(QStringLiteral("clave_firma_actualizacion")).toString();
     if (path.isEmpty()) return {};
     // Whoever may read the seed signs releases; whoever may change it chooses the key.
-    const QString untrusted = platform::untrustedFile(path, QStringLiteral("El archivo de la clave de firma"),
-                                                      QStringLiteral("una clave secreta"));
-    if (!untrusted.isEmpty()) {
-        if (refusal) *refusal = untrusted;
+    platform::TrustedFile f = platform::readTrustedFile(path, QStringLiteral("El archivo de la clave de firma"),
+                                                        QStringLiteral("una clave secreta"), 200);
+    if (!f.refusal.isEmpty()) {
+        if (refusal) *refusal = f.refusal;
         return {};
     }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    QByteArray hex = f.read(200).trimmed();
+    QByteArray hex = f.bytes.trimmed();
+    sodium_memzero(f.bytes.data(), size_t(f.bytes.size()));
     QByteArray seed;
     if (hex.size() == 2 * crypto_sign_SEEDBYTES) {
         bool hexa = true;

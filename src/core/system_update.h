@@ -87,8 +87,9 @@ bool fetchLibrary(net::Ftp& ftp, db::Query& group, const QString& name, const ne
 bool requiere_actualizacion(db::Query& group, const QString& runningVersion);
 
 // The signing seed (32 bytes) from the file the setting clave_firma_actualizacion
-// names; empty when it is missing, unreadable or malformed, or when
-// platform::untrustedFile refuses it: then *refusal says why and how to mend it.
+// names, read once through platform::readTrustedFile; empty when it is
+// missing, unreadable or malformed, or when that refuses it: then *refusal
+// says why and how to mend it.
 QByteArray readSigningSeed(QString* refusal = nullptr);
 
 // Uploads the program and the companion files present beside it, each under a

@@ -2,6 +2,8 @@
 // Settings of the installation: one INI file (path from NUBRA_SETTINGS, else the
 // platform's application-config folder). Secrets live only in that file, which
 // must be readable by its owner alone; they are never logged or shown.
+#include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QVariant>
 
@@ -31,22 +33,45 @@ struct Settings {
     Account invoicingAccount; // invoicing database
     Account ftpAccount;       // update folder
 
-    // Any other key, for the screens that have settings of their own.
+    // Any other key, for the screens that have settings of their own: as read
+    // at load, never read from the file again.
     QVariant value(const QString& key, const QVariant& def = {}) const;
 
     static QString defaultPath();
-    // Throws errors::Refused (its text names the file and how to mend it) when
-    // untrustedFile() refuses it, holding passwords as its secret.
+    // Reads the file once through readTrustedFile() and keeps its values.
+    // Throws errors::Refused (its text names the file or folder and how to
+    // mend it) when it refuses the file, holding passwords as its secret, or a
+    // CA certificate file the values name (tls_ca, [panel] ca,
+    // [correo_notificaciones] ca). Those are read once too: their values then
+    // name a private copy in memory of the bytes checked, which the
+    // connections open instead (an empty copy for a missing file, so no
+    // connection trusts a file that appears later).
     static Settings load(const QString& path = defaultPath());
+
+private:
+    QVariantMap values_;
 };
 
-// Why a file the program takes its orders from (the settings, the release
-// signing key) may not be used, in a sentence that names it and the fix:
-// another account than the running one or root owns it, group or others may
-// write it, or, when it holds a secret (`secret` names it, empty for none),
-// read it. Empty when it may be used, or does not exist. `file` opens the
-// sentence ("El archivo de ajustes").
-QString untrustedFile(const QString& path, const QString& file, const QString& secret);
+// A file the program takes its orders from (the settings, the release signing
+// key, a CA certificate), read through one open: the bytes read are those of
+// the file checked, and the path is not opened again.
+struct TrustedFile {
+    bool found = false; // a regular file was opened and read
+    bool othersMayRead = false;
+    QByteArray bytes;
+    QString refusal; // why it may not be used, in a sentence that names it and the fix; then nothing was read
+};
+
+// Reads path, walking it from the root one folder at a time and following
+// links, refusing when another account than the running one or root owns the
+// file, a folder passed or a link followed; when group or others may write
+// the file or a folder passed (a sticky folder such as /tmp excepted: there
+// only an entry's owner may rename or remove it, and every entry passed is
+// the running account's or root's); or, when the file holds a secret
+// (`secret` names it, empty for none), when others may read it. A file or
+// folder that does not exist is not found, not refused. `file` opens the
+// sentence ("El archivo de ajustes"). At most maxBytes are read (-1: all).
+TrustedFile readTrustedFile(const QString& path, const QString& file, const QString& secret = {}, qint64 maxBytes = -1);
 
 // The settings of this run, loaded on first use.
 Settings& appSettings();

@@ -70,9 +70,10 @@ report::Layout layout(std::shared_ptr<const report::RowSource> groups, const QSt
     const report::Font f = report::font(QStringLiteral("Arial"), 9);
     const report::Font b = report::font(QStringLiteral("Arial"), 9, true);
     l.title.height = 7;
-    l.title.text(QStringLiteral("lblSep"), QRectF(0, 1, 190, 5), QStringLiteral("Reporte para la SEP de ") + level, b);
+    l.title.text(QStringLiteral("lblSep"), QRectF(0, 1, 190, 5), QStringLiteral("Reporte para la SEP de ") + level, b)
+        .setWrap();
     l.detail.height = 5;
-    l.detail.field(QStringLiteral("grupo"), QRectF(0, 0.5, group, 4.5), QStringLiteral("grupo"), f);
+    l.detail.field(QStringLiteral("grupo"), QRectF(0, 0.5, group, 4.5), QStringLiteral("grupo"), f).setWrap();
     // Whole-number totals, summed over the rows in the summary.
     qint64 totals[5] = {};
     if (groups)

@@ -43,10 +43,14 @@ std::vector<report::Layout> layouts(std::shared_ptr<const report::RowSource> act
                           s, a.name, {{QStringLiteral("MATRÍCULA"), 0, 25}, {QStringLiteral("ALUMNO"), 30, 160}}));
     a.title.height = 14;
     // The grade and the group share the row: each keeps to its side.
-    a.title.text(QStringLiteral("lblSep"), QRectF(0, 1, 130, 5), QStringLiteral("REPORTE PARA LA SEP DE ") + grade,
-                 kBoldActiveStudentsReport);
-    a.title.text(QStringLiteral("lblGrupo"), QRectF(132, 1, 58, 5), QStringLiteral("GRUPO ") + group,
-                 kBoldActiveStudentsReport, Qt::AlignRight);
+    a.title
+        .text(QStringLiteral("lblSep"), QRectF(0, 1, 130, 5), QStringLiteral("REPORTE PARA LA SEP DE ") + grade,
+              kBoldActiveStudentsReport)
+        .setWrap();
+    a.title
+        .text(QStringLiteral("lblGrupo"), QRectF(132, 1, 58, 5), QStringLiteral("GRUPO ") + group,
+              kBoldActiveStudentsReport, Qt::AlignRight)
+        .setWrap();
     a.title.text(QStringLiteral("subtitulo"), QRectF(0, 7.5, 190, 5), QStringLiteral("ALUMNOS ACTIVOS"),
                  kBoldActiveStudentsReport, Qt::AlignHCenter);
     lines(a);

@@ -38,7 +38,8 @@ report::Layout layout(std::shared_ptr<const report::RowSource> students, const Q
     h.height = 17;
     h.text(QStringLiteral("lblLista"), QRectF(0, 0.5, l.page.bodyWidth(), 5),
            QStringLiteral("LISTA DE ASISTENCIA DE ") + group, report::font(QStringLiteral("Arial"), 10, true),
-           Qt::AlignHCenter);
+           Qt::AlignHCenter)
+        .setWrap();
     h.line(QStringLiteral("rule1"), QPointF(0, 6.5), QPointF(l.page.bodyWidth(), 6.5));
     h.text(QStringLiteral("lblMatricula"), QRectF(0, 10, 18, 4.5), QStringLiteral("Matrícula"), b);
     h.text(QStringLiteral("lblAlumno"), QRectF(19, 10, 60, 4.5), QStringLiteral("Alumno"), b);

@@ -97,11 +97,15 @@ report::Layout clinicalHistoryLayout(const db::Query& row, const core::Session& 
     const report::Font f = report::font(QStringLiteral("Arial"), 8);
     const report::Font fb = report::font(QStringLiteral("Arial"), 8, true);
     const double colWidth = l.page.bodyWidth();
+    // The sheet is one band printed once: a text longer than its cell wraps
+    // and moves what lies below it down into the page's spare room, and a
+    // sheet whose texts need more than a page goes on to the next.
+    report::Band& sheet = l.detail;
     double y = 2;
     for (const ClinicalHistoryReportSection& s : sections()) {
-        l.title.text(QStringLiteral("sec_") + QString::fromUtf8(s.titleText), QRectF(0, y, colWidth, 5),
-                     QString::fromUtf8(s.titleText), titleText, Qt::AlignCenter);
-        l.title.rect(QStringLiteral("marco_") + QString::fromUtf8(s.titleText), QRectF(0, y, colWidth, 5), 0.2);
+        sheet.text(QStringLiteral("sec_") + QString::fromUtf8(s.titleText), QRectF(0, y, colWidth, 5),
+                   QString::fromUtf8(s.titleText), titleText, Qt::AlignCenter);
+        sheet.rect(QStringLiteral("marco_") + QString::fromUtf8(s.titleText), QRectF(0, y, colWidth, 5), 0.2);
         y += 7;
         const double cell = colWidth / s.columns;
         int i = 0;
@@ -111,26 +115,28 @@ report::Layout clinicalHistoryLayout(const db::Query& row, const core::Session& 
             const db::Field v = row.field(col);
             const int c = i % s.columns;
             if (e.value == ValueKind::Memo) {
-                // A memo takes a line of its own.
+                // A memo takes a line of its own, its label (of two lines) beside it.
                 if (c != 0) {
                     y += alto;
                     i += s.columns - c;
                 }
-                l.title.text(QStringLiteral("lbl_") + col, QRectF(0, y, 50, 8), QString::fromUtf8(e.label), fb);
-                l.title.memo(col, QRectF(52, y, colWidth - 52, 12), v.str(), f, false);
+                sheet.memo(QStringLiteral("lbl_") + col, QRectF(0, y, 50, 12), QString::fromUtf8(e.label), fb);
+                sheet.memo(col, QRectF(52, y, colWidth - 52, 12), v.str(), f);
                 y += 14;
                 i += s.columns;
                 continue;
             }
             const double x = c * cell;
-            l.title.text(QStringLiteral("lbl_") + col, QRectF(x, y, cell * 0.55, 5), QString::fromUtf8(e.label), fb);
+            sheet.text(QStringLiteral("lbl_") + col, QRectF(x, y, cell * 0.55, 5), QString::fromUtf8(e.label), fb);
             if (e.value == ValueKind::Slot) {
-                l.title.checkBox(col, QRectF(x + cell * 0.55, y + 0.5, 3.5, 3.5), v.str() == QLatin1String("1"));
+                sheet.checkBox(col, QRectF(x + cell * 0.55, y + 0.5, 3.5, 3.5), v.str() == QLatin1String("1"));
                 if (e.extraText)
-                    l.title.text(QString::fromLatin1(e.extraText), QRectF(x + cell * 0.55 + 5, y, cell * 0.45 - 5, 5),
-                                 row.field(QString::fromLatin1(e.extraText)).str(), f);
+                    sheet
+                        .text(QString::fromLatin1(e.extraText), QRectF(x + cell * 0.55 + 5, y, cell * 0.45 - 5, 5),
+                              row.field(QString::fromLatin1(e.extraText)).str(), f)
+                        .setWrap();
             } else {
-                l.title.text(col, QRectF(x + cell * 0.55, y, cell * 0.45, 5), v.str(), f);
+                sheet.text(col, QRectF(x + cell * 0.55, y, cell * 0.45, 5), v.str(), f).setWrap();
             }
             ++i;
             if (i % s.columns == 0) y += alto;
@@ -138,7 +144,7 @@ report::Layout clinicalHistoryLayout(const db::Query& row, const core::Session& 
         if (i % s.columns != 0) y += alto;
         y += 3;
     }
-    l.title.height = y;
+    sheet.height = y;
     return l;
 }
 

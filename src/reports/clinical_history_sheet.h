@@ -1,6 +1,7 @@
 #pragma once
-// The clinical record sheet of one student: one page of historial_clinico's
-// answers with their check boxes, under the common header.
+// The clinical record sheet of one student: historial_clinico's answers with
+// their check boxes, under the common header, on one page when its texts fit
+// it (on more when they do not: no medical text is cut).
 #include "core/sesion.h"
 #include "platform/db/query.h"
 #include "platform/report/layout.h"

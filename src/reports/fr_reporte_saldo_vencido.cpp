@@ -128,7 +128,8 @@ report::Layout Tfr_reporte_saldo_vencido::QRAlumno(std::shared_ptr<const report:
     l.title.text(QStringLiteral("Nombre"), QRectF(19, 0.5, 170, 4.5), first.field(QStringLiteral("Nombre")).str(), f)
         .setWrap();
     l.title.text(QStringLiteral("lGrupo"), QRectF(0, 5.5, 18, 4.5), QStringLiteral("GRUPO:"), fb);
-    l.title.text(QStringLiteral("escuela"), QRectF(19, 5.5, 170, 4.5), first.field(QStringLiteral("escuela")).str(), f);
+    l.title.text(QStringLiteral("escuela"), QRectF(19, 5.5, 170, 4.5), first.field(QStringLiteral("escuela")).str(), f)
+        .setWrap();
     overdueBalanceReportTotal(l, QStringLiteral("Total:"), QStringLiteral("diferencia"), 150, 40);
     return l;
 }

@@ -197,9 +197,9 @@ void Tform_rep_acad_efecmae::btnImprimirClick()
     reports::headerLine(l, QStringLiteral("profesor"), QStringLiteral("Profesor: ") + edBusqueda->text());
     const report::Font f = report::font(QStringLiteral("Arial"), 9);
     l.detail.height = 5;
-    l.detail.field(QStringLiteral("grupo"), QRectF(0, 0.5, 45, 4.5), QStringLiteral("grupo"), f);
-    l.detail.field(QStringLiteral("nivel"), QRectF(47, 0.5, 35, 4.5), QStringLiteral("nivel"), f);
-    l.detail.field(QStringLiteral("materia"), QRectF(84, 0.5, 50, 4.5), QStringLiteral("materia"), f);
+    l.detail.field(QStringLiteral("grupo"), QRectF(0, 0.5, 45, 4.5), QStringLiteral("grupo"), f).setWrap();
+    l.detail.field(QStringLiteral("nivel"), QRectF(47, 0.5, 35, 4.5), QStringLiteral("nivel"), f).setWrap();
+    l.detail.field(QStringLiteral("materia"), QRectF(84, 0.5, 50, 4.5), QStringLiteral("materia"), f).setWrap();
     l.detail.field(QStringLiteral("alumno"), QRectF(136, 0.5, 25, 4.5), QStringLiteral("alumno"), f).setVisible(none);
     l.detail.field(QStringLiteral("promedio"), QRectF(163, 0.5, 27, 4.5), QStringLiteral("promedio"), f,
                    Qt::AlignRight);

@@ -22,8 +22,8 @@ report::Layout gradesLayout(db::Query& q)
                                              {QStringLiteral("STATUS"), 150, 40}}));
     const report::Font f = report::font(QStringLiteral("Arial"), 9);
     l.detail.height = 5;
-    l.detail.field(QStringLiteral("grado"), QRectF(0, 0.5, 70, 4.5), QStringLiteral("grado"), f);
-    l.detail.field(QStringLiteral("nivel"), QRectF(75, 0.5, 70, 4.5), QStringLiteral("nivel"), f);
+    l.detail.field(QStringLiteral("grado"), QRectF(0, 0.5, 70, 4.5), QStringLiteral("grado"), f).setWrap();
+    l.detail.field(QStringLiteral("nivel"), QRectF(75, 0.5, 70, 4.5), QStringLiteral("nivel"), f).setWrap();
     l.detail.text(QStringLiteral("status"), QRectF(150, 0.5, 40, 4.5), QString(), f);
     l.detail.beforePrint = [](report::BandContext& c) {
         c.item(QStringLiteral("status"))

@@ -203,8 +203,8 @@ void Tf_reporte_maestro_asignatura::btnImprimirClick()
     sd.rows = reports::childrenByKey(childItems, QStringLiteral("id_maestro"), QStringLiteral("id"));
     const report::Font f = report::font(QStringLiteral("Arial"), 9);
     sd.detail.height = 5;
-    sd.detail.field(QStringLiteral("materia"), QRectF(5, 0.5, 90, 4.5), QStringLiteral("materia"), f);
-    sd.detail.field(QStringLiteral("grado"), QRectF(100, 0.5, 45, 4.5), QStringLiteral("grado"), f);
-    sd.detail.field(QStringLiteral("nivel"), QRectF(150, 0.5, 40, 4.5), QStringLiteral("nivel"), f);
+    sd.detail.field(QStringLiteral("materia"), QRectF(5, 0.5, 90, 4.5), QStringLiteral("materia"), f).setWrap();
+    sd.detail.field(QStringLiteral("grado"), QRectF(100, 0.5, 45, 4.5), QStringLiteral("grado"), f).setWrap();
+    sd.detail.field(QStringLiteral("nivel"), QRectF(150, 0.5, 40, 4.5), QStringLiteral("nivel"), f).setWrap();
     run.preview(l);
 }

@@ -46,7 +46,8 @@ void slotLine(report::Band& b)
     for (size_t i = 0; i < 4; ++i)
         b.field(QString::fromLatin1(campos[i]),
                 QRectF(kTeacherTimetableReportColumns[i].x, 0.5, kTeacherTimetableReportColumns[i].width, 4.5),
-                QString::fromLatin1(campos[i]), f);
+                QString::fromLatin1(campos[i]), f)
+            .setWrap(i == 3); // the group and subject's label whole
 }
 } // namespace
 

@@ -27,9 +27,9 @@ report::Layout subjectsLayout(db::Query& q)
                                              {QStringLiteral("ASIGNATURA"), 110, 80}}));
     const report::Font f = report::font(QStringLiteral("Arial"), 9);
     l.detail.height = 5;
-    l.detail.field(QStringLiteral("grado"), QRectF(0, 0.5, 50, 4.5), QStringLiteral("grado"), f);
-    l.detail.field(QStringLiteral("nivel"), QRectF(55, 0.5, 50, 4.5), QStringLiteral("nivel"), f);
-    l.detail.field(QStringLiteral("materia"), QRectF(110, 0.5, 80, 4.5), QStringLiteral("materia"), f);
+    l.detail.field(QStringLiteral("grado"), QRectF(0, 0.5, 50, 4.5), QStringLiteral("grado"), f).setWrap();
+    l.detail.field(QStringLiteral("nivel"), QRectF(55, 0.5, 50, 4.5), QStringLiteral("nivel"), f).setWrap();
+    l.detail.field(QStringLiteral("materia"), QRectF(110, 0.5, 80, 4.5), QStringLiteral("materia"), f).setWrap();
     return l;
 }
 

@@ -35,7 +35,7 @@ report::Layout layout(std::shared_ptr<const report::RowSource> students, const Q
     const char* names[] = {"nivel", "grado", "grupo"};
     for (int i = 0; i < 3; ++i) {
         l.title.text(QStringLiteral("lbl") + heads[i], QRectF(65.0 * i, 1, 15, 5), heads[i], b);
-        l.title.text(QString::fromLatin1(names[i]), QRectF(65.0 * i + 16, 1, 44, 5), vals[i], f);
+        l.title.text(QString::fromLatin1(names[i]), QRectF(65.0 * i + 16, 1, 44, 5), vals[i], f).setWrap();
     }
     l.detail.height = 4.5;
     l.detail.field(QStringLiteral("matricula"), QRectF(0, 0, 20, 4.5), QStringLiteral("matricula"), f);

@@ -5,6 +5,7 @@
 #include "academics/employee_rules.h"
 #include "academics/frm_empleados.h"
 #include "reportkit/report_form.h"
+#include "support/commit_answers.h"
 #include "support/concurrent_pairs.h"
 #include "support/lock_waits.h"
 #include <array>
@@ -388,6 +389,36 @@ TEST_F(Employees, ChangeWithNothingTouchedKeepsTheRow)
         EXPECT_TRUE(msgs.last("Se actualizó la información."));
         EXPECT_EQ(row(c.id), before);
     }
+}
+
+// A new employee whose COMMIT is answered with an error after the server
+// applied it, then added again: one row, told saved or of unknown outcome,
+// and the second add refused as the clock number's (or the RFC's) own.
+TEST_F(Employees, ANewEmployeeIsStoredOnceWhateverItsCommitIsAnswered)
+{
+    testsupport::ThroughRelay school(dm->CONEXION_COLEGIO);
+    Employee e = base(2, true, "ZUÑL800101AB1");
+    e.id_checador = "777";
+    const std::vector<testsupport::PressedSave> saves = {
+        {"a new employee with a clock number",
+         [] { schoolSql("DELETE FROM empleados WHERE id_checador = '777'"); },
+         [&] {
+             try {
+                 const auto r = academics::employees::add(dm->CONEXION_COLEGIO, e);
+                 return QStringList{r ? r->messageText : QStringLiteral("Saved")};
+             } catch (const db::Error& x) {
+                 return QStringList{db::userText(x)};
+             }
+         },
+         [] {
+             return testsupport::schoolRows("SELECT rfc, nombre, ap_paterno, id_checador FROM empleados "
+                                            "WHERE id_checador = '777'");
+         },
+         {QStringLiteral("Saved")},
+         {QStringLiteral("Ya esta asignado ese ID Checador a otro empleado"),
+          QStringLiteral("Ya existe un usuario con este RFC.")}},
+    };
+    testsupport::expectStoredOnceUnderEveryCommitAnswer(school.relay, saves);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/report/render.h"
 #include "students/alumnos_fixture.h"
 #include "students/frm_busqueda_alumnos.h"
+#include "support/documents.h"
 #include "support/printers.h"
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -153,6 +154,31 @@ TEST_F(AdvisingSessions, AWholeTeacherNameAsLongAsTheStaffRecordHoldsIsStoredWho
     EXPECT_EQ(files(), (QStringList{"101|GARCIA LOPEZ ANA|" + whole + "|2026-09-14|6|OBSERVA"}));
 }
 
+// A student whose whole name is as long as the student record allows (222
+// characters: both surnames of 60 and names of 100, a blank between each) is
+// stored whole in the file.
+TEST_F(AdvisingSessions, AWholeStudentNameAsLongAsTheStudentRecordHoldsIsStoredWhole)
+{
+    const auto full = [](const QString& pattern, int width) {
+        QString s = pattern.repeated(width).left(width);
+        if (s.endsWith(u' ')) s[width - 1] = u'A';
+        return s;
+    };
+    const QString paternal = full(QStringLiteral("ZÚÑIGA "), 60), maternal = full(QStringLiteral("MONTES DE OCA "), 60);
+    const QString given = full(QStringLiteral("MARÍA JOSÉ "), 100);
+    sql(QStringLiteral("UPDATE alumnos SET apellidop = '%1', apellidom = '%2', nombres = '%3' WHERE matricula = 101")
+            .arg(paternal, maternal, given));
+    const QString whole = paternal + ' ' + maternal + ' ' + given;
+    ASSERT_EQ(whole.size(), 222);
+    chooseStudent("101");
+    EXPECT_EQ(advisingForm()->Edit1->text(), whole);
+    pickTeacher("2");
+    employeeFile();
+    advisingForm()->btnAltasClick();
+    EXPECT_TRUE(msgs.last("Expediente guardado !")) << msgs.texts().join('|').toStdString();
+    EXPECT_EQ(files(), (QStringList{"101|" + whole + "|MARIO DIAZ RUIZ|2026-09-14|6|OBSERVA"}));
+}
+
 TEST_F(AdvisingSessions, RequiredFieldsTrimmedForAltasNotForActualizar)
 {
     struct Case {
@@ -280,6 +306,55 @@ TEST_F(AdvisingSessions, ListLoadsFiltersAndPrints)
     for (const char* t : {"Reporte de Asesorías", "ALUMNO: GARCIA LOPEZ ANA", "FECHA", "ASESOR", "CANALIZACIÓN",
                           "OBSERVACIÓN", "MARIO DIAZ RUIZ", "FALTAS", "DIRECCION", "SEG", "ASU", "OBS"})
         EXPECT_TRUE(docs[0].pages.at(0).contains(QString::fromUtf8(t))) << t;
+}
+
+// Follow-ups, subjects and remarks as long as users type them, up to what
+// their columns hold, printed from the screen and from the list: every letter
+// reaches the preview and the PDF, page after page, nothing under the footer.
+TEST_F(AdvisingSessions, LongMemosPrintEveryLetterFromTheScreenAndFromTheList)
+{
+    const QString alphabets[] = {QStringLiteral("bcdfgá"), QStringLiteral("hjklmé"), QStringLiteral("npqrsñ")};
+    std::vector<report::Document> docs;
+    const auto previous =
+        report::setPreviewHandler([&](const report::Document& d, report::Zoom) { docs.push_back(d); });
+    chooseStudent("101");
+    pickTeacher("2");
+    employeeFile();
+    for (const int length : {2000, 8000, 65000}) {
+        SCOPED_TRACE(testing::Message() << length << " letters");
+        std::vector<testsupport::Typed> typed;
+        for (unsigned i = 0; i < 3; ++i)
+            typed.push_back({testsupport::typedText(length, alphabets[i], true, unsigned(length) + i), alphabets[i]});
+        advisingForm()->Memo1->setPlainText(typed[0].text);
+        advisingForm()->Memo2->setPlainText(typed[1].text);
+        advisingForm()->Memo3->setPlainText(typed[2].text);
+        docs.clear();
+        advisingForm()->btnImprimirClick();
+        ASSERT_EQ(docs.size(), 1u);
+        EXPECT_GT(docs[0].pageCount(), 1);
+        EXPECT_EQ(testsupport::typedLost(docs[0], typed, {"page"}).toStdString(), "") << "from the screen";
+        EXPECT_EQ(docs[0].texts("fecha"), QStringList(qsizetype(docs[0].pageCount()), "14/09/2026"))
+            << "the session's date beside its memos on every page";
+
+        sql(QStringLiteral("DELETE FROM asesorias;"
+                           "INSERT INTO asesorias (idasesorias, matricula, alumno, maestro, problema, canalizacion, "
+                           "fecha, seguimiento, asunto, observacion, grupo) VALUES (1, '101', 'GARCIA LOPEZ ANA', "
+                           "'MARIO DIAZ RUIZ', 'FALTAS', 'DIRECCION', '2026-02-03', '%1', '%2', '%3', '6')")
+                .arg(typed[0].text, typed[1].text, typed[2].text));
+        docs.clear();
+        modal.on("f_lista_asesorias", [](QDialog& d) {
+            auto& l = static_cast<Tf_lista_asesorias&>(d);
+            l.gridBusqueda->setRow(1);
+            l.gridBusquedaClick();
+            l.AdvSmoothButton2Click();
+            return l.result();
+        });
+        ui::showModal(*fl());
+        ASSERT_EQ(docs.size(), 1u);
+        EXPECT_GT(docs[0].pageCount(), 1);
+        EXPECT_EQ(testsupport::typedLost(docs[0], typed, {"page"}).toStdString(), "") << "from the list";
+    }
+    report::setPreviewHandler(previous);
 }
 
 } // namespace

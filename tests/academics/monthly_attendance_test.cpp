@@ -384,4 +384,30 @@ TEST_F(AttendanceScreen, AnEarlierCyclesMonthIsNotLoaded)
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM asistencia_mes"), "5");
 }
 
+// A list of a grade and a level named as long as their columns hold: saved,
+// told so, and its audit row holds the grade and level whole, with no error
+// after the success.
+TEST_F(AttendanceScreen, AListOfTheLongestGradeAndLevelIsLoggedWholeAfterItsSuccess)
+{
+    const QString grade = QString(QStringLiteral("PRIMERO AÑO ÚNICO ")).repeated(4).left(60);
+    const QString level = QString(QStringLiteral("PRIMARIA BILINGÜE ")).repeated(4).left(60);
+    sql(QStringLiteral("UPDATE grados SET descripcion = '%1' WHERE idgrados = 2;"
+                       "UPDATE niveles SET descripcion = '%2' WHERE idniveles = 2")
+            .arg(grade, level));
+    ui::showModal(*fm());
+    const QString caption = grade + ' ' + level;
+    ASSERT_EQ(caption.size(), 121);
+    choose(fm()->ComboBox1, caption, Qt::MatchExactly);
+    choose(fm()->ComboBox2, "A", Qt::MatchExactly);
+    choose(fm()->ComboBox3, "Marzo", Qt::MatchExactly);
+    fm()->btnAltasClick();
+    ASSERT_EQ(fm()->gridBusqueda->rows(), 4);
+    mark(1, 1);
+    msgs.clear();
+    ui::guarded([] { fm()->guardarClick(); });
+    EXPECT_EQ(msgs.texts(), QStringList{"Lista de asistencia guardada !"});
+    EXPECT_EQ(auditLog(), QStringList{"Catalogo Asistencia Alumnos por mes|" + caption + "|ALTAS"});
+    EXPECT_EQ(saved().size(), 3);
+}
+
 } // namespace

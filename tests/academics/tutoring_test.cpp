@@ -5,6 +5,7 @@
 #include "platform/report/render.h"
 #include "students/alumnos_fixture.h"
 #include "students/frm_busqueda_alumnos.h"
+#include "support/documents.h"
 #include "support/printers.h"
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -388,6 +389,41 @@ TEST_F(TutoringReport, SaveUpdateReloadPrintAndDelete)
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM informe_tutorias"), "0");
     fi()->bimprimirClick();
     EXPECT_TRUE(msgs.last("No existen datos para imprimir."));
+}
+
+// Paragraphs as long as a tutor writes them, up to what their columns hold,
+// each typed without a new line: every letter reaches the preview and the PDF.
+TEST_F(TutoringReport, LongParagraphsPrintEveryLetter)
+{
+    const struct {
+        int length;
+        const char* month;
+    } cases[] = {{2000, "Marzo"}, {8000, "Abril"}, {65000, "Mayo"}};
+    std::vector<report::Document> docs;
+    const auto previous =
+        report::setPreviewHandler([&](const report::Document& d, report::Zoom) { docs.push_back(d); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.length << " letters");
+        reopen();
+        pickMonth(c.month);
+        f1("101");
+        const std::vector<testsupport::Typed> typed{
+            {testsupport::typedText(c.length, QStringLiteral("bcdfgá"), false, unsigned(c.length)),
+             QStringLiteral("bcdfgá")},
+            {testsupport::typedText(c.length, QStringLiteral("hjklmé"), false, unsigned(c.length) + 1),
+             QStringLiteral("hjklmé")}};
+        section("comentarios")->setPlainText(typed[0].text);
+        section("dificultades")->setPlainText(typed[1].text);
+        fi()->btnAltasClick();
+        ASSERT_TRUE(msgs.last("Guardado con Éxito"));
+        reopen();
+        pickMonth(c.month);
+        docs.clear();
+        fi()->bimprimirClick();
+        ASSERT_EQ(docs.size(), 1u);
+        EXPECT_EQ(testsupport::typedLost(docs[0], typed, {}).toStdString(), "");
+    }
+    report::setPreviewHandler(previous);
 }
 
 } // namespace

@@ -781,6 +781,9 @@ const char* const kWork = "CORPORATIVO INTERNACIONAL DE SERVICIOS FINANCIEROS, A
                           "EMPRESARIAL DEL BAJÍO S.A. DE C.V.";
 const char* const kTown = "DE LOS MONTES DE OCA Y SAN JUAN BAUTISTA DE LAS CUMBRES DEL AJUSCO";
 const char* const kMail = "maria.guadalupe.de.los.angeles.hernandez.santibanez.montemayor.echeverria.villasenor.";
+const char* const kLevel = "GENERAL INCORPORADA A LA SECRETARÍA DE EDUCACIÓN PÚBLICA";
+const char* const kGrade = "GRADO DE EDUCACIÓN BÁSICA CON ORIENTACIÓN BILINGÜE";
+const char* const kGroup = "MATUTINO BILINGÜE INTERNACIONAL";
 
 const LongText kLongTexts[] = {
     {"alumnos", "nombres", kGivenNames},
@@ -811,12 +814,12 @@ const LongText kLongTexts[] = {
     {"asesorias", "maestro", kWholeName},
     {"asesorias", "problema", kConcept},
     {"asesorias", "canalizacion", kConcept},
-    {"niveles", "descripcion", "GENERAL INCORPORADA A LA SECRETARÍA DE EDUCACIÓN PÚBLICA"},
-    {"captura_calificaciones", "nivel", "GENERAL INCORPORADA A LA SECRETARÍA DE EDUCACIÓN PÚBLICA"},
-    {"grados", "descripcion", "GRADO DE EDUCACIÓN BÁSICA CON ORIENTACIÓN BILINGÜE"},
-    {"captura_calificaciones", "grado", "GRADO DE EDUCACIÓN BÁSICA CON ORIENTACIÓN BILINGÜE"},
-    {"grupos", "grupo", "MATUTINO BILINGÜE INTERNACIONAL"},
-    {"captura_calificaciones", "grupo", "MATUTINO BILINGÜE INTERNACIONAL"},
+    {"niveles", "descripcion", kLevel},
+    {"captura_calificaciones", "nivel", kLevel},
+    {"grados", "descripcion", kGrade},
+    {"captura_calificaciones", "grado", kGrade},
+    {"grupos", "grupo", kGroup},
+    {"captura_calificaciones", "grupo", kGroup},
     {"cuotas_concepto", "concepto", kConcept, false, "concepto = 'INSCRIPCIÓN'"},
     {"movimientos_edocuenta", "ec_concepto", kConcept},
     {"recibos", "r_concepto", kConcept},
@@ -917,17 +920,16 @@ QString withoutBlanks(QString t)
 }
 
 // The values that must print whole, looked for in the printed texts: a text
-// that ends within one of them (and holds none whole from there) cut it.
+// that ends within one of them (and holds none whole from there) cut it. A
+// catalogue's label (a level, a grade, a group, a subject) begins with a word
+// reports print of their own ("PRIMERO", "PREESCOLAR"): a text ending with
+// that word alone did not cut the label.
 class WholeValues {
 public:
-    explicit WholeValues(const QStringList& values)
+    explicit WholeValues(const QStringList& values, const QStringList& labels = {})
     {
-        for (const QString& v : values) {
-            const QString l = withoutBlanks(v);
-            if (l.size() < kLeast || byStart_.contains(l.left(kKey), l)) continue;
-            byStart_.insert(l.left(kKey), l);
-            all_ << l;
-        }
+        for (const QString& v : values) add(v, 0);
+        for (const QString& v : labels) add(v, v.simplified().section(QLatin1Char(' '), 0, 0).size());
     }
     bool isEmpty() const { return byStart_.isEmpty(); }
     // The first value the text holds only a beginning of, from one of its
@@ -954,22 +956,32 @@ public:
             if (std::any_of(values.begin(), values.end(), [&](const QString& v) { return rest.startsWith(v); }))
                 continue;
             for (const QString& v : values)
-                if (v.startsWith(rest)) return endsWhole() ? QString() : v;
+                if (v.startsWith(rest) && rest.size() > ownWord_.value(v)) return endsWhole() ? QString() : v;
         }
         return QString();
     }
 
 private:
+    void add(const QString& v, qsizetype firstWord)
+    {
+        const QString l = withoutBlanks(v);
+        if (l.size() < kLeast || byStart_.contains(l.left(kKey), l)) return;
+        byStart_.insert(l.left(kKey), l);
+        if (firstWord > 0) ownWord_.insert(l, firstWord);
+        all_ << l;
+    }
     // The letters a value is looked up by: a cut leaves at least these of it
     // (fewer would take a word's start for a cut value).
     static constexpr qsizetype kKey = 5;
     static constexpr qsizetype kLeast = 10; // shorter values and texts are not looked at
     QMultiHash<QString, QString> byStart_;
+    QHash<QString, qsizetype> ownWord_; // a label's first word's letters
     QStringList all_;
 };
 
-// The names (as the reports join them), mail and postal addresses and
-// concepts of the demo school as they stand.
+// The names (as the reports join them), mail and postal addresses,
+// concepts, subjects, levels, grades and groups of the demo school as they
+// stand, and the school's own name.
 WholeValues wholeValues()
 {
     db::Connection& school = dm->CONEXION_COLEGIO;
@@ -983,15 +995,22 @@ WholeValues wholeValues()
         QStringLiteral("SELECT CONCAT_WS(' ', NULLIF(ap_paterno, ''), NULLIF(ap_materno, ''), NULLIF(nombre, '')) "
                        "FROM empleados"),
     };
+    QStringList labelSelects;
     for (const LongText& t : kLongTexts) {
         const std::string_view tail = t.tail;
+        const QString select =
+            QStringLiteral("SELECT `%1` FROM `%2`").arg(QLatin1String(t.column), QLatin1String(t.table));
         if (tail == kGivenNames || tail == kSurnames || tail == kWholeName || tail == kMail || tail == kAddress
             || tail == kConcept)
-            selects << QStringLiteral("SELECT `%1` FROM `%2`").arg(QLatin1String(t.column), QLatin1String(t.table));
+            selects << select;
+        else if (tail == kSubject || tail == kLevel || tail == kGrade || tail == kGroup)
+            labelSelects << select;
     }
-    QStringList values;
+    // The school's name, in every page header.
+    QStringList values{sesion.nombre_colegio}, labels;
     for (const QString& q : selects) values += queryRows(school, q, QChar(0x1f));
-    return WholeValues(values);
+    for (const QString& q : labelSelects) labels += queryRows(school, q, QChar(0x1f));
+    return WholeValues(values, labels);
 }
 
 // The texts of a page as its items print them, each with its item's name:
@@ -1022,22 +1041,6 @@ bool cutAmount(const QString& text)
     return cut.match(text.trimmed()).hasMatch();
 }
 
-// The items that keep to their box on purpose, cut when a value is longer:
-// the clinical record sheet is a form of one page, its cells fixed.
-struct CutOnPurpose {
-    const char* screen;
-    const char* item;
-};
-const CutOnPurpose kCutOnPurpose[] = {
-    {"f_reporte_historial_clinico", "llamar_a"},
-};
-
-bool cutOnPurpose(const QString& screen, const QString& item)
-{
-    return std::any_of(std::begin(kCutOnPurpose), std::end(kCutOnPurpose),
-                       [&](const CutOnPurpose& c) { return screen == c.screen && item == c.item; });
-}
-
 // Every report screen printed over the school as it stands: each fault once
 // per screen and items, whatever the page, row and choices: texts over
 // another, outside the printable area, a name, address or concept that lost
@@ -1060,7 +1063,6 @@ QString faultsOfEveryReport(const WholeValues& whole)
         for (const testsupport::PageFault& f : testsupport::pastPrintable(d)) note(f.items, f.detail, pastCount);
         for (const report::Page& page : d.pages)
             for (const auto& [item, t] : printedTexts(page)) {
-                if (cutOnPurpose(widgetName(r), item)) continue;
                 if (const QString v = whole.cutIn(t); !v.isEmpty())
                     note(item + " cut", QStringLiteral("\"%1\" of %2").arg(t, v), cutCount);
                 else if (cutAmount(t))

@@ -2,12 +2,15 @@
 // candidates and votes.
 #include "bank/campus.h"
 #include "bank/campus_fixture.h"
+#include "bank/frm_ahorro_captura.h"
 #include "bank/frm_cafeteria.h"
 #include "bank/frm_candidatos.h"
 #include "bank/frm_conciliar_servicio.h"
 #include "bank/frm_pizarra.h"
 #include "platform/ui/grid.h"
 #include "students/frm_busqueda_alumnos.h"
+#include "support/commit_answers.h"
+#include "support/documents.h"
 #include "support/forced_deadlock.h"
 
 using namespace banktest;
@@ -117,6 +120,33 @@ TEST_F(Campus, CafeteriaQueryListsARangeWithItsTotal)
     EXPECT_EQ(d.texts("total"), QStringList{"2,050.50"});
     EXPECT_EQ(d.texts("cycle"), QStringList{"CICLO: 2026-2027"});
     EXPECT_EQ(d.title, "Reporte de Cafetería") << "the preview window's title";
+}
+
+// Three notices as long as their columns hold, each of several paragraphs:
+// every letter of each reaches the preview and the PDF, page after page.
+TEST_F(Campus, LongNoticesPrintEveryLetter)
+{
+    Tf_pizarra* f = openForm(f_pizarra);
+    const QString alphabets[] = {QStringLiteral("bcdfgá"), QStringLiteral("hjklmé"), QStringLiteral("npqrsñ")};
+    int day = 1;
+    for (const int length : {2000, 8000, 65000}) {
+        SCOPED_TRACE(testing::Message() << length << " letters");
+        std::vector<testsupport::Typed> typed;
+        for (unsigned i = 0; i < 3; ++i)
+            typed.push_back({testsupport::typedText(length, alphabets[i], true, unsigned(length) + i), alphabets[i]});
+        f->fecha2->setDate(QDate::currentDate().addDays(day++));
+        f->MemoKftria->setPlainText(typed[0].text);
+        f->MemoTall->setPlainText(typed[1].text);
+        f->MemoProv->setPlainText(typed[2].text);
+        f->bguardarClick();
+        expectMessage(messages, "Pizarra guardada con éxito", "Pizarra", ui::Icon::None);
+        f->fecha2->setDate(QDate::currentDate().addDays(day - 1));
+        previews.docs.clear();
+        f->bimprimirClick();
+        ASSERT_EQ(previews.docs.size(), 1u);
+        EXPECT_GT(previews.docs[0].pageCount(), 1);
+        EXPECT_EQ(testsupport::typedLost(previews.docs[0], typed, {}).toStdString(), "");
+    }
 }
 
 TEST_F(Campus, ReconciliationTotals)
@@ -468,6 +498,79 @@ TEST_F(Campus, SavesEndedByADeadlockRunAgainWhole)
         EXPECT_EQ(schoolRows(QString::fromUtf8(k.rows)), k.expected);
         EXPECT_FALSE(dm->CONEXION_COLEGIO.inTransaction());
     }
+}
+
+// Every campus capture that adds rows, its COMMIT answered with an error
+// after the server applied it, then pressed again: the savings of two
+// students and the votes carry their save token, the board is single by its
+// day; each is stored once with its audit rows, told saved or of unknown outcome.
+TEST_F(Votes, EachCaptureIsStoredOnceWhateverItsCommitIsAnswered)
+{
+    testsupport::ThroughRelay school(dm->CONEXION_COLEGIO);
+    const auto pressed = [this](auto handler) {
+        return [this, handler] {
+            messages.clear();
+            ui::guarded(handler);
+            return messages.texts();
+        };
+    };
+    const QString longName = QStringLiteral("MARÍA JOSÉ ") + QString(189, QChar(u'Ñ'));
+    const QDate day = QDate::currentDate().addDays(2);
+    const std::vector<testsupport::PressedSave> saves = {
+        {"the savings of two students",
+         [] {
+             schoolSql(QStringLiteral("DELETE FROM ahorro_captura; DELETE FROM log; DELETE FROM save_tokens;"));
+             Tf_ahorro_captura* f = f_ahorro_captura;
+             f->cmbGrupo->setCurrentIndex(f->cmbGrupo->findText(QStringLiteral("PRIMERO A PRIMARIA")));
+             f->cmbGrupoChange();
+             f->g->setCell(Tf_ahorro_captura::kQuantityColumn, 1, QStringLiteral("100.00"));
+             f->g->setCell(Tf_ahorro_captura::kQuantityColumn, 2, QStringLiteral("250.00"));
+         },
+         pressed([] { f_ahorro_captura->btnGuardarClick(); }),
+         [] {
+             return schoolRows(QStringLiteral("SELECT id_alumno, cantidad FROM ahorro_captura ORDER BY id"))
+                    + schoolRows(QStringLiteral("SELECT modulo, documento FROM log ORDER BY id"));
+         },
+         {QStringLiteral("Se guardo el ahorro.")},
+         {QStringLiteral("No hay cantidades por guardar.")}},
+        {"the votes of two candidates, one of the longest name",
+         [&] {
+             schoolSql(QStringLiteral("DELETE FROM votos; DELETE FROM candidatos; DELETE FROM log; "
+                                      "DELETE FROM save_tokens;"
+                                      "INSERT INTO candidatos (nombre, grado, grupo, nivel, ciclo_escolar, matricula) "
+                                      "VALUES ('%1', 10, 100, 1, '2026-2027', 1), "
+                                      "('RUIZ SOTO LUIS', 11, 110, 1, '2026-2027', 3);")
+                           .arg(longName));
+             f_votos->FormShow();
+             voteIn(f_votos, 1, QStringLiteral("6"));
+             voteIn(f_votos, 2, QStringLiteral("4.5"));
+         },
+         pressed([] { f_votos->btnAltasClick(); }),
+         [] {
+             return schoolRows(QStringLiteral("SELECT nombre, matricula, cantidad FROM votos ORDER BY id"))
+                    + schoolRows(QStringLiteral("SELECT modulo, documento FROM log ORDER BY id"));
+         },
+         {QStringLiteral("Votos guardados correctamente !")}},
+        {"the notice board of a day",
+         [&] {
+             schoolSql(QStringLiteral("DELETE FROM pizarra; DELETE FROM log;"));
+             f_pizarra->fecha2->setDate(day);
+             f_pizarra->MemoKftria->setPlainText(QStringLiteral("Sopa de lentejas"));
+             f_pizarra->MemoProv->setPlainText(QStringLiteral("Útiles escolares"));
+             f_pizarra->MemoTall->setPlainText(QStringLiteral("Pintura"));
+         },
+         pressed([] { f_pizarra->bguardarClick(); }),
+         [] {
+             return schoolRows(QStringLiteral("SELECT fecha, cafeteria, taller, prov FROM pizarra"))
+                    + schoolRows(QStringLiteral("SELECT modulo, documento, tipo_mov FROM log ORDER BY id"));
+         },
+         {QStringLiteral("Pizarra guardada con éxito")},
+         {QStringLiteral("Ya existe la pizarra de ese día."), QStringLiteral("Debe capturar la pizarra de Cafetería")}},
+    };
+    openForm(f_ahorro_captura);
+    openForm(f_votos);
+    openForm(f_pizarra);
+    testsupport::expectStoredOnceUnderEveryCommitAnswer(school.relay, saves);
 }
 
 } // namespace

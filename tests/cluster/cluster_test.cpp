@@ -650,7 +650,7 @@ TEST_F(Cluster, ANodeRejoinsByScriptsInAFolderClosedToTheNodes)
     ASSERT_TRUE(closed.isValid());
     const QString scripts = closed.filePath(QStringLiteral("scripts"));
     ASSERT_TRUE(QDir().mkpath(scripts + QStringLiteral("/galera")));
-    for (const char* name : {"cluster", "dbserver", "galera/wsrep_sst_ist_only"})
+    for (const char* name : {"cluster", "dbserver", "folders", "galera/wsrep_sst_ist_only"})
         ASSERT_TRUE(QFile::copy(QStringLiteral(NUBRA_SOURCE_DIR "/scripts/") + QLatin1String(name),
                                 scripts + QLatin1Char('/') + QLatin1String(name)))
             << name;

@@ -809,4 +809,72 @@ TEST_F(SystemUpdate, ASigningKeyFileOthersMayChangeIsRefused)
     }
 }
 
+// The signing key is read through the one open it is checked on: swapped for
+// another account's after the settings were loaded, or swung between the own
+// key and a stranger's while it is read, the stranger's seed is never returned.
+TEST(SigningKey, AKeySwappedOrSwungWhileReadIsNeverUsed)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "another account's file takes root";
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    QTemporaryDir dir;
+    const QString keyFile = dir.filePath(QStringLiteral("firma.key"));
+    const QByteArray own = QFile::encodeName(dir.filePath(QStringLiteral("propia.key")));
+    const QByteArray strangers = QFile::encodeName(dir.filePath(QStringLiteral("ajena.key")));
+    const QByteArray name = QFile::encodeName(keyFile), spare = QFile::encodeName(dir.filePath(QStringLiteral("x")));
+    const SigningKey mine, theirs;
+    writeFile(QFile::decodeName(own), mine.seed.toHex());
+    ASSERT_TRUE(QFile::setPermissions(QFile::decodeName(own), QFile::ReadOwner | QFile::WriteOwner));
+    writeFile(QFile::decodeName(strangers), theirs.seed.toHex());
+    ASSERT_TRUE(QFile::setPermissions(QFile::decodeName(strangers), QFile::ReadOwner | QFile::WriteOwner
+                                                                        | QFile::ReadGroup | QFile::WriteGroup
+                                                                        | QFile::ReadOther | QFile::WriteOther));
+    ASSERT_EQ(::chown(strangers.constData(), nobody->pw_uid, gid_t(-1)), 0);
+    const QString foreign = QStringLiteral("El archivo de la clave de firma %1 es de otra cuenta del equipo (nobody), "
+                                           "que puede cambiarlo: no se usa. Hágalo de la cuenta que abre el programa "
+                                           "(chown %2 %1) y vuelva a abrir el programa.")
+                                .arg(keyFile, QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name));
+    ASSERT_EQ(::link(own.constData(), name.constData()), 0);
+    TestServer::instance().writeSettings({QStringLiteral("clave_firma_actualizacion=") + keyFile});
+    QString refusal;
+    EXPECT_EQ(core::readSigningSeed(&refusal), mine.seed);
+
+    // Swapped after the start.
+    ASSERT_EQ(::link(strangers.constData(), spare.constData()), 0);
+    ASSERT_EQ(::rename(spare.constData(), name.constData()), 0);
+    EXPECT_TRUE(core::readSigningSeed(&refusal).isEmpty());
+    EXPECT_EQ(refusal, foreign);
+
+    // Swung while read: a link repointed, or a file renamed over it.
+    for (const bool links : {true, false}) {
+        SCOPED_TRACE(links ? "a link repointed" : "a file renamed over");
+        std::atomic<bool> stop{false};
+        std::thread swinger([&] {
+            for (int i = 0; !stop; ++i) {
+                const QByteArray& to = i % 2 ? strangers : own;
+                ::unlink(spare.constData());
+                if (links ? ::symlink(to.constData(), spare.constData()) == 0
+                          : ::link(to.constData(), spare.constData()) == 0)
+                    ::rename(spare.constData(), name.constData());
+            }
+        });
+        int used = 0, refused = 0, strangersUsed = 0;
+        for (int i = 0; i < 2000; ++i) {
+            refusal.clear();
+            const QByteArray seed = core::readSigningSeed(&refusal);
+            if (seed == mine.seed) {
+                ++used;
+            } else if (seed.isEmpty() && refusal == foreign) {
+                ++refused;
+            } else {
+                ++strangersUsed;
+            }
+        }
+        stop = true;
+        swinger.join();
+        EXPECT_EQ(strangersUsed, 0) << used << " used, " << refused << " refused";
+    }
+    TestServer::instance().writeSettings();
+}
+
 } // namespace

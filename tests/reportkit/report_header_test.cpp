@@ -4,6 +4,7 @@
 #include "reportkit/report_formats.h"
 #include "reportkit/report_header.h"
 #include "reports/fixtures.h"
+#include "support/documents.h"
 
 using namespace reporttest;
 
@@ -98,6 +99,45 @@ TEST(ReportHeader, HeaderVariants)
         EXPECT_EQ(page.texts("date"), c.date) << c.name;
         EXPECT_EQ(page.texts("school"), c.school) << c.name;
         EXPECT_EQ(page.texts("title"), QStringList{"R"}) << c.name;
+    }
+}
+
+// A school's name as long as its column holds (100 letters) keeps every
+// letter in both styles, on further lines of its box: what lies below it
+// moves down on every page, nothing prints over anything, the rows follow.
+TEST(ReportHeader, ALongSchoolNameWrapsWholeInBothStyles)
+{
+    const QString school = QStringLiteral("COLEGIO MONTALBO CENTRO DE EDUCACIÓN INTEGRAL BILINGÜE SAN JUAN BAUTISTA "
+                                          "DE LA SALLE DEL VALLE DE MÉXICO A.C.")
+                               .left(100);
+    ASSERT_EQ(school.size(), 100);
+    const core::Session s = session(school, "2026-2027");
+    const struct {
+        const char* name;
+        report::CommonHeader header;
+        const char* item;
+        QString printed;
+    } cases[] = {
+        {"the ESCUELA line", reports::commonHeader(s, "R", {{"GRADO", 0, 60}}), "school", "ESCUELA: " + school},
+        {"the second style's top", reports::schoolHeader(s, "R", {{"GRADO", 0, 60}}), "groupName", school},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const report::Document doc = report::layOut(linesUnder(c.header, 100));
+        ASSERT_GT(doc.pageCount(), 1);
+        for (int p = 0; p < doc.pageCount(); ++p) {
+            const report::Page& page = doc.page(p);
+            const QStringList lines = page.texts(QLatin1String(c.item));
+            EXPECT_GT(lines.size(), 1);
+            EXPECT_EQ(lines.join(' '), c.printed) << "page " << p + 1;
+            const report::TextElement* last = page.findText(lines.back());
+            const report::TextElement* cycle = page.findText(page.texts("cycle").value(0));
+            ASSERT_TRUE(last && cycle);
+            EXPECT_GE(cycle->rect.top(), last->rect.bottom() - 1e-6) << "the cycle under the name";
+        }
+        EXPECT_EQ(testsupport::faultList(testsupport::overprints(doc)).toStdString(), "");
+        EXPECT_EQ(testsupport::faultList(testsupport::pastPrintable(doc)).toStdString(), "");
+        EXPECT_EQ(doc.texts("n").size(), 100) << "every row";
     }
 }
 

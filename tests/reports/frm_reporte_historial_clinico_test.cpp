@@ -1,9 +1,11 @@
 // The clinical record sheet: the student grid with its name search, and the
-// one-page sheet with its check boxes drawn by the report engine.
+// sheet with its check boxes drawn by the report engine, on one page when its
+// texts fit it.
 #include "platform/ui/grid.h"
 #include "reports/fixtures.h"
 #include "reports/frm_reporte_historial_clinico.h"
 #include "students/clinical_history.h"
+#include "support/documents.h"
 
 using namespace reporttest;
 
@@ -133,6 +135,51 @@ TEST_F(ClinicalHistoryReport, SheetsWithEveryAnswerThenNone)
     EXPECT_TRUE(nothing.texts().contains(QStringLiteral("RUIZ DIAZ LEO")));
     EXPECT_FALSE(nothing.texts().contains(QStringLiteral("Página: 1"))) << "no page footer";
     EXPECT_TRUE(queriesClosed());
+}
+
+// Diagnosed illnesses, operations and remarks as long as a nurse writes them,
+// a responsible person's name of 50 letters and of the column's 255: every
+// letter printed, the sheet on one page when its texts fit it, going on to
+// further pages when they do not.
+TEST_F(ClinicalHistoryReport, LongTextsPrintEveryLetterOnOnePageWhenTheyFit)
+{
+    history(1, QStringLiteral("1"), QStringLiteral("SI"));
+    const QString memoAlphabets[] = {QStringLiteral("bcdfgá"), QStringLiteral("hjklmé"), QStringLiteral("npqrsñ")};
+    const QString nameAlphabet = QStringLiteral("tvwxzú");
+    struct Case {
+        int memo, name;
+        bool onePage;
+    };
+    const Case cases[] = {{200, 50, true}, {200, 255, true}, {2000, 50, false}, {2000, 255, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.memo << "-letter memos, a " << c.name << "-letter name");
+        std::vector<testsupport::Typed> typed;
+        const char* memos[] = {"enfermedades", "operaciones", "observaciones"};
+        QStringList sets;
+        for (size_t i = 0; i < 3; ++i) {
+            typed.push_back(
+                {testsupport::typedText(c.memo, memoAlphabets[i], true, unsigned(c.memo + i)), memoAlphabets[i]});
+            sets << QStringLiteral("%1 = '%2'").arg(QLatin1String(memos[i]), typed.back().text);
+        }
+        typed.push_back({testsupport::typedText(c.name, nameAlphabet, false, unsigned(c.name)), nameAlphabet});
+        sets << QStringLiteral("llamar_a = '%1'").arg(typed.back().text);
+        schoolSql(QStringLiteral("UPDATE historial_clinico SET %1 WHERE matricula = 1").arg(sets.join(", ")));
+        previews.docs.clear();
+        elige(1);
+        f->btnImprimirClick();
+        ASSERT_EQ(previews.docs.size(), 1u);
+        const report::Document& d = previews.docs[0];
+        if (c.onePage)
+            EXPECT_EQ(d.pageCount(), 1);
+        else
+            EXPECT_GT(d.pageCount(), 1);
+        EXPECT_EQ(testsupport::typedLost(d, typed, {}).toStdString(), "");
+        // The sheet's last section on its last page.
+        EXPECT_EQ(d.pageOf(QStringLiteral("ENFERMEDADES DEL CORAZÓN ANTES DE LOS 50 AÑOS")), d.pageCount() - 1);
+        EXPECT_EQ(d.texts("lbl_enfermedades").join(' ').simplified(),
+                  QStringLiteral("ENFERMEDADES DIAGNOSTICADAS EN LOS ULTIMOS 5 AÑOS:"))
+            << "the label whole";
+    }
 }
 
 TEST_F(ClinicalHistoryReport, NoHistoryIsAPlainNotice)

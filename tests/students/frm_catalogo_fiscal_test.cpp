@@ -1,5 +1,6 @@
 // The fiscal customers catalogue and its search list, opened as plain screens.
 #include "students/alumnos_fixture.h"
+#include "students/frm_alum_doctos.h"
 #include "students/frm_alumnos.h"
 #include "students/frm_catalago_fiscal_busqueda.h"
 #include "students/frm_catalogo_fiscal.h"
@@ -251,6 +252,47 @@ TEST_F(FiscalCustomers, SearchListLoadsTheCatalogue)
     EXPECT_EQ(f_catalogo_fiscal->id_fiscal, QStringLiteral("1"));
     EXPECT_EQ(f_catalogo_fiscal->tRFC->text(), QStringLiteral("ZZZ010101ZZ9"));
     EXPECT_EQ(f_catalogo_fiscal->cmbMuni->currentText(), QStringLiteral("HERMOSILLO"));
+}
+
+// A fiscal customer and a student document named as long as their columns
+// hold (a fiscal name 200 characters, a document 150): each saved, told so
+// alone, and its audit row holds the name whole.
+TEST_F(FiscalCustomers, NamesAsLongAsTheirColumnsAreLoggedWholeAfterTheirSuccess)
+{
+    const QString fiscalName = QString(QStringLiteral("COMERCIALIZADORA ÑANDÚ Y ASOCIADOS ")).repeated(6).left(200);
+    const QString documentName = QString(QStringLiteral("CONSTANCIA DE ESTUDIOS CERTIFICADA ")).repeated(5).left(150);
+    struct Case {
+        const char* name;
+        std::function<void()> save; // fills the screen and presses its button
+        QString success;
+        QString logged;
+    };
+    const Case cases[] = {
+        {"a fiscal customer",
+         [&] {
+             capture(fiscalName, "NAN010101AB1", "SONORA", "HERMOSILLO");
+             f_catalogo_fiscal->btnGuardarClick();
+         },
+         "Se guardo la información.", "Catalogo Facturacion|" + fiscalName + "|ALTAS"},
+        {"a student document",
+         [&] {
+             f_alum_doctos->FormShow();
+             f_alum_doctos->tdescripcion->setText(documentName);
+             choose(f_alum_doctos->comboniveles, "PRIMARIA", Qt::MatchExactly);
+             f_alum_doctos->bguardarClick();
+         },
+         "Documento Guardado con Éxito", "Catalogo Documentos|" + documentName + "|ALTAS"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sql(QStringLiteral("DELETE FROM log"));
+        msgs.clear();
+        ui::guarded(c.save);
+        EXPECT_EQ(msgs.texts(), QStringList{c.success});
+        EXPECT_EQ(auditLog(), QStringList{c.logged});
+    }
+    EXPECT_EQ(schoolValue("SELECT nombre FROM cat_datos_fiscales WHERE rfc = 'NAN010101AB1'"), fiscalName);
+    EXPECT_EQ(schoolValue("SELECT documento FROM documentos"), documentName);
 }
 
 } // namespace

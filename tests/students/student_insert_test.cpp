@@ -5,6 +5,7 @@
 #include "students/alumnos_fixture.h"
 #include "students/frm_alumnos.h"
 #include "students/references.h"
+#include "support/commit_answers.h"
 #include <QClipboard>
 #include <QGuiApplication>
 #include <functional>
@@ -360,6 +361,40 @@ TEST_F(StudentInsert, AFailureAfterTheInsertLeavesNothingWritten)
     EXPECT_EQ(fingerprint(), before) << "no student, references, documents, family change, history or log";
     EXPECT_TRUE(f_alumnos->bguardar->isEnabled());
     EXPECT_FALSE(dm->CONEXION_COLEGIO.inTransaction());
+}
+
+// A new student whose COMMIT is answered with an error after the server
+// applied it, then "Guardar" pressed again while it is still enabled: one
+// student with its history and documents, told saved or of unknown outcome,
+// and the second press refused as the CURP's own.
+TEST_F(StudentInsert, ANewStudentIsStoredOnceWhateverItsCommitIsAnswered)
+{
+    ThroughRelay school(dm->CONEXION_COLEGIO);
+    const QString disabled = QStringLiteral("(Guardar is disabled)");
+    const std::vector<PressedSave> saves = {
+        {"a new student",
+         [this] {
+             TearDown();
+             SetUp();
+             msgs.clear();
+             fillNew();
+         },
+         [this, disabled] {
+             msgs.clear();
+             if (!f_alumnos->bguardar->isEnabled()) return QStringList{disabled};
+             ui::guarded([] { f_alumnos->bguardarClick(); });
+             return msgs.texts();
+         },
+         [] {
+             // Numbers left out: a try rolled back by a certification abort uses one.
+             return schoolRows("SELECT apellidop, apellidom, nombres, curp FROM alumnos")
+                    + schoolRows("SELECT status, ciclo_escolar FROM historial_insc")
+                    + schoolRows("SELECT COUNT(*) FROM documentos_alumnos");
+         },
+         {QStringLiteral("Alumno Registrado Éxito")},
+         {QStringLiteral("El Alumno ya fue dado de alta, La CURP ya existe"), disabled}},
+    };
+    expectStoredOnceUnderEveryCommitAnswer(school.relay, saves);
 }
 
 } // namespace

@@ -1,7 +1,13 @@
 #include "support/documents.h"
 #include "platform/report/fonts.h"
+#include "platform/report/render.h"
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTextStream>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace testsupport {
 
@@ -138,6 +144,116 @@ QString pageItems(const report::Document& doc, int page, const std::function<QSt
         }
     }
     return out;
+}
+
+} // namespace testsupport
+
+namespace testsupport {
+
+std::vector<PageFault> overFooter(const report::Document& doc, const QStringList& footerItems)
+{
+    std::vector<PageFault> out;
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        const report::Page& page = doc.page(p);
+        double footerTop = std::numeric_limits<double>::max();
+        for (const report::Element& e : page.elements)
+            if (const auto* t = std::get_if<report::TextElement>(&e); t && footerItems.contains(t->name))
+                footerTop = std::min(footerTop, t->rect.top());
+        if (footerTop == std::numeric_limits<double>::max()) continue;
+        for (const report::Element& e : page.elements) {
+            const auto [name, rect] = std::visit(
+                [](const auto& el) {
+                    using T = std::decay_t<decltype(el)>;
+                    if constexpr (std::is_same_v<T, report::LineElement>)
+                        return std::pair{el.name, QRectF(el.from, el.to).normalized()};
+                    else
+                        return std::pair{el.name, el.rect};
+                },
+                e);
+            if (footerItems.contains(name) || rect.bottom() <= footerTop + 1e-6) continue;
+            out.push_back({p + 1, name + QStringLiteral(" over the footer"),
+                           QStringLiteral("%1 below the footer's top at %2").arg(rectText(rect), mm(footerTop))});
+        }
+    }
+    return out;
+}
+
+QString typedText(qsizetype length, const QString& alphabet, bool paragraphs, unsigned seed)
+{
+    QString out;
+    out.reserve(length);
+    unsigned state = seed * 2654435761u + 12345u;
+    const auto next = [&state](unsigned n) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % n;
+    };
+    const qsizetype plain = alphabet.size() - 1;
+    while (out.size() < length) {
+        if (!out.isEmpty()) out += paragraphs && next(12) == 0 ? QLatin1Char('\n') : QLatin1Char(' ');
+        const qsizetype word = std::min<qsizetype>(4 + next(8), length - out.size());
+        for (qsizetype k = 0; k < word; ++k)
+            out += next(200) == 0 ? alphabet.back() : alphabet[qsizetype(next(unsigned(plain)))];
+    }
+    // A last word too short to be told from the page's own is made of the alphabet's first letter.
+    const qsizetype tail =
+        out.size() - std::max(out.lastIndexOf(QLatin1Char(' ')), out.lastIndexOf(QLatin1Char('\n'))) - 1;
+    if (tail < 4) out = out.left(out.size() - tail - 1) + QString(tail + 1, alphabet.front());
+    return out;
+}
+
+QString lettersOf(const QString& text, const QString& alphabet)
+{
+    QString out;
+    for (const QString& w : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        if (w.size() >= 4 && std::all_of(w.begin(), w.end(), [&](QChar c) { return alphabet.contains(c); })) out += w;
+    return out;
+}
+
+QStringList pdfPages(const report::Document& doc)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report.pdf"));
+    report::writePdf(doc, path);
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"),
+            {QStringLiteral("-raw"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    if (!p.waitForFinished(120000) || p.exitCode() != 0) return {};
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.back().trimmed().isEmpty()) pages.removeLast();
+    return pages;
+}
+
+QString typedLost(const report::Document& doc, const std::vector<Typed>& typed, const QStringList& footerItems)
+{
+    QStringList faults;
+    const QStringList pdf = pdfPages(doc);
+    if (pdf.size() != doc.pageCount())
+        faults << QStringLiteral("the PDF has %1 pages, the preview %2").arg(pdf.size()).arg(doc.pageCount());
+    const QString printed = doc.texts().join(QLatin1Char('\n')), read = pdf.join(QLatin1Char('\n'));
+    for (const Typed& t : typed) {
+        const QString letters = lettersOf(t.text, t.alphabet);
+        const auto compare = [&](const QString& where, const QString& got) {
+            if (got == letters) return;
+            qsizetype same = 0;
+            while (same < got.size() && same < letters.size() && got[same] == letters[same]) ++same;
+            faults << QStringLiteral("%1: %2 of the %3 letters typed in \"%4\" (the same up to letter %5)")
+                          .arg(where)
+                          .arg(got.size())
+                          .arg(letters.size())
+                          .arg(t.alphabet)
+                          .arg(same);
+        };
+        compare(QStringLiteral("the preview"), lettersOf(printed, t.alphabet));
+        compare(QStringLiteral("the PDF"), lettersOf(read, t.alphabet));
+    }
+    // The first few faults of each kind, and how many there are.
+    for (auto list : {overprints(doc), pastPrintable(doc), overFooter(doc, footerItems)}) {
+        if (list.empty()) continue;
+        const size_t all = list.size();
+        list.resize(std::min<size_t>(all, 5));
+        faults << faultList(list) + QStringLiteral(" (%1 in all)").arg(all);
+    }
+    return faults.join(QLatin1Char('\n'));
 }
 
 } // namespace testsupport

@@ -40,3 +40,40 @@ QString faultList(const std::vector<PageFault>& faults);
 QString pageItems(const report::Document& doc, int page, const std::function<QString(const QString&)>& mask = nullptr);
 
 } // namespace testsupport
+
+namespace testsupport {
+
+// What a page draws below the top of its footer, the footer's own items
+// (those named in `footerItems`) aside: a band run on past the page's end.
+// A page without a footer item is not looked at.
+std::vector<PageFault> overFooter(const report::Document& doc, const QStringList& footerItems);
+
+// A text as a user types it into a memo: `length` characters, words of 4 to 11
+// of the alphabet's letters (its last letter, an accented one, about once in
+// 200 so that 65,000 of them still fit a TEXT column) between blanks, a new
+// line now and then when `paragraphs`. Alphabets with no letter in common and
+// no vowel of their own give words no report prints of itself.
+QString typedText(qsizetype length, const QString& alphabet, bool paragraphs = false, unsigned seed = 1);
+
+// The letters of the words of `text` made only of the alphabet's letters (4
+// or more of them), in order and without blanks: a typed text's letters as a
+// page prints them, whatever else it prints between them.
+QString lettersOf(const QString& text, const QString& alphabet);
+
+// The document written as the program's PDF, read back by pdftotext -raw: a
+// text per page.
+QStringList pdfPages(const report::Document& doc);
+
+// A typed text and the alphabet it was made of (typedText).
+struct Typed {
+    QString text, alphabet;
+};
+
+// What of a printed report loses what was typed, "" when nothing: the PDF's
+// pages against the preview's (the document's), each typed text's letters on
+// the PDF and in the document, in order, none missing, none twice, and texts
+// over another, outside the printable area or over the page footer (its items
+// named in `footerItems`).
+QString typedLost(const report::Document& doc, const std::vector<Typed>& typed, const QStringList& footerItems);
+
+} // namespace testsupport

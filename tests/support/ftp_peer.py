@@ -1,10 +1,12 @@
 """An FTP server on 127.0.0.1 for the tests and the demo (pyftpdlib).
 
-usage: ftp_peer.py --port PORT ROOT --writable USER:PASSWORD
+usage: ftp_peer.py --port PORT ROOT --writable USER[:PASSWORD]
                    [--readonly USER:PASSWORD] [--throttle BYTES_PER_SECOND]
                    [--stall-after BYTES] [--commands FILE]
 
 Serves ROOT with one account that may write and one that may only read.
+A writable USER given alone takes its password from NUBRA_PEER_PASSWORD, so
+that a real one stays out of the process list every account can read.
 With --stall-after, every download sends that many bytes and then nothing
 more, keeping its connection open, as a stalled server does. With --commands,
 the name of every command received is appended to FILE, one a line.
@@ -12,6 +14,7 @@ Prints "ready" on standard output once it listens; stop it by its pid.
 """
 import argparse
 import logging
+import os
 import sys
 import time
 
@@ -20,10 +23,13 @@ from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 
 
-def account(text):
-    user, _, password = text.partition(":")
+def account(text, password_from_env=False):
+    user, colon, password = text.partition(":")
+    if not colon and password_from_env:
+        password = os.environ.get("NUBRA_PEER_PASSWORD", "")
     if not user or not password:
-        raise argparse.ArgumentTypeError("USER:PASSWORD expected")
+        raise argparse.ArgumentTypeError("USER:PASSWORD expected" +
+                                         (" (or USER with NUBRA_PEER_PASSWORD)" if password_from_env else ""))
     return user, password
 
 
@@ -81,7 +87,7 @@ def main():
     p = argparse.ArgumentParser()
     p.add_argument("--port", type=int, required=True)
     p.add_argument("root")
-    p.add_argument("--writable", type=account, required=True)
+    p.add_argument("--writable", type=lambda text: account(text, True), required=True)
     p.add_argument("--readonly", type=account)
     p.add_argument("--throttle", type=int, default=0)
     p.add_argument("--stall-after", type=int, default=0)

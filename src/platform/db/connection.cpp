@@ -227,6 +227,8 @@ void Connection::open()
     // A transaction open when its session was lost stays marked ended (see
     // close()): a new session never carries on with its statements.
     m_ = m;
+    static std::atomic<uint64_t> sessions{0};
+    session_ = ++sessions;
 }
 
 void Connection::close()
@@ -412,6 +414,12 @@ void Connection::commit()
     ended_ = false;
     if (committed) return;
     Error e(int(mysql_errno(m_)), QString::fromUtf8(mysql_sqlstate(m_)), QString::fromUtf8(mysql_error(m_)));
+    // Only a deadlock (1213, also how a cluster answers a certification
+    // abort) says the COMMIT rolled everything back. Any other answer may
+    // come after the server stored it (a cluster node cut off in mid-commit
+    // answers 1180 while the others commit it; a lost answer tells nothing):
+    // its outcome is unknown, and the save is not run again.
+    if (e.code() != 1213) e.markOutcomeUnknown();
     if (e.isLostConnection()) {
         close(); // the server rolls back what it did not commit
         throw e;

@@ -82,6 +82,10 @@ public:
     bool usesTls() const;
     // The server's id of the open session (what KILL takes), 0 when closed.
     unsigned long serverThreadId() const;
+    // This process's own number of the open session: a new one each time
+    // the connection opens, never given twice (the server's id and the
+    // handle's address are, after a server restart), 0 when closed.
+    uint64_t session() const { return m_ ? session_ : 0; }
 
     // A transaction is open (begun, not yet committed or rolled back, and not
     // ended by the server or by the loss of its session).
@@ -147,6 +151,7 @@ private:
     OnLostConnection policy_;
     ConnectionParams p_;
     st_mysql* m_ = nullptr;
+    uint64_t session_ = 0;
     bool inTx_ = false;
     // A statement past its read limit that could not be ended on the server
     // (no session reached it): ended by the next session before anything else.

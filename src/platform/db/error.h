@@ -22,11 +22,22 @@ public:
     // was ended on the server: a lost connection (the session is closed) that
     // is told as such and never run again.
     bool isTimeOut() const { return isLostConnection() && state_ == QLatin1String("HYT00"); }
+    // A COMMIT answered with anything but a deadlock (1213, also a cluster's
+    // certification abort) or lost on its way: the server may have stored the
+    // transaction. It is never run again blindly and is told as of unknown
+    // outcome; the code stays the server's (or the client's) own.
+    bool isOutcomeUnknown() const { return outcomeUnknown_; }
+    Error& markOutcomeUnknown()
+    {
+        outcomeUnknown_ = true;
+        return *this;
+    }
 
 private:
     int code_;
     QString state_;
     QString message_;
+    bool outcomeUnknown_ = false;
 };
 
 bool isLostConnectionCode(int code);

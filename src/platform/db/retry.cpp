@@ -5,11 +5,17 @@
 
 namespace db {
 
-bool isConflict(const Error& e) { return e.code() == 1213 || e.code() == 1205; }
+bool isConflict(const Error& e) { return !e.isOutcomeUnknown() && (e.code() == 1213 || e.code() == 1205); }
 
 QString conflictText()
 {
     return QStringLiteral("Otra estación de trabajo estaba guardando al mismo tiempo. Intente guardar de nuevo.");
+}
+
+QString unknownOutcomeText()
+{
+    return QStringLiteral("Se perdió la conexión con el servidor y no se pudo confirmar si los datos se guardaron. "
+                          "Vuelva a guardarlos: si ya estaban guardados no se guardarán dos veces.");
 }
 
 QString lostConnectionText()
@@ -26,6 +32,7 @@ QString userText(const Error& e)
 {
     // Texts of our own procedures and triggers (SIGNAL '45000') are the system's words.
     if (e.sqlState() == QLatin1String("45000")) return e.message();
+    if (e.isOutcomeUnknown()) return unknownOutcomeText();
     if (isConflict(e)) return conflictText();
     if (e.isTimeOut()) return timeOutText();
     if (e.isLostConnection()) return lostConnectionText();

@@ -13,10 +13,14 @@
 
 namespace db {
 
-// Deadlock (1213) or lock wait time-out (1205).
+// Deadlock (1213) or lock wait time-out (1205), of a statement or a COMMIT
+// that rolled the transaction back; never a COMMIT of unknown outcome.
 bool isConflict(const Error& e);
 // The message of a save that still met another workstation's locks after its re-runs.
 QString conflictText();
+// The message of a save whose COMMIT may have been stored (Error::isOutcomeUnknown):
+// saving again is safe, as every such save is single by its token or its natural key.
+QString unknownOutcomeText();
 // The message of a connection lost under a statement.
 QString lostConnectionText();
 // The message of a statement that ran past its time (the read limit, the server's own).
@@ -49,7 +53,10 @@ bool runAgain(const Error& e, int attempt, std::chrono::steady_clock::time_point
 // start, up to kConflictTries times in all (a lock wait time-out only within
 // kRerunWindow of the first try); then a db::Error with conflictText() is thrown. So body must
 // start from its arguments alone on every try. Other errors are thrown at
-// once, as they are.
+// once, as they are; so is a COMMIT answered with anything but a deadlock
+// (Error::isOutcomeUnknown): it may have been stored, and a body run again
+// would store it twice. Every save run here that adds rows is therefore
+// single by a natural key it checks, or carries a save token (saveOnce).
 template <class Body>
 auto inTransaction(Connection& c, Body&& body, Isolation isolation = Isolation::Default)
     -> decltype(body(std::declval<Transaction&>()))

@@ -8,7 +8,6 @@
 #include <optional>
 #include <sodium.h>
 #include <stdexcept>
-#include <tuple>
 
 namespace db {
 
@@ -21,6 +20,21 @@ QString newSaveToken()
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(b), sizeof b).toHex());
 }
 
+const QString& PendingToken::forContent(const QString& content)
+{
+    if (token_.isEmpty() || content != content_) {
+        content_ = content;
+        token_ = newSaveToken();
+    }
+    return token_;
+}
+
+void PendingToken::settle()
+{
+    content_.clear();
+    token_.clear();
+}
+
 qint64 savedDocument(Connection& c, const QString& token)
 {
     Query q(c);
@@ -31,36 +45,48 @@ qint64 savedDocument(Connection& c, const QString& token)
 
 namespace {
 
-// What the server knows of c's open session: when the server started, by its
-// clock, in seconds since the epoch (two readings of one run differ by less
-// than a second, as its uptime counts whole seconds), and the client's address
-// as it sees it ("ip:port"); read once per session.
-struct SessionFacts {
+// What tells c's open session apart from a later one at the same number:
+// when the server started, by its clock, in seconds since the epoch (two
+// readings of one run differ by less than a second, as its uptime counts
+// whole seconds), and the client's address as the server sees it ("ip:port").
+struct SessionIdentity {
     double serverStart = 0;
     QString clientAddress;
 };
 
-SessionFacts sessionFacts(Connection& c)
+// Read once per session: kept under the connection with the process's own
+// number of its live session (Connection::session), so a session opened
+// later, even after a server restart that hands the same server id to the
+// same handle's memory, is read afresh; the entry of a session gone is
+// replaced by the next session's.
+SessionIdentity sessionIdentity(Connection& c)
 {
     static std::mutex lock;
-    static std::map<std::tuple<const Connection*, const st_mysql*, unsigned long>, SessionFacts> known;
-    const auto key = std::make_tuple(&c, c.handle(), c.serverThreadId());
+    struct Known {
+        uint64_t session = 0;
+        SessionIdentity identity;
+    };
+    static std::map<const Connection*, Known> known;
+    (void)c.handle(); // opened, so that its session has its number
+    const uint64_t session = c.session();
     {
         const std::lock_guard<std::mutex> l(lock);
-        if (const auto it = known.find(key); it != known.end()) return it->second;
+        if (const auto it = known.find(&c); it != known.end() && it->second.session == session)
+            return it->second.identity;
     }
     Query q(c);
     q.sql(QStringLiteral("SELECT UNIX_TIMESTAMP(NOW(6)) - (SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
                          "WHERE VARIABLE_NAME = 'UPTIME') AS t, "
                          "(SELECT HOST FROM information_schema.PROCESSLIST WHERE ID = CONNECTION_ID()) AS h"))
         .open();
-    SessionFacts f;
+    SessionIdentity f;
     if (!q.eof()) {
         f.serverStart = q.field("t").str().toDouble();
         f.clientAddress = q.field("h").str();
     }
+    // A read that re-opened a lost session is of the new one.
     const std::lock_guard<std::mutex> l(lock);
-    known[key] = f;
+    known[&c] = Known{c.session(), f};
     return f;
 }
 
@@ -82,7 +108,7 @@ bool stillTheSession(Connection& c, unsigned long id, const QString& address)
 
 SessionMark sessionMark(Connection& c)
 {
-    const SessionFacts f = sessionFacts(c);
+    const SessionIdentity f = sessionIdentity(c);
     SessionMark m;
     m.serverStart = f.serverStart;
     m.clientAddress = f.clientAddress;
@@ -93,7 +119,7 @@ SessionMark sessionMark(Connection& c)
 bool endOldSession(Connection& c, const SessionMark& old)
 {
     if (old.id == 0 || old.serverStart == 0) return false;
-    const double started = sessionFacts(c).serverStart;
+    const double started = sessionIdentity(c).serverStart;
     if (started == 0 || std::fabs(started - old.serverStart) >= 1.0) return false; // restarted since
     if (old.id >= c.serverThreadId()) return false;
     if (!stillTheSession(c, old.id, old.clientAddress)) return false;

@@ -43,6 +43,19 @@ struct SaveOutcome {
 SaveOutcome saveOnce(Connection& c, const QString& token, const QString& kind,
                      const std::function<qint64(Connection&)>& save);
 
+// The token a screen keeps for a save until its outcome is known: the same
+// content saved again takes the same token, so a press after an unknown
+// outcome stores it once; other content takes a new one. settle() once the
+// outcome is known (saved, refused, or found stored).
+class PendingToken {
+public:
+    const QString& forContent(const QString& content);
+    void settle();
+
+private:
+    QString content_, token_;
+};
+
 // The document saved under `token`, 0 when none (a plain read).
 qint64 savedDocument(Connection& c, const QString& token);
 

@@ -52,8 +52,9 @@ struct Page {
     QPageSize pageSize = QPageSize(QPageSize::A4);
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     // The paper inside its layout's margins (mm), as the layout gave them.
-    // The engine keeps texts within its width only; a line, a box, a picture
-    // or a band taller than the page may lie past it (the report tests check
+    // The engine keeps texts within its width and the bands it flows within
+    // its height; a line, a box or a picture placed past it, or a page
+    // header taller than the page, may lie past it (the report tests check
     // the layouts against it).
     QRectF printable;
     std::vector<Element> elements;

@@ -1,8 +1,11 @@
 #include "platform/report/engine.h"
 #include "platform/report/error.h"
 #include "platform/report/format.h"
+#include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
+#include <type_traits>
 
 namespace report {
 
@@ -33,8 +36,9 @@ void fitInto(Font& f, QString& text, double width)
     while (!text.isEmpty() && text.back().isSpace()) text.chop(1);
 }
 
-// A wrapped text's box grown by its added lines: what lies at or below its
-// bottom edge moves down by `grow` (and by what moved the box itself).
+// A box grown by its added lines (a wrapped text's or a stretching memo's):
+// what lies at or below its bottom edge moves down by `grow` (and by what
+// moved the box itself).
 struct Growth {
     double top = 0, bottom = 0, grow = 0;
 };
@@ -43,18 +47,119 @@ struct Prepared {
     double height = 0;
     std::vector<std::pair<size_t, QStringList>> memoLines; // item index, wrapped lines
     std::vector<std::pair<size_t, QStringList>> wrapLines; // item index, lines of a wrapped text
-    std::vector<Growth> growths;
+    std::vector<Growth> growths;                           // by bottom edge once settled
+    std::vector<double> reach; // reach[i]: how far growths[0..i] move what lies below them all
+
+    // Orders the growths by their bottom edges and works out, once each, how
+    // far each moves what lies below it. A box's top lies above its bottom,
+    // so the growths that move a box all come before it in that order: one
+    // pass settles them, however many are stacked.
+    void settle()
+    {
+        std::sort(growths.begin(), growths.end(), [](const Growth& a, const Growth& b) { return a.bottom < b.bottom; });
+        reach.clear();
+        reach.reserve(growths.size());
+        for (const Growth& g : growths) {
+            const double moved = shiftAt(g.top) + g.grow;
+            reach.push_back(reach.empty() ? moved : std::max(reach.back(), moved));
+        }
+    }
 
     // How far an edge at band height y moves down: the growths of the boxes
     // above it, a box moved by those above it passing that on.
     double shiftAt(double y) const
     {
-        double s = 0;
-        for (const Growth& g : growths)
-            if (g.bottom <= y + kEps) s = std::max(s, shiftAt(g.top) + g.grow);
-        return s;
+        const auto above = std::upper_bound(growths.begin(), growths.begin() + qsizetype(reach.size()), y + kEps,
+                                            [](double v, const Growth& g) { return v < g.bottom; });
+        return above == growths.begin() ? 0 : reach[size_t(above - growths.begin() - 1)];
     }
 };
+
+// One thing a band draws, in band coordinates (its top at 0), before it is
+// put on its page or pages.
+struct Piece {
+    Element element;
+    double top = 0, bottom = 0;
+    // A line or a box (not a check box): cut at a page's end, each page
+    // drawing its part. Anything else goes whole to one page.
+    bool cuttable = false;
+    // A line of a stretching memo or of a wrapped text.
+    bool flowing = false;
+    const Item* pageCount = nullptr; // a page-count text, filled in at the end
+};
+
+// Where the part of a band that begins at `from` ends on a page that has
+// room down to `to` (band coordinates): at `to`, or higher, at the top of a
+// piece that would cross it. `from` when not even the first piece fits.
+double cutBetween(const std::vector<Piece>& pieces, double from, double to)
+{
+    double cut = to;
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const Piece& p : pieces)
+            if (!p.cuttable && p.top >= from - kEps && p.top < cut - kEps && p.bottom > cut + kEps) {
+                cut = std::max(from, p.top);
+                moved = true;
+            }
+    }
+    return cut;
+}
+
+// A line or box piece cut to the band rows [from, to), moved by `dy`; false
+// when nothing of it lies there. A level line or a flat box lies in the part
+// it is at the top of.
+bool cutTo(Element& e, double from, double to, double dy)
+{
+    const auto flatIn = [&](double y) { return y >= from - kEps && y < to - kEps; };
+    if (auto* l = std::get_if<LineElement>(&e)) {
+        QPointF& a = l->from;
+        QPointF& b = l->to;
+        const double lo = std::min(a.y(), b.y()), hi = std::max(a.y(), b.y());
+        if (hi - lo < kEps) {
+            if (!flatIn(lo)) return false;
+        } else {
+            if (hi <= from + kEps || lo >= to - kEps) return false;
+            // Each end moved along the line to the part's edge it lies beyond.
+            const QPointF a0 = a, b0 = b;
+            const auto clip = [&](QPointF& p) {
+                const double y = std::clamp(p.y(), from, to);
+                p = QPointF(a0.x() + (b0.x() - a0.x()) * (y - a0.y()) / (b0.y() - a0.y()), y);
+            };
+            clip(a);
+            clip(b);
+        }
+        a.ry() += dy;
+        b.ry() += dy;
+        return true;
+    }
+    auto& box = std::get<BoxElement>(e).rect;
+    if (box.height() < kEps) {
+        if (!flatIn(box.top())) return false;
+    } else {
+        const double top = std::max(box.top(), from), bottom = std::min(box.bottom(), to);
+        if (bottom - top < kEps) return false;
+        box.setTop(top);
+        box.setBottom(bottom);
+    }
+    box.translate(0, dy);
+    return true;
+}
+
+// An element moved down the page by dy.
+void moveDown(Element& e, double dy)
+{
+    std::visit(
+        [dy](auto& el) {
+            using T = std::decay_t<decltype(el)>;
+            if constexpr (std::is_same_v<T, LineElement>) {
+                el.from.ry() += dy;
+                el.to.ry() += dy;
+            } else {
+                el.rect.translate(0, dy);
+            }
+        },
+        e);
+}
 } // namespace
 
 class Engine {
@@ -289,15 +394,118 @@ private:
     }
 
     // A band in the flow of the page: it moves whole to a new page when it
-    // does not fit, unless it is the first on its page (it could fit nowhere).
+    // does not fit, unless it is the first on its page. A band taller than a
+    // page below its headers continues instead: it begins where it stands and
+    // goes on over as many pages as it needs, cut between the lines of its
+    // stretching texts, above any other text, picture or check box that would
+    // cross the page's end, through its lines and boxes. Nothing of it is
+    // drawn below the page footer's top; every line of it is drawn once.
     void flow(Band& band, const Row& row, const Row& master)
     {
         BandContext ctx = context(band, row, master);
         if (!before(band, ctx)) return;
         const Prepared p = prepare(band, ctx);
-        if (flowed_ && y_ + p.height > flowBottom_ + kEps) newPage();
-        draw(band, ctx, p, y_);
-        y_ += p.height;
+        std::vector<Piece> pieces = draw(band, ctx, p);
+        if (y_ + p.height <= flowBottom_ + kEps || p.height <= flowBottom_ - pageTop_ + kEps) {
+            if (y_ + p.height > flowBottom_ + kEps && flowed_) newPage();
+            putWhole(std::move(pieces), y_);
+            y_ += p.height;
+            flowed_ = true;
+        } else {
+            split(pieces, p.height, band.repeatWhenSplit);
+        }
+    }
+
+    void split(const std::vector<Piece>& pieces, double height, bool repeat)
+    {
+        double from = 0;
+        bool fresh = !flowed_; // nothing but headers on the page yet
+        std::vector<Piece> repeated;
+        const auto nextPage = [&] {
+            newPage();
+            put(repeated, 0, 0, true, y_);
+            fresh = true;
+        };
+        for (;;) {
+            if (fresh && flowBottom_ - y_ <= kEps) {
+                // Headers that leave no room at all: the rest as it comes, past the page.
+                putFlowing(pieces, from, height, true);
+                return;
+            }
+            const double to = from + (flowBottom_ - y_);
+            if (to >= height - kEps) {
+                putFlowing(pieces, from, height, true);
+                return;
+            }
+            double cut = cutBetween(pieces, from, to);
+            if (cut <= from + kEps) {
+                // Not even the next line fits what is left of this page.
+                if (!fresh) {
+                    nextPage();
+                    continue;
+                }
+                cut = to; // a piece taller than a whole page: drawn whole, the band goes on below it
+            }
+            if (std::none_of(pieces.begin(), pieces.end(),
+                             [cut](const Piece& pc) { return !pc.cuttable && pc.top >= cut - kEps; })) {
+                // Only the band's blank foot is left: it ends with the page.
+                put(pieces, from, cut, false, y_);
+                y_ = flowBottom_;
+                flowed_ = true;
+                return;
+            }
+            putFlowing(pieces, from, cut, false);
+            if (repeat && from == 0) {
+                for (const Piece& pc : pieces)
+                    if (!pc.flowing && !pc.cuttable && pc.bottom <= cut + kEps) repeated.push_back(pc);
+            }
+            from = cut;
+            nextPage();
+        }
+    }
+
+    // Puts the pieces of the band rows [from, to) on the page with `from` at
+    // `top`. The band's last part (`last`) takes everything from `from` on,
+    // its bottom edge and what a layout placed below its height too.
+    void put(const std::vector<Piece>& pieces, double from, double to, bool last, double top)
+    {
+        const double dy = top - from;
+        const double limit = last ? std::numeric_limits<double>::max() : to;
+        for (const Piece& pc : pieces) {
+            Element e = pc.element;
+            if (pc.cuttable) {
+                if (!cutTo(e, from, limit, dy)) continue;
+            } else {
+                if (pc.top < from - kEps || pc.top >= limit - kEps) continue;
+                moveDown(e, dy);
+            }
+            keep(std::move(e), pc);
+        }
+    }
+
+    // A whole band, its top at `top`.
+    void putWhole(std::vector<Piece>&& pieces, double top)
+    {
+        for (Piece& pc : pieces) {
+            moveDown(pc.element, top);
+            keep(std::move(pc.element), pc);
+        }
+    }
+
+    // An element of a piece on the page being filled; a page count to fill in at the end.
+    void keep(Element&& e, const Piece& pc)
+    {
+        Page& page = doc_.pages[size_t(pageIndex_)];
+        page.elements.push_back(std::move(e));
+        if (pc.pageCount)
+            fixups_.push_back({pageIndex_, page.elements.size() - 1, pc.pageCount->prefix, pc.pageCount->font});
+    }
+
+    // A part of a band in the flow: put at y_, y_ below it.
+    void putFlowing(const std::vector<Piece>& pieces, double from, double to, bool last)
+    {
+        put(pieces, from, to, last, y_);
+        y_ += to - from;
         flowed_ = true;
     }
 
@@ -307,7 +515,7 @@ private:
         BandContext ctx = context(band, row, Row());
         if (!before(band, ctx)) return;
         const Prepared p = prepare(band, ctx);
-        draw(band, ctx, p, y_);
+        putWhole(draw(band, ctx, p), y_);
         y_ += p.height;
     }
 
@@ -330,6 +538,7 @@ private:
         place(L_.columnHeader, current_);
         for (size_t g = 0; g < L_.groups.size(); ++g)
             if (L_.groups[g].repeatHeader && groupOpen_[g]) place(L_.groups[g].header, current_);
+        pageTop_ = y_;
     }
 
     void closePage(bool last)
@@ -339,19 +548,36 @@ private:
             BandContext ctx = context(footer, current_, Row());
             if (before(footer, ctx)) {
                 const Prepared p = prepare(footer, ctx);
-                draw(footer, ctx, p, paperHeight_ - L_.page.bottom - p.height);
+                putWhole(draw(footer, ctx, p), paperHeight_ - L_.page.bottom - p.height);
             }
         }
         ++closedPages_;
         if (opt_.pageDone) opt_.pageDone(doc_, pageIndex_);
     }
 
+    // A wrapped text's or a stretching memo's added lines grow its box (at
+    // least one line high, so that its growth has a top and a bottom); the
+    // band grows by what its bottom edge moves, and at least to the foot of
+    // each stretching memo.
     Prepared prepare(const Band& band, const BandContext& ctx)
     {
         Prepared p;
+        const auto grown = [&p](const Item& it, qsizetype lines) {
+            const double lh = lineHeightMm(it.font);
+            const double bottom = std::max(it.rect.bottom(), it.rect.top() + lh);
+            const double grow = it.rect.top() + double(lines) * lh - bottom;
+            if (grow > kEps) p.growths.push_back({it.rect.top(), bottom, grow});
+        };
         for (size_t i = 0; i < band.items.size(); ++i) {
             const Item& it = band.items[i];
-            if (it.kind != ItemKind::Text || it.overflow != Overflow::Wrap || !it.visible) continue;
+            if (!it.visible) continue;
+            if (it.kind == ItemKind::Memo) {
+                QStringList lines = wrapText(it.font, resolve(it, ctx), printable(it.rect).width());
+                if (it.stretch) grown(it, lines.size());
+                p.memoLines.emplace_back(i, std::move(lines));
+                continue;
+            }
+            if (it.kind != ItemKind::Text || it.overflow != Overflow::Wrap) continue;
             const QString text = resolve(it, ctx);
             const double room = printable(it.rect).width();
             Font least = it.font;
@@ -359,21 +585,16 @@ private:
             fitInto(least, fitted, room);
             if (fitted == text) continue; // one line, smaller at most
             QStringList lines = wrapText(it.font, text, room);
-            const double lh = lineHeightMm(it.font);
-            // The box is at least one line high, so that its growth has a top and a bottom.
-            const double bottom = std::max(it.rect.bottom(), it.rect.top() + lh);
-            const double grow = it.rect.top() + lines.size() * lh - bottom;
-            if (grow > kEps) p.growths.push_back({it.rect.top(), bottom, grow});
+            grown(it, lines.size());
             p.wrapLines.emplace_back(i, std::move(lines));
         }
+        p.settle();
         p.height = band.height + p.shiftAt(band.height);
-        for (size_t i = 0; i < band.items.size(); ++i) {
+        for (const auto& [i, lines] : p.memoLines) {
             const Item& it = band.items[i];
-            if (it.kind != ItemKind::Memo || !it.visible) continue;
-            QStringList lines = wrapText(it.font, resolve(it, ctx), printable(it.rect).width());
-            const double top = it.rect.top() + p.shiftAt(it.rect.top());
-            if (it.stretch) p.height = std::max(p.height, top + lines.size() * lineHeightMm(it.font));
-            p.memoLines.emplace_back(i, std::move(lines));
+            if (it.stretch)
+                p.height = std::max(p.height, it.rect.top() + p.shiftAt(it.rect.top())
+                                                  + double(lines.size()) * lineHeightMm(it.font));
         }
         return p;
     }
@@ -400,16 +621,20 @@ private:
         return it.text;
     }
 
-    void draw(const Band& band, const BandContext& ctx, const Prepared& p, double top)
+    // The band's pieces, its top at 0, left and right on the page.
+    std::vector<Piece> draw(const Band& band, const BandContext& ctx, const Prepared& p)
     {
-        Page& page = doc_.pages[size_t(pageIndex_)];
+        std::vector<Piece> out;
+        const auto add = [&out](Element e, double top, double bottom, bool flowing = false) {
+            out.push_back(Piece{std::move(e), top, bottom, false, flowing, nullptr});
+        };
         auto memo = p.memoLines.begin();
         auto wrapped = p.wrapLines.begin();
         for (size_t i = 0; i < band.items.size(); ++i) {
             const Item& it = band.items[i];
             if (!it.visible) continue;
-            // Below a wrapped text's box, every edge moves down with its lines:
-            // texts, memos and pictures whole, a line's or a box's each end.
+            // Below a grown box, every edge moves down with its lines: texts,
+            // memos and pictures whole, a line's or a box's each end.
             QRectF moved = it.rect;
             if (!p.growths.empty()) {
                 if (it.kind == ItemKind::Line || it.kind == ItemKind::Rect) {
@@ -419,55 +644,61 @@ private:
                     moved.translate(0, p.shiftAt(moved.top()));
                 }
             }
-            const QRectF r = moved.translated(L_.page.left, top);
+            const QRectF r = moved.translated(L_.page.left, 0);
+            // The lines of a wrapped text or of a memo, one under another.
+            const auto lines = [&](const QStringList& texts, bool flowing, qsizetype shown) {
+                const double lh = lineHeightMm(it.font);
+                const int font = doc_.fontIndex(it.font);
+                const QRectF room = printable(r.translated(-L_.page.left, 0)).translated(L_.page.left, 0);
+                for (qsizetype k = 0; k < shown; ++k) {
+                    const QRectF lr(room.left(), r.top() + double(k) * lh, room.width(), lh);
+                    add(TextElement{it.name, lr, texts[k], font, it.align, it.color}, lr.top(), lr.bottom(), flowing);
+                }
+            };
             switch (it.kind) {
             case ItemKind::Text: {
                 while (wrapped != p.wrapLines.end() && wrapped->first < i) ++wrapped;
                 if (wrapped != p.wrapLines.end() && wrapped->first == i) {
-                    const double lh = lineHeightMm(it.font);
-                    const int font = doc_.fontIndex(it.font);
-                    const QRectF room = printable(r.translated(-L_.page.left, 0)).translated(L_.page.left, 0);
-                    for (int k = 0; k < wrapped->second.size(); ++k)
-                        page.elements.push_back(TextElement{it.name,
-                                                            QRectF(room.left(), r.top() + k * lh, room.width(), lh),
-                                                            wrapped->second[k], font, it.align, it.color});
+                    lines(wrapped->second, true, wrapped->second.size());
                     break;
                 }
                 QString text = resolve(it, ctx);
                 Font f = it.font;
                 const QRectF box = textBox(it, r, f, text);
-                page.elements.push_back(TextElement{it.name, box, text, doc_.fontIndex(f), it.align, it.color});
-                if (it.sys == SysValue::PageCount)
-                    fixups_.push_back({pageIndex_, page.elements.size() - 1, it.prefix, it.font});
+                add(TextElement{it.name, box, text, doc_.fontIndex(f), it.align, it.color}, box.top(), box.bottom());
+                if (it.sys == SysValue::PageCount) out.back().pageCount = &it;
                 break;
             }
             case ItemKind::Memo: {
                 while (memo != p.memoLines.end() && memo->first < i) ++memo;
                 if (memo == p.memoLines.end() || memo->first != i) break;
-                const double lh = lineHeightMm(it.font);
-                const int font = doc_.fontIndex(it.font);
-                const QStringList& lines = memo->second;
-                const QRectF room = printable(r.translated(-L_.page.left, 0)).translated(L_.page.left, 0);
-                for (int k = 0; k < lines.size(); ++k) {
+                const QStringList& texts = memo->second;
+                qsizetype shown = texts.size();
+                if (!it.stretch) {
                     // A fixed-size memo shows the lines that fit, at least one.
-                    if (!it.stretch && k > 0 && (k + 1) * lh > r.height() + kEps) break;
-                    const QRectF lr(room.left(), r.top() + k * lh, room.width(), lh);
-                    page.elements.push_back(TextElement{it.name, lr, lines[k], font, it.align, it.color});
+                    const double lh = lineHeightMm(it.font);
+                    shown = std::min(shown, std::max<qsizetype>(1, qsizetype(std::floor((r.height() + kEps) / lh))));
                 }
+                lines(texts, it.stretch, shown);
                 break;
             }
             case ItemKind::Image:
-                if (!it.image.isNull()) page.elements.push_back(ImageElement{it.name, r, it.image});
+                if (!it.image.isNull()) add(ImageElement{it.name, r, it.image}, r.top(), r.bottom());
                 break;
             case ItemKind::Line:
-                page.elements.push_back(LineElement{it.name, r.topLeft(), r.bottomRight(), it.penWidth, it.color});
+                add(LineElement{it.name, r.topLeft(), r.bottomRight(), it.penWidth, it.color},
+                    std::min(r.top(), r.bottom()), std::max(r.top(), r.bottom()));
+                out.back().cuttable = true;
                 break;
-            case ItemKind::Rect:
-                page.elements.push_back(BoxElement{it.name, r.normalized(), it.penWidth, it.color, it.fill});
+            case ItemKind::Rect: {
+                const QRectF b = r.normalized();
+                add(BoxElement{it.name, b, it.penWidth, it.color, it.fill}, b.top(), b.bottom());
+                out.back().cuttable = true;
                 break;
+            }
             case ItemKind::CheckBox: {
                 const QRectF b = r.normalized();
-                page.elements.push_back(BoxElement{it.name, b, it.penWidth, it.color, Qt::transparent});
+                add(BoxElement{it.name, b, it.penWidth, it.color, Qt::transparent}, b.top(), b.bottom());
                 if (it.checked) {
                     // A tick drawn as two strokes inside the box.
                     const double w = b.width(), h = b.height();
@@ -475,13 +706,14 @@ private:
                     const QPointF m(b.left() + 0.42 * w, b.top() + 0.78 * h);
                     const QPointF z(b.left() + 0.82 * w, b.top() + 0.22 * h);
                     const double pen = std::max(it.penWidth, 0.1) * 1.5;
-                    page.elements.push_back(LineElement{it.name, a, m, pen, it.color});
-                    page.elements.push_back(LineElement{it.name, m, z, pen, it.color});
+                    add(LineElement{it.name, a, m, pen, it.color}, b.top(), b.bottom());
+                    add(LineElement{it.name, m, z, pen, it.color}, b.top(), b.bottom());
                 }
                 break;
             }
             }
         }
+        return out;
     }
 
     Document& doc_;
@@ -501,6 +733,7 @@ private:
     int pageNumber_ = 0;
     int pageInLayout_ = 0;
     double paperHeight_ = 0, flowBottom_ = 0, y_ = 0;
+    double pageTop_ = 0; // below the headers of the page being filled
     bool flowed_ = false;
 };
 

@@ -53,11 +53,13 @@ void setCommonHeader(Layout& layout, const CommonHeader& h)
     b.image(QStringLiteral("leftLogo"), QRectF(0, 0, lw, lh), h.leftLogo);
     b.image(QStringLiteral("rightLogo"), QRectF(w - rw, 0, rw, rh), h.rightLogo);
     const QString top = h.style == CommonHeader::Style::School ? h.schoolName : h.groupName;
-    b.text(QStringLiteral("groupName"), QRectF(mid, 0, midW, 8), top, serif18, Qt::AlignHCenter);
+    // The school's name keeps every letter, on further lines when it must.
+    b.text(QStringLiteral("groupName"), QRectF(mid, 0, midW, 8), top, serif18, Qt::AlignHCenter).setWrap();
     b.text(QStringLiteral("title"), QRectF(mid, 8.5, midW, 6.5), h.title, serif14, Qt::AlignHCenter);
     double y = lh + 1;
     if (h.style == CommonHeader::Style::Group) {
-        b.text(QStringLiteral("school"), QRectF(0, y, w * 0.65, 4.5), labelled(h.schoolLabel, h.schoolName), serif10);
+        b.text(QStringLiteral("school"), QRectF(0, y, w * 0.65, 4.5), labelled(h.schoolLabel, h.schoolName), serif10)
+            .setWrap();
         b.text(QStringLiteral("date"), QRectF(w * 0.65, y, w * 0.35, 4.5), labelled(h.dateLabel, h.dateText), serif10,
                Qt::AlignRight);
         y += 4.8;

@@ -9,7 +9,10 @@
 // and footers, detail (once per row; once when the layout has no rows), one or
 // more sub-details per detail row (block header, a line per child row, block
 // footer), summary (once after the last row), page footer (bottom of every page).
-// A band is present when it has a height or items; it never splits across pages.
+// A band is present when it has a height or items. A band in the flow of the
+// page (not the page header, title, column header or footer) that does not
+// fit what is left of a page moves whole to the next; one taller than a page
+// continues over pages, cut between the lines of its stretching texts.
 #include "platform/money.h"
 #include "platform/report/fonts.h"
 #include "platform/report/row_source.h"
@@ -53,7 +56,8 @@ enum class Overflow {
     // concept): smaller down to kLeastFitScale when that fits it on one line,
     // else wrapped at its own size onto further lines of its box. The band
     // grows by the added lines, and whatever lies below the box moves down
-    // with them, so that the row breaks to a new page whole.
+    // with them, so that the row breaks to a new page whole (or, taller than
+    // a page, continues between its lines).
     Wrap,
 };
 enum class SysValue { None, PageNumber, PageCount };
@@ -76,7 +80,7 @@ struct Item {
     QImage image;                  // stretched to rect
     bool checked = false;          // check box
     bool visible = true;
-    bool stretch = false; // memo: grows (and its band) to fit
+    bool stretch = false; // memo: grows (and its band) to fit, what lies below it moving down
     // text: what a text wider than rect does; a memo wraps within rect instead.
     Overflow overflow = Overflow::Fit;
     QString field;
@@ -154,6 +158,11 @@ class Band {
 public:
     double height = 0; // mm; a stretched memo may make it taller
     bool visible = true;
+    // A band taller than a page: its items other than stretching memos,
+    // wrapped texts, lines and boxes that lie wholly on its first page are
+    // printed again at the top of each page it continues on (a date beside a
+    // long memo); else they print once, where they fall.
+    bool repeatWhenSplit = false;
     BeforePrint beforePrint; // runs before each print of the band
     std::vector<Item> items;
 

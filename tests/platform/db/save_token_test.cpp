@@ -300,4 +300,75 @@ TEST_F(SaveToken, AfterARestartTheLookUpEndsNoOtherWorkstationsSession)
     EXPECT_EQ(count(QStringLiteral("pagos")), 0);
 }
 
+// A save's session is marked, the server restarts and hands the same number
+// to the same connection's new session (whose handle may sit where the old
+// one did); that session's COMMIT is then lost on its way, the server keeping
+// the session with the counter row it wrote. The look-up must know the new
+// session for what it is and end it, so that another cashier saves at once.
+TEST_F(SaveToken, AfterARestartThatReusesTheSessionNumberALostCommitsSessionIsEnded)
+{
+    auto& server = TestServer::instance();
+    const db::ConnectionParams direct = server.params(QStringLiteral("aulario_TST"));
+    unsigned long savedOn = 0; // the session the last save ran on
+    const auto counted = [&savedOn](db::Connection& c, const QString& token) {
+        return db::saveOnce(c, token, QStringLiteral("pago"), [&savedOn](db::Connection& x) -> qint64 {
+            savedOn = x.serverThreadId();
+            db::Query q(x);
+            q.sql(QStringLiteral("INSERT INTO pagos (importe) VALUES (:i)"))
+                .param(":i", platform::Money::fromUnits(10))
+                .exec();
+            const qint64 id = qint64(q.lastInsertId());
+            q.sql(QStringLiteral("UPDATE contador SET n = n + 1 WHERE id = 1")).exec();
+            return id;
+        });
+    };
+    // A fresh run, so that the numbers are small and the next run reaches them soon.
+    server.restart();
+    server.sql(QStringLiteral("DROP TABLE IF EXISTS contador; CREATE TABLE contador (id INT PRIMARY KEY, n INT) "
+                              "ENGINE=InnoDB; INSERT INTO contador VALUES (1, 0);"),
+               QStringLiteral("aulario_TST"));
+    // The save's session takes a number past those a start uses of its own.
+    for (int i = 0; i < 20; ++i) {
+        db::Connection c(QStringLiteral("antes"), db::OnLostConnection::Report);
+        c.setParams(direct);
+        c.open();
+    }
+    ASSERT_EQ(counted(conn, db::newSaveToken()).state, State::Saved); // marks the session
+    const unsigned long number = conn.serverThreadId();
+
+    server.restart();
+    // Lock waits as short as a test allows, for every session from now on.
+    server.sql(QStringLiteral("SET GLOBAL innodb_lock_wait_timeout = 2"));
+    struct LockWaitBack {
+        ~LockWaitBack() { TestServer::instance().sql(QStringLiteral("SET GLOBAL innodb_lock_wait_timeout = 50")); }
+    } back;
+    // Sessions of other workstations take the numbers below the save's.
+    std::vector<std::unique_ptr<db::Connection>> others;
+    for (int i = 0; i < 200; ++i) {
+        auto c = std::make_unique<db::Connection>(QStringLiteral("puesto-%1").arg(i), db::OnLostConnection::Report);
+        c->setParams(direct);
+        c->open();
+        const unsigned long id = c->serverThreadId();
+        others.push_back(std::move(c));
+        if (id + 1 >= number) break;
+    }
+    ASSERT_EQ(others.back()->serverThreadId() + 1, number) << "the restart numbered past the save's session";
+
+    relay.armCut(kCommit, TcpRelay::Cut::DropKeepServer);
+    const db::SaveOutcome lost = counted(conn, db::newSaveToken());
+    ASSERT_TRUE(relay.cutDone());
+    ASSERT_EQ(savedOn, number) << "the new session took another number";
+    EXPECT_EQ(lost.state, State::NotSaved) << "the lost COMMIT's session was not ended";
+
+    db::Connection cashier(QStringLiteral("otra-caja"), db::OnLostConnection::Report);
+    cashier.setParams(direct);
+    db::SaveOutcome other;
+    EXPECT_NO_THROW(other = counted(cashier, db::newSaveToken())) << "the counter is still held";
+    EXPECT_EQ(other.state, State::Saved);
+    db::Query q(cashier);
+    q.sql(QStringLiteral("SELECT n FROM contador")).open();
+    EXPECT_EQ(q.field("n").integer(), 2);
+    EXPECT_EQ(count(QStringLiteral("pagos")), 2);
+}
+
 } // namespace

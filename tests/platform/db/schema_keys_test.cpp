@@ -262,6 +262,21 @@ TEST(Schema, AnOlderSchoolDatabaseIsUpgradedLikeANewOneAndTheUpgradeMayRunAgain)
                  .param(":n", QString(222, QChar(u'Ñ')))
                  .exec();
          }},
+        {"whose audit documents held 100 characters and advising students 200",
+         true,
+         QStringLiteral("ALTER TABLE log MODIFY documento VARCHAR(100) NOT NULL DEFAULT '';"
+                        "ALTER TABLE asesorias MODIFY alumno VARCHAR(200) NOT NULL DEFAULT '';"
+                        "INSERT INTO log (usuario, fecha, modulo, documento, tipo_mov) VALUES "
+                        "('caja', '2026-09-14 10:00:00', 'Catalogo Votos', 'ANA ÑÚÑEZ', 'ALTAS');"
+                        "INSERT INTO asesorias (matricula, alumno, maestro) VALUES ('7', 'ANA ÑÚÑEZ', 'LAURA');"),
+         {QStringLiteral("log"), QStringLiteral("asesorias")},
+         [](db::Query& q) {
+             q.sql(QStringLiteral("SELECT CONCAT(l.documento, '|', a.alumno) AS v FROM log l JOIN asesorias a")).open();
+             EXPECT_EQ(q.field("v").str(), QStringLiteral("ANA ÑÚÑEZ|ANA ÑÚÑEZ"));
+             // A fiscal name of 200 characters and a whole student name of 222 are taken now.
+             q.sql(QStringLiteral("UPDATE log SET documento = :n")).param(":n", QString(200, QChar(u'Ñ'))).exec();
+             q.sql(QStringLiteral("UPDATE asesorias SET alumno = :n")).param(":n", QString(222, QChar(u'Ñ'))).exec();
+         }},
     };
     const QString fresh = QStringLiteral("aulario_NUEVO"), old = QStringLiteral("aulario_VIEJO");
     for (const Upgrade& u : cases) {

@@ -1,9 +1,11 @@
 // Page breaking: which band lands on which page, headers and footers per page,
-// bands kept whole, texts wrapped within their rows, layouts without rows,
-// composite documents.
+// bands kept whole, bands taller than a page continued over pages, texts
+// wrapped within their rows, layouts without rows, composite documents.
 #include "fixtures.h"
 #include "platform/report/error.h"
 #include "platform/report/format.h"
+#include "support/documents.h"
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace report;
@@ -239,6 +241,287 @@ TEST(WrappedTexts, ARowThatNoLongerFitsStartsTheNextPage)
     const TextElement* last = doc.page(1).findText(wrapped.back());
     ASSERT_NE(last, nullptr);
     EXPECT_GE(sum->rect.top(), last->rect.bottom() - 1e-6);
+}
+
+// A row whose memo is taller than a page, between short rows: beside the memo
+// the row's amount, over it a frame and a column line. The memo continues
+// over pages with every line once, in order, nothing of it under the page's
+// footer; the frame and the column line go down with it page after page; the
+// amount prints once, or on every page the row continues on when the band
+// says so; the rows after it follow its last line.
+struct TallBand {
+    const char* name;
+    int letters;
+    bool repeat;
+};
+
+class TallBands : public ::testing::TestWithParam<TallBand> { };
+
+TEST_P(TallBands, ContinueOnTheNextPagesWithEveryLineOnce)
+{
+    const TallBand& c = GetParam();
+    const QString memo = testsupport::typedText(c.letters, QStringLiteral("bcdfghá"), true);
+    auto rows = numberedRows(3);
+    rows->add({memo, "7.00"});
+    rows->add({"after", "1.00"});
+    Layout l = pagedList(rows);
+    l.detail.items[0].kind = ItemKind::Memo;
+    l.detail.items[0].stretch = true;
+    l.detail.items[0].rect.setWidth(40);
+    l.detail.rect("frame", QRectF(0, 0, 190, 6), 0.2);
+    l.detail.line("column", QPointF(110, 0), QPointF(110, 6));
+    l.detail.repeatWhenSplit = c.repeat;
+
+    const Document doc = layOut(l);
+    const double lh = lineHeightMm(Font());
+    const double footerTop = 297 - 10 - 10;
+    const int lines = int(wrapText(Font(), memo, 40).size());
+    // The first page holds 3 rows and then as many lines as fit below them.
+    const int firstPage = int((footerTop - (10 + 21 + 12 + 6 + 18)) / lh + 1e-6);
+    const int perPage = int((footerTop - (10 + 21 + 6)) / lh + 1e-6);
+    const int pages = 1 + (lines - firstPage + perPage - 1) / perPage; // the memo's
+    ASSERT_GT(pages, 1);
+    // The next row and the summary, 6 mm each, under the band's foot (1 mm under its last line).
+    const double foot = 37 + (lines - firstPage - (pages - 2) * perPage) * lh + 1;
+    const int afterPage = pages - 1 + (foot + 6 > footerTop + 1e-6 ? 1 : 0);
+    ASSERT_EQ(doc.pageCount(), afterPage + 1 + (afterPage == pages - 1 && foot + 12 > footerTop + 1e-6 ? 1 : 0));
+    EXPECT_EQ(doc.pageOf("after"), afterPage);
+
+    QStringList printed;
+    int amounts = 0;
+    double frames = 0;
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        SCOPED_TRACE(testing::Message() << "page " << p + 1);
+        const Page& page = doc.page(p);
+        EXPECT_EQ(page.texts("page"), QStringList{QStringLiteral("Página: %1").arg(p + 1)});
+        EXPECT_EQ(page.texts("header"), QStringList{"HEADER"});
+        const QStringList rowTexts = page.texts("concepto");
+        for (const QString& t : rowTexts)
+            if (!t.startsWith("line ") && t != "after") printed << t;
+        if (p >= pages) continue;
+        double y = -1;
+        const TextElement* first = nullptr;
+        bool afterRow = false;
+        for (const Element& e : page.elements) {
+            if (const auto* t = std::get_if<TextElement>(&e)) {
+                if (t->name == "page") continue;
+                EXPECT_LE(t->rect.bottom(), footerTop + 1e-6) << t->text.toStdString();
+                afterRow = afterRow || t->text == "after";
+                if (t->name != "concepto" || t->text.startsWith("line ") || t->text == "after") continue;
+                if (!first) first = t;
+                if (y >= 0) {
+                    EXPECT_NEAR(t->rect.top(), y + lh, 1e-6) << "each line right under the one before";
+                }
+                y = t->rect.top();
+            } else if (const auto* b = std::get_if<BoxElement>(&e)) {
+                EXPECT_LE(b->rect.bottom(), footerTop + 1e-6);
+                if ((first || p > 0) && !afterRow) frames += b->rect.height();
+            } else if (const auto* ln = std::get_if<LineElement>(&e)) {
+                EXPECT_LE(std::max(ln->from.y(), ln->to.y()), footerTop + 1e-6);
+            }
+        }
+        ASSERT_NE(first, nullptr);
+        const QStringList amount = page.texts("importe");
+        const qsizetype memoAmounts = amount.count(QStringLiteral("7.00"));
+        amounts += int(memoAmounts);
+        if (c.repeat || p == 0) {
+            ASSERT_EQ(memoAmounts, 1);
+            EXPECT_NEAR(page.findText("7.00")->rect.top(), first->rect.top(), 1e-6) << "beside the memo's first line";
+        } else {
+            EXPECT_EQ(memoAmounts, 0);
+        }
+    }
+    EXPECT_EQ(printed, wrapText(Font(), memo, 40));
+    QString letters = memo;
+    letters.remove(QRegularExpression("\\s"));
+    EXPECT_EQ(printed.join("").remove(' '), letters) << "every letter once";
+    EXPECT_EQ(amounts, c.repeat ? pages : 1);
+    // The frame is drawn in parts as tall, together, as the band (its blank foot
+    // ends with the page when only that does not fit).
+    EXPECT_NEAR(frames, lines * lh + 1 - std::max(0.0, foot - footerTop), 1e-6);
+    // After the memo, the next row and the summary.
+    if (afterPage == pages - 1) {
+        const Page& last = doc.page(afterPage);
+        EXPECT_GE(last.findText("after")->rect.top(), last.findText(printed.back())->rect.bottom() - 1e-6);
+    }
+    EXPECT_EQ(doc.pageOf("TOTAL " + formatMoney(platform::Money::fromUnits(6 + 7 + 1))), doc.pageCount() - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Letters, TallBands,
+                         ::testing::Values(TallBand{"TwoThousand", 2000, false}, TallBand{"EightThousand", 8000, true},
+                                           TallBand{"SixtyFiveThousand", 65000, false},
+                                           TallBand{"SixtyFiveThousandRepeated", 65000, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A band taller than a page whose texts are not memos: the cut falls above a
+// text, a picture or a check box that would cross the page's end, never
+// through it, and a band that begins too low for even its first one starts
+// the next page.
+TEST(TallBands, CutAboveWhatWouldCrossThePageEnd)
+{
+    Layout l;
+    l.page.top = l.page.bottom = 10;
+    setPageNumberFooter(l);
+    // 30 blocks of 13 mm: a label, a picture and a check box of 12 mm, 390 mm in all.
+    for (int i = 0; i < 30; ++i) {
+        const double y = 13.0 * i;
+        l.detail.text(QStringLiteral("label%1").arg(i), QRectF(0, y, 40, 12), QStringLiteral("BLOCK %1").arg(i));
+        QImage img(10, 10, QImage::Format_RGB32);
+        img.fill(Qt::gray);
+        l.detail.image(QStringLiteral("pic%1").arg(i), QRectF(50, y, 12, 12), img);
+        l.detail.checkBox(QStringLiteral("box%1").arg(i), QRectF(70, y, 12, 12), true);
+    }
+    l.detail.height = 13 * 30;
+    const Document doc = layOut(l);
+    ASSERT_EQ(doc.pageCount(), 2);
+    const double footerTop = 297 - 10 - 6;
+    int labels = 0;
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        double labelTop = -1;
+        for (const Element& e : doc.page(p).elements) {
+            if (const auto* t = std::get_if<TextElement>(&e); t && t->name.startsWith("label")) {
+                ++labels;
+                labelTop = t->rect.top();
+                EXPECT_LE(t->rect.bottom(), footerTop + 1e-6);
+            } else if (const auto* b = std::get_if<BoxElement>(&e)) {
+                EXPECT_NEAR(b->rect.height(), 12, 1e-6) << "a check box whole";
+                EXPECT_NEAR(b->rect.top(), labelTop, 1e-6) << "on the page of its label";
+            } else if (const auto* im = std::get_if<ImageElement>(&e)) {
+                EXPECT_LE(im->rect.bottom(), footerTop + 1e-6);
+                EXPECT_NEAR(im->rect.height(), 12, 1e-6);
+            }
+        }
+    }
+    EXPECT_EQ(labels, 30);
+    // Page 1 holds the blocks whose 12 mm end above its footer; the next begins page 2.
+    const int firstPage = int((footerTop - 10 + 1) / 13);
+    EXPECT_EQ(doc.page(0).texts().filter("BLOCK").size(), firstPage);
+    EXPECT_NEAR(doc.page(1).findText(QStringLiteral("BLOCK %1").arg(firstPage))->rect.top(), 10, 1e-6);
+}
+
+// A picture taller than a whole page fits nowhere: it is drawn once, whole,
+// from the top of its page, and the band goes on below it on the next pages,
+// the date beside it repeated and every line of its memo printed once.
+TEST(TallBands, APictureTallerThanAPageIsDrawnOnceAndTheBandGoesOn)
+{
+    Layout l;
+    setPageNumberFooter(l);
+    QImage img(10, 10, QImage::Format_RGB32);
+    img.fill(Qt::gray);
+    l.detail.repeatWhenSplit = true;
+    l.detail.text("date", QRectF(0, 0, 20, 5), "14/09/2026");
+    l.detail.image("tall", QRectF(30, 0, 20, 400), img);
+    const QString memo = testsupport::typedText(3000, QStringLiteral("bcdfgá"));
+    l.detail.memo("memo", QRectF(30, 401, 100, 5), memo);
+    l.detail.height = 406;
+    const Document doc = layOut(l);
+    ASSERT_GE(doc.pageCount(), 3);
+    EXPECT_EQ(doc.texts("date"), QStringList(qsizetype(doc.pageCount()), "14/09/2026"));
+    EXPECT_EQ(doc.texts("memo"), wrapText(Font(), memo, 100));
+    int pictures = 0;
+    for (const Page& page : doc.pages)
+        for (const Element& e : page.elements)
+            if (std::holds_alternative<ImageElement>(e)) ++pictures;
+    EXPECT_EQ(pictures, 1);
+}
+
+// A memo row taller than a page inside a group whose header is repeated, with
+// "de N" page counts in the footer, laid out in steps as the preview does:
+// the group's header heads every page the row continues on, every page's
+// count is filled in, the pages a step calls ready stay as they are, and the
+// group's footer and the summary follow the row's last line.
+TEST(TallBands, ContinueUnderTheirGroupsHeaderWithPageCountsAndInSteps)
+{
+    auto rows = std::make_shared<Table>(QStringList{"grupo", "concepto", "importe"});
+    rows->add({"G1", "short", "1.00"});
+    rows->add({"G1", testsupport::typedText(8000, QStringLiteral("bcdfgá"), true), "2.00"});
+    rows->add({"G2", "other", "3.00"});
+    Layout l = pagedList(rows);
+    l.detail.items[0].kind = ItemKind::Memo;
+    l.detail.items[0].stretch = true;
+    l.detail.items[0].rect.setWidth(40);
+    Group& g = l.addGroup("grupo", "grupo");
+    g.repeatHeader = true;
+    g.header.height = 6;
+    g.header.field("grupo", QRectF(0, 0, 40, 5), "grupo");
+    g.footer.height = 6;
+    g.footer.text("fin", QRectF(0, 0, 40, 5), "END OF GROUP");
+    Item& total = l.pageFooter.text("of", QRectF(0, 1, 40, 4), QString());
+    total.sys = SysValue::PageCount;
+    total.prefix = "de ";
+
+    const Document whole = layOut(l);
+    ASSERT_GT(whole.pageCount(), 2);
+    const int n = whole.pageCount();
+    const int otherPage = whole.pageOf("other");
+    for (int p = 0; p < n; ++p) {
+        SCOPED_TRACE(testing::Message() << "page " << p + 1);
+        EXPECT_EQ(whole.page(p).texts("of"), QStringList{QStringLiteral("de %1").arg(n)});
+        const QStringList heads = whole.page(p).texts("grupo");
+        ASSERT_FALSE(heads.isEmpty());
+        // The first group's header heads each page of its rows, the second's its page.
+        if (p < otherPage) {
+            EXPECT_EQ(heads, QStringList{"G1"});
+        } else {
+            EXPECT_EQ(heads.back(), "G2");
+        }
+    }
+    EXPECT_EQ(whole.texts("fin").size(), 2);
+    EXPECT_EQ(whole.pageOf("END OF GROUP"), otherPage) << "the first group ends where the second begins";
+    EXPECT_EQ(whole.pageOf("TOTAL 6.00"), n - 1);
+
+    LayoutRun run({&l});
+    std::vector<QStringList> ready;
+    while (!run.finished()) {
+        run.runUntilReady(run.readyPages() + 1);
+        for (int i = int(ready.size()); i < run.readyPages() && !run.finished(); ++i)
+            ready.push_back(run.document().page(i).texts());
+    }
+    ASSERT_EQ(int(ready.size()), n);
+    for (int i = 0; i < n; ++i) {
+        QStringList page = whole.page(i).texts();
+        page.replaceInStrings(QStringLiteral("de %1").arg(n), "de ");
+        EXPECT_EQ(ready[size_t(i)], page) << "page " << i + 1;
+    }
+}
+
+// Wrapped texts stacked one under another in one band each move all those
+// below them: 40 of them lay out at once, each right under the one above.
+TEST(WrappedTexts, ManyStackedMoveEachOtherDown)
+{
+    const int n = 40;
+    const Font design = font("Arial", 8);
+    const double lh = lineHeightMm(design);
+    const QString name = "PAULA ANA MARIA GUADALUPE RODRIGUEZ DE LA GARZA GUTIERREZ";
+    Layout l;
+    l.page.orientation = QPageLayout::Landscape;
+    l.detail.height = 4.5 * n;
+    for (int i = 0; i < n; ++i)
+        l.detail.text(QStringLiteral("n%1").arg(i), QRectF(0, 4.5 * i, 40, 4), name, design).setWrap();
+    const Document doc = layOut(l);
+    const int lines = int(wrapText(design, name, 40).size());
+    ASSERT_GT(lines, 1);
+    ASSERT_GT(doc.pageCount(), 1);
+    int seen = 0;
+    for (const Page& page : doc.pages) {
+        double expected = -1;
+        for (const Element& e : page.elements) {
+            const auto* t = std::get_if<TextElement>(&e);
+            if (!t) continue;
+            EXPECT_EQ(t->text, wrapText(design, name, 40)[seen % lines]);
+            if (expected < 0) {
+                // A page's first line at its top, or under the blank left below a box.
+                EXPECT_NEAR(t->rect.top(), 10.25, 0.25 + 1e-6) << seen;
+            } else {
+                if (seen % lines == 0) expected += 0.5; // the blank under each box
+                EXPECT_NEAR(t->rect.top(), expected, 1e-6) << seen;
+            }
+            EXPECT_LE(t->rect.bottom(), 200 + 1e-6);
+            expected = t->rect.top() + lh;
+            ++seen;
+        }
+    }
+    EXPECT_EQ(seen, n * lines);
 }
 
 TEST(Unbound, ALayoutWithoutRowsPrintsItsDetailOnce)

@@ -1,0 +1,95 @@
+#pragma once
+// A save pressed twice while a relay replaces the server's answer to its
+// COMMIT: after the server applied it, by an error that does not say it was
+// rolled back (its outcome is unknown), or, before it ran, by a deadlock (a
+// cluster's certification abort: rolled back, so run again at once). The save
+// must be stored once, and the user told that its outcome is unknown or that
+// it was saved, never an error while it is stored.
+#include "platform/db/retry.h"
+#include "support/tcp_relay.h"
+#include "support/test_server.h"
+#include <QStringList>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+// A connection pointed at a relay in front of the test server for the
+// scope's life, and back at the server after.
+class ThroughRelay {
+public:
+    explicit ThroughRelay(db::Connection& c) : c_(c) { c_.setPort(relay.port()); }
+    ~ThroughRelay() { c_.setPort(TestServer::instance().port()); }
+    ThroughRelay(const ThroughRelay&) = delete;
+    ThroughRelay& operator=(const ThroughRelay&) = delete;
+
+    TcpRelay relay{TestServer::instance().port()};
+
+private:
+    db::Connection& c_;
+};
+
+struct CommitAnswer {
+    const char* name;
+    int code;
+    const char* sqlState;
+    const char* message;
+    bool applied; // the server stored the transaction, then the answer was replaced
+};
+
+inline const CommitAnswer kCommitAnswers[] = {
+    {"1205 after it was applied", 1205, "HY000", "Lock wait timeout exceeded; try restarting transaction", true},
+    {"1180 after it was applied", 1180, "HY000", "Got error 6 \"No such device or address\" during COMMIT", true},
+    {"1047 after it was applied", 1047, "08S01", "WSREP has not yet prepared node for application use", true},
+    {"1317 after it was applied", 1317, "70100", "Query execution was interrupted", true},
+    {"a certification abort before it ran", 1213, "40001", "Deadlock: wsrep aborted transaction", false},
+};
+
+// One save as its screen runs it.
+struct PressedSave {
+    const char* name;
+    std::function<void()> reset;         // the rows before the first press
+    std::function<QStringList()> press;  // presses once; what the user is told, in order
+    std::function<QStringList()> stored; // what the save stores, read directly on the server
+    QStringList saved;                   // what a press that stored it tells
+    QStringList again = {};              // what a press after it was stored may tell besides
+};
+
+// Each save pressed once untouched gives the rows it stores; then under each
+// answer: the first press stores what its applied COMMIT held and tells it
+// saved or of unknown outcome; after a second press the rows are those of
+// one untouched press, told saved (or what a press after a save tells).
+inline void expectStoredOnceUnderEveryCommitAnswer(TcpRelay& relay, const std::vector<PressedSave>& saves)
+{
+    const QByteArray commit = QByteArray("\x03") + "COMMIT";
+    for (const PressedSave& s : saves) {
+        SCOPED_TRACE(s.name);
+        s.reset();
+        const QStringList before = s.stored();
+        for (const QString& told : s.press()) EXPECT_TRUE(s.saved.contains(told)) << told.toStdString();
+        const QStringList once = s.stored();
+        ASSERT_NE(once, before) << "an untouched press stored nothing";
+        for (const CommitAnswer& a : kCommitAnswers) {
+            SCOPED_TRACE(a.name);
+            s.reset();
+            relay.armError(commit, a.code, a.sqlState, a.message, a.applied);
+            const QStringList first = s.press();
+            EXPECT_TRUE(relay.cutDone());
+            EXPECT_NE(s.stored(), before) << "the first press stored nothing";
+            ASSERT_FALSE(first.isEmpty());
+            for (const QString& told : first) {
+                if (a.applied)
+                    EXPECT_TRUE(told == db::unknownOutcomeText() || s.saved.contains(told)) << told.toStdString();
+                else
+                    EXPECT_TRUE(s.saved.contains(told)) << told.toStdString();
+            }
+            const QStringList second = s.press();
+            EXPECT_EQ(s.stored(), once) << "not what one press stores";
+            ASSERT_FALSE(second.isEmpty());
+            for (const QString& told : second)
+                EXPECT_TRUE(s.saved.contains(told) || s.again.contains(told)) << told.toStdString();
+        }
+    }
+}
+
+} // namespace testsupport
