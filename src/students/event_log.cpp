@@ -216,11 +216,17 @@ std::vector<Row> list(db::Query& q, const QString& enrolment, const Filter& f)
         q.param(":h", dateText(f.dates->second));
     }
     q.open();
+    // The dates are kept as text (dateText) and shown in the short date
+    // format; a text that is no such date shows as it is kept.
+    const auto shown = [](const QString& kept) {
+        const QDate d = QDate::fromString(kept, QStringLiteral("yyyy/MM/dd"));
+        return d.isValid() ? platform::shortDate(d) : kept;
+    };
     std::vector<Row> r;
     for (; !q.eof(); q.next())
-        r.push_back({q.field("fecha_registro").str(), q.field("tipo_evento").str(), q.field("fecha_sucedio").str(),
-                     q.field("evento").str(), q.field("persona_reporta").str(), q.field("area").str(),
-                     q.field("asignatura").str()});
+        r.push_back({shown(q.field("fecha_registro").str()), q.field("tipo_evento").str(),
+                     shown(q.field("fecha_sucedio").str()), q.field("evento").str(), q.field("persona_reporta").str(),
+                     q.field("area").str(), q.field("asignatura").str()});
     q.close();
     return r;
 }

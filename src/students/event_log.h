@@ -53,7 +53,7 @@ QString parentMailboxes(db::Query& q, const QString& enrolment);
 void sendParentsNotice(const QString& targets, const QString& subject, const QString& html);
 net::SmtpServer eventLogServer();
 
-// One listed event as the student form's grid shows it.
+// One listed event as the student form's grid shows it, its dates in the short date format.
 struct Row {
     QString fecha_registro, tipo_evento, fecha_sucedio, evento, persona_reporta, area, asignatura;
 };

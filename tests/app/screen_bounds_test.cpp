@@ -9,22 +9,29 @@
 #include "academics/frm_asignar_horarios_grupo_materia.h"
 #include "academics/frm_asistencia_alumnos_mes.h"
 #include "academics/frm_captura_calificaciones.h"
+#include "academics/frm_empleados.h"
 #include "bank/frm_referencia_excel.h"
 #include "billing/frm_cancelaciones.h"
+#include "billing/frm_cob_recibos.h"
+#include "billing/frm_genera_recargos.h"
 #include "billing/frm_movimientos_estado_de_cuenta.h"
 #include "core/conexiones.h"
 #include "core/frm_login.h"
+#include "core/razon_social.h"
 #include "core/sesion.h"
 #include "platform/db/column_widths.h"
+#include "platform/ui/fit.h"
 #include "students/frm_alumnos.h"
 #include "students/frm_bitacora_de_eventos.h"
 #include "support/app_fixture.h"
+#include "support/layout_requests.h"
 #include "support/recorder.h"
 #include "support/rows.h"
 #include "support/widgets.h"
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -34,7 +41,9 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTableView>
+#include <QTimer>
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <gtest/gtest.h>
 #include <vector>
@@ -94,6 +103,24 @@ void widenTexts()
                 .arg(width);
     }
     TestServer::instance().sql(sql, QStringLiteral("aulario_MCE"));
+    // The group's companies: names, streets, neighbourhoods and localities as
+    // long as their columns, the longest state of the country and a
+    // municipality of it as long as the catalogue names them.
+    QString group;
+    for (const char* column : {"Empresa", "calle", "numext", "numint", "colonia", "localidad"}) {
+        const int width = db::columnWidth(QStringLiteral("my_empresas"), QString::fromLatin1(column));
+        ASSERT_GT(width, 0) << column;
+        group += QStringLiteral("UPDATE my_empresas SET `%1` = TRIM(LEFT(CONCAT_WS(' ', NULLIF(`%1`, ''), '%2', '%2'), "
+                                "%3));\n")
+                     .arg(QLatin1String(column), QString::fromUtf8(kFiller))
+                     .arg(width);
+    }
+    group += QStringLiteral(
+        "INSERT INTO cat_estados (ESTADO, NOMBRE) VALUES ('30', 'VERACRUZ DE IGNACIO DE LA LLAVE');\n"
+        "INSERT INTO cat_municipios (ESTADO, NOMBRE) VALUES ('30', 'ZONTECOMATLÁN DE LÓPEZ Y FUENTES');\n"
+        "UPDATE my_empresas SET estado = 'VERACRUZ DE IGNACIO DE LA LLAVE', "
+        "municipio = 'ZONTECOMATLÁN DE LÓPEZ Y FUENTES', pais = 'MÉXICO';\n");
+    TestServer::instance().sql(group, QStringLiteral("kvr"));
 }
 
 // The room a window has on its screen once the window manager framed it: a
@@ -132,21 +159,33 @@ QStringList outOfReach(QWidget* form)
     const auto tipFault = [&out](const QWidget* w, const QString& text, int need, int room) {
         if (need > room && w->toolTip() != text) out << "cut without a tooltip: " + nameOf(w) + " \"" + text + "\"";
     };
+    // A cut text shows its start and "…" where it is cut.
+    const auto markFault = [&out](const QWidget* w, const QString& text, bool cut) {
+        if (cut && ui::cutMark(w).isEmpty()) out << "cut without \"…\": " + nameOf(w) + " \"" + text + "\"";
+    };
     for (QComboBox* c : form->findChildren<QComboBox*>()) {
         if (!c->isVisibleTo(form) || c->currentText().isEmpty()) continue;
         QStyleOptionComboBox opt;
         opt.initFrom(c);
         const QRect field = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
-        tipFault(c, c->currentText(), c->fontMetrics().horizontalAdvance(c->currentText()), field.width());
+        const int need = c->fontMetrics().horizontalAdvance(c->currentText());
+        tipFault(c, c->currentText(), need, field.width());
+        markFault(c, c->currentText(), need > field.width());
+        if (need > field.width() && c->lineEdit() && c->lineEdit()->cursorPosition() != 0)
+            out << "list " + nameOf(c) + " shows the end of \"" + c->currentText() + "\"";
     }
     for (QLineEdit* e : form->findChildren<QLineEdit*>()) {
         if (!e->isVisibleTo(form) || !e->isReadOnly() || e->text().isEmpty()
             || qobject_cast<QComboBox*>(e->parentWidget()))
             continue;
-        const int need = e->fontMetrics().horizontalAdvance(e->text()) + 12;
-        tipFault(e, e->text(), need, e->width());
-        if (need > e->width() && e->cursorPosition() != 0)
+        const int advance = e->fontMetrics().horizontalAdvance(e->text());
+        tipFault(e, e->text(), advance + 12, e->width());
+        if (advance + 12 > e->width() && e->cursorPosition() != 0)
             out << "box " + nameOf(e) + " shows the end of \"" + e->text() + "\"";
+        // The room QLineEdit draws in: inside its frame and margins, 2 px from each side.
+        const QMargins m = e->textMargins();
+        const int frame = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e) : 0;
+        markFault(e, e->text(), advance > e->width() - 2 * frame - 4 - m.left() - m.right());
     }
     for (QLabel* l : form->findChildren<QLabel*>()) {
         if (!l->isVisibleTo(form) || l->wordWrap() || l->text().isEmpty() || !l->pixmap().isNull()
@@ -264,9 +303,54 @@ QStringList columnsOutOfView(QWidget* form)
     return out;
 }
 
+// Each list's entries, opened, as wide as the popup shows them (or the popup
+// as wide as the screen): entries alike at their start are told apart there.
+QStringList narrowPopups(QWidget* form)
+{
+    QStringList out;
+    for (QComboBox* c : form->findChildren<QComboBox*>()) {
+        if (!c->isVisibleTo(form) || c->count() == 0 || !c->isEnabled()) continue;
+        c->showPopup();
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        const auto* v = static_cast<const QAbstractItemView*>(c->view());
+        const int need = v->sizeHintForColumn(0), room = v->viewport()->width();
+        const int screen = c->screen()->availableGeometry().width();
+        if (need > room && v->window()->width() < screen)
+            out << QStringLiteral("list %1: entries of %2 px in a popup of %3").arg(nameOf(c)).arg(need).arg(room);
+        c->hidePopup();
+    }
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    return out;
+}
+
 void settle()
 {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+// What the program does while nobody types: the layout requests its event
+// loop delivers and the processor time the process takes.
+struct Idle {
+    int layoutRequests = 0;
+    double cpuMs = 0;
+};
+
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
+// The event loop left to itself for `ms` milliseconds, as a workstation waits for its user.
+Idle idleFor(int ms)
+{
+    const LayoutRequestCount requests;
+    const double cpu = processCpuMs();
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    return {requests.count(), processCpuMs() - cpu};
 }
 
 class ScreenBounds : public ::testing::Test {
@@ -303,6 +387,56 @@ TEST_F(ScreenBounds, EveryFormOpensInsideTheScreen)
                                  << "): " << v.join(QStringLiteral("; ")).toStdString();
         form->hide();
     }
+}
+
+// A form shown and left alone, and closed, leaves the program idle: its
+// fitting ran when its texts and size changed and never asks for its own next
+// run. Each form's layout requests over an idle spell, shown and closed, are
+// as few as the student record's; the processor time of an idle second, with
+// the cashier's or the surcharge screen open and after every form was closed,
+// is as low as with the student record open.
+TEST_F(ScreenBounds, EveryFormShownAndClosedLeavesTheProgramIdle)
+{
+    ASSERT_EQ(sesion.homoclave, QStringLiteral("MCE")) << msgs.texts().join('|').toStdString();
+    // A form shown (or closed) settles first: its queued fittings and lists
+    // run once; what follows is the program at rest.
+    const auto rest = [](QWidget* form, bool shown) {
+        form->setVisible(shown);
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+        return layoutRequestsOver(50);
+    };
+    // A request that posts the next shows in each of the 50 turns; a late
+    // timer of a form (a list filled after its show) in one or two.
+    const int few = rest(f_alumnos, true) + 2;
+    const Idle studentIdle = idleFor(1000);
+    rest(f_alumnos, false);
+    for (QWidget* form : programForms()) {
+        EXPECT_LE(rest(form, true), few) << nameOf(form).toStdString() << " shown";
+        EXPECT_LE(rest(form, false), few) << nameOf(form).toStdString() << " closed";
+    }
+    // The processor time of an idle second, as a cashier's workstation spends
+    // it: a program at rest takes a few milliseconds of it, a window that
+    // lays itself out again and again most of a core.
+    EXPECT_LT(studentIdle.cpuMs, 250) << "the student record open: " << studentIdle.layoutRequests
+                                      << " layout requests";
+    const double low = studentIdle.cpuMs + 100;
+    const auto report = [&studentIdle](const Idle& idle) {
+        return QStringLiteral("%1 ms and %2 layout requests in an idle second; with the student record open %3 ms "
+                              "and %4")
+            .arg(idle.cpuMs, 0, 'f', 1)
+            .arg(idle.layoutRequests)
+            .arg(studentIdle.cpuMs, 0, 'f', 1)
+            .arg(studentIdle.layoutRequests)
+            .toStdString();
+    };
+    for (QWidget* form : std::initializer_list<QWidget*>{F_cob_recibos, f_genera_recargos}) {
+        rest(form, true);
+        const Idle shown = idleFor(1000);
+        rest(form, false);
+        EXPECT_LE(shown.cpuMs, low) << nameOf(form).toStdString() << " open: " << report(shown);
+    }
+    const Idle closed = idleFor(1000);
+    EXPECT_LE(closed.cpuMs, low) << "every form closed: " << report(closed);
 }
 
 // The screens that show a record or a list, filled with the longest names.
@@ -356,6 +490,18 @@ TEST_F(ScreenBounds, FilledScreensStayInsideTheScreen)
          },
          [] { return frmReferenciaExcel->g1->rows() > 2; }},
         {"timetable of a group's subjects", f_asignar_horarios_grupo_materia, [] {}, [] { return true; }},
+        {"companies", frmRazonSocial, [] {}, [] { return frmRazonSocial->gridRazonSocial->rows() > 2; }},
+        {"staff record 825 px wide, an employee found by the filter", f_empleados,
+         [] {
+             // As the program opens it on the workstation's screen when no
+             // window manager places it: its list about 300 px wide.
+             f_empleados->resize(825, f_empleados->height());
+             settle();
+             f_empleados->tFiltro->setText(QStringLiteral("MÁRQUEZ"));
+             f_empleados->g->setRow(1);
+             f_empleados->gDblClickCell();
+         },
+         [] { return f_empleados->g->rows() > 2 && !f_empleados->tNombre->text().isEmpty(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -369,6 +515,8 @@ TEST_F(ScreenBounds, FilledScreensStayInsideTheScreen)
                                  << f.join(QStringLiteral("; ")).toStdString();
         const QStringList v = columnsOutOfView(c.form);
         EXPECT_TRUE(v.isEmpty()) << v.join(QStringLiteral("; ")).toStdString();
+        const QStringList p = narrowPopups(c.form);
+        EXPECT_TRUE(p.isEmpty()) << p.join(QStringLiteral("; ")).toStdString();
         // To look at them as a user does: NUBRA_SCREENSHOTS names a folder for their pictures.
         if (const QString dir = qEnvironmentVariable("NUBRA_SCREENSHOTS"); !dir.isEmpty()) {
             EXPECT_TRUE(c.form->grab().save(QDir(dir).filePath(nameOf(c.form) + QStringLiteral(".png"))));

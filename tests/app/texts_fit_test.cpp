@@ -5,9 +5,11 @@
 // shows a box on every row. The demo's reports print no text over another.
 #include "academics/frm_asistencia_alumnos_mes.h"
 #include "academics/frm_captura_calificaciones.h"
+#include "academics/frm_empleados.h"
 #include "billing/frm_cancelaciones.h"
 #include "core/conexiones.h"
 #include "core/frm_login.h"
+#include "core/razon_social.h"
 #include "core/sesion.h"
 #include "platform/dates.h"
 #include "platform/db/column_widths.h"
@@ -473,6 +475,9 @@ TEST_F(TextsFit, FilledScreensKeepEveryHeadingOverItsColumn)
              f_cancelaciones->tmatriculaKeyPress();
          },
          [] { return f_cancelaciones->g->rows() - 1; }},
+        {"companies", frmRazonSocial, [] {}, [] { return frmRazonSocial->gridRazonSocial->rows() - 1; }},
+        {"staff list filtered", f_empleados, [] { f_empleados->tFiltro->setText(QStringLiteral("A")); },
+         [] { return f_empleados->g->rows() - 1; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,6 +2,7 @@
 // notice over STARTTLS and login, the parents' notice on a plain port), the
 // address test, the notice text, and the student form's event page and sheet.
 #include "academics/frm_busqueda_materia.h"
+#include "platform/dates.h"
 #include "platform/report/render.h"
 #include "students/alumnos_fixture.h"
 #include "students/event_log.h"
@@ -291,6 +292,11 @@ TEST_F(EventLog, EventPageFilters)
     EXPECT_EQ(column(4), (QStringList{"A", "B", "C", "D"}));
     EXPECT_EQ(column(7), (QStringList{"", "", "MATEMÁTICAS PRIMERO PRIMARIA", ""}))
         << "a deactivated or missing subject shows empty";
+    // Both dates in the short date format, as every date the program shows.
+    const auto shown = [](int m, int d) { return platform::shortDate(QDate(2026, m, d)); };
+    EXPECT_EQ(column(1), (QStringList{shown(9, 1), shown(9, 2), shown(9, 5), shown(9, 6)}));
+    EXPECT_EQ(column(3), (QStringList{shown(8, 31), shown(9, 1), shown(9, 5), shown(9, 6)}));
+    EXPECT_EQ(column(1).first(), QStringLiteral("01/09/2026"));
     EXPECT_EQ(f->Comboevento->currentIndex(), -1);
 
     f->datedesde->setDate(QDate(2026, 9, 1));

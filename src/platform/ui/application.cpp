@@ -7,8 +7,10 @@
 #include <QKeyEvent>
 #include <QPalette>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOptionComboBox>
 #include <QWidget>
 
 namespace ui {
@@ -47,13 +49,35 @@ bool leavesDateBox(QObject* receiver, QEvent* event)
     return true;
 }
 
+// The program's look: Fusion, with a list that cannot be typed in showing
+// the start of a chosen entry too long for it and "…" where it is cut, as
+// its grids' cells do (the fitting marks the other lists and the boxes).
+class ProgramStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        const auto* cb = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+        if (element != CE_ComboBoxLabel || !cb || cb->editable || !widget) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        QStyleOptionComboBox elided(*cb);
+        QRect room = subControlRect(CC_ComboBox, cb, SC_ComboBoxEditField, widget).adjusted(1, 0, -1, 0);
+        if (!cb->currentIcon.isNull()) room.setLeft(room.left() + cb->iconSize.width() + 4);
+        elided.currentText = widget->fontMetrics().elidedText(cb->currentText, Qt::ElideRight, room.width());
+        QProxyStyle::drawControl(element, &elided, painter, widget);
+    }
+};
+
 } // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     // One look on every workstation. Disabled and read-only texts (a new
     // matricula, a fixed cycle) must stay readable: dark grey on a light field.
-    setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    setStyle(new ProgramStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
     QPalette p = style()->standardPalette();
     p.setColor(QPalette::Disabled, QPalette::Text, QColor(0x33, 0x33, 0x33));
     p.setColor(QPalette::Disabled, QPalette::Base, QColor(0xf2, 0xf2, 0xf2));

@@ -21,16 +21,6 @@ void fitColumns(QTableView& grid, int stretch)
     h->setStretchLastSection(false);
 }
 
-void widenToContent(QTableView& grid)
-{
-    const QHeaderView* h = grid.horizontalHeader();
-    for (int c = 0; c < h->count(); ++c) {
-        if (h->isSectionHidden(c) || h->sectionSize(c) == 0) continue;
-        const int need = qMax(contentWidth(grid, c), h->sectionSizeHint(c));
-        if (need > h->sectionSize(c)) grid.setColumnWidth(c, need);
-    }
-}
-
 bool showsAllColumns(const QTableView& grid)
 {
     const QHeaderView* h = grid.horizontalHeader();
@@ -54,11 +44,14 @@ bool showsAllColumns(const QTableView& grid)
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSet>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QTextDocument>
 #include <functional>
 
@@ -71,7 +64,8 @@ void keepOnScreen(QWidget* w);
 constexpr char kWatched[] = "_nubra_list_watched";
 
 constexpr char kRoom[] = "_nubra_room"; // the most a text's width may claim, once the window met the screen's edge
-constexpr char kOwnTip[] = "_nubra_text_tip"; // the tooltip is the fitting's: it follows the text
+constexpr char kOwnTip[] = "_nubra_text_tip";          // the tooltip is the fitting's: it follows the text
+constexpr char kFittedState[] = "_nubra_fitted_state"; // the window as its last fitting left it (fittedState)
 
 // The least width w must have for `need`: raises a smaller explicit least or
 // most width (a layout then gives it room and the window grows to hold it).
@@ -112,6 +106,66 @@ void tipList(QComboBox* c)
                lostRoom(c, c->sizeHint().width()) || c->fontMetrics().horizontalAdvance(c->currentText()) > room);
 }
 
+// The room a box draws its text in, as QLineEdit lays it out: inside its
+// frame and text margins, 2 px from each side.
+QRect textRoom(const QLineEdit* e)
+{
+    QStyleOptionFrame opt;
+    opt.initFrom(e);
+    opt.rect = e->rect();
+    opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+    opt.midLineWidth = 0;
+    opt.state |= QStyle::State_Sunken;
+    const QMargins m = e->textMargins();
+    return e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e).marginsRemoved(m).adjusted(2, 0, -2, 0);
+}
+
+// A box's "…": drawn over the right end of the text it shows, on the box's
+// own ground, after the box painted itself.
+class CutMarker : public QObject {
+public:
+    explicit CutMarker(QLineEdit* box) : QObject(box)
+    {
+        setObjectName(QStringLiteral("_nubra_cut_marker"));
+        box->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        return guarded(
+            [&] {
+                if (e->type() != QEvent::Paint) return false;
+                auto* box = static_cast<QLineEdit*>(o);
+                static_cast<QObject*>(box)->event(e); // the box's own painting first
+                if (const QRect r = cutMark(box); !r.isEmpty()) {
+                    QPainter p(box);
+                    const QPalette::ColorGroup g = box->isEnabled() ? QPalette::Active : QPalette::Disabled;
+                    p.fillRect(r, box->palette().brush(g, QPalette::Base));
+                    p.setPen(box->palette().color(g, QPalette::Text));
+                    p.drawText(r.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("…"));
+                }
+                return true;
+            },
+            false);
+    }
+};
+
+void markCuts(QLineEdit* box)
+{
+    if (!box->findChild<CutMarker*>(QStringLiteral("_nubra_cut_marker"), Qt::FindDirectChildrenOnly))
+        new CutMarker(box);
+}
+
+// A list's popup as wide as its widest entry (up to its screen's width), so
+// that entries alike at their start are told apart there.
+void widenPopup(QComboBox* c)
+{
+    auto* v = static_cast<QAbstractItemView*>(c->view());
+    int need = v->sizeHintForColumn(0) + 2 * v->frameWidth() + v->verticalScrollBar()->sizeHint().width() + 8;
+    if (const QScreen* screen = c->screen()) need = std::min(need, screen->availableGeometry().width());
+    if (v->minimumWidth() != need) v->setMinimumWidth(need);
+}
+
 void fitList(QComboBox* c)
 {
     c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -119,6 +173,8 @@ void fitList(QComboBox* c)
     atLeast(c, need);
     const bool cut = lostRoom(c, need);
     tipList(c);
+    widenPopup(c);
+    if (QLineEdit* e = c->lineEdit()) markCuts(e);
     // The open list shows each item whole as its tooltip when the list is narrower.
     if (cut)
         for (int i = 0; i < c->count(); ++i)
@@ -147,6 +203,9 @@ void watchList(QComboBox* c)
     ui::connect(m, &QAbstractItemModel::modelReset, c, again);
     ui::connect(m, &QAbstractItemModel::dataChanged, c, again);
     ui::connect(c, &QComboBox::currentTextChanged, c, [c] { tipList(c); });
+    // A chosen entry shows from its start, as a read-only box does.
+    if (QLineEdit* e = c->lineEdit())
+        ui::connect(c, &QComboBox::currentIndexChanged, e, [e] { e->setCursorPosition(0); });
 }
 
 bool plainLabel(const QLabel* l)
@@ -166,6 +225,7 @@ void fitLabel(QLabel* l)
 void fitBox(QLineEdit* e)
 {
     if (!e->isReadOnly() || e->text().isEmpty() || qobject_cast<QComboBox*>(e->parentWidget())) return;
+    markCuts(e);
     const QMargins m = e->textMargins();
     const int need = e->fontMetrics().horizontalAdvance(e->text()) + m.left() + m.right() + 12;
     atLeast(e, need);
@@ -190,6 +250,31 @@ QSize roomOnScreen(const QWidget* w)
     if (!screen) return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
     const QSize frame = (w->frameGeometry().size() - w->geometry().size()).expandedTo(QSize(16, 40));
     return screen->availableGeometry().size() - frame;
+}
+
+// What a window's fitting reads: the window's size, least size and room, and
+// each of its widgets' visibility, least and most size and shown text. The fitting keeps
+// it as it leaves the window (kFittedState): the layouts it invalidates ask
+// for a new layout, and a request that finds the window as the fitting left it
+// is the fitting's own and runs no fitting. So the fitting runs when a text or
+// a size changed, and never causes its own next run.
+qulonglong fittedState(const QWidget* w)
+{
+    const QSize room = roomOnScreen(w);
+    const QSize least = w->minimumSizeHint();
+    size_t h = qHashMulti(0, w->width(), w->height(), int(w->windowState()), room.width(), room.height(), least.width(),
+                          least.height());
+    for (const QWidget* v : w->findChildren<QWidget*>()) {
+        h = qHashMulti(h, v, v->isVisibleTo(w), v->minimumWidth(), v->minimumHeight(), v->maximumWidth(),
+                       v->maximumHeight());
+        if (const auto* l = qobject_cast<const QLabel*>(v))
+            h = qHashMulti(h, l->text());
+        else if (const auto* c = qobject_cast<const QComboBox*>(v))
+            h = qHashMulti(h, c->currentText(), c->count());
+        else if (const auto* e = qobject_cast<const QLineEdit*>(v); e && e->isReadOnly())
+            h = qHashMulti(h, e->text());
+    }
+    return qulonglong(h);
 }
 
 // The window's least size after `changed` (inside it) took another least
@@ -264,16 +349,44 @@ void keepOnScreen(QWidget* w)
         && (w->width() > room.width() || w->height() > room.height()))
         w->resize(std::min(w->width(), room.width()), std::min(w->height(), room.height()));
     refreshTips(w);
+    w->setProperty(kFittedState, fittedState(w));
 }
 
 } // namespace
 
 void showStart(QLineEdit* box)
 {
+    markCuts(box);
     box->setCursorPosition(0);
     const QMargins m = box->textMargins();
     const int need = box->fontMetrics().horizontalAdvance(box->text()) + m.left() + m.right() + 12;
     tipWhenCut(box, box->text(), need > box->width() || lostRoom(box, need));
+}
+
+QRect cutMark(const QWidget* box)
+{
+    // Over the room's right end and the margin beyond it, where a cut letter's remnant would show.
+    const auto mark = [](const QWidget* w, const QRect& room, const QString& text, int margin) {
+        const QFontMetrics fm = w->fontMetrics();
+        if (text.isEmpty() || fm.horizontalAdvance(text) <= room.width()) return QRect();
+        const int width = fm.horizontalAdvance(QStringLiteral("…")) + 2;
+        return QRect(room.right() - width + 1, room.top(), width + margin, room.height());
+    };
+    if (const auto* c = qobject_cast<const QComboBox*>(box)) {
+        if (c->lineEdit()) return cutMark(c->lineEdit());
+        QStyleOptionComboBox opt;
+        opt.initFrom(c);
+        QRect room = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
+        room.adjust(1, 0, -1, 0);
+        return mark(c, room, c->currentText(), 0);
+    }
+    const auto* e = qobject_cast<const QLineEdit*>(box);
+    // A box whose cursor is past its start (being typed in) may show any part
+    // of its text; only a box the fitting marks draws the mark.
+    if (!e || e->cursorPosition() != 0
+        || !e->findChild<CutMarker*>(QStringLiteral("_nubra_cut_marker"), Qt::FindDirectChildrenOnly))
+        return {};
+    return mark(e, textRoom(e), e->displayText(), 2);
 }
 
 bool ownForm(const QWidget* w)
@@ -286,6 +399,7 @@ void fitTextsOnLayout(QWidget* panel)
 {
     QWidget* w = panel->window();
     if (!ownForm(w) || !w->property(kFitted).toBool()) return;
+    if (w->property(kFittedState).toULongLong() == fittedState(w)) return;
     for (QObject* o : panel->children())
         if (auto* l = qobject_cast<QLabel*>(o)) fitLabel(l);
     keepOnScreen(w);
@@ -302,6 +416,7 @@ void fitTexts(QWidget* root)
         if (!b->text().isEmpty()) atLeast(b, b->sizeHint().width());
     for (QLineEdit* e : root->findChildren<QLineEdit*>()) {
         if (qobject_cast<QComboBox*>(e->parentWidget())) continue;
+        if (e->isReadOnly()) markCuts(e); // filled later, perhaps with its signals blocked
         fitBox(e);
         // A box that shows a computed value (a total) is fitted again when it changes.
         if (e->isReadOnly() && !e->property(kWatched).toBool()) {

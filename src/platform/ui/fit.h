@@ -9,10 +9,6 @@ namespace ui {
 // takes the remaining width. Hidden columns stay hidden.
 void fitColumns(QTableView& grid, int stretch);
 
-// Widens each visible column that its title or cells do not fit (set widths
-// are the least a column gets), for grids whose widths are given in pixels.
-void widenToContent(QTableView& grid);
-
 // Whether every visible column lies wholly inside the grid's viewport.
 bool showsAllColumns(const QTableView& grid);
 
@@ -29,6 +25,7 @@ void setCheckColumn(QTableView& grid, int col);
 } // namespace ui
 
 class QLineEdit;
+class QRect;
 class QWidget;
 
 namespace ui {
@@ -38,6 +35,13 @@ namespace ui {
 // on every change; a form that fills its boxes with their signals blocked
 // calls it after.
 void showStart(QLineEdit* box);
+
+// Where a read-only box or a list too narrow for its text draws "…" at the
+// end of the start it shows (an empty rectangle while its text fits): boxes
+// and lists mark a cut text as the grids' cells do. The fitting marks every
+// read-only box and list of our forms; the application's style marks the
+// lists that cannot be typed in.
+QRect cutMark(const QWidget* box);
 
 // The form set-up's rule for texts, run when a form or a panel of it shows:
 // lists as wide as their longest item (and kept so as items change), labels,

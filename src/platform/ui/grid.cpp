@@ -373,38 +373,44 @@ private:
     // never pushes the columns beside it out of view (its cells elide and
     // show their whole text as a tooltip). None goes below its floor: the
     // width the user dragged it to, its heading, or kLeastCut when its texts
-    // need more. A grid whose columns pass it even at their floors has more
-    // columns than it can show: it keeps its texts whole and scrolls.
+    // need more. A grid of many columns that passes it even at those floors
+    // cuts its texts further, down to kLeastTight (a word or a code still
+    // shows), before any column leaves the view. Only a grid whose columns
+    // pass it even then has more columns than it can show: it keeps its texts
+    // whole and scrolls.
     void capTexts(std::vector<int>& width, const std::vector<int>& text, const std::vector<int>& dragged,
                   int over) const
     {
-        static constexpr int kLeastCut = 120;
+        static constexpr int kLeastCut = 120, kLeastTight = 60;
         const QHeaderView* h = g_->horizontalHeader();
-        std::vector<int> floor(width.size(), 0);
-        int budget = 0, widest = 0;
+        int budget = -over, widest = 0;
         for (int c : text) {
-            floor[size_t(c)] =
-                std::min(width[size_t(c)], std::max({dragged[size_t(c)], h->sectionSizeHint(c), kLeastCut}));
             budget += width[size_t(c)];
             widest = std::max(widest, width[size_t(c)]);
         }
-        budget -= over;
-        const auto total = [&](int cap) {
-            int sum = 0;
-            for (int c : text) sum += std::max(floor[size_t(c)], std::min(width[size_t(c)], cap));
-            return sum;
-        };
-        if (total(0) > budget) return;
-        // The widest cap that fits the budget.
-        int lo = 0, hi = widest;
-        while (lo < hi) {
-            const int mid = lo + (hi - lo + 1) / 2;
-            if (total(mid) <= budget)
-                lo = mid;
-            else
-                hi = mid - 1;
+        for (const int least : {kLeastCut, kLeastTight}) {
+            std::vector<int> floor(width.size(), 0);
+            for (int c : text)
+                floor[size_t(c)] =
+                    std::min(width[size_t(c)], std::max({dragged[size_t(c)], h->sectionSizeHint(c), least}));
+            const auto total = [&](int cap) {
+                int sum = 0;
+                for (int c : text) sum += std::max(floor[size_t(c)], std::min(width[size_t(c)], cap));
+                return sum;
+            };
+            if (total(0) > budget) continue;
+            // The widest cap that fits the budget.
+            int lo = 0, hi = widest;
+            while (lo < hi) {
+                const int mid = lo + (hi - lo + 1) / 2;
+                if (total(mid) <= budget)
+                    lo = mid;
+                else
+                    hi = mid - 1;
+            }
+            for (int c : text) width[size_t(c)] = std::max(floor[size_t(c)], std::min(width[size_t(c)], lo));
+            return;
         }
-        for (int c : text) width[size_t(c)] = std::max(floor[size_t(c)], std::min(width[size_t(c)], lo));
     }
 
     bool shown(int c) const

@@ -1,5 +1,4 @@
 #include "platform/ui/search_grid.h"
-#include "platform/ui/fit.h"
 
 namespace ui {
 
@@ -24,7 +23,6 @@ void fillSearch(ui::Grid* grid, db::Query& q, const std::function<QStringList(co
         for (int c = 0; c < gridCells.size(); ++c) grid->setCell(c, r, gridCells[c]);
     }
     q.close();
-    ui::widenToContent(*grid);
 }
 
 QString containsPattern(const QString& content)

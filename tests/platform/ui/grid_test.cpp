@@ -129,8 +129,9 @@ int need(const ui::Grid& g, int c) { return static_cast<const QAbstractItemView&
 
 // Every column in view at once: the widest texts are cut to one width, no
 // less than 120 px, and their cells show them whole as their tooltips;
-// amounts and short texts keep their room. More columns than fit at those
-// widths keep their texts whole and scroll.
+// amounts and short texts keep their room. Columns too many for that are cut
+// further, to no less than 60 px; only more columns than fit even then keep
+// their texts whole and scroll.
 TEST(Grid, ColumnsStayInViewWithTheirLongestTextsCut)
 {
     const QString name = QString(60, u'M'), charge = QString(90, u'W');
@@ -139,12 +140,20 @@ TEST(Grid, ColumnsStayInViewWithTheirLongestTextsCut)
         QStringList texts;
         std::vector<int> cut;
         bool inView;
+        int least = 120; // the least width of a cut column
     };
+    QStringList tooMany{"17"};
+    for (int i = 0; i < 12; ++i) tooMany << (i % 2 ? charge : name);
     const Case cases[] = {
         {"everything fits", {"17", "PAULA RUIZ", "1,250.00"}, {}, true},
         {"one long name", {"17", name, "1,250.00", "2026-11-16"}, {1}, true},
         {"two long texts", {"17", name, charge, "1,250.00"}, {1, 2}, true},
-        {"more columns than fit", {"17", name, charge, name, charge, name, "1,250.00"}, {}, false},
+        {"more texts than fit at 120 px",
+         {"17", name, charge, name, charge, name, "1,250.00"},
+         {1, 2, 3, 4, 5},
+         true,
+         60},
+        {"more columns than fit at 60 px", tooMany, {}, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -161,7 +170,7 @@ TEST(Grid, ColumnsStayInViewWithTheirLongestTextsCut)
                 continue;
             }
             EXPECT_LT(g.columnWidth(c), need(g, c));
-            EXPECT_GE(g.columnWidth(c), 120);
+            EXPECT_GE(g.columnWidth(c), k.least);
             EXPECT_EQ(g.columnWidth(c), g.columnWidth(k.cut.front())) << "the cut columns share one width";
             EXPECT_EQ(tip.toString(), k.texts[c]);
         }
