@@ -1140,10 +1140,11 @@ bool withoutNodeThree()
     }
 }
 
-// Four cashiers, on nodes 1 and 2, of students with long ledgers.
+// Four cashiers, on nodes 1 and 2, of students with long ledgers: enough
+// receipts to go on through a slow whole state transfer.
 std::vector<CashDesk> cashiersOnNodesOneAndTwo()
 {
-    constexpr int kCashDesks = 4, kCap = 1500;
+    constexpr int kCashDesks = 4, kCap = 4000;
     std::vector<CashDesk> boxes(kCashDesks);
     for (int i = 0; i < kCashDesks; ++i) {
         boxes[size_t(i)].node = 1 + i % 2;
