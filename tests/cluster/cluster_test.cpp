@@ -1127,6 +1127,19 @@ QStringList rowsUnlikeNodeOne()
     return out;
 }
 
+// Node 3 stopped (or killed), once the others have gone on without it: a
+// write at the moment they leave it out is refused ("Not connected to
+// Primary Component").
+bool withoutNodeThree();
+void leaveOutNodeThree(bool kill)
+{
+    if (kill)
+        nodes().kill(3);
+    else
+        nodes().stop(3);
+    waitFor([] { return withoutNodeThree(); });
+}
+
 // Whether node 2 is in a primary component without node 3.
 bool withoutNodeThree()
 {
@@ -1140,18 +1153,40 @@ bool withoutNodeThree()
     }
 }
 
-// Four cashiers, on nodes 1 and 2, of students with long ledgers: enough
-// receipts to go on through a slow whole state transfer.
-std::vector<CashDesk> cashiersOnNodesOneAndTwo()
+// Four cashiers on nodes 1 and 2, each of two students (1..8, each with
+// kCashierReceipts / 2 + 1 charges: receipts enough to go on through a slow
+// whole state transfer), saving while `work` runs: from once 20 receipts are
+// stored until 10 more are stored after it.
+constexpr int kCashierReceipts = 4000;
+struct CashiersAround {
+    std::vector<CashDesk> boxes;
+    bool before = false, after = false;
+    QString failed; // what `work` threw
+};
+CashiersAround cashiersAround(const std::function<void()>& work)
 {
-    constexpr int kCashDesks = 4, kCap = 4000;
-    std::vector<CashDesk> boxes(kCashDesks);
-    for (int i = 0; i < kCashDesks; ++i) {
-        boxes[size_t(i)].node = 1 + i % 2;
-        boxes[size_t(i)].enrolments = {2 * i + 1, 2 * i + 2};
-        boxes[size_t(i)].receiptCount = kCap;
+    CashiersAround r;
+    r.boxes.resize(4);
+    for (int i = 0; i < 4; ++i) {
+        r.boxes[size_t(i)].node = 1 + i % 2;
+        r.boxes[size_t(i)].enrolments = {2 * i + 1, 2 * i + 2};
+        r.boxes[size_t(i)].receiptCount = kCashierReceipts;
     }
-    return boxes;
+    std::atomic<bool> stop{false};
+    collectTogether(
+        r.boxes,
+        [&] {
+            r.before = receiptsGrow(20);
+            try {
+                work();
+            } catch (const std::exception& e) {
+                r.failed = QString::fromUtf8(e.what());
+            }
+            r.after = receiptsGrow(10);
+            stop = true;
+        },
+        &stop);
+    return r;
 }
 
 // Node 3 stopped while the school imports more statement lines than the
@@ -1160,44 +1195,31 @@ std::vector<CashDesk> cashiersOnNodesOneAndTwo()
 // donor serving on; node 3 is Synced with every row, the receipts gapless.
 TEST_F(Cluster, ANodeThatMissedMoreThanTheCacheRestartsWithEveryRow)
 {
-    std::vector<CashDesk> boxes = cashiersOnNodesOneAndTwo();
-    addStudents(1, 2 * int(boxes.size()), boxes[0].receiptCount / 2 + 1);
-    std::atomic<bool> stop{false};
-    bool before = false, whileItJoined = false, after = false;
-    QString failed;
+    addStudents(1, 8, kCashierReceipts / 2 + 1);
+    bool whileItJoined = false;
     QByteArray joined;
-    collectTogether(
-        boxes,
-        [&] {
-            before = receiptsGrow(20);
-            try {
-                nodes().stop(3);
-                importStatements(2, 1, kLinesBeyondTheCache);
-                const qint64 logAt = errorLogSize(3);
-                const int saved = storedReceipts();
-                const auto started = std::chrono::steady_clock::now();
-                nodes().restart(3);
-                RecordProperty("restart_seconds", int(std::chrono::duration_cast<std::chrono::seconds>(
-                                                          std::chrono::steady_clock::now() - started)
-                                                          .count()));
-                whileItJoined = storedReceipts() > saved;
-                joined = errorLog(3, logAt);
-            } catch (const std::exception& e) {
-                failed = QString::fromUtf8(e.what());
-            }
-            after = receiptsGrow(10);
-            stop = true;
-        },
-        &stop);
-    EXPECT_EQ(failed, QString());
+    const CashiersAround c = cashiersAround([&] {
+        leaveOutNodeThree(false);
+        importStatements(2, 1, kLinesBeyondTheCache);
+        const qint64 logAt = errorLogSize(3);
+        const int saved = storedReceipts();
+        const auto started = std::chrono::steady_clock::now();
+        nodes().restart(3);
+        RecordProperty(
+            "restart_seconds",
+            int(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count()));
+        whileItJoined = storedReceipts() > saved;
+        joined = errorLog(3, logAt);
+    });
+    EXPECT_EQ(c.failed, QString());
     EXPECT_TRUE(joined.contains(kWholeState)) << "node 3 caught up by IST: fewer writes than the cache holds";
-    EXPECT_TRUE(before);
+    EXPECT_TRUE(c.before);
     EXPECT_TRUE(whileItJoined) << "no receipt saved while node 3 received the state";
-    EXPECT_TRUE(after) << summary(boxes).toStdString() << nodes().status().toStdString();
-    EXPECT_EQ(checkReceipts(boxes, 1), QStringList{}) << summary(boxes).toStdString();
+    EXPECT_TRUE(c.after) << summary(c.boxes).toStdString() << nodes().status().toStdString();
+    EXPECT_EQ(checkReceipts(c.boxes, 1), QStringList{}) << summary(c.boxes).toStdString();
     EXPECT_EQ(notSynced(nodes().nodeCount()), QStringList{});
     EXPECT_EQ(rowsUnlikeNodeOne(), QStringList{});
-    RecordProperty("receipts", summary(boxes).toStdString());
+    RecordProperty("receipts", summary(c.boxes).toStdString());
 }
 
 // Node 3 killed, then more statement lines imported than the caches hold
@@ -1208,34 +1230,22 @@ TEST_F(Cluster, ANodeThatMissedMoreThanTheCacheRestartsWithEveryRow)
 // the receipts of before and after are gapless.
 TEST_F(Cluster, TwoOfThreeDeadWithMoreThanTheCacheWrittenComeBackByTheReadmeRoad)
 {
-    std::vector<CashDesk> boxes = cashiersOnNodesOneAndTwo();
-    addStudents(1, 2 * int(boxes.size()), boxes[0].receiptCount / 2 + 1);
-    std::atomic<bool> stop{false};
-    bool before = false, withoutTheThird = false;
-    QString failed;
-    collectTogether(
-        boxes,
-        [&] {
-            before = receiptsGrow(20);
-            try {
-                nodes().kill(3);
-                // The imports once the others have gone on without it (a
-                // write at the moment they leave node 3 out is refused).
-                waitFor([] { return withoutNodeThree(); });
-                importStatements(2, 1, kLinesBeyondTheCache);
-            } catch (const std::exception& e) {
-                failed = QString::fromUtf8(e.what());
-            }
-            withoutTheThird = receiptsGrow(10);
-            stop = true;
-        },
-        &stop);
-    ASSERT_EQ(failed, QString());
-    nodes().kill(2);
+    addStudents(1, 8, kCashierReceipts / 2 + 1);
+    const CashiersAround c = cashiersAround([] {
+        leaveOutNodeThree(true);
+        importStatements(2, 1, kLinesBeyondTheCache);
+    });
+    ASSERT_EQ(c.failed, QString());
+    std::vector<CashDesk> boxes = c.boxes;
+    // Every other node but node 1 dies (with node 2, a node an earlier test
+    // added): node 1 is left out of the primary component.
+    for (int node = 2; node <= nodes().nodeCount(); ++node)
+        if (node != 3) nodes().kill(node);
     ASSERT_TRUE(waitFor([] { return nodes().status().contains(QStringLiteral("status=non-Primary")); }))
         << nodes().status().toStdString();
     const qint64 logAt = errorLogSize(3);
     const auto road = std::chrono::steady_clock::now();
+    QString failed;
     try {
         nodes().stopAll();
         nodes().startAll();
@@ -1258,8 +1268,8 @@ TEST_F(Cluster, TwoOfThreeDeadWithMoreThanTheCacheWrittenComeBackByTheReadmeRoad
     }
     collectTogether(afterwards);
     boxes.insert(boxes.end(), afterwards.begin(), afterwards.end());
-    EXPECT_TRUE(before);
-    EXPECT_TRUE(withoutTheThird);
+    EXPECT_TRUE(c.before);
+    EXPECT_TRUE(c.after);
     for (const CashDesk& c : afterwards)
         EXPECT_FALSE(c.told.empty()) << "node " << c.node << ": " << c.firstError.toStdString();
     EXPECT_EQ(checkReceipts(boxes, 1), QStringList{}) << summary(boxes).toStdString();
@@ -1275,7 +1285,7 @@ TEST_F(Cluster, ARestartAfterAKilledOneWaitsForItsJoiningServer)
 {
     addStudents(1, 4, 1);
     nodes().settle();
-    nodes().stop(3);
+    leaveOutNodeThree(false);
     importStatements(2, 1, 40000); // some 16 MB to catch up by IST
     const qint64 joining = killRestartWhileItJoins();
     ASSERT_NE(joining, 0);
