@@ -70,7 +70,8 @@ protected:
             clear << QStringLiteral("DELETE FROM %1").arg(QLatin1String(t));
         clear << QStringLiteral("INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 1)");
         nodes().exec(1, kSchool, clear);
-        nodes().exec(1, kCompany, {QStringLiteral("DELETE FROM ban_movbancos_imp")});
+        // (A test may leave many imported lines: a truncation is one event.)
+        nodes().exec(1, kCompany, {QStringLiteral("TRUNCATE TABLE ban_movbancos_imp")});
     }
 
     // Students first..last, each with `chargeCount` fee charges of `amount` (concept
@@ -215,6 +216,18 @@ QStringList checkReceipts(const std::vector<CashDesk>& boxes, int since)
             .toInt();
     if (unbalanced) faults << QStringLiteral("%1 charges paid other than their receipt lines say").arg(unbalanced);
     return faults;
+}
+
+// The receipts stored, and a wait (30 s at most) until `more` more are.
+int storedReceipts() { return nodes().value(1, kSchool, QStringLiteral("SELECT COUNT(*) FROM recibos")).toInt(); }
+bool receiptsGrow(int more)
+{
+    const int since = storedReceipts();
+    for (int i = 0; i < 300; ++i) {
+        if (storedReceipts() >= since + more) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
 }
 
 QString summary(const std::vector<CashDesk>& boxes)
@@ -595,21 +608,11 @@ TEST_F(Cluster, ANodeKilledMidRunRejoinsAndTheOthersGoOn)
     collectTogether(
         boxes,
         [&] {
-            // Until `more` more receipts are stored, for a while at most.
-            const auto wait = [](int more) {
-                const int since = count(QStringLiteral("SELECT COUNT(*) FROM recibos"));
-                for (int i = 0; i < 300; ++i) {
-                    const int n = count(QStringLiteral("SELECT COUNT(*) FROM recibos"));
-                    if (n >= since + more) return true;
-                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                }
-                return false;
-            };
-            before = wait(20);
+            before = receiptsGrow(20);
             nodes().kill(3);
-            withoutTheThird = wait(10);
+            withoutTheThird = receiptsGrow(10);
             nodes().restart(3);
-            after = wait(10);
+            after = receiptsGrow(10);
             stop = true;
         },
         &stop);
@@ -725,15 +728,14 @@ TEST_F(Cluster, AStartWhileTwoNodesRunJoinsTheThirdToThem)
 
 // The cluster's scripts run from a folder closed to every other account (a
 // checkout under root's home or under a mktemp folder; under root the nodes
-// run as the database's account): a node they start still runs its
-// state-transfer script, and rejoins.
+// run as the database's account): a node they start still rejoins.
 TEST_F(Cluster, ANodeRejoinsByScriptsInAFolderClosedToTheNodes)
 {
     const QTemporaryDir closed; // owner only
     ASSERT_TRUE(closed.isValid());
     const QString scripts = closed.filePath(QStringLiteral("scripts"));
-    ASSERT_TRUE(QDir().mkpath(scripts + QStringLiteral("/galera")));
-    for (const char* name : {"cluster", "dbserver", "folders", "galera/wsrep_sst_ist_only"})
+    ASSERT_TRUE(QDir().mkpath(scripts));
+    for (const char* name : {"cluster", "dbserver", "folders"})
         ASSERT_TRUE(QFile::copy(QStringLiteral(NUBRA_SOURCE_DIR "/scripts/") + QLatin1String(name),
                                 scripts + QLatin1Char('/') + QLatin1String(name)))
             << name;
@@ -860,6 +862,40 @@ TEST_F(Cluster, ASecondStartWhileACommandWorksIsRefusedAndTheClusterStaysWhole)
         }
 }
 
+// A restart of node 3 killed with -9 while its new server joins (it has no
+// pid file yet); that server's process id (0: none came).
+qint64 killRestartWhileItJoins()
+{
+    const std::vector<qint64> before = nodes().servers(3);
+    const QString pidFile = nodes().dir() + QStringLiteral("/node3/mysqld.pid");
+    const std::unique_ptr<QProcess> restart = nodes().startScript(QStringLiteral("restart"), {QStringLiteral("3")});
+    std::vector<qint64> now;
+    const bool joins = waitFor([&] {
+        now = nodes().servers(3);
+        return now.size() == 1 && now != before && !QFileInfo::exists(pidFile);
+    });
+    restart->kill();
+    restart->waitForFinished(-1);
+    return joins ? now.at(0) : 0;
+}
+
+// The most servers seen on node `node`'s folder at once while `run` runs.
+size_t mostServersWhile(int node, const std::function<void()>& run)
+{
+    std::atomic<bool> done{false};
+    size_t most = 0;
+    std::thread watch([&] {
+        while (!done) {
+            most = std::max(most, nodes().servers(node).size());
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    run();
+    done = true;
+    watch.join();
+    return most;
+}
+
 // A restart killed with -9 while its server joins (no pid file yet): the
 // DIR is free for the next command at once, and a start after it counts the
 // joining server as node 3's (no second one on its folder): whole after it.
@@ -867,28 +903,10 @@ TEST_F(Cluster, ACommandKilledWhileItsNodeJoinsLeavesTheDirToTheNext)
 {
     addStudents(1, 3, 1);
     nodes().settle();
-    const std::vector<qint64> before = nodes().servers(3);
-    const QString pidFile = nodes().dir() + QStringLiteral("/node3/mysqld.pid");
-    const std::unique_ptr<QProcess> restart = nodes().startScript(QStringLiteral("restart"), {QStringLiteral("3")});
-    ASSERT_TRUE(waitFor([&] {
-        const std::vector<qint64> now = nodes().servers(3);
-        return now.size() == 1 && now != before && !QFileInfo::exists(pidFile);
-    }));
-    const qint64 joining = nodes().servers(3).at(0);
-    restart->kill();
-    restart->waitForFinished(-1);
-    // The most servers seen on node 3's folder at once while the start runs.
-    std::atomic<bool> done{false};
-    size_t most = 0;
-    std::thread watch([&] {
-        while (!done) {
-            most = std::max(most, nodes().servers(3).size());
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    });
-    const TestCluster::ScriptRun start = nodes().run(QStringLiteral("start"), {}, 300000);
-    done = true;
-    watch.join();
+    const qint64 joining = killRestartWhileItJoins();
+    ASSERT_NE(joining, 0);
+    TestCluster::ScriptRun start;
+    const size_t most = mostServersWhile(3, [&] { start = nodes().run(QStringLiteral("start"), {}, 300000); });
     EXPECT_EQ(start.exitCode, 0) << start.said.toStdString();
     EXPECT_EQ(most, 1u) << start.said.toStdString();
     EXPECT_EQ(nodes().servers(3), std::vector<qint64>{joining});
@@ -1049,6 +1067,279 @@ TEST_F(Cluster, TwoOfThreeKilledComeBackByTheReadmeRoad)
         "road_seconds",
         int(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - road).count()));
     EXPECT_EQ(wholeness(6), QStringList{}) << nodes().status().toStdString();
+}
+
+// A school's bank statement lines imported on node `node`, `lines` of them
+// numbered from `first`, in statements of 10,000: every text at its column's
+// full width, accented. 160,000 lines are some 65 MB of writes, more than
+// the nodes' cache of recent writes (48 MB) holds.
+constexpr int kLinesBeyondTheCache = 160000;
+void importStatements(int node, int first, int lines)
+{
+    constexpr int kPerStatement = 10000;
+    for (int from = first; from < first + lines; from += kPerStatement)
+        nodes().exec(
+            node, kCompany,
+            {QStringLiteral(
+                 "INSERT INTO ban_movbancos_imp (cuenta, fecha, hora, sucursal, codigo, descripcion, abono, "
+                 "referencia, concepto, clave_importacion) "
+                 "SELECT '%1', '2026-03-06', '10:30', '0187', 'DEPÓSITO', "
+                 "RPAD(CONCAT('Depósito en efectivo ', n, ' de la señorita Núñez Peña '), 200, 'ñandú acción '), "
+                 "1250.50, LPAD(CONCAT('Ref', n), 30, '0'), "
+                 "RPAD(CONCAT('Colegiatura ', n, ' '), 100, 'inscripción año '), "
+                 "RPAD(CONCAT('importación-', n, '-'), 80, 'é') "
+                 "FROM (SELECT seq + %2 AS n FROM seq_1_to_%3) s")
+                 .arg(kReconciledAccount)
+                 .arg(from - 1)
+                 .arg(std::min(kPerStatement, first + lines - from))});
+}
+
+// Node `node`'s error log from byte `from` on, and its size.
+QByteArray errorLog(int node, qint64 from)
+{
+    QFile f(nodes().dir() + QStringLiteral("/node%1/error.log").arg(node));
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(from)) return {};
+    return f.readAll();
+}
+qint64 errorLogSize(int node)
+{
+    return QFileInfo(nodes().dir() + QStringLiteral("/node%1/error.log").arg(node)).size();
+}
+// What a joiner's log says when it receives the whole state (no IST could
+// serve it).
+const QByteArray kWholeState = "WSREP_SST: [INFO] Proceeding with SST";
+
+// The nodes whose rows of the cashiers' and the imports' tables differ from
+// node 1's.
+QStringList rowsUnlikeNodeOne()
+{
+    const QStringList school{QStringLiteral("movimientos_edocuenta"), QStringLiteral("recibos"),
+                             QStringLiteral("docfolios"), QStringLiteral("save_tokens")};
+    const QStringList company{QStringLiteral("ban_movbancos_imp")};
+    const auto of = [&](int node) {
+        return nodes().checksums(node, kSchool, school) + nodes().checksums(node, kCompany, company);
+    };
+    const QStringList one = of(1);
+    QStringList out;
+    for (int node = 2; node <= nodes().nodeCount(); ++node)
+        if (const QStringList theirs = of(node); theirs != one)
+            out << QStringLiteral("node%1: %2 (node1: %3)").arg(node).arg(theirs.join(' '), one.join(' '));
+    return out;
+}
+
+// Node 3 stopped (or killed), once the others have gone on without it: a
+// write at the moment they leave it out is refused ("Not connected to
+// Primary Component").
+bool withoutNodeThree();
+void leaveOutNodeThree(bool kill)
+{
+    if (kill)
+        nodes().kill(3);
+    else
+        nodes().stop(3);
+    waitFor([] { return withoutNodeThree(); });
+}
+
+// Whether node 2 is in a primary component without node 3.
+bool withoutNodeThree()
+{
+    try {
+        return !nodes().status().contains(QStringLiteral("node3 port=%1 state").arg(nodes().port(3)))
+               && wsrepStatus(2, QStringLiteral("wsrep_cluster_status")) == QLatin1String("Primary")
+               && !wsrepStatus(2, QStringLiteral("wsrep_incoming_addresses"))
+                       .contains(QStringLiteral(":%1").arg(nodes().port(3)));
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// Four cashiers on nodes 1 and 2, each of two students (1..8, each with
+// kCashierReceipts / 2 + 1 charges: receipts enough to go on through a slow
+// whole state transfer), saving while `work` runs: from once 20 receipts are
+// stored until 10 more are stored after it.
+constexpr int kCashierReceipts = 4000;
+struct CashiersAround {
+    std::vector<CashDesk> boxes;
+    bool before = false, after = false;
+    QString failed; // what `work` threw
+};
+CashiersAround cashiersAround(const std::function<void()>& work)
+{
+    CashiersAround r;
+    r.boxes.resize(4);
+    for (int i = 0; i < 4; ++i) {
+        r.boxes[size_t(i)].node = 1 + i % 2;
+        r.boxes[size_t(i)].enrolments = {2 * i + 1, 2 * i + 2};
+        r.boxes[size_t(i)].receiptCount = kCashierReceipts;
+    }
+    std::atomic<bool> stop{false};
+    collectTogether(
+        r.boxes,
+        [&] {
+            r.before = receiptsGrow(20);
+            try {
+                work();
+            } catch (const std::exception& e) {
+                r.failed = QString::fromUtf8(e.what());
+            }
+            r.after = receiptsGrow(10);
+            stop = true;
+        },
+        &stop);
+    return r;
+}
+
+// Node 3 stopped while the school imports more statement lines than the
+// others' caches hold (a weekend of imports), cashiers saving on nodes 1 and
+// 2 throughout: `restart` brings it back by a whole state transfer, the
+// donor serving on; node 3 is Synced with every row, the receipts gapless.
+TEST_F(Cluster, ANodeThatMissedMoreThanTheCacheRestartsWithEveryRow)
+{
+    addStudents(1, 8, kCashierReceipts / 2 + 1);
+    bool whileItJoined = false;
+    QByteArray joined;
+    const CashiersAround c = cashiersAround([&] {
+        leaveOutNodeThree(false);
+        importStatements(2, 1, kLinesBeyondTheCache);
+        const qint64 logAt = errorLogSize(3);
+        const int saved = storedReceipts();
+        const auto started = std::chrono::steady_clock::now();
+        nodes().restart(3);
+        RecordProperty(
+            "restart_seconds",
+            int(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count()));
+        whileItJoined = storedReceipts() > saved;
+        joined = errorLog(3, logAt);
+    });
+    EXPECT_EQ(c.failed, QString());
+    EXPECT_TRUE(joined.contains(kWholeState)) << "node 3 caught up by IST: fewer writes than the cache holds";
+    EXPECT_TRUE(c.before);
+    EXPECT_TRUE(whileItJoined) << "no receipt saved while node 3 received the state";
+    EXPECT_TRUE(c.after) << summary(c.boxes).toStdString() << nodes().status().toStdString();
+    EXPECT_EQ(checkReceipts(c.boxes, 1), QStringList{}) << summary(c.boxes).toStdString();
+    EXPECT_EQ(notSynced(nodes().nodeCount()), QStringList{});
+    EXPECT_EQ(rowsUnlikeNodeOne(), QStringList{});
+    RecordProperty("receipts", summary(c.boxes).toStdString());
+}
+
+// Node 3 killed, then more statement lines imported than the caches hold
+// while cashiers save on nodes 1 and 2; then node 2 killed as well, so the
+// node left is out of the primary component. The README's road (`stop`,
+// `start`, `status`) brings every node back, node 3 by a whole state
+// transfer, with every row; the cashiers save on all three after it, and
+// the receipts of before and after are gapless.
+TEST_F(Cluster, TwoOfThreeDeadWithMoreThanTheCacheWrittenComeBackByTheReadmeRoad)
+{
+    addStudents(1, 8, kCashierReceipts / 2 + 1);
+    const CashiersAround c = cashiersAround([] {
+        leaveOutNodeThree(true);
+        importStatements(2, 1, kLinesBeyondTheCache);
+    });
+    ASSERT_EQ(c.failed, QString());
+    std::vector<CashDesk> boxes = c.boxes;
+    // Every other node but node 1 dies (with node 2, a node an earlier test
+    // added): node 1 is left out of the primary component.
+    for (int node = 2; node <= nodes().nodeCount(); ++node)
+        if (node != 3) nodes().kill(node);
+    ASSERT_TRUE(waitFor([] { return nodes().status().contains(QStringLiteral("status=non-Primary")); }))
+        << nodes().status().toStdString();
+    const qint64 logAt = errorLogSize(3);
+    const auto road = std::chrono::steady_clock::now();
+    QString failed;
+    try {
+        nodes().stopAll();
+        nodes().startAll();
+    } catch (const std::exception& e) {
+        failed = QString::fromUtf8(e.what());
+    }
+    RecordProperty(
+        "road_seconds",
+        int(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - road).count()));
+    ASSERT_EQ(failed, QString());
+    EXPECT_TRUE(errorLog(3, logAt).contains(kWholeState))
+        << "node 3 caught up by IST: fewer writes than the cache holds";
+    EXPECT_EQ(notSynced(nodes().nodeCount()), QStringList{});
+    // After the road, a cashier on each of the three nodes.
+    std::vector<CashDesk> afterwards(3);
+    for (int i = 0; i < 3; ++i) {
+        afterwards[size_t(i)].node = i + 1;
+        afterwards[size_t(i)].enrolments = boxes[size_t(i)].enrolments;
+        afterwards[size_t(i)].receiptCount = 20;
+    }
+    collectTogether(afterwards);
+    boxes.insert(boxes.end(), afterwards.begin(), afterwards.end());
+    EXPECT_TRUE(c.before);
+    EXPECT_TRUE(c.after);
+    for (const CashDesk& c : afterwards)
+        EXPECT_FALSE(c.told.empty()) << "node " << c.node << ": " << c.firstError.toStdString();
+    EXPECT_EQ(checkReceipts(boxes, 1), QStringList{}) << summary(boxes).toStdString();
+    nodes().settle();
+    EXPECT_EQ(rowsUnlikeNodeOne(), QStringList{});
+}
+
+// A restart killed while its node catches up (its server joins, with no pid
+// file yet), and `restart` typed again at once: the second one finds that
+// server and waits for it, never starting another on the folder, and ends
+// with status 0 once the node is Synced, with every row.
+TEST_F(Cluster, ARestartAfterAKilledOneWaitsForItsJoiningServer)
+{
+    addStudents(1, 4, 1);
+    nodes().settle();
+    leaveOutNodeThree(false);
+    importStatements(2, 1, 40000); // some 16 MB to catch up by IST
+    const qint64 joining = killRestartWhileItJoins();
+    ASSERT_NE(joining, 0);
+    TestCluster::ScriptRun again;
+    const size_t most =
+        mostServersWhile(3, [&] { again = nodes().run(QStringLiteral("restart"), {QStringLiteral("3")}, 300000); });
+    EXPECT_EQ(again.exitCode, 0) << again.said.toStdString();
+    EXPECT_TRUE(again.said.contains(QStringLiteral("node3 is joining"))) << again.said.toStdString();
+    EXPECT_EQ(most, 1u) << again.said.toStdString();
+    EXPECT_EQ(nodes().servers(3), std::vector<qint64>{joining});
+    EXPECT_EQ(wholeness(4), QStringList{}) << nodes().status().toStdString();
+    EXPECT_EQ(rowsUnlikeNodeOne(), QStringList{});
+}
+
+// `stop` and `restart` signal a node's own database server only, known by
+// its executable and its data folder: a pid file naming another process (a
+// number written there, or a killed server's number that the kernel handed
+// to another process) leaves that process untouched, the file goes, and the
+// node is stopped and started again all the same.
+TEST_F(Cluster, APidFileNamingAnotherProcessLeavesThatProcessAlone)
+{
+    struct Case {
+        const char* name;
+        bool killed;
+    };
+    addStudents(1, 2, 1);
+    nodes().settle();
+    const QString pidFile = nodes().dir() + QStringLiteral("/node3/mysqld.pid");
+    for (const Case& c : {Case{"a running node's pid file names another process", false},
+                          Case{"a killed node's number went to another process", true}}) {
+        SCOPED_TRACE(c.name);
+        QProcess other;
+        other.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+        ASSERT_TRUE(other.waitForStarted());
+        if (c.killed) nodes().kill(3);
+        QFile f(pidFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray::number(other.processId()) + '\n');
+        f.close();
+        if (!c.killed) {
+            const TestCluster::ScriptRun stopped = nodes().run(QStringLiteral("stop"), {QStringLiteral("3")}, 120000);
+            EXPECT_EQ(stopped.exitCode, 0) << stopped.said.toStdString();
+            EXPECT_TRUE(stopped.said.contains(QStringLiteral("not signalled"))) << stopped.said.toStdString();
+            EXPECT_EQ(nodes().servers(3).size(), 0u);
+        }
+        const TestCluster::ScriptRun restarted = nodes().run(QStringLiteral("restart"), {QStringLiteral("3")}, 300000);
+        EXPECT_EQ(restarted.exitCode, 0) << restarted.said.toStdString();
+        EXPECT_FALSE(other.waitForFinished(200)) << "the other process was ended";
+        EXPECT_EQ(::kill(pid_t(other.processId()), 0), 0);
+        EXPECT_EQ(nodes().servers(3), std::vector<qint64>{nodes().pid(3)});
+        EXPECT_EQ(wholeness(2), QStringList{}) << nodes().status().toStdString();
+        other.kill();
+        other.waitForFinished();
+    }
 }
 
 } // namespace

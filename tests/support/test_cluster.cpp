@@ -30,7 +30,7 @@ QByteArray clusterTemplateStamp()
         QFile f(path);
         if (f.open(QIODevice::ReadOnly)) h.addData(path.toUtf8() + '\0' + f.readAll() + '\0');
     };
-    for (const char* s : {"/scripts/dbserver", "/scripts/cluster", "/scripts/galera/wsrep_sst_ist_only"})
+    for (const char* s : {"/scripts/dbserver", "/scripts/cluster"})
         add(QStringLiteral(NUBRA_SOURCE_DIR) + QString::fromLatin1(s));
     const QDir schema(QStringLiteral(NUBRA_SOURCE_DIR "/schema"));
     for (const QString& name : schema.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
@@ -208,16 +208,11 @@ void TestCluster::readPorts()
 
 TestCluster::~TestCluster()
 {
-    // The data goes with the folder: no clean shutdown needed. A joining
-    // server has no pid file yet.
-    for (int n = 1; n <= int(ports_.size()); ++n) {
-        QFile pid(dir_ + QStringLiteral("/node%1/mysqld.pid").arg(n));
-        if (pid.open(QIODevice::ReadOnly)) {
-            const pid_t p = pid_t(pid.readAll().trimmed().toLongLong());
-            if (p > 0) ::kill(p, SIGKILL);
-        }
+    // The data goes with the folder: no clean shutdown needed. The servers
+    // by their folders, not by pid files (a joining server has none yet, a
+    // killed one's names a process that may be another's by now).
+    for (int n = 1; n <= int(ports_.size()); ++n)
         for (const qint64 p : servers(n)) ::kill(pid_t(p), SIGKILL);
-    }
     QDir(dir_).removeRecursively();
 }
 

@@ -30,7 +30,7 @@ public:
 
     // kill -9 of a node; its start again (it recovers its position and
     // catches up by IST), by the scripts of the checkout or by copies of
-    // them in `scripts` (cluster, dbserver, galera/); and the nodes' state as
+    // them in `scripts` (cluster, dbserver); and the nodes' state as
     // `cluster status` prints it.
     void kill(int node);
     void restart(int node, const QString& scripts = QString());
