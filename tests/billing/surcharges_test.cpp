@@ -1525,6 +1525,87 @@ TEST_F(SurchargeScreen, AStoppedRunEndsAsTheSameWorkNeverStopped)
               (QStringList{"7|2026-2027|12|1200.00|2027-07-15|1", "8|2027-2028|2|160.00|2027-08-16|1"}));
 }
 
+// Student 1's open charges in due order, paid up to `amount` as the cashier
+// takes them (surcharges first).
+std::vector<billing::ReceiptLine> openChargesUpTo(db::Connection& c, qint64 m, int amount)
+{
+    db::Query q(c);
+    q.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_concepto, diferencia FROM movimientos_edocuenta "
+                         "WHERE ec_matricula = :m AND ")
+          + core::openCharge() + QStringLiteral(" ORDER BY ") + core::dueOrder());
+    q.param(":m", m);
+    std::vector<billing::ReceiptLine> lines;
+    platform::Money left = platform::Money::fromUnits(amount);
+    for (q.open(); !q.eof() && left > platform::Money(); q.next()) {
+        const platform::Money owed = q.field("diferencia").money(), paid = std::min(owed, left);
+        const QString feeConcept = q.field("ec_concepto").str();
+        lines.push_back({q.field("ec_idconcepto").str(), paid < owed ? billing::withCredit(feeConcept) : feeConcept,
+                         owed, paid, q.field("idmov").integer()});
+        left -= paid;
+    }
+    return lines;
+}
+
+// The ledger check counts what the rule says: a cancelled receipt's lines
+// applied nothing, and the payment rows a pending balance writes on a
+// surcharge (concept id "0", as the line it pays) are no surcharges; a run's
+// second surcharge of one charge is still counted, among them.
+TEST_F(SurchargeSteps, TheLedgerCheckCountsCancellationsAndBalancesAsTheRuleDoes)
+{
+    struct Case {
+        const char* name;
+        bool cancel;      // the receipt that paid the surcharge and the fee is cancelled
+        int applications; // its balance applied, and that receipt cancelled and applied again
+        bool doubled;     // the run wrote a second surcharge of student 1's fee
+        QStringList faults;
+    };
+    const QStringList doubledFaults{"1 charges surcharged more than once by one run",
+                                    "1 runs whose count or total differ from their rows, or left unfinished",
+                                    "1 fees paid in full while a surcharge of theirs is owed"};
+    const Case cases[] = {
+        {"a receipt cancelled", true, 0, false, {}},
+        {"its balance applied", true, 1, false, {}},
+        {"its balance applied, cancelled and applied again", true, 2, false, {}},
+        {"a doubled surcharge", false, 0, true, doubledFaults},
+        {"a doubled surcharge among cancellations and balances", true, 2, true, doubledFaults},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TearDown();
+        SetUp();
+        ASSERT_EQ(billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 15), QStringLiteral("caja")).state,
+                  billing::SurchargeRun::State::Generated);
+        const auto pay = [&](int amount) {
+            const billing::SavedReceipt g = billing::saveReceipt(
+                conn, {1, kCycle, QStringLiteral("REF"), billing::ChargeKind::Fee, openChargesUpTo(conn, 1, amount)});
+            EXPECT_EQ(g.state, billing::SavedReceipt::State::Saved);
+            return g.recibo;
+        };
+        const auto cancel = [&](int recibo) {
+            const billing::CancelledReceipt c =
+                billing::cancelReceipt(conn, {1, recibo, true, QStringLiteral("CANCELADO"), kCycle});
+            EXPECT_EQ(c.state, billing::CancelledReceipt::State::Cancelled);
+            return c.id;
+        };
+        int recibo = pay(1100);
+        if (k.cancel) {
+            qint64 balance = cancel(recibo);
+            for (int a = 1; a <= k.applications; ++a) {
+                const billing::AppliedBalance b = billing::applyPendingBalance(conn, balance);
+                EXPECT_EQ(b.state, billing::AppliedBalance::State::Applied);
+                if (a < k.applications) balance = cancel(b.recibo);
+            }
+        }
+        if (k.doubled)
+            schoolSql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, "
+                                     "ec_ciclo_escolar, ec_fecha, fecha_aux_recargos, ec_cargo, diferencia, "
+                                     "recargo_corrida) SELECT 1, '0', 'RECARGO CUOTA 2', '2026-2027', '2026-10-15', "
+                                     "'0001-01-01', 100, 100, id FROM recargos;"),
+                      Names::Utf8mb4);
+        EXPECT_EQ(surchargeLedgerFaults(conn), k.faults);
+    }
+}
+
 // The cashier captured a fee and a run began before "Guardar": told the
 // charges changed, the screen lists the student's charges again by itself,
 // the run's surcharge first, and the next press saves what it lists.
@@ -1569,10 +1650,15 @@ TEST_F(SurchargeScreen, TheCashierToldTheChargesChangedListsThemAgainAndTheNextP
     msgs.clear();
     cashier->btnGuardarClick();
     EXPECT_EQ(msgs.texts(), QStringList{kChargesChanged});
+    // The screen listed them again itself: the message asks for no reload.
+    EXPECT_EQ(msgs.texts().value(0), "Los cargos del alumno cambiaron mientras se capturaba el recibo. Ya se muestran "
+                                     "sus cargos actuales: vuelva a capturar el recibo.");
     EXPECT_EQ(listed(), (QStringList{"RECARGO CUOTA 2|100.00", "CUOTA 2|1,000.00"}));
     EXPECT_EQ(cashier->StringGrid1->cell(TF_cob_recibos::kIdColumn, 1), QString()) << "the old lines are gone";
+    EXPECT_FALSE(cashier->btnGuardar->isEnabled()) << "an empty receipt offers no save";
 
     take(1, "100");
+    EXPECT_TRUE(cashier->btnGuardar->isEnabled());
     take(2, "1000");
     cashier->txtreferencia->setText(QStringLiteral("REF"));
     msgs.clear();
