@@ -304,11 +304,16 @@ std::vector<KeptCharge> keptRows(db::Query& q)
 // Of the run's kept charges, those it has not surcharged yet, locked by id
 // (the rows a payment of them locks too). A charge marked with the run was
 // surcharged by it; one marked since by another run is looked up by the
-// run's key on its surcharge rows, read once the charges are locked: every
-// writer of the run's surcharge of a charge holds that charge until it
-// commits, so the read (a statement of its own, read committed) sees what
-// any writer before committed. The key refuses what a writer on another
-// node may still write (one of the two is certified against the other).
+// run's key on its surcharge rows, once the charges are locked: every writer
+// of the run's surcharge of a charge holds that charge until it commits, so
+// a read of the latest committed rows sees what any writer before committed.
+// The look-up is a locking read, which reads those latest rows whatever the
+// transaction's isolation: a payment's transaction (repeatable read) would
+// otherwise read its first snapshot, older than a surcharge committed while
+// it waited for the charge, and write that surcharge again. It locks only
+// the surcharges of charges the caller holds. The key refuses what a writer
+// on another node may still write (one of the two is certified against the
+// other).
 std::vector<KeptCharge> chargesToSurcharge(db::Connection& c, qint64 run, const std::vector<KeptCharge>& kept)
 {
     if (kept.empty()) return {};
@@ -323,7 +328,7 @@ std::vector<KeptCharge> chargesToSurcharge(db::Connection& c, qint64 run, const 
     std::vector<qint64> locked = chargeIds(q);
     if (!locked.empty()) {
         q.sql(QStringLiteral("SELECT recargo_de AS idmov FROM movimientos_edocuenta WHERE recargo_de IN (%1) "
-                             "AND recargo_corrida = :id")
+                             "AND recargo_corrida = :id FOR UPDATE")
                   .arg(marks("c", locked.size())));
         bindIds(q, "c", locked);
         q.param(":id", run);

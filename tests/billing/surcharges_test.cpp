@@ -390,6 +390,27 @@ std::optional<billing::ReceiptLine> firstOpenCharge(db::Connection& c, qint64 m)
                                 q.field("idmov").integer()};
 }
 
+// A student's open charges in due order, paid up to `amount` as the cashier
+// takes them (surcharges first).
+std::vector<billing::ReceiptLine> openChargesUpTo(db::Connection& c, qint64 m, int amount)
+{
+    db::Query q(c);
+    q.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_concepto, diferencia FROM movimientos_edocuenta "
+                         "WHERE ec_matricula = :m AND ")
+          + core::openCharge() + QStringLiteral(" ORDER BY ") + core::dueOrder());
+    q.param(":m", m);
+    std::vector<billing::ReceiptLine> lines;
+    platform::Money left = platform::Money::fromUnits(amount);
+    for (q.open(); !q.eof() && left > platform::Money(); q.next()) {
+        const platform::Money owed = q.field("diferencia").money(), paid = std::min(owed, left);
+        const QString feeConcept = q.field("ec_concepto").str();
+        lines.push_back({q.field("ec_idconcepto").str(), paid < owed ? billing::withCredit(feeConcept) : feeConcept,
+                         owed, paid, q.field("idmov").integer()});
+        left -= paid;
+    }
+    return lines;
+}
+
 // A run going on in another thread on its own connection, told to go in steps
 // of `perStep` students.
 struct RunInProgress {
@@ -1181,6 +1202,85 @@ TEST_F(SurchargeSteps, ACommitOfUnknownOutcomeDoneAgainWritesEachSurchargeOnce)
     }
 }
 
+// A payment's look-up of the surcharges a run wrote sees what was committed
+// while it waited for the fee's lock, though the payment's transaction read
+// before (repeatable read): another workstation's opening of the student
+// writes the surcharges two begun runs owe him (as a database upgraded from
+// presses that overlapped holds) while it holds his fee. The pending balance
+// is paid surcharge-first; the cashier is told the charges changed and then
+// saves them surcharge-first; neither is refused.
+TEST_F(SurchargeSteps, APaymentMeetsTheSurchargesARunCommittedWhileItWaitedForTheFee)
+{
+    struct Case {
+        const char* name;
+        bool balance; // a pending balance applied, else the cashier's receipt of the fee
+    };
+    for (const Case& k : {Case{"a pending balance", true}, Case{"a cashier's receipt", false}}) {
+        SCOPED_TRACE(k.name);
+        TearDown();
+        SetUp();
+        press(conn, QDate(2026, 10, 15), 1); // October begun, student 8 of its second step
+        schoolSql(QStringLiteral("INSERT INTO recargos (mes, usuario, fecha, ciclo_escolar, terminado, "
+                                 "ultima_matricula, folio_inicio, vigente) VALUES (11, 'caja', '2026-11-16', "
+                                 "'2026-2027', 0, 0, 1, 1);"
+                                 "INSERT INTO recargos_cargos (id_recargo, ec_matricula, idmov, importe) "
+                                 "SELECT r.id, 8, %1, 100 FROM recargos r WHERE r.mes = 11;"
+                                 "INSERT INTO cancela_recibo (matricula, recibo, saldo_cancelado, status, "
+                                 "ciclo_escolar) VALUES (8, 0, 300, 'P', '2026-2027');")
+                      .arg(ledgerIdOf(8)),
+                  Names::Utf8mb4);
+        const qint64 balance = selectRows(QStringLiteral("SELECT id FROM cancela_recibo")).value(0).toLongLong();
+        const std::optional<billing::ReceiptLine> fee = firstOpenCharge(conn, 8);
+        ASSERT_TRUE(fee);
+
+        // The opening holds the fee, its surcharges written, not committed yet.
+        other.begin();
+        EXPECT_EQ(billing::writeOwedSurcharges(other, {8}).written, 2);
+        db::Connection payer(QStringLiteral("cajero"), db::OnLostConnection::Report);
+        payer.setParams(schoolParams());
+        db::Query(payer).sql(QStringLiteral("SELECT 1")).open();
+        const unsigned long session = payer.serverThreadId();
+        std::atomic<bool> fin{false};
+        QString error;
+        billing::AppliedBalance applied;
+        billing::SavedReceipt saved;
+        std::thread payment([&] {
+            try {
+                if (k.balance)
+                    applied = billing::applyPendingBalance(payer, balance);
+                else
+                    saved = billing::saveReceipt(payer,
+                                                 {8, kCycle, QStringLiteral("REF"), billing::ChargeKind::Fee, {*fee}});
+            } catch (const std::exception& e) {
+                error = QString::fromUtf8(e.what());
+            }
+            fin = true;
+        });
+        EXPECT_TRUE(waitsForLock(schoolParams(), session, [&] { return fin.load(); }));
+        other.commit();
+        payment.join();
+        EXPECT_EQ(error, QString());
+        if (k.balance) {
+            EXPECT_EQ(applied.state, billing::AppliedBalance::State::Applied);
+        } else {
+            EXPECT_EQ(saved.state, billing::SavedReceipt::State::ChargesChanged);
+            const billing::SavedReceipt again = billing::saveReceipt(
+                payer, {8, kCycle, QStringLiteral("REF"), billing::ChargeKind::Fee, openChargesUpTo(payer, 8, 300)});
+            EXPECT_EQ(again.state, billing::SavedReceipt::State::Saved);
+        }
+        EXPECT_EQ(selectRows(QStringLiteral("SELECT r_concepto, r_abono FROM recibos ORDER BY id_recibo")),
+                  (QStringList{"PAGO RECARGO CUOTA 2|100.00", "PAGO RECARGO CUOTA 2|100.00", "ABONO CUOTA 2|100.00"}));
+        EXPECT_EQ(selectRows(QStringLiteral("SELECT CONCAT(r.mes, ':', COUNT(*)) FROM movimientos_edocuenta e JOIN "
+                                            "recargos r ON r.id = e.recargo_corrida WHERE e.ec_matricula = 8 AND "
+                                            "e.ec_idconcepto = '0' AND e.ec_cargo <> 0 GROUP BY r.mes ORDER BY r.mes")),
+                  (QStringList{"10:1", "11:1"}));
+        // Both runs finished by the next press: the ledger whole.
+        EXPECT_EQ(billing::generateSurcharges(conn, kCycle, QDate(2026, 12, 17), QStringLiteral("caja")).state,
+                  billing::SurchargeRun::State::Generated);
+        EXPECT_EQ(surchargeLedgerFaults(conn), QStringList{});
+    }
+}
+
 class SurchargeScreen : public Surcharges {
 protected:
     void SetUp() override
@@ -1523,27 +1623,6 @@ TEST_F(SurchargeScreen, AStoppedRunEndsAsTheSameWorkNeverStopped)
     EXPECT_EQ(selectRows(QStringLiteral("SELECT CONCAT_WS('|', mes, ciclo_escolar, num_alum_recargos, cantidad, fecha, "
                                         "terminado) FROM recargos ORDER BY id")),
               (QStringList{"7|2026-2027|12|1200.00|2027-07-15|1", "8|2027-2028|2|160.00|2027-08-16|1"}));
-}
-
-// Student 1's open charges in due order, paid up to `amount` as the cashier
-// takes them (surcharges first).
-std::vector<billing::ReceiptLine> openChargesUpTo(db::Connection& c, qint64 m, int amount)
-{
-    db::Query q(c);
-    q.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_concepto, diferencia FROM movimientos_edocuenta "
-                         "WHERE ec_matricula = :m AND ")
-          + core::openCharge() + QStringLiteral(" ORDER BY ") + core::dueOrder());
-    q.param(":m", m);
-    std::vector<billing::ReceiptLine> lines;
-    platform::Money left = platform::Money::fromUnits(amount);
-    for (q.open(); !q.eof() && left > platform::Money(); q.next()) {
-        const platform::Money owed = q.field("diferencia").money(), paid = std::min(owed, left);
-        const QString feeConcept = q.field("ec_concepto").str();
-        lines.push_back({q.field("ec_idconcepto").str(), paid < owed ? billing::withCredit(feeConcept) : feeConcept,
-                         owed, paid, q.field("idmov").integer()});
-        left -= paid;
-    }
-    return lines;
 }
 
 // The ledger check counts what the rule says: a cancelled receipt's lines
