@@ -1323,6 +1323,78 @@ TEST_F(SurchargeScreen, RunsTheMonthOnceAndListsTheRuns)
     EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Error);
 }
 
+// The press that began the month's run, whose last step another press wrote
+// (of the same month, or of the next, which finishes it first): told it was
+// generated, its history reloaded, as a press that wrote every step; the
+// AVISO box stays for a press of a month whose run was there before it.
+TEST_F(SurchargeScreen, ThePressWhoseRunAnotherFinishedIsToldItWasGenerated)
+{
+    struct Case {
+        const char* name;
+        QDate other; // the day the other workstation presses
+        QStringList history;
+    };
+    const Case cases[] = {
+        {"the same month", QDate(2026, 10, 15), {"OCTUBRE|100|10,000.00"}},
+        {"the next month", QDate(2026, 11, 16), {"OCTUBRE|100|10,000.00", "NOVIEMBRE|100|10,000.00"}},
+    };
+    const auto history = [this] {
+        QStringList out;
+        for (int r = 1; r < f->g->rows(); ++r)
+            out << QStringList{f->g->cell(Tf_genera_recargos::kMonthColumn, r),
+                               f->g->cell(Tf_genera_recargos::kStudentsColumn, r),
+                               f->g->cell(Tf_genera_recargos::kQuantityColumn, r)}
+                       .join(QLatin1Char('|'));
+        return out;
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TearDown();
+        SetUp();
+        studentsOwingFees(100, {2}); // three steps of the screen's press
+        db::Connection otherStation(QStringLiteral("otra"), db::OnLostConnection::Report);
+        otherStation.setParams(schoolParams());
+        billing::SurchargeRun others;
+        // Once the screen's first step has committed, the other press goes all the way.
+        const QMetaObject::Connection hook = QObject::connect(f->ProgressBar1, &QProgressBar::valueChanged, [&](int v) {
+            if (v > 0 && others.state != billing::SurchargeRun::State::Generated)
+                others = billing::generateSurcharges(otherStation, kCycle, k.other, QStringLiteral("otra"));
+        });
+        msgs.clear();
+        f->AdvSmoothToggleButton1Click();
+        QObject::disconnect(hook);
+        EXPECT_EQ(others.state, billing::SurchargeRun::State::Generated);
+        ASSERT_EQ(msgs.texts(), QStringList{"Guardado con éxito"});
+        EXPECT_EQ(msgs.messages[0].title, "Estado de Cuenta");
+        EXPECT_EQ(history(), k.history);
+        EXPECT_EQ(surchargeLedgerFaults(conn), QStringList{});
+
+        // The month's run was there when the button was pressed.
+        msgs.clear();
+        f->AdvSmoothToggleButton1Click();
+        ASSERT_EQ(msgs.texts(), QStringList{kSurchargesAlreadyGenerated});
+        EXPECT_EQ(msgs.messages[0].title, "AVISO");
+    }
+    // The rule's answer to such a press: the run, with its whole count and total.
+    TearDown();
+    SetUp();
+    studentsOwingFees(100, {2});
+    db::Connection otherStation(QStringLiteral("otra"), db::OnLostConnection::Report);
+    otherStation.setParams(schoolParams());
+    billing::SurchargeSteps steps;
+    bool pressed = false;
+    steps.progressed = [&](int, int) {
+        if (!std::exchange(pressed, true))
+            billing::generateSurcharges(otherStation, kCycle, QDate(2026, 10, 15), QStringLiteral("otra"));
+    };
+    const billing::SurchargeRun r =
+        billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 15), QStringLiteral("caja"), steps);
+    EXPECT_EQ(r.state, billing::SurchargeRun::State::Generated);
+    EXPECT_EQ(r.id, selectRows(QStringLiteral("SELECT id FROM recargos")).value(0).toLongLong());
+    EXPECT_EQ(r.num_alum_recargos, 100);
+    EXPECT_EQ(r.cantidad.plain(), "10000.00");
+}
+
 // A run stopped part way shows in the history as unfinished until a press
 // finishes it: the next month's press does so first, with the run's own
 // date, and logs each run it finished.
