@@ -20,6 +20,9 @@
 #include "support/surcharge_ledger.h"
 #include "support/tcp_relay.h"
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -225,8 +228,9 @@ TEST_F(Surcharges, TwoWorkstationsGiveOneRunAndAFailureNone)
 // draws no surcharge), or, once the run has begun, it is refused because the
 // run's surcharge of that fee comes first (written by the run's step or by
 // the receipt itself); never a fee paid in full that then draws the run's
-// surcharge. Of two runs one does the month and the other is told so. Every
-// surcharge is right to the cent.
+// surcharge. Of two runs the month is done once: a press that wrote any of
+// it is told it was generated, and one that found it done is told so having
+// written nothing. Every surcharge is right to the cent.
 TEST_F(Surcharges, TheRunAndAnotherSaveAtOnceNeverFail)
 {
     constexpr int kStudents = 100;
@@ -285,7 +289,9 @@ TEST_F(Surcharges, TheRunAndAnotherSaveAtOnceNeverFail)
                                       + int(runs[1].state == billing::SurchargeRun::State::Generated);
                 const int ya = int(runs[0].state == billing::SurchargeRun::State::AlreadyGenerated)
                                + int(runs[1].state == billing::SurchargeRun::State::AlreadyGenerated);
-                if (generated != 1 || ya != 1) ++wrong;
+                if (generated < 1 || generated + ya != 2) ++wrong;
+                for (const billing::SurchargeRun& r : runs)
+                    if (r.state == billing::SurchargeRun::State::AlreadyGenerated && r.written != 0) ++wrong;
             }
             const QStringList expected = paid ? QStringList{QStringLiteral("199|22400.00|1|100|22400.00|0.00")}
                                               : QStringList{QStringLiteral("200|22500.00|1|100|22500.00|1000.00")};
@@ -1030,6 +1036,160 @@ TEST_F(Surcharges, TwoMonthsPressedAtOnceWhileAScreenOpensTheStudent)
                                "11|1500|337500.00|caja|2026-11-16|2026-2027"}));
         EXPECT_EQ(surchargeLedgerFaults(conn), QStringList{});
         RecordProperty(apart == 0 ? "openings_at_once" : "openings_30_ms_apart", screen.openings.load());
+    }
+}
+
+// A school database as the version before the surcharges named their charge
+// left it after two presses that overlapped: October's and November's runs
+// begun and unfinished (five students gone through by each), each keeping
+// 100.00 of every student's fee, students 1-5 surcharged by both and their
+// fees marked by November. `extra` adds rows to that state.
+void olderSchoolDatabase(const QString& database, const QString& extra)
+{
+    auto& s = TestServer::instance();
+    s.sql(QStringLiteral(
+              "DROP DATABASE IF EXISTS %1; CREATE DATABASE %1 CHARACTER SET utf8mb4 COLLATE utf8mb4_spanish_ci;")
+              .arg(database));
+    const QDir schema(QStringLiteral(NUBRA_SOURCE_DIR "/schema"));
+    QStringList files{QStringLiteral("school.sql")};
+    files += schema.entryList({QStringLiteral("school_*.sql")}, QDir::Files, QDir::Name);
+    for (const QString& f : files) {
+        QFile file(schema.filePath(f));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << f.toStdString();
+        s.sql(QString::fromUtf8(file.readAll()), database);
+    }
+    QStringList students, fees;
+    for (int m = 1; m <= 12; ++m) {
+        students << QStringLiteral("(%1, 'P', 'N', 1, '2026-2027', 'Inscripción', 'Activo')").arg(m);
+        fees << QStringLiteral("(%1, '2', 'CUOTA 2', '2026-2027', '2026-09-05', '2026-09-05', 1000, 0, 1000)").arg(m);
+    }
+    s.sql(
+        QStringLiteral(
+            "SET NAMES utf8mb4;"
+            "ALTER TABLE movimientos_edocuenta DROP INDEX uk_recargo_de_corrida, DROP COLUMN recargo_de;"
+            "DROP TABLE recargos_turno;"
+            "INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio, fecha_pago, recargo, "
+            "porc_recargo, dia, ciclo_actual) VALUES (2, 1, 1000, '2026-09-05', 1, 10, '10', '2026-2027');"
+            "INSERT INTO alumnos (matricula, apellidop, nombres, id_nivel, ciclo_escolar, tipo_insc, status) VALUES "
+            "%1;"
+            "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, "
+            "fecha_aux_recargos, ec_cargo, aplicado, diferencia) VALUES %2;"
+            "INSERT INTO docfolios (id, documento, folio, corridas_iniciadas) VALUES (1, 'Recibo', 1, 2);"
+            "INSERT INTO recargos (id, mes, num_alum_recargos, cantidad, usuario, fecha, ciclo_escolar, terminado, "
+            "ultima_matricula, folio_inicio, vigente) VALUES (1, 10, 5, 500, 'caja', '2026-10-15', '2026-2027', 0, 5, "
+            "1, 1), (2, 11, 5, 500, 'caja', '2026-11-16', '2026-2027', 0, 5, 1, 1);"
+            "%3;"
+            "INSERT INTO recargos_cargos (id_recargo, ec_matricula, idmov, importe) SELECT r.id, e.ec_matricula, "
+            "e.idmov, 100 FROM recargos r JOIN movimientos_edocuenta e ON e.ec_idconcepto = '2';"
+            "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, "
+            "ec_fecha, fecha_aux_recargos, ec_cargo, diferencia, recargo_corrida) SELECT e.ec_matricula, '0', "
+            "CONCAT('RECARGO ', e.ec_concepto), '2026-2027', '0', r.fecha, '0001-01-01', 100, 100, r.id FROM "
+            "movimientos_edocuenta e JOIN recargos r WHERE e.ec_idconcepto = '2' AND e.ec_matricula <= 5 "
+            "AND e.idmov <= 12 ORDER BY e.ec_matricula, r.id;"
+            "UPDATE movimientos_edocuenta SET recargo_corrida = 2 WHERE ec_idconcepto = '2' AND ec_matricula <= 5;")
+            .arg(students.join(QStringLiteral(", ")), fees.join(QStringLiteral(", ")),
+                 extra.isEmpty() ? QStringLiteral("DO 0") : extra),
+        database);
+}
+
+// scripts/dbserver upgrade over the server's school databases: its exit code and what it said.
+std::pair<int, QString> upgradeSchools()
+{
+    QProcess p;
+    p.start(QStringLiteral(NUBRA_SOURCE_DIR "/scripts/dbserver"),
+            {QStringLiteral("upgrade"), TestServer::instance().dir()});
+    p.waitForFinished(-1);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+}
+
+// That older database upgraded (twice) keeps the rule: its old surcharge rows
+// name their charge, so the screens that open students and December's press
+// (which finishes both runs first) write no charge's surcharge twice by a
+// run, and every run's count and total are its rows'. Where a surcharge row
+// names no single charge, the upgrade refuses, says which, and changes nothing.
+TEST_F(Surcharges, AnUpgradedDatabaseKeepsEachRunsSurchargeOfAChargeOnce)
+{
+    const QString old = QStringLiteral("aulario_VIEJO");
+    const QString refusal =
+        QStringLiteral("Database aulario_VIEJO: surcharge row %1 of run 1 (student %2, \"RECARGO CUOTA 2\") names no "
+                       "single charge (%3): correct the rows so that each charge has at most one surcharge per run, "
+                       "then upgrade again; nothing was changed.");
+    struct Case {
+        const char* name;
+        QString extra;
+        int student;        // of the row refused; 0: upgraded
+        const char* reason; // why
+    };
+    const Case cases[] = {
+        {"left by overlapping presses", QString(), 0, ""},
+        {"a charge surcharged twice by one run",
+         QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, "
+                        "ec_ciclo_escolar, ec_fecha, fecha_aux_recargos, ec_cargo, diferencia, recargo_corrida) "
+                        "VALUES (3, '0', 'RECARGO CUOTA 2', '2026-2027', '2026-10-15', '0001-01-01', 100, 100, 1)"),
+         3, "another surcharge of that run matches its charge"},
+        {"two charges of one concept that the run kept",
+         QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, "
+                        "ec_ciclo_escolar, ec_fecha, fecha_aux_recargos, ec_cargo, diferencia) VALUES (4, '2', "
+                        "'CUOTA 2', '2026-2027', '2026-09-05', '2026-09-05', 500, 500)"),
+         4, "2 charges of the student match it"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        olderSchoolDatabase(old, k.extra);
+        db::Connection c(QStringLiteral("viejo"), db::OnLostConnection::Report);
+        c.setParams(TestServer::instance().params(old));
+        const auto rows = [&](const QString& select) { return queryRows(c, select); };
+        const QString stateSql = QStringLiteral(
+            "SELECT CONCAT_WS('|', idmov, ec_matricula, ec_idconcepto, ec_cargo, IFNULL(recargo_corrida, '-')) FROM "
+            "movimientos_edocuenta ORDER BY idmov");
+        const QString layoutSql = QStringLiteral(
+            "SELECT CONCAT(TABLE_NAME, '.', COLUMN_NAME) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = "
+            "'aulario_VIEJO' AND TABLE_NAME IN ('movimientos_edocuenta', 'recargos', 'recargos_cargos', "
+            "'recargos_turno') ORDER BY 1");
+        const QStringList before = rows(stateSql), layoutBefore = rows(layoutSql);
+        if (k.student != 0) {
+            const QString row =
+                rows(QStringLiteral("SELECT MIN(idmov) FROM movimientos_edocuenta WHERE ec_matricula = %1 "
+                                    "AND ec_idconcepto = '0' AND recargo_corrida = 1")
+                         .arg(k.student))
+                    .value(0);
+            const auto [code, said] = upgradeSchools();
+            EXPECT_NE(code, 0);
+            EXPECT_TRUE(said.contains(refusal.arg(row).arg(k.student).arg(QLatin1String(k.reason))))
+                << said.toStdString();
+            EXPECT_EQ(rows(stateSql), before);
+            EXPECT_EQ(rows(layoutSql), layoutBefore) << "nothing changed";
+            c.close();
+            TestServer::instance().sql(QStringLiteral("DROP DATABASE %1").arg(old));
+            continue;
+        }
+        for (int round = 1; round <= 2; ++round) {
+            const auto [code, said] = upgradeSchools();
+            EXPECT_EQ(code, 0) << round << said.toStdString();
+        }
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_idconcepto = '0' AND "
+                                      "(recargo_de IS NULL OR recargo_de <> ec_matricula)")),
+                  QStringList{"0"})
+            << "each old surcharge names its student's fee";
+
+        int opened = 0;
+        for (int m = 1; m <= 12; ++m) opened += billing::writeOwedSurchargesNow(c, m);
+        EXPECT_EQ(opened, 14) << "students 6-12 owe both runs' surcharges, 1-5 none";
+        const billing::SurchargeRun december =
+            billing::generateSurcharges(c, kCycle, QDate(2026, 12, 17), QStringLiteral("caja"));
+        EXPECT_EQ(december.state, billing::SurchargeRun::State::Generated);
+        EXPECT_EQ(december.finishedEarlier, (std::vector<qint64>{1, 2}));
+        EXPECT_EQ(rows(QStringLiteral("SELECT CONCAT_WS('|', r.mes, COUNT(*), COUNT(DISTINCT e.recargo_de), "
+                                      "COUNT(DISTINCT e.ec_matricula), SUM(e.ec_cargo)) FROM movimientos_edocuenta e "
+                                      "JOIN recargos r ON r.id = e.recargo_corrida WHERE e.ec_idconcepto = '0' "
+                                      "GROUP BY r.id, r.mes ORDER BY r.id")),
+                  (QStringList{"10|12|12|12|1200.00", "11|12|12|12|1200.00", "12|12|12|12|1200.00"}));
+        EXPECT_EQ(rows(QStringLiteral("SELECT CONCAT_WS('|', mes, num_alum_recargos, cantidad, terminado) FROM "
+                                      "recargos ORDER BY id")),
+                  (QStringList{"10|12|1200.00|1", "11|12|1200.00|1", "12|12|1200.00|1"}));
+        EXPECT_EQ(surchargeLedgerFaults(c), QStringList{});
+        c.close();
+        TestServer::instance().sql(QStringLiteral("DROP DATABASE %1").arg(old));
     }
 }
 
