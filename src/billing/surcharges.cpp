@@ -310,10 +310,12 @@ std::vector<KeptCharge> keptRows(db::Query& q)
 // The look-up is a locking read, which reads those latest rows whatever the
 // transaction's isolation: a payment's transaction (repeatable read) would
 // otherwise read its first snapshot, older than a surcharge committed while
-// it waited for the charge, and write that surcharge again. It locks only
-// the surcharges of charges the caller holds. The key refuses what a writer
-// on another node may still write (one of the two is certified against the
-// other).
+// it waited for the charge, and write that surcharge again. It locks the
+// surcharges of charges the caller holds and, at repeatable read, the key's
+// gap where one not found would go (a neighbouring charge's surcharge written
+// meanwhile waits for the payment's short commit). The key refuses what a
+// writer on another node may still write (one of the two is certified
+// against the other).
 std::vector<KeptCharge> chargesToSurcharge(db::Connection& c, qint64 run, const std::vector<KeptCharge>& kept)
 {
     if (kept.empty()) return {};
