@@ -298,7 +298,9 @@ void TF_cob_recibos::loadStudent()
         Ematricula->setFocus();
         return;
     }
+    // A receipt of the charges listed now: nothing to save until one is taken.
     clearLines();
+    btnGuardar->setEnabled(false);
     llenaMiniGrid();
     llenaCP_Extra();
     StringGrid1->setEnabled(true);

@@ -112,5 +112,7 @@ inline const QString kUnknownOutcome =
     QStringLiteral("Se perdió la conexión con el servidor y no se pudo confirmar si el recibo se guardó. "
                    "Vuelva a guardarlo: si ya estaba guardado no se guardará dos veces.");
 inline const QString kAlreadySaved = QStringLiteral("El recibo ya estaba guardado.");
+// Told once the screen has listed the student's charges again by itself.
 inline const QString kChargesChanged =
-    QStringLiteral("Los cargos del alumno cambiaron mientras se capturaba el recibo. Vuelva a cargar al alumno.");
+    QStringLiteral("Los cargos del alumno cambiaron mientras se capturaba el recibo. Ya se muestran sus cargos "
+                   "actuales: vuelva a capturar el recibo.");

@@ -25,7 +25,8 @@ struct SurchargeRun {
     int num_alum_recargos = 0; // distinct students surcharged by the whole run
     platform::Money cantidad;  // the whole run's sum
     // Runs of other months or cycles left unfinished that this press
-    // finished first (recargos ids, in their order).
+    // finished first, or worked on until another press finished them
+    // (recargos ids, in their order).
     std::vector<qint64> finishedEarlier;
 };
 
@@ -91,8 +92,10 @@ struct SurchargeSteps {
 // surcharge written once, with the run's own date and cycle (its row's fecha
 // and ciclo_escolar), never the later press's. A press first finishes every
 // run left unfinished, of any cycle, then runs the month of `date` in `cycle`.
-// The press that writes the last step of that month answers Generated; a
-// press that finds the month done answers AlreadyGenerated. A run that
+// A press that began the month's run or wrote any step of it answers
+// Generated (with the whole run's count and total), also when another press
+// wrote its last step; a press that finds the month done before it did
+// anything to it answers AlreadyGenerated. A run that
 // surcharged nothing removes its row (NoSurcharges: the month stays open).
 // db::Error is thrown.
 SurchargeRun generateSurcharges(db::Connection& school, const QString& cycle, const QDate& date, const QString& user,

@@ -20,6 +20,9 @@
 #include "support/surcharge_ledger.h"
 #include "support/tcp_relay.h"
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -225,8 +228,9 @@ TEST_F(Surcharges, TwoWorkstationsGiveOneRunAndAFailureNone)
 // draws no surcharge), or, once the run has begun, it is refused because the
 // run's surcharge of that fee comes first (written by the run's step or by
 // the receipt itself); never a fee paid in full that then draws the run's
-// surcharge. Of two runs one does the month and the other is told so. Every
-// surcharge is right to the cent.
+// surcharge. Of two runs the month is done once: a press that wrote any of
+// it is told it was generated, and one that found it done is told so having
+// written nothing. Every surcharge is right to the cent.
 TEST_F(Surcharges, TheRunAndAnotherSaveAtOnceNeverFail)
 {
     constexpr int kStudents = 100;
@@ -285,7 +289,9 @@ TEST_F(Surcharges, TheRunAndAnotherSaveAtOnceNeverFail)
                                       + int(runs[1].state == billing::SurchargeRun::State::Generated);
                 const int ya = int(runs[0].state == billing::SurchargeRun::State::AlreadyGenerated)
                                + int(runs[1].state == billing::SurchargeRun::State::AlreadyGenerated);
-                if (generated != 1 || ya != 1) ++wrong;
+                if (generated < 1 || generated + ya != 2) ++wrong;
+                for (const billing::SurchargeRun& r : runs)
+                    if (r.state == billing::SurchargeRun::State::AlreadyGenerated && r.written != 0) ++wrong;
             }
             const QStringList expected = paid ? QStringList{QStringLiteral("199|22400.00|1|100|22400.00|0.00")}
                                               : QStringList{QStringLiteral("200|22500.00|1|100|22500.00|1000.00")};
@@ -388,6 +394,27 @@ std::optional<billing::ReceiptLine> firstOpenCharge(db::Connection& c, qint64 m)
     return billing::ReceiptLine{q.field("ec_idconcepto").str(),
                                 payment < owed ? billing::withCredit(feeConcept) : feeConcept, owed, payment,
                                 q.field("idmov").integer()};
+}
+
+// A student's open charges in due order, paid up to `amount` as the cashier
+// takes them (surcharges first).
+std::vector<billing::ReceiptLine> openChargesUpTo(db::Connection& c, qint64 m, int amount)
+{
+    db::Query q(c);
+    q.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_concepto, diferencia FROM movimientos_edocuenta "
+                         "WHERE ec_matricula = :m AND ")
+          + core::openCharge() + QStringLiteral(" ORDER BY ") + core::dueOrder());
+    q.param(":m", m);
+    std::vector<billing::ReceiptLine> lines;
+    platform::Money left = platform::Money::fromUnits(amount);
+    for (q.open(); !q.eof() && left > platform::Money(); q.next()) {
+        const platform::Money owed = q.field("diferencia").money(), paid = std::min(owed, left);
+        const QString feeConcept = q.field("ec_concepto").str();
+        lines.push_back({q.field("ec_idconcepto").str(), paid < owed ? billing::withCredit(feeConcept) : feeConcept,
+                         owed, paid, q.field("idmov").integer()});
+        left -= paid;
+    }
+    return lines;
 }
 
 // A run going on in another thread on its own connection, told to go in steps
@@ -1012,6 +1039,160 @@ TEST_F(Surcharges, TwoMonthsPressedAtOnceWhileAScreenOpensTheStudent)
     }
 }
 
+// A school database as the version before the surcharges named their charge
+// left it after two presses that overlapped: October's and November's runs
+// begun and unfinished (five students gone through by each), each keeping
+// 100.00 of every student's fee, students 1-5 surcharged by both and their
+// fees marked by November. `extra` adds rows to that state.
+void olderSchoolDatabase(const QString& database, const QString& extra)
+{
+    auto& s = TestServer::instance();
+    s.sql(QStringLiteral(
+              "DROP DATABASE IF EXISTS %1; CREATE DATABASE %1 CHARACTER SET utf8mb4 COLLATE utf8mb4_spanish_ci;")
+              .arg(database));
+    const QDir schema(QStringLiteral(NUBRA_SOURCE_DIR "/schema"));
+    QStringList files{QStringLiteral("school.sql")};
+    files += schema.entryList({QStringLiteral("school_*.sql")}, QDir::Files, QDir::Name);
+    for (const QString& f : files) {
+        QFile file(schema.filePath(f));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << f.toStdString();
+        s.sql(QString::fromUtf8(file.readAll()), database);
+    }
+    QStringList students, fees;
+    for (int m = 1; m <= 12; ++m) {
+        students << QStringLiteral("(%1, 'P', 'N', 1, '2026-2027', 'Inscripción', 'Activo')").arg(m);
+        fees << QStringLiteral("(%1, '2', 'CUOTA 2', '2026-2027', '2026-09-05', '2026-09-05', 1000, 0, 1000)").arg(m);
+    }
+    s.sql(
+        QStringLiteral(
+            "SET NAMES utf8mb4;"
+            "ALTER TABLE movimientos_edocuenta DROP INDEX uk_recargo_de_corrida, DROP COLUMN recargo_de;"
+            "DROP TABLE recargos_turno;"
+            "INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio, fecha_pago, recargo, "
+            "porc_recargo, dia, ciclo_actual) VALUES (2, 1, 1000, '2026-09-05', 1, 10, '10', '2026-2027');"
+            "INSERT INTO alumnos (matricula, apellidop, nombres, id_nivel, ciclo_escolar, tipo_insc, status) VALUES "
+            "%1;"
+            "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, "
+            "fecha_aux_recargos, ec_cargo, aplicado, diferencia) VALUES %2;"
+            "INSERT INTO docfolios (id, documento, folio, corridas_iniciadas) VALUES (1, 'Recibo', 1, 2);"
+            "INSERT INTO recargos (id, mes, num_alum_recargos, cantidad, usuario, fecha, ciclo_escolar, terminado, "
+            "ultima_matricula, folio_inicio, vigente) VALUES (1, 10, 5, 500, 'caja', '2026-10-15', '2026-2027', 0, 5, "
+            "1, 1), (2, 11, 5, 500, 'caja', '2026-11-16', '2026-2027', 0, 5, 1, 1);"
+            "%3;"
+            "INSERT INTO recargos_cargos (id_recargo, ec_matricula, idmov, importe) SELECT r.id, e.ec_matricula, "
+            "e.idmov, 100 FROM recargos r JOIN movimientos_edocuenta e ON e.ec_idconcepto = '2';"
+            "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, "
+            "ec_fecha, fecha_aux_recargos, ec_cargo, diferencia, recargo_corrida) SELECT e.ec_matricula, '0', "
+            "CONCAT('RECARGO ', e.ec_concepto), '2026-2027', '0', r.fecha, '0001-01-01', 100, 100, r.id FROM "
+            "movimientos_edocuenta e JOIN recargos r WHERE e.ec_idconcepto = '2' AND e.ec_matricula <= 5 "
+            "AND e.idmov <= 12 ORDER BY e.ec_matricula, r.id;"
+            "UPDATE movimientos_edocuenta SET recargo_corrida = 2 WHERE ec_idconcepto = '2' AND ec_matricula <= 5;")
+            .arg(students.join(QStringLiteral(", ")), fees.join(QStringLiteral(", ")),
+                 extra.isEmpty() ? QStringLiteral("DO 0") : extra),
+        database);
+}
+
+// scripts/dbserver upgrade over the server's school databases: its exit code and what it said.
+std::pair<int, QString> upgradeSchools()
+{
+    QProcess p;
+    p.start(QStringLiteral(NUBRA_SOURCE_DIR "/scripts/dbserver"),
+            {QStringLiteral("upgrade"), TestServer::instance().dir()});
+    p.waitForFinished(-1);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+}
+
+// That older database upgraded (twice) keeps the rule: its old surcharge rows
+// name their charge, so the screens that open students and December's press
+// (which finishes both runs first) write no charge's surcharge twice by a
+// run, and every run's count and total are its rows'. Where a surcharge row
+// names no single charge, the upgrade refuses, says which, and changes nothing.
+TEST_F(Surcharges, AnUpgradedDatabaseKeepsEachRunsSurchargeOfAChargeOnce)
+{
+    const QString old = QStringLiteral("aulario_VIEJO");
+    const QString refusal =
+        QStringLiteral("Database aulario_VIEJO: surcharge row %1 of run 1 (student %2, \"RECARGO CUOTA 2\") names no "
+                       "single charge (%3): correct the rows so that each charge has at most one surcharge per run, "
+                       "then upgrade again; nothing was changed.");
+    struct Case {
+        const char* name;
+        QString extra;
+        int student;        // of the row refused; 0: upgraded
+        const char* reason; // why
+    };
+    const Case cases[] = {
+        {"left by overlapping presses", QString(), 0, ""},
+        {"a charge surcharged twice by one run",
+         QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, "
+                        "ec_ciclo_escolar, ec_fecha, fecha_aux_recargos, ec_cargo, diferencia, recargo_corrida) "
+                        "VALUES (3, '0', 'RECARGO CUOTA 2', '2026-2027', '2026-10-15', '0001-01-01', 100, 100, 1)"),
+         3, "another surcharge of that run matches its charge"},
+        {"two charges of one concept that the run kept",
+         QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, "
+                        "ec_ciclo_escolar, ec_fecha, fecha_aux_recargos, ec_cargo, diferencia) VALUES (4, '2', "
+                        "'CUOTA 2', '2026-2027', '2026-09-05', '2026-09-05', 500, 500)"),
+         4, "2 charges of the student match it"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        olderSchoolDatabase(old, k.extra);
+        db::Connection c(QStringLiteral("viejo"), db::OnLostConnection::Report);
+        c.setParams(TestServer::instance().params(old));
+        const auto rows = [&](const QString& select) { return queryRows(c, select); };
+        const QString stateSql = QStringLiteral(
+            "SELECT CONCAT_WS('|', idmov, ec_matricula, ec_idconcepto, ec_cargo, IFNULL(recargo_corrida, '-')) FROM "
+            "movimientos_edocuenta ORDER BY idmov");
+        const QString layoutSql = QStringLiteral(
+            "SELECT CONCAT(TABLE_NAME, '.', COLUMN_NAME) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = "
+            "'aulario_VIEJO' AND TABLE_NAME IN ('movimientos_edocuenta', 'recargos', 'recargos_cargos', "
+            "'recargos_turno') ORDER BY 1");
+        const QStringList before = rows(stateSql), layoutBefore = rows(layoutSql);
+        if (k.student != 0) {
+            const QString row =
+                rows(QStringLiteral("SELECT MIN(idmov) FROM movimientos_edocuenta WHERE ec_matricula = %1 "
+                                    "AND ec_idconcepto = '0' AND recargo_corrida = 1")
+                         .arg(k.student))
+                    .value(0);
+            const auto [code, said] = upgradeSchools();
+            EXPECT_NE(code, 0);
+            EXPECT_TRUE(said.contains(refusal.arg(row).arg(k.student).arg(QLatin1String(k.reason))))
+                << said.toStdString();
+            EXPECT_EQ(rows(stateSql), before);
+            EXPECT_EQ(rows(layoutSql), layoutBefore) << "nothing changed";
+            c.close();
+            TestServer::instance().sql(QStringLiteral("DROP DATABASE %1").arg(old));
+            continue;
+        }
+        for (int round = 1; round <= 2; ++round) {
+            const auto [code, said] = upgradeSchools();
+            EXPECT_EQ(code, 0) << round << said.toStdString();
+        }
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_idconcepto = '0' AND "
+                                      "(recargo_de IS NULL OR recargo_de <> ec_matricula)")),
+                  QStringList{"0"})
+            << "each old surcharge names its student's fee";
+
+        int opened = 0;
+        for (int m = 1; m <= 12; ++m) opened += billing::writeOwedSurchargesNow(c, m);
+        EXPECT_EQ(opened, 14) << "students 6-12 owe both runs' surcharges, 1-5 none";
+        const billing::SurchargeRun december =
+            billing::generateSurcharges(c, kCycle, QDate(2026, 12, 17), QStringLiteral("caja"));
+        EXPECT_EQ(december.state, billing::SurchargeRun::State::Generated);
+        EXPECT_EQ(december.finishedEarlier, (std::vector<qint64>{1, 2}));
+        EXPECT_EQ(rows(QStringLiteral("SELECT CONCAT_WS('|', r.mes, COUNT(*), COUNT(DISTINCT e.recargo_de), "
+                                      "COUNT(DISTINCT e.ec_matricula), SUM(e.ec_cargo)) FROM movimientos_edocuenta e "
+                                      "JOIN recargos r ON r.id = e.recargo_corrida WHERE e.ec_idconcepto = '0' "
+                                      "GROUP BY r.id, r.mes ORDER BY r.id")),
+                  (QStringList{"10|12|12|12|1200.00", "11|12|12|12|1200.00", "12|12|12|12|1200.00"}));
+        EXPECT_EQ(rows(QStringLiteral("SELECT CONCAT_WS('|', mes, num_alum_recargos, cantidad, terminado) FROM "
+                                      "recargos ORDER BY id")),
+                  (QStringList{"10|12|1200.00|1", "11|12|1200.00|1", "12|12|1200.00|1"}));
+        EXPECT_EQ(surchargeLedgerFaults(c), QStringList{});
+        c.close();
+        TestServer::instance().sql(QStringLiteral("DROP DATABASE %1").arg(old));
+    }
+}
+
 // Five months pressed at once, and one after another 0.75 s apart (3 s from
 // the first to the last), on five workstations while three cashiers pay
 // their students' first open charge, each loading the student as the
@@ -1181,6 +1362,85 @@ TEST_F(SurchargeSteps, ACommitOfUnknownOutcomeDoneAgainWritesEachSurchargeOnce)
     }
 }
 
+// A payment's look-up of the surcharges a run wrote sees what was committed
+// while it waited for the fee's lock, though the payment's transaction read
+// before (repeatable read): another workstation's opening of the student
+// writes the surcharges two begun runs owe him (as a database upgraded from
+// presses that overlapped holds) while it holds his fee. The pending balance
+// is paid surcharge-first; the cashier is told the charges changed and then
+// saves them surcharge-first; neither is refused.
+TEST_F(SurchargeSteps, APaymentMeetsTheSurchargesARunCommittedWhileItWaitedForTheFee)
+{
+    struct Case {
+        const char* name;
+        bool balance; // a pending balance applied, else the cashier's receipt of the fee
+    };
+    for (const Case& k : {Case{"a pending balance", true}, Case{"a cashier's receipt", false}}) {
+        SCOPED_TRACE(k.name);
+        TearDown();
+        SetUp();
+        press(conn, QDate(2026, 10, 15), 1); // October begun, student 8 of its second step
+        schoolSql(QStringLiteral("INSERT INTO recargos (mes, usuario, fecha, ciclo_escolar, terminado, "
+                                 "ultima_matricula, folio_inicio, vigente) VALUES (11, 'caja', '2026-11-16', "
+                                 "'2026-2027', 0, 0, 1, 1);"
+                                 "INSERT INTO recargos_cargos (id_recargo, ec_matricula, idmov, importe) "
+                                 "SELECT r.id, 8, %1, 100 FROM recargos r WHERE r.mes = 11;"
+                                 "INSERT INTO cancela_recibo (matricula, recibo, saldo_cancelado, status, "
+                                 "ciclo_escolar) VALUES (8, 0, 300, 'P', '2026-2027');")
+                      .arg(ledgerIdOf(8)),
+                  Names::Utf8mb4);
+        const qint64 balance = selectRows(QStringLiteral("SELECT id FROM cancela_recibo")).value(0).toLongLong();
+        const std::optional<billing::ReceiptLine> fee = firstOpenCharge(conn, 8);
+        ASSERT_TRUE(fee);
+
+        // The opening holds the fee, its surcharges written, not committed yet.
+        other.begin();
+        EXPECT_EQ(billing::writeOwedSurcharges(other, {8}).written, 2);
+        db::Connection payer(QStringLiteral("cajero"), db::OnLostConnection::Report);
+        payer.setParams(schoolParams());
+        db::Query(payer).sql(QStringLiteral("SELECT 1")).open();
+        const unsigned long session = payer.serverThreadId();
+        std::atomic<bool> fin{false};
+        QString error;
+        billing::AppliedBalance applied;
+        billing::SavedReceipt saved;
+        std::thread payment([&] {
+            try {
+                if (k.balance)
+                    applied = billing::applyPendingBalance(payer, balance);
+                else
+                    saved = billing::saveReceipt(payer,
+                                                 {8, kCycle, QStringLiteral("REF"), billing::ChargeKind::Fee, {*fee}});
+            } catch (const std::exception& e) {
+                error = QString::fromUtf8(e.what());
+            }
+            fin = true;
+        });
+        EXPECT_TRUE(waitsForLock(schoolParams(), session, [&] { return fin.load(); }));
+        other.commit();
+        payment.join();
+        EXPECT_EQ(error, QString());
+        if (k.balance) {
+            EXPECT_EQ(applied.state, billing::AppliedBalance::State::Applied);
+        } else {
+            EXPECT_EQ(saved.state, billing::SavedReceipt::State::ChargesChanged);
+            const billing::SavedReceipt again = billing::saveReceipt(
+                payer, {8, kCycle, QStringLiteral("REF"), billing::ChargeKind::Fee, openChargesUpTo(payer, 8, 300)});
+            EXPECT_EQ(again.state, billing::SavedReceipt::State::Saved);
+        }
+        EXPECT_EQ(selectRows(QStringLiteral("SELECT r_concepto, r_abono FROM recibos ORDER BY id_recibo")),
+                  (QStringList{"PAGO RECARGO CUOTA 2|100.00", "PAGO RECARGO CUOTA 2|100.00", "ABONO CUOTA 2|100.00"}));
+        EXPECT_EQ(selectRows(QStringLiteral("SELECT CONCAT(r.mes, ':', COUNT(*)) FROM movimientos_edocuenta e JOIN "
+                                            "recargos r ON r.id = e.recargo_corrida WHERE e.ec_matricula = 8 AND "
+                                            "e.ec_idconcepto = '0' AND e.ec_cargo <> 0 GROUP BY r.mes ORDER BY r.mes")),
+                  (QStringList{"10:1", "11:1"}));
+        // Both runs finished by the next press: the ledger whole.
+        EXPECT_EQ(billing::generateSurcharges(conn, kCycle, QDate(2026, 12, 17), QStringLiteral("caja")).state,
+                  billing::SurchargeRun::State::Generated);
+        EXPECT_EQ(surchargeLedgerFaults(conn), QStringList{});
+    }
+}
+
 class SurchargeScreen : public Surcharges {
 protected:
     void SetUp() override
@@ -1221,6 +1481,78 @@ TEST_F(SurchargeScreen, RunsTheMonthOnceAndListsTheRuns)
     EXPECT_EQ(msgs.texts(), QStringList{"Los recargos del mes ya fueron generados"});
     EXPECT_EQ(msgs.messages[0].title, "AVISO");
     EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Error);
+}
+
+// The press that began the month's run, whose last step another press wrote
+// (of the same month, or of the next, which finishes it first): told it was
+// generated, its history reloaded, as a press that wrote every step; the
+// AVISO box stays for a press of a month whose run was there before it.
+TEST_F(SurchargeScreen, ThePressWhoseRunAnotherFinishedIsToldItWasGenerated)
+{
+    struct Case {
+        const char* name;
+        QDate other; // the day the other workstation presses
+        QStringList history;
+    };
+    const Case cases[] = {
+        {"the same month", QDate(2026, 10, 15), {"OCTUBRE|100|10,000.00"}},
+        {"the next month", QDate(2026, 11, 16), {"OCTUBRE|100|10,000.00", "NOVIEMBRE|100|10,000.00"}},
+    };
+    const auto history = [this] {
+        QStringList out;
+        for (int r = 1; r < f->g->rows(); ++r)
+            out << QStringList{f->g->cell(Tf_genera_recargos::kMonthColumn, r),
+                               f->g->cell(Tf_genera_recargos::kStudentsColumn, r),
+                               f->g->cell(Tf_genera_recargos::kQuantityColumn, r)}
+                       .join(QLatin1Char('|'));
+        return out;
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TearDown();
+        SetUp();
+        studentsOwingFees(100, {2}); // three steps of the screen's press
+        db::Connection otherStation(QStringLiteral("otra"), db::OnLostConnection::Report);
+        otherStation.setParams(schoolParams());
+        billing::SurchargeRun others;
+        // Once the screen's first step has committed, the other press goes all the way.
+        const QMetaObject::Connection hook = QObject::connect(f->ProgressBar1, &QProgressBar::valueChanged, [&](int v) {
+            if (v > 0 && others.state != billing::SurchargeRun::State::Generated)
+                others = billing::generateSurcharges(otherStation, kCycle, k.other, QStringLiteral("otra"));
+        });
+        msgs.clear();
+        f->AdvSmoothToggleButton1Click();
+        QObject::disconnect(hook);
+        EXPECT_EQ(others.state, billing::SurchargeRun::State::Generated);
+        ASSERT_EQ(msgs.texts(), QStringList{"Guardado con éxito"});
+        EXPECT_EQ(msgs.messages[0].title, "Estado de Cuenta");
+        EXPECT_EQ(history(), k.history);
+        EXPECT_EQ(surchargeLedgerFaults(conn), QStringList{});
+
+        // The month's run was there when the button was pressed.
+        msgs.clear();
+        f->AdvSmoothToggleButton1Click();
+        ASSERT_EQ(msgs.texts(), QStringList{kSurchargesAlreadyGenerated});
+        EXPECT_EQ(msgs.messages[0].title, "AVISO");
+    }
+    // The rule's answer to such a press: the run, with its whole count and total.
+    TearDown();
+    SetUp();
+    studentsOwingFees(100, {2});
+    db::Connection otherStation(QStringLiteral("otra"), db::OnLostConnection::Report);
+    otherStation.setParams(schoolParams());
+    billing::SurchargeSteps steps;
+    bool pressed = false;
+    steps.progressed = [&](int, int) {
+        if (!std::exchange(pressed, true))
+            billing::generateSurcharges(otherStation, kCycle, QDate(2026, 10, 15), QStringLiteral("otra"));
+    };
+    const billing::SurchargeRun r =
+        billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 15), QStringLiteral("caja"), steps);
+    EXPECT_EQ(r.state, billing::SurchargeRun::State::Generated);
+    EXPECT_EQ(r.id, selectRows(QStringLiteral("SELECT id FROM recargos")).value(0).toLongLong());
+    EXPECT_EQ(r.num_alum_recargos, 100);
+    EXPECT_EQ(r.cantidad.plain(), "10000.00");
 }
 
 // A run stopped part way shows in the history as unfinished until a press
@@ -1525,6 +1857,66 @@ TEST_F(SurchargeScreen, AStoppedRunEndsAsTheSameWorkNeverStopped)
               (QStringList{"7|2026-2027|12|1200.00|2027-07-15|1", "8|2027-2028|2|160.00|2027-08-16|1"}));
 }
 
+// The ledger check counts what the rule says: a cancelled receipt's lines
+// applied nothing, and the payment rows a pending balance writes on a
+// surcharge (concept id "0", as the line it pays) are no surcharges; a run's
+// second surcharge of one charge is still counted, among them.
+TEST_F(SurchargeSteps, TheLedgerCheckCountsCancellationsAndBalancesAsTheRuleDoes)
+{
+    struct Case {
+        const char* name;
+        bool cancel;      // the receipt that paid the surcharge and the fee is cancelled
+        int applications; // its balance applied, and that receipt cancelled and applied again
+        bool doubled;     // the run wrote a second surcharge of student 1's fee
+        QStringList faults;
+    };
+    const QStringList doubledFaults{"1 charges surcharged more than once by one run",
+                                    "1 runs whose count or total differ from their rows, or left unfinished",
+                                    "1 fees paid in full while a surcharge of theirs is owed"};
+    const Case cases[] = {
+        {"a receipt cancelled", true, 0, false, {}},
+        {"its balance applied", true, 1, false, {}},
+        {"its balance applied, cancelled and applied again", true, 2, false, {}},
+        {"a doubled surcharge", false, 0, true, doubledFaults},
+        {"a doubled surcharge among cancellations and balances", true, 2, true, doubledFaults},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TearDown();
+        SetUp();
+        ASSERT_EQ(billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 15), QStringLiteral("caja")).state,
+                  billing::SurchargeRun::State::Generated);
+        const auto pay = [&](int amount) {
+            const billing::SavedReceipt g = billing::saveReceipt(
+                conn, {1, kCycle, QStringLiteral("REF"), billing::ChargeKind::Fee, openChargesUpTo(conn, 1, amount)});
+            EXPECT_EQ(g.state, billing::SavedReceipt::State::Saved);
+            return g.recibo;
+        };
+        const auto cancel = [&](int recibo) {
+            const billing::CancelledReceipt c =
+                billing::cancelReceipt(conn, {1, recibo, true, QStringLiteral("CANCELADO"), kCycle});
+            EXPECT_EQ(c.state, billing::CancelledReceipt::State::Cancelled);
+            return c.id;
+        };
+        int recibo = pay(1100);
+        if (k.cancel) {
+            qint64 balance = cancel(recibo);
+            for (int a = 1; a <= k.applications; ++a) {
+                const billing::AppliedBalance b = billing::applyPendingBalance(conn, balance);
+                EXPECT_EQ(b.state, billing::AppliedBalance::State::Applied);
+                if (a < k.applications) balance = cancel(b.recibo);
+            }
+        }
+        if (k.doubled)
+            schoolSql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, "
+                                     "ec_ciclo_escolar, ec_fecha, fecha_aux_recargos, ec_cargo, diferencia, "
+                                     "recargo_corrida) SELECT 1, '0', 'RECARGO CUOTA 2', '2026-2027', '2026-10-15', "
+                                     "'0001-01-01', 100, 100, id FROM recargos;"),
+                      Names::Utf8mb4);
+        EXPECT_EQ(surchargeLedgerFaults(conn), k.faults);
+    }
+}
+
 // The cashier captured a fee and a run began before "Guardar": told the
 // charges changed, the screen lists the student's charges again by itself,
 // the run's surcharge first, and the next press saves what it lists.
@@ -1569,10 +1961,15 @@ TEST_F(SurchargeScreen, TheCashierToldTheChargesChangedListsThemAgainAndTheNextP
     msgs.clear();
     cashier->btnGuardarClick();
     EXPECT_EQ(msgs.texts(), QStringList{kChargesChanged});
+    // The screen listed them again itself: the message asks for no reload.
+    EXPECT_EQ(msgs.texts().value(0), "Los cargos del alumno cambiaron mientras se capturaba el recibo. Ya se muestran "
+                                     "sus cargos actuales: vuelva a capturar el recibo.");
     EXPECT_EQ(listed(), (QStringList{"RECARGO CUOTA 2|100.00", "CUOTA 2|1,000.00"}));
     EXPECT_EQ(cashier->StringGrid1->cell(TF_cob_recibos::kIdColumn, 1), QString()) << "the old lines are gone";
+    EXPECT_FALSE(cashier->btnGuardar->isEnabled()) << "an empty receipt offers no save";
 
     take(1, "100");
+    EXPECT_TRUE(cashier->btnGuardar->isEnabled());
     take(2, "1000");
     cashier->txtreferencia->setText(QStringLiteral("REF"));
     msgs.clear();

@@ -9,8 +9,9 @@ namespace testsupport {
 // Charges surcharged more than once by one run, runs whose recorded count or
 // total differ from their surcharge rows (or left unfinished), fees paid in
 // full while a surcharge of theirs is still owed, charges applied other than
-// their receipt lines say, and receipt numbers with a gap or told twice (the
-// counter one past the last).
+// their receipt lines in force say, and receipt numbers with a gap or told
+// twice (the counter one past the last). Surcharges are the charge rows of
+// concept id "0", never the payment rows that pay them.
 QStringList surchargeLedgerFaults(db::Connection& school);
 
 } // namespace testsupport
