@@ -485,6 +485,66 @@ TEST(TallBands, ContinueUnderTheirGroupsHeaderWithPageCountsAndInSteps)
     }
 }
 
+// A title or page header taller than a page (a stretching memo of thousands
+// of letters) over 120 rows: it goes on over pages of its own, every line of
+// it and every row printed once, in order, on the paper and above the page
+// footer, the summary after the last row. A page header prints whole on each
+// page the rows go on to.
+struct TallHeader {
+    const char* name;
+    bool pageHeader; // else the title
+    int letters;
+};
+
+class TallHeaders : public ::testing::TestWithParam<TallHeader> { };
+
+TEST_P(TallHeaders, GoOnOverPagesAndLeaveEveryRowOnThePaper)
+{
+    const TallHeader& c = GetParam();
+    const QString alphabet = QStringLiteral("bcdfghá");
+    const QString memo = testsupport::typedText(c.letters, alphabet, true);
+    Layout l = pagedList(numberedRows(120));
+    Band& band = c.pageHeader ? l.pageHeader : l.title;
+    band.memo("tall", QRectF(0, 6, 190, 5), memo);
+    band.rect("frame", QRectF(0, 0, 190, 12), 0.2);
+    band.line("rule", QPointF(0, 11.5), QPointF(190, 11.5));
+
+    const Document doc = layOut(l);
+    ASSERT_GT(doc.pageCount(), 2);
+    EXPECT_EQ(testsupport::faultList(testsupport::overFooter(doc, {"page"})), QString());
+    EXPECT_EQ(testsupport::faultList(testsupport::pastPrintable(doc)), QString());
+    EXPECT_EQ(testsupport::faultList(testsupport::overprints(doc)), QString());
+
+    QStringList rows;
+    for (const QString& t : doc.texts("concepto")) rows << t;
+    QStringList expected;
+    for (int i = 1; i <= 120; ++i) expected << QStringLiteral("line %1").arg(i);
+    EXPECT_EQ(rows, expected) << "every row once, in order";
+    EXPECT_EQ(doc.pageOf("TOTAL " + formatMoney(platform::Money::fromUnits(120 * 121 / 2))), doc.pageCount() - 1);
+
+    const QStringList lines = wrapText(Font(), memo, 190);
+    const QStringList printed = doc.texts("tall");
+    const int times = int(doc.texts("header").size());
+    if (c.pageHeader) {
+        ASSERT_GT(times, 1);
+        EXPECT_EQ(doc.texts("title").size(), 1);
+    } else {
+        EXPECT_EQ(doc.texts("title").size(), 1);
+    }
+    QStringList whole;
+    for (int k = 0; k < (c.pageHeader ? times : 1); ++k) whole += lines;
+    EXPECT_EQ(printed, whole) << "every line of the memo once for each time its band prints";
+    EXPECT_EQ(testsupport::lettersOf(printed.mid(0, lines.size()).join(' '), alphabet),
+              testsupport::lettersOf(memo, alphabet));
+    for (int p = 0; p < doc.pageCount(); ++p)
+        EXPECT_EQ(doc.page(p).texts("page"), QStringList{QStringLiteral("Página: %1").arg(p + 1)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Memos, TallHeaders,
+                         ::testing::Values(TallHeader{"TitleOfEightThousand", false, 8000},
+                                           TallHeader{"PageHeaderOfTwelveThousand", true, 12000}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Wrapped texts stacked one under another in one band each move all those
 // below them: 40 of them lay out at once, each right under the one above.
 TEST(WrappedTexts, ManyStackedMoveEachOtherDown)
