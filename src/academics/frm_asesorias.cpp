@@ -319,7 +319,8 @@ void Tf_asesorias::btnImprimirClick()
     double y = 0.5;
     int i = 0;
     for (const auto& [label, value] : lines) {
-        l.title.text(QStringLiteral("t%1").arg(i++), QRectF(0, y, w, 4.5), label + u' ' + value, b);
+        // Each line keeps every letter (a whole name, a problem), on further lines when it must.
+        l.title.text(QStringLiteral("t%1").arg(i++), QRectF(0, y, w, 4.5), label + u' ' + value, b).setWrap();
         y += 5;
     }
     l.title.height = y + 1;

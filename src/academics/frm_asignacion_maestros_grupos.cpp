@@ -338,8 +338,9 @@ void Tf_asignacion_maestros_grupos::btnImprimirClick()
     reports::headerLine(l, QStringLiteral("grupo"), QStringLiteral("GRUPO: ") + lblGrupo->text());
     const report::Font f = report::font(QStringLiteral("Arial"), 9);
     l.detail.height = 5;
-    l.detail.field(QStringLiteral("maestro"), QRectF(0, 0.5, 100, 4.5), QStringLiteral("maestro"), f);
-    l.detail.field(QStringLiteral("materia"), QRectF(105, 0.5, 85, 4.5), QStringLiteral("materia"), f);
+    // The teacher's whole name and the subject keep every letter, on further lines when they must.
+    l.detail.field(QStringLiteral("maestro"), QRectF(0, 0.5, 100, 4.5), QStringLiteral("maestro"), f).setWrap();
+    l.detail.field(QStringLiteral("materia"), QRectF(105, 0.5, 85, 4.5), QStringLiteral("materia"), f).setWrap();
     const report::Document doc = report::layOut(l);
     q.close();
     report::preview(doc);

@@ -64,9 +64,11 @@ report::Document gradesDocument(db::Query& q, const core::Session& s, const Grad
     const report::Font f = report::font(QStringLiteral("Arial"), 9);
     const report::Font fb = report::font(QStringLiteral("Arial"), 9, true);
     report::Band& ch = l.columnHeader;
-    ch.text(QStringLiteral("grupo"), QRectF(0, 0, 180, 4.5), QStringLiteral("GRUPO: ") + e.grupo, fb);
-    ch.text(QStringLiteral("alumno"), QRectF(0, 5, 180, 4.5), QStringLiteral("ALUMNO: ") + e.alumno, fb);
-    ch.text(QStringLiteral("matricula"), QRectF(0, 10, 180, 4.5), QStringLiteral("MATRICULA: ") + e.matricula, fb);
+    // The group, the name and the matricula keep every letter, on further lines when they must.
+    ch.text(QStringLiteral("grupo"), QRectF(0, 0, 180, 4.5), QStringLiteral("GRUPO: ") + e.grupo, fb).setWrap();
+    ch.text(QStringLiteral("alumno"), QRectF(0, 5, 180, 4.5), QStringLiteral("ALUMNO: ") + e.alumno, fb).setWrap();
+    ch.text(QStringLiteral("matricula"), QRectF(0, 10, 180, 4.5), QStringLiteral("MATRICULA: ") + e.matricula, fb)
+        .setWrap();
     for (size_t i = 0; i < columns.size(); ++i)
         ch.text(QStringLiteral("heading%1").arg(i), QRectF(columns[i].x, 16, columns[i].width, 4.5), columns[i].heading,
                 fb, columns[i].align);
@@ -74,7 +76,8 @@ report::Document gradesDocument(db::Query& q, const core::Session& s, const Grad
 
     report::Band& d = l.detail;
     d.height = 5;
-    d.text(QStringLiteral("materia"), QRectF(kSubjectHeading.x, 0.5, kSubjectHeading.colWidth, 4.5), QString(), f);
+    d.text(QStringLiteral("materia"), QRectF(kSubjectHeading.x, 0.5, kSubjectHeading.colWidth, 4.5), QString(), f)
+        .setWrap();
     for (const GradeColumn& c : kFixedColumns)
         d.field(QString::fromLatin1(c.field), QRectF(c.x, 0.5, c.colWidth, 4.5), QString::fromLatin1(c.field), f,
                 Qt::AlignRight);

@@ -64,7 +64,8 @@ std::optional<report::Layout> layout(db::Query& q, const QString& enrolment, con
         int i = 0;
         for (const auto& [label, value] : b.fields) {
             l.detail.text(QStringLiteral("et%1_%2").arg(n).arg(i), QRectF(4, y, 55, 5), QString::fromUtf8(label));
-            l.detail.text(QStringLiteral("val%1_%2").arg(n).arg(i), QRectF(60, y, 130, 5), value);
+            // A value keeps every letter (the whole name, the previous school), on further lines when it must.
+            l.detail.text(QStringLiteral("val%1_%2").arg(n).arg(i), QRectF(60, y, 130, 5), value).setWrap();
             y += 6;
             ++i;
         }

@@ -1,6 +1,7 @@
 #include "academics/frm_asesorias.h"
 #include "academics/frm_busqueda_maestros.h"
 #include "academics/frm_lista_asesorias.h"
+#include "platform/db/column_widths.h"
 #include "platform/report/render.h"
 #include "students/alumnos_fixture.h"
 #include "students/frm_busqueda_alumnos.h"
@@ -91,8 +92,34 @@ protected:
         });
         advisingForm()->AdvSmoothButton1Click();
     }
+    // Student 101's whole name as long as the student record allows (222
+    // characters: both surnames of 60 and names of 100, a blank between each).
+    QString longStudentName()
+    {
+        const auto full = [](const QString& pattern, int width) {
+            QString s = pattern.repeated(width).left(width);
+            if (s.endsWith(u' ')) s[width - 1] = u'A';
+            return s;
+        };
+        const QString paternal = full(QStringLiteral("ZÚÑIGA "), 60),
+                      maternal = full(QStringLiteral("MONTES DE OCA "), 60);
+        const QString given = full(QStringLiteral("MARÍA JOSÉ "), 100);
+        sql(QStringLiteral(
+                "UPDATE alumnos SET apellidop = '%1', apellidom = '%2', nombres = '%3' WHERE matricula = 101")
+                .arg(paternal, maternal, given));
+        return paternal + ' ' + maternal + ' ' + given;
+    }
     ModalScript modal;
 };
+
+// A text's letters without its blanks: a wrapped line ends where a blank was.
+QString withoutBlanks(QString t) { return t.remove(u' '); }
+
+// The lines of an item on one page, as one text without blanks.
+QString printedWhole(const report::Page& p, const char* item)
+{
+    return withoutBlanks(p.texts(QLatin1String(item)).join(QString()));
+}
 
 TEST_F(AdvisingSessions, StudentsPickedInTurnAndAFileSaved)
 {
@@ -159,16 +186,7 @@ TEST_F(AdvisingSessions, AWholeTeacherNameAsLongAsTheStaffRecordHoldsIsStoredWho
 // stored whole in the file.
 TEST_F(AdvisingSessions, AWholeStudentNameAsLongAsTheStudentRecordHoldsIsStoredWhole)
 {
-    const auto full = [](const QString& pattern, int width) {
-        QString s = pattern.repeated(width).left(width);
-        if (s.endsWith(u' ')) s[width - 1] = u'A';
-        return s;
-    };
-    const QString paternal = full(QStringLiteral("ZÚÑIGA "), 60), maternal = full(QStringLiteral("MONTES DE OCA "), 60);
-    const QString given = full(QStringLiteral("MARÍA JOSÉ "), 100);
-    sql(QStringLiteral("UPDATE alumnos SET apellidop = '%1', apellidom = '%2', nombres = '%3' WHERE matricula = 101")
-            .arg(paternal, maternal, given));
-    const QString whole = paternal + ' ' + maternal + ' ' + given;
+    const QString whole = longStudentName();
     ASSERT_EQ(whole.size(), 222);
     chooseStudent("101");
     EXPECT_EQ(advisingForm()->Edit1->text(), whole);
@@ -177,6 +195,66 @@ TEST_F(AdvisingSessions, AWholeStudentNameAsLongAsTheStudentRecordHoldsIsStoredW
     advisingForm()->btnAltasClick();
     EXPECT_TRUE(msgs.last("Expediente guardado !")) << msgs.texts().join('|').toStdString();
     EXPECT_EQ(files(), (QStringList{"101|" + whole + "|MARIO DIAZ RUIZ|2026-09-14|6|OBSERVA"}));
+}
+
+// The title lines of the screen's print and the student's line at the head
+// of each page of the list's, every text as long as its column holds: the
+// student's whole name (222 letters), the teacher's (212), the problem and
+// the channelling. Every letter is printed, on further lines where one does
+// not hold it, nothing over another text or past the printable area.
+TEST_F(AdvisingSessions, TitleLinesPrintTextsAsLongAsTheirColumnsWhole)
+{
+    std::vector<report::Document> docs;
+    const auto previous =
+        report::setPreviewHandler([&](const report::Document& d, report::Zoom) { docs.push_back(d); });
+    const QString student = longStudentName();
+    const QString given = QString(QStringLiteral("MARÍA GUADALUPE ")).repeated(6).left(90).trimmed();
+    const QString surname = QString(QStringLiteral("ZÚÑIGA ")).repeated(9).left(60).trimmed();
+    sql(QStringLiteral("INSERT INTO empleados (id, tipo_empleado, nombre, ap_paterno, ap_materno) VALUES "
+                       "(9, 3, '%1', '%2', '%2')")
+            .arg(given, surname));
+    const QString teacher = given + ' ' + surname + ' ' + surname;
+    const auto filled = [](const char* column, const QString& words) {
+        return words.repeated(100).left(db::columnWidth(QStringLiteral("asesorias"), QLatin1String(column))).trimmed();
+    };
+    const QString problem = filled("problema", QStringLiteral("NO ENTREGA TAREAS NI PARTICIPA EN CLASE "));
+    const QString channel = filled("canalizacion", QStringLiteral("DEPARTAMENTO DE PSICOLOGÍA Y ORIENTACIÓN "));
+    ASSERT_GT(problem.size(), 90);
+    chooseStudent("101");
+    pickTeacher("9");
+    employeeFile();
+    advisingForm()->Edit4->setText(problem);
+    advisingForm()->Edit5->setText(channel);
+    advisingForm()->Memo1->setPlainText(typedText(8000, QStringLiteral("bcdfgá"), true));
+    advisingForm()->btnImprimirClick();
+    ASSERT_EQ(docs.size(), 1u);
+    const report::Page& p = docs[0].page(0);
+    EXPECT_EQ(printedWhole(p, "t0"), withoutBlanks("Nombre completo del alumno: " + student));
+    EXPECT_EQ(printedWhole(p, "t4"), withoutBlanks("Maestra titular o tutor: " + teacher));
+    EXPECT_EQ(printedWhole(p, "t5"), withoutBlanks("Problema: " + problem));
+    EXPECT_EQ(printedWhole(p, "t6"), withoutBlanks(QStringLiteral("Canalización: ") + channel));
+    EXPECT_EQ(faultList(overprints(docs[0])), QString()) << "from the screen";
+    EXPECT_EQ(faultList(pastPrintable(docs[0])), QString()) << "from the screen";
+
+    // The list's print of the file, its follow-up over pages.
+    advisingForm()->btnAltasClick();
+    ASSERT_TRUE(msgs.last("Expediente guardado !")) << msgs.texts().join('|').toStdString();
+    docs.clear();
+    modal.on("f_lista_asesorias", [](QDialog& d) {
+        auto& l = static_cast<Tf_lista_asesorias&>(d);
+        l.gridBusqueda->setRow(1);
+        l.gridBusquedaClick();
+        l.AdvSmoothButton2Click();
+        return l.result();
+    });
+    ui::showModal(*fl());
+    ASSERT_EQ(docs.size(), 1u);
+    ASSERT_GT(docs[0].pageCount(), 1);
+    for (int i = 0; i < docs[0].pageCount(); ++i)
+        EXPECT_EQ(printedWhole(docs[0].page(i), "cycle"), withoutBlanks("ALUMNO: " + student)) << "page " << i + 1;
+    EXPECT_EQ(faultList(overprints(docs[0])), QString()) << "from the list";
+    EXPECT_EQ(faultList(pastPrintable(docs[0])), QString()) << "from the list";
+    report::setPreviewHandler(previous);
 }
 
 TEST_F(AdvisingSessions, RequiredFieldsTrimmedForAltasNotForActualizar)

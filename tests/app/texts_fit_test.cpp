@@ -3,6 +3,7 @@
 // elided or cut, and every field lies inside its form; a grid's columns fit
 // it, stand under their headings and letters, and a column of check boxes
 // shows a box on every row. The demo's reports print no text over another.
+#include "academics/frm_asignacion_maestros_grupos.h"
 #include "academics/frm_asistencia_alumnos_mes.h"
 #include "academics/frm_captura_calificaciones.h"
 #include "academics/frm_empleados.h"
@@ -548,7 +549,7 @@ TEST_F(TextsFit, TheStudentRecordKeepsItsRowsStillAndOpensInNewMode)
 
 // A report printed by the report screens' walk: the form, the choices it was
 // printed with, the document.
-using PrintedReport = std::function<void(reports::ReportForm*, const QString& choice, const report::Document&)>;
+using PrintedReport = std::function<void(QWidget*, const QString& choice, const report::Document&)>;
 
 bool usableList(reports::ReportForm* r, QComboBox* c) { return c->isVisibleTo(r) && c->isEnabled() && c->count() > 0; }
 
@@ -628,12 +629,59 @@ bool typeStudent(reports::ReportForm* r, QString* made)
     return false;
 }
 
+// The reports that screens other than the report screens print: the grades
+// of each demo student who has them (a bimester and a semester scale) from
+// the grade capture screen, the teachers and subjects of each group from the
+// assignments screen. Returns how many documents were printed.
+int printScreensReports(const PrintedReport& each)
+{
+    PreviewCapture previews;
+    int printed = 0;
+    const auto take = [&](QWidget* w, const QString& choice) {
+        for (const report::Document& d : previews.docs) {
+            ++printed;
+            each(w, choice, d);
+        }
+        previews.docs.clear();
+    };
+    Tf_captura_calificaciones* grades = f_captura_calificaciones;
+    grades->show();
+    for (int i = 0; i < 2; ++i) QCoreApplication::processEvents();
+    const QStringList students =
+        queryRows(dm->CONEXION_COLEGIO, QStringLiteral("SELECT DISTINCT matricula FROM captura_calificaciones "
+                                                       "WHERE ciclo = '2026-2027' ORDER BY matricula"));
+    EXPECT_FALSE(students.isEmpty());
+    for (const QString& enrolment : students) {
+        {
+            const QSignalBlocker block(grades->cmbCiclo);
+            grades->cmbCiclo->setCurrentIndex(grades->cmbCiclo->findText(QStringLiteral("2026-2027")));
+        }
+        grades->tMatricula->setText(enrolment);
+        emit grades->tMatricula->textEdited(enrolment);
+        grades->tMatriculaEnter();
+        grades->btnImprimirClick();
+        take(grades, QStringLiteral("matricula ") + enrolment);
+    }
+    grades->hide();
+    Tf_asignacion_maestros_grupos* groups = f_asignacion_maestros_grupos;
+    groups->show();
+    for (int i = 0; i < 2; ++i) QCoreApplication::processEvents();
+    for (int i = 0; i < groups->lstGrupos->count(); ++i) {
+        groups->lstGrupos->setCurrentRow(i);
+        groups->lstGruposClick();
+        groups->btnImprimirClick();
+        take(groups, QStringLiteral("grupo \"%1\"").arg(groups->lstGrupos->item(i)->text()));
+    }
+    groups->hide();
+    return printed;
+}
+
 // Every report screen printed with each entry of each of its lists in turn
 // (every level, grade, cycle, concept...), the lists before it at their first
 // entry and those after it at the first entry they then offer, and with each
 // of its choices of a kind of report, and a student's report with a matricula
-// typed; then the SEP report of each level.
-// Returns how many documents were printed.
+// typed; then the SEP report of each level, and the reports other screens
+// print (printScreensReports). Returns how many documents were printed.
 int printEveryReport(const PrintedReport& each)
 {
     PreviewCapture previews;
@@ -728,7 +776,9 @@ int printEveryReport(const PrintedReport& each)
         level->hide();
     }
     EXPECT_GT(sep, 0) << "no level printed its SEP report";
-    return printed;
+    const int others = printScreensReports(each);
+    EXPECT_GE(others, 2) << "the grades and the teachers' subjects of the demo";
+    return printed + others;
 }
 
 // The demo's reports: no text of a page is drawn over another or outside
@@ -738,7 +788,7 @@ TEST_F(TextsFit, TheDemosReportsPrintNoTextOverAnother)
 {
     ASSERT_EQ(sesion.homoclave, QStringLiteral("MCE"));
     QSet<QString> textList;
-    const int printed = printEveryReport([&](reports::ReportForm* r, const QString& choice, const report::Document& d) {
+    const int printed = printEveryReport([&](QWidget* r, const QString& choice, const report::Document& d) {
         EXPECT_EQ(testsupport::faultList(testsupport::overprints(d)), QString())
             << widgetName(r).toStdString() << " " << choice.toStdString();
         EXPECT_EQ(testsupport::faultList(testsupport::pastPrintable(d)), QString())
@@ -1050,7 +1100,7 @@ QString faultsOfEveryReport(const WholeValues& whole)
     QStringList faults;
     QSet<QString> seen, screens;
     int overCount = 0, pastCount = 0, cutCount = 0;
-    const int printed = printEveryReport([&](reports::ReportForm* r, const QString& choice, const report::Document& d) {
+    const int printed = printEveryReport([&](QWidget* r, const QString& choice, const report::Document& d) {
         const auto note = [&](const QString& items, const QString& detail, int& count) {
             const QString key = widgetName(r) + ": " + items;
             if (seen.contains(key)) return;

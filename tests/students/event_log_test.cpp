@@ -3,11 +3,13 @@
 // address test, the notice text, and the student form's event page and sheet.
 #include "academics/frm_busqueda_materia.h"
 #include "platform/dates.h"
+#include "platform/db/column_widths.h"
 #include "platform/report/render.h"
 #include "students/alumnos_fixture.h"
 #include "students/event_log.h"
 #include "students/frm_alumnos.h"
 #include "students/frm_bitacora_de_eventos.h"
+#include "support/documents.h"
 #include "support/peers.h"
 #include <QCoreApplication>
 #include <QLocale>
@@ -367,6 +369,56 @@ TEST_F(EventLog, StudentSheet)
     EXPECT_TRUE(docs[1].texts().contains(QStringLiteral("NO"))) << "no day care";
     EXPECT_TRUE(msgs.last(QStringLiteral("No existen datos para imprimir.")));
     EXPECT_EQ(msgs.messages.back().title, QStringLiteral("Atención"));
+}
+
+// The sheet of a student whose every text is as long as its column holds: the
+// whole name (219 letters), the previous school, the CURP, the reference, the
+// mail address and its password print every letter, on further lines where
+// one does not hold them, nothing over another text or past the printable area.
+TEST_F(EventLog, TheStudentSheetPrintsTextsAsLongAsTheirColumnsWhole)
+{
+    std::vector<report::Document> docs;
+    const auto previous =
+        report::setPreviewHandler([&docs](const report::Document& d, report::Zoom) { docs.push_back(d); });
+    const auto filled = [](const char* column, const QString& words) {
+        const int width = db::columnWidth(QStringLiteral("alumnos"), QLatin1String(column));
+        QString v = words.repeated(width / int(words.size()) + 1).left(width);
+        if (v.endsWith(u' ')) v[width - 1] = u'Z';
+        return v;
+    };
+    const QString paternal = filled("apellidop", QStringLiteral("DE LA GARZA SANTIBÁÑEZ ")),
+                  maternal = filled("apellidom", QStringLiteral("MONTEMAYOR Y ZUBIRÍA ")),
+                  given = filled("nombres", QStringLiteral("MARÍA GUADALUPE DE LOS ÁNGELES ")),
+                  school = filled("esc_procedencia", QStringLiteral("INSTITUTO CULTURAL DEL BAJÍO ")),
+                  curp = filled("curp", QStringLiteral("GALA150305MSRRPNA1")),
+                  reference = filled("referencia", QStringLiteral("TST57X")),
+                  mail = filled("correo_sistema", QStringLiteral("maria.guadalupe.garza.")),
+                  password = filled("password", QStringLiteral("x9")),
+                  kind = filled("tipo_insc", QStringLiteral("Reinscripción "));
+    sql(QStringLiteral("UPDATE alumnos SET apellidop = '%1', apellidom = '%2', nombres = '%3', esc_procedencia = '%4', "
+                       "curp = '%5', referencia = '%6', correo_sistema = '%7', password = '%8', tipo_insc = '%9' "
+                       "WHERE matricula = 57")
+            .arg(paternal, maternal, given, school, curp, reference, mail, password, kind));
+    const QString name = paternal + ' ' + maternal + ' ' + given;
+    ASSERT_GE(name.size(), 219);
+    ASSERT_GE(school.size(), 99);
+    load("57");
+    f_alumnos->bimprimirClick();
+    report::setPreviewHandler(previous);
+    ASSERT_EQ(docs.size(), 1u);
+    const report::Document& d = docs[0];
+    const auto printed = [&d](const char* item) { return d.texts(QLatin1String(item)).join(QString()).remove(u' '); };
+    const auto letters = [](QString t) { return t.remove(u' '); };
+    EXPECT_EQ(printed("val0_1"), letters(name));
+    EXPECT_EQ(printed("val0_4"), letters(curp));
+    EXPECT_EQ(printed("val0_5"), letters(reference));
+    EXPECT_EQ(printed("val1_4"), letters(kind));
+    EXPECT_EQ(printed("val2_1"), letters(school));
+    EXPECT_EQ(printed("val2_5"), letters(mail));
+    EXPECT_EQ(printed("val2_6"), letters(password));
+    EXPECT_EQ(testsupport::faultList(testsupport::overprints(d)), QString());
+    EXPECT_EQ(testsupport::faultList(testsupport::pastPrintable(d)), QString());
+    EXPECT_EQ(d.pageCount(), 1);
 }
 
 } // namespace

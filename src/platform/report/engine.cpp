@@ -406,8 +406,8 @@ private:
         if (!before(band, ctx)) return;
         const Prepared p = prepare(band, ctx);
         std::vector<Piece> pieces = draw(band, ctx, p);
-        if (y_ + p.height <= flowBottom_ + kEps || p.height <= flowBottom_ - pageTop_ + kEps) {
-            if (y_ + p.height > flowBottom_ + kEps && flowed_) newPage();
+        if (y_ + p.height > flowBottom_ + kEps && flowed_ && p.height <= flowBottom_ - pageTop_ + kEps) newPage();
+        if (y_ + p.height <= flowBottom_ + kEps) {
             putWhole(std::move(pieces), y_);
             y_ += p.height;
             flowed_ = true;
@@ -427,11 +427,6 @@ private:
             fresh = true;
         };
         for (;;) {
-            if (fresh && flowBottom_ - y_ <= kEps) {
-                // Headers that leave no room at all: the rest as it comes, past the page.
-                putFlowing(pieces, from, height, true);
-                return;
-            }
             const double to = from + (flowBottom_ - y_);
             if (to >= height - kEps) {
                 putFlowing(pieces, from, height, true);
@@ -442,6 +437,12 @@ private:
                 // Not even the next line fits what is left of this page.
                 if (!fresh) {
                     nextPage();
+                    continue;
+                }
+                if (y_ > L_.page.top + kEps) {
+                    // The headers leave it no room: it goes on on a page of its own.
+                    barePage();
+                    put(repeated, 0, 0, true, y_);
                     continue;
                 }
                 cut = to; // a piece taller than a whole page: drawn whole, the band goes on below it
@@ -509,19 +510,70 @@ private:
         flowed_ = true;
     }
 
-    // A band at the top of a page (headers): no page break of its own.
+    // A band at the top of a page (the headers), below the one before it. One
+    // taller than what is left of the page goes on over pages of their own,
+    // cut as a band in the flow is, none of it below the footer's top; those
+    // pages carry no other header, so that a header taller than a page ends
+    // and the rows begin below it.
     void place(Band& band, const Row& row)
     {
         BandContext ctx = context(band, row, Row());
         if (!before(band, ctx)) return;
         const Prepared p = prepare(band, ctx);
-        putWhole(draw(band, ctx, p), y_);
-        y_ += p.height;
+        std::vector<Piece> pieces = draw(band, ctx, p);
+        if (y_ + p.height <= flowBottom_ + kEps) {
+            putWhole(std::move(pieces), y_);
+            y_ += p.height;
+            return;
+        }
+        for (double from = 0;;) {
+            const double to = from + (flowBottom_ - y_);
+            if (to >= p.height - kEps) {
+                put(pieces, from, p.height, true, y_);
+                y_ += p.height - from;
+                return;
+            }
+            double cut = cutBetween(pieces, from, to);
+            if (cut <= from + kEps) {
+                if (y_ > L_.page.top + kEps) {
+                    barePage();
+                    continue;
+                }
+                cut = to; // a piece taller than a whole page: drawn whole
+            }
+            put(pieces, from, cut, false, y_);
+            from = cut;
+            barePage();
+        }
     }
 
+    // A new page of the layout, its headers at its top.
     void newPage()
     {
         if (pageIndex_ >= 0 && pageInLayout_ > 0) closePage(false);
+        startPage();
+        // Read before the headers, which may go on over pages of their own.
+        const bool first = pageInLayout_ == 1;
+        if (!first || L_.headerOnFirstPage) place(L_.pageHeader, current_);
+        if (first) place(L_.title, current_);
+        place(L_.columnHeader, current_);
+        for (size_t g = 0; g < L_.groups.size(); ++g)
+            if (L_.groups[g].repeatHeader && groupOpen_[g]) place(L_.groups[g].header, current_);
+        pageTop_ = y_;
+        flowed_ = false;
+    }
+
+    // A page without headers: a header's continuation, or the rest of a band
+    // the headers of its page left no room for.
+    void barePage()
+    {
+        closePage(false);
+        startPage();
+        pageTop_ = y_;
+    }
+
+    void startPage()
+    {
         Page pg;
         pg.pageSize = QPageSize(L_.page.size);
         pg.orientation = L_.page.orientation;
@@ -533,12 +585,6 @@ private:
         ++pageInLayout_;
         y_ = L_.page.top;
         flowed_ = false;
-        if (pageInLayout_ > 1 || L_.headerOnFirstPage) place(L_.pageHeader, current_);
-        if (pageInLayout_ == 1) place(L_.title, current_);
-        place(L_.columnHeader, current_);
-        for (size_t g = 0; g < L_.groups.size(); ++g)
-            if (L_.groups[g].repeatHeader && groupOpen_[g]) place(L_.groups[g].header, current_);
-        pageTop_ = y_;
     }
 
     void closePage(bool last)

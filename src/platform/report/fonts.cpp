@@ -44,20 +44,30 @@ public:
     double advance(const QString& text)
     {
         double sum = 0;
-        for (const QChar c : text) {
-            const char16_t u = c.unicode();
-            if (u < kLatin) {
-                double& a = latin_[u];
-                if (a < 0) a = m_.horizontalAdvance(c);
-                sum += a;
-                continue;
-            }
-            if (c.isSurrogate()) return m_.horizontalAdvance(text);
-            auto it = others_.constFind(u);
-            if (it == others_.constEnd()) it = others_.insert(u, m_.horizontalAdvance(c));
-            sum += *it;
-        }
+        for (qsizetype i = 0, n = text.size(); i < n;) sum += letter(text, i);
         return sum;
+    }
+    // The advance of the letter at `i`, a surrogate pair being one; `i` moves past it.
+    double letter(const QString& text, qsizetype& i)
+    {
+        const char16_t u = text[i].unicode();
+        if (u < kLatin) {
+            ++i;
+            double& a = latin_[u];
+            if (a < 0) a = m_.horizontalAdvance(QChar(u));
+            return a;
+        }
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            const char32_t c = QChar::surrogateToUcs4(u, text[i + 1].unicode());
+            auto it = pairs_.constFind(c);
+            if (it == pairs_.constEnd()) it = pairs_.insert(c, m_.horizontalAdvance(text.mid(i, 2)));
+            i += 2;
+            return *it;
+        }
+        ++i;
+        auto it = others_.constFind(u);
+        if (it == others_.constEnd()) it = others_.insert(u, m_.horizontalAdvance(QChar(u)));
+        return *it;
     }
 
 private:
@@ -66,6 +76,7 @@ private:
     QFontMetricsF m_;
     std::array<double, kLatin> latin_ = filled(-1.0);
     QHash<char16_t, double> others_;
+    QHash<char32_t, double> pairs_; // letters beyond the first plane
 
     static std::array<double, kLatin> filled(double v)
     {
@@ -134,6 +145,11 @@ double textWidthMm(const Font& f, const QString& text) { return pxToMm(measure(f
 
 double lineHeightMm(const Font& f) { return pxToMm(measure(f).metrics().lineSpacing()); }
 
+// Each letter is measured once for the line it is printed on (once more
+// when it is the one that no longer fits a line), whatever the length of
+// its word: a line's width is summed on as letters join it, in the order
+// advance() sums a whole text, so that the breaks are those of measuring each
+// candidate line from its start.
 QStringList wrapText(const Font& f, const QString& text, double widthMm)
 {
     Measure& m = measure(f);
@@ -141,31 +157,66 @@ QStringList wrapText(const Font& f, const QString& text, double widthMm)
     QStringList out;
     QString normalized = text;
     normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    const QString blank(u' ');
     for (const QString& paragraph : normalized.split(u'\n')) {
         // A paragraph that fits prints as it stands, its blanks kept.
         if (m.advance(paragraph) <= width) {
             out << paragraph;
             continue;
         }
+        const qsizetype n = paragraph.size();
         QString line;
-        for (const QString& word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
-            const QString candidate = line.isEmpty() ? word : line + u' ' + word;
-            if (m.advance(candidate) <= width) {
-                line = candidate;
+        double lineWidth = 0;
+        // The letters of [from, end) summed on from `sum`; `k` where they stop
+        // fitting (`end` when they all fit), `sum` their width up to there.
+        const auto fitting = [&](qsizetype from, qsizetype end, double& sum) {
+            qsizetype k = from;
+            while (k < end) {
+                qsizetype next = k;
+                const double a = m.letter(paragraph, next);
+                if (sum + a > width) break;
+                sum += a;
+                k = next;
+            }
+            return k;
+        };
+        for (qsizetype i = 0; i < n;) {
+            if (paragraph[i] == u' ') {
+                ++i;
                 continue;
             }
+            qsizetype end = paragraph.indexOf(u' ', i);
+            if (end < 0) end = n;
             if (!line.isEmpty()) {
+                qsizetype at = 0;
+                double sum = lineWidth + m.letter(blank, at);
+                if (fitting(i, end, sum) == end) {
+                    line += u' ';
+                    line += QStringView(paragraph).mid(i, end - i);
+                    lineWidth = sum;
+                    i = end;
+                    continue;
+                }
                 out << line;
-                line.clear();
             }
-            QString rest = word;
-            while (m.advance(rest) > width && rest.size() > 1) {
-                int n = int(rest.size()) - 1;
-                while (n > 1 && m.advance(rest.left(n)) > width) --n;
-                out << rest.left(n);
-                rest = rest.mid(n);
+            // The word from a line's start: its longest heads that fit (one
+            // letter at least) on lines of their own, the rest begins a line.
+            for (;;) {
+                double sum = 0;
+                qsizetype k = fitting(i, end, sum);
+                if (k == i) {
+                    k = i;
+                    sum = m.letter(paragraph, k);
+                }
+                if (k == end) {
+                    line = paragraph.mid(i, end - i);
+                    lineWidth = sum;
+                    break;
+                }
+                out << paragraph.mid(i, k - i);
+                i = k;
             }
-            line = rest;
+            i = end;
         }
         out << line;
     }

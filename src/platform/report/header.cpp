@@ -63,9 +63,13 @@ void setCommonHeader(Layout& layout, const CommonHeader& h)
         b.text(QStringLiteral("date"), QRectF(w * 0.65, y, w * 0.35, 4.5), labelled(h.dateLabel, h.dateText), serif10,
                Qt::AlignRight);
         y += 4.8;
-        b.text(QStringLiteral("cycle"), QRectF(0, y, w * 0.65, 4.5), labelled(h.cycleLabel, h.cycle), serif10);
+        // The cycle's line, which a report may give another text (a student's
+        // name), keeps every letter too.
+        b.text(QStringLiteral("cycle"), QRectF(0, y, w * 0.65, 4.5), labelled(h.cycleLabel, h.cycle), serif10)
+            .setWrap();
     } else {
-        b.text(QStringLiteral("cycle"), QRectF(0, y, w * 0.65, 4.5), labelled(h.cycleLabel, h.cycle), serif10);
+        b.text(QStringLiteral("cycle"), QRectF(0, y, w * 0.65, 4.5), labelled(h.cycleLabel, h.cycle), serif10)
+            .setWrap();
         b.text(QStringLiteral("date"), QRectF(w * 0.65, y, w * 0.35, 4.5), labelled(h.dateLabel, h.dateText), serif10,
                Qt::AlignRight);
     }

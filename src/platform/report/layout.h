@@ -12,7 +12,10 @@
 // A band is present when it has a height or items. A band in the flow of the
 // page (not the page header, title, column header or footer) that does not
 // fit what is left of a page moves whole to the next; one taller than a page
-// continues over pages, cut between the lines of its stretching texts.
+// continues over pages, cut between the lines of its stretching texts. A
+// header (page header, title, column header) taller than what is left of its
+// page goes on over pages of its own in the same way; no row or line of any
+// band is drawn below the page footer's top.
 #include "platform/money.h"
 #include "platform/report/fonts.h"
 #include "platform/report/row_source.h"

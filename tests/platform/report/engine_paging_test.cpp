@@ -485,6 +485,75 @@ TEST(TallBands, ContinueUnderTheirGroupsHeaderWithPageCountsAndInSteps)
     }
 }
 
+// Headers taller than what is left of a page (a stretching memo of
+// thousands of letters, or a band nearly a page high) over 120 rows: they go
+// on over pages of their own, every line of them and every row printed
+// once, in order, on the paper and above the page footer, the summary after
+// the last row. A page header prints whole on each page the rows go on to;
+// rows the headers leave no room for go on on a page of their own.
+struct TallHeader {
+    const char* name;
+    std::vector<std::pair<const char*, int>> memos; // band ("page", "title", "columns"), letters
+    double pageHeaderHeight = 21;
+};
+
+class TallHeaders : public ::testing::TestWithParam<TallHeader> { };
+
+TEST_P(TallHeaders, GoOnOverPagesAndLeaveEveryRowOnThePaper)
+{
+    const TallHeader& c = GetParam();
+    const QString alphabets[] = {QStringLiteral("bcdfghá"), QStringLiteral("jklmnpé")};
+    Layout l = pagedList(numberedRows(120));
+    l.pageHeader.height = c.pageHeaderHeight;
+    struct Typed {
+        QString item, text;
+        bool once; // the title's
+    };
+    std::vector<Typed> typed;
+    for (size_t i = 0; i < c.memos.size(); ++i) {
+        const std::string_view band = c.memos[i].first;
+        Band& b = band == "page" ? l.pageHeader : band == "title" ? l.title : l.columnHeader;
+        const QString item = QStringLiteral("tall%1").arg(i);
+        const QString memo = testsupport::typedText(c.memos[i].second, alphabets[i], true, unsigned(i + 1));
+        b.memo(item, QRectF(0, 6, 190, 5), memo);
+        b.rect(item + "frame", QRectF(0, 0, 190, 12), 0.2);
+        b.line(item + "rule", QPointF(0, 11.5), QPointF(190, 11.5));
+        b.height = std::max(b.height, 12.0);
+        typed.push_back({item, memo, band == "title"});
+    }
+
+    const Document doc = layOut(l);
+    ASSERT_GT(doc.pageCount(), 2);
+    EXPECT_EQ(testsupport::faultList(testsupport::overFooter(doc, {"page"})), QString());
+    EXPECT_EQ(testsupport::faultList(testsupport::pastPrintable(doc)), QString());
+    EXPECT_EQ(testsupport::faultList(testsupport::overprints(doc)), QString());
+
+    QStringList expected;
+    for (int i = 1; i <= 120; ++i) expected << QStringLiteral("line %1").arg(i);
+    EXPECT_EQ(doc.texts("concepto"), expected) << "every row once, in order";
+    EXPECT_EQ(doc.pageOf("TOTAL " + formatMoney(platform::Money::fromUnits(120 * 121 / 2))), doc.pageCount() - 1);
+    EXPECT_EQ(doc.texts("title").size(), 1);
+    const int pageHeaders = int(doc.texts("header").size());
+    EXPECT_EQ(doc.texts("columns").size(), pageHeaders) << "the column header under each page header";
+    for (const Typed& t : typed) {
+        const QStringList lines = wrapText(Font(), t.text, 190);
+        QStringList whole;
+        for (int k = 0; k < (t.once ? 1 : pageHeaders); ++k) whole += lines;
+        EXPECT_EQ(doc.texts(t.item), whole) << t.item.toStdString() << ": every line once each time its band prints";
+    }
+    for (int p = 0; p < doc.pageCount(); ++p)
+        EXPECT_EQ(doc.page(p).texts("page"), QStringList{QStringLiteral("Página: %1").arg(p + 1)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Memos, TallHeaders,
+                         ::testing::Values(TallHeader{"TitleOfEightThousand", {{"title", 8000}}},
+                                           TallHeader{"PageHeaderOfTwelveThousand", {{"page", 12000}}},
+                                           TallHeader{"ColumnHeaderOfEightThousand", {{"columns", 8000}}},
+                                           TallHeader{"PageHeaderAndTitleTallerTogether",
+                                                      {{"page", 2500}, {"title", 2500}}},
+                                           TallHeader{"PageHeaderLeavingNoRoomForARow", {}, 264}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Wrapped texts stacked one under another in one band each move all those
 // below them: 40 of them lay out at once, each right under the one above.
 TEST(WrappedTexts, ManyStackedMoveEachOtherDown)
