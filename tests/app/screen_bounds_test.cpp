@@ -668,6 +668,9 @@ TEST_F(ScreenBounds, LoadedRecordsShowTheStartOfEachBox)
         const QStringList f = boxesShowingTheirEnd(c.form);
         cut += int(f.size());
         EXPECT_TRUE(f.isEmpty()) << f.join(QStringLiteral("; ")).toStdString();
+        if (const QString dir = qEnvironmentVariable("NUBRA_SCREENSHOTS"); !dir.isEmpty()) {
+            EXPECT_TRUE(c.form->grab().save(QDir(dir).filePath(nameOf(c.form) + QStringLiteral("-loaded.png"))));
+        }
         c.form->hide();
     }
     EXPECT_EQ(cut, 0) << "boxes that show the end of a loaded text";

@@ -245,25 +245,29 @@ public:
 
     bool eventFilter(QObject*, QEvent* e) override
     {
-        switch (e->type()) {
-        case QEvent::KeyPress:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::InputMethod:
-        case QEvent::ContextMenu:
-        case QEvent::Drop: userIn_ = true; break;
-        case QEvent::FocusIn:
-        case QEvent::FocusOut:
-            if (const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
-                r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason)
-                userIn_ = false;
-            break;
-        case QEvent::Paint: // a fill made with the box's signals blocked shows first here
-            keep();
-            break;
-        default: break;
-        }
-        return false;
+        return guarded(
+            [&] {
+                switch (e->type()) {
+                case QEvent::KeyPress:
+                case QEvent::MouseButtonPress:
+                case QEvent::MouseButtonDblClick:
+                case QEvent::InputMethod:
+                case QEvent::ContextMenu:
+                case QEvent::Drop: userIn_ = true; break;
+                case QEvent::FocusIn:
+                case QEvent::FocusOut:
+                    if (const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
+                        r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason)
+                        userIn_ = false;
+                    break;
+                case QEvent::Paint: // a fill made with the box's signals blocked shows first here
+                    keep();
+                    break;
+                default: break;
+                }
+                return false;
+            },
+            false);
     }
 
 private:
