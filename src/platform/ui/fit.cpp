@@ -229,16 +229,19 @@ void fitLabel(QLabel* l)
 // box's signals blocked or not, the same text again or another), a box the
 // program gave the focus to, or one Qt selected whole as the focus came to it,
 // shows its first word, the one that tells two families or two companies
-// apart. From a key, a click, a menu or a drop in it until the focus leaves it
-// for another field, the box is the user's and its cursor stays where the user
-// and Qt put it (a message or a menu in between does not take it back).
-// Read-only boxes keep their own rule (showStart).
+// apart. From a key, a click, a menu, a drop or an edit in it until the focus
+// leaves it for another field, the box is the user's and its cursor stays
+// where the user and Qt put it (a message or a menu in between does not take
+// it back). Read-only boxes keep their own rule (showStart).
 class StartKeeper : public QObject {
 public:
     explicit StartKeeper(QLineEdit* box) : QObject(box), box_(box)
     {
         setObjectName(QStringLiteral("_nubra_start_keeper"));
         box->installEventFilter(this);
+        // An edit (typed, pasted, dropped, or inserted as if typed) is the user's;
+        // Qt reports it before the cursor's move.
+        ui::connect(box, &QLineEdit::textEdited, this, [this] { userIn_ = true; });
         ui::connect(box, &QLineEdit::cursorPositionChanged, this, [this] { keep(); });
         keep();
     }

@@ -260,6 +260,10 @@ TEST(TextFitting, ABoxFilledByTheProgramShowsItsStartAndTypingIsTheUsers)
     EXPECT_EQ(f.name->cursorPosition(), 0) << "the user moved on: its start again";
     QTest::keyClicks(f.street, QStringLiteral("AV. JUÁREZ"));
     EXPECT_EQ(f.street->text(), QStringLiteral("AV. JUÁREZ"));
+    // Letters inserted as if typed, the user elsewhere: in their order.
+    f.later->clear();
+    for (const QChar c : QStringLiteral("SUR")) f.later->insert(QString(c));
+    EXPECT_EQ(f.later->text(), QStringLiteral("SUR"));
     // A box the program gives the focus to and fills, as a loader does when it
     // disables the box the user typed the key in: not the user's yet.
     f.later->setFocus();
