@@ -18,6 +18,7 @@
 #include "core/Colegios.h"
 #include "core/conexiones.h"
 #include "core/frm_login.h"
+#include "core/frm_usuarios.h"
 #include "core/razon_social.h"
 #include "core/sesion.h"
 #include "platform/db/column_widths.h"
@@ -531,8 +532,8 @@ TEST_F(ScreenBounds, FilledScreensStayInsideTheScreen)
 }
 
 // The record texts widened for the boxes that show them, beyond kFullWidth:
-// the fiscal customers', the parents' homes, the employees' fiscal data and
-// the schools' addresses, each as long as its column holds.
+// the fiscal customers', the parents' homes, the employees' fiscal data, the
+// schools' addresses and the users' names, each as long as its column holds.
 void widenRecordTexts()
 {
     const auto widen = [](const char* table, std::initializer_list<const char*> columns, const char* database) {
@@ -551,12 +552,14 @@ void widenRecordTexts()
     widen("datos_padres", {"pa_dom", "ma_dom", "otro_nombre"}, "aulario_MCE");
     widen("empleados_fiscal", {"nombre_fiscal", "calle", "colonia"}, "aulario_MCE");
     widen("colegios", {"calle", "colonia", "localidad"}, "kvr");
+    widen("coordinacion", {"apellido_paterno", "apellido_materno", "nombre"}, "kvr");
 }
 
 // Each box a user types in, of a shown form (each page of its tabs in turn),
-// whose text is wider than the box and does not show its start. A form's
-// tabs are left at their first page.
-QStringList boxesShowingTheirEnd(QWidget* form)
+// whose text is wider than the box and does not show its start (`wide`
+// counts the boxes wider than their text). A form's tabs are left at their
+// first page.
+QStringList boxesShowingTheirEnd(QWidget* form, int* wide = nullptr)
 {
     QStringList out;
     QSet<const QLineEdit*> seen;
@@ -569,6 +572,7 @@ QStringList boxesShowingTheirEnd(QWidget* form)
             if (e->fontMetrics().horizontalAdvance(e->displayText()) + m.left() + m.right() + 12 <= e->width())
                 continue;
             seen.insert(e);
+            if (wide) ++*wide;
             if (e->cursorPosition() != 0)
                 out << QStringLiteral("%1 shows the end of \"%2\" (cursor at %3)")
                            .arg(nameOf(e), e->text())
@@ -657,6 +661,9 @@ TEST_F(ScreenBounds, LoadedRecordsShowTheStartOfEachBox)
          },
          [] { return !f_padres->tnombrep->text().isEmpty(); }},
         {"schools", frmColegios, [] {}, [] { return !frmColegios->Edit2->text().isEmpty(); }},
+        {"users, the first chosen in the list", f_usuarios,
+         [] { f_usuarios->gDblClick(1, f_usuarios->g->fixedRows()); },
+         [] { return !f_usuarios->txtNombre->text().isEmpty(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -665,9 +672,11 @@ TEST_F(ScreenBounds, LoadedRecordsShowTheStartOfEachBox)
         c.load();
         settle();
         EXPECT_TRUE(c.loaded()) << msgs.texts().join('|').toStdString();
-        const QStringList f = boxesShowingTheirEnd(c.form);
+        int wide = 0;
+        const QStringList f = boxesShowingTheirEnd(c.form, &wide);
         cut += int(f.size());
         EXPECT_TRUE(f.isEmpty()) << f.join(QStringLiteral("; ")).toStdString();
+        EXPECT_GT(wide, 0) << "a text wider than its box";
         if (const QString dir = qEnvironmentVariable("NUBRA_SCREENSHOTS"); !dir.isEmpty()) {
             EXPECT_TRUE(c.form->grab().save(QDir(dir).filePath(nameOf(c.form) + QStringLiteral("-loaded.png"))));
         }
