@@ -260,6 +260,15 @@ TEST(TextFitting, ABoxFilledByTheProgramShowsItsStartAndTypingIsTheUsers)
     EXPECT_EQ(f.name->cursorPosition(), 0) << "the user moved on: its start again";
     QTest::keyClicks(f.street, QStringLiteral("AV. JUÁREZ"));
     EXPECT_EQ(f.street->text(), QStringLiteral("AV. JUÁREZ"));
+    // A click in the middle of a loaded text puts the cursor there, and it stays.
+    f.name->setText(company);
+    QTest::mouseClick(f.name, Qt::LeftButton, {}, QPoint(f.name->width() / 2, f.name->height() / 2));
+    settle();
+    ASSERT_TRUE(f.name->hasFocus());
+    const int clicked = f.name->cursorPosition();
+    EXPECT_GT(clicked, 0);
+    QTest::keyClicks(f.name, QStringLiteral("X"));
+    EXPECT_EQ(f.name->text().indexOf(QLatin1Char('X')), clicked) << "typed where the user clicked";
     // Letters inserted as if typed, the user elsewhere: in their order.
     f.later->clear();
     for (const QChar c : QStringLiteral("SUR")) f.later->insert(QString(c));
