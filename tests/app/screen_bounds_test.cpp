@@ -15,20 +15,25 @@
 #include "billing/frm_cob_recibos.h"
 #include "billing/frm_genera_recargos.h"
 #include "billing/frm_movimientos_estado_de_cuenta.h"
+#include "core/Colegios.h"
 #include "core/conexiones.h"
 #include "core/frm_login.h"
+#include "core/frm_usuarios.h"
 #include "core/razon_social.h"
 #include "core/sesion.h"
 #include "platform/db/column_widths.h"
 #include "platform/ui/fit.h"
 #include "students/frm_alumnos.h"
 #include "students/frm_bitacora_de_eventos.h"
+#include "students/frm_catalogo_fiscal.h"
+#include "students/frm_padres.h"
 #include "support/app_fixture.h"
 #include "support/layout_requests.h"
 #include "support/recorder.h"
 #include "support/rows.h"
 #include "support/widgets.h"
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
@@ -40,6 +45,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 #include <algorithm>
@@ -523,6 +529,160 @@ TEST_F(ScreenBounds, FilledScreensStayInsideTheScreen)
         }
         c.form->hide();
     }
+}
+
+// The record texts widened for the boxes that show them, beyond kFullWidth:
+// the fiscal customers', the parents' homes, the employees' fiscal data, the
+// schools' addresses and the users' names, each as long as its column holds.
+void widenRecordTexts()
+{
+    const auto widen = [](const char* table, std::initializer_list<const char*> columns, const char* database) {
+        QString sql;
+        for (const char* column : columns) {
+            const int width = db::columnWidth(QString::fromLatin1(table), QString::fromLatin1(column));
+            ASSERT_GT(width, 0) << table << "." << column;
+            sql += QStringLiteral("UPDATE `%1` SET `%2` = TRIM(LEFT(CONCAT_WS(' ', NULLIF(`%2`, ''), '%3', '%3', "
+                                  "'%3'), %4));\n")
+                       .arg(QLatin1String(table), QLatin1String(column), QString::fromUtf8(kFiller))
+                       .arg(width);
+        }
+        TestServer::instance().sql(sql, QString::fromLatin1(database));
+    };
+    widen("cat_datos_fiscales", {"nombre", "calle", "colonia"}, "aulario_MCE");
+    widen("datos_padres", {"pa_dom", "ma_dom", "otro_nombre"}, "aulario_MCE");
+    widen("empleados_fiscal", {"nombre_fiscal", "calle", "colonia"}, "aulario_MCE");
+    widen("colegios", {"calle", "colonia", "localidad"}, "kvr");
+    widen("coordinacion", {"apellido_paterno", "apellido_materno", "nombre"}, "kvr");
+}
+
+// Each box a user types in, of a shown form (each page of its tabs in turn),
+// whose text is wider than the box and does not show its start (`wide`
+// counts the boxes wider than their text). A form's tabs are left at their
+// first page.
+QStringList boxesShowingTheirEnd(QWidget* form, int* wide = nullptr)
+{
+    QStringList out;
+    QSet<const QLineEdit*> seen;
+    const auto check = [&] {
+        for (QLineEdit* e : form->findChildren<QLineEdit*>()) {
+            if (seen.contains(e) || !e->isVisibleTo(form) || e->isReadOnly() || e->text().isEmpty()
+                || qobject_cast<QComboBox*>(e->parentWidget()) || qobject_cast<QAbstractSpinBox*>(e->parentWidget()))
+                continue;
+            const QMargins m = e->textMargins();
+            if (e->fontMetrics().horizontalAdvance(e->displayText()) + m.left() + m.right() + 12 <= e->width())
+                continue;
+            seen.insert(e);
+            if (wide) ++*wide;
+            if (e->cursorPosition() != 0)
+                out << QStringLiteral("%1 shows the end of \"%2\" (cursor at %3)")
+                           .arg(nameOf(e), e->text())
+                           .arg(e->cursorPosition());
+        }
+    };
+    check();
+    for (QTabWidget* t : form->findChildren<QTabWidget*>()) {
+        if (!t->isVisibleTo(form)) continue;
+        for (int i = 0; i < t->count(); ++i) {
+            t->setCurrentIndex(i);
+            settle();
+            check();
+        }
+        t->setCurrentIndex(0);
+        settle();
+    }
+    return out;
+}
+
+// Every form that loads a record, over texts as long as their columns: each
+// box a user types in shows the start of what was loaded into it, as a
+// read-only box does, so the first word (the one that tells two families or
+// two companies apart) is in view. The forms as they open (a form that loads
+// its record as it shows: the group's company, the school), then the records
+// a user loads.
+TEST_F(ScreenBounds, LoadedRecordsShowTheStartOfEachBox)
+{
+    ASSERT_EQ(sesion.homoclave, QStringLiteral("MCE")) << msgs.texts().join('|').toStdString();
+    widenRecordTexts();
+    int cut = 0;
+    for (QWidget* form : programForms()) {
+        form->show();
+        settle();
+        const QStringList f = boxesShowingTheirEnd(form);
+        cut += int(f.size());
+        EXPECT_TRUE(f.isEmpty()) << nameOf(form).toStdString()
+                                 << " as it opens: " << f.join(QStringLiteral("; ")).toStdString();
+        form->hide();
+    }
+    db::Connection& school = dm->CONEXION_COLEGIO;
+    const QString fiscal = queryValue(school, QStringLiteral("SELECT MIN(id) FROM cat_datos_fiscales"));
+    const QString family = queryValue(school, QStringLiteral("SELECT MIN(id) FROM datos_padres"));
+    const QString company = queryValue(dm->CONEXION_KVR, QStringLiteral("SELECT MAX(ID) FROM my_empresas"));
+    ASSERT_FALSE(fiscal.isEmpty());
+    ASSERT_FALSE(family.isEmpty());
+    struct Case {
+        const char* name;
+        QWidget* form;
+        std::function<void()> load;
+        std::function<bool()> loaded;
+    };
+    const Case cases[] = {
+        {"student record", f_alumnos,
+         [] {
+             f_alumnos->tmatricula->setText(QStringLiteral("1"));
+             f_alumnos->tmatriculaKeyPress();
+         },
+         [] { return !f_alumnos->tapellidop->text().isEmpty(); }},
+        {"staff record, an employee found by the filter", f_empleados,
+         [] {
+             f_empleados->tFiltro->setText(QStringLiteral("MÁRQUEZ"));
+             f_empleados->g->setRow(1);
+             f_empleados->gDblClickCell();
+         },
+         [] { return !f_empleados->tNombre->text().isEmpty(); }},
+        {"companies, another company chosen in the list", frmRazonSocial,
+         [&company] {
+             for (int r = frmRazonSocial->gridRazonSocial->fixedRows(); r < frmRazonSocial->gridRazonSocial->rows();
+                  ++r)
+                 if (frmRazonSocial->gridRazonSocial->cell(0, r) == company)
+                     frmRazonSocial->gridRazonSocialDblClickCell(0, r);
+         },
+         [&company] { return frmRazonSocial->id_empresa == company.toInt(); }},
+        {"fiscal customers", f_catalogo_fiscal,
+         [&fiscal] {
+             f_catalogo_fiscal->limpiar();
+             f_catalogo_fiscal->id_fiscal = fiscal;
+             f_catalogo_fiscal->llenar_datos();
+         },
+         [] { return !f_catalogo_fiscal->tnombre->text().isEmpty(); }},
+        {"parents", f_padres,
+         [&family] {
+             f_padres->id_padres = family;
+             f_padres->AdvSmoothButton1Click();
+         },
+         [] { return !f_padres->tnombrep->text().isEmpty(); }},
+        {"schools", frmColegios, [] {}, [] { return !frmColegios->Edit2->text().isEmpty(); }},
+        {"users, the first chosen in the list", f_usuarios,
+         [] { f_usuarios->gDblClick(1, f_usuarios->g->fixedRows()); },
+         [] { return !f_usuarios->txtNombre->text().isEmpty(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.form->show();
+        settle();
+        c.load();
+        settle();
+        EXPECT_TRUE(c.loaded()) << msgs.texts().join('|').toStdString();
+        int wide = 0;
+        const QStringList f = boxesShowingTheirEnd(c.form, &wide);
+        cut += int(f.size());
+        EXPECT_TRUE(f.isEmpty()) << f.join(QStringLiteral("; ")).toStdString();
+        EXPECT_GT(wide, 0) << "a text wider than its box";
+        if (const QString dir = qEnvironmentVariable("NUBRA_SCREENSHOTS"); !dir.isEmpty()) {
+            EXPECT_TRUE(c.form->grab().save(QDir(dir).filePath(nameOf(c.form) + QStringLiteral("-loaded.png"))));
+        }
+        c.form->hide();
+    }
+    EXPECT_EQ(cut, 0) << "boxes that show the end of a loaded text";
 }
 
 } // namespace

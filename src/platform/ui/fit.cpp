@@ -39,8 +39,10 @@ bool showsAllColumns(const QTableView& grid)
 } // namespace ui
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -220,6 +222,82 @@ void fitLabel(QLabel* l)
     const int need = l->sizeHint().width();
     atLeast(l, need);
     tipWhenCut(l, l->text(), lostRoom(l, need));
+}
+
+// A box the user types in shows the start of its text, as a read-only box
+// does, whenever the user is not working in it: a record loaded (with the
+// box's signals blocked or not, the same text again or another), a box the
+// program gave the focus to, or one Qt selected whole as the focus came to it,
+// shows its first word, the one that tells two families or two companies
+// apart. From a key, a click, a menu, a drop or an edit in it until the focus
+// leaves it for another field, the box is the user's and its cursor stays
+// where the user and Qt put it (a message or a menu in between does not take
+// it back). Read-only boxes keep their own rule (showStart).
+class StartKeeper : public QObject {
+public:
+    explicit StartKeeper(QLineEdit* box) : QObject(box), box_(box)
+    {
+        setObjectName(QStringLiteral("_nubra_start_keeper"));
+        box->installEventFilter(this);
+        // An edit (typed, pasted, dropped, or inserted as if typed) is the user's;
+        // Qt reports it before the cursor's move.
+        ui::connect(box, &QLineEdit::textEdited, this, [this] { userIn_ = true; });
+        ui::connect(box, &QLineEdit::cursorPositionChanged, this, [this] { keep(); });
+        keep();
+    }
+
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        return guarded(
+            [&] {
+                switch (e->type()) {
+                case QEvent::KeyPress:
+                case QEvent::MouseButtonPress:
+                case QEvent::MouseButtonDblClick:
+                case QEvent::InputMethod:
+                case QEvent::ContextMenu:
+                case QEvent::Drop: userIn_ = true; break;
+                case QEvent::FocusIn:
+                case QEvent::FocusOut:
+                    if (const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
+                        r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason)
+                        userIn_ = false;
+                    break;
+                case QEvent::Paint: // a fill made with the box's signals blocked shows first here
+                    keep();
+                    break;
+                default: break;
+                }
+                return false;
+            },
+            false);
+    }
+
+private:
+    // The cursor at the start, or at the start of a selection (typing still
+    // replaces what Qt selected).
+    void keep()
+    {
+        if (userIn_ || box_->isReadOnly()) return;
+        const bool selected = box_->hasSelectedText();
+        const int start = selected ? box_->selectionStart() : 0;
+        if (box_->cursorPosition() == start) return;
+        if (selected)
+            box_->setSelection(start + box_->selectionLength(), -box_->selectionLength());
+        else
+            box_->setCursorPosition(0);
+    }
+
+    QLineEdit* box_;
+    bool userIn_ = false;
+};
+
+// Every box of our forms but a list's or a date's editor (those controls keep their own).
+void keepStart(QLineEdit* e)
+{
+    if (qobject_cast<QComboBox*>(e->parentWidget()) || qobject_cast<QAbstractSpinBox*>(e->parentWidget())) return;
+    if (!e->findChild<StartKeeper*>(QStringLiteral("_nubra_start_keeper"), Qt::FindDirectChildrenOnly))
+        new StartKeeper(e);
 }
 
 void fitBox(QLineEdit* e)
@@ -417,6 +495,7 @@ void fitTexts(QWidget* root)
     for (QLineEdit* e : root->findChildren<QLineEdit*>()) {
         if (qobject_cast<QComboBox*>(e->parentWidget())) continue;
         if (e->isReadOnly()) markCuts(e); // filled later, perhaps with its signals blocked
+        keepStart(e);
         fitBox(e);
         // A box that shows a computed value (a total) is fitted again when it changes.
         if (e->isReadOnly() && !e->property(kWatched).toBool()) {

@@ -48,7 +48,9 @@ QRect cutMark(const QWidget* box);
 // buttons and read-only boxes as wide as their text, so a laid-out window
 // opens at a size that shows every field whole; but never wider or taller than
 // its screen's available area: the widest texts then give up room and show
-// whole as their tooltips, and grids and memos scroll.
+// whole as their tooltips, and grids and memos scroll. A box the user types
+// in shows the start of each text the program puts in it while the user is
+// elsewhere (a record loaded), until the user works in it.
 void fitTexts(QWidget* root);
 
 // Our forms only: Qt's own dialogs (message boxes, file and print dialogs)

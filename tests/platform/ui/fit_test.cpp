@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QSignalBlocker>
+#include <QTest>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -151,6 +153,133 @@ TEST(TextFitting, ALongEntryShowsItsStartAMarkAndItsWholeText)
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     EXPECT_TRUE(ui::cutMark(f.box).isEmpty());
     EXPECT_TRUE(ui::cutMark(f.prompted).isEmpty());
+}
+
+// One of the program's records: two boxes typed in, a read-only one, and a
+// panel shown later (a tab's page).
+class RecordForm : public QDialog {
+    Q_OBJECT
+public:
+    RecordForm()
+    {
+        setWindowTitle(QStringLiteral("Empresas"));
+        auto* v = new QVBoxLayout(this);
+        for (QLineEdit** e : {&name, &street}) {
+            *e = new QLineEdit(this);
+            (*e)->setFixedWidth(170); // as the forms give their fields
+            v->addWidget(*e);
+        }
+        shown = new QLineEdit(this);
+        shown->setReadOnly(true);
+        v->addWidget(shown);
+        page = new QWidget(this);
+        auto* h = new QHBoxLayout(page);
+        later = new QLineEdit(page);
+        later->setFixedWidth(170);
+        h->addWidget(later);
+        v->addWidget(page);
+        page->hide();
+    }
+    QLineEdit *name, *street, *shown, *later;
+    QWidget* page;
+};
+
+void settle()
+{
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+}
+
+// A box the program fills (a record loaded, before or after the form shows,
+// on a page shown later, the same text again) shows the start of its text, as
+// a read-only box does: the first word is what tells two names apart. The box
+// the user works in is the user's: typed where the user puts the cursor, kept
+// there over a message, and showing its start again once the user moved on.
+TEST(TextFitting, ABoxFilledByTheProgramShowsItsStartAndTypingIsTheUsers)
+{
+    const QString company = QStringLiteral("COLEGIO MÁRQUEZ WÜRTEMBERG NÚÑEZ MONTEMAYOR SANTIBÁÑEZ, S.C.");
+    const QString street = QStringLiteral("PROLONGACIÓN AVENIDA LIC. ADOLFO LÓPEZ MATEOS NORTE");
+    RecordForm f;
+    f.name->setText(company); // loaded before the form shows
+    f.later->setText(street);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    settle();
+    EXPECT_EQ(f.name->cursorPosition(), 0) << "filled before the form showed";
+    f.street->setText(street);
+    f.shown->setText(street);
+    settle();
+    EXPECT_EQ(f.street->cursorPosition(), 0) << "filled while shown";
+    EXPECT_EQ(f.shown->cursorPosition(), 0) << "read-only, as before";
+    {
+        const QSignalBlocker block(f.street);
+        f.street->setText(company);
+    }
+    settle();
+    EXPECT_EQ(f.street->cursorPosition(), 0) << "filled with its signals blocked";
+    f.street->setText(company);
+    EXPECT_EQ(f.street->cursorPosition(), 0) << "filled again with the same text";
+    f.page->show();
+    settle();
+    EXPECT_EQ(f.later->cursorPosition(), 0) << "filled on a page shown later";
+    // The user types at the end of a loaded name and at its start.
+    f.name->setFocus();
+    settle();
+    ASSERT_TRUE(f.name->hasFocus());
+    QTest::keyClick(f.name, Qt::Key_End);
+    QTest::keyClicks(f.name, QStringLiteral(" SUR"));
+    EXPECT_EQ(f.name->text(), company + QStringLiteral(" SUR"));
+    EXPECT_EQ(f.name->cursorPosition(), f.name->text().size()) << "the cursor after what was typed";
+    // A message over the form and back: the user goes on where the cursor was.
+    {
+        QDialog message(&f);
+        message.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&message));
+        settle();
+    }
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    settle();
+    ASSERT_TRUE(f.name->hasFocus());
+    EXPECT_EQ(f.name->cursorPosition(), f.name->text().size()) << "after a message";
+    QTest::keyClicks(f.name, QStringLiteral(" 2"));
+    EXPECT_EQ(f.name->text(), company + QStringLiteral(" SUR 2"));
+    QTest::keyClick(f.name, Qt::Key_Home);
+    QTest::keyClicks(f.name, QStringLiteral("EL "));
+    EXPECT_EQ(f.name->text(), QStringLiteral("EL ") + company + QStringLiteral(" SUR 2"));
+    EXPECT_EQ(f.name->cursorPosition(), 3);
+    // A program's fill while the user types (a value completed as typed) is the user's box still.
+    QTest::keyClick(f.name, Qt::Key_End);
+    f.name->setText(f.name->text() + QStringLiteral("0"));
+    EXPECT_EQ(f.name->cursorPosition(), f.name->text().size());
+    // Tab to the next box: Qt selects its text whole, shown from its start, and typing replaces it.
+    QTest::keyClick(f.name, Qt::Key_Tab);
+    settle();
+    ASSERT_TRUE(f.street->hasFocus());
+    EXPECT_EQ(f.street->selectedText(), company);
+    EXPECT_EQ(f.street->cursorPosition(), 0);
+    EXPECT_EQ(f.name->cursorPosition(), 0) << "the user moved on: its start again";
+    QTest::keyClicks(f.street, QStringLiteral("AV. JUÁREZ"));
+    EXPECT_EQ(f.street->text(), QStringLiteral("AV. JUÁREZ"));
+    // A click in the middle of a loaded text puts the cursor there, and it stays.
+    f.name->setText(company);
+    QTest::mouseClick(f.name, Qt::LeftButton, {}, QPoint(f.name->width() / 2, f.name->height() / 2));
+    settle();
+    ASSERT_TRUE(f.name->hasFocus());
+    const int clicked = f.name->cursorPosition();
+    EXPECT_GT(clicked, 0);
+    QTest::keyClicks(f.name, QStringLiteral("X"));
+    EXPECT_EQ(f.name->text().indexOf(QLatin1Char('X')), clicked) << "typed where the user clicked";
+    // Letters inserted as if typed, the user elsewhere: in their order.
+    f.later->clear();
+    for (const QChar c : QStringLiteral("SUR")) f.later->insert(QString(c));
+    EXPECT_EQ(f.later->text(), QStringLiteral("SUR"));
+    // A box the program gives the focus to and fills, as a loader does when it
+    // disables the box the user typed the key in: not the user's yet.
+    f.later->setFocus();
+    settle();
+    ASSERT_TRUE(f.later->hasFocus());
+    f.later->setText(company);
+    EXPECT_EQ(f.later->cursorPosition(), 0) << "focused by the program, then filled";
 }
 
 } // namespace
