@@ -1,8 +1,10 @@
 // The server scripts run as root write only in folders no other account can
 // change: a DIR (or a folder above it) that another account owns or can write
 // is refused, naming the folder and the fix, before anything is made, written
-// or signalled there; and a link put in place of a file they write is never
-// written through.
+// or signalled there; so is a DIR reached through a link another account
+// owns, naming the link; a link put in place of a file they write is never
+// written through, and a stop follows no link to another server's data. The
+// demo knows its own processes, never by a pid file alone.
 #include "support/test_server.h"
 #include <QCryptographicHash>
 #include <QDir>
@@ -13,6 +15,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <gtest/gtest.h>
