@@ -610,12 +610,15 @@ TEST_F(ServerScripts, AStopFollowsNoDataLinkToAnotherServersFolder)
 }
 
 // Under root, a server run as the database's account starts in a new DIR:
-// the folders it writes in are made that account's, and it stops again.
+// the folders it writes in are made that account's, and it stops again. (In
+// /tmp: a private TMPDIR is closed to that account.)
 TEST_F(ServerScripts, AServerRunAsTheDatabaseAccountStartsInANewDir)
 {
     if (!::getpwnam("mysql")) GTEST_SKIP() << "no mysql account";
-    ::chmod(QFile::encodeName(base_.path()).constData(), 0755);
-    const QString dir = path(QStringLiteral("como-mysql/nueva"));
+    const QTemporaryDir reachable(QStringLiteral("/tmp/nubra-como-mysql-XXXXXX"));
+    ASSERT_TRUE(reachable.isValid());
+    ::chmod(QFile::encodeName(reachable.path()).constData(), 0755);
+    const QString dir = reachable.filePath(QStringLiteral("como-mysql/nueva"));
     QProcessEnvironment asMysql;
     asMysql.insert(QStringLiteral("NUBRA_DB_RUN_AS"), QStringLiteral("mysql"));
     const Outcome r = runScript(QStringLiteral("dbserver"),
@@ -625,7 +628,7 @@ TEST_F(ServerScripts, AServerRunAsTheDatabaseAccountStartsInANewDir)
     });
     ASSERT_EQ(r.code, 0) << r.said.toStdString();
     EXPECT_EQ(QFileInfo(dir).owner(), QStringLiteral("mysql"));
-    EXPECT_EQ(QFileInfo(path(QStringLiteral("como-mysql"))).owner(), QStringLiteral("root"));
+    EXPECT_EQ(QFileInfo(reachable.filePath(QStringLiteral("como-mysql"))).owner(), QStringLiteral("root"));
     EXPECT_EQ(runScript(QStringLiteral("dbserver"), {QStringLiteral("servers"), dir}, asMysql).code, 0);
     const Outcome stop = runScript(QStringLiteral("dbserver"), {QStringLiteral("stop"), dir}, asMysql);
     EXPECT_EQ(stop.code, 0) << stop.said.toStdString();
@@ -753,7 +756,11 @@ TEST(DemoScript, StalePidFilesNamingAnotherProcessAreNotTakenForItsOwn)
             p->waitForFinished();
         }
     });
-    for (const char* f : {"demo-db", "demo-peers"}) ASSERT_TRUE(QDir().mkpath(share + QLatin1Char('/') + f));
+    // Folders of the owner's alone, whatever the umask.
+    for (const QString& f : {data, share, share + QStringLiteral("/demo-db"), share + QStringLiteral("/demo-peers")}) {
+        ASSERT_TRUE(QDir().mkpath(f));
+        ::chmod(QFile::encodeName(f).constData(), 0755);
+    }
     writeText(share + QStringLiteral("/demo-db/mysqld.pid"), QByteArray::number(sleeper.processId()) + '\n');
     for (const char* f : {"demo-peers/panel.pid", "demo-peers/mail.pid", "demo-peers/sink25.pid", "demo-ftp.pid"})
         writeText(share + QLatin1Char('/') + f, QByteArray::number(python.processId()) + '\n');
