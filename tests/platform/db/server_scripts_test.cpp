@@ -785,6 +785,20 @@ TEST(DemoScript, StalePidFilesNamingAnotherProcessAreNotTakenForItsOwn)
     runs(QStringLiteral("demo-peers/sink25.pid"), QStringLiteral("smtp_peer.py"));
     runs(QStringLiteral("demo-ftp.pid"), QStringLiteral("ftp_peer.py"));
 
+    // A second start finds each of them running, and starts none again.
+    const QStringList pidFiles{QStringLiteral("demo-db/mysqld.pid"), QStringLiteral("demo-peers/panel.pid"),
+                               QStringLiteral("demo-peers/mail.pid"), QStringLiteral("demo-peers/sink25.pid"),
+                               QStringLiteral("demo-ftp.pid")};
+    QStringList pids;
+    for (const QString& f : pidFiles) pids << fileText(share + QLatin1Char('/') + f).trimmed();
+    const DemoRun again = runDemo(base.path(), base.filePath(QStringLiteral("config")), data, "exit 0\n", true);
+    const auto endAgain = qScopeGuard([&] { again.end(); });
+    ASSERT_EQ(again.code, 0) << again.err.toStdString();
+    for (qsizetype i = 0; i < pidFiles.size(); ++i) {
+        EXPECT_EQ(fileText(share + QLatin1Char('/') + pidFiles[i]).trimmed(), pids[i]) << pidFiles[i].toStdString();
+        EXPECT_TRUE(alive(pids[i].toLongLong())) << pidFiles[i].toStdString();
+    }
+
     EXPECT_EQ(modeOf(share + QStringLiteral("/demo-keys")), 0700u);
 
     // A mailbox made through the panel: its password is not in the log.
