@@ -2,7 +2,9 @@
 """HTTP peer playing the group's web panel, on 127.0.0.1.
 
 Every POST (and GET, with no fields) is appended to --log as one JSON line:
-{"path", "fields": [[name, value], ...]} in the order sent. The reply of a
+{"path", "fields": [[name, value], ...]} in the order sent; with
+--hide-passwords (the demo's, whose log a person reads) the value of a field
+whose name holds "pass" (passmail, pass_fweb...) is logged as "********". The reply of a
 path comes from the JSON table --replies, read at each request: {"/path":
 "TRUE"} or {"/path": {"body": "...", "status": 500, "stall": 30, "location":
 "..."}}; a path not in the table gets "TRUE". "stall" waits that many seconds
@@ -24,6 +26,7 @@ parser = argparse.ArgumentParser()
 parser.add_argument("--port", type=int, required=True)
 parser.add_argument("--log", required=True)
 parser.add_argument("--replies")
+parser.add_argument("--hide-passwords", action="store_true")
 # Demo: a JSON table {"PATERNO MATERNO NOMBRE": "CURP"} that answers the CURP
 # look-up by the names sent, "Curp no encontrado." for any other name.
 parser.add_argument("--curps")
@@ -58,9 +61,13 @@ class Handler(BaseHTTPRequestHandler):
         self.answer({"path": self.path, "fields": fields_of(self.headers.get("Content-Type", ""), body)})
 
     def answer(self, entry):
+        logged = entry
+        if args.hide_passwords:
+            logged = dict(entry, fields=[[k, "********" if k and "pass" in k.lower() else v]
+                                         for k, v in entry["fields"]])
         with lock:
             with open(args.log, "a", encoding="utf-8") as f:
-                f.write(json.dumps(entry, ensure_ascii=False) + "\n")
+                f.write(json.dumps(logged, ensure_ascii=False) + "\n")
         table = {}
         if args.replies and os.path.exists(args.replies):
             with open(args.replies, encoding="utf-8") as f:
