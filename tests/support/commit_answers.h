@@ -53,6 +53,10 @@ struct PressedSave {
     std::function<QStringList()> stored; // what the save stores, read directly on the server
     QStringList saved;                   // what a press that stored it tells
     QStringList again = {};              // what a press after it was stored may tell besides
+    // Where its answer is lost (expectStoredOnceWhenAnswerLost): the COMMIT of
+    // a save in a transaction, or the text of a single write, found at its run.
+    QByteArray lostAt = QByteArray("\x03") + "COMMIT";
+    TcpRelay::Match match = TcpRelay::Match::AnyChunk;
 };
 
 // Each save pressed once untouched gives the rows it stores; then under each
@@ -83,6 +87,49 @@ inline void expectStoredOnceUnderEveryCommitAnswer(TcpRelay& relay, const std::v
                 else
                     EXPECT_TRUE(s.saved.contains(told)) << told.toStdString();
             }
+            const QStringList second = s.press();
+            EXPECT_EQ(s.stored(), once) << "not what one press stores";
+            ASSERT_FALSE(second.isEmpty());
+            for (const QString& told : second)
+                EXPECT_TRUE(s.saved.contains(told) || s.again.contains(told)) << told.toStdString();
+        }
+    }
+}
+
+// Each save, whatever its kind, under the two answers lost after the server
+// applied its write (the COMMIT of its transaction, or the single write):
+// the connection cut before the answer, and 1180 in place of it. The first
+// press stores it and tells it saved or of unknown outcome (never the lost
+// connection or a raw code while it is stored); a second press leaves the
+// rows of one untouched press, told saved (or what a press after a save tells).
+inline void expectStoredOnceWhenAnswerLost(TcpRelay& relay, const std::vector<PressedSave>& saves)
+{
+    struct Loss {
+        const char* name;
+        bool cut; // the connection cut, else 1180 answered
+    };
+    const Loss losses[] = {{"the answer lost with the connection", true}, {"1180 after it was applied", false}};
+    for (const PressedSave& s : saves) {
+        SCOPED_TRACE(s.name);
+        s.reset();
+        const QStringList before = s.stored();
+        for (const QString& told : s.press()) EXPECT_TRUE(s.saved.contains(told)) << told.toStdString();
+        const QStringList once = s.stored();
+        ASSERT_NE(once, before) << "an untouched press stored nothing";
+        for (const Loss& l : losses) {
+            SCOPED_TRACE(l.name);
+            s.reset();
+            if (l.cut)
+                relay.armCut(s.lostAt, TcpRelay::Cut::ForwardThenClose, s.match);
+            else
+                relay.armError(s.lostAt, 1180, "HY000", "Got error 6 \"No such device or address\" during COMMIT", true,
+                               s.match);
+            const QStringList first = s.press();
+            EXPECT_TRUE(relay.cutDone());
+            EXPECT_EQ(s.stored(), once) << "the first press did not store what one press stores";
+            ASSERT_FALSE(first.isEmpty());
+            for (const QString& told : first)
+                EXPECT_TRUE(told == db::unknownOutcomeText() || s.saved.contains(told)) << told.toStdString();
             const QStringList second = s.press();
             EXPECT_EQ(s.stored(), once) << "not what one press stores";
             ASSERT_FALSE(second.isEmpty());
