@@ -100,8 +100,9 @@ inline void expectStoredOnceUnderEveryCommitAnswer(TcpRelay& relay, const std::v
 // applied its write (the COMMIT of its transaction, or the single write):
 // the connection cut before the answer, and 1180 in place of it. The first
 // press stores it and tells it saved or of unknown outcome (never the lost
-// connection or a raw code while it is stored); a second press leaves the
-// rows of one untouched press, told saved (or what a press after a save tells).
+// connection or a raw code while it is stored); after an unknown outcome a
+// second press leaves the rows of one untouched press, told saved (or what a
+// press after a save tells).
 inline void expectStoredOnceWhenAnswerLost(TcpRelay& relay, const std::vector<PressedSave>& saves)
 {
     struct Loss {
@@ -126,10 +127,17 @@ inline void expectStoredOnceWhenAnswerLost(TcpRelay& relay, const std::vector<Pr
                                s.match);
             const QStringList first = s.press();
             EXPECT_TRUE(relay.cutDone());
-            EXPECT_EQ(s.stored(), once) << "the first press did not store what one press stores";
             ASSERT_FALSE(first.isEmpty());
             for (const QString& told : first)
                 EXPECT_TRUE(told == db::unknownOutcomeText() || s.saved.contains(told)) << told.toStdString();
+            // A press told saved is done: pressed again, a screen that keeps
+            // what was typed adds another row, as it should.
+            if (!first.contains(db::unknownOutcomeText())) {
+                EXPECT_EQ(s.stored(), once) << "told saved, yet not what one press stores";
+                continue;
+            }
+            // What a screen writes after its save (an audit row) may wait for the press that learns it saved.
+            EXPECT_NE(s.stored(), before) << "the first press stored nothing";
             const QStringList second = s.press();
             EXPECT_EQ(s.stored(), once) << "not what one press stores";
             ASSERT_FALSE(second.isEmpty());

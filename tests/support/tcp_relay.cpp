@@ -232,8 +232,8 @@ void TcpRelay::pump(int client)
                 continue;
             }
             if (cut && !errorPacket.isEmpty()) {
-                ::send(client, errorPacket.constData(), size_t(errorPacket.size()), MSG_NOSIGNAL);
                 cutDoneNow();
+                ::send(client, errorPacket.constData(), size_t(errorPacket.size()), MSG_NOSIGNAL);
                 continue;
             }
             if (!cut || how == Cut::ForwardThenClose) ::send(server, buf, size_t(got), MSG_NOSIGNAL);
@@ -267,9 +267,9 @@ void TcpRelay::pump(int client)
             if (!clientOpen) break;
             statements.fromServer(QByteArray(buf, got));
             if (!answerInstead.isEmpty()) { // the answer of the marked command (a short OK): replaced
+                cutDoneNow();               // before the client reads it, so that it is done once the client knows
                 ::send(client, answerInstead.constData(), size_t(answerInstead.size()), MSG_NOSIGNAL);
                 answerInstead.clear();
-                cutDoneNow();
                 continue;
             }
             if (answerPending) { // the answer of the cut command: discarded
