@@ -102,7 +102,7 @@ inline void expectStoredOnceUnderEveryCommitAnswer(TcpRelay& relay, const std::v
 // press stores it and tells it saved or of unknown outcome (never the lost
 // connection or a raw code while it is stored); after an unknown outcome a
 // second press leaves the rows of one untouched press, told saved (or what a
-// press after a save tells).
+// press after a save tells). Then the write dropped before the server ran it.
 inline void expectStoredOnceWhenAnswerLost(TcpRelay& relay, const std::vector<PressedSave>& saves)
 {
     struct Loss {
@@ -144,6 +144,20 @@ inline void expectStoredOnceWhenAnswerLost(TcpRelay& relay, const std::vector<Pr
             for (const QString& told : second)
                 EXPECT_TRUE(s.saved.contains(told) || s.again.contains(told)) << told.toStdString();
         }
+        // Its neighbour: the write dropped on its way, never run. Nothing is
+        // stored; the press is told the connection was lost (a token looked
+        // up) or of unknown outcome, and a second press stores it once.
+        SCOPED_TRACE("the write dropped before the server ran it");
+        s.reset();
+        relay.armCut(s.lostAt, TcpRelay::Cut::DropThenClose, s.match);
+        const QStringList first = s.press();
+        EXPECT_TRUE(relay.cutDone());
+        EXPECT_EQ(s.stored(), before) << "a write that never ran stored something";
+        for (const QString& told : first)
+            EXPECT_TRUE(told == db::unknownOutcomeText() || told == db::lostConnectionText()) << told.toStdString();
+        const QStringList second = s.press();
+        EXPECT_EQ(s.stored(), once) << "not what one press stores";
+        for (const QString& told : second) EXPECT_TRUE(s.saved.contains(told)) << told.toStdString();
     }
 }
 

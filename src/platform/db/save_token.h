@@ -45,11 +45,13 @@ SaveOutcome saveOnce(Connection& c, const QString& token, const QString& kind,
 
 // A save that adds rows from a press and has no natural key to stay single
 // by (a log entry, a file, a catalogue row): `insert` writes them and answers
-// the new row's key (> 0), run under `token` by saveOnce. Answers that key,
-// or the one stored under the token before (a press after an unknown
-// outcome). When it is not known stored it throws: a lost connection when
-// nothing was stored, an error of unknown outcome (Error::isOutcomeUnknown)
-// when it may have been; userText tells either. Other errors throw as they are.
+// the new row's key (> 0), or 0 to decline (a rule of its own refused it:
+// nothing written), run under `token` by saveOnce. Answers that key, the one
+// stored under the token before (a press after an unknown outcome, checked
+// before the declining rule is believed), or 0 when declined. When it is not
+// known stored it throws: a lost connection when nothing was stored, an error
+// of unknown outcome (Error::isOutcomeUnknown) when it may have been;
+// userText tells either. Other errors throw as they are.
 qint64 insertOnce(Connection& c, const QString& token, const QString& kind,
                   const std::function<qint64(Connection&)>& insert);
 
