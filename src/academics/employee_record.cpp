@@ -81,23 +81,36 @@ std::vector<Event> events(db::Connection& c, const QString& employeeId)
     return v;
 }
 
-void saveEventEntry(db::Connection& c, const QString& employeeId, const Event& e)
+QString content(const QString& employeeId, const Event& e)
+{
+    return QStringList{employeeId, e.fecha.toString(Qt::ISODate), e.ciclo, e.actividad, e.detalles}.join(QChar(0x1f));
+}
+
+void saveEventEntry(db::Connection& c, const QString& employeeId, const Event& e, const QString& token)
 {
     db::Query q(c);
+    const auto bind = [&] {
+        q.param(":e", employeeId);
+        q.param(":f", e.fecha.isValid() ? db::Value(e.fecha) : db::Value());
+        q.param(":c", e.ciclo);
+        q.param(":a", e.actividad);
+        q.param(":d", e.detalles);
+    };
     if (e.id.isEmpty()) {
-        q.sql(QStringLiteral(
-            "INSERT INTO hoja_servicio (id_empleado, fecha_registro, ciclo_escolar, actividad, detalles) "
-            "VALUES (:e, :f, :c, :a, :d)"));
-    } else {
-        q.sql(QStringLiteral("UPDATE hoja_servicio SET fecha_registro = :f, ciclo_escolar = :c, actividad = :a, "
-                             "detalles = :d WHERE id = :id AND id_empleado = :e"));
-        q.param(":id", e.id);
+        db::insertOnce(c, token, QStringLiteral("hoja_servicio"), [&](db::Connection&) -> qint64 {
+            q.sql(QStringLiteral(
+                "INSERT INTO hoja_servicio (id_empleado, fecha_registro, ciclo_escolar, actividad, detalles) "
+                "VALUES (:e, :f, :c, :a, :d)"));
+            bind();
+            q.exec();
+            return qint64(q.lastInsertId());
+        });
+        return;
     }
-    q.param(":e", employeeId);
-    q.param(":f", e.fecha.isValid() ? db::Value(e.fecha) : db::Value());
-    q.param(":c", e.ciclo);
-    q.param(":a", e.actividad);
-    q.param(":d", e.detalles);
+    q.sql(QStringLiteral("UPDATE hoja_servicio SET fecha_registro = :f, ciclo_escolar = :c, actividad = :a, "
+                         "detalles = :d WHERE id = :id AND id_empleado = :e"));
+    q.param(":id", e.id);
+    bind();
     q.exec();
 }
 

@@ -4,6 +4,7 @@
 // teacher has in a cycle and the state of the teacher's mailbox. Values bound;
 // database errors are thrown.
 #include "platform/db/connection.h"
+#include "platform/db/save_token.h"
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -33,8 +34,12 @@ struct Event {
 
 // The employee's events, highest id first.
 std::vector<Event> events(db::Connection& c, const QString& employeeId);
-// Updates the event of that id (of this employee), or inserts a new one.
-void saveEventEntry(db::Connection& c, const QString& employeeId, const Event& e);
+// Updates the event of that id (of this employee), or inserts a new one under
+// the press's save token (db::insertOnce: no key tells two entries apart, so
+// a press after an unknown outcome stores it once).
+void saveEventEntry(db::Connection& c, const QString& employeeId, const Event& e, const QString& token);
+// What identifies one new entry for its token: the employee and every field it stores.
+QString content(const QString& employeeId, const Event& e);
 
 // Every group the employee teaches in the cycle, once, as the screens show a
 // group, by level, grade and group id.

@@ -264,8 +264,10 @@ academics::tutoring::AdvisingFile advisingFile(const Tf_asesorias& f)
 std::optional<QString> Tf_asesorias::write(students::CatalogWrite w)
 {
     switch (w) {
-    case students::CatalogWrite::Add:
-        academics::tutoring::addAdvising(dm->q1, advisingFile(*this));
+    case students::CatalogWrite::Add: {
+        const academics::tutoring::AdvisingFile a = advisingFile(*this);
+        academics::tutoring::addAdvising(dm->q1, a, addToken(academics::tutoring::content(a)));
+    }
         return Edit2->text();
     case students::CatalogWrite::Change:
         academics::tutoring::changeAdvising(dm->q1, Edit6->text(), advisingFile(*this));

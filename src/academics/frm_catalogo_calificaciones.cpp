@@ -158,8 +158,10 @@ academics::grade_scale::GradeScale gradeScale(const Tf_catalogo_calificaciones& 
 std::optional<QString> Tf_catalogo_calificaciones::write(students::CatalogWrite w)
 {
     switch (w) {
-    case students::CatalogWrite::Add:
-        academics::grade_scale::addGradeScale(dm->q1, gradeScale(*this));
+    case students::CatalogWrite::Add: {
+        const academics::grade_scale::GradeScale g = gradeScale(*this);
+        academics::grade_scale::addGradeScale(dm->q1, g, addToken(academics::grade_scale::content(g)));
+    }
         return Edit1->text();
     case students::CatalogWrite::Change:
         academics::grade_scale::changeGradeScale(dm->q1, Edit4->text(), gradeScale(*this));

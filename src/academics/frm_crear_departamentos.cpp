@@ -92,13 +92,15 @@ std::optional<QString> Tf_crear_departamentos::write(students::CatalogWrite w)
     const QString d = edDescripcion->text().trimmed();
     switch (w) {
     case students::CatalogWrite::Add: {
-        if (academics::personal::exists(dm->query_kvr1, academics::personal::kDepartmentsCatalogue, d)) {
+        const auto& c = academics::personal::kDepartmentsCatalogue;
+        const std::vector<db::Value> values{d};
+        if (!academics::personal::insert(dm->query_kvr1, c, values,
+                                         addToken(academics::personal::content(c, values)))) {
             ui::error(QStringLiteral("Este Departamento ya esta dado de alta!"), kDepartmentsTitle);
             edDescripcion->clear();
             edDescripcion->setFocus();
             return std::nullopt;
         }
-        academics::personal::insert(dm->query_kvr1, academics::personal::kDepartmentsCatalogue, {d});
         return d;
     }
     case students::CatalogWrite::Change: {

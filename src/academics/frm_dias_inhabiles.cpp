@@ -105,14 +105,14 @@ std::optional<QString> Tf_dias_inhabiles::write(students::CatalogWrite w)
     const QDate day = dtpFecha->date();
     switch (w) {
     case students::CatalogWrite::Add: {
-        if (academics::personal::exists(dm->q1, academics::personal::kHolidaysCatalogue, day)) {
+        const auto& c = academics::personal::kHolidaysCatalogue;
+        const std::vector<db::Value> values{day, edDescripcion->text().trimmed()};
+        if (!academics::personal::insert(dm->q1, c, values, addToken(academics::personal::content(c, values)))) {
             ui::error(QStringLiteral("Esta fecha ya esta dada de alta!"), kHolidaysTitle);
             edDescripcion->clear();
             edDescripcion->setFocus();
             return std::nullopt;
         }
-        academics::personal::insert(dm->q1, academics::personal::kHolidaysCatalogue,
-                                    {day, edDescripcion->text().trimmed()});
         return iso(day);
     }
     case students::CatalogWrite::Change: {

@@ -869,9 +869,12 @@ void Tf_empleados::btnGuardarHistorialClick()
         ui::notice(QStringLiteral("Seleccione al empleado."));
         return;
     }
-    academics::employees::saveEventEntry(dm->CONEXION_COLEGIO, id_empleado_privada,
-                                         {lblIdEvento->text(), fecha_registroH->date(), cmbCicloH->currentText(),
-                                          cmbActividadH->currentText(), tDetalleH->toPlainText()});
+    const academics::employees::Event e{lblIdEvento->text(), fecha_registroH->date(), cmbCicloH->currentText(),
+                                        cmbActividadH->currentText(), tDetalleH->toPlainText()};
+    academics::employees::saveEventEntry(
+        dm->CONEXION_COLEGIO, id_empleado_privada, e,
+        serviceToken_.forContent(academics::employees::content(id_empleado_privada, e)));
+    serviceToken_.settle();
     limpiar_historial_servicio();
     carga_grid_historial();
     pcHoja->setCurrentIndex(2);

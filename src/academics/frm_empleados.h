@@ -140,6 +140,7 @@ private:
     void showMailbox(int kind, bool mail, const QString& user, const QString& password, const QString& rfc);
     // The loaded events in grid order: the pick reads the stored date, not the cell text.
     std::vector<academics::employees::Event> events_;
+    db::PendingToken serviceToken_; // a new service-sheet entry's, until its save is known
 };
 
 extern Tf_empleados* f_empleados;

@@ -127,12 +127,13 @@ void Tf_horarios_admin::btnGuardarClick()
     const int hs = cmbHrSalida->currentText().toInt();
     const QString rule = academics::personal::timetableRule(he, hs);
     if (!rule.isEmpty()) return failure(rule, he == 0 ? cmbHrEntrada : cmbHrSalida);
-    if (academics::personal::exists(dm->q2, academics::personal::kTimetablesCatalogue, name))
+    const auto& c = academics::personal::kTimetablesCatalogue;
+    const std::vector<db::Value> values{
+        code, name, academics::personal::timetableHour(cmbHrEntrada->currentText(), cmbMinEntrada->currentText()),
+        academics::personal::timetableHour(cmbHrSalida->currentText(), cmbMinSalida->currentText())};
+    if (!academics::personal::insert(dm->q1, c, values, saveToken_.forContent(academics::personal::content(c, values))))
         return failure(QStringLiteral("Ya esta registrado el nombre del horario "), txt_nombre);
-    academics::personal::insert(
-        dm->q1, academics::personal::kTimetablesCatalogue,
-        {code, name, academics::personal::timetableHour(cmbHrEntrada->currentText(), cmbMinEntrada->currentText()),
-         academics::personal::timetableHour(cmbHrSalida->currentText(), cmbMinSalida->currentText())});
+    saveToken_.settle();
     ui::info(QStringLiteral("Registro Guardado Exitosamente "), kAdminTimetableTitle);
     txt_clave->clear();
     txt_nombre->clear();

@@ -2,6 +2,7 @@
 // Administrative work schedules: added and deleted (a change is a delete and
 // a new add); a schedule an employee names cannot be deleted. Prints its own list.
 #include "academics/admin_timetable_report.h"
+#include "platform/db/save_token.h"
 #include "platform/ui/grid.h"
 #include <QComboBox>
 #include <QDialog>
@@ -44,6 +45,9 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* e) override;
+
+private:
+    db::PendingToken saveToken_; // a new row's, until its save is known
 };
 
 extern Tf_horarios_admin* f_horarios_admin;

@@ -130,12 +130,14 @@ void TForm_incidencias::btnGuardarClick()
     if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
     if (!checkRequired(*this)) return;
     const QString code = txt_clave->text().trimmed();
-    if (academics::personal::exists(dm->q2, academics::personal::kIncidentsCatalogue, code)) {
+    const auto& c = academics::personal::kIncidentsCatalogue;
+    const std::vector<db::Value> values{code, txt_incidencia->text().trimmed()};
+    if (!academics::personal::insert(dm->q1, c, values,
+                                     saveToken_.forContent(academics::personal::content(c, values)))) {
         ui::error(QStringLiteral("Ya Existe La Clave de La Incidencia"), kIncidentsTitle);
         return;
     }
-    academics::personal::insert(dm->q1, academics::personal::kIncidentsCatalogue,
-                                {code, txt_incidencia->text().trimmed()});
+    saveToken_.settle();
     ui::info(QStringLiteral("Incidencia Registrada Exitosamente"), kIncidentsTitle);
     cargaGrid();
     txt_clave->clear();

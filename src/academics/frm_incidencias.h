@@ -1,6 +1,7 @@
 #pragma once
 // Incident codes of the time clock. A double click on the grid chooses the
 // incident to change (its key stays) or delete.
+#include "platform/db/save_token.h"
 #include "platform/ui/grid.h"
 #include <QDialog>
 #include <QLabel>
@@ -36,6 +37,9 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* e) override;
+
+private:
+    db::PendingToken saveToken_; // a new row's, until its save is known
 };
 
 extern TForm_incidencias* Form_incidencias;

@@ -142,7 +142,9 @@ std::optional<QString> Tf_reloj_checador::write(students::CatalogWrite w)
 {
     switch (w) {
     case students::CatalogWrite::Add: {
-        academics::personal::insert(dm->q1, academics::personal::kClocksCatalogue, timeClockValues(*this));
+        const auto& c = academics::personal::kClocksCatalogue;
+        const std::vector<db::Value> values = timeClockValues(*this);
+        academics::personal::insert(dm->q1, c, values, addToken(academics::personal::content(c, values)));
         return Edit1->text();
     }
     case students::CatalogWrite::Change: {

@@ -1,4 +1,5 @@
 #include "academics/grade_scales.h"
+#include <QStringList>
 
 namespace academics::grade_scale {
 
@@ -13,12 +14,20 @@ void gradeScaleValues(db::Query& q, const GradeScale& g)
 }
 } // namespace
 
-void addGradeScale(db::Query& q, const GradeScale& g)
+QString content(const GradeScale& g)
 {
-    q.sql(QStringLiteral("INSERT INTO calificaciones (calificacion, tipo, porBajo, porAlto, asesoria) "
-                         "VALUES (:calificacion, :tipo, :bajo, :alto, :asesoria)"));
-    gradeScaleValues(q, g);
-    q.exec();
+    return QStringList{g.calificacion, g.tipo, g.bajo, g.alto, QString::number(g.asesoria)}.join(QChar(0x1f));
+}
+
+void addGradeScale(db::Query& q, const GradeScale& g, const QString& token)
+{
+    db::insertOnce(q.connection(), token, QStringLiteral("calificacion"), [&](db::Connection&) -> qint64 {
+        q.sql(QStringLiteral("INSERT INTO calificaciones (calificacion, tipo, porBajo, porAlto, asesoria) "
+                             "VALUES (:calificacion, :tipo, :bajo, :alto, :asesoria)"));
+        gradeScaleValues(q, g);
+        q.exec();
+        return qint64(q.lastInsertId());
+    });
 }
 
 void changeGradeScale(db::Query& q, const QString& id, const GradeScale& g)

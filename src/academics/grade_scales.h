@@ -2,6 +2,7 @@
 // The grade scale catalogue's writes (calificaciones): a grade, its kind and
 // its percentage band. Values are bound; database errors are thrown (db::Error).
 #include "platform/db/query.h"
+#include "platform/db/save_token.h"
 #include <QString>
 
 namespace academics::grade_scale {
@@ -11,7 +12,11 @@ struct GradeScale {
     QString calificacion, tipo, bajo, alto;
     int asesoria = 0;
 };
-void addGradeScale(db::Query& q, const GradeScale& g);
+// A new grade, under the press's save token (db::insertOnce: no key tells two
+// grades apart, so a press after an unknown outcome stores it once).
+void addGradeScale(db::Query& q, const GradeScale& g, const QString& token);
+// What identifies one grade for its token: every field it stores.
+QString content(const GradeScale& g);
 void changeGradeScale(db::Query& q, const QString& id, const GradeScale& g);
 void removeGradeScale(db::Query& q, const QString& id);
 

@@ -135,12 +135,14 @@ std::optional<QString> Tfrm_puestos::write(students::CatalogWrite w)
     const QString d = Edit1->text().trimmed();
     switch (w) {
     case students::CatalogWrite::Add: {
-        if (academics::personal::exists(dm->query_kvr1, academics::personal::kPositionsCatalogue, d)) {
+        const auto& c = academics::personal::kPositionsCatalogue;
+        const std::vector<db::Value> values{d};
+        if (!academics::personal::insert(dm->query_kvr1, c, values,
+                                         addToken(academics::personal::content(c, values)))) {
             ui::error(QStringLiteral("Ya existe el puesto, favor de corregirlo."), QStringLiteral("Atención"));
             Edit1->setFocus();
             return std::nullopt;
         }
-        academics::personal::insert(dm->query_kvr1, academics::personal::kPositionsCatalogue, {d});
         return d;
     }
     case students::CatalogWrite::Change: {

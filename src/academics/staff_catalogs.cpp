@@ -1,4 +1,6 @@
 #include "academics/staff_catalogs.h"
+#include <type_traits>
+#include <variant>
 
 namespace academics::personal {
 
@@ -45,14 +47,43 @@ bool exists(db::Query& q, const Catalogue& c, const db::Value& value)
     return any;
 }
 
-qint64 insert(db::Query& q, const Catalogue& c, const std::vector<db::Value>& values)
+QString content(const Catalogue& c, const std::vector<db::Value>& values)
 {
-    QStringList marks;
-    for (int i = 0; i < c.columns.size(); ++i) marks << QStringLiteral(":v%1").arg(i);
-    q.sql(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(c.table, c.columns.join(u','), marks.join(u',')));
-    bindStaffCatalogues(q, c, values);
-    q.exec();
-    return q.lastInsertId();
+    QStringList v{c.table};
+    for (const db::Value& x : values)
+        v << std::visit(
+            [](const auto& d) -> QString {
+                using T = std::decay_t<decltype(d)>;
+                if constexpr (std::is_same_v<T, std::monostate>)
+                    return QStringLiteral("\\N");
+                else if constexpr (std::is_same_v<T, qint64> || std::is_same_v<T, double>)
+                    return QString::number(d);
+                else if constexpr (std::is_same_v<T, QString>)
+                    return d;
+                else if constexpr (std::is_same_v<T, QDate> || std::is_same_v<T, QDateTime>)
+                    return d.toString(Qt::ISODateWithMs);
+                else
+                    return QString::number(d.cents());
+            },
+            x.data());
+    return v.join(QChar(0x1f));
+}
+
+std::optional<qint64> insert(db::Query& q, const Catalogue& c, const std::vector<db::Value>& values,
+                             const QString& token)
+{
+    const qsizetype unique = c.unique.isEmpty() ? -1 : c.columns.indexOf(c.unique);
+    const qint64 id = db::insertOnce(q.connection(), token, QStringLiteral("catalogo"), [&](db::Connection&) -> qint64 {
+        if (unique >= 0 && size_t(unique) < values.size() && exists(q, c, values[size_t(unique)])) return 0;
+        QStringList marks;
+        for (int i = 0; i < c.columns.size(); ++i) marks << QStringLiteral(":v%1").arg(i);
+        q.sql(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(c.table, c.columns.join(u','), marks.join(u',')));
+        bindStaffCatalogues(q, c, values);
+        q.exec();
+        return qint64(q.lastInsertId());
+    });
+    if (id == 0) return std::nullopt;
+    return id;
 }
 
 void update(db::Query& q, const Catalogue& c, const QString& id, const std::vector<db::Value>& values)

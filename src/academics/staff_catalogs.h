@@ -4,8 +4,10 @@
 // add. Column names come from these tables only; values are bound. Database
 // errors are thrown.
 #include "platform/db/query.h"
+#include "platform/db/save_token.h"
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace academics::personal {
@@ -26,8 +28,15 @@ extern const Catalogue kClocksCatalogue;
 
 // Whether a row has `value` in the catalogue's unique column.
 bool exists(db::Query& q, const Catalogue& c, const db::Value& value);
-// Returns the new row's key.
-qint64 insert(db::Query& q, const Catalogue& c, const std::vector<db::Value>& values);
+// Adds a row and returns its key; nothing when a row has its value in the
+// unique column already (exists). Runs under the press's save token
+// (db::insertOnce), checked before that value: a press after an unknown
+// outcome that meets its own earlier save answers that row's key, and a
+// catalogue with no unique column still stores one row per press.
+std::optional<qint64> insert(db::Query& q, const Catalogue& c, const std::vector<db::Value>& values,
+                             const QString& token);
+// What identifies one added row for its token: the catalogue and its values.
+QString content(const Catalogue& c, const std::vector<db::Value>& values);
 void update(db::Query& q, const Catalogue& c, const QString& id, const std::vector<db::Value>& values);
 void remove(db::Query& q, const Catalogue& c, const QString& id);
 

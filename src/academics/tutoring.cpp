@@ -38,14 +38,25 @@ void reportValues(db::Query& q, const MonthlyReport& r)
 
 } // namespace
 
-void addAdvising(db::Query& q, const AdvisingFile& a)
+QString content(const AdvisingFile& a)
 {
-    q.sql(
-        QStringLiteral("INSERT INTO asesorias (matricula, alumno, maestro, problema, canalizacion, fecha, seguimiento, "
-                       "asunto, observacion, grupo) VALUES (:matricula, :alumno, :maestro, :problema, :canalizacion, "
-                       ":fecha, :seguimiento, :asunto, :observacion, :grupo)"));
-    advisingValues(q, a);
-    q.exec();
+    return QStringList{
+        a.matricula,   a.alumno, a.maestro,     a.problema, a.canalizacion, a.fecha.toString(Qt::ISODate),
+        a.seguimiento, a.asunto, a.observacion, a.grupo}
+        .join(QChar(0x1f));
+}
+
+void addAdvising(db::Query& q, const AdvisingFile& a, const QString& token)
+{
+    db::insertOnce(q.connection(), token, QStringLiteral("asesoria"), [&](db::Connection&) -> qint64 {
+        q.sql(QStringLiteral(
+            "INSERT INTO asesorias (matricula, alumno, maestro, problema, canalizacion, fecha, seguimiento, "
+            "asunto, observacion, grupo) VALUES (:matricula, :alumno, :maestro, :problema, :canalizacion, "
+            ":fecha, :seguimiento, :asunto, :observacion, :grupo)"));
+        advisingValues(q, a);
+        q.exec();
+        return qint64(q.lastInsertId());
+    });
 }
 
 void changeAdvising(db::Query& q, const QString& id, const AdvisingFile& a)

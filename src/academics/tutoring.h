@@ -4,6 +4,7 @@
 // (informe_tutorias). Values are bound; column names come from this file only.
 // Database errors are thrown (db::Error), except the duplicates named below.
 #include "platform/db/query.h"
+#include "platform/db/save_token.h"
 #include <QDate>
 #include <QString>
 #include <array>
@@ -16,7 +17,11 @@ struct AdvisingFile {
     QDate fecha;
     QString seguimiento, asunto, observacion, grupo;
 };
-void addAdvising(db::Query& q, const AdvisingFile& a);
+// A new file, under the press's save token (db::insertOnce: no key tells two
+// files apart, so a press after an unknown outcome stores it once).
+void addAdvising(db::Query& q, const AdvisingFile& a, const QString& token);
+// What identifies one file for its token: every field it stores.
+QString content(const AdvisingFile& a);
 void changeAdvising(db::Query& q, const QString& id, const AdvisingFile& a);
 void removeAdvising(db::Query& q, const QString& id);
 

@@ -17,6 +17,10 @@ CorrectionResult correctConcept(db::Connection& school, const QString& companyDa
         if (q.eof()) return CorrectionResult::NotPending;
         const QString account = q.field("cuenta").str();
         const QString anterior = q.field("concepto").str();
+        // A line that holds the new concept already was corrected by this
+        // press's earlier try (an unknown outcome pressed again) or needs no
+        // change: its trail keeps the concept it held before that correction.
+        if (anterior == c.newConcept) return CorrectionResult::Corrected;
         q.sql(QStringLiteral("UPDATE ") + table
               + QStringLiteral(" SET concepto = :nuevo WHERE id = :id AND conciliado = 0"));
         q.param(":nuevo", c.newConcept).param(":id", c.id).exec();

@@ -625,16 +625,15 @@ void TF_Conciliacion::saveService(bank::Service service, Page& p, QLabel* total,
         // The connection is gone: the services after this one wait for the next "Conciliar".
         lostService_ = true;
         if (working_) working_->pause();
-        ui::error(
-            r.state == E::NotSaved
-                ? QStringLiteral("Se perdió la conexión con el servidor y los depósitos de %1 no se guardaron. "
-                                 "Pulse \"Limpiar\" y vuelva a conciliar.")
-                      .arg(fullName)
-                : QStringLiteral("Se perdió la conexión con el servidor y no se pudo confirmar si los depósitos de "
-                                 "%1 se guardaron. Pulse \"Limpiar\" y vuelva a conciliar: si ya estaban guardados "
-                                 "no se guardarán dos veces.")
-                      .arg(fullName),
-            kReconciliationModule);
+        ui::error(r.state == E::NotSaved
+                      ? QStringLiteral("Se perdió la conexión con el servidor y los depósitos de %1 no se guardaron. "
+                                       "Pulse \"Limpiar\" y vuelva a conciliar.")
+                            .arg(fullName)
+                      : QStringLiteral("El servidor no confirmó si los depósitos de %1 se guardaron. "
+                                       "Pulse \"Limpiar\" y vuelva a conciliar: si ya estaban guardados "
+                                       "no se guardarán dos veces.")
+                            .arg(fullName),
+                  kReconciliationModule);
         return;
     }
     serviceTokens_.erase(code);

@@ -92,7 +92,7 @@ inline const QString kLinesAlreadySaved =
 inline const QString kLinesNotSaved =
     QStringLiteral("Se perdió la conexión con el servidor y las líneas no se guardaron. Vuelva a guardarlas.");
 inline const QString kLinesUnknown =
-    QStringLiteral("Se perdió la conexión con el servidor y no se pudo confirmar si las líneas se guardaron. "
+    QStringLiteral("El servidor no confirmó si las líneas se guardaron. "
                    "Vuelva a guardarlas: si ya estaban guardadas no se guardarán dos veces.");
 inline const QString kLinesSavedAfterLoss =
     QStringLiteral("Se perdió la conexión con el servidor, pero las líneas sí se guardaron.");

@@ -86,6 +86,6 @@ inline const QString kAlreadyApplied = QStringLiteral("El saldo ya fue aplicado"
 inline const QString kCancellationNotSaved =
     QStringLiteral("Se perdió la conexión con el servidor y la cancelación no se guardó. Vuelva a cancelar el recibo.");
 inline const QString kCancellationUnknown =
-    QStringLiteral("Se perdió la conexión con el servidor y no se pudo confirmar si la cancelación se guardó. "
+    QStringLiteral("El servidor no confirmó si la cancelación se guardó. "
                    "Vuelva a cancelar el recibo: si ya estaba cancelado no se cancelará dos veces.");
 inline const QString kNoBalanceCharges = QStringLiteral("El alumno no tiene cargos pendientes para aplicar el saldo");

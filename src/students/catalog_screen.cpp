@@ -63,6 +63,7 @@ void CatalogScreen::btnAltasClick()
     const QString kind = QStringLiteral("ALTAS");
     if (!allowed(kind) || !checks(true)) return;
     const auto name = write(CatalogWrite::Add);
+    if (name) addToken_.settle();
     reportWrite(flow_.added, name, kind);
     if (name) afterWrite(CatalogWrite::Add);
 }

@@ -3,6 +3,7 @@
 // (permiso_catalogo), the question, the screen's checks, its write, the
 // success box, the audit log and the clearing. A screen states its boxes and
 // choices in CatalogFlow and its checks and writes in the hooks below.
+#include "platform/db/save_token.h"
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -58,6 +59,11 @@ protected:
     // A show that is not the window system's own runs FormShow.
     void showEvent(QShowEvent* e) override;
 
+    // The save token of an Altas whose rows have no natural key, for `content`
+    // (what the screen adds): the same content pressed again after an unknown
+    // outcome takes the same token and is stored once (db::insertOnce).
+    const QString& addToken(const QString& content) { return addToken_.forContent(content); }
+
     // The field that takes the focus after a refused right; none: the focus stays.
     void setRefusalFocus(QWidget* w) { refusalFocus_ = w; }
 
@@ -75,6 +81,7 @@ private:
     void reportWrite(const CatalogBox& box, const std::optional<QString>& name, const QString& kind);
     CatalogFlow flow_;
     QWidget* refusalFocus_ = nullptr;
+    db::PendingToken addToken_; // settled once an Altas went through
 };
 
 } // namespace students

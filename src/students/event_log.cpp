@@ -121,20 +121,30 @@ QString escapeHtml(const QString& content)
     return r;
 }
 
-qint64 insert(db::Query& q, const Event& e)
+QString content(const Event& e)
 {
-    q.sql(QStringLiteral("INSERT INTO bitacora_eventos (matricula, fecha_registro, tipo_evento, fecha_sucedio, evento,"
-                         " persona_reporta, area, id_materia) VALUES (:m, :fr, :t, :fs, :e, :p, :a, :mat)"));
-    q.param(":m", e.matricula);
-    q.param(":fr", dateText(e.fecha_registro));
-    q.param(":t", e.tipo_evento);
-    q.param(":fs", dateText(e.fecha_sucedio));
-    q.param(":e", e.evento);
-    q.param(":p", e.persona_reporta);
-    q.param(":a", e.area);
-    q.param(":mat", e.id_materia.isEmpty() ? db::Value() : db::Value(e.id_materia));
-    q.exec();
-    return qint64(q.lastInsertId());
+    return QStringList{e.matricula, dateText(e.fecha_registro), e.tipo_evento, dateText(e.fecha_sucedio),
+                       e.evento,    e.persona_reporta,          e.area,        e.id_materia}
+        .join(QChar(0x1f));
+}
+
+qint64 insert(db::Query& q, const Event& e, const QString& token)
+{
+    return db::insertOnce(q.connection(), token, QStringLiteral("bitacora"), [&](db::Connection&) -> qint64 {
+        q.sql(QStringLiteral(
+            "INSERT INTO bitacora_eventos (matricula, fecha_registro, tipo_evento, fecha_sucedio, evento,"
+            " persona_reporta, area, id_materia) VALUES (:m, :fr, :t, :fs, :e, :p, :a, :mat)"));
+        q.param(":m", e.matricula);
+        q.param(":fr", dateText(e.fecha_registro));
+        q.param(":t", e.tipo_evento);
+        q.param(":fs", dateText(e.fecha_sucedio));
+        q.param(":e", e.evento);
+        q.param(":p", e.persona_reporta);
+        q.param(":a", e.area);
+        q.param(":mat", e.id_materia.isEmpty() ? db::Value() : db::Value(e.id_materia));
+        q.exec();
+        return qint64(q.lastInsertId());
+    });
 }
 
 QString notice(const Event& e)

@@ -3,6 +3,7 @@
 // sends, the address test of the parents' addresses and the listing of a
 // student's events with their subject.
 #include "platform/db/query.h"
+#include "platform/db/save_token.h"
 #include "platform/net/smtp.h"
 #include <QDate>
 #include <QString>
@@ -37,8 +38,11 @@ struct Event {
     QString asignatura; // the chosen subject's name, empty when none
 };
 
-// Inserts the event and returns its key.
-qint64 insert(db::Query& q, const Event& e);
+// Inserts the event under the press's save token (db::insertOnce: a press
+// after an unknown outcome stores it once) and returns its key.
+qint64 insert(db::Query& q, const Event& e, const QString& token);
+// What identifies one event for its token: every field the screen saves.
+QString content(const Event& e);
 
 // The HTML notice of the event (details through StringToHtml, every
 // remaining carriage return as "</br>").

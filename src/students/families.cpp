@@ -54,16 +54,29 @@ QString valorPadres(const Row& f, const QString& c)
 }
 } // namespace
 
-QString insert(db::Query& q, const Row& f)
+QString content(const Row& f)
 {
-    const QStringList& cols = capturedColumns();
-    QStringList marks;
-    for (const QString& c : cols) marks << QLatin1Char(':') + c;
-    q.sql(QStringLiteral("INSERT INTO datos_padres (%1, hermanos, estatus) VALUES (%2, '0', 'Ninguno')")
-              .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
-    for (const QString& c : cols) q.param(QLatin1Char(':') + c, valorPadres(f, c));
-    q.exec();
-    return QString::number(q.lastInsertId());
+    QStringList v;
+    for (const QString& c : capturedColumns()) v << valorPadres(f, c);
+    return v.join(QChar(0x1f));
+}
+
+std::optional<QString> insert(db::Query& q, const Row& f, const QString& token)
+{
+    const qint64 id = db::insertOnce(q.connection(), token, QStringLiteral("familia"), [&](db::Connection&) -> qint64 {
+        if (isDuplicate(q, valorPadres(f, QStringLiteral("pa_nombre")), valorPadres(f, QStringLiteral("ma_nombre"))))
+            return 0;
+        const QStringList& cols = capturedColumns();
+        QStringList marks;
+        for (const QString& c : cols) marks << QLatin1Char(':') + c;
+        q.sql(QStringLiteral("INSERT INTO datos_padres (%1, hermanos, estatus) VALUES (%2, '0', 'Ninguno')")
+                  .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+        for (const QString& c : cols) q.param(QLatin1Char(':') + c, valorPadres(f, c));
+        q.exec();
+        return qint64(q.lastInsertId());
+    });
+    if (id == 0) return std::nullopt;
+    return QString::number(id);
 }
 
 void update(db::Query& q, const QString& id, const Row& f)

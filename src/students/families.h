@@ -3,6 +3,7 @@
 // screens hold them and enter SQL as bound parameters. Database errors are
 // thrown (db::Error).
 #include "platform/db/query.h"
+#include "platform/db/save_token.h"
 #include <QString>
 #include <QStringList>
 #include <map>
@@ -26,8 +27,13 @@ std::optional<Row> read(db::Query& q, const QString& id);
 bool isDuplicate(db::Query& q, const QString& parentName, const QString& teacherName);
 
 // Inserts the captured columns with hermanos "0" and estatus "Ninguno" (no
-// pass_fweb) and returns the new id, from the insert itself.
-QString insert(db::Query& q, const Row& f);
+// pass_fweb) and returns the new id, from the insert itself; nothing when a
+// family has these parents' names already (isDuplicate). Runs under the
+// press's save token (db::insertOnce), checked before the names: a press
+// after an unknown outcome that meets its own earlier save answers its id.
+std::optional<QString> insert(db::Query& q, const Row& f, const QString& token);
+// What identifies one new family for its token: its captured columns.
+QString content(const Row& f);
 
 // Writes the captured columns of the family; hermanos, estatus and pass_fweb stay.
 void update(db::Query& q, const QString& id, const Row& f);

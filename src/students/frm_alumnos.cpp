@@ -457,8 +457,12 @@ void Tf_alumnos::bguardarClick()
     }
     students::StudentCapture c = studentsCapture(*this);
     c.id_grupo = id_grupook;
-    const students::AddResult r = students::addStudent(dm->CONEXION_COLEGIO, c, studentsContext());
+    students::SaveContext context = studentsContext();
+    context.log = [](const QString& m, const QString& d, const QString& k) { dm->log(m, d, k); };
+    const students::AddResult r =
+        students::addStudent(dm->CONEXION_COLEGIO, c, context, saveToken_.forContent(students::content(c)));
     if (r.rejection) return showRejection(*r.rejection);
+    saveToken_.settle();
 
     const students::AddDone& a = r.alta;
     id_grado = a.id_grado;
@@ -473,7 +477,6 @@ void Tf_alumnos::bguardarClick()
     }
     matricula_alumno = a.matricula;
     generacorreo();
-    dm->log(students::student_form::kStudentsTitle, a.matricula, QStringLiteral("ALTAS"));
     ui::info(QStringLiteral("Alumno Registrado Éxito"), students::student_form::kStudentsTitle);
     for (int p : {pBitacora, pClinica, pAhorros}) pagealumnos->setTabEnabled(p, true);
     pagealumnos->setCurrentIndex(pPersonales);

@@ -8,6 +8,7 @@
 // clears each page. Field rules fire only on a person's change.
 // frm_alumnos.cpp holds the form's frame, modes, saves and load; each page has
 // a file of its own (frm_alumnos_<page>.cpp: its building, clearing and rules).
+#include "platform/db/save_token.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -204,6 +205,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    db::PendingToken saveToken_; // a new student's, until its save is known
     void buildPersonal(QWidget* w);
     void buildParent(QWidget* w);
     void buildMoreData(QWidget* w);

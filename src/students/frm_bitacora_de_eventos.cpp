@@ -152,7 +152,8 @@ void Tf_bitacora_de_eventos::bguardarClick()
     e.area = tarea->text();
     e.id_materia = id_asignatura;
     e.asignatura = lasignatura->text();
-    const qint64 id = students::events::insert(dm->q1, e);
+    const qint64 id = students::events::insert(dm->q1, e, saveToken_.forContent(students::events::content(e)));
+    saveToken_.settle();
     if (id > 0) dm->log(kEventLogTitle, QString::number(id), QStringLiteral("ALTAS"));
     f_alumnos->llenabitacora();
 

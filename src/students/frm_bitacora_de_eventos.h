@@ -1,6 +1,7 @@
 #pragma once
 // The event screen: records one event of the student the student form holds,
 // then mails its notice to the staff mailbox and to the student's parents.
+#include "platform/db/save_token.h"
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
@@ -36,6 +37,9 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* e) override;
+
+private:
+    db::PendingToken saveToken_; // the event's, until its save is known
 };
 
 extern Tf_bitacora_de_eventos* f_bitacora_de_eventos;

@@ -325,11 +325,15 @@ void Tf_padres::bguardarClick()
 {
     if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
     if (!validate(true)) return;
-    if (students::families::isDuplicate(dm->q1, tnombrep->text(), tnombrem->text())) {
+    const students::families::Row row = parentsRow(*this);
+    const std::optional<QString> saved =
+        students::families::insert(dm->q1, row, saveToken_.forContent(students::families::content(row)));
+    if (!saved) {
         ui::refuse(QStringLiteral("Los padres ya fueron dados de alta"), kParentsTitle, tnombrep);
         return;
     }
-    const QString id = students::families::insert(dm->q1, parentsRow(*this));
+    saveToken_.settle();
+    const QString id = *saved;
     ui::info(QStringLiteral("Guardado con Éxito"), kParentsTitle);
     limpiarpadres();
     dm->log(kModuloPadres, id, QStringLiteral("ALTAS"));

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/db/save_token.h"
 #include "platform/ui/input_rules.h"
 // The family form: adds, changes and deletes families (father, mother, other
 // authorised person). Opened from the menu and by the student form, which it
@@ -53,6 +54,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    db::PendingToken saveToken_; // a new family's, until its save is known
     ui::ColumnEdits columns() const;
     // The six checks; Guardar asks e-mails before telephones, Actualizar after.
     bool validate(bool emailsFirst);

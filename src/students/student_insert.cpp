@@ -3,9 +3,11 @@
 #include "core/validation.h"
 #include "platform/db/error.h"
 #include "platform/db/retry.h"
+#include "platform/db/save_token.h"
 #include "platform/errors.h"
 #include "platform/money.h"
 #include "students/documents.h"
+#include "students/frm_alumnos_comun.h"
 #include "students/student_rules.h"
 #include <stdexcept>
 
@@ -219,7 +221,77 @@ bool lockFamily(db::Query& q, const QString& idPadre)
     return any;
 }
 
-AddResult addStudent(db::Connection& conn, const StudentCapture& c, const SaveContext& s)
+QString content(const StudentCapture& c)
+{
+    QStringList v{c.matricula,
+                  c.apellidop,
+                  c.apellidom,
+                  c.nombres,
+                  c.curp,
+                  c.dia,
+                  c.mes,
+                  c.ano,
+                  c.sexo,
+                  c.ciudad_nacimiento,
+                  c.grupo,
+                  c.nivel,
+                  c.id_grupo,
+                  c.id_grado,
+                  c.id_nivel,
+                  c.ciclo_escolar,
+                  c.ciclo_reinscripcion,
+                  c.tipo_insc,
+                  c.status,
+                  c.beca_sep,
+                  c.descuento_beca,
+                  c.autoriza,
+                  c.descuento_empresa,
+                  c.descripcion,
+                  c.id_padre,
+                  c.dias_recargos,
+                  c.esc_procedencia,
+                  c.esc_publica,
+                  c.ult_promedio,
+                  c.fecha_inscripcion.toString(Qt::ISODate),
+                  c.fecha_reinscripcion.toString(Qt::ISODate),
+                  c.observaciones,
+                  c.factura,
+                  c.cliente_fiscal,
+                  c.pass_fact,
+                  c.folio_reloj,
+                  c.delivered.join(QChar(0x1e)),
+                  c.banco_ahorro,
+                  c.clabe_ahorro,
+                  c.titular_ahorro};
+    for (const bool b : {c.beca_inscripcion, c.estancia, c.comedor, c.ahorro}) v << QString::number(int(b));
+    return v.join(QChar(0x1f));
+}
+
+namespace {
+// The student an earlier press of the token stored, as its save answered it.
+AddResult storedBefore(db::Query& q, const QString& enrolment)
+{
+    AddResult r;
+    r.alreadySaved = true;
+    q.sql(QStringLiteral("SELECT a.matricula, a.referencia, a.referencia_libros, a.referencia_uniformes, a.id_grado, "
+                         "a.id_nivel, p.hermanos FROM alumnos a LEFT JOIN datos_padres p ON p.id = a.id_papa "
+                         "WHERE a.matricula = :m"));
+    q.param(":m", enrolment);
+    q.open();
+    if (!q.eof()) {
+        r.alta.matricula = q.field("matricula").str();
+        r.alta.references = {q.field("referencia").str(), q.field("referencia_libros").str(),
+                             q.field("referencia_uniformes").str()};
+        r.alta.id_grado = q.field("id_grado").str();
+        r.alta.id_nivel = q.field("id_nivel").str();
+        r.alta.hermanos = q.field("hermanos").str();
+    }
+    q.close();
+    return r;
+}
+} // namespace
+
+AddResult addStudent(db::Connection& conn, const StudentCapture& c, const SaveContext& s, QString token)
 {
     AddResult r;
     db::Query q(conn);
@@ -227,6 +299,10 @@ AddResult addStudent(db::Connection& conn, const StudentCapture& c, const SaveCo
         r.rejection = std::move(x);
         return r;
     };
+    if (token.isEmpty()) token = db::newSaveToken();
+    // A press after an unknown outcome meets its own student before the
+    // checks, which would refuse it as a CURP already registered.
+    if (const qint64 saved = db::savedDocument(conn, token)) return storedBefore(q, QString::number(saved));
 
     if (auto x = checkRequired(c, true)) return rejection(*x);
     if (auto x = checkDiscounts(c)) return rejection(*x);
@@ -261,13 +337,16 @@ AddResult addStudent(db::Connection& conn, const StudentCapture& c, const SaveCo
     const QString reinsc = c.ciclo_reinscripcion == kNoReEnrolmentCycle ? QString() : c.ciclo_reinscripcion;
     const QDate enrolment = c.fecha_inscripcion;
 
-    // Run again whole when another workstation's save met this one on a lock.
+    // Run again whole when another workstation's save met this one on a lock,
+    // under the same token (db::saveOnce), so the student is stored once.
     const AddResult antes = r;
-    return db::inTransaction(conn, [&](db::Transaction& tx) -> AddResult {
+    const db::SaveOutcome o = db::saveOnce(conn, token, QStringLiteral("alumno"), [&](db::Connection&) -> qint64 {
         r = antes;
         // The family checked above may have been deleted since: the locked row decides.
-        if (!lockFamily(q, c.id_padre))
-            return rejection({QStringLiteral("El Id del Padre de familia no existe"), 1, QStringLiteral("tid_padre")});
+        if (!lockFamily(q, c.id_padre)) {
+            rejection({QStringLiteral("El Id del Padre de familia no existe"), 1, QStringLiteral("tid_padre")});
+            return 0;
+        }
         q.sql(QStringLiteral(
             "INSERT INTO alumnos (apellidop, apellidom, nombres, sexo, ciudad_nacimiento, fecha_nacimiento, curp, "
             "id_nivel, id_grado, id_grupo, ciclo_escolar, ciclo_reinsc, aut_beca_sep, aut_beca_emp, "
@@ -291,7 +370,10 @@ AddResult addStudent(db::Connection& conn, const StudentCapture& c, const SaveCo
             q.exec();
         } catch (const db::Error& e) {
             // Another workstation stored the same CURP since the check.
-            if (e.isDuplicateKey()) return rejection({kCurpExists, 0, QStringLiteral("tcurp")});
+            if (e.isDuplicateKey()) {
+                rejection({kCurpExists, 0, QStringLiteral("tcurp")});
+                return 0;
+            }
             throw;
         }
         const QString enrolmentNo = QString::number(q.lastInsertId());
@@ -329,9 +411,21 @@ AddResult addStudent(db::Connection& conn, const StudentCapture& c, const SaveCo
         q.param(":c", c.ciclo_escolar);
         q.exec();
 
-        tx.commit();
-        return r;
+        // Its audit row goes with it, or not at all.
+        if (s.log) s.log(student_form::kStudentsTitle, enrolmentNo, QStringLiteral("ALTAS"));
+        return enrolmentNo.toLongLong();
     });
+    using State = db::SaveOutcome::State;
+    switch (o.state) {
+    case State::Saved: return r;
+    case State::Refused: return r; // the rejection set above
+    case State::AlreadySaved: return storedBefore(q, QString::number(o.document));
+    case State::NotSaved:
+        throw db::Error(2013, QStringLiteral("HY000"), QStringLiteral("Lost connection before the student was stored"));
+    case State::Unknown: break;
+    }
+    throw db::Error(2013, QStringLiteral("HY000"), QStringLiteral("The new student's outcome is unknown"))
+        .markOutcomeUnknown();
 }
 
 } // namespace students

@@ -7,6 +7,7 @@
 // SQL as bound parameters. A refusal is returned before anything is written;
 // database errors are thrown (db::Error) and leave nothing written; a birth
 // date the calendar lacks throws std::invalid_argument before any write.
+#include "core/audit_log.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "students/references.h"
@@ -58,6 +59,9 @@ struct SaveContext {
     QString ciclo_sesion; // sesion.ciclo_escolar
     QString homoclave;
     QDate fecha_sistema;
+    // The audit log of the new student's "ALTAS" row, written inside the
+    // save's transaction (stored with the student or not at all); empty: none.
+    core::AuditLog log = {};
 };
 
 // A refusal: the message (title "Alumnos"), the page to show (-1: stay) and
@@ -79,9 +83,17 @@ struct AddDone {
 struct AddResult {
     std::optional<Rejection> rejection;
     AddDone alta;
+    bool alreadySaved = false; // stored by an earlier press of the same token
 };
 
-AddResult addStudent(db::Connection& conn, const StudentCapture& c, const SaveContext& s);
+// Runs under the press's save token (db::saveOnce), looked up before the
+// checks: a press that meets its own earlier save (stored under an unknown
+// outcome) answers that student as saved (alreadySaved), writing nothing. An
+// empty token draws one (a press of its own). A save not known stored throws
+// a db::Error: the lost connection (nothing stored) or of unknown outcome.
+AddResult addStudent(db::Connection& conn, const StudentCapture& c, const SaveContext& s, QString token = {});
+// What identifies one new student for its token: what the form captured.
+QString content(const StudentCapture& c);
 
 } // namespace students
 

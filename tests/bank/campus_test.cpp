@@ -571,6 +571,38 @@ TEST_F(Votes, EachCaptureIsStoredOnceWhateverItsCommitIsAnswered)
     openForm(f_votos);
     openForm(f_pizarra);
     testsupport::expectStoredOnceUnderEveryCommitAnswer(school.relay, saves);
+    // The same captures with the COMMIT's answer lost with the connection or
+    // answered 1180, and dropped before it ran.
+    testsupport::expectStoredOnceWhenAnswerLost(school.relay, saves);
+}
+
+// The day's cafeteria income is one insert, single by its day's UNIQUE key:
+// its answer lost after the server applied it (the connection cut, or 1180),
+// it is stored once, told of unknown outcome, and a second press is told the
+// day exists.
+TEST_F(Campus, ACafeteriaIncomeWhoseAnswerIsLostIsStoredOnce)
+{
+    testsupport::ThroughRelay school(dm->CONEXION_COLEGIO);
+    TfrmCaptCafe* f = openForm(frmCaptCafe);
+    std::vector<testsupport::PressedSave> saves = {
+        {"the day's cafeteria income",
+         [f] {
+             schoolSql(QStringLiteral("DELETE FROM cafe_captura"));
+             f->dtp->setDate(QDate(2026, 9, 14));
+             f->txtIngreso->setText(QStringLiteral("1250.5"));
+         },
+         [this, f] {
+             messages.clear();
+             ui::guarded([f] { f->btnGuardarClick(); });
+             return messages.texts();
+         },
+         [] { return schoolRows(QStringLiteral("SELECT fecha, cantidad FROM cafe_captura")); },
+         {QStringLiteral("Guardado con exito")},
+         {QStringLiteral("Ya existe un registro de ese día.")}},
+    };
+    saves[0].lostAt = "INSERT INTO cafe_captura";
+    saves[0].match = testsupport::TcpRelay::Match::RunOnly;
+    testsupport::expectStoredOnceWhenAnswerLost(school.relay, saves);
 }
 
 } // namespace

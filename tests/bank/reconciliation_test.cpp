@@ -21,6 +21,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/working.h"
 #include "students/frm_busqueda_alumnos.h"
+#include "support/commit_answers.h"
 #include "support/concurrent_pairs.h"
 #include "support/forced_deadlock.h"
 #include "support/lock_waits.h"
@@ -948,6 +949,47 @@ TEST_F(Reconciliation, AConceptCorrectionEndedByADeadlockRunsAgainWhole)
     EXPECT_EQ(
         databaseRows(kSchool, QStringLiteral("SELECT CONCAT(concepto_ant, '>', concepto_nuevo) FROM movbancos_ajuste")),
         QStringList{"MCE73>MCE37"});
+}
+
+// The concept correction whose answer is lost after the server applied it
+// (the COMMIT's answer cut, or an error in its place), pressed again: the
+// line corrected once, and its one trail record still names the concept the
+// line held before the correction, never the new one twice.
+TEST_F(Reconciliation, AConceptCorrectionPressedAgainKeepsTheTrailOfTheFirstConcept)
+{
+    int id = 0;
+    testsupport::ThroughRelay school(dm->CONEXION_COLEGIO);
+    const QString corrected = QStringLiteral("(corrected)");
+    const std::vector<testsupport::PressedSave> saves = {
+        {"a concept correction",
+         [&] {
+             sql(QStringLiteral("DELETE FROM movbancos_ajuste"), kSchool);
+             sql(QStringLiteral("DELETE FROM ban_movbancos_imp"), kCompany);
+             id = deposit(QStringLiteral("REF9"), QStringLiteral("100"));
+         },
+         [&] {
+             try {
+                 const bank::CorrectionResult r =
+                     bank::correctConcept(dm->CONEXION_COLEGIO, kCompany,
+                                          {id, QStringLiteral("REF1"), QStringLiteral("tecleado mal"),
+                                           QStringLiteral("banco"), QDateTime(QDate(2026, 3, 6), QTime(10, 0))});
+                 return QStringList{r == bank::CorrectionResult::Corrected ? corrected : kLineAlreadyReconciled};
+             } catch (const db::Error& e) {
+                 return QStringList{db::userText(e)};
+             }
+         },
+         [&] {
+             return databaseRows(kCompany, QStringLiteral("SELECT concepto FROM ban_movbancos_imp"))
+                    + databaseRows(kSchool, QStringLiteral("SELECT CONCAT_WS('>', concepto_ant, concepto_nuevo, "
+                                                           "observacion) FROM movbancos_ajuste"));
+         },
+         {corrected}},
+    };
+    testsupport::expectStoredOnceUnderEveryCommitAnswer(school.relay, saves);
+    testsupport::expectStoredOnceWhenAnswerLost(school.relay, saves);
+    EXPECT_EQ(
+        databaseRows(kSchool, QStringLiteral("SELECT CONCAT(concepto_ant, '>', concepto_nuevo) FROM movbancos_ajuste")),
+        QStringList{"REF9>REF1"});
 }
 
 // A batch on a connection that died while idle: its transaction opens on a

@@ -9,6 +9,7 @@
 #include "students/event_log.h"
 #include "students/frm_alumnos.h"
 #include "students/frm_bitacora_de_eventos.h"
+#include "support/commit_answers.h"
 #include "support/documents.h"
 #include "support/peers.h"
 #include <QCoreApplication>
@@ -277,6 +278,34 @@ TEST_F(EventLog, AMailFailureAfterTheInsertKeepsTheEvent)
     EXPECT_EQ(schoolValue(QStringLiteral("SELECT COUNT(*) FROM bitacora_eventos")), QStringLiteral("1"));
     EXPECT_EQ(auditLog(), QStringList{"Bitácora de eventos|1|ALTAS"});
     EXPECT_EQ(column(2), QStringList{"PERMISO"});
+}
+
+// The event saved while its answer is lost after the server applied it (the
+// connection cut, or 1180 in place of the answer), then "Guardar" pressed
+// again: one event, told saved or of unknown outcome, never the lost
+// connection or a raw code while it is stored, and the second press told saved.
+TEST_F(EventLog, AnEventWhoseAnswerIsLostIsStoredOnce)
+{
+    ThroughRelay school(dm->CONEXION_COLEGIO);
+    const std::vector<PressedSave> saves = {
+        {"an event-log entry",
+         [] {
+             sql(QStringLiteral("DELETE FROM bitacora_eventos; DELETE FROM log; DELETE FROM save_tokens"));
+             fill("PERMISO", "SALE TEMPRANO");
+         },
+         [this] {
+             msgs.clear();
+             ui::guarded([] { f_bitacora_de_eventos->bguardarClick(); });
+             return msgs.texts();
+         },
+         [] {
+             return schoolRows("SELECT matricula, fecha_registro, tipo_evento, fecha_sucedio, evento, persona_reporta "
+                               "FROM bitacora_eventos")
+                    + schoolRows("SELECT modulo, tipo_mov FROM log") + schoolRows("SELECT kind FROM save_tokens");
+         },
+         {QStringLiteral("Mensaje enviado correctamente."), QStringLiteral("Evento guardado con éxito")}},
+    };
+    expectStoredOnceWhenAnswerLost(school.relay, saves);
 }
 
 TEST_F(EventLog, EventPageFilters)

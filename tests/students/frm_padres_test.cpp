@@ -3,6 +3,7 @@
 #include "students/frm_alumnos.h"
 #include "students/frm_busqueda_padres.h"
 #include "students/frm_padres.h"
+#include "support/commit_answers.h"
 #include <functional>
 
 using namespace testsupport;
@@ -231,6 +232,33 @@ TEST_F(Parents, SavingAFamily)
     ASSERT_EQ(msgs.texts(), QStringList{"No tiene permiso para dar de alta"});
     EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Aviso"));
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM datos_padres"), "2");
+}
+
+// A new family whose answer is lost after the server applied it (the
+// connection cut, or 1180 in place of the answer), then "Guardar" pressed
+// again: one family, told saved or of unknown outcome, and the second press
+// told saved (never that the parents were registered already: it met its own save).
+TEST_F(Parents, ANewFamilyWhoseAnswerIsLostIsStoredOnce)
+{
+    ThroughRelay school(dm->CONEXION_COLEGIO);
+    const std::vector<PressedSave> saves = {
+        {"a new family",
+         [] {
+             sql(QStringLiteral("DELETE FROM datos_padres; DELETE FROM log; DELETE FROM save_tokens"));
+             fillFamily();
+         },
+         [this] {
+             msgs.clear();
+             ui::guarded([] { f_padres->bguardarClick(); });
+             return msgs.texts();
+         },
+         [] {
+             return schoolRows("SELECT pa_nombre, ma_nombre, pa_dom, otro_nombre, hermanos, estatus FROM datos_padres")
+                    + schoolRows("SELECT modulo, tipo_mov FROM log");
+         },
+         {QStringLiteral("Guardado con Éxito")}},
+    };
+    expectStoredOnceWhenAnswerLost(school.relay, saves);
 }
 
 TEST_F(Parents, LoadingAndUpdatingKeepTheStudentFigures)

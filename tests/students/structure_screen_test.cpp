@@ -11,6 +11,7 @@
 #include "students/frm_niveles.h"
 #include "students/structure.h"
 #include "support/app_fixture.h"
+#include "support/commit_answers.h"
 #include "support/recorder.h"
 #include "support/school_db.h"
 #include "support/widgets.h"
@@ -143,6 +144,53 @@ TEST_F(SchoolStructure, LevelsAreAddedOnceAndLogged)
     EXPECT_EQ(msgs.messages[0].text, QStringLiteral("No tiene permiso para dar de alta"));
     EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Aviso"));
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM niveles"), "1");
+}
+
+// The structure catalogues are single by their UNIQUE keys: a level and a
+// grade whose answer is lost after the server applied the insert (the
+// connection cut, or 1180 in place of the answer) are stored once, told of
+// unknown outcome (never the lost connection or a raw code), and a second
+// press is told the row exists. (Their audit row is written after the insert,
+// by the press told it was added: after an unknown outcome there is none.)
+TEST_F(SchoolStructure, StructureRowsWhoseAnswerIsLostAreStoredOnceAndToldSo)
+{
+    ThroughRelay school(dm->CONEXION_COLEGIO);
+    const auto press = [this](void (*p)()) {
+        return [this, p] {
+            msgs.clear();
+            ui::guarded(p);
+            return msgs.texts();
+        };
+    };
+    std::vector<PressedSave> saves = {
+        {"a level",
+         [this] {
+             schoolSql(QStringLiteral("DELETE FROM niveles; DELETE FROM log"));
+             newLevel(QStringLiteral("PRIMARIA"));
+         },
+         press([] { f_niveles->btnAltasClick(); }),
+         [] { return schoolRows("SELECT descripcion, calf FROM niveles"); },
+         {QStringLiteral("Nivel insertado correctamente !")},
+         {QStringLiteral("Ya existe el nivel, favor de corregirlo.")}},
+        {"a grade",
+         [this] {
+             schoolSql(QStringLiteral("DELETE FROM grados; DELETE FROM niveles; DELETE FROM log"));
+             levelRows();
+             f_grados->FormShow();
+             f_grados->Edit2->setText(QStringLiteral("TERCERO"));
+             choose(f_grados->ComboBox1, QStringLiteral("PRIMARIA"));
+             f_grados->RadioButton1->setChecked(true);
+             f_grados->RadioButton4->setChecked(true);
+         },
+         press([] { f_grados->btnAltasClick(); }),
+         [] { return schoolRows("SELECT descripcion, clave_nivel FROM grados"); },
+         {QStringLiteral("Grado insertado correctamente !")},
+         {QStringLiteral("Ya existe grado, favor de corregirlo.")}},
+    };
+    saves[0].lostAt = "INSERT INTO niveles";
+    saves[1].lostAt = "INSERT INTO grados";
+    for (PressedSave& s : saves) s.match = TcpRelay::Match::RunOnly;
+    expectStoredOnceWhenAnswerLost(school.relay, saves);
 }
 
 TEST_F(SchoolStructure, LoadingAndChangingALevel)

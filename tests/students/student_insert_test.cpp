@@ -397,4 +397,40 @@ TEST_F(StudentInsert, ANewStudentIsStoredOnceWhateverItsCommitIsAnswered)
     expectStoredOnceUnderEveryCommitAnswer(school.relay, saves);
 }
 
+// A new student under an unknown outcome (the COMMIT's answer cut, or an
+// error in its place after the server applied it), then "Guardar" pressed
+// again: one student with its one "ALTAS" audit row (written in the save's
+// own transaction), and the second press, meeting its own earlier save, told
+// it was saved, never refused as a CURP already registered.
+TEST_F(StudentInsert, ANewStudentUnderAnUnknownOutcomeKeepsItsAuditRowAndIsToldSaved)
+{
+    ThroughRelay school(dm->CONEXION_COLEGIO);
+    const QString disabled = QStringLiteral("(Guardar is disabled)");
+    const std::vector<PressedSave> saves = {
+        {"a new student",
+         [this] {
+             TearDown();
+             SetUp();
+             msgs.clear();
+             fillNew();
+         },
+         [this, disabled] {
+             msgs.clear();
+             if (!f_alumnos->bguardar->isEnabled()) return QStringList{disabled};
+             ui::guarded([] { f_alumnos->bguardarClick(); });
+             return msgs.texts();
+         },
+         [] {
+             return schoolRows("SELECT apellidop, apellidom, nombres, curp FROM alumnos")
+                    + schoolRows("SELECT status, ciclo_escolar FROM historial_insc")
+                    + schoolRows("SELECT modulo, tipo_mov FROM log")
+                    + schoolRows("SELECT COUNT(*) FROM documentos_alumnos");
+         },
+         {QStringLiteral("Alumno Registrado Éxito")},
+         {disabled}},
+    };
+    expectStoredOnceWhenAnswerLost(school.relay, saves);
+    expectStoredOnceUnderEveryCommitAnswer(school.relay, saves);
+}
+
 } // namespace

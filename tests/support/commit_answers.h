@@ -53,6 +53,10 @@ struct PressedSave {
     std::function<QStringList()> stored; // what the save stores, read directly on the server
     QStringList saved;                   // what a press that stored it tells
     QStringList again = {};              // what a press after it was stored may tell besides
+    // Where its answer is lost (expectStoredOnceWhenAnswerLost): the COMMIT of
+    // a save in a transaction, or the text of a single write, found at its run.
+    QByteArray lostAt = QByteArray("\x03") + "COMMIT";
+    TcpRelay::Match match = TcpRelay::Match::AnyChunk;
 };
 
 // Each save pressed once untouched gives the rows it stores; then under each
@@ -89,6 +93,71 @@ inline void expectStoredOnceUnderEveryCommitAnswer(TcpRelay& relay, const std::v
             for (const QString& told : second)
                 EXPECT_TRUE(s.saved.contains(told) || s.again.contains(told)) << told.toStdString();
         }
+    }
+}
+
+// Each save, whatever its kind, under the two answers lost after the server
+// applied its write (the COMMIT of its transaction, or the single write):
+// the connection cut before the answer, and 1180 in place of it. The first
+// press stores it and tells it saved or of unknown outcome (never the lost
+// connection or a raw code while it is stored); after an unknown outcome a
+// second press leaves the rows of one untouched press, told saved (or what a
+// press after a save tells). Then the write dropped before the server ran it.
+inline void expectStoredOnceWhenAnswerLost(TcpRelay& relay, const std::vector<PressedSave>& saves)
+{
+    struct Loss {
+        const char* name;
+        bool cut; // the connection cut, else 1180 answered
+    };
+    const Loss losses[] = {{"the answer lost with the connection", true}, {"1180 after it was applied", false}};
+    for (const PressedSave& s : saves) {
+        SCOPED_TRACE(s.name);
+        s.reset();
+        const QStringList before = s.stored();
+        for (const QString& told : s.press()) EXPECT_TRUE(s.saved.contains(told)) << told.toStdString();
+        const QStringList once = s.stored();
+        ASSERT_NE(once, before) << "an untouched press stored nothing";
+        for (const Loss& l : losses) {
+            SCOPED_TRACE(l.name);
+            s.reset();
+            if (l.cut)
+                relay.armCut(s.lostAt, TcpRelay::Cut::ForwardThenClose, s.match);
+            else
+                relay.armError(s.lostAt, 1180, "HY000", "Got error 6 \"No such device or address\" during COMMIT", true,
+                               s.match);
+            const QStringList first = s.press();
+            EXPECT_TRUE(relay.cutDone());
+            ASSERT_FALSE(first.isEmpty());
+            for (const QString& told : first)
+                EXPECT_TRUE(told == db::unknownOutcomeText() || s.saved.contains(told)) << told.toStdString();
+            // A press told saved is done: pressed again, a screen that keeps
+            // what was typed adds another row, as it should.
+            if (!first.contains(db::unknownOutcomeText())) {
+                EXPECT_EQ(s.stored(), once) << "told saved, yet not what one press stores";
+                continue;
+            }
+            // What a screen writes after its save (an audit row) may wait for the press that learns it saved.
+            EXPECT_NE(s.stored(), before) << "the first press stored nothing";
+            const QStringList second = s.press();
+            EXPECT_EQ(s.stored(), once) << "not what one press stores";
+            ASSERT_FALSE(second.isEmpty());
+            for (const QString& told : second)
+                EXPECT_TRUE(s.saved.contains(told) || s.again.contains(told)) << told.toStdString();
+        }
+        // Its neighbour: the write dropped on its way, never run. Nothing is
+        // stored; the press is told the connection was lost (a token looked
+        // up) or of unknown outcome, and a second press stores it once.
+        SCOPED_TRACE("the write dropped before the server ran it");
+        s.reset();
+        relay.armCut(s.lostAt, TcpRelay::Cut::DropThenClose, s.match);
+        const QStringList first = s.press();
+        EXPECT_TRUE(relay.cutDone());
+        EXPECT_EQ(s.stored(), before) << "a write that never ran stored something";
+        for (const QString& told : first)
+            EXPECT_TRUE(told == db::unknownOutcomeText() || told == db::lostConnectionText()) << told.toStdString();
+        const QStringList second = s.press();
+        EXPECT_EQ(s.stored(), once) << "not what one press stores";
+        for (const QString& told : second) EXPECT_TRUE(s.saved.contains(told)) << told.toStdString();
     }
 }
 

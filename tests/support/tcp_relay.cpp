@@ -112,11 +112,12 @@ TcpRelay::~TcpRelay()
     for (std::thread& t : pumps_) t.join();
 }
 
-void TcpRelay::armCut(const QByteArray& marker, Cut how)
+void TcpRelay::armCut(const QByteArray& marker, Cut how, Match match)
 {
     std::lock_guard<std::mutex> l(mu_);
     marker_ = marker;
     how_ = how;
+    match_ = match;
     errorPacket_.clear();
     errorAfterApply_ = false;
     done_ = false;
@@ -124,7 +125,7 @@ void TcpRelay::armCut(const QByteArray& marker, Cut how)
 }
 
 void TcpRelay::armError(const QByteArray& marker, int code, const QByteArray& sqlState, const QByteArray& message,
-                        bool applied)
+                        bool applied, Match match)
 {
     // ERR packet: 0xff, the code (2 bytes), '#', the 5-character state, the
     // text; sequence 1, the first answer to a command.
@@ -144,6 +145,7 @@ void TcpRelay::armError(const QByteArray& marker, int code, const QByteArray& sq
     std::lock_guard<std::mutex> l(mu_);
     marker_ = marker;
     how_ = Cut::DropKeepServer;
+    match_ = match;
     errorPacket_ = packet;
     errorAfterApply_ = applied;
     done_ = false;
@@ -208,7 +210,9 @@ void TcpRelay::pump(int client)
             if (armed_) {
                 std::lock_guard<std::mutex> l(mu_);
                 const auto holdsMarker = [&] {
-                    if (chunk.contains(marker_)) return true;
+                    // The command byte of the chunk's first packet: a text query is 0x03.
+                    const bool textQuery = chunk.size() > 4 && uchar(chunk[4]) == 0x03;
+                    if ((match_ == Match::AnyChunk || textQuery) && chunk.contains(marker_)) return true;
                     for (const QByteArray& text : executed)
                         if (text.contains(marker_)) return true;
                     return false;
@@ -228,8 +232,8 @@ void TcpRelay::pump(int client)
                 continue;
             }
             if (cut && !errorPacket.isEmpty()) {
-                ::send(client, errorPacket.constData(), size_t(errorPacket.size()), MSG_NOSIGNAL);
                 cutDoneNow();
+                ::send(client, errorPacket.constData(), size_t(errorPacket.size()), MSG_NOSIGNAL);
                 continue;
             }
             if (!cut || how == Cut::ForwardThenClose) ::send(server, buf, size_t(got), MSG_NOSIGNAL);
@@ -263,9 +267,9 @@ void TcpRelay::pump(int client)
             if (!clientOpen) break;
             statements.fromServer(QByteArray(buf, got));
             if (!answerInstead.isEmpty()) { // the answer of the marked command (a short OK): replaced
+                cutDoneNow();               // before the client reads it, so that it is done once the client knows
                 ::send(client, answerInstead.constData(), size_t(answerInstead.size()), MSG_NOSIGNAL);
                 answerInstead.clear();
-                cutDoneNow();
                 continue;
             }
             if (answerPending) { // the answer of the cut command: discarded

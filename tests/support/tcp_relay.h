@@ -37,14 +37,19 @@ public:
     // neither side any more (their data piles up until the sockets' windows
     // close) and closes neither; new connections still pass.
     enum class Cut { ForwardThenClose, DropThenClose, DropKeepServer, Vanish, Stall };
-    void armCut(const QByteArray& marker, Cut how);
+    // What an armed marker is looked for in: any client chunk, or only the
+    // statements run (a text query, or the execute of a prepared statement
+    // whose text holds it), never their prepare: for a write outside a
+    // transaction, which is prepared anew and reaches the server only at its execute.
+    enum class Match { AnyChunk, RunOnly };
+    void armCut(const QByteArray& marker, Cut how, Match match = Match::AnyChunk);
     // The first client command holding `marker` is not sent on; the client
     // gets an error packet with this code, SQL state and text in its place.
     // With `applied`, the command does reach the server and is applied; only
     // its answer is replaced by the error (a server that did the work and
     // then answered that something failed).
     void armError(const QByteArray& marker, int code, const QByteArray& sqlState, const QByteArray& message,
-                  bool applied = false);
+                  bool applied = false, Match match = Match::AnyChunk);
     // Whether an armed cut has happened.
     bool cutDone() const { return done_; }
     // While held, new connections are accepted but reach the server only once released.
@@ -70,6 +75,7 @@ private:
     std::mutex mu_;
     QByteArray marker_;
     Cut how_ = Cut::ForwardThenClose;
+    Match match_ = Match::AnyChunk;
     QByteArray errorPacket_; // when set, the armed marker is answered with it
     bool errorAfterApply_ = false;
     std::thread acceptor_;

@@ -314,6 +314,7 @@ void Query::run(bool wantRows)
     }
 
     const bool rerunPolicy = c_->policy() == OnLostConnection::Rerun;
+    const bool writes = !isReadOnlyStatement(text_) && !isSessionStatement(text_);
     for (int tryNo = 0;; ++tryNo) {
         const bool inTx = c_->inTransaction();
         const auto sent = std::chrono::steady_clock::now();
@@ -322,6 +323,10 @@ void Query::run(bool wantRows)
             o = attempt(wantRows, positional, order);
         } catch (const Error& e) {
             if (inTx) c_->noteFailureInTransaction(e);
+            // A write outside a transaction commits itself: an error of its
+            // commit (1180, a cluster node cut off in mid-commit) may come
+            // after it was stored, as for Connection::commit.
+            if (!inTx && e.code() == 1180 && writes) throw Error(e).markOutcomeUnknown();
             throw;
         }
         if (o == Outcome::Done) {
@@ -335,7 +340,14 @@ void Query::run(bool wantRows)
         // again depends on the policy and on whether the statement can have
         // been applied already.
         const Error err = c_->afterLoss(Error(lastErr_, lastState_, lastMsg_), sent);
-        const bool safe = o == Outcome::LostBeforeSend || isReadOnlyStatement(text_) || isSessionStatement(text_);
+        const bool safe = o == Outcome::LostBeforeSend || !writes;
+        // The rule kept here for every write: one whose answer is lost after
+        // it was sent is never run again, and outside a transaction (where it
+        // commits itself) it may have been stored: its outcome is unknown, and
+        // told so (a save that adds rows is single by its key or its token,
+        // so the user may save again). Inside a transaction the loss rolled it
+        // back; a time-out was ended on the server and is told as one.
+        if (o == Outcome::LostAfterSend && writes && !inTx && !err.isTimeOut()) throw Error(err).markOutcomeUnknown();
         if (!rerunPolicy || inTx || !safe || tryNo >= 1 || err.isTimeOut()) throw err;
     }
 }

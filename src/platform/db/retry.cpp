@@ -14,7 +14,7 @@ QString conflictText()
 
 QString unknownOutcomeText()
 {
-    return QStringLiteral("Se perdió la conexión con el servidor y no se pudo confirmar si los datos se guardaron. "
+    return QStringLiteral("El servidor no confirmó si los datos se guardaron. "
                           "Vuelva a guardarlos: si ya estaban guardados no se guardarán dos veces.");
 }
 

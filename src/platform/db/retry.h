@@ -18,8 +18,10 @@ namespace db {
 bool isConflict(const Error& e);
 // The message of a save that still met another workstation's locks after its re-runs.
 QString conflictText();
-// The message of a save whose COMMIT may have been stored (Error::isOutcomeUnknown):
-// saving again is safe, as every such save is single by its token or its natural key.
+// The message of a save whose COMMIT, or single write, may have been stored
+// (Error::isOutcomeUnknown): saving again is safe, as every such save is single
+// by its token or its natural key. It names no cause: the answer may have been
+// lost with the connection or be an error of a live one (1180, 1205, 1047, 1317).
 QString unknownOutcomeText();
 // The message of a connection lost under a statement.
 QString lostConnectionText();

@@ -287,4 +287,19 @@ SaveOutcome saveOnce(Connection& c, const QString& token, const QString& kind,
     }
 }
 
+qint64 insertOnce(Connection& c, const QString& token, const QString& kind,
+                  const std::function<qint64(Connection&)>& insert)
+{
+    const SaveOutcome s = saveOnce(c, token, kind, insert);
+    switch (s.state) {
+    case State::Saved:
+    case State::AlreadySaved: return s.document;
+    case State::NotSaved:
+        throw Error(2013, QStringLiteral("HY000"), QStringLiteral("Lost connection before the save was stored"));
+    case State::Refused: return 0;
+    case State::Unknown: break;
+    }
+    throw Error(2013, QStringLiteral("HY000"), QStringLiteral("The save's outcome is unknown")).markOutcomeUnknown();
+}
+
 } // namespace db

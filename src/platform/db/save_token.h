@@ -43,6 +43,18 @@ struct SaveOutcome {
 SaveOutcome saveOnce(Connection& c, const QString& token, const QString& kind,
                      const std::function<qint64(Connection&)>& save);
 
+// A save that adds rows from a press and has no natural key to stay single
+// by (a log entry, a file, a catalogue row): `insert` writes them and answers
+// the new row's key (> 0), or 0 to decline (a rule of its own refused it:
+// nothing written), run under `token` by saveOnce. Answers that key, the one
+// stored under the token before (a press after an unknown outcome, checked
+// before the declining rule is believed), or 0 when declined. When it is not
+// known stored it throws: a lost connection when nothing was stored, an error
+// of unknown outcome (Error::isOutcomeUnknown) when it may have been;
+// userText tells either. Other errors throw as they are.
+qint64 insertOnce(Connection& c, const QString& token, const QString& kind,
+                  const std::function<qint64(Connection&)>& insert);
+
 // The token a screen keeps for a save until its outcome is known: the same
 // content saved again takes the same token, so a press after an unknown
 // outcome stores it once; other content takes a new one. settle() once the

@@ -1249,6 +1249,71 @@ TEST_F(Db, AWriteInterruptedAfterItWasSentIsNotRunAgain)
     EXPECT_EQ(count(QStringLiteral("slow")), applied);
 }
 
+// One rule for every write: one whose answer is lost after it was sent is
+// never run again; outside a transaction (where it commits itself) it may
+// have been stored, so it is of unknown outcome and told so, whether the
+// connection was lost or the server answered 1180 on a live one; inside a
+// transaction the loss rolled it back and is told as a lost connection. A
+// read lost the same way is run again, and a write the server refused
+// (1205, 1062) keeps its own code and text.
+TEST_F(Db, AWriteWhoseAnswerIsLostOutsideATransactionIsOfUnknownOutcome)
+{
+    testsupport::TcpRelay relay(TestServer::instance().port());
+    using Cut = testsupport::TcpRelay::Cut;
+    using Match = testsupport::TcpRelay::Match;
+    struct Case {
+        const char* name;
+        bool inTransaction;
+        std::function<void()> arm;
+        int stored;   // rows of t after the statement
+        bool unknown; // told of unknown outcome; else what userText gives for its code
+        QString told;
+    };
+    const QByteArray insert = "INSERT INTO t";
+    const Case cases[] = {
+        {"the answer lost with the connection", false,
+         [&] { relay.armCut(insert, Cut::ForwardThenClose, Match::RunOnly); }, 1, true, db::unknownOutcomeText()},
+        {"1180 after it was applied", false,
+         [&] { relay.armError(insert, 1180, "HY000", "Got error 6 during COMMIT", true, Match::RunOnly); }, 1, true,
+         db::unknownOutcomeText()},
+        {"a lock wait the server answered", false,
+         [&] { relay.armError(insert, 1205, "HY000", "Lock wait timeout exceeded", false, Match::RunOnly); }, 0, false,
+         db::conflictText()},
+        {"inside a transaction, the answer lost with the connection", true,
+         [&] { relay.armCut(insert, Cut::ForwardThenClose, Match::RunOnly); }, 0, false, db::lostConnectionText()},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TestServer::instance().sql(QStringLiteral("DELETE FROM t"), QStringLiteral("aulario_TST"));
+        db::ConnectionParams p = TestServer::instance().params(QStringLiteral("aulario_TST"));
+        p.port = relay.port();
+        db::Connection c(QStringLiteral("respuesta-perdida"), db::OnLostConnection::Rerun);
+        c.setParams(p);
+        db::Query q(c);
+        q.sql(QStringLiteral("SELECT 1")).open();
+        k.arm();
+        try {
+            std::optional<db::Transaction> tx;
+            if (k.inTransaction) tx.emplace(c);
+            q.sql(QStringLiteral("INSERT INTO t (txt) VALUES ('una vez')")).exec();
+            ADD_FAILURE() << "the write claimed success";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.isOutcomeUnknown(), k.unknown);
+            EXPECT_EQ(db::userText(e), k.told);
+        }
+        EXPECT_TRUE(relay.cutDone());
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(count(QStringLiteral("t")), k.stored) << "never run again";
+        // The connection goes on: a read lost the same way is run again.
+        relay.armCut("SELECT COUNT(*)", Cut::ForwardThenClose);
+        q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM t")).open();
+        EXPECT_EQ(q.field("n").integer(), k.stored);
+    }
+    // The unknown outcome names no cause it cannot know: the same text follows
+    // a lost connection and an error of a live one.
+    EXPECT_FALSE(db::unknownOutcomeText().contains(QStringLiteral("conexión")));
+}
+
 TEST_F(Db, NothingIsRunAgainInsideATransaction)
 {
     db::Query q(conn);

@@ -378,3 +378,24 @@ TEST(Schema, TheUpgradeOfADatabaseHoldingARunLeftUnfinishedBeforeStartValuesStop
     EXPECT_EQ(rows(old), QStringLiteral("9|1|7,10|1|12"));
     s.sql(QStringLiteral("DROP DATABASE IF EXISTS %1; DROP DATABASE IF EXISTS %2").arg(old, other));
 }
+
+// A group database made before it kept save tokens (the departments' and
+// positions' adds): the upgrade gives it the table a new one has, and running
+// it again changes nothing.
+TEST(Schema, AGroupDatabaseWithoutSaveTokensIsUpgraded)
+{
+    auto& s = TestServer::instance();
+    if (!s.running()) s.start();
+    const QString group = QStringLiteral("kvr");
+    const QStringList tables{QStringLiteral("save_tokens")};
+    const QStringList wanted = layoutOf(group, tables);
+    ASSERT_FALSE(wanted.isEmpty());
+    s.sql(QStringLiteral("DROP TABLE save_tokens"), group);
+    ASSERT_NE(layoutOf(group, tables), wanted);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        upgrade();
+        EXPECT_EQ(layoutOf(group, tables), wanted);
+    }
+    EXPECT_EQ(withoutPrimaryKey(group), QStringList{});
+}
