@@ -75,7 +75,7 @@ struct SavedReceipt {
         NoStudent,           // no student row with that matricula; nothing written
         AlreadySavedReceipt, // this receipt's token was saved before (recibo = its number)
         NotSaved,            // the connection was lost and nothing was written
-        Unknown,             // lost, and the look-up failed too; saving again is safe
+        Unknown,             // unanswered, and the look-up failed too; saving again is safe
     };
     State state = State::NoLines;
     int recibo = 0;
@@ -109,7 +109,7 @@ inline const QString kNoStudentMessage =
 inline const QString kNotSaved =
     QStringLiteral("Se perdió la conexión con el servidor y el recibo no se guardó. Vuelva a guardarlo.");
 inline const QString kUnknownOutcome =
-    QStringLiteral("Se perdió la conexión con el servidor y no se pudo confirmar si el recibo se guardó. "
+    QStringLiteral("El servidor no confirmó si el recibo se guardó. "
                    "Vuelva a guardarlo: si ya estaba guardado no se guardará dos veces.");
 inline const QString kAlreadySaved = QStringLiteral("El recibo ya estaba guardado.");
 // Told once the screen has listed the student's charges again by itself.
