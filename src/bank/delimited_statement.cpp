@@ -2,6 +2,7 @@
 #include <QBuffer>
 #include <algorithm>
 #include <numeric>
+#include <string>
 
 namespace bank {
 
@@ -227,8 +228,31 @@ QString DelimitedRow::text(Field f) const
 std::array<char, 32> DelimitedRow::fieldsFingerprint() const
 {
     QChar date[32], cargo[32], credit[32], saldo[32];
-    return fieldsDigest({textIn(kDate, date), codigo(), descripcion, referencia, concepto, textIn(kCargo, cargo),
-                         textIn(kCredit, credit), textIn(kBalance, saldo)});
+    return fieldsDigestOf({textIn(kDate, date), QStringView(codigo()), part(0), part(1), part(2), textIn(kCargo, cargo),
+                           textIn(kCredit, credit), textIn(kBalance, saldo)});
+}
+
+void DelimitedRow::setTexts(QStringView descripcion, QStringView referencia, QStringView concepto)
+{
+    // Gathered where the rows before left their room, then kept in a piece
+    // of exactly their size.
+    thread_local std::string gathered;
+    gathered.clear();
+    uint32_t at[2] = {};
+    int k = 0;
+    for (QStringView t : {descripcion, referencia, concepto}) {
+        if (k > 0) at[k - 1] = uint32_t(gathered.size());
+        ++k;
+        qsizetype i = 0;
+        for (; i < t.size() && t[i].unicode() < 0x80; ++i) gathered.push_back(char(t[i].unicode()));
+        if (i < t.size()) {
+            const QByteArray rest = t.sliced(i).toUtf8();
+            gathered.append(rest.constData(), size_t(rest.size()));
+        }
+    }
+    texts_ = QByteArray(gathered.data(), qsizetype(gathered.size()));
+    referenceAt_ = at[0];
+    conceptAt_ = at[1];
 }
 
 void DelimitedRow::shareTexts(TextPool& pool)
@@ -255,6 +279,8 @@ public:
         DelimitedRow f;
         f.fileLine = line;
         description_.clear();
+        reference_.clear();
+        concept_.clear();
         QStringView day, monthText, yearText;
         int k = 1; // the field of the layout being read
         forEachField(content, [&](QStringView c) {
@@ -294,7 +320,7 @@ public:
         const QDate d = delimitedStatementDate(date_);
         QChar iso[10];
         f.setDate(d.isValid() ? isoDate(d, iso) : QStringView(date_));
-        f.descripcion = shared_(QStringView(description_).trimmed());
+        f.setTexts(QStringView(description_).trimmed(), reference_, concept_);
         f.shareTexts(shared_);
         return f;
     }
@@ -330,7 +356,7 @@ private:
             f.setCode(DelimitedCode::Dep);
         else if (startsWith("DEPOSITO"))
             f.setCode(DelimitedCode::Dep);
-        f.concepto = d.toString();
+        setText(concept_, d);
         if (startsWith("IVA")) {
             f.setCode(DelimitedCode::Iva);
             setText(description_, d);
@@ -372,12 +398,11 @@ private:
                 first = false;
             });
             if (withoutReference) {
-                f.referencia = kZero;
+                setText(reference_, kZero);
             } else {
-                QString digits;
+                reference_.clear();
                 for (QChar c : firstWord)
-                    if (c.isDigit()) digits += c;
-                f.referencia = digits;
+                    if (c.isDigit()) reference_ += c;
             }
             return;
         }
@@ -398,12 +423,12 @@ private:
                 first = false;
             });
         }
-        f.referencia = withoutReference ? kZero : firstWord.trimmed().toString();
+        setText(reference_, withoutReference ? QStringView(kZero) : firstWord.trimmed());
     }
 
     bool old_;
     QString datePrefix_;
-    QString description_, date_; // reused from row to row
+    QString description_, reference_, concept_, date_; // reused from row to row
     TextPool shared_;
 };
 
@@ -562,14 +587,13 @@ std::optional<LineError> rowError(const DelimitedRow& f)
     if (!cargo) return failure(amountReason("cargo", f.cargo()));
     if (!credit) return failure(amountReason("abono", f.abono()));
     if (!saldo) return failure(amountReason("saldo", f.saldo()));
-    const std::pair<const char*, const QString*> texts[] = {
-        {"codigo", &f.codigo()},
-        {"descripcion", &f.descripcion},
-        {"referencia", &f.referencia},
-        {"concepto", &f.concepto},
-    };
-    for (const auto& [columna, value] : texts)
-        if (auto reason = exceedsColumn(columna, value->trimmed())) return failure(*reason);
+    if (auto reason = exceedsColumn("codigo", f.codigo())) return failure(*reason);
+    const char* columns[] = {"descripcion", "referencia", "concepto"};
+    for (int i = 0; i < 3; ++i) {
+        // No more characters than UTF-8 bytes: the usual text fits unread.
+        if (f.part(i).size() <= textColumnWidth(columns[i])) continue;
+        if (auto reason = exceedsColumn(columns[i], QString::fromUtf8(f.part(i)).trimmed())) return failure(*reason);
+    }
     return std::nullopt;
 }
 
@@ -583,12 +607,12 @@ StatementLine lineOfRow(const DelimitedRow& f, const QString& account)
     l.hora = kHour;
     l.sucursal = kZero;
     l.codigo = f.codigo();
-    l.descripcion = f.descripcion.trimmed();
+    l.descripcion = f.descripcion().trimmed();
     l.cargo = f.cargoValue().value_or(platform::Money());
     l.abono = f.creditValue().value_or(platform::Money());
     l.saldo = f.balanceValue().value_or(platform::Money());
-    l.referencia = f.referencia;
-    l.concepto = f.concepto.trimmed();
+    l.referencia = f.referencia();
+    l.concepto = f.concepto().trimmed();
     l.fingerprint = f.clave.fingerprint;
     l.ordinal = f.clave.ordinal;
     return l;
@@ -601,7 +625,7 @@ std::optional<RowCorrection> proposedCorrection(const DelimitedRow& row, const D
     const auto credit = row.balanceValue();
     if (!nextBalance || !credit) return std::nullopt;
     RowCorrection c;
-    c.descripcion = row.descripcion + QLatin1Char(' ') + row.cargo();
+    c.descripcion = row.descripcion() + QLatin1Char(' ') + row.cargo();
     c.cargo = QStringLiteral("0.00");
     c.abono = row.saldo();
     c.saldo = (*nextBalance + *credit).plain();
