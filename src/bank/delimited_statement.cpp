@@ -41,13 +41,11 @@ void cleanRecord(QStringView t, bool quoted, bool old, QString& out)
 {
     qsizetype blank = -1;
     if (quoted) {
-        const qsizetype n = characters(t);
-        if (n >= 12) {
-            const qsizetype twelve = offset(t, 11);
-            if (t[twelve] == QLatin1Char('"')) {
-                const qsizetype last = t.lastIndexOf(QLatin1Char('/'), offset(t, n - 2));
-                blank = last > twelve ? last : twelve;
-            }
+        // The twelfth character, when there is one (offset() says the end past it).
+        const qsizetype twelve = offset(t, 11);
+        if (twelve < t.size() && t[twelve] == QLatin1Char('"')) {
+            const qsizetype last = t.lastIndexOf(QLatin1Char('/'), offset(t, characters(t) - 2));
+            blank = last > twelve ? last : twelve;
         }
     }
     out.resize(t.size());
@@ -100,6 +98,38 @@ template <typename F> void forEachField(QStringView content, F&& f)
             f(content.mid(from, i - from));
             from = i + 1;
         }
+}
+
+// Appends each word of `t` after a blank, as forEachWord() finds them; a
+// text whose words are one blank apart is appended whole.
+void appendWords(QString& to, QStringView t)
+{
+    qsizetype from = 0, end = t.size();
+    while (from < end && t[from] == QLatin1Char(' ')) ++from;
+    while (end > from && t[end - 1] == QLatin1Char(' ')) --end;
+    const QStringView words = t.sliced(from, end - from);
+    if (words.isEmpty()) return;
+    if (!words.contains(QLatin1String("  "))) {
+        to.append(QLatin1Char(' ')).append(words);
+        return;
+    }
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= words.size(); ++i)
+        if (i == words.size() || words[i] == QLatin1Char(' ')) {
+            if (i > start) to.append(QLatin1Char(' ')).append(words.sliced(start, i - start));
+            start = i + 1;
+        }
+}
+
+// The first word of a text at blanks, and in `rest` what follows it.
+QStringView firstWordOf(QStringView t, QStringView& rest)
+{
+    qsizetype from = 0;
+    while (from < t.size() && t[from] == QLatin1Char(' ')) ++from;
+    qsizetype end = from;
+    while (end < t.size() && t[end] != QLatin1Char(' ')) ++end;
+    rest = t.sliced(end);
+    return t.sliced(from, end - from);
 }
 
 // The words of a text at blanks, empty ones skipped.
@@ -243,8 +273,13 @@ void DelimitedRow::setTexts(QStringView descripcion, QStringView referencia, QSt
     for (QStringView t : {descripcion, referencia, concepto}) {
         if (k > 0) at[k - 1] = uint32_t(gathered.size());
         ++k;
+        const size_t start = gathered.size();
+        gathered.resize(start + size_t(t.size()));
+        char* out = gathered.data() + start;
+        const char16_t* in = t.utf16();
         qsizetype i = 0;
-        for (; i < t.size() && t[i].unicode() < 0x80; ++i) gathered.push_back(char(t[i].unicode()));
+        for (; i < t.size() && in[i] < 0x80; ++i) out[i] = char(in[i]);
+        gathered.resize(start + size_t(i));
         if (i < t.size()) {
             const QByteArray rest = t.sliced(i).toUtf8();
             gathered.append(rest.constData(), size_t(rest.size()));
@@ -278,9 +313,9 @@ public:
     {
         DelimitedRow f;
         f.fileLine = line;
-        description_.clear();
-        reference_.clear();
-        concept_.clear();
+        description_.resize(0);
+        reference_.resize(0);
+        concept_.resize(0);
         QStringView day, monthText, yearText;
         int k = 1; // the field of the layout being read
         forEachField(content, [&](QStringView c) {
@@ -311,7 +346,7 @@ public:
             if (!otherDescription) ++k;
         });
         fieldsRead = k - 1;
-        date_.clear();
+        date_.resize(0);
         if (old_)
             date_ += datePrefix_;
         else
@@ -326,9 +361,10 @@ public:
     }
 
 private:
+    // Kept in the room of the row before: clear() would give it back.
     static void setText(QString& to, QStringView t)
     {
-        to.clear();
+        to.resize(0);
         to += t;
     }
 
@@ -389,18 +425,13 @@ private:
                 r = field.mid(field.indexOf(kFromAccount) + kFromAccount.size());
                 r.chop(r.isEmpty() ? 0 : (r.size() > 1 && r.back().isLowSurrogate() ? 2 : 1));
             }
-            QStringView firstWord;
-            forEachWord(r, [&](QStringView w) {
-                if (first)
-                    firstWord = w;
-                else
-                    description_.append(QLatin1Char(' ')).append(w);
-                first = false;
-            });
+            QStringView rest;
+            const QStringView firstWord = firstWordOf(r, rest);
+            appendWords(description_, rest);
             if (withoutReference) {
                 setText(reference_, kZero);
             } else {
-                reference_.clear();
+                reference_.resize(0);
                 for (QChar c : firstWord)
                     if (c.isDigit()) reference_ += c;
             }
@@ -415,13 +446,9 @@ private:
                 first = false;
             });
         } else {
-            forEachWord(r, [&](QStringView w) {
-                if (first)
-                    firstWord = w;
-                else
-                    description_.append(QLatin1Char(' ')).append(w);
-                first = false;
-            });
+            QStringView rest;
+            firstWord = firstWordOf(r, rest);
+            appendWords(description_, rest);
         }
         setText(reference_, withoutReference ? QStringView(kZero) : firstWord.trimmed());
     }
