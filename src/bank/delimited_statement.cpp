@@ -50,12 +50,22 @@ void cleanRecord(QStringView t, bool quoted, bool old, QString& out)
     }
     out.resize(t.size());
     QChar* o = out.data();
+    const char16_t* in = t.utf16();
     qsizetype k = 0;
     for (qsizetype i = 0; i < t.size(); ++i) {
-        QChar c = i == blank ? QLatin1Char(' ') : t[i];
-        if (c == QLatin1Char('"') || c == QLatin1Char(',')) continue;
-        if (c == QLatin1Char('\t') || c == QLatin1Char('/')) c = QLatin1Char('|');
-        o[k++] = c;
+        const char16_t c = in[i];
+        // Letters and digits pass as they are; what changes (a quote, a
+        // comma, a tab, "/", the blank put for a quote or "/") lies below "0".
+        if (c >= u'0') {
+            o[k++] = QChar(c);
+            continue;
+        }
+        if (i == blank)
+            o[k++] = QLatin1Char(' ');
+        else if (c == u'\t' || c == u'/')
+            o[k++] = QLatin1Char('|');
+        else if (c != u'"' && c != u',')
+            o[k++] = QChar(c);
     }
     if (old) {
         qsizetype w = 0;
@@ -93,11 +103,15 @@ bool emptyRecord(QStringView content)
 template <typename F> void forEachField(QStringView content, F&& f)
 {
     qsizetype from = 0;
-    for (qsizetype i = 0; i <= content.size(); ++i)
-        if (i == content.size() || content[i] == QLatin1Char('|')) {
-            f(content.mid(from, i - from));
-            from = i + 1;
+    for (;;) {
+        const qsizetype bar = content.indexOf(QLatin1Char('|'), from);
+        if (bar < 0) {
+            f(content.sliced(from));
+            return;
         }
+        f(content.sliced(from, bar - from));
+        from = bar + 1;
+    }
 }
 
 // Appends each word of `t` after a blank, as forEachWord() finds them; a
