@@ -209,7 +209,8 @@ ImportFigures importRun(Bank bankKind, int n, int rounds)
         const bank::LineSource source =
             bankKind == Bank::First
                 ? bank::linesOf(lines)
-                : bank::LineSource{sound.size(), [&](size_t i) { return bank::lineOfRow(rows[sound[i]], account); }};
+                : bank::LineSource{sound.size(), [&](size_t i) { return bank::lineOfRow(rows[sound[i]], account); },
+                                   [&](size_t i) { return std::pair(account, rows[sound[i]].clave); }};
         const auto t2 = Clock::now();
         const std::vector<bool> saved = bank::savedLines(company, source);
         const auto t3 = Clock::now();

@@ -381,7 +381,8 @@ void TfImportBancomer::bguardarClick()
 bank::LineSource TfImportBancomer::soundLines() const
 {
     return {lineRows_.size(),
-            [this](size_t i) { return bank::lineOfRow(rows_[size_t(lineRows_[i] - 1)], school_->cuenta); }};
+            [this](size_t i) { return bank::lineOfRow(rows_[size_t(lineRows_[i] - 1)], school_->cuenta); },
+            [this](size_t i) { return std::pair(school_->cuenta, rows_[size_t(lineRows_[i] - 1)].clave); }};
 }
 
 void TfImportBancomer::bsalirClick() { close(); }
