@@ -302,6 +302,8 @@ void DelimitedRow::setTexts(QStringView descripcion, QStringView referencia, QSt
     texts_ = QByteArray(gathered.data(), qsizetype(gathered.size()));
     referenceAt_ = at[0];
     conceptAt_ = at[1];
+    // A text far past any column's width keeps no room after its row.
+    if (gathered.capacity() > (size_t(1) << 16)) std::string().swap(gathered);
 }
 
 void DelimitedRow::shareTexts(TextPool& pool)
