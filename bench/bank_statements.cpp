@@ -5,7 +5,8 @@
 // and turned into lines as its screen does, the duplicate test, the save; no
 // grid) against the server's own LOAD DATA of the same rows into a table of
 // the same definition, in the same run, with each bank's peak memory beside
-// the first bank's at the same size; (2)
+// the first bank's at the same size (and the second bank's again with every
+// text as wide as its column); (2)
 // the reconciliation of fee deposits against a school of students
 // (classification and one receipt per student reference; no message boxes or
 // previews), applied group by group and in batches, each with the statements
@@ -59,15 +60,30 @@ QString textLine(int i)
 }
 
 // The second bank's record of the same deposit: amounts with thousands commas
-// (and "$" in the old layout), the bank's reference and a word of its own.
-QString delimitedLine(int i, bool old)
+// (and "$" in the old layout), the bank's reference and a word of its own; or,
+// wide, each text as long as its column holds and its own (a concept of 100
+// characters, a reference of 30 digits, a description of 200 with accents).
+QString delimitedLine(int i, bool old, bool wide)
 {
     const QString payment = platform::Money::fromCents(10000 + i).format(),
                   balance = platform::Money::fromCents(5000000 + i).format();
     const QString day = QStringLiteral("%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0'));
-    const QString feeConcept = QStringLiteral("CE TST%1").arg(i, 7, 10, QLatin1Char('0'));
+    const QString feeConcept =
+        wide ? QStringLiteral("CE TST%1 PAGO DE COLEGIATURA DEL ALUMNO %2 CICLO ESCOLAR 2026-2027 SECCIÓN SECUNDARIA "
+                              "GRUPO 3-B TURNO MATUTINO")
+                   .arg(i, 7, 10, QLatin1Char('0'))
+                   .arg(i)
+                   .left(103)
+             : QStringLiteral("CE TST%1").arg(i, 7, 10, QLatin1Char('0'));
     const QString reference =
-        QString::number(i).rightJustified(8, QLatin1Char('0')) + QStringLiteral(" DEPOSITO EFECTIVO");
+        wide ? QString::number(i).rightJustified(30, QLatin1Char('0'))
+                   + QStringLiteral(" DEPÓSITO EN EFECTIVO EN LA SUCURSAL %1 DE LA CIUDAD DE MÉXICO POR CUENTA DEL "
+                                    "PADRE DE FAMILIA DEL ALUMNO %2 CON LA REFERENCIA BANCARIA COMPLETA Y LA LEYENDA "
+                                    "DEL BANCO PARA EL ESTADO DE CUENTA DEL COLEGIO MONTALBO CENTRO A.C.")
+                         .arg(i % 997)
+                         .arg(i)
+                         .left(201)
+             : QString::number(i).rightJustified(8, QLatin1Char('0')) + QStringLiteral(" DEPOSITO EFECTIVO");
     if (old)
         return QStringList{day,
                            feeConcept,
@@ -86,7 +102,7 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-enum class Bank { First, SecondNew, SecondOld };
+enum class Bank { First, SecondNew, SecondOld, SecondNewWide, SecondOldWide };
 
 const char* bankName(Bank b)
 {
@@ -94,14 +110,20 @@ const char* bankName(Bank b)
     case Bank::First: return "first bank (fixed width)";
     case Bank::SecondNew: return "second bank, \"nuevo\"";
     case Bank::SecondOld: return "second bank, \"Viejo\"";
+    case Bank::SecondNewWide: return "second bank, \"nuevo\", wide";
+    case Bank::SecondOldWide: return "second bank, \"Viejo\", wide";
     }
     return "";
 }
+
+bool oldLayout(Bank b) { return b == Bank::SecondOld || b == Bank::SecondOldWide; }
+bool wideTexts(Bank b) { return b == Bank::SecondNewWide || b == Bank::SecondOldWide; }
 
 struct ImportFigures {
     double ratio = 0;     // LOAD DATA / import
     double parsePeak = 0; // MB above the resident memory before the import
     double savePeak = 0;
+    double peak = 0; // MB resident at the highest, the process's own included
 };
 
 ImportFigures importRun(Bank bankKind, int n, int rounds)
@@ -116,15 +138,17 @@ ImportFigures importRun(Bank bankKind, int n, int rounds)
     {
         QFile f(dataFile);
         f.open(QIODevice::WriteOnly);
-        if (bankKind == Bank::SecondNew) f.write("Dia\tDescripcion\tReferencia\tCargo\tAbono\tSaldo\r\n");
-        if (bankKind == Bank::SecondOld)
+        if (bankKind != Bank::First && !oldLayout(bankKind))
+            f.write("Dia\tDescripcion\tReferencia\tCargo\tAbono\tSaldo\r\n");
+        if (oldLayout(bankKind))
             f.write(
                 QStringLiteral("BANCOMER\r\nESTADO DE CUENTA\r\n\r\nPERIODO MARZO\r\nCUENTA\t%1\tMXN\r\n\r\n\r\n\r\n"
                                "DIA\tDESCRIPCION\tREFERENCIA\tCARGO\tABONO\tSALDO\r\n")
                     .arg(account)
                     .toLatin1());
         for (int i = 0; i < n; ++i)
-            f.write((bankKind == Bank::First ? textLine(i) : delimitedLine(i, bankKind == Bank::SecondOld)).toLatin1()
+            f.write((bankKind == Bank::First ? textLine(i) : delimitedLine(i, oldLayout(bankKind), wideTexts(bankKind)))
+                        .toLatin1()
                     + "\r\n");
         if (bankKind != Bank::First) f.write(QStringLiteral("Total de movimientos: %1\r\n").arg(n).toLatin1());
         size = f.size();
@@ -161,10 +185,9 @@ ImportFigures importRun(Bank bankKind, int n, int rounds)
         if (bankKind == Bank::First) {
             lines = bank::readFixedWidthStatement(f, text::Encoding::Windows1252).lines;
         } else {
-            rows = bank::readDelimitedStatement(f, text::Encoding::Windows1252,
-                                                bankKind == Bank::SecondOld ? bank::FormatoDelimitado::Old
-                                                                            : bank::FormatoDelimitado::New,
-                                                3, 2026)
+            rows = bank::readDelimitedStatement(
+                       f, text::Encoding::Windows1252,
+                       oldLayout(bankKind) ? bank::FormatoDelimitado::Old : bank::FormatoDelimitado::New, 3, 2026)
                        .rows;
         }
         f.close();
@@ -186,7 +209,8 @@ ImportFigures importRun(Bank bankKind, int n, int rounds)
         const bank::LineSource source =
             bankKind == Bank::First
                 ? bank::linesOf(lines)
-                : bank::LineSource{sound.size(), [&](size_t i) { return bank::lineOfRow(rows[sound[i]], account); }};
+                : bank::LineSource{sound.size(), [&](size_t i) { return bank::lineOfRow(rows[sound[i]], account); },
+                                   [&](size_t i) { return std::pair(account, rows[sound[i]].clave); }};
         const auto t2 = Clock::now();
         const std::vector<bool> saved = bank::savedLines(company, source);
         const auto t3 = Clock::now();
@@ -243,7 +267,7 @@ ImportFigures importRun(Bank bankKind, int n, int rounds)
                 "(+%.0f MB), through the save %.0f MB (+%.0f MB)\n",
                 base, double(size) / 1048576.0, readPeak, readPeak - base, totalPeak, totalPeak - base);
     std::fflush(stdout);
-    return {serverMs / ours, readPeak - base, totalPeak - base};
+    return {serverMs / ours, readPeak - base, totalPeak - base, std::max(readPeak, totalPeak)};
 }
 
 struct Reconciled {
@@ -419,16 +443,19 @@ int main(int argc, char** argv)
     // side by side, the second bank's peaks against the first bank's.
     std::map<int, std::map<Bank, ImportFigures>> figures;
     for (int n : lines)
-        for (Bank b : {Bank::First, Bank::SecondNew, Bank::SecondOld}) figures[n][b] = importRun(b, n, rounds);
+        for (Bank b : {Bank::First, Bank::SecondNew, Bank::SecondOld, Bank::SecondNewWide, Bank::SecondOldWide})
+            figures[n][b] = importRun(b, n, rounds);
     if (!lines.empty()) {
         std::printf("imports against LOAD DATA (target >= 0.8x) and their memory above the resident before them "
-                    "(target: the second bank's no more than the first bank's):\n");
+                    "(target: the second bank's no more than the first bank's, and with wide texts a peak of at "
+                    "most 100 MB at 100,000 lines):\n");
         for (const auto& [n, porBanco] : figures) {
             const ImportFigures& first = porBanco.at(Bank::First);
             for (const auto& [b, f] : porBanco)
-                std::printf("  %7d lines  %-26s %.2fx  parsing +%.0f MB, through the save +%.0f MB%s\n", n, bankName(b),
-                            f.ratio, f.parsePeak, f.savePeak,
+                std::printf("  %7d lines  %-32s %.2fx  parsing +%.0f MB, through the save +%.0f MB (peak %.0f MB)%s\n",
+                            n, bankName(b), f.ratio, f.parsePeak, f.savePeak, f.peak,
                             b == Bank::First ? ""
+                            : wideTexts(b)   ? ""
                             : f.parsePeak <= first.parsePeak + 0.5 && f.savePeak <= first.savePeak + 0.5
                                 ? "  (within the first bank's)"
                                 : "  (MORE than the first bank's)");

@@ -259,12 +259,12 @@ void TfImportBancomer::showRow(int row)
     stg1->setCell(kTimeColumn, row, QStringLiteral("00:00"));
     stg1->setCell(kBranchColumn, row, QStringLiteral("0"));
     stg1->setCell(kCodeColumn, row, f.codigo());
-    stg1->setCell(kDescriptionColumn, row, f.descripcion);
+    stg1->setCell(kDescriptionColumn, row, f.descripcion());
     stg1->setCell(kChargeColumn, row, visibleAmount(f.cargoValue(), f.cargo()));
     stg1->setCell(kCreditColumn, row, visibleAmount(f.creditValue(), f.abono()));
     stg1->setCell(kBalanceColumn, row, visibleAmount(f.balanceValue(), f.saldo()));
-    stg1->setCell(kReferenceColumn, row, f.referencia);
-    stg1->setCell(kConceptColumn, row, f.concepto);
+    stg1->setCell(kReferenceColumn, row, f.referencia());
+    stg1->setCell(kConceptColumn, row, f.concepto());
     stg1->setCell(kActiveColumn, row, QStringLiteral("NO"));
     for (int c : {kChargeColumn, kCreditColumn, kBalanceColumn, kReferenceColumn}) bank::alignRight(stg1, c, row);
 }
@@ -343,7 +343,7 @@ void TfImportBancomer::stg1DblClickCell(int, int row)
         return;
     }
     Label17->setText(QString::number(row));
-    Edit3->setText(f.descripcion);
+    Edit3->setText(f.descripcion());
     Edit4->setText(f.cargo());
     Edit7->setText(f.abono());
     Edit8->setText(f.saldo());
@@ -360,7 +360,7 @@ void TfImportBancomer::Button2Click()
     const int row = Label17->text().toInt();
     if (row < 1 || row > int(rows_.size())) return;
     bank::DelimitedRow& f = rows_[size_t(row - 1)];
-    f.descripcion = Edit5->text().trimmed();
+    f.setDescripcion(Edit5->text().trimmed());
     f.setCargo(Edit6->text().trimmed());
     f.setCredit(Edit9->text().trimmed());
     f.setBalance(Edit10->text().trimmed());
@@ -381,7 +381,8 @@ void TfImportBancomer::bguardarClick()
 bank::LineSource TfImportBancomer::soundLines() const
 {
     return {lineRows_.size(),
-            [this](size_t i) { return bank::lineOfRow(rows_[size_t(lineRows_[i] - 1)], school_->cuenta); }};
+            [this](size_t i) { return bank::lineOfRow(rows_[size_t(lineRows_[i] - 1)], school_->cuenta); },
+            [this](size_t i) { return std::pair(school_->cuenta, rows_[size_t(lineRows_[i] - 1)].clave); }};
 }
 
 void TfImportBancomer::bsalirClick() { close(); }

@@ -2,6 +2,7 @@
 #include <QBuffer>
 #include <algorithm>
 #include <numeric>
+#include <string>
 
 namespace bank {
 
@@ -40,23 +41,31 @@ void cleanRecord(QStringView t, bool quoted, bool old, QString& out)
 {
     qsizetype blank = -1;
     if (quoted) {
-        const qsizetype n = characters(t);
-        if (n >= 12) {
-            const qsizetype twelve = offset(t, 11);
-            if (t[twelve] == QLatin1Char('"')) {
-                const qsizetype last = t.lastIndexOf(QLatin1Char('/'), offset(t, n - 2));
-                blank = last > twelve ? last : twelve;
-            }
+        // The twelfth character, when there is one (offset() says the end past it).
+        const qsizetype twelve = offset(t, 11);
+        if (twelve < t.size() && t[twelve] == QLatin1Char('"')) {
+            const qsizetype last = t.lastIndexOf(QLatin1Char('/'), offset(t, characters(t) - 2));
+            blank = last > twelve ? last : twelve;
         }
     }
     out.resize(t.size());
     QChar* o = out.data();
+    const char16_t* in = t.utf16();
     qsizetype k = 0;
     for (qsizetype i = 0; i < t.size(); ++i) {
-        QChar c = i == blank ? QLatin1Char(' ') : t[i];
-        if (c == QLatin1Char('"') || c == QLatin1Char(',')) continue;
-        if (c == QLatin1Char('\t') || c == QLatin1Char('/')) c = QLatin1Char('|');
-        o[k++] = c;
+        const char16_t c = in[i];
+        // Letters and digits pass as they are; what changes (a quote, a
+        // comma, a tab, "/", the blank put for a quote or "/") lies below "0".
+        if (c >= u'0') {
+            o[k++] = QChar(c);
+            continue;
+        }
+        if (i == blank)
+            o[k++] = QLatin1Char(' ');
+        else if (c == u'\t' || c == u'/')
+            o[k++] = QLatin1Char('|');
+        else if (c != u'"' && c != u',')
+            o[k++] = QChar(c);
     }
     if (old) {
         qsizetype w = 0;
@@ -94,11 +103,47 @@ bool emptyRecord(QStringView content)
 template <typename F> void forEachField(QStringView content, F&& f)
 {
     qsizetype from = 0;
-    for (qsizetype i = 0; i <= content.size(); ++i)
-        if (i == content.size() || content[i] == QLatin1Char('|')) {
-            f(content.mid(from, i - from));
-            from = i + 1;
+    for (;;) {
+        const qsizetype bar = content.indexOf(QLatin1Char('|'), from);
+        if (bar < 0) {
+            f(content.sliced(from));
+            return;
         }
+        f(content.sliced(from, bar - from));
+        from = bar + 1;
+    }
+}
+
+// Appends each word of `t` after a blank, as forEachWord() finds them; a
+// text whose words are one blank apart is appended whole.
+void appendWords(QString& to, QStringView t)
+{
+    qsizetype from = 0, end = t.size();
+    while (from < end && t[from] == QLatin1Char(' ')) ++from;
+    while (end > from && t[end - 1] == QLatin1Char(' ')) --end;
+    const QStringView words = t.sliced(from, end - from);
+    if (words.isEmpty()) return;
+    if (!words.contains(QLatin1String("  "))) {
+        to.append(QLatin1Char(' ')).append(words);
+        return;
+    }
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= words.size(); ++i)
+        if (i == words.size() || words[i] == QLatin1Char(' ')) {
+            if (i > start) to.append(QLatin1Char(' ')).append(words.sliced(start, i - start));
+            start = i + 1;
+        }
+}
+
+// The first word of a text at blanks, and in `rest` what follows it.
+QStringView firstWordOf(QStringView t, QStringView& rest)
+{
+    qsizetype from = 0;
+    while (from < t.size() && t[from] == QLatin1Char(' ')) ++from;
+    qsizetype end = from;
+    while (end < t.size() && t[end] != QLatin1Char(' ')) ++end;
+    rest = t.sliced(end);
+    return t.sliced(from, end - from);
 }
 
 // The words of a text at blanks, empty ones skipped.
@@ -227,8 +272,38 @@ QString DelimitedRow::text(Field f) const
 std::array<char, 32> DelimitedRow::fieldsFingerprint() const
 {
     QChar date[32], cargo[32], credit[32], saldo[32];
-    return fieldsDigest({textIn(kDate, date), codigo(), descripcion, referencia, concepto, textIn(kCargo, cargo),
-                         textIn(kCredit, credit), textIn(kBalance, saldo)});
+    return fieldsDigestOf({textIn(kDate, date), QStringView(codigo()), part(0), part(1), part(2), textIn(kCargo, cargo),
+                           textIn(kCredit, credit), textIn(kBalance, saldo)});
+}
+
+void DelimitedRow::setTexts(QStringView descripcion, QStringView referencia, QStringView concepto)
+{
+    // Gathered where the rows before left their room, then kept in a piece
+    // of exactly their size.
+    thread_local std::string gathered;
+    gathered.clear();
+    uint32_t at[2] = {};
+    int k = 0;
+    for (QStringView t : {descripcion, referencia, concepto}) {
+        if (k > 0) at[k - 1] = uint32_t(gathered.size());
+        ++k;
+        const size_t start = gathered.size();
+        gathered.resize(start + size_t(t.size()));
+        char* out = gathered.data() + start;
+        const char16_t* in = t.utf16();
+        qsizetype i = 0;
+        for (; i < t.size() && in[i] < 0x80; ++i) out[i] = char(in[i]);
+        gathered.resize(start + size_t(i));
+        if (i < t.size()) {
+            const QByteArray rest = t.sliced(i).toUtf8();
+            gathered.append(rest.constData(), size_t(rest.size()));
+        }
+    }
+    texts_ = QByteArray(gathered.data(), qsizetype(gathered.size()));
+    referenceAt_ = at[0];
+    conceptAt_ = at[1];
+    // A text far past any column's width keeps no room after its row.
+    if (gathered.capacity() > (size_t(1) << 16)) std::string().swap(gathered);
 }
 
 void DelimitedRow::shareTexts(TextPool& pool)
@@ -254,7 +329,9 @@ public:
     {
         DelimitedRow f;
         f.fileLine = line;
-        description_.clear();
+        description_.resize(0);
+        reference_.resize(0);
+        concept_.resize(0);
         QStringView day, monthText, yearText;
         int k = 1; // the field of the layout being read
         forEachField(content, [&](QStringView c) {
@@ -285,7 +362,7 @@ public:
             if (!otherDescription) ++k;
         });
         fieldsRead = k - 1;
-        date_.clear();
+        date_.resize(0);
         if (old_)
             date_ += datePrefix_;
         else
@@ -294,15 +371,16 @@ public:
         const QDate d = delimitedStatementDate(date_);
         QChar iso[10];
         f.setDate(d.isValid() ? isoDate(d, iso) : QStringView(date_));
-        f.descripcion = shared_(QStringView(description_).trimmed());
+        f.setTexts(QStringView(description_).trimmed(), reference_, concept_);
         f.shareTexts(shared_);
         return f;
     }
 
 private:
+    // Kept in the room of the row before: clear() would give it back.
     static void setText(QString& to, QStringView t)
     {
-        to.clear();
+        to.resize(0);
         to += t;
     }
 
@@ -330,7 +408,7 @@ private:
             f.setCode(DelimitedCode::Dep);
         else if (startsWith("DEPOSITO"))
             f.setCode(DelimitedCode::Dep);
-        f.concepto = d.toString();
+        setText(concept_, d);
         if (startsWith("IVA")) {
             f.setCode(DelimitedCode::Iva);
             setText(description_, d);
@@ -363,21 +441,15 @@ private:
                 r = field.mid(field.indexOf(kFromAccount) + kFromAccount.size());
                 r.chop(r.isEmpty() ? 0 : (r.size() > 1 && r.back().isLowSurrogate() ? 2 : 1));
             }
-            QStringView firstWord;
-            forEachWord(r, [&](QStringView w) {
-                if (first)
-                    firstWord = w;
-                else
-                    description_.append(QLatin1Char(' ')).append(w);
-                first = false;
-            });
+            QStringView rest;
+            const QStringView firstWord = firstWordOf(r, rest);
+            appendWords(description_, rest);
             if (withoutReference) {
-                f.referencia = kZero;
+                setText(reference_, kZero);
             } else {
-                QString digits;
+                reference_.resize(0);
                 for (QChar c : firstWord)
-                    if (c.isDigit()) digits += c;
-                f.referencia = digits;
+                    if (c.isDigit()) reference_ += c;
             }
             return;
         }
@@ -390,20 +462,16 @@ private:
                 first = false;
             });
         } else {
-            forEachWord(r, [&](QStringView w) {
-                if (first)
-                    firstWord = w;
-                else
-                    description_.append(QLatin1Char(' ')).append(w);
-                first = false;
-            });
+            QStringView rest;
+            firstWord = firstWordOf(r, rest);
+            appendWords(description_, rest);
         }
-        f.referencia = withoutReference ? kZero : firstWord.trimmed().toString();
+        setText(reference_, withoutReference ? QStringView(kZero) : firstWord.trimmed());
     }
 
     bool old_;
     QString datePrefix_;
-    QString description_, date_; // reused from row to row
+    QString description_, reference_, concept_, date_; // reused from row to row
     TextPool shared_;
 };
 
@@ -562,14 +630,13 @@ std::optional<LineError> rowError(const DelimitedRow& f)
     if (!cargo) return failure(amountReason("cargo", f.cargo()));
     if (!credit) return failure(amountReason("abono", f.abono()));
     if (!saldo) return failure(amountReason("saldo", f.saldo()));
-    const std::pair<const char*, const QString*> texts[] = {
-        {"codigo", &f.codigo()},
-        {"descripcion", &f.descripcion},
-        {"referencia", &f.referencia},
-        {"concepto", &f.concepto},
-    };
-    for (const auto& [columna, value] : texts)
-        if (auto reason = exceedsColumn(columna, value->trimmed())) return failure(*reason);
+    if (auto reason = exceedsColumn("codigo", f.codigo())) return failure(*reason);
+    const char* columns[] = {"descripcion", "referencia", "concepto"};
+    for (int i = 0; i < 3; ++i) {
+        // No more characters than UTF-8 bytes: the usual text fits unread.
+        if (f.part(i).size() <= textColumnWidth(columns[i])) continue;
+        if (auto reason = exceedsColumn(columns[i], QString::fromUtf8(f.part(i)).trimmed())) return failure(*reason);
+    }
     return std::nullopt;
 }
 
@@ -583,12 +650,12 @@ StatementLine lineOfRow(const DelimitedRow& f, const QString& account)
     l.hora = kHour;
     l.sucursal = kZero;
     l.codigo = f.codigo();
-    l.descripcion = f.descripcion.trimmed();
+    l.descripcion = f.descripcion().trimmed();
     l.cargo = f.cargoValue().value_or(platform::Money());
     l.abono = f.creditValue().value_or(platform::Money());
     l.saldo = f.balanceValue().value_or(platform::Money());
-    l.referencia = f.referencia;
-    l.concepto = f.concepto.trimmed();
+    l.referencia = f.referencia();
+    l.concepto = f.concepto().trimmed();
     l.fingerprint = f.clave.fingerprint;
     l.ordinal = f.clave.ordinal;
     return l;
@@ -601,7 +668,7 @@ std::optional<RowCorrection> proposedCorrection(const DelimitedRow& row, const D
     const auto credit = row.balanceValue();
     if (!nextBalance || !credit) return std::nullopt;
     RowCorrection c;
-    c.descripcion = row.descripcion + QLatin1Char(' ') + row.cargo();
+    c.descripcion = row.descripcion() + QLatin1Char(' ') + row.cargo();
     c.cargo = QStringLiteral("0.00");
     c.abono = row.saldo();
     c.saldo = (*nextBalance + *credit).plain();

@@ -14,6 +14,7 @@
 #include "bank/statement_line.h"
 #include "platform/text_decoder.h"
 #include <QByteArray>
+#include <QByteArrayView>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -35,9 +36,17 @@ class DelimitedRow {
 public:
     int fileLine = 0;
     ImportKey clave; // import key, from the fields as parsed
-    QString descripcion;
-    QString referencia;
-    QString concepto;
+
+    // The description, the reference and the concept, each read back exactly
+    // as it was set. Held as UTF-8 in one piece of the row's own: a
+    // statement's texts, each line's own, are most of its rows' memory.
+    QString descripcion() const { return QString::fromUtf8(part(0)); }
+    QString referencia() const { return QString::fromUtf8(part(1)); }
+    QString concepto() const { return QString::fromUtf8(part(2)); }
+    void setDescripcion(QStringView t) { setTexts(t, referencia(), concepto()); }
+    void setReferencia(QStringView t) { setTexts(descripcion(), t, concepto()); }
+    void setConcepto(QStringView t) { setTexts(descripcion(), referencia(), t); }
+    void setTexts(QStringView descripcion, QStringView referencia, QStringView concepto);
 
     // "yyyy-mm-dd" as built from the fields, and the date it names (invalid
     // when it names none).
@@ -70,6 +79,15 @@ public:
     void shareTexts(TextPool& pool);
 
 private:
+    // Text i (0 description, 1 reference, 2 concept) as UTF-8.
+    QByteArrayView part(int i) const
+    {
+        const uint32_t from = i == 0 ? 0 : i == 1 ? referenceAt_ : conceptAt_;
+        const uint32_t to = i == 0 ? referenceAt_ : i == 1 ? conceptAt_ : uint32_t(texts_.size());
+        return QByteArrayView(texts_).sliced(from, to - from);
+    }
+    friend std::optional<LineError> rowError(const DelimitedRow& f);
+
     enum Field : uint8_t { kDate, kCargo, kCredit, kBalance, kFields };
     QString text(Field f) const;
     std::optional<platform::Money> value(Field f) const
@@ -95,6 +113,10 @@ private:
     // The texts of the fields of writtenFields_, in field order, each after
     // its length in two units (high, low); empty for the usual row.
     QString written_;
+    // The UTF-8 of the description, the reference and the concept, one
+    // after the other; the reference starts at referenceAt_, the concept at conceptAt_.
+    QByteArray texts_;
+    uint32_t referenceAt_ = 0, conceptAt_ = 0;
 };
 
 struct DelimitedStatementResult {

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <memory>
 #include <stdexcept>
 
 namespace bank {
@@ -119,7 +120,10 @@ LineSource linesOf(const std::vector<StatementLine>& lines)
 LineSource linesAt(const LineSource& lines, std::vector<size_t> at)
 {
     const size_t n = at.size();
-    return {n, [&lines, at = std::move(at)](size_t i) { return lines.line(at[i]); }};
+    auto places = std::make_shared<const std::vector<size_t>>(std::move(at));
+    LineSource out{n, [&lines, places](size_t i) { return lines.line((*places)[i]); }};
+    if (lines.key) out.key = [&lines, places](size_t i) { return lines.key((*places)[i]); };
+    return out;
 }
 
 std::vector<bool> savedLines(db::Connection& company, const LineSource& lines)
@@ -136,12 +140,19 @@ std::vector<bool> savedLines(db::Connection& company, const LineSource& lines)
         keys.reserve(qsizetype(upTo - since) * 96 + 2);
         keys += QLatin1Char('[');
         for (size_t i = since; i < upTo; ++i) {
-            const StatementLine l = lines.line(i);
             if (i > since) keys += QLatin1Char(',');
             keys += QLatin1String("[\"");
-            statementImportJsonText(keys, l.cuenta);
-            keys += QLatin1String("\",\"");
-            keys += l.clave();
+            if (lines.key) {
+                const auto [account, key] = lines.key(i);
+                statementImportJsonText(keys, account);
+                keys += QLatin1String("\",\"");
+                keys += key.text();
+            } else {
+                const StatementLine l = lines.line(i);
+                statementImportJsonText(keys, l.cuenta);
+                keys += QLatin1String("\",\"");
+                keys += l.clave();
+            }
             keys += QLatin1String("\"]");
         }
         keys += QLatin1Char(']');

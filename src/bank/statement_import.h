@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace bank {
@@ -41,6 +42,9 @@ void pointAtCompany(db::Connection& c, const db::ConnectionParams& base, const Q
 struct LineSource {
     size_t count = 0;
     std::function<StatementLine(size_t)> line;
+    // The i-th line's account and import key alone, where they come cheaper
+    // than the whole line (the duplicate test needs no more); empty: line(i)'s.
+    std::function<std::pair<QString, ImportKey>(size_t)> key = {};
 };
 // The lines of a vector (which must outlive the source).
 LineSource linesOf(const std::vector<StatementLine>& lines);

@@ -142,6 +142,23 @@ std::array<char, 32> fieldsDigest(std::initializer_list<QStringView> fields)
     return sha256(joined);
 }
 
+std::array<char, 32> fieldsDigestOf(std::initializer_list<std::variant<QStringView, QByteArrayView>> fields)
+{
+    thread_local std::string joined;
+    thread_local Sha256StatementLine sha256;
+    joined.clear();
+    bool first = true;
+    for (const auto& t : fields) {
+        if (!first) joined.push_back('\x1F');
+        first = false;
+        if (const QByteArrayView* utf8 = std::get_if<QByteArrayView>(&t))
+            joined.append(utf8->data(), size_t(utf8->size()));
+        else
+            appendStatementLineUtf8(joined, std::get<QStringView>(t));
+    }
+    return sha256(joined);
+}
+
 QString TextPool::operator()(QStringView v)
 {
     if (v.isEmpty()) return v.toString();
@@ -272,6 +289,8 @@ std::optional<QString> statementLineExceedsWidth(const char* column, int colWidt
 constexpr const char* kTextColumns[] = {"cuenta",      "hora",       "sucursal", "codigo",
                                         "descripcion", "referencia", "concepto"};
 
+} // namespace
+
 int textColumnWidth(const char* column)
 {
     static const std::array<int, std::size(kTextColumns)> kWidths = [] {
@@ -284,8 +303,6 @@ int textColumnWidth(const char* column)
         if (std::strcmp(kTextColumns[i], column) == 0) return kWidths[i];
     return db::columnWidth(QStringLiteral("ban_movbancos_imp"), QLatin1String(column));
 }
-
-} // namespace
 
 std::optional<QString> exceedsColumn(const char* column, const QString& value)
 {

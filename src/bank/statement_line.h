@@ -2,11 +2,13 @@
 // One bank statement line as both banks' parsers give it, and the import key
 // that tells a line already stored. Amounts are Money (cents).
 #include "platform/money.h"
+#include <QByteArrayView>
 #include <QDate>
 #include <QString>
 #include <array>
 #include <initializer_list>
 #include <optional>
+#include <variant>
 #include <vector>
 
 namespace bank {
@@ -45,6 +47,8 @@ struct ImportKey {
 
 // SHA-256 of the fields' UTF-8 joined by the unit separator (0x1F).
 std::array<char, 32> fieldsDigest(std::initializer_list<QStringView> fields);
+// The same of fields of which some are held as UTF-8 already.
+std::array<char, 32> fieldsDigestOf(std::initializer_list<std::variant<QStringView, QByteArrayView>> fields);
 
 // Short fields that repeat from line to line (an account, a date, a
 // description) kept once and shared by the lines that carry them, found
@@ -88,6 +92,8 @@ bool amountExceeded(QStringView text);
 // "x" no es un número" or that it passes the most the store holds.
 QString amountReason(const char* field, QStringView text);
 
+// The width of the text column `column` of ban_movbancos_imp, from the schema.
+int textColumnWidth(const char* column);
 // Characters (code points) of a text, as a VARCHAR column counts them.
 qsizetype characters(QStringView s);
 // Why `value` does not fit column `column` of ban_movbancos_imp (its width

@@ -517,12 +517,23 @@ void Tf_menu_principal::RegistroAsistencias1Click()
     change->setEnabled(false);
     btnUnidades->setEnabled(false);
     const QString program = platform::appSettings().value(QStringLiteral("programa_checador")).toString();
-    const int code = program.isEmpty() ? -1 : core::EjecutarYEsperar(program, {sesion.homoclave.trimmed()});
+    // The program runs as this account: whoever may change it, or a folder
+    // or link on its way, would choose what runs. It is checked as the
+    // settings file is, and started by the path checked, which only this
+    // account and root may change.
+    const platform::TrustedFile checked =
+        program.isEmpty() ? platform::TrustedFile{}
+                          : platform::checkTrustedFile(program, QStringLiteral("El programa del reloj checador"),
+                                                       QStringLiteral(" y vuelva a intentarlo."));
+    const int code = checked.found ? core::EjecutarYEsperar(checked.resolved, {sesion.homoclave.trimmed()}) : -1;
     record->setEnabled(recordOn);
     change->setEnabled(changeOn);
     btnUnidades->setEnabled(unitsOn);
     QApplication::beep();
-    if (code != 0) ui::notice(QStringLiteral("Error al cargar programa de Registro de Asistencias."));
+    if (!checked.refusal.isEmpty())
+        ui::error(checked.refusal, QStringLiteral("Registro Asistencias"));
+    else if (code != 0)
+        ui::notice(QStringLiteral("Error al cargar programa de Registro de Asistencias."));
     dm->log(QStringLiteral("CHECADOR"), QStringLiteral("MENU PRINCIPAL"), QStringLiteral("BAJAR ASISTENCIAS"));
 }
 

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <map>
 #include <memory>
 #include <pwd.h>
@@ -18,6 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -42,20 +44,96 @@ QString accountName(uid_t uid)
 
 bool trustedOwner(const struct stat& st) { return st.st_uid == ::geteuid() || st.st_uid == 0; }
 
-QString foreignFile(const QString& path, const QString& file, uid_t owner)
+// The buffer the reentrant account and group look-ups fill, grown while too small.
+template <class Entry, class Lookup> bool lookUp(Entry& entry, std::vector<char>& buf, Lookup lookup)
+{
+    buf.resize(4096);
+    for (;;) {
+        Entry* found = nullptr;
+        const int e = lookup(&entry, buf.data(), buf.size(), &found);
+        if (e == ERANGE && buf.size() < (size_t(1) << 20)) {
+            buf.resize(buf.size() * 2);
+            continue;
+        }
+        return e == 0 && found;
+    }
+}
+
+// The running account's own group, as Debian makes one per account (whose
+// umask 002 then lets it write every file the account makes): its primary
+// group, with no other account listed as a member nor having it as primary
+// group. Only the account itself may then write through it, so its write
+// permission is the owner's own; the rule Debian's OpenSSH takes for ~/.ssh.
+bool privateGroup(gid_t gid)
+{
+    const uid_t me = ::geteuid();
+    passwd own{};
+    std::vector<char> ownBuf;
+    if (!lookUp(own, ownBuf, [me](passwd* e, char* b, size_t n, passwd** r) { return ::getpwuid_r(me, e, b, n, r); })
+        || own.pw_gid != gid)
+        return false;
+    group g{};
+    std::vector<char> groupBuf;
+    if (!lookUp(g, groupBuf, [gid](group* e, char* b, size_t n, group** r) { return ::getgrgid_r(gid, e, b, n, r); }))
+        return false;
+    for (char** m = g.gr_mem; *m; ++m) {
+        passwd member{};
+        std::vector<char> buf;
+        const char* name = *m;
+        // A name that names no account is no one; one of the same uid is this account.
+        if (std::strcmp(name, own.pw_name) != 0
+            && lookUp(member, buf,
+                      [name](passwd* e, char* b, size_t n, passwd** r) { return ::getpwnam_r(name, e, b, n, r); })
+            && member.pw_uid != me)
+            return false;
+    }
+    // Every account of the machine's database: none other has it as primary group.
+    bool alone = true;
+    std::vector<char> buf(16384);
+    ::setpwent();
+    for (;;) {
+        passwd e{};
+        passwd* r = nullptr;
+        const int err = ::getpwent_r(&e, buf.data(), buf.size(), &r);
+        if (err == ERANGE && buf.size() < (size_t(1) << 20)) {
+            buf.resize(buf.size() * 2);
+            continue;
+        }
+        if (err != 0 || !r) {
+            // An unreadable account database counts as a stranger.
+            if (err != ENOENT) alone = false;
+            break;
+        }
+        if (e.pw_gid == gid && e.pw_uid != me) {
+            alone = false;
+            break;
+        }
+    }
+    ::endpwent();
+    return alone;
+}
+
+// Whether another account than the owner may write the entry: others, or a
+// group that is not the running account's own (see privateGroup).
+bool othersMayWrite(const struct stat& st)
+{
+    return (st.st_mode & S_IWOTH) || ((st.st_mode & S_IWGRP) && !privateGroup(st.st_gid));
+}
+
+QString foreignFile(const QString& path, const QString& file, uid_t owner, const QString& again)
 {
     return QStringLiteral("%1 %2 es de otra cuenta del equipo (%3), que puede cambiarlo: no se usa. Hágalo de "
                           "la cuenta que abre el programa (chown %4 %2)")
                .arg(file, path, accountName(owner), accountName(::geteuid()))
-           + kAgain;
+           + again;
 }
 
-QString writableFile(const QString& path, const QString& file)
+QString writableFile(const QString& path, const QString& file, const QString& again)
 {
     return QStringLiteral("%1 %2 lo pueden cambiar otros usuarios del equipo: no se usa. Quite ese permiso para "
                           "que solo su dueño lo cambie (chmod go-w %2)")
                .arg(file, path)
-           + kAgain;
+           + again;
 }
 
 QString readableFile(const QString& path, const QString& file, const QString& secret)
@@ -69,28 +147,30 @@ QString readableFile(const QString& path, const QString& file, const QString& se
 // Whoever may rename or replace the entries of a folder chooses the file read
 // through it: its owner, and whoever else may write it, unless the folder is
 // sticky (then only an entry's owner may, and the entries passed are checked).
-QString untrustedFolder(const struct stat& st, const QString& folder, const QString& path, const QString& file)
+QString untrustedFolder(const struct stat& st, const QString& folder, const QString& path, const QString& file,
+                        const QString& again)
 {
     if (!trustedOwner(st))
         return QStringLiteral("%1 %2 está en la carpeta %3, que es de otra cuenta del equipo (%4) y puede "
                               "cambiarlo: no se usa. Haga la carpeta de la cuenta que abre el programa (chown %5 %3)")
                    .arg(file, path, folder, accountName(st.st_uid), accountName(::geteuid()))
-               + kAgain;
-    if ((st.st_mode & (S_IWGRP | S_IWOTH)) && !(st.st_mode & S_ISVTX))
+               + again;
+    if (!(st.st_mode & S_ISVTX) && othersMayWrite(st))
         return QStringLiteral("%1 %2 está en la carpeta %3, que pueden cambiar otros usuarios del equipo: no se usa. "
                               "Quite ese permiso para que solo su dueño la cambie (chmod go-w %3), o lleve el "
                               "archivo a una carpeta suya,")
                    .arg(file, path, folder)
-               + kAgain;
+               + again;
     return {};
 }
 
-QString foreignLink(const struct stat& st, const QString& link, const QString& path, const QString& file)
+QString foreignLink(const struct stat& st, const QString& link, const QString& path, const QString& file,
+                    const QString& again)
 {
     return QStringLiteral("%1 %2 pasa por el enlace %3, que es de otra cuenta del equipo (%4) y puede cambiarlo: no "
                           "se usa. Hágalo de la cuenta que abre el programa (chown -h %5 %3)")
                .arg(file, path, link, accountName(st.st_uid), accountName(::geteuid()))
-           + kAgain;
+           + again;
 }
 
 class Fd {
@@ -211,13 +291,20 @@ QString normalizedKey(const QString& key) { return key.split(QLatin1Char('/'), Q
 
 namespace platform {
 
-TrustedFile readTrustedFile(const QString& path, const QString& file, const QString& secret, qint64 maxBytes)
+namespace {
+
+// The one walk of readTrustedFile and checkTrustedFile: with `read`, the file
+// is opened for its bytes; without, only its entry is (a program to start).
+TrustedFile walkTrusted(const QString& path, const QString& file, const QString& secret, qint64 maxBytes, bool read,
+                        const QString& again)
 {
     // Each folder is opened from the one before and checked as opened, so
     // what is checked is what the next name is looked up in; the file is
     // checked on the descriptor its bytes are read from. A link is followed
     // only when its folder is trusted and it is the running account's or
-    // root's: then no one else can have chosen where it points.
+    // root's: then no one else can have chosen where it points, and the path
+    // walked, every link followed, names the same file for as long as those
+    // accounts leave it.
     TrustedFile r;
     constexpr int kMaxLinks = 40;
     int links = 0;
@@ -229,7 +316,7 @@ TrustedFile readTrustedFile(const QString& path, const QString& file, const QStr
         where = QStringLiteral("/");
         dir = Fd(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
         if (dir.get() < 0 || ::fstat(dir.get(), &st) != 0) return false;
-        r.refusal = untrustedFolder(st, where, path, file);
+        r.refusal = untrustedFolder(st, where, path, file, again);
         return r.refusal.isEmpty();
     };
     if (!enterRoot()) return r;
@@ -239,8 +326,8 @@ TrustedFile readTrustedFile(const QString& path, const QString& file, const QStr
         const bool last = rest.isEmpty();
         const QByteArray n = QFile::encodeName(name);
         Fd next(::openat(dir.get(), n.constData(),
-                         last ? O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC
-                              : O_PATH | O_NOFOLLOW | O_CLOEXEC));
+                         last && read ? O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC
+                                      : O_PATH | O_NOFOLLOW | O_CLOEXEC));
         // A link (or a file this account may not read): its own entry, to check and follow.
         const bool wasLink = next.get() < 0 && errno == ELOOP;
         if (next.get() < 0 && last && (wasLink || errno == EACCES))
@@ -255,7 +342,7 @@ TrustedFile readTrustedFile(const QString& path, const QString& file, const QStr
         const QString here = name == QLatin1String("..") ? QFileInfo(where).path() : childPath(where, name);
         if (S_ISLNK(st.st_mode)) {
             if (!trustedOwner(st)) {
-                r.refusal = foreignLink(st, here, path, file);
+                r.refusal = foreignLink(st, here, path, file, again);
                 return r;
             }
             if (++links > kMaxLinks) return r;
@@ -270,19 +357,25 @@ TrustedFile readTrustedFile(const QString& path, const QString& file, const QStr
         if (!last) {
             if (!S_ISDIR(st.st_mode)) return r;
             where = here;
-            r.refusal = untrustedFolder(st, where, path, file);
+            r.refusal = untrustedFolder(st, where, path, file, again);
             if (!r.refusal.isEmpty()) return r;
             dir = std::move(next);
             continue;
         }
-        if (!S_ISREG(st.st_mode)) return r;
+        // Whatever its kind: another account's entry under the name (a
+        // folder, a pipe) is refused, not taken for a missing file.
         if (!trustedOwner(st))
-            r.refusal = foreignFile(path, file, st.st_uid);
-        else if (st.st_mode & (S_IWGRP | S_IWOTH))
-            r.refusal = writableFile(path, file);
-        else if (!secret.isEmpty() && (st.st_mode & (S_IRGRP | S_IROTH)))
+            r.refusal = foreignFile(path, file, st.st_uid, again);
+        else if (othersMayWrite(st))
+            r.refusal = writableFile(path, file, again);
+        else if (S_ISREG(st.st_mode) && !secret.isEmpty() && (st.st_mode & (S_IRGRP | S_IROTH)))
             r.refusal = readableFile(path, file, secret);
-        if (!r.refusal.isEmpty()) return r;
+        if (!r.refusal.isEmpty() || !S_ISREG(st.st_mode)) return r;
+        r.resolved = here;
+        if (!read) {
+            r.found = true;
+            return r;
+        }
         // Opened for its entry only (this account may not read it): nothing to read.
         const int access = ::fcntl(next.get(), F_GETFL);
         if (access < 0 || (access & O_PATH)) return r;
@@ -291,6 +384,18 @@ TrustedFile readTrustedFile(const QString& path, const QString& file, const QStr
         r.bytes = readAll(next.get(), maxBytes);
     }
     return r;
+}
+
+} // namespace
+
+TrustedFile readTrustedFile(const QString& path, const QString& file, const QString& secret, qint64 maxBytes)
+{
+    return walkTrusted(path, file, secret, maxBytes, true, kAgain);
+}
+
+TrustedFile checkTrustedFile(const QString& path, const QString& file, const QString& again)
+{
+    return walkTrusted(path, file, {}, 0, false, again);
 }
 
 Settings Settings::load(const QString& path)

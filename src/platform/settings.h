@@ -60,18 +60,29 @@ struct TrustedFile {
     bool othersMayRead = false;
     QByteArray bytes;
     QString refusal; // why it may not be used, in a sentence that names it and the fix; then nothing was read
+    // While found: the path walked, every link followed, through folders
+    // only the running account and root may change; it names the file checked.
+    QString resolved;
 };
 
 // Reads path, walking it from the root one folder at a time and following
 // links, refusing when another account than the running one or root owns the
-// file, a folder passed or a link followed; when group or others may write
-// the file or a folder passed (a sticky folder such as /tmp excepted: there
-// only an entry's owner may rename or remove it, and every entry passed is
-// the running account's or root's); or, when the file holds a secret
-// (`secret` names it, empty for none), when others may read it. A file or
-// folder that does not exist is not found, not refused. `file` opens the
+// file (or whatever else is under its name), a folder passed or a link
+// followed; when others, or a group other than the running account's own
+// private group (its primary group, with no other member and no other
+// account's primary group), may write the file or a folder passed (a sticky
+// folder such as /tmp excepted: there only an entry's owner may rename or
+// remove it, and every entry passed is the running account's or root's); or,
+// when the file holds a secret (`secret` names it, empty for none), when
+// others may read it. A file or folder that does not exist, or an own entry
+// that is no regular file, is not found, not refused. `file` opens the
 // sentence ("El archivo de ajustes"). At most maxBytes are read (-1: all).
 TrustedFile readTrustedFile(const QString& path, const QString& file, const QString& secret = {}, qint64 maxBytes = -1);
+
+// The same check of a file the program starts (the time-clock program),
+// reading nothing: start it by `resolved`. `again` closes the refusal's
+// sentence (" y vuelva a intentarlo.").
+TrustedFile checkTrustedFile(const QString& path, const QString& file, const QString& again);
 
 // The settings of this run, loaded on first use.
 Settings& appSettings();

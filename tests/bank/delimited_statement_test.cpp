@@ -41,9 +41,9 @@ QString render(const DelimitedStatementResult& e)
         out += QStringList{QString::number(f.fileLine),
                            f.fecha(),
                            f.codigo(),
-                           f.descripcion,
-                           f.referencia,
-                           f.concepto,
+                           f.descripcion(),
+                           f.referencia(),
+                           f.concepto(),
                            f.cargo(),
                            f.abono(),
                            f.saldo(),
@@ -351,9 +351,9 @@ TEST(DelimitedStatement, RecordsOfTheNewLayout)
         ASSERT_EQ(r.rows.size(), 1u) << c.name; // the last record is kept without a closing line break
         const DelimitedRow& f = r.rows[0];
         EXPECT_EQ(f.codigo(), QLatin1String(c.code)) << c.name;
-        EXPECT_EQ(f.descripcion, QString::fromUtf8(c.description)) << c.name;
-        EXPECT_EQ(f.referencia, QLatin1String(c.reference)) << c.name;
-        EXPECT_EQ(f.concepto, QLatin1String(c.conceptCode)) << c.name;
+        EXPECT_EQ(f.descripcion(), QString::fromUtf8(c.description)) << c.name;
+        EXPECT_EQ(f.referencia(), QLatin1String(c.reference)) << c.name;
+        EXPECT_EQ(f.concepto(), QLatin1String(c.conceptCode)) << c.name;
         const auto e = rowError(f);
         EXPECT_EQ(e ? errorMessage(*e) : QString(), QString::fromUtf8(c.error)) << c.name;
     }
@@ -441,8 +441,8 @@ TEST(DelimitedStatement, RecordsOfTheOldLayout)
             readDelimitedStatement(head + c.record, text::Encoding::Windows1252, FormatoDelimitado::Old, 3, 2026);
         ASSERT_EQ(r.rows.size(), 1u) << c.name;
         const DelimitedRow& f = r.rows[0];
-        EXPECT_EQ(f.descripcion, QLatin1String(c.description)) << c.name;
-        EXPECT_EQ(f.referencia, QLatin1String(c.reference)) << c.name;
+        EXPECT_EQ(f.descripcion(), QLatin1String(c.description)) << c.name;
+        EXPECT_EQ(f.referencia(), QLatin1String(c.reference)) << c.name;
         const auto e = rowError(f);
         EXPECT_EQ(e ? errorMessage(*e) : QString(), QString::fromUtf8(c.error)) << c.name;
     }
@@ -460,8 +460,8 @@ TEST(DelimitedStatement, OldLayoutAccountDollarsAndCorrection)
     EXPECT_FALSE(rowError(r.rows[0]).has_value());
     // "DE LA CUENTA " and two words: the last character goes, the digits of the
     // first word are the reference, the second word joins the description.
-    EXPECT_EQ(r.rows[1].referencia, QStringLiteral("4455"));
-    EXPECT_EQ(r.rows[1].descripcion, QStringLiteral("NOMBRE"));
+    EXPECT_EQ(r.rows[1].referencia(), QStringLiteral("4455"));
+    EXPECT_EQ(r.rows[1].descripcion(), QStringLiteral("NOMBRE"));
     // A "/" in the reference shifted the fields: the charge is not a number.
     const DelimitedRow& badRow = r.rows[3];
     ASSERT_TRUE(rowError(badRow).has_value());
@@ -473,7 +473,7 @@ TEST(DelimitedStatement, OldLayoutAccountDollarsAndCorrection)
     EXPECT_EQ(p->abono, badRow.saldo());
     EXPECT_EQ(p->saldo, QStringLiteral("10755.44"));
     DelimitedRow corrected = badRow;
-    corrected.descripcion = p->descripcion;
+    corrected.setDescripcion(p->descripcion);
     corrected.setCargo(p->cargo);
     corrected.setCredit(p->abono);
     corrected.setBalance(p->saldo);

@@ -7,7 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QMenuBar>
+#include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace testsupport;
 
@@ -295,6 +300,127 @@ TEST_F(Dashboard, FiguresAreComputedWhateverTheOtherConnectionsDo)
     s.sql(QStringLiteral("SOURCE " NUBRA_SOURCE_DIR "/schema/survey.sql"), QStringLiteral("encuestaorvanta"));
     EXPECT_TRUE(msgs.messages.empty()) << msgs.texts().join(" | ").toStdString();
     EXPECT_EQ(figures(), (QStringList{"100.00", "1", "10", "0.00", "100.00"}));
+}
+
+} // namespace
+
+namespace {
+
+// The time-clock program runs as the user: one that another account may
+// change, or reach through a folder it may change, is refused with the
+// reason and the fix, and never started (the stand-in leaves a mark when it
+// runs); an own program is started by the path checked, links followed.
+TEST_F(MenuItems, ATimeClockProgramOthersMayChangeIsRefusedAndNeverRun)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "another account's program takes root";
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    addPrivileges(userId, {"Operaciones", "Control Escolar", "Registro Asistencias"});
+    f_menu_principal->recargamenu();
+    QTemporaryDir base;
+    const QString b = base.path(), mark = b + QStringLiteral("/corrio");
+    const QString me = QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name);
+    const auto put = [&](const QString& path, mode_t mode, uid_t owner) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("#!/bin/sh\necho \"$0 $*\" > '%1'\n").arg(mark).toUtf8());
+        f.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), owner, gid_t(-1)), 0);
+    };
+    const auto folder = [](const QString& path, mode_t mode, uid_t owner) {
+        ASSERT_TRUE(QDir().mkpath(path));
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), owner, gid_t(-1)), 0);
+    };
+    const QString opener = QStringLiteral("El programa del reloj checador %1 ");
+    const QString again = QStringLiteral(" y vuelva a intentarlo.");
+    struct Case {
+        const char* name;
+        QString program;
+        std::function<void()> make;
+        QString refusal; // empty: run
+    };
+    const QString foreignProgram = b + "/propia/ajeno", openProgram = b + "/propia/abierto",
+                  inForeign = b + "/ajena/checador", inOpen = b + "/abierta/checador";
+    const Case cases[] = {
+        {"a program another account owns", foreignProgram,
+         [&] {
+             folder(b + "/propia", 0755, 0);
+             put(foreignProgram, 0755, nobody->pw_uid);
+         },
+         opener.arg(foreignProgram)
+             + QStringLiteral("es de otra cuenta del equipo (nobody), que puede cambiarlo: no se usa. Hágalo de la "
+                              "cuenta que abre el programa (chown %1 %2)")
+                   .arg(me, foreignProgram)
+             + again},
+        {"root's program of mode 777", openProgram,
+         [&] {
+             folder(b + "/propia", 0755, 0);
+             put(openProgram, 0777, 0);
+         },
+         opener.arg(openProgram)
+             + QStringLiteral("lo pueden cambiar otros usuarios del equipo: no se usa. Quite ese permiso para que "
+                              "solo su dueño lo cambie (chmod go-w %1)")
+                   .arg(openProgram)
+             + again},
+        {"a program in another account's folder", inForeign,
+         [&] {
+             folder(b + "/ajena", 0755, nobody->pw_uid);
+             put(inForeign, 0755, 0);
+         },
+         opener.arg(inForeign)
+             + QStringLiteral("está en la carpeta %1, que es de otra cuenta del equipo (nobody) y puede cambiarlo: no "
+                              "se usa. Haga la carpeta de la cuenta que abre el programa (chown %2 %1)")
+                   .arg(b + "/ajena", me)
+             + again},
+        {"a program in a 0777 folder", inOpen,
+         [&] {
+             folder(b + "/abierta", 0777, 0);
+             put(inOpen, 0755, 0);
+         },
+         opener.arg(inOpen)
+             + QStringLiteral("está en la carpeta %1, que pueden cambiar otros usuarios del equipo: no se usa. Quite "
+                              "ese permiso para que solo su dueño la cambie (chmod go-w %1), o lleve el archivo a una "
+                              "carpeta suya,")
+                   .arg(b + "/abierta")
+             + again},
+        {"an own program reached through an own link",
+         b + "/atajo/checador",
+         [&] {
+             folder(b + "/propia", 0755, 0);
+             put(b + "/propia/checador", 0700, 0);
+             QFile::link(b + "/propia", b + "/atajo");
+         },
+         {}},
+    };
+    qint64 audited = auditRows();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* sub : {"/propia", "/ajena", "/abierta"}) QDir(b + sub).removeRecursively();
+        QFile::remove(b + "/atajo");
+        QFile::remove(mark);
+        c.make();
+        TestServer::instance().writeSettings({"programa_checador=" + c.program});
+        msgs.clear();
+        f_menu_principal->item("RegistroAsistencias1")->trigger();
+        EXPECT_EQ(auditRows(), ++audited);
+        QFile ran(mark);
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(msgs.messages.empty()) << msgs.texts().join('\n').toStdString();
+            ASSERT_TRUE(ran.open(QIODevice::ReadOnly));
+            // Started by the path checked, the link followed.
+            EXPECT_EQ(ran.readAll().trimmed(), (b + "/propia/checador TST").toUtf8());
+        } else {
+            EXPECT_FALSE(ran.exists()) << "the program ran";
+            EXPECT_EQ(msgs.texts().join('\n').toStdString(), c.refusal.toStdString());
+            if (!msgs.messages.empty()) {
+                EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Registro Asistencias"));
+            }
+        }
+    }
+    TestServer::instance().writeSettings();
 }
 
 } // namespace

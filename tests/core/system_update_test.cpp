@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <atomic>
 #include <csignal>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -778,7 +779,7 @@ TEST_F(SystemUpdate, ASigningKeyFileOthersMayChangeIsRefused)
     };
     const Case cases[] = {
         {"0622", P::ReadOwner | P::WriteOwner | P::WriteGroup | P::WriteOther, false, writable},
-        {"0620", P::ReadOwner | P::WriteOwner | P::WriteGroup, false, writable},
+        {"0620 of a shared group", P::ReadOwner | P::WriteOwner | P::WriteGroup, false, writable},
         {"0600 owned by nobody", P::ReadOwner | P::WriteOwner, true, foreign},
         {"0400 of the running account", P::ReadOwner, false, {}},
     };
@@ -794,6 +795,13 @@ TEST_F(SystemUpdate, ASigningKeyFileOthersMayChangeIsRefused)
         ASSERT_TRUE(QFile::setPermissions(keyFile, c.mode));
         if (c.ownedByNobody) {
             ASSERT_EQ(::chown(QFile::encodeName(keyFile).constData(), nobody->pw_uid, gid_t(-1)), 0);
+        }
+        // The running account's own group may write as the account does: a
+        // key its group may write is given a group with other members.
+        if (c.mode & P::WriteGroup) {
+            const group* shared = ::getgrnam("nogroup");
+            if (::geteuid() != 0 || !shared) continue;
+            ASSERT_EQ(::chown(QFile::encodeName(keyFile).constData(), uid_t(-1), shared->gr_gid), 0);
         }
         f_menu_principal->argumentList = {"registra"};
         FVersion->FormShow();

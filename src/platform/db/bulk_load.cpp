@@ -102,17 +102,25 @@ LoadRows& LoadRows::text(const QString& s)
         *p++ = char(u);
     }
     if (plain) return *this;
+    // Else its UTF-8, copied a run at a time between the bytes escaped.
     b_.resize(n);
-    for (char ch : s.toUtf8()) {
-        switch (ch) {
-        case '\\': b_ += "\\\\"; break;
-        case '\t': b_ += "\\t"; break;
-        case '\n': b_ += "\\n"; break;
-        case '\r': b_ += "\\r"; break;
-        case '\0': b_ += "\\0"; break;
-        default: b_ += ch;
+    const QByteArray u = s.toUtf8();
+    const char* from = u.constData();
+    const char* const end = from + u.size();
+    for (const char* q = from; q < end; ++q) {
+        const char* escaped = nullptr;
+        switch (*q) {
+        case '\\': escaped = "\\\\"; break;
+        case '\t': escaped = "\\t"; break;
+        case '\n': escaped = "\\n"; break;
+        case '\r': escaped = "\\r"; break;
+        case '\0': escaped = "\\0"; break;
+        default: continue;
         }
+        b_.append(from, q - from).append(escaped);
+        from = q + 1;
     }
+    b_.append(from, end - from);
     return *this;
 }
 

@@ -1,19 +1,36 @@
 #include "platform/errors.h"
 #include "platform/settings.h"
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <atomic>
+#include <cstdlib>
 #include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <memory>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
 namespace {
+
+// A group the running account is in but that is not its own private group,
+// for a file its group may write; none (-1) when the account has no such group.
+gid_t sharedGroup()
+{
+    if (::geteuid() == 0) return ::getgrnam("nogroup") ? ::getgrnam("nogroup")->gr_gid : gid_t(-1);
+    gid_t groups[256];
+    const int n = ::getgroups(256, groups);
+    for (int i = 0; i < n; ++i)
+        if (groups[i] != ::getegid()) return groups[i];
+    return gid_t(-1);
+}
 
 // A settings file that holds a password is used only while no other account
 // of the machine may read it; the refusal names the file and how to close it.
@@ -84,7 +101,7 @@ TEST(SettingsFile, AFileOthersMayChangeIsRefused)
         {"0622, with passwords", withPassword, owner | P::WriteGroup | P::WriteOther, false, Expect::Writable},
         {"0666, without passwords", without, owner | P::ReadGroup | P::WriteGroup | P::ReadOther | P::WriteOther, false,
          Expect::Writable},
-        {"0620, without passwords", without, owner | P::WriteGroup, false, Expect::Writable},
+        {"0620 of a shared group, without passwords", without, owner | P::WriteGroup, false, Expect::Writable},
         {"0600 owned by nobody, with passwords", withPassword, owner, true, Expect::Owner},
         {"0644 owned by nobody, without passwords", without, owner | P::ReadGroup | P::ReadOther, true, Expect::Owner},
         {"0644 of the running account, without passwords", without, owner | P::ReadGroup | P::ReadOther, false,
@@ -107,6 +124,12 @@ TEST(SettingsFile, AFileOthersMayChangeIsRefused)
         ASSERT_TRUE(QFile::setPermissions(path, c.mode));
         if (c.ownedByNobody) {
             ASSERT_EQ(::chown(QFile::encodeName(path).constData(), nobody->pw_uid, gid_t(-1)), 0);
+        }
+        // The running account's own group may write as the account does: a
+        // file its group may write is given a group with other members.
+        if (c.mode & P::WriteGroup) {
+            if (sharedGroup() == gid_t(-1)) continue;
+            ASSERT_EQ(::chown(QFile::encodeName(path).constData(), uid_t(-1), sharedGroup()), 0);
         }
         QString expected;
         if (c.expect == Expect::Writable)
@@ -315,8 +338,12 @@ TEST(SettingsFile, AFolderOthersMayChangeIsRefused)
     const Case cases[] = {
         {"a folder others may write (0777)", inOpen, [&] { folder(b + "/abierta", 0777); }, false,
          writable(inOpen, b + "/abierta"), true},
-        {"a folder its group may write (0770)", b + "/grupo/nubra.ini", [&] { folder(b + "/grupo", 0770); }, false,
-         writable(b + "/grupo/nubra.ini", b + "/grupo"), true},
+        {"a folder a shared group may write (0770)", b + "/grupo/nubra.ini",
+         [&] {
+             folder(b + "/grupo", 0770);
+             ASSERT_EQ(::chown(QFile::encodeName(b + "/grupo").constData(), uid_t(-1), sharedGroup()), 0);
+         },
+         false, writable(b + "/grupo/nubra.ini", b + "/grupo"), true},
         {"a folder two levels up others may write", b + "/arriba/abajo/nubra.ini",
          [&] {
              folder(b + "/arriba/abajo", 0755);
@@ -379,6 +406,7 @@ TEST(SettingsFile, AFolderOthersMayChangeIsRefused)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.strangers && !root) continue; // giving a file away takes root
+        if (QLatin1String(c.name).contains(QLatin1String("shared group")) && sharedGroup() == gid_t(-1)) continue;
         for (const char* sub : {"/abierta", "/grupo", "/arriba", "/ajena", "/pegajosa", "/propia"}) {
             QDir(b + sub).removeRecursively();
         }
@@ -517,6 +545,225 @@ TEST(SettingsFile, TheValuesAreThoseQSettingsReads)
     for (int i = 0; i < 50; ++i) {
         EXPECT_EQ(platform::Settings::load(path).puertoBd, 3307);
         EXPECT_EQ(platform::Settings::load(other).puertoBd, 3308);
+    }
+}
+
+} // namespace
+
+namespace {
+
+bool run(const QString& command) { return std::system(command.toLocal8Bit().constData()) == 0; }
+
+// An account made for the test as Debian makes one (useradd -U: a group of
+// its own, umask 002), whose home stands in a folder it may reach; the
+// settings are loaded by that account itself, in a child process.
+class PrivateGroup : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() != 0) GTEST_SKIP() << "making accounts takes root";
+        name = QStringLiteral("nbt%1").arg(::getpid());
+        ASSERT_TRUE(make(name, QStringLiteral("-U")));
+        const passwd* p = ::getpwnam(name.toLatin1().constData());
+        ASSERT_NE(p, nullptr);
+        uid = p->pw_uid;
+        gid = p->pw_gid;
+        // Not under TMPDIR, which may be closed to other accounts (mode 700).
+        base = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/nubra-grupo-XXXXXX"));
+        ASSERT_TRUE(base->isValid());
+        ASSERT_EQ(::chmod(QFile::encodeName(base->path()).constData(), 0755), 0);
+        home = base->path() + QStringLiteral("/casa");
+        folder(home, 0700);
+        ASSERT_EQ(::chown(QFile::encodeName(home).constData(), uid, gid), 0);
+    }
+    void TearDown() override
+    {
+        // The others first: an account's group goes with it once no one else has it.
+        for (auto it = made.rbegin(); it != made.rend(); ++it)
+            EXPECT_TRUE(run(QStringLiteral("userdel %1").arg(*it))) << it->toStdString();
+        run(QStringLiteral("groupdel %1 2>/dev/null").arg(name));
+    }
+    bool make(const QString& account, const QString& options)
+    {
+        if (!run(QStringLiteral("useradd %1 -M -d /nonexistent -s /usr/sbin/nologin %2").arg(options, account)))
+            return false;
+        made << account;
+        return true;
+    }
+    // What the account's own load of its default settings says: "puerto N"
+    // or the refusal; `prepare` runs first, as the account under umask 002.
+    QString loadAsTheAccount(const std::function<void()>& prepare = {})
+    {
+        int fds[2];
+        if (::pipe(fds) != 0) return QStringLiteral("no pipe");
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(fds[0]);
+            QByteArray out;
+            if (::initgroups(name.toLatin1().constData(), gid) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) {
+                out = "no account";
+            } else {
+                ::umask(002);
+                // The default path, as the program builds it at start.
+                qputenv("HOME", QFile::encodeName(home));
+                qunsetenv("XDG_CONFIG_HOME");
+                qunsetenv("NUBRA_SETTINGS");
+                QCoreApplication::setApplicationName(QStringLiteral("nubra"));
+                QCoreApplication::setOrganizationName(QStringLiteral("nubra"));
+                const QString path = platform::Settings::defaultPath();
+                if (path != home + QStringLiteral("/.config/nubra/nubra/nubra.ini")) {
+                    out = "default path " + path.toUtf8();
+                } else {
+                    if (prepare) prepare();
+                    try {
+                        out = "puerto " + QByteArray::number(platform::Settings::load(path).puertoBd);
+                    } catch (const errors::Refusal& e) {
+                        out = e.text().toUtf8();
+                    }
+                }
+            }
+            for (qsizetype done = 0; done < out.size();) {
+                const ssize_t n = ::write(fds[1], out.constData() + done, size_t(out.size() - done));
+                if (n <= 0) break;
+                done += n;
+            }
+            ::_exit(0);
+        }
+        ::close(fds[1]);
+        QByteArray out;
+        char buf[4096];
+        for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, qsizetype(n));
+        ::close(fds[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return QString::fromUtf8(out);
+    }
+    QString name;
+    uid_t uid = 0;
+    gid_t gid = 0;
+    std::unique_ptr<QTemporaryDir> base;
+    QString home;
+    QStringList made;
+};
+
+// Under umask 002 the account's folders and files are writable by its group;
+// while that group is the account's alone (its primary group, no other member
+// listed, no other account's primary group), only the account may write
+// through it and the settings are used. A second member of the group may
+// change them: refused, naming the first folder (or the file) it may change.
+TEST_F(PrivateGroup, TheAccountsOwnGroupMayWriteTheSettingsWhileNoOneElseIsInIt)
+{
+    const QString config = home + QStringLiteral("/.config");
+    const QString path = config + QStringLiteral("/nubra/nubra/nubra.ini");
+    // The install steps as the account takes them: mkdir -p, then the file.
+    const QString used = loadAsTheAccount([&] {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly)) f.write("puerto_bd=3307\n");
+    });
+    EXPECT_EQ(used.toStdString(), "puerto 3307");
+    struct stat st { };
+    ASSERT_EQ(::stat(QFile::encodeName(config).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0775u);
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0664u);
+    EXPECT_EQ(st.st_gid, gid);
+
+    const QString folderRefused =
+        QStringLiteral("El archivo de ajustes %1 está en la carpeta %2, que pueden cambiar otros usuarios del "
+                       "equipo: no se usa. Quite ese permiso para que solo su dueño la cambie (chmod go-w %2), o "
+                       "lleve el archivo a una carpeta suya, y vuelva a abrir el programa.")
+            .arg(path, config);
+    const QString fileRefused =
+        QStringLiteral("El archivo de ajustes %1 lo pueden cambiar otros usuarios del equipo: no se usa. Quite ese "
+                       "permiso para que solo su dueño lo cambie (chmod go-w %1) y vuelva a abrir el programa.")
+            .arg(path);
+    const QString other = name + QStringLiteral("b"), third = name + QStringLiteral("c");
+    const QString group = name;
+    struct Case {
+        const char* name;
+        QString before, after; // account commands
+        mode_t folders;        // of every folder under the home
+        QString expected;
+    };
+    const Case cases[] = {
+        {"the account alone in its group", {}, {}, 0775, QStringLiteral("puerto 3307")},
+        {"the account listed as a member of its own group", QStringLiteral("gpasswd -a %1 %1 >/dev/null").arg(name),
+         QStringLiteral("gpasswd -d %1 %1 >/dev/null").arg(name), 0775, QStringLiteral("puerto 3307")},
+        {"another account listed as a member",
+         QStringLiteral("useradd -M -N -g users -d /nonexistent -s /usr/sbin/nologin %1 && gpasswd -a %1 %2 "
+                        ">/dev/null")
+             .arg(other, group),
+         QStringLiteral("gpasswd -d %1 %2 >/dev/null && userdel %1").arg(other, group), 0775, folderRefused},
+        {"another account's primary group",
+         QStringLiteral("useradd -M -g %2 -d /nonexistent -s /usr/sbin/nologin %1").arg(third, group),
+         QStringLiteral("userdel %1").arg(third), 0775, folderRefused},
+        {"another member, the folders closed and the file open to the group",
+         QStringLiteral("useradd -M -g %2 -d /nonexistent -s /usr/sbin/nologin %1").arg(third, group),
+         QStringLiteral("userdel %1").arg(third), 0755, fileRefused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& f : {config, config + QStringLiteral("/nubra"), QFileInfo(path).path()})
+            ASSERT_EQ(::chmod(QFile::encodeName(f).constData(), c.folders), 0);
+        if (!c.before.isEmpty()) {
+            ASSERT_TRUE(run(c.before));
+        }
+        EXPECT_EQ(loadAsTheAccount().toStdString(), c.expected.toStdString());
+        if (!c.after.isEmpty()) {
+            ASSERT_TRUE(run(c.after));
+        }
+    }
+}
+
+// Whatever another account puts under the settings' name (a folder, a pipe)
+// is refused as its file would be, never taken for a missing file (the
+// defaults); an own folder there that others may write is refused too, an
+// own closed one is no file.
+TEST(SettingsFile, AnotherAccountsEntryUnderTheNameIsRefused)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "another account's entry takes root";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("nubra.ini"));
+    const QByteArray n = QFile::encodeName(path);
+    const QString writable = QStringLiteral("El archivo de ajustes %1 lo pueden cambiar otros usuarios del equipo: "
+                                            "no se usa. Quite ese permiso para que solo su dueño lo cambie (chmod "
+                                            "go-w %1) y vuelva a abrir el programa.")
+                                 .arg(path);
+    struct Case {
+        const char* name;
+        bool pipe;
+        mode_t mode;
+        bool strangers;
+        QString refusal; // empty: the defaults
+    };
+    const Case cases[] = {
+        {"another account's folder", false, 0755, true, foreignSettings(path)},
+        {"another account's pipe", true, 0644, true, foreignSettings(path)},
+        {"an own folder others may write", false, 0777, false, writable},
+        {"an own pipe others may write", true, 0666, false, writable},
+        {"an own closed folder", false, 0755, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::rmdir(n.constData());
+        ::unlink(n.constData());
+        ASSERT_EQ(c.pipe ? ::mkfifo(n.constData(), c.mode) : ::mkdir(n.constData(), c.mode), 0);
+        ASSERT_EQ(::chmod(n.constData(), c.mode), 0);
+        if (c.strangers) {
+            ASSERT_EQ(::chown(n.constData(), nobodyUid(), gid_t(-1)), 0);
+        }
+        QString refusal;
+        int port = 0;
+        try {
+            port = platform::Settings::load(path).puertoBd;
+        } catch (const errors::Refusal& e) {
+            refusal = e.text();
+        }
+        EXPECT_EQ(refusal.toStdString(), c.refusal.toStdString());
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(port, 3306);
+        }
     }
 }
 
