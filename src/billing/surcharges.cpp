@@ -304,18 +304,20 @@ std::vector<KeptCharge> keptRows(db::Query& q)
 // Of the run's kept charges, those it has not surcharged yet, locked by id
 // (the rows a payment of them locks too). A charge marked with the run was
 // surcharged by it; one marked since by another run is looked up by the
-// run's key on its surcharge rows, once the charges are locked: every writer
-// of the run's surcharge of a charge holds that charge until it commits, so
-// a read of the latest committed rows sees what any writer before committed.
-// The look-up is a locking read, which reads those latest rows whatever the
-// transaction's isolation: a payment's transaction (repeatable read) would
-// otherwise read its first snapshot, older than a surcharge committed while
-// it waited for the charge, and write that surcharge again. It locks the
-// surcharges of charges the caller holds and, at repeatable read, the key's
-// gap where one not found would go (a neighbouring charge's surcharge written
-// meanwhile waits for the payment's short commit). The key refuses what a
-// writer on another node may still write (one of the two is certified
-// against the other).
+// run's key on its surcharge rows, once the charges are locked. The rule: a
+// run's surcharge of a charge is written once, by a writer holding the
+// charge, and seen by every later writer whatever its isolation, with no
+// lock besides the charges. The look-up is a plain read: in a step (read
+// committed) a statement of its own, which sees what any writer before
+// committed; in a payment (repeatable read, which its range locks on the
+// student's charges need) it reads the transaction's snapshot, which may be
+// older than a surcharge committed while the payment waited for the charge.
+// The key then refuses the insert (it checks the latest rows) and
+// writeSurcharges runs the save again whole, on a new snapshot. A locking
+// look-up would lock the key's gap where a surcharge not found goes, and so
+// hold up the run's surcharges of other students' charges. The key also
+// refuses what a writer on another node may still write (one of the two is
+// certified against the other).
 std::vector<KeptCharge> chargesToSurcharge(db::Connection& c, qint64 run, const std::vector<KeptCharge>& kept)
 {
     if (kept.empty()) return {};
@@ -330,7 +332,7 @@ std::vector<KeptCharge> chargesToSurcharge(db::Connection& c, qint64 run, const 
     std::vector<qint64> locked = chargeIds(q);
     if (!locked.empty()) {
         q.sql(QStringLiteral("SELECT recargo_de AS idmov FROM movimientos_edocuenta WHERE recargo_de IN (%1) "
-                             "AND recargo_corrida = :id FOR UPDATE")
+                             "AND recargo_corrida = :id")
                   .arg(marks("c", locked.size())));
         bindIds(q, "c", locked);
         q.param(":id", run);
@@ -376,7 +378,17 @@ int writeSurcharges(db::Connection& c, const MonthRun& run, const std::vector<Ke
     bindIds(q, "k", ids);
     for (size_t i = 0; i < charges.size(); ++i) q.param(QStringLiteral(":i%1").arg(i), charges[i].importe);
     q.param(":id", run.id).param(":ciclo", run.ciclo_escolar).param(":f", run.fecha);
-    const int written = int(q.exec());
+    int written = 0;
+    try {
+        written = int(q.exec());
+    } catch (const db::Error& e) {
+        // The run's surcharge of a held charge, committed after the snapshot
+        // of a payment's look-up (see chargesToSurcharge): told as the server
+        // tells a deadlock, so the save runs again whole and pays it first.
+        if (e.isDuplicateKey() && e.message().contains(QLatin1String("uk_recargo_de_corrida")))
+            throw db::Error(kDeadlock, QStringLiteral("40001"), db::conflictText());
+        throw;
+    }
     q.sql(QStringLiteral("UPDATE movimientos_edocuenta SET recargo_corrida = :id WHERE idmov IN (%1)").arg(list));
     bindIds(q, "k", ids);
     q.param(":id", run.id).exec();

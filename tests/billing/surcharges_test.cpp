@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
@@ -1362,9 +1363,9 @@ TEST_F(SurchargeSteps, ACommitOfUnknownOutcomeDoneAgainWritesEachSurchargeOnce)
     }
 }
 
-// A payment's look-up of the surcharges a run wrote sees what was committed
-// while it waited for the fee's lock, though the payment's transaction read
-// before (repeatable read): another workstation's opening of the student
+// A payment meets the surcharges a run committed while it waited for the
+// fee's lock, though the payment's transaction read before (repeatable read;
+// its save runs again on a new snapshot when the key refuses them): another workstation's opening of the student
 // writes the surcharges two begun runs owe him (as a database upgraded from
 // presses that overlapped holds) while it holds his fee. The pending balance
 // is paid surcharge-first; the cashier is told the charges changed and then
@@ -1437,6 +1438,78 @@ TEST_F(SurchargeSteps, APaymentMeetsTheSurchargesARunCommittedWhileItWaitedForTh
         // Both runs finished by the next press: the ledger whole.
         EXPECT_EQ(billing::generateSurcharges(conn, kCycle, QDate(2026, 12, 17), QStringLiteral("caja")).state,
                   billing::SurchargeRun::State::Generated);
+        EXPECT_EQ(surchargeLedgerFaults(conn), QStringList{});
+    }
+}
+
+// A payment's transaction (repeatable read) that wrote the run's surcharge of
+// its student's fee holds that fee alone: the run's next step and a screen
+// opening another student write the run's surcharges of their own charges
+// meanwhile, whichever side of the payment's charge their keys fall; only a
+// writer of the same fee waits for it, and then finds its surcharge written.
+TEST_F(SurchargeSteps, APaymentHoldsUpNoWriterOfAnotherChargesSurcharge)
+{
+    struct Case {
+        const char* name;
+        std::function<int(db::Connection&)> write;
+        bool waits;
+        int written;
+    };
+    const QDate october(2026, 10, 15);
+    const std::vector<Case> cases = {
+        {"the run's next step, students 6 to 10",
+         [&](db::Connection& c) {
+             press(c, october, 1);
+             return queryRows(c, QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE "
+                                                "ec_idconcepto = '0' AND ec_matricula BETWEEN 6 AND 10"))
+                 .value(0)
+                 .toInt();
+         },
+         false, 5},
+        {"a screen opening student 9", [](db::Connection& c) { return billing::writeOwedSurchargesNow(c, 9); }, false,
+         1},
+        {"a screen opening student 11", [](db::Connection& c) { return billing::writeOwedSurchargesNow(c, 11); }, false,
+         1},
+        {"a screen opening the payment's student",
+         [](db::Connection& c) { return billing::writeOwedSurchargesNow(c, 12); }, true, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TearDown();
+        SetUp();
+        // The rows the last case deleted, gone from the keys: a key still
+        // holding a deleted row of the same values is checked, and locked, as
+        // a possible duplicate.
+        TestServer::instance().sql(QStringLiteral("SET GLOBAL innodb_max_purge_lag_wait = 0"));
+        press(conn, october, 1); // October begun, students 1 to 5 surcharged
+        ASSERT_EQ(perStudent(), all(1, 5));
+
+        other.begin();
+        EXPECT_EQ(billing::writeOwedSurcharges(other, {12}).written, 1);
+        db::Connection writer(QStringLiteral("estacion"), db::OnLostConnection::Report);
+        writer.setParams(schoolParams());
+        db::Query(writer).sql(QStringLiteral("SELECT 1")).open();
+        const unsigned long session = writer.serverThreadId();
+        std::atomic<bool> fin{false};
+        QString error;
+        int written = -1;
+        std::thread t([&] {
+            try {
+                written = k.write(writer);
+            } catch (const std::exception& e) {
+                error = QString::fromUtf8(e.what());
+            }
+            fin = true;
+        });
+        EXPECT_EQ(waitsForLock(schoolParams(), session, [&] { return fin.load(); }), k.waits);
+        other.commit();
+        t.join();
+        EXPECT_EQ(error, QString());
+        EXPECT_EQ(written, k.written);
+
+        EXPECT_EQ(billing::generateSurcharges(conn, kCycle, october, QStringLiteral("caja")).state,
+                  billing::SurchargeRun::State::Generated);
+        EXPECT_EQ(perStudent(), all(1, 12));
         EXPECT_EQ(surchargeLedgerFaults(conn), QStringList{});
     }
 }
