@@ -9,7 +9,12 @@
 // medians and receipts per second. Starts its own private database server, as
 // the tests do.
 //
-// Run: build/bench/bench_receipts [receipts per cashier] [rows inserted]
+// Then, for each count of receipts stored asked (e.g. 10000,100000,1000000),
+// one cashier's receipts over a school that stored that many before (30,000
+// students): the median and the rows read per receipt, which stay the same
+// whatever the history.
+//
+// Run: build/bench/bench_receipts [receipts per cashier] [rows inserted] [receipts stored, comma-separated]
 #include "billing/receipts.h"
 #include "platform/db/query.h"
 #include "platform/db/statements.h"
@@ -195,6 +200,75 @@ void insertRows(int rows)
                 rows, bound, plain, bound / plain);
 }
 
+constexpr int kHistoryStudents = 30000;
+constexpr int kHistoryFirst = 100001;
+
+// A school that stored `stored` receipts before: each paid one monthly fee of
+// one of 30,000 students in turn (the fee, its payment row and its receipt
+// line), so each student has stored/30,000 paid fees and as many payments;
+// each student still owes 12 fees. The ledger and receipts of earlier runs go.
+void fillHistory(int stored)
+{
+    auto& server = testsupport::TestServer::instance();
+    for (const char* sql :
+         {"TRUNCATE movimientos_edocuenta", "TRUNCATE recibos", "TRUNCATE save_tokens",
+          "DELETE FROM alumnos WHERE matricula >= 100001",
+          "INSERT INTO alumnos (matricula, apellidop, nombres, id_grado, status) SELECT 100000 + seq, 'ALUMNO', "
+          "CONCAT('HISTORIA ', seq), 1, 'Activo' FROM seq_1_to_30000",
+          "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, "
+          "ec_fecha, fecha_aux_recargos, ec_cargo, aplicado, diferencia, status) SELECT 100001 + (seq - 1) % 30000, "
+          "1 + (seq - 1) DIV 30000, CONCAT('MENSUALIDAD ', 1 + (seq - 1) DIV 30000), '2020-2021', 1, "
+          "'2020-01-05' + INTERVAL (seq - 1) DIV 30000 MONTH, '2020-01-05' + INTERVAL (seq - 1) DIV 30000 MONTH, "
+          "1000, 1000, 0, '0' FROM seq_1_to_:n",
+          "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, "
+          "ec_fecha, fecha_aux_recargos, ec_abono, num_recibo, status) SELECT 100001 + (seq - 1) % 30000, "
+          "'EFECTIVO', CONCAT('PAGO MENSUALIDAD ', 1 + (seq - 1) DIV 30000), '2020-2021', 1, "
+          "'2020-01-06' + INTERVAL (seq - 1) DIV 30000 MONTH, '2020-01-06' + INTERVAL (seq - 1) DIV 30000 MONTH, "
+          "1000, seq, '0' FROM seq_1_to_:n",
+          "INSERT INTO recibos (recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_escolar, r_fecha, r_abono) "
+          "SELECT seq, 100001 + (seq - 1) % 30000, 1 + (seq - 1) DIV 30000, CONCAT('PAGO MENSUALIDAD ', 1 + (seq - 1) "
+          "DIV 30000), '2020-2021', '2020-01-06' + INTERVAL (seq - 1) DIV 30000 MONTH, 1000 FROM seq_1_to_:n",
+          "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, "
+          "ec_fecha, fecha_aux_recargos, ec_cargo, diferencia, status) SELECT a.seq + 100000, c.seq, "
+          "CONCAT('MENSUALIDAD ', c.seq), '2026-2027', 1, '2026-07-05' + INTERVAL c.seq MONTH, "
+          "'2026-07-05' + INTERVAL c.seq MONTH, 1000, 1000, '0' FROM seq_1_to_30000 a, seq_1_to_12 c",
+          "UPDATE docfolios SET folio = :n + 1 WHERE documento = 'Recibo'",
+          "ANALYZE TABLE movimientos_edocuenta, recibos"}) {
+        QString text = QString::fromLatin1(sql);
+        text.replace(QLatin1String(":n"), QString::number(stored));
+        server.sql(text + QLatin1Char(';'), QStringLiteral("aulario_TST"));
+    }
+}
+
+// One cashier's receipts over a school that stored `stored` receipts before,
+// each paying the first open fee of another student: median, p90, and the
+// rows the server's handlers read per receipt.
+void historyRun(int stored, int receipts)
+{
+    const Clock::time_point f0 = Clock::now();
+    fillHistory(stored);
+    const double filled = ms(Clock::now() - f0) / 1000.0;
+    Cashier c;
+    c.receipts = receipts;
+    for (int i = 0; i < receipts; ++i) c.enrolments.push_back(kHistoryFirst + (i * 7919) % kHistoryStudents);
+    db::Connection session(QStringLiteral("lecturas"), db::OnLostConnection::Report);
+    session.setParams(schoolParams());
+    const auto handlerReads = [&] {
+        db::Query q(session);
+        q.sql(QStringLiteral("SELECT SUM(VARIABLE_VALUE) AS n FROM information_schema.GLOBAL_STATUS "
+                             "WHERE VARIABLE_NAME LIKE 'HANDLER_READ%'"))
+            .open();
+        return q.field("n").integer();
+    };
+    const qint64 r0 = handlerReads();
+    cashierLoop(&c);
+    const qint64 read = handlerReads() - r0;
+    std::printf("%9d receipts stored (loaded in %.0f s): one cashier, %zu receipts: median %.2f ms, p90 %.2f ms, "
+                "%.0f rows read per receipt (refused %d)\n",
+                stored, filled, c.latencies.size(), pct(c.latencies, 0.5), pct(c.latencies, 0.9),
+                c.latencies.empty() ? 0.0 : double(read) / double(c.latencies.size()), c.refused);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -220,5 +294,16 @@ int main(int argc, char** argv)
     runOnce("save, 4 cashiers at once", 4, perCashier, 51);
 
     insertRows(inserted);
+
+    // A receipt's cost at each history asked: the server with a buffer pool
+    // that holds the ledger, as a school's server has.
+    QList<int> histories;
+    for (const QByteArray& n : QByteArray(argc > 3 ? argv[3] : "").split(','))
+        if (n.toInt() > 0) histories << n.toInt();
+    if (!histories.isEmpty()) {
+        server.restart({QStringLiteral("--innodb-buffer-pool-size=1024M")});
+        std::printf("\na receipt by the length of the school's history (%d students):\n", kHistoryStudents);
+        for (int n : histories) historyRun(n, perCashier);
+    }
     return 0;
 }
