@@ -97,24 +97,29 @@ END //
 -- document 0, so the token tells the number once committed. Whatever the
 -- receipt checks, locks and writes besides comes before the number.
 -- p_lineas is a JSON array of the lines, each {"id": concept id, "c": concept
--- as written, "ci": cycle, "mov": the charge paid or sold, "a": amount as
--- text}. A value beyond its column is refused as the tables refuse it. It
--- works inside the caller's transaction and commits nothing.
+-- of the receipt line, "ci": cycle, "mov": the charge paid or sold, "a":
+-- amount as text} and, when they differ or are known, "pc": the payment
+-- row's concept (else "c"), "cant", "precio", "iva" (the book and uniform
+-- receipt's article lines; else NULL). A value beyond its column is refused as
+-- the tables refuse it. It works inside the caller's transaction and commits
+-- nothing.
 CREATE PROCEDURE EscribeRecibo(IN p_recibo INT, IN p_token VARCHAR(64) CHARACTER SET ascii, IN p_matricula BIGINT,
                                IN p_grado BIGINT, IN p_referencia TEXT, IN p_venta TINYINT, IN p_lineas LONGTEXT)
 MODIFIES SQL DATA
 BEGIN
-  INSERT INTO recibos (recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_escolar, r_fecha, r_idmov, r_abono)
-  SELECT p_recibo, p_matricula, l.id, l.c, l.ci, CURDATE(), l.mov, l.a
+  INSERT INTO recibos (recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_escolar, r_fecha, r_idmov,
+                       r_cantidad, r_precio, r_iva, r_abono)
+  SELECT p_recibo, p_matricula, l.id, l.c, l.ci, CURDATE(), l.mov, l.cant, l.precio, l.iva, l.a
   FROM JSON_TABLE(p_lineas, '$[*]' COLUMNS (n FOR ORDINALITY, id TEXT PATH '$.id', c TEXT PATH '$.c',
                                             ci TEXT PATH '$.ci', mov BIGINT PATH '$.mov',
-                                            a DECIMAL(40,2) PATH '$.a')) l
+                                            cant DECIMAL(40,2) PATH '$.cant', precio DECIMAL(40,2) PATH '$.precio',
+                                            iva DECIMAL(40,2) PATH '$.iva', a DECIMAL(40,2) PATH '$.a')) l
   ORDER BY l.n;
   INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, ec_fecha,
                                      ec_abono, aplicado, diferencia, num_recibo, fecha_aux_recargos, status)
-  SELECT p_matricula, p_referencia, l.c, l.ci, p_grado, CURDATE(), l.a, 0, 0, p_recibo, CURDATE(), '0'
-  FROM JSON_TABLE(p_lineas, '$[*]' COLUMNS (n FOR ORDINALITY, c TEXT PATH '$.c', ci TEXT PATH '$.ci',
-                                            a DECIMAL(40,2) PATH '$.a')) l
+  SELECT p_matricula, p_referencia, COALESCE(l.pc, l.c), l.ci, p_grado, CURDATE(), l.a, 0, 0, p_recibo, CURDATE(), '0'
+  FROM JSON_TABLE(p_lineas, '$[*]' COLUMNS (n FOR ORDINALITY, c TEXT PATH '$.c', pc TEXT PATH '$.pc',
+                                            ci TEXT PATH '$.ci', a DECIMAL(40,2) PATH '$.a')) l
   ORDER BY l.n;
   IF p_venta = 1 THEN
     UPDATE movimientos_edocuenta SET recibo_venta = p_recibo

@@ -180,19 +180,6 @@ qint64 writeReceipt(db::Connection& c, const ReceiptData& r, SavedReceipt& out)
 
 } // namespace
 
-void markSaleReceipt(db::Connection& c, const std::vector<qint64>& idmovs, int number)
-{
-    if (idmovs.empty()) return;
-    QStringList marks;
-    for (size_t i = 0; i < idmovs.size(); ++i) marks << QStringLiteral(":v%1").arg(i);
-    db::Query q(c);
-    q.sql(QStringLiteral("UPDATE movimientos_edocuenta SET recibo_venta = :num WHERE idmov IN (%1)")
-              .arg(marks.join(QStringLiteral(", "))));
-    q.param(":num", number);
-    for (size_t i = 0; i < idmovs.size(); ++i) q.param(marks[qsizetype(i)], idmovs[i]);
-    q.exec();
-}
-
 SavedReceipt saveReceipt(db::Connection& c, const ReceiptData& r)
 {
     SavedReceipt out;

@@ -98,11 +98,6 @@ struct SavedReceipt {
 // db::Error.
 SavedReceipt saveReceipt(db::Connection& school, const ReceiptData& receipt);
 
-// Inside a receipt's transaction, once its number is taken: the charges its
-// sales created (born applied) carry the receipt's number in recibo_venta
-// (the cashier's receipt does it in EscribeRecibo).
-void markSaleReceipt(db::Connection& school, const std::vector<qint64>& idmovs, int number);
-
 } // namespace billing
 
 // The messages of the refusals and of the outcomes learned after a lost connection.
