@@ -18,7 +18,7 @@
 // surcharge, receipt numbers without a gap): any fault is printed and the
 // bench fails. Then, per configuration, the longest receipt and the receipt
 // counter's hold per receipt (p50, p99, longest): what every other cashier
-// waits for while one holds it. Starts its own private database server, as
+// waits for while one holds it; and how full the server's redo log ran. Starts its own private database server, as
 // the tests do.
 //
 // Run: build/bench/bench_office_load [--quick | --long | --seconds N]
@@ -351,7 +351,32 @@ struct Outcome {
     std::string surchargeFailure;
     QString loadEnd;
     QStringList ledgerFaults; // what the ledger holds wrong after the configuration
+    // The redo log's fill (checkpoint age over the log's size), sampled every
+    // 100 ms: the highest, and the share of samples at 75 % or more, where
+    // the server flushes in haste and commits may wait for it.
+    double logFullest = 0, logHighShare = 0;
 };
+
+// Samples the redo log's fill until `fin` into r.
+void sampleRedoLog(Outcome& r, Clock::time_point fin)
+{
+    db::Connection c(QStringLiteral("muestreo"), db::OnLostConnection::Report);
+    c.setParams(params());
+    db::Query q(c);
+    q.sql(QStringLiteral("SELECT (SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = "
+                         "'INNODB_CHECKPOINT_AGE') / @@innodb_log_file_size AS f"));
+    int samples = 0, high = 0;
+    while (Clock::now() < fin) {
+        q.open();
+        const double f = q.field("f").str().toDouble();
+        q.close();
+        r.logFullest = std::max(r.logFullest, f);
+        ++samples;
+        high += f >= 0.75;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    r.logHighShare = samples ? double(high) / samples : 0;
+}
 
 // One configuration: `cashiers` cashiers, `updaters` student updates and
 // `gradeCapturers` grade captures at once for `seconds`; `runs` surcharge
@@ -363,6 +388,7 @@ void runOnce(Outcome& r, int seconds, int extra, int cashiers, int updaters, int
     const Clock::time_point start = Clock::now();
     const Clock::time_point fin = start + std::chrono::seconds(seconds);
     std::vector<std::thread> threads;
+    threads.emplace_back(sampleRedoLog, std::ref(r), fin);
     for (int k = 0; k < cashiers; ++k) threads.emplace_back(cashierLoop, k, cashiers, fin, &r.receipts);
     for (int k = 0; k < updaters; ++k) threads.emplace_back(updater, k, fin, &r.studentUpdates);
     for (int k = 0; k < gradeCapturers; ++k) threads.emplace_back(gradeCapturer, k, fin, &r.gradeCaptures);
@@ -484,13 +510,14 @@ int main(int argc, char** argv)
     }
     std::printf("\nthe receipt counter, per configuration: the longest receipt, and the counter's hold per receipt "
                 "(from the number taken to the COMMIT answered):\n");
-    std::printf("  %-26s %9s %11s %12s %12s %12s\n", "", "receipts", "longest ms", "hold p50 ms", "hold p99 ms",
-                "hold max ms");
+    std::printf("  %-26s %9s %11s %12s %12s %12s %14s %12s\n", "", "receipts", "longest ms", "hold p50 ms",
+                "hold p99 ms", "hold max ms", "redo log max", "log >= 75%");
     const auto counter = [](const QString& name, const Outcome& r) {
-        std::printf("  %-26s %9zu %11.0f %12.2f %12.2f %12.1f\n", qPrintable(name), r.receipts.ms.size(),
-                    r.receipts.maximum(), pct(r.receipts.holds, 0.5), pct(r.receipts.holds, 0.99),
-                    r.receipts.holds.empty() ? 0.0
-                                             : *std::max_element(r.receipts.holds.begin(), r.receipts.holds.end()));
+        const double longestHold =
+            r.receipts.holds.empty() ? 0.0 : *std::max_element(r.receipts.holds.begin(), r.receipts.holds.end());
+        std::printf("  %-26s %9zu %11.0f %12.2f %12.2f %12.1f %13.0f%% %11.0f%%\n", qPrintable(name),
+                    r.receipts.ms.size(), r.receipts.maximum(), pct(r.receipts.holds, 0.5), pct(r.receipts.holds, 0.99),
+                    longestHold, 100 * r.logFullest, 100 * r.logHighShare);
     };
     for (size_t i = 0; i < cashDesk.size(); ++i)
         counter(QStringLiteral("%1 cashier(s)").arg(cashiers[i]), *cashDesk[i]);

@@ -70,7 +70,19 @@ struct Cashier {
     std::vector<double> latencies;
     int refused = 0;
     uint64_t trips = 0; // round trips of its saves (exact only when it runs alone)
+    bool countReads = false;
+    qint64 reads = 0; // rows its saves' statements read (the server's Handler_read counters), when counted
 };
+
+// The rows the server's handlers read on c's session so far.
+qint64 handlerReads(db::Connection& c)
+{
+    db::Query q(c);
+    q.sql(QStringLiteral("SHOW SESSION STATUS LIKE 'Handler_read%'")).open();
+    qint64 n = 0;
+    for (; !q.eof(); q.next()) n += q.field(1).integer();
+    return n;
+}
 
 // Pays the first open charge of each of its students in turn, `receipts` times.
 void cashierLoop(Cashier* c)
@@ -90,6 +102,7 @@ void cashierLoop(Cashier* c)
                                q.field("diferencia").money(), q.field("diferencia").money(),
                                q.field("idmov").integer()};
         q.close();
+        const qint64 read0 = c->countReads ? handlerReads(conn) : 0;
         const Clock::time_point t0 = Clock::now();
         const uint64_t r0 = db::roundTrips();
         try {
@@ -102,6 +115,8 @@ void cashierLoop(Cashier* c)
         }
         c->latencies.push_back(ms(Clock::now() - t0));
         c->trips += db::roundTrips() - r0;
+        // The count's own statement reads its rows too: the same for every receipt.
+        if (c->countReads) c->reads += handlerReads(conn) - read0;
     }
 }
 
@@ -248,23 +263,20 @@ void historyRun(int stored, int receipts)
     const Clock::time_point f0 = Clock::now();
     fillHistory(stored);
     const double filled = ms(Clock::now() - f0) / 1000.0;
-    Cashier c;
+    // A first round warms the session and the pages the receipts write; the
+    // second, of other students, is measured.
+    Cashier warm, c;
+    warm.receipts = receipts / 5;
     c.receipts = receipts;
-    for (int i = 0; i < receipts; ++i) c.enrolments.push_back(kHistoryFirst + (i * 7919) % kHistoryStudents);
-    db::Connection session(QStringLiteral("lecturas"), db::OnLostConnection::Report);
-    session.setParams(schoolParams());
-    const auto handlerReads = [&] {
-        db::Query q(session);
-        q.sql(QStringLiteral("SELECT SUM(VARIABLE_VALUE) AS n FROM information_schema.GLOBAL_STATUS "
-                             "WHERE VARIABLE_NAME LIKE 'HANDLER_READ%'"))
-            .open();
-        return q.field("n").integer();
-    };
-    const qint64 r0 = handlerReads();
+    c.countReads = true;
+    for (int i = 0; i < warm.receipts; ++i) warm.enrolments.push_back(kHistoryFirst + (i * 7919) % kHistoryStudents);
+    for (int i = 0; i < receipts; ++i)
+        c.enrolments.push_back(kHistoryFirst + ((i + warm.receipts) * 7919) % kHistoryStudents);
+    cashierLoop(&warm);
     cashierLoop(&c);
-    const qint64 read = handlerReads() - r0;
+    const qint64 read = c.reads;
     std::printf("%9d receipts stored (loaded in %.0f s): one cashier, %zu receipts: median %.2f ms, p90 %.2f ms, "
-                "%.0f rows read per receipt (refused %d)\n",
+                "%.0f rows read per receipt save (refused %d)\n",
                 stored, filled, c.latencies.size(), pct(c.latencies, 0.5), pct(c.latencies, 0.9),
                 c.latencies.empty() ? 0.0 : double(read) / double(c.latencies.size()), c.refused);
 }
