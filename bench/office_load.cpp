@@ -16,7 +16,10 @@
 // After each configuration the ledger is checked (charges surcharged more than
 // once by a run, run totals against their rows, fees paid in full owing a
 // surcharge, receipt numbers without a gap): any fault is printed and the
-// bench fails. Starts its own private database server, as the tests do.
+// bench fails. Then, per configuration, the longest receipt and the receipt
+// counter's hold per receipt (p50, p99, longest): what every other cashier
+// waits for while one holds it; and how full the server's redo log ran. Starts its own private database server, as
+// the tests do.
 //
 // Run: build/bench/bench_office_load [--quick | --long | --seconds N]
 // (15 s per configuration by default; --long 60 s; --quick 2 s, to see that it runs)
@@ -27,6 +30,7 @@
 #include "memoria.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
+#include "platform/db/statements.h"
 #include "students/student_update.h"
 #include "support/surcharge_ledger.h"
 #include "support/test_server.h"
@@ -39,6 +43,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -143,16 +148,39 @@ void reset(int extra)
     sql(QStringLiteral("ANALYZE TABLE movimientos_edocuenta, alumnos"));
 }
 
+// The receipt counter's hold, as each cashier's thread sees it (through the
+// connections' statement watch): from the answer of the statement that takes
+// the number to the answer of the COMMIT that frees it; a try rolled back
+// after it (refused, a deadlock) is not counted.
+thread_local std::vector<double>* counterHolds = nullptr;
+thread_local std::optional<Clock::time_point> counterTaken;
+
+void watchCounter(const QString& text)
+{
+    if (!counterHolds) return;
+    if (text.startsWith(QLatin1String("UPDATE docfolios SET folio"))) {
+        counterTaken = Clock::now();
+        return;
+    }
+    if (!counterTaken) return;
+    if (text == QLatin1String("COMMIT"))
+        counterHolds->push_back(std::chrono::duration<double, std::milli>(Clock::now() - *counterTaken).count());
+    if (text == QLatin1String("COMMIT") || text == QLatin1String("ROLLBACK")) counterTaken.reset();
+}
+
 // The saves of one kind, gathered from every worker of that kind.
 struct Series {
     std::mutex m;
     std::vector<double> ms;
+    std::vector<double> holds; // the counter's, per receipt (receipts only)
     int refused = 0, failed = 0;
     std::string firstFailure;
-    void add(const std::vector<double>& v, int refusedCount, int failedCount, const std::string& failure)
+    void add(const std::vector<double>& v, int refusedCount, int failedCount, const std::string& failure,
+             const std::vector<double>& held = {})
     {
         std::lock_guard<std::mutex> l(m);
         ms.insert(ms.end(), v.begin(), v.end());
+        holds.insert(holds.end(), held.begin(), held.end());
         refused += refusedCount;
         failed += failedCount;
         if (firstFailure.empty()) firstFailure = failure;
@@ -169,7 +197,8 @@ void cashierLoop(int k, int n, Clock::time_point fin, Series* out)
     db::Connection conn(QStringLiteral("cajero%1").arg(k), db::OnLostConnection::Report);
     conn.setParams(params());
     db::Query q(conn);
-    std::vector<double> v;
+    std::vector<double> v, held;
+    counterHolds = &held;
     int refusedCount = 0, failedCount = 0;
     std::string failure;
     std::vector<qint64> mine;
@@ -204,7 +233,8 @@ void cashierLoop(int k, int n, Clock::time_point fin, Series* out)
         }
         v.push_back(msSince(t0));
     }
-    out->add(v, refusedCount, failedCount, failure);
+    counterHolds = nullptr;
+    out->add(v, refusedCount, failedCount, failure, held);
 }
 
 // The student form's capture of student m as stored, with another remark.
@@ -321,7 +351,32 @@ struct Outcome {
     std::string surchargeFailure;
     QString loadEnd;
     QStringList ledgerFaults; // what the ledger holds wrong after the configuration
+    // The redo log's fill (checkpoint age over the log's size), sampled every
+    // 100 ms: the highest, and the share of samples at 75 % or more, where
+    // the server flushes in haste and commits may wait for it.
+    double logFullest = 0, logHighShare = 0;
 };
+
+// Samples the redo log's fill until `fin` into r.
+void sampleRedoLog(Outcome& r, Clock::time_point fin)
+{
+    db::Connection c(QStringLiteral("muestreo"), db::OnLostConnection::Report);
+    c.setParams(params());
+    db::Query q(c);
+    q.sql(QStringLiteral("SELECT (SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = "
+                         "'INNODB_CHECKPOINT_AGE') / @@innodb_log_file_size AS f"));
+    int samples = 0, high = 0;
+    while (Clock::now() < fin) {
+        q.open();
+        const double f = q.field("f").str().toDouble();
+        q.close();
+        r.logFullest = std::max(r.logFullest, f);
+        ++samples;
+        high += f >= 0.75;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    r.logHighShare = samples ? double(high) / samples : 0;
+}
 
 // One configuration: `cashiers` cashiers, `updaters` student updates and
 // `gradeCapturers` grade captures at once for `seconds`; `runs` surcharge
@@ -333,6 +388,7 @@ void runOnce(Outcome& r, int seconds, int extra, int cashiers, int updaters, int
     const Clock::time_point start = Clock::now();
     const Clock::time_point fin = start + std::chrono::seconds(seconds);
     std::vector<std::thread> threads;
+    threads.emplace_back(sampleRedoLog, std::ref(r), fin);
     for (int k = 0; k < cashiers; ++k) threads.emplace_back(cashierLoop, k, cashiers, fin, &r.receipts);
     for (int k = 0; k < updaters; ++k) threads.emplace_back(updater, k, fin, &r.studentUpdates);
     for (int k = 0; k < gradeCapturers; ++k) threads.emplace_back(gradeCapturer, k, fin, &r.gradeCaptures);
@@ -392,6 +448,7 @@ int main(int argc, char** argv)
     // Later charges enough for 2,000 receipts a second, past the 11 fees.
     const int extra = std::max(1, seconds * 2000 / kStudents + 2 - 11);
     bench::printLoad("at the start");
+    db::setStatementWatch(watchCounter);
     buildSchool();
 
     const int cashiers[] = {1, 10, 25, 50};
@@ -451,6 +508,22 @@ int main(int argc, char** argv)
         if (!r->surchargeFailure.empty())
             std::printf("    %s, surcharge run failed: %s\n", n, r->surchargeFailure.c_str());
     }
+    std::printf("\nthe receipt counter, per configuration: the longest receipt, and the counter's hold per receipt "
+                "(from the number taken to the COMMIT answered):\n");
+    std::printf("  %-26s %9s %11s %12s %12s %12s %14s %12s\n", "", "receipts", "longest ms", "hold p50 ms",
+                "hold p99 ms", "hold max ms", "redo log max", "log >= 75%");
+    const auto counter = [](const QString& name, const Outcome& r) {
+        const double longestHold =
+            r.receipts.holds.empty() ? 0.0 : *std::max_element(r.receipts.holds.begin(), r.receipts.holds.end());
+        std::printf("  %-26s %9zu %11.0f %12.2f %12.2f %12.1f %13.0f%% %11.0f%%\n", qPrintable(name),
+                    r.receipts.ms.size(), r.receipts.maximum(), pct(r.receipts.holds, 0.5), pct(r.receipts.holds, 0.99),
+                    longestHold, 100 * r.logFullest, 100 * r.logHighShare);
+    };
+    for (size_t i = 0; i < cashDesk.size(); ++i)
+        counter(QStringLiteral("%1 cashier(s)").arg(cashiers[i]), *cashDesk[i]);
+    counter(QStringLiteral("without surcharge run"), sin);
+    counter(QStringLiteral("with surcharge run"), con);
+    counter(QStringLiteral("with five runs at once"), five);
     std::printf("goals: receipt p99 < 100 ms with 50 cashiers and 50 cashiers faster than one; mixed office with one "
                 "surcharge run and with five at once: receipt p99 < 500 ms and no save waiting more than 1,000 ms\n");
     std::printf("\nledger after each configuration:\n");

@@ -9,7 +9,12 @@
 // medians and receipts per second. Starts its own private database server, as
 // the tests do.
 //
-// Run: build/bench/bench_receipts [receipts per cashier] [rows inserted]
+// Then, for each count of receipts stored asked (e.g. 10000,100000,1000000),
+// one cashier's receipts over a school that stored that many before (30,000
+// students): the median and the rows read per receipt, which stay the same
+// whatever the history.
+//
+// Run: build/bench/bench_receipts [receipts per cashier] [rows inserted] [receipts stored, comma-separated]
 #include "billing/receipts.h"
 #include "platform/db/query.h"
 #include "platform/db/statements.h"
@@ -65,7 +70,19 @@ struct Cashier {
     std::vector<double> latencies;
     int refused = 0;
     uint64_t trips = 0; // round trips of its saves (exact only when it runs alone)
+    bool countReads = false;
+    qint64 reads = 0; // rows its saves' statements read (the server's Handler_read counters), when counted
 };
+
+// The rows the server's handlers read on c's session so far.
+qint64 handlerReads(db::Connection& c)
+{
+    db::Query q(c);
+    q.sql(QStringLiteral("SHOW SESSION STATUS LIKE 'Handler_read%'")).open();
+    qint64 n = 0;
+    for (; !q.eof(); q.next()) n += q.field(1).integer();
+    return n;
+}
 
 // Pays the first open charge of each of its students in turn, `receipts` times.
 void cashierLoop(Cashier* c)
@@ -85,6 +102,7 @@ void cashierLoop(Cashier* c)
                                q.field("diferencia").money(), q.field("diferencia").money(),
                                q.field("idmov").integer()};
         q.close();
+        const qint64 read0 = c->countReads ? handlerReads(conn) : 0;
         const Clock::time_point t0 = Clock::now();
         const uint64_t r0 = db::roundTrips();
         try {
@@ -97,6 +115,8 @@ void cashierLoop(Cashier* c)
         }
         c->latencies.push_back(ms(Clock::now() - t0));
         c->trips += db::roundTrips() - r0;
+        // The count's own statement reads its rows too: the same for every receipt.
+        if (c->countReads) c->reads += handlerReads(conn) - read0;
     }
 }
 
@@ -195,6 +215,72 @@ void insertRows(int rows)
                 rows, bound, plain, bound / plain);
 }
 
+constexpr int kHistoryStudents = 30000;
+constexpr int kHistoryFirst = 100001;
+
+// A school that stored `stored` receipts before: each paid one monthly fee of
+// one of 30,000 students in turn (the fee, its payment row and its receipt
+// line), so each student has stored/30,000 paid fees and as many payments;
+// each student still owes 12 fees. The ledger and receipts of earlier runs go.
+void fillHistory(int stored)
+{
+    auto& server = testsupport::TestServer::instance();
+    for (const char* sql :
+         {"TRUNCATE movimientos_edocuenta", "TRUNCATE recibos", "TRUNCATE save_tokens",
+          "DELETE FROM alumnos WHERE matricula >= 100001",
+          "INSERT INTO alumnos (matricula, apellidop, nombres, id_grado, status) SELECT 100000 + seq, 'ALUMNO', "
+          "CONCAT('HISTORIA ', seq), 1, 'Activo' FROM seq_1_to_30000",
+          "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, "
+          "ec_fecha, fecha_aux_recargos, ec_cargo, aplicado, diferencia, status) SELECT 100001 + (seq - 1) % 30000, "
+          "1 + (seq - 1) DIV 30000, CONCAT('MENSUALIDAD ', 1 + (seq - 1) DIV 30000), '2020-2021', 1, "
+          "'2020-01-05' + INTERVAL (seq - 1) DIV 30000 MONTH, '2020-01-05' + INTERVAL (seq - 1) DIV 30000 MONTH, "
+          "1000, 1000, 0, '0' FROM seq_1_to_:n",
+          "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, "
+          "ec_fecha, fecha_aux_recargos, ec_abono, num_recibo, status) SELECT 100001 + (seq - 1) % 30000, "
+          "'EFECTIVO', CONCAT('PAGO MENSUALIDAD ', 1 + (seq - 1) DIV 30000), '2020-2021', 1, "
+          "'2020-01-06' + INTERVAL (seq - 1) DIV 30000 MONTH, '2020-01-06' + INTERVAL (seq - 1) DIV 30000 MONTH, "
+          "1000, seq, '0' FROM seq_1_to_:n",
+          "INSERT INTO recibos (recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_escolar, r_fecha, r_abono) "
+          "SELECT seq, 100001 + (seq - 1) % 30000, 1 + (seq - 1) DIV 30000, CONCAT('PAGO MENSUALIDAD ', 1 + (seq - 1) "
+          "DIV 30000), '2020-2021', '2020-01-06' + INTERVAL (seq - 1) DIV 30000 MONTH, 1000 FROM seq_1_to_:n",
+          "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, "
+          "ec_fecha, fecha_aux_recargos, ec_cargo, diferencia, status) SELECT a.seq + 100000, c.seq, "
+          "CONCAT('MENSUALIDAD ', c.seq), '2026-2027', 1, '2026-07-05' + INTERVAL c.seq MONTH, "
+          "'2026-07-05' + INTERVAL c.seq MONTH, 1000, 1000, '0' FROM seq_1_to_30000 a, seq_1_to_12 c",
+          "UPDATE docfolios SET folio = :n + 1 WHERE documento = 'Recibo'",
+          "ANALYZE TABLE movimientos_edocuenta, recibos"}) {
+        QString text = QString::fromLatin1(sql);
+        text.replace(QLatin1String(":n"), QString::number(stored));
+        server.sql(text + QLatin1Char(';'), QStringLiteral("aulario_TST"));
+    }
+}
+
+// One cashier's receipts over a school that stored `stored` receipts before,
+// each paying the first open fee of another student: median, p90, and the
+// rows the server's handlers read per receipt.
+void historyRun(int stored, int receipts)
+{
+    const Clock::time_point f0 = Clock::now();
+    fillHistory(stored);
+    const double filled = ms(Clock::now() - f0) / 1000.0;
+    // A first round warms the session and the pages the receipts write; the
+    // second, of other students, is measured.
+    Cashier warm, c;
+    warm.receipts = receipts / 5;
+    c.receipts = receipts;
+    c.countReads = true;
+    for (int i = 0; i < warm.receipts; ++i) warm.enrolments.push_back(kHistoryFirst + (i * 7919) % kHistoryStudents);
+    for (int i = 0; i < receipts; ++i)
+        c.enrolments.push_back(kHistoryFirst + ((i + warm.receipts) * 7919) % kHistoryStudents);
+    cashierLoop(&warm);
+    cashierLoop(&c);
+    const qint64 read = c.reads;
+    std::printf("%9d receipts stored (loaded in %.0f s): one cashier, %zu receipts: median %.2f ms, p90 %.2f ms, "
+                "%.0f rows read per receipt save (refused %d)\n",
+                stored, filled, c.latencies.size(), pct(c.latencies, 0.5), pct(c.latencies, 0.9),
+                c.latencies.empty() ? 0.0 : double(read) / double(c.latencies.size()), c.refused);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -220,5 +306,16 @@ int main(int argc, char** argv)
     runOnce("save, 4 cashiers at once", 4, perCashier, 51);
 
     insertRows(inserted);
+
+    // A receipt's cost at each history asked: the server with a buffer pool
+    // that holds the ledger, as a school's server has.
+    QList<int> histories;
+    for (const QByteArray& n : QByteArray(argc > 3 ? argv[3] : "").split(','))
+        if (n.toInt() > 0) histories << n.toInt();
+    if (!histories.isEmpty()) {
+        server.restart({QStringLiteral("--innodb-buffer-pool-size=1024M")});
+        std::printf("\na receipt by the length of the school's history (%d students):\n", kHistoryStudents);
+        for (int n : histories) historyRun(n, perCashier);
+    }
     return 0;
 }

@@ -3,6 +3,9 @@
 #include "billing/save_once.h"
 #include "core/lookups.h"
 #include "platform/db/query.h"
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <cmath>
 
 namespace billing {
@@ -125,48 +128,30 @@ qint64 writeBookReceipt(db::Connection& c, const BookReceiptData& r, SavedBookRe
         }
     }
 
-    // Everything is read, locked and written that needs no number: only now
-    // the number, held for the few statements that carry it and the COMMIT.
-    const int number = core::toma_folio_recibo(c);
-    markSaleReceipt(c, idmovs, number);
-    QStringList lines, payments;
+    QJsonArray lines;
     for (size_t i = 0; i < r.articles.size(); ++i) {
-        const QString p = QStringLiteral(":l%1_").arg(i);
-        lines << QStringLiteral("(:num, :m, %1clave, %1c, :ciclo, CURDATE(), %1mov, %1cant, %1precio, %1iva, %1pago)")
-                     .arg(p);
-        payments
-            << QStringLiteral("(:m, :ref, %1pc, :ciclo, :grado, CURDATE(), %1pago, 0, 0, :num, CURDATE(), '0')").arg(p);
+        const SaleArticle& f = r.articles[i];
+        lines.append(QJsonObject{{QStringLiteral("id"), f.clave},
+                                 {QStringLiteral("c"), f.concepto},
+                                 {QStringLiteral("pc"), QStringLiteral("PAGO ") + f.concepto},
+                                 {QStringLiteral("ci"), r.ciclo},
+                                 {QStringLiteral("mov"), idmovs[i]},
+                                 {QStringLiteral("cant"), f.cantidad},
+                                 {QStringLiteral("precio"), f.precio.plain()},
+                                 {QStringLiteral("iva"), QString::number(f.iva, 'f', 2)},
+                                 {QStringLiteral("a"), f.payment.plain()}});
     }
-    const auto bindLines = [&](bool receipt) {
-        q.param(":num", number).param(":m", r.matricula).param(":ciclo", r.ciclo);
-        for (size_t i = 0; i < r.articles.size(); ++i) {
-            const SaleArticle& f = r.articles[i];
-            const QString p = QStringLiteral(":l%1_").arg(i);
-            q.param(p + QStringLiteral("pago"), f.payment);
-            if (!receipt) {
-                q.param(p + QStringLiteral("pc"), QStringLiteral("PAGO ") + f.concepto);
-                continue;
-            }
-            q.param(p + QStringLiteral("clave"), f.clave).param(p + QStringLiteral("c"), f.concepto);
-            q.param(p + QStringLiteral("mov"), idmovs[i]).param(p + QStringLiteral("cant"), f.cantidad);
-            q.param(p + QStringLiteral("precio"), f.precio);
-            q.param(p + QStringLiteral("iva"), QString::number(f.iva, 'f', 2));
-        }
-    };
-    q.sql(
-        QStringLiteral("INSERT INTO recibos (recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_escolar, r_fecha, "
-                       "r_idmov, r_cantidad, r_precio, r_iva, r_abono) VALUES ")
-        + lines.join(QStringLiteral(", ")));
-    bindLines(true);
+    // Everything is read, locked and written that needs no number, and the
+    // token stored (TokenRow::First): only now the number, and the counter
+    // every cashier waits for is held for one statement (EscribeRecibo: the
+    // lines, the payment rows, the sales' and the token's number) and the
+    // COMMIT; a failure rolls it back with the rest, leaving no gap.
+    const int number = core::toma_folio_recibo(c);
+    q.sql(QStringLiteral("CALL EscribeRecibo(:num, :token, :m, :grado, :ref, 1, :lineas)"));
+    q.param(":num", number).param(":token", r.token).param(":m", r.matricula).param(":grado", grade);
+    q.param(":ref", r.paymentReference);
+    q.param(":lineas", QString::fromUtf8(QJsonDocument(lines).toJson(QJsonDocument::Compact)));
     q.exec();
-    q.sql(QStringLiteral(
-              "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
-              "ec_grado, ec_fecha, ec_abono, aplicado, diferencia, num_recibo, fecha_aux_recargos, status) VALUES ")
-          + payments.join(QStringLiteral(", ")));
-    bindLines(false);
-    q.param(":ref", r.paymentReference).param(":grado", grade);
-    q.exec();
-
     return number;
 }
 
@@ -176,8 +161,9 @@ SavedBookReceipt saveBookReceipt(db::Connection& c, const BookReceiptData& r)
 {
     SavedBookReceipt out;
     if (r.articles.empty()) return out;
-    out.recibo = int(saveWithToken(c, r.token, QStringLiteral("recibo_libros"), out, SavedBookReceipt::State::Saved,
-                                   [&](db::Connection& c) { return writeBookReceipt(c, r, out); })
+    out.recibo = int(saveWithToken(
+                         c, r.token, QStringLiteral("recibo_libros"), out, SavedBookReceipt::State::Saved,
+                         [&](db::Connection& c) { return writeBookReceipt(c, r, out); }, db::TokenRow::First)
                          .document);
     return out;
 }

@@ -85,12 +85,14 @@ struct SavedBookReceipt {
     int recibo = 0;
 };
 
-// In one transaction: re-reads the deposits FOR UPDATE (they must still be the
-// ones loaded, all "NC"), takes the receipt number, writes one applied charge
-// row (its key from its own insert), one receipt line and one payment row per
-// article, closes the deposits ("C") and keeps what the sale leaves of them
-// as a new "NC" row of the same references; with the sale's token
-// (db::saveOnce), so it is never written twice. On any failure nothing is written:
+// In one transaction, with the sale's token stored first (db::saveOnce, so it
+// is never written twice): re-reads the deposits FOR UPDATE (they must still
+// be the ones loaded, all "NC"), writes one applied charge row per article
+// (its key from its own insert), closes the deposits ("C") and keeps what the
+// sale leaves of them as a new "NC" row of the same references; then takes
+// the receipt number and writes what carries it (one receipt line and one
+// payment row per article) in one statement, EscribeRecibo, before the
+// COMMIT, as the cashier's receipt does. On any failure nothing is written:
 // ReceiptFolioError without the counter row, db::Error for the database.
 SavedBookReceipt saveBookReceipt(db::Connection& school, const BookReceiptData& details);
 

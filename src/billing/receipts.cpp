@@ -4,7 +4,11 @@
 #include "core/ledger_rules.h"
 #include "core/lookups.h"
 #include "platform/db/query.h"
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStringList>
+#include <optional>
 
 namespace billing {
 
@@ -59,15 +63,24 @@ namespace {
 // cycle. Only as many charges as there are lines are read and locked: the
 // receipt pays no other. They stay locked until the receipt commits, so
 // AplicaSaldo pays exactly these; and the read's range locks keep a charge
-// written meanwhile (a surcharge, which comes first) from slipping ahead of them.
+// written meanwhile (a surcharge, which comes first) from slipping ahead of
+// them. Read by the index of open charges: the student's paid rows are
+// neither read nor locked. The lines' charges are locked first by their keys
+// alone: a second receipt of the same student waits there, not in the range
+// of open charges, whose entries the first one moves as it pays them.
 bool currentCharges(db::Connection& c, const ReceiptData& r, std::vector<QString>& cycles)
 {
     db::Query q(c);
-    q.sql(QStringLiteral(
-              "SELECT idmov, diferencia, ec_ciclo_escolar FROM movimientos_edocuenta FORCE INDEX (ix_alumno_orden) "
-              "WHERE ec_matricula = :m AND ")
-          + core::openCharge() + QStringLiteral(" ORDER BY ") + core::dueOrder()
-          + QStringLiteral(" LIMIT :n FOR UPDATE"));
+    QStringList marks;
+    for (size_t i = 0; i < r.lines.size(); ++i) marks << QStringLiteral(":c%1").arg(i);
+    q.sql(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE idmov IN (%1) FOR UPDATE")
+              .arg(marks.join(QStringLiteral(", "))));
+    for (size_t i = 0; i < r.lines.size(); ++i) q.param(marks[qsizetype(i)], r.lines[i].idmov);
+    q.open();
+    q.close();
+    q.sql(QStringLiteral("SELECT idmov, diferencia, ec_ciclo_escolar FROM movimientos_edocuenta FORCE INDEX ")
+          + core::kOpenChargesIndex + QStringLiteral(" WHERE ec_matricula = :m AND ") + core::openChargeByIndex()
+          + QStringLiteral(" ORDER BY ") + core::dueOrder() + QStringLiteral(" LIMIT :n FOR UPDATE"));
     q.param(":m", r.matricula).param(":n", qint64(r.lines.size())).open();
     for (const ReceiptLine& l : r.lines) {
         if (q.eof() || q.field("idmov").integer() != l.idmov || q.field("diferencia").money() != l.cargo) return false;
@@ -104,13 +117,9 @@ qint64 writeReceipt(db::Connection& c, const ReceiptData& r, SavedReceipt& out)
 
     std::vector<qint64> idmovs;
     idmovs.reserve(r.lines.size());
-    QStringList lines, payments;
     platform::Money total;
     for (size_t i = 0; i < r.lines.size(); ++i) {
         const ReceiptLine& l = r.lines[i];
-        const QString p = QStringLiteral(":l%1_").arg(i);
-        lines << QStringLiteral("(:num, :m, %1id, %1c, %1ci, CURDATE(), %1mov, %1a)").arg(p);
-        payments << QStringLiteral("(:m, :ref, %1c, %1ci, :grado, CURDATE(), %1a, 0, 0, :num, CURDATE(), '0')").arg(p);
         total += l.abono;
         if (fee) {
             idmovs.push_back(l.idmov);
@@ -133,66 +142,51 @@ qint64 writeReceipt(db::Connection& c, const ReceiptData& r, SavedReceipt& out)
         q.param(":m", QString::number(r.matricula)).param(":importe", total.plain()).param(":ciclo", r.ciclo);
         q.exec();
     }
-
-    // Everything is read, locked and applied: only now the number, so the
-    // counter is held for the few statements that carry it and the COMMIT.
-    // A refusal or a failure from here on rolls the counter back with the rest.
-    const int number = core::toma_folio_recibo(c);
-    if (fee && runBeganMeanwhile(c, owed)) {
-        out.state = SavedReceipt::State::ChargesChanged;
-        return 0;
+    QJsonArray lines;
+    for (size_t i = 0; i < r.lines.size(); ++i) {
+        const ReceiptLine& l = r.lines[i];
+        lines.append(QJsonObject{{QStringLiteral("id"), l.conceptId},
+                                 {QStringLiteral("c"), (l.saldo().isZero() ? kPaymentPrefix : QString()) + l.concepto},
+                                 {QStringLiteral("ci"), cycles[i]},
+                                 {QStringLiteral("mov"), idmovs[i]},
+                                 {QStringLiteral("a"), l.abono.plain()}});
     }
-    if (!fee) markSaleReceipt(c, idmovs, number);
-    const auto bindLines = [&] {
-        q.param(":num", number).param(":m", r.matricula);
-        for (size_t i = 0; i < r.lines.size(); ++i) {
-            const ReceiptLine& l = r.lines[i];
-            const QString p = QStringLiteral(":l%1_").arg(i);
-            q.param(p + QStringLiteral("id"), l.conceptId);
-            q.param(p + QStringLiteral("c"), (l.saldo().isZero() ? kPaymentPrefix : QString()) + l.concepto);
-            q.param(p + QStringLiteral("mov"), idmovs[i]);
-            q.param(p + QStringLiteral("ci"), cycles[i]);
-            q.param(p + QStringLiteral("a"), l.abono);
+
+    // Everything is read, locked and applied, and the token stored (saveOnce,
+    // TokenRow::First): only now the number, and the counter's row, which
+    // every cashier waits for, is held for one statement (EscribeRecibo, all
+    // that carries the number) and the COMMIT. The numbers stay gapless: a
+    // refusal or a failure from here on rolls the counter back with the rest.
+    // A fee receipt's number is taken only while no surcharge run began since
+    // it wrote what the runs owed (the count is on the counter's row); when
+    // one did, it is taken anyway and the run's kept rows decide.
+    std::optional<int> number;
+    if (fee) number = core::toma_folio_recibo_sin_corridas(c, owed.runsBegun);
+    if (!number) {
+        number = core::toma_folio_recibo(c);
+        if (fee && runBeganMeanwhile(c, owed)) {
+            out.state = SavedReceipt::State::ChargesChanged;
+            return 0;
         }
-    };
-    q.sql(
-        QStringLiteral("INSERT INTO recibos (recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_escolar, r_fecha, "
-                       "r_idmov, r_abono) VALUES ")
-        + lines.join(QStringLiteral(", ")));
-    bindLines();
-    q.exec();
-    q.sql(QStringLiteral(
-              "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
-              "ec_grado, ec_fecha, ec_abono, aplicado, diferencia, num_recibo, fecha_aux_recargos, status) VALUES ")
-          + payments.join(QStringLiteral(", ")));
-    bindLines();
-    q.param(":ref", r.referencia).param(":grado", grade);
+    }
+    q.sql(QStringLiteral("CALL EscribeRecibo(:num, :token, :m, :grado, :ref, :venta, :lineas)"));
+    q.param(":num", *number).param(":token", r.token).param(":m", r.matricula).param(":grado", grade);
+    q.param(":ref", r.referencia).param(":venta", fee ? 0 : 1);
+    q.param(":lineas", QString::fromUtf8(QJsonDocument(lines).toJson(QJsonDocument::Compact)));
     q.exec();
     out.total = total;
-    return number;
+    return *number;
 }
 
 } // namespace
-
-void markSaleReceipt(db::Connection& c, const std::vector<qint64>& idmovs, int number)
-{
-    if (idmovs.empty()) return;
-    QStringList marks;
-    for (size_t i = 0; i < idmovs.size(); ++i) marks << QStringLiteral(":v%1").arg(i);
-    db::Query q(c);
-    q.sql(QStringLiteral("UPDATE movimientos_edocuenta SET recibo_venta = :num WHERE idmov IN (%1)")
-              .arg(marks.join(QStringLiteral(", "))));
-    q.param(":num", number);
-    for (size_t i = 0; i < idmovs.size(); ++i) q.param(marks[qsizetype(i)], idmovs[i]);
-    q.exec();
-}
 
 SavedReceipt saveReceipt(db::Connection& c, const ReceiptData& r)
 {
     SavedReceipt out;
     if (r.lines.empty()) return out;
-    const db::SaveOutcome saved = saveWithToken(c, r.token, QStringLiteral("recibo"), out, SavedReceipt::State::Saved,
-                                                [&](db::Connection& c) { return writeReceipt(c, r, out); });
+    const db::SaveOutcome saved = saveWithToken(
+        c, r.token, QStringLiteral("recibo"), out, SavedReceipt::State::Saved,
+        [&](db::Connection& c) { return writeReceipt(c, r, out); }, db::TokenRow::First);
     out.afterLoss = saved.afterLoss;
     out.recibo = int(saved.document);
     return out;

@@ -83,23 +83,20 @@ struct SavedReceipt {
     bool afterLoss = false; // the outcome was learned after a lost connection
 };
 
-// Saves the receipt in one transaction on `school`: checks that the fee
-// lines are still the student's first open charges in due order owing the
-// Cargo shown (locking those charges only), writes the charge row of each
-// other-concept line and, for fee receipts, calls AplicaSaldo; only then takes
-// the number (toma_folio_recibo: the counter's row lock is held for the last
-// few statements only, so cashiers do not queue on it) and writes the receipt
-// lines and the payment rows (all dated by the server) in one multi-row insert
-// each; then commits, with the receipt's token (db::saveOnce), so a receipt is
-// never written twice and a COMMIT whose answer was lost is looked up. On any
+// Saves the receipt in one transaction on `school`: stores the receipt's
+// token first (db::saveOnce, so a receipt is never written twice and a COMMIT
+// whose answer was lost is looked up), checks that the fee lines are still
+// the student's first open charges in due order owing the Cargo shown
+// (locking those charges only), writes the charge row of each other-concept
+// line and, for fee receipts, calls AplicaSaldo; only then takes the number
+// (toma_folio_recibo) and sends the one statement that writes what carries it
+// (EscribeRecibo: the receipt lines and the payment rows, dated by the
+// server, and the token's number), then the COMMIT: the counter's row lock,
+// which every cashier waits for, is held for that statement alone. On any
 // failure nothing is written and no number is used: without the counter row
 // throws ReceiptFolioError (core/lookups.h), other database failures throw
 // db::Error.
 SavedReceipt saveReceipt(db::Connection& school, const ReceiptData& receipt);
-
-// Inside a receipt's transaction, once its number is taken: the charges its
-// sales created (born applied) carry the receipt's number in recibo_venta.
-void markSaleReceipt(db::Connection& school, const std::vector<qint64>& idmovs, int number);
 
 } // namespace billing
 

@@ -25,9 +25,10 @@ template <class State> State saveState(const db::SaveOutcome& s, State saved, St
 // outcome goes into out.state, the document number is returned with it.
 template <class Outcome, class Write>
 db::SaveOutcome saveWithToken(db::Connection& c, const QString& token, const QString& kind, Outcome& out,
-                              typename Outcome::State saved, Write write)
+                              typename Outcome::State saved, Write write, db::TokenRow row = db::TokenRow::Last)
 {
-    const db::SaveOutcome s = db::saveOnce(c, token, kind, [&](db::Connection& c) { return write(c); });
+    const db::SaveOutcome s = db::saveOnce(
+        c, token, kind, [&](db::Connection& c) { return write(c); }, row);
     out.state = saveState(s, saved, out.state);
     return s;
 }

@@ -13,6 +13,11 @@ QString openCharge(const QString& alias)
     return QStringLiteral("%1ec_cargo <> 0 AND %1diferencia > 0 AND %1status <> 'C'").arg(ledgerColumnPrefix(alias));
 }
 
+QString openChargeByIndex(const QString& alias)
+{
+    return QStringLiteral("%1abierto = 1 AND ").arg(ledgerColumnPrefix(alias)) + openCharge(alias);
+}
+
 QString dueOrder(const QString& alias)
 {
     return QStringLiteral("%1fecha_aux_recargos, %1ec_idconcepto, %1idmov").arg(ledgerColumnPrefix(alias));

@@ -15,6 +15,14 @@ namespace core {
 // "e.ec_cargo <> 0 ...") for statements that join it; unqualified without one.
 QString openCharge(const QString& alias = QString());
 
+// A student's open charges by the index that holds them apart from his paid
+// rows, in due order (ix_alumno_abierto: ec_matricula, abierto, then the due
+// order; `abierto` is openCharge() as the server computes it): "FORCE INDEX "
+// kOpenChargesIndex after the table, and openChargeByIndex() in place of
+// openCharge(), so a read of them, and its locks, touch no paid row.
+inline constexpr const char* kOpenChargesIndex = "(ix_alumno_abierto)";
+QString openChargeByIndex(const QString& alias = QString());
+
 // The one due order of a student's charges, wherever money is spread over them
 // or they are listed for payment.
 // The ORDER BY list, qualified with `alias` as openCharge() is.

@@ -229,6 +229,18 @@ int toma_folio_recibo(db::Connection& conn)
     return int(q.lastInsertId()) - 1;
 }
 
+std::optional<int> toma_folio_recibo_sin_corridas(db::Connection& conn, qint64 runsBegun)
+{
+    if (!conn.inTransaction())
+        throw std::logic_error("toma_folio_recibo: the receipt number is taken inside the receipt's transaction");
+    db::Query q(conn);
+    q.sql(QStringLiteral("UPDATE docfolios SET folio = LAST_INSERT_ID(IFNULL(folio, 1) + 1) "
+                         "WHERE documento = 'Recibo' AND corridas_iniciadas = :runs"));
+    q.param(":runs", runsBegun);
+    if (q.exec() == 0) return std::nullopt;
+    return int(q.lastInsertId()) - 1;
+}
+
 void incrementa_folio_recibo(db::Connection& conn)
 {
     db::Query q(conn);

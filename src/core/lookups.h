@@ -7,6 +7,7 @@
 #include "platform/errors.h"
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -62,6 +63,13 @@ int folio_recibo();
 // returns the current folio (1 when empty) and leaves folio + 1. Without the
 // "Recibo" row throws ReceiptFolioError and takes nothing.
 int toma_folio_recibo(db::Connection& conn);
+// The same, taken only while the counter's row still counts `runsBegun`
+// surcharge runs begun (what a payment read as it wrote what the runs owed):
+// the one statement takes the number and sees the count a run's beginning
+// writes on that row. nullopt, nothing taken, when the count moved or there
+// is no counter: the caller takes it with toma_folio_recibo and looks
+// further (billing::runBeganMeanwhile).
+std::optional<int> toma_folio_recibo_sin_corridas(db::Connection& conn, qint64 runsBegun);
 // Adds one to the counter in one atomic statement (empty counts as 1). Without
 // the "Recibo" row throws ReceiptFolioError.
 void incrementa_folio_recibo(db::Connection& conn);

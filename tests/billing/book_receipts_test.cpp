@@ -506,7 +506,7 @@ TEST_F(BookReceipts, ALostConnectionIsLookedUpAndTheSaleIsWrittenOnce)
     struct BackToServer {
         ~BackToServer() { dm->CONEXION_COLEGIO.setPort(TestServer::instance().port()); }
     } back;
-    for (const LostConnectionCase& k : lostConnectionCases("INSERT INTO recibos")) {
+    for (const LostConnectionCase& k : lostConnectionCases("CALL EscribeRecibo")) {
         SCOPED_TRACE(k.name);
         TearDown();
         SetUp();

@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(Saves, VanishedWorkstation,
                                         "UPDATE recargos SET ultima_matricula", false, false},
                              // The receipt holds the student's fee, the counter and AplicaSaldo's writes.
                              VanishCase{"ReceiptOfTheSameStudent", "a receipt of the same student",
-                                        "INSERT INTO recibos", true, false}),
+                                        "CALL EscribeRecibo", true, false}),
                          [](const ::testing::TestParamInfo<VanishCase>& i) { return std::string(i.param.id); });
 
 } // namespace

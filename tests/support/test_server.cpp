@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
@@ -87,10 +88,51 @@ void sweepDeadRuns()
     }
 }
 
+// A file copied with its zero blocks left as holes: most of a server's redo
+// log (256 MB) and of its system tablespace is zeros, so each test server's
+// copy takes what the template wrote, not the files' whole size.
+void copySparse(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) throw std::runtime_error("cannot read " + from.string());
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0660);
+    if (out < 0) {
+        ::close(in);
+        throw std::runtime_error("cannot write " + to.string());
+    }
+    std::vector<char> block(1 << 16);
+    off_t size = 0;
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(in, block.data(), block.size());
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        const bool zeros = std::all_of(block.begin(), block.begin() + n, [](char c) { return c == 0; });
+        if (zeros ? ::lseek(out, n, SEEK_CUR) < 0 : ::write(out, block.data(), size_t(n)) != n) {
+            ok = false;
+            break;
+        }
+        size += n;
+    }
+    ok = ok && ::ftruncate(out, size) == 0;
+    ::close(in);
+    if (::close(out) != 0 || !ok) throw std::runtime_error("cannot copy " + from.string());
+}
+
 void copyTree(const QString& from, const QString& to)
 {
-    std::filesystem::copy(from.toStdString(), to.toStdString(),
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    namespace fs = std::filesystem;
+    const fs::path base(from.toStdString()), target(to.toStdString());
+    fs::create_directories(target);
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(base)) {
+        const fs::path dest = target / fs::relative(e.path(), base);
+        if (e.is_directory())
+            fs::create_directories(dest);
+        else if (e.is_regular_file())
+            copySparse(e.path(), dest);
+        else
+            fs::copy(e.path(), dest, fs::copy_options::overwrite_existing);
+    }
 }
 
 // One administrator session over the server's socket, for fixtures.

@@ -412,6 +412,7 @@ void Connection::commit()
     // The transaction is over whatever the answer; until it is known, it is open.
     inTx_ = false;
     ended_ = false;
+    statementAnswered(QStringLiteral("COMMIT"));
     if (committed) return;
     Error e(int(mysql_errno(m_)), QString::fromUtf8(mysql_sqlstate(m_)), QString::fromUtf8(mysql_error(m_)));
     // Only a deadlock (1213, also how a cluster answers a certification
@@ -442,6 +443,7 @@ void Connection::rollback()
     countStatement();
     db::countRoundTrip();
     if (mysql_query(m_, "ROLLBACK") != 0 && isLostConnectionCode(int(mysql_errno(m_)))) close();
+    statementAnswered(QStringLiteral("ROLLBACK"));
 }
 
 Transaction::Transaction(Connection& c, Isolation isolation) : c_(c) { c_.begin(isolation); }

@@ -333,6 +333,7 @@ void Query::run(bool wantRows)
             // The statement succeeded, but the server may have ended the
             // transaction under it (a cluster's abort answers a read without an error).
             if (inTx) c_->checkTransactionOpen();
+            statementAnswered(text_);
             return;
         }
         // The server went away, or ran out the read limit (then the statement

@@ -185,10 +185,10 @@ std::optional<qint64> lookUp(Connection& c, const QString& token)
 }
 
 SaveOutcome saveOnceTry(Connection& c, const QString& token, const QString& kind,
-                        const std::function<qint64(Connection&)>& save)
+                        const std::function<qint64(Connection&)>& save, TokenRow row)
 {
     // No look-up before the save: a token stored already is caught by its
-    // UNIQUE key at the end, or, when the save declines or fails because its
+    // UNIQUE key (at the end, or first), or, when the save declines or fails because its
     // work was done before, by the look-up after the rollback.
     SaveOutcome out;
     const auto savedBefore = [&] {
@@ -203,6 +203,18 @@ SaveOutcome saveOnceTry(Connection& c, const QString& token, const QString& kind
         out.state = State::AlreadySaved;
         return true;
     };
+    const auto storeToken = [&](qint64 document) {
+        Query q(c);
+        q.sql(QStringLiteral("INSERT INTO save_tokens (token, kind, document, saved_at) VALUES (:t, :k, :d, NOW())"));
+        q.param(":t", token).param(":k", kind).param(":d", document);
+        try {
+            q.exec();
+        } catch (const Error& e) {
+            if (!e.isDuplicateKey()) throw;
+            return false; // this token was saved by an earlier try
+        }
+        return true;
+    };
     try {
         qint64 document = 0;
         {
@@ -211,20 +223,12 @@ SaveOutcome saveOnceTry(Connection& c, const QString& token, const QString& kind
             // save) is taken before the save: a counter the save takes (the
             // receipt number) is then held for its last writes and the COMMIT alone.
             const SessionMark session = sessionMark(c);
-            document = save(c);
+            // Stored first, the token is no statement of the counter's hold.
+            const bool first = row == TokenRow::First;
+            if (first && !storeToken(0)) document = -1;
+            if (document == 0) document = save(c);
             if (document > 0) {
-                Query q(c);
-                q.sql(QStringLiteral(
-                    "INSERT INTO save_tokens (token, kind, document, saved_at) VALUES (:t, :k, :d, NOW())"));
-                q.param(":t", token).param(":k", kind).param(":d", document);
-                bool duplicate = false;
-                try {
-                    q.exec();
-                } catch (const Error& e) {
-                    if (!e.isDuplicateKey()) throw;
-                    duplicate = true; // this token was saved by an earlier try
-                }
-                if (!duplicate) {
+                if (first || storeToken(document)) {
                     try {
                         tx.commit();
                     } catch (const Error& e) {
@@ -270,7 +274,7 @@ SaveOutcome saveOnceTry(Connection& c, const QString& token, const QString& kind
 } // namespace
 
 SaveOutcome saveOnce(Connection& c, const QString& token, const QString& kind,
-                     const std::function<qint64(Connection&)>& save)
+                     const std::function<qint64(Connection&)>& save, TokenRow row)
 {
     if (token.isEmpty()) throw Error(0, "HY000", QStringLiteral("Falta la marca de guardado del importe."));
     // A try that met another workstation's locks was rolled back whole, its
@@ -278,7 +282,7 @@ SaveOutcome saveOnce(Connection& c, const QString& token, const QString& kind,
     const auto firstTry = std::chrono::steady_clock::now();
     for (int attempt = 1;; ++attempt) {
         try {
-            return saveOnceTry(c, token, kind, save);
+            return saveOnceTry(c, token, kind, save, row);
         } catch (const Error& e) {
             if (!isConflict(e)) throw;
             if (!detail::runAgain(e, attempt, firstTry)) throw Error(e.code(), e.sqlState(), conflictText());

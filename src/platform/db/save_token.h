@@ -37,11 +37,18 @@ struct SaveOutcome {
     bool afterLoss = false; // Saved/NotSaved learned by the look-up after a lost connection
 };
 
+// Where the token's row is written: after the save, with its number; or
+// first, with document 0, for a save whose last statement (the one after its
+// number is taken from a counter every workstation shares) sets the row's
+// document itself, so that the counter is held for that statement and the
+// COMMIT alone. Either way the row and the document commit together.
+enum class TokenRow { Last, First };
+
 // Runs `save` inside one transaction on `c`. `save` writes the document and
 // returns its number (> 0), or returns 0 to refuse (everything rolls back).
 // `kind` names the document ("recibo", ...).
 SaveOutcome saveOnce(Connection& c, const QString& token, const QString& kind,
-                     const std::function<qint64(Connection&)>& save);
+                     const std::function<qint64(Connection&)>& save, TokenRow row = TokenRow::Last);
 
 // A save that adds rows from a press and has no natural key to stay single
 // by (a log entry, a file, a catalogue row): `insert` writes them and answers

@@ -12,6 +12,7 @@ namespace {
 constexpr size_t kKept = 64; // per connection
 
 std::atomic<uint64_t> trips{0};
+std::atomic<StatementWatch> watch{nullptr};
 // On by default; setStatementReuse(false) prepares every statement anew.
 std::atomic<bool> reuse{true};
 
@@ -46,6 +47,12 @@ Kept* find(const Connection* c, bool create)
 }
 
 } // namespace
+
+void setStatementWatch(StatementWatch w) { watch = w; }
+void statementAnswered(const QString& text)
+{
+    if (const StatementWatch w = watch.load(std::memory_order_relaxed)) w(text);
+}
 
 uint64_t roundTrips() { return trips.load(); }
 void countRoundTrip() { ++trips; }

@@ -7,6 +7,7 @@
 // every statement anew. Used by Query and Connection; kept apart from
 // connection.h so that header stays small.
 #include <QByteArray>
+#include <QString>
 #include <cstdint>
 
 struct st_mysql_stmt;
@@ -19,6 +20,14 @@ class Connection;
 // an execute, a plain query): the round trips.
 uint64_t roundTrips();
 void countRoundTrip();
+
+// A benchmark's view of the statements this process sends: the watch, when
+// set, is called on the sending thread once each statement's answer is in
+// (its text as given; a transaction's end as "COMMIT" or "ROLLBACK", whatever
+// the answer). None by default; statementAnswered() is the connections' call.
+using StatementWatch = void (*)(const QString& text);
+void setStatementWatch(StatementWatch watch);
+void statementAnswered(const QString& text);
 
 void setStatementReuse(bool on);
 bool statementReuse();

@@ -256,6 +256,19 @@ TEST(Schema, AnOlderSchoolDatabaseIsUpgradedLikeANewOneAndTheUpgradeMayRunAgain)
              q.sql(QStringLiteral("SELECT CONCAT(COUNT(*), ':', SUM(abierto)) AS v FROM movimientos_edocuenta")).open();
              EXPECT_EQ(q.field("v").str(), QStringLiteral("1:1"));
          }},
+        {"whose reads of a student's open charges walked his paid rows",
+         true,
+         QStringLiteral("ALTER TABLE movimientos_edocuenta DROP INDEX ix_alumno_abierto;"
+                        "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_cargo, diferencia, "
+                        "fecha_aux_recargos) VALUES (7, '1', 100, 0, '2026-08-05'), (7, '2', 100, 100, '2026-09-05');"),
+         {QStringLiteral("movimientos_edocuenta")},
+         [](db::Query& q) {
+             // The index holds the open charge alone, in due order.
+             q.sql(QStringLiteral("SELECT GROUP_CONCAT(ec_idconcepto) AS v FROM movimientos_edocuenta FORCE INDEX "
+                                  "(ix_alumno_abierto) WHERE ec_matricula = 7 AND abierto = 1"))
+                 .open();
+             EXPECT_EQ(q.field("v").str(), QStringLiteral("2"));
+         }},
         {"whose substitution dates were DATE values",
          true,
          QStringLiteral("ALTER TABLE suplencias MODIFY fecha DATE NOT NULL;"
@@ -325,6 +338,51 @@ TEST(Schema, AnOlderSchoolDatabaseIsUpgradedLikeANewOneAndTheUpgradeMayRunAgain)
         c.close();
         s.sql(QStringLiteral("DROP DATABASE IF EXISTS %1; DROP DATABASE IF EXISTS %2").arg(fresh, old));
     }
+}
+
+// A school database made before the receipt wrote what carries its number
+// in one procedure and before AplicaSaldo read the open charges by their
+// index: the upgrade makes its procedures as a new database has them, and may
+// run again.
+TEST(Schema, TheUpgradeMakesTheProceduresOfANewDatabase)
+{
+    auto& s = TestServer::instance();
+    if (!s.running()) s.start();
+    const QString fresh = QStringLiteral("aulario_NUEVO"), old = QStringLiteral("aulario_VIEJO");
+    makeDatabase(fresh, true);
+    makeDatabase(old, true);
+    s.sql(QStringLiteral("DROP PROCEDURE EscribeRecibo; DROP PROCEDURE AplicaSaldo;"
+                         "CREATE PROCEDURE AplicaSaldo(IN p_matricula VARCHAR(20), IN p_importe VARCHAR(40), "
+                         "IN p_ciclo VARCHAR(9)) MODIFIES SQL DATA BEGIN END;"),
+          old);
+    // Each procedure's name, parameters, text and modes, as the server's
+    // catalogue holds them (copied by the administrator where the program's
+    // account reads them).
+    const auto procedures = [&s](const QString& d) {
+        s.sql(QStringLiteral("CREATE TABLE procedimientos (name VARCHAR(64) PRIMARY KEY, v LONGTEXT) SELECT p.name, "
+                             "CONCAT(p.param_list, '|', p.body_utf8, '|', p.sql_mode) AS v FROM mysql.proc p "
+                             "WHERE p.db = '%1';")
+                  .arg(d),
+              d);
+        db::Connection c(QStringLiteral("catalogo"), db::OnLostConnection::Report);
+        c.setParams(TestServer::instance().params(d));
+        db::Query q(c);
+        q.sql(QStringLiteral("SELECT name, v FROM procedimientos ORDER BY name")).open();
+        QStringList l;
+        for (; !q.eof(); q.next()) l << q.field("name").str() + QLatin1Char('|') + q.field("v").str();
+        q.close();
+        c.close();
+        s.sql(QStringLiteral("DROP TABLE procedimientos;"), d);
+        return l;
+    };
+    ASSERT_EQ(procedures(fresh).size(), 3);
+    EXPECT_NE(procedures(old), procedures(fresh));
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        upgrade();
+        EXPECT_EQ(procedures(old), procedures(fresh));
+    }
+    s.sql(QStringLiteral("DROP DATABASE IF EXISTS %1; DROP DATABASE IF EXISTS %2").arg(fresh, old));
 }
 
 // A school database of the version that kept no start values of its surcharge

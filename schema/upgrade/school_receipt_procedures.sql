@@ -1,0 +1,1 @@
+../school_procedures.sql
