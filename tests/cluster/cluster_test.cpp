@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -1347,16 +1348,22 @@ TEST_F(Cluster, APidFileNamingAnotherProcessLeavesThatProcessAlone)
 }
 
 // The joins that node logs from byte offsets `from` on record: each "Member
-// (nodeJ) requested state transfer from 'nodeD'. Selected (nodeK)(STATE) as
-// donor." line that names a donor whose state was not SYNCED, as said.
-QStringList servedByUnsynced(const std::map<int, qint64>& from)
+// J.0 (nodeJ) requested state transfer from 'nodeD'. Selected K.0 (nodeK)(STATE)
+// as donor." line whose donor was not SYNCED, or was another node than the
+// one the joiner named (Galera's fallback, which may pick a node that has
+// only just joined itself), as said.
+QStringList servedAmiss(const std::map<int, qint64>& from)
 {
     QStringList out;
     QSet<QString> seen;
+    static const QRegularExpression join(QStringLiteral(
+        R"(requested state transfer from '([^']*)'\. Selected [0-9.]+ \(([^)]*)\)\(([A-Z]+)\) as donor)"));
     for (const auto& [node, at] : from)
         for (const QByteArray& line : errorLog(node, at).split('\n'))
-            if (line.contains("requested state transfer from") && line.contains(" as donor")
-                && !line.contains(")(SYNCED) as donor")) {
+            if (const QRegularExpressionMatch m = join.match(QString::fromUtf8(line));
+                m.hasMatch()
+                && (m.captured(3) != QLatin1String("SYNCED")
+                    || (m.captured(1) != QLatin1String("*any*") && m.captured(1) != m.captured(2)))) {
                 const QString text = QString::fromUtf8(line.mid(line.indexOf("Member")));
                 if (!seen.contains(text)) out << text;
                 seen.insert(text);
@@ -1425,8 +1432,8 @@ QByteArray serverEnvironment(int node, const QByteArray& name)
 // state and needs the whole state from it, and a cashier's station writes on
 // node 1 throughout, so each joiner has events to catch up. Every node is
 // Synced after each start, each joiner took its state from a node that was
-// Synced (never one that had only just joined), and every node holds every
-// student saved.
+// Synced, the one it named (never one that had only just joined), and every
+// node holds every student saved.
 TEST_F(Cluster, AStoppedFourNodeDirStartsWholeWhileItsDonorIsBusy)
 {
     while (nodes().nodeCount() < 4) nodes().addNode();
@@ -1447,7 +1454,7 @@ TEST_F(Cluster, AStoppedFourNodeDirStartsWholeWhileItsDonorIsBusy)
         ASSERT_TRUE(start.finished) << nodes().status().toStdString();
         EXPECT_EQ(start.exitCode, 0) << start.said.toStdString();
         EXPECT_TRUE(errorLog(3, logs.at(3)).contains(kWholeState)) << "node 3 did not receive the whole state";
-        EXPECT_EQ(servedByUnsynced(logs), QStringList{});
+        EXPECT_EQ(servedAmiss(logs), QStringList{});
         EXPECT_EQ(notSynced(nodes().nodeCount()), QStringList{}) << start.said.toStdString();
         nodes().settle();
         const QString one = selectRows(QStringLiteral("SELECT COUNT(*), SUM(matricula) FROM alumnos")).value(0);
