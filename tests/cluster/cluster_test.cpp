@@ -18,14 +18,17 @@
 #include "support/school_db.h"
 #include "support/surcharge_ledger.h"
 #include "support/test_cluster.h"
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <arpa/inet.h>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -33,10 +36,12 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <netinet/in.h>
 #include <optional>
 #include <pwd.h>
 #include <set>
 #include <signal.h>
+#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 
@@ -1340,6 +1345,248 @@ TEST_F(Cluster, APidFileNamingAnotherProcessLeavesThatProcessAlone)
         other.kill();
         other.waitForFinished();
     }
+}
+
+// The joins that node logs from byte offsets `from` on record: each "Member
+// J.0 (nodeJ) requested state transfer from 'nodeD'. Selected K.0 (nodeK)(STATE)
+// as donor." line whose donor was not SYNCED, or was another node than the
+// one the joiner named (Galera's fallback, which may pick a node that has
+// only just joined itself), as said.
+QStringList servedAmiss(const std::map<int, qint64>& from)
+{
+    QStringList out;
+    QSet<QString> seen;
+    static const QRegularExpression join(QStringLiteral(
+        R"(requested state transfer from '([^']*)'\. Selected [0-9.]+ \(([^)]*)\)\(([A-Z]+)\) as donor)"));
+    for (const auto& [node, at] : from)
+        for (const QByteArray& line : errorLog(node, at).split('\n'))
+            if (const QRegularExpressionMatch m = join.match(QString::fromUtf8(line));
+                m.hasMatch()
+                && (m.captured(3) != QLatin1String("SYNCED")
+                    || (m.captured(1) != QLatin1String("*any*") && m.captured(1) != m.captured(2)))) {
+                const QString text = QString::fromUtf8(line.mid(line.indexOf("Member")));
+                if (!seen.contains(text)) out << text;
+                seen.insert(text);
+            }
+    return out;
+}
+
+// Every node's log size now.
+std::map<int, qint64> logSizes()
+{
+    std::map<int, qint64> out;
+    for (int node = 1; node <= nodes().nodeCount(); ++node) out[node] = errorLogSize(node);
+    return out;
+}
+
+// A writer on node 1 while `work` runs: students from `first` on, one a
+// statement, until `work` has ended; a save refused (the node down or not yet
+// joined) is tried again. The number of students told saved.
+int writeOnNodeOneWhile(int first, const std::function<void()>& work)
+{
+    std::atomic<bool> stop{false};
+    std::atomic<int> saved{0};
+    std::thread writer([&] {
+        for (int m = first; !stop;) {
+            try {
+                nodes().exec(1, kSchool,
+                             // IGNORE: a save tried again after its commit's
+                             // answer was lost stores the student once.
+                             {QStringLiteral("INSERT IGNORE INTO alumnos (matricula, apellidop, nombres, id_nivel, "
+                                             "ciclo_escolar, tipo_insc, status, referencia) VALUES (%1, 'P', 'N', 1, "
+                                             "'2026-2027', 'Inscripción', 'Activo', 'REF%1')")
+                                  .arg(m)});
+                ++saved;
+                ++m;
+            } catch (const std::exception&) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        }
+    });
+    work();
+    stop = true;
+    writer.join();
+    return saved;
+}
+
+// Every node of the DIR up, one that an earlier test added and stopped too.
+void everyNodeUp()
+{
+    if (!notSynced(nodes().nodeCount()).isEmpty()) nodes().startAll();
+}
+
+// Node `node`'s server's environment variable `name` (empty: not set).
+QByteArray serverEnvironment(int node, const QByteArray& name)
+{
+    const std::vector<qint64> s = nodes().servers(node);
+    if (s.size() != 1) return "(" + QByteArray::number(qulonglong(s.size())) + " servers)";
+    QFile f(QStringLiteral("/proc/%1/environ").arg(s.at(0)));
+    if (!f.open(QIODevice::ReadOnly)) return "(unreadable)";
+    for (const QByteArray& v : f.readAll().split('\0'))
+        if (v.startsWith(name + '=')) return v.mid(name.size() + 1);
+    return {};
+}
+
+// A stopped DIR of four nodes started again, three times, while node 1 (the
+// one it starts from, the donor it names) is busy: node 3 lost its saved
+// state and needs the whole state from it, and a cashier's station writes on
+// node 1 throughout, so each joiner has events to catch up. Every node is
+// Synced after each start, each joiner took its state from a node that was
+// Synced, the one it named (never one that had only just joined), and every
+// node holds every student saved.
+TEST_F(Cluster, AStoppedFourNodeDirStartsWholeWhileItsDonorIsBusy)
+{
+    while (nodes().nodeCount() < 4) nodes().addNode();
+    everyNodeUp();
+    int students = 0;
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        nodes().stopAll();
+        ASSERT_TRUE(QFile::remove(nodes().dir() + QStringLiteral("/node3/data/grastate.dat")));
+        const std::map<int, qint64> logs = logSizes();
+        TestCluster::ScriptRun start;
+        const auto began = std::chrono::steady_clock::now();
+        students +=
+            writeOnNodeOneWhile(students + 1, [&] { start = nodes().run(QStringLiteral("start"), {}, 600000); });
+        RecordProperty(
+            "start_seconds_" + std::to_string(round),
+            int(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - began).count()));
+        ASSERT_TRUE(start.finished) << nodes().status().toStdString();
+        EXPECT_EQ(start.exitCode, 0) << start.said.toStdString();
+        EXPECT_TRUE(errorLog(3, logs.at(3)).contains(kWholeState)) << "node 3 did not receive the whole state";
+        EXPECT_EQ(servedAmiss(logs), QStringList{});
+        EXPECT_EQ(notSynced(nodes().nodeCount()), QStringList{}) << start.said.toStdString();
+        nodes().settle();
+        const QString one = selectRows(QStringLiteral("SELECT COUNT(*), SUM(matricula) FROM alumnos")).value(0);
+        EXPECT_EQ(one.section('|', 0, 0).toInt(), students);
+        for (int node = 2; node <= nodes().nodeCount(); ++node)
+            EXPECT_EQ(nodes().rows(node, kSchool, QStringLiteral("SELECT COUNT(*), SUM(matricula) FROM alumnos")),
+                      QStringList{one})
+                << "node " << node;
+        if (HasFatalFailure()) return;
+    }
+    nodes().stop(4);
+}
+
+// The operator's TMPDIR a mode-700 folder of their own (what libpam-tmpdir
+// gives root), closed to the nodes' account: a node that lost its saved
+// state comes back by a whole transfer all the same, by `restart` and by a
+// `start` of the stopped DIR, the transfer's temporary files in the nodes'
+// own folders; no node's server gets the caller's TMPDIR.
+TEST_F(Cluster, AWholeTransferWorksWhenTheCallersTmpdirIsPrivate)
+{
+    everyNodeUp();
+    addStudents(1, 3, 1);
+    nodes().settle();
+    const QTemporaryDir privateTmp(QStringLiteral("/tmp/nubra-private-XXXXXX"));
+    ASSERT_TRUE(privateTmp.isValid());
+    ASSERT_EQ(QFileInfo(privateTmp.path()).permissions() & (QFile::ReadOther | QFile::ExeOther | QFile::ExeGroup),
+              QFile::Permissions());
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("TMPDIR"), privateTmp.path());
+    struct Case {
+        const char* name;
+        QString command;
+        QStringList args;
+    };
+    for (const Case& c : {Case{"restart", QStringLiteral("restart"), {QStringLiteral("3")}},
+                          Case{"start of the stopped DIR", QStringLiteral("start"), {}}}) {
+        SCOPED_TRACE(c.name);
+        if (c.command == QLatin1String("restart"))
+            nodes().stop(3);
+        else
+            nodes().stopAll();
+        ASSERT_TRUE(QFile::remove(nodes().dir() + QStringLiteral("/node3/data/grastate.dat")));
+        const qint64 logAt = errorLogSize(3);
+        const TestCluster::ScriptRun r = nodes().run(c.command, c.args, 600000, env);
+        const QByteArray log = errorLog(3, logAt);
+        EXPECT_EQ(r.exitCode, 0) << r.said.toStdString();
+        EXPECT_TRUE(log.contains(kWholeState));
+        EXPECT_FALSE(log.contains("Permission denied")) << log.right(2000).toStdString();
+        EXPECT_EQ(wholeness(3), QStringList{}) << nodes().status().toStdString();
+        for (int node = 1; node <= TestCluster::kNodes; ++node)
+            EXPECT_EQ(serverEnvironment(node, "TMPDIR"),
+                      QFile::encodeName(
+                          QFileInfo(nodes().dir() + QStringLiteral("/node%1/tmp").arg(node)).canonicalFilePath()))
+                << "node " << node;
+        if (HasFatalFailure()) return;
+    }
+}
+
+// A node whose IST port (picked free when the node was made) another process
+// took meanwhile: its restart picks another one, says so, and the node
+// catches up by IST on it.
+TEST_F(Cluster, ARestartWhoseIstPortIsTakenPicksAnotherAndSaysSo)
+{
+    everyNodeUp();
+    addStudents(1, 2, 1);
+    nodes().settle();
+    nodes().stop(3);
+    addStudents(3, 6, 1);
+    const auto line = [] {
+        QFile f(nodes().dir() + QStringLiteral("/ports"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split('\n').value(2) : QString();
+    };
+    const QString before = line();
+    const int ist = before.section(' ', 2, 2).toInt();
+    ASSERT_GT(ist, 0) << before.toStdString();
+    // The other process: a listener on that port.
+    const int other = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(other, 0);
+    // (Past the TIME_WAIT of node 3's last transfer on it.)
+    const int on = 1;
+    ::setsockopt(other, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(uint16_t(ist));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(other, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(other, 4), 0);
+    const qint64 logAt = errorLogSize(3);
+    const TestCluster::ScriptRun r = nodes().run(QStringLiteral("restart"), {QStringLiteral("3")}, 300000);
+    ::close(other);
+    EXPECT_EQ(r.exitCode, 0) << r.said.toStdString();
+    EXPECT_TRUE(r.said.contains(QStringLiteral("another process holds the IST port"))) << r.said.toStdString();
+    const QString after = line();
+    EXPECT_NE(after.section(' ', 2, 2).toInt(), ist) << after.toStdString();
+    EXPECT_EQ(after.section(' ', 0, 1), before.section(' ', 0, 1));
+    EXPECT_FALSE(errorLog(3, logAt).contains(kWholeState)) << "node 3 did not catch up by IST";
+    EXPECT_EQ(wholeness(6), QStringList{}) << nodes().status().toStdString();
+}
+
+// A start that cannot work (no socat for the state transfers on the PATH)
+// says so before it makes a node, and the test cluster whose start failed
+// leaves no folder behind: a test binary run that way fails, saying why.
+TEST(ClusterScript, AStartThatCannotWorkSaysWhyAndLeavesNoFolder)
+{
+    if (!qEnvironmentVariableIsEmpty("NUBRA_CLUSTER_CHILD")) GTEST_SKIP() << "the child run";
+    // A PATH of everything but socat.
+    const QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    // (The nodes' account runs programs of it too.)
+    ASSERT_TRUE(QFile::setPermissions(bin.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                      | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+                                                      | QFile::ExeOther));
+    for (const QString& dir : {QStringLiteral("/usr/bin"), QStringLiteral("/bin")})
+        for (const QFileInfo& f : QDir(dir).entryInfoList(QDir::Files | QDir::System))
+            if (f.fileName() != QLatin1String("socat") && !QFileInfo::exists(bin.filePath(f.fileName())))
+                QFile::link(f.absoluteFilePath(), bin.filePath(f.fileName()));
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PATH"), bin.path() + QStringLiteral(":/usr/sbin:/sbin"));
+    env.insert(QStringLiteral("NUBRA_CLUSTER_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=Cluster.ThePasswordOfTheFileLogsInOnEveryNode")});
+    ASSERT_TRUE(child.waitForStarted());
+    const qint64 pid = child.processId();
+    ASSERT_TRUE(child.waitForFinished(300000));
+    const QString said = QString::fromUtf8(child.readAllStandardError() + child.readAllStandardOutput());
+    EXPECT_NE(child.exitCode(), 0);
+    EXPECT_TRUE(said.contains(QStringLiteral("cannot work: socat not found"))) << said.toStdString();
+    const QStringList left =
+        QDir(QStringLiteral("/tmp")).entryList({QStringLiteral("nubra-test-%1-cluster*").arg(pid)}, QDir::AllEntries);
+    EXPECT_EQ(left, QStringList{}) << said.toStdString();
 }
 
 } // namespace

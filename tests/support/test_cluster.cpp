@@ -51,6 +51,35 @@ struct CausalSession {
     }
 };
 
+// The database servers started on the data folder `data` or working in it.
+std::vector<qint64> serversOf(const QString& data)
+{
+    const QString real = QFileInfo(data).canonicalFilePath();
+    const QByteArray option = "--datadir=" + QFile::encodeName(data);
+    const QByteArray realOption = "--datadir=" + QFile::encodeName(real);
+    std::vector<qint64> out;
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool numeric = false;
+        const qint64 pid = entry.toLongLong(&numeric);
+        if (!numeric) continue;
+        QFile comm(proc.filePath(entry + QStringLiteral("/comm")));
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "mariadbd") continue;
+        QFile cmdline(proc.filePath(entry + QStringLiteral("/cmdline")));
+        const QList<QByteArray> args =
+            cmdline.open(QIODevice::ReadOnly) ? cmdline.readAll().split('\0') : QList<QByteArray>{};
+        const bool started = args.contains(option) || (!real.isEmpty() && args.contains(realOption));
+        const QString cwd = QFileInfo(proc.filePath(entry + QStringLiteral("/cwd"))).symLinkTarget();
+        if (started || (!real.isEmpty() && cwd == real)) out.push_back(pid);
+    }
+    return out;
+}
+
+void killServersOf(const QString& data)
+{
+    for (const qint64 p : serversOf(data)) ::kill(pid_t(p), SIGKILL);
+}
+
 } // namespace
 
 TestCluster& TestCluster::instance()
@@ -90,10 +119,13 @@ QString TestCluster::script(const QStringList& args, bool passwords, const QStri
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-std::unique_ptr<QProcess> TestCluster::startScript(const QString& command, const QStringList& args) const
+std::unique_ptr<QProcess> TestCluster::startScript(const QString& command, const QStringList& args,
+                                                   const QProcessEnvironment& extra) const
 {
     auto p = std::make_unique<QProcess>();
-    p->setProcessEnvironment(environment(false));
+    QProcessEnvironment env = environment(false);
+    for (const QString& name : extra.keys()) env.insert(name, extra.value(name));
+    p->setProcessEnvironment(env);
     p->setProperty("startedMs", QDateTime::currentMSecsSinceEpoch());
     p->start(QStringLiteral(NUBRA_SOURCE_DIR "/scripts/cluster"), QStringList{command, dir_} + args);
     p->waitForStarted();
@@ -115,31 +147,16 @@ TestCluster::ScriptRun TestCluster::finish(QProcess& p, int timeoutMs)
     return r;
 }
 
-TestCluster::ScriptRun TestCluster::run(const QString& command, const QStringList& args, int timeoutMs) const
+TestCluster::ScriptRun TestCluster::run(const QString& command, const QStringList& args, int timeoutMs,
+                                        const QProcessEnvironment& extra) const
 {
-    const std::unique_ptr<QProcess> p = startScript(command, args);
+    const std::unique_ptr<QProcess> p = startScript(command, args, extra);
     return finish(*p, timeoutMs);
 }
 
 std::vector<qint64> TestCluster::servers(int node) const
 {
-    const QString data = dir_ + QStringLiteral("/node%1/data").arg(node);
-    const QString real = QFileInfo(data).canonicalFilePath();
-    const QByteArray option = "--datadir=" + QFile::encodeName(data);
-    std::vector<qint64> out;
-    const QDir proc(QStringLiteral("/proc"));
-    for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool numeric = false;
-        const qint64 pid = entry.toLongLong(&numeric);
-        if (!numeric) continue;
-        QFile comm(proc.filePath(entry + QStringLiteral("/comm")));
-        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "mariadbd") continue;
-        QFile cmdline(proc.filePath(entry + QStringLiteral("/cmdline")));
-        const bool started = cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().split('\0').contains(option);
-        const QString cwd = QFileInfo(proc.filePath(entry + QStringLiteral("/cwd"))).symLinkTarget();
-        if (started || (!real.isEmpty() && cwd == real)) out.push_back(pid);
-    }
-    return out;
+    return serversOf(dir_ + QStringLiteral("/node%1/data").arg(node));
 }
 
 TestCluster::TestCluster()
@@ -148,7 +165,9 @@ TestCluster::TestCluster()
     // The seeded data folder is made once per build; processes started
     // together wait for the first to make it.
     const QString tpl = QStringLiteral(NUBRA_BINARY_DIR "/tests/db-cluster-template");
-    const int lock = ::open(QFile::encodeName(tpl + QStringLiteral(".lock")).constData(), O_CREAT | O_RDWR, 0600);
+    // Close-on-exec: the servers the scripts start must not hold it.
+    const int lock =
+        ::open(QFile::encodeName(tpl + QStringLiteral(".lock")).constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
     const QByteArray stamp = clusterTemplateStamp();
     const auto fresh = [&] {
         QFile f(tpl + QStringLiteral("/stamp"));
@@ -162,6 +181,10 @@ TestCluster::TestCluster()
             try {
                 script(QStringList{QStringLiteral("seed"), tpl} + kClusterSchools);
             } catch (...) {
+                // Nothing of a failed seed is left (its server ends with
+                // this process): the next run seeds anew.
+                killServersOf(tpl + QStringLiteral("/node1/data"));
+                QDir(tpl).removeRecursively();
                 ::close(lock);
                 throw;
             }
@@ -185,12 +208,15 @@ TestCluster::TestCluster()
             break;
         } catch (const std::exception& e) {
             std::fprintf(stderr, "%s\n", e.what());
-            for (int n = 1; n <= kNodes; ++n) script({QStringLiteral("kill"), dir_, QString::number(n)});
+            // Whatever the start made goes, its servers first (by their
+            // folders: one that still joins has no pid file), on each try:
+            // a failed run leaves no cluster folder behind.
+            for (int n = 1; n <= kNodes + 1; ++n) killServersOf(dir_ + QStringLiteral("/node%1/data").arg(n));
+            QDir(dir_).removeRecursively();
             if (attempt == 2) {
                 ::close(lock);
                 throw;
             }
-            QDir(dir_).removeRecursively();
         }
     }
     ::close(lock);
@@ -226,7 +252,9 @@ db::ConnectionParams TestCluster::params(int node, const QString& database) cons
     p.database = database;
     p.user = QStringLiteral("nubra");
     p.password = password_;
-    p.connectTimeoutSec = 5;
+    // A loaded machine (a node serving a whole transfer beside other work)
+    // may take seconds to answer a connect.
+    p.connectTimeoutSec = 30;
     return p;
 }
 

@@ -56,18 +56,20 @@ public:
 
     // A run of scripts/cluster on this cluster's DIR (args after the command
     // word's DIR, e.g. {"restart", "3"}) as an operator makes it, the accounts
-    // keeping the password file's passwords: started now and left running,
-    // or run to its end within `timeoutMs` (a run past it is ended, and
-    // `finished` says so).
+    // keeping the password file's passwords, with the variables of `extra`
+    // set too: started now and left running, or run to its end within
+    // `timeoutMs` (a run past it is ended, and `finished` says so).
     struct ScriptRun {
         bool finished = false;
         int exitCode = -1;
         QString said; // standard error
         double seconds = 0;
     };
-    std::unique_ptr<QProcess> startScript(const QString& command, const QStringList& args = {}) const;
+    std::unique_ptr<QProcess> startScript(const QString& command, const QStringList& args = {},
+                                          const QProcessEnvironment& extra = {}) const;
     static ScriptRun finish(QProcess& p, int timeoutMs);
-    ScriptRun run(const QString& command, const QStringList& args, int timeoutMs) const;
+    ScriptRun run(const QString& command, const QStringList& args, int timeoutMs,
+                  const QProcessEnvironment& extra = {}) const;
     // The process ids of the database servers serving a node's data folder
     // (working in it, or started on it), whatever its pid file says.
     std::vector<qint64> servers(int node) const;
