@@ -1531,6 +1531,17 @@ protected:
         QCoreApplication::processEvents();
     }
     void TearDown() override { f->hide(); }
+    // The history grid's rows as "month|students|amount".
+    QStringList history() const
+    {
+        QStringList out;
+        for (int r = 1; r < f->g->rows(); ++r)
+            out << QStringList{f->g->cell(Tf_genera_recargos::kMonthColumn, r),
+                               f->g->cell(Tf_genera_recargos::kStudentsColumn, r),
+                               f->g->cell(Tf_genera_recargos::kQuantityColumn, r)}
+                       .join(QLatin1Char('|'));
+        return out;
+    }
     Tf_genera_recargos* f = nullptr;
     MessageRecorder msgs;
 };
@@ -1570,15 +1581,6 @@ TEST_F(SurchargeScreen, ThePressWhoseRunAnotherFinishedIsToldItWasGenerated)
     const Case cases[] = {
         {"the same month", QDate(2026, 10, 15), {"OCTUBRE|100|10,000.00"}},
         {"the next month", QDate(2026, 11, 16), {"OCTUBRE|100|10,000.00", "NOVIEMBRE|100|10,000.00"}},
-    };
-    const auto history = [this] {
-        QStringList out;
-        for (int r = 1; r < f->g->rows(); ++r)
-            out << QStringList{f->g->cell(Tf_genera_recargos::kMonthColumn, r),
-                               f->g->cell(Tf_genera_recargos::kStudentsColumn, r),
-                               f->g->cell(Tf_genera_recargos::kQuantityColumn, r)}
-                       .join(QLatin1Char('|'));
-        return out;
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -1654,15 +1656,6 @@ TEST_F(SurchargeScreen, AnUnfinishedRunShowsAsSuchUntilAPressFinishesIt)
          {"NOVIEMBRE|7|700.00", "OCTUBRE (SIN TERMINAR)|5|500.00"},
          {"NOVIEMBRE|7|700.00", "OCTUBRE|7|700.00"},
          {11, 10}},
-    };
-    const auto history = [this] {
-        QStringList out;
-        for (int r = 1; r < f->g->rows(); ++r)
-            out << QStringList{f->g->cell(Tf_genera_recargos::kMonthColumn, r),
-                               f->g->cell(Tf_genera_recargos::kStudentsColumn, r),
-                               f->g->cell(Tf_genera_recargos::kQuantityColumn, r)}
-                       .join(QLatin1Char('|'));
-        return out;
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

@@ -59,6 +59,17 @@ struct PressedSave {
     TcpRelay::Match match = TcpRelay::Match::AnyChunk;
 };
 
+// One press of the save on a fresh start, nothing in its way: the rows before
+// it and the rows it stores, told saved.
+inline void pressUntouched(const PressedSave& s, QStringList& before, QStringList& once)
+{
+    s.reset();
+    before = s.stored();
+    for (const QString& told : s.press()) EXPECT_TRUE(s.saved.contains(told)) << told.toStdString();
+    once = s.stored();
+    ASSERT_NE(once, before) << "an untouched press stored nothing";
+}
+
 // Each save pressed once untouched gives the rows it stores; then under each
 // answer: the first press stores what its applied COMMIT held and tells it
 // saved or of unknown outcome; after a second press the rows are those of
@@ -68,11 +79,8 @@ inline void expectStoredOnceUnderEveryCommitAnswer(TcpRelay& relay, const std::v
     const QByteArray commit = QByteArray("\x03") + "COMMIT";
     for (const PressedSave& s : saves) {
         SCOPED_TRACE(s.name);
-        s.reset();
-        const QStringList before = s.stored();
-        for (const QString& told : s.press()) EXPECT_TRUE(s.saved.contains(told)) << told.toStdString();
-        const QStringList once = s.stored();
-        ASSERT_NE(once, before) << "an untouched press stored nothing";
+        QStringList before, once;
+        ASSERT_NO_FATAL_FAILURE(pressUntouched(s, before, once));
         for (const CommitAnswer& a : kCommitAnswers) {
             SCOPED_TRACE(a.name);
             s.reset();
@@ -112,11 +120,8 @@ inline void expectStoredOnceWhenAnswerLost(TcpRelay& relay, const std::vector<Pr
     const Loss losses[] = {{"the answer lost with the connection", true}, {"1180 after it was applied", false}};
     for (const PressedSave& s : saves) {
         SCOPED_TRACE(s.name);
-        s.reset();
-        const QStringList before = s.stored();
-        for (const QString& told : s.press()) EXPECT_TRUE(s.saved.contains(told)) << told.toStdString();
-        const QStringList once = s.stored();
-        ASSERT_NE(once, before) << "an untouched press stored nothing";
+        QStringList before, once;
+        ASSERT_NO_FATAL_FAILURE(pressUntouched(s, before, once));
         for (const Loss& l : losses) {
             SCOPED_TRACE(l.name);
             s.reset();
