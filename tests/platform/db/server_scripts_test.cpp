@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <optional>
 #include <pwd.h>
@@ -152,6 +153,16 @@ protected:
         EXPECT_EQ(::chown(QFile::encodeName(p).constData(), owner, owner == 0 ? 0 : gid_t(-1)), 0);
         return p;
     }
+    // P given to the group "nogroup", nobody's own: a group others are in.
+    static QString sharedGroup(const QString& p)
+    {
+        const group* g = ::getgrnam("nogroup");
+        EXPECT_NE(g, nullptr);
+        if (g) {
+            EXPECT_EQ(::chown(QFile::encodeName(p).constData(), uid_t(-1), g->gr_gid), 0);
+        }
+        return p;
+    }
     // What a stranger leaves in a cluster's DIR: the lock a link to root's
     // file, node 1's pid file naming another process.
     void plant(const QString& dir)
@@ -194,7 +205,7 @@ TEST_F(ServerScripts, AFolderAnotherAccountCanChangeIsRefusedBeforeAnythingIsDon
     const Case cases[] = {
         {"made by another account", folder(QStringLiteral("ajena"), 0755, stranger()), {}},
         {"others can write it", open, {}},
-        {"its group can write it", folder(QStringLiteral("de-grupo"), 0775), {}},
+        {"a group of more than one account can write it", sharedGroup(folder(QStringLiteral("de-grupo"), 0775)), {}},
         {"a sticky folder others can write, as DIR", folder(QStringLiteral("pegajosa"), 01777), {}},
         {"named through a link to a folder others can write", viaLink, {}},
         {"under a folder others can write", folder(QStringLiteral("abierta-arriba/dir"), 0755), openAbove},
@@ -633,6 +644,85 @@ TEST_F(ServerScripts, AServerRunAsTheDatabaseAccountStartsInANewDir)
     const Outcome stop = runScript(QStringLiteral("dbserver"), {QStringLiteral("stop"), dir}, asMysql);
     EXPECT_EQ(stop.code, 0) << stop.said.toStdString();
     EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/mysqld.pid")));
+}
+
+// Under a umask of 002 (Debian's, for accounts whose group is their own) an
+// account's folders are writable by its own private group, which no one else
+// is in: a DIR so made is the account's own and the script runs in it. Once
+// that group has another member, or is another account's own group too, the
+// same DIR is refused, naming it. (In /tmp: a private TMPDIR is closed to the
+// test's account.)
+TEST_F(ServerScripts, ADirOfTheAccountsOwnGroupRunsAndIsRefusedOnceTheGroupIsShared)
+{
+    // An account of this test's own (the other tests' may be in use by a
+    // shard running beside this one), with the group Debian gives it.
+    const QString name = QStringLiteral("nubra-grupo-1");
+    const auto account = [](const QStringList& more) {
+        return QProcess::execute(QStringLiteral("useradd"),
+                                 QStringList{QStringLiteral("--system"), QStringLiteral("--no-create-home"),
+                                             QStringLiteral("--shell"), QStringLiteral("/usr/sbin/nologin")}
+                                     + more);
+    };
+    ASSERT_EQ(account({name}), 0);
+    const auto drop = qScopeGuard([&] { QProcess::execute(QStringLiteral("userdel"), {name}); });
+    const passwd* pw = ::getpwnam("nubra-grupo-1");
+    ASSERT_NE(pw, nullptr);
+    const uid_t uid = pw->pw_uid;
+    const gid_t own = pw->pw_gid;
+    const group* g = ::getgrgid(own);
+    ASSERT_NE(g, nullptr);
+    const QString groupName = QString::fromLatin1(g->gr_name);
+    ASSERT_EQ(groupName, name) << "no group of its own";
+    const QTemporaryDir reachable(QStringLiteral("/tmp/nubra-grupo-propio-XXXXXX"));
+    ASSERT_TRUE(reachable.isValid());
+    ::chmod(QFile::encodeName(reachable.path()).constData(), 0755);
+    const QString mine = reachable.filePath(QStringLiteral("suya"));
+    ASSERT_TRUE(QDir().mkpath(mine));
+    ASSERT_EQ(::chown(QFile::encodeName(mine).constData(), uid, own), 0);
+    ::chmod(QFile::encodeName(mine).constData(), 0775);
+    const auto asAccount = [&](const QString& dir) {
+        QProcess p;
+        p.start(QStringLiteral("runuser"), {QStringLiteral("-u"), name, QStringLiteral("--"), QStringLiteral("bash"),
+                                            QStringLiteral("-c"), QStringLiteral("umask 002 && exec \"$0\" \"$1\""),
+                                            QStringLiteral(NUBRA_SOURCE_DIR "/scripts/make_certs"), dir});
+        p.closeWriteChannel();
+        if (!p.waitForFinished(120000)) ADD_FAILURE() << "make_certs did not end";
+        return Outcome{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                       QString::fromUtf8(p.readAllStandardError())};
+    };
+    struct Case {
+        const char* name;
+        QString dir;
+    };
+    const Case alone[] = {{"its DIR of mode 775", mine}, {"a DIR it makes under it", mine + QStringLiteral("/nueva")}};
+    for (const Case& c : alone) {
+        SCOPED_TRACE(c.name);
+        const Outcome r = asAccount(c.dir);
+        EXPECT_EQ(r.code, 0) << r.said.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(c.dir + QStringLiteral("/server.pem")));
+    }
+    EXPECT_EQ(QFileInfo(mine + QStringLiteral("/nueva")).permissions() & QFileDevice::WriteGroup,
+              QFileDevice::Permissions{})
+        << "a folder the script makes is not its group's";
+
+    const auto expectRefused = [&](const char* name) {
+        SCOPED_TRACE(name);
+        QFile::remove(mine + QStringLiteral("/server.pem"));
+        const Outcome r = asAccount(mine);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.said.contains(QStringLiteral("can change ") + mine + QStringLiteral(" (its group can write it")))
+            << r.said.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(mine + QStringLiteral("/server.pem")));
+    };
+    ASSERT_EQ(QProcess::execute(QStringLiteral("gpasswd"), {QStringLiteral("-a"), QStringLiteral("nobody"), groupName}),
+              0);
+    expectRefused("nobody a member of its group");
+    QProcess::execute(QStringLiteral("gpasswd"), {QStringLiteral("-d"), QStringLiteral("nobody"), groupName});
+    // Another account whose own group it is.
+    const QString other = QStringLiteral("nubra-grupo-2");
+    ASSERT_EQ(account({QStringLiteral("-g"), groupName, other}), 0);
+    const auto dropOther = qScopeGuard([&] { QProcess::execute(QStringLiteral("userdel"), {other}); });
+    expectRefused("another account's own group too");
 }
 
 } // namespace server_scripts
