@@ -181,8 +181,8 @@ TestCluster::TestCluster()
             try {
                 script(QStringList{QStringLiteral("seed"), tpl} + kClusterSchools);
             } catch (...) {
-                // Nothing of a failed seed is left (its server ends with
-                // this process): the next run seeds anew.
+                // Nothing of a template that failed is left (its server
+                // ends with this process): the next run makes it anew.
                 killServersOf(tpl + QStringLiteral("/node1/data"));
                 QDir(tpl).removeRecursively();
                 ::close(lock);
