@@ -109,6 +109,18 @@ protected:
                 .arg(paternal, maternal, given));
         return paternal + ' ' + maternal + ' ' + given;
     }
+    // Opens the list, clicks its first file and prints it.
+    void printFirstFileFromTheList()
+    {
+        modal.on("f_lista_asesorias", [](QDialog& d) {
+            auto& l = static_cast<Tf_lista_asesorias&>(d);
+            l.gridBusqueda->setRow(1);
+            l.gridBusquedaClick();
+            l.AdvSmoothButton2Click();
+            return l.result();
+        });
+        ui::showModal(*fl());
+    }
     ModalScript modal;
 };
 
@@ -240,14 +252,7 @@ TEST_F(AdvisingSessions, TitleLinesPrintTextsAsLongAsTheirColumnsWhole)
     advisingForm()->btnAltasClick();
     ASSERT_TRUE(msgs.last("Expediente guardado !")) << msgs.texts().join('|').toStdString();
     docs.clear();
-    modal.on("f_lista_asesorias", [](QDialog& d) {
-        auto& l = static_cast<Tf_lista_asesorias&>(d);
-        l.gridBusqueda->setRow(1);
-        l.gridBusquedaClick();
-        l.AdvSmoothButton2Click();
-        return l.result();
-    });
-    ui::showModal(*fl());
+    printFirstFileFromTheList();
     ASSERT_EQ(docs.size(), 1u);
     ASSERT_GT(docs[0].pageCount(), 1);
     for (int i = 0; i < docs[0].pageCount(); ++i)
@@ -420,14 +425,7 @@ TEST_F(AdvisingSessions, LongMemosPrintEveryLetterFromTheScreenAndFromTheList)
                            "'MARIO DIAZ RUIZ', 'FALTAS', 'DIRECCION', '2026-02-03', '%1', '%2', '%3', '6')")
                 .arg(typed[0].text, typed[1].text, typed[2].text));
         docs.clear();
-        modal.on("f_lista_asesorias", [](QDialog& d) {
-            auto& l = static_cast<Tf_lista_asesorias&>(d);
-            l.gridBusqueda->setRow(1);
-            l.gridBusquedaClick();
-            l.AdvSmoothButton2Click();
-            return l.result();
-        });
-        ui::showModal(*fl());
+        printFirstFileFromTheList();
         ASSERT_EQ(docs.size(), 1u);
         EXPECT_GT(docs[0].pageCount(), 1);
         EXPECT_EQ(testsupport::typedLost(docs[0], typed, {"page"}).toStdString(), "") << "from the list";
