@@ -18,6 +18,7 @@
 #include "billing/receipts.h"
 #include "platform/db/query.h"
 #include "platform/db/statements.h"
+#include "support/rows.h"
 #include "support/test_server.h"
 #include <QApplication>
 #include <algorithm>
@@ -74,16 +75,6 @@ struct Cashier {
     qint64 reads = 0; // rows its saves' statements read (the server's Handler_read counters), when counted
 };
 
-// The rows the server's handlers read on c's session so far.
-qint64 handlerReads(db::Connection& c)
-{
-    db::Query q(c);
-    q.sql(QStringLiteral("SHOW SESSION STATUS LIKE 'Handler_read%'")).open();
-    qint64 n = 0;
-    for (; !q.eof(); q.next()) n += q.field(1).integer();
-    return n;
-}
-
 // Pays the first open charge of each of its students in turn, `receipts` times.
 void cashierLoop(Cashier* c)
 {
@@ -102,7 +93,7 @@ void cashierLoop(Cashier* c)
                                q.field("diferencia").money(), q.field("diferencia").money(),
                                q.field("idmov").integer()};
         q.close();
-        const qint64 read0 = c->countReads ? handlerReads(conn) : 0;
+        const qint64 read0 = c->countReads ? testsupport::handlerReads(conn) : 0;
         const Clock::time_point t0 = Clock::now();
         const uint64_t r0 = db::roundTrips();
         try {
@@ -116,7 +107,7 @@ void cashierLoop(Cashier* c)
         c->latencies.push_back(ms(Clock::now() - t0));
         c->trips += db::roundTrips() - r0;
         // The count's own statement reads its rows too: the same for every receipt.
-        if (c->countReads) c->reads += handlerReads(conn) - read0;
+        if (c->countReads) c->reads += testsupport::handlerReads(conn) - read0;
     }
 }
 

@@ -248,17 +248,6 @@ TEST_F(ReceiptCounter, CashiersAtOnceKeepTheNumbersGaplessAndTheLedgerWhole)
     EXPECT_EQ(surchargeLedgerFaults(conn), QStringList{});
 }
 
-// The rows the server's handlers read on `c`'s session so far (every
-// Handler_read_ counter).
-qint64 handlerReads(db::Connection& c)
-{
-    db::Query q(c);
-    q.sql(QStringLiteral("SHOW SESSION STATUS LIKE 'Handler_read%'")).open();
-    qint64 n = 0;
-    for (; !q.eof(); q.next()) n += q.field(1).integer();
-    return n;
-}
-
 using OpenCharges = ReceiptCounter;
 
 // Student 20 has paid 15 charges before (30 paid rows: the charges and their

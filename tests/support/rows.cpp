@@ -23,4 +23,13 @@ QString queryValue(db::Connection& c, const QString& select, const QString& none
     return q.eof() ? none : q.field(0).str();
 }
 
+qint64 handlerReads(db::Connection& c)
+{
+    db::Query q(c);
+    q.sql(QStringLiteral("SHOW SESSION STATUS LIKE 'Handler_read%'")).open();
+    qint64 n = 0;
+    for (; !q.eof(); q.next()) n += q.field(1).integer();
+    return n;
+}
+
 } // namespace testsupport

@@ -15,4 +15,8 @@ QStringList queryRows(db::Connection& c, const QString& select, QChar separator 
 // The first column of the first row; `none` when there is no row.
 QString queryValue(db::Connection& c, const QString& select, const QString& none = QStringLiteral("<none>"));
 
+// The rows the server's handlers read on `c`'s session so far (every
+// Handler_read_ counter).
+qint64 handlerReads(db::Connection& c);
+
 } // namespace testsupport
