@@ -680,11 +680,18 @@ TEST_F(ServerScripts, ADirOfTheAccountsOwnGroupRunsAndIsRefusedOnceTheGroupIsSha
     ASSERT_TRUE(QDir().mkpath(mine));
     ASSERT_EQ(::chown(QFile::encodeName(mine).constData(), uid, own), 0);
     ::chmod(QFile::encodeName(mine).constData(), 0775);
+    // The scripts as the account reaches them: the checkout may lie in a
+    // folder closed to it.
+    const QString scripts = reachable.filePath(QStringLiteral("scripts"));
+    ASSERT_TRUE(QDir().mkpath(scripts));
+    for (const char* script : {"make_certs", "folders"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(NUBRA_SOURCE_DIR "/scripts/") + QLatin1String(script),
+                                scripts + QLatin1Char('/') + QLatin1String(script)));
     const auto asAccount = [&](const QString& dir) {
         QProcess p;
-        p.start(QStringLiteral("runuser"), {QStringLiteral("-u"), name, QStringLiteral("--"), QStringLiteral("bash"),
-                                            QStringLiteral("-c"), QStringLiteral("umask 002 && exec \"$0\" \"$1\""),
-                                            QStringLiteral(NUBRA_SOURCE_DIR "/scripts/make_certs"), dir});
+        p.start(QStringLiteral("runuser"),
+                {QStringLiteral("-u"), name, QStringLiteral("--"), QStringLiteral("bash"), QStringLiteral("-c"),
+                 QStringLiteral("umask 002 && exec \"$0\" \"$1\""), scripts + QStringLiteral("/make_certs"), dir});
         p.closeWriteChannel();
         if (!p.waitForFinished(120000)) ADD_FAILURE() << "make_certs did not end";
         return Outcome{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
