@@ -17,6 +17,29 @@ namespace {
 
 class StudentInsert : public StudentSave {
 protected:
+    // What a press tells when "Guardar" is no longer enabled.
+    static inline const QString kGuardarDisabled = QStringLiteral("(Guardar is disabled)");
+    // A new student typed on a fresh start and saved by "Guardar"; `stored`
+    // reads what it stores, `again` what a press after it may tell besides.
+    PressedSave newStudentPressed(std::function<QStringList()> stored, QStringList again)
+    {
+        return {"a new student",
+                [this] {
+                    TearDown();
+                    SetUp();
+                    msgs.clear();
+                    fillNew();
+                },
+                [this] {
+                    msgs.clear();
+                    if (!f_alumnos->bguardar->isEnabled()) return QStringList{kGuardarDisabled};
+                    ui::guarded([] { f_alumnos->bguardarClick(); });
+                    return msgs.texts();
+                },
+                std::move(stored),
+                {QStringLiteral("Alumno Registrado Éxito")},
+                std::move(again)};
+    }
     // Everything a refused or failed save must leave untouched.
     static QString fingerprint()
     {
@@ -370,29 +393,15 @@ TEST_F(StudentInsert, AFailureAfterTheInsertLeavesNothingWritten)
 TEST_F(StudentInsert, ANewStudentIsStoredOnceWhateverItsCommitIsAnswered)
 {
     ThroughRelay school(dm->CONEXION_COLEGIO);
-    const QString disabled = QStringLiteral("(Guardar is disabled)");
     const std::vector<PressedSave> saves = {
-        {"a new student",
-         [this] {
-             TearDown();
-             SetUp();
-             msgs.clear();
-             fillNew();
-         },
-         [this, disabled] {
-             msgs.clear();
-             if (!f_alumnos->bguardar->isEnabled()) return QStringList{disabled};
-             ui::guarded([] { f_alumnos->bguardarClick(); });
-             return msgs.texts();
-         },
-         [] {
-             // Numbers left out: a try rolled back by a certification abort uses one.
-             return schoolRows("SELECT apellidop, apellidom, nombres, curp FROM alumnos")
-                    + schoolRows("SELECT status, ciclo_escolar FROM historial_insc")
-                    + schoolRows("SELECT COUNT(*) FROM documentos_alumnos");
-         },
-         {QStringLiteral("Alumno Registrado Éxito")},
-         {QStringLiteral("El Alumno ya fue dado de alta, La CURP ya existe"), disabled}},
+        newStudentPressed(
+            [] {
+                // Numbers left out: a try rolled back by a certification abort uses one.
+                return schoolRows("SELECT apellidop, apellidom, nombres, curp FROM alumnos")
+                       + schoolRows("SELECT status, ciclo_escolar FROM historial_insc")
+                       + schoolRows("SELECT COUNT(*) FROM documentos_alumnos");
+            },
+            {QStringLiteral("El Alumno ya fue dado de alta, La CURP ya existe"), kGuardarDisabled}),
     };
     expectStoredOnceUnderEveryCommitAnswer(school.relay, saves);
 }
@@ -405,29 +414,15 @@ TEST_F(StudentInsert, ANewStudentIsStoredOnceWhateverItsCommitIsAnswered)
 TEST_F(StudentInsert, ANewStudentUnderAnUnknownOutcomeKeepsItsAuditRowAndIsToldSaved)
 {
     ThroughRelay school(dm->CONEXION_COLEGIO);
-    const QString disabled = QStringLiteral("(Guardar is disabled)");
     const std::vector<PressedSave> saves = {
-        {"a new student",
-         [this] {
-             TearDown();
-             SetUp();
-             msgs.clear();
-             fillNew();
-         },
-         [this, disabled] {
-             msgs.clear();
-             if (!f_alumnos->bguardar->isEnabled()) return QStringList{disabled};
-             ui::guarded([] { f_alumnos->bguardarClick(); });
-             return msgs.texts();
-         },
-         [] {
-             return schoolRows("SELECT apellidop, apellidom, nombres, curp FROM alumnos")
-                    + schoolRows("SELECT status, ciclo_escolar FROM historial_insc")
-                    + schoolRows("SELECT modulo, tipo_mov FROM log")
-                    + schoolRows("SELECT COUNT(*) FROM documentos_alumnos");
-         },
-         {QStringLiteral("Alumno Registrado Éxito")},
-         {disabled}},
+        newStudentPressed(
+            [] {
+                return schoolRows("SELECT apellidop, apellidom, nombres, curp FROM alumnos")
+                       + schoolRows("SELECT status, ciclo_escolar FROM historial_insc")
+                       + schoolRows("SELECT modulo, tipo_mov FROM log")
+                       + schoolRows("SELECT COUNT(*) FROM documentos_alumnos");
+            },
+            {kGuardarDisabled}),
     };
     expectStoredOnceWhenAnswerLost(school.relay, saves);
     expectStoredOnceUnderEveryCommitAnswer(school.relay, saves);
