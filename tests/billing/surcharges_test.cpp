@@ -1829,20 +1829,7 @@ TEST_F(SurchargeScreen, AStoppedRunEndsAsTheSameWorkNeverStopped)
     // him) and pays his charges in due order.
     const auto pay = [this](int amount) {
         billing::writeOwedSurchargesNow(conn, 8);
-        db::Query q(conn);
-        q.sql(QStringLiteral("SELECT idmov, diferencia, ec_concepto, ec_idconcepto FROM movimientos_edocuenta "
-                             "WHERE ec_matricula = 8 AND ec_cargo <> 0 AND diferencia > 0 AND status <> 'C' "
-                             "ORDER BY fecha_aux_recargos, ec_idconcepto, idmov"));
-        std::vector<billing::ReceiptLine> lines;
-        platform::Money left = platform::Money::fromUnits(amount);
-        for (q.open(); !q.eof() && left > platform::Money(); q.next()) {
-            const platform::Money owed = q.field("diferencia").money(), paid = std::min(owed, left);
-            const QString feeConcept = q.field("ec_concepto").str();
-            lines.push_back({q.field("ec_idconcepto").str(), paid < owed ? billing::withCredit(feeConcept) : feeConcept,
-                             owed, paid, q.field("idmov").integer()});
-            left -= paid;
-        }
-        q.close();
+        const std::vector<billing::ReceiptLine> lines = openChargesUpTo(conn, 8, amount);
         EXPECT_EQ(billing::saveReceipt(conn, {8, kCycle, QStringLiteral("REF"), billing::ChargeKind::Fee, lines}).state,
                   billing::SavedReceipt::State::Saved);
     };
